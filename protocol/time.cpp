@@ -1,1 +1,399 @@
-// placeholder
+#include "protocol/time.h"
+
+#include <fmt/format.h>
+
+#include <iterator>
+#include <limits>
+
+namespace vusk {
+namespace {
+
+constexpr std::int64_t kSecondsPerDay = 86'400;
+constexpr std::uint32_t kNanosPerSecond = 1'000'000'000;
+// Far beyond any instant an int64 of seconds holds; it only bounds the arithmetic below.
+constexpr std::int64_t kYearLimit = 999'999'999'999;
+
+enum class Fail { kInvalid, kTooShort, kTooLong, kOutOfRange, kImpossible, kNotEnough };
+
+std::unexpected<std::string> failure(Fail fail) {
+  switch (fail) {
+    case Fail::kInvalid:
+      return std::unexpected<std::string>("input contains invalid characters");
+    case Fail::kTooShort:
+      return std::unexpected<std::string>("premature end of input");
+    case Fail::kTooLong:
+      return std::unexpected<std::string>("trailing input");
+    case Fail::kOutOfRange:
+      return std::unexpected<std::string>("input is out of range");
+    case Fail::kImpossible:
+      return std::unexpected<std::string>("no possible date and time matching input");
+    case Fail::kNotEnough:
+      break;
+  }
+  return std::unexpected<std::string>("input is not enough for unique date and time");
+}
+
+bool is_leap_year(std::int64_t y) { return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0); }
+
+unsigned days_in_month(std::int64_t y, unsigned m) {
+  constexpr unsigned kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m == 2 && is_leap_year(y) ? 29 : kDays[m - 1];
+}
+
+// Proleptic Gregorian day counts after H. Hinnant's civil calendar algorithms.
+std::int64_t days_from_civil(std::int64_t y, unsigned m, unsigned d) {
+  y -= m <= 2 ? 1 : 0;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const auto yoe = static_cast<std::int64_t>(y - era * 400);
+  const std::int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+  const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146'097 + doe - 719'468;
+}
+
+struct Civil {
+  std::int64_t year;
+  unsigned month;
+  unsigned day;
+};
+
+Civil civil_from_days(std::int64_t z) {
+  z += 719'468;
+  const std::int64_t era = (z >= 0 ? z : z - 146'096) / 146'097;
+  const std::int64_t doe = z - era * 146'097;
+  const std::int64_t yoe = (doe - doe / 1460 + doe / 36'524 - doe / 146'096) / 365;
+  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const std::int64_t mp = (5 * doy + 2) / 153;
+  const auto day = static_cast<unsigned>(doy - (153 * mp + 2) / 5 + 1);
+  const auto month = static_cast<unsigned>(mp < 10 ? mp + 3 : mp - 9);
+  return {yoe + era * 400 + (month <= 2 ? 1 : 0), month, day};
+}
+
+std::int64_t floor_div(std::int64_t a, std::int64_t b) { return a / b - (a % b < 0 ? 1 : 0); }
+std::int64_t floor_mod(std::int64_t a, std::int64_t b) { return a % b + (a % b < 0 ? b : 0); }
+
+// Zero-padded decimal digits; the writers run once per instant of every stored row, so they
+// stay clear of format-string parsing.
+void append_digits(std::string& out, std::uint64_t value, int width) {
+  char buf[20];
+  int n = 0;
+  do {
+    buf[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  for (int i = n; i < width; ++i) out.push_back('0');
+  while (n > 0) out.push_back(buf[--n]);
+}
+
+void append_year(std::string& out, std::int64_t year) {
+  if (year >= 0 && year <= 9999) {
+    append_digits(out, static_cast<std::uint64_t>(year), 4);
+  } else {
+    fmt::format_to(std::back_inserter(out), "{:+05}", year);
+  }
+}
+
+bool is_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// A cursor over the text. Every reader reports what a strict parser would: a wrong character,
+// an early end, or a field outside its own range, the last at once as the field is read.
+class Reader {
+ public:
+  explicit Reader(std::string_view text) : text_(text) {}
+
+  [[nodiscard]] bool at_end() const { return pos_ == text_.size(); }
+  [[nodiscard]] char peek() const { return text_[pos_]; }
+  void advance() { ++pos_; }
+
+  // Returns whether any blank was skipped.
+  bool skip_blanks() {
+    const std::size_t start = pos_;
+    while (!at_end() && is_blank(peek())) ++pos_;
+    return pos_ != start;
+  }
+
+  [[nodiscard]] Fail missing() const { return at_end() ? Fail::kTooShort : Fail::kInvalid; }
+
+  // A separator with optional blanks on both sides.
+  std::expected<void, Fail> separator(char c) {
+    skip_blanks();
+    if (at_end() || peek() != c) return std::unexpected(missing());
+    advance();
+    skip_blanks();
+    return {};
+  }
+
+  // One to four digits, or a sign and any number of digits.
+  std::expected<std::int64_t, Fail> year() {
+    skip_blanks();
+    bool negative = false;
+    bool signed_year = false;
+    if (!at_end() && (peek() == '+' || peek() == '-')) {
+      negative = peek() == '-';
+      signed_year = true;
+      advance();
+    }
+    std::int64_t value = 0;
+    std::size_t digits = 0;
+    while (!at_end() && is_digit(peek()) && (signed_year || digits < 4)) {
+      value = value * 10 + (peek() - '0');
+      if (value > kYearLimit) return std::unexpected(Fail::kOutOfRange);
+      ++digits;
+      advance();
+    }
+    if (digits == 0) return std::unexpected(missing());
+    return negative ? -value : value;
+  }
+
+  // One or two digits within [lo, hi].
+  std::expected<unsigned, Fail> field(unsigned lo, unsigned hi) {
+    unsigned value = 0;
+    std::size_t digits = 0;
+    while (!at_end() && is_digit(peek()) && digits < 2) {
+      value = value * 10 + static_cast<unsigned>(peek() - '0');
+      ++digits;
+      advance();
+    }
+    if (digits == 0) return std::unexpected(missing());
+    if (value < lo || value > hi) return std::unexpected(Fail::kOutOfRange);
+    return value;
+  }
+
+  // Exactly two digits, for the offset.
+  std::expected<unsigned, Fail> two_digits(unsigned hi) {
+    unsigned value = 0;
+    for (int i = 0; i < 2; ++i) {
+      if (at_end() || !is_digit(peek())) return std::unexpected(missing());
+      value = value * 10 + static_cast<unsigned>(peek() - '0');
+      advance();
+    }
+    if (value > hi) return std::unexpected(Fail::kOutOfRange);
+    return value;
+  }
+
+  // After the point: one or more digits, read to nanoseconds, the rest skipped.
+  std::expected<std::uint32_t, Fail> fraction() {
+    std::uint32_t value = 0;
+    std::size_t digits = 0;
+    while (!at_end() && is_digit(peek())) {
+      if (digits < 9) value = value * 10 + static_cast<std::uint32_t>(peek() - '0');
+      ++digits;
+      advance();
+    }
+    if (digits == 0) return std::unexpected(missing());
+    for (std::size_t i = digits; i < 9; ++i) value *= 10;
+    return value;
+  }
+
+  // "Z", "z", "UTC" in any case, or +hh:mm / +hhmm. Returns seconds east of UTC.
+  std::expected<std::int64_t, Fail> offset() {
+    const char c = peek();
+    if (c == 'Z' || c == 'z') {
+      advance();
+      return 0;
+    }
+    if (c == 'U' || c == 'u') {
+      for (char want : std::string_view("utc")) {
+        if (at_end()) return std::unexpected(Fail::kTooShort);
+        const char got = peek();
+        if (got != want && got != want - 'a' + 'A') return std::unexpected(Fail::kInvalid);
+        advance();
+      }
+      return 0;
+    }
+    if (c != '+' && c != '-') return std::unexpected(Fail::kInvalid);
+    advance();
+    const auto hours = two_digits(23);
+    if (!hours) return std::unexpected(hours.error());
+    if (!at_end() && peek() == ':') advance();
+    const auto minutes = two_digits(59);
+    if (!minutes) return std::unexpected(minutes.error());
+    const auto seconds = static_cast<std::int64_t>(*hours * 3600 + *minutes * 60);
+    return c == '-' ? -seconds : seconds;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+struct Ymd {
+  std::int64_t year;
+  unsigned month;
+  unsigned day;
+};
+
+std::expected<Ymd, Fail> read_date(Reader& in) {
+  const auto year = in.year();
+  if (!year) return std::unexpected(year.error());
+  if (auto sep = in.separator('-'); !sep) return std::unexpected(sep.error());
+  const auto month = in.field(1, 12);
+  if (!month) return std::unexpected(month.error());
+  if (auto sep = in.separator('-'); !sep) return std::unexpected(sep.error());
+  const auto day = in.field(1, 31);
+  if (!day) return std::unexpected(day.error());
+  return Ymd{*year, *month, *day};
+}
+
+std::expected<DateTime, Fail> read_date_time(std::string_view text) {
+  Reader in(text);
+  const auto date = read_date(in);
+  if (!date) return std::unexpected(date.error());
+
+  const bool blank = in.skip_blanks();
+  // A whole date alone lacks the time and offset that fix an instant.
+  if (in.at_end()) return std::unexpected(Fail::kNotEnough);
+  if (in.peek() == 'T' || in.peek() == 't') {
+    in.advance();
+    in.skip_blanks();
+  } else if (!blank) {
+    return std::unexpected(Fail::kInvalid);
+  }
+
+  const auto hour = in.field(0, 23);
+  if (!hour) return std::unexpected(hour.error());
+  if (auto sep = in.separator(':'); !sep) return std::unexpected(sep.error());
+  const auto minute = in.field(0, 59);
+  if (!minute) return std::unexpected(minute.error());
+  if (auto sep = in.separator(':'); !sep) return std::unexpected(sep.error());
+  const auto second = in.field(0, 60);
+  if (!second) return std::unexpected(second.error());
+  std::uint32_t nanos = 0;
+  if (!in.at_end() && in.peek() == '.') {
+    in.advance();
+    const auto fraction = in.fraction();
+    if (!fraction) return std::unexpected(fraction.error());
+    nanos = *fraction;
+  }
+
+  in.skip_blanks();
+  // A local date and time without an offset names no single instant.
+  if (in.at_end()) return std::unexpected(Fail::kNotEnough);
+  const auto offset = in.offset();
+  if (!offset) return std::unexpected(offset.error());
+  in.skip_blanks();
+  if (!in.at_end()) return std::unexpected(Fail::kTooLong);
+
+  if (date->day > days_in_month(date->year, date->month)) {
+    return std::unexpected(Fail::kImpossible);
+  }
+
+  // Second 60 is kept as second 59 plus a whole second of nanos, the leap-second form.
+  std::uint32_t whole_second = *second;
+  if (whole_second == 60) {
+    whole_second = 59;
+    nanos += kNanosPerSecond;
+  }
+  __extension__ using Wide = __int128;
+  const Wide seconds = Wide{days_from_civil(date->year, date->month, date->day)} * kSecondsPerDay +
+                       *hour * 3600 + *minute * 60 + whole_second - *offset;
+  if (seconds < std::numeric_limits<std::int64_t>::min() ||
+      seconds > std::numeric_limits<std::int64_t>::max()) {
+    return std::unexpected(Fail::kOutOfRange);
+  }
+  return DateTime{static_cast<std::int64_t>(seconds), nanos};
+}
+
+}  // namespace
+
+DateTime DateTime::from_unix_millis(std::int64_t ms) {
+  return {floor_div(ms, 1000), static_cast<std::uint32_t>(floor_mod(ms, 1000) * 1'000'000)};
+}
+
+DateTime DateTime::from_unix_micros(std::int64_t us) {
+  return {floor_div(us, 1'000'000), static_cast<std::uint32_t>(floor_mod(us, 1'000'000) * 1000)};
+}
+
+std::int64_t DateTime::unix_millis() const { return seconds * 1000 + nanos / 1'000'000; }
+
+std::int64_t DateTime::unix_micros() const { return seconds * 1'000'000 + nanos / 1000; }
+
+std::expected<DateTime, std::string> DateTime::parse(std::string_view text) {
+  auto parsed = read_date_time(text);
+  if (!parsed) return failure(parsed.error());
+  return *parsed;
+}
+
+std::string DateTime::str() const {
+  std::string out;
+  out.reserve(32);
+  append_to(out);
+  return out;
+}
+
+void DateTime::append_to(std::string& out) const {
+  // Split without forming days * 86400, which overflows at the far end of the range.
+  const std::int64_t days = seconds / kSecondsPerDay - (seconds % kSecondsPerDay < 0 ? 1 : 0);
+  const std::int64_t second_of_day = floor_mod(seconds, kSecondsPerDay);
+  const Civil civil = civil_from_days(days);
+  const bool leap = nanos >= kNanosPerSecond;
+  const std::uint32_t fraction = nanos % kNanosPerSecond;
+
+  append_year(out, civil.year);
+  const auto two = [&out](char sep, std::int64_t v) {
+    out.push_back(sep);
+    append_digits(out, static_cast<std::uint64_t>(v), 2);
+  };
+  two('-', civil.month);
+  two('-', civil.day);
+  two('T', second_of_day / 3600);
+  two(':', second_of_day / 60 % 60);
+  two(':', second_of_day % 60 + (leap ? 1 : 0));
+  if (fraction != 0) {
+    out.push_back('.');
+    if (fraction % 1'000'000 == 0) {
+      append_digits(out, fraction / 1'000'000, 3);
+    } else if (fraction % 1000 == 0) {
+      append_digits(out, fraction / 1000, 6);
+    } else {
+      append_digits(out, fraction, 9);
+    }
+  }
+  out.push_back('Z');
+}
+
+std::expected<Date, std::string> Date::parse(std::string_view text) {
+  Reader in(text);
+  const auto date = read_date(in);
+  if (!date) return failure(date.error());
+  in.skip_blanks();
+  if (!in.at_end()) return failure(Fail::kTooLong);
+  if (date->year < std::numeric_limits<std::int32_t>::min() ||
+      date->year > std::numeric_limits<std::int32_t>::max()) {
+    return failure(Fail::kOutOfRange);
+  }
+  return from_ymd(static_cast<std::int32_t>(date->year), date->month, date->day);
+}
+
+std::expected<Date, std::string> Date::from_ymd(std::int32_t y, unsigned m, unsigned d) {
+  if (m < 1 || m > 12 || d < 1 || d > 31) return failure(Fail::kOutOfRange);
+  if (d > days_in_month(y, m)) return failure(Fail::kImpossible);
+  return Date{y, static_cast<std::uint8_t>(m), static_cast<std::uint8_t>(d)};
+}
+
+Date Date::from_days(std::int64_t days_since_epoch) {
+  const Civil civil = civil_from_days(days_since_epoch);
+  return Date{static_cast<std::int32_t>(civil.year), static_cast<std::uint8_t>(civil.month),
+              static_cast<std::uint8_t>(civil.day)};
+}
+
+std::int64_t Date::days_since_epoch() const { return days_from_civil(year, month, day); }
+
+std::string Date::str() const {
+  std::string out;
+  out.reserve(10);
+  append_to(out);
+  return out;
+}
+
+void Date::append_to(std::string& out) const {
+  append_year(out, year);
+  out.push_back('-');
+  append_digits(out, month, 2);
+  out.push_back('-');
+  append_digits(out, day, 2);
+}
+
+}  // namespace vusk

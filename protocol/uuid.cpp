@@ -1,1 +1,213 @@
-// placeholder
+#include "protocol/uuid.h"
+
+#include <fmt/format.h>
+#include <sys/random.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <system_error>
+
+namespace vusk {
+namespace {
+
+constexpr std::string_view kUrnPrefix = "urn:uuid:";
+constexpr std::size_t kGroupLengths[5] = {8, 4, 4, 4, 12};
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool starts_with_ignore_case(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+// The whole UTF-8 character that starts at `at`, so the message never splits one; a byte that
+// starts no valid sequence is shown as U+FFFD to keep the message valid UTF-8.
+std::string_view character_at(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  std::size_t len = 0;
+  if (lead < 0x80) {
+    len = 1;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    len = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    len = 3;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    len = 4;
+  }
+  if (len == 0 || at + len > text.size()) return "\xEF\xBF\xBD";
+  for (std::size_t i = 1; i < len; ++i) {
+    if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) return "\xEF\xBF\xBD";
+  }
+  return text.substr(at, len);
+}
+
+std::unexpected<std::string> failure(std::string reason) {
+  return std::unexpected("UUID parsing failed: " + reason);
+}
+
+void fill_random(void* buffer, std::size_t size) {
+  auto* out = static_cast<unsigned char*>(buffer);
+  while (size > 0) {
+    const ssize_t got = getrandom(out, size, 0);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw std::system_error(errno, std::generic_category(), "getrandom");
+    }
+    out += got;
+    size -= static_cast<std::size_t>(got);
+  }
+}
+
+}  // namespace
+
+std::expected<Uuid, std::string> Uuid::parse(std::string_view text) {
+  // The body is what stands inside the braces or behind the prefix; `offset` maps positions in
+  // it back to the whole input for the messages.
+  std::string_view body = text;
+  std::size_t offset = 0;
+  bool wrapped = false;
+  if (starts_with_ignore_case(text, kUrnPrefix)) {
+    body = text.substr(kUrnPrefix.size());
+    offset = kUrnPrefix.size();
+    wrapped = true;
+  } else if (text.size() >= 2 && text.front() == '{' && text.back() == '}') {
+    body = text.substr(1, text.size() - 2);
+    offset = 1;
+    wrapped = true;
+  }
+
+  std::size_t hyphens = 0;
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    if (body[i] == '-') {
+      ++hyphens;
+    } else if (hex_value(body[i]) < 0) {
+      return failure(fmt::format("invalid character: found `{}` at {}", character_at(body, i),
+                                 offset + i + 1));
+    }
+  }
+
+  // Only the bare form may go without hyphens; braces and the prefix wrap the hyphenated form.
+  if (hyphens == 0 && !wrapped) {
+    if (body.size() != 32) return failure(fmt::format("invalid length: found {}", body.size()));
+  } else if (hyphens != 4) {
+    return failure(fmt::format("invalid group count: expected 5, found {}", hyphens + 1));
+  } else {
+    std::size_t start = 0;
+    for (std::size_t group = 0; group < 5; ++group) {
+      std::size_t end = body.find('-', start);
+      if (end == std::string_view::npos) end = body.size();
+      if (end - start != kGroupLengths[group]) {
+        return failure(fmt::format("invalid group length in group {}: expected {}, found {}",
+                                   group + 1, kGroupLengths[group], end - start));
+      }
+      start = end + 1;
+    }
+  }
+
+  std::array<std::uint8_t, 16> bytes{};
+  std::size_t nibble = 0;
+  for (char c : body) {
+    if (c == '-') continue;
+    const auto v = static_cast<std::uint8_t>(hex_value(c));
+    bytes[nibble / 2] = static_cast<std::uint8_t>(nibble % 2 == 0 ? v << 4 : bytes[nibble / 2] | v);
+    ++nibble;
+  }
+  return Uuid(bytes);
+}
+
+Uuid Uuid::new_v7() {
+  // Layout after the 48-bit milliseconds: version, the top 12 counter bits, variant, the low 30
+  // counter bits, then 32 random bits. A new millisecond seeds the counter at random with its top
+  // bit clear, leaving room for many ids in that millisecond; when the counter runs out the
+  // timestamp is borrowed from the next millisecond, and a clock that steps back is ignored, so
+  // ids from one process keep increasing.
+  constexpr std::uint64_t kCounterBits = 42;
+  constexpr std::uint64_t kCounterMask = (std::uint64_t{1} << kCounterBits) - 1;
+
+  struct Random {
+    std::uint64_t seed;
+    std::uint32_t tail;
+  } random{};
+  fill_random(&random, sizeof random);
+
+  static std::mutex mutex;
+  static std::uint64_t last_ms = 0;
+  static std::uint64_t counter = 0;
+
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  const auto now_ms = static_cast<std::uint64_t>(std::max<std::int64_t>(
+      0, std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
+
+  std::uint64_t ms = 0;
+  std::uint64_t count = 0;
+  {
+    std::lock_guard lock(mutex);
+    if (now_ms > last_ms) {
+      last_ms = now_ms;
+      counter = random.seed & (kCounterMask >> 1);
+    } else if (counter < kCounterMask) {
+      ++counter;
+    } else {
+      ++last_ms;
+      counter = random.seed & (kCounterMask >> 1);
+    }
+    ms = last_ms;
+    count = counter;
+  }
+
+  const std::uint64_t high = (ms & 0xFFFF'FFFF'FFFF) << 16 | 0x7000 | (count >> 30);
+  const std::uint64_t low = std::uint64_t{0x2} << 62 | (count & 0x3FFF'FFFF) << 32 | random.tail;
+  std::array<std::uint8_t, 16> bytes{};
+  for (int i = 0; i < 8; ++i) {
+    bytes[i] = static_cast<std::uint8_t>(high >> (56 - 8 * i));
+    bytes[8 + i] = static_cast<std::uint8_t>(low >> (56 - 8 * i));
+  }
+  return Uuid(bytes);
+}
+
+std::string Uuid::str() const {
+  std::string out;
+  out.reserve(36);
+  append_to(out);
+  return out;
+}
+
+void Uuid::append_to(std::string& out) const {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  const std::size_t start = out.size();
+  out.resize(start + 36);
+  char* p = out.data() + start;
+  for (std::size_t i = 0; i < 16; ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) *p++ = '-';
+    *p++ = kDigits[bytes_[i] >> 4];
+    *p++ = kDigits[bytes_[i] & 0xF];
+  }
+}
+
+}  // namespace vusk
+
+std::size_t std::hash<vusk::Uuid>::operator()(const vusk::Uuid& id) const noexcept {
+  std::uint64_t high = 0;
+  std::uint64_t low = 0;
+  std::memcpy(&high, id.bytes().data(), 8);
+  std::memcpy(&low, id.bytes().data() + 8, 8);
+  // v7 ids share their leading timestamp bits, so both halves are mixed rather than one taken.
+  std::uint64_t h = high ^ (low * 0x9E37'79B9'7F4A'7C15);
+  h ^= h >> 32;
+  h *= 0xD6E8'FEB8'6659'FD93;
+  h ^= h >> 32;
+  return static_cast<std::size_t>(h);
+}
