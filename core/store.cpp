@@ -1,0 +1,447 @@
+#include "core/store.h"
+
+#include <sqlite3.h>
+
+#include <limits>
+
+#include "protocol/time.h"
+
+namespace vusk {
+
+namespace sqlite {
+
+Db& Db::operator=(Db&& other) noexcept {
+  if (this != &other) {
+    if (db_) sqlite3_close_v2(db_);
+    db_ = std::exchange(other.db_, nullptr);
+  }
+  return *this;
+}
+
+Db::~Db() {
+  if (db_) sqlite3_close_v2(db_);
+}
+
+CoreError Db::error() const {
+  return CoreError::Storage{db_ ? sqlite3_errmsg(db_) : "no database connection"};
+}
+
+Result<void> Db::exec(const char* sql) {
+  if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    return std::unexpected(error());
+  }
+  return {};
+}
+
+Result<Statement> Db::prepare(std::string_view sql) {
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) !=
+      SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    return std::unexpected(error());
+  }
+  return Statement(db_, stmt);
+}
+
+bool Db::in_transaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
+
+Statement& Statement::operator=(Statement&& other) noexcept {
+  if (this != &other) {
+    sqlite3_finalize(stmt_);
+    db_ = other.db_;
+    stmt_ = std::exchange(other.stmt_, nullptr);
+  }
+  return *this;
+}
+
+Statement::~Statement() { sqlite3_finalize(stmt_); }
+
+Result<void> Statement::check(int rc) const {
+  if (rc != SQLITE_OK) return std::unexpected(CoreError::Storage{sqlite3_errmsg(db_)});
+  return {};
+}
+
+Result<void> Statement::bind(int index, std::string_view text) {
+  return check(
+      sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+}
+
+Result<void> Statement::bind(int index, std::int64_t value) {
+  return check(sqlite3_bind_int64(stmt_, index, value));
+}
+
+Result<void> Statement::bind_null(int index) { return check(sqlite3_bind_null(stmt_, index)); }
+
+Result<void> Statement::bind(int index, const std::optional<std::string>& text) {
+  return text ? bind(index, std::string_view(*text)) : bind_null(index);
+}
+
+Result<void> Statement::bind(int index, std::optional<std::int64_t> value) {
+  return value ? bind(index, *value) : bind_null(index);
+}
+
+Result<bool> Statement::step() {
+  switch (sqlite3_step(stmt_)) {
+    case SQLITE_ROW:
+      return true;
+    case SQLITE_DONE:
+      return false;
+    default:
+      break;
+  }
+  return std::unexpected(CoreError::Storage{sqlite3_errmsg(db_)});
+}
+
+Result<void> Statement::run() {
+  for (;;) {
+    VUSK_TRY(bool row, step());
+    if (!row) return {};
+  }
+}
+
+void Statement::reset() {
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+}
+
+std::string_view Statement::text(int column) const {
+  const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+  if (!data) return {};
+  return {data, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))};
+}
+
+std::int64_t Statement::integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+
+bool Statement::is_null(int column) const {
+  return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
+
+}  // namespace sqlite
+
+namespace {
+
+constexpr const char* kPrepare =
+    "PRAGMA journal_mode = WAL; CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY, value TEXT "
+    "NOT NULL);";
+
+constexpr const char* kDropObjectTables =
+    "DROP TABLE IF EXISTS objects; DROP TABLE IF EXISTS sync_state;";
+
+// The script's last line writes the format version.
+static_assert(Store::kFormatVersion == 4);
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS sync_state (workspace_id TEXT PRIMARY KEY, last_seq INTEGER NOT "
+    "NULL);\n"
+    "CREATE TABLE IF NOT EXISTS objects (\n"
+    "    entity TEXT NOT NULL,\n"
+    "    id TEXT NOT NULL,\n"
+    "    workspace_id TEXT NOT NULL,\n"
+    "    data TEXT NOT NULL,\n"
+    "    -- 1 while a local change waits for the server to confirm it.\n"
+    "    pending INTEGER NOT NULL DEFAULT 0,\n"
+    "    scope TEXT,\n"
+    "    thread TEXT,\n"
+    "    at INTEGER,\n"
+    "    PRIMARY KEY (entity, id)\n"
+    ");\n"
+    "CREATE INDEX IF NOT EXISTS objects_by_workspace ON objects (workspace_id, entity);\n"
+    "CREATE INDEX IF NOT EXISTS objects_by_scope ON objects (entity, scope, thread, at);\n"
+    "CREATE INDEX IF NOT EXISTS objects_by_thread ON objects (entity, thread, at);\n"
+    "PRAGMA user_version = 4;";
+
+constexpr std::string_view kUpsert =
+    "INSERT INTO objects (entity, id, workspace_id, data, pending, scope, thread, at)\n"
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)\n"
+    "ON CONFLICT (entity, id) DO UPDATE SET data = excluded.data, pending = excluded.pending,\n"
+    "scope = excluded.scope, thread = excluded.thread, at = excluded.at";
+
+constexpr std::string_view kDeleteObject = "DELETE FROM objects WHERE entity = ?1 AND id = ?2";
+constexpr std::string_view kDeleteChannelMessages =
+    "DELETE FROM objects WHERE entity = 'message' AND scope = ?1";
+constexpr std::string_view kDeleteChannelReadState =
+    "DELETE FROM objects WHERE entity = 'read_state' AND id = ?1";
+
+// A deferred transaction that rolls back unless committed; a failed rollback is ignored.
+class Transaction {
+ public:
+  static Result<Transaction> begin(sqlite::Db& db) {
+    VUSK_TRY_VOID(db.exec("BEGIN DEFERRED"));
+    return Transaction(db);
+  }
+  Transaction(Transaction&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  Transaction& operator=(Transaction&&) = delete;
+  ~Transaction() {
+    if (db_ && db_->in_transaction()) (void)db_->exec("ROLLBACK");
+  }
+
+  Result<void> commit() {
+    VUSK_TRY_VOID(db_->exec("COMMIT"));
+    db_ = nullptr;
+    return {};
+  }
+
+ private:
+  explicit Transaction(sqlite::Db& db) : db_(&db) {}
+  sqlite::Db* db_;
+};
+
+// Binds and runs the object upsert on a prepared statement.
+Result<void> run_upsert(sqlite::Statement& upsert, std::string_view workspace_id, EntityKind kind,
+                        std::string_view id, const json::Value& data, bool pending,
+                        std::string& text) {
+  Derived derived = derive(kind, data);
+  text.clear();
+  json::append_text(data, text);
+  upsert.reset();
+  VUSK_TRY_VOID(upsert.bind(1, to_string(kind)));
+  VUSK_TRY_VOID(upsert.bind(2, id));
+  VUSK_TRY_VOID(upsert.bind(3, workspace_id));
+  VUSK_TRY_VOID(upsert.bind(4, std::string_view(text)));
+  VUSK_TRY_VOID(upsert.bind(5, std::int64_t{pending ? 1 : 0}));
+  VUSK_TRY_VOID(upsert.bind(6, derived.scope));
+  VUSK_TRY_VOID(upsert.bind(7, derived.thread));
+  VUSK_TRY_VOID(upsert.bind(8, derived.at));
+  return upsert.run();
+}
+
+Result<void> run_with_text(sqlite::Statement& statement, std::string_view a) {
+  statement.reset();
+  VUSK_TRY_VOID(statement.bind(1, a));
+  return statement.run();
+}
+
+Result<void> run_with_texts(sqlite::Statement& statement, std::string_view a, std::string_view b) {
+  statement.reset();
+  VUSK_TRY_VOID(statement.bind(1, a));
+  VUSK_TRY_VOID(statement.bind(2, b));
+  return statement.run();
+}
+
+}  // namespace
+
+Derived derive(EntityKind kind, const json::Value& data) {
+  Derived out;
+  if (kind != EntityKind::message) return out;
+  if (const auto* channel = data["channel_id"].get_string()) out.scope = *channel;
+  if (const auto* parent = data["parent_id"].get_string()) out.thread = *parent;
+  if (const auto* created = data["created_at"].get_string()) {
+    if (auto at = DateTime::parse(*created)) out.at = at->unix_micros();
+  }
+  return out;
+}
+
+Result<Store> Store::open(const std::string& path, std::chrono::milliseconds busy_timeout) {
+  sqlite3* handle = nullptr;
+  int rc = sqlite3_open_v2(
+      path.c_str(), &handle,
+      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+  sqlite::Db db(handle);
+  if (rc != SQLITE_OK) return std::unexpected(db.error());
+  sqlite3_busy_timeout(handle, static_cast<int>(busy_timeout.count()));
+
+  VUSK_TRY_VOID(db.exec(kPrepare));
+  std::int64_t version = 0;
+  {
+    VUSK_TRY(auto statement, db.prepare("PRAGMA user_version"));
+    VUSK_TRY(bool row, statement.step());
+    if (row) version = statement.integer(0);
+  }
+  if (version != kFormatVersion) VUSK_TRY_VOID(db.exec(kDropObjectTables));
+  VUSK_TRY_VOID(db.exec(kSchema));
+  return Store(std::move(db));
+}
+
+Result<std::optional<std::string>> Store::get_kv(std::string_view key) {
+  VUSK_TRY(auto statement, db_.prepare("SELECT value FROM kv WHERE key = ?1"));
+  VUSK_TRY_VOID(statement.bind(1, key));
+  VUSK_TRY(bool row, statement.step());
+  if (!row) return std::optional<std::string>{};
+  return std::optional<std::string>(statement.text(0));
+}
+
+Result<void> Store::set_kv(std::string_view key, std::optional<std::string_view> value) {
+  if (!value) {
+    VUSK_TRY(auto statement, db_.prepare("DELETE FROM kv WHERE key = ?1"));
+    return run_with_text(statement, key);
+  }
+  VUSK_TRY(auto statement,
+           db_.prepare("INSERT INTO kv (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE "
+                       "SET value = excluded.value"));
+  return run_with_texts(statement, key, *value);
+}
+
+Result<std::int64_t> Store::last_seq(std::string_view workspace_id) {
+  VUSK_TRY(auto statement, db_.prepare("SELECT last_seq FROM sync_state WHERE workspace_id = ?1"));
+  VUSK_TRY_VOID(statement.bind(1, workspace_id));
+  VUSK_TRY(bool row, statement.step());
+  return row ? statement.integer(0) : 0;
+}
+
+Result<std::optional<std::int64_t>> Store::latest_at(std::string_view channel_id) {
+  VUSK_TRY(auto statement,
+           db_.prepare("SELECT MAX(at) FROM objects WHERE entity = 'message' AND scope = ?1"));
+  VUSK_TRY_VOID(statement.bind(1, channel_id));
+  VUSK_TRY(bool row, statement.step());
+  if (!row || statement.is_null(0)) return std::optional<std::int64_t>{};
+  return std::optional<std::int64_t>(statement.integer(0));
+}
+
+Result<std::optional<std::string>> Store::raw(EntityKind kind, std::string_view id) {
+  VUSK_TRY(auto statement, db_.prepare("SELECT data FROM objects WHERE entity = ?1 AND id = ?2"));
+  VUSK_TRY_VOID(statement.bind(1, to_string(kind)));
+  VUSK_TRY_VOID(statement.bind(2, id));
+  VUSK_TRY(bool row, statement.step());
+  if (!row) return std::optional<std::string>{};
+  return std::optional<std::string>(statement.text(0));
+}
+
+Result<void> Store::write(std::string_view workspace_id, EntityKind kind, std::string_view id,
+                          const json::Value& data, bool pending) {
+  VUSK_TRY(auto upsert, db_.prepare(kUpsert));
+  std::string text;
+  return run_upsert(upsert, workspace_id, kind, id, data, pending, text);
+}
+
+Result<void> Store::put_pending(std::string_view workspace_id, EntityKind kind, std::string_view id,
+                                const json::Value& value) {
+  return write(workspace_id, kind, id, value, true);
+}
+
+Result<void> Store::restore(std::string_view workspace_id, EntityKind kind, std::string_view id,
+                            std::optional<std::string_view> old) {
+  if (!old) {
+    VUSK_TRY(auto statement, db_.prepare(kDeleteObject));
+    return run_with_texts(statement, to_string(kind), id);
+  }
+  auto value = json::parse(*old);
+  if (!value) return std::unexpected(CoreError::Storage{std::move(value.error().message)});
+  return write(workspace_id, kind, id, *value, false);
+}
+
+Result<ApplyOutcome> Store::apply(std::string_view workspace_id, std::int64_t first_seq,
+                                  std::int64_t last_seq_of_batch, std::span<const Change> changes) {
+  VUSK_TRY(std::int64_t stored, last_seq(workspace_id));
+  // first_seq > stored + 1, written so that neither side can overflow.
+  if (first_seq > stored && first_seq - stored > 1) return ApplyOutcome(Gap{stored});
+  if (last_seq_of_batch <= stored) return ApplyOutcome(Applied{stored});
+
+  VUSK_TRY(auto transaction, Transaction::begin(db_));
+  // Prepared once per batch and reset per change.
+  std::optional<sqlite::Statement> upsert, remove, remove_messages, remove_read_state;
+  std::string text, id;
+  for (const Change& change : changes) {
+    if (change.seq <= stored) continue;
+    id.clear();
+    change.id.append_to(id);
+    if (change.op == ChangeOp::upsert) {
+      if (!upsert) {
+        VUSK_TRY(auto statement, db_.prepare(kUpsert));
+        upsert.emplace(std::move(statement));
+      }
+      VUSK_TRY_VOID(run_upsert(*upsert, workspace_id, change.entity, id, change.data, false, text));
+      continue;
+    }
+    if (!remove) {
+      VUSK_TRY(auto statement, db_.prepare(kDeleteObject));
+      remove.emplace(std::move(statement));
+    }
+    VUSK_TRY_VOID(run_with_texts(*remove, to_string(change.entity), id));
+    if (change.entity == EntityKind::channel) {
+      // A channel takes its messages and the person's read mark (stored under its id) along.
+      if (!remove_messages) {
+        VUSK_TRY(auto messages, db_.prepare(kDeleteChannelMessages));
+        VUSK_TRY(auto read_state, db_.prepare(kDeleteChannelReadState));
+        remove_messages.emplace(std::move(messages));
+        remove_read_state.emplace(std::move(read_state));
+      }
+      VUSK_TRY_VOID(run_with_text(*remove_messages, id));
+      VUSK_TRY_VOID(run_with_text(*remove_read_state, id));
+    }
+  }
+
+  VUSK_TRY(auto record,
+           db_.prepare("INSERT INTO sync_state (workspace_id, last_seq) VALUES (?1, ?2)\n"
+                       "ON CONFLICT (workspace_id) DO UPDATE SET last_seq = excluded.last_seq"));
+  VUSK_TRY_VOID(record.bind(1, workspace_id));
+  VUSK_TRY_VOID(record.bind(2, last_seq_of_batch));
+  VUSK_TRY_VOID(record.run());
+  VUSK_TRY_VOID(transaction.commit());
+  return ApplyOutcome(Applied{last_seq_of_batch});
+}
+
+Result<void> Store::forget(std::string_view workspace_id) {
+  VUSK_TRY(auto transaction, Transaction::begin(db_));
+  VUSK_TRY(auto objects, db_.prepare("DELETE FROM objects WHERE workspace_id = ?1"));
+  VUSK_TRY_VOID(run_with_text(objects, workspace_id));
+  VUSK_TRY(auto mark, db_.prepare("DELETE FROM sync_state WHERE workspace_id = ?1"));
+  VUSK_TRY_VOID(run_with_text(mark, workspace_id));
+  return transaction.commit();
+}
+
+Result<void> Store::wipe() {
+  // Whatever happens to the deletes, work begun under the old session must not write any more.
+  bump_generation();
+  VUSK_TRY(auto transaction, Transaction::begin(db_));
+  VUSK_TRY_VOID(db_.exec("DELETE FROM kv; DELETE FROM sync_state; DELETE FROM objects;"));
+  return transaction.commit();
+}
+
+Result<std::vector<WithPending<Message>>> Store::channel_messages(std::string_view channel_id,
+                                                                  std::uint32_t limit) {
+  VUSK_TRY(auto statement,
+           db_.prepare("SELECT data, pending FROM (\n"
+                       "SELECT data, pending, at FROM objects\n"
+                       "WHERE entity = 'message' AND scope = ?1 AND thread IS NULL\n"
+                       "ORDER BY at DESC LIMIT ?2\n"
+                       ") ORDER BY at ASC"));
+  VUSK_TRY_VOID(statement.bind(1, channel_id));
+  VUSK_TRY_VOID(statement.bind(2, std::int64_t{limit}));
+  return read_rows<Message>(statement);
+}
+
+Result<std::vector<WithPending<Message>>> Store::replies(std::string_view thread_id) {
+  VUSK_TRY(auto statement, db_.prepare("SELECT data, pending FROM objects WHERE entity = 'message' "
+                                       "AND thread = ?1 ORDER BY at ASC"));
+  VUSK_TRY_VOID(statement.bind(1, thread_id));
+  return read_rows<Message>(statement);
+}
+
+Result<std::vector<Message>> Store::drop_flags(Result<std::vector<WithPending<Message>>> rows) {
+  if (!rows) return std::unexpected(std::move(rows).error());
+  std::vector<Message> out;
+  out.reserve(rows->size());
+  for (auto& row : *rows) out.push_back(std::move(row.record));
+  return out;
+}
+
+Result<std::vector<Message>> Store::messages_since(std::string_view channel_id,
+                                                   std::int64_t since) {
+  VUSK_TRY(auto statement, db_.prepare("SELECT data, pending FROM objects WHERE entity = 'message' "
+                                       "AND scope = ?1 AND at > ?2"));
+  VUSK_TRY_VOID(statement.bind(1, channel_id));
+  VUSK_TRY_VOID(statement.bind(2, since));
+  return drop_flags(read_rows<Message>(statement));
+}
+
+Result<std::vector<Message>> Store::workspace_messages_since(std::string_view workspace_id,
+                                                             std::int64_t since) {
+  VUSK_TRY(auto statement, db_.prepare("SELECT data, pending FROM objects WHERE entity = 'message' "
+                                       "AND workspace_id = ?1 AND at > ?2"));
+  VUSK_TRY_VOID(statement.bind(1, workspace_id));
+  VUSK_TRY_VOID(statement.bind(2, since));
+  return drop_flags(read_rows<Message>(statement));
+}
+
+Result<std::optional<std::string>> Store::latest_message_id(std::string_view channel_id) {
+  VUSK_TRY(auto statement, db_.prepare("SELECT id FROM objects WHERE entity = 'message' AND scope "
+                                       "= ?1 AND pending = 0 ORDER BY at DESC LIMIT 1"));
+  VUSK_TRY_VOID(statement.bind(1, channel_id));
+  VUSK_TRY(bool row, statement.step());
+  if (!row) return std::optional<std::string>{};
+  return std::optional<std::string>(statement.text(0));
+}
+
+}  // namespace vusk

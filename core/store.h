@@ -1,0 +1,258 @@
+#pragma once
+// The cache database "vusk.sqlite": every synced object of the opened workspaces as JSON text,
+// pending local copies, the applied sequence number per workspace, and small named values.
+// A Store is used only under the client's cache lock; it has no lock of its own.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "core/errors.h"
+#include "protocol/entities.h"
+#include "protocol/json.h"
+#include "protocol/record.h"
+#include "protocol/sync.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace vusk {
+
+namespace sqlite {
+
+class Statement;
+
+// One connection; closed with the object (a failure while closing is ignored).
+class Db {
+ public:
+  Db() = default;
+  explicit Db(sqlite3* db) : db_(db) {}
+  Db(Db&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
+  Db& operator=(Db&& other) noexcept;
+  Db(const Db&) = delete;
+  Db& operator=(const Db&) = delete;
+  ~Db();
+
+  [[nodiscard]] sqlite3* get() const { return db_; }
+  // Runs a script of one or more statements that bind nothing.
+  Result<void> exec(const char* sql);
+  Result<Statement> prepare(std::string_view sql);
+  // Storage carrying SQLite's text of the connection's last failure.
+  [[nodiscard]] CoreError error() const;
+  [[nodiscard]] bool in_transaction() const;
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// A prepared statement; parameters are 1-based, columns 0-based.
+class Statement {
+ public:
+  Statement(Statement&& other) noexcept
+      : db_(other.db_), stmt_(std::exchange(other.stmt_, nullptr)) {}
+  Statement& operator=(Statement&& other) noexcept;
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  ~Statement();
+
+  Result<void> bind(int index, std::string_view text);
+  Result<void> bind(int index, const std::string& text) {
+    return bind(index, std::string_view(text));
+  }
+  Result<void> bind(int index, const char* text) { return bind(index, std::string_view(text)); }
+  Result<void> bind(int index, std::int64_t value);
+  Result<void> bind_null(int index);
+  Result<void> bind(int index, const std::optional<std::string>& text);
+  Result<void> bind(int index, std::optional<std::int64_t> value);
+
+  // True while a row is available.
+  Result<bool> step();
+  // Steps to the end, for statements that return no rows.
+  Result<void> run();
+  // Makes the statement ready to run again with new parameters.
+  void reset();
+
+  [[nodiscard]] std::string_view text(int column) const;
+  [[nodiscard]] std::int64_t integer(int column) const;
+  [[nodiscard]] bool is_null(int column) const;
+
+ private:
+  friend class Db;
+  Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+  [[nodiscard]] Result<void> check(int rc) const;
+
+  sqlite3* db_;
+  sqlite3_stmt* stmt_;
+};
+
+}  // namespace sqlite
+
+// The columns broken out of a message's JSON; all absent for every other kind.
+struct Derived {
+  std::optional<std::string> scope;   // "channel_id"
+  std::optional<std::string> thread;  // "parent_id"
+  std::optional<std::int64_t> at;     // "created_at", microseconds since 1970, sub-micro digits cut
+
+  bool operator==(const Derived&) const = default;
+};
+
+Derived derive(EntityKind kind, const json::Value& data);
+
+// Result of applying one change batch.
+struct Applied {
+  std::int64_t seq = 0;  // the workspace's last applied sequence number afterwards
+  bool operator==(const Applied&) const = default;
+};
+struct Gap {
+  std::int64_t last_seq = 0;  // the stored number; nothing was written
+  bool operator==(const Gap&) const = default;
+};
+using ApplyOutcome = std::variant<Applied, Gap>;
+
+// A record read with its row's pending mark.
+template <class T>
+struct WithPending {
+  T record;
+  bool pending = false;
+
+  bool operator==(const WithPending&) const = default;
+};
+
+class Store {
+ public:
+  static constexpr int kFormatVersion = 4;
+  static constexpr std::chrono::milliseconds kDefaultBusyTimeout{5000};
+
+  // Opens or creates the file and brings it to format version 4; a file of another version
+  // loses its objects and sequence marks and keeps kv. A second connection to the same file
+  // waits up to `busy_timeout` for a lock.
+  static Result<Store> open(const std::string& path,
+                            std::chrono::milliseconds busy_timeout = kDefaultBusyTimeout);
+
+  Store(Store&&) noexcept = default;
+  Store& operator=(Store&&) noexcept = default;
+
+  // --- Named values
+  Result<std::optional<std::string>> get_kv(std::string_view key);
+  // No value deletes the key.
+  Result<void> set_kv(std::string_view key, std::optional<std::string_view> value);
+
+  // --- Sequence marks and message times
+  Result<std::int64_t> last_seq(std::string_view workspace_id);  // 0 without a row
+  Result<std::optional<std::int64_t>> latest_at(std::string_view channel_id);
+
+  // --- Objects
+  Result<std::optional<std::string>> raw(EntityKind kind, std::string_view id);
+  // Upserts one object; an existing row keeps its workspace id.
+  Result<void> write(std::string_view workspace_id, EntityKind kind, std::string_view id,
+                     const json::Value& data, bool pending);
+  Result<void> put_pending(std::string_view workspace_id, EntityKind kind, std::string_view id,
+                           const json::Value& value);
+  // Undoes a pending write: the old text back, not pending, or the row deleted.
+  Result<void> restore(std::string_view workspace_id, EntityKind kind, std::string_view id,
+                       std::optional<std::string_view> old);
+  // Applies a batch in one transaction, all or nothing, skipping changes at or below the
+  // stored number.
+  Result<ApplyOutcome> apply(std::string_view workspace_id, std::int64_t first_seq,
+                             std::int64_t last_seq, std::span<const Change> changes);
+  // Drops one workspace's objects and sequence mark, in one transaction.
+  Result<void> forget(std::string_view workspace_id);
+  // Empties kv, sync_state and objects in one transaction, and starts a new generation.
+  Result<void> wipe();
+
+  // --- Session generation. Bumped (under the cache lock) whenever the session changes; work
+  // started under an earlier generation must not write. wipe() bumps it too.
+  [[nodiscard]] std::uint64_t generation() const { return generation_; }
+  void bump_generation() { ++generation_; }
+
+  // --- Typed reads. Rows that no longer parse fail the whole read with Storage.
+  template <class T>
+  Result<std::vector<T>> all(std::string_view workspace_id, EntityKind kind = entity_kind_of<T>);
+  template <class T>
+  Result<std::vector<WithPending<T>>> all_with_pending(std::string_view workspace_id,
+                                                       EntityKind kind = entity_kind_of<T>);
+  // By kind and id in any workspace, pending or not.
+  template <class T>
+  Result<std::optional<T>> get(EntityKind kind, std::string_view id);
+  template <class T>
+  Result<std::optional<T>> get(std::string_view id) {
+    return get<T>(entity_kind_of<T>, id);
+  }
+
+  // The `limit` newest top-level messages of a channel, oldest first.
+  Result<std::vector<WithPending<Message>>> channel_messages(std::string_view channel_id,
+                                                             std::uint32_t limit);
+  // Every reply of a thread, oldest first; the first message itself is not included.
+  Result<std::vector<WithPending<Message>>> replies(std::string_view thread_id);
+  // Messages of a channel (replies included) created after `since` microseconds.
+  Result<std::vector<Message>> messages_since(std::string_view channel_id, std::int64_t since);
+  Result<std::vector<Message>> workspace_messages_since(std::string_view workspace_id,
+                                                        std::int64_t since);
+  // The newest confirmed message of a channel by `at`, replies included.
+  Result<std::optional<std::string>> latest_message_id(std::string_view channel_id);
+
+  // The connection, for areas with statements of their own; bound parameters only.
+  sqlite::Db& db() { return db_; }
+
+ private:
+  explicit Store(sqlite::Db db) : db_(std::move(db)) {}
+
+  template <class T>
+  static Result<std::vector<WithPending<T>>> read_rows(sqlite::Statement& statement);
+  static Result<std::vector<Message>> drop_flags(Result<std::vector<WithPending<Message>>> rows);
+
+  sqlite::Db db_;
+  std::uint64_t generation_ = 0;
+};
+
+// --- Template definitions
+
+template <class T>
+Result<std::vector<WithPending<T>>> Store::read_rows(sqlite::Statement& statement) {
+  std::vector<WithPending<T>> out;
+  for (;;) {
+    VUSK_TRY(bool row, statement.step());
+    if (!row) break;
+    auto record = json::from_text<T>(statement.text(0));
+    if (!record) return std::unexpected(CoreError::Storage{std::move(record.error().message)});
+    out.push_back({std::move(*record), statement.integer(1) != 0});
+  }
+  return out;
+}
+
+template <class T>
+Result<std::vector<WithPending<T>>> Store::all_with_pending(std::string_view workspace_id,
+                                                            EntityKind kind) {
+  VUSK_TRY(
+      auto statement,
+      db_.prepare("SELECT data, pending FROM objects WHERE workspace_id = ?1 AND entity = ?2"));
+  VUSK_TRY_VOID(statement.bind(1, workspace_id));
+  VUSK_TRY_VOID(statement.bind(2, to_string(kind)));
+  return read_rows<T>(statement);
+}
+
+template <class T>
+Result<std::vector<T>> Store::all(std::string_view workspace_id, EntityKind kind) {
+  VUSK_TRY(auto rows, all_with_pending<T>(workspace_id, kind));
+  std::vector<T> out;
+  out.reserve(rows.size());
+  for (auto& row : rows) out.push_back(std::move(row.record));
+  return out;
+}
+
+template <class T>
+Result<std::optional<T>> Store::get(EntityKind kind, std::string_view id) {
+  VUSK_TRY(auto text, raw(kind, id));
+  if (!text) return std::optional<T>{};
+  auto record = json::from_text<T>(*text);
+  if (!record) return std::unexpected(CoreError::Storage{std::move(record.error().message)});
+  return std::optional<T>(std::move(*record));
+}
+
+}  // namespace vusk
