@@ -1,0 +1,166 @@
+#include "tests/fake_server/seed.h"
+
+#include <string>
+#include <vector>
+
+namespace vusk::fake {
+
+namespace {
+
+struct Builder {
+  Server& server;
+  Uuid ws;
+  DateTime now;
+
+  [[nodiscard]] std::string ago(std::int64_t minutes) const {
+    return DateTime{now.seconds - minutes * 60, 0}.str();
+  }
+  json::Value blank(std::string_view kind, Uuid id) const {
+    json::Value v = blank_entity(kind);
+    v["id"] = id.str();
+    v["workspace_id"] = ws.str();
+    return v;
+  }
+  Uuid put(std::string_view kind, json::Value v) {
+    Uuid id = *Uuid::parse(*v["id"].get_string());
+    server.upsert(ws, kind, std::move(v), Push::no);
+    return id;
+  }
+  Uuid channel(std::string name, std::string_view kind, std::vector<Uuid> members,
+               std::string description) {
+    json::Value c = blank("channel", Uuid::new_v7());
+    c["name"] = std::move(name);
+    c["kind"] = kind;
+    c["member_ids"] = json::Value::empty_array();
+    for (Uuid m : members) c["member_ids"].push_back(m.str());
+    c["description"] = std::move(description);
+    return put("channel", std::move(c));
+  }
+  Uuid message(Uuid channel, Uuid author, std::string_view author_name, std::string body,
+               std::int64_t minutes_ago, std::optional<Uuid> parent = {}) {
+    json::Value m = blank("message", Uuid::new_v7());
+    m["channel_id"] = channel.str();
+    m["parent_id"] = parent ? json::Value(parent->str()) : json::Value();
+    m["author_id"] = author.str();
+    m["author_name"] = author_name;
+    m["body"] = std::move(body);
+    m["created_at"] = ago(minutes_ago);
+    return put("message", std::move(m));
+  }
+};
+
+}  // namespace
+
+Seed seed_demo(Server& server) {
+  Seed s;
+  s.ada = server.add_person("ada@vusk.test", "Ada Lovelace");
+  s.grace = server.add_person("grace@vusk.test", "Grace Hopper");
+  s.alan = server.add_person("alan@vusk.test", "Alan Turing");
+  s.workspace = server.add_workspace("Analytical Engines");
+  server.add_member(s.workspace, s.ada, "owner");
+  server.add_member(s.workspace, s.grace, "admin");
+  server.add_member(s.workspace, s.alan, "member");
+
+  Builder b{server, s.workspace, server.with_store([](Store& st) { return st.now(); })};
+  std::vector<Uuid> everyone{s.ada, s.grace, s.alan};
+  s.general = b.channel("general", "public", everyone, "Company-wide news and questions");
+  s.random = b.channel("random", "public", everyone, "Anything goes");
+  s.design = b.channel("design", "private", {s.ada, s.grace}, "Sketches before they are real");
+  s.direct = b.channel("", "direct", {s.ada, s.grace}, "");
+
+  Uuid hello = b.message(s.general, s.ada, "Ada Lovelace", "Welcome to the workspace!", 180);
+  b.message(s.general, s.grace, "Grace Hopper", "Glad to be here.", 170, hello);
+  b.message(s.general, s.alan, "Alan Turing", "Same here.", 160, hello);
+  {
+    json::Value root = *server.object(s.workspace, "message", hello);
+    root["reply_count"] = 2;
+    root["last_reply_at"] = b.ago(160);
+    b.put("message", std::move(root));
+  }
+  b.message(s.general, s.grace, "Grace Hopper", "The release notes are up in Docs.", 90);
+  b.message(s.random, s.alan, "Alan Turing", "Anyone up for a game of chess?", 60);
+  b.message(s.random, s.ada, "Ada Lovelace", "Only if the engine may play too.", 55);
+  b.message(s.design, s.grace, "Grace Hopper", "First sketches of the punch-card view.", 30);
+  b.message(s.direct, s.ada, "Ada Lovelace", "Do you have a minute later today?", 10);
+
+  struct StateSeed {
+    const char* name;
+    const char* kind;
+    const char* color;
+  };
+  std::vector<Uuid> states;
+  double position = 1;
+  for (auto [name, kind, color] :
+       {StateSeed{"Backlog", "backlog", "#95a2b3"}, StateSeed{"Todo", "unstarted", "#e2e2e2"},
+        StateSeed{"In Progress", "started", "#f2c94c"}, StateSeed{"Done", "completed", "#5e6ad2"},
+        StateSeed{"Canceled", "canceled", "#95a2b3"}}) {
+    json::Value st = b.blank("workflow_state", Uuid::new_v7());
+    st["name"] = name;
+    st["kind"] = kind;
+    st["color"] = color;
+    st["position"] = position++;
+    states.push_back(b.put("workflow_state", std::move(st)));
+  }
+  json::Value bug = b.blank("label", Uuid::new_v7());
+  bug["name"] = "Bug";
+  bug["color"] = "#eb5757";
+  Uuid bug_id = b.put("label", std::move(bug));
+  json::Value feature = b.blank("label", Uuid::new_v7());
+  feature["name"] = "Feature";
+  feature["color"] = "#bb87fc";
+  b.put("label", std::move(feature));
+
+  json::Value project = b.blank("project", Uuid::new_v7());
+  project["name"] = "Difference Engine";
+  project["key"] = "DE";
+  project["color"] = "#5e6ad2";
+  project["status"] = "started";
+  project["lead_id"] = s.ada.str();
+  project["member_ids"] = json::Value::empty_array();
+  for (Uuid m : everyone) project["member_ids"].push_back(m.str());
+  s.project = b.put("project", std::move(project));
+
+  struct IssueSeed {
+    const char* title;
+    std::size_t state;
+    const char* priority;
+    Uuid assignee;
+  };
+  std::int64_t number = 1;
+  for (const auto& [title, state, priority, assignee] :
+       {IssueSeed{"Draw the gear train", 3, "high", s.ada},
+        IssueSeed{"Order brass for the columns", 2, "medium", s.grace},
+        IssueSeed{"Fix the carry mechanism", 1, "urgent", s.alan},
+        IssueSeed{"Write the operating notes", 0, "low", s.ada}}) {
+    json::Value issue = b.blank("issue", Uuid::new_v7());
+    issue["number"] = number;
+    issue["title"] = title;
+    issue["state_id"] = states[state].str();
+    issue["priority"] = priority;
+    issue["assignee_id"] = assignee.str();
+    issue["creator_id"] = s.ada.str();
+    issue["project_id"] = s.project.str();
+    issue["sort_order"] = static_cast<double>(number);
+    issue["created_at"] = b.ago(600 - number * 60);
+    issue["updated_at"] = b.ago(300 - number * 30);
+    if (state == 2) issue["started_at"] = b.ago(200);
+    if (state == 3) issue["completed_at"] = b.ago(100);
+    if (number == 3) {
+      issue["label_ids"] = json::Value::empty_array();
+      issue["label_ids"].push_back(bug_id.str());
+    }
+    ++number;
+    b.put("issue", std::move(issue));
+  }
+
+  json::Value page = b.blank("wiki_page", Uuid::new_v7());
+  page["title"] = "Release notes";
+  page["sort_order"] = 1;
+  page["owner_id"] = s.grace.str();
+  page["created_at"] = b.ago(95);
+  page["updated_at"] = b.ago(90);
+  b.put("wiki_page", std::move(page));
+  return s;
+}
+
+}  // namespace vusk::fake

@@ -1,0 +1,20 @@
+#pragma once
+// The small workspace the development server starts with.
+
+#include "protocol/uuid.h"
+#include "tests/fake_server/server.h"
+
+namespace vusk::fake {
+
+struct Seed {
+  Uuid workspace;
+  Uuid ada, grace, alan;  // owner, admin, member
+  Uuid general, random, design, direct;
+  Uuid project;
+};
+
+// Three people, three channels and a direct conversation with messages and a thread, task
+// statuses, labels, a project with tasks, and a page. Appended without pushing.
+Seed seed_demo(Server& server);
+
+}  // namespace vusk::fake

@@ -1,0 +1,1066 @@
+#include "tests/fake_server/server.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <atomic>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <exception>
+#include <future>
+#include <limits>
+#include <set>
+#include <thread>
+
+#include "tests/fake_server/mutations.h"
+
+namespace vusk::fake {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool iequals(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return ascii_lower(x) == ascii_lower(y);
+         });
+}
+
+std::optional<std::string> find_header(const std::vector<Header>& headers, std::string_view name) {
+  for (const auto& h : headers) {
+    if (iequals(h.name, name)) return h.value;
+  }
+  return std::nullopt;
+}
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Percent-decoding; with `plus_is_space` also the form rule that "+" stands for a blank.
+std::string decode(std::string_view s, bool plus_is_space) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    char c = s[i];
+    if (c == '+' && plus_is_space) {
+      out.push_back(' ');
+    } else if (c == '%' && i + 2 < s.size() && hex_digit(s[i + 1]) >= 0 &&
+               hex_digit(s[i + 2]) >= 0) {
+      out.push_back(static_cast<char>(hex_digit(s[i + 1]) * 16 + hex_digit(s[i + 2])));
+      i += 2;
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+std::vector<std::string_view> split_path(std::string_view path) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  for (;;) {
+    auto slash = path.find('/', start);
+    parts.push_back(
+        path.substr(start, slash == std::string_view::npos ? path.npos : slash - start));
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  return parts;
+}
+
+bool is_capture(std::string_view segment) {
+  return segment.size() >= 2 && segment.front() == '{' && segment.back() == '}';
+}
+
+// Matches and collects the captures (still encoded).
+bool match_path(std::string_view pattern, std::string_view path,
+                std::vector<std::string_view>* captures) {
+  auto p = split_path(pattern);
+  auto s = split_path(path);
+  if (p.size() != s.size()) return false;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    if (is_capture(p[i])) {
+      if (captures) captures->push_back(s[i]);
+    } else if (p[i] != s[i]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::pair<std::string_view, std::string_view> split_target(std::string_view target) {
+  auto q = target.find('?');
+  if (q == std::string_view::npos) return {target, {}};
+  return {target.substr(0, q), target.substr(q + 1)};
+}
+
+std::map<std::string, std::string, std::less<>> parse_query(std::string_view query) {
+  std::map<std::string, std::string, std::less<>> out;
+  while (!query.empty()) {
+    auto amp = query.find('&');
+    auto pair = query.substr(0, amp);
+    query = amp == std::string_view::npos ? std::string_view{} : query.substr(amp + 1);
+    if (pair.empty()) continue;
+    auto eq = pair.find('=');
+    std::string key = decode(pair.substr(0, eq), true);
+    std::string value = eq == std::string_view::npos ? "" : decode(pair.substr(eq + 1), true);
+    out.emplace(std::move(key), std::move(value));  // the first of a repeated key counts
+  }
+  return out;
+}
+
+bool method_matches(std::string_view wanted, std::string_view method) {
+  return wanted.empty() || wanted == "*" || iequals(wanted, method);
+}
+
+std::string reason_text(unsigned status) {
+  auto reason = http::obsolete_reason(static_cast<http::status>(status));
+  return reason.empty() ? std::string("error") : std::string(reason);
+}
+
+void report_exception(std::exception_ptr e) {
+  if (!e) return;
+  try {
+    std::rethrow_exception(e);
+  } catch (const boost::system::system_error&) {
+    // a connection that went away
+  } catch (const std::exception& x) {
+    std::fprintf(stderr, "vusk-fake-server: task failed: %s\n", x.what());
+  }
+}
+
+}  // namespace
+
+bool path_matches(std::string_view pattern, std::string_view path) {
+  return match_path(pattern, path, nullptr);
+}
+
+std::optional<std::string> LoggedRequest::header(std::string_view name) const {
+  return find_header(headers, name);
+}
+
+std::string LoggedRequest::path() const { return std::string(split_target(target).first); }
+
+std::optional<std::string> Request::header(std::string_view name) const {
+  return find_header(headers, name);
+}
+
+std::optional<Uuid> Request::id_param(std::size_t index) const {
+  if (index >= params.size()) return std::nullopt;
+  auto id = Uuid::parse(params[index]);
+  if (!id) return std::nullopt;
+  return *id;
+}
+
+Response Response::json(const json::Value& body, unsigned status) {
+  return Response{status, "application/json", json::dump(body)};
+}
+
+Response Response::error(unsigned status, std::string_view message) {
+  json::Value body;
+  body["error"] = message;
+  return json(body, status);
+}
+
+Response Response::bytes(std::string body, std::string content_type) {
+  return Response{200, std::move(content_type), std::move(body)};
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+struct Route {
+  std::string method;
+  std::string pattern;
+  Auth auth = Auth::none;
+  Handler handler;
+};
+
+struct Control {
+  enum class Kind { fail, hang, reset };
+  Kind kind = Kind::fail;
+  std::string method;
+  std::string path;
+  unsigned status = 500;
+  std::string body;
+  std::string content_type;
+};
+
+struct Conn {
+  explicit Conn(tcp::socket socket) : stream(std::move(socket)) {}
+  beast::tcp_stream stream;
+};
+
+void reset_socket(tcp::socket& socket) {
+  boost::system::error_code ec;
+  socket.set_option(asio::socket_base::linger(true, 0), ec);
+  socket.close(ec);
+}
+
+struct WsSession {
+  WsSession(beast::tcp_stream&& stream, Uuid workspace, Uuid user)
+      : ws(std::move(stream)), signal(ws.get_executor()), workspace(workspace), user(user) {}
+
+  void send(std::string text) {
+    if (ended) return;
+    queue.push_back(std::move(text));
+    signal.cancel();
+  }
+  void close_clean() {
+    close_requested = true;
+    signal.cancel();
+  }
+  void abort() {
+    ended = true;
+    signal.cancel();
+    reset_socket(beast::get_lowest_layer(ws).socket());
+  }
+
+  websocket::stream<beast::tcp_stream> ws;
+  asio::steady_timer signal;  // woken whenever the queue or the close request changes
+  std::deque<std::string> queue;
+  bool close_requested = false;
+  bool ended = false;
+  Uuid workspace;
+  Uuid user;
+};
+
+json::Value presence_frame(Uuid workspace, Uuid user, bool online) {
+  json::Value v;
+  v["type"] = "presence";
+  v["workspace_id"] = workspace.str();
+  v["user_id"] = user.str();
+  v["online"] = online;
+  return v;
+}
+
+}  // namespace
+
+struct Server::Impl {
+  explicit Impl(Options o) : options(std::move(o)), store(options.clock), acceptor(ioc) {}
+
+  // ---- set up and tear down
+  void start();
+  void stop();
+
+  // ---- io thread
+  asio::awaitable<void> accept_loop();
+  asio::awaitable<void> serve(std::shared_ptr<Conn> conn, std::uint64_t conn_id);
+  asio::awaitable<void> websocket_session(std::shared_ptr<WsSession> session,
+                                          http::request<http::string_body> req);
+  asio::awaitable<void> write_loop(std::shared_ptr<WsSession> session);
+  Response dispatch(Request& req);
+  // Answers the upgrade itself when the socket may not open; nothing when it may.
+  std::optional<Response> check_upgrade(Request& req, Uuid& workspace, Uuid& user);
+  void shutdown_io();
+  void register_session(const std::shared_ptr<WsSession>& s);
+  void unregister_session(const std::shared_ptr<WsSession>& s);
+  [[nodiscard]] std::set<Uuid> online(Uuid workspace) const;
+  void broadcast(Uuid workspace, const std::string& text, const WsSession* except = nullptr);
+  void deliver_now(const std::vector<Batch>& batches);
+  void update_counts();
+
+  // ---- any thread
+  void deliver(std::vector<Batch> batches);
+  template <class F>
+  void on_io(F&& f) {
+    asio::post(ioc, std::forward<F>(f));
+  }
+  std::optional<Control> take_control(std::string_view method, std::string_view path);
+  void log(LoggedRequest entry);
+  std::optional<Uuid> user_for_token(std::string_view token);
+
+  void add_builtin_routes();
+
+  Options options;
+  mutable std::mutex store_mu;
+  Store store;
+
+  mutable std::mutex routes_mu;
+  std::vector<Route> routes;
+
+  std::mutex controls_mu;
+  std::deque<Control> controls;
+  std::optional<unsigned> refuse_status;  // guarded by controls_mu
+
+  mutable std::mutex log_mu;
+  std::condition_variable log_cv;
+  std::vector<LoggedRequest> log_entries;
+
+  mutable std::mutex counts_mu;
+  std::condition_variable counts_cv;
+  std::map<Uuid, std::size_t> socket_counts;
+
+  std::atomic<std::size_t> hung{0};
+
+  // io thread only
+  asio::io_context ioc;
+  tcp::acceptor acceptor;
+  bool stopping = false;
+  std::uint64_t next_conn_id = 1;
+  std::map<std::uint64_t, std::weak_ptr<Conn>> conns;
+  std::vector<std::shared_ptr<WsSession>> sessions;
+  std::vector<std::shared_ptr<asio::steady_timer>> hang_timers;
+  std::map<Uuid, std::set<Uuid>> virtual_online;
+
+  std::uint16_t bound_port = 0;
+  std::thread thread;
+  std::promise<void> done;
+};
+
+void Server::Impl::start() {
+  tcp::endpoint endpoint(asio::ip::make_address(options.host), options.port);
+  acceptor.open(endpoint.protocol());
+  acceptor.set_option(asio::socket_base::reuse_address(true));
+  acceptor.bind(endpoint);
+  acceptor.listen(asio::socket_base::max_listen_connections);
+  bound_port = acceptor.local_endpoint().port();
+  asio::co_spawn(ioc, accept_loop(), report_exception);
+  thread = std::thread([this] {
+    ioc.run();
+    done.set_value();
+  });
+}
+
+void Server::Impl::stop() {
+  auto finished = done.get_future();
+  on_io([this] { shutdown_io(); });
+  // Everything winds down once its socket or timer is gone; a task that does not is cut off.
+  if (finished.wait_for(std::chrono::seconds(5)) != std::future_status::ready) ioc.stop();
+  thread.join();
+}
+
+void Server::Impl::shutdown_io() {
+  stopping = true;
+  boost::system::error_code ec;
+  acceptor.close(ec);
+  for (auto& [id, weak] : conns) {
+    if (auto conn = weak.lock()) reset_socket(conn->stream.socket());
+  }
+  for (auto& t : hang_timers) t->cancel();
+  hang_timers.clear();
+  for (auto& s : sessions) s->abort();
+}
+
+asio::awaitable<void> Server::Impl::accept_loop() {
+  for (;;) {
+    boost::system::error_code ec;
+    tcp::socket socket =
+        co_await acceptor.async_accept(asio::redirect_error(asio::use_awaitable, ec));
+    if (ec) {
+      if (stopping || ec == asio::error::operation_aborted) co_return;
+      continue;
+    }
+    if (stopping) co_return;
+    std::erase_if(conns, [](const auto& entry) { return entry.second.expired(); });
+    auto conn = std::make_shared<Conn>(std::move(socket));
+    auto id = next_conn_id++;
+    conns[id] = conn;
+    asio::co_spawn(ioc, serve(conn, id), report_exception);
+  }
+}
+
+asio::awaitable<void> Server::Impl::serve(std::shared_ptr<Conn> conn, std::uint64_t conn_id) {
+  beast::flat_buffer buffer;
+  for (;;) {
+    http::request_parser<http::string_body> parser;
+    parser.body_limit(std::numeric_limits<std::uint64_t>::max());
+    boost::system::error_code ec;
+    co_await http::async_read_header(conn->stream, buffer, parser,
+                                     asio::redirect_error(asio::use_awaitable, ec));
+    if (ec) co_return;
+    if (iequals(parser.get()[http::field::expect], "100-continue")) {
+      http::response<http::empty_body> go_on{http::status::continue_, 11};
+      co_await http::async_write(conn->stream, go_on,
+                                 asio::redirect_error(asio::use_awaitable, ec));
+      if (ec) co_return;
+    }
+    co_await http::async_read(conn->stream, buffer, parser,
+                              asio::redirect_error(asio::use_awaitable, ec));
+    if (ec) co_return;
+    http::request<http::string_body> raw = parser.release();
+
+    Request req;
+    req.method = std::string(raw.method_string());
+    req.target = std::string(raw.target());
+    auto [path, query] = split_target(req.target);
+    req.path = std::string(path);
+    req.query = parse_query(query);
+    for (const auto& field : raw) {
+      req.headers.push_back({std::string(field.name_string()), std::string(field.value())});
+    }
+    req.body = raw.body();
+    log(LoggedRequest{req.method, req.target, req.headers, req.body});
+
+    std::optional<Response> answer;
+    if (auto control = take_control(req.method, req.path)) {
+      switch (control->kind) {
+        case Control::Kind::reset:
+          reset_socket(conn->stream.socket());
+          co_return;
+        case Control::Kind::fail:
+          answer = Response{control->status, control->content_type, control->body};
+          break;
+        case Control::Kind::hang: {
+          auto timer =
+              std::make_shared<asio::steady_timer>(ioc, asio::steady_timer::time_point::max());
+          hang_timers.push_back(timer);
+          ++hung;
+          co_await timer->async_wait(asio::redirect_error(asio::use_awaitable, ec));
+          --hung;
+          std::erase(hang_timers, timer);
+          if (stopping) co_return;
+          break;
+        }
+      }
+    }
+
+    if (!answer && websocket::is_upgrade(raw)) {
+      Uuid workspace, user;
+      answer = check_upgrade(req, workspace, user);
+      if (!answer) {
+        conns.erase(conn_id);
+        auto session = std::make_shared<WsSession>(std::move(conn->stream), workspace, user);
+        co_await websocket_session(std::move(session), std::move(raw));
+        co_return;
+      }
+    }
+    if (!answer) answer = dispatch(req);
+
+    http::response<http::string_body> res{static_cast<http::status>(answer->status), raw.version()};
+    if (!answer->body.empty()) res.set(http::field::content_type, answer->content_type);
+    res.keep_alive(raw.keep_alive());
+    res.body() = std::move(answer->body);
+    res.prepare_payload();
+    co_await http::async_write(conn->stream, res, asio::redirect_error(asio::use_awaitable, ec));
+    if (ec || !res.keep_alive() || stopping) {
+      conn->stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+      co_return;
+    }
+  }
+}
+
+Response Server::Impl::dispatch(Request& req) {
+  Route found;
+  bool path_known = false;
+  {
+    std::lock_guard lock(routes_mu);
+    for (auto it = routes.rbegin(); it != routes.rend(); ++it) {
+      std::vector<std::string_view> captures;
+      if (!match_path(it->pattern, req.path, &captures)) continue;
+      path_known = true;
+      if (!iequals(it->method, req.method)) continue;
+      found = *it;
+      for (auto c : captures) req.params.push_back(decode(c, false));
+      break;
+    }
+  }
+  if (!found.handler) {
+    return path_known ? Response::error(405, "method not allowed")
+                      : Response::error(404, "not found");
+  }
+  if (found.auth == Auth::token) {
+    auto auth = req.header("authorization");
+    constexpr std::string_view kBearer = "Bearer ";
+    if (auth && auth->starts_with(kBearer)) req.token = auth->substr(kBearer.size());
+    req.user = req.token.empty() ? std::nullopt : user_for_token(req.token);
+    if (!req.user) return Response::error(401, "sign in required");
+  }
+  try {
+    return found.handler(req);
+  } catch (const std::exception& e) {
+    return Response::error(500, fmt::format("internal error: {}", e.what()));
+  }
+}
+
+std::optional<Response> Server::Impl::check_upgrade(Request& req, Uuid& workspace, Uuid& user) {
+  std::vector<std::string_view> captures;
+  if (!match_path("/v1/workspaces/{id}/ws", req.path, &captures)) {
+    return Response::error(404, "not found");
+  }
+  {
+    std::lock_guard lock(controls_mu);
+    if (refuse_status) return Response::error(*refuse_status, reason_text(*refuse_status));
+  }
+  auto token = req.query.find("token");
+  auto person = token == req.query.end() ? std::nullopt : user_for_token(token->second);
+  if (!person) return Response::error(401, "sign in required");
+  auto id = Uuid::parse(decode(captures[0], false));
+  if (!id) return Response::error(404, "no such workspace");
+  std::lock_guard lock(store_mu);
+  const auto* ws = store.workspace(*id);
+  if (!ws || ws->deleted) return Response::error(404, "no such workspace");
+  if (!store.member(*id, *person)) return Response::error(403, "not a member of this workspace");
+  workspace = *id;
+  user = *person;
+  return std::nullopt;
+}
+
+asio::awaitable<void> Server::Impl::websocket_session(std::shared_ptr<WsSession> session,
+                                                      http::request<http::string_body> req) {
+  boost::system::error_code ec;
+  co_await session->ws.async_accept(req, asio::redirect_error(asio::use_awaitable, ec));
+  if (ec || stopping) co_return;
+  register_session(session);
+  asio::co_spawn(ioc, write_loop(session), report_exception);
+  beast::flat_buffer buffer;
+  for (;;) {
+    co_await session->ws.async_read(buffer, asio::redirect_error(asio::use_awaitable, ec));
+    if (ec) break;
+    buffer.consume(buffer.size());  // the client sends nothing the server acts on
+  }
+  session->ended = true;
+  session->signal.cancel();
+  unregister_session(session);
+}
+
+asio::awaitable<void> Server::Impl::write_loop(std::shared_ptr<WsSession> s) {
+  boost::system::error_code ec;
+  while (!s->ended) {
+    if (s->queue.empty()) {
+      if (s->close_requested) {
+        co_await s->ws.async_close(websocket::close_code::normal,
+                                   asio::redirect_error(asio::use_awaitable, ec));
+        co_return;
+      }
+      s->signal.expires_at(asio::steady_timer::time_point::max());
+      co_await s->signal.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+      continue;
+    }
+    std::string text = std::move(s->queue.front());
+    s->queue.pop_front();
+    s->ws.text(true);
+    co_await s->ws.async_write(asio::buffer(text), asio::redirect_error(asio::use_awaitable, ec));
+    if (ec) co_return;
+  }
+}
+
+std::set<Uuid> Server::Impl::online(Uuid workspace) const {
+  std::set<Uuid> users;
+  for (const auto& s : sessions) {
+    if (s->workspace == workspace) users.insert(s->user);
+  }
+  if (auto it = virtual_online.find(workspace); it != virtual_online.end()) {
+    users.insert(it->second.begin(), it->second.end());
+  }
+  return users;
+}
+
+void Server::Impl::broadcast(Uuid workspace, const std::string& text, const WsSession* except) {
+  for (const auto& s : sessions) {
+    if (s->workspace == workspace && s.get() != except) s->send(text);
+  }
+}
+
+void Server::Impl::register_session(const std::shared_ptr<WsSession>& s) {
+  bool was_online = online(s->workspace).contains(s->user);
+  sessions.push_back(s);
+  if (!was_online)
+    broadcast(s->workspace, json::dump(presence_frame(s->workspace, s->user, true)), s.get());
+  json::Value snapshot;
+  snapshot["type"] = "presence_snapshot";
+  snapshot["workspace_id"] = s->workspace.str();
+  snapshot["online"] = json::Value::empty_array();
+  for (const auto& u : online(s->workspace)) snapshot["online"].push_back(u.str());
+  s->send(json::dump(snapshot));
+  update_counts();
+}
+
+void Server::Impl::unregister_session(const std::shared_ptr<WsSession>& s) {
+  auto it = std::find(sessions.begin(), sessions.end(), s);
+  if (it == sessions.end()) return;
+  sessions.erase(it);
+  if (!stopping && !online(s->workspace).contains(s->user)) {
+    broadcast(s->workspace, json::dump(presence_frame(s->workspace, s->user, false)));
+  }
+  update_counts();
+}
+
+void Server::Impl::update_counts() {
+  std::map<Uuid, std::size_t> counts;
+  for (const auto& s : sessions) ++counts[s->workspace];
+  {
+    std::lock_guard lock(counts_mu);
+    socket_counts = std::move(counts);
+  }
+  counts_cv.notify_all();
+}
+
+void Server::Impl::deliver(std::vector<Batch> batches) {
+  if (batches.empty()) return;
+  on_io([this, batches = std::move(batches)] { deliver_now(batches); });
+}
+
+void Server::Impl::deliver_now(const std::vector<Batch>& batches) {
+  for (const auto& batch : batches) {
+    for (const auto& s : sessions) {
+      if (s->workspace == batch.workspace) s->send(json::dump(changes_frame(batch, s->user)));
+    }
+  }
+}
+
+std::optional<Control> Server::Impl::take_control(std::string_view method, std::string_view path) {
+  std::lock_guard lock(controls_mu);
+  for (auto it = controls.begin(); it != controls.end(); ++it) {
+    if (method_matches(it->method, method) && path_matches(it->path, path)) {
+      Control c = std::move(*it);
+      controls.erase(it);
+      return c;
+    }
+  }
+  return std::nullopt;
+}
+
+void Server::Impl::log(LoggedRequest entry) {
+  {
+    std::lock_guard lock(log_mu);
+    log_entries.push_back(std::move(entry));
+  }
+  log_cv.notify_all();
+}
+
+std::optional<Uuid> Server::Impl::user_for_token(std::string_view token) {
+  std::lock_guard lock(store_mu);
+  return store.user_for_token(token);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The endpoints
+
+namespace {
+
+// The workspace of capture 0, checked to exist and to hold the person as a member.
+Outcome<Uuid> member_workspace(const Store& store, const Request& req) {
+  auto id = req.id_param(0);
+  const WorkspaceState* ws = id ? store.workspace(*id) : nullptr;
+  if (!ws || ws->deleted) return std::unexpected(Refusal{404, "no such workspace"});
+  if (!store.member(*id, *req.user)) {
+    return std::unexpected(Refusal{403, "not a member of this workspace"});
+  }
+  return *id;
+}
+
+Response refused(const Refusal& r) { return Response::error(r.status, r.message); }
+
+std::optional<std::int64_t> parse_int(std::string_view s) {
+  if (s.empty() || s.size() > 20) return std::nullopt;
+  std::int64_t v = 0;
+  bool negative = s.front() == '-';
+  std::size_t i = negative ? 1 : 0;
+  if (i == s.size()) return std::nullopt;
+  for (; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return std::nullopt;
+    int d = s[i] - '0';
+    if (v > (std::numeric_limits<std::int64_t>::max() - d) / 10) return std::nullopt;
+    v = v * 10 + d;
+  }
+  return negative ? -v : v;
+}
+
+}  // namespace
+
+void Server::Impl::add_builtin_routes() {
+  auto add = [this](std::string method, std::string pattern, Auth auth, Handler h) {
+    routes.push_back(Route{std::move(method), std::move(pattern), auth, std::move(h)});
+  };
+
+  add("GET", "/v1/auth/config", Auth::none, [](const Request&) {
+    json::Value v;
+    v["apple"] = false;
+    v["google_client_id"] = nullptr;
+    v["dev"] = true;
+    return Response::json(v);
+  });
+
+  add("POST", "/v1/auth/dev-sign-in", Auth::none, [this](const Request& req) {
+    auto body = json::parse(req.body);
+    if (!body) return Response::error(400, "invalid JSON: " + body.error().message);
+    const json::Value* email = body->find("email");
+    const json::Value* name = body->find("name");
+    if (body->is_array() && body->size() == 2) {
+      email = &(*body)[0];
+      name = &(*body)[1];
+    }
+    if (!email || !email->is_string() || !name || !name->is_string()) {
+      return Response::error(400, "email and name are required");
+    }
+    if (email->as_string().find('@') == std::string::npos) {
+      return Response::error(400, "that is not an e-mail address");
+    }
+    std::vector<Batch> batches;
+    json::Value session;
+    {
+      std::lock_guard lock(store_mu);
+      const Person* known = store.person_by_email(email->as_string());
+      Uuid id = known ? known->id : store.add_person(email->as_string(), name->as_string());
+      if (options.join_on_sign_in) {
+        for (Uuid ws : store.workspace_ids()) {
+          if (store.workspace(ws)->deleted || store.member(ws, id)) continue;
+          batches.push_back(store.add_member(ws, id, options.join_role));
+          // Public channels take the newcomer in, so the sidebar is not empty.
+          std::vector<Change> joins;
+          for (const auto& [key, obj] : store.workspace(ws)->objects) {
+            if (key.kind != "channel" || obj["kind"] != json::Value("public")) continue;
+            json::Value channel = obj;
+            channel["member_ids"].push_back(id.str());
+            joins.push_back(Change{0, "channel", key.id, Op::upsert, channel, std::nullopt});
+          }
+          if (!joins.empty()) batches.push_back(store.append(ws, std::move(joins)));
+        }
+      }
+      session = store.session(id, store.new_token(id));
+    }
+    deliver(std::move(batches));
+    return Response::json(session);
+  });
+
+  add("GET", "/v1/me", Auth::token, [this](const Request& req) {
+    std::lock_guard lock(store_mu);
+    return Response::json(store.session(*req.user, req.token));
+  });
+
+  add("GET", "/v1/workspaces/{id}/sync", Auth::token, [this](const Request& req) {
+    std::int64_t after = 0;
+    if (auto it = req.query.find("after"); it != req.query.end()) {
+      auto n = parse_int(it->second);
+      if (!n) return Response::error(400, "after must be an integer");
+      after = *n;
+    }
+    std::lock_guard lock(store_mu);
+    auto ws = member_workspace(store, req);
+    if (!ws) return refused(ws.error());
+    return Response::json(store.sync_page(*ws, *req.user, after, options.page_size));
+  });
+
+  add("POST", "/v1/mutations", Auth::token, [this](const Request& req) {
+    auto body = json::parse(req.body);
+    if (!body) return Response::error(400, "invalid JSON: " + body.error().message);
+    Outcome<MutationResult> result;
+    {
+      std::lock_guard lock(store_mu);
+      result = mutate(store, *req.user, *body);
+    }
+    if (!result) return refused(result.error());
+    deliver(std::move(result->batches));
+    json::Value answer;
+    answer["last_seq"] = result->last_seq;
+    return Response::json(answer);
+  });
+
+  add("GET", "/v1/workspaces/{id}/ws", Auth::none, [](const Request&) {
+    return Response::error(426, "this address takes websocket upgrades only");
+  });
+
+  add("POST", "/v1/workspaces/{id}/files", Auth::token, [this](const Request& req) {
+    std::optional<Uuid> page;
+    if (auto it = req.query.find("page"); it != req.query.end()) {
+      auto id = Uuid::parse(it->second);
+      if (!id) return Response::error(400, "page is not an id");
+      page = *id;
+    }
+    auto name = req.query.find("name");
+    if (name == req.query.end() || name->second.empty()) {
+      return Response::error(400, "a file name is required");
+    }
+    std::lock_guard lock(store_mu);
+    auto ws = member_workspace(store, req);
+    if (!ws) return refused(ws.error());
+    StoredFile file{Uuid::new_v7(),
+                    *req.user,
+                    *ws,
+                    page,
+                    name->second,
+                    req.header("content-type").value_or("application/octet-stream"),
+                    req.body};
+    return Response::json(store.add_file(std::move(file)));
+  });
+
+  add("GET", "/v1/files/{id}", Auth::token, [this](const Request& req) {
+    auto id = req.id_param(0);
+    std::lock_guard lock(store_mu);
+    const StoredFile* file = id ? store.file(*id) : nullptr;
+    if (!file || !file->workspace) return Response::error(404, "no such file");
+    if (!store.member(*file->workspace, *req.user)) return Response::error(403, "not allowed");
+    return Response::bytes(file->bytes, file->mime);
+  });
+
+  add("POST", "/v1/images", Auth::token, [this](const Request& req) {
+    std::lock_guard lock(store_mu);
+    StoredFile file{Uuid::new_v7(), *req.user,
+                    std::nullopt,   std::nullopt,
+                    "image",        req.header("content-type").value_or("application/octet-stream"),
+                    req.body};
+    Uuid id = file.id;
+    store.add_file(std::move(file));
+    json::Value answer;
+    answer["id"] = id.str();
+    return Response::json(answer);
+  });
+
+  add("GET", "/v1/images/{id}", Auth::token, [this](const Request& req) {
+    auto id = req.id_param(0);
+    std::lock_guard lock(store_mu);
+    const StoredFile* file = id ? store.file(*id) : nullptr;
+    if (!file || file->workspace) return Response::error(404, "no such image");
+    return Response::bytes(file->bytes, file->mime);
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Server
+
+Server::Server(Options options) : impl_(std::make_unique<Impl>(std::move(options))) {
+  impl_->add_builtin_routes();
+  impl_->start();
+}
+
+Server::~Server() { impl_->stop(); }
+
+std::uint16_t Server::port() const { return impl_->bound_port; }
+
+std::string Server::url() const { return fmt::format("http://{}:{}", impl_->options.host, port()); }
+
+void Server::route(std::string method, std::string pattern, Auth auth, Handler handler) {
+  std::lock_guard lock(impl_->routes_mu);
+  impl_->routes.push_back(Route{std::move(method), std::move(pattern), auth, std::move(handler)});
+}
+
+std::unique_lock<std::mutex> Server::lock_store() const {
+  return std::unique_lock<std::mutex>(impl_->store_mu);
+}
+
+Store& Server::store_unlocked() { return impl_->store; }
+
+Uuid Server::add_person(std::string email, std::string name) {
+  std::lock_guard lock(impl_->store_mu);
+  return impl_->store.add_person(std::move(email), std::move(name));
+}
+
+std::string Server::sign_in(Uuid person) {
+  std::lock_guard lock(impl_->store_mu);
+  return impl_->store.new_token(person);
+}
+
+void Server::revoke_token(std::string_view token) {
+  std::lock_guard lock(impl_->store_mu);
+  impl_->store.revoke_token(token);
+}
+
+Uuid Server::add_workspace(std::string name) {
+  Batch batch;
+  {
+    std::lock_guard lock(impl_->store_mu);
+    batch = impl_->store.add_workspace(std::move(name));
+  }
+  Uuid id = batch.workspace;
+  impl_->deliver({std::move(batch)});
+  return id;
+}
+
+Uuid Server::add_member(Uuid workspace, Uuid person, std::string_view role) {
+  Batch batch;
+  {
+    std::lock_guard lock(impl_->store_mu);
+    batch = impl_->store.add_member(workspace, person, role);
+  }
+  Uuid id = batch.changes.empty() ? Uuid{} : batch.changes.front().id;
+  impl_->deliver({std::move(batch)});
+  return id;
+}
+
+bool Server::set_role(Uuid workspace, Uuid person, std::string_view role) {
+  Outcome<Batch> batch;
+  {
+    std::lock_guard lock(impl_->store_mu);
+    batch = impl_->store.set_role(workspace, person, role);
+  }
+  if (!batch) return false;
+  impl_->deliver({std::move(*batch)});
+  return true;
+}
+
+std::int64_t Server::append(Uuid workspace, std::vector<Change> changes, Push push) {
+  Batch batch;
+  {
+    std::lock_guard lock(impl_->store_mu);
+    batch = impl_->store.append(workspace, std::move(changes));
+  }
+  std::int64_t head = batch.last_seq;
+  if (push == Push::yes) impl_->deliver({std::move(batch)});
+  return head;
+}
+
+std::int64_t Server::upsert(Uuid workspace, std::string_view kind, json::Value data, Push push) {
+  auto id = Uuid::parse(data["id"].get_string() ? *data["id"].get_string() : "");
+  Change change{0, std::string(kind), id ? *id : Uuid{}, Op::upsert, std::move(data), std::nullopt};
+  return append(workspace, {std::move(change)}, push);
+}
+
+std::int64_t Server::head(Uuid workspace) const {
+  std::lock_guard lock(impl_->store_mu);
+  const auto* ws = impl_->store.workspace(workspace);
+  return ws ? ws->head : 0;
+}
+
+std::optional<json::Value> Server::object(Uuid workspace, std::string_view kind, Uuid id,
+                                          Uuid owner) const {
+  std::lock_guard lock(impl_->store_mu);
+  const json::Value* v = impl_->store.object(workspace, kind, id, owner);
+  if (!v) return std::nullopt;
+  return *v;
+}
+
+void Server::push_text(Uuid workspace, std::string text) {
+  impl_->on_io([impl = impl_.get(), workspace, text = std::move(text)] {
+    impl->broadcast(workspace, text);
+  });
+}
+
+void Server::push_changes(Uuid workspace, std::int64_t first_seq, std::int64_t last_seq,
+                          json::Value changes) {
+  json::Value frame;
+  frame["type"] = "changes";
+  frame["workspace_id"] = workspace.str();
+  frame["first_seq"] = first_seq;
+  frame["last_seq"] = last_seq;
+  frame["changes"] = changes.is_null() ? json::Value::empty_array() : std::move(changes);
+  push_text(workspace, json::dump(frame));
+}
+
+void Server::push_logged(Uuid workspace, std::int64_t first, std::int64_t last) {
+  Batch batch;
+  {
+    std::lock_guard lock(impl_->store_mu);
+    batch = impl_->store.logged(workspace, first, last);
+  }
+  impl_->deliver({std::move(batch)});
+}
+
+void Server::close_sockets(Uuid workspace, Close how) {
+  impl_->on_io([impl = impl_.get(), workspace, how] {
+    for (const auto& s : impl->sessions) {
+      if (s->workspace != workspace) continue;
+      if (how == Close::clean) {
+        s->close_clean();
+      } else {
+        s->abort();
+      }
+    }
+  });
+}
+
+std::size_t Server::socket_count(Uuid workspace) const {
+  std::lock_guard lock(impl_->counts_mu);
+  auto it = impl_->socket_counts.find(workspace);
+  return it == impl_->socket_counts.end() ? 0 : it->second;
+}
+
+bool Server::wait_for_sockets(Uuid workspace, std::size_t count,
+                              std::chrono::milliseconds timeout) {
+  std::unique_lock lock(impl_->counts_mu);
+  return impl_->counts_cv.wait_for(lock, timeout, [&] {
+    auto it = impl_->socket_counts.find(workspace);
+    return (it == impl_->socket_counts.end() ? 0 : it->second) == count;
+  });
+}
+
+void Server::refuse_websockets(std::optional<unsigned> status) {
+  std::lock_guard lock(impl_->controls_mu);
+  impl_->refuse_status = status;
+}
+
+void Server::set_online(Uuid workspace, Uuid person, bool online) {
+  impl_->on_io([impl = impl_.get(), workspace, person, online] {
+    bool was = impl->online(workspace).contains(person);
+    auto& set = impl->virtual_online[workspace];
+    if (online) {
+      set.insert(person);
+    } else {
+      set.erase(person);
+    }
+    if (impl->online(workspace).contains(person) != was) {
+      impl->broadcast(workspace, json::dump(presence_frame(workspace, person, !was)));
+    }
+  });
+}
+
+void Server::fail_next(std::string method, std::string path, unsigned status, std::string body,
+                       std::string content_type) {
+  std::lock_guard lock(impl_->controls_mu);
+  impl_->controls.push_back(Control{Control::Kind::fail, std::move(method), std::move(path), status,
+                                    std::move(body), std::move(content_type)});
+}
+
+void Server::hang_next(std::string method, std::string path) {
+  std::lock_guard lock(impl_->controls_mu);
+  impl_->controls.push_back(
+      Control{Control::Kind::hang, std::move(method), std::move(path), 0, {}, {}});
+}
+
+void Server::release_hung() {
+  impl_->on_io([impl = impl_.get()] {
+    for (auto& t : impl->hang_timers) t->cancel();
+  });
+}
+
+std::size_t Server::hung_count() const { return impl_->hung.load(); }
+
+void Server::reset_next(std::string method, std::string path) {
+  std::lock_guard lock(impl_->controls_mu);
+  impl_->controls.push_back(
+      Control{Control::Kind::reset, std::move(method), std::move(path), 0, {}, {}});
+}
+
+std::vector<LoggedRequest> Server::requests() const {
+  std::lock_guard lock(impl_->log_mu);
+  return impl_->log_entries;
+}
+
+std::vector<LoggedRequest> Server::requests(std::string_view method, std::string_view path) const {
+  std::vector<LoggedRequest> out;
+  std::lock_guard lock(impl_->log_mu);
+  for (const auto& r : impl_->log_entries) {
+    if (method_matches(method, r.method) && path_matches(path, r.path())) out.push_back(r);
+  }
+  return out;
+}
+
+void Server::clear_requests() {
+  std::lock_guard lock(impl_->log_mu);
+  impl_->log_entries.clear();
+}
+
+bool Server::wait_for_request(std::string_view method, std::string_view path,
+                              std::chrono::milliseconds timeout) {
+  std::unique_lock lock(impl_->log_mu);
+  return impl_->log_cv.wait_for(lock, timeout, [&] {
+    return std::any_of(impl_->log_entries.begin(), impl_->log_entries.end(), [&](const auto& r) {
+      return method_matches(method, r.method) && path_matches(path, r.path());
+    });
+  });
+}
+
+}  // namespace vusk::fake

@@ -1,0 +1,181 @@
+#pragma once
+// A workspace server on loopback, for tests and local development: the HTTP API, the live
+// websocket, a change log per workspace, and controls that let a test script the server's faults.
+//
+// One thread serves every connection; the controls may be called from any thread. Every append to
+// a change log is pushed to the workspace's open sockets as one "changes" frame.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "protocol/json.h"
+#include "protocol/uuid.h"
+#include "tests/fake_server/store.h"
+
+namespace vusk::fake {
+
+struct Header {
+  std::string name;
+  std::string value;
+};
+
+// One request as it reached the server.
+struct LoggedRequest {
+  std::string method;
+  std::string target;           // path and query as sent
+  std::vector<Header> headers;  // in the order sent
+  std::string body;             // the body bytes
+
+  // The first header of that name (ASCII case ignored).
+  [[nodiscard]] std::optional<std::string> header(std::string_view name) const;
+  [[nodiscard]] std::string path() const;  // the target without its query
+};
+
+// What a route handler sees.
+struct Request {
+  std::string method;
+  std::string target;
+  std::string path;
+  std::map<std::string, std::string, std::less<>> query;  // form-decoded
+  std::vector<Header> headers;
+  std::string body;
+  std::vector<std::string> params;  // the {...} captures of the route pattern, percent-decoded
+  std::optional<Uuid> user;         // the signed-in person, on routes that take a token
+  std::string token;
+
+  [[nodiscard]] std::optional<std::string> header(std::string_view name) const;
+  // The capture at `index` as an id; nothing when it does not parse.
+  [[nodiscard]] std::optional<Uuid> id_param(std::size_t index) const;
+};
+
+struct Response {
+  unsigned status = 200;
+  std::string content_type = "application/json";
+  std::string body;
+
+  static Response json(const json::Value& body, unsigned status = 200);
+  // The ApiError form: {"error": message}.
+  static Response error(unsigned status, std::string_view message);
+  static Response bytes(std::string body, std::string content_type);
+};
+
+enum class Auth {
+  none,   // no token needed (sign-in routes)
+  token,  // "Authorization: Bearer {token}" of a live session, else 401
+};
+
+using Handler = std::function<Response(const Request&)>;
+
+enum class Push { yes, no };
+enum class Close {
+  clean,  // a websocket close handshake
+  reset,  // the TCP connection dropped without a close frame
+};
+
+struct Options {
+  std::string host = "127.0.0.1";
+  std::uint16_t port = 0;  // 0: any free port (read it with port())
+  // Development sign-in makes the person a member of every workspace (and of its public
+  // channels) with `join_role`.
+  bool join_on_sign_in = false;
+  std::string join_role = "member";
+  std::size_t page_size = 100;  // changes per sync page
+  Store::Clock clock;           // the server's time; the system clock when empty
+};
+
+class Server {
+ public:
+  explicit Server(Options options = {});
+  // Stops serving: hung requests and open sockets are dropped, the thread is joined.
+  ~Server();
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  [[nodiscard]] std::uint16_t port() const;
+  [[nodiscard]] std::string url() const;  // "http://127.0.0.1:{port}"
+
+  // Adds a route; a pattern segment "{name}" captures one path segment. Later routes with the
+  // same method and pattern replace earlier ones.
+  void route(std::string method, std::string pattern, Auth auth, Handler handler);
+
+  // ---- data (changes made here are appended to the log and pushed unless told otherwise)
+  Uuid add_person(std::string email, std::string name);
+  std::string sign_in(Uuid person);  // a new token for the person
+  void revoke_token(std::string_view token);
+  Uuid add_workspace(std::string name);
+  // The member object's id.
+  Uuid add_member(Uuid workspace, Uuid person, std::string_view role = "member");
+  // Changes the member's role (appending the member change); false when not a member.
+  bool set_role(Uuid workspace, Uuid person, std::string_view role);
+  // Appends changes (their seq is assigned here) and returns the head afterwards.
+  std::int64_t append(Uuid workspace, std::vector<Change> changes, Push push = Push::yes);
+  // Upserts one shared object; its id is taken from data["id"].
+  std::int64_t upsert(Uuid workspace, std::string_view kind, json::Value data,
+                      Push push = Push::yes);
+  [[nodiscard]] std::int64_t head(Uuid workspace) const;
+  [[nodiscard]] std::optional<json::Value> object(Uuid workspace, std::string_view kind, Uuid id,
+                                                  Uuid owner = {}) const;
+  // Direct access to the data under the server's lock; f must not call back into the server.
+  template <class F>
+  decltype(auto) with_store(F&& f) {
+    auto lock = lock_store();
+    return std::forward<F>(f)(store_unlocked());
+  }
+
+  // ---- live sockets
+  void push_text(Uuid workspace, std::string text);
+  // A "changes" frame with the given numbers; `changes` is a JSON array sent as it is.
+  void push_changes(Uuid workspace, std::int64_t first_seq, std::int64_t last_seq,
+                    json::Value changes);
+  // Pushes the logged changes first..last again, as one frame.
+  void push_logged(Uuid workspace, std::int64_t first, std::int64_t last);
+  void close_sockets(Uuid workspace, Close how = Close::clean);
+  [[nodiscard]] std::size_t socket_count(Uuid workspace) const;
+  bool wait_for_sockets(Uuid workspace, std::size_t count, std::chrono::milliseconds timeout);
+  // Upgrades are answered with this status and an error body until called with nothing.
+  void refuse_websockets(std::optional<unsigned> status = 503);
+  // Marks a person online without a socket (a presence frame goes out when that changes).
+  void set_online(Uuid workspace, Uuid person, bool online);
+
+  // ---- faults. `path` is a concrete path or a route pattern ("{id}" segments match any);
+  // an empty method or "*" matches every method. Each control is used up by one request.
+  void fail_next(std::string method, std::string path, unsigned status, std::string body = {},
+                 std::string content_type = "application/json");
+  // The request waits, unanswered, until release_hung() or the server stops.
+  void hang_next(std::string method, std::string path);
+  void release_hung();
+  [[nodiscard]] std::size_t hung_count() const;
+  // The connection is reset (TCP RST) instead of answering.
+  void reset_next(std::string method, std::string path);
+
+  // ---- request log
+  [[nodiscard]] std::vector<LoggedRequest> requests() const;
+  [[nodiscard]] std::vector<LoggedRequest> requests(std::string_view method,
+                                                    std::string_view path) const;
+  void clear_requests();
+  // Waits until a logged request matches; false on time-out.
+  bool wait_for_request(std::string_view method, std::string_view path,
+                        std::chrono::milliseconds timeout);
+
+  struct Impl;
+
+ private:
+  [[nodiscard]] std::unique_lock<std::mutex> lock_store() const;
+  [[nodiscard]] Store& store_unlocked();
+
+  std::unique_ptr<Impl> impl_;
+};
+
+// True when `path` matches `pattern` segment by segment, "{...}" segments matching any segment.
+[[nodiscard]] bool path_matches(std::string_view pattern, std::string_view path);
+
+}  // namespace vusk::fake

@@ -1,0 +1,686 @@
+// The fake server over real loopback sockets, through a tiny Beast client.
+
+#include "tests/fake_server/server.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+#include <chrono>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "protocol/entities.h"
+#include "protocol/record.h"
+#include "protocol/sync.h"
+#include "tests/fake_server/seed.h"
+
+namespace vusk::fake {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+using namespace std::chrono_literals;
+
+struct Reply {
+  unsigned status = 0;  // 0: the connection failed or was reset
+  std::string body;
+  std::string content_type;
+
+  [[nodiscard]] json::Value json() const { return json::parse(body).value_or(json::Value()); }
+};
+
+// One request on its own connection; gives up after five seconds.
+Reply call(std::uint16_t port, http::verb method, std::string target, std::string body = {},
+           std::vector<Header> headers = {}) {
+  asio::io_context ioc;
+  Reply reply;
+  auto task = [&]() -> asio::awaitable<void> {
+    beast::tcp_stream stream(ioc);
+    co_await stream.async_connect(tcp::endpoint(asio::ip::address_v4::loopback(), port),
+                                  asio::use_awaitable);
+    http::request<http::string_body> req{method, target, 11};
+    req.set(http::field::host, "127.0.0.1");
+    for (const auto& h : headers) req.set(h.name, h.value);
+    if (!body.empty() || method == http::verb::post) req.body() = body;
+    req.prepare_payload();
+    co_await http::async_write(stream, req, asio::use_awaitable);
+    beast::flat_buffer buffer;
+    http::response<http::string_body> res;
+    co_await http::async_read(stream, buffer, res, asio::use_awaitable);
+    reply.status = res.result_int();
+    reply.body = res.body();
+    reply.content_type = std::string(res[http::field::content_type]);
+  };
+  asio::co_spawn(ioc, task, [](std::exception_ptr) {});
+  ioc.run_for(5s);
+  return reply;
+}
+
+std::vector<Header> bearer(const std::string& token) {
+  return {{"Authorization", "Bearer " + token}};
+}
+
+class WsClient {
+ public:
+  // The handshake's error text, or nothing when the socket opened.
+  std::optional<std::string> connect(std::uint16_t port, const std::string& target) {
+    std::optional<std::string> error = "timed out";
+    auto task = [&]() -> asio::awaitable<void> {
+      co_await beast::get_lowest_layer(ws_).async_connect(
+          tcp::endpoint(asio::ip::address_v4::loopback(), port), asio::use_awaitable);
+      co_await ws_.async_handshake("127.0.0.1", target, asio::use_awaitable);
+      error.reset();
+    };
+    asio::co_spawn(ioc_, task, [&](std::exception_ptr e) {
+      if (!e) return;
+      try {
+        std::rethrow_exception(e);
+      } catch (const std::exception& x) {
+        error = x.what();
+      }
+    });
+    ioc_.restart();
+    ioc_.run_for(5s);
+    return error;
+  }
+
+  // The next text frame parsed; null when none came in time or the socket closed.
+  json::Value next() {
+    std::optional<std::string> text;
+    bool done = false;
+    ws_.async_read(buffer_, [&](beast::error_code ec, std::size_t) {
+      done = true;
+      if (!ec) text = beast::buffers_to_string(buffer_.data());
+      buffer_.consume(buffer_.size());
+    });
+    ioc_.restart();
+    ioc_.run_for(5s);
+    if (!done) {
+      beast::get_lowest_layer(ws_).cancel();
+      ioc_.restart();
+      ioc_.run();
+    }
+    if (!text) return json::Value();
+    last_text_ = *text;
+    return json::parse(*text).value_or(json::Value("unparsable"));
+  }
+
+  [[nodiscard]] const std::string& last_text() const { return last_text_; }
+
+  void close() {
+    beast::error_code ec;
+    ws_.close(websocket::close_code::normal, ec);
+  }
+
+ private:
+  asio::io_context ioc_;
+  websocket::stream<beast::tcp_stream> ws_{ioc_};
+  beast::flat_buffer buffer_;
+  std::string last_text_;
+};
+
+// A workspace with two members, each holding a token.
+struct Team {
+  explicit Team(Options options = {}) : server(std::move(options)) {
+    ada = server.add_person("ada@vusk.test", "Ada");
+    bob = server.add_person("bob@vusk.test", "Bob");
+    ws = server.add_workspace("Engines");
+    server.add_member(ws, ada, "owner");
+    server.add_member(ws, bob, "member");
+    ada_token = server.sign_in(ada);
+    bob_token = server.sign_in(bob);
+  }
+
+  Reply mutate(const std::string& token, const std::string& mutations) {
+    return call(server.port(), http::verb::post, "/v1/mutations",
+                R"({"workspace_id":")" + ws.str() + R"(","mutations":)" + mutations + "}",
+                bearer(token));
+  }
+  Reply sync(const std::string& token, std::int64_t after) {
+    return call(server.port(), http::verb::get,
+                "/v1/workspaces/" + ws.str() + "/sync?after=" + std::to_string(after), {},
+                bearer(token));
+  }
+  std::string ws_target(const std::string& token) const {
+    return "/v1/workspaces/" + ws.str() + "/ws?token=" + token;
+  }
+
+  Server server;
+  Uuid ada, bob, ws;
+  std::string ada_token, bob_token;
+};
+
+std::string fresh_id() { return Uuid::new_v7().str(); }
+
+TEST(FakeServer, DevSignInGivesASessionThatTheTokenOpens) {
+  Server server;
+  Uuid ws = server.add_workspace("Engines");
+  Uuid known = server.add_person("grace@vusk.test", "Grace");
+  server.add_member(ws, known, "admin");
+
+  Reply in = call(server.port(), http::verb::post, "/v1/auth/dev-sign-in",
+                  R"({"email":" Grace@Vusk.test ","name":"G"})");
+  ASSERT_EQ(in.status, 200u) << in.body;
+  EXPECT_EQ(in.content_type, "application/json");
+  json::Value session = in.json();
+  const std::string token = session["token"].as_string();
+  EXPECT_FALSE(token.empty());
+  EXPECT_EQ(session["user"]["id"], json::Value(known.str())) << "the address finds the person";
+  EXPECT_EQ(session["user"]["name"], json::Value("Grace"));
+  ASSERT_EQ(session["workspaces"].size(), 1u);
+  EXPECT_EQ(session["workspaces"][0]["id"], json::Value(ws.str()));
+  EXPECT_EQ(session["profile"]["picture_url"], json::Value());
+  EXPECT_TRUE(session["setups"].is_array());
+
+  Reply me = call(server.port(), http::verb::get, "/v1/me", {}, bearer(token));
+  ASSERT_EQ(me.status, 200u);
+  EXPECT_EQ(me.json()["user"], session["user"]);
+
+  struct Case {
+    const char* what;
+    std::vector<Header> headers;
+  };
+  for (const auto& c : {Case{"no header", {}}, Case{"unknown token", bearer("nope")},
+                        Case{"no Bearer prefix", {{"Authorization", token}}}}) {
+    Reply refused = call(server.port(), http::verb::get, "/v1/me", {}, c.headers);
+    EXPECT_EQ(refused.status, 401u) << c.what;
+    EXPECT_TRUE(refused.json()["error"].is_string()) << c.what << ": " << refused.body;
+  }
+
+  server.revoke_token(token);
+  EXPECT_EQ(call(server.port(), http::verb::get, "/v1/me", {}, bearer(token)).status, 401u);
+
+  Reply bad = call(server.port(), http::verb::post, "/v1/auth/dev-sign-in", R"({"email":1})");
+  EXPECT_EQ(bad.status, 400u);
+  EXPECT_EQ(call(server.port(), http::verb::get, "/v1/nowhere").status, 404u);
+}
+
+TEST(FakeServer, DevSignInJoinsEveryWorkspaceWhenAsked) {
+  Options options;
+  options.join_on_sign_in = true;
+  options.join_role = "admin";
+  Server server(options);
+  Uuid ws = server.add_workspace("Engines");
+  server.upsert(ws, "channel",
+                json::parse(R"({"id":")" + fresh_id() + R"(","workspace_id":")" + ws.str() +
+                            R"(","name":"general","kind":"public","member_ids":[],)"
+                            R"("description":"","project_id":null})")
+                    .value());
+  Reply in = call(server.port(), http::verb::post, "/v1/auth/dev-sign-in",
+                  R"({"email":"new@vusk.test","name":"Newcomer"})");
+  ASSERT_EQ(in.status, 200u);
+  Uuid user = *Uuid::parse(in.json()["user"]["id"].as_string());
+  EXPECT_EQ(in.json()["workspaces"].size(), 1u);
+  auto role = server.with_store([&](Store& s) { return s.role(ws, user); });
+  EXPECT_EQ(role, "admin");
+  Reply page = call(server.port(), http::verb::get, "/v1/workspaces/" + ws.str() + "/sync?after=0",
+                    {}, bearer(in.json()["token"].as_string()));
+  json::Value body = page.json();
+  const auto& changes = body["changes"].as_array();
+  ASSERT_FALSE(changes.empty());
+  EXPECT_EQ(changes.back()["entity"], json::Value("channel"));
+  EXPECT_EQ(changes.back()["data"]["member_ids"][0], json::Value(user.str()));
+}
+
+TEST(FakeServer, MutationsAppendToTheLogThatSyncPagesThrough) {
+  Options options;
+  options.page_size = 2;
+  Team t(options);
+  const std::int64_t start = t.server.head(t.ws);  // workspace and two members
+  ASSERT_EQ(start, 3);
+
+  std::string channel = fresh_id(), root = fresh_id(), reply = fresh_id();
+  Reply r =
+      t.mutate(t.ada_token, R"([{"type":"create_channel","id":")" + channel +
+                                R"(","name":"design","is_private":false,"member_ids":[],)"
+                                R"("description":"","project_id":null},)"
+                                R"({"type":"send_message","id":")" +
+                                root + R"(","channel_id":")" + channel +
+                                R"(","parent_id":null,"body":"hi @Bob","attachments":[]},)"
+                                R"({"type":"send_message","id":")" +
+                                reply + R"(","channel_id":")" + channel + R"(","parent_id":")" +
+                                root + R"(","body":"a reply","attachments":[]}])");
+  ASSERT_EQ(r.status, 200u) << r.body;
+  // channel, root, root again with its reply count, reply
+  EXPECT_EQ(r.json()["last_seq"], json::Value(start + 4));
+
+  // Pages of two: after the start, two full pages.
+  Reply p1 = t.sync(t.bob_token, start);
+  ASSERT_EQ(p1.status, 200u) << p1.body;
+  json::Value page = p1.json();
+  EXPECT_EQ(page["workspace_id"], json::Value(t.ws.str()));
+  EXPECT_EQ(page["has_more"], json::Value(true));
+  EXPECT_EQ(page["last_seq"], json::Value(start + 2));
+  ASSERT_EQ(page["changes"].size(), 2u);
+  EXPECT_EQ(page["changes"][0]["seq"], json::Value(start + 1));
+  EXPECT_EQ(page["changes"][0]["entity"], json::Value("channel"));
+  EXPECT_EQ(page["changes"][0]["op"], json::Value("upsert"));
+  EXPECT_EQ(page["changes"][0]["data"]["member_ids"][0], json::Value(t.ada.str()));
+  const json::Value& msg = page["changes"][1]["data"];
+  EXPECT_EQ(msg["author_id"], json::Value(t.ada.str()));
+  EXPECT_EQ(msg["author_name"], json::Value("Ada"));
+  EXPECT_EQ(msg["mentions"][0], json::Value(t.bob.str()));
+  EXPECT_EQ(msg["workspace_id"], json::Value(t.ws.str()));
+  EXPECT_TRUE(msg["created_at"].is_string());
+  EXPECT_EQ(msg["deleted"], json::Value(false));
+
+  json::Value p2 = t.sync(t.bob_token, start + 2).json();
+  EXPECT_EQ(p2["has_more"], json::Value(false));
+  EXPECT_EQ(p2["last_seq"], json::Value(start + 4));
+  ASSERT_EQ(p2["changes"].size(), 2u);
+  EXPECT_EQ(p2["changes"][0]["data"]["reply_count"], json::Value(1));
+  EXPECT_EQ(p2["changes"][1]["data"]["parent_id"], json::Value(root));
+
+  json::Value tail = t.sync(t.bob_token, start + 4).json();
+  EXPECT_EQ(tail["changes"].size(), 0u);
+  EXPECT_EQ(tail["last_seq"], json::Value(start + 4));
+  EXPECT_EQ(tail["has_more"], json::Value(false));
+
+  // A request with one bad operation changes nothing, whatever came before it in the request.
+  std::string other = fresh_id();
+  struct Case {
+    const char* what;
+    std::string mutations;
+    unsigned status;
+  };
+  for (const auto& c :
+       {Case{"unknown op",
+             R"([{"type":"rename","entity":"channel","id":")" + channel +
+                 R"(","name":"x"},{"type":"teleport"}])",
+             400},
+        Case{"missing object", R"([{"type":"edit_message","id":")" + other + R"(","body":"x"}])",
+             404},
+        Case{"taken id",
+             R"([{"type":"send_message","id":")" + root + R"(","channel_id":")" + channel +
+                 R"(","parent_id":null,"body":"x","attachments":[]}])",
+             409},
+        Case{"not the author", R"([{"type":"edit_message","id":")" + root + R"(","body":"x"}])",
+             403}}) {
+    const std::string& token =
+        std::string_view(c.what) == "not the author" ? t.bob_token : t.ada_token;
+    Reply refused = t.mutate(token, c.mutations);
+    EXPECT_EQ(refused.status, c.status) << c.what << ": " << refused.body;
+    EXPECT_TRUE(refused.json()["error"].is_string()) << c.what;
+    EXPECT_EQ(t.server.head(t.ws), start + 4) << c.what;
+  }
+  EXPECT_EQ((*t.server.object(t.ws, "channel", *Uuid::parse(channel)))["name"],
+            json::Value("design"));
+
+  // The role control appends the member change for everyone to sync.
+  ASSERT_TRUE(t.server.set_role(t.ws, t.bob, "guest"));
+  json::Value after_role = t.sync(t.bob_token, start + 4).json();
+  ASSERT_EQ(after_role["changes"].size(), 1u);
+  EXPECT_EQ(after_role["changes"][0]["data"]["role"], json::Value("guest"));
+  EXPECT_EQ(t.sync("wrong", 0).status, 401u);
+}
+
+TEST(FakeServer, PersonalObjectsReachOnlyTheirOwner) {
+  Team t;
+  std::string channel = fresh_id(), message = fresh_id();
+  ASSERT_EQ(t.mutate(t.ada_token, R"([{"type":"create_channel","id":")" + channel +
+                                      R"(","name":"c","is_private":false,"member_ids":[],)"
+                                      R"("description":"","project_id":null},)"
+                                      R"({"type":"send_message","id":")" +
+                                      message + R"(","channel_id":")" + channel +
+                                      R"(","parent_id":null,"body":"x","attachments":[]}])")
+                .status,
+            200u);
+  std::int64_t head = t.server.head(t.ws);
+  for (const auto* token : {&t.ada_token, &t.bob_token}) {
+    Reply r = t.mutate(*token, R"([{"type":"mark_read","channel_id":")" + channel +
+                                   R"(","message_id":")" + message + R"("}])");
+    ASSERT_EQ(r.status, 200u) << r.body;
+  }
+  // Both read marks carry the channel's id, yet each person syncs only their own.
+  json::Value page = t.sync(t.bob_token, head).json();
+  ASSERT_EQ(page["changes"].size(), 1u);
+  EXPECT_EQ(page["changes"][0]["seq"], json::Value(head + 2));
+  EXPECT_EQ(page["changes"][0]["id"], json::Value(channel));
+  EXPECT_EQ(page["changes"][0]["data"]["user_id"], json::Value(t.bob.str()));
+  EXPECT_EQ(page["last_seq"], json::Value(head + 2));
+
+  // A test's own change to a personal object finds its owner in the data.
+  json::Value mark = *t.server.object(t.ws, "read_state", *Uuid::parse(channel), t.ada);
+  mark["last_read_at"] = "2025-01-01T00:00:00Z";
+  std::int64_t now = t.server.upsert(t.ws, "read_state", mark);
+  json::Value later = t.sync(t.bob_token, head + 2).json();
+  EXPECT_EQ(later["changes"].size(), 0u);
+  EXPECT_EQ(later["last_seq"], json::Value(now));
+  EXPECT_EQ((*t.server.object(t.ws, "read_state", *Uuid::parse(channel), t.ada))["last_read_at"],
+            json::Value("2025-01-01T00:00:00Z"));
+}
+
+TEST(FakeServer, FaultControlsAndTheRequestLog) {
+  Team t;
+  t.server.fail_next("GET", "/v1/workspaces/{id}/sync", 503, R"({"error":"down for a bit"})");
+  Reply failed = t.sync(t.ada_token, 0);
+  EXPECT_EQ(failed.status, 503u);
+  EXPECT_EQ(failed.body, R"({"error":"down for a bit"})");
+  EXPECT_EQ(t.sync(t.ada_token, 0).status, 200u) << "a control is used up by one request";
+
+  t.server.fail_next("*", "/v1/me", 502, "<html>bad gateway</html>", "text/html");
+  Reply html = call(t.server.port(), http::verb::get, "/v1/me", {}, bearer(t.ada_token));
+  EXPECT_EQ(html.status, 502u);
+  EXPECT_EQ(html.content_type, "text/html");
+
+  t.server.reset_next("GET", "/v1/me");
+  EXPECT_EQ(call(t.server.port(), http::verb::get, "/v1/me", {}, bearer(t.ada_token)).status, 0u);
+
+  t.server.hang_next("POST", "/v1/mutations");
+  Reply late;
+  std::thread client([&] { late = t.mutate(t.ada_token, "[]"); });
+  ASSERT_TRUE(t.server.wait_for_request("POST", "/v1/mutations", 5s));
+  for (int i = 0; i < 500 && t.server.hung_count() == 0; ++i) std::this_thread::sleep_for(2ms);
+  EXPECT_EQ(t.server.hung_count(), 1u);
+  t.server.release_hung();
+  client.join();
+  EXPECT_EQ(late.status, 200u) << late.body;
+  EXPECT_EQ(late.json()["last_seq"], json::Value(t.server.head(t.ws)));
+
+  t.server.clear_requests();
+  std::string body = "\x01\x02 bytes\xff";
+  call(t.server.port(), http::verb::post,
+       "/v1/workspaces/" + t.ws.str() + "/files?name=a%2Bb+c.bin", body,
+       {{"Authorization", "Bearer " + t.ada_token}, {"Content-Type", "application/x-raw"}});
+  auto log = t.server.requests();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].method, "POST");
+  EXPECT_EQ(log[0].target, "/v1/workspaces/" + t.ws.str() + "/files?name=a%2Bb+c.bin");
+  EXPECT_EQ(log[0].path(), "/v1/workspaces/" + t.ws.str() + "/files");
+  EXPECT_EQ(log[0].header("authorization"), "Bearer " + t.ada_token);
+  EXPECT_EQ(log[0].header("CONTENT-TYPE"), "application/x-raw");
+  EXPECT_EQ(log[0].body, body);
+  EXPECT_EQ(t.server.requests("POST", "/v1/workspaces/{id}/files").size(), 1u);
+  EXPECT_EQ(t.server.requests("GET", "/v1/workspaces/{id}/files").size(), 0u);
+  t.server.clear_requests();
+  EXPECT_TRUE(t.server.requests().empty());
+}
+
+TEST(FakeServer, FilesAndImagesRoundTrip) {
+  Team t;
+  std::string bytes("%PDF\0binary", 11);
+  Reply up = call(
+      t.server.port(), http::verb::post,
+      "/v1/workspaces/" + t.ws.str() + "/files?name=my+notes+%26+plans.pdf&page=" + fresh_id(),
+      bytes, {{"Authorization", "Bearer " + t.ada_token}, {"Content-Type", "application/pdf"}});
+  ASSERT_EQ(up.status, 200u) << up.body;
+  json::Value attachment = up.json();
+  EXPECT_EQ(attachment["name"], json::Value("my notes & plans.pdf"));
+  EXPECT_EQ(attachment["mime"], json::Value("application/pdf"));
+  EXPECT_EQ(attachment["size"], json::Value(11));
+
+  Reply down = call(t.server.port(), http::verb::get, "/v1/files/" + attachment["id"].as_string(),
+                    {}, bearer(t.bob_token));
+  EXPECT_EQ(down.status, 200u);
+  EXPECT_EQ(down.body, bytes);
+  EXPECT_EQ(down.content_type, "application/pdf");
+  EXPECT_EQ(
+      call(t.server.port(), http::verb::get, "/v1/files/" + fresh_id(), {}, bearer(t.bob_token))
+          .status,
+      404u);
+  EXPECT_EQ(
+      call(t.server.port(), http::verb::get, "/v1/files/" + attachment["id"].as_string()).status,
+      401u);
+
+  // The attachment goes into a message whole.
+  std::string channel = fresh_id(), message = fresh_id();
+  ASSERT_EQ(t.mutate(t.ada_token, R"([{"type":"create_channel","id":")" + channel +
+                                      R"(","name":"c","is_private":false,"member_ids":[],)"
+                                      R"("description":"","project_id":null},)"
+                                      R"({"type":"send_message","id":")" +
+                                      message + R"(","channel_id":")" + channel +
+                                      R"(","parent_id":null,"body":"file","attachments":[")" +
+                                      attachment["id"].as_string() + R"("]}])")
+                .status,
+            200u);
+  EXPECT_EQ((*t.server.object(t.ws, "message", *Uuid::parse(message)))["attachments"][0],
+            attachment);
+
+  Reply image = call(t.server.port(), http::verb::post, "/v1/images", "PNG",
+                     {{"Authorization", "Bearer " + t.bob_token}, {"Content-Type", "image/png"}});
+  ASSERT_EQ(image.status, 200u);
+  Reply got = call(t.server.port(), http::verb::get, "/v1/images/" + image.json()["id"].as_string(),
+                   {}, bearer(t.ada_token));
+  EXPECT_EQ(got.body, "PNG");
+  EXPECT_EQ(got.content_type, "image/png");
+}
+
+TEST(FakeServer, LiveSocketsGetPresenceAndChanges) {
+  Team t;
+  WsClient a;
+  ASSERT_EQ(a.connect(t.server.port(), t.ws_target(t.ada_token)), std::nullopt);
+  json::Value snapshot = a.next();
+  EXPECT_TRUE(read_server_event(a.last_text()).has_value()) << a.last_text();
+  EXPECT_EQ(snapshot["type"], json::Value("presence_snapshot"));
+  EXPECT_EQ(snapshot["workspace_id"], json::Value(t.ws.str()));
+  EXPECT_EQ(snapshot["online"].size(), 1u);
+  EXPECT_EQ(snapshot["online"][0], json::Value(t.ada.str()));
+
+  {
+    WsClient b;
+    ASSERT_EQ(b.connect(t.server.port(), t.ws_target(t.bob_token)), std::nullopt);
+    EXPECT_EQ(b.next()["online"].size(), 2u);
+    json::Value joined = a.next();
+    EXPECT_EQ(joined["type"], json::Value("presence"));
+    EXPECT_EQ(joined["user_id"], json::Value(t.bob.str()));
+    EXPECT_EQ(joined["online"], json::Value(true));
+    ASSERT_TRUE(t.server.wait_for_sockets(t.ws, 2, 5s));
+
+    std::int64_t head = t.server.head(t.ws);
+    std::string channel = fresh_id(), message = fresh_id();
+    ASSERT_EQ(t.mutate(t.ada_token, R"([{"type":"create_channel","id":")" + channel +
+                                        R"(","name":"c","is_private":false,"member_ids":[],)"
+                                        R"("description":"","project_id":null},)"
+                                        R"({"type":"send_message","id":")" +
+                                        message + R"(","channel_id":")" + channel +
+                                        R"(","parent_id":null,"body":"x","attachments":[]},)"
+                                        R"({"type":"mark_read","channel_id":")" +
+                                        channel + R"(","message_id":")" + message + R"("}])")
+                  .status,
+              200u);
+    // One frame per request; Bob's copy leaves out Ada's read mark but keeps the numbers.
+    json::Value mine = a.next();
+    json::Value theirs = b.next();
+    auto typed = read_server_event(b.last_text());
+    ASSERT_TRUE(typed.has_value()) << typed.error().message;
+    EXPECT_TRUE(std::holds_alternative<server_event::Changes>(*typed));
+    for (const auto* frame : {&mine, &theirs}) {
+      EXPECT_EQ((*frame)["type"], json::Value("changes"));
+      EXPECT_EQ((*frame)["first_seq"], json::Value(head + 1));
+      EXPECT_EQ((*frame)["last_seq"], json::Value(head + 3));
+    }
+    EXPECT_EQ(mine["changes"].size(), 3u);
+    ASSERT_EQ(theirs["changes"].size(), 2u);
+    EXPECT_EQ(theirs["changes"][1]["entity"], json::Value("message"));
+
+    // Raw frames and hand-made batches go out as given.
+    t.server.push_text(t.ws, "not json {");
+    EXPECT_EQ(b.next(), json::Value("unparsable"));
+    EXPECT_EQ(b.last_text(), "not json {");
+    t.server.push_changes(t.ws, 40, 41, json::Value::empty_array());
+    json::Value gap = b.next();
+    EXPECT_EQ(gap["first_seq"], json::Value(40));
+    EXPECT_EQ(gap["last_seq"], json::Value(41));
+    b.close();
+  }
+  EXPECT_EQ(a.next(), json::Value("unparsable"));
+  EXPECT_EQ(a.next()["first_seq"], json::Value(40));
+  json::Value left = a.next();
+  EXPECT_TRUE(read_server_event(a.last_text()).has_value()) << a.last_text();
+  EXPECT_EQ(left["type"], json::Value("presence"));
+  EXPECT_EQ(left["user_id"], json::Value(t.bob.str()));
+  EXPECT_EQ(left["online"], json::Value(false));
+
+  t.server.close_sockets(t.ws, Close::clean);
+  EXPECT_EQ(a.next(), json::Value()) << "the server closed the socket";
+  EXPECT_TRUE(t.server.wait_for_sockets(t.ws, 0, 5s));
+}
+
+TEST(FakeServer, WebsocketUpgradesCanBeRefused) {
+  Team t;
+  struct Case {
+    const char* what;
+    std::string target;
+  };
+  for (const auto& c :
+       {Case{"no token", "/v1/workspaces/" + t.ws.str() + "/ws"},
+        Case{"bad token", t.ws_target("nope")},
+        Case{"unknown workspace", "/v1/workspaces/" + fresh_id() + "/ws?token=" + t.ada_token}}) {
+    WsClient client;
+    EXPECT_NE(client.connect(t.server.port(), c.target), std::nullopt) << c.what;
+  }
+  t.server.refuse_websockets(503);
+  {
+    WsClient client;
+    EXPECT_NE(client.connect(t.server.port(), t.ws_target(t.ada_token)), std::nullopt);
+  }
+  EXPECT_EQ(t.server.requests("GET", "/v1/workspaces/{id}/ws").size(), 4u);
+  t.server.refuse_websockets(std::nullopt);
+  WsClient client;
+  EXPECT_EQ(client.connect(t.server.port(), t.ws_target(t.ada_token)), std::nullopt);
+  EXPECT_EQ(client.next()["type"], json::Value("presence_snapshot"));
+  t.server.close_sockets(t.ws, Close::reset);
+  EXPECT_EQ(client.next(), json::Value());
+}
+
+// The typed reader's error for an object of that kind; empty when it reads.
+template <class R>
+std::string read_error(const json::Value& data) {
+  auto r = json::from_value<R>(data);
+  return r ? std::string() : r.error().message;
+}
+
+template <class... R>
+std::map<std::string_view, std::string (*)(const json::Value&)> readers() {
+  return {{json::enum_name(entity_kind_of<R>), &read_error<R>}...};
+}
+
+TEST(FakeServer, EveryObjectItWritesReadsAsItsRecord) {
+  static const auto kReaders =
+      readers<Workspace, Member, Channel, Project, WikiPage, Message, ReadState, ChannelSettings,
+              WorkflowState, Label, Issue, Milestone, ProjectUpdate, Favorite, Activity,
+              PageFavorite, Event, Call, PageComment, InboxState, IssueComment, NotifyPrefs,
+              UpdateComment, AccessRequest>();
+  ASSERT_EQ(kReaders.size(), 24u);
+  ASSERT_NE(kReaders.at("message")(blank_entity("message")), "") << "the readers do refuse";
+
+  Server server;
+  Seed seed = seed_demo(server);
+  std::string token = server.sign_in(seed.ada);
+  std::string ws = seed.workspace.str(), ada = seed.ada.str(), general = seed.general.str();
+  std::string project = fresh_id(), label = fresh_id(), state = fresh_id(), milestone = fresh_id(),
+              issue = fresh_id(), update = fresh_id(), folder = fresh_id(), page = fresh_id(),
+              event = fresh_id(), message = fresh_id(), item = fresh_id();
+  std::vector<std::string> ops{
+      R"({"type":"create_project","id":")" + project + R"(","name":"P","key":null,"color":"#fff"})",
+      R"({"type":"create_label","id":")" + label +
+          R"(","name":"L","color":"#000","description":""})",
+      R"({"type":"create_state","id":")" + state +
+          R"(","name":"Review","kind":"started","color":"#0f0","description":""})",
+      R"({"type":"create_milestone","id":")" + milestone + R"(","project_id":")" + project +
+          R"(","name":"M1","target_date":"2025-03-01"})",
+      R"({"type":"create_issue","id":")" + issue + R"(","project_id":")" + project +
+          R"(","title":"T","description":"","state_id":null,"priority":"high","size":"m",)"
+          R"("assignee_id":")" +
+          ada + R"(","due_date":"2025-03-02","label_ids":[")" + label + R"("],"milestone_id":")" +
+          milestone + R"(","parent_id":null})",
+      R"({"type":"update_issue","id":")" + issue + R"(","patch":{"state_id":")" + state +
+          R"(","sort_order":2.5,"assignee_id":null,"size":null}})",
+      R"({"type":"add_issue_comment","id":")" + fresh_id() + R"(","issue_id":")" + issue +
+          R"(","parent_id":null,"body":"c"})",
+      R"({"type":"post_project_update","id":")" + update + R"(","project_id":")" + project +
+          R"(","body":"going","health":"at_risk"})",
+      R"({"type":"add_update_comment","id":")" + fresh_id() + R"(","update_id":")" + update +
+          R"(","parent_id":null,"body":"ok"})",
+      R"({"type":"toggle_favorite","project_id":")" + project + R"("})",
+      R"({"type":"create_wiki_page","id":")" + folder +
+          R"(","parent_id":null,"title":"F","kind":"folder","project_id":null,"private":false})",
+      R"({"type":"create_wiki_page","id":")" + page + R"(","parent_id":")" + folder +
+          R"(","title":"P","kind":"page","project_id":")" + project + R"(","private":true})",
+      R"({"type":"toggle_page_favorite","page_id":")" + page + R"("})",
+      R"({"type":"add_page_comment","id":")" + fresh_id() + R"(","page_id":")" + page +
+          R"(","thread_id":null,"body":"b","quote":"q"})",
+      R"({"type":"create_event","id":")" + event +
+          R"(","draft":{"title":"E","calendar":"workspace","starts_at":"2025-03-01T09:00:00Z",)"
+          R"("ends_at":"2025-03-01T10:00:00Z","all_day":false,"busy":true,"guest_ids":[")" +
+          seed.grace.str() + R"("],"channel_id":")" + general +
+          R"(","project_id":null,"notes":"","repeat":"weekly","repeat_until":null,)"
+          R"("out_of_office":false}})",
+      R"({"type":"respond_to_event","id":")" + event + R"(","response":"yes"})",
+      R"({"type":"set_inbox_state","state":{"id":")" + item + R"(","workspace_id":")" + ws +
+          R"(","user_id":")" + ada +
+          R"(","seen_at":"2025-03-01T09:00:00Z","unread":false,"done_at":null,)"
+          R"("snoozed_at":null,"snoozed_until":null,"unfollowed":false,"followed":true}})",
+      R"({"type":"set_notify_prefs","rows":[{"key":"dm","inbox":true,"desktop":true,)"
+      R"("phone":false}],"quiet":true,"quiet_schedule":"nights","digest":"daily"})",
+      R"({"type":"set_status","emoji":"🌴","text":"away","clear_at":null,"pause":true})",
+      R"({"type":"set_out_of_office","ooo":{"starts_on":"2025-03-01","ends_on":"2025-03-05",)"
+      R"("note":"","pause":true,"block":false,"event_id":null,"decline":false}})",
+      R"({"type":"set_channel_settings","channel_id":")" + general +
+          R"(","level":"mentions","muted":true})",
+      R"({"type":"send_message","id":")" + message + R"(","channel_id":")" + general +
+          R"(","parent_id":null,"body":"hello","attachments":[]})",
+      R"({"type":"mark_read","channel_id":")" + general + R"(","message_id":")" + message + R"("})",
+      R"({"type":"toggle_reaction","message_id":")" + message + R"(","emoji":"👍"})",
+      R"({"type":"toggle_pin","message_id":")" + message + R"("})",
+      R"({"type":"ask_admin","id":")" + fresh_id() +
+          R"(","email":"x@vusk.test","target_kind":"channel","target_id":")" + general + R"("})",
+      R"({"type":"create_direct","id":")" + fresh_id() + R"(","member_ids":[")" + seed.alan.str() +
+          R"("]})",
+      R"({"type":"rename","entity":"channel","id":")" + general + R"(","name":"all-hands"})",
+      R"({"type":"set_workspace_theme","theme_code":"dark:1"})",
+      R"({"type":"update_workspace","patch":{"name":null,"slug":null,"members_pick_theme":false,)"
+      R"("permissions":null,"sign_in_apple":null,"sign_in_google":null,"icon_id":null,)"
+      R"("region":null,"domain_join":true}})",
+      R"({"type":"update_profile","patch":{"full_name":"Ada King","name":null,)"
+      R"("time_zone":"Europe/London","phone":null}})",
+  };
+  std::string list = "[";
+  for (const auto& op : ops) list += (list.size() > 1 ? "," : "") + op;
+  Reply r = call(server.port(), http::verb::post, "/v1/mutations",
+                 R"({"workspace_id":")" + ws + R"(","mutations":)" + list + "]}", bearer(token));
+  ASSERT_EQ(r.status, 200u) << r.body;
+  ASSERT_TRUE(json::from_text<MutationResponse>(r.body).has_value());
+
+  std::set<std::string> kinds;
+  std::int64_t after = 0;
+  for (bool more = true; more;) {
+    Reply p =
+        call(server.port(), http::verb::get,
+             "/v1/workspaces/" + ws + "/sync?after=" + std::to_string(after), {}, bearer(token));
+    auto page = json::from_text<SyncResponse>(p.body);
+    ASSERT_TRUE(page.has_value()) << page.error().message;
+    for (const auto& change : page->changes) {
+      std::string_view kind = json::enum_name(change.entity);
+      kinds.insert(std::string(kind));
+      EXPECT_EQ(change.data["id"], json::Value(change.id.str()));
+      EXPECT_EQ(kReaders.at(kind)(change.data), "") << kind << " " << json::dump(change.data);
+    }
+    more = page->has_more;
+    after = page->last_seq;
+  }
+  EXPECT_EQ(kinds.size(), 22u) << "all but activity and call";
+
+  Reply me = call(server.port(), http::verb::get, "/v1/me", {}, bearer(token));
+  auto session = json::from_text<SessionResponse>(me.body);
+  ASSERT_TRUE(session.has_value()) << session.error().message << " " << me.body;
+  EXPECT_EQ(session->profile.full_name, "Ada King");
+  ASSERT_EQ(session->workspaces.size(), 1u);
+  EXPECT_EQ(session->workspaces[0].theme_code, "dark:1");
+}
+
+}  // namespace
+}  // namespace vusk::fake

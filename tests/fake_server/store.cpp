@@ -1,0 +1,465 @@
+#include "tests/fake_server/store.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <random>
+#include <set>
+#include <unordered_map>
+
+namespace vusk::fake {
+
+namespace {
+
+constexpr std::array<std::string_view, 6> kPersonalKinds{
+    "read_state", "channel_settings", "inbox_state", "favorite", "page_favorite", "notify_prefs"};
+
+// Every key of every kind; null marks a key the creating operation must fill.
+const std::map<std::string, json::Value, std::less<>>& blanks() {
+  static const auto table = [] {
+    constexpr std::pair<std::string_view, std::string_view> kTexts[] = {
+        {"workspace",
+         R"({"id":null,"name":"","slug":"","theme_code":null,"created_at":null,"icon_id":null,)"
+         R"("region":"us","email_domain":null,"domain_join":false,"members_pick_theme":true,)"
+         R"("permissions":{"create_projects":"members","public_channels":"members",)"
+         R"("labels":"members","public_docs":"members"},"sign_in_apple":true,)"
+         R"("sign_in_google":true})"},
+        {"member",
+         R"({"id":null,"workspace_id":null,"user_id":null,"name":"","role":"member",)"
+         R"("status_emoji":null,"status_text":null,"status_clear_at":null,"status_pause":false,)"
+         R"("avatar_id":null,"full_name":"","email":"","phone":"","time_zone":"",)"
+         R"("out_of_office":null})"},
+        {"channel", R"({"id":null,"workspace_id":null,"name":"","kind":"public","member_ids":[],)"
+                    R"("description":"","project_id":null})"},
+        {"project",
+         R"({"id":null,"workspace_id":null,"name":"","key":"","color":"","status":"backlog",)"
+         R"("lead_id":null,"member_ids":[],"start_date":null,"target_date":null,"about":"",)"
+         R"("label_ids":[]})"},
+        {"wiki_page",
+         R"({"id":null,"workspace_id":null,"parent_id":null,"title":"","sort_order":0,)"
+         R"("kind":"page","project_id":null,"owner_id":null,"created_at":null,)"
+         R"("updated_at":null,"deleted_at":null,"restricted":false,"shared_with":[]})"},
+        {"message", R"({"id":null,"workspace_id":null,"channel_id":null,"parent_id":null,)"
+                    R"("author_id":null,"author_name":"","body":"","mentions":[],"reactions":[],)"
+                    R"("reply_count":0,"last_reply_at":null,"created_at":null,"edited_at":null,)"
+                    R"("deleted":false,"attachments":[],"pinned_by":null,"pinned_at":null})"},
+        {"read_state", R"({"id":null,"workspace_id":null,"user_id":null,"channel_id":null,)"
+                       R"("last_read_at":null})"},
+        {"channel_settings",
+         R"({"id":null,"workspace_id":null,"user_id":null,"channel_id":null,"level":null,)"
+         R"("muted":false})"},
+        {"workflow_state",
+         R"({"id":null,"workspace_id":null,"name":"","kind":"unstarted","color":"",)"
+         R"("position":0.0,"description":""})"},
+        {"label", R"({"id":null,"workspace_id":null,"name":"","color":"","description":""})"},
+        {"issue", R"({"id":null,"workspace_id":null,"number":0,"title":"","description":"",)"
+                  R"("state_id":null,"priority":"none","size":null,"assignee_id":null,)"
+                  R"("creator_id":null,"due_date":null,"label_ids":[],"project_id":null,)"
+                  R"("milestone_id":null,"parent_id":null,"sort_order":0.0,"created_at":null,)"
+                  R"("updated_at":null,"started_at":null,"completed_at":null,"canceled_at":null})"},
+        {"milestone",
+         R"({"id":null,"workspace_id":null,"project_id":null,"name":"","target_date":null,)"
+         R"("sort_order":0.0})"},
+        {"project_update",
+         R"({"id":null,"workspace_id":null,"project_id":null,"author_id":null,"body":"",)"
+         R"("health":"on_track","created_at":null})"},
+        {"favorite", R"({"id":null,"workspace_id":null,"user_id":null,"project_id":null,)"
+                     R"("created_at":null})"},
+        {"activity", R"({"id":null,"workspace_id":null,"project_id":null,"actor_id":null,)"
+                     R"("kind":"created","issue_id":null,"issue_ref":"","issue_title":"",)"
+                     R"("state_id":null,"assignee_id":null,"created_at":null})"},
+        {"page_favorite",
+         R"({"id":null,"workspace_id":null,"user_id":null,"page_id":null,"created_at":null})"},
+        {"event",
+         R"({"id":null,"workspace_id":null,"owner_id":null,"calendar":"mine","title":"",)"
+         R"("starts_at":null,"ends_at":null,"all_day":false,"busy":true,"guests":[],)"
+         R"("channel_id":null,"project_id":null,"notes":"","repeat":"none",)"
+         R"("repeat_until":null,"out_of_office":false,"created_at":null,"changed_at":null,)"
+         R"("changed_by":null,"cancelled_at":null,"cancelled_by":null})"},
+        {"call", R"({"id":null,"workspace_id":null,"channel_id":null,"event_id":null,)"
+                 R"("event_starts_at":null,"started_by":null,"started_at":null,"ended_at":null,)"
+                 R"("message_id":null,"participants":[],"joined_ids":[]})"},
+        {"page_comment",
+         R"({"id":null,"workspace_id":null,"page_id":null,"thread_id":null,)"
+         R"("author_id":null,"body":"","quote":"","created_at":null,"resolved_at":null,)"
+         R"("resolved_by":null,"edited_at":null})"},
+        {"inbox_state",
+         R"({"id":null,"workspace_id":null,"user_id":null,"seen_at":null,"unread":false,)"
+         R"("done_at":null,"snoozed_at":null,"snoozed_until":null,"unfollowed":false,)"
+         R"("followed":false})"},
+        {"issue_comment",
+         R"({"id":null,"workspace_id":null,"issue_id":null,"parent_id":null,)"
+         R"("author_id":null,"body":"","mentions":[],"created_at":null,"edited_at":null})"},
+        {"notify_prefs", R"({"id":null,"workspace_id":null,"user_id":null,"rows":[],"quiet":false,)"
+                         R"("quiet_schedule":"","digest":""})"},
+        {"update_comment",
+         R"({"id":null,"workspace_id":null,"update_id":null,"parent_id":null,)"
+         R"("author_id":null,"body":"","mentions":[],"created_at":null,"edited_at":null})"},
+        {"access_request",
+         R"({"id":null,"workspace_id":null,"requester_id":null,"email":"",)"
+         R"("target_kind":"","target_id":null,"target_name":"","created_at":null,)"
+         R"("resolved_at":null,"outcome":null})"},
+    };
+    std::map<std::string, json::Value, std::less<>> out;
+    for (const auto& [kind, text] : kTexts) out.emplace(kind, json::parse(text).value());
+    return out;
+  }();
+  return table;
+}
+
+std::string lower_trimmed(std::string_view s) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  std::string out(s);
+  for (auto& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+bool is_word_byte(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         (static_cast<unsigned char>(c) >= 0x80);
+}
+
+std::string slug_of(std::string_view name) {
+  std::string slug;
+  for (char c : lower_trimmed(name)) {
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+      slug.push_back(c);
+    } else if (!slug.empty() && slug.back() != '-') {
+      slug.push_back('-');
+    }
+  }
+  while (!slug.empty() && slug.back() == '-') slug.pop_back();
+  return slug.empty() ? "workspace" : slug;
+}
+
+std::optional<Uuid> id_of(const json::Value& v) {
+  const std::string* s = v.get_string();
+  if (!s) return std::nullopt;
+  auto id = Uuid::parse(*s);
+  if (!id) return std::nullopt;
+  return *id;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+void apply_change(std::map<ObjectKey, json::Value>& objects, const Change& c) {
+  ObjectKey key{c.entity, c.id, c.owner.value_or(Uuid{})};
+  if (c.op == Op::upsert) {
+    objects[key] = c.data;
+  } else {
+    objects.erase(key);
+  }
+}
+
+bool is_personal_kind(std::string_view entity) {
+  return std::find(kPersonalKinds.begin(), kPersonalKinds.end(), entity) != kPersonalKinds.end();
+}
+
+json::Value to_json(const Change& change) {
+  json::Value v;
+  v["seq"] = change.seq;
+  v["entity"] = change.entity;
+  v["id"] = change.id.str();
+  v["op"] = change.op == Op::upsert ? "upsert" : "delete";
+  v["data"] = change.op == Op::upsert ? change.data : json::Value();
+  return v;
+}
+
+bool visible_to(const Change& change, Uuid viewer) {
+  return !change.owner || *change.owner == viewer;
+}
+
+json::Value changes_frame(const Batch& batch, Uuid viewer) {
+  json::Value v;
+  v["type"] = "changes";
+  v["workspace_id"] = batch.workspace.str();
+  v["first_seq"] = batch.first_seq;
+  v["last_seq"] = batch.last_seq;
+  v["changes"] = json::Value::empty_array();
+  for (const auto& c : batch.changes) {
+    if (visible_to(c, viewer)) v["changes"].push_back(to_json(c));
+  }
+  return v;
+}
+
+json::Value blank_entity(std::string_view kind) {
+  const auto& table = blanks();
+  auto it = table.find(kind);
+  return it == table.end() ? json::Value::empty_object() : it->second;
+}
+
+std::vector<Uuid> mentions_in(std::string_view body,
+                              const std::vector<std::pair<std::string, Uuid>>& names) {
+  std::vector<Uuid> out;
+  auto add = [&](Uuid id) {
+    if (std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
+  };
+  // Longest names first, so "Ada Lovelace" wins over "Ada".
+  std::vector<std::pair<std::string, Uuid>> sorted = names;
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+  constexpr std::string_view kLink = "vusk://person/";
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    if (body.compare(i, kLink.size(), kLink) == 0) {
+      auto start = i + kLink.size();
+      auto end = body.find_first_of(")?#", start);
+      auto text = body.substr(start, end == std::string_view::npos ? body.npos : end - start);
+      if (auto id = Uuid::parse(text)) add(*id);
+      i = start - 1;
+    } else if (body[i] == '@' && (i == 0 || !is_word_byte(body[i - 1]))) {
+      auto rest = body.substr(i + 1);
+      for (const auto& [name, id] : sorted) {
+        if (name.empty() || !rest.starts_with(name)) continue;
+        if (rest.size() > name.size() && is_word_byte(rest[name.size()])) continue;
+        add(id);
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Store
+
+Store::Store(Clock clock) : clock_(std::move(clock)) {}
+
+DateTime Store::now() const {
+  if (clock_) return clock_();
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::system_clock::now().time_since_epoch())
+                .count();
+  return DateTime::from_unix_millis(ms);
+}
+
+Uuid Store::add_person(std::string email, std::string name, std::optional<Uuid> id) {
+  Person p;
+  p.id = id.value_or(Uuid::new_v7());
+  p.email = std::move(email);
+  p.full_name = name;
+  p.name = std::move(name);
+  p.time_zone = "UTC";
+  Uuid key = p.id;
+  people_[key] = std::move(p);
+  return key;
+}
+
+const Person* Store::person(Uuid id) const {
+  auto it = people_.find(id);
+  return it == people_.end() ? nullptr : &it->second;
+}
+
+Person* Store::person(Uuid id) {
+  auto it = people_.find(id);
+  return it == people_.end() ? nullptr : &it->second;
+}
+
+const Person* Store::person_by_email(std::string_view email) const {
+  auto wanted = lower_trimmed(email);
+  for (const auto& [id, p] : people_) {
+    if (lower_trimmed(p.email) == wanted) return &p;
+  }
+  return nullptr;
+}
+
+std::string Store::new_token(Uuid person) {
+  static thread_local std::mt19937_64 rng{std::random_device{}()};
+  std::string token = fmt::format("tok-{:016x}{:016x}", rng(), rng());
+  tokens_[token] = person;
+  return token;
+}
+
+void Store::revoke_token(std::string_view token) {
+  if (auto it = tokens_.find(token); it != tokens_.end()) tokens_.erase(it);
+}
+
+std::optional<Uuid> Store::user_for_token(std::string_view token) const {
+  auto it = tokens_.find(token);
+  if (it == tokens_.end() || !person(it->second)) return std::nullopt;
+  return it->second;
+}
+
+json::Value Store::session(Uuid user, std::string_view token) const {
+  const Person* p = person(user);
+  json::Value s;
+  s["token"] = token;
+  s["user"]["id"] = user.str();
+  s["user"]["email"] = p ? p->email : "";
+  s["user"]["name"] = p ? p->name : "";
+  s["workspaces"] = json::Value::empty_array();
+  for (Uuid id : workspace_order_) {
+    const WorkspaceState& ws = workspaces_.at(id);
+    if (ws.deleted || !member(id, user)) continue;
+    if (const json::Value* w = object(id, "workspace", id)) s["workspaces"].push_back(*w);
+  }
+  s["profile"]["full_name"] = p ? p->full_name : "";
+  s["profile"]["time_zone"] = p ? p->time_zone : "";
+  s["profile"]["picture_url"] = p && p->picture_url ? json::Value(*p->picture_url) : json::Value();
+  s["setups"] = json::Value::empty_array();
+  if (p) {
+    for (const auto& setup : p->setups) s["setups"].push_back(setup);
+  }
+  return s;
+}
+
+Batch Store::add_workspace(std::string name, std::optional<Uuid> id) {
+  Uuid ws_id = id.value_or(Uuid::new_v7());
+  WorkspaceState& ws = workspaces_[ws_id];
+  ws.id = ws_id;
+  workspace_order_.push_back(ws_id);
+  json::Value w = blank_entity("workspace");
+  w["id"] = ws_id.str();
+  w["slug"] = slug_of(name);
+  w["name"] = std::move(name);
+  w["created_at"] = now().str();
+  return append(ws_id, {Change{0, "workspace", ws_id, Op::upsert, std::move(w), std::nullopt}});
+}
+
+WorkspaceState* Store::workspace(Uuid id) {
+  auto it = workspaces_.find(id);
+  return it == workspaces_.end() ? nullptr : &it->second;
+}
+
+const WorkspaceState* Store::workspace(Uuid id) const {
+  auto it = workspaces_.find(id);
+  return it == workspaces_.end() ? nullptr : &it->second;
+}
+
+std::vector<Uuid> Store::workspace_ids() const { return workspace_order_; }
+
+const json::Value* Store::member(Uuid workspace_id, Uuid person_id) const {
+  const WorkspaceState* ws = workspace(workspace_id);
+  if (!ws) return nullptr;
+  auto user = person_id.str();
+  for (auto it = ws->objects.lower_bound(ObjectKey{"member", Uuid{}, Uuid{}});
+       it != ws->objects.end() && it->first.kind == "member"; ++it) {
+    if (it->second["user_id"] == json::Value(user)) return &it->second;
+  }
+  return nullptr;
+}
+
+std::optional<std::string> Store::role(Uuid workspace_id, Uuid person_id) const {
+  const json::Value* m = member(workspace_id, person_id);
+  if (!m || !m->find("role") || !(*m)["role"].is_string()) return std::nullopt;
+  return (*m)["role"].as_string();
+}
+
+Batch Store::add_member(Uuid workspace_id, Uuid person_id, std::string_view role_name) {
+  if (const json::Value* existing = member(workspace_id, person_id)) {
+    json::Value m = *existing;
+    m["role"] = role_name;
+    auto id = id_of(m["id"]).value_or(Uuid{});
+    return append(workspace_id, {Change{0, "member", id, Op::upsert, std::move(m), std::nullopt}});
+  }
+  const Person* p = person(person_id);
+  json::Value m = blank_entity("member");
+  Uuid id = Uuid::new_v7();
+  m["id"] = id.str();
+  m["workspace_id"] = workspace_id.str();
+  m["user_id"] = person_id.str();
+  m["name"] = p ? p->name : "";
+  m["full_name"] = p ? p->full_name : "";
+  m["email"] = p ? p->email : "";
+  m["time_zone"] = p ? p->time_zone : "";
+  m["role"] = role_name;
+  return append(workspace_id, {Change{0, "member", id, Op::upsert, std::move(m), std::nullopt}});
+}
+
+Outcome<Batch> Store::set_role(Uuid workspace_id, Uuid person_id, std::string_view role_name) {
+  if (!member(workspace_id, person_id)) return std::unexpected(Refusal{404, "no such member"});
+  return add_member(workspace_id, person_id, role_name);
+}
+
+Batch Store::append(Uuid workspace_id, std::vector<Change> changes) {
+  WorkspaceState& ws = workspaces_.at(workspace_id);
+  Batch batch{workspace_id, ws.head + 1, ws.head, {}};
+  for (auto& c : changes) {
+    c.seq = ++ws.head;
+    if (c.op == Op::remove) c.data = json::Value();
+    // Changes handed in by tests may leave the owner of a personal object unsaid.
+    if (!c.owner && is_personal_kind(c.entity)) {
+      if (c.op == Op::upsert) {
+        c.owner = id_of(c.data["user_id"]);
+      } else {
+        auto it = ws.objects.lower_bound(ObjectKey{c.entity, c.id, Uuid{}});
+        if (it != ws.objects.end() && it->first.kind == c.entity && it->first.id == c.id) {
+          c.owner = it->first.owner;
+        }
+      }
+    }
+    apply_change(ws.objects, c);
+    ws.log.push_back(c);
+  }
+  batch.last_seq = ws.head;
+  batch.changes = std::move(changes);
+  return batch;
+}
+
+json::Value Store::sync_page(Uuid workspace_id, Uuid viewer, std::int64_t after,
+                             std::size_t page_size) const {
+  const WorkspaceState& ws = workspaces_.at(workspace_id);
+  json::Value page;
+  page["workspace_id"] = workspace_id.str();
+  page["changes"] = json::Value::empty_array();
+  auto it = std::upper_bound(ws.log.begin(), ws.log.end(), after,
+                             [](std::int64_t seq, const Change& c) { return seq < c.seq; });
+  std::size_t taken = 0;
+  std::int64_t last = after;
+  bool more = false;
+  for (; it != ws.log.end(); ++it) {
+    if (!visible_to(*it, viewer)) continue;
+    if (taken == page_size) {
+      more = true;
+      break;
+    }
+    page["changes"].push_back(to_json(*it));
+    last = it->seq;
+    ++taken;
+  }
+  page["last_seq"] = more ? last : ws.head;
+  page["has_more"] = more;
+  return page;
+}
+
+Batch Store::logged(Uuid workspace_id, std::int64_t first, std::int64_t last) const {
+  const WorkspaceState& ws = workspaces_.at(workspace_id);
+  Batch batch{workspace_id, first, last, {}};
+  for (const auto& c : ws.log) {
+    if (c.seq >= first && c.seq <= last) batch.changes.push_back(c);
+  }
+  return batch;
+}
+
+const json::Value* Store::object(Uuid workspace_id, std::string_view kind, Uuid id,
+                                 Uuid owner) const {
+  const WorkspaceState* ws = workspace(workspace_id);
+  if (!ws) return nullptr;
+  auto it = ws->objects.find(ObjectKey{std::string(kind), id, owner});
+  return it == ws->objects.end() ? nullptr : &it->second;
+}
+
+json::Value Store::add_file(StoredFile file) {
+  json::Value a;
+  a["id"] = file.id.str();
+  a["name"] = file.name;
+  a["mime"] = file.mime;
+  a["size"] = static_cast<std::int64_t>(file.bytes.size());
+  Uuid id = file.id;
+  files_[id] = std::move(file);
+  return a;
+}
+
+const StoredFile* Store::file(Uuid id) const {
+  auto it = files_.find(id);
+  return it == files_.end() ? nullptr : &it->second;
+}
+
+}  // namespace vusk::fake

@@ -1,0 +1,171 @@
+#pragma once
+// The fake server's data: people and their tokens, workspaces with their objects and change logs,
+// uploaded files, and the operations behind the mutation endpoint. Not thread-safe: the server
+// holds it under one lock.
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "protocol/json.h"
+#include "protocol/time.h"
+#include "protocol/uuid.h"
+
+namespace vusk::fake {
+
+struct Person {
+  Uuid id;
+  std::string email;
+  std::string name;
+  std::string full_name;
+  std::string time_zone;
+  std::optional<std::string> picture_url;
+  std::vector<json::Value> setups;  // MemberSetup objects, one per workspace at most
+};
+
+enum class Op { upsert, remove };
+
+// One entry of a workspace's change log.
+struct Change {
+  std::int64_t seq = 0;  // set by the log when the change is appended
+  std::string entity;
+  Uuid id;
+  Op op = Op::upsert;
+  json::Value data;  // the whole object for an upsert; null for a delete
+  // Per-person objects (read marks, channel settings, inbox states, favourites, notification
+  // preferences) share ids between people, so each person sees only their own.
+  std::optional<Uuid> owner;
+};
+
+[[nodiscard]] json::Value to_json(const Change& change);
+[[nodiscard]] bool visible_to(const Change& change, Uuid viewer);
+// True for the kinds whose objects belong to one person.
+[[nodiscard]] bool is_personal_kind(std::string_view entity);
+
+// Changes appended to one workspace's log in one go: what a live "changes" frame carries.
+struct Batch {
+  Uuid workspace;
+  std::int64_t first_seq = 0;
+  std::int64_t last_seq = 0;
+  std::vector<Change> changes;
+};
+
+// The "changes" frame of a batch as one viewer sees it (others' personal changes left out).
+[[nodiscard]] json::Value changes_frame(const Batch& batch, Uuid viewer);
+
+struct StoredFile {
+  Uuid id;
+  Uuid uploader;
+  std::optional<Uuid> workspace;  // none for images
+  std::optional<Uuid> page;
+  std::string name;
+  std::string mime;
+  std::string bytes;
+};
+
+// A request the server turns down: the status and the "error" text of the answer.
+struct Refusal {
+  unsigned status = 400;
+  std::string message;
+};
+
+template <class T>
+using Outcome = std::expected<T, Refusal>;
+
+struct MutationResult {
+  std::int64_t last_seq = 0;   // head of the request's workspace afterwards
+  std::vector<Batch> batches;  // the request's workspace first; empty batches are left out
+};
+
+struct ObjectKey {
+  std::string kind;
+  Uuid id;
+  Uuid owner;  // nil for shared objects
+
+  friend auto operator<=>(const ObjectKey&, const ObjectKey&) = default;
+};
+
+struct WorkspaceState {
+  Uuid id;
+  std::map<ObjectKey, json::Value> objects;
+  std::vector<Change> log;
+  std::int64_t head = 0;
+  bool deleted = false;
+  bool join_link = true;
+  std::vector<json::Value> invites;  // pending invitations as the member-admin page lists them
+};
+
+class Store {
+ public:
+  using Clock = std::function<DateTime()>;
+
+  explicit Store(Clock clock = {});
+
+  [[nodiscard]] DateTime now() const;
+
+  // People and tokens.
+  Uuid add_person(std::string email, std::string name, std::optional<Uuid> id = {});
+  [[nodiscard]] const Person* person(Uuid id) const;
+  [[nodiscard]] Person* person(Uuid id);
+  // E-mail addresses compare without regard to ASCII case and surrounding blanks.
+  [[nodiscard]] const Person* person_by_email(std::string_view email) const;
+  std::string new_token(Uuid person);
+  void revoke_token(std::string_view token);
+  [[nodiscard]] std::optional<Uuid> user_for_token(std::string_view token) const;
+  // The SessionResponse of a person, carrying the given token.
+  [[nodiscard]] json::Value session(Uuid user, std::string_view token) const;
+
+  // Workspaces and members.
+  Batch add_workspace(std::string name, std::optional<Uuid> id = {});
+  [[nodiscard]] WorkspaceState* workspace(Uuid id);
+  [[nodiscard]] const WorkspaceState* workspace(Uuid id) const;
+  [[nodiscard]] std::vector<Uuid> workspace_ids() const;
+  // Adds the member object (or changes its role when the person is a member already).
+  Batch add_member(Uuid workspace, Uuid person, std::string_view role);
+  Outcome<Batch> set_role(Uuid workspace, Uuid person, std::string_view role);
+  [[nodiscard]] const json::Value* member(Uuid workspace, Uuid person) const;
+  [[nodiscard]] std::optional<std::string> role(Uuid workspace, Uuid person) const;
+
+  // The change log. A personal change without an owner takes the "user_id" of its data (or, for
+  // a delete, the owner of the object it removes).
+  Batch append(Uuid workspace, std::vector<Change> changes);
+  // A page of the log after `after`, as the sync endpoint answers it.
+  [[nodiscard]] json::Value sync_page(Uuid workspace, Uuid viewer, std::int64_t after,
+                                      std::size_t page_size) const;
+  // The logged changes with first <= seq <= last, as one batch (for re-pushing).
+  [[nodiscard]] Batch logged(Uuid workspace, std::int64_t first, std::int64_t last) const;
+  [[nodiscard]] const json::Value* object(Uuid workspace, std::string_view kind, Uuid id,
+                                          Uuid owner = {}) const;
+
+  // Files and images.
+  json::Value add_file(StoredFile file);  // the Attachment answer
+  [[nodiscard]] const StoredFile* file(Uuid id) const;
+
+ private:
+  Clock clock_;
+  std::map<Uuid, Person> people_;
+  std::map<std::string, Uuid, std::less<>> tokens_;
+  std::map<Uuid, WorkspaceState> workspaces_;
+  std::vector<Uuid> workspace_order_;
+  std::map<Uuid, StoredFile> files_;
+};
+
+// Applies one change to a set of objects (the log does this for every change it takes).
+void apply_change(std::map<ObjectKey, json::Value>& objects, const Change& change);
+
+// The ids of the people a text mentions: person links ("vusk://person/{id}") and "@" followed by
+// a member's name, in the order they appear, each once.
+[[nodiscard]] std::vector<Uuid> mentions_in(std::string_view body,
+                                            const std::vector<std::pair<std::string, Uuid>>& names);
+
+// The entity object of each kind with every key at its default; required keys get an empty value
+// of their type. Creating operations start from it.
+[[nodiscard]] json::Value blank_entity(std::string_view kind);
+
+}  // namespace vusk::fake
