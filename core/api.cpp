@@ -1,10 +1,1046 @@
 #include "core/api.h"
 
+#include <arpa/inet.h>
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <boost/asio/associated_cancellation_slot.hpp>
+#include <boost/asio/associated_executor.hpp>
+#include <boost/asio/async_result.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/execution_context.hpp>
+#include <boost/asio/posix/stream_descriptor.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <system_error>
+#include <vector>
+
 namespace vusk {
 
-Api::Api(std::string_view server_url) {
+namespace asio = boost::asio;
+using boost::system::error_code;
+
+void http_global_init() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Addresses
+
+namespace {
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  std::transform(out.begin(), out.end(), out.begin(), ascii_lower);
+  return out;
+}
+
+bool is_loopback_host(std::string_view host) {
+  if (lower(host) == "localhost") return true;
+  std::string text(host);
+  in_addr v4{};
+  if (inet_pton(AF_INET, text.c_str(), &v4) == 1) {
+    return (ntohl(v4.s_addr) >> 24) == 127;
+  }
+  if (text.size() >= 2 && text.front() == '[' && text.back() == ']') {
+    text = text.substr(1, text.size() - 2);
+    in6_addr v6{};
+    return inet_pton(AF_INET6, text.c_str(), &v6) == 1 &&
+           std::memcmp(&v6, &in6addr_loopback, sizeof v6) == 0;
+  }
+  return false;
+}
+
+struct UrlParts {
+  std::string scheme;
+  std::string host;
+};
+
+// Nothing when curl cannot read the address; a scheme-less address counts as https, as it is
+// requested.
+std::optional<UrlParts> url_parts(const std::string& url) {
+  CURLU* handle = curl_url();
+  if (!handle) return std::nullopt;
+  std::optional<UrlParts> parts;
+  if (curl_url_set(handle, CURLUPART_URL, url.c_str(),
+                   CURLU_DEFAULT_SCHEME | CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
+    char* scheme = nullptr;
+    char* host = nullptr;
+    if (curl_url_get(handle, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        curl_url_get(handle, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+      parts = UrlParts{lower(scheme), host};
+    }
+    curl_free(scheme);
+    curl_free(host);
+  }
+  curl_url_cleanup(handle);
+  return parts;
+}
+
+// Plain text only to this computer. Other schemes are left to curl's protocol list.
+bool plain_text_refused(const UrlParts& parts) {
+  return parts.scheme == "http" && !is_loopback_host(parts.host);
+}
+
+bool header_safe(std::string_view value) {
+  return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  c = ascii_lower(c);
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// A segment that a server or a proxy would take for "." or "..", literally or percent-encoded.
+bool is_dot_segment(std::string_view segment) {
+  std::string decoded;
+  for (std::size_t i = 0; i < segment.size(); ++i) {
+    if (segment[i] == '%' && i + 2 < segment.size() && hex_value(segment[i + 1]) >= 0 &&
+        hex_value(segment[i + 2]) >= 0) {
+      decoded.push_back(
+          static_cast<char>(hex_value(segment[i + 1]) * 16 + hex_value(segment[i + 2])));
+      i += 2;
+    } else {
+      decoded.push_back(segment[i]);
+    }
+  }
+  return decoded == "." || decoded == "..";
+}
+
+constexpr char kHex[] = "0123456789ABCDEF";
+
+void percent(unsigned char c, std::string& out) {
+  out.push_back('%');
+  out.push_back(kHex[c >> 4]);
+  out.push_back(kHex[c & 15]);
+}
+
+bool ascii_alnum(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+constexpr std::string_view kPlainTextRefused =
+    "plain http:// is allowed only for a server on this computer; use https://";
+
+}  // namespace
+
+Result<std::string> path_segment(std::string_view text) {
+  if (text.empty() || text == "." || text == "..") {
+    return std::unexpected(CoreError::Invalid{fmt::format("not a path segment: {}", text)});
+  }
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) {
+    if (ascii_alnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+      out.push_back(static_cast<char>(c));
+    } else {
+      percent(c, out);
+    }
+  }
+  return out;
+}
+
+std::string form_encode(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) {
+    if (ascii_alnum(c) || c == '*' || c == '-' || c == '.' || c == '_') {
+      out.push_back(static_cast<char>(c));
+    } else if (c == ' ') {
+      out.push_back('+');
+    } else {
+      percent(c, out);
+    }
+  }
+  return out;
+}
+
+std::string status_line(std::uint16_t status) {
+  static const std::map<std::uint16_t, std::string_view> kPhrases = {
+      {100, "Continue"},
+      {101, "Switching Protocols"},
+      {102, "Processing"},
+      {103, "Early Hints"},
+      {200, "OK"},
+      {201, "Created"},
+      {202, "Accepted"},
+      {203, "Non-Authoritative Information"},
+      {204, "No Content"},
+      {205, "Reset Content"},
+      {206, "Partial Content"},
+      {207, "Multi-Status"},
+      {208, "Already Reported"},
+      {226, "IM Used"},
+      {300, "Multiple Choices"},
+      {301, "Moved Permanently"},
+      {302, "Found"},
+      {303, "See Other"},
+      {304, "Not Modified"},
+      {305, "Use Proxy"},
+      {307, "Temporary Redirect"},
+      {308, "Permanent Redirect"},
+      {400, "Bad Request"},
+      {401, "Unauthorized"},
+      {402, "Payment Required"},
+      {403, "Forbidden"},
+      {404, "Not Found"},
+      {405, "Method Not Allowed"},
+      {406, "Not Acceptable"},
+      {407, "Proxy Authentication Required"},
+      {408, "Request Timeout"},
+      {409, "Conflict"},
+      {410, "Gone"},
+      {411, "Length Required"},
+      {412, "Precondition Failed"},
+      {413, "Payload Too Large"},
+      {414, "URI Too Long"},
+      {415, "Unsupported Media Type"},
+      {416, "Range Not Satisfiable"},
+      {417, "Expectation Failed"},
+      {418, "I'm a teapot"},
+      {421, "Misdirected Request"},
+      {422, "Unprocessable Entity"},
+      {423, "Locked"},
+      {424, "Failed Dependency"},
+      {425, "Too Early"},
+      {426, "Upgrade Required"},
+      {428, "Precondition Required"},
+      {429, "Too Many Requests"},
+      {431, "Request Header Fields Too Large"},
+      {451, "Unavailable For Legal Reasons"},
+      {500, "Internal Server Error"},
+      {501, "Not Implemented"},
+      {502, "Bad Gateway"},
+      {503, "Service Unavailable"},
+      {504, "Gateway Timeout"},
+      {505, "HTTP Version Not Supported"},
+      {506, "Variant Also Negotiates"},
+      {507, "Insufficient Storage"},
+      {508, "Loop Detected"},
+      {510, "Not Extended"},
+      {511, "Network Authentication Required"},
+  };
+  auto it = kPhrases.find(status);
+  return fmt::format("{:03} {}", status, it == kPhrases.end() ? "<unknown status code>" : it->second);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The engine: one curl multi handle driven on a strand of the client's io_context
+
+namespace detail {
+
+class HttpEngine;
+
+namespace {
+
+constexpr std::size_t kChunk = 64 * 1024;
+
+// What one transfer ended with.
+struct HttpOutcome {
+  CURLcode code = CURLE_OK;
+  long status = 0;
+  std::string body;
+  std::optional<std::string> file_error;
+};
+
+using Completion = std::move_only_function<void(error_code, HttpOutcome)>;
+
+// A body read from a file in chunks on the file executor while curl sends it.
+struct Upload {
+  Upload(int fd, asio::any_io_executor executor) : fd(fd), executor(std::move(executor)) {}
+  Upload(const Upload&) = delete;
+  Upload& operator=(const Upload&) = delete;
+  ~Upload() {
+    if (fd >= 0) ::close(fd);
+  }
+
+  int fd;
+  asio::any_io_executor executor;
+  std::vector<char> chunk;
+  std::size_t pos = 0;
+  bool eof = false;
+  bool reading = false;
+  bool paused = false;
+  std::optional<std::string> error;
+};
+
+// One socket curl asked us to watch. The descriptor never owns the socket: curl closes it.
+struct Watch {
+  Watch(const asio::strand<asio::any_io_executor>& strand, curl_socket_t fd)
+      : descriptor(strand), fd(fd) {
+    error_code ec;
+    descriptor.assign(fd, ec);
+    ok = !ec;
+  }
+  Watch(const Watch&) = delete;
+  Watch& operator=(const Watch&) = delete;
+  ~Watch() { stop(); }
+
+  void stop() {
+    stopped = true;
+    if (descriptor.is_open()) descriptor.release();
+  }
+
+  asio::posix::stream_descriptor descriptor;
+  curl_socket_t fd;
+  int what = 0;
+  bool ok = false;
+  bool reading = false;
+  bool writing = false;
+  bool stopped = false;
+};
+
+struct Transfer : std::enable_shared_from_this<Transfer> {
+  Transfer() = default;
+  Transfer(const Transfer&) = delete;
+  Transfer& operator=(const Transfer&) = delete;
+  ~Transfer() {
+    if (easy) curl_easy_cleanup(easy);
+    curl_slist_free_all(headers);
+  }
+
+  CURL* easy = nullptr;
+  curl_slist* headers = nullptr;
+  std::string body;  // the request body when it is in memory; curl reads it in place
+  std::string received;
+  std::unique_ptr<Upload> upload;
+  std::weak_ptr<HttpEngine> engine;
+  Completion complete;
+  long hop = -1;          // the redirect count of the last request sent
+  bool finished = false;  // on the engine's strand only
+};
+
+// Engines of one io_context, so that its shutdown can drop their sockets, timers and strands
+// while the context's services still exist.
+struct EngineRegistry {
+  std::mutex mutex;
+  bool down = false;
+  std::vector<std::weak_ptr<HttpEngine>> engines;
+};
+
+class HttpService : public asio::execution_context::service {
+ public:
+  static asio::execution_context::id id;
+
+  explicit HttpService(asio::execution_context& context)
+      : service(context), registry(std::make_shared<EngineRegistry>()) {}
+
+  std::shared_ptr<EngineRegistry> registry;
+
+ private:
+  void shutdown() override;
+};
+
+asio::execution_context::id HttpService::id;
+
+}  // namespace
+
+class HttpEngine : public std::enable_shared_from_this<HttpEngine> {
+ public:
+  using Strand = asio::strand<asio::any_io_executor>;
+
+  static std::shared_ptr<HttpEngine> make(asio::any_io_executor executor, HttpOptions options) {
+    http_global_init();
+    auto& service = asio::use_service<HttpService>(asio::query(executor, asio::execution::context));
+    auto engine = std::shared_ptr<HttpEngine>(
+        new HttpEngine(std::move(executor), std::move(options), service.registry));
+    std::lock_guard lock(engine->registry_->mutex);
+    std::erase_if(engine->registry_->engines, [](const auto& w) { return w.expired(); });
+    engine->registry_->engines.push_back(engine);
+    return engine;
+  }
+
+  HttpEngine(const HttpEngine&) = delete;
+  HttpEngine& operator=(const HttpEngine&) = delete;
+
+  ~HttpEngine() {
+    bool down = false;
+    {
+      std::lock_guard lock(registry_->mutex);
+      down = registry_->down;
+    }
+    // After the context's shutdown there is nothing left to release (see shutdown()).
+    if (!down) release_io();
+  }
+
+  [[nodiscard]] const HttpOptions& options() const { return options_; }
+  [[nodiscard]] const asio::any_io_executor& file_executor() const {
+    return options_.fileExecutor ? *options_.fileExecutor : executor_;
+  }
+
+  asio::awaitable<HttpOutcome> perform(std::shared_ptr<Transfer> transfer) {
+    auto self = shared_from_this();
+    transfer->engine = self;
+    // Named: GCC 12 destroys a lambda made inside a co_await expression twice.
+    auto initiation = [self, transfer](auto handler) mutable {
+      self->start(std::move(transfer), std::move(handler));
+    };
+    co_return co_await asio::async_initiate<decltype(asio::use_awaitable),
+                                            void(error_code, HttpOutcome)>(std::move(initiation),
+                                                                           asio::use_awaitable);
+  }
+
+  // The io_context is going away and no thread runs it any more: drop every socket, the timer,
+  // the strand and the pending requests (their handlers are destroyed, never called).
+  void shutdown() {
+    std::map<CURL*, std::shared_ptr<Transfer>> dropped;
+    dropped.swap(active_);
+    // A request's handler holds the coroutine that holds the request: only dropping the handler
+    // itself breaks that circle.
+    std::vector<detail::Completion> handlers;
+    for (auto& [easy, transfer] : dropped) {
+      transfer->finished = true;
+      handlers.push_back(std::move(transfer->complete));
+      transfer->complete = nullptr;
+    }
+    release_io();
+    strand_.reset();
+    dropped.clear();
+    handlers.clear();
+  }
+
+  // Reads the next chunk of an upload on the file executor and hands it over on the strand.
+  void fetch(const std::shared_ptr<Transfer>& transfer) {
+    Upload& upload = *transfer->upload;
+    upload.reading = true;
+    asio::post(upload.executor, [weak = weak_from_this(), transfer] {
+      std::vector<char> data(kChunk);
+      ssize_t n;
+      do {
+        n = ::read(transfer->upload->fd, data.data(), data.size());
+      } while (n < 0 && errno == EINTR);
+      std::optional<std::string> error;
+      if (n < 0) error = std::error_code(errno, std::generic_category()).message();
+      data.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+      auto engine = weak.lock();
+      if (!engine || !engine->strand_) return;
+      asio::post(*engine->strand_, [engine, transfer, data = std::move(data),
+                                    error = std::move(error)]() mutable {
+        engine->deliver(transfer, std::move(data), std::move(error));
+      });
+    });
+  }
+
+ private:
+  HttpEngine(asio::any_io_executor executor, HttpOptions options,
+             std::shared_ptr<EngineRegistry> registry)
+      : executor_(std::move(executor)),
+        options_(std::move(options)),
+        registry_(std::move(registry)),
+        strand_(asio::make_strand(executor_)),
+        timer_(std::in_place, *strand_),
+        multi_(curl_multi_init()) {
+    if (!multi_) throw InternalFault("curl_multi_init failed");
+    curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &HttpEngine::on_socket);
+    curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &HttpEngine::on_timer);
+    curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
+  }
+
+  // Sockets go out of the reactor before curl closes them, so a reused descriptor number is
+  // never mistaken for an old one.
+  void release_io() {
+    for (auto& [fd, watch] : sockets_) watch->stop();
+    sockets_.clear();
+    if (multi_) {
+      curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, nullptr);
+      curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, nullptr);
+      for (auto& [easy, transfer] : active_) curl_multi_remove_handle(multi_, easy);
+      curl_multi_cleanup(multi_);
+      multi_ = nullptr;
+    }
+    timer_.reset();
+  }
+
+  template <class Handler>
+  void start(std::shared_ptr<Transfer> transfer, Handler handler) {
+    auto slot = asio::get_associated_cancellation_slot(handler);
+    auto executor = asio::get_associated_executor(handler, executor_);
+    // Always posted: the awaiting coroutine never resumes inside curl's callbacks.
+    transfer->complete = [executor, handler = std::move(handler)](error_code ec,
+                                                                  HttpOutcome outcome) mutable {
+      asio::post(executor, [handler = std::move(handler), ec,
+                            outcome = std::move(outcome)]() mutable {
+        std::move(handler)(ec, std::move(outcome));
+      });
+    };
+    if (slot.is_connected()) {
+      slot.assign([weak_engine = weak_from_this(),
+                   weak = std::weak_ptr<Transfer>(transfer)](asio::cancellation_type type) {
+        if (type == asio::cancellation_type::none) return;
+        auto engine = weak_engine.lock();
+        if (!engine || !engine->strand_) return;
+        asio::post(*engine->strand_, [engine, weak] {
+          if (auto t = weak.lock()) engine->cancel(t);
+        });
+      });
+    }
+    asio::post(*strand_, [self = shared_from_this(), transfer = std::move(transfer)] {
+      self->add(transfer);
+    });
+  }
+
+  void add(const std::shared_ptr<Transfer>& transfer) {
+    if (transfer->finished || !multi_) return;
+    if (curl_multi_add_handle(multi_, transfer->easy) != CURLM_OK) {
+      HttpOutcome outcome;
+      outcome.code = CURLE_FAILED_INIT;
+      finish(transfer, {}, std::move(outcome));
+      return;
+    }
+    active_[transfer->easy] = transfer;
+  }
+
+  void cancel(const std::shared_ptr<Transfer>& transfer) {
+    if (transfer->finished) return;
+    if (active_.erase(transfer->easy) && multi_) curl_multi_remove_handle(multi_, transfer->easy);
+    finish(transfer, asio::error::operation_aborted, {});
+  }
+
+  static void finish(const std::shared_ptr<Transfer>& transfer, error_code ec,
+                     HttpOutcome outcome) {
+    transfer->finished = true;
+    Completion complete = std::move(transfer->complete);
+    transfer->complete = nullptr;
+    if (complete) complete(ec, std::move(outcome));
+  }
+
+  void deliver(const std::shared_ptr<Transfer>& transfer, std::vector<char> data,
+               std::optional<std::string> error) {
+    Upload& upload = *transfer->upload;
+    upload.reading = false;
+    if (transfer->finished) return;
+    if (error) {
+      upload.error = std::move(error);
+    } else if (data.empty()) {
+      upload.eof = true;
+    } else {
+      upload.chunk = std::move(data);
+      upload.pos = 0;
+    }
+    if (upload.paused) {
+      upload.paused = false;
+      curl_easy_pause(transfer->easy, CURLPAUSE_CONT);
+      drain();
+    }
+  }
+
+  void action(curl_socket_t fd, int mask) {
+    if (!multi_) return;
+    int running = 0;
+    curl_multi_socket_action(multi_, fd, mask, &running);
+    drain();
+  }
+
+  void drain() {
+    if (!multi_) return;
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+      if (message->msg != CURLMSG_DONE) continue;
+      CURL* easy = message->easy_handle;
+      HttpOutcome outcome;
+      outcome.code = message->data.result;
+      auto it = active_.find(easy);
+      if (it == active_.end()) continue;
+      std::shared_ptr<Transfer> transfer = std::move(it->second);
+      active_.erase(it);
+      curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &outcome.status);
+      curl_multi_remove_handle(multi_, easy);
+      outcome.body = std::move(transfer->received);
+      if (transfer->upload) outcome.file_error = transfer->upload->error;
+      finish(transfer, {}, std::move(outcome));
+    }
+  }
+
+  static int on_socket(CURL*, curl_socket_t fd, int what, void* self, void*) {
+    static_cast<HttpEngine*>(self)->watch(fd, what);
+    return 0;
+  }
+
+  static int on_timer(CURLM*, long timeout_ms, void* self) {
+    static_cast<HttpEngine*>(self)->schedule(timeout_ms);
+    return 0;
+  }
+
+  void watch(curl_socket_t fd, int what) {
+    if (what == CURL_POLL_REMOVE) {
+      if (auto it = sockets_.find(fd); it != sockets_.end()) {
+        it->second->stop();
+        sockets_.erase(it);
+      }
+      return;
+    }
+    auto& watch = sockets_[fd];
+    if (!watch) watch = std::make_shared<Watch>(*strand_, fd);
+    watch->what = what;
+    if (!watch->ok) {
+      // The reactor refused the socket; let curl find out what is wrong with it.
+      asio::post(*strand_, [weak = weak_from_this(), fd] {
+        if (auto engine = weak.lock()) engine->action(fd, CURL_CSELECT_ERR);
+      });
+      return;
+    }
+    arm(watch);
+  }
+
+  void arm(const std::shared_ptr<Watch>& watch) {
+    using asio::posix::descriptor_base;
+    if ((watch->what & CURL_POLL_IN) && !watch->reading) {
+      watch->reading = true;
+      watch->descriptor.async_wait(descriptor_base::wait_read,
+                                   [weak = weak_from_this(), watch](error_code ec) {
+                                     watch->reading = false;
+                                     if (auto engine = weak.lock()) {
+                                       engine->ready(watch, CURL_CSELECT_IN, ec);
+                                     }
+                                   });
+    }
+    if ((watch->what & CURL_POLL_OUT) && !watch->writing) {
+      watch->writing = true;
+      watch->descriptor.async_wait(descriptor_base::wait_write,
+                                   [weak = weak_from_this(), watch](error_code ec) {
+                                     watch->writing = false;
+                                     if (auto engine = weak.lock()) {
+                                       engine->ready(watch, CURL_CSELECT_OUT, ec);
+                                     }
+                                   });
+    }
+  }
+
+  void ready(const std::shared_ptr<Watch>& watch, int mask, error_code ec) {
+    if (watch->stopped || ec == asio::error::operation_aborted) return;
+    action(watch->fd, ec ? CURL_CSELECT_ERR : mask);
+    if (!watch->stopped) arm(watch);
+  }
+
+  void schedule(long timeout_ms) {
+    if (!timer_) return;
+    if (timeout_ms < 0) {
+      timer_->cancel();
+      return;
+    }
+    timer_->expires_after(std::chrono::milliseconds(timeout_ms));
+    timer_->async_wait([weak = weak_from_this()](error_code ec) {
+      if (ec) return;  // replaced by a newer time-out, or cancelled
+      if (auto engine = weak.lock()) engine->action(CURL_SOCKET_TIMEOUT, 0);
+    });
+  }
+
+  asio::any_io_executor executor_;
+  HttpOptions options_;
+  std::shared_ptr<EngineRegistry> registry_;
+  std::optional<Strand> strand_;
+  std::optional<asio::steady_timer> timer_;
+  CURLM* multi_ = nullptr;
+  std::map<curl_socket_t, std::shared_ptr<Watch>> sockets_;
+  std::map<CURL*, std::shared_ptr<Transfer>> active_;
+};
+
+namespace {
+
+void HttpService::shutdown() {
+  std::vector<std::shared_ptr<HttpEngine>> engines;
+  {
+    std::lock_guard lock(registry->mutex);
+    registry->down = true;
+    for (auto& weak : registry->engines) {
+      if (auto engine = weak.lock()) engines.push_back(std::move(engine));
+    }
+    registry->engines.clear();
+  }
+  // Held until each is done: dropping a request's handler can release the engine's last owner.
+  for (auto& engine : engines) engine->shutdown();
+}
+
+}  // namespace
+
+}  // namespace detail
+
+// ---------------------------------------------------------------------------------------------
+// Api
+
+namespace {
+
+using detail::HttpOutcome;
+using detail::Transfer;
+
+size_t on_write(char* data, size_t size, size_t count, void* user) {
+  static_cast<Transfer*>(user)->received.append(data, size * count);
+  return size * count;
+}
+
+size_t on_read(char* buffer, size_t size, size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  auto& upload = *transfer->upload;
+  if (upload.error) return CURL_READFUNC_ABORT;
+  if (upload.pos < upload.chunk.size()) {
+    std::size_t n = std::min(size * count, upload.chunk.size() - upload.pos);
+    std::memcpy(buffer, upload.chunk.data() + upload.pos, n);
+    upload.pos += n;
+    // Read ahead while curl sends what it has.
+    if (upload.pos == upload.chunk.size() && !upload.eof && !upload.reading) {
+      if (auto engine = transfer->engine.lock()) engine->fetch(transfer->shared_from_this());
+    }
+    return n;
+  }
+  if (upload.eof) return 0;
+  if (!upload.reading) {
+    auto engine = transfer->engine.lock();
+    if (!engine) return CURL_READFUNC_ABORT;
+    engine->fetch(transfer->shared_from_this());
+  }
+  upload.paused = true;
+  return CURL_READFUNC_PAUSE;
+}
+
+// Before every request curl sends. Plain text only to this computer, redirects included; and
+// no second try of the same hop, which curl makes by itself when a reused connection died
+// before an answer came (the server may have acted on the first).
+int on_prereq(void* user, char*, char*, int, int) {
+  auto* transfer = static_cast<Transfer*>(user);
+  long hop = 0;
+  curl_easy_getinfo(transfer->easy, CURLINFO_REDIRECT_COUNT, &hop);
+  if (hop == transfer->hop) return CURL_PREREQFUNC_ABORT;
+  transfer->hop = hop;
+  char* url = nullptr;
+  if (curl_easy_getinfo(transfer->easy, CURLINFO_EFFECTIVE_URL, &url) != CURLE_OK || !url) {
+    return CURL_PREREQFUNC_ABORT;
+  }
+  auto parts = url_parts(url);
+  if (!parts || plain_text_refused(*parts)) return CURL_PREREQFUNC_ABORT;
+  return CURL_PREREQFUNC_OK;
+}
+
+struct OpenedFile {
+  int fd = -1;
+  std::int64_t size = 0;
+  std::string error;
+};
+
+asio::awaitable<OpenedFile> open_for_upload(std::string path) {
+  OpenedFile file;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    file.error = std::error_code(errno, std::generic_category()).message();
+    co_return file;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    file.error = std::error_code(errno, std::generic_category()).message();
+    ::close(fd);
+    co_return file;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    file.error = S_ISDIR(info.st_mode) ? std::make_error_code(std::errc::is_a_directory).message()
+                                       : std::string("not a regular file");
+    ::close(fd);
+    co_return file;
+  }
+  file.fd = fd;
+  file.size = info.st_size;
+  co_return file;
+}
+
+template <class T>
+void set(CURL* easy, CURLoption option, T value) {
+  curl_easy_setopt(easy, option, value);
+}
+
+}  // namespace
+
+Api::Api(std::string_view server_url, asio::any_io_executor executor, HttpOptions options) {
   while (!server_url.empty() && server_url.back() == '/') server_url.remove_suffix(1);
   base_ = server_url;
+  if (auto parts = url_parts(base_); parts && plain_text_refused(*parts)) {
+    refusal_ = std::string(kPlainTextRefused);
+  }
+  engine_ = detail::HttpEngine::make(std::move(executor), std::move(options));
+}
+
+Api::Api(Api&&) noexcept = default;
+Api& Api::operator=(Api&&) noexcept = default;
+Api::~Api() = default;
+
+Result<void> Api::check_address() const {
+  if (refusal_) return std::unexpected(CoreError::Invalid{*refusal_});
+  return {};
+}
+
+CoreError Api::answer_error(const HttpAnswer& answer) {
+  if (answer.status == 401) return CoreError::NotSignedIn{};
+  auto error = json::from_text<ApiError>(answer.body);
+  return CoreError::Server{answer.status, error ? std::move(error->error) : status_line(answer.status)};
+}
+
+std::string Api::decoding_error(std::string_view url) {
+  return fmt::format("error decoding response body for url ({})", url);
+}
+
+Result<std::string> Api::generic_url(std::string_view path) const {
+  std::string_view route = path.substr(0, path.find_first_of("?#"));
+  bool dots = false;
+  for (std::size_t start = 0; start <= route.size();) {
+    std::size_t end = route.find('/', start);
+    if (end == std::string_view::npos) end = route.size();
+    dots = dots || is_dot_segment(route.substr(start, end - start));
+    start = end + 1;
+  }
+  if (!path.starts_with("/v1/") || dots) {
+    return std::unexpected(CoreError::Invalid{fmt::format("not a server path: {}", path)});
+  }
+  return base_ + std::string(path);
+}
+
+asio::awaitable<Result<HttpAnswer>> Api::send(Request request) const {
+  if (refusal_) co_return std::unexpected(CoreError::Invalid{*refusal_});
+  if ((request.token && !header_safe(*request.token)) ||
+      (request.content_type && !header_safe(*request.content_type))) {
+    co_return std::unexpected(CoreError::Invalid{"a header of the request holds a line break"});
+  }
+  auto engine = engine_;
+  const HttpOptions& options = engine->options();
+
+  auto transfer = std::make_shared<Transfer>();
+  std::int64_t upload_size = 0;
+  if (request.body_file) {
+    OpenedFile file = co_await asio::co_spawn(engine->file_executor(),
+                                              open_for_upload(*request.body_file),
+                                              asio::use_awaitable);
+    if (file.fd < 0) co_return std::unexpected(CoreError::Storage{std::move(file.error)});
+    transfer->upload = std::make_unique<detail::Upload>(file.fd, engine->file_executor());
+    upload_size = file.size;
+  }
+
+  CURL* easy = curl_easy_init();
+  if (!easy) co_return std::unexpected(CoreError::Network{"the HTTP client could not start"});
+  transfer->easy = easy;
+  const bool https = base_.starts_with("https://");
+  set(easy, CURLOPT_URL, request.url.c_str());
+  set(easy, CURLOPT_NOSIGNAL, 1L);
+  set(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  set(easy, CURLOPT_DEFAULT_PROTOCOL, "https");
+  set(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  set(easy, CURLOPT_MAXREDIRS, 10L);
+  // An https server is never followed to plain text.
+  set(easy, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
+  set(easy, CURLOPT_PREREQFUNCTION, &on_prereq);
+  set(easy, CURLOPT_PREREQDATA, transfer.get());
+  set(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
+  set(easy, CURLOPT_LOW_SPEED_LIMIT, options.stallBytesPerSecond);
+  set(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options.stallTime.count()));
+  set(easy, CURLOPT_TCP_KEEPALIVE, 1L);
+  set(easy, CURLOPT_TCP_KEEPIDLE, 30L);
+  set(easy, CURLOPT_TCP_KEEPINTVL, 15L);
+  set(easy, CURLOPT_WRITEFUNCTION, &on_write);
+  set(easy, CURLOPT_WRITEDATA, transfer.get());
+
+  // curl keeps a custom Authorization header from every other host, port and scheme.
+  auto add_header = [&](const std::string& line) {
+    transfer->headers = curl_slist_append(transfer->headers, line.c_str());
+  };
+  add_header("Expect:");
+  if (request.token) add_header("Authorization: Bearer " + *request.token);
+  if (request.content_type) add_header("Content-Type: " + *request.content_type);
+  set(easy, CURLOPT_HTTPHEADER, transfer->headers);
+
+  if (request.post) {
+    set(easy, CURLOPT_POST, 1L);
+    if (transfer->upload) {
+      set(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(upload_size));
+      set(easy, CURLOPT_READFUNCTION, &on_read);
+      set(easy, CURLOPT_READDATA, transfer.get());
+    } else {
+      transfer->body = std::move(request.body);
+      set(easy, CURLOPT_POSTFIELDS, transfer->body.data());
+      set(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer->body.size()));
+    }
+  }
+
+  HttpOutcome outcome = co_await engine->perform(transfer);
+  if (outcome.file_error) co_return std::unexpected(CoreError::Storage{*outcome.file_error});
+  if (outcome.code != CURLE_OK) {
+    // An answer that had begun to arrive (anything but a redirect) failed in its body.
+    const bool answered = outcome.status >= 200 && !(outcome.status >= 300 && outcome.status < 400);
+    co_return std::unexpected(CoreError::Network{
+        fmt::format("{} for url ({})", answered ? "error reading response body" : "error sending request",
+                    request.url)});
+  }
+  co_return HttpAnswer{static_cast<std::uint16_t>(outcome.status), std::move(outcome.body),
+                       std::move(request.url)};
+}
+
+asio::awaitable<Result<HttpAnswer>> Api::send_json(std::string path,
+                                                   std::optional<std::string> token,
+                                                   Result<std::string> body) const {
+  if (!body) co_return std::unexpected(std::move(body).error());
+  auto url = generic_url(path);
+  if (!url) co_return std::unexpected(std::move(url).error());
+  Request request{.post = true,
+                  .url = std::move(*url),
+                  .token = std::move(token),
+                  .content_type = "application/json",
+                  .body = std::move(*body)};
+  co_return co_await send(std::move(request));
+}
+
+asio::awaitable<Result<std::string>> Api::get_bytes(std::string path, std::string token) const {
+  auto url = generic_url(path);
+  if (!url) co_return std::unexpected(std::move(url).error());
+  Request request{.url = std::move(*url), .token = std::move(token)};
+  auto answer = co_await send(std::move(request));
+  if (!answer) co_return std::unexpected(std::move(answer).error());
+  if (answer->status >= 200 && answer->status <= 299) co_return std::move(answer->body);
+  if (answer->status == 401) co_return std::unexpected(CoreError::NotSignedIn{});
+  co_return std::unexpected(CoreError::Server{answer->status, status_line(answer->status)});
+}
+
+asio::awaitable<Result<SessionResponse>> Api::me(std::string token) const {
+  Request request{.url = base_ + "/v1/me", .token = std::move(token)};
+  auto answer = co_await send(std::move(request));
+  if (!answer) co_return std::unexpected(std::move(answer).error());
+  co_return read<SessionResponse>(*answer);
+}
+
+asio::awaitable<Result<MutationResponse>> Api::mutate(std::string token,
+                                                      MutationRequest request) const {
+  if (has_non_finite(request)) {
+    co_return std::unexpected(CoreError::Invalid{"a number in the request is not finite"});
+  }
+  Request post{.post = true,
+               .url = base_ + "/v1/mutations",
+               .token = std::move(token),
+               .content_type = "application/json",
+               .body = json::to_text(request)};
+  auto answer = co_await send(std::move(post));
+  if (!answer) co_return std::unexpected(std::move(answer).error());
+  co_return read<MutationResponse>(*answer);
+}
+
+asio::awaitable<Result<SyncResponse>> Api::sync(std::string token, Uuid workspace,
+                                                std::int64_t after) const {
+  Request request{
+      .url = fmt::format("{}/v1/workspaces/{}/sync?after={}", base_, workspace.str(), after),
+      .token = std::move(token)};
+  auto answer = co_await send(std::move(request));
+  if (!answer) co_return std::unexpected(std::move(answer).error());
+  co_return read<SyncResponse>(*answer);
+}
+
+asio::awaitable<Result<SessionResponse>> Api::dev_sign_in(std::string email,
+                                                          std::string name) const {
+  const DevSignInRequest body{std::move(email), std::move(name)};
+  Request request{.post = true,
+                  .url = base_ + "/v1/auth/dev-sign-in",
+                  .content_type = "application/json",
+                  .body = json::to_text(body)};
+  auto answer = co_await send(std::move(request));
+  if (!answer) co_return std::unexpected(std::move(answer).error());
+  co_return read<SessionResponse>(*answer);
+}
+
+namespace {
+
+std::string upload_url(const std::string& base, const Uuid& workspace, std::string_view name,
+                       const std::optional<Uuid>& page) {
+  std::string url =
+      fmt::format("{}/v1/workspaces/{}/files?name={}", base, workspace.str(), form_encode(name));
+  if (page) url += "&page=" + page->str();
+  return url;
+}
+
+}  // namespace
+
+asio::awaitable<Result<Attachment>> Api::upload(std::string token, Uuid workspace,
+                                                std::string name, std::string mime,
+                                                std::string path,
+                                                std::optional<Uuid> page) const {
+  Request request{.post = true,
+                  .url = upload_url(base_, workspace, name, page),
+                  .token = std::move(token),
+                  .content_type = std::move(mime),
+                  .body_file = std::move(path)};
+  auto answer = co_await send(std::move(request));
+  if (!answer) co_return std::unexpected(std::move(answer).error());
+  co_return read<Attachment>(*answer);
+}
+
+asio::awaitable<Result<Attachment>> Api::upload_bytes(std::string token, Uuid workspace,
+                                                      std::string name, std::string mime,
+                                                      std::string bytes,
+                                                      std::optional<Uuid> page) const {
+  Request request{.post = true,
+                  .url = upload_url(base_, workspace, name, page),
+                  .token = std::move(token),
+                  .content_type = std::move(mime),
+                  .body = std::move(bytes)};
+  auto answer = co_await send(std::move(request));
+  if (!answer) co_return std::unexpected(std::move(answer).error());
+  co_return read<Attachment>(*answer);
+}
+
+asio::awaitable<Result<ImageResponse>> Api::upload_image(std::string token, std::string mime,
+                                                         std::string bytes) const {
+  Request request{.post = true,
+                  .url = base_ + "/v1/images",
+                  .token = std::move(token),
+                  .content_type = std::move(mime),
+                  .body = std::move(bytes)};
+  auto answer = co_await send(std::move(request));
+  if (!answer) co_return std::unexpected(std::move(answer).error());
+  co_return read<ImageResponse>(*answer);
+}
+
+asio::awaitable<Result<std::string>> Api::image(std::string token, Uuid image) const {
+  Request request{.url = fmt::format("{}/v1/images/{}", base_, image.str()),
+                  .token = std::move(token)};
+  auto answer = co_await send(std::move(request));
+  if (!answer) co_return std::unexpected(std::move(answer).error());
+  if (answer->status >= 200 && answer->status <= 299) co_return std::move(answer->body);
+  co_return std::unexpected(CoreError::Server{answer->status, "that image isn't available"});
+}
+
+asio::awaitable<Result<std::string>> Api::file_bytes(std::string token, Uuid file) const {
+  Request request{.url = fmt::format("{}/v1/files/{}", base_, file.str()),
+                  .token = std::move(token)};
+  auto answer = co_await send(std::move(request));
+  if (!answer) co_return std::unexpected(std::move(answer).error());
+  if (answer->status >= 200 && answer->status <= 299) co_return std::move(answer->body);
+  if (answer->status == 401) co_return std::unexpected(CoreError::NotSignedIn{});
+  co_return std::unexpected(CoreError::Server{answer->status, "that file isn't available"});
+}
+
+std::string Api::ws_url(Uuid workspace, std::string_view token) const {
+  std::string url;
+  if (base_.starts_with("https://")) {
+    url = "wss://" + base_.substr(8);
+  } else if (base_.starts_with("http://")) {
+    url = "ws://" + base_.substr(7);
+  } else {
+    url = base_;
+  }
+  return fmt::format("{}/v1/workspaces/{}/ws?token={}", url, workspace.str(), token);
+}
+
+std::string Api::page_live_base(Uuid workspace) const {
+  std::string url = ws_url(workspace, "");
+  constexpr std::string_view kTail = "/ws?token=";
+  while (std::string_view(url).ends_with(kTail)) url.resize(url.size() - kTail.size());
+  return url + "/pages";
 }
 
 }  // namespace vusk

@@ -1,21 +1,195 @@
 #pragma once
-// The server's HTTP API. For now it holds the base address every request is built from; the
-// requests themselves arrive with the HTTP client.
+// The server's HTTP API: the one door of the core to the workspace server. It builds every
+// request (address, method, bearer token, body) and turns every answer into the expected record
+// or one CoreError. It never retries, caches or reads the session: callers pass the token.
+//
+// Requests run on libcurl's multi interface, driven on the client's io_context (its sockets
+// watched by Asio descriptors, its time-outs by one timer, all on one strand), so the two core
+// threads serve every exchange. Each request is an awaitable; cancelling the awaiting task
+// abandons the request.
 
+#include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/awaitable.hpp>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "core/errors.h"
+#include "protocol/entities.h"
+#include "protocol/json.h"
+#include "protocol/record.h"
+#include "protocol/sync.h"
+#include "protocol/uuid.h"
 
 namespace vusk {
 
+// One HTTP answer, before it is judged.
+struct HttpAnswer {
+  std::uint16_t status = 0;
+  std::string body;
+  std::string url;  // the request's address (never holds a token)
+};
+
+// Limits that keep a dead peer from holding a request for ever. A request that keeps moving
+// data, however slowly, is never cut.
+struct HttpOptions {
+  std::chrono::milliseconds connectTimeout{15000};
+  // A request that moves fewer than `stallBytesPerSecond` bytes a second for this long (whole
+  // seconds) ends with Network.
+  std::chrono::seconds stallTime{60};
+  long stallBytesPerSecond = 1;
+  // Where uploads read their file; the network executor when empty.
+  std::optional<boost::asio::any_io_executor> fileExecutor;
+};
+
+namespace detail {
+class HttpEngine;
+}
+
+// Once per process: curl's global set-up. Api does it itself; the client's TLS set-up calls it
+// too, so it happens before any thread of the client exists.
+void http_global_init();
+
+// A text (a join code) as one path segment: every byte but ASCII letters, digits and "-._~"
+// percent-encoded. "", "." and ".." are Invalid: they would name another path.
+Result<std::string> path_segment(std::string_view text);
+
+// An HTML form query value: letters, digits and "*-._" stay, a blank becomes "+", every other
+// byte "%XX" in upper-case hex.
+std::string form_encode(std::string_view text);
+
+// "404 Not Found"; "599 <unknown status code>" for a status without a registered phrase.
+std::string status_line(std::uint16_t status);
+
 class Api {
  public:
-  // Every trailing "/" is removed; nothing else is checked here.
-  explicit Api(std::string_view server_url);
+  // Removes every trailing "/"; makes the one HTTP client (connection pool) of this Api, driven
+  // on `executor` (the client's io_context). Nothing is checked here: a plain-text address to
+  // another computer is refused by every request (check_address).
+  Api(std::string_view server_url, boost::asio::any_io_executor executor,
+      HttpOptions options = {});
+  Api(Api&&) noexcept;
+  Api& operator=(Api&&) noexcept;
+  Api(const Api&) = delete;
+  Api& operator=(const Api&) = delete;
+  ~Api();
 
   [[nodiscard]] const std::string& base() const { return base_; }
 
+  // Invalid when the base is "http://" to anything but this computer (127.0.0.0/8, ::1,
+  // localhost); every request checks it before it is sent, and so must the live connection.
+  [[nodiscard]] Result<void> check_address() const;
+
+  // Judges an answer whose body is JSON of type T: 2xx -> T or Network "error decoding response
+  // body for url (...)"; 401 -> NotSignedIn; other -> Server(status, ApiError.error or the
+  // status line).
+  template <class T>
+  static Result<T> read(const HttpAnswer& answer);
+  static CoreError answer_error(const HttpAnswer& answer);
+  static std::string decoding_error(std::string_view url);
+
+  // Callers: GCC 12 destroys an aggregate or a lambda made inside a co_await expression twice,
+  // so build request records (MutationRequest, a post body) as named variables first.
+
+  // Generic calls: `path` begins with "/v1/" and has no "." or ".." segment (Invalid otherwise,
+  // before any request); the bearer token only when given.
+  template <class T>
+  boost::asio::awaitable<Result<T>> get(std::string path, std::optional<std::string> token) const;
+  template <class R, class B>
+  boost::asio::awaitable<Result<R>> post(std::string path, std::optional<std::string> token,
+                                         B body) const;
+  // The raw body; 401 -> NotSignedIn, other non-2xx -> Server with the status line.
+  boost::asio::awaitable<Result<std::string>> get_bytes(std::string path, std::string token) const;
+
+  // Dedicated calls.
+  boost::asio::awaitable<Result<SessionResponse>> me(std::string token) const;
+  boost::asio::awaitable<Result<MutationResponse>> mutate(std::string token,
+                                                          MutationRequest request) const;
+  boost::asio::awaitable<Result<SyncResponse>> sync(std::string token, Uuid workspace,
+                                                    std::int64_t after) const;
+  boost::asio::awaitable<Result<SessionResponse>> dev_sign_in(std::string email,
+                                                              std::string name) const;
+  // Streams the file at `path` from disk as the body; a file that cannot be read is Storage.
+  boost::asio::awaitable<Result<Attachment>> upload(std::string token, Uuid workspace,
+                                                    std::string name, std::string mime,
+                                                    std::string path,
+                                                    std::optional<Uuid> page) const;
+  // The same with the bytes in memory.
+  boost::asio::awaitable<Result<Attachment>> upload_bytes(std::string token, Uuid workspace,
+                                                          std::string name, std::string mime,
+                                                          std::string bytes,
+                                                          std::optional<Uuid> page) const;
+  boost::asio::awaitable<Result<ImageResponse>> upload_image(std::string token, std::string mime,
+                                                             std::string bytes) const;
+  // 401 and every other failure status: Server "that image isn't available".
+  boost::asio::awaitable<Result<std::string>> image(std::string token, Uuid image) const;
+  // 401: NotSignedIn; other failure statuses: Server "that file isn't available".
+  boost::asio::awaitable<Result<std::string>> file_bytes(std::string token, Uuid file) const;
+
+  [[nodiscard]] std::string ws_url(Uuid workspace, std::string_view token) const;
+  [[nodiscard]] std::string page_live_base(Uuid workspace) const;
+
+  // --- The transport under every call
+  struct Request {
+    bool post = false;
+    std::string url{};
+    std::optional<std::string> token{};
+    std::optional<std::string> content_type{};
+    std::string body{};
+    std::optional<std::string> body_file{};  // streamed from disk in place of `body`
+  };
+  // Network for a failure before or while the answer arrived, Storage when the body file
+  // cannot be read, Invalid when the address is refused.
+  boost::asio::awaitable<Result<HttpAnswer>> send(Request request) const;
+
  private:
+  Result<std::string> generic_url(std::string_view path) const;
+  boost::asio::awaitable<Result<HttpAnswer>> send_json(std::string path,
+                                                       std::optional<std::string> token,
+                                                       Result<std::string> body) const;
+
   std::string base_;
+  std::optional<std::string> refusal_;
+  std::shared_ptr<detail::HttpEngine> engine_;
 };
+
+// --- Template definitions
+
+template <class T>
+Result<T> Api::read(const HttpAnswer& answer) {
+  if (answer.status < 200 || answer.status > 299) return std::unexpected(answer_error(answer));
+  auto value = json::from_text<T>(answer.body);
+  if (!value) return std::unexpected(CoreError::Network{decoding_error(answer.url)});
+  return std::move(*value);
+}
+
+template <class T>
+boost::asio::awaitable<Result<T>> Api::get(std::string path,
+                                           std::optional<std::string> token) const {
+  auto url = generic_url(path);
+  if (!url) co_return std::unexpected(std::move(url).error());
+  Request request{.url = std::move(*url), .token = std::move(token)};
+  auto answer = co_await send(std::move(request));
+  if (!answer) co_return std::unexpected(std::move(answer).error());
+  co_return read<T>(*answer);
+}
+
+template <class R, class B>
+boost::asio::awaitable<Result<R>> Api::post(std::string path, std::optional<std::string> token,
+                                            B body) const {
+  Result<std::string> text;
+  if (json::has_non_finite(body)) {
+    text = std::unexpected(CoreError::Invalid{"a number in the request is not finite"});
+  } else {
+    text = json::to_text(body);
+  }
+  auto answer = co_await send_json(std::move(path), std::move(token), std::move(text));
+  if (!answer) co_return std::unexpected(std::move(answer).error());
+  co_return read<R>(*answer);
+}
 
 }  // namespace vusk

@@ -19,6 +19,7 @@ void install_tls_once() {
   // Later clients keep what the first one set up; this never fails a client.
   std::call_once(once, [] {
     OPENSSL_init_ssl(OPENSSL_INIT_LOAD_SSL_STRINGS | OPENSSL_INIT_LOAD_CRYPTO_STRINGS, nullptr);
+    http_global_init();
   });
 }
 
@@ -52,11 +53,12 @@ CacheLock::~CacheLock() {
 // Inner
 
 Inner::Inner(Api api, Store store, std::string data_dir,
-             asio::thread_pool::executor_type blocking_executor)
+             asio::thread_pool::executor_type blocking_executor, CredentialEntry credentials)
     : api_(std::move(api)),
       store_(std::move(store)),
       data_dir_(std::move(data_dir)),
-      blocking_(std::move(blocking_executor)) {}
+      blocking_(std::move(blocking_executor)),
+      credentials_(std::move(credentials)) {}
 
 CacheLock Inner::lock_store() { return CacheLock(store_mutex_, store_); }
 
@@ -136,10 +138,17 @@ Result<std::shared_ptr<VuskClient>> VuskClient::create(std::string_view serverUr
   VUSK_TRY(auto runtime,
            Runtime::start({.workers = 2, .blocking_threads = options.blockingThreads}));
 
-  auto inner = std::make_shared<Inner>(Api(serverUrl), std::move(store), std::string(dataDir),
-                                       runtime->blocking_executor());
-  return std::shared_ptr<VuskClient>(new VuskClient(std::move(runtime), std::move(inner)),
-                                     &VuskClient::release);
+  HttpOptions http = options.http;
+  http.fileExecutor = runtime->blocking_executor();
+  auto credentials = options.credentials ? options.credentials
+                                         : std::make_shared<SecretServiceStore>();
+  auto inner = std::make_shared<Inner>(
+      Api(serverUrl, runtime->executor(), std::move(http)), std::move(store),
+      std::string(dataDir), runtime->blocking_executor(),
+      CredentialEntry(std::move(credentials), credential_folder(dataDir)));
+  return std::shared_ptr<VuskClient>(
+      new VuskClient(std::move(runtime), std::move(inner), std::move(options)),
+      &VuskClient::release);
 }
 
 void VuskClient::release(const VuskClient* client) {

@@ -25,12 +25,25 @@
 #include <string_view>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
+#include "core/admin.h"
 #include "core/api.h"
 #include "core/boundary.h"
+#include "core/calendar.h"
+#include "core/credentials.h"
 #include "core/errors.h"
+#include "core/issues.h"
+#include "core/live.h"
+#include "core/onboarding.h"
+#include "core/members.h"
+#include "core/optimistic.h"
+#include "core/people.h"
 #include "core/runtime.h"
+#include "core/sidebar.h"
 #include "core/store.h"
+#include "core/theme.h"
+#include "core/zone.h"
 #include "protocol/uuid.h"
 
 namespace vusk {
@@ -68,7 +81,7 @@ class CacheLock {
 class Inner {
  public:
   Inner(Api api, Store store, std::string data_dir,
-        asio::thread_pool::executor_type blocking_executor);
+        asio::thread_pool::executor_type blocking_executor, CredentialEntry credentials = {});
   Inner(const Inner&) = delete;
   Inner& operator=(const Inner&) = delete;
 
@@ -86,6 +99,14 @@ class Inner {
   std::optional<CacheLock> lock_store_at(std::uint64_t generation);
   // Takes the cache lock itself.
   std::uint64_t generation();
+
+  // --- The session (session.cpp); each takes the cache lock itself
+  // The bearer token; NotSignedIn when there is none.
+  Result<std::string> token();
+  // The signed-in person; nothing without a saved session that reads.
+  std::optional<Uuid> user_id();
+  // This data folder's entry in the credential store. Use it under the cache lock.
+  [[nodiscard]] const CredentialEntry& credentials() const { return credentials_; }
 
   // --- The listener slot (the listener lock)
   void set_listener(std::shared_ptr<ChangeListener> listener);
@@ -115,6 +136,7 @@ class Inner {
   std::mutex online_mutex_;
   std::unordered_set<Uuid> online_;
   const asio::thread_pool::executor_type blocking_;
+  const CredentialEntry credentials_;
 };
 
 // Settings of a client that the app or a test may change.
@@ -122,6 +144,16 @@ struct ClientOptions {
   // How long a write waits for another connection to the same file.
   std::chrono::milliseconds busyTimeout = Store::kDefaultBusyTimeout;
   unsigned blockingThreads = 4;
+  // Connect and stall limits of the HTTP client (its file executor is the blocking pool).
+  HttpOptions http;
+  // Where the token is kept; the Secret Service when empty.
+  std::shared_ptr<CredentialStore> credentials;
+  // The live connection's waits, dead-peer time-out and diagnostics.
+  LiveOptions live;
+  // The zone calendar days are counted in; none: the device's zone at each call.
+  std::optional<Zone> zone;
+  // The current UTC time; the system clock when empty.
+  std::function<DateTime()> clock;
 };
 
 class VuskClient : public std::enable_shared_from_this<VuskClient> {
@@ -148,6 +180,211 @@ class VuskClient : public std::enable_shared_from_this<VuskClient> {
   void stopLive() const;
 
   // ---------------------------------------------------------------------------------------------
+  // Core engine: live connection, catch-up, optimistic writes (live.cpp, catch_up.cpp,
+  // optimistic.cpp)
+
+  // Starts the live task for a workspace, stopping the running one first. Invalid "not an id: "
+  // when the id does not parse; a running task then keeps running.
+  Result<void> startLive(std::string_view workspaceId) const;
+  // Catches the workspace up; the last applied sequence number.
+  Op<std::int64_t> sync(std::string workspaceId) const;
+  // The write path shared by the feature operations (core/optimistic.h): pending copies and
+  // onChange now, then the mutations, then a catch-up or the rollback.
+  Op<void> optimistic(Uuid workspaceId, std::vector<ObjectWrite> writes,
+                      std::vector<Mutation> mutations) const;
+
+  // ---------------------------------------------------------------------------------------------
+  // Calendar and dates (calendar.cpp; the date and time parser is core/dates.h)
+
+  // The zone the calendar counts days in now.
+  [[nodiscard]] Zone zone() const;
+  // The items of [from, to) with the calendars of the teammates in `people` overlaid, in order.
+  Result<std::vector<CalendarItem>> calendarItems(std::string_view workspaceId, std::int64_t from,
+                                                  std::int64_t to,
+                                                  const std::vector<std::string>& people) const;
+  // The new event's id.
+  Op<std::string> createEvent(std::string workspaceId, EventInput input) const;
+  Op<void> updateEvent(std::string workspaceId, std::string eventId, EventInput input) const;
+  // Shifts a timed event, the whole series, by `seconds`.
+  Op<void> moveEvent(std::string workspaceId, std::string eventId, std::int64_t seconds) const;
+  // Only asks the server; the cached event goes with the catch-up that follows.
+  Op<void> deleteEvent(std::string workspaceId, std::string eventId) const;
+  // "yes", "maybe" or "no"; then the event's inbox item goes to done after a firm answer, back
+  // into the inbox after "maybe".
+  Op<void> respondToEvent(std::string workspaceId, std::string eventId, std::string response) const;
+
+  // ---------------------------------------------------------------------------------------------
+  // Core engine: session and files (session.cpp, files.cpp)
+
+  // Nothing when signed out or when the saved session does not read.
+  [[nodiscard]] std::optional<SessionInfo> savedSession() const;
+  // Fetches the signed-in session again and saves it; the cache stays.
+  Op<SessionInfo> refreshSession() const;
+  // Signs in on a development server; empties the cache and the previous person's files first.
+  Op<SessionInfo> signInDev(std::string email, std::string name) const;
+  // Local only: stops the live task, empties the cache, removes the token and the files.
+  Result<void> signOut() const;
+  // The local path of an attachment, downloaded into the file cache when it is not there.
+  Op<std::string> filePath(std::string fileId, std::string name) const;
+  // Uploads the file at `path` (streamed from disk) as an attachment of the workspace.
+  Op<AttachmentRecord> uploadFile(std::string workspaceId, std::string path) const;
+  // The stored image's id.
+  Op<std::string> uploadPageImage(std::string workspaceId, std::string pageId, std::string name,
+                                  std::string mime, std::string bytes) const;
+
+  // ---------------------------------------------------------------------------------------------
+  // Accounts: administrative writes without a pending copy (admin.cpp)
+
+  // One request with the mutations, then a catch-up whose failure is the write's failure.
+  Op<void> admin_mutate(Uuid workspaceId, std::vector<Mutation> mutations) const;
+  Op<void> admin_mutation(Uuid workspaceId, Mutation mutation) const;
+
+  // ---------------------------------------------------------------------------------------------
+  // Accounts: sign-in, workspaces and joining, setup, starter content, images (onboarding.cpp)
+
+  // Each sign-in sends no token, and on success empties the cache and saves the new session.
+  Op<AuthConfigRecord> authConfig() const;
+  Op<SessionInfo> signInApple(std::string identityToken, std::string fullName) const;
+  Op<SessionInfo> signInGoogle(std::string idToken) const;
+  // The development code, when the server sends one back.
+  Op<std::optional<std::string>> emailSignInStart(std::string email) const;
+  Op<SessionInfo> emailSignInCode(std::string email, std::string code) const;
+  Op<SessionInfo> emailSignInLink(std::string token) const;
+  // A link that signs this account in on another device.
+  Op<std::string> deviceLink() const;
+
+  // Joining and creating save the new session and catch the workspace up; each gives its id.
+  Op<AvailableRecord> availableWorkspaces() const;
+  Op<std::string> createWorkspace(std::string name) const;
+  Op<JoinPreviewRecord> joinPreview(std::string code) const;
+  Op<std::string> joinWithCode(std::string code) const;
+  Op<std::string> acceptInvite(std::string inviteId) const;
+  Op<std::string> joinOpenWorkspace(std::string workspaceId) const;
+
+  // From the saved session; only the canonical id text matches.
+  [[nodiscard]] std::optional<SetupRecord> setup(std::string_view workspaceId) const;
+  Op<void> setSetup(std::string workspaceId, std::optional<std::uint8_t> step,
+                    std::vector<std::string> skipped, bool dismissed) const;
+  // No avatar removes the photo.
+  Op<void> updateProfile(std::string workspaceId, std::string fullName, std::string name,
+                         std::string timeZone, std::optional<std::string> avatarId) const;
+  // No icon removes the icon.
+  Op<void> updateWorkspace(std::string workspaceId, std::string name,
+                           std::optional<std::string> iconId) const;
+  Op<void> setDomainJoin(std::string workspaceId, bool on) const;
+  Op<void> inviteByEmail(std::string workspaceId, std::vector<std::string> emails,
+                         bool admin) const;
+  Op<std::string> inviteLink(std::string workspaceId) const;
+  Op<void> addStarterContent(std::string workspaceId, StarterChoice choice) const;
+
+  // The image's bytes, from "images/{id}" below the data folder once downloaded.
+  Op<std::string> image(std::string imageId) const;
+  // The new image's id.
+  Op<std::string> uploadImage(std::string bytes, std::string mime) const;
+
+  // ---------------------------------------------------------------------------------------------
+  // Accounts: members administration (members.cpp)
+
+  // The current UTC time, from the options' clock when one is set.
+  [[nodiscard]] DateTime now() const;
+  // Asks the server each time; the cached members complete the rows.
+  Op<MembersAdminRecord> membersAdmin(std::string workspaceId) const;
+  // Never makes an owner: that is transferOwnership.
+  Op<void> changeRole(std::string workspaceId, std::string userId, InviteRole newRole) const;
+  Op<void> removeMember(std::string workspaceId, std::string userId) const;
+  Op<void> resendInvite(std::string workspaceId, std::string inviteId) const;
+  Op<void> revokeInvite(std::string workspaceId, std::string inviteId) const;
+  Op<void> setJoinLink(std::string workspaceId, bool enabled, bool reset) const;
+  // `kind` is "channel", "project" or "page"; sent as given.
+  Op<void> askAdmin(std::string workspaceId, std::string email, std::string kind,
+                    std::string targetId) const;
+  // `outcome` is "invited" or "declined"; sent as given.
+  Op<void> resolveAccessRequest(std::string workspaceId, std::string id,
+                                std::string outcome) const;
+
+  // ---------------------------------------------------------------------------------------------
+  // Accounts: workspace lifecycle, settings, labels and statuses (admin.cpp)
+
+  // Stops the live connection first, for good; then the mutation and a session refresh.
+  Op<void> deleteWorkspace(std::string workspaceId) const;
+  // The restore, a session refresh and a catch-up; the live connection is the caller's.
+  Op<void> restoreWorkspace(std::string workspaceId) const;
+  // The server's export as indented JSON text, keys in byte order.
+  Op<std::string> exportWorkspace(std::string workspaceId) const;
+  Op<void> transferOwnership(std::string workspaceId, std::string userId) const;
+  // Nothing when the workspace is not cached.
+  [[nodiscard]] Result<std::optional<WorkspaceSettingsRecord>> workspaceSettings(
+      std::string_view workspaceId) const;
+  Op<void> updateWorkspaceSettings(std::string workspaceId, WorkspaceSettingsPatch patch) const;
+  // By name, case ignored.
+  [[nodiscard]] Result<std::vector<LabelSettingRecord>> labelSettings(
+      std::string_view workspaceId) const;
+  // In board order.
+  [[nodiscard]] Result<std::vector<StatusSettingRecord>> statusSettings(
+      std::string_view workspaceId) const;
+  // The new label's id.
+  Op<std::string> createLabelDescribed(std::string workspaceId, std::string name,
+                                       std::string color, std::string description) const;
+  // A value not given stays as it is.
+  Op<void> updateLabel(std::string workspaceId, std::string labelId,
+                       std::optional<std::string> name, std::optional<std::string> color,
+                       std::optional<std::string> description) const;
+  Op<void> deleteLabel(std::string workspaceId, std::string labelId) const;
+  // The new status's id; the server places it.
+  Op<std::string> createStatus(std::string workspaceId, std::string name, StateKindRecord kind,
+                               std::string color, std::string description) const;
+  Op<void> updateStatus(std::string workspaceId, std::string statusId,
+                        std::optional<std::string> name, std::optional<StateKindRecord> kind,
+                        std::optional<std::string> color,
+                        std::optional<std::string> description) const;
+  Op<void> moveStatus(std::string workspaceId, std::string statusId, double position) const;
+  // The server moves the status's tasks to `moveTo`.
+  Op<void> deleteStatus(std::string workspaceId, std::string statusId, std::string moveTo) const;
+
+  // ---------------------------------------------------------------------------------------------
+  // Accounts: profile, out of office, notification preferences (people.cpp)
+
+  // An absent text keeps that field; a blank name is refused. `removePhoto` wins over `avatarId`.
+  Op<void> editProfile(std::string workspaceId, std::optional<std::string> fullName,
+                       std::optional<std::string> name, std::optional<std::string> phone,
+                       std::optional<std::string> avatarId, bool removePhoto) const;
+  // Sends nothing for an empty zone, the zone already stored, or a member not on this device.
+  Op<void> syncTimeZone(std::string workspaceId, std::string timeZone) const;
+  // No period ends the person's out of office.
+  Op<void> setOutOfOffice(std::string workspaceId, std::optional<OutOfOfficeRecord> ooo) const;
+  // Every row and choice, defaults filled in; never fails.
+  [[nodiscard]] NotifyPrefsRecord notifyPrefs(std::string_view workspaceId) const;
+  // The rows stored and sent exactly as given; NotSignedIn without a cached member.
+  Op<void> setNotifyPrefs(std::string workspaceId, NotifyPrefsRecord prefs) const;
+
+  // ---------------------------------------------------------------------------------------------
+  // Accounts: the workspace theme (theme.cpp) and the sidebar (sidebar.cpp)
+
+  // The cached workspace's theme; "Harbor" whenever there is none that reads. Never fails.
+  [[nodiscard]] ThemeRecord workspaceTheme(std::string_view workspaceId) const;
+  // Checked, then sent exactly as typed; no code clears the theme. No pending copy.
+  Op<void> setWorkspaceTheme(std::string workspaceId, std::optional<std::string> themeCode) const;
+  // The whole navigation model from the cache, on the caller's thread.
+  [[nodiscard]] Result<Sidebar> sidebar(std::string_view workspaceId) const;
+
+  // ---------------------------------------------------------------------------------------------
+  // Work items: the task world (issues.cpp)
+
+  // One snapshot under the cache lock; the id is the cache key, so an unknown one gives an empty
+  // world.
+  [[nodiscard]] Result<World> world(std::string_view workspaceId) const;
+  // Every status in board order.
+  [[nodiscard]] Result<std::vector<WorkflowStateRecord>> workflowStates(
+      std::string_view workspaceId) const;
+
+  // ---------------------------------------------------------------------------------------------
+  // Inbox (inbox.cpp)
+
+  // Marks the items done (also read, and no longer snoozed) or takes them back into the inbox.
+  Op<void> inboxSetDone(std::string workspaceId, std::vector<std::string> itemIds,
+                        bool done) const;
+
+  // ---------------------------------------------------------------------------------------------
   // Further areas add their sections here, each defined in core/<area>.cpp.
 
   // ---------------------------------------------------------------------------------------------
@@ -172,12 +409,13 @@ class VuskClient : public std::enable_shared_from_this<VuskClient> {
   void replaceLive(TaskHandle task) const;
 
  private:
-  VuskClient(std::unique_ptr<Runtime> runtime, std::shared_ptr<Inner> inner)
-      : runtime_(std::move(runtime)), inner_(std::move(inner)) {}
+  VuskClient(std::unique_ptr<Runtime> runtime, std::shared_ptr<Inner> inner, Options options)
+      : runtime_(std::move(runtime)), inner_(std::move(inner)), options_(std::move(options)) {}
   static void release(const VuskClient* client);
 
   std::unique_ptr<Runtime> runtime_;
   std::shared_ptr<Inner> inner_;
+  const Options options_;
   mutable std::mutex live_mutex_;
   mutable std::optional<TaskHandle> live_;
 };

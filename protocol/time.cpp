@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
 #include <iterator>
 #include <limits>
 
@@ -304,6 +305,11 @@ DateTime DateTime::from_unix_millis(std::int64_t ms) {
 
 DateTime DateTime::from_unix_micros(std::int64_t us) {
   return {floor_div(us, 1'000'000), static_cast<std::uint32_t>(floor_mod(us, 1'000'000) * 1000)};
+}
+
+DateTime DateTime::system_now() {
+  const auto since = std::chrono::system_clock::now().time_since_epoch();
+  return from_unix_micros(std::chrono::duration_cast<std::chrono::microseconds>(since).count());
 }
 
 std::int64_t DateTime::unix_millis() const { return seconds * 1000 + nanos / 1'000'000; }

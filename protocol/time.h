@@ -18,6 +18,8 @@ struct DateTime {
   static DateTime from_unix_seconds(std::int64_t s) { return {s, 0}; }
   static DateTime from_unix_millis(std::int64_t ms);
   static DateTime from_unix_micros(std::int64_t us);
+  // The system clock, to the microsecond (what the server keeps).
+  static DateTime system_now();
   [[nodiscard]] std::int64_t unix_millis() const;  // floor
   [[nodiscard]] std::int64_t unix_micros() const;  // floor
 

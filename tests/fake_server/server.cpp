@@ -12,6 +12,7 @@
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
@@ -25,6 +26,7 @@
 #include <thread>
 
 #include "tests/fake_server/mutations.h"
+#include "tests/fake_server/routes.h"
 
 namespace vusk::fake {
 
@@ -200,13 +202,14 @@ struct Route {
 };
 
 struct Control {
-  enum class Kind { fail, hang, reset };
+  enum class Kind { fail, hang, reset, drip };
   Kind kind = Kind::fail;
   std::string method;
   std::string path;
   unsigned status = 500;
   std::string body;
   std::string content_type;
+  std::chrono::milliseconds every{};
 };
 
 struct Conn {
@@ -424,6 +427,23 @@ asio::awaitable<void> Server::Impl::serve(std::shared_ptr<Conn> conn, std::uint6
         case Control::Kind::fail:
           answer = Response{control->status, control->content_type, control->body};
           break;
+        case Control::Kind::drip: {
+          std::string head = fmt::format(
+              "HTTP/1.1 200 OK\r\nContent-Type: {}\r\nContent-Length: {}\r\n\r\n",
+              control->content_type, control->body.size());
+          co_await asio::async_write(conn->stream, asio::buffer(head),
+                                     asio::redirect_error(asio::use_awaitable, ec));
+          asio::steady_timer pause(ioc);
+          for (std::size_t i = 0; !ec && i < control->body.size(); ++i) {
+            pause.expires_after(control->every);
+            co_await pause.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+            if (stopping) co_return;
+            co_await asio::async_write(conn->stream, asio::buffer(&control->body[i], 1),
+                                       asio::redirect_error(asio::use_awaitable, ec));
+          }
+          if (ec) co_return;
+          continue;
+        }
         case Control::Kind::hang: {
           auto timer =
               std::make_shared<asio::steady_timer>(ioc, asio::steady_timer::time_point::max());
@@ -452,6 +472,7 @@ asio::awaitable<void> Server::Impl::serve(std::shared_ptr<Conn> conn, std::uint6
 
     http::response<http::string_body> res{static_cast<http::status>(answer->status), raw.version()};
     if (!answer->body.empty()) res.set(http::field::content_type, answer->content_type);
+    for (const auto& header : answer->headers) res.set(header.name, header.value);
     res.keep_alive(raw.keep_alive());
     res.body() = std::move(answer->body);
     res.prepare_payload();
@@ -834,6 +855,8 @@ void Server::Impl::add_builtin_routes() {
 
 Server::Server(Options options) : impl_(std::make_unique<Impl>(std::move(options))) {
   impl_->add_builtin_routes();
+  add_account_routes(*this);
+  add_administration_routes(*this);
   impl_->start();
 }
 
@@ -1032,6 +1055,13 @@ void Server::reset_next(std::string method, std::string path) {
   std::lock_guard lock(impl_->controls_mu);
   impl_->controls.push_back(
       Control{Control::Kind::reset, std::move(method), std::move(path), 0, {}, {}});
+}
+
+void Server::drip_next(std::string method, std::string path, std::string body,
+                       std::chrono::milliseconds every, std::string content_type) {
+  std::lock_guard lock(impl_->controls_mu);
+  impl_->controls.push_back(Control{Control::Kind::drip, std::move(method), std::move(path), 200,
+                                    std::move(body), std::move(content_type), every});
 }
 
 std::vector<LoggedRequest> Server::requests() const {

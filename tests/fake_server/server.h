@@ -61,6 +61,7 @@ struct Response {
   unsigned status = 200;
   std::string content_type = "application/json";
   std::string body;
+  std::vector<Header> headers{};  // sent besides the content type (a redirect's Location)
 
   static Response json(const json::Value& body, unsigned status = 200);
   // The ApiError form: {"error": message}.
@@ -156,6 +157,10 @@ class Server {
   [[nodiscard]] std::size_t hung_count() const;
   // The connection is reset (TCP RST) instead of answering.
   void reset_next(std::string method, std::string path);
+  // Answers 200 with `body`, its head at once and then one byte of the body per `every`: slow
+  // but steady.
+  void drip_next(std::string method, std::string path, std::string body,
+                 std::chrono::milliseconds every, std::string content_type = "application/json");
 
   // ---- request log
   [[nodiscard]] std::vector<LoggedRequest> requests() const;

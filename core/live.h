@@ -1,0 +1,86 @@
+#pragma once
+// The live connection of one open workspace: one task that connects the workspace's websocket,
+// catches up, reports its state, applies pushed change batches, keeps the set of people online,
+// and after every loss waits and connects again, with a wait that doubles up to 30 times the
+// first one. Only a refused session ends it by itself; stopLive and the client's release cancel
+// it.
+
+#include <boost/asio/awaitable.hpp>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/errors.h"
+#include "protocol/uuid.h"
+
+namespace vusk {
+
+class Inner;
+
+// One event of the core's diagnostic log: a level, a message and named fields.
+struct Diagnostic {
+  enum class Level : std::uint8_t { debug, info, warning, error };
+  Level level = Level::info;
+  std::string message;
+  std::vector<std::pair<std::string, std::string>> fields;
+
+  bool operator==(const Diagnostic&) const = default;
+};
+
+// Where the core's diagnostics go; nowhere when empty. Called on a worker thread.
+using DiagnosticSink = std::function<void(const Diagnostic&)>;
+
+struct LiveOptions {
+  // The first wait between attempts; doubled after each wait up to 30 times this, and back to it
+  // once a connection reached the live state.
+  std::chrono::milliseconds unit{1000};
+  // Silence on an open socket after which the peer counts as gone: a ping goes out after half of
+  // it, and the connection is dropped when nothing at all arrived in the whole span. It also
+  // bounds the opening (connect, TLS and the websocket handshake).
+  std::chrono::milliseconds idleTimeout{30000};
+  // Hears the warning "live connection dropped" (field "error": the core text) for every
+  // session that ended with an error, and the debug event "live connection waits" (field
+  // "wait_ms") before every wait between attempts.
+  DiagnosticSink diagnostics;
+};
+
+namespace live {
+
+// The body of the live task, for the session of `generation`: once that session has ended the
+// task reports offline and stops, without writing anything.
+boost::asio::awaitable<void> run(std::shared_ptr<Inner> inner, Uuid workspace,
+                                 std::uint64_t generation, LiveOptions options);
+
+// The wait before attempt `failed + 1` after `failed` attempts in a row that did not reach the
+// live state: 1, 2, 4, 8, 16 units, then 30.
+std::chrono::milliseconds wait_after(unsigned failed, std::chrono::milliseconds unit);
+
+// --- The websocket address
+
+// Percent-encodes everything but the unreserved characters (letters, digits, "-", ".", "_",
+// "~"), so a token can never end the query or start a fragment.
+std::string encode_query_value(std::string_view text);
+
+struct Address {
+  bool tls = false;
+  std::string host;       // without brackets for IPv6
+  std::string port;       // 443 / 80 when the address names none
+  std::string authority;  // host and port as the address gives them, for the Host header
+  std::string target;     // path and query, "/" at least
+};
+
+// Reads a "wss://" or "ws://" address; "ws://" only for a loopback host. The error texts never
+// repeat the address (it carries the token).
+Result<Address> parse_address(std::string_view url);
+
+// 127.0.0.0/8, ::1 and "localhost".
+bool is_loopback(std::string_view host);
+
+}  // namespace live
+
+}  // namespace vusk

@@ -1,0 +1,50 @@
+#include "core/notify.h"
+
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+namespace vusk::notify {
+
+std::vector<Message> new_messages(std::span<const Change> changes, Store& cache) {
+  std::vector<Message> out;
+  // Prepared once: a catch-up page may hold hundreds of messages.
+  auto lookup = cache.db().prepare("SELECT 1 FROM objects WHERE entity = 'message' AND id = ?1");
+  std::unordered_map<Uuid, std::size_t> seen;  // id -> index in out
+  std::string id;
+  for (const Change& change : changes) {
+    if (change.entity != EntityKind::message || change.op != ChangeOp::upsert) continue;
+    auto message = json::from_value<Message>(change.data);
+    if (auto it = seen.find(change.id); it != seen.end()) {
+      if (message) out[it->second] = std::move(*message);
+      continue;
+    }
+    bool cached = false;
+    if (lookup) {
+      id.clear();
+      change.id.append_to(id);
+      lookup->reset();
+      // A failing lookup counts as not found.
+      if (lookup->bind(1, std::string_view(id))) {
+        auto row = lookup->step();
+        cached = row && *row;
+      }
+    }
+    if (cached || !message) continue;
+    seen.emplace(change.id, out.size());
+    out.push_back(std::move(*message));
+  }
+  return out;
+}
+
+std::optional<NotificationRecord> evaluate(Store& /*cache*/, std::string_view /*workspace_id*/,
+                                           const Uuid& /*me*/, const Message& /*message*/) {
+  return std::nullopt;
+}
+
+std::vector<NotificationRecord> inbox_pings(Store& /*cache*/, std::string_view /*workspace_id*/,
+                                            const Uuid& /*me*/) {
+  return {};
+}
+
+}  // namespace vusk::notify

@@ -1,0 +1,165 @@
+#include "core/session.h"
+
+#include <utility>
+
+#include "core/files.h"
+#include "core/lib.h"
+
+namespace vusk {
+
+namespace session {
+
+Result<std::optional<std::string>> token(Inner& inner) {
+  CacheLock store = inner.lock_store();
+  VUSK_TRY(std::optional<std::string> held, inner.credentials().read());
+  if (held) return held;
+  VUSK_TRY(std::optional<std::string> legacy, store->get_kv(kLegacyTokenKey));
+  if (!legacy) return std::optional<std::string>{};
+  // The row goes only once the store holds the token; until then it is read from here again.
+  if (inner.credentials().write(*legacy)) (void)store->set_kv(kLegacyTokenKey, std::nullopt);
+  return legacy;
+}
+
+namespace {
+
+Result<std::optional<SessionResponse>> read_record(Inner& inner) {
+  std::optional<std::string> text;
+  {
+    CacheLock store = inner.lock_store();
+    VUSK_TRY(text, store->get_kv(kRecordKey));
+  }
+  if (!text) return std::optional<SessionResponse>{};
+  auto record = json::from_text<SessionResponse>(*text);
+  if (!record) return std::optional<SessionResponse>{};
+  return std::optional<SessionResponse>(std::move(*record));
+}
+
+}  // namespace
+
+Result<std::optional<Uuid>> user_id(Inner& inner) {
+  VUSK_TRY(auto record, read_record(inner));
+  if (!record) return std::optional<Uuid>{};
+  return std::optional<Uuid>(record->user.id);
+}
+
+std::optional<SessionInfo> saved_session(Inner& inner) {
+  auto record = read_record(inner);
+  if (!record || !*record) return std::nullopt;
+  return to_session_info(**record);
+}
+
+Result<void> save_session(Inner& inner, const SessionResponse& session,
+                          std::optional<std::uint64_t> generation) {
+  SessionResponse record = session;
+  record.token.clear();
+  const std::string text = json::to_text(record);
+
+  std::optional<CacheLock> store = generation ? inner.lock_store_at(*generation)
+                                              : std::optional<CacheLock>(inner.lock_store());
+  if (!store) return std::unexpected(CoreError::NotSignedIn{});
+  if (!session.token.empty()) VUSK_TRY_VOID(inner.credentials().write(session.token));
+  return (*store)->set_kv(kRecordKey, text);
+}
+
+namespace {
+
+// The wipe and the token's removal under one hold of the lock; the generation the wipe began.
+Result<std::uint64_t> wipe(Inner& inner) {
+  std::uint64_t generation = 0;
+  Result<void> removed;
+  {
+    CacheLock store = inner.lock_store();
+    VUSK_TRY_VOID(store->wipe());
+    generation = store->generation();
+    removed = inner.credentials().remove();
+  }
+  // The cache of that person is gone; their files go with it.
+  discard_downloads(inner);
+  if (!removed) return std::unexpected(std::move(removed).error());
+  return generation;
+}
+
+}  // namespace
+
+Result<SessionInfo> start_session(Inner& inner, SessionResponse reply) {
+  // A reply without a token would sign the person out while the sign-in reports success.
+  if (reply.token.empty()) {
+    return std::unexpected(
+        CoreError::Network{"error decoding response body: the sign-in reply holds no token"});
+  }
+  VUSK_TRY(std::uint64_t generation, wipe(inner));
+  VUSK_TRY_VOID(save_session(inner, reply, generation));
+  return to_session_info(reply);
+}
+
+Result<void> end_session(Inner& inner) {
+  VUSK_TRY_VOID(wipe(inner));
+  return {};
+}
+
+}  // namespace session
+
+// ---------------------------------------------------------------------------------------------
+// Inner
+
+Result<std::string> Inner::token() {
+  VUSK_TRY(std::optional<std::string> token, session::token(*this));
+  if (!token) return std::unexpected(CoreError::NotSignedIn{});
+  return std::move(*token);
+}
+
+std::optional<Uuid> Inner::user_id() {
+  auto id = session::user_id(*this);
+  return id ? *id : std::nullopt;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The client's session operations
+
+namespace {
+
+asio::awaitable<Result<SessionInfo>> refresh_session_task(std::shared_ptr<Inner> inner) {
+  // Taken first: a refresh that outlives its session must not bring it back.
+  const std::uint64_t generation = inner->generation();
+  VUSK_CO_TRY(std::string token, inner->token());
+  auto answer = co_await inner->api().me(std::move(token));
+  if (!answer) co_return std::unexpected(std::move(answer).error());
+  VUSK_CO_TRY_VOID(session::save_session(*inner, *answer, generation));
+  co_return to_session_info(*answer);
+}
+
+asio::awaitable<Result<SessionInfo>> sign_in_dev_task(std::shared_ptr<Inner> inner,
+                                                      std::string email, std::string name) {
+  auto answer = co_await inner->api().dev_sign_in(std::move(email), std::move(name));
+  if (!answer) co_return std::unexpected(std::move(answer).error());
+  if (answer->token.empty()) {
+    co_return std::unexpected(CoreError::Network{
+        Api::decoding_error(inner->api().base() + "/v1/auth/dev-sign-in")});
+  }
+  co_return session::start_session(*inner, std::move(*answer));
+}
+
+}  // namespace
+
+std::optional<SessionInfo> VuskClient::savedSession() const {
+  return session::saved_session(*inner_);
+}
+
+Op<SessionInfo> VuskClient::refreshSession() const {
+  return op<SessionInfo>(
+      [](const VuskClient& self) -> Step<SessionInfo> { return self.run(refresh_session_task); });
+}
+
+Op<SessionInfo> VuskClient::signInDev(std::string email, std::string name) const {
+  return op<SessionInfo>([email = std::move(email), name = std::move(name)](
+                             const VuskClient& self) mutable -> Step<SessionInfo> {
+    return self.run(sign_in_dev_task, std::move(email), std::move(name));
+  });
+}
+
+Result<void> VuskClient::signOut() const {
+  stopLive();
+  return session::end_session(*inner_);
+}
+
+}  // namespace vusk

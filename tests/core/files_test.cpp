@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <future>
+#include <sstream>
+#include <thread>
+
+#include "core/files.h"
+#include "core/lib.h"
+#include "tests/core/test_support.h"
+#include "tests/fake_server/server.h"
+
+namespace vusk {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using test::id;
+using test::TempDir;
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> names_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Names, types and records
+
+TEST(FilesNamesTest, MimeTypes) {
+  const std::string docx = "application/vnd.openxmlformats-officedocument.wordprocessingml.document";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Report.PDF", "application/pdf"},
+      {"notes.md", "text/plain"},
+      {"/home/ada/photo.JPEG", "image/jpeg"},
+      {"drawing.svg", "image/svg+xml"},
+      {"old.doc", docx},
+      {"new.docx", docx},
+      {"archive.tar.gz", "application/octet-stream"},
+      {".bashrc", "application/octet-stream"},
+      {"README", "application/octet-stream"},
+      {"trailing.", "application/octet-stream"},
+      {"odd.\xFF", "application/octet-stream"},
+      {"\xFF.png", "image/png"},
+      {"", "application/octet-stream"},
+  };
+  for (const auto& [path, mime] : cases) EXPECT_EQ(mime_for(path), mime) << path;
+}
+
+TEST(FilesNamesTest, OneComponentPerName) {
+  const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+      // name, final_component, stored_name
+      {"../../x.pdf", "x.pdf", "x.pdf"},
+      {"report.pdf", "report.pdf", "report.pdf"},
+      {"folder/", "folder", "folder"},
+      {"a/./", "a", "a"},
+      {"", "file", "file"},
+      {"/", "file", "file"},
+      {".", "file", "file"},
+      {"a/..", "file", "file"},
+      {".bashrc", ".bashrc", "bashrc"},
+      {"...", "...", "file"},
+      {"..hidden.part", "..hidden.part", "hidden.part"},
+      {"C:\\Users\\ada\\plan.txt", "C:\\Users\\ada\\plan.txt", "plan.txt"},
+      {"..\\..\\x", "..\\..\\x", "x"},
+      {"bad\xFF.txt", "file", "file"},
+      {std::string("nul\0.txt", 8), std::string("nul\0.txt", 8), "file"},
+  };
+  for (const auto& [name, final_name, stored] : cases) {
+    EXPECT_EQ(final_component(name), final_name) << name;
+    EXPECT_EQ(stored_name(name), stored) << name;
+  }
+  EXPECT_EQ(cache_path("/data/vusk", id(3), "../../x.pdf"),
+            fs::path("/data/vusk/files/" + id(3).str() + "/x.pdf"));
+}
+
+TEST(FilesRecordTest, AttachmentConversions) {
+  for (const auto& [mime, image] : std::vector<std::pair<std::string, bool>>{
+           {"image/png", true}, {"IMAGE/PNG", false}, {"application/pdf", false}}) {
+    auto record = to_attachment_record(Attachment{id(1), "a", mime, 3});
+    EXPECT_EQ(record, (AttachmentRecord{id(1).str(), "a", mime, 3, image}));
+    EXPECT_EQ(to_attachment(record), (Attachment{id(1), "a", mime, 3}));
+  }
+  auto list = to_attachments({AttachmentRecord{id(1).str(), "a", "text/plain", 1, false},
+                              AttachmentRecord{"abc", "b", "text/plain", 1, false}});
+  EXPECT_EQ(list, std::unexpected(CoreError(CoreError::Invalid{"not an id: abc"})));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Uploads and downloads
+
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    VuskClient::Options options;
+    options.credentials = credentials;
+    options.http.stallTime = 2s;
+    client = *VuskClient::create(server.url(), dir.path().string(), std::move(options));
+    auto info = client->signInDev("ada@example.com", "Ada").wait();
+    ASSERT_TRUE(info) << info.error().text();
+    ada = *parse_id(info->userId);
+    ws = server.add_workspace("Acme");
+    server.add_member(ws, ada);
+  }
+
+  // A file someone else uploaded.
+  Uuid stored_file(std::string name, std::string bytes) {
+    const Uuid file = Uuid::new_v7();
+    server.with_store([&](fake::Store& store) {
+      return store.add_file(fake::StoredFile{file, ada, ws, std::nullopt, std::move(name),
+                                             "application/pdf", std::move(bytes)});
+    });
+    return file;
+  }
+
+  [[nodiscard]] fs::path cached(const Uuid& file, std::string_view name) const {
+    return dir.path() / "files" / file.str() / name;
+  }
+
+  fake::Server server;
+  TempDir dir;
+  TempDir sources;
+  std::shared_ptr<MemoryCredentialStore> credentials = std::make_shared<MemoryCredentialStore>();
+  std::shared_ptr<VuskClient> client;
+  Uuid ada;
+  Uuid ws;
+};
+
+TEST_F(FilesTest, AnUploadKeepsALocalCopy) {
+  std::string contents;
+  while (contents.size() < 300000) contents += "quarterly numbers\n";
+  const std::string path = sources.file("Q3 report.pdf");
+  std::ofstream(path, std::ios::binary) << contents;
+
+  auto record = client->uploadFile(ws.str(), path).wait();
+  ASSERT_TRUE(record) << record.error().text();
+  EXPECT_EQ(record->name, "Q3 report.pdf");
+  EXPECT_EQ(record->mime, "application/pdf");
+  EXPECT_EQ(record->size, static_cast<std::int64_t>(contents.size()));
+  EXPECT_FALSE(record->isImage);
+
+  auto sent = server.requests("POST", "/v1/workspaces/" + ws.str() + "/files");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].target, "/v1/workspaces/" + ws.str() + "/files?name=Q3+report.pdf");
+  EXPECT_EQ(sent[0].header("content-type"), "application/pdf");
+  EXPECT_EQ(sent[0].body, contents);
+
+  auto local = client->filePath(record->id, record->name).wait();
+  ASSERT_TRUE(local) << local.error().text();
+  EXPECT_EQ(*local, cached(*parse_id(record->id), "Q3 report.pdf").string());
+  EXPECT_EQ(read_file(*local), contents);
+  EXPECT_TRUE(server.requests("GET", "/v1/files/" + record->id).empty());
+}
+
+TEST_F(FilesTest, ADownloadGoesThroughAPartFile) {
+  const Uuid file = stored_file("../../x.pdf", "%PDF-1.7 content");
+  auto local = client->filePath(file.str(), "../../x.pdf").wait();
+  ASSERT_TRUE(local) << local.error().text();
+  EXPECT_EQ(*local, cached(file, "x.pdf").string());
+  EXPECT_EQ(read_file(*local), "%PDF-1.7 content");
+  EXPECT_EQ(names_in(dir.path() / "files" / file.str()), std::vector<std::string>{"x.pdf"});
+  EXPECT_EQ(server.requests("GET", "/v1/files/" + file.str()).size(), 1u);
+
+  // Once cached it is never fetched again, token or not.
+  ASSERT_TRUE(credentials->remove(credential_folder(dir.path().string())));
+  EXPECT_EQ(client->filePath(file.str(), "../../x.pdf").wait(), *local);
+  EXPECT_EQ(server.requests("GET", "/v1/files/" + file.str()).size(), 1u);
+
+  auto unnamed = client->filePath(stored_file("", "z").str(), "").wait();
+  ASSERT_FALSE(unnamed);  // no token any more
+  EXPECT_EQ(unnamed.error(), CoreError(CoreError::NotSignedIn{}));
+}
+
+TEST_F(FilesTest, AnEmptyNameIsStoredAsFile) {
+  const Uuid file = stored_file("", "bytes");
+  EXPECT_EQ(client->filePath(file.str(), "").wait(), cached(file, "file").string());
+}
+
+TEST_F(FilesTest, AFailedDownloadLeavesNothingBehind) {
+  const Uuid file = stored_file("a.pdf", "bytes");
+  const std::string path = "/v1/files/" + file.str();
+  server.fail_next("GET", path, 403, R"({"error":"not allowed"})");
+  EXPECT_EQ(client->filePath(file.str(), "a.pdf").wait(),
+            std::unexpected(CoreError(CoreError::Server{403, "that file isn't available"})));
+  server.fail_next("GET", path, 401);
+  EXPECT_EQ(client->filePath(file.str(), "a.pdf").wait(),
+            std::unexpected(CoreError(CoreError::NotSignedIn{})));
+  EXPECT_FALSE(fs::exists(dir.path() / "files" / file.str()));
+}
+
+TEST_F(FilesTest, ADownloadOvertakenBySignOutWritesNothing) {
+  const Uuid file = stored_file("a.pdf", "bytes");
+  server.hang_next("GET", "/v1/files/" + file.str());
+  std::promise<Result<std::string>> promise;
+  auto result = promise.get_future();
+  auto download = client->filePath(file.str(), "a.pdf");
+  download.start([&promise](Result<std::string> r) { promise.set_value(std::move(r)); });
+  for (int i = 0; i < 500 && server.hung_count() == 0; ++i) std::this_thread::sleep_for(10ms);
+  ASSERT_EQ(server.hung_count(), 1u);
+  ASSERT_TRUE(client->signOut());
+  server.release_hung();
+  EXPECT_EQ(result.get(), std::unexpected(CoreError(CoreError::NotSignedIn{})));
+  EXPECT_FALSE(fs::exists(dir.path() / "files" / file.str() / "a.pdf"));
+}
+
+TEST_F(FilesTest, IdsAreCheckedBeforeAnythingElse) {
+  const std::size_t sent = server.requests().size();
+  EXPECT_EQ(client->filePath("abc", "x").wait(),
+            std::unexpected(CoreError(CoreError::Invalid{"not an id: abc"})));
+  EXPECT_EQ(client->uploadFile("nope", sources.file("x")).wait(),
+            std::unexpected(CoreError(CoreError::Invalid{"not an id: nope"})));
+  EXPECT_EQ(client->uploadPageImage(ws.str(), "bad", "a.png", "image/png", "x").wait(),
+            std::unexpected(CoreError(CoreError::Invalid{"not an id: bad"})));
+  EXPECT_EQ(server.requests().size(), sent);
+}
+
+TEST_F(FilesTest, AnUnreadableFileIsStorage) {
+  const std::size_t sent = server.requests().size();
+  auto missing = client->uploadFile(ws.str(), sources.file("missing.txt")).wait();
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error(), CoreError(CoreError::Storage{"No such file or directory"}));
+  auto folder = client->uploadFile(ws.str(), sources.path().string()).wait();
+  ASSERT_FALSE(folder);
+  EXPECT_TRUE(folder.error().is<CoreError::Storage>());
+  EXPECT_EQ(server.requests().size(), sent);
+}
+
+TEST_F(FilesTest, PageImagesNameTheirPage) {
+  const Uuid page = id(77);
+  auto image = client->uploadPageImage(ws.str(), page.str(), "shot.png", "image/png", "PNG").wait();
+  ASSERT_TRUE(image) << image.error().text();
+  EXPECT_EQ(parse_id(*image)->str(), *image);
+  auto sent = server.requests("POST", "/v1/workspaces/" + ws.str() + "/files");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].target,
+            "/v1/workspaces/" + ws.str() + "/files?name=shot.png&page=" + page.str());
+  EXPECT_EQ(sent[0].header("content-type"), "image/png");
+  EXPECT_FALSE(fs::exists(dir.path() / "files" / *image));
+}
+
+}  // namespace
+}  // namespace vusk

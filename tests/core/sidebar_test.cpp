@@ -1,0 +1,373 @@
+#include "core/sidebar.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/lib.h"
+#include "core/store.h"
+#include "tests/core/sync_fixture.h"
+#include "tests/core/test_support.h"
+
+namespace vusk {
+namespace {
+
+using test::id;
+using test::sid;
+
+constexpr unsigned kWs = 1;
+const Uuid kMe = id(101);
+const Uuid kBob = id(102);
+const Uuid kCarol = id(103);
+const Uuid kDave = id(104);
+
+DateTime micros(std::int64_t us) { return DateTime::from_unix_micros(us); }
+
+class SidebarTest : public ::testing::Test {
+ protected:
+  void SetUp() override { store.emplace(Store::open(dir.file("cache.sqlite")).value()); }
+
+  template <class T>
+  void put(const T& value, std::optional<std::string> key = std::nullopt) {
+    const json::Value v = json::to_value(value);
+    ASSERT_TRUE(
+        store->write(sid(kWs), entity_kind_of<T>, key ? *key : v["id"].as_string(), v, false));
+  }
+
+  Channel channel(unsigned n, std::string name, ChannelKind kind = ChannelKind::public_,
+                  std::vector<Uuid> members = {}) {
+    Channel c;
+    c.id = id(n);
+    c.workspace_id = id(kWs);
+    c.name = std::move(name);
+    c.kind = kind;
+    c.member_ids = std::move(members);
+    put(c);
+    return c;
+  }
+
+  void message(unsigned n, const Channel& c, const Uuid& author, std::int64_t at_us,
+               std::vector<Uuid> mentions = {}, std::optional<unsigned> parent = {},
+               bool deleted = false) {
+    Message m = test::message(n, 0, parent, micros(at_us), kWs);
+    m.channel_id = c.id;
+    m.author_id = author;
+    m.mentions = std::move(mentions);
+    m.deleted = deleted;
+    put(m);
+  }
+
+  void read_mark(const Channel& c, DateTime at) {
+    ReadState r;
+    r.id = id(900);
+    r.workspace_id = id(kWs);
+    r.user_id = kMe;
+    r.channel_id = c.id;
+    r.last_read_at = at;
+    put(r, c.id.str());
+  }
+
+  void member(const Uuid& user, std::string name, Role role = Role::member,
+              std::optional<std::string> emoji = {}, std::optional<DateTime> clear_at = {}) {
+    Member m;
+    m.id = id(500 + static_cast<unsigned>(user.bytes()[15]));
+    m.workspace_id = id(kWs);
+    m.user_id = user;
+    m.name = std::move(name);
+    m.role = role;
+    m.status_emoji = std::move(emoji);
+    m.status_clear_at = clear_at;
+    put(m);
+  }
+
+  void mute(const Channel& c) {
+    ChannelSettings s;
+    s.id = id(600 + static_cast<unsigned>(c.id.bytes()[15]));
+    s.workspace_id = id(kWs);
+    s.user_id = kBob;  // whose settings they are plays no part
+    s.channel_id = c.id;
+    s.muted = true;
+    put(s);
+  }
+
+  Sidebar build(std::optional<Uuid> me = kMe, std::unordered_set<Uuid> online = {}) {
+    auto model = sidebar::build(*store, sid(kWs), me, online, now);
+    EXPECT_TRUE(model) << model.error().text();
+    return model.value_or(Sidebar{});
+  }
+
+  static std::vector<std::string> titles(const std::vector<NavItem>& items) {
+    std::vector<std::string> out;
+    for (const auto& i : items) out.push_back(i.title);
+    return out;
+  }
+
+  test::TempDir dir;
+  std::optional<Store> store;
+  DateTime now = DateTime::from_unix_seconds(1'800'000'000);
+};
+
+TEST_F(SidebarTest, UnreadAndMentionCounts) {
+  const std::int64_t mark = 1'000'000'000;
+  const Channel marked = channel(10, "marked");
+  read_mark(marked, micros(mark));
+  message(20, marked, kBob, mark - 5);
+  message(21, marked, kBob, mark);  // at the mark: read
+  message(22, marked, kBob, mark + 1);
+  message(23, marked, kMe, mark + 2, {kMe});
+  message(24, marked, kBob, mark + 3, {kMe}, 22);  // a reply: mentions only
+  message(25, marked, kBob, mark + 4, {kMe}, {}, true);
+  message(26, marked, kCarol, mark + 5, {kMe, kBob});
+
+  const Channel unmarked = channel(11, "unmarked");
+  message(30, unmarked, kBob, -5'000'000);
+  message(31, unmarked, kBob, 7);
+
+  // A mark beyond every message, too far out for microseconds in 64 bits.
+  const Channel far = channel(12, "far");
+  read_mark(far, DateTime::from_unix_seconds(9'300'000'000'000));
+  message(40, far, kBob, 8, {kMe});
+
+  struct Case {
+    const Channel* channel;
+    std::optional<Uuid> person;
+    sidebar::Counts counts;
+  };
+  const Case cases[] = {
+      {&marked, kMe, {2, 2}},
+      {&marked, std::nullopt, {3, 0}},  // nobody's own, nobody mentioned
+      {&unmarked, kMe, {2, 0}},
+      {&far, kMe, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    auto counts = sidebar::unread(*store, *c.channel, c.person);
+    ASSERT_TRUE(counts) << c.channel->name;
+    EXPECT_EQ(*counts, c.counts) << c.channel->name << (c.person ? "" : " (nobody)");
+  }
+}
+
+TEST_F(SidebarTest, BadgeCountsChannelMentionsAndUnmutedConversations) {
+  const Channel general = channel(10, "general");
+  for (unsigned i = 0; i < 5; ++i) message(20 + i, general, kBob, 100 + i);
+  const Channel quiet = channel(11, "quiet", ChannelKind::private_);
+  message(30, quiet, kBob, 100, {kMe});
+  message(31, quiet, kBob, 101);
+  mute(quiet);
+  const Channel bob = channel(12, "", ChannelKind::direct, {kMe, kBob});
+  message(40, bob, kBob, 100);
+  message(41, bob, kBob, 101);
+  const Channel carol = channel(13, "", ChannelKind::direct, {kMe, kCarol});
+  for (unsigned i = 0; i < 3; ++i) message(50 + i, carol, kCarol, 100 + i);
+  mute(carol);
+
+  const Sidebar model = build();
+  ASSERT_EQ(model.channels.size(), 2u);
+  EXPECT_EQ(model.channels[0].title, "general");
+  EXPECT_EQ(model.channels[0].unread, 5u);
+  EXPECT_EQ(model.channels[0].mentions, 0u);
+  EXPECT_FALSE(model.channels[0].private_);
+  // Muted still shows its counts, and its mentions still reach the badge.
+  EXPECT_EQ(model.channels[1].title, "quiet");
+  EXPECT_TRUE(model.channels[1].muted);
+  EXPECT_TRUE(model.channels[1].private_);
+  EXPECT_EQ(model.channels[1].unread, 2u);
+  EXPECT_EQ(model.channels[1].mentions, 1u);
+  ASSERT_EQ(model.direct.size(), 2u);
+  const NavItem& muted_dm =
+      model.direct[0].id == carol.id.str() ? model.direct[0] : model.direct[1];
+  EXPECT_TRUE(muted_dm.muted);
+  EXPECT_EQ(muted_dm.unread, 3u);
+  EXPECT_EQ(model.badge, 1u + 2u);
+}
+
+TEST_F(SidebarTest, DirectConversations) {
+  member(kMe, "Ada");
+  member(kBob, "Bob", Role::member, "🌴");
+  member(kCarol, "Carol", Role::member, "🤒", now);
+  const Channel with_bob = channel(10, "", ChannelKind::direct, {kMe, kBob});
+  const Channel with_carol = channel(11, "", ChannelKind::direct, {kCarol, kMe});
+  const Channel with_dave = channel(12, "", ChannelKind::direct, {kMe, kDave});
+  const Channel group = channel(13, "", ChannelKind::direct, {kMe, kBob, kCarol});
+  const Channel self = channel(14, "", ChannelKind::direct, {kMe, kMe});
+  message(20, with_bob, kBob, 100);
+  message(21, with_dave, kMe, 200, {}, {}, true);  // deleted messages still date a conversation
+
+  const Sidebar model = build(kMe, {kBob, kDave});
+  // Newest message first, then those without any by lowercased title.
+  EXPECT_EQ(titles(model.direct),
+            (std::vector<std::string>{"Someone", "Bob", "Ada (you)", "Bob, Carol", "Carol"}));
+  struct Expected {
+    std::optional<bool> online;
+    std::optional<std::string> emoji;
+  };
+  const std::vector<Expected> expected{
+      {true, std::nullopt},          // Dave: no member record, still online
+      {true, "🌴"},                   // Bob: no clear time
+      {std::nullopt, std::nullopt},  // with oneself
+      {std::nullopt, std::nullopt},  // three people
+      {false, std::nullopt},         // Carol: cleared exactly now
+  };
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(model.direct[i].online, expected[i].online) << model.direct[i].title;
+    EXPECT_EQ(model.direct[i].statusEmoji, expected[i].emoji) << model.direct[i].title;
+  }
+
+  // A clear time still ahead shows the emoji; without a known person the first member is the
+  // other one.
+  member(kCarol, "Carol", Role::member, "🤒", DateTime{now.seconds, 1000});
+  const Sidebar later = build();
+  EXPECT_EQ(later.direct.back().statusEmoji, "🤒");
+  const Sidebar unknown = build(std::nullopt, {kCarol});
+  const auto carol_item =
+      std::find_if(unknown.direct.begin(), unknown.direct.end(),
+                   [&](const NavItem& i) { return i.id == with_carol.id.str(); });
+  ASSERT_NE(carol_item, unknown.direct.end());
+  EXPECT_EQ(carol_item->online, true);
+  EXPECT_EQ(carol_item->title, "Ada, Carol");
+}
+
+TEST_F(SidebarTest, ChannelAndProjectOrders) {
+  for (auto [n, name] : std::vector<std::pair<unsigned, std::string>>{
+           {10, "beta"}, {11, "Alpha"}, {12, "alpha"}, {13, "Zulu"}, {14, "apple"}}) {
+    channel(n, name);
+  }
+  Channel linked = channel(15, "beta");
+  linked.project_id = id(70);
+  put(linked);
+
+  for (auto [n, name] : std::vector<std::pair<unsigned, std::string>>{{70, "Zulu"},
+                                                                      {71, "apple"},
+                                                                      {72,
+                                                                       "\xC3\x89"
+                                                                       "clair"},
+                                                                      {73, "eclair"}}) {
+    Project p;
+    p.id = id(n);
+    p.workspace_id = id(kWs);
+    p.name = name;
+    p.color = fmt::format("#00000{}", n - 70);
+    put(p);
+  }
+  for (unsigned project : {70u, 99u}) {
+    Favorite f;
+    f.id = id(800 + project);
+    f.workspace_id = id(kWs);
+    f.user_id = kBob;
+    f.project_id = id(project);
+    put(f);
+  }
+
+  const Sidebar model = build();
+  // Bytes, case-sensitive; equal names keep the cache's order.
+  EXPECT_EQ(titles(model.channels),
+            (std::vector<std::string>{"Alpha", "Zulu", "alpha", "apple", "beta", "beta"}));
+  EXPECT_EQ(model.channels[5].projectId, id(70).str());
+  // Lowercased, then bytes: "é" sorts after every ASCII letter.
+  EXPECT_EQ(titles(model.projects), (std::vector<std::string>{"apple", "eclair", "Zulu",
+                                                              "\xC3\x89"
+                                                              "clair"}));
+  EXPECT_EQ(model.projects[2].color, "#000000");
+  // A favourite of a project that is not stored adds nothing.
+  EXPECT_EQ(titles(model.favorites), (std::vector<std::string>{"Zulu"}));
+  EXPECT_EQ(model.favorites[0].id, id(70).str());
+}
+
+TEST_F(SidebarTest, PageTree) {
+  const auto page = [&](unsigned n, std::string title, std::int32_t order,
+                        std::optional<unsigned> parent = {}) {
+    WikiPage p;
+    p.id = id(n);
+    p.workspace_id = id(kWs);
+    if (parent) p.parent_id = id(*parent);
+    p.title = std::move(title);
+    p.sort_order = order;
+    return p;
+  };
+  WikiPage trashed = page(13, "first child", 1, 11);
+  trashed.deleted_at = now;
+  WikiPage folder = page(14, "", 0, 13);
+  folder.kind = PageKind::folder;
+  WikiPage doc = page(16, "project doc", 3);
+  doc.project_id = id(70);
+  const std::vector<WikiPage> pages{
+      page(10, "a root", 1),
+      page(11, "B root", 1),
+      page(12, "second child", 2, 11),
+      trashed,
+      folder,
+      page(15, "Zero", 0),
+      doc,
+      page(17, "orphan", 5, 999),
+      page(18, "loop", 0, 18),
+      page(19, "x", 0, 20),
+      page(20, "y", 0, 19),
+  };
+  for (const auto& p : pages) put(p);
+
+  std::vector<std::pair<std::string, std::uint32_t>> seen;
+  for (const NavItem& item : build().pages) seen.emplace_back(item.title, item.depth);
+  EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::uint32_t>>{{"Zero", 0},
+                                                                      {"B root", 0},
+                                                                      {"first child", 1},
+                                                                      {"", 2},
+                                                                      {"second child", 1},
+                                                                      {"a root", 0},
+                                                                      {"project doc", 0},
+                                                                      {"orphan", 0}}));
+}
+
+TEST_F(SidebarTest, GuestsAndUnknownPeople) {
+  member(kMe, "Ada", Role::guest);
+  EXPECT_TRUE(build().isGuest);
+  EXPECT_FALSE(build(std::nullopt).isGuest);
+  member(kMe, "Ada", Role::member);
+  EXPECT_FALSE(build().isGuest);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Through the client
+
+class ClientSidebarTest : public test::SyncFixture {};
+
+TEST_F(ClientSidebarTest, ReadsTheCacheAndThePresenceSet) {
+  EXPECT_EQ(client->sidebar("acme").error(), CoreError(CoreError::Invalid{"not an id: acme"}));
+  // Never synced: no name, nothing listed.
+  auto empty = client->sidebar(workspace.str());
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(*empty, Sidebar{});
+
+  const Uuid bob = server.add_person("bob@example.com", "Bob");
+  server.add_member(workspace, bob, "member");
+  Channel dm;
+  dm.id = id(10);
+  dm.workspace_id = workspace;
+  dm.kind = ChannelKind::direct;
+  dm.member_ids = {me, bob};
+  server.upsert(workspace, "channel", json::to_value(dm));
+  server.set_role(workspace, me, "guest");
+  ASSERT_TRUE(client->sync(workspace.str()).wait());
+  client->inner()->with_online([&](std::unordered_set<Uuid>& set) { set.insert(bob); });
+
+  auto model = client->sidebar(workspace.str());
+  ASSERT_TRUE(model) << model.error().text();
+  EXPECT_EQ(model->workspaceName, "Acme");
+  EXPECT_TRUE(model->isGuest);
+  ASSERT_EQ(model->direct.size(), 1u);
+  EXPECT_EQ(model->direct[0].title, "Bob");
+  EXPECT_EQ(model->direct[0].online, true);
+
+  // A stored object that no longer reads fails the whole model.
+  with_store([&](Store& s) {
+    json::Value broken = json::Value::empty_object();
+    broken["id"] = sid(11);
+    ASSERT_TRUE(s.write(workspace.str(), EntityKind::channel, sid(11), broken, false));
+  });
+  auto failed = client->sidebar(workspace.str());
+  ASSERT_FALSE(failed);
+  EXPECT_TRUE(failed.error().is<CoreError::Storage>());
+}
+
+}  // namespace
+}  // namespace vusk

@@ -1,0 +1,14 @@
+#pragma once
+// Route groups beyond the built-in ones, each installed by the Server's constructor through the
+// public route() and with_store() of server.h.
+
+namespace vusk::fake {
+
+class Server;
+
+// Sign-in methods, available workspaces, creation, joining, invitations, setup and images.
+void add_account_routes(Server& server);
+// Members administration, workspace restore, export and deletion.
+void add_administration_routes(Server& server);
+
+}  // namespace vusk::fake
