@@ -329,7 +329,10 @@ bool write_new(const fs::path& path, std::string_view bytes) {
 void keep_image(Inner& inner, const fs::path& folder, const fs::path& target,
                 std::string_view bytes, std::uint64_t generation) {
   std::error_code ec;
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return;
+  if (::mkdir(folder.c_str(), 0700) != 0) {
+    // A folder left by an earlier version may be readable by others; it is only ours.
+    if (errno != EEXIST || ::chmod(folder.c_str(), 0700) != 0) return;
+  }
   const fs::path part = folder / fmt::format(".{}.part", Uuid::new_v7().str());
   if (write_new(part, bytes)) {
     // Under the session that fetched it only: a sign-out since has discarded the folder.
@@ -519,10 +522,9 @@ Result<Clearable<Uuid>> optional_id(const std::optional<std::string>& text) {
   return Clearable<Uuid>(id);
 }
 
-Date today_in(const Zone& zone) {
-  const std::int64_t seconds = DateTime::system_now().seconds;
+Date today_in(const Zone& zone, const DateTime& now) {
   // The present always has a calendar day.
-  return zone.local_days(seconds).value_or(Date::from_days(0));
+  return zone.local_days(now.seconds).value_or(Date::from_days(0));
 }
 
 }  // namespace
@@ -726,7 +728,7 @@ Op<void> VuskClient::addStarterContent(std::string workspaceId, StarterChoice ch
         if (choice.project) {
           VUSK_TRY(states, account::ordered_states(*self.inner(), workspace));
           me = self.inner()->user_id();
-          today = today_in(self.zone());
+          today = today_in(self.zone(), self.now());
         }
         std::vector<Mutation> starter = account::starter_ops(choice, states, today, me);
         if (starter.empty()) return Result<void>{};

@@ -637,6 +637,24 @@ TEST_F(Onboarding, StarterContentGoesInOneRequestAndArrivesByCatchUp) {
             std::unexpected(CoreError::Invalid{"not an id: Acme"}));
 }
 
+TEST_F(Onboarding, StarterDueDatesCountFromTheDevicesDay) {
+  // 23:30 on 31 December in UTC is already 1 January in Berlin.
+  ClientOptions options = client_options();
+  options.zone = Zone::named("Europe/Berlin");
+  options.clock = [] { return *DateTime::parse("2026-12-31T23:30:00Z"); };
+  client = make_client(std::move(options));
+  json::Value started = json::to_value(state(0x31, StateKind::started, 1.5));
+  started["workspace_id"] = workspace.str();
+  server.upsert(workspace, "workflow_state", started);
+  ASSERT_TRUE(client->sync(workspace.str()).wait());
+  auto added = client->addStarterContent(workspace.str(), {true, true, false}).wait();
+  ASSERT_TRUE(added) << added.error().text();
+  const json::Value body = parsed(last_body("POST", "/v1/mutations"));
+  ASSERT_EQ(body["mutations"].size(), 12u);
+  EXPECT_EQ(body["mutations"][7]["due_date"], json::Value("2027-01-04"));
+  EXPECT_EQ(body["mutations"][9]["due_date"], json::Value("2027-01-08"));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Images
 
@@ -648,10 +666,14 @@ TEST_F(Onboarding, AnImageIsDownloadedOnceAndKeptPrivately) {
   EXPECT_EQ(upload.header("content-type"), "image/png");
   EXPECT_EQ(upload.body, bytes);
 
+  // A folder others could read is made private by the first image kept in it.
+  const fs::path folder = fs::path(dir.file("data")) / "images";
+  fs::create_directories(folder);
+  fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
   std::string upper = *uploaded;
   std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
   EXPECT_EQ(client->image(upper).wait(), bytes);
-  const fs::path folder = fs::path(dir.file("data")) / "images";
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
   EXPECT_TRUE(fs::is_regular_file(folder / *uploaded));
   struct stat info {};
