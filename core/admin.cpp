@@ -1,8 +1,6 @@
 #include "core/admin.h"
 
 #include <fmt/format.h>
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -11,8 +9,8 @@
 
 #include "core/catch_up.h"
 #include "core/lib.h"
-#include "core/onboarding.h"
 #include "core/session.h"
+#include "core/text.h"
 
 namespace vusk {
 
@@ -98,7 +96,7 @@ asio::awaitable<Result<void>> delete_workspace_task(std::shared_ptr<Inner> inner
   auto send = inner->api().mutate(std::move(token), std::move(request));
   auto sent = co_await std::move(send);
   if (!sent) co_return std::unexpected(std::move(sent).error());
-  auto refreshing = account::refresh(inner, generation);
+  auto refreshing = session::refresh(inner, generation);
   auto refreshed = co_await std::move(refreshing);
   if (!refreshed) co_return std::unexpected(std::move(refreshed).error());
   co_return Result<void>{};
@@ -112,7 +110,7 @@ asio::awaitable<Result<void>> restore_workspace_task(std::shared_ptr<Inner> inne
                                    std::move(token), json::Value::empty_object());
   auto restored = co_await std::move(post);
   if (!restored) co_return std::unexpected(std::move(restored).error());
-  auto refreshing = account::refresh(inner, generation);
+  auto refreshing = session::refresh(inner, generation);
   auto refreshed = co_await std::move(refreshing);
   if (!refreshed) co_return std::unexpected(std::move(refreshed).error());
   auto catching_up = catch_up(inner, workspace, generation);
@@ -156,13 +154,6 @@ Step<std::string> send_creating(const VuskClient& self, Uuid workspace, Mutation
 
 std::string_view role_name(Role role) {
   return json::Describe<Role>::names[static_cast<std::size_t>(role)];
-}
-
-// Full Unicode lower case, locale-independent; the label order compares these bytes.
-std::string lowercased(const std::string& text) {
-  std::string out;
-  icu::UnicodeString::fromUTF8(text).toLower(icu::Locale::getRoot()).toUTF8String(out);
-  return out;
 }
 
 Allowed allowed(bool admins_only) { return admins_only ? Allowed::admins : Allowed::members; }

@@ -24,14 +24,6 @@ constexpr std::int64_t kFastForwardFrom = 32;  // days
 constexpr int kMaxSteps = 5000;
 constexpr std::string_view kSomeone = "Someone";
 
-std::int64_t floor_div(std::int64_t a, std::int64_t b) { return a / b - (a % b < 0 ? 1 : 0); }
-std::int64_t floor_mod(std::int64_t a, std::int64_t b) {
-  const std::int64_t r = a % b;
-  return r < 0 ? r + b : r;
-}
-
-DateTime now_utc() { return DateTime::system_now(); }
-
 // The date a stored all-day value carries: its UTC date, kept within the calendar's range.
 std::int64_t utc_day_number(const DateTime& stored) {
   return std::clamp(floor_div(stored.seconds, kDay), kFirstDay, kLastDay);
@@ -338,11 +330,7 @@ std::vector<CalendarItem> build_items(
 // ---------------------------------------------------------------------------------------------
 // Writes
 
-Result<Uuid> signed_in(Inner& inner) {
-  VUSK_TRY(auto me, session::user_id(inner));
-  if (!me) return std::unexpected(CoreError::NotSignedIn{});
-  return *me;
-}
+using session::signed_in;
 
 std::string_view trim(std::string_view s) { return dates::trim_whitespace(s); }
 
@@ -401,7 +389,7 @@ boost::asio::awaitable<Result<void>> respond_task(std::shared_ptr<Inner> inner, 
 
 Date local_date(const Zone& zone, std::int64_t instant) {
   if (auto d = zone.local_days(instant)) return *d;
-  return day(floor_div(now_utc().seconds, kDay));
+  return day(floor_div(DateTime::system_now().seconds, kDay));
 }
 
 std::int64_t local_midnight(const Zone& zone, const Date& d) { return zone.midnight(d); }
@@ -609,7 +597,7 @@ Op<std::string> VuskClient::createEvent(std::string workspaceId, EventInput inpu
     VUSK_TRY(Uuid me, signed_in(*self.inner()));
     VUSK_TRY(EventDraft d, draft(self.zone(), input));
     const Uuid id = Uuid::new_v7();
-    const DateTime now = now_utc();
+    const DateTime now = DateTime::system_now();
 
     Event e;
     e.id = id;
@@ -640,7 +628,7 @@ Op<void> VuskClient::updateEvent(std::string workspaceId, std::string eventId,
 
     std::unordered_map<Uuid, const EventGuest*> before;
     for (const EventGuest& g : e.guests) before.try_emplace(g.user_id, &g);
-    const DateTime now = now_utc();
+    const DateTime now = DateTime::system_now();
     std::vector<EventGuest> guests;
     if (const auto it = before.find(e.owner_id); it != before.end()) {
       guests.push_back({e.owner_id, it->second->response, it->second->invited_at});

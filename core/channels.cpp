@@ -1,11 +1,10 @@
 #include "core/channels.h"
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
 #include <algorithm>
 #include <string_view>
 #include <utility>
+
+#include "core/text.h"
 
 namespace vusk {
 
@@ -33,13 +32,6 @@ namespace channels {
 namespace {
 
 constexpr std::string_view kSomeone = "Someone";
-
-// Full Unicode lower case, locale-independent, so "Émile" sorts beside "emile".
-std::string lowercased(const std::string& text) {
-  std::string out;
-  icu::UnicodeString::fromUTF8(text).toLower(icu::Locale::getRoot()).toUTF8String(out);
-  return out;
-}
 
 std::string name_of(const MemberNames& names, const Uuid& id) {
   auto it = names.find(id);

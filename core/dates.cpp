@@ -1,13 +1,12 @@
 #include "core/dates.h"
 
-#include <unicode/locid.h>
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
 #include <array>
 #include <limits>
 
+#include "core/text.h"
 #include "core/zone.h"
 
 namespace vusk {
@@ -47,14 +46,6 @@ std::string_view trim(std::string_view s) {
   return s.substr(begin, end - begin);
 }
 
-// Full Unicode lower-case mapping, independent of any locale.
-std::string lower(std::string_view s) {
-  std::string out;
-  icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<std::int32_t>(s.size())))
-      .toLower(icu::Locale::getRoot())
-      .toUTF8String(out);
-  return out;
-}
 
 // Words between runs of Unicode White_Space.
 std::vector<std::string_view> words(std::string_view s) {
@@ -118,8 +109,6 @@ std::optional<std::int32_t> signed32(std::string_view s) {
 
 // ---------------------------------------------------------------------------------------------
 // Days
-
-std::int64_t floor_div(std::int64_t a, std::int64_t b) { return a / b - (a % b < 0 ? 1 : 0); }
 
 std::optional<Date> day_from_number(std::int64_t n) {
   if (n < kFirstDay || n > kLastDay) return std::nullopt;
@@ -360,7 +349,7 @@ std::optional<Date> ymd(std::string_view text) {
 }
 
 std::optional<Date> parse_date(std::string_view text, const Date& today) {
-  std::string normal = lower(trim(text));
+  std::string normal = lowercased(trim(text));
   for (char& c : normal) {
     if (c == ',') c = ' ';
   }
@@ -382,7 +371,7 @@ std::optional<Date> parse_date(std::string_view text, const Date& today) {
 
 std::optional<std::uint32_t> parse_time(std::string_view text) {
   std::string t;
-  for (char c : lower(trim(text))) {
+  for (char c : lowercased(trim(text))) {
     if (c != ' ' && c != '.') t.push_back(c);
   }
   std::string_view rest = t;

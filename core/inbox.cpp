@@ -11,17 +11,10 @@ namespace vusk {
 
 namespace inbox {
 
-namespace {
-
-DateTime now_utc() { return DateTime::system_now(); }
-
-}  // namespace
-
 Result<StateSend> set_done_local(Inner& inner, const Uuid& workspace,
                                  const std::vector<std::string>& item_ids, bool done) {
-  VUSK_TRY(auto me, session::user_id(inner));
-  if (!me) return std::unexpected(CoreError::NotSignedIn{});
-  const DateTime now = now_utc();
+  VUSK_TRY(const Uuid me, session::signed_in(inner));
+  const DateTime now = DateTime::system_now();
 
   std::vector<ObjectWrite> writes;
   std::vector<Mutation> mutations;
@@ -33,7 +26,7 @@ Result<StateSend> set_done_local(Inner& inner, const Uuid& workspace,
       VUSK_TRY(stored, store->get<InboxState>(item.str()));
     }
     InboxState state = stored ? std::move(*stored)
-                              : InboxState{.id = item, .workspace_id = workspace, .user_id = *me};
+                              : InboxState{.id = item, .workspace_id = workspace, .user_id = me};
     if (done) {
       state.seen_at = now;
       state.unread = false;

@@ -61,10 +61,6 @@ std::string first_word(std::string_view text) {
   return std::string(text.substr(begin, end - begin));
 }
 
-std::int64_t floor_div(std::int64_t a, std::int64_t b) {
-  return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
-}
-
 // Days since 1970 of the zone's calendar date at the instant.
 std::int64_t local_day(const Zone& zone, const DateTime& at) {
   if (auto day = zone.local_days(at.seconds)) return day->days_since_epoch();

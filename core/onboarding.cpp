@@ -128,22 +128,6 @@ Result<void> check_join_code(std::string_view code) {
 // ---------------------------------------------------------------------------------------------
 // Session steps
 
-asio::awaitable<Result<SessionInfo>> refresh(std::shared_ptr<Inner> inner) {
-  const std::uint64_t generation = inner->generation();
-  auto refreshed = refresh(std::move(inner), generation);
-  co_return co_await std::move(refreshed);
-}
-
-asio::awaitable<Result<SessionInfo>> refresh(std::shared_ptr<Inner> inner,
-                                             std::uint64_t generation) {
-  VUSK_CO_TRY(std::string token, detail::bearer(*inner, generation));
-  auto request = inner->api().me(std::move(token));
-  auto answer = co_await std::move(request);
-  if (!answer) co_return std::unexpected(std::move(answer).error());
-  VUSK_CO_TRY_VOID(session::save_session(*inner, *answer, generation));
-  co_return to_session_info(*answer);
-}
-
 asio::awaitable<Result<std::string>> joined(std::shared_ptr<Inner> inner, JoinResponse reply,
                                             std::uint64_t generation) {
   VUSK_CO_TRY_VOID(session::save_session(*inner, reply.session, generation));
@@ -278,7 +262,7 @@ Result<std::vector<WorkflowState>> ordered_states(Inner& inner, const Uuid& work
 namespace {
 
 using account::joined;
-using account::refresh;
+using session::refresh;
 
 // The whole regular file; nothing when it is missing or cannot be read to its end.
 std::optional<std::string> read_whole(const fs::path& path) {

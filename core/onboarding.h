@@ -112,12 +112,6 @@ Result<void> check_join_code(std::string_view code);
 // ---------------------------------------------------------------------------------------------
 // Session steps shared by the account operations
 
-// Fetches "/v1/me" and saves the reply (an empty token keeps the stored one); the cache stays.
-// With a generation, the token and the save are that session's only: NotSignedIn once it ended.
-boost::asio::awaitable<Result<SessionInfo>> refresh(std::shared_ptr<Inner> inner);
-boost::asio::awaitable<Result<SessionInfo>> refresh(std::shared_ptr<Inner> inner,
-                                                    std::uint64_t generation);
-
 // Saves the session of a join reply, then catches the joined workspace up; the workspace id.
 // A failed catch-up is the result, and the saved session stays.
 boost::asio::awaitable<Result<std::string>> joined(std::shared_ptr<Inner> inner, JoinResponse reply,

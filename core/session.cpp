@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/catch_up.h"
 #include "core/files.h"
 #include "core/lib.h"
 
@@ -40,6 +41,12 @@ Result<std::optional<Uuid>> user_id(Inner& inner) {
   VUSK_TRY(auto record, read_record(inner));
   if (!record) return std::optional<Uuid>{};
   return std::optional<Uuid>(record->user.id);
+}
+
+Result<Uuid> signed_in(Inner& inner) {
+  VUSK_TRY(auto me, user_id(inner));
+  if (!me) return std::unexpected(CoreError::NotSignedIn{});
+  return *me;
 }
 
 std::optional<SessionInfo> saved_session(Inner& inner) {
@@ -92,6 +99,16 @@ Result<SessionInfo> start_session(Inner& inner, SessionResponse reply) {
   return to_session_info(reply);
 }
 
+asio::awaitable<Result<SessionInfo>> refresh(std::shared_ptr<Inner> inner,
+                                             std::uint64_t generation) {
+  VUSK_CO_TRY(std::string token, detail::bearer(*inner, generation));
+  auto request = inner->api().me(std::move(token));
+  auto answer = co_await std::move(request);
+  if (!answer) co_return std::unexpected(std::move(answer).error());
+  VUSK_CO_TRY_VOID(save_session(*inner, *answer, generation));
+  co_return to_session_info(*answer);
+}
+
 Result<void> end_session(Inner& inner) {
   VUSK_TRY_VOID(wipe(inner));
   return {};
@@ -121,11 +138,8 @@ namespace {
 asio::awaitable<Result<SessionInfo>> refresh_session_task(std::shared_ptr<Inner> inner) {
   // Taken first: a refresh that outlives its session must not bring it back.
   const std::uint64_t generation = inner->generation();
-  VUSK_CO_TRY(std::string token, inner->token());
-  auto answer = co_await inner->api().me(std::move(token));
-  if (!answer) co_return std::unexpected(std::move(answer).error());
-  VUSK_CO_TRY_VOID(session::save_session(*inner, *answer, generation));
-  co_return to_session_info(*answer);
+  auto refreshing = session::refresh(std::move(inner), generation);
+  co_return co_await std::move(refreshing);
 }
 
 asio::awaitable<Result<SessionInfo>> sign_in_dev_task(std::shared_ptr<Inner> inner,

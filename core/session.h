@@ -7,7 +7,9 @@
 // under the earlier session writes nothing more) and remove the previous person's downloaded
 // files and cached images.
 
+#include <boost/asio/awaitable.hpp>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +36,10 @@ Result<std::optional<std::string>> token(Inner& inner);
 // when the cache fails. Takes the cache lock itself.
 Result<std::optional<Uuid>> user_id(Inner& inner);
 
+// The signed-in person: NotSignedIn without a saved session that reads, Storage when the cache
+// fails. Takes the cache lock itself.
+Result<Uuid> signed_in(Inner& inner);
+
 // The saved record as the app sees it; nothing when there is none or it does not read.
 std::optional<SessionInfo> saved_session(Inner& inner);
 
@@ -46,6 +52,11 @@ Result<void> save_session(Inner& inner, const SessionResponse& session,
 // Adopts the reply of a sign-in: refuses a reply without a token (Network, nothing touched),
 // empties the cache, removes the token and the previous person's files, then saves the reply.
 Result<SessionInfo> start_session(Inner& inner, SessionResponse reply);
+
+// Fetches "/v1/me" and saves the reply (an empty token keeps the stored one); the cache stays.
+// The token and the save are the session of `generation`'s only: NotSignedIn once it ended.
+boost::asio::awaitable<Result<SessionInfo>> refresh(std::shared_ptr<Inner> inner,
+                                                    std::uint64_t generation);
 
 // Empties the cache and removes the token and the person's files; local only.
 Result<void> end_session(Inner& inner);

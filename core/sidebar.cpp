@@ -1,7 +1,5 @@
 #include "core/sidebar.h"
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <limits>
@@ -10,19 +8,13 @@
 #include "core/channels.h"
 #include "core/lib.h"
 #include "core/store.h"
+#include "core/text.h"
 
 namespace vusk {
 
 namespace sidebar {
 
 namespace {
-
-// Full Unicode lower case, locale-independent.
-std::string lowercased(const std::string& text) {
-  std::string out;
-  icu::UnicodeString::fromUTF8(text).toLower(icu::Locale::getRoot()).toUTF8String(out);
-  return out;
-}
 
 // The read mark in microseconds; a mark too far out for 64 bits is beyond every message.
 std::int64_t micros_of(const DateTime& t) {

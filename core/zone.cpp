@@ -25,9 +25,6 @@ constexpr std::string_view kZoneDir = "/usr/share/zoneinfo/";
 constexpr std::int64_t kDateLow = -30'610'224'000;  // 1000-01-01T00:00:00Z
 constexpr std::int64_t kDateHigh = 32'503'680'000;  // 3000-01-01T00:00:00Z
 
-std::int64_t floor_div(std::int64_t a, std::int64_t b) { return a / b - (a % b < 0 ? 1 : 0); }
-std::int64_t floor_mod(std::int64_t a, std::int64_t b) { return a - floor_div(a, b) * b; }
-
 bool is_leap(std::int64_t y) { return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0); }
 
 unsigned days_in_month(std::int64_t y, unsigned m) {

@@ -69,9 +69,6 @@ Civil civil_from_days(std::int64_t z) {
   return {yoe + era * 400 + (month <= 2 ? 1 : 0), month, day};
 }
 
-std::int64_t floor_div(std::int64_t a, std::int64_t b) { return a / b - (a % b < 0 ? 1 : 0); }
-std::int64_t floor_mod(std::int64_t a, std::int64_t b) { return a % b + (a % b < 0 ? b : 0); }
-
 // Zero-padded decimal digits; the writers run once per instant of every stored row, so they
 // stay clear of format-string parsing.
 void append_digits(std::string& out, std::uint64_t value, int width) {

@@ -9,6 +9,16 @@
 
 namespace vusk {
 
+// Division and remainder rounded towards minus infinity, so that instants and days before 1970
+// fall into the right day and second (b != 0).
+constexpr std::int64_t floor_div(std::int64_t a, std::int64_t b) {
+  return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
+}
+constexpr std::int64_t floor_mod(std::int64_t a, std::int64_t b) {
+  const std::int64_t r = a % b;
+  return r != 0 && ((r < 0) != (b < 0)) ? r + b : r;
+}
+
 // An instant in UTC: seconds since 1970-01-01T00:00:00Z and nanoseconds within the second.
 // nanos in [1e9, 2e9) marks a leap second (written as second 60).
 struct DateTime {

@@ -1,0 +1,13 @@
+#pragma once
+// Text rules shared by the core's areas; each function is one rule.
+
+#include <string>
+#include <string_view>
+
+namespace vusk {
+
+// Full Unicode lower case, independent of any locale: the key of the case-free orders (labels,
+// projects, conversation names) and of typed words.
+[[nodiscard]] std::string lowercased(std::string_view text);
+
+}  // namespace vusk
