@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/store.h"
+#include "core/engine/store.h"
 
 namespace vusk {
 namespace {

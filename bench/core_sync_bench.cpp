@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "core/credentials.h"
-#include "core/lib.h"
+#include "core/engine/credentials.h"
+#include "core/engine/frame.h"
 #include "tests/fake_server/server.h"
 
 namespace vusk {

@@ -1,5 +1,3 @@
-#include "core/admin.h"
-
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -7,43 +5,16 @@
 #include <unordered_map>
 #include <utility>
 
-#include "core/catch_up.h"
-#include "core/lib.h"
-#include "core/session.h"
-#include "core/text.h"
+#include "core/admin_p.h"
+#include "core/engine/catch_up.h"
+#include "core/engine/frame.h"
+#include "core/engine/session.h"
+#include "core/engine/text.h"
+#include "core/issues_p.h"
 
 namespace vusk {
 
 namespace asio = boost::asio;
-
-asio::awaitable<Result<void>> mutate(std::shared_ptr<Inner> inner, Uuid workspace,
-                                     std::vector<Mutation> mutations) {
-  VUSK_CO_TRY(std::string token, inner->token());
-  // Awaited calls stand in statements of their own: GCC 12 destroys an argument made inside a
-  // co_await expression twice.
-  auto request = inner->api().mutate(
-      std::move(token),
-      MutationRequest{.workspace_id = workspace, .mutations = std::move(mutations)});
-  auto sent = co_await std::move(request);
-  if (!sent) co_return std::unexpected(std::move(sent).error());
-  auto caught_up = catch_up(inner, workspace);
-  auto done = co_await std::move(caught_up);
-  if (!done) co_return std::unexpected(std::move(done).error());
-  co_return Result<void>{};
-}
-
-Op<void> VuskClient::admin_mutate(Uuid workspaceId, std::vector<Mutation> mutations) const {
-  return op<void>([workspaceId,
-                   mutations = std::move(mutations)](const VuskClient& self) mutable -> Step<void> {
-    return self.run(mutate, workspaceId, std::move(mutations));
-  });
-}
-
-Op<void> VuskClient::admin_mutation(Uuid workspaceId, Mutation mutation) const {
-  std::vector<Mutation> one;
-  one.push_back(std::move(mutation));
-  return admin_mutate(workspaceId, std::move(one));
-}
 
 // ---------------------------------------------------------------------------------------------
 // Workspace lifecycle, settings, labels and statuses
@@ -93,63 +64,29 @@ asio::awaitable<Result<void>> delete_workspace_task(std::shared_ptr<Inner> inner
   const std::uint64_t generation = inner->generation();
   VUSK_CO_TRY(std::string token, inner->token());
   MutationRequest request{.workspace_id = workspace, .mutations = {ops::DeleteWorkspace{}}};
-  auto send = inner->api().mutate(std::move(token), std::move(request));
-  auto sent = co_await std::move(send);
-  if (!sent) co_return std::unexpected(std::move(sent).error());
-  auto refreshing = session::refresh(inner, generation);
-  auto refreshed = co_await std::move(refreshing);
-  if (!refreshed) co_return std::unexpected(std::move(refreshed).error());
+  VUSK_CO_AWAIT_VOID(inner->api().mutate(std::move(token), std::move(request)));
+  VUSK_CO_AWAIT_VOID(session::refresh(inner, generation));
   co_return Result<void>{};
 }
 
 asio::awaitable<Result<void>> restore_workspace_task(std::shared_ptr<Inner> inner, Uuid workspace) {
   const std::uint64_t generation = inner->generation();
   VUSK_CO_TRY(std::string token, inner->token());
-  auto post =
+  VUSK_CO_AWAIT_VOID(
       inner->api().post<Workspace>(fmt::format("/v1/workspaces/{}/restore", workspace.str()),
-                                   std::move(token), json::Value::empty_object());
-  auto restored = co_await std::move(post);
-  if (!restored) co_return std::unexpected(std::move(restored).error());
-  auto refreshing = session::refresh(inner, generation);
-  auto refreshed = co_await std::move(refreshing);
-  if (!refreshed) co_return std::unexpected(std::move(refreshed).error());
-  auto catching_up = catch_up(inner, workspace, generation);
-  auto caught_up = co_await std::move(catching_up);
-  if (!caught_up) co_return std::unexpected(std::move(caught_up).error());
+                                   std::move(token), json::Value::empty_object()));
+  VUSK_CO_AWAIT_VOID(session::refresh(inner, generation));
+  VUSK_CO_AWAIT_VOID(catch_up(inner, workspace, generation));
   co_return Result<void>{};
 }
 
 asio::awaitable<Result<std::string>> export_workspace_task(std::shared_ptr<Inner> inner,
                                                            Uuid workspace) {
   VUSK_CO_TRY(std::string token, inner->token());
-  auto request = inner->api().get<json::Value>(
-      fmt::format("/v1/workspaces/{}/export", workspace.str()), std::move(token));
-  auto answer = co_await std::move(request);
-  if (!answer) co_return std::unexpected(std::move(answer).error());
-  co_return indented_text(*answer);
-}
-
-// The write, and then the id the caller made for the new object.
-asio::awaitable<Result<std::string>> mutate_then_id(std::shared_ptr<Inner> inner, Uuid workspace,
-                                                    std::vector<Mutation> mutations,
-                                                    std::string id) {
-  auto write = mutate(inner, workspace, std::move(mutations));
-  auto written = co_await std::move(write);
-  if (!written) co_return std::unexpected(std::move(written).error());
-  co_return id;
-}
-
-Step<void> send_one(const VuskClient& self, Uuid workspace, Mutation mutation) {
-  std::vector<Mutation> one;
-  one.push_back(std::move(mutation));
-  return self.run(mutate, workspace, std::move(one));
-}
-
-Step<std::string> send_creating(const VuskClient& self, Uuid workspace, Mutation mutation,
-                                const Uuid& id) {
-  std::vector<Mutation> one;
-  one.push_back(std::move(mutation));
-  return self.run(mutate_then_id, workspace, std::move(one), id.str());
+  VUSK_CO_AWAIT(const json::Value answer,
+                inner->api().get<json::Value>(
+                    fmt::format("/v1/workspaces/{}/export", workspace.str()), std::move(token)));
+  co_return indented_text(answer);
 }
 
 std::string_view role_name(Role role) {
@@ -190,12 +127,9 @@ Op<std::string> VuskClient::exportWorkspace(std::string workspaceId) const {
 }
 
 Op<void> VuskClient::transferOwnership(std::string workspaceId, std::string userId) const {
-  return op<void>([workspaceId = std::move(workspaceId),
-                   userId = std::move(userId)](const VuskClient& self) -> Step<void> {
-    VUSK_TRY(Uuid ws, parse_id(workspaceId));
-    VUSK_TRY(Uuid user, parse_id(userId));
-    return send_one(self, ws, ops::TransferOwnership{.user_id = user});
-  });
+  return frame::admin_write(
+      *this, std::array{std::move(workspaceId), std::move(userId)},
+      [](const auto& id) { return ops::TransferOwnership{.user_id = id[1]}; });
 }
 
 Result<std::optional<WorkspaceSettingsRecord>> VuskClient::workspaceSettings(
@@ -241,36 +175,40 @@ Result<std::optional<WorkspaceSettingsRecord>> VuskClient::workspaceSettings(
 
 Op<void> VuskClient::updateWorkspaceSettings(std::string workspaceId,
                                              WorkspaceSettingsPatch patch) const {
-  return op<void>([workspaceId = std::move(workspaceId),
-                   patch = std::move(patch)](const VuskClient& self) mutable -> Step<void> {
-    VUSK_TRY(Uuid ws, parse_id(workspaceId));
-    std::optional<Workspace> cached;
-    {
-      CacheLock store = self.inner()->lock_store();
-      VUSK_TRY(cached, store->get<Workspace>(ws.str()));
-    }
-    std::optional<WorkspacePermissions> permissions;
-    if (patch.projectsAdminsOnly || patch.publicChannelsAdminsOnly || patch.labelsAdminsOnly ||
-        patch.publicDocsAdminsOnly) {
-      // Every switch is sent: the ones not given keep the cached value.
-      WorkspacePermissions p = cached ? cached->permissions : WorkspacePermissions{};
-      if (patch.projectsAdminsOnly) p.create_projects = allowed(*patch.projectsAdminsOnly);
-      if (patch.publicChannelsAdminsOnly) {
-        p.public_channels = allowed(*patch.publicChannelsAdminsOnly);
-      }
-      if (patch.labelsAdminsOnly) p.labels = allowed(*patch.labelsAdminsOnly);
-      if (patch.publicDocsAdminsOnly) p.public_docs = allowed(*patch.publicDocsAdminsOnly);
-      permissions = p;
-    }
-    WorkspacePatch wp;
-    wp.name = std::move(patch.name);
-    wp.slug = std::move(patch.slug);
-    wp.members_pick_theme = patch.membersPickTheme;
-    wp.permissions = permissions;
-    wp.sign_in_apple = patch.signInApple;
-    wp.sign_in_google = patch.signInGoogle;
-    return send_one(self, ws, ops::UpdateWorkspace{.patch = std::move(wp)});
-  });
+  return frame::admin_write(*this, std::array{std::move(workspaceId)},
+                            [patch = std::move(patch)](const VuskClient& self,
+                                                       const auto& id) mutable -> Result<Mutation> {
+                              std::optional<Workspace> cached;
+                              {
+                                CacheLock store = self.inner()->lock_store();
+                                VUSK_TRY(cached, store->get<Workspace>(id[0].str()));
+                              }
+                              std::optional<WorkspacePermissions> permissions;
+                              if (patch.projectsAdminsOnly || patch.publicChannelsAdminsOnly ||
+                                  patch.labelsAdminsOnly || patch.publicDocsAdminsOnly) {
+                                // Every switch is sent: the ones not given keep the cached value.
+                                WorkspacePermissions p =
+                                    cached ? cached->permissions : WorkspacePermissions{};
+                                if (patch.projectsAdminsOnly)
+                                  p.create_projects = allowed(*patch.projectsAdminsOnly);
+                                if (patch.publicChannelsAdminsOnly) {
+                                  p.public_channels = allowed(*patch.publicChannelsAdminsOnly);
+                                }
+                                if (patch.labelsAdminsOnly)
+                                  p.labels = allowed(*patch.labelsAdminsOnly);
+                                if (patch.publicDocsAdminsOnly)
+                                  p.public_docs = allowed(*patch.publicDocsAdminsOnly);
+                                permissions = p;
+                              }
+                              WorkspacePatch wp;
+                              wp.name = std::move(patch.name);
+                              wp.slug = std::move(patch.slug);
+                              wp.members_pick_theme = patch.membersPickTheme;
+                              wp.permissions = permissions;
+                              wp.sign_in_apple = patch.signInApple;
+                              wp.sign_in_google = patch.signInGoogle;
+                              return ops::UpdateWorkspace{.patch = std::move(wp)};
+                            });
 }
 
 Result<std::vector<LabelSettingRecord>> VuskClient::labelSettings(
@@ -343,61 +281,48 @@ Result<std::vector<StatusSettingRecord>> VuskClient::statusSettings(
 
 Op<std::string> VuskClient::createLabelDescribed(std::string workspaceId, std::string name,
                                                  std::string color, std::string description) const {
-  return op<std::string>(
-      [workspaceId = std::move(workspaceId), name = std::move(name), color = std::move(color),
-       description = std::move(description)](const VuskClient& self) mutable -> Step<std::string> {
-        VUSK_TRY(Uuid ws, parse_id(workspaceId));
-        const Uuid id = Uuid::new_v7();
-        return send_creating(self, ws,
-                             ops::CreateLabel{.id = id,
-                                              .name = std::move(name),
-                                              .color = std::move(color),
-                                              .description = std::move(description)},
-                             id);
+  return frame::admin_create(
+      *this, std::array{std::move(workspaceId)},
+      [name = std::move(name), color = std::move(color), description = std::move(description)](
+          const auto&, const Uuid& id) mutable {
+        return ops::CreateLabel{.id = id,
+                                .name = std::move(name),
+                                .color = std::move(color),
+                                .description = std::move(description)};
       });
 }
 
 Op<void> VuskClient::updateLabel(std::string workspaceId, std::string labelId,
                                  std::optional<std::string> name, std::optional<std::string> color,
                                  std::optional<std::string> description) const {
-  return op<void>([workspaceId = std::move(workspaceId), labelId = std::move(labelId),
-                   name = std::move(name), color = std::move(color),
-                   description =
-                       std::move(description)](const VuskClient& self) mutable -> Step<void> {
-    VUSK_TRY(Uuid ws, parse_id(workspaceId));
-    VUSK_TRY(Uuid label, parse_id(labelId));
-    return send_one(self, ws,
-                    ops::UpdateLabel{.id = label,
-                                     .patch = LabelPatch{.name = std::move(name),
-                                                         .color = std::move(color),
-                                                         .description = std::move(description)}});
-  });
+  return frame::admin_write(*this, std::array{std::move(workspaceId), std::move(labelId)},
+                            [name = std::move(name), color = std::move(color),
+                             description = std::move(description)](const auto& id) mutable {
+                              return ops::UpdateLabel{
+                                  .id = id[1],
+                                  .patch = LabelPatch{.name = std::move(name),
+                                                      .color = std::move(color),
+                                                      .description = std::move(description)}};
+                            });
 }
 
 Op<void> VuskClient::deleteLabel(std::string workspaceId, std::string labelId) const {
-  return op<void>([workspaceId = std::move(workspaceId),
-                   labelId = std::move(labelId)](const VuskClient& self) -> Step<void> {
-    VUSK_TRY(Uuid ws, parse_id(workspaceId));
-    VUSK_TRY(Uuid label, parse_id(labelId));
-    return send_one(self, ws, ops::DeleteLabel{.id = label});
-  });
+  return frame::admin_write(*this, std::array{std::move(workspaceId), std::move(labelId)},
+                            [](const auto& id) { return ops::DeleteLabel{.id = id[1]}; });
 }
 
 Op<std::string> VuskClient::createStatus(std::string workspaceId, std::string name,
                                          StateKindRecord kind, std::string color,
                                          std::string description) const {
-  return op<std::string>(
-      [workspaceId = std::move(workspaceId), name = std::move(name), kind, color = std::move(color),
-       description = std::move(description)](const VuskClient& self) mutable -> Step<std::string> {
-        VUSK_TRY(Uuid ws, parse_id(workspaceId));
-        const Uuid id = Uuid::new_v7();
-        return send_creating(self, ws,
-                             ops::CreateState{.id = id,
-                                              .name = std::move(name),
-                                              .kind = to_state_kind(kind),
-                                              .color = std::move(color),
-                                              .description = std::move(description)},
-                             id);
+  return frame::admin_create(
+      *this, std::array{std::move(workspaceId)},
+      [name = std::move(name), kind, color = std::move(color),
+       description = std::move(description)](const auto&, const Uuid& id) mutable {
+        return ops::CreateState{.id = id,
+                                .name = std::move(name),
+                                .kind = to_state_kind(kind),
+                                .color = std::move(color),
+                                .description = std::move(description)};
       });
 }
 
@@ -406,42 +331,32 @@ Op<void> VuskClient::updateStatus(std::string workspaceId, std::string statusId,
                                   std::optional<StateKindRecord> kind,
                                   std::optional<std::string> color,
                                   std::optional<std::string> description) const {
-  return op<void>(
-      [workspaceId = std::move(workspaceId), statusId = std::move(statusId), name = std::move(name),
-       kind, color = std::move(color),
-       description = std::move(description)](const VuskClient& self) mutable -> Step<void> {
-        VUSK_TRY(Uuid ws, parse_id(workspaceId));
-        VUSK_TRY(Uuid status, parse_id(statusId));
-        StatePatch patch{.name = std::move(name),
-                         .color = std::move(color),
-                         .description = std::move(description),
-                         .kind = std::nullopt,
-                         .position = std::nullopt};
-        if (kind) patch.kind = to_state_kind(*kind);
-        return send_one(self, ws, ops::UpdateState{.id = status, .patch = std::move(patch)});
-      });
+  return frame::admin_write(*this, std::array{std::move(workspaceId), std::move(statusId)},
+                            [name = std::move(name), kind, color = std::move(color),
+                             description = std::move(description)](const auto& id) mutable {
+                              StatePatch patch{.name = std::move(name),
+                                               .color = std::move(color),
+                                               .description = std::move(description),
+                                               .kind = std::nullopt,
+                                               .position = std::nullopt};
+                              if (kind) patch.kind = to_state_kind(*kind);
+                              return ops::UpdateState{.id = id[1], .patch = std::move(patch)};
+                            });
 }
 
 Op<void> VuskClient::moveStatus(std::string workspaceId, std::string statusId,
                                 double position) const {
-  return op<void>([workspaceId = std::move(workspaceId), statusId = std::move(statusId),
-                   position](const VuskClient& self) -> Step<void> {
-    VUSK_TRY(Uuid ws, parse_id(workspaceId));
-    VUSK_TRY(Uuid status, parse_id(statusId));
-    return send_one(self, ws,
-                    ops::UpdateState{.id = status, .patch = StatePatch{.position = position}});
-  });
+  return frame::admin_write(
+      *this, std::array{std::move(workspaceId), std::move(statusId)}, [position](const auto& id) {
+        return ops::UpdateState{.id = id[1], .patch = StatePatch{.position = position}};
+      });
 }
 
 Op<void> VuskClient::deleteStatus(std::string workspaceId, std::string statusId,
                                   std::string moveTo) const {
-  return op<void>([workspaceId = std::move(workspaceId), statusId = std::move(statusId),
-                   moveTo = std::move(moveTo)](const VuskClient& self) -> Step<void> {
-    VUSK_TRY(Uuid ws, parse_id(workspaceId));
-    VUSK_TRY(Uuid status, parse_id(statusId));
-    VUSK_TRY(Uuid to, parse_id(moveTo));
-    return send_one(self, ws, ops::DeleteState{.id = status, .move_to = to});
-  });
+  return frame::admin_write(
+      *this, std::array{std::move(workspaceId), std::move(statusId), std::move(moveTo)},
+      [](const auto& id) { return ops::DeleteState{.id = id[1], .move_to = id[2]}; });
 }
 
 }  // namespace vusk

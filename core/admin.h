@@ -1,29 +1,14 @@
 #pragma once
-// Administrative writes: sent to the server without a pending copy, and seen in the cache only
-// through the catch-up that follows. A failed catch-up fails the write, although the server
-// already has it; sending it again is safe for the caller to offer.
+// Workspace administration as the settings pages see it: the workspace's settings, its labels
+// and statuses with their use counts.
 
-#include <boost/asio/awaitable.hpp>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "core/errors.h"
 #include "core/issues.h"
-#include "protocol/json.h"
-#include "protocol/sync.h"
-#include "protocol/uuid.h"
 
 namespace vusk {
-
-class Inner;
-
-// Sends the mutations in one request with the session's token, then catches the workspace up.
-// Writes nothing to the cache itself and calls no listener itself.
-boost::asio::awaitable<Result<void>> mutate(std::shared_ptr<Inner> inner, Uuid workspace,
-                                            std::vector<Mutation> mutations);
 
 // The workspace as its settings pages show it.
 struct WorkspaceSettingsRecord {
@@ -87,8 +72,5 @@ struct StatusSettingRecord {
 
   bool operator==(const StatusSettingRecord&) const = default;
 };
-
-// Indented JSON: two blanks a level, one member or element a line, keys in byte order.
-std::string indented_text(const json::Value& value);
 
 }  // namespace vusk

@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "protocol/sync.h"
-
 namespace vusk {
 
 // State of the live connection of one workspace.

@@ -1,5 +1,3 @@
-#include "core/calendar.h"
-
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -8,12 +6,13 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/calendar_p.h"
 #include "core/dates.h"
-#include "core/inbox.h"
-#include "core/issues.h"
-#include "core/lib.h"
-#include "core/optimistic.h"
-#include "core/session.h"
+#include "core/engine/frame.h"
+#include "core/engine/optimistic.h"
+#include "core/engine/session.h"
+#include "core/inbox_p.h"
+#include "core/issues_p.h"
 
 namespace vusk {
 
@@ -371,15 +370,15 @@ boost::asio::awaitable<Result<void>> respond_task(std::shared_ptr<Inner> inner, 
                                                   PendingWrite pending, bool done) {
   const std::string item = pending.entries.at(0).id;
   const std::uint64_t generation = pending.generation;
-  auto send = optimistic_send(inner, workspace, std::move(mutations), std::move(pending));
-  auto sent = co_await std::move(send);
-  if (!sent) co_return sent;
+  VUSK_CO_AWAIT_VOID(optimistic_send(inner, workspace, std::move(mutations), std::move(pending)));
   // The person who answered has signed out meanwhile: their inbox is no longer this cache's.
   if (inner->generation() != generation) co_return std::unexpected(CoreError::NotSignedIn{});
-  VUSK_CO_TRY(inbox::StateSend states,
-              inbox::set_done_local(*inner, workspace, std::vector{item}, done));
-  auto mark = inbox::send_states(std::move(inner), workspace, std::move(states));
-  co_return co_await std::move(mark);
+  VUSK_CO_TRY(frame::Write mark, inbox::set_done(*inner, workspace, std::vector{item}, done));
+  if (mark.mutations.empty()) co_return Result<void>{};
+  VUSK_CO_TRY(PendingWrite marked, optimistic_local(*inner, workspace, std::move(mark.objects)));
+  VUSK_CO_AWAIT_VOID(
+      optimistic_send(std::move(inner), workspace, std::move(mark.mutations), std::move(marked)));
+  co_return Result<void>{};
 }
 
 }  // namespace
@@ -580,8 +579,6 @@ Result<Event> stored_event(Inner& inner, const Uuid& workspace, std::string_view
 // ---------------------------------------------------------------------------------------------
 // VuskClient
 
-Zone VuskClient::zone() const { return options_.zone ? *options_.zone : Zone::device(); }
-
 Result<std::vector<CalendarItem>> VuskClient::calendarItems(
     std::string_view workspaceId, std::int64_t from, std::int64_t to,
     const std::vector<std::string>& people) const {
@@ -597,7 +594,7 @@ Op<std::string> VuskClient::createEvent(std::string workspaceId, EventInput inpu
     VUSK_TRY(Uuid me, signed_in(*self.inner()));
     VUSK_TRY(EventDraft d, draft(self.zone(), input));
     const Uuid id = Uuid::new_v7();
-    const DateTime now = DateTime::system_now();
+    const DateTime now = self.inner()->now();
 
     Event e;
     e.id = id;
@@ -620,99 +617,98 @@ Op<std::string> VuskClient::createEvent(std::string workspaceId, EventInput inpu
 
 Op<void> VuskClient::updateEvent(std::string workspaceId, std::string eventId,
                                  EventInput input) const {
-  return op<void>([workspaceId = std::move(workspaceId), eventId = std::move(eventId),
-                   input = std::move(input)](const VuskClient& self) -> Step<void> {
-    VUSK_TRY(Uuid ws, parse_id(workspaceId));
-    VUSK_TRY(EventDraft d, draft(self.zone(), input));
-    VUSK_TRY(Event e, stored_event(*self.inner(), ws, eventId));
+  return frame::optimistic_write(
+      *this, std::array{std::move(workspaceId)},
+      [eventId = std::move(eventId), input = std::move(input)](
+          const VuskClient& self, const auto& id) -> Result<frame::Write> {
+        const Uuid ws = id[0];
+        VUSK_TRY(EventDraft d, draft(self.zone(), input));
+        VUSK_TRY(Event e, stored_event(*self.inner(), ws, eventId));
 
-    std::unordered_map<Uuid, const EventGuest*> before;
-    for (const EventGuest& g : e.guests) before.try_emplace(g.user_id, &g);
-    const DateTime now = DateTime::system_now();
-    std::vector<EventGuest> guests;
-    if (const auto it = before.find(e.owner_id); it != before.end()) {
-      guests.push_back({e.owner_id, it->second->response, it->second->invited_at});
-    } else {
-      guests.push_back({e.owner_id, std::nullopt, std::nullopt});
-    }
-    for (const Uuid& guest : d.guest_ids) {
-      if (guest == e.owner_id) continue;
-      const auto it = before.find(guest);
-      if (it == before.end()) {
-        guests.push_back({guest, std::nullopt, now});
-      } else {
-        guests.push_back({guest, it->second->response, it->second->invited_at.value_or(now)});
-      }
-    }
+        std::unordered_map<Uuid, const EventGuest*> before;
+        for (const EventGuest& g : e.guests) before.try_emplace(g.user_id, &g);
+        const DateTime now = self.inner()->now();
+        std::vector<EventGuest> guests;
+        if (const auto it = before.find(e.owner_id); it != before.end()) {
+          guests.push_back({e.owner_id, it->second->response, it->second->invited_at});
+        } else {
+          guests.push_back({e.owner_id, std::nullopt, std::nullopt});
+        }
+        for (const Uuid& guest : d.guest_ids) {
+          if (guest == e.owner_id) continue;
+          const auto it = before.find(guest);
+          if (it == before.end()) {
+            guests.push_back({guest, std::nullopt, now});
+          } else {
+            guests.push_back({guest, it->second->response, it->second->invited_at.value_or(now)});
+          }
+        }
 
-    take_draft(e, d);
-    e.guests = std::move(guests);
+        take_draft(e, d);
+        e.guests = std::move(guests);
 
-    EventPatch patch;
-    patch.title = d.title;
-    patch.calendar = d.calendar;
-    patch.starts_at = d.starts_at;
-    patch.ends_at = d.ends_at;
-    patch.all_day = d.all_day;
-    patch.busy = d.busy;
-    patch.guest_ids = d.guest_ids;
-    patch.channel_id =
-        d.channel_id ? Clearable<Uuid>(*d.channel_id) : Clearable<Uuid>(std::nullopt);
-    patch.project_id =
-        d.project_id ? Clearable<Uuid>(*d.project_id) : Clearable<Uuid>(std::nullopt);
-    patch.notes = d.notes;
-    patch.repeat = d.repeat;
-    patch.repeat_until =
-        d.repeat_until ? Clearable<Date>(*d.repeat_until) : Clearable<Date>(std::nullopt);
-    patch.out_of_office = d.out_of_office;
+        EventPatch patch;
+        patch.title = d.title;
+        patch.calendar = d.calendar;
+        patch.starts_at = d.starts_at;
+        patch.ends_at = d.ends_at;
+        patch.all_day = d.all_day;
+        patch.busy = d.busy;
+        patch.guest_ids = d.guest_ids;
+        patch.channel_id =
+            d.channel_id ? Clearable<Uuid>(*d.channel_id) : Clearable<Uuid>(std::nullopt);
+        patch.project_id =
+            d.project_id ? Clearable<Uuid>(*d.project_id) : Clearable<Uuid>(std::nullopt);
+        patch.notes = d.notes;
+        patch.repeat = d.repeat;
+        patch.repeat_until =
+            d.repeat_until ? Clearable<Date>(*d.repeat_until) : Clearable<Date>(std::nullopt);
+        patch.out_of_office = d.out_of_office;
 
-    VUSK_TRY(ObjectWrite write, event_write(e));
-    VUSK_TRY(PendingWrite pending, optimistic_local(*self.inner(), ws, {std::move(write)}));
-    std::vector<Mutation> mutations{ops::UpdateEvent{.id = e.id, .patch = std::move(patch)}};
-    return self.run(optimistic_send, ws, std::move(mutations), std::move(pending));
-  });
+        VUSK_TRY(ObjectWrite write, event_write(e));
+        return frame::Write{.objects = {std::move(write)},
+                            .mutations = {ops::UpdateEvent{.id = e.id, .patch = std::move(patch)}}};
+      });
 }
 
 Op<void> VuskClient::moveEvent(std::string workspaceId, std::string eventId,
                                std::int64_t seconds) const {
-  return op<void>([workspaceId = std::move(workspaceId), eventId = std::move(eventId),
-                   seconds](const VuskClient& self) -> Step<void> {
-    VUSK_TRY(Uuid ws, parse_id(workspaceId));
-    VUSK_TRY(Event e, stored_event(*self.inner(), ws, eventId));
-    if (e.all_day) return std::unexpected(invalid("all-day events move by day"));
-    // A shift past the calendar's range would wrap or store a time nothing can show.
-    const auto shifted = [seconds](const DateTime& t) -> std::optional<DateTime> {
-      std::int64_t moved = 0;
-      if (__builtin_add_overflow(t.seconds, seconds, &moved) || !representable(moved)) {
-        return std::nullopt;
-      }
-      return DateTime{moved, t.nanos};
-    };
-    const auto start = shifted(e.starts_at);
-    const auto end = shifted(e.ends_at);
-    if (!start || !end) return std::unexpected(invalid("that time isn't valid"));
-    e.starts_at = *start;
-    e.ends_at = *end;
+  return frame::optimistic_write(
+      *this, std::array{std::move(workspaceId)},
+      [eventId = std::move(eventId), seconds](const VuskClient& self,
+                                              const auto& id) -> Result<frame::Write> {
+        const Uuid ws = id[0];
+        VUSK_TRY(Event e, stored_event(*self.inner(), ws, eventId));
+        if (e.all_day) return std::unexpected(invalid("all-day events move by day"));
+        // A shift past the calendar's range would wrap or store a time nothing can show.
+        const auto shifted = [seconds](const DateTime& t) -> std::optional<DateTime> {
+          std::int64_t moved = 0;
+          if (__builtin_add_overflow(t.seconds, seconds, &moved) || !representable(moved)) {
+            return std::nullopt;
+          }
+          return DateTime{moved, t.nanos};
+        };
+        const auto start = shifted(e.starts_at);
+        const auto end = shifted(e.ends_at);
+        if (!start || !end) return std::unexpected(invalid("that time isn't valid"));
+        e.starts_at = *start;
+        e.ends_at = *end;
 
-    EventPatch patch;
-    patch.starts_at = *start;
-    patch.ends_at = *end;
-    VUSK_TRY(ObjectWrite write, event_write(e));
-    VUSK_TRY(PendingWrite pending, optimistic_local(*self.inner(), ws, {std::move(write)}));
-    std::vector<Mutation> mutations{ops::UpdateEvent{.id = e.id, .patch = std::move(patch)}};
-    return self.run(optimistic_send, ws, std::move(mutations), std::move(pending));
-  });
+        EventPatch patch;
+        patch.starts_at = *start;
+        patch.ends_at = *end;
+        VUSK_TRY(ObjectWrite write, event_write(e));
+        return frame::Write{.objects = {std::move(write)},
+                            .mutations = {ops::UpdateEvent{.id = e.id, .patch = std::move(patch)}}};
+      });
 }
 
 Op<void> VuskClient::deleteEvent(std::string workspaceId, std::string eventId) const {
-  return op<void>([workspaceId = std::move(workspaceId),
-                   eventId = std::move(eventId)](const VuskClient& self) -> Step<void> {
-    VUSK_TRY(Uuid ws, parse_id(workspaceId));
-    VUSK_TRY(Uuid id, parse_id(eventId));
-    VUSK_TRY(PendingWrite pending, optimistic_local(*self.inner(), ws, {}));
-    std::vector<Mutation> mutations{ops::DeleteEvent{.id = id}};
-    return self.run(optimistic_send, ws, std::move(mutations), std::move(pending));
-  });
+  // Nothing is written here: the cached event goes with the catch-up that follows.
+  return frame::optimistic_write(
+      *this, std::array{std::move(workspaceId), std::move(eventId)}, [](const auto& id) {
+        return frame::Write{.objects = {}, .mutations = {ops::DeleteEvent{.id = id[1]}}};
+      });
 }
 
 Op<void> VuskClient::respondToEvent(std::string workspaceId, std::string eventId,

@@ -1,9 +1,7 @@
 #pragma once
-// The calendar: the items of a time range (event occurrences, teammates' busy time, out-of-office
-// periods, task and milestone days), how a stored event repeats, and the checks and records of
-// event writes. Calendar days are days of a Zone (core/zone.h), never of a member's profile.
-//
-// Instants handed in and out are seconds since 1970 UTC.
+// The calendar's records: the items of a time range (event occurrences, teammates' busy time,
+// out-of-office periods, task and milestone days) and an event as the person typed it. Instants
+// are seconds since 1970 UTC.
 
 #include <cstdint>
 #include <optional>
@@ -12,17 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/errors.h"
-#include "core/zone.h"
-#include "protocol/entities.h"
-#include "protocol/sync.h"
-#include "protocol/time.h"
-#include "protocol/uuid.h"
-
 namespace vusk {
-
-class CacheLock;
-class Inner;
 
 // ---------------------------------------------------------------------------------------------
 // Records
@@ -87,58 +75,5 @@ struct EventInput {
 
   bool operator==(const EventInput&) const = default;
 };
-
-// ---------------------------------------------------------------------------------------------
-// Days
-
-struct TimeRange {
-  std::int64_t start = 0;
-  std::int64_t end = 0;
-
-  bool operator==(const TimeRange&) const = default;
-};
-
-// The day of the instant in the zone; today's UTC day for an instant that has no calendar day.
-Date local_date(const Zone& zone, std::int64_t instant);
-// 00:00 of the day in the zone (the earlier when twice, 00:00 UTC of the date when skipped).
-std::int64_t local_midnight(const Zone& zone, const Date& day);
-// The span a stored event covers: its instants, or for an all-day event the local midnights
-// around its stored days.
-TimeRange shown_range(const Zone& zone, const Event& event);
-// The stored start and end of a typed event: a timed event's instants, or an all-day event's
-// first and last local days as those dates at 00:00 UTC.
-Result<std::pair<DateTime, DateTime>> stored_range(const Zone& zone, const EventInput& input);
-
-// ---------------------------------------------------------------------------------------------
-// Repeats
-
-// The exact repeat word; every other text, "none" included, is Repeat::none.
-Repeat repeat(std::string_view word);
-// The event's occurrences that overlap [from, to), in time order.
-std::vector<TimeRange> occurrences(const Zone& zone, const Event& event, std::int64_t from,
-                                   std::int64_t to);
-
-// ---------------------------------------------------------------------------------------------
-// Items
-
-// The items of [from, to) for `me` with the teammates in `people` overlaid. Takes the cache lock
-// for its reads only; the list is built after it is released.
-Result<std::vector<CalendarItem>> items_in(CacheLock lock, std::string_view workspace_id,
-                                           const Uuid& me, std::int64_t from, std::int64_t to,
-                                           const std::vector<std::string>& people,
-                                           const Zone& zone);
-
-// ---------------------------------------------------------------------------------------------
-// Event writes
-
-// Every check of a typed event, in order, and the new-event record it becomes.
-Result<EventDraft> draft(const Zone& zone, const EventInput& input);
-// Absent or empty: none; otherwise an id, or Invalid "not an id: {text}".
-Result<std::optional<Uuid>> opt_id(const std::optional<std::string>& value);
-// Each text as an id, in order; the first that fails gives Invalid "not an id: {text}".
-Result<std::vector<Uuid>> parse_ids(const std::vector<std::string>& texts);
-// The cached event of that id in that workspace; Invalid "that event isn't on this device"
-// when there is none.
-Result<Event> stored_event(Inner& inner, const Uuid& workspace, std::string_view event_id);
 
 }  // namespace vusk

@@ -1,18 +1,20 @@
-#include "core/channels.h"
-
 #include <algorithm>
 #include <string_view>
 #include <utility>
 
-#include "core/text.h"
+#include "core/channels_p.h"
+#include "core/engine/text.h"
 
 namespace vusk {
 
 Role to_role(InviteRole role) {
   switch (role) {
-    case InviteRole::member: return Role::member;
-    case InviteRole::admin: return Role::admin;
-    case InviteRole::guest: return Role::guest;
+    case InviteRole::member:
+      return Role::member;
+    case InviteRole::admin:
+      return Role::admin;
+    case InviteRole::guest:
+      return Role::guest;
   }
   return Role::member;
 }
@@ -20,9 +22,12 @@ Role to_role(InviteRole role) {
 InviteRole to_invite_role(Role role) {
   switch (role) {
     case Role::owner:
-    case Role::admin: return InviteRole::admin;
-    case Role::guest: return InviteRole::guest;
-    case Role::member: return InviteRole::member;
+    case Role::admin:
+      return InviteRole::admin;
+    case Role::guest:
+      return InviteRole::guest;
+    case Role::member:
+      return InviteRole::member;
   }
   return InviteRole::member;
 }
@@ -46,8 +51,7 @@ MemberNames names(const std::vector<Member>& members) {
   return out;
 }
 
-std::string title(const Channel& channel, const std::optional<Uuid>& me,
-                  const MemberNames& names) {
+std::string title(const Channel& channel, const std::optional<Uuid>& me, const MemberNames& names) {
   if (channel.kind != ChannelKind::direct) return channel.name;
 
   std::vector<std::pair<std::string, std::string>> others;  // (sort key, name)

@@ -6,7 +6,7 @@
 #include <array>
 #include <limits>
 
-#include "core/text.h"
+#include "core/engine/text.h"
 #include "core/zone.h"
 
 namespace vusk {
@@ -45,7 +45,6 @@ std::string_view trim(std::string_view s) {
   }
   return s.substr(begin, end - begin);
 }
-
 
 // Words between runs of Unicode White_Space.
 std::vector<std::string_view> words(std::string_view s) {

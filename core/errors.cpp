@@ -1,5 +1,7 @@
 #include "core/errors.h"
 
+#include <fmt/format.h>
+
 namespace vusk {
 
 const std::string& CoreError::message() const {

@@ -2,8 +2,6 @@
 // The one error of the core, the result type every fallible call returns, and the internal fault
 // that is thrown (never returned) when the core itself went wrong.
 
-#include <fmt/format.h>
-
 #include <cstdint>
 #include <expected>
 #include <stdexcept>
@@ -81,14 +79,6 @@ class InternalFault : public std::runtime_error {
 };
 
 }  // namespace vusk
-
-template <>
-struct fmt::formatter<vusk::CoreError> : fmt::formatter<std::string> {
-  template <class Ctx>
-  auto format(const vusk::CoreError& e, Ctx& ctx) const {
-    return fmt::formatter<std::string>::format(e.text(), ctx);
-  }
-};
 
 #define VUSK_CAT_INNER(a, b) a##b
 #define VUSK_CAT(a, b) VUSK_CAT_INNER(a, b)

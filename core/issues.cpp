@@ -1,11 +1,10 @@
-#include "core/issues.h"
-
 #include <algorithm>
 #include <compare>
 #include <cstddef>
 #include <utility>
 
-#include "core/lib.h"
+#include "core/engine/frame.h"
+#include "core/issues_p.h"
 
 namespace vusk {
 

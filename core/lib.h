@@ -1,160 +1,39 @@
 #pragma once
-// The client object, the state it shares with its tasks, and the id parser every operation uses.
-//
-// Every operation of every core area is a method of VuskClient. Its declaration sits below in the
-// section of its area; its definition lives in that area's own source (core/<area>.cpp), next to
-// the free coroutines that make up its network part. An asynchronous operation is written as
-//
-//   Op<R> VuskClient::doThing(std::string workspaceId) const {
-//     return op<R>([workspaceId](const VuskClient& self) -> Step<R> {
-//       VUSK_TRY(Uuid ws, parse_id(workspaceId));  // the local part, on the caller's thread
-//       return self.run(do_thing_task, ws);          // the network part, on a worker
-//     });
-//   }
-//
-// where `asio::awaitable<Result<R>> do_thing_task(std::shared_ptr<Inner> inner, Uuid ws)` takes
-// everything by value (never a capturing coroutine lambda: its captures would dangle).
+// The client object: every operation of every core area is a method of VuskClient, declared
+// here in the section of its area and defined in that area's source (core/<area>.cpp). This
+// header is declarations only, cheap to include: the records of each area come from its own
+// light header, and the engine behind the client (core/engine/) stays private to the core.
 
-#include <chrono>
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
-#include <utility>
 #include <vector>
 
 #include "core/admin.h"
-#include "core/api.h"
 #include "core/boundary.h"
 #include "core/calendar.h"
-#include "core/credentials.h"
+#include "core/channels.h"
 #include "core/errors.h"
 #include "core/issues.h"
-#include "core/live.h"
-#include "core/onboarding.h"
 #include "core/members.h"
-#include "core/optimistic.h"
+#include "core/onboarding.h"
+#include "core/op.h"
+#include "core/options.h"
 #include "core/people.h"
-#include "core/runtime.h"
 #include "core/sidebar.h"
-#include "core/store.h"
 #include "core/theme.h"
 #include "core/zone.h"
-#include "protocol/uuid.h"
 
 namespace vusk {
 
-// Any textual UUID form; Invalid "not an id: {text}" otherwise.
-Result<Uuid> parse_id(std::string_view text);
-
-namespace debug {
-// Cache locks (of any client) held by the calling thread. Listener calls require 0; debug
-// builds assert it.
-int cache_locks_held();
-}  // namespace debug
-
-// The cache lock with the Store it guards. Hold it for one database operation at a time, never
-// across a co_await and never while notifying.
-class CacheLock {
- public:
-  CacheLock(CacheLock&& other) noexcept;
-  CacheLock& operator=(CacheLock&&) = delete;
-  CacheLock(const CacheLock&) = delete;
-  ~CacheLock();
-
-  Store& operator*() const { return *store_; }
-  Store* operator->() const { return store_; }
-
- private:
-  friend class Inner;
-  CacheLock(std::mutex& mutex, Store& store);
-
-  std::unique_lock<std::mutex> lock_;
-  Store* store_;
-};
-
-// What the client and all of its tasks share. It lives until the last of them lets go.
-class Inner {
- public:
-  Inner(Api api, Store store, std::string data_dir,
-        asio::thread_pool::executor_type blocking_executor, CredentialEntry credentials = {});
-  Inner(const Inner&) = delete;
-  Inner& operator=(const Inner&) = delete;
-
-  [[nodiscard]] const Api& api() const { return api_; }
-  // Exactly as given to create().
-  [[nodiscard]] const std::string& data_dir() const { return data_dir_; }
-  // The blocking pool, for file work: `co_await blocking(inner->blocking_executor(), f)`.
-  [[nodiscard]] asio::thread_pool::executor_type blocking_executor() const { return blocking_; }
-
-  // --- The cache lock
-  CacheLock lock_store();
-  // The lock, but only while the session is still the one of `generation`; nothing when the
-  // session changed since (sign-out, a new sign-in). Writers started under a session take the
-  // generation first and write through this.
-  std::optional<CacheLock> lock_store_at(std::uint64_t generation);
-  // Takes the cache lock itself.
-  std::uint64_t generation();
-
-  // --- The session (session.cpp); each takes the cache lock itself
-  // The bearer token; NotSignedIn when there is none.
-  Result<std::string> token();
-  // The signed-in person; nothing without a saved session that reads.
-  std::optional<Uuid> user_id();
-  // This data folder's entry in the credential store. Use it under the cache lock.
-  [[nodiscard]] const CredentialEntry& credentials() const { return credentials_; }
-
-  // --- The listener slot (the listener lock)
-  void set_listener(std::shared_ptr<ChangeListener> listener);
-  // Each call is made under the listener lock, never under the cache lock; without a listener
-  // it is dropped. A listener that throws is an internal fault of the caller.
-  void notify(const Uuid& workspace_id);
-  void notify_status(const Uuid& workspace_id, LiveStatus status);
-  void notify_message(const Uuid& workspace_id, NotificationRecord notification);
-
-  // --- The people online (the online lock)
-  template <class F>
-  decltype(auto) with_online(F&& f) {
-    std::lock_guard lock(online_mutex_);
-    return std::invoke(std::forward<F>(f), online_);
-  }
-
- private:
-  template <class Call>
-  void call_listener(const Uuid& workspace_id, Call&& call);
-
-  const Api api_;
-  std::mutex store_mutex_;
-  Store store_;
-  std::mutex listener_mutex_;
-  std::shared_ptr<ChangeListener> listener_;
-  const std::string data_dir_;
-  std::mutex online_mutex_;
-  std::unordered_set<Uuid> online_;
-  const asio::thread_pool::executor_type blocking_;
-  const CredentialEntry credentials_;
-};
-
-// Settings of a client that the app or a test may change.
-struct ClientOptions {
-  // How long a write waits for another connection to the same file.
-  std::chrono::milliseconds busyTimeout = Store::kDefaultBusyTimeout;
-  unsigned blockingThreads = 4;
-  // Connect and stall limits of the HTTP client (its file executor is the blocking pool).
-  HttpOptions http;
-  // Where the token is kept; the Secret Service when empty.
-  std::shared_ptr<CredentialStore> credentials;
-  // The live connection's waits, dead-peer time-out and diagnostics.
-  LiveOptions live;
-  // The zone calendar days are counted in; none: the device's zone at each call.
-  std::optional<Zone> zone;
-  // The current UTC time; the system clock when empty.
-  std::function<DateTime()> clock;
-};
+class Inner;
+class Runtime;
+class TaskHandle;
+struct SessionInfo;
+struct SetupRecord;
+struct World;
 
 class VuskClient : public std::enable_shared_from_this<VuskClient> {
  public:
@@ -188,10 +67,6 @@ class VuskClient : public std::enable_shared_from_this<VuskClient> {
   Result<void> startLive(std::string_view workspaceId) const;
   // Catches the workspace up; the last applied sequence number.
   Op<std::int64_t> sync(std::string workspaceId) const;
-  // The write path shared by the feature operations (core/optimistic.h): pending copies and
-  // onChange now, then the mutations, then a catch-up or the rollback.
-  Op<void> optimistic(Uuid workspaceId, std::vector<ObjectWrite> writes,
-                      std::vector<Mutation> mutations) const;
 
   // ---------------------------------------------------------------------------------------------
   // Calendar and dates (calendar.cpp; the date and time parser is core/dates.h)
@@ -231,13 +106,6 @@ class VuskClient : public std::enable_shared_from_this<VuskClient> {
   // The stored image's id.
   Op<std::string> uploadPageImage(std::string workspaceId, std::string pageId, std::string name,
                                   std::string mime, std::string bytes) const;
-
-  // ---------------------------------------------------------------------------------------------
-  // Accounts: administrative writes without a pending copy (admin.cpp)
-
-  // One request with the mutations, then a catch-up whose failure is the write's failure.
-  Op<void> admin_mutate(Uuid workspaceId, std::vector<Mutation> mutations) const;
-  Op<void> admin_mutation(Uuid workspaceId, Mutation mutation) const;
 
   // ---------------------------------------------------------------------------------------------
   // Accounts: sign-in, workspaces and joining, setup, starter content, images (onboarding.cpp)
@@ -299,8 +167,7 @@ class VuskClient : public std::enable_shared_from_this<VuskClient> {
   Op<void> askAdmin(std::string workspaceId, std::string email, std::string kind,
                     std::string targetId) const;
   // `outcome` is "invited" or "declined"; sent as given.
-  Op<void> resolveAccessRequest(std::string workspaceId, std::string id,
-                                std::string outcome) const;
+  Op<void> resolveAccessRequest(std::string workspaceId, std::string id, std::string outcome) const;
 
   // ---------------------------------------------------------------------------------------------
   // Accounts: workspace lifecycle, settings, labels and statuses (admin.cpp)
@@ -323,8 +190,8 @@ class VuskClient : public std::enable_shared_from_this<VuskClient> {
   [[nodiscard]] Result<std::vector<StatusSettingRecord>> statusSettings(
       std::string_view workspaceId) const;
   // The new label's id.
-  Op<std::string> createLabelDescribed(std::string workspaceId, std::string name,
-                                       std::string color, std::string description) const;
+  Op<std::string> createLabelDescribed(std::string workspaceId, std::string name, std::string color,
+                                       std::string description) const;
   // A value not given stays as it is.
   Op<void> updateLabel(std::string workspaceId, std::string labelId,
                        std::optional<std::string> name, std::optional<std::string> color,
@@ -381,14 +248,13 @@ class VuskClient : public std::enable_shared_from_this<VuskClient> {
   // Inbox (inbox.cpp)
 
   // Marks the items done (also read, and no longer snoozed) or takes them back into the inbox.
-  Op<void> inboxSetDone(std::string workspaceId, std::vector<std::string> itemIds,
-                        bool done) const;
+  Op<void> inboxSetDone(std::string workspaceId, std::vector<std::string> itemIds, bool done) const;
 
   // ---------------------------------------------------------------------------------------------
   // Further areas add their sections here, each defined in core/<area>.cpp.
 
   // ---------------------------------------------------------------------------------------------
-  // Building blocks of operations
+  // Building blocks of operations, for the core's own sources (core/engine/frame.h defines them)
 
   [[nodiscard]] const std::shared_ptr<Inner>& inner() const { return inner_; }
   [[nodiscard]] Runtime& runtime() const { return *runtime_; }
@@ -401,38 +267,21 @@ class VuskClient : public std::enable_shared_from_this<VuskClient> {
   // The network part: `f(inner, args...)` must be a coroutine returning
   // asio::awaitable<Result<T>> that takes the Inner reference and its arguments by value.
   template <class F, class... Args>
-  auto run(F&& f, Args&&... args) const {
-    return std::invoke(std::forward<F>(f), inner_, std::forward<Args>(args)...);
-  }
+  auto run(F&& f, Args&&... args) const;
 
   // Puts a new live task into the live slot and cancels the one it displaces.
   void replaceLive(TaskHandle task) const;
 
  private:
-  VuskClient(std::unique_ptr<Runtime> runtime, std::shared_ptr<Inner> inner, Options options)
-      : runtime_(std::move(runtime)), inner_(std::move(inner)), options_(std::move(options)) {}
+  struct LiveSlot;
+
+  VuskClient(std::unique_ptr<Runtime> runtime, std::shared_ptr<Inner> inner, Options options);
   static void release(const VuskClient* client);
 
   std::unique_ptr<Runtime> runtime_;
   std::shared_ptr<Inner> inner_;
   const Options options_;
-  mutable std::mutex live_mutex_;
-  mutable std::optional<TaskHandle> live_;
+  const std::unique_ptr<LiveSlot> live_;
 };
-
-template <class T, class Local>
-Op<T> VuskClient::op(Local local) const {
-  auto self = shared_from_this();
-  return Op<T>(
-      [self, local = std::move(local)](Callback<T> done) mutable {
-        Step<T> step = local(*self);
-        if (step.decided()) {
-          if (done) done(std::move(step.result()));
-          return;
-        }
-        self->runtime_->spawn<T>(std::move(step.task()), std::move(done));
-      },
-      self);
-}
 
 }  // namespace vusk

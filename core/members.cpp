@@ -1,5 +1,3 @@
-#include "core/members.h"
-
 #include <fmt/format.h>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
@@ -9,8 +7,9 @@
 #include <cstdint>
 #include <utility>
 
-#include "core/admin.h"
-#include "core/lib.h"
+#include "core/admin_p.h"
+#include "core/engine/frame.h"
+#include "core/members_p.h"
 
 namespace vusk {
 
@@ -193,114 +192,81 @@ MembersAdminRecord admin_record(MembersAdmin admin, const std::vector<Member>& m
 
 namespace {
 
-using Clock = std::function<DateTime()>;
-
 asio::awaitable<Result<MembersAdminRecord>> members_admin_task(std::shared_ptr<Inner> inner,
-                                                               Uuid workspace, Clock clock,
-                                                               Zone zone) {
+                                                               Uuid workspace) {
   VUSK_CO_TRY(std::string token, inner->token());
-  auto request = inner->api().get<MembersAdmin>(
-      fmt::format("/v1/workspaces/{}/members-admin", workspace.str()), std::move(token));
-  auto answer = co_await std::move(request);
-  if (!answer) co_return std::unexpected(std::move(answer).error());
+  VUSK_CO_AWAIT(
+      MembersAdmin answer,
+      inner->api().get<MembersAdmin>(
+          fmt::format("/v1/workspaces/{}/members-admin", workspace.str()), std::move(token)));
   std::vector<Member> members;
   {
     CacheLock store = inner->lock_store();
     VUSK_CO_TRY(members, store->all<Member>(workspace.str()));
   }
   const std::optional<Uuid> me = inner->user_id();
-  const DateTime now = clock ? clock() : DateTime::system_now();
-  co_return members::admin_record(std::move(*answer), members, me, now, zone);
-}
-
-// The one mutation through the administrative write path.
-Step<void> send_one(const VuskClient& self, Uuid workspace, Mutation mutation) {
-  std::vector<Mutation> one;
-  one.push_back(std::move(mutation));
-  return self.run(mutate, workspace, std::move(one));
+  co_return members::admin_record(std::move(answer), members, me, inner->now(), inner->zone());
 }
 
 }  // namespace
-
-DateTime VuskClient::now() const { return options_.clock ? options_.clock() : DateTime::system_now(); }
 
 Op<MembersAdminRecord> VuskClient::membersAdmin(std::string workspaceId) const {
   return op<MembersAdminRecord>(
       [workspaceId = std::move(workspaceId)](const VuskClient& self) -> Step<MembersAdminRecord> {
         VUSK_TRY(Uuid ws, parse_id(workspaceId));
-        return self.run(members_admin_task, ws, self.options_.clock, self.zone());
+        return self.run(members_admin_task, ws);
       });
 }
 
 Op<void> VuskClient::changeRole(std::string workspaceId, std::string userId,
                                 InviteRole newRole) const {
-  return op<void>([workspaceId = std::move(workspaceId), userId = std::move(userId),
-                   newRole](const VuskClient& self) -> Step<void> {
-    VUSK_TRY(Uuid ws, parse_id(workspaceId));
-    VUSK_TRY(Uuid user, parse_id(userId));
-    return send_one(self, ws, ops::ChangeRole{.user_id = user, .role = to_role(newRole)});
-  });
+  return frame::admin_write(*this, std::array{std::move(workspaceId), std::move(userId)},
+                            [newRole](const auto& id) {
+                              return ops::ChangeRole{.user_id = id[1], .role = to_role(newRole)};
+                            });
 }
 
 Op<void> VuskClient::removeMember(std::string workspaceId, std::string userId) const {
-  return op<void>([workspaceId = std::move(workspaceId),
-                   userId = std::move(userId)](const VuskClient& self) -> Step<void> {
-    VUSK_TRY(Uuid ws, parse_id(workspaceId));
-    VUSK_TRY(Uuid user, parse_id(userId));
-    return send_one(self, ws, ops::RemoveMember{.user_id = user});
-  });
+  return frame::admin_write(*this, std::array{std::move(workspaceId), std::move(userId)},
+                            [](const auto& id) { return ops::RemoveMember{.user_id = id[1]}; });
 }
 
 Op<void> VuskClient::resendInvite(std::string workspaceId, std::string inviteId) const {
-  return op<void>([workspaceId = std::move(workspaceId),
-                   inviteId = std::move(inviteId)](const VuskClient& self) -> Step<void> {
-    VUSK_TRY(Uuid ws, parse_id(workspaceId));
-    VUSK_TRY(Uuid invite, parse_id(inviteId));
-    return send_one(self, ws, ops::ResendInvite{.invite_id = invite});
-  });
+  return frame::admin_write(*this, std::array{std::move(workspaceId), std::move(inviteId)},
+                            [](const auto& id) { return ops::ResendInvite{.invite_id = id[1]}; });
 }
 
 Op<void> VuskClient::revokeInvite(std::string workspaceId, std::string inviteId) const {
-  return op<void>([workspaceId = std::move(workspaceId),
-                   inviteId = std::move(inviteId)](const VuskClient& self) -> Step<void> {
-    VUSK_TRY(Uuid ws, parse_id(workspaceId));
-    VUSK_TRY(Uuid invite, parse_id(inviteId));
-    return send_one(self, ws, ops::RevokeInvite{.invite_id = invite});
-  });
+  return frame::admin_write(*this, std::array{std::move(workspaceId), std::move(inviteId)},
+                            [](const auto& id) { return ops::RevokeInvite{.invite_id = id[1]}; });
 }
 
 Op<void> VuskClient::setJoinLink(std::string workspaceId, bool enabled, bool reset) const {
-  return op<void>(
-      [workspaceId = std::move(workspaceId), enabled, reset](const VuskClient& self) -> Step<void> {
-        VUSK_TRY(Uuid ws, parse_id(workspaceId));
-        return send_one(self, ws, ops::SetJoinLink{.enabled = enabled, .reset = reset});
-      });
+  return frame::admin_write(*this, std::array{std::move(workspaceId)},
+                            [enabled, reset](const auto&) {
+                              return ops::SetJoinLink{.enabled = enabled, .reset = reset};
+                            });
 }
 
 Op<void> VuskClient::askAdmin(std::string workspaceId, std::string email, std::string kind,
                               std::string targetId) const {
-  return op<void>([workspaceId = std::move(workspaceId), email = std::move(email),
-                   kind = std::move(kind),
-                   targetId = std::move(targetId)](const VuskClient& self) mutable -> Step<void> {
-    VUSK_TRY(Uuid ws, parse_id(workspaceId));
-    VUSK_TRY(Uuid target, parse_id(targetId));
-    return send_one(self, ws,
-                    ops::AskAdmin{.id = Uuid::new_v7(),
-                                  .email = std::move(email),
-                                  .target_kind = std::move(kind),
-                                  .target_id = target});
-  });
+  return frame::admin_write(
+      *this, std::array{std::move(workspaceId), std::move(targetId)},
+      [email = std::move(email), kind = std::move(kind)](const auto& id) mutable {
+        return ops::AskAdmin{.id = Uuid::new_v7(),
+                             .email = std::move(email),
+                             .target_kind = std::move(kind),
+                             .target_id = id[1]};
+      });
 }
 
 Op<void> VuskClient::resolveAccessRequest(std::string workspaceId, std::string id,
                                           std::string outcome) const {
-  return op<void>([workspaceId = std::move(workspaceId), id = std::move(id),
-                   outcome = std::move(outcome)](const VuskClient& self) mutable -> Step<void> {
-    VUSK_TRY(Uuid ws, parse_id(workspaceId));
-    VUSK_TRY(Uuid request, parse_id(id));
-    return send_one(self, ws,
-                    ops::ResolveAccessRequest{.id = request, .outcome = std::move(outcome)});
-  });
+  return frame::admin_write(*this, std::array{std::move(workspaceId), std::move(id)},
+                            [outcome = std::move(outcome)](const auto& ids) mutable {
+                              return ops::ResolveAccessRequest{.id = ids[1],
+                                                               .outcome = std::move(outcome)};
+                            });
 }
 
 }  // namespace vusk

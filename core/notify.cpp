@@ -1,8 +1,8 @@
-#include "core/notify.h"
-
 #include <string>
 #include <unordered_map>
 #include <utility>
+
+#include "core/notify_p.h"
 
 namespace vusk::notify {
 

@@ -1,5 +1,3 @@
-#include "core/onboarding.h"
-
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <sys/stat.h>
@@ -13,11 +11,12 @@
 #include <filesystem>
 #include <utility>
 
-#include "core/admin.h"
-#include "core/catch_up.h"
+#include "core/admin_p.h"
 #include "core/dates.h"
-#include "core/lib.h"
-#include "core/session.h"
+#include "core/engine/catch_up.h"
+#include "core/engine/frame.h"
+#include "core/engine/session.h"
+#include "core/onboarding_p.h"
 
 namespace vusk {
 
@@ -675,23 +674,22 @@ Op<void> VuskClient::setDomainJoin(std::string workspaceId, bool on) const {
 
 Op<void> VuskClient::inviteByEmail(std::string workspaceId, std::vector<std::string> emails,
                                    bool admin) const {
-  return op<void>([workspaceId = std::move(workspaceId), emails = std::move(emails),
-                   admin](const VuskClient& self) mutable -> Step<void> {
-    VUSK_TRY(Uuid workspace, parse_id(workspaceId));
-    if (emails.empty()) return Result<void>{};
-    std::vector<Mutation> invites;
-    invites.reserve(emails.size());
-    for (auto& email : emails) {
-      invites.emplace_back(ops::InviteMember{.email = std::move(email),
-                                             .name = {},
-                                             .role = admin ? Role::admin : Role::member,
-                                             .channel_ids = {},
-                                             .project_ids = {},
-                                             .page_ids = {},
-                                             .note = {}});
-    }
-    return self.run(mutate, workspace, std::move(invites));
-  });
+  return frame::admin_write(
+      *this, std::array{std::move(workspaceId)},
+      [emails = std::move(emails), admin](const auto&) mutable {
+        std::vector<Mutation> invites;
+        invites.reserve(emails.size());
+        for (auto& email : emails) {
+          invites.emplace_back(ops::InviteMember{.email = std::move(email),
+                                                 .name = {},
+                                                 .role = admin ? Role::admin : Role::member,
+                                                 .channel_ids = {},
+                                                 .project_ids = {},
+                                                 .page_ids = {},
+                                                 .note = {}});
+        }
+        return invites;
+      });
 }
 
 Op<std::string> VuskClient::inviteLink(std::string workspaceId) const {
@@ -703,20 +701,18 @@ Op<std::string> VuskClient::inviteLink(std::string workspaceId) const {
 }
 
 Op<void> VuskClient::addStarterContent(std::string workspaceId, StarterChoice choice) const {
-  return op<void>(
-      [workspaceId = std::move(workspaceId), choice](const VuskClient& self) -> Step<void> {
-        VUSK_TRY(Uuid workspace, parse_id(workspaceId));
+  return frame::admin_write(
+      *this, std::array{std::move(workspaceId)},
+      [choice](const VuskClient& self, const auto& id) -> Result<std::vector<Mutation>> {
         std::vector<WorkflowState> states;
         std::optional<Uuid> me;
         Date today = Date::from_days(0);
         if (choice.project) {
-          VUSK_TRY(states, account::ordered_states(*self.inner(), workspace));
+          VUSK_TRY(states, account::ordered_states(*self.inner(), id[0]));
           me = self.inner()->user_id();
           today = today_in(self.zone(), self.now());
         }
-        std::vector<Mutation> starter = account::starter_ops(choice, states, today, me);
-        if (starter.empty()) return Result<void>{};
-        return self.run(mutate, workspace, std::move(starter));
+        return account::starter_ops(choice, states, today, me);
       });
 }
 

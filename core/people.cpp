@@ -1,16 +1,15 @@
-#include "core/people.h"
-
 #include <fmt/format.h>
 
 #include <array>
 #include <chrono>
 #include <utility>
 
-#include "core/calendar.h"
+#include "core/calendar_p.h"
 #include "core/dates.h"
-#include "core/issues.h"
-#include "core/lib.h"
-#include "core/optimistic.h"
+#include "core/engine/frame.h"
+#include "core/engine/optimistic.h"
+#include "core/issues_p.h"
+#include "core/people_p.h"
 
 namespace vusk {
 
@@ -34,14 +33,6 @@ Result<std::vector<ObjectWrite>> member_write(const Member& member) {
 }
 
 // The pending copies now, the mutation on a worker.
-Step<void> write_optimistically(const VuskClient& self, const Uuid& workspace,
-                                std::vector<ObjectWrite> writes, Mutation mutation) {
-  VUSK_TRY(PendingWrite pending, optimistic_local(*self.inner(), workspace, std::move(writes)));
-  std::vector<Mutation> mutations;
-  mutations.push_back(std::move(mutation));
-  return self.run(optimistic_send, workspace, std::move(mutations), std::move(pending));
-}
-
 struct DefaultRow {
   std::string_view key;
   bool inbox, desktop, phone;
@@ -65,10 +56,6 @@ static_assert(kDefaultRows.size() == kNotifyRowKeys.size());
 
 // ---------------------------------------------------------------------------------------------
 // Out of office
-
-OutOfOfficeRecord OutOfOfficeRecord::from(const OutOfOffice& ooo) {
-  return from(ooo, local_date(Zone::device(), DateTime::system_now().seconds));
-}
 
 OutOfOfficeRecord OutOfOfficeRecord::from(const OutOfOffice& ooo, const Date& today) {
   return OutOfOfficeRecord{
@@ -102,93 +89,100 @@ Result<std::optional<Member>> my_member(Inner& inner, std::string_view workspace
 Op<void> VuskClient::editProfile(std::string workspaceId, std::optional<std::string> fullName,
                                  std::optional<std::string> name, std::optional<std::string> phone,
                                  std::optional<std::string> avatarId, bool removePhoto) const {
-  return op<void>([workspaceId = std::move(workspaceId), fullName = std::move(fullName),
-                   name = std::move(name), phone = std::move(phone), avatarId = std::move(avatarId),
-                   removePhoto](const VuskClient& self) mutable -> Step<void> {
-    VUSK_TRY(Uuid ws, parse_id(workspaceId));
-    std::optional<Uuid> avatar;
-    if (avatarId) {
-      VUSK_TRY(Uuid parsed, parse_id(*avatarId));
-      avatar = parsed;
-    }
-    if (name && dates::trim_whitespace(*name).empty()) {
-      return invalid("Tell people what to call you.");
-    }
-    VUSK_TRY(std::optional<Member> member, my_member(*self.inner(), ws.str()));
+  return frame::optimistic_write(
+      *this, std::array{std::move(workspaceId)},
+      [fullName = std::move(fullName), name = std::move(name), phone = std::move(phone),
+       avatarId = std::move(avatarId),
+       removePhoto](const VuskClient& self, const auto& id) mutable -> Result<frame::Write> {
+        const Uuid ws = id[0];
+        std::optional<Uuid> avatar;
+        if (avatarId) {
+          VUSK_TRY(Uuid parsed, parse_id(*avatarId));
+          avatar = parsed;
+        }
+        if (name && dates::trim_whitespace(*name).empty()) {
+          return invalid("Tell people what to call you.");
+        }
+        VUSK_TRY(std::optional<Member> member, my_member(*self.inner(), ws.str()));
 
-    ProfilePatch patch{.full_name = fullName, .name = name, .phone = phone};
-    // Removing the photo wins over a new one, on the device as on the server.
-    if (removePhoto) {
-      patch.avatar_id.clear();
-    } else if (avatar) {
-      patch.avatar_id = *avatar;
-    }
+        ProfilePatch patch{.full_name = fullName, .name = name, .phone = phone};
+        // Removing the photo wins over a new one, on the device as on the server.
+        if (removePhoto) {
+          patch.avatar_id.clear();
+        } else if (avatar) {
+          patch.avatar_id = *avatar;
+        }
 
-    std::vector<ObjectWrite> writes;
-    if (member) {
-      Member copy = std::move(*member);
-      if (fullName) copy.full_name = trimmed(*fullName);
-      if (name) copy.name = trimmed(*name);
-      if (phone) copy.phone = trimmed(*phone);
-      if (removePhoto) {
-        copy.avatar_id.reset();
-      } else if (avatar) {
-        copy.avatar_id = avatar;
-      }
-      VUSK_TRY(writes, member_write(copy));
-    }
-    return write_optimistically(self, ws, std::move(writes),
-                                ops::UpdateProfile{.patch = std::move(patch)});
-  });
+        std::vector<ObjectWrite> writes;
+        if (member) {
+          Member copy = std::move(*member);
+          if (fullName) copy.full_name = trimmed(*fullName);
+          if (name) copy.name = trimmed(*name);
+          if (phone) copy.phone = trimmed(*phone);
+          if (removePhoto) {
+            copy.avatar_id.reset();
+          } else if (avatar) {
+            copy.avatar_id = avatar;
+          }
+          VUSK_TRY(writes, member_write(copy));
+        }
+        return frame::Write{.objects = std::move(writes),
+                            .mutations = {ops::UpdateProfile{.patch = std::move(patch)}}};
+      });
 }
 
 Op<void> VuskClient::syncTimeZone(std::string workspaceId, std::string timeZone) const {
-  return op<void>([workspaceId = std::move(workspaceId),
-                   timeZone = std::move(timeZone)](const VuskClient& self) mutable -> Step<void> {
-    VUSK_TRY(Uuid ws, parse_id(workspaceId));
-    VUSK_TRY(std::optional<Member> member, my_member(*self.inner(), ws.str()));
-    if (!member || timeZone.empty() || timeZone == member->time_zone) return Result<void>{};
-    member->time_zone = timeZone;
-    VUSK_TRY(auto writes, member_write(*member));
-    return write_optimistically(self, ws, std::move(writes),
-                                ops::UpdateProfile{.patch = {.time_zone = std::move(timeZone)}});
-  });
+  return frame::optimistic_write(
+      *this, std::array{std::move(workspaceId)},
+      [timeZone = std::move(timeZone)](const VuskClient& self,
+                                       const auto& id) mutable -> Result<frame::Write> {
+        const Uuid ws = id[0];
+        VUSK_TRY(std::optional<Member> member, my_member(*self.inner(), ws.str()));
+        if (!member || timeZone.empty() || timeZone == member->time_zone) return frame::Write{};
+        member->time_zone = timeZone;
+        VUSK_TRY(auto writes, member_write(*member));
+        return frame::Write{
+            .objects = std::move(writes),
+            .mutations = {ops::UpdateProfile{.patch = {.time_zone = std::move(timeZone)}}}};
+      });
 }
 
 Op<void> VuskClient::setOutOfOffice(std::string workspaceId,
                                     std::optional<OutOfOfficeRecord> ooo) const {
-  return op<void>([workspaceId = std::move(workspaceId),
-                   ooo = std::move(ooo)](const VuskClient& self) mutable -> Step<void> {
-    VUSK_TRY(Uuid ws, parse_id(workspaceId));
-    std::optional<OutOfOffice> period;
-    if (ooo) {
-      const auto starts = dates::ymd(ooo->startsOn);
-      if (!starts) return invalid(fmt::format("{} isn't a date", ooo->startsOn));
-      const auto ends = dates::ymd(ooo->endsOn);
-      if (!ends) return invalid(fmt::format("{} isn't a date", ooo->endsOn));
-      if (*ends < *starts) return invalid("Out of office has to end after it starts.");
-      period = OutOfOffice{.starts_on = *starts,
-                           .ends_on = *ends,
-                           .note = trimmed(ooo->note),
-                           .pause = ooo->pause,
-                           .block = ooo->block,
-                           .decline = ooo->decline};
-    }
-    VUSK_TRY(std::optional<Member> member, my_member(*self.inner(), ws.str()));
+  return frame::optimistic_write(
+      *this, std::array{std::move(workspaceId)},
+      [ooo = std::move(ooo)](const VuskClient& self,
+                             const auto& id) mutable -> Result<frame::Write> {
+        const Uuid ws = id[0];
+        std::optional<OutOfOffice> period;
+        if (ooo) {
+          const auto starts = dates::ymd(ooo->startsOn);
+          if (!starts) return invalid(fmt::format("{} isn't a date", ooo->startsOn));
+          const auto ends = dates::ymd(ooo->endsOn);
+          if (!ends) return invalid(fmt::format("{} isn't a date", ooo->endsOn));
+          if (*ends < *starts) return invalid("Out of office has to end after it starts.");
+          period = OutOfOffice{.starts_on = *starts,
+                               .ends_on = *ends,
+                               .note = trimmed(ooo->note),
+                               .pause = ooo->pause,
+                               .block = ooo->block,
+                               .decline = ooo->decline};
+        }
+        VUSK_TRY(std::optional<Member> member, my_member(*self.inner(), ws.str()));
 
-    std::vector<ObjectWrite> writes;
-    if (member) {
-      Member copy = *member;
-      copy.out_of_office = period;
-      // The blocking event is the server's; until it says otherwise the period keeps it.
-      if (period && period->block && member->out_of_office && member->out_of_office->event_id) {
-        copy.out_of_office->event_id = member->out_of_office->event_id;
-      }
-      VUSK_TRY(writes, member_write(copy));
-    }
-    return write_optimistically(self, ws, std::move(writes),
-                                ops::SetOutOfOffice{.ooo = std::move(period)});
-  });
+        std::vector<ObjectWrite> writes;
+        if (member) {
+          Member copy = *member;
+          copy.out_of_office = period;
+          // The blocking event is the server's; until it says otherwise the period keeps it.
+          if (period && period->block && member->out_of_office && member->out_of_office->event_id) {
+            copy.out_of_office->event_id = member->out_of_office->event_id;
+          }
+          VUSK_TRY(writes, member_write(copy));
+        }
+        return frame::Write{.objects = std::move(writes),
+                            .mutations = {ops::SetOutOfOffice{.ooo = std::move(period)}}};
+      });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -238,10 +232,6 @@ bool quiet_now(const NotifyPrefsRecord& prefs, const Zone& zone, std::int64_t no
   return t < 8 * kHour || t >= 19 * kHour;
 }
 
-bool quiet_now(const NotifyPrefsRecord& prefs) {
-  return quiet_now(prefs, Zone::device(), DateTime::system_now().seconds);
-}
-
 NotifyPrefsRecord VuskClient::notifyPrefs(std::string_view workspaceId) const {
   auto member = my_member(*inner_, workspaceId);
   if (!member || !*member) return filled(std::nullopt);
@@ -254,34 +244,36 @@ NotifyPrefsRecord VuskClient::notifyPrefs(std::string_view workspaceId) const {
 }
 
 Op<void> VuskClient::setNotifyPrefs(std::string workspaceId, NotifyPrefsRecord prefs) const {
-  return op<void>([workspaceId = std::move(workspaceId),
-                   prefs = std::move(prefs)](const VuskClient& self) mutable -> Step<void> {
-    VUSK_TRY(Uuid ws, parse_id(workspaceId));
-    VUSK_TRY(std::optional<Member> member, my_member(*self.inner(), ws.str()));
-    if (!member) return std::unexpected(CoreError::NotSignedIn{});
+  return frame::optimistic_write(
+      *this, std::array{std::move(workspaceId)},
+      [prefs = std::move(prefs)](const VuskClient& self,
+                                 const auto& id) mutable -> Result<frame::Write> {
+        const Uuid ws = id[0];
+        VUSK_TRY(std::optional<Member> member, my_member(*self.inner(), ws.str()));
+        if (!member) return std::unexpected(CoreError::NotSignedIn{});
 
-    std::vector<NotifyRow> rows;
-    rows.reserve(prefs.rows.size());
-    for (auto& row : prefs.rows) {
-      rows.push_back({std::move(row.key), row.inbox, row.desktop, row.phone});
-    }
-    const NotifyPrefs stored{.id = member->id,
-                             .workspace_id = ws,
-                             .user_id = member->user_id,
-                             .rows = rows,
-                             .quiet = prefs.quiet,
-                             .quiet_schedule = prefs.quietSchedule,
-                             .digest = prefs.digest};
-    VUSK_TRY(json::Value value, ser(stored));
-    std::vector<ObjectWrite> writes;
-    writes.push_back({EntityKind::notify_prefs, member->id.str(), std::move(value)});
-    return write_optimistically(
-        self, ws, std::move(writes),
-        ops::SetNotifyPrefs{.rows = std::move(rows),
-                            .quiet = prefs.quiet,
-                            .quiet_schedule = std::move(prefs.quietSchedule),
-                            .digest = std::move(prefs.digest)});
-  });
+        std::vector<NotifyRow> rows;
+        rows.reserve(prefs.rows.size());
+        for (auto& row : prefs.rows) {
+          rows.push_back({std::move(row.key), row.inbox, row.desktop, row.phone});
+        }
+        const NotifyPrefs stored{.id = member->id,
+                                 .workspace_id = ws,
+                                 .user_id = member->user_id,
+                                 .rows = rows,
+                                 .quiet = prefs.quiet,
+                                 .quiet_schedule = prefs.quietSchedule,
+                                 .digest = prefs.digest};
+        VUSK_TRY(json::Value value, ser(stored));
+        std::vector<ObjectWrite> writes;
+        writes.push_back({EntityKind::notify_prefs, member->id.str(), std::move(value)});
+        return frame::Write{
+            .objects = std::move(writes),
+            .mutations = {ops::SetNotifyPrefs{.rows = std::move(rows),
+                                              .quiet = prefs.quiet,
+                                              .quiet_schedule = std::move(prefs.quietSchedule),
+                                              .digest = std::move(prefs.digest)}}};
+      });
 }
 
 }  // namespace vusk

@@ -1,24 +1,14 @@
 #pragma once
-// The signed-in person's own settings in one workspace: the profile on their member record, the
-// out-of-office period, and the notification preferences with their quiet hours. Every write is
-// an optimistic write (core/optimistic.h) of the member or of the preferences object.
-//
-// "Today" and the time of day are the device's (a Zone), never the zone on the profile.
+// The signed-in person's own settings in one workspace as the app edits them: the out-of-office
+// period and the notification preferences.
 
-#include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
-
-#include "core/errors.h"
-#include "core/zone.h"
-#include "protocol/entities.h"
-#include "protocol/time.h"
 
 namespace vusk {
 
-class Inner;
+struct Date;
+struct OutOfOffice;
 
 // An out-of-office period as the app shows and edits it; days as "%Y-%m-%d".
 struct OutOfOfficeRecord {
@@ -31,8 +21,6 @@ struct OutOfOfficeRecord {
   // Today lies within the period; made on output, never read.
   bool active = false;
 
-  // `active` for the device's zone and clock now.
-  static OutOfOfficeRecord from(const OutOfOffice& ooo);
   static OutOfOfficeRecord from(const OutOfOffice& ooo, const Date& today);
 
   bool operator==(const OutOfOfficeRecord&) const = default;
@@ -55,19 +43,5 @@ struct NotifyPrefsRecord {
 
   bool operator==(const NotifyPrefsRecord&) const = default;
 };
-
-// The person's member in the workspace, or nothing when it is not cached. NotSignedIn without a
-// session. Takes the cache lock itself.
-Result<std::optional<Member>> my_member(Inner& inner, std::string_view workspace_id);
-
-// The switches a kind of notification has until the person changes them.
-[[nodiscard]] NotifyRowRecord default_row(std::string_view key);
-// The ten rows in their fixed order (stored rows of other keys and later duplicates left out),
-// the stored choices, and the defaults for whatever is not stored.
-[[nodiscard]] NotifyPrefsRecord filled(const std::optional<NotifyPrefs>& stored);
-// Whether quiet hours hold at `now` (seconds since 1970) on the zone's clocks.
-[[nodiscard]] bool quiet_now(const NotifyPrefsRecord& prefs, const Zone& zone, std::int64_t now);
-// The same on the device's zone and clock.
-[[nodiscard]] bool quiet_now(const NotifyPrefsRecord& prefs);
 
 }  // namespace vusk

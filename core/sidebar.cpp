@@ -1,14 +1,12 @@
-#include "core/sidebar.h"
-
-
 #include <algorithm>
 #include <limits>
 #include <utility>
 
-#include "core/channels.h"
-#include "core/lib.h"
-#include "core/store.h"
-#include "core/text.h"
+#include "core/channels_p.h"
+#include "core/engine/frame.h"
+#include "core/engine/store.h"
+#include "core/engine/text.h"
+#include "core/sidebar_p.h"
 
 namespace vusk {
 

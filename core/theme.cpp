@@ -2,8 +2,9 @@
 
 #include <utility>
 
-#include "core/admin.h"
-#include "core/lib.h"
+#include "core/admin_p.h"
+#include "core/engine/frame.h"
+#include "protocol/theme.h"
 
 namespace vusk {
 
@@ -72,15 +73,13 @@ ThemeRecord VuskClient::workspaceTheme(std::string_view workspaceId) const {
 
 Op<void> VuskClient::setWorkspaceTheme(std::string workspaceId,
                                        std::optional<std::string> themeCode) const {
-  return op<void>([workspaceId = std::move(workspaceId),
-                   themeCode = std::move(themeCode)](const VuskClient& self) mutable -> Step<void> {
-    VUSK_TRY(Uuid ws, parse_id(workspaceId));
-    // Only a check: the code goes to the server exactly as typed.
-    if (themeCode) VUSK_TRY_VOID(themeFromCode(*themeCode));
-    std::vector<Mutation> mutations;
-    mutations.push_back(ops::SetWorkspaceTheme{.theme_code = std::move(themeCode)});
-    return self.run(mutate, ws, std::move(mutations));
-  });
+  return frame::admin_write(
+      *this, std::array{std::move(workspaceId)},
+      [themeCode = std::move(themeCode)](const auto&) mutable -> Result<Mutation> {
+        // Only a check: the code goes to the server exactly as typed.
+        if (themeCode) VUSK_TRY_VOID(themeFromCode(*themeCode));
+        return ops::SetWorkspaceTheme{.theme_code = std::move(themeCode)};
+      });
 }
 
 }  // namespace vusk

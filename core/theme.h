@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "core/errors.h"
-#include "protocol/theme.h"
 
 namespace vusk {
+
+struct ThemeTokens;
 
 struct ThemeRecord {
   std::string name;

@@ -1,11 +1,12 @@
-#include "core/admin.h"
-
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "core/admin_p.h"
+#include "core/issues_p.h"
 #include "tests/core/sync_fixture.h"
 
 namespace vusk {

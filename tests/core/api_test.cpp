@@ -1,4 +1,7 @@
+#include "core/engine/api.h"
+
 #include <arpa/inet.h>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -10,8 +13,7 @@
 #include <fstream>
 #include <future>
 
-#include "core/api.h"
-#include "core/runtime.h"
+#include "core/engine/runtime.h"
 #include "tests/core/test_support.h"
 #include "tests/fake_server/server.h"
 
@@ -94,7 +96,8 @@ class ApiTest : public ::testing::Test {
 
 TEST_F(ApiTest, JsonAnswersMapToOneError) {
   const std::string url = server.url() + "/v1/me";
-  const CoreError undecodable = CoreError::Network{"error decoding response body for url (" + url + ")"};
+  const CoreError undecodable =
+      CoreError::Network{"error decoding response body for url (" + url + ")"};
   struct Case {
     unsigned status;
     std::string body;
@@ -174,8 +177,8 @@ TEST_F(ApiTest, SendsTheTokenOnlyWhenGiven) {
 
   ASSERT_TRUE(run(api.get<json::Value>("/v1/echo", std::nullopt)));
   ASSERT_TRUE(run(api.get<json::Value>("/v1/echo", std::string("t1"))));
-  auto posted = run(
-      api.post<json::Value>("/v1/echo", std::nullopt, DevSignInRequest{"a@example.com", "A"}));
+  auto posted =
+      run(api.post<json::Value>("/v1/echo", std::nullopt, DevSignInRequest{"a@example.com", "A"}));
   ASSERT_TRUE(posted);
   EXPECT_EQ(json::dump(*posted), R"({"ok":true})");
 
@@ -192,7 +195,8 @@ TEST_F(ApiTest, SendsTheTokenOnlyWhenGiven) {
 }
 
 TEST_F(ApiTest, ADroppedConnectionIsNotRetried) {
-  server.route("POST", "/v1/echo", fake::Auth::none, [](const fake::Request&) { return ok_json(); });
+  server.route("POST", "/v1/echo", fake::Auth::none,
+               [](const fake::Request&) { return ok_json(); });
   ASSERT_TRUE(run(api.post<json::Value>("/v1/echo", token, json::Value::empty_object())));
   // Dropped after the server read it, on the connection the first request left open.
   server.reset_next("POST", "/v1/echo");
@@ -295,8 +299,10 @@ TEST_F(ApiTest, RedirectsKeepTheTokenAtHome) {
                [](const fake::Request&) { return redirect("/v1/landing"); });
   server.route("GET", "/v1/ftp", fake::Auth::none,
                [](const fake::Request&) { return redirect("ftp://127.0.0.1/v1/landing"); });
-  server.route("GET", "/v1/landing", fake::Auth::none, [](const fake::Request&) { return ok_json(); });
-  other.route("GET", "/v1/landing", fake::Auth::none, [](const fake::Request&) { return ok_json(); });
+  server.route("GET", "/v1/landing", fake::Auth::none,
+               [](const fake::Request&) { return ok_json(); });
+  other.route("GET", "/v1/landing", fake::Auth::none,
+              [](const fake::Request&) { return ok_json(); });
 
   ASSERT_TRUE(run(api.get<json::Value>("/v1/here", std::string("tok"))));
   auto home = server.requests("GET", "/v1/landing");
@@ -343,11 +349,12 @@ TEST(ApiEncodingTest, PathSegmentsAndFormValues) {
 }
 
 TEST_F(ApiTest, PathsThatLeaveTheApiAreRefused) {
-  for (const char* path : {"/v1/join/..", "/v1/join/%2e%2E/me", "/v1/./me", "/v1/join/.?x=1",
-                           "/v2/me", "v1/me", ""}) {
+  for (const char* path :
+       {"/v1/join/..", "/v1/join/%2e%2E/me", "/v1/./me", "/v1/join/.?x=1", "/v2/me", "v1/me", ""}) {
     auto answer = run(api.get<json::Value>(path, token));
     ASSERT_FALSE(answer) << path;
-    EXPECT_EQ(answer.error(), CoreError(CoreError::Invalid{fmt::format("not a server path: {}", path)}));
+    EXPECT_EQ(answer.error(),
+              CoreError(CoreError::Invalid{fmt::format("not a server path: {}", path)}));
   }
   EXPECT_TRUE(server.requests().empty());
 
@@ -364,8 +371,8 @@ TEST_F(ApiTest, UploadQueriesAreFormEncoded) {
   server.add_member(ws, ada);
   const Uuid page = id(9);
 
-  auto plain = run(api.upload_bytes(token, ws, "my notes & plans.txt", "text/plain", "hello",
-                                    std::nullopt));
+  auto plain =
+      run(api.upload_bytes(token, ws, "my notes & plans.txt", "text/plain", "hello", std::nullopt));
   ASSERT_TRUE(plain) << plain.error().text();
   EXPECT_EQ(plain->name, "my notes & plans.txt");
   EXPECT_EQ(plain->size, 5);
@@ -374,8 +381,7 @@ TEST_F(ApiTest, UploadQueriesAreFormEncoded) {
 
   auto logged = server.requests("POST", "/v1/workspaces/" + ws.str() + "/files");
   ASSERT_EQ(logged.size(), 2u);
-  EXPECT_EQ(logged[0].target,
-            "/v1/workspaces/" + ws.str() + "/files?name=my+notes+%26+plans.txt");
+  EXPECT_EQ(logged[0].target, "/v1/workspaces/" + ws.str() + "/files?name=my+notes+%26+plans.txt");
   EXPECT_EQ(logged[0].header("content-type"), "text/plain");
   EXPECT_EQ(logged[0].body, "hello");
   EXPECT_EQ(logged[1].target,
@@ -459,9 +465,8 @@ TEST_F(ApiTest, ManyRequestsAtOnce) {
   for (int i = 0; i < kCount; ++i) {
     auto promise = std::make_shared<std::promise<Result<SessionResponse>>>();
     answers.push_back(promise->get_future());
-    runtime->spawn<SessionResponse>(api.me(token), [promise](Result<SessionResponse> r) {
-      promise->set_value(std::move(r));
-    });
+    runtime->spawn<SessionResponse>(
+        api.me(token), [promise](Result<SessionResponse> r) { promise->set_value(std::move(r)); });
   }
   for (auto& answer : answers) {
     auto me = answer.get();
@@ -478,9 +483,8 @@ TEST(ApiShutdownTest, TheRuntimeMayGoWhileARequestWaits) {
   server.hang_next("GET", "/v1/me");
   std::promise<Result<SessionResponse>> promise;
   auto future = promise.get_future();
-  runtime->spawn<SessionResponse>(api->me("t"), [&promise](Result<SessionResponse> r) {
-    promise.set_value(std::move(r));
-  });
+  runtime->spawn<SessionResponse>(
+      api->me("t"), [&promise](Result<SessionResponse> r) { promise.set_value(std::move(r)); });
   for (int i = 0; i < 500 && server.hung_count() == 0; ++i) std::this_thread::sleep_for(10ms);
   ASSERT_EQ(server.hung_count(), 1u);
   runtime.reset();

@@ -1,5 +1,4 @@
-#include "core/calendar.h"
-
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -8,7 +7,8 @@
 #include <future>
 #include <limits>
 
-#include "core/lib.h"
+#include "core/calendar_p.h"
+#include "core/engine/frame.h"
 #include "tests/core/sync_fixture.h"
 #include "tests/core/test_support.h"
 

@@ -1,4 +1,4 @@
-#include "core/catch_up.h"
+#include "core/engine/catch_up.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <charconv>
 #include <future>
 
-#include "core/notify.h"
+#include "core/notify_p.h"
 #include "tests/core/sync_fixture.h"
 
 namespace vusk {

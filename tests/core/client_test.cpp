@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 
@@ -9,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-#include "core/lib.h"
+#include "core/engine/frame.h"
 #include "tests/core/test_support.h"
 
 namespace vusk {

@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -7,8 +8,8 @@
 #include <chrono>
 #include <thread>
 
-#include "core/catch_up.h"
-#include "core/lib.h"
+#include "core/engine/catch_up.h"
+#include "core/engine/frame.h"
 #include "tests/core/test_support.h"
 
 namespace vusk {

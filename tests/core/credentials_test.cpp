@@ -1,6 +1,8 @@
 // The Secret Service store against a real gnome-keyring-daemon on the session bus (scripts/test
 // runs the suite inside dbus-run-session). Skipped only when there is no session bus at all.
 
+#include "core/engine/credentials.h"
+
 #include <fcntl.h>
 #include <gio/gio.h>
 #include <gtest/gtest.h>
@@ -13,9 +15,8 @@
 #include <cstdlib>
 #include <thread>
 
-#include "core/credentials.h"
-#include "core/lib.h"
-#include "core/session.h"
+#include "core/engine/frame.h"
+#include "core/engine/session.h"
 #include "tests/core/test_support.h"
 #include "tests/fake_server/server.h"
 
@@ -35,8 +36,8 @@ bool secret_service_on_bus() {
     return false;
   }
   GVariant* reply = g_dbus_connection_call_sync(
-      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-      "NameHasOwner", g_variant_new("(s)", "org.freedesktop.secrets"), G_VARIANT_TYPE("(b)"),
+      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+      g_variant_new("(s)", "org.freedesktop.secrets"), G_VARIANT_TYPE("(b)"),
       G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
   gboolean owned = FALSE;
   if (reply) {

@@ -1,3 +1,5 @@
+#include "core/engine/files.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -6,8 +8,7 @@
 #include <sstream>
 #include <thread>
 
-#include "core/files.h"
-#include "core/lib.h"
+#include "core/engine/frame.h"
 #include "tests/core/test_support.h"
 #include "tests/fake_server/server.h"
 
@@ -39,7 +40,8 @@ std::vector<std::string> names_in(const fs::path& folder) {
 // Names, types and records
 
 TEST(FilesNamesTest, MimeTypes) {
-  const std::string docx = "application/vnd.openxmlformats-officedocument.wordprocessingml.document";
+  const std::string docx =
+      "application/vnd.openxmlformats-officedocument.wordprocessingml.document";
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"Report.PDF", "application/pdf"},
       {"notes.md", "text/plain"},

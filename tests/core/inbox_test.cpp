@@ -1,11 +1,11 @@
-#include "core/inbox.h"
-
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <future>
 
-#include "core/lib.h"
+#include "core/engine/frame.h"
+#include "core/inbox_p.h"
 #include "tests/core/sync_fixture.h"
 #include "tests/core/test_support.h"
 

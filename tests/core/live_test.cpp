@@ -1,5 +1,6 @@
-#include "core/live.h"
+#include "core/engine/live.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -22,7 +23,7 @@
 #include <fstream>
 #include <thread>
 
-#include "core/session.h"
+#include "core/engine/session.h"
 #include "tests/core/sync_fixture.h"
 
 namespace vusk {

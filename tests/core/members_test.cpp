@@ -1,9 +1,9 @@
-#include "core/members.h"
-
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "core/members_p.h"
 #include "tests/core/sync_fixture.h"
 
 namespace vusk {

@@ -1,5 +1,3 @@
-#include "core/onboarding.h"
-
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/lib.h"
-#include "core/session.h"
+#include "core/engine/frame.h"
+#include "core/engine/session.h"
+#include "core/onboarding_p.h"
 #include "tests/core/sync_fixture.h"
 
 namespace vusk {

@@ -1,5 +1,6 @@
-#include "core/optimistic.h"
+#include "core/engine/optimistic.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <future>
@@ -52,7 +53,7 @@ class OptimisticTest : public test::SyncFixture {
                                   std::vector<Mutation> mutations) {
     auto promise = std::make_shared<std::promise<Result<void>>>();
     auto future = promise->get_future();
-    client->optimistic(workspace, std::move(writes), std::move(mutations))
+    frame::optimistic(*client, workspace, std::move(writes), std::move(mutations))
         .start([promise](Result<void> r) { promise->set_value(std::move(r)); });
     return future;
   }
@@ -177,12 +178,14 @@ TEST_F(OptimisticTest, CacheFailureMidwayKeepsEarlierCopiesAndSendsNothing) {
 
 TEST_F(OptimisticTest, AbandonedWriteStillReachesTheServer) {
   server.fail_next("POST", std::string(kMutations), 500, R"({"error":"later"})");
-  client->optimistic(workspace, {label_write(100, workspace, "Gone")}, {rename(100, "Gone")})
+  frame::optimistic(*client, workspace, {label_write(100, workspace, "Gone")},
+                    {rename(100, "Gone")})
       .start();  // the Op goes at once
   ASSERT_TRUE(listener->wait_for(2));
   EXPECT_EQ(cached(EntityKind::label, id(100)), old_text);
 
-  client->optimistic(workspace, {label_write(101, workspace, "Kept")}, {create(101, "Kept")})
+  frame::optimistic(*client, workspace, {label_write(101, workspace, "Kept")},
+                    {create(101, "Kept")})
       .start();
   ASSERT_TRUE(test::eventually([&] { return pending(EntityKind::label, id(101)) == false; }));
   EXPECT_TRUE(server.object(workspace, "label", id(101)));

@@ -1,5 +1,4 @@
-#include "core/people.h"
-
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <future>
@@ -7,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/lib.h"
+#include "core/calendar_p.h"
+#include "core/engine/frame.h"
+#include "core/people_p.h"
 #include "tests/core/sync_fixture.h"
 
 namespace vusk {

@@ -1,13 +1,13 @@
-#include "core/sidebar.h"
-
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "core/lib.h"
-#include "core/store.h"
+#include "core/engine/frame.h"
+#include "core/engine/store.h"
+#include "core/sidebar_p.h"
 #include "tests/core/sync_fixture.h"
 #include "tests/core/test_support.h"
 

@@ -1,5 +1,6 @@
-#include "core/store.h"
+#include "core/engine/store.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 

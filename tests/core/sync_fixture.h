@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/lib.h"
+#include "core/engine/frame.h"
 #include "tests/core/test_support.h"
 #include "tests/fake_server/server.h"
 

@@ -1,5 +1,6 @@
 #include "core/theme.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <future>
@@ -7,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/lib.h"
+#include "core/engine/frame.h"
 #include "tests/core/sync_fixture.h"
 
 namespace vusk {

@@ -1,7 +1,6 @@
 #pragma once
-// The worker runtime of a client (one io_context run by two named threads, plus a pool for
-// blocking file work) and the lazy asynchronous operation `Op<T>` that hands its network part
-// to it.
+// The worker runtime of a client: one io_context run by two named threads, plus a pool for
+// blocking file work.
 
 #include <atomic>
 #include <boost/asio/awaitable.hpp>
@@ -26,14 +25,11 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/op.h"
 
 namespace vusk {
 
 namespace asio = boost::asio;
-
-// Receives the result of an operation exactly once.
-template <class T>
-using Callback = std::move_only_function<void(Result<T>)>;
 
 namespace detail {
 
@@ -159,66 +155,5 @@ template <class F>
 asio::awaitable<std::invoke_result_t<F&>> blocking(asio::thread_pool::executor_type pool, F f) {
   return asio::co_spawn(pool, detail::call_blocking(std::move(f)), asio::use_awaitable);
 }
-
-// What the local part of an operation decided: a result (the operation ends there, inline) or
-// the network part to hand to the runtime.
-template <class T>
-class Step {
- public:
-  using Task = asio::awaitable<Result<T>>;
-
-  template <class U>
-  requires std::is_constructible_v<Result<T>, U &&> Step(U&& decided)
-      : v_(std::in_place_index<0>, std::forward<U>(decided)) {}
-  Step(Task task) : v_(std::in_place_index<1>, std::move(task)) {}
-
-  [[nodiscard]] bool decided() const { return v_.index() == 0; }
-  Result<T>& result() { return std::get<0>(v_); }
-  Task& task() { return std::get<1>(v_); }
-
- private:
-  std::variant<Result<T>, Task> v_;
-};
-
-// A lazy asynchronous operation. Making one runs nothing; start() runs the local part on the
-// calling thread and hands the network part to the runtime. The callback gets the result on a
-// core thread, or inline when the local part decided. Dropping an Op that was never started
-// leaves no trace; dropping a started one lets its task run to the end.
-template <class T>
-class [[nodiscard]] Op {
- public:
-  using Body = std::move_only_function<void(Callback<T>)>;
-
-  // `owner` (the client) is kept until the Op is destroyed, started or not.
-  explicit Op(Body body, std::shared_ptr<const void> owner = {})
-      : owner_(std::move(owner)), body_(std::move(body)) {}
-  Op(Op&&) noexcept = default;
-  Op& operator=(Op&&) noexcept = default;
-  Op(const Op&) = delete;
-  Op& operator=(const Op&) = delete;
-
-  [[nodiscard]] bool started() const { return !body_; }
-
-  // Starts the operation once; an internal fault of the local part propagates to the caller.
-  void start(Callback<T> done = {}) {
-    if (!body_) throw InternalFault("operation started twice");
-    Body body = std::move(body_);
-    body_ = nullptr;
-    body(std::move(done));
-  }
-
-  // Starts the operation and blocks until its result; for tests and tools, never on a core
-  // thread.
-  Result<T> wait() {
-    auto promise = std::make_shared<std::promise<Result<T>>>();
-    auto future = promise->get_future();
-    start([promise](Result<T> result) { promise->set_value(std::move(result)); });
-    return future.get();
-  }
-
- private:
-  std::shared_ptr<const void> owner_;  // declared first, so it goes after the body
-  Body body_;
-};
 
 }  // namespace vusk

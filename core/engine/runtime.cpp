@@ -1,5 +1,6 @@
-#include "core/runtime.h"
+#include "core/engine/runtime.h"
 
+#include <fmt/format.h>
 #include <pthread.h>
 
 #include <boost/asio/bind_cancellation_slot.hpp>

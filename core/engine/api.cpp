@@ -1,8 +1,9 @@
-#include "core/api.h"
+#include "core/engine/api.h"
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -236,7 +237,8 @@ std::string status_line(std::uint16_t status) {
       {511, "Network Authentication Required"},
   };
   auto it = kPhrases.find(status);
-  return fmt::format("{:03} {}", status, it == kPhrases.end() ? "<unknown status code>" : it->second);
+  return fmt::format("{:03} {}", status,
+                     it == kPhrases.end() ? "<unknown status code>" : it->second);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -429,10 +431,10 @@ class HttpEngine : public std::enable_shared_from_this<HttpEngine> {
       data.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
       auto engine = weak.lock();
       if (!engine || !engine->strand_) return;
-      asio::post(*engine->strand_, [engine, transfer, data = std::move(data),
-                                    error = std::move(error)]() mutable {
-        engine->deliver(transfer, std::move(data), std::move(error));
-      });
+      asio::post(*engine->strand_,
+                 [engine, transfer, data = std::move(data), error = std::move(error)]() mutable {
+                   engine->deliver(transfer, std::move(data), std::move(error));
+                 });
     });
   }
 
@@ -474,10 +476,10 @@ class HttpEngine : public std::enable_shared_from_this<HttpEngine> {
     // Always posted: the awaiting coroutine never resumes inside curl's callbacks.
     transfer->complete = [executor, handler = std::move(handler)](error_code ec,
                                                                   HttpOutcome outcome) mutable {
-      asio::post(executor, [handler = std::move(handler), ec,
-                            outcome = std::move(outcome)]() mutable {
-        std::move(handler)(ec, std::move(outcome));
-      });
+      asio::post(executor,
+                 [handler = std::move(handler), ec, outcome = std::move(outcome)]() mutable {
+                   std::move(handler)(ec, std::move(outcome));
+                 });
     };
     if (slot.is_connected()) {
       slot.assign([weak_engine = weak_from_this(),
@@ -784,7 +786,8 @@ Result<void> Api::check_address() const {
 CoreError Api::answer_error(const HttpAnswer& answer) {
   if (answer.status == 401) return CoreError::NotSignedIn{};
   auto error = json::from_text<ApiError>(answer.body);
-  return CoreError::Server{answer.status, error ? std::move(error->error) : status_line(answer.status)};
+  return CoreError::Server{answer.status,
+                           error ? std::move(error->error) : status_line(answer.status)};
 }
 
 std::string Api::decoding_error(std::string_view url) {
@@ -818,9 +821,8 @@ asio::awaitable<Result<HttpAnswer>> Api::send(Request request) const {
   auto transfer = std::make_shared<Transfer>();
   std::int64_t upload_size = 0;
   if (request.body_file) {
-    OpenedFile file = co_await asio::co_spawn(engine->file_executor(),
-                                              open_for_upload(*request.body_file),
-                                              asio::use_awaitable);
+    OpenedFile file = co_await asio::co_spawn(
+        engine->file_executor(), open_for_upload(*request.body_file), asio::use_awaitable);
     if (file.fd < 0) co_return std::unexpected(CoreError::Storage{std::move(file.error)});
     transfer->upload = std::make_unique<detail::Upload>(file.fd, engine->file_executor());
     upload_size = file.size;
@@ -876,9 +878,9 @@ asio::awaitable<Result<HttpAnswer>> Api::send(Request request) const {
   if (outcome.code != CURLE_OK) {
     // An answer that had begun to arrive (anything but a redirect) failed in its body.
     const bool answered = outcome.status >= 200 && !(outcome.status >= 300 && outcome.status < 400);
-    co_return std::unexpected(CoreError::Network{
-        fmt::format("{} for url ({})", answered ? "error reading response body" : "error sending request",
-                    request.url)});
+    co_return std::unexpected(CoreError::Network{fmt::format(
+        "{} for url ({})", answered ? "error reading response body" : "error sending request",
+        request.url)});
   }
   co_return HttpAnswer{static_cast<std::uint16_t>(outcome.status), std::move(outcome.body),
                        std::move(request.url)};
@@ -965,9 +967,8 @@ std::string upload_url(const std::string& base, const Uuid& workspace, std::stri
 
 }  // namespace
 
-asio::awaitable<Result<Attachment>> Api::upload(std::string token, Uuid workspace,
-                                                std::string name, std::string mime,
-                                                std::string path,
+asio::awaitable<Result<Attachment>> Api::upload(std::string token, Uuid workspace, std::string name,
+                                                std::string mime, std::string path,
                                                 std::optional<Uuid> page) const {
   Request request{.post = true,
                   .url = upload_url(base_, workspace, name, page),

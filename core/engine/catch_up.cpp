@@ -1,4 +1,4 @@
-#include "core/catch_up.h"
+#include "core/engine/catch_up.h"
 
 #include <algorithm>
 #include <boost/asio/this_coro.hpp>
@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/lib.h"
-#include "core/notify.h"
+#include "core/engine/frame.h"
+#include "core/notify_p.h"
 
 namespace vusk {
 

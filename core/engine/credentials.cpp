@@ -1,4 +1,4 @@
-#include "core/credentials.h"
+#include "core/engine/credentials.h"
 
 #include <libsecret/secret.h>
 
@@ -9,15 +9,21 @@ namespace vusk {
 namespace {
 
 const SecretSchema* token_schema() {
-  static const SecretSchema schema = {
-      "app.vusk.SessionToken",
-      SECRET_SCHEMA_NONE,
-      {
-          {"application", SECRET_SCHEMA_ATTRIBUTE_STRING},
-          {"data_folder", SECRET_SCHEMA_ATTRIBUTE_STRING},
-          {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
-      },
-      0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  static const SecretSchema schema = {"app.vusk.SessionToken",
+                                      SECRET_SCHEMA_NONE,
+                                      {
+                                          {"application", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                          {"data_folder", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                          {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                      },
+                                      0,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr};
   return &schema;
 }
 
@@ -68,9 +74,9 @@ SecretServiceStore::SecretServiceStore(std::string application)
 
 Result<std::optional<std::string>> SecretServiceStore::read(const std::string& folder) {
   GError* error = nullptr;
-  gchar* secret = secret_password_lookup_sync(token_schema(), nullptr, &error, "application",
-                                              application_.c_str(), "data_folder",
-                                              folder.c_str(), nullptr);
+  gchar* secret =
+      secret_password_lookup_sync(token_schema(), nullptr, &error, "application",
+                                  application_.c_str(), "data_folder", folder.c_str(), nullptr);
   if (error) {
     if (secret) secret_password_free(secret);
     return std::unexpected(secret_error(error, "the secret service failed"));
@@ -84,10 +90,9 @@ Result<std::optional<std::string>> SecretServiceStore::read(const std::string& f
 Result<void> SecretServiceStore::write(const std::string& folder, const std::string& token) {
   GError* error = nullptr;
   const std::string label = "Vusk session (" + folder + ")";
-  gboolean ok = secret_password_store_sync(token_schema(), SECRET_COLLECTION_DEFAULT,
-                                           label.c_str(), token.c_str(), nullptr, &error,
-                                           "application", application_.c_str(), "data_folder",
-                                           folder.c_str(), nullptr);
+  gboolean ok = secret_password_store_sync(
+      token_schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), token.c_str(), nullptr, &error,
+      "application", application_.c_str(), "data_folder", folder.c_str(), nullptr);
   if (error || !ok) return std::unexpected(secret_error(error, "the secret was not stored"));
   return {};
 }
@@ -95,8 +100,8 @@ Result<void> SecretServiceStore::write(const std::string& folder, const std::str
 Result<void> SecretServiceStore::remove(const std::string& folder) {
   GError* error = nullptr;
   // False without an error means there was nothing to remove.
-  secret_password_clear_sync(token_schema(), nullptr, &error, "application",
-                             application_.c_str(), "data_folder", folder.c_str(), nullptr);
+  secret_password_clear_sync(token_schema(), nullptr, &error, "application", application_.c_str(),
+                             "data_folder", folder.c_str(), nullptr);
   if (error) return std::unexpected(secret_error(error, "the secret service failed"));
   return {};
 }

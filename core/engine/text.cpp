@@ -1,4 +1,4 @@
-#include "core/text.h"
+#include "core/engine/text.h"
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>

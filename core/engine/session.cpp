@@ -1,10 +1,10 @@
-#include "core/session.h"
+#include "core/engine/session.h"
 
 #include <utility>
 
-#include "core/catch_up.h"
-#include "core/files.h"
-#include "core/lib.h"
+#include "core/engine/catch_up.h"
+#include "core/engine/files.h"
+#include "core/engine/frame.h"
 
 namespace vusk {
 
@@ -61,8 +61,8 @@ Result<void> save_session(Inner& inner, const SessionResponse& session,
   record.token.clear();
   const std::string text = json::to_text(record);
 
-  std::optional<CacheLock> store = generation ? inner.lock_store_at(*generation)
-                                              : std::optional<CacheLock>(inner.lock_store());
+  std::optional<CacheLock> store =
+      generation ? inner.lock_store_at(*generation) : std::optional<CacheLock>(inner.lock_store());
   if (!store) return std::unexpected(CoreError::NotSignedIn{});
   if (!session.token.empty()) VUSK_TRY_VOID(inner.credentials().write(session.token));
   return (*store)->set_kv(kRecordKey, text);
@@ -147,8 +147,8 @@ asio::awaitable<Result<SessionInfo>> sign_in_dev_task(std::shared_ptr<Inner> inn
   auto answer = co_await inner->api().dev_sign_in(std::move(email), std::move(name));
   if (!answer) co_return std::unexpected(std::move(answer).error());
   if (answer->token.empty()) {
-    co_return std::unexpected(CoreError::Network{
-        Api::decoding_error(inner->api().base() + "/v1/auth/dev-sign-in")});
+    co_return std::unexpected(
+        CoreError::Network{Api::decoding_error(inner->api().base() + "/v1/auth/dev-sign-in")});
   }
   co_return session::start_session(*inner, std::move(*answer));
 }

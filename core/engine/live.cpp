@@ -1,4 +1,4 @@
-#include "core/live.h"
+#include "core/engine/live.h"
 
 #include <openssl/ssl.h>
 
@@ -21,8 +21,8 @@
 #include <unordered_set>
 #include <variant>
 
-#include "core/catch_up.h"
-#include "core/lib.h"
+#include "core/engine/catch_up.h"
+#include "core/engine/frame.h"
 
 namespace vusk {
 

@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "core/errors.h"
+#include "core/options.h"
 #include "protocol/entities.h"
 #include "protocol/json.h"
 #include "protocol/record.h"
@@ -36,13 +37,8 @@ struct HttpAnswer {
 
 // Limits that keep a dead peer from holding a request for ever. A request that keeps moving
 // data, however slowly, is never cut.
-struct HttpOptions {
-  std::chrono::milliseconds connectTimeout{15000};
-  // A request that moves fewer than `stallBytesPerSecond` bytes a second for this long (whole
-  // seconds) ends with Network.
-  std::chrono::seconds stallTime{60};
-  long stallBytesPerSecond = 1;
-  // Where uploads read their file; the network executor when empty.
+// The limits, and where uploads read their file (the network executor when empty).
+struct HttpOptions : HttpLimits {
   std::optional<boost::asio::any_io_executor> fileExecutor;
 };
 
@@ -70,8 +66,7 @@ class Api {
   // Removes every trailing "/"; makes the one HTTP client (connection pool) of this Api, driven
   // on `executor` (the client's io_context). Nothing is checked here: a plain-text address to
   // another computer is refused by every request (check_address).
-  Api(std::string_view server_url, boost::asio::any_io_executor executor,
-      HttpOptions options = {});
+  Api(std::string_view server_url, boost::asio::any_io_executor executor, HttpOptions options = {});
   Api(Api&&) noexcept;
   Api& operator=(Api&&) noexcept;
   Api(const Api&) = delete;

@@ -1,9 +1,9 @@
-#include "core/optimistic.h"
+#include "core/engine/optimistic.h"
 
 #include <utility>
 
-#include "core/catch_up.h"
-#include "core/lib.h"
+#include "core/engine/catch_up.h"
+#include "core/engine/frame.h"
 
 namespace vusk {
 
@@ -83,15 +83,6 @@ asio::awaitable<Result<void>> optimistic_send(std::shared_ptr<Inner> inner, Uuid
   if (!rolled_back) co_return std::unexpected(std::move(rolled_back).error());
   if (*rolled_back) inner->notify(workspace);
   co_return sent;
-}
-
-Op<void> VuskClient::optimistic(Uuid workspaceId, std::vector<ObjectWrite> writes,
-                                std::vector<Mutation> mutations) const {
-  return op<void>([workspaceId, writes = std::move(writes),
-                   mutations = std::move(mutations)](const VuskClient& self) mutable -> Step<void> {
-    VUSK_TRY(PendingWrite pending, optimistic_local(*self.inner(), workspaceId, std::move(writes)));
-    return self.run(optimistic_send, workspaceId, std::move(mutations), std::move(pending));
-  });
 }
 
 }  // namespace vusk

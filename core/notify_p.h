@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/boundary.h"
-#include "core/store.h"
+#include "core/engine/store.h"
 #include "protocol/entities.h"
 #include "protocol/sync.h"
 #include "protocol/uuid.h"

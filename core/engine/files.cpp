@@ -1,6 +1,7 @@
-#include "core/files.h"
+#include "core/engine/files.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <unistd.h>
 
 #include <boost/asio/post.hpp>
@@ -9,8 +10,8 @@
 #include <map>
 #include <utility>
 
-#include "core/lib.h"
-#include "core/session.h"
+#include "core/engine/frame.h"
+#include "core/engine/session.h"
 
 namespace vusk {
 
@@ -335,15 +336,14 @@ Op<AttachmentRecord> VuskClient::uploadFile(std::string workspaceId, std::string
 Op<std::string> VuskClient::uploadPageImage(std::string workspaceId, std::string pageId,
                                             std::string name, std::string mime,
                                             std::string bytes) const {
-  return op<std::string>(
-      [workspaceId = std::move(workspaceId), pageId = std::move(pageId), name = std::move(name),
-       mime = std::move(mime),
-       bytes = std::move(bytes)](const VuskClient& self) mutable -> Step<std::string> {
-        VUSK_TRY(Uuid workspace, parse_id(workspaceId));
-        VUSK_TRY(Uuid page, parse_id(pageId));
-        return self.run(upload_page_image_task, workspace, page, std::move(name),
-                        std::move(mime), std::move(bytes));
-      });
+  return op<std::string>([workspaceId = std::move(workspaceId), pageId = std::move(pageId),
+                          name = std::move(name), mime = std::move(mime), bytes = std::move(bytes)](
+                             const VuskClient& self) mutable -> Step<std::string> {
+    VUSK_TRY(Uuid workspace, parse_id(workspaceId));
+    VUSK_TRY(Uuid page, parse_id(pageId));
+    return self.run(upload_page_image_task, workspace, page, std::move(name), std::move(mime),
+                    std::move(bytes));
+  });
 }
 
 }  // namespace vusk

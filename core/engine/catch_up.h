@@ -11,8 +11,8 @@
 #include <span>
 #include <string>
 
+#include "core/engine/store.h"
 #include "core/errors.h"
-#include "core/store.h"
 #include "protocol/sync.h"
 #include "protocol/uuid.h"
 

@@ -1,4 +1,4 @@
-#include "core/store.h"
+#include "core/engine/store.h"
 
 #include <sqlite3.h>
 

@@ -16,38 +16,12 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/options.h"
 #include "protocol/uuid.h"
 
 namespace vusk {
 
 class Inner;
-
-// One event of the core's diagnostic log: a level, a message and named fields.
-struct Diagnostic {
-  enum class Level : std::uint8_t { debug, info, warning, error };
-  Level level = Level::info;
-  std::string message;
-  std::vector<std::pair<std::string, std::string>> fields;
-
-  bool operator==(const Diagnostic&) const = default;
-};
-
-// Where the core's diagnostics go; nowhere when empty. Called on a worker thread.
-using DiagnosticSink = std::function<void(const Diagnostic&)>;
-
-struct LiveOptions {
-  // The first wait between attempts; doubled after each wait up to 30 times this, and back to it
-  // once a connection reached the live state.
-  std::chrono::milliseconds unit{1000};
-  // Silence on an open socket after which the peer counts as gone: a ping goes out after half of
-  // it, and the connection is dropped when nothing at all arrived in the whole span. It also
-  // bounds the opening (connect, TLS and the websocket handshake).
-  std::chrono::milliseconds idleTimeout{30000};
-  // Hears the warning "live connection dropped" (field "error": the core text) for every
-  // session that ended with an error, and the debug event "live connection waits" (field
-  // "wait_ms") before every wait between attempts.
-  DiagnosticSink diagnostics;
-};
 
 namespace live {
 

@@ -1,0 +1,125 @@
+#pragma once
+// What a client and all of its tasks share: the API client, the cache behind its lock, the
+// listener slot, the people online, the clock and the blocking pool. It lives until the last of
+// them lets go. Private to the core.
+
+#include <boost/asio/thread_pool.hpp>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+
+#include "core/boundary.h"
+#include "core/engine/api.h"
+#include "core/engine/clock.h"
+#include "core/engine/credentials.h"
+#include "core/engine/store.h"
+#include "core/errors.h"
+#include "protocol/uuid.h"
+
+namespace vusk {
+
+namespace asio = boost::asio;
+
+// Any textual UUID form; Invalid "not an id: {text}" otherwise.
+Result<Uuid> parse_id(std::string_view text);
+
+namespace debug {
+// Cache locks (of any client) held by the calling thread. Listener calls require 0; debug
+// builds assert it.
+int cache_locks_held();
+}  // namespace debug
+
+// The cache lock with the Store it guards. Hold it for one database operation at a time, never
+// across a co_await and never while notifying.
+class CacheLock {
+ public:
+  CacheLock(CacheLock&& other) noexcept;
+  CacheLock& operator=(CacheLock&&) = delete;
+  CacheLock(const CacheLock&) = delete;
+  ~CacheLock();
+
+  Store& operator*() const { return *store_; }
+  Store* operator->() const { return store_; }
+
+ private:
+  friend class Inner;
+  CacheLock(std::mutex& mutex, Store& store);
+
+  std::unique_lock<std::mutex> lock_;
+  Store* store_;
+};
+
+class Inner {
+ public:
+  Inner(Api api, Store store, std::string data_dir,
+        asio::thread_pool::executor_type blocking_executor, CredentialEntry credentials = {},
+        ClientClock clock = {});
+  Inner(const Inner&) = delete;
+  Inner& operator=(const Inner&) = delete;
+
+  [[nodiscard]] const Api& api() const { return api_; }
+  // Exactly as given to create().
+  [[nodiscard]] const std::string& data_dir() const { return data_dir_; }
+  // The blocking pool, for file work: `co_await blocking(inner->blocking_executor(), f)`.
+  [[nodiscard]] asio::thread_pool::executor_type blocking_executor() const { return blocking_; }
+  // The client's clock and zone.
+  [[nodiscard]] const ClientClock& clock() const { return clock_; }
+  [[nodiscard]] DateTime now() const { return clock_.now(); }
+  [[nodiscard]] Zone zone() const { return clock_.zone(); }
+
+  // --- The cache lock
+  CacheLock lock_store();
+  // The lock, but only while the session is still the one of `generation`; nothing when the
+  // session changed since (sign-out, a new sign-in). Writers started under a session take the
+  // generation first and write through this.
+  std::optional<CacheLock> lock_store_at(std::uint64_t generation);
+  // Takes the cache lock itself.
+  std::uint64_t generation();
+
+  // --- The session (session.cpp); each takes the cache lock itself
+  // The bearer token; NotSignedIn when there is none.
+  Result<std::string> token();
+  // The signed-in person; nothing without a saved session that reads.
+  std::optional<Uuid> user_id();
+  // This data folder's entry in the credential store. Use it under the cache lock.
+  [[nodiscard]] const CredentialEntry& credentials() const { return credentials_; }
+
+  // --- The listener slot (the listener lock)
+  void set_listener(std::shared_ptr<ChangeListener> listener);
+  // Each call is made under the listener lock, never under the cache lock; without a listener
+  // it is dropped. A listener that throws is an internal fault of the caller.
+  void notify(const Uuid& workspace_id);
+  void notify_status(const Uuid& workspace_id, LiveStatus status);
+  void notify_message(const Uuid& workspace_id, NotificationRecord notification);
+
+  // --- The people online (the online lock)
+  template <class F>
+  decltype(auto) with_online(F&& f) {
+    std::lock_guard lock(online_mutex_);
+    return std::invoke(std::forward<F>(f), online_);
+  }
+
+ private:
+  template <class Call>
+  void call_listener(const Uuid& workspace_id, Call&& call);
+
+  const Api api_;
+  std::mutex store_mutex_;
+  Store store_;
+  std::mutex listener_mutex_;
+  std::shared_ptr<ChangeListener> listener_;
+  const std::string data_dir_;
+  std::mutex online_mutex_;
+  std::unordered_set<Uuid> online_;
+  const asio::thread_pool::executor_type blocking_;
+  const CredentialEntry credentials_;
+  const ClientClock clock_;
+};
+
+}  // namespace vusk
