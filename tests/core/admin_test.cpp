@@ -134,8 +134,8 @@ TEST_F(AdminTest, RestoreStopsAtTheFirstFailure) {
 }
 
 TEST_F(AdminTest, ExportIsIndentedWithKeysInByteOrder) {
-  server.route("GET", "/v1/workspaces/{id}/export", fake::Auth::token, [](const fake::Request&) {
-    fake::Response r;
+  server.route("GET", "/v1/workspaces/{id}/export", local::Auth::token, [](const local::Request&) {
+    local::Response r;
     r.body = R"({"zeta":{"b":[1,2.5,"x\"y"],"a":{}},"Zeta":[],"alpha":{"é":null,"e":true}})";
     return r;
   });
@@ -512,11 +512,11 @@ TEST_F(AdminTest, LabelAndStatusWriteBodies) {
                   l.workspace_id = workspace;
                   return l;
                 }()),
-                fake::Push::no);
+                local::Push::no);
   server.upsert(workspace, "workflow_state",
-                json::to_value(state(2, workspace, StateKind::started, 1)), fake::Push::no);
+                json::to_value(state(2, workspace, StateKind::started, 1)), local::Push::no);
   server.upsert(workspace, "workflow_state",
-                json::to_value(state(3, workspace, StateKind::completed, 2)), fake::Push::no);
+                json::to_value(state(3, workspace, StateKind::completed, 2)), local::Push::no);
 
   struct Case {
     std::function<Op<void>()> write;

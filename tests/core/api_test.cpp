@@ -1,3 +1,5 @@
+#include "core/api.h"
+
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <ifaddrs.h>
@@ -10,10 +12,9 @@
 #include <fstream>
 #include <future>
 
-#include "core/api.h"
 #include "core/runtime.h"
+#include "localserver/server.h"
 #include "tests/core/test_support.h"
-#include "tests/fake_server/server.h"
 
 namespace vusk {
 namespace {
@@ -62,12 +63,12 @@ std::optional<std::string> own_address() {
   return found;
 }
 
-fake::Response ok_json(std::string body = "{}") {
-  return fake::Response{200, "application/json", std::move(body), {}};
+local::Response ok_json(std::string body = "{}") {
+  return local::Response{200, "application/json", std::move(body), {}};
 }
 
-fake::Response redirect(std::string location) {
-  return fake::Response{302, "text/plain", "", {{"Location", std::move(location)}}};
+local::Response redirect(std::string location) {
+  return local::Response{302, "text/plain", "", {{"Location", std::move(location)}}};
 }
 
 class ApiTest : public ::testing::Test {
@@ -82,7 +83,7 @@ class ApiTest : public ::testing::Test {
     return await(*runtime, std::move(task));
   }
 
-  fake::Server server;
+  local::Server server;
   std::unique_ptr<Runtime> runtime = std::move(*Runtime::start({.workers = 2}));
   Api api{server.url(), runtime->executor(), quick_limits()};
   Uuid ada;
@@ -94,7 +95,8 @@ class ApiTest : public ::testing::Test {
 
 TEST_F(ApiTest, JsonAnswersMapToOneError) {
   const std::string url = server.url() + "/v1/me";
-  const CoreError undecodable = CoreError::Network{"error decoding response body for url (" + url + ")"};
+  const CoreError undecodable =
+      CoreError::Network{"error decoding response body for url (" + url + ")"};
   struct Case {
     unsigned status;
     std::string body;
@@ -168,14 +170,15 @@ TEST_F(ApiTest, ReadsTheRecordOfASuccess) {
 }
 
 TEST_F(ApiTest, SendsTheTokenOnlyWhenGiven) {
-  server.route("GET", "/v1/echo", fake::Auth::none, [](const fake::Request&) { return ok_json(); });
-  server.route("POST", "/v1/echo", fake::Auth::none,
-               [](const fake::Request&) { return ok_json(R"({"ok":true})"); });
+  server.route("GET", "/v1/echo", local::Auth::none,
+               [](const local::Request&) { return ok_json(); });
+  server.route("POST", "/v1/echo", local::Auth::none,
+               [](const local::Request&) { return ok_json(R"({"ok":true})"); });
 
   ASSERT_TRUE(run(api.get<json::Value>("/v1/echo", std::nullopt)));
   ASSERT_TRUE(run(api.get<json::Value>("/v1/echo", std::string("t1"))));
-  auto posted = run(
-      api.post<json::Value>("/v1/echo", std::nullopt, DevSignInRequest{"a@example.com", "A"}));
+  auto posted =
+      run(api.post<json::Value>("/v1/echo", std::nullopt, DevSignInRequest{"a@example.com", "A"}));
   ASSERT_TRUE(posted);
   EXPECT_EQ(json::dump(*posted), R"({"ok":true})");
 
@@ -192,7 +195,8 @@ TEST_F(ApiTest, SendsTheTokenOnlyWhenGiven) {
 }
 
 TEST_F(ApiTest, ADroppedConnectionIsNotRetried) {
-  server.route("POST", "/v1/echo", fake::Auth::none, [](const fake::Request&) { return ok_json(); });
+  server.route("POST", "/v1/echo", local::Auth::none,
+               [](const local::Request&) { return ok_json(); });
   ASSERT_TRUE(run(api.post<json::Value>("/v1/echo", token, json::Value::empty_object())));
   // Dropped after the server read it, on the connection the first request left open.
   server.reset_next("POST", "/v1/echo");
@@ -277,9 +281,9 @@ TEST(ApiAddressTest, PlainTextOnlyToThisComputer) {
 TEST_F(ApiTest, APlainTextServerElsewhereGetsNoRequest) {
   auto address = own_address();
   if (!address) GTEST_SKIP() << "no network address besides loopback";
-  fake::Options options;
+  local::Options options;
   options.host = *address;
-  fake::Server elsewhere(options);
+  local::Server elsewhere(options);
   Api plain(elsewhere.url(), runtime->executor(), quick_limits());
   auto answer = run(plain.me(token));
   ASSERT_FALSE(answer);
@@ -288,15 +292,17 @@ TEST_F(ApiTest, APlainTextServerElsewhereGetsNoRequest) {
 }
 
 TEST_F(ApiTest, RedirectsKeepTheTokenAtHome) {
-  fake::Server other;
-  server.route("GET", "/v1/away", fake::Auth::none,
-               [&](const fake::Request&) { return redirect(other.url() + "/v1/landing"); });
-  server.route("GET", "/v1/here", fake::Auth::none,
-               [](const fake::Request&) { return redirect("/v1/landing"); });
-  server.route("GET", "/v1/ftp", fake::Auth::none,
-               [](const fake::Request&) { return redirect("ftp://127.0.0.1/v1/landing"); });
-  server.route("GET", "/v1/landing", fake::Auth::none, [](const fake::Request&) { return ok_json(); });
-  other.route("GET", "/v1/landing", fake::Auth::none, [](const fake::Request&) { return ok_json(); });
+  local::Server other;
+  server.route("GET", "/v1/away", local::Auth::none,
+               [&](const local::Request&) { return redirect(other.url() + "/v1/landing"); });
+  server.route("GET", "/v1/here", local::Auth::none,
+               [](const local::Request&) { return redirect("/v1/landing"); });
+  server.route("GET", "/v1/ftp", local::Auth::none,
+               [](const local::Request&) { return redirect("ftp://127.0.0.1/v1/landing"); });
+  server.route("GET", "/v1/landing", local::Auth::none,
+               [](const local::Request&) { return ok_json(); });
+  other.route("GET", "/v1/landing", local::Auth::none,
+              [](const local::Request&) { return ok_json(); });
 
   ASSERT_TRUE(run(api.get<json::Value>("/v1/here", std::string("tok"))));
   auto home = server.requests("GET", "/v1/landing");
@@ -314,13 +320,13 @@ TEST_F(ApiTest, RedirectsKeepTheTokenAtHome) {
   EXPECT_TRUE(ftp.error().is<CoreError::Network>());
 
   if (auto address = own_address()) {
-    fake::Options options;
+    local::Options options;
     options.host = *address;
-    fake::Server elsewhere(options);
-    elsewhere.route("GET", "/v1/landing", fake::Auth::none,
-                    [](const fake::Request&) { return ok_json(); });
-    server.route("GET", "/v1/out", fake::Auth::none,
-                 [&](const fake::Request&) { return redirect(elsewhere.url() + "/v1/landing"); });
+    local::Server elsewhere(options);
+    elsewhere.route("GET", "/v1/landing", local::Auth::none,
+                    [](const local::Request&) { return ok_json(); });
+    server.route("GET", "/v1/out", local::Auth::none,
+                 [&](const local::Request&) { return redirect(elsewhere.url() + "/v1/landing"); });
     auto out = run(api.get<json::Value>("/v1/out", std::string("tok")));
     ASSERT_FALSE(out);
     EXPECT_TRUE(out.error().is<CoreError::Network>());
@@ -343,11 +349,12 @@ TEST(ApiEncodingTest, PathSegmentsAndFormValues) {
 }
 
 TEST_F(ApiTest, PathsThatLeaveTheApiAreRefused) {
-  for (const char* path : {"/v1/join/..", "/v1/join/%2e%2E/me", "/v1/./me", "/v1/join/.?x=1",
-                           "/v2/me", "v1/me", ""}) {
+  for (const char* path :
+       {"/v1/join/..", "/v1/join/%2e%2E/me", "/v1/./me", "/v1/join/.?x=1", "/v2/me", "v1/me", ""}) {
     auto answer = run(api.get<json::Value>(path, token));
     ASSERT_FALSE(answer) << path;
-    EXPECT_EQ(answer.error(), CoreError(CoreError::Invalid{fmt::format("not a server path: {}", path)}));
+    EXPECT_EQ(answer.error(),
+              CoreError(CoreError::Invalid{fmt::format("not a server path: {}", path)}));
   }
   EXPECT_TRUE(server.requests().empty());
 
@@ -364,8 +371,8 @@ TEST_F(ApiTest, UploadQueriesAreFormEncoded) {
   server.add_member(ws, ada);
   const Uuid page = id(9);
 
-  auto plain = run(api.upload_bytes(token, ws, "my notes & plans.txt", "text/plain", "hello",
-                                    std::nullopt));
+  auto plain =
+      run(api.upload_bytes(token, ws, "my notes & plans.txt", "text/plain", "hello", std::nullopt));
   ASSERT_TRUE(plain) << plain.error().text();
   EXPECT_EQ(plain->name, "my notes & plans.txt");
   EXPECT_EQ(plain->size, 5);
@@ -374,8 +381,7 @@ TEST_F(ApiTest, UploadQueriesAreFormEncoded) {
 
   auto logged = server.requests("POST", "/v1/workspaces/" + ws.str() + "/files");
   ASSERT_EQ(logged.size(), 2u);
-  EXPECT_EQ(logged[0].target,
-            "/v1/workspaces/" + ws.str() + "/files?name=my+notes+%26+plans.txt");
+  EXPECT_EQ(logged[0].target, "/v1/workspaces/" + ws.str() + "/files?name=my+notes+%26+plans.txt");
   EXPECT_EQ(logged[0].header("content-type"), "text/plain");
   EXPECT_EQ(logged[0].body, "hello");
   EXPECT_EQ(logged[1].target,
@@ -459,9 +465,8 @@ TEST_F(ApiTest, ManyRequestsAtOnce) {
   for (int i = 0; i < kCount; ++i) {
     auto promise = std::make_shared<std::promise<Result<SessionResponse>>>();
     answers.push_back(promise->get_future());
-    runtime->spawn<SessionResponse>(api.me(token), [promise](Result<SessionResponse> r) {
-      promise->set_value(std::move(r));
-    });
+    runtime->spawn<SessionResponse>(
+        api.me(token), [promise](Result<SessionResponse> r) { promise->set_value(std::move(r)); });
   }
   for (auto& answer : answers) {
     auto me = answer.get();
@@ -472,15 +477,14 @@ TEST_F(ApiTest, ManyRequestsAtOnce) {
 }
 
 TEST(ApiShutdownTest, TheRuntimeMayGoWhileARequestWaits) {
-  fake::Server server;
+  local::Server server;
   auto runtime = std::move(*Runtime::start({.workers = 2}));
   auto api = std::make_unique<Api>(server.url(), runtime->executor());
   server.hang_next("GET", "/v1/me");
   std::promise<Result<SessionResponse>> promise;
   auto future = promise.get_future();
-  runtime->spawn<SessionResponse>(api->me("t"), [&promise](Result<SessionResponse> r) {
-    promise.set_value(std::move(r));
-  });
+  runtime->spawn<SessionResponse>(
+      api->me("t"), [&promise](Result<SessionResponse> r) { promise.set_value(std::move(r)); });
   for (int i = 0; i < 500 && server.hung_count() == 0; ++i) std::this_thread::sleep_for(10ms);
   ASSERT_EQ(server.hung_count(), 1u);
   runtime.reset();

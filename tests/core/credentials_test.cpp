@@ -1,6 +1,8 @@
 // The Secret Service store against a real gnome-keyring-daemon on the session bus (scripts/test
 // runs the suite inside dbus-run-session). Skipped only when there is no session bus at all.
 
+#include "core/credentials.h"
+
 #include <fcntl.h>
 #include <gio/gio.h>
 #include <gtest/gtest.h>
@@ -13,11 +15,10 @@
 #include <cstdlib>
 #include <thread>
 
-#include "core/credentials.h"
 #include "core/lib.h"
 #include "core/session.h"
+#include "localserver/server.h"
 #include "tests/core/test_support.h"
-#include "tests/fake_server/server.h"
 
 extern char** environ;
 
@@ -35,8 +36,8 @@ bool secret_service_on_bus() {
     return false;
   }
   GVariant* reply = g_dbus_connection_call_sync(
-      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-      "NameHasOwner", g_variant_new("(s)", "org.freedesktop.secrets"), G_VARIANT_TYPE("(b)"),
+      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+      g_variant_new("(s)", "org.freedesktop.secrets"), G_VARIANT_TYPE("(b)"),
       G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
   gboolean owned = FALSE;
   if (reply) {
@@ -174,7 +175,7 @@ TEST_F(CredentialsTest, FolderSpellingsShareOneEntry) {
 }
 
 TEST_F(CredentialsTest, AClientKeepsItsTokenInTheKeyring) {
-  fake::Server server;
+  local::Server server;
   auto client = *VuskClient::create(server.url(), folder.path().string());
   auto info = client->signInDev("ada@example.com", "Ada").wait();
   ASSERT_TRUE(info) << info.error().text();

@@ -1,3 +1,5 @@
+#include "core/files.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -6,10 +8,9 @@
 #include <sstream>
 #include <thread>
 
-#include "core/files.h"
 #include "core/lib.h"
+#include "localserver/server.h"
 #include "tests/core/test_support.h"
-#include "tests/fake_server/server.h"
 
 namespace vusk {
 namespace {
@@ -39,7 +40,8 @@ std::vector<std::string> names_in(const fs::path& folder) {
 // Names, types and records
 
 TEST(FilesNamesTest, MimeTypes) {
-  const std::string docx = "application/vnd.openxmlformats-officedocument.wordprocessingml.document";
+  const std::string docx =
+      "application/vnd.openxmlformats-officedocument.wordprocessingml.document";
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"Report.PDF", "application/pdf"},
       {"notes.md", "text/plain"},
@@ -117,9 +119,9 @@ class FilesTest : public ::testing::Test {
   // A file someone else uploaded.
   Uuid stored_file(std::string name, std::string bytes) {
     const Uuid file = Uuid::new_v7();
-    server.with_store([&](fake::Store& store) {
-      return store.add_file(fake::StoredFile{file, ada, ws, std::nullopt, std::move(name),
-                                             "application/pdf", std::move(bytes)});
+    server.with_store([&](local::Store& store) {
+      return store.add_file(local::StoredFile{file, ada, ws, std::nullopt, std::move(name),
+                                              "application/pdf", std::move(bytes)});
     });
     return file;
   }
@@ -128,7 +130,7 @@ class FilesTest : public ::testing::Test {
     return dir.path() / "files" / file.str() / name;
   }
 
-  fake::Server server;
+  local::Server server;
   TempDir dir;
   TempDir sources;
   std::shared_ptr<MemoryCredentialStore> credentials = std::make_shared<MemoryCredentialStore>();

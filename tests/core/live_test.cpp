@@ -299,7 +299,7 @@ TEST_F(LiveTest, GapCatchesUp) {
   server.append(workspace,
                 {server_change("label", id(100), label_json(id(100), workspace, "A")),
                  server_change("label", id(101), label_json(id(101), workspace, "B"))},
-                fake::Push::no);
+                local::Push::no);
   const std::int64_t head = server.head(workspace);
   server.clear_requests();
   server.push_logged(workspace, head, head);  // begins after a change this cache never got
@@ -312,7 +312,7 @@ TEST_F(LiveTest, GapCatchesUp) {
 
 TEST_F(LiveTest, TurningGuestAndBackDownloadsTheWorkspaceFromZero) {
   server.append(workspace, {server_change("label", id(100), label_json(id(100), workspace, "A"))},
-                fake::Push::no);
+                local::Push::no);
   go_live();
   for (const char* role : {"guest", "member"}) {
     SCOPED_TRACE(role);
@@ -337,7 +337,7 @@ TEST_F(LiveTest, RefusedCatchUpEndsTheTaskWithOneOfflineAndKeepsWhoIsOnline) {
   server.append(workspace,
                 {server_change("label", id(100), label_json(id(100), workspace, "A")),
                  server_change("label", id(101), label_json(id(101), workspace, "B"))},
-                fake::Push::no);
+                local::Push::no);
   server.fail_next("GET", "/v1/workspaces/{id}/sync", 401);
   server.push_logged(workspace, server.head(workspace), server.head(workspace));
   ASSERT_TRUE(listener->wait_for(status(workspace, "offline")));

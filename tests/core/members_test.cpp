@@ -213,7 +213,7 @@ class MembersTest : public test::SyncFixture {
 };
 
 TEST_F(MembersTest, PageFromTheServerWithTheCachedNames) {
-  server.with_store([&](fake::Store& s) {
+  server.with_store([&](local::Store& s) {
     json::Value inv;
     inv["id"] = sid(70);
     inv["email"] = "cy@example.com";
@@ -274,8 +274,8 @@ TEST_F(MembersTest, EachWriteSendsItsOneMutationThenCatchesUp) {
                                         R"("kind":"public","member_ids":[]}})",
                                         sid(80), workspace.str()))
                     .value(),
-                fake::Push::no);
-  server.with_store([&](fake::Store& s) {
+                local::Push::no);
+  server.with_store([&](local::Store& s) {
     json::Value inv;
     inv["id"] = sid(70);
     s.workspace(workspace)->invites.push_back(inv);
@@ -320,7 +320,7 @@ TEST_F(MembersTest, AskAdminMakesANewIdEachTimeAndResolveSendsTheOutcome) {
                                         R"("kind":"public","member_ids":[]}})",
                                         sid(80), workspace.str()))
                     .value(),
-                fake::Push::no);
+                local::Push::no);
   ASSERT_TRUE(client->askAdmin(workspace.str(), " Cy@Example.com ", "channel", sid(80)).wait());
   ASSERT_TRUE(client->askAdmin(workspace.str(), " Cy@Example.com ", "channel", sid(80)).wait());
   const auto bodies = mutation_bodies();

@@ -21,8 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::sid;
 
-fake::Response literal(std::string body, unsigned status = 200) {
-  return fake::Response{.status = status, .body = std::move(body)};
+local::Response literal(std::string body, unsigned status = 200) {
+  return local::Response{.status = status, .body = std::move(body)};
 }
 
 json::Value parsed(const std::string& text) {
@@ -299,7 +299,7 @@ TEST_F(Onboarding, CreatingAWorkspaceAndJoiningItByItsLink) {
 }
 
 TEST_F(Onboarding, AJoinPreviewIsCopiedNotWorkedOut) {
-  server.route("GET", "/v1/join/{code}", fake::Auth::token, [](const fake::Request&) {
+  server.route("GET", "/v1/join/{code}", local::Auth::token, [](const local::Request&) {
     return literal(R"({"workspace":{"workspace_id":"00000000-0000-7000-8000-00000000000A",
       "name":"Acme","icon_id":null,"color":"#112233","member_count":3,"member_names":["B","A"],
       "restore_until":"2026-03-01T10:00:05.900Z"},
@@ -355,7 +355,7 @@ TEST_F(Onboarding, AnInvitationIsListedAndAccepted) {
   const Uuid owner = server.add_person("cy@example.com", "Cy");
   server.add_member(other, owner, "owner");
   // An invitation for Ada, as Cy's invite leaves it on the server.
-  server.with_store([&](fake::Store& store) {
+  server.with_store([&](local::Store& store) {
     json::Value invite;
     invite["id"] = sid(77);
     invite["email"] = "Ada@Example.com";
@@ -373,7 +373,7 @@ TEST_F(Onboarding, AnInvitationIsListedAndAccepted) {
   EXPECT_EQ(client->acceptInvite("0000000000007000800000000000004D").wait(), other.str());
   EXPECT_EQ(sent("POST", fmt::format("/v1/invites/{}/accept", sid(77))), 1u);
   EXPECT_TRUE(cached(EntityKind::workspace, other));
-  EXPECT_EQ(server.with_store([&](fake::Store& s) { return s.role(other, me); }), "admin");
+  EXPECT_EQ(server.with_store([&](local::Store& s) { return s.role(other, me); }), "admin");
 
   EXPECT_EQ(client->acceptInvite("invite-7").wait(),
             std::unexpected(CoreError::Invalid{"not an id: invite-7"}));
@@ -383,7 +383,7 @@ TEST_F(Onboarding, AnInvitationIsListedAndAccepted) {
 
 TEST_F(Onboarding, AJoinWhoseCatchUpFailsStillSavesTheSession) {
   const Uuid open = server.add_workspace("Open");
-  server.with_store([&](fake::Store& store) {
+  server.with_store([&](local::Store& store) {
     for (auto& [key, object] : store.workspace(open)->objects) {
       if (key.kind != "workspace") continue;
       object["email_domain"] = "example.com";
@@ -461,11 +461,11 @@ TEST_F(Onboarding, SetSetupWritesThenRefreshesWithoutCatchingUp) {
 
   // A refresh whose reply brings no token keeps the stored one, and still saves the rest.
   const auto token = held();
-  server.route("GET", "/v1/me", fake::Auth::token, [&](const fake::Request& req) {
+  server.route("GET", "/v1/me", local::Auth::token, [&](const local::Request& req) {
     json::Value session =
-        server.with_store([&](fake::Store& s) { return s.session(*req.user, ""); });
+        server.with_store([&](local::Store& s) { return s.session(*req.user, ""); });
     session["user"]["name"] = "Ada K";
-    return fake::Response::json(session);
+    return local::Response::json(session);
   });
   ASSERT_TRUE(client->setSetup(workspace.str(), 3, {}, false).wait());
   EXPECT_EQ(held(), token);

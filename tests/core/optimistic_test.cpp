@@ -24,7 +24,7 @@ class OptimisticTest : public test::SyncFixture {
     // One label that both sides know.
     server.append(workspace,
                   {server_change("label", id(100), label_json(id(100), workspace, "Old"))},
-                  fake::Push::no);
+                  local::Push::no);
     ASSERT_TRUE(client->sync(workspace.str()).wait());
     old_text = cached(EntityKind::label, id(100)).value();
     listener->clear();
@@ -58,8 +58,8 @@ class OptimisticTest : public test::SyncFixture {
   }
   // Answers every mutation request, from now on, with a refusal.
   void refuse_mutations() {
-    server.route("POST", std::string(kMutations), fake::Auth::token, [](const fake::Request&) {
-      return fake::Response::error(409, "somebody else changed it");
+    server.route("POST", std::string(kMutations), local::Auth::token, [](const local::Request&) {
+      return local::Response::error(409, "somebody else changed it");
     });
   }
   std::string name_of(const Uuid& label) {
@@ -104,7 +104,7 @@ TEST_F(OptimisticTest, RollbackLeavesANewerServerCopyAlone) {
   ASSERT_TRUE(test::eventually([&] { return server.hung_count() == 1; }));
 
   // Someone else's rename reaches the cache while the write is on its way.
-  server.upsert(workspace, "label", label_json(id(100), workspace, "Theirs"), fake::Push::no);
+  server.upsert(workspace, "label", label_json(id(100), workspace, "Theirs"), local::Push::no);
   ASSERT_TRUE(client->sync(workspace.str()).wait());
   refuse_mutations();
   server.release_hung();

@@ -1,3 +1,5 @@
+#include "core/session.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -6,9 +8,8 @@
 #include <thread>
 
 #include "core/lib.h"
-#include "core/session.h"
+#include "localserver/server.h"
 #include "tests/core/test_support.h"
-#include "tests/fake_server/server.h"
 
 namespace vusk {
 namespace {
@@ -59,7 +60,7 @@ class SessionTest : public ::testing::Test {
     return *info;
   }
 
-  fake::Server server;
+  local::Server server;
   TempDir dir;
   std::shared_ptr<MemoryCredentialStore> credentials = std::make_shared<MemoryCredentialStore>();
   std::shared_ptr<VuskClient> client = make_client(server.url(), dir, credentials);
@@ -100,8 +101,8 @@ TEST_F(SessionTest, ANewSessionStartsFromNothing) {
   sign_in();
   set_kv("inbox.notified.x", "12");
   Label label = test::label(5, 1, "Bug");
-  ASSERT_TRUE(client->inner()->lock_store()->write(test::sid(1), EntityKind::label,
-                                                    test::sid(5), json::to_value(label), false));
+  ASSERT_TRUE(client->inner()->lock_store()->write(test::sid(1), EntityKind::label, test::sid(5),
+                                                   json::to_value(label), false));
   touch(dir.path() / "files" / test::sid(3) / "report.pdf");
   touch(dir.path() / "images" / test::sid(4));
   const std::uint64_t before = client->inner()->generation();

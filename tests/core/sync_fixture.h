@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "core/lib.h"
+#include "localserver/server.h"
 #include "tests/core/test_support.h"
-#include "tests/fake_server/server.h"
 
 namespace vusk::test {
 
@@ -138,8 +138,8 @@ bool eventually(F done, std::chrono::milliseconds timeout = 10s) {
   return done();
 }
 
-inline fake::Change server_change(std::string entity, const Uuid& id, json::Value data) {
-  return fake::Change{0, std::move(entity), id, fake::Op::upsert, std::move(data), std::nullopt};
+inline local::Change server_change(std::string entity, const Uuid& id, json::Value data) {
+  return local::Change{0, std::move(entity), id, local::Op::upsert, std::move(data), std::nullopt};
 }
 
 inline json::Value label_json(const Uuid& label_id, const Uuid& workspace, std::string name) {
@@ -151,7 +151,7 @@ inline json::Value label_json(const Uuid& label_id, const Uuid& workspace, std::
 
 class SyncFixture : public ::testing::Test {
  protected:
-  explicit SyncFixture(fake::Options server_options = {}) : server(std::move(server_options)) {}
+  explicit SyncFixture(local::Options server_options = {}) : server(std::move(server_options)) {}
 
   void SetUp() override {
     workspace = server.add_workspace("Acme");
@@ -213,7 +213,7 @@ class SyncFixture : public ::testing::Test {
         [](const std::unordered_set<Uuid>& set) { return std::set<Uuid>(set.begin(), set.end()); });
   }
 
-  fake::Server server;
+  local::Server server;
   TempDir dir;
   std::shared_ptr<MemoryCredentialStore> credentials = std::make_shared<MemoryCredentialStore>();
   DiagnosticLog log;
