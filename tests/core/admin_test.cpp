@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "tests/core/sync_fixture.h"
+#include "tests/support/sync_fixture.h"
 
 namespace vusk {
 namespace {

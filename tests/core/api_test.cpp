@@ -14,7 +14,7 @@
 
 #include "core/runtime.h"
 #include "localserver/server.h"
-#include "tests/core/test_support.h"
+#include "tests/support/test_support.h"
 
 namespace vusk {
 namespace {

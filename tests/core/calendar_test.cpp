@@ -9,8 +9,8 @@
 #include <limits>
 
 #include "core/lib.h"
-#include "tests/core/sync_fixture.h"
-#include "tests/core/test_support.h"
+#include "tests/support/sync_fixture.h"
+#include "tests/support/test_support.h"
 
 namespace vusk {
 namespace {

@@ -7,7 +7,7 @@
 #include <future>
 
 #include "core/notify.h"
-#include "tests/core/sync_fixture.h"
+#include "tests/support/sync_fixture.h"
 
 namespace vusk {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "core/catch_up.h"
 #include "core/lib.h"
-#include "tests/core/test_support.h"
+#include "tests/support/test_support.h"
 
 namespace vusk {
 namespace {

@@ -18,7 +18,7 @@
 #include "core/lib.h"
 #include "core/session.h"
 #include "localserver/server.h"
-#include "tests/core/test_support.h"
+#include "tests/support/test_support.h"
 
 extern char** environ;
 

@@ -10,7 +10,7 @@
 
 #include "core/lib.h"
 #include "localserver/server.h"
-#include "tests/core/test_support.h"
+#include "tests/support/test_support.h"
 
 namespace vusk {
 namespace {

@@ -23,7 +23,7 @@
 #include <thread>
 
 #include "core/session.h"
-#include "tests/core/sync_fixture.h"
+#include "tests/support/sync_fixture.h"
 
 namespace vusk {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "core/lib.h"
 #include "core/session.h"
-#include "tests/core/sync_fixture.h"
+#include "tests/support/sync_fixture.h"
 
 namespace vusk {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <future>
 
-#include "tests/core/sync_fixture.h"
+#include "tests/support/sync_fixture.h"
 
 namespace vusk {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/lib.h"
-#include "tests/core/sync_fixture.h"
+#include "tests/support/sync_fixture.h"
 
 namespace vusk {
 namespace {

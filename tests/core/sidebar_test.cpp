@@ -8,8 +8,8 @@
 
 #include "core/lib.h"
 #include "core/store.h"
-#include "tests/core/sync_fixture.h"
-#include "tests/core/test_support.h"
+#include "tests/support/sync_fixture.h"
+#include "tests/support/test_support.h"
 
 namespace vusk {
 namespace {
