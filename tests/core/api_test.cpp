@@ -14,6 +14,7 @@
 
 #include "core/runtime.h"
 #include "localserver/server.h"
+#include "tests/support/local_server.h"
 #include "tests/support/test_support.h"
 
 namespace vusk {
@@ -449,8 +450,7 @@ TEST_F(ApiTest, CancellingTheTaskAbandonsTheRequest) {
   auto done = std::make_shared<std::promise<std::string>>();
   auto outcome = done->get_future();
   TaskHandle task = runtime->spawn_cancellable(me_until_cancelled(&patient, token, done));
-  for (int i = 0; i < 500 && server.hung_count() == 0; ++i) std::this_thread::sleep_for(10ms);
-  ASSERT_EQ(server.hung_count(), 1u);
+  ASSERT_TRUE(test::wait_for_hung(server));
   task.cancel();
   ASSERT_EQ(outcome.wait_for(3s), std::future_status::ready);
   EXPECT_EQ(outcome.get(), "cancelled");
@@ -485,8 +485,7 @@ TEST(ApiShutdownTest, TheRuntimeMayGoWhileARequestWaits) {
   auto future = promise.get_future();
   runtime->spawn<SessionResponse>(
       api->me("t"), [&promise](Result<SessionResponse> r) { promise.set_value(std::move(r)); });
-  for (int i = 0; i < 500 && server.hung_count() == 0; ++i) std::this_thread::sleep_for(10ms);
-  ASSERT_EQ(server.hung_count(), 1u);
+  ASSERT_TRUE(test::wait_for_hung(server));
   runtime.reset();
   auto result = future.get();
   ASSERT_FALSE(result);

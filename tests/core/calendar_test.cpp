@@ -798,23 +798,6 @@ class EventWriteTest : public test::SyncFixture {
     return e;
   }
 
-  // Starts `op` with the server holding its request, so the cache shows the local copy.
-  template <class T>
-  std::future<Result<T>> start_held(Op<T> op) {
-    server.hang_next("POST", std::string(kMutations));
-    auto promise = std::make_shared<std::promise<Result<T>>>();
-    auto future = promise->get_future();
-    op.start([promise](Result<T> r) { promise->set_value(std::move(r)); });
-    EXPECT_TRUE(test::eventually([&] { return server.hung_count() == 1; }));
-    return future;
-  }
-
-  std::vector<std::string> mutation_bodies() {
-    std::vector<std::string> out;
-    for (const auto& r : server.requests("POST", kMutations)) out.push_back(r.body);
-    return out;
-  }
-
   Uuid bob;
 };
 

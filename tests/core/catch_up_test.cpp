@@ -202,24 +202,20 @@ TEST_F(CatchUpTest, NumberGoneDownMeanwhileIsOutOfOrder) {
   ASSERT_TRUE(client->sync(workspace.str()).wait());
   add_labels(1, 200);
   server.hang_next("GET", std::string(kSyncPath));
-  auto op = client->sync(workspace.str());
-  std::promise<Result<std::int64_t>> done;
-  op.start([&done](Result<std::int64_t> r) { done.set_value(std::move(r)); });
-  ASSERT_TRUE(test::eventually([&] { return server.hung_count() == 1; }));
+  auto done = test::started(client->sync(workspace.str()));
+  ASSERT_TRUE(test::wait_for_hung(server));
   with_store([&](Store& s) { ASSERT_TRUE(s.db().exec("UPDATE sync_state SET last_seq = 1")); });
   server.release_hung();
-  EXPECT_EQ(done.get_future().get(), Result<std::int64_t>(std::unexpected(CoreError::Storage{
-                                         "sync returned changes out of order"})));
+  EXPECT_EQ(done.get(), Result<std::int64_t>(std::unexpected(
+                            CoreError::Storage{"sync returned changes out of order"})));
   EXPECT_FALSE(cached(EntityKind::label, id(200)));
 }
 
 TEST_F(CatchUpTest, PageOfAnEndedSessionIsNeverWritten) {
   add_labels(1);
   server.hang_next("GET", std::string(kSyncPath));
-  auto op = client->sync(workspace.str());
-  std::promise<Result<std::int64_t>> done;
-  op.start([&done](Result<std::int64_t> r) { done.set_value(std::move(r)); });
-  ASSERT_TRUE(test::eventually([&] { return server.hung_count() == 1; }));
+  auto done = test::started(client->sync(workspace.str()));
+  ASSERT_TRUE(test::wait_for_hung(server));
 
   // Signed out and in again while the page was on its way.
   ASSERT_TRUE(client->signOut());
@@ -227,8 +223,7 @@ TEST_F(CatchUpTest, PageOfAnEndedSessionIsNeverWritten) {
   listener->clear();
   server.release_hung();
 
-  EXPECT_EQ(done.get_future().get(),
-            Result<std::int64_t>(std::unexpected(CoreError::NotSignedIn{})));
+  EXPECT_EQ(done.get(), Result<std::int64_t>(std::unexpected(CoreError::NotSignedIn{})));
   EXPECT_EQ(stored_seq(), 0);
   EXPECT_FALSE(cached(EntityKind::label, id(100)));
   EXPECT_TRUE(listener->calls().empty());

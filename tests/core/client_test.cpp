@@ -16,6 +16,7 @@ namespace vusk {
 namespace {
 
 using namespace std::chrono_literals;
+using test::eventually;
 using test::id;
 using test::sid;
 using test::TempDir;
@@ -38,17 +39,6 @@ int core_threads() {
     if (name == "vusk-core") ++count;
   }
   return count;
-}
-
-// Polls until `done` holds or a few seconds have passed.
-template <class F>
-bool eventually(F done) {
-  for (auto deadline = std::chrono::steady_clock::now() + 5s;
-       std::chrono::steady_clock::now() < deadline;) {
-    if (done()) return true;
-    std::this_thread::sleep_for(2ms);
-  }
-  return done();
 }
 
 struct Call {

@@ -18,6 +18,7 @@
 #include "core/lib.h"
 #include "core/session.h"
 #include "localserver/server.h"
+#include "tests/support/local_server.h"
 #include "tests/support/test_support.h"
 
 extern char** environ;
@@ -176,9 +177,8 @@ TEST_F(CredentialsTest, FolderSpellingsShareOneEntry) {
 
 TEST_F(CredentialsTest, AClientKeepsItsTokenInTheKeyring) {
   local::Server server;
-  auto client = *VuskClient::create(server.url(), folder.path().string());
-  auto info = client->signInDev("ada@example.com", "Ada").wait();
-  ASSERT_TRUE(info) << info.error().text();
+  auto client = test::make_client(server.url(), folder.path().string());
+  test::sign_in(*client);
 
   const std::string entry = credential_folder(folder.path().string());
   auto held = read(store, entry);

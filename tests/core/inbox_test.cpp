@@ -39,22 +39,13 @@ class InboxSetDoneTest : public test::SyncFixture {
     if (!text) return std::nullopt;
     return json::from_text<InboxState>(*text).value();
   }
-
-  std::vector<std::string> mutation_bodies() {
-    std::vector<std::string> out;
-    for (const auto& r : server.requests("POST", kMutations)) out.push_back(r.body);
-    return out;
-  }
 };
 
 TEST_F(InboxSetDoneTest, DoneMarksANewStateReadAndDoneNow) {
   const DateTime before = now();
   server.hang_next("POST", std::string(kMutations));
-  std::promise<Result<void>> finished;
-  client->inboxSetDone(workspace.str(), {sid(50)}, true).start([&](Result<void> r) {
-    finished.set_value(std::move(r));
-  });
-  ASSERT_TRUE(test::eventually([&] { return server.hung_count() == 1; }));
+  auto finished = test::started(client->inboxSetDone(workspace.str(), {sid(50)}, true));
+  ASSERT_TRUE(test::wait_for_hung(server));
 
   // The local copy, before the server has answered.
   const auto local = state(50);
@@ -73,7 +64,7 @@ TEST_F(InboxSetDoneTest, DoneMarksANewStateReadAndDoneNow) {
   EXPECT_EQ(listener->calls(), std::vector{test::change(workspace)});
 
   server.release_hung();
-  ASSERT_TRUE(finished.get_future().get());
+  ASSERT_TRUE(finished.get());
   const std::string when = local->done_at->str();
   EXPECT_EQ(mutation_bodies(),
             std::vector<std::string>{fmt::format(

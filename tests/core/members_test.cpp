@@ -200,15 +200,6 @@ class MembersTest : public test::SyncFixture {
     server.clear_requests();
   }
 
-  std::vector<std::string> mutation_bodies() {
-    std::vector<std::string> out;
-    for (const auto& r : server.requests("POST", "/v1/mutations")) out.push_back(r.body);
-    return out;
-  }
-  std::string body(std::string_view mutation) {
-    return fmt::format(R"({{"workspace_id":"{}","mutations":[{}]}})", workspace.str(), mutation);
-  }
-
   Uuid bob;
 };
 
@@ -304,7 +295,7 @@ TEST_F(MembersTest, EachWriteSendsItsOneMutationThenCatchesUp) {
     server.clear_requests();
     auto result = c.write().wait();
     ASSERT_TRUE(result) << c.mutation << ": " << result.error().text();
-    EXPECT_EQ(mutation_bodies(), std::vector{body(c.mutation)});
+    EXPECT_EQ(mutation_bodies(), std::vector{mutation_body(c.mutation)});
     EXPECT_EQ(server.requests("GET", fmt::format("/v1/workspaces/{}/sync", workspace.str())).size(),
               1u)
         << c.mutation;
@@ -345,7 +336,7 @@ TEST_F(MembersTest, AskAdminMakesANewIdEachTimeAndResolveSendsTheOutcome) {
   server.clear_requests();
   ASSERT_TRUE(client->resolveAccessRequest(workspace.str(), ids[0], "declined").wait());
   EXPECT_EQ(mutation_bodies(),
-            std::vector{body(fmt::format(
+            std::vector{mutation_body(fmt::format(
                 R"({{"type":"resolve_access_request","id":"{}","outcome":"declined"}})", ids[0]))});
 }
 

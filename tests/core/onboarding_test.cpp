@@ -63,9 +63,6 @@ class Onboarding : public test::SyncFixture {
   bool traces_left() {
     return kv("inbox.notified.x").has_value() || cached(EntityKind::label, test::id(5));
   }
-  std::string mutation_body(const Uuid& ws, std::string_view op) {
-    return fmt::format(R"({{"workspace_id":"{}","mutations":[{}]}})", ws.str(), op);
-  }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -452,7 +449,6 @@ TEST_F(Onboarding, SetSetupWritesThenRefreshesWithoutCatchingUp) {
   EXPECT_EQ(
       last_body("POST", "/v1/mutations"),
       mutation_body(
-          workspace,
           R"({"type":"set_setup","step":null,"skipped":["theme","phone"],"dismissed":true})"));
   EXPECT_EQ(sent("GET", "/v1/workspaces/{id}/sync"), syncs);
   EXPECT_EQ(
@@ -505,7 +501,7 @@ TEST_F(Onboarding, ProfileAndWorkspaceWritesSendWholePatches) {
     const std::size_t refreshes = sent("GET", "/v1/me");
     auto written = c.write().wait();
     ASSERT_TRUE(written) << c.op << ": " << written.error().text();
-    EXPECT_EQ(last_body("POST", "/v1/mutations"), mutation_body(workspace, c.op));
+    EXPECT_EQ(last_body("POST", "/v1/mutations"), mutation_body(c.op));
     EXPECT_EQ(sent("GET", "/v1/me"), refreshes + 1);
   }
   EXPECT_EQ(client->savedSession()->workspaces.at(0).name, "Harbor");
@@ -527,7 +523,6 @@ TEST_F(Onboarding, InvitationsGoInOneRequestInTheirOrder) {
   EXPECT_EQ(
       last_body("POST", "/v1/mutations"),
       mutation_body(
-          workspace,
           R"({"type":"invite_member","email":"b@x.io","name":"","role":"member","channel_ids":[],"project_ids":[],"page_ids":[],"note":""},)"
           R"({"type":"invite_member","email":" C@x.io","name":"","role":"member","channel_ids":[],"project_ids":[],"page_ids":[],"note":""})"));
   EXPECT_EQ(sent("POST", "/v1/mutations"), writes + 1);

@@ -50,11 +50,7 @@ class OptimisticTest : public test::SyncFixture {
   // Starts the write and hands back its result when it arrives.
   std::future<Result<void>> start(std::vector<ObjectWrite> writes,
                                   std::vector<Mutation> mutations) {
-    auto promise = std::make_shared<std::promise<Result<void>>>();
-    auto future = promise->get_future();
-    client->optimistic(workspace, std::move(writes), std::move(mutations))
-        .start([promise](Result<void> r) { promise->set_value(std::move(r)); });
-    return future;
+    return test::started(client->optimistic(workspace, std::move(writes), std::move(mutations)));
   }
   // Answers every mutation request, from now on, with a refusal.
   void refuse_mutations() {
@@ -75,7 +71,7 @@ TEST_F(OptimisticTest, ShownBeforeTheSendThenConfirmed) {
   auto result = start({label_write(101, workspace, "New")}, {create(101, "New")});
 
   // The pending copy and the first onChange come before any answer.
-  ASSERT_TRUE(test::eventually([&] { return server.hung_count() == 1; }));
+  ASSERT_TRUE(test::wait_for_hung(server));
   EXPECT_EQ(pending(EntityKind::label, id(101)), true);
   EXPECT_EQ(listener->calls(), std::vector{change(workspace)});
 
@@ -101,7 +97,7 @@ TEST_F(OptimisticTest, RefusedWritePutsEveryOldCopyBack) {
 TEST_F(OptimisticTest, RollbackLeavesANewerServerCopyAlone) {
   server.hang_next("POST", std::string(kMutations));
   auto result = start({label_write(100, workspace, "Mine")}, {rename(100, "Mine")});
-  ASSERT_TRUE(test::eventually([&] { return server.hung_count() == 1; }));
+  ASSERT_TRUE(test::wait_for_hung(server));
 
   // Someone else's rename reaches the cache while the write is on its way.
   server.upsert(workspace, "label", label_json(id(100), workspace, "Theirs"), local::Push::no);
@@ -118,7 +114,7 @@ TEST_F(OptimisticTest, RollbackLeavesANewerServerCopyAlone) {
 TEST_F(OptimisticTest, RollbackOfAnEndedSessionWritesNothing) {
   server.hang_next("POST", std::string(kMutations));
   auto result = start({label_write(100, workspace, "Mine")}, {rename(100, "Mine")});
-  ASSERT_TRUE(test::eventually([&] { return server.hung_count() == 1; }));
+  ASSERT_TRUE(test::wait_for_hung(server));
   ASSERT_TRUE(client->signOut());
   sign_in();
   listener->clear();
