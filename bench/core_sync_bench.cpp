@@ -13,7 +13,7 @@
 
 #include "core/engine/credentials.h"
 #include "core/engine/frame.h"
-#include "tests/fake_server/server.h"
+#include "localserver/server.h"
 
 namespace vusk {
 namespace {
@@ -50,7 +50,7 @@ struct Workspace {
     const Uuid person = server.add_person("ada@example.com", "Ada");
     server.add_member(workspace, person, "member");
     const Uuid channel = numbered(1, 2);
-    std::vector<fake::Change> changes;
+    std::vector<local::Change> changes;
     for (int i = 0; i < kChanges; ++i) {
       Message m;
       m.id = numbered(static_cast<std::uint64_t>(i), 3);
@@ -62,21 +62,21 @@ struct Workspace {
       m.body = fmt::format("Message number {} with a little text to carry, like most do.", i);
       m.created_at = DateTime::from_unix_seconds(1'700'000'000 + i);
       changes.push_back(
-          fake::Change{0, "message", m.id, fake::Op::upsert, json::to_value(m), std::nullopt});
+          local::Change{0, "message", m.id, local::Op::upsert, json::to_value(m), std::nullopt});
       if (changes.size() == 10'000) {
-        server.append(workspace, std::move(changes), fake::Push::no);
+        server.append(workspace, std::move(changes), local::Push::no);
         changes.clear();
       }
     }
-    if (!changes.empty()) server.append(workspace, std::move(changes), fake::Push::no);
+    if (!changes.empty()) server.append(workspace, std::move(changes), local::Push::no);
   }
-  static fake::Options options() {
-    fake::Options o;
+  static local::Options options() {
+    local::Options o;
     o.page_size = kPage;
     return o;
   }
 
-  fake::Server server;
+  local::Server server;
   Uuid workspace;
 };
 
@@ -124,10 +124,10 @@ void BM_ApplyPagesRaw(benchmark::State& state) {
   Workspace& w = shared_workspace();
   std::vector<SyncResponse> pages;
   const Uuid viewer =
-      w.server.with_store([](fake::Store& s) { return s.person_by_email("ada@example.com")->id; });
+      w.server.with_store([](local::Store& s) { return s.person_by_email("ada@example.com")->id; });
   for (std::int64_t after = 0;;) {
     json::Value page = w.server.with_store(
-        [&](fake::Store& s) { return s.sync_page(w.workspace, viewer, after, kPage); });
+        [&](local::Store& s) { return s.sync_page(w.workspace, viewer, after, kPage); });
     auto read = json::from_value<SyncResponse>(page);
     if (!read) throw std::runtime_error(read.error().message);
     after = read->last_seq;

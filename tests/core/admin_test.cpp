@@ -1,4 +1,3 @@
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +6,7 @@
 
 #include "core/admin_p.h"
 #include "core/issues_p.h"
-#include "tests/core/sync_fixture.h"
+#include "tests/support/sync_fixture.h"
 
 namespace vusk {
 namespace {
@@ -25,14 +24,6 @@ class AdminTest : public test::SyncFixture {
   }
 
   std::string sync_path() const { return fmt::format("/v1/workspaces/{}/sync", workspace.str()); }
-  std::vector<std::string> mutation_bodies() {
-    std::vector<std::string> out;
-    for (const auto& r : server.requests("POST", "/v1/mutations")) out.push_back(r.body);
-    return out;
-  }
-  std::string body(std::string_view mutation) const {
-    return fmt::format(R"({{"workspace_id":"{}","mutations":[{}]}})", workspace.str(), mutation);
-  }
   // The request paths in the order they reached the server.
   std::vector<std::string> paths() {
     std::vector<std::string> out;
@@ -65,7 +56,7 @@ TEST_F(AdminTest, DeleteStopsTheLiveConnectionSendsOneMutationAndRefreshes) {
   server.clear_requests();
 
   ASSERT_EQ(client->deleteWorkspace(workspace.str()).wait(), Result<void>{});
-  EXPECT_EQ(mutation_bodies(), std::vector{body(R"({"type":"delete_workspace"})")});
+  EXPECT_EQ(mutation_bodies(), std::vector{mutation_body(R"({"type":"delete_workspace"})")});
   EXPECT_EQ(paths(), (std::vector<std::string>{"POST /v1/mutations", "GET /v1/me"}));
   EXPECT_TRUE(server.wait_for_sockets(workspace, 0, 10s));
   EXPECT_FALSE(workspace_in_session());
@@ -135,8 +126,8 @@ TEST_F(AdminTest, RestoreStopsAtTheFirstFailure) {
 }
 
 TEST_F(AdminTest, ExportIsIndentedWithKeysInByteOrder) {
-  server.route("GET", "/v1/workspaces/{id}/export", fake::Auth::token, [](const fake::Request&) {
-    fake::Response r;
+  server.route("GET", "/v1/workspaces/{id}/export", local::Auth::token, [](const local::Request&) {
+    local::Response r;
     r.body = R"({"zeta":{"b":[1,2.5,"x\"y"],"a":{}},"Zeta":[],"alpha":{"é":null,"e":true}})";
     return r;
   });
@@ -184,8 +175,8 @@ TEST_F(AdminTest, TransferOwnership) {
 
   ASSERT_EQ(client->transferOwnership(workspace.str(), bob.str()).wait(), Result<void>{});
   EXPECT_EQ(mutation_bodies(),
-            std::vector{
-                body(fmt::format(R"({{"type":"transfer_ownership","user_id":"{}"}})", bob.str()))});
+            std::vector{mutation_body(
+                fmt::format(R"({{"type":"transfer_ownership","user_id":"{}"}})", bob.str()))});
   EXPECT_TRUE(server.requests("GET", "/v1/me").empty());
   auto settings = client->workspaceSettings(workspace.str());
   ASSERT_TRUE(settings && *settings);
@@ -303,29 +294,31 @@ TEST_F(AdminTest, SettingsPatchBodies) {
   // Not cached yet: the switches not given go as "members".
   EXPECT_EQ(
       send({.labelsAdminsOnly = true}),
-      body(R"({"type":"update_workspace","patch":{"name":null,"slug":null,)"
-           R"("members_pick_theme":null,"permissions":{"create_projects":"members",)"
-           R"("public_channels":"members","labels":"admins","public_docs":"members"},)"
-           R"("sign_in_apple":null,"sign_in_google":null,"region":null,"domain_join":null}})"));
+      mutation_body(
+          R"({"type":"update_workspace","patch":{"name":null,"slug":null,)"
+          R"("members_pick_theme":null,"permissions":{"create_projects":"members",)"
+          R"("public_channels":"members","labels":"admins","public_docs":"members"},)"
+          R"("sign_in_apple":null,"sign_in_google":null,"region":null,"domain_join":null}})"));
   // Now cached (the catch-up brought it) with labels for admins only.
   EXPECT_EQ(
       send({.publicDocsAdminsOnly = true}),
-      body(R"({"type":"update_workspace","patch":{"name":null,"slug":null,)"
-           R"("members_pick_theme":null,"permissions":{"create_projects":"members",)"
-           R"("public_channels":"members","labels":"admins","public_docs":"admins"},)"
-           R"("sign_in_apple":null,"sign_in_google":null,"region":null,"domain_join":null}})"));
-  EXPECT_EQ(send({}), body(fmt::format(
+      mutation_body(
+          R"({"type":"update_workspace","patch":{"name":null,"slug":null,)"
+          R"("members_pick_theme":null,"permissions":{"create_projects":"members",)"
+          R"("public_channels":"members","labels":"admins","public_docs":"admins"},)"
+          R"("sign_in_apple":null,"sign_in_google":null,"region":null,"domain_join":null}})"));
+  EXPECT_EQ(send({}), mutation_body(fmt::format(
                           R"({{"type":"update_workspace","patch":{{"name":null,"slug":null,{}}}}})",
                           kNulls)));
   EXPECT_EQ(
       send({.name = " Acme Labs ", .slug = "ACME"}),
-      body(fmt::format(
+      mutation_body(fmt::format(
           R"({{"type":"update_workspace","patch":{{"name":" Acme Labs ","slug":"ACME",{}}}}})",
           kNulls)));
   EXPECT_EQ(send({.membersPickTheme = false, .signInApple = true, .signInGoogle = false}),
-            body(R"({"type":"update_workspace","patch":{"name":null,"slug":null,)"
-                 R"("members_pick_theme":false,"permissions":null,"sign_in_apple":true,)"
-                 R"("sign_in_google":false,"region":null,"domain_join":null}})"));
+            mutation_body(R"({"type":"update_workspace","patch":{"name":null,"slug":null,)"
+                          R"("members_pick_theme":false,"permissions":null,"sign_in_apple":true,)"
+                          R"("sign_in_google":false,"region":null,"domain_join":null}})"));
 
   // The cache follows; the session's workspace name does not.
   const auto settings = client->workspaceSettings(workspace.str()).value().value();
@@ -513,11 +506,11 @@ TEST_F(AdminTest, LabelAndStatusWriteBodies) {
                   l.workspace_id = workspace;
                   return l;
                 }()),
-                fake::Push::no);
+                local::Push::no);
   server.upsert(workspace, "workflow_state",
-                json::to_value(state(2, workspace, StateKind::started, 1)), fake::Push::no);
+                json::to_value(state(2, workspace, StateKind::started, 1)), local::Push::no);
   server.upsert(workspace, "workflow_state",
-                json::to_value(state(3, workspace, StateKind::completed, 2)), fake::Push::no);
+                json::to_value(state(3, workspace, StateKind::completed, 2)), local::Push::no);
 
   struct Case {
     std::function<Op<void>()> write;
@@ -549,7 +542,7 @@ TEST_F(AdminTest, LabelAndStatusWriteBodies) {
     server.clear_requests();
     auto result = c.write().wait();
     ASSERT_TRUE(result) << c.mutation << ": " << result.error().text();
-    EXPECT_EQ(mutation_bodies(), std::vector{body(c.mutation)});
+    EXPECT_EQ(mutation_bodies(), std::vector{mutation_body(c.mutation)});
     EXPECT_EQ(server.requests("GET", sync_path()).size(), 1u) << c.mutation;
   }
   // Each write was in the cache when it returned.
@@ -561,9 +554,9 @@ TEST_F(AdminTest, CreatedLabelsAndStatusesComeBackWithTheirNewIds) {
   auto label = client->createLabelDescribed(workspace.str(), "", "#00FF00", "no name").wait();
   ASSERT_TRUE(label) << label.error().text();
   EXPECT_EQ(mutation_bodies(),
-            std::vector{body(fmt::format(R"({{"type":"create_label","id":"{}","name":"",)"
-                                         R"("color":"#00FF00","description":"no name"}})",
-                                         *label))});
+            std::vector{mutation_body(fmt::format(R"({{"type":"create_label","id":"{}","name":"",)"
+                                                  R"("color":"#00FF00","description":"no name"}})",
+                                                  *label))});
   EXPECT_EQ(client->labelSettings(workspace.str()).value(),
             (std::vector<LabelSettingRecord>{{*label, "", "#00FF00", "no name", 0}}));
 
@@ -572,10 +565,11 @@ TEST_F(AdminTest, CreatedLabelsAndStatusesComeBackWithTheirNewIds) {
       client->createStatus(workspace.str(), "Review", StateKindRecord::started, "#abc", "").wait();
   ASSERT_TRUE(status) << status.error().text();
   EXPECT_EQ(Uuid::parse(*status).value().str(), *status);
-  EXPECT_EQ(mutation_bodies(),
-            std::vector{body(fmt::format(R"({{"type":"create_state","id":"{}","name":"Review",)"
-                                         R"("kind":"started","color":"#abc","description":""}})",
-                                         *status))});
+  EXPECT_EQ(
+      mutation_bodies(),
+      std::vector{mutation_body(fmt::format(R"({{"type":"create_state","id":"{}","name":"Review",)"
+                                            R"("kind":"started","color":"#abc","description":""}})",
+                                            *status))});
   auto statuses = client->statusSettings(workspace.str()).value();
   ASSERT_EQ(statuses.size(), 1u);
   EXPECT_EQ(statuses[0].id, *status);

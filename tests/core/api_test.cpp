@@ -1,7 +1,6 @@
 #include "core/engine/api.h"
 
 #include <arpa/inet.h>
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -14,8 +13,9 @@
 #include <future>
 
 #include "core/engine/runtime.h"
-#include "tests/core/test_support.h"
-#include "tests/fake_server/server.h"
+#include "localserver/server.h"
+#include "tests/support/local_server.h"
+#include "tests/support/test_support.h"
 
 namespace vusk {
 namespace {
@@ -64,12 +64,12 @@ std::optional<std::string> own_address() {
   return found;
 }
 
-fake::Response ok_json(std::string body = "{}") {
-  return fake::Response{200, "application/json", std::move(body), {}};
+local::Response ok_json(std::string body = "{}") {
+  return local::Response{200, "application/json", std::move(body), {}};
 }
 
-fake::Response redirect(std::string location) {
-  return fake::Response{302, "text/plain", "", {{"Location", std::move(location)}}};
+local::Response redirect(std::string location) {
+  return local::Response{302, "text/plain", "", {{"Location", std::move(location)}}};
 }
 
 class ApiTest : public ::testing::Test {
@@ -84,7 +84,7 @@ class ApiTest : public ::testing::Test {
     return await(*runtime, std::move(task));
   }
 
-  fake::Server server;
+  local::Server server;
   std::unique_ptr<Runtime> runtime = std::move(*Runtime::start({.workers = 2}));
   Api api{server.url(), runtime->executor(), quick_limits()};
   Uuid ada;
@@ -171,9 +171,10 @@ TEST_F(ApiTest, ReadsTheRecordOfASuccess) {
 }
 
 TEST_F(ApiTest, SendsTheTokenOnlyWhenGiven) {
-  server.route("GET", "/v1/echo", fake::Auth::none, [](const fake::Request&) { return ok_json(); });
-  server.route("POST", "/v1/echo", fake::Auth::none,
-               [](const fake::Request&) { return ok_json(R"({"ok":true})"); });
+  server.route("GET", "/v1/echo", local::Auth::none,
+               [](const local::Request&) { return ok_json(); });
+  server.route("POST", "/v1/echo", local::Auth::none,
+               [](const local::Request&) { return ok_json(R"({"ok":true})"); });
 
   ASSERT_TRUE(run(api.get<json::Value>("/v1/echo", std::nullopt)));
   ASSERT_TRUE(run(api.get<json::Value>("/v1/echo", std::string("t1"))));
@@ -195,8 +196,8 @@ TEST_F(ApiTest, SendsTheTokenOnlyWhenGiven) {
 }
 
 TEST_F(ApiTest, ADroppedConnectionIsNotRetried) {
-  server.route("POST", "/v1/echo", fake::Auth::none,
-               [](const fake::Request&) { return ok_json(); });
+  server.route("POST", "/v1/echo", local::Auth::none,
+               [](const local::Request&) { return ok_json(); });
   ASSERT_TRUE(run(api.post<json::Value>("/v1/echo", token, json::Value::empty_object())));
   // Dropped after the server read it, on the connection the first request left open.
   server.reset_next("POST", "/v1/echo");
@@ -281,9 +282,9 @@ TEST(ApiAddressTest, PlainTextOnlyToThisComputer) {
 TEST_F(ApiTest, APlainTextServerElsewhereGetsNoRequest) {
   auto address = own_address();
   if (!address) GTEST_SKIP() << "no network address besides loopback";
-  fake::Options options;
+  local::Options options;
   options.host = *address;
-  fake::Server elsewhere(options);
+  local::Server elsewhere(options);
   Api plain(elsewhere.url(), runtime->executor(), quick_limits());
   auto answer = run(plain.me(token));
   ASSERT_FALSE(answer);
@@ -292,17 +293,17 @@ TEST_F(ApiTest, APlainTextServerElsewhereGetsNoRequest) {
 }
 
 TEST_F(ApiTest, RedirectsKeepTheTokenAtHome) {
-  fake::Server other;
-  server.route("GET", "/v1/away", fake::Auth::none,
-               [&](const fake::Request&) { return redirect(other.url() + "/v1/landing"); });
-  server.route("GET", "/v1/here", fake::Auth::none,
-               [](const fake::Request&) { return redirect("/v1/landing"); });
-  server.route("GET", "/v1/ftp", fake::Auth::none,
-               [](const fake::Request&) { return redirect("ftp://127.0.0.1/v1/landing"); });
-  server.route("GET", "/v1/landing", fake::Auth::none,
-               [](const fake::Request&) { return ok_json(); });
-  other.route("GET", "/v1/landing", fake::Auth::none,
-              [](const fake::Request&) { return ok_json(); });
+  local::Server other;
+  server.route("GET", "/v1/away", local::Auth::none,
+               [&](const local::Request&) { return redirect(other.url() + "/v1/landing"); });
+  server.route("GET", "/v1/here", local::Auth::none,
+               [](const local::Request&) { return redirect("/v1/landing"); });
+  server.route("GET", "/v1/ftp", local::Auth::none,
+               [](const local::Request&) { return redirect("ftp://127.0.0.1/v1/landing"); });
+  server.route("GET", "/v1/landing", local::Auth::none,
+               [](const local::Request&) { return ok_json(); });
+  other.route("GET", "/v1/landing", local::Auth::none,
+              [](const local::Request&) { return ok_json(); });
 
   ASSERT_TRUE(run(api.get<json::Value>("/v1/here", std::string("tok"))));
   auto home = server.requests("GET", "/v1/landing");
@@ -320,13 +321,13 @@ TEST_F(ApiTest, RedirectsKeepTheTokenAtHome) {
   EXPECT_TRUE(ftp.error().is<CoreError::Network>());
 
   if (auto address = own_address()) {
-    fake::Options options;
+    local::Options options;
     options.host = *address;
-    fake::Server elsewhere(options);
-    elsewhere.route("GET", "/v1/landing", fake::Auth::none,
-                    [](const fake::Request&) { return ok_json(); });
-    server.route("GET", "/v1/out", fake::Auth::none,
-                 [&](const fake::Request&) { return redirect(elsewhere.url() + "/v1/landing"); });
+    local::Server elsewhere(options);
+    elsewhere.route("GET", "/v1/landing", local::Auth::none,
+                    [](const local::Request&) { return ok_json(); });
+    server.route("GET", "/v1/out", local::Auth::none,
+                 [&](const local::Request&) { return redirect(elsewhere.url() + "/v1/landing"); });
     auto out = run(api.get<json::Value>("/v1/out", std::string("tok")));
     ASSERT_FALSE(out);
     EXPECT_TRUE(out.error().is<CoreError::Network>());
@@ -449,8 +450,7 @@ TEST_F(ApiTest, CancellingTheTaskAbandonsTheRequest) {
   auto done = std::make_shared<std::promise<std::string>>();
   auto outcome = done->get_future();
   TaskHandle task = runtime->spawn_cancellable(me_until_cancelled(&patient, token, done));
-  for (int i = 0; i < 500 && server.hung_count() == 0; ++i) std::this_thread::sleep_for(10ms);
-  ASSERT_EQ(server.hung_count(), 1u);
+  ASSERT_TRUE(test::wait_for_hung(server));
   task.cancel();
   ASSERT_EQ(outcome.wait_for(3s), std::future_status::ready);
   EXPECT_EQ(outcome.get(), "cancelled");
@@ -477,7 +477,7 @@ TEST_F(ApiTest, ManyRequestsAtOnce) {
 }
 
 TEST(ApiShutdownTest, TheRuntimeMayGoWhileARequestWaits) {
-  fake::Server server;
+  local::Server server;
   auto runtime = std::move(*Runtime::start({.workers = 2}));
   auto api = std::make_unique<Api>(server.url(), runtime->executor());
   server.hang_next("GET", "/v1/me");
@@ -485,8 +485,7 @@ TEST(ApiShutdownTest, TheRuntimeMayGoWhileARequestWaits) {
   auto future = promise.get_future();
   runtime->spawn<SessionResponse>(
       api->me("t"), [&promise](Result<SessionResponse> r) { promise.set_value(std::move(r)); });
-  for (int i = 0; i < 500 && server.hung_count() == 0; ++i) std::this_thread::sleep_for(10ms);
-  ASSERT_EQ(server.hung_count(), 1u);
+  ASSERT_TRUE(test::wait_for_hung(server));
   runtime.reset();
   auto result = future.get();
   ASSERT_FALSE(result);

@@ -1,4 +1,3 @@
-#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -9,8 +8,8 @@
 
 #include "core/calendar_p.h"
 #include "core/engine/frame.h"
-#include "tests/core/sync_fixture.h"
-#include "tests/core/test_support.h"
+#include "tests/support/sync_fixture.h"
+#include "tests/support/test_support.h"
 
 namespace vusk {
 namespace {
@@ -796,23 +795,6 @@ class EventWriteTest : public test::SyncFixture {
     server.clear_requests();
     listener->clear();
     return e;
-  }
-
-  // Starts `op` with the server holding its request, so the cache shows the local copy.
-  template <class T>
-  std::future<Result<T>> start_held(Op<T> op) {
-    server.hang_next("POST", std::string(kMutations));
-    auto promise = std::make_shared<std::promise<Result<T>>>();
-    auto future = promise->get_future();
-    op.start([promise](Result<T> r) { promise->set_value(std::move(r)); });
-    EXPECT_TRUE(test::eventually([&] { return server.hung_count() == 1; }));
-    return future;
-  }
-
-  std::vector<std::string> mutation_bodies() {
-    std::vector<std::string> out;
-    for (const auto& r : server.requests("POST", kMutations)) out.push_back(r.body);
-    return out;
   }
 
   Uuid bob;

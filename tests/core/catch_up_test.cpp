@@ -7,7 +7,7 @@
 #include <future>
 
 #include "core/notify_p.h"
-#include "tests/core/sync_fixture.h"
+#include "tests/support/sync_fixture.h"
 
 namespace vusk {
 namespace {
@@ -20,7 +20,7 @@ using test::server_change;
 
 constexpr std::string_view kSyncPath = "/v1/workspaces/{id}/sync";
 
-std::int64_t after_of(const fake::LoggedRequest& request) {
+std::int64_t after_of(const local::LoggedRequest& request) {
   auto at = request.target.find("after=");
   std::int64_t after = -1;
   if (at != std::string::npos) {
@@ -72,19 +72,19 @@ TEST_F(NewMessagesTest, OnlyUncachedReadableMessageUpsertsOnceEach) {
 class CatchUpTest : public test::SyncFixture {
  protected:
   CatchUpTest() : SyncFixture(options()) {}
-  static fake::Options options() {
-    fake::Options o;
+  static local::Options options() {
+    local::Options o;
     o.page_size = 2;
     return o;
   }
 
   void add_labels(unsigned count, unsigned first = 100) {
-    std::vector<fake::Change> changes;
+    std::vector<local::Change> changes;
     for (unsigned i = 0; i < count; ++i) {
       changes.push_back(
           server_change("label", id(first + i), label_json(id(first + i), workspace, "label")));
     }
-    server.append(workspace, std::move(changes), fake::Push::no);
+    server.append(workspace, std::move(changes), local::Push::no);
   }
   std::vector<std::int64_t> sync_afters() {
     std::vector<std::int64_t> out;
@@ -122,12 +122,12 @@ TEST_F(CatchUpTest, PagesUntilNoMoreWithOneChangePerPage) {
 TEST_F(CatchUpTest, FailedPageKeepsThePagesBefore) {
   add_labels(6);
   auto served = std::make_shared<std::atomic<int>>(0);
-  server.route("GET", std::string(kSyncPath), fake::Auth::token,
-               [this, served](const fake::Request& req) {
-                 if (served->fetch_add(1) == 2) return fake::Response::error(500, "disk on fire");
+  server.route("GET", std::string(kSyncPath), local::Auth::token,
+               [this, served](const local::Request& req) {
+                 if (served->fetch_add(1) == 2) return local::Response::error(500, "disk on fire");
                  std::int64_t after = std::stoll(req.query.at("after"));
-                 return fake::Response::json(server.with_store(
-                     [&](fake::Store& s) { return s.sync_page(workspace, *req.user, after, 2); }));
+                 return local::Response::json(server.with_store(
+                     [&](local::Store& s) { return s.sync_page(workspace, *req.user, after, 2); }));
                });
   listener->clear();
 
@@ -202,24 +202,20 @@ TEST_F(CatchUpTest, NumberGoneDownMeanwhileIsOutOfOrder) {
   ASSERT_TRUE(client->sync(workspace.str()).wait());
   add_labels(1, 200);
   server.hang_next("GET", std::string(kSyncPath));
-  auto op = client->sync(workspace.str());
-  std::promise<Result<std::int64_t>> done;
-  op.start([&done](Result<std::int64_t> r) { done.set_value(std::move(r)); });
-  ASSERT_TRUE(test::eventually([&] { return server.hung_count() == 1; }));
+  auto done = test::started(client->sync(workspace.str()));
+  ASSERT_TRUE(test::wait_for_hung(server));
   with_store([&](Store& s) { ASSERT_TRUE(s.db().exec("UPDATE sync_state SET last_seq = 1")); });
   server.release_hung();
-  EXPECT_EQ(done.get_future().get(), Result<std::int64_t>(std::unexpected(CoreError::Storage{
-                                         "sync returned changes out of order"})));
+  EXPECT_EQ(done.get(), Result<std::int64_t>(std::unexpected(
+                            CoreError::Storage{"sync returned changes out of order"})));
   EXPECT_FALSE(cached(EntityKind::label, id(200)));
 }
 
 TEST_F(CatchUpTest, PageOfAnEndedSessionIsNeverWritten) {
   add_labels(1);
   server.hang_next("GET", std::string(kSyncPath));
-  auto op = client->sync(workspace.str());
-  std::promise<Result<std::int64_t>> done;
-  op.start([&done](Result<std::int64_t> r) { done.set_value(std::move(r)); });
-  ASSERT_TRUE(test::eventually([&] { return server.hung_count() == 1; }));
+  auto done = test::started(client->sync(workspace.str()));
+  ASSERT_TRUE(test::wait_for_hung(server));
 
   // Signed out and in again while the page was on its way.
   ASSERT_TRUE(client->signOut());
@@ -227,8 +223,7 @@ TEST_F(CatchUpTest, PageOfAnEndedSessionIsNeverWritten) {
   listener->clear();
   server.release_hung();
 
-  EXPECT_EQ(done.get_future().get(),
-            Result<std::int64_t>(std::unexpected(CoreError::NotSignedIn{})));
+  EXPECT_EQ(done.get(), Result<std::int64_t>(std::unexpected(CoreError::NotSignedIn{})));
   EXPECT_EQ(stored_seq(), 0);
   EXPECT_FALSE(cached(EntityKind::label, id(100)));
   EXPECT_TRUE(listener->calls().empty());

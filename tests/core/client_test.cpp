@@ -1,4 +1,3 @@
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 
@@ -11,12 +10,13 @@
 #include <thread>
 
 #include "core/engine/frame.h"
-#include "tests/core/test_support.h"
+#include "tests/support/test_support.h"
 
 namespace vusk {
 namespace {
 
 using namespace std::chrono_literals;
+using test::eventually;
 using test::id;
 using test::sid;
 using test::TempDir;
@@ -39,17 +39,6 @@ int core_threads() {
     if (name == "vusk-core") ++count;
   }
   return count;
-}
-
-// Polls until `done` holds or a few seconds have passed.
-template <class F>
-bool eventually(F done) {
-  for (auto deadline = std::chrono::steady_clock::now() + 5s;
-       std::chrono::steady_clock::now() < deadline;) {
-    if (done()) return true;
-    std::this_thread::sleep_for(2ms);
-  }
-  return done();
 }
 
 struct Call {

@@ -1,4 +1,3 @@
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -10,7 +9,7 @@
 
 #include "core/engine/catch_up.h"
 #include "core/engine/frame.h"
-#include "tests/core/test_support.h"
+#include "tests/support/test_support.h"
 
 namespace vusk {
 namespace {

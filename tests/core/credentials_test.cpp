@@ -17,8 +17,9 @@
 
 #include "core/engine/frame.h"
 #include "core/engine/session.h"
-#include "tests/core/test_support.h"
-#include "tests/fake_server/server.h"
+#include "localserver/server.h"
+#include "tests/support/local_server.h"
+#include "tests/support/test_support.h"
 
 extern char** environ;
 
@@ -175,10 +176,9 @@ TEST_F(CredentialsTest, FolderSpellingsShareOneEntry) {
 }
 
 TEST_F(CredentialsTest, AClientKeepsItsTokenInTheKeyring) {
-  fake::Server server;
-  auto client = *VuskClient::create(server.url(), folder.path().string());
-  auto info = client->signInDev("ada@example.com", "Ada").wait();
-  ASSERT_TRUE(info) << info.error().text();
+  local::Server server;
+  auto client = test::make_client(server.url(), folder.path().string());
+  test::sign_in(*client);
 
   const std::string entry = credential_folder(folder.path().string());
   auto held = read(store, entry);

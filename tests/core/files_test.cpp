@@ -9,8 +9,9 @@
 #include <thread>
 
 #include "core/engine/frame.h"
-#include "tests/core/test_support.h"
-#include "tests/fake_server/server.h"
+#include "localserver/server.h"
+#include "tests/support/local_server.h"
+#include "tests/support/test_support.h"
 
 namespace vusk {
 namespace {
@@ -108,10 +109,8 @@ class FilesTest : public ::testing::Test {
     VuskClient::Options options;
     options.credentials = credentials;
     options.http.stallTime = 2s;
-    client = *VuskClient::create(server.url(), dir.path().string(), std::move(options));
-    auto info = client->signInDev("ada@example.com", "Ada").wait();
-    ASSERT_TRUE(info) << info.error().text();
-    ada = *parse_id(info->userId);
+    client = test::make_client(server.url(), dir.path().string(), std::move(options));
+    ada = *parse_id(test::sign_in(*client).userId);
     ws = server.add_workspace("Acme");
     server.add_member(ws, ada);
   }
@@ -119,9 +118,9 @@ class FilesTest : public ::testing::Test {
   // A file someone else uploaded.
   Uuid stored_file(std::string name, std::string bytes) {
     const Uuid file = Uuid::new_v7();
-    server.with_store([&](fake::Store& store) {
-      return store.add_file(fake::StoredFile{file, ada, ws, std::nullopt, std::move(name),
-                                             "application/pdf", std::move(bytes)});
+    server.with_store([&](local::Store& store) {
+      return store.add_file(local::StoredFile{file, ada, ws, std::nullopt, std::move(name),
+                                              "application/pdf", std::move(bytes)});
     });
     return file;
   }
@@ -130,7 +129,7 @@ class FilesTest : public ::testing::Test {
     return dir.path() / "files" / file.str() / name;
   }
 
-  fake::Server server;
+  local::Server server;
   TempDir dir;
   TempDir sources;
   std::shared_ptr<MemoryCredentialStore> credentials = std::make_shared<MemoryCredentialStore>();
@@ -204,12 +203,8 @@ TEST_F(FilesTest, AFailedDownloadLeavesNothingBehind) {
 TEST_F(FilesTest, ADownloadOvertakenBySignOutWritesNothing) {
   const Uuid file = stored_file("a.pdf", "bytes");
   server.hang_next("GET", "/v1/files/" + file.str());
-  std::promise<Result<std::string>> promise;
-  auto result = promise.get_future();
-  auto download = client->filePath(file.str(), "a.pdf");
-  download.start([&promise](Result<std::string> r) { promise.set_value(std::move(r)); });
-  for (int i = 0; i < 500 && server.hung_count() == 0; ++i) std::this_thread::sleep_for(10ms);
-  ASSERT_EQ(server.hung_count(), 1u);
+  auto result = test::started(client->filePath(file.str(), "a.pdf"));
+  ASSERT_TRUE(test::wait_for_hung(server));
   ASSERT_TRUE(client->signOut());
   server.release_hung();
   EXPECT_EQ(result.get(), std::unexpected(CoreError(CoreError::NotSignedIn{})));

@@ -1,4 +1,3 @@
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -6,8 +5,8 @@
 
 #include "core/engine/frame.h"
 #include "core/inbox_p.h"
-#include "tests/core/sync_fixture.h"
-#include "tests/core/test_support.h"
+#include "tests/support/sync_fixture.h"
+#include "tests/support/test_support.h"
 
 namespace vusk {
 namespace {
@@ -39,22 +38,13 @@ class InboxSetDoneTest : public test::SyncFixture {
     if (!text) return std::nullopt;
     return json::from_text<InboxState>(*text).value();
   }
-
-  std::vector<std::string> mutation_bodies() {
-    std::vector<std::string> out;
-    for (const auto& r : server.requests("POST", kMutations)) out.push_back(r.body);
-    return out;
-  }
 };
 
 TEST_F(InboxSetDoneTest, DoneMarksANewStateReadAndDoneNow) {
   const DateTime before = now();
   server.hang_next("POST", std::string(kMutations));
-  std::promise<Result<void>> finished;
-  client->inboxSetDone(workspace.str(), {sid(50)}, true).start([&](Result<void> r) {
-    finished.set_value(std::move(r));
-  });
-  ASSERT_TRUE(test::eventually([&] { return server.hung_count() == 1; }));
+  auto finished = test::started(client->inboxSetDone(workspace.str(), {sid(50)}, true));
+  ASSERT_TRUE(test::wait_for_hung(server));
 
   // The local copy, before the server has answered.
   const auto local = state(50);
@@ -73,7 +63,7 @@ TEST_F(InboxSetDoneTest, DoneMarksANewStateReadAndDoneNow) {
   EXPECT_EQ(listener->calls(), std::vector{test::change(workspace)});
 
   server.release_hung();
-  ASSERT_TRUE(finished.get_future().get());
+  ASSERT_TRUE(finished.get());
   const std::string when = local->done_at->str();
   EXPECT_EQ(mutation_bodies(),
             std::vector<std::string>{fmt::format(

@@ -1,6 +1,5 @@
 #include "core/engine/live.h"
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -24,7 +23,7 @@
 #include <thread>
 
 #include "core/engine/session.h"
-#include "tests/core/sync_fixture.h"
+#include "tests/support/sync_fixture.h"
 
 namespace vusk {
 namespace {
@@ -300,7 +299,7 @@ TEST_F(LiveTest, GapCatchesUp) {
   server.append(workspace,
                 {server_change("label", id(100), label_json(id(100), workspace, "A")),
                  server_change("label", id(101), label_json(id(101), workspace, "B"))},
-                fake::Push::no);
+                local::Push::no);
   const std::int64_t head = server.head(workspace);
   server.clear_requests();
   server.push_logged(workspace, head, head);  // begins after a change this cache never got
@@ -313,7 +312,7 @@ TEST_F(LiveTest, GapCatchesUp) {
 
 TEST_F(LiveTest, TurningGuestAndBackDownloadsTheWorkspaceFromZero) {
   server.append(workspace, {server_change("label", id(100), label_json(id(100), workspace, "A"))},
-                fake::Push::no);
+                local::Push::no);
   go_live();
   for (const char* role : {"guest", "member"}) {
     SCOPED_TRACE(role);
@@ -338,7 +337,7 @@ TEST_F(LiveTest, RefusedCatchUpEndsTheTaskWithOneOfflineAndKeepsWhoIsOnline) {
   server.append(workspace,
                 {server_change("label", id(100), label_json(id(100), workspace, "A")),
                  server_change("label", id(101), label_json(id(101), workspace, "B"))},
-                fake::Push::no);
+                local::Push::no);
   server.fail_next("GET", "/v1/workspaces/{id}/sync", 401);
   server.push_logged(workspace, server.head(workspace), server.head(workspace));
   ASSERT_TRUE(listener->wait_for(status(workspace, "offline")));

@@ -1,10 +1,9 @@
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "core/members_p.h"
-#include "tests/core/sync_fixture.h"
+#include "tests/support/sync_fixture.h"
 
 namespace vusk {
 namespace {
@@ -200,20 +199,11 @@ class MembersTest : public test::SyncFixture {
     server.clear_requests();
   }
 
-  std::vector<std::string> mutation_bodies() {
-    std::vector<std::string> out;
-    for (const auto& r : server.requests("POST", "/v1/mutations")) out.push_back(r.body);
-    return out;
-  }
-  std::string body(std::string_view mutation) {
-    return fmt::format(R"({{"workspace_id":"{}","mutations":[{}]}})", workspace.str(), mutation);
-  }
-
   Uuid bob;
 };
 
 TEST_F(MembersTest, PageFromTheServerWithTheCachedNames) {
-  server.with_store([&](fake::Store& s) {
+  server.with_store([&](local::Store& s) {
     json::Value inv;
     inv["id"] = sid(70);
     inv["email"] = "cy@example.com";
@@ -274,8 +264,8 @@ TEST_F(MembersTest, EachWriteSendsItsOneMutationThenCatchesUp) {
                                         R"("kind":"public","member_ids":[]}})",
                                         sid(80), workspace.str()))
                     .value(),
-                fake::Push::no);
-  server.with_store([&](fake::Store& s) {
+                local::Push::no);
+  server.with_store([&](local::Store& s) {
     json::Value inv;
     inv["id"] = sid(70);
     s.workspace(workspace)->invites.push_back(inv);
@@ -304,7 +294,7 @@ TEST_F(MembersTest, EachWriteSendsItsOneMutationThenCatchesUp) {
     server.clear_requests();
     auto result = c.write().wait();
     ASSERT_TRUE(result) << c.mutation << ": " << result.error().text();
-    EXPECT_EQ(mutation_bodies(), std::vector{body(c.mutation)});
+    EXPECT_EQ(mutation_bodies(), std::vector{mutation_body(c.mutation)});
     EXPECT_EQ(server.requests("GET", fmt::format("/v1/workspaces/{}/sync", workspace.str())).size(),
               1u)
         << c.mutation;
@@ -320,7 +310,7 @@ TEST_F(MembersTest, AskAdminMakesANewIdEachTimeAndResolveSendsTheOutcome) {
                                         R"("kind":"public","member_ids":[]}})",
                                         sid(80), workspace.str()))
                     .value(),
-                fake::Push::no);
+                local::Push::no);
   ASSERT_TRUE(client->askAdmin(workspace.str(), " Cy@Example.com ", "channel", sid(80)).wait());
   ASSERT_TRUE(client->askAdmin(workspace.str(), " Cy@Example.com ", "channel", sid(80)).wait());
   const auto bodies = mutation_bodies();
@@ -345,7 +335,7 @@ TEST_F(MembersTest, AskAdminMakesANewIdEachTimeAndResolveSendsTheOutcome) {
   server.clear_requests();
   ASSERT_TRUE(client->resolveAccessRequest(workspace.str(), ids[0], "declined").wait());
   EXPECT_EQ(mutation_bodies(),
-            std::vector{body(fmt::format(
+            std::vector{mutation_body(fmt::format(
                 R"({{"type":"resolve_access_request","id":"{}","outcome":"declined"}})", ids[0]))});
 }
 

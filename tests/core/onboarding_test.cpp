@@ -12,7 +12,7 @@
 #include "core/engine/frame.h"
 #include "core/engine/session.h"
 #include "core/onboarding_p.h"
-#include "tests/core/sync_fixture.h"
+#include "tests/support/sync_fixture.h"
 
 namespace vusk {
 namespace {
@@ -20,8 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::sid;
 
-fake::Response literal(std::string body, unsigned status = 200) {
-  return fake::Response{.status = status, .body = std::move(body)};
+local::Response literal(std::string body, unsigned status = 200) {
+  return local::Response{.status = status, .body = std::move(body)};
 }
 
 json::Value parsed(const std::string& text) {
@@ -61,9 +61,6 @@ class Onboarding : public test::SyncFixture {
   }
   bool traces_left() {
     return kv("inbox.notified.x").has_value() || cached(EntityKind::label, test::id(5));
-  }
-  std::string mutation_body(const Uuid& ws, std::string_view op) {
-    return fmt::format(R"({{"workspace_id":"{}","mutations":[{}]}})", ws.str(), op);
   }
 };
 
@@ -298,7 +295,7 @@ TEST_F(Onboarding, CreatingAWorkspaceAndJoiningItByItsLink) {
 }
 
 TEST_F(Onboarding, AJoinPreviewIsCopiedNotWorkedOut) {
-  server.route("GET", "/v1/join/{code}", fake::Auth::token, [](const fake::Request&) {
+  server.route("GET", "/v1/join/{code}", local::Auth::token, [](const local::Request&) {
     return literal(R"({"workspace":{"workspace_id":"00000000-0000-7000-8000-00000000000A",
       "name":"Acme","icon_id":null,"color":"#112233","member_count":3,"member_names":["B","A"],
       "restore_until":"2026-03-01T10:00:05.900Z"},
@@ -354,7 +351,7 @@ TEST_F(Onboarding, AnInvitationIsListedAndAccepted) {
   const Uuid owner = server.add_person("cy@example.com", "Cy");
   server.add_member(other, owner, "owner");
   // An invitation for Ada, as Cy's invite leaves it on the server.
-  server.with_store([&](fake::Store& store) {
+  server.with_store([&](local::Store& store) {
     json::Value invite;
     invite["id"] = sid(77);
     invite["email"] = "Ada@Example.com";
@@ -372,7 +369,7 @@ TEST_F(Onboarding, AnInvitationIsListedAndAccepted) {
   EXPECT_EQ(client->acceptInvite("0000000000007000800000000000004D").wait(), other.str());
   EXPECT_EQ(sent("POST", fmt::format("/v1/invites/{}/accept", sid(77))), 1u);
   EXPECT_TRUE(cached(EntityKind::workspace, other));
-  EXPECT_EQ(server.with_store([&](fake::Store& s) { return s.role(other, me); }), "admin");
+  EXPECT_EQ(server.with_store([&](local::Store& s) { return s.role(other, me); }), "admin");
 
   EXPECT_EQ(client->acceptInvite("invite-7").wait(),
             std::unexpected(CoreError::Invalid{"not an id: invite-7"}));
@@ -382,7 +379,7 @@ TEST_F(Onboarding, AnInvitationIsListedAndAccepted) {
 
 TEST_F(Onboarding, AJoinWhoseCatchUpFailsStillSavesTheSession) {
   const Uuid open = server.add_workspace("Open");
-  server.with_store([&](fake::Store& store) {
+  server.with_store([&](local::Store& store) {
     for (auto& [key, object] : store.workspace(open)->objects) {
       if (key.kind != "workspace") continue;
       object["email_domain"] = "example.com";
@@ -451,7 +448,6 @@ TEST_F(Onboarding, SetSetupWritesThenRefreshesWithoutCatchingUp) {
   EXPECT_EQ(
       last_body("POST", "/v1/mutations"),
       mutation_body(
-          workspace,
           R"({"type":"set_setup","step":null,"skipped":["theme","phone"],"dismissed":true})"));
   EXPECT_EQ(sent("GET", "/v1/workspaces/{id}/sync"), syncs);
   EXPECT_EQ(
@@ -460,11 +456,11 @@ TEST_F(Onboarding, SetSetupWritesThenRefreshesWithoutCatchingUp) {
 
   // A refresh whose reply brings no token keeps the stored one, and still saves the rest.
   const auto token = held();
-  server.route("GET", "/v1/me", fake::Auth::token, [&](const fake::Request& req) {
+  server.route("GET", "/v1/me", local::Auth::token, [&](const local::Request& req) {
     json::Value session =
-        server.with_store([&](fake::Store& s) { return s.session(*req.user, ""); });
+        server.with_store([&](local::Store& s) { return s.session(*req.user, ""); });
     session["user"]["name"] = "Ada K";
-    return fake::Response::json(session);
+    return local::Response::json(session);
   });
   ASSERT_TRUE(client->setSetup(workspace.str(), 3, {}, false).wait());
   EXPECT_EQ(held(), token);
@@ -504,7 +500,7 @@ TEST_F(Onboarding, ProfileAndWorkspaceWritesSendWholePatches) {
     const std::size_t refreshes = sent("GET", "/v1/me");
     auto written = c.write().wait();
     ASSERT_TRUE(written) << c.op << ": " << written.error().text();
-    EXPECT_EQ(last_body("POST", "/v1/mutations"), mutation_body(workspace, c.op));
+    EXPECT_EQ(last_body("POST", "/v1/mutations"), mutation_body(c.op));
     EXPECT_EQ(sent("GET", "/v1/me"), refreshes + 1);
   }
   EXPECT_EQ(client->savedSession()->workspaces.at(0).name, "Harbor");
@@ -526,7 +522,6 @@ TEST_F(Onboarding, InvitationsGoInOneRequestInTheirOrder) {
   EXPECT_EQ(
       last_body("POST", "/v1/mutations"),
       mutation_body(
-          workspace,
           R"({"type":"invite_member","email":"b@x.io","name":"","role":"member","channel_ids":[],"project_ids":[],"page_ids":[],"note":""},)"
           R"({"type":"invite_member","email":" C@x.io","name":"","role":"member","channel_ids":[],"project_ids":[],"page_ids":[],"note":""})"));
   EXPECT_EQ(sent("POST", "/v1/mutations"), writes + 1);

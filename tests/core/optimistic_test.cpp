@@ -1,11 +1,10 @@
 #include "core/engine/optimistic.h"
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <future>
 
-#include "tests/core/sync_fixture.h"
+#include "tests/support/sync_fixture.h"
 
 namespace vusk {
 namespace {
@@ -25,7 +24,7 @@ class OptimisticTest : public test::SyncFixture {
     // One label that both sides know.
     server.append(workspace,
                   {server_change("label", id(100), label_json(id(100), workspace, "Old"))},
-                  fake::Push::no);
+                  local::Push::no);
     ASSERT_TRUE(client->sync(workspace.str()).wait());
     old_text = cached(EntityKind::label, id(100)).value();
     listener->clear();
@@ -51,16 +50,13 @@ class OptimisticTest : public test::SyncFixture {
   // Starts the write and hands back its result when it arrives.
   std::future<Result<void>> start(std::vector<ObjectWrite> writes,
                                   std::vector<Mutation> mutations) {
-    auto promise = std::make_shared<std::promise<Result<void>>>();
-    auto future = promise->get_future();
-    frame::optimistic(*client, workspace, std::move(writes), std::move(mutations))
-        .start([promise](Result<void> r) { promise->set_value(std::move(r)); });
-    return future;
+    return test::started(
+        frame::optimistic(*client, workspace, std::move(writes), std::move(mutations)));
   }
   // Answers every mutation request, from now on, with a refusal.
   void refuse_mutations() {
-    server.route("POST", std::string(kMutations), fake::Auth::token, [](const fake::Request&) {
-      return fake::Response::error(409, "somebody else changed it");
+    server.route("POST", std::string(kMutations), local::Auth::token, [](const local::Request&) {
+      return local::Response::error(409, "somebody else changed it");
     });
   }
   std::string name_of(const Uuid& label) {
@@ -76,7 +72,7 @@ TEST_F(OptimisticTest, ShownBeforeTheSendThenConfirmed) {
   auto result = start({label_write(101, workspace, "New")}, {create(101, "New")});
 
   // The pending copy and the first onChange come before any answer.
-  ASSERT_TRUE(test::eventually([&] { return server.hung_count() == 1; }));
+  ASSERT_TRUE(test::wait_for_hung(server));
   EXPECT_EQ(pending(EntityKind::label, id(101)), true);
   EXPECT_EQ(listener->calls(), std::vector{change(workspace)});
 
@@ -102,10 +98,10 @@ TEST_F(OptimisticTest, RefusedWritePutsEveryOldCopyBack) {
 TEST_F(OptimisticTest, RollbackLeavesANewerServerCopyAlone) {
   server.hang_next("POST", std::string(kMutations));
   auto result = start({label_write(100, workspace, "Mine")}, {rename(100, "Mine")});
-  ASSERT_TRUE(test::eventually([&] { return server.hung_count() == 1; }));
+  ASSERT_TRUE(test::wait_for_hung(server));
 
   // Someone else's rename reaches the cache while the write is on its way.
-  server.upsert(workspace, "label", label_json(id(100), workspace, "Theirs"), fake::Push::no);
+  server.upsert(workspace, "label", label_json(id(100), workspace, "Theirs"), local::Push::no);
   ASSERT_TRUE(client->sync(workspace.str()).wait());
   refuse_mutations();
   server.release_hung();
@@ -119,7 +115,7 @@ TEST_F(OptimisticTest, RollbackLeavesANewerServerCopyAlone) {
 TEST_F(OptimisticTest, RollbackOfAnEndedSessionWritesNothing) {
   server.hang_next("POST", std::string(kMutations));
   auto result = start({label_write(100, workspace, "Mine")}, {rename(100, "Mine")});
-  ASSERT_TRUE(test::eventually([&] { return server.hung_count() == 1; }));
+  ASSERT_TRUE(test::wait_for_hung(server));
   ASSERT_TRUE(client->signOut());
   sign_in();
   listener->clear();

@@ -1,4 +1,3 @@
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <future>
@@ -9,7 +8,7 @@
 #include "core/calendar_p.h"
 #include "core/engine/frame.h"
 #include "core/people_p.h"
-#include "tests/core/sync_fixture.h"
+#include "tests/support/sync_fixture.h"
 
 namespace vusk {
 namespace {
@@ -162,26 +161,6 @@ class PeopleTest : public test::SyncFixture {
     server.clear_requests();
     listener->clear();
   }
-
-  template <class T>
-  std::future<Result<T>> start_held(Op<T> op) {
-    server.hang_next("POST", std::string(kMutations));
-    auto promise = std::make_shared<std::promise<Result<T>>>();
-    auto future = promise->get_future();
-    op.start([promise](Result<T> r) { promise->set_value(std::move(r)); });
-    EXPECT_TRUE(test::eventually([&] { return server.hung_count() == 1; }));
-    return future;
-  }
-
-  std::vector<std::string> mutation_bodies() {
-    std::vector<std::string> out;
-    for (const auto& r : server.requests("POST", kMutations)) out.push_back(r.body);
-    return out;
-  }
-
-  std::string body(std::string_view mutation) {
-    return fmt::format(R"({{"workspace_id":"{}","mutations":[{}]}})", workspace.str(), mutation);
-  }
 };
 
 TEST_F(PeopleTest, EditProfileChangesOnlyWhatIsGiven) {
@@ -195,9 +174,10 @@ TEST_F(PeopleTest, EditProfileChangesOnlyWhatIsGiven) {
   EXPECT_EQ(listener->calls(), std::vector{test::change(workspace)});
   server.release_hung();
   ASSERT_TRUE(done.get());
-  EXPECT_EQ(mutation_bodies(),
-            std::vector{body(R"({"type":"update_profile","patch":{"full_name":null,"name":null,)"
-                             R"("time_zone":null,"phone":"+1 555 0100 "}})")});
+  EXPECT_EQ(
+      mutation_bodies(),
+      std::vector{mutation_body(R"({"type":"update_profile","patch":{"full_name":null,"name":null,)"
+                                R"("time_zone":null,"phone":"+1 555 0100 "}})")});
 }
 
 TEST_F(PeopleTest, NamesAreTrimmedOnTheDeviceAndSentAsTyped) {
@@ -216,8 +196,8 @@ TEST_F(PeopleTest, NamesAreTrimmedOnTheDeviceAndSentAsTyped) {
   server.release_hung();
   ASSERT_TRUE(done.get());
   EXPECT_EQ(mutation_bodies(),
-            std::vector{body(R"({"type":"update_profile","patch":{"full_name":"  ",)"
-                             R"("name":"Ada ","time_zone":null,"phone":null}})")});
+            std::vector{mutation_body(R"({"type":"update_profile","patch":{"full_name":"  ",)"
+                                      R"("name":"Ada ","time_zone":null,"phone":null}})")});
 }
 
 TEST_F(PeopleTest, PhotoChanges) {
@@ -243,9 +223,9 @@ TEST_F(PeopleTest, PhotoChanges) {
     server.release_hung();
     ASSERT_TRUE(done.get());
     EXPECT_EQ(mutation_bodies().back(),
-              body(fmt::format(R"({{"type":"update_profile","patch":{{"full_name":null,)"
-                               R"("name":null,"time_zone":null{},"phone":null}}}})",
-                               c.sent)));
+              mutation_body(fmt::format(R"({{"type":"update_profile","patch":{{"full_name":null,)"
+                                        R"("name":null,"time_zone":null{},"phone":null}}}})",
+                                        c.sent)));
     EXPECT_EQ(cached_member().avatar_id, c.local) << "server copy " << c.sent;
   }
 }
@@ -306,9 +286,10 @@ TEST_F(PeopleTest, SyncTimeZone) {
   EXPECT_EQ(cached_member().time_zone, "Europe/Paris");
   server.release_hung();
   ASSERT_TRUE(done.get());
-  EXPECT_EQ(mutation_bodies(),
-            std::vector{body(R"({"type":"update_profile","patch":{"full_name":null,"name":null,)"
-                             R"("time_zone":"Europe/Paris","phone":null}})")});
+  EXPECT_EQ(
+      mutation_bodies(),
+      std::vector{mutation_body(R"({"type":"update_profile","patch":{"full_name":null,"name":null,)"
+                                R"("time_zone":"Europe/Paris","phone":null}})")});
   EXPECT_EQ(cached_member().time_zone, "Europe/Paris");
 
   EXPECT_EQ(client->syncTimeZone("x", "UTC").wait().error(),
@@ -362,10 +343,11 @@ TEST_F(PeopleTest, OutOfOfficeWrites) {
                                                         .event_id = test::id(9)}));
   server.release_hung();
   ASSERT_TRUE(done.get());
-  EXPECT_EQ(mutation_bodies().back(),
-            body(R"({"type":"set_out_of_office","ooo":{"starts_on":"2026-03-10",)"
-                 R"("ends_on":"2026-03-10","note":"back Wednesday","pause":true,"block":true,)"
-                 R"("event_id":null,"decline":false}})"));
+  EXPECT_EQ(
+      mutation_bodies().back(),
+      mutation_body(R"({"type":"set_out_of_office","ooo":{"starts_on":"2026-03-10",)"
+                    R"("ends_on":"2026-03-10","note":"back Wednesday","pause":true,"block":true,)"
+                    R"("event_id":null,"decline":false}})"));
 
   // Not blocking: the event goes.
   seed_member([](json::Value& m) {
@@ -385,7 +367,7 @@ TEST_F(PeopleTest, OutOfOfficeWrites) {
   EXPECT_EQ(cached_member().out_of_office, std::nullopt);
   server.release_hung();
   ASSERT_TRUE(cleared.get());
-  EXPECT_EQ(mutation_bodies().back(), body(R"({"type":"set_out_of_office","ooo":null})"));
+  EXPECT_EQ(mutation_bodies().back(), mutation_body(R"({"type":"set_out_of_office","ooo":null})"));
   EXPECT_EQ(cached_member().out_of_office, std::nullopt);
 }
 
@@ -412,11 +394,11 @@ TEST_F(PeopleTest, NotifyPrefsRoundTrip) {
   server.release_hung();
   ASSERT_TRUE(done.get());
   EXPECT_EQ(mutation_bodies(),
-            std::vector{
-                body(R"({"type":"set_notify_prefs","rows":[{"key":"starting","inbox":true,)"
-                     R"("desktop":false,"phone":false},{"key":"dm","inbox":false,"desktop":false,)"
-                     R"("phone":false},{"key":"legacy","inbox":true,"desktop":true,"phone":true}],)"
-                     R"("quiet":true,"quiet_schedule":"siesta","digest":"6pm"})")});
+            std::vector{mutation_body(
+                R"({"type":"set_notify_prefs","rows":[{"key":"starting","inbox":true,)"
+                R"("desktop":false,"phone":false},{"key":"dm","inbox":false,"desktop":false,)"
+                R"("phone":false},{"key":"legacy","inbox":true,"desktop":true,"phone":true}],)"
+                R"("quiet":true,"quiet_schedule":"siesta","digest":"6pm"})")});
   EXPECT_EQ(pending(EntityKind::notify_prefs, member_id), false);
   EXPECT_EQ(client->notifyPrefs(workspace.str()), expected);
   const auto stored =

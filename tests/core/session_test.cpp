@@ -8,8 +8,9 @@
 #include <thread>
 
 #include "core/engine/frame.h"
-#include "tests/core/test_support.h"
-#include "tests/fake_server/server.h"
+#include "localserver/server.h"
+#include "tests/support/local_server.h"
+#include "tests/support/test_support.h"
 
 namespace vusk {
 namespace {
@@ -24,19 +25,7 @@ std::shared_ptr<VuskClient> make_client(const std::string& url, const TempDir& d
   options.credentials = std::move(credentials);
   options.http.connectTimeout = 2s;
   options.http.stallTime = 2s;
-  auto client = VuskClient::create(url, dir.path().string(), std::move(options));
-  if (!client) throw std::runtime_error(client.error().text());
-  return *client;
-}
-
-template <class F>
-bool eventually(F done) {
-  for (auto deadline = std::chrono::steady_clock::now() + 5s;
-       std::chrono::steady_clock::now() < deadline;) {
-    if (done()) return true;
-    std::this_thread::sleep_for(5ms);
-  }
-  return done();
+  return test::make_client(url, dir.path().string(), std::move(options));
 }
 
 void touch(const fs::path& path, std::string_view text = "x") {
@@ -55,12 +44,10 @@ class SessionTest : public ::testing::Test {
     ASSERT_TRUE(client->inner()->lock_store()->set_kv(key, value));
   }
   SessionInfo sign_in(std::string email = "ada@example.com", std::string name = "Ada") {
-    auto info = client->signInDev(std::move(email), std::move(name)).wait();
-    if (!info) throw std::runtime_error(info.error().text());
-    return *info;
+    return test::sign_in(*client, std::move(email), std::move(name));
   }
 
-  fake::Server server;
+  local::Server server;
   TempDir dir;
   std::shared_ptr<MemoryCredentialStore> credentials = std::make_shared<MemoryCredentialStore>();
   std::shared_ptr<VuskClient> client = make_client(server.url(), dir, credentials);
@@ -114,7 +101,7 @@ TEST_F(SessionTest, ANewSessionStartsFromNothing) {
   EXPECT_EQ(*client->inner()->lock_store()->raw(EntityKind::label, test::sid(5)), std::nullopt);
   EXPECT_FALSE(fs::exists(dir.path() / "files"));
   EXPECT_FALSE(fs::exists(dir.path() / "images"));
-  EXPECT_TRUE(eventually([&] { return !fs::exists(dir.path() / ".discarded"); }));
+  EXPECT_TRUE(test::eventually([&] { return !fs::exists(dir.path() / ".discarded"); }));
   EXPECT_EQ(client->savedSession()->email, "bob@example.com");
 }
 
@@ -192,11 +179,8 @@ TEST_F(SessionTest, ARefreshNeedsAToken) {
 TEST_F(SessionTest, ARefreshOvertakenBySignOutSavesNothing) {
   sign_in();
   server.hang_next("GET", "/v1/me");
-  std::promise<Result<SessionInfo>> promise;
-  auto result = promise.get_future();
-  auto refresh = client->refreshSession();
-  refresh.start([&promise](Result<SessionInfo> r) { promise.set_value(std::move(r)); });
-  ASSERT_TRUE(eventually([&] { return server.hung_count() == 1; }));
+  auto result = test::started(client->refreshSession());
+  ASSERT_TRUE(test::wait_for_hung(server));
   ASSERT_TRUE(client->signOut());
   server.release_hung();
   auto refreshed = result.get();

@@ -1,4 +1,3 @@
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,8 +7,8 @@
 #include "core/engine/frame.h"
 #include "core/engine/store.h"
 #include "core/sidebar_p.h"
-#include "tests/core/sync_fixture.h"
-#include "tests/core/test_support.h"
+#include "tests/support/sync_fixture.h"
+#include "tests/support/test_support.h"
 
 namespace vusk {
 namespace {

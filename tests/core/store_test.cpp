@@ -9,7 +9,7 @@
 #include <limits>
 #include <thread>
 
-#include "tests/core/test_support.h"
+#include "tests/support/test_support.h"
 
 namespace vusk {
 namespace {

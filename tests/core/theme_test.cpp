@@ -1,6 +1,5 @@
 #include "core/theme.h"
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <future>
@@ -9,7 +8,7 @@
 #include <vector>
 
 #include "core/engine/frame.h"
-#include "tests/core/sync_fixture.h"
+#include "tests/support/sync_fixture.h"
 
 namespace vusk {
 namespace {
@@ -155,12 +154,6 @@ class WorkspaceThemeTest : public test::SyncFixture {
     if (!text) return std::nullopt;
     return json::from_text<Workspace>(*text).value().theme_code;
   }
-
-  std::vector<std::string> mutation_bodies() {
-    std::vector<std::string> out;
-    for (const auto& r : server.requests("POST", "/v1/mutations")) out.push_back(r.body);
-    return out;
-  }
 };
 
 TEST_F(WorkspaceThemeTest, StoredCodesAndTheFallback) {
@@ -217,16 +210,13 @@ TEST_F(WorkspaceThemeTest, SetSendsTheCodeExactlyAsTyped) {
 
 TEST_F(WorkspaceThemeTest, NoPendingCopy) {
   server.hang_next("POST", "/v1/mutations");
-  std::promise<Result<void>> promise;
-  client->setWorkspaceTheme(workspace.str(), std::string(kNight)).start([&](Result<void> r) {
-    promise.set_value(std::move(r));
-  });
-  ASSERT_TRUE(test::eventually([&] { return server.hung_count() == 1; }));
+  auto done = test::started(client->setWorkspaceTheme(workspace.str(), std::string(kNight)));
+  ASSERT_TRUE(test::wait_for_hung(server));
   EXPECT_EQ(cached_code(), std::nullopt);
   EXPECT_EQ(client->workspaceTheme(workspace.str()).name, "Harbor");
   EXPECT_TRUE(listener->calls().empty());
   server.release_hung();
-  ASSERT_TRUE(promise.get_future().get());
+  ASSERT_TRUE(done.get());
   EXPECT_EQ(client->workspaceTheme(workspace.str()).name, "Night");
   EXPECT_EQ(listener->calls(), std::vector{test::change(workspace)});
 }

@@ -17,11 +17,11 @@
 #include <utility>
 #include <vector>
 
+#include "localserver/store.h"
 #include "protocol/json.h"
 #include "protocol/uuid.h"
-#include "tests/fake_server/store.h"
 
-namespace vusk::fake {
+namespace vusk::local {
 
 struct Header {
   std::string name;
@@ -183,4 +183,4 @@ class Server {
 // True when `path` matches `pattern` segment by segment, "{...}" segments matching any segment.
 [[nodiscard]] bool path_matches(std::string_view pattern, std::string_view path);
 
-}  // namespace vusk::fake
+}  // namespace vusk::local

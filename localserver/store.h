@@ -1,5 +1,5 @@
 #pragma once
-// The fake server's data: people and their tokens, workspaces with their objects and change logs,
+// The local server's data: people and their tokens, workspaces with their objects and change logs,
 // uploaded files, and the operations behind the mutation endpoint. Not thread-safe: the server
 // holds it under one lock.
 
@@ -17,7 +17,7 @@
 #include "protocol/time.h"
 #include "protocol/uuid.h"
 
-namespace vusk::fake {
+namespace vusk::local {
 
 struct Person {
   Uuid id;
@@ -168,4 +168,4 @@ void apply_change(std::map<ObjectKey, json::Value>& objects, const Change& chang
 // of their type. Creating operations start from it.
 [[nodiscard]] json::Value blank_entity(std::string_view kind);
 
-}  // namespace vusk::fake
+}  // namespace vusk::local

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <utility>
 
-#include "tests/fake_server/routes.h"
-#include "tests/fake_server/server.h"
+#include "localserver/routes.h"
+#include "localserver/server.h"
 
-namespace vusk::fake {
+namespace vusk::local {
 
 namespace {
 
@@ -357,4 +357,4 @@ void add_account_routes(Server& server) {
                });
 }
 
-}  // namespace vusk::fake
+}  // namespace vusk::local

@@ -1,9 +1,9 @@
-#include "tests/fake_server/seed.h"
+#include "localserver/seed.h"
 
 #include <string>
 #include <vector>
 
-namespace vusk::fake {
+namespace vusk::local {
 
 namespace {
 
@@ -163,4 +163,4 @@ Seed seed_demo(Server& server) {
   return s;
 }
 
-}  // namespace vusk::fake
+}  // namespace vusk::local

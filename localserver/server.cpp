@@ -1,4 +1,4 @@
-#include "tests/fake_server/server.h"
+#include "localserver/server.h"
 
 #include <fmt/format.h>
 
@@ -25,10 +25,10 @@
 #include <set>
 #include <thread>
 
-#include "tests/fake_server/mutations.h"
-#include "tests/fake_server/routes.h"
+#include "localserver/mutations.h"
+#include "localserver/routes.h"
 
-namespace vusk::fake {
+namespace vusk::local {
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -149,7 +149,7 @@ void report_exception(std::exception_ptr e) {
   } catch (const boost::system::system_error&) {
     // a connection that went away
   } catch (const std::exception& x) {
-    std::fprintf(stderr, "vusk-fake-server: task failed: %s\n", x.what());
+    std::fprintf(stderr, "vusk-local-server: task failed: %s\n", x.what());
   }
 }
 
@@ -428,9 +428,9 @@ asio::awaitable<void> Server::Impl::serve(std::shared_ptr<Conn> conn, std::uint6
           answer = Response{control->status, control->content_type, control->body};
           break;
         case Control::Kind::drip: {
-          std::string head = fmt::format(
-              "HTTP/1.1 200 OK\r\nContent-Type: {}\r\nContent-Length: {}\r\n\r\n",
-              control->content_type, control->body.size());
+          std::string head =
+              fmt::format("HTTP/1.1 200 OK\r\nContent-Type: {}\r\nContent-Length: {}\r\n\r\n",
+                          control->content_type, control->body.size());
           co_await asio::async_write(conn->stream, asio::buffer(head),
                                      asio::redirect_error(asio::use_awaitable, ec));
           asio::steady_timer pause(ioc);
@@ -1093,4 +1093,4 @@ bool Server::wait_for_request(std::string_view method, std::string_view path,
   });
 }
 
-}  // namespace vusk::fake
+}  // namespace vusk::local

@@ -2,7 +2,7 @@
 // Route groups beyond the built-in ones, each installed by the Server's constructor through the
 // public route() and with_store() of server.h.
 
-namespace vusk::fake {
+namespace vusk::local {
 
 class Server;
 
@@ -11,4 +11,4 @@ void add_account_routes(Server& server);
 // Members administration, workspace restore, export and deletion.
 void add_administration_routes(Server& server);
 
-}  // namespace vusk::fake
+}  // namespace vusk::local

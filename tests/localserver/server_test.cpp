@@ -1,6 +1,6 @@
-// The fake server over real loopback sockets, through a tiny Beast client.
+// The local server over real loopback sockets, through a tiny Beast client.
 
-#include "tests/fake_server/server.h"
+#include "localserver/server.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +19,12 @@
 #include <thread>
 #include <vector>
 
+#include "localserver/seed.h"
 #include "protocol/entities.h"
 #include "protocol/record.h"
 #include "protocol/sync.h"
-#include "tests/fake_server/seed.h"
 
-namespace vusk::fake {
+namespace vusk::local {
 namespace {
 
 namespace asio = boost::asio;
@@ -165,7 +165,7 @@ struct Team {
 
 std::string fresh_id() { return Uuid::new_v7().str(); }
 
-TEST(FakeServer, DevSignInGivesASessionThatTheTokenOpens) {
+TEST(LocalServer, DevSignInGivesASessionThatTheTokenOpens) {
   Server server;
   Uuid ws = server.add_workspace("Engines");
   Uuid known = server.add_person("grace@vusk.test", "Grace");
@@ -208,7 +208,7 @@ TEST(FakeServer, DevSignInGivesASessionThatTheTokenOpens) {
   EXPECT_EQ(call(server.port(), http::verb::get, "/v1/nowhere").status, 404u);
 }
 
-TEST(FakeServer, DevSignInJoinsEveryWorkspaceWhenAsked) {
+TEST(LocalServer, DevSignInJoinsEveryWorkspaceWhenAsked) {
   Options options;
   options.join_on_sign_in = true;
   options.join_role = "admin";
@@ -235,7 +235,7 @@ TEST(FakeServer, DevSignInJoinsEveryWorkspaceWhenAsked) {
   EXPECT_EQ(changes.back()["data"]["member_ids"][0], json::Value(user.str()));
 }
 
-TEST(FakeServer, MutationsAppendToTheLogThatSyncPagesThrough) {
+TEST(LocalServer, MutationsAppendToTheLogThatSyncPagesThrough) {
   Options options;
   options.page_size = 2;
   Team t(options);
@@ -327,7 +327,7 @@ TEST(FakeServer, MutationsAppendToTheLogThatSyncPagesThrough) {
   EXPECT_EQ(t.sync("wrong", 0).status, 401u);
 }
 
-TEST(FakeServer, PersonalObjectsReachOnlyTheirOwner) {
+TEST(LocalServer, PersonalObjectsReachOnlyTheirOwner) {
   Team t;
   std::string channel = fresh_id(), message = fresh_id();
   ASSERT_EQ(t.mutate(t.ada_token, R"([{"type":"create_channel","id":")" + channel +
@@ -363,7 +363,7 @@ TEST(FakeServer, PersonalObjectsReachOnlyTheirOwner) {
             json::Value("2025-01-01T00:00:00Z"));
 }
 
-TEST(FakeServer, FaultControlsAndTheRequestLog) {
+TEST(LocalServer, FaultControlsAndTheRequestLog) {
   Team t;
   t.server.fail_next("GET", "/v1/workspaces/{id}/sync", 503, R"({"error":"down for a bit"})");
   Reply failed = t.sync(t.ada_token, 0);
@@ -409,7 +409,7 @@ TEST(FakeServer, FaultControlsAndTheRequestLog) {
   EXPECT_TRUE(t.server.requests().empty());
 }
 
-TEST(FakeServer, FilesAndImagesRoundTrip) {
+TEST(LocalServer, FilesAndImagesRoundTrip) {
   Team t;
   std::string bytes("%PDF\0binary", 11);
   Reply up = call(
@@ -458,7 +458,7 @@ TEST(FakeServer, FilesAndImagesRoundTrip) {
   EXPECT_EQ(got.content_type, "image/png");
 }
 
-TEST(FakeServer, LiveSocketsGetPresenceAndChanges) {
+TEST(LocalServer, LiveSocketsGetPresenceAndChanges) {
   Team t;
   WsClient a;
   ASSERT_EQ(a.connect(t.server.port(), t.ws_target(t.ada_token)), std::nullopt);
@@ -529,7 +529,7 @@ TEST(FakeServer, LiveSocketsGetPresenceAndChanges) {
   EXPECT_TRUE(t.server.wait_for_sockets(t.ws, 0, 5s));
 }
 
-TEST(FakeServer, WebsocketUpgradesCanBeRefused) {
+TEST(LocalServer, WebsocketUpgradesCanBeRefused) {
   Team t;
   struct Case {
     const char* what;
@@ -568,7 +568,7 @@ std::map<std::string_view, std::string (*)(const json::Value&)> readers() {
   return {{json::enum_name(entity_kind_of<R>), &read_error<R>}...};
 }
 
-TEST(FakeServer, EveryObjectItWritesReadsAsItsRecord) {
+TEST(LocalServer, EveryObjectItWritesReadsAsItsRecord) {
   static const auto kReaders =
       readers<Workspace, Member, Channel, Project, WikiPage, Message, ReadState, ChannelSettings,
               WorkflowState, Label, Issue, Milestone, ProjectUpdate, Favorite, Activity,
@@ -683,4 +683,4 @@ TEST(FakeServer, EveryObjectItWritesReadsAsItsRecord) {
 }
 
 }  // namespace
-}  // namespace vusk::fake
+}  // namespace vusk::local

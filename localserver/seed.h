@@ -1,10 +1,10 @@
 #pragma once
 // The small workspace the development server starts with.
 
+#include "localserver/server.h"
 #include "protocol/uuid.h"
-#include "tests/fake_server/server.h"
 
-namespace vusk::fake {
+namespace vusk::local {
 
 struct Seed {
   Uuid workspace;
@@ -17,4 +17,4 @@ struct Seed {
 // statuses, labels, a project with tasks, and a page. Appended without pushing.
 Seed seed_demo(Server& server);
 
-}  // namespace vusk::fake
+}  // namespace vusk::local

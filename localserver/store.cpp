@@ -1,4 +1,4 @@
-#include "tests/fake_server/store.h"
+#include "localserver/store.h"
 
 #include <fmt/format.h>
 
@@ -9,7 +9,7 @@
 #include <set>
 #include <unordered_map>
 
-namespace vusk::fake {
+namespace vusk::local {
 
 namespace {
 
@@ -462,4 +462,4 @@ const StoredFile* Store::file(Uuid id) const {
   return it == files_.end() ? nullptr : &it->second;
 }
 
-}  // namespace vusk::fake
+}  // namespace vusk::local

@@ -3,10 +3,10 @@
 #include <optional>
 #include <string>
 
-#include "tests/fake_server/routes.h"
-#include "tests/fake_server/server.h"
+#include "localserver/routes.h"
+#include "localserver/server.h"
 
-namespace vusk::fake {
+namespace vusk::local {
 
 namespace {
 
@@ -101,4 +101,4 @@ void add_administration_routes(Server& server) {
   });
 }
 
-}  // namespace vusk::fake
+}  // namespace vusk::local

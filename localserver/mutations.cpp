@@ -1,4 +1,4 @@
-#include "tests/fake_server/mutations.h"
+#include "localserver/mutations.h"
 
 #include <fmt/format.h>
 
@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <utility>
 
-namespace vusk::fake {
+namespace vusk::local {
 
 namespace {
 
@@ -1445,4 +1445,4 @@ Outcome<MutationResult> mutate(Store& store, Uuid user, const json::Value& reque
   }
 }
 
-}  // namespace vusk::fake
+}  // namespace vusk::local

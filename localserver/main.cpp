@@ -1,4 +1,4 @@
-// The local development server: `vusk-fake-server --port 4000`.
+// The local development server: `vusk-local-server --port 4000`.
 
 #include <fmt/format.h>
 
@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "tests/fake_server/seed.h"
-#include "tests/fake_server/server.h"
+#include "localserver/seed.h"
+#include "localserver/server.h"
 
 int main(int argc, char** argv) {
-  vusk::fake::Options options;
+  vusk::local::Options options;
   options.port = 4000;
   options.join_on_sign_in = true;
   // Whoever signs in on the development server can try the admin screens too.
@@ -23,14 +23,14 @@ int main(int argc, char** argv) {
       char* end = nullptr;
       long port = std::strtol(argv[++i], &end, 10);
       if (*end != '\0' || port < 0 || port > 65535) {
-        fmt::print(stderr, "vusk-fake-server: not a port: {}\n", argv[i]);
+        fmt::print(stderr, "vusk-local-server: not a port: {}\n", argv[i]);
         return 2;
       }
       options.port = static_cast<std::uint16_t>(port);
     } else if (arg == "--role" && i + 1 < argc) {
       options.join_role = argv[++i];
     } else {
-      fmt::print(stderr, "usage: vusk-fake-server [--port N] [--role owner|admin|member|guest]\n");
+      fmt::print(stderr, "usage: vusk-local-server [--port N] [--role owner|admin|member|guest]\n");
       return arg == "--help" ? 0 : 2;
     }
   }
@@ -43,14 +43,14 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
   try {
-    vusk::fake::Server server(options);
-    vusk::fake::seed_demo(server);
-    fmt::print("vusk-fake-server listening on {}\n", server.url());
+    vusk::local::Server server(options);
+    vusk::local::seed_demo(server);
+    fmt::print("vusk-local-server listening on {}\n", server.url());
     std::fflush(stdout);
     int received = 0;
     sigwait(&signals, &received);
   } catch (const std::exception& e) {
-    fmt::print(stderr, "vusk-fake-server: {}\n", e.what());
+    fmt::print(stderr, "vusk-local-server: {}\n", e.what());
     return 1;
   }
   return 0;
