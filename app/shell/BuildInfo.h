@@ -1,9 +1,10 @@
 #pragma once
 // What the running build is, for the views (QML singleton BuildInfo in Vusk.Shell).
 
+#include <QtQml/qqmlregistration.h>
+
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 namespace vusk::shell {
 
@@ -13,7 +14,7 @@ class BuildInfo : public QObject {
   QML_SINGLETON
   Q_PROPERTY(QString version READ version CONSTANT)
 
-public:
+ public:
   using QObject::QObject;
 
   // The project version the app was built from, "major.minor.patch".

@@ -9,7 +9,7 @@
 class VuskQuickTestSetup : public QObject {
   Q_OBJECT
 
-public slots:
+ public slots:
   void qmlEngineAvailable(QQmlEngine* engine) { vusk::app::addModuleImportPath(*engine); }
 };
 

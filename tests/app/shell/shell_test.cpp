@@ -10,7 +10,7 @@
 class ShellTest : public QObject {
   Q_OBJECT
 
-private slots:
+ private slots:
   void mainWindowLoadsAndRenders() {
     QQmlApplicationEngine engine;
     QVERIFY(vusk::app::loadMainWindow(engine));
