@@ -1,7 +1,4 @@
-#include <QtQml/qqmlextensionplugin.h>
-
 #include "app/VuskApp.h"
-
-Q_IMPORT_QML_PLUGIN(VuskPlugin)
+#include "app/plugins.h"
 
 int main(int argc, char** argv) { return vusk::app::runVuskApp(argc, argv); }

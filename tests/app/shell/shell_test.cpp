@@ -1,17 +1,16 @@
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
 #include "app/VuskApp.h"
-
-Q_IMPORT_QML_PLUGIN(VuskPlugin)
+#include "app/plugins.h"
 
 class ShellTest : public QObject {
   Q_OBJECT
 
-private slots:
+ private slots:
   void mainWindowLoadsAndRenders() {
     QQmlApplicationEngine engine;
     QVERIFY(vusk::app::loadMainWindow(engine));
@@ -21,6 +20,8 @@ private slots:
     QCOMPARE(window->title(), QStringLiteral("Vusk"));
     QVERIFY(window->isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(window));
+    // The window shows the shell's main view (module Vusk.Shell).
+    QVERIFY(window->findChild<QQuickItem*>(QStringLiteral("placeholder")) != nullptr);
 
     const QImage shot = window->grabWindow();
     QVERIFY(!shot.isNull());

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Window
+import Vusk.Shell
 
 Window {
     id: mainWindow
@@ -7,4 +8,8 @@ Window {
     height: 800
     visible: true
     title: "Vusk"
+
+    MainView {
+        anchors.fill: parent
+    }
 }

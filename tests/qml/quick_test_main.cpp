@@ -1,0 +1,18 @@
+// The main of every Qt Quick Test executable: the app's QML modules are linked in and importable.
+#include <QObject>
+#include <QQmlEngine>
+#include <QtQuickTest>
+
+#include "app/VuskApp.h"
+#include "app/plugins.h"
+
+class VuskQuickTestSetup : public QObject {
+  Q_OBJECT
+
+ public slots:
+  void qmlEngineAvailable(QQmlEngine* engine) { vusk::app::addModuleImportPath(*engine); }
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(vusk_qml, VuskQuickTestSetup)
+
+#include "quick_test_main.moc"
