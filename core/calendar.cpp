@@ -8,6 +8,7 @@
 
 #include "core/calendar_p.h"
 #include "core/dates.h"
+#include "core/engine/clock.h"
 #include "core/engine/frame.h"
 #include "core/engine/optimistic.h"
 #include "core/engine/session.h"
@@ -388,7 +389,7 @@ boost::asio::awaitable<Result<void>> respond_task(std::shared_ptr<Inner> inner, 
 
 Date local_date(const Zone& zone, std::int64_t instant) {
   if (auto d = zone.local_days(instant)) return *d;
-  return day(floor_div(DateTime::system_now().seconds, kDay));
+  return day(floor_div(system_now().seconds, kDay));
 }
 
 std::int64_t local_midnight(const Zone& zone, const Date& d) { return zone.midnight(d); }
@@ -561,14 +562,7 @@ Result<Event> stored_event(Inner& inner, const Uuid& workspace, std::string_view
   std::optional<std::string> text;
   {
     CacheLock store = inner.lock_store();
-    VUSK_TRY(auto statement,
-             store->db().prepare("SELECT data FROM objects "
-                                 "WHERE entity = ?1 AND id = ?2 AND workspace_id = ?3"));
-    VUSK_TRY_VOID(statement.bind(1, to_string(EntityKind::event)));
-    VUSK_TRY_VOID(statement.bind(2, id->str()));
-    VUSK_TRY_VOID(statement.bind(3, workspace.str()));
-    VUSK_TRY(bool row, statement.step());
-    if (row) text = std::string(statement.text(0));
+    VUSK_TRY(text, store->raw_in(workspace.str(), EntityKind::event, id->str()));
   }
   if (!text) return missing();
   auto event = json::from_text<Event>(*text);

@@ -9,6 +9,7 @@
 
 #include "core/admin_p.h"
 #include "core/engine/frame.h"
+#include "core/engine/text.h"
 #include "core/members_p.h"
 
 namespace vusk {
@@ -87,13 +88,6 @@ std::string_view role_text(Role role) {
       return "Guest";
   }
   return "Member";
-}
-
-std::string ascii_lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
 }
 
 std::string expiry(const PendingInvite& invite, DateTime now, const Zone& zone) {
@@ -176,7 +170,7 @@ MembersAdminRecord admin_record(MembersAdmin admin, const std::vector<Member>& m
     }
     const std::string sent = ago(invite.sent_at, now, zone);
     r.detail += kDot;
-    r.detail += sent == "Now" ? std::string("just now") : ascii_lower(sent);
+    r.detail += sent == "Now" ? std::string("just now") : ascii_lowercased(sent);
     r.expired = invite.expires_at <= now;
     r.expires = expiry(invite, now, zone);
     r.email = std::move(invite.email);

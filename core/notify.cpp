@@ -8,8 +8,6 @@ namespace vusk::notify {
 
 std::vector<Message> new_messages(std::span<const Change> changes, Store& cache) {
   std::vector<Message> out;
-  // Prepared once: a catch-up page may hold hundreds of messages.
-  auto lookup = cache.db().prepare("SELECT 1 FROM objects WHERE entity = 'message' AND id = ?1");
   std::unordered_map<Uuid, std::size_t> seen;  // id -> index in out
   std::string id;
   for (const Change& change : changes) {
@@ -19,17 +17,11 @@ std::vector<Message> new_messages(std::span<const Change> changes, Store& cache)
       if (message) out[it->second] = std::move(*message);
       continue;
     }
-    bool cached = false;
-    if (lookup) {
-      id.clear();
-      change.id.append_to(id);
-      lookup->reset();
-      // A failing lookup counts as not found.
-      if (lookup->bind(1, std::string_view(id))) {
-        auto row = lookup->step();
-        cached = row && *row;
-      }
-    }
+    id.clear();
+    change.id.append_to(id);
+    // A failing lookup counts as not found.
+    const auto found = cache.has(EntityKind::message, id);
+    const bool cached = found && *found;
     if (cached || !message) continue;
     seen.emplace(change.id, out.size());
     out.push_back(std::move(*message));

@@ -26,6 +26,8 @@
 #include <system_error>
 #include <vector>
 
+#include "core/engine/text.h"
+
 namespace vusk {
 
 namespace asio = boost::asio;
@@ -39,18 +41,8 @@ void http_global_init() {
 // ---------------------------------------------------------------------------------------------
 // Addresses
 
-namespace {
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), ascii_lower);
-  return out;
-}
-
 bool is_loopback_host(std::string_view host) {
-  if (lower(host) == "localhost") return true;
+  if (ascii_lowercased(host) == "localhost") return true;
   std::string text(host);
   in_addr v4{};
   if (inet_pton(AF_INET, text.c_str(), &v4) == 1) {
@@ -58,12 +50,13 @@ bool is_loopback_host(std::string_view host) {
   }
   if (text.size() >= 2 && text.front() == '[' && text.back() == ']') {
     text = text.substr(1, text.size() - 2);
-    in6_addr v6{};
-    return inet_pton(AF_INET6, text.c_str(), &v6) == 1 &&
-           std::memcmp(&v6, &in6addr_loopback, sizeof v6) == 0;
   }
-  return false;
+  in6_addr v6{};
+  return inet_pton(AF_INET6, text.c_str(), &v6) == 1 &&
+         std::memcmp(&v6, &in6addr_loopback, sizeof v6) == 0;
 }
+
+namespace {
 
 struct UrlParts {
   std::string scheme;
@@ -82,7 +75,7 @@ std::optional<UrlParts> url_parts(const std::string& url) {
     char* host = nullptr;
     if (curl_url_get(handle, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
         curl_url_get(handle, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
-      parts = UrlParts{lower(scheme), host};
+      parts = UrlParts{ascii_lowercased(scheme), host};
     }
     curl_free(scheme);
     curl_free(host);
@@ -102,7 +95,7 @@ bool header_safe(std::string_view value) {
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
-  c = ascii_lower(c);
+  c = ascii_lowercased(c);
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
 }

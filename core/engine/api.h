@@ -46,6 +46,10 @@ namespace detail {
 class HttpEngine;
 }
 
+// 127.0.0.0/8, ::1 (bracketed or not) and "localhost" in any case: the only hosts that plain
+// http:// and ws:// may reach.
+[[nodiscard]] bool is_loopback_host(std::string_view host);
+
 // Once per process: curl's global set-up. Api does it itself; the client's TLS set-up calls it
 // too, so it happens before any thread of the client exists.
 void http_global_init();

@@ -333,16 +333,6 @@ std::string encode_query_value(std::string_view text) {
   return out;
 }
 
-bool is_loopback(std::string_view host) {
-  std::string lower(host);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (lower == "localhost") return true;
-  error_code ec;
-  auto address = asio::ip::make_address(lower, ec);
-  return !ec && address.is_loopback();
-}
-
 Result<Address> parse_address(std::string_view url) {
   Address address;
   std::string_view rest;
@@ -387,7 +377,7 @@ Result<Address> parse_address(std::string_view url) {
     return invalid_address();
   }
 
-  if (!address.tls && !is_loopback(host)) {
+  if (!address.tls && !is_loopback_host(host)) {
     return std::unexpected(CoreError::Network{
         "an unencrypted live connection is only made to this computer; use wss://"});
   }

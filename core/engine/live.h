@@ -52,9 +52,6 @@ struct Address {
 // repeat the address (it carries the token).
 Result<Address> parse_address(std::string_view url);
 
-// 127.0.0.0/8, ::1 and "localhost".
-bool is_loopback(std::string_view host);
-
 }  // namespace live
 
 }  // namespace vusk

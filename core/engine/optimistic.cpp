@@ -13,12 +13,8 @@ namespace {
 
 // Whether the row still holds exactly this pending copy.
 Result<bool> holds_own_copy(Store& store, const PendingWrite::Entry& entry) {
-  VUSK_TRY(auto statement,
-           store.db().prepare("SELECT data, pending FROM objects WHERE entity = ?1 AND id = ?2"));
-  VUSK_TRY_VOID(statement.bind(1, to_string(entry.kind)));
-  VUSK_TRY_VOID(statement.bind(2, entry.id));
-  VUSK_TRY(bool row, statement.step());
-  return row && statement.integer(1) != 0 && statement.text(0) == entry.written;
+  VUSK_TRY(auto row, store.raw_with_pending(entry.kind, entry.id));
+  return row && row->pending && row->record == entry.written;
 }
 
 // Puts the previous copies back in list order; false when the session changed meanwhile (the

@@ -254,12 +254,32 @@ Result<Store> Store::open(const std::string& path, std::chrono::milliseconds bus
   return Store(std::move(db));
 }
 
+Result<Store::Reused> Store::reuse(Sql which) {
+  static constexpr std::array<std::string_view, static_cast<std::size_t>(Sql::count_)> kSql{
+      "SELECT value FROM kv WHERE key = ?1",
+      "SELECT last_seq FROM sync_state WHERE workspace_id = ?1",
+      "SELECT data FROM objects WHERE entity = ?1 AND id = ?2",
+      "SELECT data, pending FROM objects WHERE entity = ?1 AND id = ?2",
+      "SELECT data FROM objects WHERE entity = ?1 AND id = ?2 AND workspace_id = ?3",
+      "SELECT 1 FROM objects WHERE entity = ?1 AND id = ?2",
+      kUpsert,
+      kDeleteObject,
+      "SELECT data, pending FROM objects WHERE workspace_id = ?1 AND entity = ?2",
+  };
+  auto& slot = reused_[static_cast<std::size_t>(which)];
+  if (!slot) {
+    VUSK_TRY(auto statement, db_.prepare(kSql[static_cast<std::size_t>(which)]));
+    slot.emplace(std::move(statement));
+  }
+  return Reused(*slot);
+}
+
 Result<std::optional<std::string>> Store::get_kv(std::string_view key) {
-  VUSK_TRY(auto statement, db_.prepare("SELECT value FROM kv WHERE key = ?1"));
-  VUSK_TRY_VOID(statement.bind(1, key));
-  VUSK_TRY(bool row, statement.step());
+  VUSK_TRY(Reused statement, reuse(Sql::get_kv));
+  VUSK_TRY_VOID(statement->bind(1, key));
+  VUSK_TRY(bool row, statement->step());
   if (!row) return std::optional<std::string>{};
-  return std::optional<std::string>(statement.text(0));
+  return std::optional<std::string>(statement->text(0));
 }
 
 Result<void> Store::set_kv(std::string_view key, std::optional<std::string_view> value) {
@@ -274,10 +294,10 @@ Result<void> Store::set_kv(std::string_view key, std::optional<std::string_view>
 }
 
 Result<std::int64_t> Store::last_seq(std::string_view workspace_id) {
-  VUSK_TRY(auto statement, db_.prepare("SELECT last_seq FROM sync_state WHERE workspace_id = ?1"));
-  VUSK_TRY_VOID(statement.bind(1, workspace_id));
-  VUSK_TRY(bool row, statement.step());
-  return row ? statement.integer(0) : 0;
+  VUSK_TRY(Reused statement, reuse(Sql::last_seq));
+  VUSK_TRY_VOID(statement->bind(1, workspace_id));
+  VUSK_TRY(bool row, statement->step());
+  return row ? statement->integer(0) : 0;
 }
 
 Result<std::optional<std::int64_t>> Store::latest_at(std::string_view channel_id) {
@@ -290,19 +310,47 @@ Result<std::optional<std::int64_t>> Store::latest_at(std::string_view channel_id
 }
 
 Result<std::optional<std::string>> Store::raw(EntityKind kind, std::string_view id) {
-  VUSK_TRY(auto statement, db_.prepare("SELECT data FROM objects WHERE entity = ?1 AND id = ?2"));
-  VUSK_TRY_VOID(statement.bind(1, to_string(kind)));
-  VUSK_TRY_VOID(statement.bind(2, id));
-  VUSK_TRY(bool row, statement.step());
+  VUSK_TRY(Reused statement, reuse(Sql::raw));
+  VUSK_TRY_VOID(statement->bind(1, to_string(kind)));
+  VUSK_TRY_VOID(statement->bind(2, id));
+  VUSK_TRY(bool row, statement->step());
   if (!row) return std::optional<std::string>{};
-  return std::optional<std::string>(statement.text(0));
+  return std::optional<std::string>(statement->text(0));
+}
+
+Result<std::optional<WithPending<std::string>>> Store::raw_with_pending(EntityKind kind,
+                                                                        std::string_view id) {
+  VUSK_TRY(Reused statement, reuse(Sql::raw_with_pending));
+  VUSK_TRY_VOID(statement->bind(1, to_string(kind)));
+  VUSK_TRY_VOID(statement->bind(2, id));
+  VUSK_TRY(bool row, statement->step());
+  if (!row) return std::optional<WithPending<std::string>>{};
+  return WithPending<std::string>{std::string(statement->text(0)), statement->integer(1) != 0};
+}
+
+Result<std::optional<std::string>> Store::raw_in(std::string_view workspace_id, EntityKind kind,
+                                                 std::string_view id) {
+  VUSK_TRY(Reused statement, reuse(Sql::raw_in));
+  VUSK_TRY_VOID(statement->bind(1, to_string(kind)));
+  VUSK_TRY_VOID(statement->bind(2, id));
+  VUSK_TRY_VOID(statement->bind(3, workspace_id));
+  VUSK_TRY(bool row, statement->step());
+  if (!row) return std::optional<std::string>{};
+  return std::optional<std::string>(statement->text(0));
+}
+
+Result<bool> Store::has(EntityKind kind, std::string_view id) {
+  VUSK_TRY(Reused statement, reuse(Sql::has));
+  VUSK_TRY_VOID(statement->bind(1, to_string(kind)));
+  VUSK_TRY_VOID(statement->bind(2, id));
+  return statement->step();
 }
 
 Result<void> Store::write(std::string_view workspace_id, EntityKind kind, std::string_view id,
                           const json::Value& data, bool pending) {
-  VUSK_TRY(auto upsert, db_.prepare(kUpsert));
+  VUSK_TRY(Reused upsert, reuse(Sql::upsert));
   std::string text;
-  return run_upsert(upsert, workspace_id, kind, id, data, pending, text);
+  return run_upsert(*upsert, workspace_id, kind, id, data, pending, text);
 }
 
 Result<void> Store::put_pending(std::string_view workspace_id, EntityKind kind, std::string_view id,
@@ -313,8 +361,8 @@ Result<void> Store::put_pending(std::string_view workspace_id, EntityKind kind, 
 Result<void> Store::restore(std::string_view workspace_id, EntityKind kind, std::string_view id,
                             std::optional<std::string_view> old) {
   if (!old) {
-    VUSK_TRY(auto statement, db_.prepare(kDeleteObject));
-    return run_with_texts(statement, to_string(kind), id);
+    VUSK_TRY(Reused statement, reuse(Sql::delete_object));
+    return run_with_texts(*statement, to_string(kind), id);
   }
   auto value = json::parse(*old);
   if (!value) return std::unexpected(CoreError::Storage{std::move(value.error().message)});
@@ -329,8 +377,9 @@ Result<ApplyOutcome> Store::apply(std::string_view workspace_id, std::int64_t fi
   if (last_seq_of_batch <= stored) return ApplyOutcome(Applied{stored});
 
   VUSK_TRY(auto transaction, Transaction::begin(db_));
-  // Prepared once per batch and reset per change.
-  std::optional<sqlite::Statement> upsert, remove, remove_messages, remove_read_state;
+  // Reset per change.
+  std::optional<Reused> upsert, remove;
+  std::optional<sqlite::Statement> remove_messages, remove_read_state;
   std::string text, id;
   for (const Change& change : changes) {
     if (change.seq <= stored) continue;
@@ -338,17 +387,18 @@ Result<ApplyOutcome> Store::apply(std::string_view workspace_id, std::int64_t fi
     change.id.append_to(id);
     if (change.op == ChangeOp::upsert) {
       if (!upsert) {
-        VUSK_TRY(auto statement, db_.prepare(kUpsert));
+        VUSK_TRY(Reused statement, reuse(Sql::upsert));
         upsert.emplace(std::move(statement));
       }
-      VUSK_TRY_VOID(run_upsert(*upsert, workspace_id, change.entity, id, change.data, false, text));
+      VUSK_TRY_VOID(
+          run_upsert(**upsert, workspace_id, change.entity, id, change.data, false, text));
       continue;
     }
     if (!remove) {
-      VUSK_TRY(auto statement, db_.prepare(kDeleteObject));
+      VUSK_TRY(Reused statement, reuse(Sql::delete_object));
       remove.emplace(std::move(statement));
     }
-    VUSK_TRY_VOID(run_with_texts(*remove, to_string(change.entity), id));
+    VUSK_TRY_VOID(run_with_texts(**remove, to_string(change.entity), id));
     if (change.entity == EntityKind::channel) {
       // A channel takes its messages and the person's read mark (stored under its id) along.
       if (!remove_messages) {

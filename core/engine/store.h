@@ -3,6 +3,7 @@
 // pending local copies, the applied sequence number per workspace, and small named values.
 // A Store is used only under the client's cache lock; it has no lock of its own.
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -149,6 +150,13 @@ class Store {
 
   // --- Objects
   Result<std::optional<std::string>> raw(EntityKind kind, std::string_view id);
+  // The same with the row's pending mark.
+  Result<std::optional<WithPending<std::string>>> raw_with_pending(EntityKind kind,
+                                                                   std::string_view id);
+  // Only a row of that workspace.
+  Result<std::optional<std::string>> raw_in(std::string_view workspace_id, EntityKind kind,
+                                            std::string_view id);
+  Result<bool> has(EntityKind kind, std::string_view id);
   // Upserts one object; an existing row keeps its workspace id.
   Result<void> write(std::string_view workspace_id, EntityKind kind, std::string_view id,
                      const json::Value& data, bool pending);
@@ -197,10 +205,42 @@ class Store {
   // The newest confirmed message of a channel by `at`, replies included.
   Result<std::optional<std::string>> latest_message_id(std::string_view channel_id);
 
-  // The connection, for areas with statements of their own; bound parameters only.
+  // The connection itself, for tests that inject faults; the core reads and writes through the
+  // methods above.
   sqlite::Db& db() { return db_; }
 
  private:
+  // The statements of the frequent calls, prepared once per connection.
+  enum class Sql : std::uint8_t {
+    get_kv,
+    last_seq,
+    raw,
+    raw_with_pending,
+    raw_in,
+    has,
+    upsert,
+    delete_object,
+    all_with_pending,
+    count_
+  };
+  // Hands out a statement of the connection's set and resets it (bindings too) when it goes, so
+  // no read is left open between calls.
+  class Reused {
+   public:
+    explicit Reused(sqlite::Statement& statement) : statement_(&statement) {}
+    Reused(Reused&& other) noexcept : statement_(std::exchange(other.statement_, nullptr)) {}
+    Reused& operator=(Reused&&) = delete;
+    ~Reused() {
+      if (statement_) statement_->reset();
+    }
+    sqlite::Statement& operator*() const { return *statement_; }
+    sqlite::Statement* operator->() const { return statement_; }
+
+   private:
+    sqlite::Statement* statement_;
+  };
+  Result<Reused> reuse(Sql which);
+
   explicit Store(sqlite::Db db) : db_(std::move(db)) {}
 
   template <class T>
@@ -208,6 +248,8 @@ class Store {
   static Result<std::vector<Message>> drop_flags(Result<std::vector<WithPending<Message>>> rows);
 
   sqlite::Db db_;
+  // Declared after the connection, so they are finalized before it closes.
+  std::array<std::optional<sqlite::Statement>, static_cast<std::size_t>(Sql::count_)> reused_;
   std::uint64_t generation_ = 0;
 };
 
@@ -229,12 +271,10 @@ Result<std::vector<WithPending<T>>> Store::read_rows(sqlite::Statement& statemen
 template <class T>
 Result<std::vector<WithPending<T>>> Store::all_with_pending(std::string_view workspace_id,
                                                             EntityKind kind) {
-  VUSK_TRY(
-      auto statement,
-      db_.prepare("SELECT data, pending FROM objects WHERE workspace_id = ?1 AND entity = ?2"));
-  VUSK_TRY_VOID(statement.bind(1, workspace_id));
-  VUSK_TRY_VOID(statement.bind(2, to_string(kind)));
-  return read_rows<T>(statement);
+  VUSK_TRY(Reused statement, reuse(Sql::all_with_pending));
+  VUSK_TRY_VOID(statement->bind(1, workspace_id));
+  VUSK_TRY_VOID(statement->bind(2, to_string(kind)));
+  return read_rows<T>(*statement);
 }
 
 template <class T>

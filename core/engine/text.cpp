@@ -16,4 +16,14 @@ std::string lowercased(std::string_view text) {
   return out;
 }
 
+char ascii_lowercased(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string ascii_lowercased(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = ascii_lowercased(c);
+  return out;
+}
+
 }  // namespace vusk

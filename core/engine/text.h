@@ -10,4 +10,9 @@ namespace vusk {
 // projects, conversation names) and of typed words.
 [[nodiscard]] std::string lowercased(std::string_view text);
 
+// A-Z to a-z and nothing else: for the protocol words of addresses (schemes, host names, hex
+// digits) and fixed English texts, whatever the locale.
+[[nodiscard]] char ascii_lowercased(char c);
+[[nodiscard]] std::string ascii_lowercased(std::string_view text);
+
 }  // namespace vusk
