@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "core/engine/api.h"
+#include "core/engine/clock.h"
 #include "core/engine/credentials.h"
 #include "core/engine/frame.h"
 #include "core/engine/inner.h"
@@ -32,6 +33,11 @@ void install_tls_once() {
 
 // ---------------------------------------------------------------------------------------------
 // VuskClient
+
+Result<std::shared_ptr<VuskClient>> VuskClient::create(std::string_view serverUrl,
+                                                       std::string_view dataDir) {
+  return create(serverUrl, dataDir, Options{});
+}
 
 Result<std::shared_ptr<VuskClient>> VuskClient::create(std::string_view serverUrl,
                                                        std::string_view dataDir, Options options) {
@@ -62,7 +68,8 @@ Result<std::shared_ptr<VuskClient>> VuskClient::create(std::string_view serverUr
                               CredentialEntry(std::move(credentials), credential_folder(dataDir)),
                               ClientClock(options.clock, options.zone));
   return std::shared_ptr<VuskClient>(
-      new VuskClient(std::move(runtime), std::move(inner), std::move(options)),
+      new VuskClient(std::move(runtime), std::move(inner),
+                     std::make_unique<const Options>(std::move(options))),
       &VuskClient::release);
 }
 
@@ -73,7 +80,7 @@ struct VuskClient::LiveSlot {
 };
 
 VuskClient::VuskClient(std::unique_ptr<Runtime> runtime, std::shared_ptr<Inner> inner,
-                       Options options)
+                       std::unique_ptr<const Options> options)
     : runtime_(std::move(runtime)),
       inner_(std::move(inner)),
       options_(std::move(options)),

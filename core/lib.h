@@ -20,17 +20,18 @@
 #include "core/members.h"
 #include "core/onboarding.h"
 #include "core/op.h"
-#include "core/options.h"
 #include "core/people.h"
 #include "core/sidebar.h"
 #include "core/theme.h"
-#include "core/zone.h"
 
 namespace vusk {
 
 class Inner;
 class Runtime;
 class TaskHandle;
+class Zone;
+struct ClientOptions;
+struct DateTime;
 struct SessionInfo;
 struct SetupRecord;
 struct World;
@@ -41,8 +42,11 @@ class VuskClient : public std::enable_shared_from_this<VuskClient> {
 
   // Sets up TLS once per process, creates the data folder with its parents, opens
   // "vusk.sqlite" in it, starts the runtime and makes the API client. Touches no network.
+  // The settings come from core/options.h; without them, the defaults.
   static Result<std::shared_ptr<VuskClient>> create(std::string_view serverUrl,
-                                                    std::string_view dataDir, Options options = {});
+                                                    std::string_view dataDir);
+  static Result<std::shared_ptr<VuskClient>> create(std::string_view serverUrl,
+                                                    std::string_view dataDir, Options options);
 
   VuskClient(const VuskClient&) = delete;
   VuskClient& operator=(const VuskClient&) = delete;
@@ -275,12 +279,13 @@ class VuskClient : public std::enable_shared_from_this<VuskClient> {
  private:
   struct LiveSlot;
 
-  VuskClient(std::unique_ptr<Runtime> runtime, std::shared_ptr<Inner> inner, Options options);
+  VuskClient(std::unique_ptr<Runtime> runtime, std::shared_ptr<Inner> inner,
+             std::unique_ptr<const Options> options);
   static void release(const VuskClient* client);
 
   std::unique_ptr<Runtime> runtime_;
   std::shared_ptr<Inner> inner_;
-  const Options options_;
+  const std::unique_ptr<const Options> options_;
   const std::unique_ptr<LiveSlot> live_;
 };
 

@@ -1,19 +1,79 @@
 #pragma once
 // The lazy asynchronous operation every network-reaching client method returns. It names no
-// runtime: the client hands its network part to its own workers (core/engine/frame.h).
+// runtime: the client hands its network part to its own workers (core/engine/frame.h). The
+// header stays light on purpose, since every app file that calls the client includes it.
 
-#include <functional>
-#include <future>
 #include <memory>
+#include <optional>
+#include <type_traits>
 #include <utility>
 
 #include "core/errors.h"
 
 namespace vusk {
 
+// A move-only callable of one signature: the callback of an operation, its body. Our own,
+// since the standard one comes only with <functional>.
+template <class Signature>
+class Once;
+
+template <class R, class... Args>
+class Once<R(Args...)> {
+ public:
+  Once() = default;
+  Once(std::nullptr_t) {}
+  template <class F>
+  requires(!std::is_same_v<std::remove_cvref_t<F>, Once> &&
+           std::is_invocable_r_v<R, std::decay_t<F>&, Args...>) Once(F&& f)
+      : call_(std::make_unique<Held<std::decay_t<F>>>(std::forward<F>(f))) {}
+  Once(Once&&) noexcept = default;
+  Once& operator=(Once&&) noexcept = default;
+  Once& operator=(std::nullptr_t) {
+    call_.reset();
+    return *this;
+  }
+
+  explicit operator bool() const { return call_ != nullptr; }
+  R operator()(Args... args) { return call_->call(std::forward<Args>(args)...); }
+
+ private:
+  struct Callable {
+    virtual ~Callable() = default;
+    virtual R call(Args... args) = 0;
+  };
+  template <class F>
+  struct Held final : Callable {
+    explicit Held(F&& f) : f(std::move(f)) {}
+    explicit Held(const F& f) : f(f) {}
+    R call(Args... args) override { return f(std::forward<Args>(args)...); }
+    F f;
+  };
+  std::unique_ptr<Callable> call_;
+};
+
 // Receives the result of an operation exactly once.
 template <class T>
-using Callback = std::move_only_function<void(Result<T>)>;
+using Callback = Once<void(Result<T>)>;
+
+namespace detail {
+
+// Blocks one thread until another releases it; out of line, so that this header needs no
+// thread headers.
+class Latch {
+ public:
+  Latch();
+  Latch(const Latch&) = delete;
+  Latch& operator=(const Latch&) = delete;
+  ~Latch();
+  void release();
+  void wait();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace detail
 
 // Making one runs nothing; start() runs the local part on the calling thread and hands the
 // network part to the runtime. The callback gets the result on a core thread, or inline when the
@@ -22,7 +82,7 @@ using Callback = std::move_only_function<void(Result<T>)>;
 template <class T>
 class [[nodiscard]] Op {
  public:
-  using Body = std::move_only_function<void(Callback<T>)>;
+  using Body = Once<void(Callback<T>)>;
 
   // `owner` (the client) is kept until the Op is destroyed, started or not.
   explicit Op(Body body, std::shared_ptr<const void> owner = {})
@@ -45,10 +105,17 @@ class [[nodiscard]] Op {
   // Starts the operation and blocks until its result; for tests and tools, never on a core
   // thread.
   Result<T> wait() {
-    auto promise = std::make_shared<std::promise<Result<T>>>();
-    auto future = promise->get_future();
-    start([promise](Result<T> result) { promise->set_value(std::move(result)); });
-    return future.get();
+    struct Slot {
+      detail::Latch latch;
+      std::optional<Result<T>> result;
+    };
+    auto slot = std::make_shared<Slot>();
+    start([slot](Result<T> result) {
+      slot->result.emplace(std::move(result));
+      slot->latch.release();
+    });
+    slot->latch.wait();
+    return std::move(*slot->result);
   }
 
  private:

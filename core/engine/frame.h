@@ -31,6 +31,7 @@
 #include "core/engine/runtime.h"
 #include "core/errors.h"
 #include "core/lib.h"
+#include "core/options.h"
 #include "protocol/sync.h"
 #include "protocol/uuid.h"
 

@@ -400,7 +400,8 @@ Result<void> VuskClient::startLive(std::string_view workspaceId) const {
   stopLive();
   // The task belongs to the session current now.
   const std::uint64_t generation = inner_->generation();
-  replaceLive(runtime_->spawn_cancellable(live::run(inner_, workspace, generation, options_.live)));
+  replaceLive(
+      runtime_->spawn_cancellable(live::run(inner_, workspace, generation, options_->live)));
   return {};
 }
 
