@@ -1,8 +1,10 @@
 #pragma once
 // The client object: every operation of every core area is a method of VuskClient, declared
 // here in the section of its area and defined in that area's source (core/<area>.cpp). This
-// header is declarations only, cheap to include: the records of each area come from its own
-// light header, and the engine behind the client (core/engine/) stays private to the core.
+// header is declarations only, cheap to include, and names the records it hands out without
+// defining them: a caller includes the light header of the area it uses (core/calendar.h for
+// CalendarItem), so changing one area's records rebuilds only its users. The engine behind the
+// client (core/engine/) stays private to the core.
 
 #include <cstdint>
 #include <memory>
@@ -11,18 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/admin.h"
 #include "core/boundary.h"
-#include "core/calendar.h"
-#include "core/channels.h"
 #include "core/errors.h"
-#include "core/issues.h"
-#include "core/members.h"
-#include "core/onboarding.h"
 #include "core/op.h"
-#include "core/people.h"
-#include "core/sidebar.h"
-#include "core/theme.h"
 
 namespace vusk {
 
@@ -30,11 +23,31 @@ class Inner;
 class Runtime;
 class TaskHandle;
 class Zone;
-struct ClientOptions;
-struct DateTime;
-struct SessionInfo;
+struct ClientOptions;  // core/options.h
+struct DateTime;       // protocol/time.h
+struct World;          // core/issues_p.h, the core's own
+
+// The records of each area, from its header.
+struct SessionInfo;  // protocol/sync.h
 struct SetupRecord;
-struct World;
+struct CalendarItem;  // core/calendar.h
+struct EventInput;
+struct WorkspaceSettingsRecord;  // core/admin.h
+struct WorkspaceSettingsPatch;
+struct LabelSettingRecord;
+struct StatusSettingRecord;
+enum class StateKindRecord;  // core/issues.h
+struct WorkflowStateRecord;
+enum class InviteRole;      // core/channels.h
+struct MembersAdminRecord;  // core/members.h
+struct AuthConfigRecord;    // core/onboarding.h
+struct AvailableRecord;
+struct JoinPreviewRecord;
+struct StarterChoice;
+struct OutOfOfficeRecord;  // core/people.h
+struct NotifyPrefsRecord;
+struct Sidebar;      // core/sidebar.h
+struct ThemeRecord;  // core/theme.h
 
 class VuskClient : public std::enable_shared_from_this<VuskClient> {
  public:
