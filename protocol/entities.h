@@ -7,7 +7,6 @@
 // needs no JSON machinery; this header adds the records' Describe tables.
 
 #include <string_view>
-#include <tuple>
 
 #include "protocol/entity_types.h"
 #include "protocol/record.h"
@@ -21,7 +20,7 @@ template <>
 struct json::Describe<WorkspacePermissions> {
   using R = WorkspacePermissions;
   static constexpr std::string_view name = "WorkspacePermissions";
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = FieldList{
       Field{"create_projects", &R::create_projects, Missing::Default},
       Field{"public_channels", &R::public_channels, Missing::Default},
       Field{"labels", &R::labels, Missing::Default},
@@ -33,7 +32,7 @@ template <>
 struct json::Describe<Workspace> {
   using R = Workspace;
   static constexpr std::string_view name = "Workspace";
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = FieldList{
       Field{"id", &R::id},
       Field{"name", &R::name},
       Field{"slug", &R::slug},
@@ -54,7 +53,7 @@ template <>
 struct json::Describe<User> {
   using R = User;
   static constexpr std::string_view name = "User";
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = FieldList{
       Field{"id", &R::id},
       Field{"email", &R::email},
       Field{"name", &R::name},
@@ -68,7 +67,7 @@ template <>
 struct json::Describe<OutOfOffice> {
   using R = OutOfOffice;
   static constexpr std::string_view name = "OutOfOffice";
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = FieldList{
       Field{"starts_on", &R::starts_on},
       Field{"ends_on", &R::ends_on},
       Field{"note", &R::note, Missing::Default},
@@ -83,7 +82,7 @@ template <>
 struct json::Describe<Member> {
   using R = Member;
   static constexpr std::string_view name = "Member";
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = FieldList{
       Field{"id", &R::id},
       Field{"workspace_id", &R::workspace_id},
       Field{"user_id", &R::user_id},
@@ -109,7 +108,7 @@ template <>
 struct json::Describe<Channel> {
   using R = Channel;
   static constexpr std::string_view name = "Channel";
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = FieldList{
       Field{"id", &R::id},
       Field{"workspace_id", &R::workspace_id},
       Field{"name", &R::name},
@@ -124,7 +123,7 @@ template <>
 struct json::Describe<ChannelSettings> {
   using R = ChannelSettings;
   static constexpr std::string_view name = "ChannelSettings";
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = FieldList{
       Field{"id", &R::id},           Field{"workspace_id", &R::workspace_id},
       Field{"user_id", &R::user_id}, Field{"channel_id", &R::channel_id},
       Field{"level", &R::level},     Field{"muted", &R::muted},
@@ -135,7 +134,7 @@ template <>
 struct json::Describe<ReadState> {
   using R = ReadState;
   static constexpr std::string_view name = "ReadState";
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = FieldList{
       Field{"id", &R::id},
       Field{"workspace_id", &R::workspace_id},
       Field{"user_id", &R::user_id},
@@ -151,7 +150,7 @@ template <>
 struct json::Describe<Reaction> {
   using R = Reaction;
   static constexpr std::string_view name = "Reaction";
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = FieldList{
       Field{"emoji", &R::emoji},
       Field{"user_ids", &R::user_ids},
   };
@@ -161,7 +160,7 @@ template <>
 struct json::Describe<Attachment> {
   using R = Attachment;
   static constexpr std::string_view name = "Attachment";
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = FieldList{
       Field{"id", &R::id},
       Field{"name", &R::name},
       Field{"mime", &R::mime},
@@ -173,7 +172,7 @@ template <>
 struct json::Describe<Message> {
   using R = Message;
   static constexpr std::string_view name = "Message";
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = FieldList{
       Field{"id", &R::id},
       Field{"workspace_id", &R::workspace_id},
       Field{"channel_id", &R::channel_id},
@@ -201,7 +200,7 @@ template <>
 struct json::Describe<Issue> {
   using R = Issue;
   static constexpr std::string_view name = "Issue";
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = FieldList{
       Field{"id", &R::id},
       Field{"workspace_id", &R::workspace_id},
       Field{"number", &R::number},
@@ -230,7 +229,7 @@ template <>
 struct json::Describe<IssueComment> {
   using R = IssueComment;
   static constexpr std::string_view name = "IssueComment";
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = FieldList{
       Field{"id", &R::id},
       Field{"workspace_id", &R::workspace_id},
       Field{"issue_id", &R::issue_id},
@@ -250,7 +249,7 @@ template <>
 struct json::Describe<WorkflowState> {
   using R = WorkflowState;
   static constexpr std::string_view name = "WorkflowState";
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = FieldList{
       Field{"id", &R::id},
       Field{"workspace_id", &R::workspace_id},
       Field{"name", &R::name},
@@ -265,7 +264,7 @@ template <>
 struct json::Describe<Label> {
   using R = Label;
   static constexpr std::string_view name = "Label";
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = FieldList{
       Field{"id", &R::id},
       Field{"workspace_id", &R::workspace_id},
       Field{"name", &R::name},
@@ -278,7 +277,7 @@ template <>
 struct json::Describe<Favorite> {
   using R = Favorite;
   static constexpr std::string_view name = "Favorite";
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = FieldList{
       Field{"id", &R::id},
       Field{"workspace_id", &R::workspace_id},
       Field{"user_id", &R::user_id},
@@ -294,7 +293,7 @@ template <>
 struct json::Describe<Project> {
   using R = Project;
   static constexpr std::string_view name = "Project";
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = FieldList{
       Field{"id", &R::id},
       Field{"workspace_id", &R::workspace_id},
       Field{"name", &R::name},
@@ -314,7 +313,7 @@ template <>
 struct json::Describe<Milestone> {
   using R = Milestone;
   static constexpr std::string_view name = "Milestone";
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = FieldList{
       Field{"id", &R::id},
       Field{"workspace_id", &R::workspace_id},
       Field{"project_id", &R::project_id},
@@ -331,7 +330,7 @@ template <>
 struct json::Describe<ProjectUpdate> {
   using R = ProjectUpdate;
   static constexpr std::string_view name = "ProjectUpdate";
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = FieldList{
       Field{"id", &R::id},
       Field{"workspace_id", &R::workspace_id},
       Field{"project_id", &R::project_id},
@@ -346,7 +345,7 @@ template <>
 struct json::Describe<UpdateComment> {
   using R = UpdateComment;
   static constexpr std::string_view name = "UpdateComment";
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = FieldList{
       Field{"id", &R::id},
       Field{"workspace_id", &R::workspace_id},
       Field{"update_id", &R::update_id},
@@ -363,7 +362,7 @@ template <>
 struct json::Describe<Activity> {
   using R = Activity;
   static constexpr std::string_view name = "Activity";
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = FieldList{
       Field{"id", &R::id},
       Field{"workspace_id", &R::workspace_id},
       Field{"project_id", &R::project_id},
@@ -385,7 +384,7 @@ template <>
 struct json::Describe<WikiPage> {
   using R = WikiPage;
   static constexpr std::string_view name = "WikiPage";
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = FieldList{
       Field{"id", &R::id},
       Field{"workspace_id", &R::workspace_id},
       Field{"parent_id", &R::parent_id},
@@ -406,7 +405,7 @@ template <>
 struct json::Describe<PageFavorite> {
   using R = PageFavorite;
   static constexpr std::string_view name = "PageFavorite";
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = FieldList{
       Field{"id", &R::id},
       Field{"workspace_id", &R::workspace_id},
       Field{"user_id", &R::user_id},
@@ -419,7 +418,7 @@ template <>
 struct json::Describe<PageComment> {
   using R = PageComment;
   static constexpr std::string_view name = "PageComment";
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = FieldList{
       Field{"id", &R::id},
       Field{"workspace_id", &R::workspace_id},
       Field{"page_id", &R::page_id},
@@ -441,7 +440,7 @@ template <>
 struct json::Describe<EventGuest> {
   using R = EventGuest;
   static constexpr std::string_view name = "EventGuest";
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = FieldList{
       Field{"user_id", &R::user_id},
       Field{"response", &R::response, Missing::Auto, Tail::MayEnd},
       Field{"invited_at", &R::invited_at, Missing::Auto, Tail::MayEnd},
@@ -452,7 +451,7 @@ template <>
 struct json::Describe<Event> {
   using R = Event;
   static constexpr std::string_view name = "Event";
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = FieldList{
       Field{"id", &R::id},
       Field{"workspace_id", &R::workspace_id},
       Field{"owner_id", &R::owner_id},
@@ -484,7 +483,7 @@ template <>
 struct json::Describe<CallParticipant> {
   using R = CallParticipant;
   static constexpr std::string_view name = "CallParticipant";
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = FieldList{
       Field{"user_id", &R::user_id},
       Field{"joined_at", &R::joined_at},
   };
@@ -494,7 +493,7 @@ template <>
 struct json::Describe<Call> {
   using R = Call;
   static constexpr std::string_view name = "Call";
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = FieldList{
       Field{"id", &R::id},
       Field{"workspace_id", &R::workspace_id},
       Field{"channel_id", &R::channel_id},
@@ -516,7 +515,7 @@ template <>
 struct json::Describe<InboxState> {
   using R = InboxState;
   static constexpr std::string_view name = "InboxState";
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = FieldList{
       Field{"id", &R::id},
       Field{"workspace_id", &R::workspace_id},
       Field{"user_id", &R::user_id},
@@ -534,7 +533,7 @@ template <>
 struct json::Describe<NotifyRow> {
   using R = NotifyRow;
   static constexpr std::string_view name = "NotifyRow";
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = FieldList{
       Field{"key", &R::key},
       Field{"inbox", &R::inbox},
       Field{"desktop", &R::desktop},
@@ -546,7 +545,7 @@ template <>
 struct json::Describe<NotifyPrefs> {
   using R = NotifyPrefs;
   static constexpr std::string_view name = "NotifyPrefs";
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = FieldList{
       Field{"id", &R::id},
       Field{"workspace_id", &R::workspace_id},
       Field{"user_id", &R::user_id},
@@ -564,7 +563,7 @@ template <>
 struct json::Describe<AccessRequest> {
   using R = AccessRequest;
   static constexpr std::string_view name = "AccessRequest";
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = FieldList{
       Field{"id", &R::id},
       Field{"workspace_id", &R::workspace_id},
       Field{"requester_id", &R::requester_id},

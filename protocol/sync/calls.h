@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <tuple>
 
 #include "protocol/entities.h"
 #include "protocol/record.h"
@@ -40,8 +39,8 @@ struct json::Describe<JoinCallRequest> {
   using R = JoinCallRequest;
   static constexpr std::string_view name = "JoinCallRequest";
   static constexpr auto fields =
-      std::tuple{Field{"channel_id", &R::channel_id}, Field{"event_id", &R::event_id},
-                 Field{"event_starts_at", &R::event_starts_at}};
+      FieldList{Field{"channel_id", &R::channel_id}, Field{"event_id", &R::event_id},
+                Field{"event_starts_at", &R::event_starts_at}};
 };
 
 template <>
@@ -49,7 +48,7 @@ struct json::Describe<JoinCallResponse> {
   using R = JoinCallResponse;
   static constexpr std::string_view name = "JoinCallResponse";
   static constexpr auto fields =
-      std::tuple{Field{"call", &R::call}, Field{"url", &R::url}, Field{"token", &R::token}};
+      FieldList{Field{"call", &R::call}, Field{"url", &R::url}, Field{"token", &R::token}};
 };
 
 }  // namespace vusk

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <variant>
 #include <vector>
 
@@ -87,8 +86,8 @@ struct json::Describe<Change> {
   using R = Change;
   static constexpr std::string_view name = "Change";
   static constexpr auto fields =
-      std::tuple{Field{"seq", &R::seq}, Field{"entity", &R::entity}, Field{"id", &R::id},
-                 Field{"op", &R::op}, Field{"data", &R::data}};
+      FieldList{Field{"seq", &R::seq}, Field{"entity", &R::entity}, Field{"id", &R::id},
+                Field{"op", &R::op}, Field{"data", &R::data}};
 };
 
 template <>
@@ -96,8 +95,8 @@ struct json::Describe<SyncResponse> {
   using R = SyncResponse;
   static constexpr std::string_view name = "SyncResponse";
   static constexpr auto fields =
-      std::tuple{Field{"workspace_id", &R::workspace_id}, Field{"changes", &R::changes},
-                 Field{"last_seq", &R::last_seq}, Field{"has_more", &R::has_more}};
+      FieldList{Field{"workspace_id", &R::workspace_id}, Field{"changes", &R::changes},
+                Field{"last_seq", &R::last_seq}, Field{"has_more", &R::has_more}};
 };
 
 template <>
@@ -105,8 +104,8 @@ struct json::Describe<server_event::Changes> {
   using R = server_event::Changes;
   static constexpr std::string_view name = "Changes";
   static constexpr auto fields =
-      std::tuple{Field{"workspace_id", &R::workspace_id}, Field{"first_seq", &R::first_seq},
-                 Field{"last_seq", &R::last_seq}, Field{"changes", &R::changes}};
+      FieldList{Field{"workspace_id", &R::workspace_id}, Field{"first_seq", &R::first_seq},
+                Field{"last_seq", &R::last_seq}, Field{"changes", &R::changes}};
 };
 
 template <>
@@ -114,7 +113,7 @@ struct json::Describe<server_event::PresenceSnapshot> {
   using R = server_event::PresenceSnapshot;
   static constexpr std::string_view name = "PresenceSnapshot";
   static constexpr auto fields =
-      std::tuple{Field{"workspace_id", &R::workspace_id}, Field{"online", &R::online}};
+      FieldList{Field{"workspace_id", &R::workspace_id}, Field{"online", &R::online}};
 };
 
 template <>
@@ -122,8 +121,8 @@ struct json::Describe<server_event::Presence> {
   using R = server_event::Presence;
   static constexpr std::string_view name = "Presence";
   static constexpr auto fields =
-      std::tuple{Field{"workspace_id", &R::workspace_id}, Field{"user_id", &R::user_id},
-                 Field{"online", &R::online}};
+      FieldList{Field{"workspace_id", &R::workspace_id}, Field{"user_id", &R::user_id},
+                Field{"online", &R::online}};
 };
 
 // The tagged form: {"type":"presence",...}. Implemented in changes.cpp.

@@ -2,7 +2,6 @@
 // Image uploads.
 
 #include <string_view>
-#include <tuple>
 
 #include "protocol/record.h"
 #include "protocol/uuid.h"
@@ -20,7 +19,7 @@ template <>
 struct json::Describe<ImageResponse> {
   using R = ImageResponse;
   static constexpr std::string_view name = "ImageResponse";
-  static constexpr auto fields = std::tuple{Field{"id", &R::id}};
+  static constexpr auto fields = FieldList{Field{"id", &R::id}};
 };
 
 }  // namespace vusk

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <variant>
 #include <vector>
 
@@ -99,14 +98,14 @@ struct json::Describe<MutationRequest> {
   using R = MutationRequest;
   static constexpr std::string_view name = "MutationRequest";
   static constexpr auto fields =
-      std::tuple{Field{"workspace_id", &R::workspace_id}, Field{"mutations", &R::mutations}};
+      FieldList{Field{"workspace_id", &R::workspace_id}, Field{"mutations", &R::mutations}};
 };
 
 template <>
 struct json::Describe<MutationResponse> {
   using R = MutationResponse;
   static constexpr std::string_view name = "MutationResponse";
-  static constexpr auto fields = std::tuple{Field{"last_seq", &R::last_seq}};
+  static constexpr auto fields = FieldList{Field{"last_seq", &R::last_seq}};
 };
 
 }  // namespace vusk

@@ -6,12 +6,12 @@
 // each ops header includes this, uses the macros at namespace vusk scope and undefines both at its
 // end.
 
-#define VUSK_OP_FIELDS(Op, ...)                             \
-  template <>                                               \
-  struct json::Describe<ops::Op> {                          \
-    using R = ops::Op;                                      \
-    static constexpr std::string_view name = #Op;           \
-    static constexpr auto fields = std::tuple{__VA_ARGS__}; \
+#define VUSK_OP_FIELDS(Op, ...)                            \
+  template <>                                              \
+  struct json::Describe<ops::Op> {                         \
+    using R = ops::Op;                                     \
+    static constexpr std::string_view name = #Op;          \
+    static constexpr auto fields = FieldList{__VA_ARGS__}; \
   };
 // clang-format off
 #define VUSK_F(key) Field{#key, &R::key}

@@ -7,7 +7,6 @@
 // joins every operation into `Mutation`, whose order is the wire order of the case indices.
 
 #include <string_view>
-#include <tuple>
 
 #include "protocol/entity_types.h"
 #include "protocol/record.h"

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <vector>
 
 #include "protocol/entities.h"
@@ -151,8 +150,8 @@ template <>
 struct json::Describe<ChannelPatch> {
   using R = ChannelPatch;
   static constexpr std::string_view name = "ChannelPatch";
-  static constexpr auto fields = std::tuple{Field{"description", &R::description, Missing::Default},
-                                            Field{"project_id", &R::project_id, Missing::Default}};
+  static constexpr auto fields = FieldList{Field{"description", &R::description, Missing::Default},
+                                           Field{"project_id", &R::project_id, Missing::Default}};
 };
 
 template <>
@@ -160,43 +159,43 @@ struct json::Describe<IssuePatch> {
   using R = IssuePatch;
   static constexpr std::string_view name = "IssuePatch";
   static constexpr auto fields =
-      std::tuple{Field{"title", &R::title, Missing::Default},
-                 Field{"description", &R::description, Missing::Default},
-                 Field{"state_id", &R::state_id, Missing::Default},
-                 Field{"priority", &R::priority, Missing::Default},
-                 Field{"size", &R::size, Missing::Default},
-                 Field{"assignee_id", &R::assignee_id, Missing::Default},
-                 Field{"due_date", &R::due_date, Missing::Default},
-                 Field{"label_ids", &R::label_ids, Missing::Default},
-                 Field{"project_id", &R::project_id, Missing::Default},
-                 Field{"milestone_id", &R::milestone_id, Missing::Default},
-                 Field{"parent_id", &R::parent_id, Missing::Default},
-                 Field{"sort_order", &R::sort_order, Missing::Default}};
+      FieldList{Field{"title", &R::title, Missing::Default},
+                Field{"description", &R::description, Missing::Default},
+                Field{"state_id", &R::state_id, Missing::Default},
+                Field{"priority", &R::priority, Missing::Default},
+                Field{"size", &R::size, Missing::Default},
+                Field{"assignee_id", &R::assignee_id, Missing::Default},
+                Field{"due_date", &R::due_date, Missing::Default},
+                Field{"label_ids", &R::label_ids, Missing::Default},
+                Field{"project_id", &R::project_id, Missing::Default},
+                Field{"milestone_id", &R::milestone_id, Missing::Default},
+                Field{"parent_id", &R::parent_id, Missing::Default},
+                Field{"sort_order", &R::sort_order, Missing::Default}};
 };
 
 template <>
 struct json::Describe<ProjectPatch> {
   using R = ProjectPatch;
   static constexpr std::string_view name = "ProjectPatch";
-  static constexpr auto fields = std::tuple{Field{"name", &R::name, Missing::Default},
-                                            Field{"color", &R::color, Missing::Default},
-                                            Field{"key", &R::key, Missing::Default},
-                                            Field{"status", &R::status, Missing::Default},
-                                            Field{"lead_id", &R::lead_id, Missing::Default},
-                                            Field{"member_ids", &R::member_ids, Missing::Default},
-                                            Field{"start_date", &R::start_date, Missing::Default},
-                                            Field{"target_date", &R::target_date, Missing::Default},
-                                            Field{"about", &R::about, Missing::Default},
-                                            Field{"label_ids", &R::label_ids, Missing::Default}};
+  static constexpr auto fields = FieldList{Field{"name", &R::name, Missing::Default},
+                                           Field{"color", &R::color, Missing::Default},
+                                           Field{"key", &R::key, Missing::Default},
+                                           Field{"status", &R::status, Missing::Default},
+                                           Field{"lead_id", &R::lead_id, Missing::Default},
+                                           Field{"member_ids", &R::member_ids, Missing::Default},
+                                           Field{"start_date", &R::start_date, Missing::Default},
+                                           Field{"target_date", &R::target_date, Missing::Default},
+                                           Field{"about", &R::about, Missing::Default},
+                                           Field{"label_ids", &R::label_ids, Missing::Default}};
 };
 
 template <>
 struct json::Describe<MilestonePatch> {
   using R = MilestonePatch;
   static constexpr std::string_view name = "MilestonePatch";
-  static constexpr auto fields = std::tuple{Field{"name", &R::name, Missing::Default},
-                                            Field{"target_date", &R::target_date, Missing::Default},
-                                            Field{"sort_order", &R::sort_order, Missing::Default}};
+  static constexpr auto fields = FieldList{Field{"name", &R::name, Missing::Default},
+                                           Field{"target_date", &R::target_date, Missing::Default},
+                                           Field{"sort_order", &R::sort_order, Missing::Default}};
 };
 
 template <>
@@ -204,34 +203,34 @@ struct json::Describe<EventPatch> {
   using R = EventPatch;
   static constexpr std::string_view name = "EventPatch";
   static constexpr auto fields =
-      std::tuple{Field{"title", &R::title, Missing::Default},
-                 Field{"calendar", &R::calendar, Missing::Default},
-                 Field{"starts_at", &R::starts_at, Missing::Default},
-                 Field{"ends_at", &R::ends_at, Missing::Default},
-                 Field{"all_day", &R::all_day, Missing::Default},
-                 Field{"busy", &R::busy, Missing::Default},
-                 Field{"guest_ids", &R::guest_ids, Missing::Default},
-                 Field{"channel_id", &R::channel_id, Missing::Default},
-                 Field{"project_id", &R::project_id, Missing::Default},
-                 Field{"notes", &R::notes, Missing::Default},
-                 Field{"repeat", &R::repeat, Missing::Default},
-                 Field{"repeat_until", &R::repeat_until, Missing::Default},
-                 Field{"out_of_office", &R::out_of_office, Missing::Default}};
+      FieldList{Field{"title", &R::title, Missing::Default},
+                Field{"calendar", &R::calendar, Missing::Default},
+                Field{"starts_at", &R::starts_at, Missing::Default},
+                Field{"ends_at", &R::ends_at, Missing::Default},
+                Field{"all_day", &R::all_day, Missing::Default},
+                Field{"busy", &R::busy, Missing::Default},
+                Field{"guest_ids", &R::guest_ids, Missing::Default},
+                Field{"channel_id", &R::channel_id, Missing::Default},
+                Field{"project_id", &R::project_id, Missing::Default},
+                Field{"notes", &R::notes, Missing::Default},
+                Field{"repeat", &R::repeat, Missing::Default},
+                Field{"repeat_until", &R::repeat_until, Missing::Default},
+                Field{"out_of_office", &R::out_of_office, Missing::Default}};
 };
 
 template <>
 struct json::Describe<LabelPatch> {
   using R = LabelPatch;
   static constexpr std::string_view name = "LabelPatch";
-  static constexpr auto fields = std::tuple{Field{"name", &R::name}, Field{"color", &R::color},
-                                            Field{"description", &R::description}};
+  static constexpr auto fields = FieldList{Field{"name", &R::name}, Field{"color", &R::color},
+                                           Field{"description", &R::description}};
 };
 
 template <>
 struct json::Describe<StatePatch> {
   using R = StatePatch;
   static constexpr std::string_view name = "StatePatch";
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = FieldList{
       Field{"name", &R::name}, Field{"color", &R::color}, Field{"description", &R::description},
       Field{"kind", &R::kind}, Field{"position", &R::position}};
 };
@@ -240,7 +239,7 @@ template <>
 struct json::Describe<ProfilePatch> {
   using R = ProfilePatch;
   static constexpr std::string_view name = "ProfilePatch";
-  static constexpr auto fields = std::tuple{
+  static constexpr auto fields = FieldList{
       Field{"full_name", &R::full_name}, Field{"name", &R::name}, Field{"time_zone", &R::time_zone},
       Field{"avatar_id", &R::avatar_id, Missing::Default}, Field{"phone", &R::phone}};
 };
@@ -249,34 +248,34 @@ template <>
 struct json::Describe<WorkspacePatch> {
   using R = WorkspacePatch;
   static constexpr std::string_view name = "WorkspacePatch";
-  static constexpr auto fields = std::tuple{Field{"name", &R::name},
-                                            Field{"slug", &R::slug},
-                                            Field{"members_pick_theme", &R::members_pick_theme},
-                                            Field{"permissions", &R::permissions},
-                                            Field{"sign_in_apple", &R::sign_in_apple},
-                                            Field{"sign_in_google", &R::sign_in_google},
-                                            Field{"icon_id", &R::icon_id, Missing::Default},
-                                            Field{"region", &R::region},
-                                            Field{"domain_join", &R::domain_join}};
+  static constexpr auto fields = FieldList{Field{"name", &R::name},
+                                           Field{"slug", &R::slug},
+                                           Field{"members_pick_theme", &R::members_pick_theme},
+                                           Field{"permissions", &R::permissions},
+                                           Field{"sign_in_apple", &R::sign_in_apple},
+                                           Field{"sign_in_google", &R::sign_in_google},
+                                           Field{"icon_id", &R::icon_id, Missing::Default},
+                                           Field{"region", &R::region},
+                                           Field{"domain_join", &R::domain_join}};
 };
 
 template <>
 struct json::Describe<EventDraft> {
   using R = EventDraft;
   static constexpr std::string_view name = "EventDraft";
-  static constexpr auto fields = std::tuple{Field{"title", &R::title},
-                                            Field{"calendar", &R::calendar},
-                                            Field{"starts_at", &R::starts_at},
-                                            Field{"ends_at", &R::ends_at},
-                                            Field{"all_day", &R::all_day},
-                                            Field{"busy", &R::busy},
-                                            Field{"guest_ids", &R::guest_ids},
-                                            Field{"channel_id", &R::channel_id},
-                                            Field{"project_id", &R::project_id},
-                                            Field{"notes", &R::notes},
-                                            Field{"repeat", &R::repeat},
-                                            Field{"repeat_until", &R::repeat_until},
-                                            Field{"out_of_office", &R::out_of_office}};
+  static constexpr auto fields = FieldList{Field{"title", &R::title},
+                                           Field{"calendar", &R::calendar},
+                                           Field{"starts_at", &R::starts_at},
+                                           Field{"ends_at", &R::ends_at},
+                                           Field{"all_day", &R::all_day},
+                                           Field{"busy", &R::busy},
+                                           Field{"guest_ids", &R::guest_ids},
+                                           Field{"channel_id", &R::channel_id},
+                                           Field{"project_id", &R::project_id},
+                                           Field{"notes", &R::notes},
+                                           Field{"repeat", &R::repeat},
+                                           Field{"repeat_until", &R::repeat_until},
+                                           Field{"out_of_office", &R::out_of_office}};
 };
 
 }  // namespace vusk

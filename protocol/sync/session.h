@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -125,30 +124,30 @@ struct json::Describe<Profile> {
   using R = Profile;
   static constexpr std::string_view name = "Profile";
   static constexpr auto fields =
-      std::tuple{Field{"full_name", &R::full_name}, Field{"time_zone", &R::time_zone},
-                 Field{"picture_url", &R::picture_url}};
+      FieldList{Field{"full_name", &R::full_name}, Field{"time_zone", &R::time_zone},
+                Field{"picture_url", &R::picture_url}};
 };
 
 template <>
 struct json::Describe<MemberSetup> {
   using R = MemberSetup;
   static constexpr std::string_view name = "MemberSetup";
-  static constexpr auto fields = std::tuple{Field{"workspace_id", &R::workspace_id},
-                                            Field{"flow", &R::flow},
-                                            Field{"step", &R::step},
-                                            Field{"skipped", &R::skipped},
-                                            Field{"dismissed", &R::dismissed},
-                                            Field{"landing", &R::landing}};
+  static constexpr auto fields = FieldList{Field{"workspace_id", &R::workspace_id},
+                                           Field{"flow", &R::flow},
+                                           Field{"step", &R::step},
+                                           Field{"skipped", &R::skipped},
+                                           Field{"dismissed", &R::dismissed},
+                                           Field{"landing", &R::landing}};
 };
 
 template <>
 struct json::Describe<SessionResponse> {
   using R = SessionResponse;
   static constexpr std::string_view name = "SessionResponse";
-  static constexpr auto fields = std::tuple{Field{"token", &R::token}, Field{"user", &R::user},
-                                            Field{"workspaces", &R::workspaces},
-                                            Field{"profile", &R::profile, Missing::Default},
-                                            Field{"setups", &R::setups, Missing::Default}};
+  static constexpr auto fields = FieldList{Field{"token", &R::token}, Field{"user", &R::user},
+                                           Field{"workspaces", &R::workspaces},
+                                           Field{"profile", &R::profile, Missing::Default},
+                                           Field{"setups", &R::setups, Missing::Default}};
 };
 
 template <>
@@ -156,22 +155,22 @@ struct json::Describe<AuthConfig> {
   using R = AuthConfig;
   static constexpr std::string_view name = "AuthConfig";
   static constexpr auto fields =
-      std::tuple{Field{"apple", &R::apple}, Field{"google_client_id", &R::google_client_id},
-                 Field{"dev", &R::dev}};
+      FieldList{Field{"apple", &R::apple}, Field{"google_client_id", &R::google_client_id},
+                Field{"dev", &R::dev}};
 };
 
 template <>
 struct json::Describe<EmailStartRequest> {
   using R = EmailStartRequest;
   static constexpr std::string_view name = "EmailStartRequest";
-  static constexpr auto fields = std::tuple{Field{"email", &R::email}};
+  static constexpr auto fields = FieldList{Field{"email", &R::email}};
 };
 
 template <>
 struct json::Describe<EmailStartResponse> {
   using R = EmailStartResponse;
   static constexpr std::string_view name = "EmailStartResponse";
-  static constexpr auto fields = std::tuple{Field{"dev_code", &R::dev_code}};
+  static constexpr auto fields = FieldList{Field{"dev_code", &R::dev_code}};
 };
 
 template <>
@@ -179,7 +178,7 @@ struct json::Describe<EmailVerifyRequest> {
   using R = EmailVerifyRequest;
   static constexpr std::string_view name = "EmailVerifyRequest";
   static constexpr auto fields =
-      std::tuple{Field{"email", &R::email}, Field{"code", &R::code}, Field{"token", &R::token}};
+      FieldList{Field{"email", &R::email}, Field{"code", &R::code}, Field{"token", &R::token}};
 };
 
 template <>
@@ -187,21 +186,21 @@ struct json::Describe<AppleSignInRequest> {
   using R = AppleSignInRequest;
   static constexpr std::string_view name = "AppleSignInRequest";
   static constexpr auto fields =
-      std::tuple{Field{"identity_token", &R::identity_token}, Field{"full_name", &R::full_name}};
+      FieldList{Field{"identity_token", &R::identity_token}, Field{"full_name", &R::full_name}};
 };
 
 template <>
 struct json::Describe<GoogleSignInRequest> {
   using R = GoogleSignInRequest;
   static constexpr std::string_view name = "GoogleSignInRequest";
-  static constexpr auto fields = std::tuple{Field{"id_token", &R::id_token}};
+  static constexpr auto fields = FieldList{Field{"id_token", &R::id_token}};
 };
 
 template <>
 struct json::Describe<DevSignInRequest> {
   using R = DevSignInRequest;
   static constexpr std::string_view name = "DevSignInRequest";
-  static constexpr auto fields = std::tuple{Field{"email", &R::email}, Field{"name", &R::name}};
+  static constexpr auto fields = FieldList{Field{"email", &R::email}, Field{"name", &R::name}};
 };
 
 template <>
@@ -209,14 +208,14 @@ struct json::Describe<DeviceLink> {
   using R = DeviceLink;
   static constexpr std::string_view name = "DeviceLink";
   static constexpr auto fields =
-      std::tuple{Field{"url", &R::url}, Field{"expires_at", &R::expires_at}};
+      FieldList{Field{"url", &R::url}, Field{"expires_at", &R::expires_at}};
 };
 
 template <>
 struct json::Describe<ApiError> {
   using R = ApiError;
   static constexpr std::string_view name = "ApiError";
-  static constexpr auto fields = std::tuple{Field{"error", &R::error}};
+  static constexpr auto fields = FieldList{Field{"error", &R::error}};
 };
 
 // The app's records, made from the session reply (session.cpp).

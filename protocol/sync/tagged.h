@@ -10,7 +10,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -85,8 +84,9 @@ bool any_non_finite(const T& v) {
   } else if constexpr (is_variant_v<T>) {
     return std::visit([](const auto& c) { return any_non_finite(c); }, v);
   } else if constexpr (json::DescribedRecord<T>) {
-    return std::apply([&v](const auto&... f) { return (any_non_finite(v.*(f.member)) || ...); },
-                      json::Describe<T>::fields);
+    return json::apply_fields(json::Describe<T>::fields, [&v](const auto&... f) {
+      return (any_non_finite(v.*(f.member)) || ...);
+    });
   } else {
     return false;
   }
@@ -94,8 +94,8 @@ bool any_non_finite(const T& v) {
 
 template <class C>
 constexpr bool has_key(std::string_view key) {
-  return std::apply([key](const auto&... f) { return ((f.key == key) || ...); },
-                    json::Describe<C>::fields);
+  return json::apply_fields(json::Describe<C>::fields,
+                            [key](const auto&... f) { return ((f.key == key) || ...); });
 }
 
 template <class V, std::size_t I>

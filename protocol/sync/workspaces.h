@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <vector>
 
 #include "protocol/entity_types.h"
@@ -117,15 +116,15 @@ template <>
 struct json::Describe<WorkspaceCard> {
   using R = WorkspaceCard;
   static constexpr std::string_view name = "WorkspaceCard";
-  static constexpr auto fields = std::tuple{Field{"workspace_id", &R::workspace_id},
-                                            Field{"name", &R::name},
-                                            Field{"icon_id", &R::icon_id},
-                                            Field{"color", &R::color},
-                                            Field{"invite_id", &R::invite_id},
-                                            Field{"inviter_name", &R::inviter_name},
-                                            Field{"member_count", &R::member_count},
-                                            Field{"member_names", &R::member_names},
-                                            Field{"restore_until", &R::restore_until}};
+  static constexpr auto fields = FieldList{Field{"workspace_id", &R::workspace_id},
+                                           Field{"name", &R::name},
+                                           Field{"icon_id", &R::icon_id},
+                                           Field{"color", &R::color},
+                                           Field{"invite_id", &R::invite_id},
+                                           Field{"inviter_name", &R::inviter_name},
+                                           Field{"member_count", &R::member_count},
+                                           Field{"member_names", &R::member_names},
+                                           Field{"restore_until", &R::restore_until}};
 };
 
 template <>
@@ -133,16 +132,16 @@ struct json::Describe<AvailableWorkspaces> {
   using R = AvailableWorkspaces;
   static constexpr std::string_view name = "AvailableWorkspaces";
   static constexpr auto fields =
-      std::tuple{Field{"invitations", &R::invitations}, Field{"open", &R::open},
-                 Field{"domain", &R::domain}, Field{"deleted", &R::deleted, Missing::Default}};
+      FieldList{Field{"invitations", &R::invitations}, Field{"open", &R::open},
+                Field{"domain", &R::domain}, Field{"deleted", &R::deleted, Missing::Default}};
 };
 
 template <>
 struct json::Describe<JoinTarget> {
   using R = JoinTarget;
   static constexpr std::string_view name = "JoinTarget";
-  static constexpr auto fields = std::tuple{Field{"kind", &R::kind}, Field{"id", &R::id},
-                                            Field{"name", &R::name}, Field{"color", &R::color}};
+  static constexpr auto fields = FieldList{Field{"kind", &R::kind}, Field{"id", &R::id},
+                                           Field{"name", &R::name}, Field{"color", &R::color}};
 };
 
 template <>
@@ -150,8 +149,8 @@ struct json::Describe<JoinPreview> {
   using R = JoinPreview;
   static constexpr std::string_view name = "JoinPreview";
   static constexpr auto fields =
-      std::tuple{Field{"workspace", &R::workspace}, Field{"targets", &R::targets},
-                 Field{"expired", &R::expired}, Field{"already_member", &R::already_member}};
+      FieldList{Field{"workspace", &R::workspace}, Field{"targets", &R::targets},
+                Field{"expired", &R::expired}, Field{"already_member", &R::already_member}};
 };
 
 template <>
@@ -159,14 +158,14 @@ struct json::Describe<JoinResponse> {
   using R = JoinResponse;
   static constexpr std::string_view name = "JoinResponse";
   static constexpr auto fields =
-      std::tuple{Field{"workspace_id", &R::workspace_id}, Field{"session", &R::session}};
+      FieldList{Field{"workspace_id", &R::workspace_id}, Field{"session", &R::session}};
 };
 
 template <>
 struct json::Describe<InviteLink> {
   using R = InviteLink;
   static constexpr std::string_view name = "InviteLink";
-  static constexpr auto fields = std::tuple{Field{"url", &R::url}};
+  static constexpr auto fields = FieldList{Field{"url", &R::url}};
 };
 
 template <>
@@ -174,8 +173,8 @@ struct json::Describe<MemberAdmin> {
   using R = MemberAdmin;
   static constexpr std::string_view name = "MemberAdmin";
   static constexpr auto fields =
-      std::tuple{Field{"user_id", &R::user_id}, Field{"email", &R::email},
-                 Field{"last_active", &R::last_active}, Field{"access", &R::access}};
+      FieldList{Field{"user_id", &R::user_id}, Field{"email", &R::email},
+                Field{"last_active", &R::last_active}, Field{"access", &R::access}};
 };
 
 template <>
@@ -183,10 +182,10 @@ struct json::Describe<PendingInvite> {
   using R = PendingInvite;
   static constexpr std::string_view name = "PendingInvite";
   static constexpr auto fields =
-      std::tuple{Field{"id", &R::id},           Field{"email", &R::email},
-                 Field{"role", &R::role},       Field{"invited_by", &R::invited_by},
-                 Field{"sent_at", &R::sent_at}, Field{"expires_at", &R::expires_at},
-                 Field{"access", &R::access}};
+      FieldList{Field{"id", &R::id},           Field{"email", &R::email},
+                Field{"role", &R::role},       Field{"invited_by", &R::invited_by},
+                Field{"sent_at", &R::sent_at}, Field{"expires_at", &R::expires_at},
+                Field{"access", &R::access}};
 };
 
 template <>
@@ -194,9 +193,9 @@ struct json::Describe<MembersAdmin> {
   using R = MembersAdmin;
   static constexpr std::string_view name = "MembersAdmin";
   static constexpr auto fields =
-      std::tuple{Field{"join_url", &R::join_url},         Field{"join_link", &R::join_link},
-                 Field{"email_domain", &R::email_domain}, Field{"domain_join", &R::domain_join},
-                 Field{"members", &R::members},           Field{"invites", &R::invites}};
+      FieldList{Field{"join_url", &R::join_url},         Field{"join_link", &R::join_link},
+                Field{"email_domain", &R::email_domain}, Field{"domain_join", &R::domain_join},
+                Field{"members", &R::members},           Field{"invites", &R::invites}};
 };
 
 }  // namespace vusk
