@@ -5,13 +5,15 @@
 //
 //   template <> struct json::Describe<Label> {
 //     static constexpr std::string_view name = "Label";
-//     static constexpr auto fields = std::tuple{
+//     static constexpr auto fields = FieldList{
 //         Field{"id", &Label::id}, Field{"workspace_id", &Label::workspace_id},
 //         Field{"name", &Label::name}, Field{"color", &Label::color},
 //         Field{"description", &Label::description, Missing::Default}};
 //   };
 //
-// and a value list (enum class, enumerators in the same order as the names) by its names:
+// (A std::tuple of the fields is accepted too, but FieldList costs a fraction of its compile time
+// in every file that includes the table.) A value list (enum class, enumerators in the same order
+// as the names) is described by its names:
 //
 //   template <> struct json::Describe<StateKind> {
 //     static constexpr std::array<std::string_view, 5> names{
@@ -67,6 +69,59 @@ struct Field {
 
 template <class R, class T>
 Field(std::string_view, T R::*, Missing = Missing::Auto, Tail = Tail::No) -> Field<R, T>;
+
+namespace detail {
+template <std::size_t I, class F>
+struct FieldSlot {
+  F field;
+};
+template <class Indices, class... F>
+struct FieldSlots;
+template <std::size_t... I, class... F>
+struct FieldSlots<std::index_sequence<I...>, F...> : FieldSlot<I, F>... {};
+}  // namespace detail
+
+// A Describe table's fields, in order: FieldList{Field{...}, Field{...}}. A flat list with one
+// constructor, where std::tuple's constrained constructors cost each table seconds of compile time.
+template <class... F>
+struct FieldList : detail::FieldSlots<std::index_sequence_for<F...>, F...> {
+  constexpr FieldList(F... fields)
+      : detail::FieldSlots<std::index_sequence_for<F...>, F...>{{fields}...} {}
+};
+
+namespace detail {
+// A table is a FieldList or a std::tuple of Fields.
+template <class Table>
+struct FieldCount;
+template <class... F>
+struct FieldCount<FieldList<F...>> : std::integral_constant<std::size_t, sizeof...(F)> {};
+template <class... F>
+struct FieldCount<std::tuple<F...>> : std::integral_constant<std::size_t, sizeof...(F)> {};
+template <class Table>
+inline constexpr std::size_t field_count = FieldCount<Table>::value;
+
+template <std::size_t I, class F>
+constexpr const F& slot(const FieldSlot<I, F>& s) {
+  return s.field;
+}
+template <std::size_t I, class... F>
+constexpr const auto& field_at(const FieldList<F...>& table) {
+  return slot<I>(table);
+}
+template <std::size_t I, class... F>
+constexpr const auto& field_at(const std::tuple<F...>& table) {
+  return std::get<I>(table);
+}
+}  // namespace detail
+
+// fn(field...) over a Describe table's fields, in order.
+template <class Table, class Fn>
+constexpr decltype(auto) apply_fields(const Table& table, Fn&& fn) {
+  return [&]<std::size_t... I>(std::index_sequence<I...>)->decltype(auto) {
+    return std::forward<Fn>(fn)(detail::field_at<I>(table)...);
+  }
+  (std::make_index_sequence<detail::field_count<Table>>{});
+}
 
 template <class T>
 struct Describe;
@@ -556,13 +611,13 @@ struct Codec<E> {
 template <DescribedRecord R>
 struct Codec<R> {
   using D = Describe<R>;
-  using Fields = std::remove_cvref_t<decltype(D::fields)>;
-  static constexpr std::size_t N = std::tuple_size_v<Fields>;
+  using Table = std::remove_cvref_t<decltype(D::fields)>;
+  static constexpr std::size_t N = detail::field_count<Table>;
 
   template <std::size_t I>
-  static constexpr auto F = std::get<I>(D::fields);
+  static constexpr auto F = detail::field_at<I>(D::fields);
   template <std::size_t I>
-  using M = typename std::remove_cvref_t<std::tuple_element_t<I, Fields>>::type;
+  using M = typename std::remove_cvref_t<decltype(detail::field_at<I>(D::fields))>::type;
 
   static constexpr std::array<std::string_view, N> keys =
       []<std::size_t... I>(std::index_sequence<I...>) {
