@@ -28,7 +28,7 @@ struct DateTime;       // protocol/time.h
 struct World;          // core/issues_p.h, the core's own
 
 // The records of each area, from its header.
-struct SessionInfo;  // protocol/sync.h
+struct SessionInfo;  // protocol/sync/session_info.h
 struct SetupRecord;
 struct CalendarItem;  // core/calendar.h
 struct EventInput;
