@@ -130,9 +130,7 @@ Result<void> check_join_code(std::string_view code) {
 asio::awaitable<Result<std::string>> joined(std::shared_ptr<Inner> inner, JoinResponse reply,
                                             std::uint64_t generation) {
   VUSK_CO_TRY_VOID(session::save_session(*inner, reply.session, generation));
-  auto caught_up = catch_up(inner, reply.workspace_id, generation);
-  auto done = co_await std::move(caught_up);
-  if (!done) co_return std::unexpected(std::move(done).error());
+  VUSK_CO_AWAIT_VOID(catch_up(inner, reply.workspace_id, generation));
   co_return reply.workspace_id.str();
 }
 
@@ -336,24 +334,21 @@ asio::awaitable<Result<std::string>> image_task(std::shared_ptr<Inner> inner, Uu
 
   const std::uint64_t generation = inner->generation();
   VUSK_CO_TRY(std::string token, inner->token());
-  auto request = inner->api().image(std::move(token), id);
-  auto bytes = co_await std::move(request);
-  if (!bytes) co_return std::unexpected(std::move(bytes).error());
-  auto keep = [inner, folder, target, bytes = *bytes, generation] {
+  VUSK_CO_AWAIT(auto bytes, inner->api().image(std::move(token), id));
+  auto keep = [inner, folder, target, bytes, generation] {
     keep_image(*inner, folder, target, bytes, generation);
     return true;
   };
   co_await blocking(inner->blocking_executor(), std::move(keep));
-  co_return std::move(*bytes);
+  co_return std::move(bytes);
 }
 
 asio::awaitable<Result<std::string>> upload_image_task(std::shared_ptr<Inner> inner,
                                                        std::string bytes, std::string mime) {
   VUSK_CO_TRY(std::string token, inner->token());
-  auto request = inner->api().upload_image(std::move(token), std::move(mime), std::move(bytes));
-  auto answer = co_await std::move(request);
-  if (!answer) co_return std::unexpected(std::move(answer).error());
-  co_return answer->id.str();
+  VUSK_CO_AWAIT(auto answer,
+                inner->api().upload_image(std::move(token), std::move(mime), std::move(bytes)));
+  co_return answer.id.str();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -362,40 +357,33 @@ asio::awaitable<Result<std::string>> upload_image_task(std::shared_ptr<Inner> in
 template <class Body>
 asio::awaitable<Result<SessionInfo>> sign_in_task(std::shared_ptr<Inner> inner, std::string path,
                                                   Body body) {
-  auto request = inner->api().post<SessionResponse>(path, std::nullopt, std::move(body));
-  auto answer = co_await std::move(request);
-  if (!answer) co_return std::unexpected(std::move(answer).error());
+  VUSK_CO_AWAIT(auto answer,
+                inner->api().post<SessionResponse>(path, std::nullopt, std::move(body)));
   // Without a token the new session could not be used, while the old one would be gone.
-  if (answer->token.empty()) {
+  if (answer.token.empty()) {
     co_return std::unexpected(CoreError::Network{Api::decoding_error(inner->api().base() + path)});
   }
-  co_return session::start_session(*inner, std::move(*answer));
+  co_return session::start_session(*inner, std::move(answer));
 }
 
 asio::awaitable<Result<AuthConfigRecord>> auth_config_task(std::shared_ptr<Inner> inner) {
-  auto request = inner->api().get<AuthConfig>("/v1/auth/config", std::nullopt);
-  auto answer = co_await std::move(request);
-  if (!answer) co_return std::unexpected(std::move(answer).error());
-  co_return account::to_auth_config_record(*answer);
+  VUSK_CO_AWAIT(auto answer, inner->api().get<AuthConfig>("/v1/auth/config", std::nullopt));
+  co_return account::to_auth_config_record(answer);
 }
 
 asio::awaitable<Result<std::optional<std::string>>> email_start_task(std::shared_ptr<Inner> inner,
                                                                      std::string email) {
   EmailStartRequest body{.email = std::move(email)};
-  auto request =
-      inner->api().post<EmailStartResponse>("/v1/auth/email/start", std::nullopt, std::move(body));
-  auto answer = co_await std::move(request);
-  if (!answer) co_return std::unexpected(std::move(answer).error());
-  co_return std::move(answer->dev_code);
+  VUSK_CO_AWAIT(auto answer, inner->api().post<EmailStartResponse>("/v1/auth/email/start",
+                                                                   std::nullopt, std::move(body)));
+  co_return std::move(answer.dev_code);
 }
 
 asio::awaitable<Result<std::string>> device_link_task(std::shared_ptr<Inner> inner) {
   VUSK_CO_TRY(std::string token, inner->token());
-  auto request = inner->api().post<DeviceLink>("/v1/auth/device-link", std::move(token),
-                                               json::Value::empty_object());
-  auto answer = co_await std::move(request);
-  if (!answer) co_return std::unexpected(std::move(answer).error());
-  co_return std::move(answer->url);
+  VUSK_CO_AWAIT(auto answer, inner->api().post<DeviceLink>("/v1/auth/device-link", std::move(token),
+                                                           json::Value::empty_object()));
+  co_return std::move(answer.url);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -403,11 +391,9 @@ asio::awaitable<Result<std::string>> device_link_task(std::shared_ptr<Inner> inn
 
 asio::awaitable<Result<AvailableRecord>> available_task(std::shared_ptr<Inner> inner) {
   VUSK_CO_TRY(std::string token, inner->token());
-  auto request =
-      inner->api().get<AvailableWorkspaces>("/v1/workspaces/available", std::move(token));
-  auto answer = co_await std::move(request);
-  if (!answer) co_return std::unexpected(std::move(answer).error());
-  co_return account::to_available_record(*answer);
+  VUSK_CO_AWAIT(auto answer, inner->api().get<AvailableWorkspaces>("/v1/workspaces/available",
+                                                                   std::move(token)));
+  co_return account::to_available_record(answer);
 }
 
 asio::awaitable<Result<std::string>> create_workspace_task(std::shared_ptr<Inner> inner,
@@ -417,36 +403,27 @@ asio::awaitable<Result<std::string>> create_workspace_task(std::shared_ptr<Inner
   VUSK_CO_TRY(std::string token, detail::bearer(*inner, generation));
   json::Value body = json::Value::empty_object();
   body["name"] = std::move(name);
-  auto request = inner->api().post<Workspace>("/v1/workspaces", std::move(token), std::move(body));
-  auto created = co_await std::move(request);
-  if (!created) co_return std::unexpected(std::move(created).error());
-  auto refreshing = refresh(inner, generation);
-  auto refreshed = co_await std::move(refreshing);
-  if (!refreshed) co_return std::unexpected(std::move(refreshed).error());
-  auto caught_up = catch_up(inner, created->id, generation);
-  auto done = co_await std::move(caught_up);
-  if (!done) co_return std::unexpected(std::move(done).error());
-  co_return created->id.str();
+  VUSK_CO_AWAIT(auto created,
+                inner->api().post<Workspace>("/v1/workspaces", std::move(token), std::move(body)));
+  VUSK_CO_AWAIT_VOID(refresh(inner, generation));
+  VUSK_CO_AWAIT_VOID(catch_up(inner, created.id, generation));
+  co_return created.id.str();
 }
 
 asio::awaitable<Result<JoinPreviewRecord>> join_preview_task(std::shared_ptr<Inner> inner,
                                                              std::string path) {
   VUSK_CO_TRY(std::string token, inner->token());
-  auto request = inner->api().get<JoinPreview>(std::move(path), std::move(token));
-  auto answer = co_await std::move(request);
-  if (!answer) co_return std::unexpected(std::move(answer).error());
-  co_return account::to_join_preview_record(*answer);
+  VUSK_CO_AWAIT(auto answer, inner->api().get<JoinPreview>(std::move(path), std::move(token)));
+  co_return account::to_join_preview_record(answer);
 }
 
 // Every way of joining: an empty object posted to `path`, then the reply's session saved.
 asio::awaitable<Result<std::string>> join_task(std::shared_ptr<Inner> inner, std::string path) {
   const std::uint64_t generation = inner->generation();
   VUSK_CO_TRY(std::string token, detail::bearer(*inner, generation));
-  auto request = inner->api().post<JoinResponse>(std::move(path), std::move(token),
-                                                 json::Value::empty_object());
-  auto answer = co_await std::move(request);
-  if (!answer) co_return std::unexpected(std::move(answer).error());
-  auto joining = joined(inner, std::move(*answer), generation);
+  VUSK_CO_AWAIT(auto answer, inner->api().post<JoinResponse>(std::move(path), std::move(token),
+                                                             json::Value::empty_object()));
+  auto joining = joined(inner, std::move(answer), generation);
   co_return co_await std::move(joining);
 }
 
@@ -464,12 +441,8 @@ asio::awaitable<Result<void>> set_setup_task(std::shared_ptr<Inner> inner, Uuid 
   const std::uint64_t generation = inner->generation();
   VUSK_CO_TRY(std::string token, detail::bearer(*inner, generation));
   MutationRequest body{.workspace_id = workspace, .mutations = {Mutation{std::move(op)}}};
-  auto request = inner->api().mutate(std::move(token), std::move(body));
-  auto sent = co_await std::move(request);
-  if (!sent) co_return std::unexpected(std::move(sent).error());
-  auto refreshing = refresh(inner, generation);
-  auto refreshed = co_await std::move(refreshing);
-  if (!refreshed) co_return std::unexpected(std::move(refreshed).error());
+  VUSK_CO_AWAIT_VOID(inner->api().mutate(std::move(token), std::move(body)));
+  VUSK_CO_AWAIT_VOID(refresh(inner, generation));
   co_return Result<void>{};
 }
 
@@ -479,23 +452,18 @@ asio::awaitable<Result<void>> mutate_then_refresh(std::shared_ptr<Inner> inner, 
   const std::uint64_t generation = inner->generation();
   std::vector<Mutation> mutations;
   mutations.push_back(std::move(op));
-  auto writing = mutate(inner, workspace, std::move(mutations));
-  auto written = co_await std::move(writing);
-  if (!written) co_return std::unexpected(std::move(written).error());
-  auto refreshing = refresh(inner, generation);
-  auto refreshed = co_await std::move(refreshing);
-  if (!refreshed) co_return std::unexpected(std::move(refreshed).error());
+  VUSK_CO_AWAIT_VOID(mutate(inner, workspace, std::move(mutations)));
+  VUSK_CO_AWAIT_VOID(refresh(inner, generation));
   co_return Result<void>{};
 }
 
 asio::awaitable<Result<std::string>> invite_link_task(std::shared_ptr<Inner> inner,
                                                       Uuid workspace) {
   VUSK_CO_TRY(std::string token, inner->token());
-  auto request = inner->api().get<InviteLink>(
-      fmt::format("/v1/workspaces/{}/invite-link", workspace.str()), std::move(token));
-  auto answer = co_await std::move(request);
-  if (!answer) co_return std::unexpected(std::move(answer).error());
-  co_return std::move(answer->url);
+  VUSK_CO_AWAIT(auto answer, inner->api().get<InviteLink>(
+                                 fmt::format("/v1/workspaces/{}/invite-link", workspace.str()),
+                                 std::move(token)));
+  co_return std::move(answer.url);
 }
 
 // Absent stays absent; a text must be an id.

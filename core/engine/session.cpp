@@ -102,11 +102,9 @@ Result<SessionInfo> start_session(Inner& inner, SessionResponse reply) {
 asio::awaitable<Result<SessionInfo>> refresh(std::shared_ptr<Inner> inner,
                                              std::uint64_t generation) {
   VUSK_CO_TRY(std::string token, detail::bearer(*inner, generation));
-  auto request = inner->api().me(std::move(token));
-  auto answer = co_await std::move(request);
-  if (!answer) co_return std::unexpected(std::move(answer).error());
-  VUSK_CO_TRY_VOID(save_session(*inner, *answer, generation));
-  co_return to_session_info(*answer);
+  VUSK_CO_AWAIT(auto answer, inner->api().me(std::move(token)));
+  VUSK_CO_TRY_VOID(save_session(*inner, answer, generation));
+  co_return to_session_info(answer);
 }
 
 Result<void> end_session(Inner& inner) {
