@@ -157,6 +157,13 @@ Result<std::vector<Mutation>> mutations_of(Result<X> built) {
 inline Result<Write> write_of(Write write) { return write; }
 inline Result<Write> write_of(Result<Write> write) { return write; }
 
+// The pending copies now, then the network part that sends the mutations.
+inline Step<void> send_optimistically(const VuskClient& self, const Uuid& workspace, Write write) {
+  VUSK_TRY(PendingWrite pending,
+           optimistic_local(*self.inner(), workspace, std::move(write.objects)));
+  return self.run(optimistic_send, workspace, std::move(write.mutations), std::move(pending));
+}
+
 // `build(ids)` or `build(self, ids)`, whichever it takes.
 template <class Build, class... Args>
 decltype(auto) call(Build& build, const VuskClient& self, Args&&... args) {
@@ -209,9 +216,7 @@ Op<void> optimistic_write(const VuskClient& client, std::array<std::string, N> i
     VUSK_TRY(const Ids<N> parsed, parse_ids(ids));
     VUSK_TRY(Write write, detail::write_of(detail::call(build, self, parsed)));
     if (write.mutations.empty()) return Result<void>{};
-    VUSK_TRY(PendingWrite pending,
-             optimistic_local(*self.inner(), parsed[0], std::move(write.objects)));
-    return self.run(optimistic_send, parsed[0], std::move(write.mutations), std::move(pending));
+    return detail::send_optimistically(self, parsed[0], std::move(write));
   });
 }
 
@@ -220,9 +225,7 @@ inline Op<void> optimistic(const VuskClient& client, Uuid workspace,
                            std::vector<ObjectWrite> objects, std::vector<Mutation> mutations) {
   return client.op<void>([workspace, write = Write{std::move(objects), std::move(mutations)}](
                              const VuskClient& self) mutable -> Step<void> {
-    VUSK_TRY(PendingWrite pending,
-             optimistic_local(*self.inner(), workspace, std::move(write.objects)));
-    return self.run(optimistic_send, workspace, std::move(write.mutations), std::move(pending));
+    return detail::send_optimistically(self, workspace, std::move(write));
   });
 }
 

@@ -69,7 +69,6 @@ class Inner {
   // The blocking pool, for file work: `co_await blocking(inner->blocking_executor(), f)`.
   [[nodiscard]] asio::thread_pool::executor_type blocking_executor() const { return blocking_; }
   // The client's clock and zone.
-  [[nodiscard]] const ClientClock& clock() const { return clock_; }
   [[nodiscard]] DateTime now() const { return clock_.now(); }
   [[nodiscard]] Zone zone() const { return clock_.zone(); }
 
