@@ -10,6 +10,7 @@
 #include "core/dates.h"
 #include "core/engine/clock.h"
 #include "core/engine/frame.h"
+#include "core/engine/text.h"
 #include "core/engine/optimistic.h"
 #include "core/engine/session.h"
 #include "core/inbox_p.h"
@@ -332,7 +333,7 @@ std::vector<CalendarItem> build_items(
 
 using session::signed_in;
 
-std::string_view trim(std::string_view s) { return dates::trim_whitespace(s); }
+std::string_view trim(std::string_view s) { return trim_white_space(s); }
 
 std::optional<Rsvp> answer(std::string_view text) {
   if (text == "yes") return Rsvp::yes;

@@ -31,20 +31,7 @@ UChar32 next_code_point(std::string_view s, std::size_t& i) {
 
 bool is_white(UChar32 c) { return u_isUWhiteSpace(c) != 0; }
 
-// Unicode White_Space off both ends.
-std::string_view trim(std::string_view s) {
-  std::size_t begin = 0;
-  while (begin < s.size()) {
-    std::size_t next = begin;
-    if (!is_white(next_code_point(s, next))) break;
-    begin = next;
-  }
-  std::size_t end = begin;
-  for (std::size_t i = begin; i < s.size();) {
-    if (!is_white(next_code_point(s, i))) end = i;
-  }
-  return s.substr(begin, end - begin);
-}
+std::string_view trim(std::string_view s) { return trim_white_space(s); }
 
 // Words between runs of Unicode White_Space.
 std::vector<std::string_view> words(std::string_view s) {
@@ -283,8 +270,6 @@ std::optional<Date> month_name(const std::vector<std::string_view>& w, const Dat
 }
 
 }  // namespace
-
-std::string_view trim_whitespace(std::string_view text) { return trim(text); }
 
 Weekday weekday_of(const Date& day) {
   // 1970-01-01 was a Thursday.

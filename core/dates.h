@@ -48,9 +48,6 @@ std::optional<Date> ymd(std::string_view text);
 
 Weekday weekday_of(const Date& day);
 
-// Unicode White_Space off both ends.
-std::string_view trim_whitespace(std::string_view text);
-
 }  // namespace dates
 
 }  // namespace vusk

@@ -15,6 +15,7 @@
 #include "core/dates.h"
 #include "core/engine/catch_up.h"
 #include "core/engine/frame.h"
+#include "core/engine/text.h"
 #include "core/engine/session.h"
 #include "core/onboarding_p.h"
 
@@ -103,7 +104,7 @@ constexpr std::size_t kShortestCode = 8;
 }  // namespace account
 
 std::optional<std::string> joinCodeFromLink(std::string_view link) {
-  std::string_view text = dates::trim_whitespace(link);
+  std::string_view text = trim_white_space(link);
   constexpr std::string_view kMarker = "/join/";
   if (auto at = text.rfind(kMarker); at != std::string_view::npos) {
     text.remove_prefix(at + kMarker.size());

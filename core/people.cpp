@@ -7,6 +7,7 @@
 #include "core/calendar_p.h"
 #include "core/dates.h"
 #include "core/engine/frame.h"
+#include "core/engine/text.h"
 #include "core/engine/optimistic.h"
 #include "core/issues_p.h"
 #include "core/people_p.h"
@@ -22,7 +23,7 @@ std::unexpected<CoreError> invalid(std::string message) {
   return std::unexpected(CoreError(CoreError::Invalid{std::move(message)}));
 }
 
-std::string trimmed(std::string_view text) { return std::string(dates::trim_whitespace(text)); }
+std::string trimmed(std::string_view text) { return std::string(trim_white_space(text)); }
 
 // The member as the only local change of an optimistic write.
 Result<std::vector<ObjectWrite>> member_write(const Member& member) {
@@ -100,7 +101,7 @@ Op<void> VuskClient::editProfile(std::string workspaceId, std::optional<std::str
           VUSK_TRY(Uuid parsed, parse_id(*avatarId));
           avatar = parsed;
         }
-        if (name && dates::trim_whitespace(*name).empty()) {
+        if (name && trim_white_space(*name).empty()) {
           return invalid("Tell people what to call you.");
         }
         VUSK_TRY(std::optional<Member> member, my_member(*self.inner(), ws.str()));

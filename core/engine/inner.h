@@ -121,4 +121,17 @@ class Inner {
   const ClientClock clock_;
 };
 
+// The cached object of `kind` whose id text equals `id` exactly, under the cache lock; Invalid
+// "that {word} isn't on this device" when there is none; a cache failure as it is.
+template <class T>
+Result<T> stored(Inner& inner, EntityKind kind, std::string_view id, std::string_view word) {
+  auto found = inner.lock_store()->get<T>(kind, id);
+  if (!found) return std::unexpected(std::move(found.error()));
+  if (!*found) {
+    return std::unexpected(
+        CoreError::Invalid{"that " + std::string(word) + " isn't on this device"});
+  }
+  return std::move(**found);
+}
+
 }  // namespace vusk

@@ -15,4 +15,12 @@ namespace vusk {
 [[nodiscard]] char ascii_lowercased(char c);
 [[nodiscard]] std::string ascii_lowercased(std::string_view text);
 
+// Unicode White_Space off both ends; off the end only.
+[[nodiscard]] std::string_view trim_white_space(std::string_view text);
+[[nodiscard]] std::string_view trim_white_space_end(std::string_view text);
+
+// Lower-cased (full mapping), cut at every character that is neither alphabetic nor numeric,
+// the non-empty pieces joined with "-": "Q3 Launch: Plan!" gives "q3-launch-plan".
+[[nodiscard]] std::string slug(std::string_view text);
+
 }  // namespace vusk
