@@ -204,13 +204,15 @@ Seed seed_demo(Server& server) {
                                          DateTime{b.now.seconds - 93 * 60, 0},
                                          {s.grace},
                                          "First draft",
-                                         std::string("\x01\x02draft", 7)},
+                                         std::string("\x01\x02"
+                                                     "draft")},
                             SavedVersion{Uuid::new_v7(),
                                          DateTime{b.now.seconds - 92 * 60, 0},
                                          DateTime{b.now.seconds - 90 * 60, 0},
                                          {s.grace, s.ada},
                                          "Added the fixes",
-                                         std::string("\x01\x02fixes", 7)}});
+                                         std::string("\x01\x02"
+                                                     "fixes")}});
   return s;
 }
 
