@@ -7,7 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "core/comments.h"
+#include "core/docs.h"
 #include "core/engine/frame.h"
+#include "localserver/seed.h"
 #include "tests/support/sync_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -164,6 +167,43 @@ TEST_F(VersionsTest, IdsAndSessionAreCheckedFirst) {
                   .error()
                   .is<CoreError::NotSignedIn>());
   EXPECT_TRUE(server.requests().empty());
+}
+
+TEST(DevSeed, DocsToTry) {
+  local::Server server;
+  const local::Seed seed = local::seed_demo(server);
+  test::TempDir dir;
+  ClientOptions options;
+  options.credentials = std::make_shared<MemoryCredentialStore>();
+  auto client = test::make_client(server.url(), dir.file("data"), options);
+  test::sign_in(*client, "ada@vusk.test", "Ada Lovelace");
+  const std::string ws = seed.workspace.str();
+  ASSERT_TRUE(client->sync(ws).wait());
+
+  const DocsTree tree = client->docsTree(ws).value();
+  std::vector<std::string> rows;
+  std::optional<std::string> notes;
+  for (const DocNode& r : tree.tree) {
+    rows.push_back(fmt::format("{}{}{}", std::string(r.depth * 2, ' '), r.title,
+                               r.projectId == seed.project.str() ? " (home)" : ""));
+    if (r.title == "Release notes") notes = r.id;
+  }
+  EXPECT_EQ(rows,
+            (std::vector<std::string>{"Handbook", "  Onboarding", "  Style guide", "Release notes",
+                                      "Difference Engine (home)", "  Gear train notes"}));
+  ASSERT_TRUE(notes);
+
+  const auto threads = client->pageComments(ws, *notes).value();
+  ASSERT_EQ(threads.size(), 1u);
+  ASSERT_EQ(threads[0].comments.size(), 2u);
+  EXPECT_EQ(threads[0].comments[1].authorName, "Grace Hopper");
+
+  const auto versions = client->pageVersions(ws, *notes).wait();
+  ASSERT_TRUE(versions) << versions.error().text();
+  ASSERT_EQ(versions->size(), 2u);
+  EXPECT_EQ((*versions)[1].authorNames, (std::vector<std::string>{"Grace Hopper", "Ada Lovelace"}));
+  EXPECT_EQ(client->pageVersionState(ws, *notes, (*versions)[0].id).wait(), std::string("\x01\x02"
+                                                                                        "draft"));
 }
 
 }  // namespace
