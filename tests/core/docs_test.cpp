@@ -216,23 +216,23 @@ TEST(DocsHomes, EarliestPageOfTheProjectElseTheSameSlug) {
 
 TEST(DocsTree, RowsFollowTheWalk) {
   docs::DocsData data;
-  data.pages = {folder(10, {}, "Specs"), page(11, 10, "b"),   page(12, 10, "a"),
-                page(13, 12, "gone"),    page(14, {}, "Top"), page(15, 99, "Orphan"),
+  data.pages = {folder(10, {}, "Guides"), page(11, 10, "b"),   page(12, 10, "a"),
+                page(13, 12, "gone"),     page(14, {}, "Top"), page(15, 99, "Orphan"),
                 page(16, {}, "Engine")};
   data.pages[2].restricted = true;
   data.pages[3].deleted_at = at(7);
   data.projects = {project(50, "Engine", "#abcdef")};
 
   const DocsTree tree = docs::docs_tree(data, kMe);
-  DocNode specs = row(10, "Specs");
-  specs.folder = true;
-  specs.hasChildren = true;
+  DocNode guides = row(10, "Guides");
+  guides.folder = true;
+  guides.hasChildren = true;
   DocNode a = row(12, "a", 1, 10);
   a.locked = true;  // its children are all in the trash
   DocNode engine = row(16, "Engine");
   engine.color = "#abcdef";
   engine.projectId = sid(50);
-  EXPECT_EQ(tree.tree, (std::vector<DocNode>{specs, a, row(11, "b", 1, 10), engine,
+  EXPECT_EQ(tree.tree, (std::vector<DocNode>{guides, a, row(11, "b", 1, 10), engine,
                                              row(15, "Orphan"), row(14, "Top")}));
   EXPECT_EQ(tree.trash, std::vector<DocNode>{row(13, "gone")});
   EXPECT_TRUE(tree.personal.empty());
