@@ -48,6 +48,11 @@ struct OutOfOfficeRecord;  // core/people.h
 struct NotifyPrefsRecord;
 struct Sidebar;      // core/sidebar.h
 struct ThemeRecord;  // core/theme.h
+struct DocsTree;     // core/docs.h
+struct DocPage;
+struct PageLive;
+struct CommentThread;  // core/comments.h
+struct PageVersion;    // core/versions.h
 
 class VuskClient : public std::enable_shared_from_this<VuskClient> {
  public:
@@ -266,6 +271,73 @@ class VuskClient : public std::enable_shared_from_this<VuskClient> {
 
   // Marks the items done (also read, and no longer snoozed) or takes them back into the inbox.
   Op<void> inboxSetDone(std::string workspaceId, std::vector<std::string> itemIds, bool done) const;
+
+  // ---------------------------------------------------------------------------------------------
+  // Docs: the page tree, page headers and page writes (docs.cpp)
+
+  // Rebuilt from the cache on each call; the id is the cache key, so an unknown one gives four
+  // empty lists.
+  [[nodiscard]] Result<DocsTree> docsTree(std::string_view workspaceId) const;
+  // Nothing when the page (by its canonical id text) is not in the workspace's cache.
+  [[nodiscard]] Result<std::optional<DocPage>> docPage(std::string_view workspaceId,
+                                                       std::string_view pageId) const;
+  // The title exactly as stored; Invalid "that page isn't here".
+  [[nodiscard]] Result<std::string> pageTitle(std::string_view workspaceId,
+                                              std::string_view pageId) const;
+  // The project's home page, when it has one on this device.
+  [[nodiscard]] Result<std::optional<std::string>> projectDocsPage(
+      std::string_view workspaceId, std::string_view projectId) const;
+  // The workspace's page-editing server and the session's token; refused where the token would
+  // travel in the clear.
+  [[nodiscard]] Result<PageLive> pageLive(std::string_view workspaceId) const;
+  // Each create gives the new page's id. A blank title is refused for a folder only.
+  Op<std::string> createPage(std::string workspaceId, std::optional<std::string> parent,
+                             std::string title, bool folder) const;
+  // Top-level, restricted and shared with its owner alone.
+  Op<std::string> createPersonalPage(std::string workspaceId, std::string title, bool folder) const;
+  // An untitled doc under the project's home page, which is made first when there is none.
+  Op<std::string> createProjectDoc(std::string workspaceId, std::string projectId) const;
+  // No parent: to the top, keeping the project. A parent at or below the page is refused.
+  Op<void> movePage(std::string workspaceId, std::string pageId,
+                    std::optional<std::string> parent) const;
+  // The same title, trimmed, sends nothing.
+  Op<void> renamePage(std::string workspaceId, std::string pageId, std::string title) const;
+  // The page's subtree goes and comes back with it.
+  Op<void> trashPage(std::string workspaceId, std::string pageId, bool trashed) const;
+  // Restricted pages are always shared with the person who restricts them.
+  Op<void> setPageAccess(std::string workspaceId, std::string pageId, bool restricted,
+                         std::vector<std::string> userIds) const;
+  // A removed favourite stays until the catch-up brings the server's deletion.
+  Op<void> togglePageFavorite(std::string workspaceId, std::string pageId) const;
+  // No ids: the whole trash. Only asks the server; nothing is sent for an empty list.
+  Op<void> deletePagesForGood(std::string workspaceId, std::vector<std::string> ids) const;
+
+  // ---------------------------------------------------------------------------------------------
+  // Docs: comments on pages (comments.cpp)
+
+  // The page's threads, oldest first; the workspace id is the cache key.
+  [[nodiscard]] Result<std::vector<CommentThread>> pageComments(std::string_view workspaceId,
+                                                                std::string_view pageId) const;
+  // An id for a comment not yet written; stores nothing.
+  [[nodiscard]] std::string newCommentId() const;
+  // A reply names its thread and quotes nothing. The comment's id.
+  Op<std::string> addPageComment(std::string workspaceId, std::string pageId,
+                                 std::optional<std::string> id, std::optional<std::string> threadId,
+                                 std::string body, std::string quote) const;
+  Op<void> editPageComment(std::string workspaceId, std::string commentId, std::string body) const;
+  // Resolves or reopens the thread of that root comment.
+  Op<void> resolvePageComment(std::string workspaceId, std::string threadId, bool resolved) const;
+  // Only asks the server; the comment goes with the catch-up that follows.
+  Op<void> deletePageComment(std::string workspaceId, std::string commentId) const;
+
+  // ---------------------------------------------------------------------------------------------
+  // Docs: saved versions of pages, from the server each time (versions.cpp)
+
+  // In the server's order.
+  Op<std::vector<PageVersion>> pageVersions(std::string workspaceId, std::string pageId) const;
+  // The version's saved editor state, bytes unchanged.
+  Op<std::string> pageVersionState(std::string workspaceId, std::string pageId,
+                                   std::string versionId) const;
 
   // ---------------------------------------------------------------------------------------------
   // Further areas add their sections here, each defined in core/<area>.cpp.

@@ -10,5 +10,7 @@ class Server;
 void add_account_routes(Server& server);
 // Members administration, workspace restore, export and deletion.
 void add_administration_routes(Server& server);
+// Saved versions of pages and their editor states.
+void add_version_routes(Server& server);
 
 }  // namespace vusk::local

@@ -1,5 +1,6 @@
 #include "localserver/seed.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -159,7 +160,59 @@ Seed seed_demo(Server& server) {
   page["owner_id"] = s.grace.str();
   page["created_at"] = b.ago(95);
   page["updated_at"] = b.ago(90);
-  b.put("wiki_page", std::move(page));
+  const Uuid notes = b.put("wiki_page", std::move(page));
+
+  const auto wiki_page = [&](std::string title, std::string_view kind, std::optional<Uuid> parent,
+                             std::optional<Uuid> project, std::int64_t order,
+                             std::int64_t minutes_ago) {
+    json::Value p = b.blank("wiki_page", Uuid::new_v7());
+    p["title"] = std::move(title);
+    p["kind"] = kind;
+    p["parent_id"] = parent ? json::Value(parent->str()) : json::Value();
+    p["project_id"] = project ? json::Value(project->str()) : json::Value();
+    p["sort_order"] = order;
+    p["owner_id"] = s.ada.str();
+    p["created_at"] = b.ago(minutes_ago);
+    p["updated_at"] = b.ago(minutes_ago);
+    return b.put("wiki_page", std::move(p));
+  };
+  const Uuid handbook = wiki_page("Handbook", "folder", std::nullopt, std::nullopt, 2, 400);
+  wiki_page("Onboarding", "page", handbook, std::nullopt, 1, 390);
+  wiki_page("Style guide", "page", handbook, std::nullopt, 2, 380);
+  const Uuid home = wiki_page("Difference Engine", "page", std::nullopt, s.project, 3, 500);
+  wiki_page("Gear train notes", "page", home, std::nullopt, 1, 240);
+
+  const auto comment = [&](Uuid author, std::string body, std::string quote,
+                           std::optional<Uuid> thread, std::int64_t minutes_ago) {
+    json::Value c = b.blank("page_comment", Uuid::new_v7());
+    c["page_id"] = notes.str();
+    c["thread_id"] = thread ? json::Value(thread->str()) : json::Value();
+    c["author_id"] = author.str();
+    c["body"] = std::move(body);
+    c["quote"] = std::move(quote);
+    c["created_at"] = b.ago(minutes_ago);
+    return b.put("page_comment", std::move(c));
+  };
+  const Uuid thread =
+      comment(s.ada, "Should this mention the new carry lever?", "Release notes", std::nullopt, 80);
+  comment(s.grace, "Yes, I'll add a line about it.", "", thread, 75);
+
+  // Saved editor states are the editor's own; these stand in for two of its documents.
+  server.set_page_versions(s.workspace, notes,
+                           {SavedVersion{Uuid::new_v7(),
+                                         DateTime{b.now.seconds - 95 * 60, 0},
+                                         DateTime{b.now.seconds - 93 * 60, 0},
+                                         {s.grace},
+                                         "First draft",
+                                         std::string("\x01\x02"
+                                                     "draft")},
+                            SavedVersion{Uuid::new_v7(),
+                                         DateTime{b.now.seconds - 92 * 60, 0},
+                                         DateTime{b.now.seconds - 90 * 60, 0},
+                                         {s.grace, s.ada},
+                                         "Added the fixes",
+                                         std::string("\x01\x02"
+                                                     "fixes")}});
   return s;
 }
 

@@ -319,6 +319,9 @@ struct Server::Impl {
 
   std::atomic<std::size_t> hung{0};
 
+  mutable std::mutex versions_mu;
+  std::map<std::pair<Uuid, Uuid>, std::vector<SavedVersion>> versions;  // by workspace, page
+
   // io thread only
   asio::io_context ioc;
   tcp::acceptor acceptor;
@@ -857,6 +860,7 @@ Server::Server(Options options) : impl_(std::make_unique<Impl>(std::move(options
   impl_->add_builtin_routes();
   add_account_routes(*this);
   add_administration_routes(*this);
+  add_version_routes(*this);
   impl_->start();
 }
 
@@ -954,6 +958,17 @@ std::optional<json::Value> Server::object(Uuid workspace, std::string_view kind,
   const json::Value* v = impl_->store.object(workspace, kind, id, owner);
   if (!v) return std::nullopt;
   return *v;
+}
+
+void Server::set_page_versions(Uuid workspace, Uuid page, std::vector<SavedVersion> versions) {
+  std::lock_guard lock(impl_->versions_mu);
+  impl_->versions[{workspace, page}] = std::move(versions);
+}
+
+std::vector<SavedVersion> Server::page_versions(Uuid workspace, Uuid page) const {
+  std::lock_guard lock(impl_->versions_mu);
+  const auto it = impl_->versions.find({workspace, page});
+  return it == impl_->versions.end() ? std::vector<SavedVersion>{} : it->second;
 }
 
 void Server::push_text(Uuid workspace, std::string text) {

@@ -19,6 +19,7 @@
 
 #include "localserver/store.h"
 #include "protocol/json.h"
+#include "protocol/time.h"
 #include "protocol/uuid.h"
 
 namespace vusk::local {
@@ -76,6 +77,16 @@ enum class Auth {
 
 using Handler = std::function<Response(const Request&)>;
 
+// A saved version of a page with its editor state, as the version routes serve it.
+struct SavedVersion {
+  Uuid id;
+  DateTime created_at;
+  DateTime updated_at;
+  std::vector<Uuid> authors;
+  std::string summary;
+  std::string state;  // the bytes, as they were saved
+};
+
 enum class Push { yes, no };
 enum class Close {
   clean,  // a websocket close handshake
@@ -131,6 +142,10 @@ class Server {
     auto lock = lock_store();
     return std::forward<F>(f)(store_unlocked());
   }
+
+  // ---- page versions, kept apart from the change log: replaces the page's list
+  void set_page_versions(Uuid workspace, Uuid page, std::vector<SavedVersion> versions);
+  [[nodiscard]] std::vector<SavedVersion> page_versions(Uuid workspace, Uuid page) const;
 
   // ---- live sockets
   void push_text(Uuid workspace, std::string text);

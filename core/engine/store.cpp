@@ -148,6 +148,9 @@ constexpr const char* kSchema =
     "CREATE INDEX IF NOT EXISTS objects_by_workspace ON objects (workspace_id, entity);\n"
     "CREATE INDEX IF NOT EXISTS objects_by_scope ON objects (entity, scope, thread, at);\n"
     "CREATE INDEX IF NOT EXISTS objects_by_thread ON objects (entity, thread, at);\n"
+    "CREATE INDEX IF NOT EXISTS page_comments_by_page ON objects (json_extract(data, "
+    "'$.page_id'))\n"
+    "    WHERE entity = 'page_comment';\n"
     "PRAGMA user_version = 4;";
 
 constexpr std::string_view kUpsert =
@@ -483,6 +486,17 @@ Result<std::vector<Message>> Store::workspace_messages_since(std::string_view wo
   VUSK_TRY_VOID(statement.bind(1, workspace_id));
   VUSK_TRY_VOID(statement.bind(2, since));
   return drop_flags(read_rows<Message>(statement));
+}
+
+Result<std::vector<WithPending<PageComment>>> Store::page_comments(std::string_view workspace_id,
+                                                                   std::string_view page_id) {
+  // Written as the partial index on the comments' page is, so the read uses it.
+  VUSK_TRY(auto statement,
+           db_.prepare("SELECT data, pending FROM objects WHERE entity = 'page_comment' AND "
+                       "json_extract(data, '$.page_id') = ?2 AND workspace_id = ?1"));
+  VUSK_TRY_VOID(statement.bind(1, workspace_id));
+  VUSK_TRY_VOID(statement.bind(2, page_id));
+  return read_rows<PageComment>(statement);
 }
 
 Result<std::optional<std::string>> Store::latest_message_id(std::string_view channel_id) {

@@ -205,6 +205,10 @@ class Store {
   // The newest confirmed message of a channel by `at`, replies included.
   Result<std::optional<std::string>> latest_message_id(std::string_view channel_id);
 
+  // The comments of one page (its canonical id text), through the index on their page.
+  Result<std::vector<WithPending<PageComment>>> page_comments(std::string_view workspace_id,
+                                                              std::string_view page_id);
+
   // The connection itself, for tests that inject faults; the core reads and writes through the
   // methods above.
   sqlite::Db& db() { return db_; }

@@ -1,0 +1,68 @@
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "localserver/routes.h"
+#include "localserver/server.h"
+
+namespace vusk::local {
+
+namespace {
+
+// The page of captures 0 and 1, seen by a member of its workspace.
+Outcome<std::pair<Uuid, Uuid>> member_page(Store& store, const Request& req) {
+  const auto workspace = req.id_param(0);
+  const WorkspaceState* ws = workspace ? store.workspace(*workspace) : nullptr;
+  if (!ws || ws->deleted) return std::unexpected(Refusal{404, "no such workspace"});
+  if (!store.member(*workspace, *req.user)) {
+    return std::unexpected(Refusal{403, "not a member of this workspace"});
+  }
+  const auto page = req.id_param(1);
+  if (!page || !store.object(*workspace, "wiki_page", *page)) {
+    return std::unexpected(Refusal{404, "no such page"});
+  }
+  return std::pair{*workspace, *page};
+}
+
+json::Value listed(const SavedVersion& v) {
+  json::Value out;
+  out["id"] = v.id.str();
+  out["created_at"] = v.created_at.str();
+  out["updated_at"] = v.updated_at.str();
+  out["authors"] = json::Value::empty_array();
+  for (const Uuid& author : v.authors) out["authors"].push_back(author.str());
+  out["summary"] = v.summary;
+  return out;
+}
+
+}  // namespace
+
+void add_version_routes(Server& server) {
+  server.route("GET", "/v1/workspaces/{id}/pages/{page}/versions", Auth::token,
+               [&server](const Request& req) {
+                 auto page =
+                     server.with_store([&](Store& store) { return member_page(store, req); });
+                 if (!page) return Response::error(page.error().status, page.error().message);
+                 json::Value out = json::Value::empty_array();
+                 for (const SavedVersion& v : server.page_versions(page->first, page->second)) {
+                   out.push_back(listed(v));
+                 }
+                 return Response::json(out);
+               });
+
+  server.route("GET", "/v1/workspaces/{id}/pages/{page}/versions/{version}", Auth::token,
+               [&server](const Request& req) {
+                 auto page =
+                     server.with_store([&](Store& store) { return member_page(store, req); });
+                 if (!page) return Response::error(page.error().status, page.error().message);
+                 const auto version = req.id_param(2);
+                 for (SavedVersion& v : server.page_versions(page->first, page->second)) {
+                   if (version && v.id == *version) {
+                     return Response::bytes(std::move(v.state), "application/octet-stream");
+                   }
+                 }
+                 return Response::error(404, "no such version");
+               });
+}
+
+}  // namespace vusk::local
