@@ -27,12 +27,6 @@ const Project* home_project(const Homes& homes, const Uuid& page) {
   return it == homes.end() ? nullptr : it->second;
 }
 
-// The full lower-case mapping; plain ASCII, most titles, maps byte by byte without the tables.
-std::string sort_key(std::string_view title) {
-  const bool ascii = std::all_of(title.begin(), title.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  return ascii ? ascii_lowercased(title) : lowercased(title);
-}
 
 bool personal(const WikiPage& page, const std::optional<Uuid>& me) {
   return me && !page.parent_id && page.restricted && !page.project_id &&
@@ -97,7 +91,7 @@ void sort(std::vector<const WikiPage*>& pages) {
   // Each title is lower-cased once, not once per comparison.
   std::vector<Keyed> keyed;
   keyed.reserve(pages.size());
-  for (const WikiPage* page : pages) keyed.push_back({page, sort_key(display_title(*page))});
+  for (const WikiPage* page : pages) keyed.push_back({page, lowercased(display_title(*page))});
   std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
     if (a.page->kind != b.page->kind) return a.page->kind == PageKind::folder;
     if (a.page->sort_order != b.page->sort_order) return a.page->sort_order < b.page->sort_order;

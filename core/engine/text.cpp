@@ -5,6 +5,7 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace vusk {
@@ -26,6 +27,11 @@ bool is_white(UChar32 c) { return u_isUWhiteSpace(c) != 0; }
 }  // namespace
 
 std::string lowercased(std::string_view text) {
+  // Plain ASCII, most names and titles, maps byte by byte without ICU's tables.
+  if (std::all_of(text.begin(), text.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    return ascii_lowercased(text);
+  }
   std::string out;
   icu::UnicodeString::fromUTF8(
       icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())))
