@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "core/calls.h"
+#include "core/channels_p.h"
 #include "core/errors.h"
 #include "protocol/entities.h"
 #include "protocol/uuid.h"
@@ -18,7 +18,7 @@ class Inner;
 
 namespace calls {
 
-using Names = std::unordered_map<Uuid, std::string>;
+using Names = channels::MemberNames;
 
 // "#" and the name of a channel; a conversation's members but the person, in member order, or
 // the first member when nobody else is in it. This label is the calls' own: conversation titles

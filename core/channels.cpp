@@ -117,14 +117,7 @@ std::string title(const Channel& channel, const std::optional<Uuid>& me, const M
 }
 
 Result<Channel> channel(Inner& inner, std::string_view id) {
-  Result<std::optional<Channel>> found;
-  {
-    CacheLock store = inner.lock_store();
-    found = store->get<Channel>(id);
-  }
-  if (!found) return std::unexpected(std::move(found).error());
-  if (!*found) return std::unexpected(CoreError::Invalid{"that conversation isn't on this device"});
-  return std::move(**found);
+  return stored<Channel>(inner, EntityKind::channel, id, "conversation");
 }
 
 ChannelInfo info(const Channel& channel, const std::optional<Uuid>& me,
@@ -442,18 +435,18 @@ Op<void> VuskClient::inviteMembers(std::string workspaceId, std::vector<std::str
                    pageIds = std::move(pageIds),
                    note = std::move(note)](const VuskClient& self) -> Step<void> {
     VUSK_TRY(const Uuid ws, parse_id(workspaceId));
-    VUSK_TRY(const std::vector<Uuid> channels, parse_ids(channelIds));
-    VUSK_TRY(const std::vector<Uuid> projects, parse_ids(projectIds));
-    VUSK_TRY(const std::vector<Uuid> pages, parse_ids(pageIds));
+    VUSK_TRY(const std::vector<Uuid> channel_list, parse_ids(channelIds));
+    VUSK_TRY(const std::vector<Uuid> project_list, parse_ids(projectIds));
+    VUSK_TRY(const std::vector<Uuid> page_list, parse_ids(pageIds));
     std::vector<Mutation> mutations;
     mutations.reserve(emails.size());
     for (const std::string& email : emails) {
       mutations.push_back(ops::InviteMember{.email = email,
                                             .name = {},
                                             .role = to_role(role),
-                                            .channel_ids = channels,
-                                            .project_ids = projects,
-                                            .page_ids = pages,
+                                            .channel_ids = channel_list,
+                                            .project_ids = project_list,
+                                            .page_ids = page_list,
                                             .note = note});
     }
     // Sent even without an address: the request and its catch-up are the operation.

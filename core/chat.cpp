@@ -4,6 +4,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "core/channels_p.h"
 #include "core/chat_p.h"
 #include "core/engine/files.h"
 #include "core/engine/frame.h"
@@ -34,9 +35,8 @@ std::string People::name_of(const Uuid& user) const {
 
 People people_of(const std::vector<Member>& members) {
   People out;
-  out.names.reserve(members.size());
+  out.names = channels::names(members);
   for (const Member& m : members) {
-    out.names.insert_or_assign(m.user_id, m.name);
     if (m.role == Role::guest) out.guests.insert(m.user_id);
   }
   return out;
@@ -52,14 +52,7 @@ People people(Inner& inner, std::string_view workspace_id) {
 }
 
 Result<Message> message(Inner& inner, std::string_view id) {
-  Result<std::optional<Message>> found;
-  {
-    CacheLock store = inner.lock_store();
-    found = store->get<Message>(id);
-  }
-  if (!found) return std::unexpected(std::move(found).error());
-  if (!*found) return std::unexpected(CoreError::Invalid{"that message isn't on this device"});
-  return std::move(**found);
+  return stored<Message>(inner, EntityKind::message, id, "message");
 }
 
 std::int64_t millis(const DateTime& t) { return t.unix_millis(); }

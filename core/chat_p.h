@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "core/channels_p.h"
 #include "core/chat.h"
 #include "core/engine/store.h"
 #include "core/errors.h"
@@ -27,7 +27,7 @@ namespace chat {
 // Who the workspace's members are by person id: each one's short name (when a person is listed
 // twice the later member wins) and the persons who are guests.
 struct People {
-  std::unordered_map<Uuid, std::string> names;
+  channels::MemberNames names;
   std::unordered_set<Uuid> guests;
 
   // "Someone" for a person without a cached member.
