@@ -352,6 +352,20 @@ TEST_F(ChatTest, SendStoresTheTrimmedLocalCopyAndSendsOneMutation) {
                 R"("body":"hello","attachments":[]}})",
                 new_id, channel.str()))});
   EXPECT_FALSE(timeline().at(0).pending);
+
+  // Without a cached member of the person, the local copy carries no author name.
+  with_store([&](Store& s) {
+    ASSERT_TRUE(s.restore(workspace.str(), EntityKind::member, member_id.str(), std::nullopt));
+  });
+  held = start_held(client->sendMessage(workspace.str(), channel.str(), std::nullopt, "x", {}));
+  const auto rows_now = timeline();
+  const auto local = std::find_if(rows_now.begin(), rows_now.end(),
+                                  [](const MessageRecord& r) { return r.pending; });
+  ASSERT_NE(local, rows_now.end());
+  EXPECT_EQ(local->authorName, "");
+  EXPECT_EQ(local->body, "x");
+  server.release_hung();
+  ASSERT_TRUE(held.get());
 }
 
 TEST_F(ChatTest, ReplyWritesTwoObjectsAndRollsBothBack) {
