@@ -26,7 +26,7 @@ using Names = channels::MemberNames;
 [[nodiscard]] std::string label(const Channel& channel, const std::optional<Uuid>& me,
                                 const Names& names);
 
-// What the cache holds around a call; absent pieces are simply not there.
+// What the cache holds around a call; whatever is not cached stays null.
 struct Context {
   const Channel* channel = nullptr;        // the call's own
   const Event* event = nullptr;            // the meeting's event
