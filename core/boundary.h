@@ -17,6 +17,12 @@ enum class LiveStatus : std::uint8_t { connecting = 1, live, offline };
 
 enum class NotificationKind : std::uint8_t { direct = 1, mention, reply, channel, inbox };
 
+// What sort of place a channel is, as the app sees it.
+enum class ChannelKindRecord : std::uint8_t { public_ = 1, private_, direct };
+
+// Which messages of a channel notify the person.
+enum class NotifyLevelRecord : std::uint8_t { all = 1, mentions, nothing };
+
 // A local notification to show; the engine passes it to the listener untouched.
 struct NotificationRecord {
   NotificationKind kind = NotificationKind::direct;

@@ -46,9 +46,14 @@ struct JoinPreviewRecord;
 struct StarterChoice;
 struct OutOfOfficeRecord;  // core/people.h
 struct NotifyPrefsRecord;
-struct Sidebar;      // core/sidebar.h
-struct ThemeRecord;  // core/theme.h
-struct DocsTree;     // core/docs.h
+struct Sidebar;        // core/sidebar.h
+struct ThemeRecord;    // core/theme.h
+struct MessageRecord;  // core/chat.h
+struct MemberRecord;
+struct ChannelInfo;  // core/channels.h
+struct CallInfo;     // core/calls.h
+struct JoinedCall;
+struct DocsTree;  // core/docs.h
 struct DocPage;
 struct PageLive;
 struct CommentThread;  // core/comments.h
@@ -273,6 +278,91 @@ class VuskClient : public std::enable_shared_from_this<VuskClient> {
   Op<void> inboxSetDone(std::string workspaceId, std::vector<std::string> itemIds, bool done) const;
 
   // ---------------------------------------------------------------------------------------------
+  // Chat: messages, threads, pins, reactions, read marks and the member list (chat.cpp). Reads
+  // match ids as passed; writes parse every id first.
+
+  // The latest `limit` top-level messages of the channel, oldest first; deleted ones included.
+  [[nodiscard]] Result<std::vector<MessageRecord>> messages(std::string_view workspaceId,
+                                                            std::string_view channelId,
+                                                            std::uint32_t limit) const;
+  // The message (never pending here) followed by its replies, oldest first.
+  [[nodiscard]] Result<std::vector<MessageRecord>> thread(std::string_view workspaceId,
+                                                          std::string_view parentId) const;
+  // Pinned messages of the channel, replies too, that are not deleted; the latest pin first.
+  [[nodiscard]] Result<std::vector<MessageRecord>> pinned(std::string_view workspaceId,
+                                                          std::string_view channelId) const;
+  // The new message's id. The body is trimmed; a reply also counts itself on its first message.
+  Op<std::string> sendMessage(std::string workspaceId, std::string channelId,
+                              std::optional<std::string> parentId, std::string body,
+                              std::vector<AttachmentRecord> attachments) const;
+  // Sent as given; the cached copy shows the body trimmed.
+  Op<void> editMessage(std::string workspaceId, std::string messageId, std::string body) const;
+  // Kept in the cache, emptied and marked deleted.
+  Op<void> deleteMessage(std::string workspaceId, std::string messageId) const;
+  Op<void> toggleReaction(std::string workspaceId, std::string messageId, std::string emoji) const;
+  // Unpins a message pinned by anyone.
+  Op<void> togglePin(std::string workspaceId, std::string messageId) const;
+  // Up to the channel's newest confirmed message; nothing is sent when the mark is there already.
+  Op<void> markRead(std::string workspaceId, std::string channelId) const;
+  // Every cached member by name, case ignored.
+  [[nodiscard]] Result<std::vector<MemberRecord>> members(std::string_view workspaceId) const;
+  // Owner or admin; false without a session. Never fails.
+  [[nodiscard]] bool isAdmin(std::string_view workspaceId) const;
+
+  // ---------------------------------------------------------------------------------------------
+  // Channels and direct conversations, invitations and status (channels.cpp)
+
+  [[nodiscard]] Result<ChannelInfo> channelInfo(std::string_view workspaceId,
+                                                std::string_view channelId) const;
+  // In the live connection's presence set; false for text that is not an id.
+  [[nodiscard]] bool isOnline(std::string_view userId) const;
+  // The new channel's id. The local copy's name is trimmed, lower-cased and hyphenated.
+  Op<std::string> createChannel(std::string workspaceId, std::string name, bool isPrivate,
+                                std::vector<std::string> memberIds, std::string description,
+                                std::optional<std::string> projectId) const;
+  // The conversation of the person and `memberIds`, found on this device or made.
+  Op<std::string> openDm(std::string workspaceId, std::vector<std::string> memberIds) const;
+  // Nothing changes here until the server has answered.
+  Op<void> leaveChannel(std::string workspaceId, std::string channelId) const;
+  Op<void> addChannelMembers(std::string workspaceId, std::string channelId,
+                             std::vector<std::string> userIds) const;
+  Op<void> removeChannelMember(std::string workspaceId, std::string channelId,
+                               std::string userId) const;
+  // Trimmed.
+  Op<void> setChannelDescription(std::string workspaceId, std::string channelId,
+                                 std::string description) const;
+  // No project unlinks the channel.
+  Op<void> setChannelProject(std::string workspaceId, std::string channelId,
+                             std::optional<std::string> projectId) const;
+  // No level goes back to the channel's default.
+  Op<void> setChannelSettings(std::string workspaceId, std::string channelId,
+                              std::optional<NotifyLevelRecord> level, bool muted) const;
+  // One invitation per address in one request, then a catch-up; no local copy.
+  Op<void> inviteMembers(std::string workspaceId, std::vector<std::string> emails, InviteRole role,
+                         std::vector<std::string> channelIds, std::vector<std::string> projectIds,
+                         std::vector<std::string> pageIds, std::string note) const;
+  // Empty emoji and text clear the status (and its clear time and pause).
+  Op<void> setStatus(std::string workspaceId, std::string emoji, std::string text,
+                     std::optional<std::int64_t> clearAt, bool pause) const;
+
+  // ---------------------------------------------------------------------------------------------
+  // Calls: huddles and meetings (calls.cpp). Reads never reach the server; joining and leaving
+  // only do, and the cache learns of calls through sync.
+
+  // Calls in progress, the oldest first.
+  [[nodiscard]] Result<std::vector<CallInfo>> liveCalls(std::string_view workspaceId) const;
+  // Nothing when the call is not cached.
+  [[nodiscard]] Result<std::optional<CallInfo>> call(std::string_view workspaceId,
+                                                     std::string_view callId) const;
+  // The call the message announces, if any.
+  [[nodiscard]] Result<std::optional<CallInfo>> callForMessage(std::string_view workspaceId,
+                                                               std::string_view messageId) const;
+  Op<JoinedCall> joinHuddle(std::string workspaceId, std::string channelId) const;
+  // `startsAt` is the occurrence's start in seconds.
+  Op<JoinedCall> joinMeeting(std::string workspaceId, std::string eventId,
+                             std::int64_t startsAt) const;
+  Op<void> leaveCall(std::string workspaceId, std::string callId) const;
+
   // Docs: the page tree, page headers and page writes (docs.cpp)
 
   // Rebuilt from the cache on each call; the id is the cache key, so an unknown one gives four

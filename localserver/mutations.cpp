@@ -401,11 +401,9 @@ void op_send_message(Ctx& c) {
   }
   if (parent) {
     json::Value root = c.need("message", *parent);
-    // A reply to a reply joins the thread of its root.
-    if (auto grand = id_of(root["parent_id"])) {
-      parent = grand;
-      root = c.need("message", *grand);
-    }
+    // Threads are one level deep. Moving the reply to the root's thread instead would leave the
+    // sender's local copy of the middle message (one more reply) waiting for ever.
+    if (!root["parent_id"].is_null()) c.bad("parent_id", "is a reply itself");
     if (root["channel_id"] != json::Value(channel.str())) {
       c.bad("parent_id", "is a message of another channel");
     }

@@ -2,6 +2,8 @@
 // Route groups beyond the built-in ones, each installed by the Server's constructor through the
 // public route() and with_store() of server.h.
 
+#include <string>
+
 namespace vusk::local {
 
 class Server;
@@ -12,5 +14,7 @@ void add_account_routes(Server& server);
 void add_administration_routes(Server& server);
 // Saved versions of pages and their editor states.
 void add_version_routes(Server& server);
+// Joining and leaving huddles and meetings; joins hand out `media_url` as the room's server.
+void add_call_routes(Server& server, std::string media_url);
 
 }  // namespace vusk::local

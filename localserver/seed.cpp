@@ -78,10 +78,58 @@ Seed seed_demo(Server& server) {
     root["last_reply_at"] = b.ago(160);
     b.put("message", std::move(root));
   }
-  b.message(s.general, s.grace, "Grace Hopper", "The release notes are up in Docs.", 90);
+  Uuid notes =
+      b.message(s.general, s.grace, "Grace Hopper", "The release notes are up in Docs.", 90);
+  {
+    // Pinned, with reactions.
+    json::Value pinned = *server.object(s.workspace, "message", notes);
+    pinned["pinned_by"] = s.ada.str();
+    pinned["pinned_at"] = b.ago(85);
+    json::Value party;
+    party["emoji"] = "🎉";
+    party["user_ids"] = json::Value::empty_array();
+    party["user_ids"].push_back(s.ada.str());
+    party["user_ids"].push_back(s.alan.str());
+    json::Value thumbs;
+    thumbs["emoji"] = "👍";
+    thumbs["user_ids"] = json::Value::empty_array();
+    thumbs["user_ids"].push_back(s.grace.str());
+    pinned["reactions"] = json::Value::empty_array();
+    pinned["reactions"].push_back(std::move(party));
+    pinned["reactions"].push_back(std::move(thumbs));
+    b.put("message", std::move(pinned));
+  }
   b.message(s.random, s.alan, "Alan Turing", "Anyone up for a game of chess?", 60);
   b.message(s.random, s.ada, "Ada Lovelace", "Only if the engine may play too.", 55);
-  b.message(s.design, s.grace, "Grace Hopper", "First sketches of the punch-card view.", 30);
+  Uuid sketches =
+      b.message(s.design, s.grace, "Grace Hopper", "First sketches of the punch-card view.", 30);
+  {
+    // A thread that mentions Ada.
+    Uuid ask = b.message(s.design, s.grace, "Grace Hopper",
+                         "@Ada Lovelace could you check the card layout?", 25, sketches);
+    json::Value reply = *server.object(s.workspace, "message", ask);
+    reply["mentions"] = json::Value::empty_array();
+    reply["mentions"].push_back(s.ada.str());
+    b.put("message", std::move(reply));
+    json::Value root = *server.object(s.workspace, "message", sketches);
+    root["reply_count"] = 1;
+    root["last_reply_at"] = b.ago(25);
+    b.put("message", std::move(root));
+  }
+  {
+    // A huddle that has ended, with its announcement.
+    Uuid started = b.message(s.random, s.alan, "Alan Turing", "started a huddle", 50);
+    json::Value call = b.blank("call", Uuid::new_v7());
+    call["channel_id"] = s.random.str();
+    call["started_by"] = s.alan.str();
+    call["started_at"] = b.ago(50);
+    call["ended_at"] = b.ago(40);
+    call["message_id"] = started.str();
+    call["joined_ids"] = json::Value::empty_array();
+    call["joined_ids"].push_back(s.alan.str());
+    call["joined_ids"].push_back(s.ada.str());
+    b.put("call", std::move(call));
+  }
   b.message(s.direct, s.ada, "Ada Lovelace", "Do you have a minute later today?", 10);
 
   struct StateSeed {

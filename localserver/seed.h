@@ -13,8 +13,9 @@ struct Seed {
   Uuid project;
 };
 
-// Three people, three channels and a direct conversation with messages and a thread, task
-// statuses, labels, a project with tasks, and a page. Appended without pushing.
+// Three people, three channels and a direct conversation with messages, threads (one mentions
+// Ada), a pinned message with reactions and an ended huddle, task statuses, labels, a project
+// with tasks, and a page. Appended without pushing.
 Seed seed_demo(Server& server);
 
 }  // namespace vusk::local

@@ -861,6 +861,7 @@ Server::Server(Options options) : impl_(std::make_unique<Impl>(std::move(options
   add_account_routes(*this);
   add_administration_routes(*this);
   add_version_routes(*this);
+  add_call_routes(*this, impl_->options.media_url);
   impl_->start();
 }
 

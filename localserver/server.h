@@ -102,6 +102,7 @@ struct Options {
   std::string join_role = "member";
   std::size_t page_size = 100;  // changes per sync page
   Store::Clock clock;           // the server's time; the system clock when empty
+  std::string media_url = "wss://media.vusk.test";  // the room server that call joins name
 };
 
 class Server {

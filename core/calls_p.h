@@ -1,0 +1,45 @@
+#pragma once
+// Calls as records: names, titles and the chat channel of a call are looked up in the cache each
+// time a record is made; the call itself comes from the cache or from a join's answer.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/calls.h"
+#include "core/channels_p.h"
+#include "core/errors.h"
+#include "protocol/entities.h"
+#include "protocol/uuid.h"
+
+namespace vusk {
+
+class Inner;
+
+namespace calls {
+
+using Names = channels::MemberNames;
+
+// "#" and the name of a channel; a conversation's members but the person, in member order, or
+// the first member when nobody else is in it. This label is the calls' own: conversation titles
+// elsewhere sort their names and mark the person.
+[[nodiscard]] std::string label(const Channel& channel, const std::optional<Uuid>& me,
+                                const Names& names);
+
+// What the cache holds around a call; whatever is not cached stays null.
+struct Context {
+  const Channel* channel = nullptr;        // the call's own
+  const Event* event = nullptr;            // the meeting's event
+  const Channel* event_channel = nullptr;  // the channel linked to that event
+};
+
+[[nodiscard]] CallInfo info(const Call& call, const std::optional<Uuid>& me, const Names& names,
+                            const Context& context);
+
+// The record with the workspace's names (the workspace id text as passed) and the call's
+// channel, event and event channel as cached; only a failed read of the members fails it.
+Result<CallInfo> call_info(Inner& inner, std::string_view workspace_id, const Call& call);
+
+}  // namespace calls
+
+}  // namespace vusk
