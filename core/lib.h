@@ -363,6 +363,7 @@ class VuskClient : public std::enable_shared_from_this<VuskClient> {
                              std::int64_t startsAt) const;
   Op<void> leaveCall(std::string workspaceId, std::string callId) const;
 
+  // ---------------------------------------------------------------------------------------------
   // Docs: the page tree, page headers and page writes (docs.cpp)
 
   // Rebuilt from the cache on each call; the id is the cache key, so an unknown one gives four

@@ -78,11 +78,11 @@ Seed seed_demo(Server& server) {
     root["last_reply_at"] = b.ago(160);
     b.put("message", std::move(root));
   }
-  Uuid notes =
+  Uuid announcement =
       b.message(s.general, s.grace, "Grace Hopper", "The release notes are up in Docs.", 90);
   {
     // Pinned, with reactions.
-    json::Value pinned = *server.object(s.workspace, "message", notes);
+    json::Value pinned = *server.object(s.workspace, "message", announcement);
     pinned["pinned_by"] = s.ada.str();
     pinned["pinned_at"] = b.ago(85);
     json::Value party;
