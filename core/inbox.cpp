@@ -73,7 +73,11 @@ std::vector<const T*> by_time(const std::vector<T>& rows) {
 // The accumulators of one feed and the kind rules that fill them.
 class Feed {
  public:
-  Feed(const Data& data, const DateTime& since) : d_(data), since_(since) {}
+  Feed(const Data& data, const DateTime& since) : d_(data), since_(since) {
+    events_.reserve(data.activities.size() + data.issue_comments.size() + data.messages.size() +
+                    data.page_comments.size() + data.update_comments.size() +
+                    3 * data.events.size() + data.calls.size() + data.requests.size());
+  }
 
   void tasks();
   void threads();
@@ -84,6 +88,7 @@ class Feed {
   void requests();
 
   std::unordered_map<Uuid, Raw>& raws() { return raws_; }
+  std::vector<InboxEvent>& pool() { return events_; }
 
  private:
   [[nodiscard]] const InboxState* state_of(const Uuid& key) const {
@@ -97,10 +102,17 @@ class Feed {
     return it->second;
   }
   [[nodiscard]] bool recent(const DateTime& t) const { return t >= since_; }
+  // Each event is made once into the pool; the accumulators hold its time and place, so the
+  // sorts move small pairs instead of whole events.
+  void add(Raw& raw, const DateTime& at, InboxEvent e) {
+    raw.raw_events.emplace_back(at, events_.size());
+    events_.push_back(std::move(e));
+  }
 
   const Data& d_;
   const DateTime since_;
   std::unordered_map<Uuid, Raw> raws_;
+  std::vector<InboxEvent> events_;
 };
 
 void Feed::tasks() {
@@ -156,7 +168,7 @@ void Feed::tasks() {
     }
     if (!e) continue;
     Raw& raw = find_or(task_id, [&] { return d_.task_row(task, a->issue_ref); });
-    raw.raw_events.emplace_back(a->created_at, std::move(*e));
+    add(raw, a->created_at, std::move(*e));
   }
 
   const auto comments = by_time(d_.issue_comments, [&](const IssueComment& c) {
@@ -179,7 +191,7 @@ void Feed::tasks() {
       return d_.task_row(
           task, fmt::format("{}-{}", key == d_.project_keys.end() ? "" : key->second, task.number));
     });
-    raw.raw_events.emplace_back(c->created_at, std::move(e));
+    add(raw, c->created_at, std::move(e));
     if (mentions_me) raw.item.mention = true;
   }
 }
@@ -223,7 +235,7 @@ void Feed::threads() {
       r.item.channelId = channel->second.id.str();
       return r;
     });
-    raw.raw_events.emplace_back(m->created_at, std::move(e));
+    add(raw, m->created_at, std::move(e));
     if (mentioned) raw.item.mention = true;
   }
 }
@@ -270,7 +282,7 @@ void Feed::docs() {
       return r;
     });
     raw.item.replyThreadId = key.str();
-    raw.raw_events.emplace_back(c->created_at, std::move(e));
+    add(raw, c->created_at, std::move(e));
   }
 }
 
@@ -306,7 +318,7 @@ void Feed::updates() {
       if (project != d_.projects.end()) r.item.contextName = project->second;
       return r;
     });
-    raw.raw_events.emplace_back(c->created_at, std::move(e));
+    add(raw, c->created_at, std::move(e));
     raw.item.mention = true;
   }
 }
@@ -322,17 +334,16 @@ void Feed::events() {
 
     Raw r;
     if (invited && recent(*invited)) {
-      r.raw_events.emplace_back(
-          *invited, ev(InboxEventKind::invited, e.owner_id, d_.name(e.owner_id), *invited));
+      add(r, *invited, ev(InboxEventKind::invited, e.owner_id, d_.name(e.owner_id), *invited));
     }
     if (e.changed_at && e.changed_by && *e.changed_by != me && recent(*e.changed_at) &&
         (!invited || *invited < *e.changed_at)) {
-      r.raw_events.emplace_back(*e.changed_at, ev(InboxEventKind::changed, e.changed_by,
-                                                  d_.name(*e.changed_by), *e.changed_at));
+      add(r, *e.changed_at,
+          ev(InboxEventKind::changed, e.changed_by, d_.name(*e.changed_by), *e.changed_at));
     }
     if (e.cancelled_at && e.cancelled_by && *e.cancelled_by != me && recent(*e.cancelled_at)) {
-      r.raw_events.emplace_back(*e.cancelled_at, ev(InboxEventKind::cancelled, e.cancelled_by,
-                                                    d_.name(*e.cancelled_by), *e.cancelled_at));
+      add(r, *e.cancelled_at,
+          ev(InboxEventKind::cancelled, e.cancelled_by, d_.name(*e.cancelled_by), *e.cancelled_at));
     }
     if (r.raw_events.empty()) continue;
     r.key = e.id;
@@ -395,7 +406,7 @@ void Feed::calls() {
     InboxEvent e =
         ev(InboxEventKind::missedCall, c.started_by, d_.name(c.started_by), c.started_at);
     e.body = std::move(label);
-    r.raw_events.emplace_back(c.started_at, std::move(e));
+    add(r, c.started_at, std::move(e));
     raws_.insert_or_assign(c.id, std::move(r));
   }
 }
@@ -416,18 +427,20 @@ void Feed::requests() {
         ev(InboxEventKind::askedToInvite, q.requester_id, d_.name(q.requester_id), q.created_at);
     e.body = q.email;
     e.toName = q.target_name;
-    r.raw_events.emplace_back(q.created_at, std::move(e));
+    add(r, q.created_at, std::move(e));
     raws_.insert_or_assign(q.id, std::move(r));
   }
 }
 
-// One accumulator as a feed entry; nothing for one without events or an unfollowed item.
-std::optional<InboxDetail> assemble(Raw& raw, const InboxState* state, const DateTime& now,
-                                    const Data& data) {
+// One accumulator as a feed entry, its events moved out of the pool; nothing for one without
+// events or an unfollowed item.
+std::optional<InboxDetail> assemble(Raw& raw, std::vector<InboxEvent>& pool,
+                                    const InboxState* state, const DateTime& now, const Data& data,
+                                    bool with_events) {
   auto& events = raw.raw_events;
   if (events.empty()) return std::nullopt;
-  std::stable_sort(events.begin(), events.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Pool places grow in the order the rules appended, so equal times keep that order.
+  std::sort(events.begin(), events.end());
   const DateTime latest = events.back().first;
   if (state && state->unfollowed) return std::nullopt;
 
@@ -448,7 +461,7 @@ std::optional<InboxDetail> assemble(Raw& raw, const InboxState* state, const Dat
   if (snoozed) item.snoozedUntil = state->snoozed_until->seconds;
   item.place = done ? InboxBox::done : snoozed ? InboxBox::snoozed : InboxBox::inbox;
 
-  const InboxEvent& last = events.back().second;
+  const InboxEvent& last = pool[events.back().second];
   item.latestAt = last.at;
   item.actorId = last.actorId;
   item.actorName = last.actorName;
@@ -456,22 +469,26 @@ std::optional<InboxDetail> assemble(Raw& raw, const InboxState* state, const Dat
   if (raw.kind == InboxKind::thread || raw.kind == InboxKind::doc) {
     item.replyToName = last.actorName;
   } else if (raw.kind == InboxKind::task || raw.kind == InboxKind::update) {
-    const auto comment = std::find_if(events.rbegin(), events.rend(), [](const auto& e) {
-      return e.second.kind == InboxEventKind::comment;
+    const auto comment = std::find_if(events.rbegin(), events.rend(), [&](const auto& e) {
+      return pool[e.second].kind == InboxEventKind::comment;
     });
     if (comment != events.rend()) {
-      item.replyToName = comment->second.actorName;
-      item.replyThreadId = comment->second.refId;
+      item.replyToName = pool[comment->second].actorName;
+      item.replyThreadId = pool[comment->second].refId;
     }
   }
 
   InboxDetail out;
+  if (!with_events) {
+    out.item = std::move(item);
+    return out;
+  }
   const std::size_t shown = fresh > 0 ? fresh : 1;
   const std::size_t split = events.size() - shown;
   out.earlier.reserve(split);
   out.events.reserve(shown);
   for (std::size_t i = 0; i < events.size(); ++i) {
-    (i < split ? out.earlier : out.events).push_back(std::move(events[i].second));
+    (i < split ? out.earlier : out.events).push_back(std::move(pool[events[i].second]));
   }
   out.item = std::move(item);
   return out;
@@ -594,7 +611,7 @@ Raw Data::task_row(const Issue& issue, std::string reference) const {
   return r;
 }
 
-std::vector<InboxDetail> Data::items(const DateTime& now) const {
+std::vector<InboxDetail> Data::items(const DateTime& now, bool with_events) const {
   Feed feed(*this, DateTime{now.seconds - kWindow, now.nanos});
   feed.tasks();
   feed.threads();
@@ -604,18 +621,28 @@ std::vector<InboxDetail> Data::items(const DateTime& now) const {
   feed.calls();
   feed.requests();
 
-  std::vector<InboxDetail> out;
-  out.reserve(feed.raws().size());
+  std::vector<InboxDetail> made;
+  made.reserve(feed.raws().size());
   for (auto& [key, raw] : feed.raws()) {
     const auto state = states.find(raw.key);
-    if (auto entry = assemble(raw, state == states.end() ? nullptr : &state->second, now, *this)) {
-      out.push_back(std::move(*entry));
+    if (auto entry = assemble(raw, feed.pool(), state == states.end() ? nullptr : &state->second,
+                              now, *this, with_events)) {
+      made.push_back(std::move(*entry));
     }
   }
-  std::stable_sort(out.begin(), out.end(), [](const InboxDetail& a, const InboxDetail& b) {
-    if (a.item.latestAt != b.item.latestAt) return a.item.latestAt > b.item.latestAt;
-    return a.item.id < b.item.id;
+  // Newest first, then by id text; each entry is moved once, into its place.
+  std::vector<std::uint32_t> order(made.size());
+  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&made](std::uint32_t a, std::uint32_t b) {
+    const InboxItem& x = made[a].item;
+    const InboxItem& y = made[b].item;
+    if (x.latestAt != y.latestAt) return x.latestAt > y.latestAt;
+    if (x.id != y.id) return x.id < y.id;
+    return a < b;
   });
+  std::vector<InboxDetail> out;
+  out.reserve(made.size());
+  for (const std::uint32_t i : order) out.push_back(std::move(made[i]));
   return out;
 }
 
@@ -830,7 +857,7 @@ Result<std::vector<InboxItem>> VuskClient::inboxItems(std::string_view workspace
   const DateTime now = inner_->now();
   VUSK_TRY(const inbox::Data data, inbox::data_of(*inner_, workspaceId, now));
   std::vector<InboxItem> out;
-  for (InboxDetail& entry : data.items(now)) {
+  for (InboxDetail& entry : data.items(now, false)) {
     if (entry.item.place == place) out.push_back(std::move(entry.item));
   }
   return out;
@@ -840,7 +867,7 @@ Result<InboxCounts> VuskClient::inboxCounts(std::string_view workspaceId) const 
   const DateTime now = inner_->now();
   VUSK_TRY(const inbox::Data data, inbox::data_of(*inner_, workspaceId, now));
   InboxCounts counts;
-  for (const InboxDetail& entry : data.items(now)) {
+  for (const InboxDetail& entry : data.items(now, false)) {
     const InboxItem& item = entry.item;
     if (item.place == InboxBox::snoozed) ++counts.snoozed;
     if (item.place != InboxBox::inbox) continue;
@@ -881,7 +908,7 @@ Result<std::optional<std::int64_t>> VuskClient::inboxNextWake(std::string_view w
   const DateTime now = inner_->now();
   VUSK_TRY(const inbox::Data data, inbox::data_of(*inner_, workspaceId, now));
   std::optional<std::int64_t> next;
-  for (const InboxDetail& entry : data.items(now)) {
+  for (const InboxDetail& entry : data.items(now, false)) {
     const auto& until = entry.item.snoozedUntil;
     if (until && (!next || *until < *next)) next = until;
   }

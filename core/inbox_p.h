@@ -31,11 +31,11 @@ namespace inbox {
 // How far back the inbox looks.
 inline constexpr std::int64_t kWindow = 2'592'000;  // 30 days
 
-// One item while the feed is built: the item with its own fields filled, and its events with
-// their exact times.
+// One item while the feed is built: the item with its own fields filled, and its events' exact
+// times with their places in the feed's pool of events.
 struct Raw {
   InboxItem item;
-  std::vector<std::pair<DateTime, InboxEvent>> raw_events;
+  std::vector<std::pair<DateTime, std::size_t>> raw_events;
   Uuid key;  // the object the item is about, where the person's state is found
   InboxKind kind = InboxKind::task;
 };
@@ -67,8 +67,9 @@ struct Data {
                            const DateTime& now);
 
   // The whole feed at `now`, newest first, each item with its events to show and the earlier
-  // ones, whatever its box; unfollowed items are left out.
-  [[nodiscard]] std::vector<InboxDetail> items(const DateTime& now) const;
+  // ones, whatever its box; unfollowed items are left out. Without events both lists stay empty,
+  // for the reads that show none.
+  [[nodiscard]] std::vector<InboxDetail> items(const DateTime& now, bool with_events = true) const;
 
   // The member's name; "Someone" without one.
   [[nodiscard]] std::string name(const Uuid& user) const;

@@ -6,10 +6,12 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <set>
 
 #include "core/engine/frame.h"
 #include "core/engine/session.h"
 #include "core/inbox_p.h"
+#include "localserver/seed.h"
 #include "tests/support/sync_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -1004,6 +1006,27 @@ TEST_F(InboxStateWriteTest, RefusedArgumentsWriteNothing) {
   // A snooze in the past is stored, and leaves the item in the box inbox.
   ASSERT_TRUE(client->inboxSnooze(workspace.str(), sid(50), kNow - 60).wait());
   EXPECT_EQ(state(50)->snoozed_until, at(kNow - 60));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The development server's workspace
+
+TEST(InboxSeed, AdaFindsSomethingOfEveryKind) {
+  local::Server server;
+  const local::Seed seed = local::seed_demo(server);
+  test::TempDir dir;
+  ClientOptions options;
+  options.credentials = std::make_shared<MemoryCredentialStore>();
+  auto client = test::make_client(server.url(), dir.file("data"), options);
+  test::sign_in(*client, "ada@vusk.test", "Ada Lovelace");
+  ASSERT_TRUE(client->sync(seed.workspace.str()).wait());
+  std::set<InboxKind> kinds;
+  for (const auto& item : client->inboxItems(seed.workspace.str(), InboxBox::inbox).value()) {
+    kinds.insert(item.kind);
+  }
+  EXPECT_EQ(kinds, (std::set<InboxKind>{InboxKind::task, InboxKind::thread, InboxKind::doc,
+                                        InboxKind::event, InboxKind::call, InboxKind::update,
+                                        InboxKind::request}));
 }
 
 }  // namespace
