@@ -70,13 +70,54 @@ std::vector<const T*> by_time(const std::vector<T>& rows) {
   return by_time(rows, [](const T&) { return true; });
 }
 
+const std::string& someone() {
+  static const std::string text(kSomeone);
+  return text;
+}
+const std::string& vusk_actor() {
+  static const std::string text("Vusk");
+  return text;
+}
+
+// An event as a rule found it, pointing into the snapshot: made into an InboxEvent only when a
+// read hands it out, so a read that shows no events never copies their texts.
+struct Found {
+  InboxEventKind kind = InboxEventKind::created;
+  std::optional<Uuid> actor;
+  const std::string* actor_name = nullptr;
+  const std::string* body = nullptr;
+  std::string label;  // a missed call's label, the one body made here
+  std::optional<Uuid> state_id;
+  std::optional<Uuid> from_state_id;
+  const std::string* to_name = nullptr;
+  std::optional<Uuid> ref;
+  bool reply = false;
+  bool mentions_me = false;
+};
+
+InboxEvent made(const Found& f, const DateTime& at) {
+  InboxEvent e = ev(f.kind, f.actor, *f.actor_name, at);
+  if (f.body) {
+    e.body = *f.body;
+  } else if (!f.label.empty()) {
+    e.body = f.label;
+  }
+  e.stateId = text_of(f.state_id);
+  e.fromStateId = text_of(f.from_state_id);
+  if (f.to_name) e.toName = *f.to_name;
+  e.refId = text_of(f.ref);
+  e.reply = f.reply;
+  e.mentionsMe = f.mentions_me;
+  return e;
+}
+
 // The accumulators of one feed and the kind rules that fill them.
 class Feed {
  public:
   Feed(const Data& data, const DateTime& since) : d_(data), since_(since) {
-    events_.reserve(data.activities.size() + data.issue_comments.size() + data.messages.size() +
-                    data.page_comments.size() + data.update_comments.size() +
-                    3 * data.events.size() + data.calls.size() + data.requests.size());
+    found_.reserve(data.activities.size() + data.issue_comments.size() + data.messages.size() +
+                   data.page_comments.size() + data.update_comments.size() +
+                   3 * data.events.size() + data.calls.size() + data.requests.size());
   }
 
   void tasks();
@@ -88,12 +129,16 @@ class Feed {
   void requests();
 
   std::unordered_map<Uuid, Raw>& raws() { return raws_; }
-  std::vector<InboxEvent>& pool() { return events_; }
+  [[nodiscard]] const std::vector<Found>& found() const { return found_; }
 
  private:
   [[nodiscard]] const InboxState* state_of(const Uuid& key) const {
     const auto it = d_.states.find(key);
     return it == d_.states.end() ? nullptr : &it->second;
+  }
+  [[nodiscard]] const std::string* name_of(const Uuid& user) const {
+    const auto it = d_.names.find(user);
+    return it == d_.names.end() ? &someone() : &it->second;
   }
   template <class Make>
   Raw& find_or(const Uuid& key, Make make) {
@@ -102,17 +147,19 @@ class Feed {
     return it->second;
   }
   [[nodiscard]] bool recent(const DateTime& t) const { return t >= since_; }
-  // Each event is made once into the pool; the accumulators hold its time and place, so the
-  // sorts move small pairs instead of whole events.
-  void add(Raw& raw, const DateTime& at, InboxEvent e) {
-    raw.raw_events.emplace_back(at, events_.size());
-    events_.push_back(std::move(e));
+  // The accumulators hold each event's time and place in the pool, so the sorts move small pairs.
+  void add(Raw& raw, const DateTime& at, Found f) {
+    raw.raw_events.emplace_back(at, found_.size());
+    found_.push_back(std::move(f));
+  }
+  Found by(InboxEventKind kind, const Uuid& actor) const {
+    return Found{.kind = kind, .actor = actor, .actor_name = name_of(actor)};
   }
 
   const Data& d_;
   const DateTime since_;
   std::unordered_map<Uuid, Raw> raws_;
-  std::vector<InboxEvent> events_;
+  std::vector<Found> found_;
 };
 
 void Feed::tasks() {
@@ -140,35 +187,40 @@ void Feed::tasks() {
     if (found == d_.issues.end()) continue;
     const Issue& task = found->second;
     const bool follows_it = follows_task(task);
-    std::string actor = a->actor_id ? d_.name(*a->actor_id) : std::string("Vusk");
-
-    std::optional<InboxEvent> e;
+    Found e{.actor = a->actor_id,
+            .actor_name = a->actor_id ? name_of(*a->actor_id) : &vusk_actor()};
+    bool made_one = false;
     switch (a->kind) {
       case ActivityKind::created:
-        if (a->assignee_id == me)
-          e = ev(InboxEventKind::assignedYou, a->actor_id, actor, a->created_at);
+        if (a->assignee_id == me) {
+          e.kind = InboxEventKind::assignedYou;
+          made_one = true;
+        }
         break;
       case ActivityKind::assigned:
         if (a->assignee_id == me) {
-          e = ev(InboxEventKind::assignedYou, a->actor_id, actor, a->created_at);
+          e.kind = InboxEventKind::assignedYou;
+          made_one = true;
         } else if (follows_it) {
-          e = ev(InboxEventKind::assigned, a->actor_id, actor, a->created_at);
-          if (a->assignee_id) e->toName = d_.name(*a->assignee_id);
+          e.kind = InboxEventKind::assigned;
+          if (a->assignee_id) e.to_name = name_of(*a->assignee_id);
+          made_one = true;
         }
         break;
       case ActivityKind::moved:
       case ActivityKind::completed:
       case ActivityKind::canceled:
         if (follows_it) {
-          e = ev(InboxEventKind::moved, a->actor_id, actor, a->created_at);
-          e->stateId = text_of(a->state_id);
-          e->fromStateId = text_of(prev);
+          e.kind = InboxEventKind::moved;
+          e.state_id = a->state_id;
+          e.from_state_id = prev;
+          made_one = true;
         }
         break;
     }
-    if (!e) continue;
+    if (!made_one) continue;
     Raw& raw = find_or(task_id, [&] { return d_.task_row(task, a->issue_ref); });
-    add(raw, a->created_at, std::move(*e));
+    add(raw, a->created_at, std::move(e));
   }
 
   const auto comments = by_time(d_.issue_comments, [&](const IssueComment& c) {
@@ -181,11 +233,11 @@ void Feed::tasks() {
     const bool mentions_me = has(c->mentions, me);
     if (!mentions_me && !follows_task(task)) continue;
 
-    InboxEvent e = ev(InboxEventKind::comment, c->author_id, d_.name(c->author_id), c->created_at);
-    e.body = c->body;
-    e.refId = (c->parent_id ? *c->parent_id : c->id).str();
+    Found e = by(InboxEventKind::comment, c->author_id);
+    e.body = &c->body;
+    e.ref = c->parent_id.value_or(c->id);
     e.reply = c->parent_id.has_value();
-    e.mentionsMe = mentions_me;
+    e.mentions_me = mentions_me;
     Raw& raw = find_or(task.id, [&] {
       const auto key = d_.project_keys.find(task.project_id);
       return d_.task_row(
@@ -216,11 +268,14 @@ void Feed::threads() {
     const Uuid key = m->parent_id.value_or(m->id);
     if (!mentioned && (!m->parent_id || !involved.contains(key))) continue;
 
-    InboxEvent e = ev(InboxEventKind::message, m->author_id, m->author_name, m->created_at);
-    e.body = m->body;
-    e.refId = m->id.str();
-    e.reply = m->parent_id.has_value();
-    e.mentionsMe = mentioned;
+    // The name as the message carries it.
+    Found e{.kind = InboxEventKind::message,
+            .actor = m->author_id,
+            .actor_name = &m->author_name,
+            .body = &m->body,
+            .ref = m->id,
+            .reply = m->parent_id.has_value(),
+            .mentions_me = mentioned};
     Raw& raw = find_or(key, [&] {
       const auto root = by_id.find(key);
       const Message& first = root == by_id.end() ? *m : *root->second;
@@ -265,11 +320,11 @@ void Feed::docs() {
       continue;
     }
 
-    InboxEvent e = ev(InboxEventKind::comment, c->author_id, d_.name(c->author_id), c->created_at);
-    e.body = c->body;
-    e.refId = key.str();
+    Found e = by(InboxEventKind::comment, c->author_id);
+    e.body = &c->body;
+    e.ref = key;
     e.reply = c->thread_id.has_value();
-    e.mentionsMe = mentions_me;
+    e.mentions_me = mentions_me;
     Raw& raw = find_or(page.id, [&] {
       Raw r;
       r.key = page.id;
@@ -301,11 +356,11 @@ void Feed::updates() {
     const ProjectUpdate& update = found->second;
     if (update.author_id != me && !concerned.contains(update.id)) continue;
 
-    InboxEvent e = ev(InboxEventKind::comment, c->author_id, d_.name(c->author_id), c->created_at);
-    e.body = c->body;
-    e.refId = (c->parent_id ? *c->parent_id : c->id).str();
+    Found e = by(InboxEventKind::comment, c->author_id);
+    e.body = &c->body;
+    e.ref = c->parent_id.value_or(c->id);
     e.reply = c->parent_id.has_value();
-    e.mentionsMe = has(c->mentions, me);
+    e.mentions_me = has(c->mentions, me);
     Raw& raw = find_or(update.id, [&] {
       Raw r;
       r.key = update.id;
@@ -333,17 +388,13 @@ void Feed::events() {
     const std::optional<DateTime> invited = guest->invited_at ? guest->invited_at : e.created_at;
 
     Raw r;
-    if (invited && recent(*invited)) {
-      add(r, *invited, ev(InboxEventKind::invited, e.owner_id, d_.name(e.owner_id), *invited));
-    }
+    if (invited && recent(*invited)) add(r, *invited, by(InboxEventKind::invited, e.owner_id));
     if (e.changed_at && e.changed_by && *e.changed_by != me && recent(*e.changed_at) &&
         (!invited || *invited < *e.changed_at)) {
-      add(r, *e.changed_at,
-          ev(InboxEventKind::changed, e.changed_by, d_.name(*e.changed_by), *e.changed_at));
+      add(r, *e.changed_at, by(InboxEventKind::changed, *e.changed_by));
     }
     if (e.cancelled_at && e.cancelled_by && *e.cancelled_by != me && recent(*e.cancelled_at)) {
-      add(r, *e.cancelled_at,
-          ev(InboxEventKind::cancelled, e.cancelled_by, d_.name(*e.cancelled_by), *e.cancelled_at));
+      add(r, *e.cancelled_at, by(InboxEventKind::cancelled, *e.cancelled_by));
     }
     if (r.raw_events.empty()) continue;
     r.key = e.id;
@@ -403,9 +454,8 @@ void Feed::calls() {
     r.item.channelId = text_of(c.channel_id);
     r.item.startsAt = c.started_at.seconds;
     r.item.endsAt = c.ended_at->seconds;
-    InboxEvent e =
-        ev(InboxEventKind::missedCall, c.started_by, d_.name(c.started_by), c.started_at);
-    e.body = std::move(label);
+    Found e = by(InboxEventKind::missedCall, c.started_by);
+    e.label = std::move(label);
     add(r, c.started_at, std::move(e));
     raws_.insert_or_assign(c.id, std::move(r));
   }
@@ -423,18 +473,16 @@ void Feed::requests() {
     r.item.contextId = q.target_id.str();
     r.item.contextName = q.target_name;
     r.item.request = InviteRequest{q.email, q.target_kind, q.target_id.str(), q.target_name};
-    InboxEvent e =
-        ev(InboxEventKind::askedToInvite, q.requester_id, d_.name(q.requester_id), q.created_at);
-    e.body = q.email;
-    e.toName = q.target_name;
+    Found e = by(InboxEventKind::askedToInvite, q.requester_id);
+    e.body = &q.email;
+    e.to_name = &q.target_name;
     add(r, q.created_at, std::move(e));
     raws_.insert_or_assign(q.id, std::move(r));
   }
 }
 
-// One accumulator as a feed entry, its events moved out of the pool; nothing for one without
-// events or an unfollowed item.
-std::optional<InboxDetail> assemble(Raw& raw, std::vector<InboxEvent>& pool,
+// One accumulator as a feed entry; nothing for one without events or an unfollowed item.
+std::optional<InboxDetail> assemble(Raw& raw, const std::vector<Found>& pool,
                                     const InboxState* state, const DateTime& now, const Data& data,
                                     bool with_events) {
   auto& events = raw.raw_events;
@@ -461,7 +509,7 @@ std::optional<InboxDetail> assemble(Raw& raw, std::vector<InboxEvent>& pool,
   if (snoozed) item.snoozedUntil = state->snoozed_until->seconds;
   item.place = done ? InboxBox::done : snoozed ? InboxBox::snoozed : InboxBox::inbox;
 
-  const InboxEvent& last = pool[events.back().second];
+  const InboxEvent last = made(pool[events.back().second], latest);
   item.latestAt = last.at;
   item.actorId = last.actorId;
   item.actorName = last.actorName;
@@ -473,22 +521,22 @@ std::optional<InboxDetail> assemble(Raw& raw, std::vector<InboxEvent>& pool,
       return pool[e.second].kind == InboxEventKind::comment;
     });
     if (comment != events.rend()) {
-      item.replyToName = pool[comment->second].actorName;
-      item.replyThreadId = pool[comment->second].refId;
+      const Found& c = pool[comment->second];
+      item.replyToName = *c.actor_name;
+      item.replyThreadId = text_of(c.ref);
     }
   }
 
   InboxDetail out;
-  if (!with_events) {
-    out.item = std::move(item);
-    return out;
-  }
-  const std::size_t shown = fresh > 0 ? fresh : 1;
-  const std::size_t split = events.size() - shown;
-  out.earlier.reserve(split);
-  out.events.reserve(shown);
-  for (std::size_t i = 0; i < events.size(); ++i) {
-    (i < split ? out.earlier : out.events).push_back(std::move(pool[events[i].second]));
+  if (with_events) {
+    const std::size_t shown = fresh > 0 ? fresh : 1;
+    const std::size_t split = events.size() - shown;
+    out.earlier.reserve(split);
+    out.events.reserve(shown);
+    for (std::size_t i = 0; i < events.size(); ++i) {
+      (i < split ? out.earlier : out.events)
+          .push_back(made(pool[events[i].second], events[i].first));
+    }
   }
   out.item = std::move(item);
   return out;
@@ -625,7 +673,7 @@ std::vector<InboxDetail> Data::items(const DateTime& now, bool with_events) cons
   made.reserve(feed.raws().size());
   for (auto& [key, raw] : feed.raws()) {
     const auto state = states.find(raw.key);
-    if (auto entry = assemble(raw, feed.pool(), state == states.end() ? nullptr : &state->second,
+    if (auto entry = assemble(raw, feed.found(), state == states.end() ? nullptr : &state->second,
                               now, *this, with_events)) {
       made.push_back(std::move(*entry));
     }
