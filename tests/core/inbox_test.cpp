@@ -297,7 +297,9 @@ TEST_F(FeedTest, BoxesUnreadAndNewEvents) {
     EXPECT_EQ(e->events.size(), std::max<std::size_t>(c.fresh, 1)) << c.name;
     EXPECT_EQ(e->events.size() + e->earlier.size(), 3u) << c.name;
     EXPECT_EQ(e->events.back().at, latest) << c.name;
-    if (!e->earlier.empty()) EXPECT_EQ(e->earlier.front().at, kNow - 3 * 3600) << c.name;
+    if (!e->earlier.empty()) {
+      EXPECT_EQ(e->earlier.front().at, kNow - 3 * 3600) << c.name;
+    }
   }
   d.states.clear();
   d.states.emplace(id(10), st({.unfollowed = true}));
@@ -1021,9 +1023,9 @@ TEST(InboxSeed, AdaFindsSomethingOfEveryKind) {
   test::sign_in(*client, "ada@vusk.test", "Ada Lovelace");
   ASSERT_TRUE(client->sync(seed.workspace.str()).wait());
   std::set<InboxKind> kinds;
-  for (const auto& item : client->inboxItems(seed.workspace.str(), InboxBox::inbox).value()) {
-    kinds.insert(item.kind);
-  }
+  const auto items = client->inboxItems(seed.workspace.str(), InboxBox::inbox);
+  ASSERT_TRUE(items) << items.error().text();
+  for (const auto& item : *items) kinds.insert(item.kind);
   EXPECT_EQ(kinds, (std::set<InboxKind>{InboxKind::task, InboxKind::thread, InboxKind::doc,
                                         InboxKind::event, InboxKind::call, InboxKind::update,
                                         InboxKind::request}));

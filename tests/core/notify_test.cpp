@@ -278,6 +278,36 @@ TEST_F(NotifyTest, TheWatermark) {
   EXPECT_EQ(moved(night - 20, me), 0u);
 }
 
+TEST_F(NotifyTest, RowsWithoutAStoredTimeMayStillPing) {
+  upsert("issue",
+         Issue{.id = id(10), .workspace_id = workspace, .title = "Gears", .creator_id = me});
+  prefs(false, "", {{"task_status", true, true, false}});
+  batch();
+  // A change cached before its time was kept beside it: the quick test cannot rule it out.
+  with_store([&](Store& s) {
+    const Activity a{.id = id(50),
+                     .workspace_id = workspace,
+                     .actor_id = bob,
+                     .kind = ActivityKind::moved,
+                     .issue_id = id(10),
+                     .created_at = at(kNow - 10)};
+    ASSERT_TRUE(
+        s.write(workspace.str(), EntityKind::activity, a.id.str(), json::to_value(a), false));
+    auto clear = s.db().prepare("UPDATE objects SET at = NULL WHERE entity = 'activity'").value();
+    ASSERT_TRUE(clear.run());
+  });
+  // An old change of the person's own brings the batch that looks.
+  upsert("activity", Activity{.id = id(51),
+                              .workspace_id = workspace,
+                              .actor_id = me,
+                              .kind = ActivityKind::moved,
+                              .issue_id = id(10),
+                              .created_at = at(kNow - 1000)});
+  const auto got = batch();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].messageId, fmt::format("inbox-{}-{}", sid(10), kNow - 10));
+}
+
 TEST_F(NotifyTest, PingKeysAndTitles) {
   upsert("project",
          Project{.id = id(20), .workspace_id = workspace, .name = "Engine", .key = "EN"});
