@@ -83,14 +83,14 @@ const std::string& vusk_actor() {
 // read hands it out, so a read that shows no events never copies their texts.
 struct Found {
   InboxEventKind kind = InboxEventKind::created;
-  std::optional<Uuid> actor;
+  std::optional<Uuid> actor{};
   const std::string* actor_name = nullptr;
   const std::string* body = nullptr;
-  std::string label;  // a missed call's label, the one body made here
-  std::optional<Uuid> state_id;
-  std::optional<Uuid> from_state_id;
+  std::string label{};  // a missed call's label, the one body made here
+  std::optional<Uuid> state_id{};
+  std::optional<Uuid> from_state_id{};
   const std::string* to_name = nullptr;
-  std::optional<Uuid> ref;
+  std::optional<Uuid> ref{};
   bool reply = false;
   bool mentions_me = false;
 };
