@@ -56,8 +56,13 @@ struct JoinedCall;
 struct DocsTree;  // core/docs.h
 struct DocPage;
 struct PageLive;
-struct CommentThread;  // core/comments.h
-struct PageVersion;    // core/versions.h
+struct CommentThread;                // core/comments.h
+struct PageVersion;                  // core/versions.h
+enum class InboxBox : std::uint8_t;  // core/inbox.h
+struct InboxItem;
+struct InboxCounts;
+struct InboxDetail;
+struct MeetingReminder;
 
 class VuskClient : public std::enable_shared_from_this<VuskClient> {
  public:
@@ -272,10 +277,36 @@ class VuskClient : public std::enable_shared_from_this<VuskClient> {
       std::string_view workspaceId) const;
 
   // ---------------------------------------------------------------------------------------------
-  // Inbox (inbox.cpp)
+  // Inbox (inbox.cpp) and its notifications (notify.cpp)
 
+  // Each read computes the whole feed from the cache afresh. The workspace id is the cache key as
+  // given, so an unknown one gives an empty inbox; item ids match exactly as given.
+  // The items of one box, newest first.
+  [[nodiscard]] Result<std::vector<InboxItem>> inboxItems(std::string_view workspaceId,
+                                                          InboxBox place) const;
+  [[nodiscard]] Result<InboxCounts> inboxCounts(std::string_view workspaceId) const;
+  [[nodiscard]] Result<std::optional<InboxDetail>> inboxDetail(std::string_view workspaceId,
+                                                               std::string_view itemId) const;
+  // The earliest end of a snooze still running, done items included.
+  [[nodiscard]] Result<std::optional<std::int64_t>> inboxNextWake(
+      std::string_view workspaceId) const;
+
+  // The writes change only the person's own state of each item, pending until the server has it;
+  // an empty list sends nothing.
+  Op<void> inboxMarkRead(std::string workspaceId, std::vector<std::string> itemIds) const;
+  // Keeps the seen time: only the flag makes the item unread.
+  Op<void> inboxMarkUnread(std::string workspaceId, std::string itemId) const;
   // Marks the items done (also read, and no longer snoozed) or takes them back into the inbox.
   Op<void> inboxSetDone(std::string workspaceId, std::vector<std::string> itemIds, bool done) const;
+  // Until `until` (seconds since 1970 UTC), which also takes the item out of done; none unsnoozes.
+  Op<void> inboxSnooze(std::string workspaceId, std::string itemId,
+                       std::optional<std::int64_t> until) const;
+  Op<void> inboxUnfollow(std::string workspaceId, std::string itemId) const;
+
+  // The person's meetings of the next day that want a reminder ten minutes ahead, in calendar
+  // order; none while notifications are paused or the reminders are turned off.
+  [[nodiscard]] Result<std::vector<MeetingReminder>> meetingReminders(
+      std::string_view workspaceId) const;
 
   // ---------------------------------------------------------------------------------------------
   // Chat: messages, threads, pins, reactions, read marks and the member list (chat.cpp). Reads

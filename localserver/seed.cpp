@@ -176,6 +176,7 @@ Seed seed_demo(Server& server) {
     Uuid assignee;
   };
   std::int64_t number = 1;
+  std::vector<Uuid> issues;
   for (const auto& [title, state, priority, assignee] :
        {IssueSeed{"Draw the gear train", 3, "high", s.ada},
         IssueSeed{"Order brass for the columns", 2, "medium", s.grace},
@@ -199,7 +200,7 @@ Seed seed_demo(Server& server) {
       issue["label_ids"].push_back(bug_id.str());
     }
     ++number;
-    b.put("issue", std::move(issue));
+    issues.push_back(b.put("issue", std::move(issue)));
   }
 
   json::Value page = b.blank("wiki_page", Uuid::new_v7());
@@ -261,6 +262,75 @@ Seed seed_demo(Server& server) {
                                          "Added the fixes",
                                          std::string("\x01\x02"
                                                      "fixes")}});
+  // Something recent of every kind that reaches Ada's inbox.
+  json::Value assigned = b.blank("activity", Uuid::new_v7());
+  assigned["project_id"] = s.project.str();
+  assigned["actor_id"] = s.grace.str();
+  assigned["kind"] = "assigned";
+  assigned["issue_id"] = issues[3].str();
+  assigned["issue_ref"] = "DE-4";
+  assigned["issue_title"] = "Write the operating notes";
+  assigned["assignee_id"] = s.ada.str();
+  assigned["created_at"] = b.ago(45);
+  b.put("activity", std::move(assigned));
+
+  json::Value task_comment = b.blank("issue_comment", Uuid::new_v7());
+  task_comment["issue_id"] = issues[0].str();
+  task_comment["author_id"] = s.alan.str();
+  task_comment["body"] = "The second gear needs two more teeth.";
+  task_comment["created_at"] = b.ago(40);
+  b.put("issue_comment", std::move(task_comment));
+
+  b.message(s.general, s.grace, "Grace Hopper", "Counting you in for Friday.", 35, hello);
+
+  json::Value update = b.blank("project_update", Uuid::new_v7());
+  update["project_id"] = s.project.str();
+  update["author_id"] = s.ada.str();
+  update["body"] = "The gear train is drawn; brass is on order.";
+  update["health"] = "on_track";
+  update["created_at"] = b.ago(120);
+  const Uuid update_id = b.put("project_update", std::move(update));
+  json::Value update_comment = b.blank("update_comment", Uuid::new_v7());
+  update_comment["update_id"] = update_id.str();
+  update_comment["author_id"] = s.grace.str();
+  update_comment["body"] = "Great progress.";
+  update_comment["created_at"] = b.ago(20);
+  b.put("update_comment", std::move(update_comment));
+
+  json::Value review = b.blank("event", Uuid::new_v7());
+  review["owner_id"] = s.grace.str();
+  review["calendar"] = "workspace";
+  review["title"] = "Design review";
+  review["starts_at"] = DateTime{b.now.seconds + 2 * 3600, 0}.str();
+  review["ends_at"] = DateTime{b.now.seconds + 3 * 3600, 0}.str();
+  review["guests"] = json::Value::empty_array();
+  for (Uuid guest : {s.grace, s.ada}) {
+    json::Value g;
+    g["user_id"] = guest.str();
+    g["response"] = guest == s.grace ? json::Value("yes") : json::Value();
+    g["invited_at"] = b.ago(15);
+    review["guests"].push_back(std::move(g));
+  }
+  review["created_at"] = b.ago(15);
+  b.put("event", std::move(review));
+
+  json::Value huddle = b.blank("call", Uuid::new_v7());
+  huddle["channel_id"] = s.design.str();
+  huddle["started_by"] = s.grace.str();
+  huddle["started_at"] = b.ago(12);
+  huddle["ended_at"] = b.ago(8);
+  huddle["joined_ids"] = json::Value::empty_array();
+  huddle["joined_ids"].push_back(s.grace.str());
+  b.put("call", std::move(huddle));
+
+  json::Value request = b.blank("access_request", Uuid::new_v7());
+  request["requester_id"] = s.alan.str();
+  request["email"] = "charles@vusk.test";
+  request["target_kind"] = "project";
+  request["target_id"] = s.project.str();
+  request["target_name"] = "Difference Engine";
+  request["created_at"] = b.ago(5);
+  b.put("access_request", std::move(request));
   return s;
 }
 

@@ -104,13 +104,14 @@ Result<ApplyOutcome> apply_batch(Inner& inner, const Uuid& workspace, std::int64
       VUSK_TRY_VOID(store.forget(ws));
       forgotten = true;
     } else if (me) {
+      notify::Batch batch(store, ws, *me, inner.now(), inner.zone());
       for (const Message& message : fresh) {
-        if (auto record = notify::evaluate(store, ws, *me, message)) {
+        if (auto record = notify::evaluate(batch, message)) {
           records.push_back(std::move(*record));
         }
       }
       if (std::any_of(changes.begin(), changes.end(), pings_inbox)) {
-        for (auto& record : notify::inbox_pings(store, ws, *me)) {
+        for (auto& record : notify::inbox_pings(batch)) {
           records.push_back(std::move(record));
         }
       }

@@ -151,6 +151,9 @@ constexpr const char* kSchema =
     "CREATE INDEX IF NOT EXISTS page_comments_by_page ON objects (json_extract(data, "
     "'$.page_id'))\n"
     "    WHERE entity = 'page_comment';\n"
+    // The inbox's reads by time: a workspace's recent messages, and whether anything that can
+    // make an inbox event is newer than the last one notified.
+    "CREATE INDEX IF NOT EXISTS objects_by_time ON objects (workspace_id, entity, at);\n"
     "PRAGMA user_version = 4;";
 
 constexpr std::string_view kUpsert =
@@ -225,8 +228,53 @@ Result<void> run_with_texts(sqlite::Statement& statement, std::string_view a, st
 
 }  // namespace
 
+namespace {
+
+// Microseconds of a stored time, held within the column's range at the far ends.
+std::optional<std::int64_t> micros_of(const json::Value& value) {
+  const auto* text = value.get_string();
+  if (!text) return std::nullopt;
+  const auto at = DateTime::parse(*text);
+  if (!at) return std::nullopt;
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max() / 1'000'000 - 1;
+  if (at->seconds > kMax) return std::numeric_limits<std::int64_t>::max();
+  if (at->seconds < -kMax) return std::numeric_limits<std::int64_t>::min();
+  return at->unix_micros();
+}
+
+// The latest of an event's times that can put it into someone's inbox.
+std::optional<std::int64_t> latest_event_time(const json::Value& data) {
+  std::optional<std::int64_t> latest;
+  const auto take = [&latest](const json::Value& value) {
+    const auto at = micros_of(value);
+    if (at && (!latest || *at > *latest)) latest = at;
+  };
+  take(data["created_at"]);
+  take(data["changed_at"]);
+  take(data["cancelled_at"]);
+  if (const auto* guests = data["guests"].get_array()) {
+    for (const json::Value& guest : *guests) take(guest["invited_at"]);
+  }
+  return latest;
+}
+
+}  // namespace
+
 Derived derive(EntityKind kind, const json::Value& data) {
   Derived out;
+  switch (kind) {
+    case EntityKind::activity:
+    case EntityKind::issue_comment:
+    case EntityKind::page_comment:
+    case EntityKind::update_comment:
+      out.at = micros_of(data["created_at"]);
+      return out;
+    case EntityKind::event:
+      out.at = latest_event_time(data);
+      return out;
+    default:
+      break;
+  }
   if (kind != EntityKind::message) return out;
   if (const auto* channel = data["channel_id"].get_string()) out.scope = *channel;
   if (const auto* parent = data["parent_id"].get_string()) out.thread = *parent;
@@ -497,6 +545,19 @@ Result<std::vector<WithPending<PageComment>>> Store::page_comments(std::string_v
   VUSK_TRY_VOID(statement.bind(1, workspace_id));
   VUSK_TRY_VOID(statement.bind(2, page_id));
   return read_rows<PageComment>(statement);
+}
+
+Result<bool> Store::may_be_since(std::string_view workspace_id, EntityKind kind,
+                                 std::int64_t micros) {
+  VUSK_TRY(auto statement,
+           db_.prepare("SELECT EXISTS (SELECT 1 FROM objects WHERE workspace_id = ?1 AND entity = "
+                       "?2 AND at IS NULL) OR EXISTS (SELECT 1 FROM objects WHERE workspace_id = "
+                       "?1 AND entity = ?2 AND at >= ?3)"));
+  VUSK_TRY_VOID(statement.bind(1, workspace_id));
+  VUSK_TRY_VOID(statement.bind(2, to_string(kind)));
+  VUSK_TRY_VOID(statement.bind(3, micros));
+  VUSK_TRY(bool row, statement.step());
+  return row && statement.integer(0) != 0;
 }
 
 Result<std::optional<std::string>> Store::latest_message_id(std::string_view channel_id) {

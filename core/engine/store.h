@@ -94,7 +94,9 @@ class Statement {
 
 }  // namespace sqlite
 
-// The columns broken out of a message's JSON; all absent for every other kind.
+// The columns broken out of a message's JSON. Task activity and comments carry their time too,
+// and an event the latest of its creation, change, cancellation and invitation times; every
+// other kind has none.
 struct Derived {
   std::optional<std::string> scope;   // "channel_id"
   std::optional<std::string> thread;  // "parent_id"
@@ -202,6 +204,9 @@ class Store {
   Result<std::vector<Message>> messages_since(std::string_view channel_id, std::int64_t since);
   Result<std::vector<Message>> workspace_messages_since(std::string_view workspace_id,
                                                         std::int64_t since);
+  // Whether some object of the kind in the workspace has a stored time at or after `micros`, or
+  // has none (rows stored before the time was kept count as possibly newer).
+  Result<bool> may_be_since(std::string_view workspace_id, EntityKind kind, std::int64_t micros);
   // The newest confirmed message of a channel by `at`, replies included.
   Result<std::optional<std::string>> latest_message_id(std::string_view channel_id);
 
