@@ -672,7 +672,7 @@ TEST(LocalServer, EveryObjectItWritesReadsAsItsRecord) {
     more = page->has_more;
     after = page->last_seq;
   }
-  EXPECT_EQ(kinds.size(), 22u) << "all but activity and call";
+  EXPECT_EQ(kinds.size(), 23u) << "all but call";
 
   Reply me = call(server.port(), http::verb::get, "/v1/me", {}, bearer(token));
   auto session = json::from_text<SessionResponse>(me.body);
