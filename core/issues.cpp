@@ -239,6 +239,12 @@ Records::Records(const World& world) : world_(world) {
     }
     states_.insert_or_assign(s->id, std::move(record));
   }
+  for (const auto& [id, label] : world.labels) {
+    labels_.emplace(id, LabelEntry{label_record(label), lowercased(label.name)});
+  }
+  for (const auto& [id, project] : world.projects) {
+    projects_.emplace(id, ProjectEntry{choice(project), project.key});
+  }
   for (const auto& [task, pending] : world.issues) {
     if (!task.parent_id) continue;
     Children& c = children_[*task.parent_id];
@@ -250,13 +256,12 @@ Records::Records(const World& world) : world_(world) {
 std::optional<IssueRecord> Records::record(const Issue& issue, bool pending) const {
   const auto state = states_.find(issue.state_id);
   if (state == states_.end()) return std::nullopt;
-  const auto project = world_.projects.find(issue.project_id);
-  const bool has_project = project != world_.projects.end();
+  const auto project = projects_.find(issue.project_id);
+  const bool has_project = project != projects_.end();
 
   IssueRecord r;
   r.id = issue.id.str();
-  r.identifier =
-      task_identifier(has_project ? std::string_view(project->second.key) : "", issue.number);
+  r.identifier = task_identifier(has_project ? project->second.key : "", issue.number);
   r.title = issue.title;
   r.description = issue.description;
   r.state = state->second;
@@ -280,23 +285,18 @@ std::optional<IssueRecord> Records::record(const Issue& issue, bool pending) con
                  kind == StateKindRecord::started);
   }
 
-  std::vector<std::pair<std::string, LabelRecord>> labels;
+  // Stable by the lower-cased name; ids not on the device drop out, repeats stay.
+  std::vector<const LabelEntry*> labels;
   labels.reserve(issue.label_ids.size());
   for (const Uuid& id : issue.label_ids) {
-    auto entry = labels_.find(id);
-    if (entry == labels_.end()) {
-      const auto label = world_.labels.find(id);
-      if (label == world_.labels.end()) continue;
-      entry =
-          labels_
-              .emplace(id, LabelEntry{label_record(label->second), lowercased(label->second.name)})
-              .first;
-    }
-    labels.emplace_back(entry->second.key, entry->second.record);
+    if (const auto it = labels_.find(id); it != labels_.end()) labels.push_back(&it->second);
   }
-  r.labels = by_lowercase_name(std::move(labels));
+  std::ranges::stable_sort(
+      labels, [](const LabelEntry* a, const LabelEntry* b) { return a->key < b->key; });
+  r.labels.reserve(labels.size());
+  for (const LabelEntry* l : labels) r.labels.push_back(l->record);
 
-  r.project = has_project ? choice(project->second)
+  r.project = has_project ? project->second.choice
                           : ProjectChoice{.id = issue.project_id.str(),
                                           .name = "",
                                           .color = std::string(kMissingProjectColor)};

@@ -103,11 +103,16 @@ class Records {
     LabelRecord record;
     std::string key;  // the name lower-cased
   };
+  struct ProjectEntry {
+    ProjectChoice choice;
+    std::string_view key;
+  };
 
   const World& world_;
   std::unordered_map<Uuid, WorkflowStateRecord> states_;
   std::unordered_map<Uuid, Children> children_;
-  mutable std::unordered_map<Uuid, LabelEntry> labels_;
+  std::unordered_map<Uuid, LabelEntry> labels_;
+  std::unordered_map<Uuid, ProjectEntry> projects_;
 };
 
 // Reads the world of `workspace_id` (the cache key, not parsed) under the caller's lock.

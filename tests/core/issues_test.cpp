@@ -359,6 +359,9 @@ TEST_F(IssuesTest, AllIssuesOpenFirstThenLatestUpdated) {
   now.updated_at = at("2025-03-12T12:00:00.000000002Z");
   Issue done = task(3, 50, 61);
   done.updated_at = at("2025-03-12T12:00:00.000000003Z");
+  // Today is the pinned clock's UTC day.
+  hour_ago.due_date = day("2025-03-11");
+  now.due_date = day("2025-03-12");
   Issue lost = task(4, 50, 69);  // status not on the device
   Issue finer = task(5, 51, 60);
   finer.updated_at = at("2025-03-12T12:00:00.000000001Z");
@@ -368,6 +371,8 @@ TEST_F(IssuesTest, AllIssuesOpenFirstThenLatestUpdated) {
   ASSERT_TRUE(all) << all.error().text();
   EXPECT_EQ(ids_of(*all), (std::vector<std::string>{sid(2), sid(5), sid(1), sid(3)}));
   EXPECT_EQ((*all)[3].state.progress, 1.0);
+  EXPECT_TRUE((*all)[2].overdue);
+  EXPECT_FALSE((*all)[0].overdue);
   EXPECT_TRUE(client->allIssues("no such workspace")->empty());
 }
 
@@ -461,8 +466,10 @@ TEST_F(IssuesTest, LabelsAndProjectChoicesByLowerCaseName) {
   }
   const std::vector<std::string> order{"alpha", "Beta", "gamma", "Zeta"};
   std::vector<std::string> labels, projects;
-  for (const auto& l : client->labels(ws).value()) labels.push_back(l.name);
-  for (const auto& p : client->projectChoices(ws).value()) projects.push_back(p.name);
+  const auto label_records = client->labels(ws).value();
+  const auto choices = client->projectChoices(ws).value();
+  for (const auto& l : label_records) labels.push_back(l.name);
+  for (const auto& p : choices) projects.push_back(p.name);
   EXPECT_EQ(labels, order);
   EXPECT_EQ(projects, order);
   EXPECT_EQ(client->labels(ws).value()[0], (LabelRecord{sid(82), "alpha", "#fff"}));
