@@ -10,9 +10,9 @@
 #include "core/dates.h"
 #include "core/engine/clock.h"
 #include "core/engine/frame.h"
-#include "core/engine/text.h"
 #include "core/engine/optimistic.h"
 #include "core/engine/session.h"
+#include "core/engine/text.h"
 #include "core/inbox_p.h"
 #include "core/issues_p.h"
 
@@ -313,9 +313,7 @@ std::vector<CalendarItem> build_items(
     item.pending = pending;
     const Project* p = t.project(task.project_id);
     if (p) set_project(item, *p);
-    const std::string key = p && !p->key.empty() ? p->key : "?";
-    item.identifier =
-        task.number >= 1 ? fmt::format("{}-{}", key, task.number) : fmt::format("{}-\u2026", key);
+    item.identifier = task_identifier(p ? std::string_view(p->key) : "", task.number);
     items.push_back(std::move(item));
   }
 

@@ -37,7 +37,17 @@ struct WorkspaceSettingsPatch;
 struct LabelSettingRecord;
 struct StatusSettingRecord;
 enum class StateKindRecord;  // core/issues.h
+enum class PriorityRecord;
+enum class SizeRecord;
+enum class IssueFilter;
 struct WorkflowStateRecord;
+struct LabelRecord;
+struct ProjectChoice;
+struct IssueRecord;
+struct IssueGroup;
+struct IssueDetail;
+struct IssueDraft;
+struct TaskActivity;        // core/task_comments.h
 enum class InviteRole;      // core/channels.h
 struct MembersAdminRecord;  // core/members.h
 struct AuthConfigRecord;    // core/onboarding.h
@@ -275,6 +285,68 @@ class VuskClient : public std::enable_shared_from_this<VuskClient> {
   // Every status in board order.
   [[nodiscard]] Result<std::vector<WorkflowStateRecord>> workflowStates(
       std::string_view workspaceId) const;
+  // Open tasks first, each part the latest updated first.
+  [[nodiscard]] Result<std::vector<IssueRecord>> allIssues(std::string_view workspaceId) const;
+  // One group per status the filter keeps, in board order, empty ones too; nothing for a project
+  // not on this device.
+  [[nodiscard]] Result<std::vector<IssueGroup>> projectIssues(std::string_view workspaceId,
+                                                              std::string_view projectId,
+                                                              IssueFilter filter) const;
+  // Nothing when the task or its status is not on this device.
+  [[nodiscard]] Result<std::optional<IssueDetail>> issue(std::string_view workspaceId,
+                                                         std::string_view issueId) const;
+  // By name, case ignored.
+  [[nodiscard]] Result<std::vector<LabelRecord>> labels(std::string_view workspaceId) const;
+  [[nodiscard]] Result<std::vector<ProjectChoice>> projectChoices(
+      std::string_view workspaceId) const;
+
+  // The new task's id; it opens its status column and takes the project's next number.
+  Op<std::string> createIssue(std::string workspaceId, std::string projectId,
+                              IssueDraft draft) const;
+  // The new label's id.
+  Op<std::string> createLabel(std::string workspaceId, std::string name, std::string color) const;
+  // Into the status column before `beforeId`, or at its end.
+  Op<void> moveIssue(std::string workspaceId, std::string issueId, std::string stateId,
+                     std::optional<std::string> beforeId) const;
+  // Only asks the server; the cached task goes with the catch-up that follows.
+  Op<void> deleteIssue(std::string workspaceId, std::string issueId) const;
+
+  // One property each; a value none clears it.
+  Op<void> setIssueTitle(std::string workspaceId, std::string issueId, std::string title) const;
+  Op<void> setIssueDescription(std::string workspaceId, std::string issueId,
+                               std::string description) const;
+  Op<void> setIssueState(std::string workspaceId, std::string issueId, std::string stateId) const;
+  Op<void> setIssuePriority(std::string workspaceId, std::string issueId,
+                            PriorityRecord priority) const;
+  Op<void> setIssueSize(std::string workspaceId, std::string issueId,
+                        std::optional<SizeRecord> size) const;
+  Op<void> setIssueAssignee(std::string workspaceId, std::string issueId,
+                            std::optional<std::string> userId) const;
+  Op<void> setIssueDueDate(std::string workspaceId, std::string issueId,
+                           std::optional<std::string> dueDate) const;
+  Op<void> setIssueLabels(std::string workspaceId, std::string issueId,
+                          std::vector<std::string> labelIds) const;
+  // Also drops the milestone on this device.
+  Op<void> setIssueProject(std::string workspaceId, std::string issueId,
+                           std::string projectId) const;
+  Op<void> setIssueMilestone(std::string workspaceId, std::string issueId,
+                             std::optional<std::string> milestoneId) const;
+  Op<void> setIssueParent(std::string workspaceId, std::string issueId,
+                          std::optional<std::string> parentId) const;
+
+  // ---------------------------------------------------------------------------------------------
+  // Work items: a task's activity and comments (task_comments.cpp)
+
+  // History and comment threads, oldest first; an empty feed for a task not on this device.
+  [[nodiscard]] Result<TaskActivity> taskActivity(std::string_view workspaceId,
+                                                  std::string_view issueId) const;
+  // The new comment's id; a reply to a reply joins its root's thread.
+  Op<std::string> addTaskComment(std::string workspaceId, std::string issueId,
+                                 std::optional<std::string> parentId, std::string body) const;
+  Op<void> editTaskComment(std::string workspaceId, std::string commentId, std::string body) const;
+  // Only asks the server; the cached comment goes with the catch-up that follows.
+  Op<void> deleteTaskComment(std::string workspaceId, std::string commentId) const;
+  Op<void> setTaskFollowing(std::string workspaceId, std::string issueId, bool on) const;
 
   // ---------------------------------------------------------------------------------------------
   // Inbox (inbox.cpp) and its notifications (notify.cpp)

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <span>
 #include <unordered_map>
 #include <utility>
@@ -560,6 +562,48 @@ void check_issue_links(Ctx& c, const json::Value& issue) {
   if (!issue["sort_order"].is_number()) c.bad("sort_order", "must be a number");
 }
 
+// One history entry about a task, as the task stands after the change.
+void record_activity(Ctx& c, const json::Value& issue, std::string_view kind, json::Value state,
+                     json::Value assignee) {
+  json::Value a = c.blank("activity", Uuid::new_v7());
+  std::string key;
+  if (auto project = id_of(issue["project_id"])) {
+    if (const json::Value* p = c.find("project", *project); p && (*p)["key"].is_string()) {
+      key = (*p)["key"].as_string();
+    }
+  }
+  a["project_id"] = issue["project_id"];
+  a["actor_id"] = c.user.str();
+  a["kind"] = kind;
+  a["issue_id"] = issue["id"];
+  a["issue_ref"] = fmt::format("{}-{}", key, issue["number"].get_i64().value_or(0));
+  a["issue_title"] = issue["title"];
+  a["state_id"] = std::move(state);
+  a["assignee_id"] = std::move(assignee);
+  a["created_at"] = c.now_text();
+  c.put("activity", std::move(a));
+}
+
+// The history word of a move into `state`.
+std::string_view move_word(const json::Value& state) {
+  if (state["kind"] == json::Value("completed")) return "completed";
+  if (state["kind"] == json::Value("canceled")) return "canceled";
+  return "moved";
+}
+
+// Above every task of the column, as the device places it; 0 in an empty column.
+double top_of_column(const std::vector<json::Value>& issues, const json::Value& project,
+                     const json::Value& state) {
+  std::optional<double> lowest;
+  for (const auto& i : issues) {
+    if (i["project_id"] != project || i["state_id"] != state) continue;
+    auto n = i["sort_order"].get_f64();
+    if (!n || std::isnan(*n)) continue;
+    if (!lowest || *n < *lowest) lowest = *n;
+  }
+  return lowest && std::isfinite(*lowest) ? *lowest - 1.0 : 0.0;
+}
+
 void op_create_issue(Ctx& c) {
   Uuid id = c.id("id");
   c.must_be_new("issue", id);
@@ -570,11 +614,15 @@ void op_create_issue(Ctx& c) {
   std::string project_text = project.str();
   std::string state_text = state.str();
   json::Value issue = c.blank("issue", id);
-  issue["number"] =
-      static_cast<std::int64_t>(max_of(
-          issues, "number", 0,
-          [&](const json::Value& i) { return i["project_id"] == json::Value(project_text); })) +
-      1;
+  const auto most =
+      static_cast<std::int64_t>(max_of(issues, "number", 0, [&](const json::Value& i) {
+        return i["project_id"] == json::Value(project_text);
+      }));
+  // Task numbers are 32-bit on every device.
+  if (most >= std::numeric_limits<std::int32_t>::max()) {
+    refuse(409, "create_issue: the project has no task numbers left");
+  }
+  issue["number"] = most + 1;
   issue["title"] = c.text("title");
   issue["description"] = c.text("description");
   issue["state_id"] = state_text;
@@ -587,22 +635,19 @@ void op_create_issue(Ctx& c) {
   issue["project_id"] = project_text;
   issue["milestone_id"] = c.opt_id_value("milestone_id");
   issue["parent_id"] = c.opt_id_value("parent_id");
-  issue["sort_order"] = max_of(issues, "sort_order", 0,
-                               [&](const json::Value& i) {
-                                 return i["project_id"] == json::Value(project_text) &&
-                                        i["state_id"] == json::Value(state_text);
-                               }) +
-                        1.0;
+  issue["sort_order"] = top_of_column(issues, json::Value(project_text), json::Value(state_text));
   issue["created_at"] = c.now_text();
   issue["updated_at"] = c.now_text();
   stamp_state(c, issue, c.need("workflow_state", state));
   check_issue_links(c, issue);
+  record_activity(c, issue, "created", json::Value(state_text), json::Value());
   c.put("issue", std::move(issue));
 }
 
 void op_update_issue(Ctx& c) {
   json::Value issue = c.need("issue", c.id("id"));
   json::Value before_state = issue["state_id"];
+  json::Value before_assignee = issue["assignee_id"];
   c.merge(issue, c.object_field("patch"),
           {{"title"},
            {"description"},
@@ -619,7 +664,12 @@ void op_update_issue(Ctx& c) {
           Style::left_out);
   check_issue_links(c, issue);
   if (issue["state_id"] != before_state) {
-    stamp_state(c, issue, c.need("workflow_state", *id_of(issue["state_id"])));
+    const json::Value& state = c.need("workflow_state", *id_of(issue["state_id"]));
+    stamp_state(c, issue, state);
+    record_activity(c, issue, move_word(state), issue["state_id"], json::Value());
+  }
+  if (issue["assignee_id"] != before_assignee) {
+    record_activity(c, issue, "assigned", json::Value(), issue["assignee_id"]);
   }
   issue["updated_at"] = c.now_text();
   c.put("issue", std::move(issue));

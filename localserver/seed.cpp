@@ -175,6 +175,13 @@ Seed seed_demo(Server& server) {
     const char* priority;
     Uuid assignee;
   };
+  json::Value milestone = b.blank("milestone", Uuid::new_v7());
+  milestone["project_id"] = s.project.str();
+  milestone["name"] = "First working model";
+  milestone["target_date"] = Date::from_days(b.now.seconds / 86'400 + 30).str();
+  milestone["sort_order"] = 1.0;
+  Uuid milestone_id = b.put("milestone", std::move(milestone));
+
   std::int64_t number = 1;
   std::vector<Uuid> issues;
   for (const auto& [title, state, priority, assignee] :
@@ -199,9 +206,38 @@ Seed seed_demo(Server& server) {
       issue["label_ids"] = json::Value::empty_array();
       issue["label_ids"].push_back(bug_id.str());
     }
+    if (number == 1) issue["milestone_id"] = milestone_id.str();
     ++number;
     issues.push_back(b.put("issue", std::move(issue)));
   }
+
+  json::Value sub = b.blank("issue", Uuid::new_v7());
+  sub["number"] = number;
+  sub["title"] = "Cut the teeth of the first wheel";
+  sub["state_id"] = states[1].str();
+  sub["priority"] = "medium";
+  sub["assignee_id"] = s.grace.str();
+  sub["creator_id"] = s.ada.str();
+  sub["project_id"] = s.project.str();
+  sub["parent_id"] = issues[0].str();
+  sub["sort_order"] = static_cast<double>(number);
+  sub["created_at"] = b.ago(240);
+  sub["updated_at"] = b.ago(240);
+  b.put("issue", std::move(sub));
+
+  const auto issue_comment = [&](Uuid author, std::string body, std::int64_t minutes_ago,
+                                 std::optional<Uuid> parent) {
+    json::Value c = b.blank("issue_comment", Uuid::new_v7());
+    c["issue_id"] = issues[0].str();
+    c["parent_id"] = parent ? json::Value(parent->str()) : json::Value();
+    c["author_id"] = author.str();
+    c["body"] = std::move(body);
+    c["mentions"] = json::Value::empty_array();
+    c["created_at"] = b.ago(minutes_ago);
+    return b.put("issue_comment", std::move(c));
+  };
+  Uuid question = issue_comment(s.grace, "Which module do we use for the small wheels?", 120, {});
+  issue_comment(s.ada, "The same as the columns, so the parts interchange.", 110, question);
 
   json::Value page = b.blank("wiki_page", Uuid::new_v7());
   page["title"] = "Release notes";
@@ -231,8 +267,8 @@ Seed seed_demo(Server& server) {
   const Uuid home = wiki_page("Difference Engine", "page", std::nullopt, s.project, 3, 500);
   wiki_page("Gear train notes", "page", home, std::nullopt, 1, 240);
 
-  const auto comment = [&](Uuid author, std::string body, std::string quote,
-                           std::optional<Uuid> thread, std::int64_t minutes_ago) {
+  const auto page_comment = [&](Uuid author, std::string body, std::string quote,
+                                std::optional<Uuid> thread, std::int64_t minutes_ago) {
     json::Value c = b.blank("page_comment", Uuid::new_v7());
     c["page_id"] = notes.str();
     c["thread_id"] = thread ? json::Value(thread->str()) : json::Value();
@@ -242,9 +278,9 @@ Seed seed_demo(Server& server) {
     c["created_at"] = b.ago(minutes_ago);
     return b.put("page_comment", std::move(c));
   };
-  const Uuid thread =
-      comment(s.ada, "Should this mention the new carry lever?", "Release notes", std::nullopt, 80);
-  comment(s.grace, "Yes, I'll add a line about it.", "", thread, 75);
+  const Uuid thread = page_comment(s.ada, "Should this mention the new carry lever?",
+                                   "Release notes", std::nullopt, 80);
+  page_comment(s.grace, "Yes, I'll add a line about it.", "", thread, 75);
 
   // Saved editor states are the editor's own; these stand in for two of its documents.
   server.set_page_versions(s.workspace, notes,

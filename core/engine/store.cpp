@@ -154,6 +154,9 @@ constexpr const char* kSchema =
     // The inbox's reads by time: a workspace's recent messages, and whether anything that can
     // make an inbox event is newer than the last one notified.
     "CREATE INDEX IF NOT EXISTS objects_by_time ON objects (workspace_id, entity, at);\n"
+    // Only the kinds that name a task, so no other row's text is read as JSON on writes.
+    "CREATE INDEX IF NOT EXISTS objects_by_issue ON objects (entity, json_extract(data, "
+    "'$.issue_id')) WHERE entity IN ('activity', 'issue_comment');\n"
     "PRAGMA user_version = 4;";
 
 constexpr std::string_view kUpsert =
@@ -501,6 +504,18 @@ Result<std::vector<WithPending<Message>>> Store::channel_messages(std::string_vi
   VUSK_TRY_VOID(statement.bind(1, channel_id));
   VUSK_TRY_VOID(statement.bind(2, std::int64_t{limit}));
   return read_rows<Message>(statement);
+}
+
+Result<sqlite::Statement> Store::issue_rows(std::string_view workspace_id, EntityKind kind,
+                                            std::string_view issue_id) {
+  VUSK_TRY(auto statement,
+           db_.prepare("SELECT data, pending FROM objects WHERE entity IN ('activity', "
+                       "'issue_comment') AND entity = ?1 AND json_extract(data, '$.issue_id') = "
+                       "?2 AND workspace_id = ?3"));
+  VUSK_TRY_VOID(statement.bind(1, to_string(kind)));
+  VUSK_TRY_VOID(statement.bind(2, issue_id));
+  VUSK_TRY_VOID(statement.bind(3, workspace_id));
+  return statement;
 }
 
 Result<std::vector<WithPending<Message>>> Store::replies(std::string_view thread_id) {

@@ -195,6 +195,13 @@ class Store {
     return get<T>(entity_kind_of<T>, id);
   }
 
+  // Every activity or issue_comment object of the workspace whose "issue_id" is exactly
+  // `issue_id`: one task's history entries or comments, found through their index.
+  template <class T>
+  Result<std::vector<WithPending<T>>> all_of_issue(std::string_view workspace_id,
+                                                   std::string_view issue_id,
+                                                   EntityKind kind = entity_kind_of<T>);
+
   // The `limit` newest top-level messages of a channel, oldest first.
   Result<std::vector<WithPending<Message>>> channel_messages(std::string_view channel_id,
                                                              std::uint32_t limit);
@@ -254,6 +261,8 @@ class Store {
 
   template <class T>
   static Result<std::vector<WithPending<T>>> read_rows(sqlite::Statement& statement);
+  Result<sqlite::Statement> issue_rows(std::string_view workspace_id, EntityKind kind,
+                                       std::string_view issue_id);
   static Result<std::vector<Message>> drop_flags(Result<std::vector<WithPending<Message>>> rows);
 
   sqlite::Db db_;
@@ -293,6 +302,14 @@ Result<std::vector<T>> Store::all(std::string_view workspace_id, EntityKind kind
   out.reserve(rows.size());
   for (auto& row : rows) out.push_back(std::move(row.record));
   return out;
+}
+
+template <class T>
+Result<std::vector<WithPending<T>>> Store::all_of_issue(std::string_view workspace_id,
+                                                        std::string_view issue_id,
+                                                        EntityKind kind) {
+  VUSK_TRY(sqlite::Statement statement, issue_rows(workspace_id, kind, issue_id));
+  return read_rows<T>(statement);
 }
 
 template <class T>
