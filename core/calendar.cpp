@@ -258,7 +258,7 @@ std::vector<CalendarItem> build_items(
     const std::vector<Channel>& channels, const std::vector<Project>& projects,
     const std::vector<WithPending<Issue>>& issues, const std::vector<WorkflowState>& states,
     const std::vector<Milestone>& milestones, const Uuid& me, std::int64_t from, std::int64_t to,
-    const std::vector<std::string>& people, const Zone& zone) {
+    const std::vector<std::string>& people, const Zone& zone, std::int64_t now) {
   Tables t;
   for (const Member& m : members) t.names.insert_or_assign(m.user_id, m.name);
   for (const Channel& c : channels) t.channels.insert_or_assign(c.id, &c);
@@ -274,7 +274,7 @@ std::vector<CalendarItem> build_items(
   std::vector<CalendarItem> items;
   for (const auto& [e, pending] : events) {
     if (e.cancelled_at) continue;
-    const std::vector<TimeRange> occ = occurrences(zone, e, from, to);
+    const std::vector<TimeRange> occ = occurrences(zone, e, from, to, now);
     if (occ.empty()) continue;
     const TimeRange series = shown_range(zone, e);
     const bool guest = std::any_of(e.guests.begin(), e.guests.end(),
@@ -386,9 +386,9 @@ boost::asio::awaitable<Result<void>> respond_task(std::shared_ptr<Inner> inner, 
 // ---------------------------------------------------------------------------------------------
 // Days
 
-Date local_date(const Zone& zone, std::int64_t instant) {
+Date local_date(const Zone& zone, std::int64_t instant, std::int64_t now) {
   if (auto d = zone.local_days(instant)) return *d;
-  return day(floor_div(system_now().seconds, kDay));
+  return day(floor_div(now, kDay));
 }
 
 std::int64_t local_midnight(const Zone& zone, const Date& d) { return zone.midnight(d); }
@@ -400,7 +400,8 @@ TimeRange shown_range(const Zone& zone, const Event& event) {
   return {local_midnight(zone, day(first)), local_midnight(zone, day(last + 1))};
 }
 
-Result<std::pair<DateTime, DateTime>> stored_range(const Zone& zone, const EventInput& input) {
+Result<std::pair<DateTime, DateTime>> stored_range(const Zone& zone, const EventInput& input,
+                                                   std::int64_t now) {
   if (!input.allDay) {
     if (!representable(input.startsAt) || !representable(input.endsAt)) {
       return std::unexpected(invalid("that time isn't valid"));
@@ -408,11 +409,11 @@ Result<std::pair<DateTime, DateTime>> stored_range(const Zone& zone, const Event
     return std::pair{DateTime::from_unix_seconds(input.startsAt),
                      DateTime::from_unix_seconds(input.endsAt)};
   }
-  const Date first = local_date(zone, input.startsAt);
+  const Date first = local_date(zone, input.startsAt, now);
   const std::int64_t before_end =
       input.endsAt == std::numeric_limits<std::int64_t>::min() ? input.endsAt : input.endsAt - 1;
   const std::int64_t last =
-      std::max(first.days_since_epoch(), local_date(zone, before_end).days_since_epoch());
+      std::max(first.days_since_epoch(), local_date(zone, before_end, now).days_since_epoch());
   return std::pair{DateTime::from_unix_seconds(first.days_since_epoch() * kDay),
                    DateTime::from_unix_seconds(last * kDay)};
 }
@@ -430,7 +431,7 @@ Repeat repeat(std::string_view word) {
 }
 
 std::vector<TimeRange> occurrences(const Zone& zone, const Event& event, std::int64_t from,
-                                   std::int64_t to) {
+                                   std::int64_t to, std::int64_t now) {
   const TimeRange series = shown_range(zone, event);
   std::vector<TimeRange> out;
   if (event.repeat == Repeat::none) {
@@ -443,15 +444,15 @@ std::vector<TimeRange> occurrences(const Zone& zone, const Event& event, std::in
     return out;
   }
 
-  const std::int64_t first_day = event.all_day
-                                     ? utc_day_number(event.starts_at)
-                                     : local_date(zone, event.starts_at.seconds).days_since_epoch();
+  const std::int64_t first_day =
+      event.all_day ? utc_day_number(event.starts_at)
+                    : local_date(zone, event.starts_at.seconds, now).days_since_epoch();
   const Date first = day(first_day);
-  const std::int64_t last_day = local_date(zone, to).days_since_epoch() + 1;
+  const std::int64_t last_day = local_date(zone, to, now).days_since_epoch() + 1;
 
   std::int64_t d = first_day;
   if (const int step = fixed_step(event.repeat); step > 0) {
-    const std::int64_t n = local_date(zone, from).days_since_epoch() - first_day;
+    const std::int64_t n = local_date(zone, from, now).days_since_epoch() - first_day;
     if (n >= kFastForwardFrom) d += (n - 31) / step * step;
   }
 
@@ -484,8 +485,8 @@ std::vector<TimeRange> occurrences(const Zone& zone, const Event& event, std::in
 
 Result<std::vector<CalendarItem>> items_in(CacheLock lock, std::string_view workspace_id,
                                            const Uuid& me, std::int64_t from, std::int64_t to,
-                                           const std::vector<std::string>& people,
-                                           const Zone& zone) {
+                                           const std::vector<std::string>& people, const Zone& zone,
+                                           std::int64_t now) {
   std::vector<WithPending<Event>> events;
   std::vector<Member> members;
   std::vector<Channel> channels;
@@ -504,7 +505,7 @@ Result<std::vector<CalendarItem>> items_in(CacheLock lock, std::string_view work
     VUSK_TRY(milestones, held->all<Milestone>(workspace_id));
   }
   return build_items(events, members, channels, projects, issues, states, milestones, me, from, to,
-                     people, zone);
+                     people, zone, now);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -526,11 +527,11 @@ Result<std::vector<Uuid>> parse_ids(const std::vector<std::string>& texts) {
   return out;
 }
 
-Result<EventDraft> draft(const Zone& zone, const EventInput& input) {
+Result<EventDraft> draft(const Zone& zone, const EventInput& input, std::int64_t now) {
   EventDraft d;
   d.title = std::string(trim(input.title));
   if (d.title.empty()) return std::unexpected(invalid("give the event a title"));
-  VUSK_TRY(auto range, stored_range(zone, input));
+  VUSK_TRY(auto range, stored_range(zone, input, now));
   if (range.second < range.first || (range.second == range.first && !input.allDay)) {
     return std::unexpected(invalid("an event has to end after it starts"));
   }
@@ -577,7 +578,8 @@ Result<std::vector<CalendarItem>> VuskClient::calendarItems(
     const std::vector<std::string>& people) const {
   VUSK_TRY(Uuid me, signed_in(*inner_));
   const Zone z = zone();
-  return items_in(inner_->lock_store(), workspaceId, me, from, to, people, z);
+  return items_in(inner_->lock_store(), workspaceId, me, from, to, people, z,
+                  inner_->now().seconds);
 }
 
 Op<std::string> VuskClient::createEvent(std::string workspaceId, EventInput input) const {
@@ -585,9 +587,9 @@ Op<std::string> VuskClient::createEvent(std::string workspaceId, EventInput inpu
                           input = std::move(input)](const VuskClient& self) -> Step<std::string> {
     VUSK_TRY(Uuid ws, parse_id(workspaceId));
     VUSK_TRY(Uuid me, signed_in(*self.inner()));
-    VUSK_TRY(EventDraft d, draft(self.zone(), input));
-    const Uuid id = Uuid::new_v7();
     const DateTime now = self.inner()->now();
+    VUSK_TRY(EventDraft d, draft(self.zone(), input, now.seconds));
+    const Uuid id = Uuid::new_v7();
 
     Event e;
     e.id = id;
@@ -615,12 +617,12 @@ Op<void> VuskClient::updateEvent(std::string workspaceId, std::string eventId,
       [eventId = std::move(eventId), input = std::move(input)](
           const VuskClient& self, const auto& id) -> Result<frame::Write> {
         const Uuid ws = id[0];
-        VUSK_TRY(EventDraft d, draft(self.zone(), input));
+        const DateTime now = self.inner()->now();
+        VUSK_TRY(EventDraft d, draft(self.zone(), input, now.seconds));
         VUSK_TRY(Event e, stored_event(*self.inner(), ws, eventId));
 
         std::unordered_map<Uuid, const EventGuest*> before;
         for (const EventGuest& g : e.guests) before.try_emplace(g.user_id, &g);
-        const DateTime now = self.inner()->now();
         std::vector<EventGuest> guests;
         if (const auto it = before.find(e.owner_id); it != before.end()) {
           guests.push_back({e.owner_id, it->second->response, it->second->invited_at});

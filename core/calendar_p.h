@@ -32,8 +32,9 @@ struct TimeRange {
   bool operator==(const TimeRange&) const = default;
 };
 
-// The day of the instant in the zone; today's UTC day for an instant that has no calendar day.
-Date local_date(const Zone& zone, std::int64_t instant);
+// The day of the instant in the zone; for an instant that has no calendar day, the UTC day of
+// `now` (the client's clock, seconds since 1970), which every helper below passes on.
+Date local_date(const Zone& zone, std::int64_t instant, std::int64_t now);
 // 00:00 of the day in the zone (the earlier when twice, 00:00 UTC of the date when skipped).
 std::int64_t local_midnight(const Zone& zone, const Date& day);
 // The span a stored event covers: its instants, or for an all-day event the local midnights
@@ -41,7 +42,8 @@ std::int64_t local_midnight(const Zone& zone, const Date& day);
 TimeRange shown_range(const Zone& zone, const Event& event);
 // The stored start and end of a typed event: a timed event's instants, or an all-day event's
 // first and last local days as those dates at 00:00 UTC.
-Result<std::pair<DateTime, DateTime>> stored_range(const Zone& zone, const EventInput& input);
+Result<std::pair<DateTime, DateTime>> stored_range(const Zone& zone, const EventInput& input,
+                                                   std::int64_t now);
 
 // ---------------------------------------------------------------------------------------------
 // Repeats
@@ -50,7 +52,7 @@ Result<std::pair<DateTime, DateTime>> stored_range(const Zone& zone, const Event
 Repeat repeat(std::string_view word);
 // The event's occurrences that overlap [from, to), in time order.
 std::vector<TimeRange> occurrences(const Zone& zone, const Event& event, std::int64_t from,
-                                   std::int64_t to);
+                                   std::int64_t to, std::int64_t now);
 
 // ---------------------------------------------------------------------------------------------
 // Items
@@ -59,14 +61,14 @@ std::vector<TimeRange> occurrences(const Zone& zone, const Event& event, std::in
 // for its reads only; the list is built after it is released.
 Result<std::vector<CalendarItem>> items_in(CacheLock lock, std::string_view workspace_id,
                                            const Uuid& me, std::int64_t from, std::int64_t to,
-                                           const std::vector<std::string>& people,
-                                           const Zone& zone);
+                                           const std::vector<std::string>& people, const Zone& zone,
+                                           std::int64_t now);
 
 // ---------------------------------------------------------------------------------------------
 // Event writes
 
 // Every check of a typed event, in order, and the new-event record it becomes.
-Result<EventDraft> draft(const Zone& zone, const EventInput& input);
+Result<EventDraft> draft(const Zone& zone, const EventInput& input, std::int64_t now);
 // Absent or empty: none; otherwise an id, or Invalid "not an id: {text}".
 Result<std::optional<Uuid>> opt_id(const std::optional<std::string>& value);
 // Each text as an id, in order; the first that fails gives Invalid "not an id: {text}".

@@ -11,6 +11,7 @@
 #include "core/engine/api.h"
 #include "core/engine/clock.h"
 #include "core/engine/credentials.h"
+#include "core/engine/files.h"
 #include "core/engine/frame.h"
 #include "core/engine/inner.h"
 #include "core/engine/runtime.h"
@@ -44,12 +45,7 @@ Result<std::shared_ptr<VuskClient>> VuskClient::create(std::string_view serverUr
   install_tls_once();
 
   const std::filesystem::path folder(dataDir);
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (!ec && !std::filesystem::is_directory(folder, ec) && !ec) {
-    ec = std::make_error_code(std::errc::not_a_directory);
-  }
-  if (ec) return std::unexpected(CoreError::Storage{ec.message()});
+  VUSK_TRY_VOID(open_data_folder(folder));
 
   VUSK_TRY(Store store, Store::open((folder / "vusk.sqlite").string(), options.busyTimeout));
 

@@ -15,8 +15,8 @@
 #include "core/dates.h"
 #include "core/engine/catch_up.h"
 #include "core/engine/frame.h"
-#include "core/engine/text.h"
 #include "core/engine/session.h"
+#include "core/engine/text.h"
 #include "core/onboarding_p.h"
 
 namespace vusk {
@@ -411,27 +411,59 @@ asio::awaitable<Result<std::string>> create_workspace_task(std::shared_ptr<Inner
   co_return created.id.str();
 }
 
+constexpr std::string_view kJoinPath = "/v1/join/";
+
+// A join code admits whoever holds it, so an error text that names the request's address shows
+// "…" in the code's place.
+CoreError without_code(const CoreError& error, std::string_view path) {
+  if (!path.starts_with(kJoinPath)) return error;
+  const std::string shown = std::string(kJoinPath) + "…";
+  std::string message = error.message();
+  for (std::size_t at = message.find(path); at != std::string::npos;
+       at = message.find(path, at + shown.size())) {
+    message.replace(at, path.size(), shown);
+  }
+  switch (error.kind()) {
+    case CoreError::Kind::Network:
+      return CoreError::Network{std::move(message)};
+    case CoreError::Kind::Server:
+      return CoreError::Server{error.get_if<CoreError::Server>()->status, std::move(message)};
+    case CoreError::Kind::Storage:
+      return CoreError::Storage{std::move(message)};
+    case CoreError::Kind::Invalid:
+      return CoreError::Invalid{std::move(message)};
+    case CoreError::Kind::NotSignedIn:
+      break;
+  }
+  return error;
+}
+
 asio::awaitable<Result<JoinPreviewRecord>> join_preview_task(std::shared_ptr<Inner> inner,
                                                              std::string path) {
   VUSK_CO_TRY(std::string token, inner->token());
-  VUSK_CO_AWAIT(auto answer, inner->api().get<JoinPreview>(std::move(path), std::move(token)));
-  co_return account::to_join_preview_record(answer);
+  // Made apart from the co_await: GCC 12 destroys an argument made inside one twice.
+  auto request = inner->api().get<JoinPreview>(path, std::move(token));
+  auto answer = co_await std::move(request);
+  if (!answer) co_return std::unexpected(without_code(answer.error(), path));
+  co_return account::to_join_preview_record(*answer);
 }
 
 // Every way of joining: an empty object posted to `path`, then the reply's session saved.
 asio::awaitable<Result<std::string>> join_task(std::shared_ptr<Inner> inner, std::string path) {
   const std::uint64_t generation = inner->generation();
   VUSK_CO_TRY(std::string token, detail::bearer(*inner, generation));
-  VUSK_CO_AWAIT(auto answer, inner->api().post<JoinResponse>(std::move(path), std::move(token),
-                                                             json::Value::empty_object()));
-  auto joining = joined(inner, std::move(answer), generation);
+  auto request =
+      inner->api().post<JoinResponse>(path, std::move(token), json::Value::empty_object());
+  auto answer = co_await std::move(request);
+  if (!answer) co_return std::unexpected(without_code(answer.error(), path));
+  auto joining = joined(inner, std::move(*answer), generation);
   co_return co_await std::move(joining);
 }
 
 Result<std::string> join_path(std::string_view code) {
   VUSK_TRY_VOID(account::check_join_code(code));
   VUSK_TRY(std::string segment, path_segment(code));
-  return "/v1/join/" + segment;
+  return std::string(kJoinPath) + segment;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -586,7 +618,7 @@ std::optional<SetupRecord> VuskClient::setup(std::string_view workspaceId) const
     text = std::move(*read);
   }
   if (!text) return std::nullopt;
-  auto record = json::from_text<SessionResponse>(*text);
+  auto record = session::read_saved(*text);
   if (!record) return std::nullopt;
   for (const MemberSetup& entry : record->setups) {
     if (entry.workspace_id.str() == workspaceId) return to_setup_record(entry);

@@ -30,13 +30,17 @@ struct Diagnostic {
 // Where the core's diagnostics go; nowhere when empty. Called on a worker thread.
 using DiagnosticSink = std::function<void(const Diagnostic&)>;
 
-// Connect and stall limits of the HTTP client.
+// Limits that keep a dead or crawling peer from holding a request for ever; each ends it with
+// Network.
 struct HttpLimits {
   std::chrono::milliseconds connectTimeout{15000};
-  // A request that moves fewer than `stallBytesPerSecond` bytes a second for this long (whole
-  // seconds) ends with Network.
-  std::chrono::seconds stallTime{60};
-  long stallBytesPerSecond = 1;
+  // Every request, files included, that moves fewer than `stallBytesPerSecond` bytes a second
+  // for this long (whole seconds).
+  std::chrono::seconds stallTime{30};
+  long stallBytesPerSecond = 1024;
+  // The whole of a JSON request (sync pages, mutations, session and every other call but file
+  // transfers), from the start to the last byte of the answer.
+  std::chrono::milliseconds requestTimeout{60000};
 };
 
 struct LiveOptions {

@@ -275,6 +275,8 @@ struct Server::Impl {
   asio::awaitable<void> websocket_session(std::shared_ptr<WsSession> session,
                                           http::request<http::string_body> req);
   asio::awaitable<void> write_loop(std::shared_ptr<WsSession> session);
+  asio::awaitable<void> trickle(std::shared_ptr<WsSession> session,
+                                std::chrono::milliseconds every);
   Response dispatch(Request& req);
   // Answers the upgrade itself when the socket may not open; nothing when it may.
   std::optional<Response> check_upgrade(Request& req, Uuid& workspace, Uuid& user);
@@ -307,7 +309,8 @@ struct Server::Impl {
 
   std::mutex controls_mu;
   std::deque<Control> controls;
-  std::optional<unsigned> refuse_status;  // guarded by controls_mu
+  std::optional<unsigned> refuse_status;                   // guarded by controls_mu
+  std::optional<std::chrono::milliseconds> trickle_every;  // guarded by controls_mu
 
   mutable std::mutex log_mu;
   std::condition_variable log_cv;
@@ -549,6 +552,17 @@ asio::awaitable<void> Server::Impl::websocket_session(std::shared_ptr<WsSession>
   co_await session->ws.async_accept(req, asio::redirect_error(asio::use_awaitable, ec));
   if (ec || stopping) co_return;
   register_session(session);
+  std::optional<std::chrono::milliseconds> every;
+  {
+    std::lock_guard lock(controls_mu);
+    every = trickle_every;
+  }
+  if (every) {
+    co_await trickle(session, *every);
+    session->ended = true;
+    unregister_session(session);
+    co_return;
+  }
   asio::co_spawn(ioc, write_loop(session), report_exception);
   beast::flat_buffer buffer;
   for (;;) {
@@ -559,6 +573,24 @@ asio::awaitable<void> Server::Impl::websocket_session(std::shared_ptr<WsSession>
   session->ended = true;
   session->signal.cancel();
   unregister_session(session);
+}
+
+asio::awaitable<void> Server::Impl::trickle(std::shared_ptr<WsSession> s,
+                                            std::chrono::milliseconds every) {
+  // An unmasked text frame of 65535 bytes, written past the websocket layer a byte at a time.
+  static constexpr unsigned char kHead[] = {0x81, 0x7E, 0xFF, 0xFF};
+  auto& socket = beast::get_lowest_layer(s->ws).socket();
+  boost::system::error_code ec;
+  co_await asio::async_write(socket, asio::buffer(kHead),
+                             asio::redirect_error(asio::use_awaitable, ec));
+  asio::steady_timer pause(ioc);
+  for (int sent = 0; !ec && !stopping && !s->ended && sent < 0xFFFF; ++sent) {
+    pause.expires_after(every);
+    co_await pause.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+    if (ec || stopping || s->ended) break;
+    co_await asio::async_write(socket, asio::buffer("x", 1),
+                               asio::redirect_error(asio::use_awaitable, ec));
+  }
 }
 
 asio::awaitable<void> Server::Impl::write_loop(std::shared_ptr<WsSession> s) {
@@ -1029,6 +1061,11 @@ bool Server::wait_for_sockets(Uuid workspace, std::size_t count,
 void Server::refuse_websockets(std::optional<unsigned> status) {
   std::lock_guard lock(impl_->controls_mu);
   impl_->refuse_status = status;
+}
+
+void Server::trickle_websockets(std::optional<std::chrono::milliseconds> every) {
+  std::lock_guard lock(impl_->controls_mu);
+  impl_->trickle_every = every;
 }
 
 void Server::set_online(Uuid workspace, Uuid person, bool online) {

@@ -160,6 +160,10 @@ class Server {
   bool wait_for_sockets(Uuid workspace, std::size_t count, std::chrono::milliseconds timeout);
   // Upgrades are answered with this status and an error body until called with nothing.
   void refuse_websockets(std::optional<unsigned> status = 503);
+  // While set, a websocket that opens sends the head of a long text frame and then one byte of
+  // it per `every`, and reads nothing, so the client's pings go unanswered. Called with nothing,
+  // sockets opened later behave again.
+  void trickle_websockets(std::optional<std::chrono::milliseconds> every);
   // Marks a person online without a socket (a presence frame goes out when that changes).
   void set_online(Uuid workspace, Uuid person, bool online);
 

@@ -90,9 +90,7 @@ void append_year(std::string& out, std::int64_t year) {
   }
 }
 
-bool is_blank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // A cursor over the text. Every reader reports what a strict parser would: a wrong character,
@@ -125,7 +123,6 @@ class Reader {
 
   // One to four digits, or a sign and any number of digits.
   std::expected<std::int64_t, Fail> year() {
-    skip_blanks();
     bool negative = false;
     bool signed_year = false;
     if (!at_end() && (peek() == '+' || peek() == '-')) {
@@ -309,9 +306,31 @@ DateTime DateTime::system_now() {
   return from_unix_micros(std::chrono::duration_cast<std::chrono::microseconds>(since).count());
 }
 
-std::int64_t DateTime::unix_millis() const { return seconds * 1000 + nanos / 1'000'000; }
+namespace {
 
-std::int64_t DateTime::unix_micros() const { return seconds * 1'000'000 + nanos / 1000; }
+// Instants beyond the range of an int64 count (some ±292,000 years for microseconds) give its
+// nearest end.
+std::int64_t saturated_count(std::int64_t seconds, std::uint32_t sub, std::int64_t per_second) {
+  __extension__ using Wide = __int128;
+  const Wide count = Wide{seconds} * per_second + sub;
+  if (count > std::numeric_limits<std::int64_t>::max()) {
+    return std::numeric_limits<std::int64_t>::max();
+  }
+  if (count < std::numeric_limits<std::int64_t>::min()) {
+    return std::numeric_limits<std::int64_t>::min();
+  }
+  return static_cast<std::int64_t>(count);
+}
+
+}  // namespace
+
+std::int64_t DateTime::unix_millis() const {
+  return saturated_count(seconds, nanos / 1'000'000, 1000);
+}
+
+std::int64_t DateTime::unix_micros() const {
+  return saturated_count(seconds, nanos / 1000, 1'000'000);
+}
 
 std::expected<DateTime, std::string> DateTime::parse(std::string_view text) {
   auto parsed = read_date_time(text);
@@ -359,6 +378,8 @@ void DateTime::append_to(std::string& out) const {
 
 std::expected<Date, std::string> Date::parse(std::string_view text) {
   Reader in(text);
+  // A day may stand behind blanks; a date-time starts with its year.
+  in.skip_blanks();
   const auto date = read_date(in);
   if (!date) return failure(date.error());
   in.skip_blanks();

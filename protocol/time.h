@@ -30,8 +30,9 @@ struct DateTime {
   static DateTime from_unix_micros(std::int64_t us);
   // The system clock, to the microsecond (what the server keeps).
   static DateTime system_now();
-  [[nodiscard]] std::int64_t unix_millis() const;  // floor
-  [[nodiscard]] std::int64_t unix_micros() const;  // floor
+  // Floored; an instant whose count does not fit gives the nearest end of the int64 range.
+  [[nodiscard]] std::int64_t unix_millis() const;
+  [[nodiscard]] std::int64_t unix_micros() const;
 
   // Any RFC 3339 offset, converted to UTC, plus the lenient forms the server and older
   // caches use. Errors are the date parser's texts ("premature end of input", ...).

@@ -110,8 +110,8 @@ std::expected<Uuid, std::string> Uuid::parse(std::string_view text) {
       std::size_t end = body.find('-', start);
       if (end == std::string_view::npos) end = body.size();
       if (end - start != kGroupLengths[group]) {
-        return failure(fmt::format("invalid group length in group {}: expected {}, found {}",
-                                   group + 1, kGroupLengths[group], end - start));
+        return failure(fmt::format("invalid group length in group {}: expected {}, found {}", group,
+                                   kGroupLengths[group], end - start));
       }
       start = end + 1;
     }

@@ -60,7 +60,11 @@ namespace {
 
 struct UrlParts {
   std::string scheme;
-  std::string host;
+  std::string host;  // lower case
+  std::string port;  // the scheme's own when the address names none
+
+  // The same origin: scheme, host and port.
+  bool operator==(const UrlParts&) const = default;
 };
 
 // Nothing when curl cannot read the address; a scheme-less address counts as https, as it is
@@ -73,12 +77,18 @@ std::optional<UrlParts> url_parts(const std::string& url) {
                    CURLU_DEFAULT_SCHEME | CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
     char* scheme = nullptr;
     char* host = nullptr;
+    char* port = nullptr;
     if (curl_url_get(handle, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
         curl_url_get(handle, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
-      parts = UrlParts{ascii_lowercased(scheme), host};
+      // A scheme curl does not know has no default port: the address's own or none.
+      if (curl_url_get(handle, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) != CURLUE_OK) {
+        port = nullptr;
+      }
+      parts = UrlParts{ascii_lowercased(scheme), ascii_lowercased(host), port ? port : ""};
     }
     curl_free(scheme);
     curl_free(host);
+    curl_free(port);
   }
   curl_url_cleanup(handle);
   return parts;
@@ -316,8 +326,9 @@ struct Transfer : std::enable_shared_from_this<Transfer> {
   std::unique_ptr<Upload> upload;
   std::weak_ptr<HttpEngine> engine;
   Completion complete;
-  long hop = -1;          // the redirect count of the last request sent
-  bool finished = false;  // on the engine's strand only
+  std::optional<UrlParts> origin;  // of the server address; redirects stay within it
+  long hop = -1;                   // the redirect count of the last request sent
+  bool finished = false;           // on the engine's strand only
 };
 
 // Engines of one io_context, so that its shutdown can drop their sockets, timers and strands
@@ -703,8 +714,9 @@ size_t on_read(char* buffer, size_t size, size_t count, void* user) {
   return CURL_READFUNC_PAUSE;
 }
 
-// Before every request curl sends. Plain text only to this computer, redirects included; and
-// no second try of the same hop, which curl makes by itself when a reused connection died
+// Before every request curl sends. Plain text only to this computer; a redirect only within the
+// origin of the server address, so that no other host's answer is ever read as the server's;
+// and no second try of the same hop, which curl makes by itself when a reused connection died
 // before an answer came (the server may have acted on the first).
 int on_prereq(void* user, char*, char*, int, int) {
   auto* transfer = static_cast<Transfer*>(user);
@@ -718,6 +730,7 @@ int on_prereq(void* user, char*, char*, int, int) {
   }
   auto parts = url_parts(url);
   if (!parts || plain_text_refused(*parts)) return CURL_PREREQFUNC_ABORT;
+  if (hop > 0 && parts != transfer->origin) return CURL_PREREQFUNC_ABORT;
   return CURL_PREREQFUNC_OK;
 }
 
@@ -824,6 +837,7 @@ asio::awaitable<Result<HttpAnswer>> Api::send(Request request) const {
   CURL* easy = curl_easy_init();
   if (!easy) co_return std::unexpected(CoreError::Network{"the HTTP client could not start"});
   transfer->easy = easy;
+  transfer->origin = url_parts(base_);
   const bool https = base_.starts_with("https://");
   set(easy, CURLOPT_URL, request.url.c_str());
   set(easy, CURLOPT_NOSIGNAL, 1L);
@@ -838,6 +852,9 @@ asio::awaitable<Result<HttpAnswer>> Api::send(Request request) const {
   set(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
   set(easy, CURLOPT_LOW_SPEED_LIMIT, options.stallBytesPerSecond);
   set(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options.stallTime.count()));
+  if (!request.file) {
+    set(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(options.requestTimeout.count()));
+  }
   set(easy, CURLOPT_TCP_KEEPALIVE, 1L);
   set(easy, CURLOPT_TCP_KEEPIDLE, 30L);
   set(easy, CURLOPT_TCP_KEEPINTVL, 15L);
@@ -896,7 +913,7 @@ asio::awaitable<Result<HttpAnswer>> Api::send_json(std::string path,
 asio::awaitable<Result<std::string>> Api::get_bytes(std::string path, std::string token) const {
   auto url = generic_url(path);
   if (!url) co_return std::unexpected(std::move(url).error());
-  Request request{.url = std::move(*url), .token = std::move(token)};
+  Request request{.url = std::move(*url), .token = std::move(token), .file = true};
   auto answer = co_await send(std::move(request));
   if (!answer) co_return std::unexpected(std::move(answer).error());
   if (answer->status >= 200 && answer->status <= 299) co_return std::move(answer->body);
@@ -967,7 +984,8 @@ asio::awaitable<Result<Attachment>> Api::upload(std::string token, Uuid workspac
                   .url = upload_url(base_, workspace, name, page),
                   .token = std::move(token),
                   .content_type = std::move(mime),
-                  .body_file = std::move(path)};
+                  .body_file = std::move(path),
+                  .file = true};
   auto answer = co_await send(std::move(request));
   if (!answer) co_return std::unexpected(std::move(answer).error());
   co_return read<Attachment>(*answer);
@@ -981,7 +999,8 @@ asio::awaitable<Result<Attachment>> Api::upload_bytes(std::string token, Uuid wo
                   .url = upload_url(base_, workspace, name, page),
                   .token = std::move(token),
                   .content_type = std::move(mime),
-                  .body = std::move(bytes)};
+                  .body = std::move(bytes),
+                  .file = true};
   auto answer = co_await send(std::move(request));
   if (!answer) co_return std::unexpected(std::move(answer).error());
   co_return read<Attachment>(*answer);
@@ -993,7 +1012,8 @@ asio::awaitable<Result<ImageResponse>> Api::upload_image(std::string token, std:
                   .url = base_ + "/v1/images",
                   .token = std::move(token),
                   .content_type = std::move(mime),
-                  .body = std::move(bytes)};
+                  .body = std::move(bytes),
+                  .file = true};
   auto answer = co_await send(std::move(request));
   if (!answer) co_return std::unexpected(std::move(answer).error());
   co_return read<ImageResponse>(*answer);
@@ -1001,7 +1021,8 @@ asio::awaitable<Result<ImageResponse>> Api::upload_image(std::string token, std:
 
 asio::awaitable<Result<std::string>> Api::image(std::string token, Uuid image) const {
   Request request{.url = fmt::format("{}/v1/images/{}", base_, image.str()),
-                  .token = std::move(token)};
+                  .token = std::move(token),
+                  .file = true};
   auto answer = co_await send(std::move(request));
   if (!answer) co_return std::unexpected(std::move(answer).error());
   if (answer->status >= 200 && answer->status <= 299) co_return std::move(answer->body);
@@ -1010,7 +1031,8 @@ asio::awaitable<Result<std::string>> Api::image(std::string token, Uuid image) c
 
 asio::awaitable<Result<std::string>> Api::file_bytes(std::string token, Uuid file) const {
   Request request{.url = fmt::format("{}/v1/files/{}", base_, file.str()),
-                  .token = std::move(token)};
+                  .token = std::move(token),
+                  .file = true};
   auto answer = co_await send(std::move(request));
   if (!answer) co_return std::unexpected(std::move(answer).error());
   if (answer->status >= 200 && answer->status <= 299) co_return std::move(answer->body);

@@ -35,9 +35,7 @@ struct HttpAnswer {
   std::string url;  // the request's address (never holds a token)
 };
 
-// Limits that keep a dead peer from holding a request for ever. A request that keeps moving
-// data, however slowly, is never cut.
-// The limits, and where uploads read their file (the network executor when empty).
+// The limits (HttpLimits), and where uploads read their file (the network executor when empty).
 struct HttpOptions : HttpLimits {
   std::optional<boost::asio::any_io_executor> fileExecutor;
 };
@@ -101,7 +99,8 @@ class Api {
   template <class R, class B>
   boost::asio::awaitable<Result<R>> post(std::string path, std::optional<std::string> token,
                                          B body) const;
-  // The raw body; 401 -> NotSignedIn, other non-2xx -> Server with the status line.
+  // The raw body, as a file transfer (no deadline); 401 -> NotSignedIn, other non-2xx -> Server
+  // with the status line.
   boost::asio::awaitable<Result<std::string>> get_bytes(std::string path, std::string token) const;
 
   // Dedicated calls.
@@ -140,6 +139,9 @@ class Api {
     std::optional<std::string> content_type{};
     std::string body{};
     std::optional<std::string> body_file{};  // streamed from disk in place of `body`
+    // A file's bytes, up or down: bounded by the stall limit alone, not by the deadline of the
+    // JSON requests.
+    bool file = false;
   };
   // Network for a failure before or while the answer arrived, Storage when the body file
   // cannot be read, Invalid when the address is refused.

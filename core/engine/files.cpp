@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <boost/asio/post.hpp>
@@ -154,8 +155,51 @@ std::string final_component(std::string_view name) {
 std::string stored_name(std::string_view name) {
   auto part = last_component(name, "/\\");
   if (!part || !valid_utf8(*part) || part->find('\0') != std::string_view::npos) return "file";
-  part->remove_prefix(std::min(part->find_first_not_of('.'), part->size()));
-  return part->empty() ? "file" : std::string(*part);
+  return std::string(*part);
+}
+
+Result<void> private_folder(const fs::path& folder) {
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    return std::unexpected(io(std::error_code(errno, std::generic_category())));
+  }
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0) {
+    return std::unexpected(io(std::error_code(errno, std::generic_category())));
+  }
+  if (!S_ISDIR(info.st_mode))
+    return std::unexpected(io(std::make_error_code(std::errc::not_a_directory)));
+  // The umask may have taken bits the folder needs, and an older one may be open to others.
+  if ((info.st_mode & 07777) != 0700 && ::chmod(folder.c_str(), 0700) != 0) {
+    return std::unexpected(io(std::error_code(errno, std::generic_category())));
+  }
+  return {};
+}
+
+Result<void> open_data_folder(const fs::path& folder) {
+  std::error_code ec;
+  if (folder.has_parent_path()) fs::create_directories(folder.parent_path(), ec);
+  if (ec) return std::unexpected(io(ec));
+  VUSK_TRY_VOID(private_folder(folder));
+  // What earlier versions left open to others in the core's own folders: folders 0700, files
+  // 0600. Links are not followed.
+  constexpr auto kFile = fs::perms::owner_read | fs::perms::owner_write;
+  for (const char* own : {"files", "images"}) {
+    const fs::path root = folder / own;
+    if (!fs::is_directory(fs::symlink_status(root, ec)) || !private_folder(root)) continue;
+    for (auto it = fs::recursive_directory_iterator(root, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+      const fs::file_status status = it->symlink_status(ec);
+      if (ec) break;
+      if (fs::is_directory(status) && status.permissions() != fs::perms::owner_all) {
+        fs::permissions(it->path(), fs::perms::owner_all, ec);
+      } else if (fs::is_regular_file(status) && status.permissions() != kFile) {
+        fs::permissions(it->path(), kFile, ec);
+      }
+      // What cannot be tightened stays as it is; the folder above already keeps others out.
+      if (ec) break;
+    }
+  }
+  return {};
 }
 
 std::optional<fs::path> cache_path(std::string_view data_dir, const Uuid& file,
@@ -176,7 +220,7 @@ void discard_downloads(Inner& inner) {
   for (const char* folder : {"files", "images"}) {
     const fs::path from = root / folder;
     if (!fs::exists(fs::symlink_status(from, ec))) continue;
-    fs::create_directories(trash, ec);
+    (void)private_folder(trash);
     fs::rename(from, trash / fmt::format("{}-{}", folder, Uuid::new_v7().str()), ec);
     // Not moved (no trash, or it is being emptied right now): delete it here and now.
     if (ec) fs::remove_all(from, ec);
@@ -195,8 +239,13 @@ void discard_downloads(Inner& inner) {
 namespace {
 
 Result<void> write_all(const fs::path& path, std::string_view bytes) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return std::unexpected(io(std::error_code(errno, std::generic_category())));
+  if (::fchmod(fd, 0600) != 0) {
+    auto error = io(std::error_code(errno, std::generic_category()));
+    ::close(fd);
+    return std::unexpected(std::move(error));
+  }
   while (!bytes.empty()) {
     ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
@@ -209,6 +258,12 @@ Result<void> write_all(const fs::path& path, std::string_view bytes) {
   }
   if (::close(fd) != 0) return std::unexpected(io(std::error_code(errno, std::generic_category())));
   return {};
+}
+
+// "files" and "files/{id}" above a cache path.
+Result<void> file_folder(const fs::path& target) {
+  VUSK_TRY_VOID(private_folder(target.parent_path().parent_path()));
+  return private_folder(target.parent_path());
 }
 
 fs::path part_path(const fs::path& folder) {
@@ -233,9 +288,7 @@ Result<void> publish(Inner& inner, const fs::path& part, const fs::path& target,
 
 Result<void> store_download(std::shared_ptr<Inner> inner, const fs::path& target,
                             const std::string& bytes, std::uint64_t generation) {
-  std::error_code ec;
-  fs::create_directories(target.parent_path(), ec);
-  if (ec) return std::unexpected(io(ec));
+  VUSK_TRY_VOID(file_folder(target));
   const fs::path part = part_path(target.parent_path());
   VUSK_TRY_VOID(write_all(part, bytes));
   return publish(*inner, part, target, generation);
@@ -244,10 +297,15 @@ Result<void> store_download(std::shared_ptr<Inner> inner, const fs::path& target
 void keep_upload_copy(std::shared_ptr<Inner> inner, const fs::path& source, const fs::path& target,
                       std::uint64_t generation) {
   std::error_code ec;
-  fs::create_directories(target.parent_path(), ec);
-  if (ec) return;
+  if (!file_folder(target)) return;
   const fs::path part = part_path(target.parent_path());
   if (!fs::copy_file(source, part, ec) || ec) return;
+  // The copy took the source's permissions.
+  fs::permissions(part, fs::perms::owner_read | fs::perms::owner_write, ec);
+  if (ec) {
+    fs::remove(part, ec);
+    return;
+  }
   (void)publish(*inner, part, target, generation);
 }
 

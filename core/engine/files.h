@@ -36,10 +36,16 @@ CoreError io(const std::error_code& error);
 // ".", a last step "..") or it is not UTF-8. The name an upload sends.
 std::string final_component(std::string_view name);
 
-// What a name from elsewhere is stored under: one component ("\" separates too) without
-// leading dots, so it can neither climb out of its folder nor pass for a hidden or temporary
-// file; "file" when nothing is left.
+// What a name from elsewhere is stored under: its final component ("\" separates too), so it
+// cannot climb out of its folder; "file" when there is none or it is not UTF-8 or holds NUL.
 std::string stored_name(std::string_view name);
+
+// The data folder and what the core keeps in it belong to this user alone: folders 0700 and
+// files 0600 whatever the umask. Makes `folder` (its parents as usual) and tightens what an
+// earlier version left in it and in its "files" and "images"; symbolic links are not followed.
+Result<void> open_data_folder(const std::filesystem::path& folder);
+// A folder 0700, made or tightened.
+Result<void> private_folder(const std::filesystem::path& folder);
 
 // data folder / "files" / {id} / stored_name(name); nothing should the result not lie in that
 // folder.

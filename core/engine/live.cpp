@@ -18,6 +18,7 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 #include <cctype>
+#include <functional>
 #include <unordered_set>
 #include <variant>
 
@@ -63,8 +64,93 @@ class Socket {
   // The next message into `buffer`.
   virtual asio::awaitable<error_code> read(beast::flat_buffer& buffer) = 0;
   [[nodiscard]] virtual bool got_text() const = 0;
-  // While on, a silent peer is pinged after half of `idle` and dropped after all of it.
+  // While on, a silent peer is pinged after half of `idle` and dropped after all of it, and
+  // every ping must be answered within `idle` of watched time, whatever else arrives.
   virtual void watch_peer(bool on) = 0;
+  // Whether the connection was dropped for a ping left unanswered.
+  [[nodiscard]] virtual bool peer_gone() const = 0;
+};
+
+// The pings of one connection and the wait for their pongs. Time counts only while the peer is
+// watched: a pong left unread during a long catch-up is no silence. Runs on the connection's
+// strand; outlives the socket only as a stopped husk.
+class Pinger : public std::enable_shared_from_this<Pinger> {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  Pinger(asio::any_io_executor executor, std::chrono::milliseconds idle)
+      : timer_(std::move(executor)), idle_(idle) {}
+
+  // `ping` sends one ping and calls back when it has gone; `drop` ends the connection.
+  void start(std::function<void(std::function<void()>)> ping, std::function<void()> drop) {
+    ping_ = std::move(ping);
+    drop_ = std::move(drop);
+    arm();
+  }
+  void stop() {
+    ping_ = nullptr;
+    drop_ = nullptr;
+    timer_.cancel();
+  }
+  void watch(bool on) {
+    if (on == watching_) return;
+    if (!on) watched_ += Clock::now() - since_;
+    since_ = Clock::now();
+    watching_ = on;
+  }
+  void pong() {
+    awaiting_ = false;
+    last_answer_ = watched();
+  }
+  [[nodiscard]] bool gone() const { return gone_; }
+
+ private:
+  [[nodiscard]] Clock::duration watched() const {
+    return watched_ + (watching_ ? Clock::now() - since_ : Clock::duration{});
+  }
+
+  void arm() {
+    timer_.expires_after(
+        std::max<std::chrono::milliseconds>(idle_ / 4, std::chrono::milliseconds(1)));
+    timer_.async_wait([weak = weak_from_this()](error_code ec) {
+      auto self = weak.lock();
+      if (ec || !self || !self->drop_) return;
+      self->tick();
+    });
+  }
+
+  void tick() {
+    const Clock::duration now = watched();
+    if (awaiting_ && now - ping_at_ >= idle_) {
+      gone_ = true;
+      auto drop = std::move(drop_);
+      stop();
+      drop();
+      return;
+    }
+    if (!awaiting_ && !sending_ && now - last_answer_ >= idle_ / 2) {
+      awaiting_ = true;
+      sending_ = true;
+      ping_at_ = now;
+      ping_([weak = weak_from_this()] {
+        if (auto self = weak.lock()) self->sending_ = false;
+      });
+    }
+    arm();
+  }
+
+  asio::steady_timer timer_;
+  const std::chrono::milliseconds idle_;
+  std::function<void(std::function<void()>)> ping_;
+  std::function<void()> drop_;
+  bool watching_ = false;
+  Clock::time_point since_{};
+  Clock::duration watched_{};
+  Clock::duration last_answer_{};
+  Clock::duration ping_at_{};
+  bool awaiting_ = false;
+  bool sending_ = false;
+  bool gone_ = false;
 };
 
 template <class Next>
@@ -72,7 +158,12 @@ class SocketOver final : public Socket {
  public:
   template <class... Args>
   SocketOver(std::chrono::milliseconds idle, Args&&... args)
-      : ws_(std::forward<Args>(args)...), idle_(idle) {}
+      : ws_(std::forward<Args>(args)...),
+        idle_(idle),
+        pinger_(std::make_shared<Pinger>(ws_.get_executor(), idle)) {}
+  SocketOver(const SocketOver&) = delete;
+  SocketOver& operator=(const SocketOver&) = delete;
+  ~SocketOver() override { pinger_->stop(); }
 
   websocket::stream<Next>& ws() { return ws_; }
 
@@ -85,6 +176,18 @@ class SocketOver final : public Socket {
         [](websocket::request_type& request) { request.erase(beast::http::field::user_agent); }));
     error_code ec;
     co_await ws_.async_handshake(address.authority, address.target, redirect(ec));
+    if (ec) co_return ec;
+    ws_.control_callback([pinger = pinger_.get()](websocket::frame_type kind, auto) {
+      if (kind == websocket::frame_type::pong) pinger->pong();
+    });
+    pinger_->start(
+        [this](std::function<void()> sent) {
+          ws_.async_ping({}, [sent = std::move(sent)](error_code) { sent(); });
+        },
+        [this] {
+          error_code ignored;
+          beast::get_lowest_layer(ws_).socket().close(ignored);
+        });
     co_return ec;
   }
 
@@ -103,11 +206,15 @@ class SocketOver final : public Socket {
         on ? std::chrono::steady_clock::duration(idle_) : websocket::stream_base::none();
     timeout.keep_alive_pings = on;
     ws_.set_option(timeout);
+    pinger_->watch(on);
   }
+
+  [[nodiscard]] bool peer_gone() const override { return pinger_->gone(); }
 
  private:
   websocket::stream<Next> ws_;
   std::chrono::milliseconds idle_;
+  std::shared_ptr<Pinger> pinger_;
 };
 
 using PlainSocket = SocketOver<beast::tcp_stream>;
@@ -233,6 +340,9 @@ asio::awaitable<Result<void>> Task::serve(Socket& socket) {
     socket.watch_peer(true);
     error_code ec = co_await socket.read(buffer);
     co_await detail::stop_if_cancelled();
+    if (socket.peer_gone()) {
+      co_return std::unexpected(CoreError::Network{"the server did not answer a ping in time"});
+    }
     if (ec == websocket::error::closed) co_return Result<void>{};
     if (ec) co_return std::unexpected(network(ec));
     socket.watch_peer(false);

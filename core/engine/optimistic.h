@@ -38,8 +38,10 @@ struct PendingWrite {
   struct Entry {
     EntityKind kind = EntityKind::workspace;
     std::string id;
-    std::optional<std::string> previous;  // the cached JSON text as it was; none: not cached
-    std::string written;                  // the pending copy's JSON text
+    // The confirmed copy under the row as the write began; none: not cached. A row that other
+    // writes had made pending gives the copy under theirs, never their unconfirmed one.
+    std::optional<std::string> previous;
+    std::string written;  // the pending copy's JSON text
   };
   std::vector<Entry> entries;
   std::uint64_t generation = 0;
@@ -54,8 +56,10 @@ Result<PendingWrite> optimistic_local(Inner& inner, const Uuid& workspace,
 // Sends the mutations in one request; on success catches up (its outcome is ignored), on
 // failure rolls back and returns the failure.
 //
-// The rollback puts a previous copy back only while the row still holds this write's own pending
-// copy: a newer server copy, another write's copy or a deletion that arrived meanwhile stays.
+// The rollback puts the copy under the row back only while the row still holds this write's own
+// pending copy: a newer server copy, another write's copy or a deletion that arrived meanwhile
+// stays. That copy is the last one the server confirmed (an overlapping write on the row that
+// succeeded counts), so refused writes never leave an unconfirmed copy marked as confirmed.
 // Under a later session it writes nothing at all.
 boost::asio::awaitable<Result<void>> optimistic_send(std::shared_ptr<Inner> inner, Uuid workspace,
                                                      std::vector<Mutation> mutations,

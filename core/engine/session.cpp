@@ -23,6 +23,41 @@ Result<std::optional<std::string>> token(Inner& inner) {
 
 namespace {
 
+// The session reply as the cache keeps it: every key but the token, which lives in the
+// credential store. A record written with a "token" key by an earlier version still reads.
+struct StoredSession {
+  User user{};
+  std::vector<Workspace> workspaces{};
+  Profile profile{};
+  std::vector<MemberSetup> setups{};
+};
+
+}  // namespace
+}  // namespace session
+
+template <>
+struct json::Describe<session::StoredSession> {
+  using R = session::StoredSession;
+  static constexpr std::string_view name = "SessionResponse";
+  static constexpr auto fields =
+      FieldList{Field{"user", &R::user}, Field{"workspaces", &R::workspaces},
+                Field{"profile", &R::profile, Missing::Default},
+                Field{"setups", &R::setups, Missing::Default}};
+};
+
+namespace session {
+
+std::optional<SessionResponse> read_saved(std::string_view text) {
+  auto stored = json::from_text<StoredSession>(text);
+  if (!stored) return std::nullopt;
+  return SessionResponse{.user = std::move(stored->user),
+                         .workspaces = std::move(stored->workspaces),
+                         .profile = std::move(stored->profile),
+                         .setups = std::move(stored->setups)};
+}
+
+namespace {
+
 Result<std::optional<SessionResponse>> read_record(Inner& inner) {
   std::optional<std::string> text;
   {
@@ -30,9 +65,7 @@ Result<std::optional<SessionResponse>> read_record(Inner& inner) {
     VUSK_TRY(text, store->get_kv(kRecordKey));
   }
   if (!text) return std::optional<SessionResponse>{};
-  auto record = json::from_text<SessionResponse>(*text);
-  if (!record) return std::optional<SessionResponse>{};
-  return std::optional<SessionResponse>(std::move(*record));
+  return read_saved(*text);
 }
 
 }  // namespace
@@ -57,8 +90,7 @@ std::optional<SessionInfo> saved_session(Inner& inner) {
 
 Result<void> save_session(Inner& inner, const SessionResponse& session,
                           std::optional<std::uint64_t> generation) {
-  SessionResponse record = session;
-  record.token.clear();
+  const StoredSession record{session.user, session.workspaces, session.profile, session.setups};
   const std::string text = json::to_text(record);
 
   std::optional<CacheLock> store =

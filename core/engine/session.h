@@ -1,7 +1,7 @@
 #pragma once
 // The session: who is signed in on this device. The server's session reply is kept as JSON text
-// in kv under "session.json" (with an empty token) and the bearer token in the credential
-// store. Nothing of it is held in memory: every reader goes back to those two.
+// in kv under "session.json" (without its token) and the bearer token in the credential store.
+// Nothing of it is held in memory: every reader goes back to those two.
 //
 // Starting a session and signing out empty the cache (a new session generation, so work begun
 // under the earlier session writes nothing more) and remove the previous person's downloaded
@@ -39,6 +39,9 @@ Result<std::optional<Uuid>> user_id(Inner& inner);
 // The signed-in person: NotSignedIn without a saved session that reads, Storage when the cache
 // fails. Takes the cache lock itself.
 Result<Uuid> signed_in(Inner& inner);
+
+// The text of a "session.json" row as a reply with an empty token; nothing when it does not read.
+std::optional<SessionResponse> read_saved(std::string_view text);
 
 // The saved record as the app sees it; nothing when there is none or it does not read.
 std::optional<SessionInfo> saved_session(Inner& inner);

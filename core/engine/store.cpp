@@ -1,6 +1,9 @@
 #include "core/engine/store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <limits>
 
@@ -287,7 +290,31 @@ Derived derive(EntityKind kind, const json::Value& data) {
   return out;
 }
 
+namespace {
+
+// The cache holds the person's messages: the file is the user's alone whatever the umask, and
+// one left readable by an earlier version is tightened. SQLite gives the "-wal" and "-shm" files
+// it creates the database file's permissions; those already there are tightened here.
+void make_private(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd >= 0) {
+    (void)::fchmod(fd, 0600);
+    ::close(fd);
+  }
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const std::string companion = path + suffix;
+    const int other = ::open(companion.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (other < 0) continue;
+    (void)::fchmod(other, 0600);
+    ::close(other);
+  }
+}
+
+}  // namespace
+
 Result<Store> Store::open(const std::string& path, std::chrono::milliseconds busy_timeout) {
+  // A failure here is left to SQLite to report.
+  if (path != ":memory:" && !path.starts_with("file:")) make_private(path);
   sqlite3* handle = nullptr;
   int rc = sqlite3_open_v2(
       path.c_str(), &handle,
@@ -413,14 +440,14 @@ Result<void> Store::put_pending(std::string_view workspace_id, EntityKind kind, 
 }
 
 Result<void> Store::restore(std::string_view workspace_id, EntityKind kind, std::string_view id,
-                            std::optional<std::string_view> old) {
+                            std::optional<std::string_view> old, bool pending) {
   if (!old) {
     VUSK_TRY(Reused statement, reuse(Sql::delete_object));
     return run_with_texts(*statement, to_string(kind), id);
   }
   auto value = json::parse(*old);
   if (!value) return std::unexpected(CoreError::Storage{std::move(value.error().message)});
-  return write(workspace_id, kind, id, *value, false);
+  return write(workspace_id, kind, id, *value, pending);
 }
 
 Result<ApplyOutcome> Store::apply(std::string_view workspace_id, std::int64_t first_seq,
@@ -486,11 +513,13 @@ Result<void> Store::forget(std::string_view workspace_id) {
 }
 
 Result<void> Store::wipe() {
-  // Whatever happens to the deletes, work begun under the old session must not write any more.
-  bump_generation();
+  // Until the deletes have committed the old session is still the one in the cache, and its
+  // live connection and writes in flight go on as theirs.
   VUSK_TRY(auto transaction, Transaction::begin(db_));
   VUSK_TRY_VOID(db_.exec("DELETE FROM kv; DELETE FROM sync_state; DELETE FROM objects;"));
-  return transaction.commit();
+  VUSK_TRY_VOID(transaction.commit());
+  bump_generation();
+  return {};
 }
 
 Result<std::vector<WithPending<Message>>> Store::channel_messages(std::string_view channel_id,

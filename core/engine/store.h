@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -164,22 +165,38 @@ class Store {
                      const json::Value& data, bool pending);
   Result<void> put_pending(std::string_view workspace_id, EntityKind kind, std::string_view id,
                            const json::Value& value);
-  // Undoes a pending write: the old text back, not pending, or the row deleted.
+  // Undoes a pending write: the old text back (not pending unless told), or the row deleted.
   Result<void> restore(std::string_view workspace_id, EntityKind kind, std::string_view id,
-                       std::optional<std::string_view> old);
+                       std::optional<std::string_view> old, bool pending = false);
   // Applies a batch in one transaction, all or nothing, skipping changes at or below the
   // stored number.
   Result<ApplyOutcome> apply(std::string_view workspace_id, std::int64_t first_seq,
                              std::int64_t last_seq, std::span<const Change> changes);
   // Drops one workspace's objects and sequence mark, in one transaction.
   Result<void> forget(std::string_view workspace_id);
-  // Empties kv, sync_state and objects in one transaction, and starts a new generation.
+  // Empties kv, sync_state and objects in one transaction and, once that has committed, starts a
+  // new generation; a failed wipe leaves the session's work as it was.
   Result<void> wipe();
 
   // --- Session generation. Bumped (under the cache lock) whenever the session changes; work
   // started under an earlier generation must not write. wipe() bumps it too.
   [[nodiscard]] std::uint64_t generation() const { return generation_; }
-  void bump_generation() { ++generation_; }
+  void bump_generation() {
+    ++generation_;
+    bases_.clear();
+  }
+
+  // --- What lies under the rows that writes of this generation made pending, kept in memory
+  // only: the copy a refused write goes back to, so that overlapping writes never put one
+  // another's unconfirmed copy back as if confirmed.
+  struct Base {
+    std::optional<std::string> text;  // none: no row
+    // The row was already pending when the first of these writes began (its answer never came),
+    // so its confirmed copy is unknown and a rollback to it keeps the mark.
+    bool pending = false;
+    std::vector<std::string> waiting;  // copies of the writes still waiting, oldest first
+  };
+  std::map<std::pair<EntityKind, std::string>, Base>& bases() { return bases_; }
 
   // --- Typed reads. Rows that no longer parse fail the whole read with Storage.
   template <class T>
@@ -269,6 +286,7 @@ class Store {
   // Declared after the connection, so they are finalized before it closes.
   std::array<std::optional<sqlite::Statement>, static_cast<std::size_t>(Sql::count_)> reused_;
   std::uint64_t generation_ = 0;
+  std::map<std::pair<EntityKind, std::string>, Base> bases_;
 };
 
 // --- Template definitions

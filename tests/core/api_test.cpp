@@ -292,7 +292,7 @@ TEST_F(ApiTest, APlainTextServerElsewhereGetsNoRequest) {
   EXPECT_TRUE(elsewhere.requests().empty());
 }
 
-TEST_F(ApiTest, RedirectsKeepTheTokenAtHome) {
+TEST_F(ApiTest, RedirectsStayWithinTheServersOrigin) {
   local::Server other;
   server.route("GET", "/v1/away", local::Auth::none,
                [&](const local::Request&) { return redirect(other.url() + "/v1/landing"); });
@@ -310,11 +310,17 @@ TEST_F(ApiTest, RedirectsKeepTheTokenAtHome) {
   ASSERT_EQ(home.size(), 1u);
   EXPECT_EQ(home[0].header("authorization"), "Bearer tok");
 
-  // Another port is another server.
-  ASSERT_TRUE(run(api.get<json::Value>("/v1/away", std::string("tok"))));
-  auto away = other.requests("GET", "/v1/landing");
-  ASSERT_EQ(away.size(), 1u);
-  EXPECT_EQ(away[0].header("authorization"), std::nullopt);
+  // Another port is another server: nothing is asked of it.
+  auto away = run(api.get<json::Value>("/v1/away", std::string("tok")));
+  ASSERT_FALSE(away);
+  EXPECT_EQ(away.error(), CoreError(CoreError::Network{"error sending request for url (" +
+                                                       server.url() + "/v1/away)"}));
+  EXPECT_TRUE(other.requests().empty());
+  server.route("GET", "/v1/host", local::Auth::none, [&](const local::Request&) {
+    return redirect("http://localhost:" + std::to_string(server.port()) + "/v1/landing");
+  });
+  EXPECT_FALSE(run(api.get<json::Value>("/v1/host", std::string("tok"))));
+  EXPECT_EQ(server.requests("GET", "/v1/landing").size(), 1u);
 
   auto ftp = run(api.get<json::Value>("/v1/ftp", std::string("tok")));
   ASSERT_FALSE(ftp);
@@ -424,14 +430,52 @@ TEST_F(ApiTest, AStalledRequestEndsWithinTheLimit) {
   server.release_hung();
 }
 
-TEST_F(ApiTest, ASlowButSteadyAnswerIsNotCut) {
+// The default rate over a window of 3 s: an answer trickling at 4 bytes a second is a stall.
+TEST_F(ApiTest, AnAnswerBelowTheStallRateIsCut) {
+  HttpOptions options = quick_limits();
+  options.stallTime = 3s;
+  Api slow(server.url(), runtime->executor(), options);
+  server.drip_next("GET", "/v1/drip", R"({"slowly":"and slower still, byte by byte"})", 250ms);
+  const auto start = std::chrono::steady_clock::now();
+  auto answer = run(slow.get<json::Value>("/v1/drip", std::nullopt));
+  ASSERT_FALSE(answer);
+  EXPECT_EQ(answer.error(), CoreError(CoreError::Network{"error reading response body for url (" +
+                                                         server.url() + "/v1/drip)"}));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 7s);
+}
+
+TEST_F(ApiTest, ASteadyAnswerAboveTheStallRateIsNotCut) {
+  HttpOptions options = quick_limits();
+  options.stallBytesPerSecond = 4;
+  Api steady(server.url(), runtime->executor(), options);
   const std::string body = R"({"slowly":"but surely"})";
   server.drip_next("GET", "/v1/drip", body, 120ms);
   const auto start = std::chrono::steady_clock::now();
-  auto answer = run(api.get<json::Value>("/v1/drip", std::nullopt));
+  auto answer = run(steady.get<json::Value>("/v1/drip", std::nullopt));
   ASSERT_TRUE(answer) << answer.error().text();
   EXPECT_EQ(json::dump(*answer), body);
-  EXPECT_GT(std::chrono::steady_clock::now() - start, 2s);  // twice the stall limit
+  EXPECT_GT(std::chrono::steady_clock::now() - start, 2s);  // twice the stall window
+}
+
+// JSON requests end at their deadline however steadily they move; a file takes as long as it
+// keeps moving.
+TEST_F(ApiTest, JsonRequestsHaveADeadlineFileTransfersDoNot) {
+  HttpOptions options = quick_limits();
+  options.stallBytesPerSecond = 1;
+  options.requestTimeout = 1s;
+  Api limited(server.url(), runtime->executor(), options);
+  const std::string body = R"({"one":"byte","every":"tenth of a second"})";
+
+  server.drip_next("GET", "/v1/drip", body, 100ms);
+  const auto start = std::chrono::steady_clock::now();
+  auto answer = run(limited.get<json::Value>("/v1/drip", std::nullopt));
+  ASSERT_FALSE(answer);
+  EXPECT_TRUE(answer.error().is<CoreError::Network>());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms);
+
+  const Uuid file = id(7);
+  server.drip_next("GET", "/v1/files/" + file.str(), body, 100ms, "application/octet-stream");
+  EXPECT_EQ(run(limited.file_bytes(token, file)), body);
 }
 
 asio::awaitable<void> me_until_cancelled(const Api* api, std::string token,

@@ -20,6 +20,8 @@ using test::TempDir;
 
 constexpr std::int64_t kHour = 3600;
 constexpr std::int64_t kDay = 86'400;
+// The client's clock in the helpers' tests: 2025-06-15T12:00:00Z.
+constexpr std::int64_t kNow = 1'749'988'800;
 
 // 00:00 UTC of a date plus a time.
 std::int64_t utc(std::int32_t y, unsigned m, unsigned d, int h = 0, int min = 0) {
@@ -134,14 +136,12 @@ TEST(Zone, DeviceZoneFollowsTz) {
 // ---------------------------------------------------------------------------------------------
 // Days of events
 
+// Today by the client's clock, never the system's.
 TEST(Days, InstantsWithoutACalendarDayGiveTodaysUtcDay) {
-  const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                       std::chrono::system_clock::now().time_since_epoch())
-                       .count();
-  const Date today = Date::from_days(now / kDay);
-  EXPECT_EQ(local_date(berlin(), std::numeric_limits<std::int64_t>::max()), today);
-  EXPECT_EQ(local_date(berlin(), kFirstInstant - 1), today);
-  EXPECT_EQ(local_date(berlin(), utc(2025, 3, 12, 23, 30)), ymd(2025, 3, 13));
+  const Date today = ymd(2025, 6, 15);
+  EXPECT_EQ(local_date(berlin(), std::numeric_limits<std::int64_t>::max(), kNow), today);
+  EXPECT_EQ(local_date(berlin(), kFirstInstant - 1, kNow), today);
+  EXPECT_EQ(local_date(berlin(), utc(2025, 3, 12, 23, 30), kNow), ymd(2025, 3, 13));
 }
 
 TEST(Days, AllDayEventsCoverLocalMidnightToMidnight) {
@@ -162,21 +162,21 @@ TEST(Days, AllDayInputIsStoredAsItsLocalDatesAtMidnightUtc) {
     input.allDay = true;
     input.startsAt = zone->midnight(ymd(2025, 3, 3));
     input.endsAt = zone->midnight(ymd(2025, 3, 5));
-    auto range = stored_range(*zone, input);
+    auto range = stored_range(*zone, input, kNow);
     ASSERT_TRUE(range);
     EXPECT_EQ(range->first, at(utc(2025, 3, 3)));
     EXPECT_EQ(range->second, at(utc(2025, 3, 4)));
     // Any instant of the first day gives that day; a same-instant end gives a one-day event.
     input.startsAt += 20 * kHour;
     input.endsAt = input.startsAt;
-    range = stored_range(*zone, input);
+    range = stored_range(*zone, input, kNow);
     EXPECT_EQ(range->first, at(utc(2025, 3, 3)));
     EXPECT_EQ(range->second, at(utc(2025, 3, 3)));
   }
   EventInput timed_input;
   timed_input.title = "x";
   timed_input.startsAt = kLastInstant + 1;
-  EXPECT_EQ(stored_range(berlin(), timed_input).error(),
+  EXPECT_EQ(stored_range(berlin(), timed_input, kNow).error(),
             CoreError(CoreError::Invalid{"that time isn't valid"}));
 }
 
@@ -196,7 +196,7 @@ TEST(Repeats, OnlyExactWordsRepeat) {
 
 TEST(Repeats, MonthlyOnThe31stSkipsShortMonths) {
   const Event e = timed(10, utc(2025, 1, 31, 9), utc(2025, 1, 31, 10), Repeat::monthly);
-  const auto occ = occurrences(Zone::utc(), e, utc(2025, 1, 1), utc(2026, 2, 1));
+  const auto occ = occurrences(Zone::utc(), e, utc(2025, 1, 1), utc(2026, 2, 1), kNow);
   EXPECT_EQ(starts(occ), (std::vector<std::int64_t>{utc(2025, 1, 31, 9), utc(2025, 3, 31, 9),
                                                     utc(2025, 5, 31, 9), utc(2025, 7, 31, 9),
                                                     utc(2025, 8, 31, 9), utc(2025, 10, 31, 9),
@@ -204,7 +204,7 @@ TEST(Repeats, MonthlyOnThe31stSkipsShortMonths) {
   // On the 29th, February only in leap years.
   const Event leap = timed(11, utc(2027, 1, 29, 9), utc(2027, 1, 29, 10), Repeat::monthly);
   const auto feb = [&](int year) {
-    return occurrences(Zone::utc(), leap, utc(year, 2, 1), utc(year, 3, 1)).size();
+    return occurrences(Zone::utc(), leap, utc(year, 2, 1), utc(year, 3, 1), kNow).size();
   };
   EXPECT_EQ(feb(2027), 0u);
   EXPECT_EQ(feb(2028), 1u);
@@ -212,7 +212,7 @@ TEST(Repeats, MonthlyOnThe31stSkipsShortMonths) {
 
 TEST(Repeats, WeekdaysStartingOnASaturday) {
   const Event e = timed(10, utc(2025, 3, 15, 9), utc(2025, 3, 15, 10), Repeat::weekdays);
-  const auto occ = occurrences(Zone::utc(), e, utc(2025, 3, 15), utc(2025, 3, 25));
+  const auto occ = occurrences(Zone::utc(), e, utc(2025, 3, 15), utc(2025, 3, 25), kNow);
   EXPECT_EQ(starts(occ),
             (std::vector<std::int64_t>{
                 utc(2025, 3, 15, 9), utc(2025, 3, 17, 9), utc(2025, 3, 18, 9), utc(2025, 3, 19, 9),
@@ -224,38 +224,39 @@ TEST(Repeats, FastForwardFindsARangeFarFromTheStart) {
   const std::int64_t from = utc(2025, 6, 10);
   const Event daily =
       timed(10, from - 100 * kDay + 9 * kHour, from - 100 * kDay + 10 * kHour, Repeat::daily);
-  EXPECT_EQ(starts(occurrences(berlin(), daily, from, from + kDay)),
+  EXPECT_EQ(starts(occurrences(berlin(), daily, from, from + kDay, kNow)),
             std::vector<std::int64_t>{from + 8 * kHour});  // 10:00 in winter and in summer
 
   // Series begun decades earlier, far more than 5000 steps back.
   const Event weekly = timed(11, utc(1990, 1, 3, 10), utc(1990, 1, 3, 11), Repeat::weekly);
-  EXPECT_EQ(starts(occurrences(Zone::utc(), weekly, utc(2025, 3, 10), utc(2025, 3, 17))),
+  EXPECT_EQ(starts(occurrences(Zone::utc(), weekly, utc(2025, 3, 10), utc(2025, 3, 17), kNow)),
             std::vector<std::int64_t>{utc(2025, 3, 12, 10)});
   const Event biweekly = timed(12, utc(1990, 1, 3, 10), utc(1990, 1, 3, 11), Repeat::biweekly);
-  EXPECT_EQ(occurrences(Zone::utc(), biweekly, utc(2025, 3, 1), utc(2025, 4, 1)).size(), 2u);
+  EXPECT_EQ(occurrences(Zone::utc(), biweekly, utc(2025, 3, 1), utc(2025, 4, 1), kNow).size(), 2u);
   // A long event that began before the range and runs into it is found too.
   const Event long_daily = timed(13, utc(2000, 1, 1, 12), utc(2000, 1, 3, 12), Repeat::daily);
-  EXPECT_EQ(occurrences(Zone::utc(), long_daily, utc(2025, 1, 1), utc(2025, 1, 1, 1)).size(), 2u);
+  EXPECT_EQ(occurrences(Zone::utc(), long_daily, utc(2025, 1, 1), utc(2025, 1, 1, 1), kNow).size(),
+            2u);
 
   // Series that cannot fast-forward show nothing past their 5000th step.
   const Event weekdays = timed(14, utc(1990, 1, 1, 9), utc(1990, 1, 1, 10), Repeat::weekdays);
-  EXPECT_TRUE(occurrences(Zone::utc(), weekdays, utc(2025, 3, 10), utc(2025, 3, 17)).empty());
+  EXPECT_TRUE(occurrences(Zone::utc(), weekdays, utc(2025, 3, 10), utc(2025, 3, 17), kNow).empty());
   const Event monthly = timed(15, utc(1500, 1, 1, 9), utc(1500, 1, 1, 10), Repeat::monthly);
-  EXPECT_TRUE(occurrences(Zone::utc(), monthly, utc(2025, 1, 1), utc(2025, 2, 1)).empty());
+  EXPECT_TRUE(occurrences(Zone::utc(), monthly, utc(2025, 1, 1), utc(2025, 2, 1), kNow).empty());
 }
 
 TEST(Repeats, WallClockTimeKeptAcrossClockChanges) {
   // Wednesdays 10:00 in Berlin: 09:00 UTC before the change, 08:00 after.
   const Event berlin_weekly =
       timed(10, 1'742'374'800, 1'742'374'800 + kHour, Repeat::weekly);  // 2025-03-19 10:00
-  const auto occ = occurrences(berlin(), berlin_weekly, utc(2025, 3, 17), utc(2025, 4, 3));
+  const auto occ = occurrences(berlin(), berlin_weekly, utc(2025, 3, 17), utc(2025, 4, 3), kNow);
   EXPECT_EQ(starts(occ), (std::vector<std::int64_t>{1'742'374'800, 1'742'979'600, 1'743'580'800}));
   EXPECT_EQ(occ[2].end - occ[2].start, kHour);
   // And in New York, spring and autumn.
   const Event ny_weekly = timed(11, 1'741'186'800, 1'741'186'800 + kHour, Repeat::weekly);
-  EXPECT_EQ(starts(occurrences(new_york(), ny_weekly, utc(2025, 3, 4), utc(2025, 3, 13))),
+  EXPECT_EQ(starts(occurrences(new_york(), ny_weekly, utc(2025, 3, 4), utc(2025, 3, 13), kNow)),
             (std::vector<std::int64_t>{1'741'186'800, 1'741'788'000}));
-  EXPECT_EQ(starts(occurrences(new_york(), ny_weekly, utc(2025, 10, 28), utc(2025, 11, 6))),
+  EXPECT_EQ(starts(occurrences(new_york(), ny_weekly, utc(2025, 10, 28), utc(2025, 11, 6), kNow)),
             (std::vector<std::int64_t>{1'761'746'400, 1'762'354'800}));
 }
 
@@ -263,28 +264,28 @@ TEST(Repeats, SkippedAndRepeatedWallTimes) {
   // Daily at 02:30 Berlin: none on the night clocks jump from 02:00 to 03:00; on the night they
   // fall back, once, at the first 02:30.
   const Event e = timed(10, 1'743'211'800, 1'743'211'800 + 1800, Repeat::daily);  // 03-29 02:30
-  EXPECT_EQ(starts(occurrences(berlin(), e, utc(2025, 3, 28), utc(2025, 4, 1))),
+  EXPECT_EQ(starts(occurrences(berlin(), e, utc(2025, 3, 28), utc(2025, 4, 1), kNow)),
             (std::vector<std::int64_t>{1'743'211'800, 1'743'381'000}));
-  EXPECT_EQ(starts(occurrences(berlin(), e, utc(2025, 10, 25, 22), utc(2025, 10, 26, 22))),
+  EXPECT_EQ(starts(occurrences(berlin(), e, utc(2025, 10, 25, 22), utc(2025, 10, 26, 22), kNow)),
             std::vector<std::int64_t>{1'761'438'600});
 }
 
 TEST(Repeats, EndsRangesAndAllDayBlocks) {
   Event daily = timed(10, utc(2025, 3, 1, 9), utc(2025, 3, 1, 10), Repeat::daily);
   daily.repeat_until = ymd(2025, 3, 10);
-  auto occ = occurrences(Zone::utc(), daily, utc(2025, 3, 9), utc(2025, 3, 13));
+  auto occ = occurrences(Zone::utc(), daily, utc(2025, 3, 9), utc(2025, 3, 13), kNow);
   EXPECT_EQ(starts(occ), (std::vector<std::int64_t>{utc(2025, 3, 9, 9), utc(2025, 3, 10, 9)}));
   // Nothing when the series ended, or all its days are, before the range.
-  EXPECT_TRUE(occurrences(Zone::utc(), daily, utc(2025, 3, 11), utc(2025, 3, 20)).empty());
+  EXPECT_TRUE(occurrences(Zone::utc(), daily, utc(2025, 3, 11), utc(2025, 3, 20), kNow).empty());
   // An occurrence ending exactly at `from` is out; one running across it is in.
-  occ = occurrences(Zone::utc(), daily, utc(2025, 3, 5, 10), utc(2025, 3, 5, 23));
+  occ = occurrences(Zone::utc(), daily, utc(2025, 3, 5, 10), utc(2025, 3, 5, 23), kNow);
   EXPECT_TRUE(occ.empty());
-  occ = occurrences(Zone::utc(), daily, utc(2025, 3, 5, 9, 30), utc(2025, 3, 5, 23));
+  occ = occurrences(Zone::utc(), daily, utc(2025, 3, 5, 9, 30), utc(2025, 3, 5, 23), kNow);
   EXPECT_EQ(starts(occ), std::vector<std::int64_t>{utc(2025, 3, 5, 9)});
 
   // Three-day blocks, weekly, from local midnight to the local midnight after the third day.
   const Event block = all_day(11, ymd(2025, 3, 24), ymd(2025, 3, 26), Repeat::weekly);
-  occ = occurrences(berlin(), block, utc(2025, 3, 20), utc(2025, 4, 5));
+  occ = occurrences(berlin(), block, utc(2025, 3, 20), utc(2025, 4, 5), kNow);
   ASSERT_EQ(occ.size(), 2u);
   EXPECT_EQ(occ[0],
             (TimeRange{berlin().midnight(ymd(2025, 3, 24)), berlin().midnight(ymd(2025, 3, 27))}));
@@ -325,7 +326,7 @@ class ItemsTest : public testing::Test {
                                   const std::vector<std::string>& people = {},
                                   const Zone& zone = berlin(), std::string workspace = {}) {
     auto got = items_in(client->inner()->lock_store(), workspace.empty() ? ws.str() : workspace, me,
-                        from, to, people, zone);
+                        from, to, people, zone, kNow);
     EXPECT_TRUE(got) << got.error().text();
     return got ? *got : std::vector<CalendarItem>{};
   }
@@ -706,7 +707,7 @@ TEST(Draft, ChecksInOrderWithTheirTexts) {
   for (const auto& c : cases) {
     EventInput input = valid_input();
     c.change(input);
-    auto d = draft(Zone::utc(), input);
+    auto d = draft(Zone::utc(), input, kNow);
     ASSERT_FALSE(d) << c.what;
     EXPECT_EQ(d.error(), c.error) << c.what;
   }
@@ -721,7 +722,7 @@ TEST(Draft, TheRecordItBuilds) {
   input.channelId = "";
   input.repeat = "none";
   input.repeatUntil = "not a day";
-  auto d = draft(Zone::utc(), input);
+  auto d = draft(Zone::utc(), input, kNow);
   ASSERT_TRUE(d) << d.error().text();
   EXPECT_EQ(d->title, "Review");
   EXPECT_EQ(d->notes, "bring slides");
@@ -735,7 +736,7 @@ TEST(Draft, TheRecordItBuilds) {
   input.repeat = "fortnightly";
   input.repeatUntil = "2025-06-30";
   input.projectId = sid(41);
-  d = draft(Zone::utc(), input);
+  d = draft(Zone::utc(), input, kNow);
   ASSERT_TRUE(d);
   EXPECT_EQ(d->calendar, EventCalendar::workspace);
   EXPECT_EQ(d->repeat, Repeat::none);
@@ -745,7 +746,7 @@ TEST(Draft, TheRecordItBuilds) {
   // An all-day event may start and end on one day.
   input.allDay = true;
   input.endsAt = input.startsAt;
-  EXPECT_TRUE(draft(Zone::utc(), input));
+  EXPECT_TRUE(draft(Zone::utc(), input, kNow));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -827,6 +828,43 @@ TEST_F(EventWriteTest, CreateSendsTheWholeDraftAndListsTheCreatorFirst) {
   const Event e = cached_event(event_id);
   EXPECT_EQ(e.owner_id, me);
   EXPECT_EQ(pending(EntityKind::event, e.id), false);
+}
+
+// Every "now" of an event write is the client's: the stamps, and the day an all-day event lands
+// on when its instants have no calendar day.
+TEST_F(EventWriteTest, TimesComeFromTheClientsClock) {
+  ClientOptions options = client_options();
+  options.clock = [] { return DateTime::from_unix_seconds(kNow); };
+  options.zone = Zone::utc();
+  client = make_client(options, "pinned");
+  client->setListener(listener);
+  sign_in();
+  ASSERT_TRUE(client->sync(workspace.str()).wait());
+
+  EventInput i = input();
+  i.allDay = true;
+  i.startsAt = std::numeric_limits<std::int64_t>::max();
+  i.endsAt = std::numeric_limits<std::int64_t>::max();
+  const std::string made = create(i);
+  const Event e = cached_event(made);
+  EXPECT_EQ(e.starts_at, DateTime::parse("2025-06-15T00:00:00Z").value());
+  EXPECT_EQ(e.ends_at, e.starts_at);
+
+  Event local;
+  server.hang_next("POST", std::string(kMutations));
+  auto done = test::started(client->createEvent(workspace.str(), input()));
+  ASSERT_TRUE(test::wait_for_hung(server));
+  const auto rows =
+      with_store([&](Store& s) { return s.all_with_pending<Event>(workspace.str()).value(); });
+  for (const auto& row : rows) {
+    if (row.pending) local = row.record;
+  }
+  EXPECT_EQ(local.created_at, DateTime::from_unix_seconds(kNow));
+  ASSERT_EQ(local.guests.size(), 2u);
+  EXPECT_EQ(local.guests[0].invited_at, DateTime::from_unix_seconds(kNow));
+  EXPECT_EQ(local.guests[1].invited_at, DateTime::from_unix_seconds(kNow));
+  server.release_hung();
+  EXPECT_TRUE(done.get());
 }
 
 TEST_F(EventWriteTest, LocalCopyOfANewEvent) {

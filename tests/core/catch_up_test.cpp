@@ -137,6 +137,46 @@ TEST_F(CatchUpTest, FailedPageKeepsThePagesBefore) {
   EXPECT_EQ(listener->size(), 2u);
 }
 
+// A sync page redirected to another server is neither read nor applied, and that server's
+// refusal is no refusal of this session.
+TEST_F(CatchUpTest, ARedirectToAnotherServerAppliesNothing) {
+  add_labels(1);
+  ASSERT_TRUE(client->sync(workspace.str()).wait());
+  const std::int64_t before = stored_seq();
+
+  local::Server foreign;
+  SyncResponse page;
+  page.workspace_id = workspace;
+  page.changes.push_back(Change{90, EntityKind::label, id(300), ChangeOp::upsert,
+                                label_json(id(300), workspace, "x")});
+  page.last_seq = 90;
+  const std::string foreign_page = json::to_text(page);
+  struct Case {
+    const char* name;
+    local::Response answer;
+  };
+  const Case cases[] = {
+      {"a page", local::Response{200, "application/json", foreign_page, {}}},
+      {"a refusal", local::Response::error(401, "sign in required")},
+  };
+  server.route("GET", std::string(kSyncPath), local::Auth::token, [&](const local::Request& req) {
+    return local::Response{302, "text/plain", "", {{"Location", foreign.url() + req.target}}};
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    foreign.route("GET", std::string(kSyncPath), local::Auth::none,
+                  [&](const local::Request&) { return c.answer; });
+    auto seq = client->sync(workspace.str()).wait();
+    ASSERT_FALSE(seq);
+    EXPECT_TRUE(seq.error().is<CoreError::Network>()) << seq.error().text();
+    EXPECT_TRUE(foreign.requests().empty());
+    EXPECT_EQ(stored_seq(), before);
+    EXPECT_FALSE(cached(EntityKind::label, id(300)));
+    EXPECT_TRUE(client->savedSession());
+    EXPECT_TRUE(client->inner()->token());
+  }
+}
+
 TEST_F(CatchUpTest, TurningGuestDownloadsTheWorkspaceAgainButLosingTheMemberDoesNot) {
   add_labels(3);
   ASSERT_TRUE(client->sync(workspace.str()).wait());

@@ -1,6 +1,7 @@
 #include "core/engine/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <fstream>
@@ -72,11 +73,14 @@ TEST(FilesNamesTest, OneComponentPerName) {
       {"/", "file", "file"},
       {".", "file", "file"},
       {"a/..", "file", "file"},
-      {".bashrc", ".bashrc", "bashrc"},
-      {"...", "...", "file"},
-      {"..hidden.part", "..hidden.part", "hidden.part"},
+      // A leading dot is part of the name.
+      {".bashrc", ".bashrc", ".bashrc"},
+      {"dir/.env", ".env", ".env"},
+      {"...", "...", "..."},
+      {"..hidden.part", "..hidden.part", "..hidden.part"},
       {"C:\\Users\\ada\\plan.txt", "C:\\Users\\ada\\plan.txt", "plan.txt"},
       {"..\\..\\x", "..\\..\\x", "x"},
+      {"a\\..", "a\\..", "file"},
       {"bad\xFF.txt", "file", "file"},
       {std::string("nul\0.txt", 8), std::string("nul\0.txt", 8), "file"},
   };
@@ -198,6 +202,84 @@ TEST_F(FilesTest, AFailedDownloadLeavesNothingBehind) {
   EXPECT_EQ(client->filePath(file.str(), "a.pdf").wait(),
             std::unexpected(CoreError(CoreError::NotSignedIn{})));
   EXPECT_FALSE(fs::exists(dir.path() / "files" / file.str()));
+}
+
+// The cache holds the person's messages and files: nobody else on the computer may read it,
+// whatever the umask, and what an earlier version left open is closed when the folder opens.
+TEST(FilesPrivacyTest, TheDataFolderIsTheUsersAlone) {
+  const mode_t umask_before = ::umask(0);
+  struct Restore {
+    mode_t mask;
+    ~Restore() { ::umask(mask); }
+  } restore{umask_before};
+
+  local::Server server;
+  TempDir dir;
+  const fs::path data = dir.path() / "data";
+  const Uuid old_file = id(40);
+  fs::create_directories(data / "files" / old_file.str());
+  fs::create_directories(data / "images");
+  std::ofstream(data / "files" / old_file.str() / "old.pdf") << "old";
+  std::ofstream(data / "images" / id(41).str()) << "png";
+  std::ofstream(data / "vusk.sqlite");  // an empty file is an empty database
+  std::ofstream(data / "notes.txt") << "not the core's";
+  fs::permissions(data / "notes.txt", fs::perms::owner_read | fs::perms::owner_write |
+                                          fs::perms::group_read | fs::perms::others_read);
+  const fs::path outside = dir.path() / "outside.txt";
+  std::ofstream(outside) << "linked";
+  fs::permissions(outside, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                               fs::perms::others_read);
+  fs::create_symlink(outside, data / "files" / "link");
+
+  const auto mode = [](const fs::path& path) {
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+  };
+  // Every folder and file below `folder` (links aside), as the core must leave them.
+  const auto private_tree = [&](const fs::path& folder) {
+    EXPECT_EQ(mode(folder), 0700u) << folder;
+    std::size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+      if (entry.is_symlink()) continue;
+      EXPECT_EQ(mode(entry.path()), entry.is_directory() ? 0700u : 0600u) << entry.path();
+      files += entry.is_regular_file() ? 1 : 0;
+    }
+    return files;
+  };
+
+  VuskClient::Options options;
+  options.credentials = std::make_shared<MemoryCredentialStore>();
+  auto client = test::make_client(server.url(), data.string(), std::move(options));
+  EXPECT_EQ(mode(data), 0700u);
+  for (const char* name : {"vusk.sqlite", "vusk.sqlite-wal", "vusk.sqlite-shm"}) {
+    EXPECT_EQ(mode(data / name), 0600u) << name;
+  }
+  EXPECT_EQ(private_tree(data / "files"), 1u);
+  EXPECT_EQ(private_tree(data / "images"), 1u);
+  // Nothing outside the core's own files is touched, not even through a link.
+  EXPECT_EQ(mode(data / "notes.txt"), 0644u);
+  EXPECT_EQ(mode(outside), 0644u);
+
+  // What a session writes: its downloads and the copies of its uploads.
+  const Uuid ada = *parse_id(test::sign_in(*client).userId);
+  const Uuid ws = server.add_workspace("Acme");
+  server.add_member(ws, ada);
+  const Uuid file = Uuid::new_v7();
+  server.with_store([&](local::Store& store) {
+    return store.add_file(
+        local::StoredFile{file, ada, ws, std::nullopt, "new.pdf", "application/pdf", "new"});
+  });
+  ASSERT_TRUE(client->filePath(file.str(), "new.pdf").wait());
+  TempDir sources;
+  std::ofstream(sources.file("sent.txt")) << "sent";
+  fs::permissions(sources.file("sent.txt"), fs::perms::owner_read | fs::perms::owner_write |
+                                                fs::perms::group_read | fs::perms::others_read);
+  ASSERT_TRUE(client->uploadFile(ws.str(), sources.file("sent.txt")).wait());
+  EXPECT_EQ(private_tree(data / "files"), 2u);
+  for (const char* name : {"vusk.sqlite", "vusk.sqlite-wal", "vusk.sqlite-shm"}) {
+    EXPECT_EQ(mode(data / name), 0600u) << name;
+  }
 }
 
 TEST_F(FilesTest, ADownloadOvertakenBySignOutWritesNothing) {

@@ -498,6 +498,30 @@ TEST_F(LiveTest, SilentPeerIsDroppedAfterTheIdleTimeout) {
   ASSERT_TRUE(listener->wait_for(status(workspace, "live"), 2, 20s));
 }
 
+// Bytes that keep coming are no answer to a ping: a peer that trickles a frame and never pongs
+// goes offline within the idle time like a silent one, and the loop connects again.
+TEST_F(LiveTest, APeerThatTricklesButNeverAnswersPingsIsDropped) {
+  ClientOptions options = client_options();
+  options.live.idleTimeout = 1s;
+  client = make_client(options, "trickled");
+  client->setListener(listener);
+  sign_in();
+  listener->clear();
+
+  server.trickle_websockets(100ms);
+  start(workspace);
+  ASSERT_TRUE(listener->wait_for(status(workspace, "live")));
+  ASSERT_TRUE(listener->wait_for(status(workspace, "offline"), 1, 5s));
+  const auto dropped = log.entries();
+  ASSERT_FALSE(dropped.empty());
+  EXPECT_EQ(dropped[0].message, "live connection dropped");
+
+  server.trickle_websockets(std::nullopt);
+  ASSERT_TRUE(listener->wait_for(status(workspace, "live"), 2, 10s));
+  std::this_thread::sleep_for(2 * options.live.idleTimeout);
+  EXPECT_EQ(statuses().back(), status(workspace, "live"));
+}
+
 // ---------------------------------------------------------------------------------------------
 // TLS
 

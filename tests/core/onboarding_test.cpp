@@ -258,6 +258,35 @@ TEST_F(Onboarding, AJoinCodeOfOtherCharactersIsRefusedBeforeAnyRequest) {
   EXPECT_TRUE(server.requests().empty());
 }
 
+// The code admits whoever holds it: failures name the address with "…" in its place.
+TEST_F(Onboarding, AFailedJoinKeepsTheCodeOutOfItsErrorText) {
+  const std::string code = "SeCr3tC0de";
+  const std::string path = "/v1/join/" + code;
+  const std::string shown = server.url() + "/v1/join/…";
+  struct Case {
+    const char* name;
+    std::function<void()> fault;
+    CoreError expected;
+  };
+  const Case cases[] = {
+      {"unreadable answer", [&] { server.fail_next("*", path, 200, "{not json"); },
+       CoreError::Network{"error decoding response body for url (" + shown + ")"}},
+      {"dropped connection", [&] { server.reset_next("*", path); },
+       CoreError::Network{"error sending request for url (" + shown + ")"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.fault();
+    auto preview = client->joinPreview(code).wait();
+    ASSERT_FALSE(preview);
+    EXPECT_EQ(preview.error(), c.expected);
+    c.fault();
+    auto join = client->joinWithCode(code).wait();
+    ASSERT_FALSE(join);
+    EXPECT_EQ(join.error(), c.expected);
+  }
+}
+
 TEST_F(Onboarding, CreatingAWorkspaceAndJoiningItByItsLink) {
   auto created = client->createWorkspace("Harbor").wait();
   ASSERT_TRUE(created) << created.error().text();

@@ -112,6 +112,83 @@ TEST_F(OptimisticTest, RollbackLeavesANewerServerCopyAlone) {
   EXPECT_EQ(pending(EntityKind::label, id(100)), false);
 }
 
+// Two writes on one row, the second begun while the first waits: whatever the answers, the row
+// ends on a copy the server confirmed, and while one write still waits it shows that write's copy.
+TEST_F(OptimisticTest, OverlappingWritesNeverLeaveAnUnconfirmedCopyConfirmed) {
+  struct Case {
+    const char* first;
+    bool first_refused;  // the refusal stays for the cases after it
+    const char* final_name;
+  };
+  const Case cases[] = {
+      {"Confirmed", false, "Confirmed"},
+      {"Refused", true, "Confirmed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    server.hang_next("POST", std::string(kMutations));
+    auto first = start({label_write(100, workspace, c.first)}, {rename(100, c.first)});
+    ASSERT_TRUE(test::wait_for_hung(server));
+
+    server.fail_next("POST", std::string(kMutations), 409, R"({"error":"no"})");
+    auto second = start({label_write(100, workspace, "Second")}, {rename(100, "Second")});
+    EXPECT_FALSE(second.get());
+    EXPECT_EQ(name_of(id(100)), c.first);  // the first write still waits
+    EXPECT_EQ(pending(EntityKind::label, id(100)), true);
+
+    if (c.first_refused) refuse_mutations();
+    server.release_hung();
+    EXPECT_EQ(static_cast<bool>(first.get()), !c.first_refused);
+    EXPECT_EQ(name_of(id(100)), c.final_name);
+    EXPECT_EQ(pending(EntityKind::label, id(100)), false);
+  }
+}
+
+TEST_F(OptimisticTest, WritesRefusedTogetherEndOnTheConfirmedCopy) {
+  server.hang_next("POST", std::string(kMutations));
+  server.hang_next("POST", std::string(kMutations));
+  auto first = start({label_write(100, workspace, "First")}, {rename(100, "First")});
+  ASSERT_TRUE(test::wait_for_hung(server, 1));
+  auto second = start({label_write(100, workspace, "Second")}, {rename(100, "Second")});
+  ASSERT_TRUE(test::wait_for_hung(server, 2));
+  refuse_mutations();
+  server.release_hung();
+
+  EXPECT_FALSE(first.get());
+  EXPECT_FALSE(second.get());
+  EXPECT_EQ(cached(EntityKind::label, id(100)), old_text);
+  EXPECT_EQ(pending(EntityKind::label, id(100)), false);
+}
+
+// A wipe that fails leaves the earlier session in charge: its writes in flight still roll back
+// and its live connection still applies what the server pushes.
+TEST_F(OptimisticTest, AFailedWipeAtSignInKeepsTheEarlierSessionWorking) {
+  ASSERT_TRUE(client->startLive(workspace.str()));
+  ASSERT_TRUE(listener->wait_for(test::status(workspace, "live")));
+  server.hang_next("POST", std::string(kMutations));
+  auto result = start({label_write(100, workspace, "Mine")}, {rename(100, "Mine")});
+  ASSERT_TRUE(test::wait_for_hung(server));
+
+  with_store([&](Store& s) {
+    ASSERT_TRUE(
+        s.db().exec("CREATE TEMP TRIGGER refuse BEFORE DELETE ON sync_state BEGIN "
+                    "SELECT RAISE(ABORT, 'disk gone'); END"));
+  });
+  auto again = client->signInDev("ada@example.com", "Ada").wait();
+  ASSERT_FALSE(again);
+  EXPECT_EQ(again.error(), CoreError(CoreError::Storage{"disk gone"}));
+  with_store([&](Store& s) { ASSERT_TRUE(s.db().exec("DROP TRIGGER refuse")); });
+
+  refuse_mutations();
+  server.release_hung();
+  EXPECT_FALSE(result.get());
+  EXPECT_EQ(cached(EntityKind::label, id(100)), old_text);
+  EXPECT_EQ(pending(EntityKind::label, id(100)), false);
+
+  server.upsert(workspace, "label", label_json(id(101), workspace, "Pushed"));
+  EXPECT_TRUE(test::eventually([&] { return cached(EntityKind::label, id(101)).has_value(); }));
+}
+
 TEST_F(OptimisticTest, RollbackOfAnEndedSessionWritesNothing) {
   server.hang_next("POST", std::string(kMutations));
   auto result = start({label_write(100, workspace, "Mine")}, {rename(100, "Mine")});

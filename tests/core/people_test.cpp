@@ -47,9 +47,9 @@ TEST(OutOfOfficeRecord, ActiveFromTheFirstToTheLastDay) {
   }
   // Today is the device's day: 23:30 UTC on the 29th is already the 30th in Berlin.
   const Zone berlin = *Zone::named("Europe/Berlin");
-  EXPECT_TRUE(
-      OutOfOfficeRecord::from(ooo, local_date(berlin, wall(Zone::utc(), 2026, 3, 29, 23, 30, 0)))
-          .active);
+  EXPECT_TRUE(OutOfOfficeRecord::from(
+                  ooo, local_date(berlin, wall(Zone::utc(), 2026, 3, 29, 23, 30, 0), /*now=*/0))
+                  .active);
 }
 
 // ---------------------------------------------------------------------------------------------

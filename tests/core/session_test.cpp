@@ -66,13 +66,17 @@ TEST_F(SessionTest, DevelopmentSignInStartsASession) {
   EXPECT_EQ(sent[0].body, R"({"email":"ada@example.com","name":"Ada"})");
   EXPECT_EQ(sent[0].header("authorization"), std::nullopt);
 
-  // The token lives in the credential store only; the record keeps an empty one.
+  // The token lives in the credential store only; the record leaves its key out.
   auto token = held();
   ASSERT_TRUE(token && !token->empty());
-  auto record = json::from_text<SessionResponse>(*kv(session::kRecordKey));
+  const std::string text = *kv(session::kRecordKey);
+  EXPECT_TRUE(text.starts_with(R"({"user":{)")) << text;
+  EXPECT_EQ(text.find(R"("token")"), std::string::npos);
+  EXPECT_EQ(text.find(*token), std::string::npos);
+  auto record = session::read_saved(text);
   ASSERT_TRUE(record);
   EXPECT_EQ(record->token, "");
-  EXPECT_EQ(kv(session::kRecordKey)->find(*token), std::string::npos);
+  EXPECT_EQ(to_session_info(*record), *info);
 
   EXPECT_EQ(client->savedSession(), *info);
   EXPECT_EQ(client->inner()->token(), *token);
@@ -153,7 +157,7 @@ TEST_F(SessionTest, StartingASessionRefusesAReplyWithoutAToken) {
 TEST_F(SessionTest, ARefreshWithoutATokenKeepsTheHeldOne) {
   const SessionInfo ada = sign_in();
   const std::string token = *held();
-  SessionResponse answer = *json::from_text<SessionResponse>(*kv(session::kRecordKey));
+  SessionResponse answer = *session::read_saved(*kv(session::kRecordKey));
   answer.user.name = "Ada L.";
   answer.token = "";
   server.fail_next("GET", "/v1/me", 200, json::to_text(answer));
@@ -167,6 +171,16 @@ TEST_F(SessionTest, ARefreshWithoutATokenKeepsTheHeldOne) {
   server.fail_next("GET", "/v1/me", 200, json::to_text(answer));
   ASSERT_TRUE(client->refreshSession().wait());
   EXPECT_EQ(held(), "renewed");
+}
+
+// Records written by earlier versions hold "token" (empty); they read as before.
+TEST_F(SessionTest, ARecordWithItsTokenKeyStillReads) {
+  const SessionInfo ada = sign_in();
+  SessionResponse old = *session::read_saved(*kv(session::kRecordKey));
+  set_kv(session::kRecordKey, json::to_text(old));
+  ASSERT_NE(kv(session::kRecordKey)->find(R"("token":"")"), std::string::npos);
+  EXPECT_EQ(client->savedSession(), ada);
+  EXPECT_EQ(client->inner()->user_id(), *parse_id(ada.userId));
 }
 
 TEST_F(SessionTest, ARefreshNeedsAToken) {

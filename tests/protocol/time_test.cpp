@@ -46,7 +46,8 @@ TEST(DateTime, AcceptedForms) {
       {"2024-05-01T10:00:00 utc", "2024-05-01T10:00:00Z"},
       {"2024-05-01T10:00:00uTc", "2024-05-01T10:00:00Z"},
       {"2024-5-1T1:2:3Z", "2024-05-01T01:02:03Z"},
-      {" 2024 - 05 - 01 T 10 : 00 : 00 Z \t\r\n", "2024-05-01T10:00:00Z"},
+      {"2024 - 05 - 01 T 10 : 00 : 00 Z \t\r\n", "2024-05-01T10:00:00Z"},
+      {"2024-05-01\t10:00:00\r\nZ", "2024-05-01T10:00:00Z"},
       {"2024-05-01   10:00:00   +02:00  ", "2024-05-01T08:00:00Z"},
       {"2024-05-01T00:30:00+01:00", "2024-04-30T23:30:00Z"},
       {"2024-12-31T23:30:00-0100", "2025-01-01T00:30:00Z"},
@@ -149,7 +150,6 @@ TEST(DateTime, ExtremeInstantsRoundTrip) {
 TEST(DateTime, ErrorTexts) {
   const TextCase cases[] = {
       {"", kTooShort},
-      {"   ", kTooShort},
       {"2024-05", kTooShort},
       {"2024-05-01T", kTooShort},
       {"2024-05-01T10:00", kTooShort},
@@ -162,6 +162,15 @@ TEST(DateTime, ErrorTexts) {
       {"+", kTooShort},
 
       {"now", kInvalid},
+      // Blanks go between the parts and after the end, never before the year.
+      {"   ", kInvalid},
+      {" 2024-05-01T10:00:00Z", kInvalid},
+      {"\n2024-05-01T10:00:00Z", kInvalid},
+      // A vertical tab or a form feed is no blank.
+      {"2024-05-01\f10:00:00Z", kInvalid},
+      {"2024-05-01T10:00:00\vZ", kInvalid},
+      {"2024-05-01T10:00:00Z\v", kTrailing},
+      {"2024-05-01T10:00:00Z\f", kTrailing},
       {"2024/05/01T10:00:00Z", kInvalid},
       {"20245-05-01T10:00:00Z", kInvalid},
       {"2024-012-01T10:00:00Z", kInvalid},
@@ -217,7 +226,7 @@ TEST(DateTime, ErrorTexts) {
   }
 }
 
-TEST(DateTime, UnixMillisAndMicrosFloor) {
+TEST(DateTime, UnixMillisAndMicrosFloorAndSaturate) {
   EXPECT_EQ(DateTime::from_unix_millis(1'500), (DateTime{1, 500'000'000}));
   EXPECT_EQ(DateTime::from_unix_millis(-1), (DateTime{-1, 999'000'000}));
   EXPECT_EQ(DateTime::from_unix_millis(-1'000), (DateTime{-1, 0}));
@@ -228,6 +237,23 @@ TEST(DateTime, UnixMillisAndMicrosFloor) {
   EXPECT_EQ((DateTime{-1, 1}).unix_millis(), -1'000);
   EXPECT_EQ((DateTime{-1, 1}).unix_micros(), -1'000'000);
   EXPECT_EQ((DateTime{1, 999'999}).unix_micros(), 1'000'999);
+
+  // Counts that leave the int64 range stop at its ends instead of wrapping.
+  constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
+  constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+  EXPECT_EQ((DateTime{9'223'372'036'854, 775'807'999}).unix_micros(), kMax);
+  EXPECT_EQ((DateTime{9'223'372'036'854, 775'808'000}).unix_micros(), kMax);
+  EXPECT_EQ((DateTime{-9'223'372'036'855, 224'192'000}).unix_micros(), kMin);
+  EXPECT_EQ((DateTime{-9'223'372'036'855, 224'191'999}).unix_micros(), kMin);
+  EXPECT_EQ((DateTime{-9'223'372'036'855, 224'193'000}).unix_micros(), kMin + 1);
+  EXPECT_EQ((DateTime{kMax, 999'999'999}).unix_micros(), kMax);
+  EXPECT_EQ((DateTime{kMin, 0}).unix_micros(), kMin);
+  EXPECT_EQ((DateTime{kMax, 0}).unix_millis(), kMax);
+  EXPECT_EQ((DateTime{kMin, 0}).unix_millis(), kMin);
+  const auto far = DateTime::parse("+300000-01-01T00:00:00Z");
+  ASSERT_TRUE(far.has_value());
+  EXPECT_EQ(far->unix_micros(), kMax);
+  EXPECT_LT(far->unix_millis(), kMax);
 
   for (std::int64_t ms : {-86'400'001LL, -1LL, 0LL, 1LL, 1'714'557'600'123LL}) {
     EXPECT_EQ(DateTime::from_unix_millis(ms).unix_millis(), ms);
@@ -240,6 +266,7 @@ TEST(Date, AcceptedAndWrittenForms) {
       {"2024-05-01", "2024-05-01"},
       {"2024-5-1", "2024-05-01"},
       {"  2024 -  5 - 1 \n", "2024-05-01"},
+      {"\t\r\n2024-05-01", "2024-05-01"},
       {"24-12-31", "0024-12-31"},
       {"0-1-1", "0000-01-01"},
       {"+2024-05-01", "2024-05-01"},
@@ -270,6 +297,8 @@ TEST(Date, ErrorTexts) {
       {"12345-01-01", kInvalid},
       {"2024-05-01T10:00:00Z", kTrailing},
       {"2024-05-1 0", kTrailing},
+      {"\v2024-05-01", kInvalid},
+      {"2024-05-01\f", kTrailing},
       {"2024-05-011", kTrailing},
       {"2024-13-01", kOutOfRange},
       {"2024-05-00", kOutOfRange},

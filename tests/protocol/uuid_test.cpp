@@ -80,13 +80,13 @@ TEST(Uuid, ErrorTexts) {
       {"{67e5504410b1426f9247bb680e5fe0c8}", "invalid group count: expected 5, found 1"},
       {"urn:uuid:67e5504410b1426f9247bb680e5fe0c8", "invalid group count: expected 5, found 1"},
       {"67e5504-410b1-426f-9247-bb680e5fe0c8",
-       "invalid group length in group 1: expected 8, found 7"},
+       "invalid group length in group 0: expected 8, found 7"},
       {"67e55044-10b1-426f-9247-bb680e5fe0c",
-       "invalid group length in group 5: expected 12, found 11"},
+       "invalid group length in group 4: expected 12, found 11"},
       {"urn:uuid:67e55044-10b-1426f-9247-bb680e5fe0c8",
-       "invalid group length in group 2: expected 4, found 3"},
+       "invalid group length in group 1: expected 4, found 3"},
       {"{67e55044-10b1-426f-9247-bb680e5fe0c80}",
-       "invalid group length in group 5: expected 12, found 13"},
+       "invalid group length in group 4: expected 12, found 13"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
