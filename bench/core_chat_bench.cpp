@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "core/chat.h"
 #include "core/engine/credentials.h"
 #include "core/engine/frame.h"
@@ -27,26 +28,8 @@ constexpr int kLongThread = 500;  // replies of the first message; the rest spre
 constexpr int kMembers = 2'000;
 constexpr int kBatch = 1'000;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vusk-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  [[nodiscard]] std::string path() const { return path_.string(); }
-
- private:
-  std::filesystem::path path_;
-};
-
-Uuid numbered(std::uint64_t n, unsigned kind) {
-  return *Uuid::parse(fmt::format("0190a0e4-7b1c-7{:03x}-8000-{:012x}", kind, n));
-}
+using bench::numbered;
+using bench::TempDir;
 
 const Uuid kWorkspace = numbered(1, 1);
 const Uuid kChannel = numbered(1, 2);

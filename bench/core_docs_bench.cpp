@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "core/comments.h"
 #include "core/docs.h"
 #include "core/engine/credentials.h"
@@ -29,26 +30,8 @@ constexpr int kComments = 20'000;
 constexpr int kCommentedPages = 1'000;
 constexpr int kMaxDepth = 10;
 
-Uuid numbered(std::uint64_t n, unsigned kind) {
-  return *Uuid::parse(fmt::format("0190a0e4-7b1c-7{:03x}-8000-{:012x}", kind, n));
-}
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vusk-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  [[nodiscard]] std::string file(std::string_view name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
+using bench::numbered;
+using bench::TempDir;
 
 template <class T>
 void put(Store& store, const Uuid& ws, const T& record) {

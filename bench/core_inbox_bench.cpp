@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "core/engine/credentials.h"
 #include "core/engine/frame.h"
 #include "core/engine/session.h"
@@ -32,9 +33,8 @@ constexpr int kTasks = 2'000;
 constexpr int kPages = 500;
 constexpr int kUpdates = 100;
 
-Uuid numbered(std::uint64_t n, unsigned kind) {
-  return *Uuid::parse(fmt::format("0190a0e4-7b1c-7{:03x}-8000-{:012x}", kind, n));
-}
+using bench::numbered;
+using bench::TempDir;
 Uuid user(int n) { return numbered(static_cast<std::uint64_t>(n), 1); }
 const Uuid kWorkspace = numbered(1, 0);
 const Uuid kMe = user(0);
@@ -44,23 +44,6 @@ DateTime recent(int i, int of) {
   const std::int64_t span = 30 * kDay - 3600;
   return DateTime{kNow - 60 - span * i / of, 0};
 }
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vusk-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  [[nodiscard]] std::string folder() const { return (path_ / "data").string(); }
-
- private:
-  std::filesystem::path path_;
-};
 
 class Changes {
  public:
@@ -257,7 +240,7 @@ struct World {
     options.credentials = std::make_shared<MemoryCredentialStore>();
     options.clock = [] { return DateTime{kNow, 0}; };
     options.zone = Zone::utc();
-    auto made = VuskClient::create("http://127.0.0.1:9", dir.folder(), options);
+    auto made = VuskClient::create("http://127.0.0.1:9", dir.file("data"), options);
     if (!made) throw std::runtime_error(made.error().text());
     client = *made;
     SessionResponse session;

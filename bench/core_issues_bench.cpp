@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "core/engine/credentials.h"
 #include "core/engine/frame.h"
 #include "core/engine/session.h"
@@ -37,26 +38,8 @@ constexpr int kActivities = 100'000;
 constexpr int kComments = 50'000;
 constexpr int kBatch = 1'000;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vusk-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  [[nodiscard]] std::string folder() const { return (path_ / "data").string(); }
-
- private:
-  std::filesystem::path path_;
-};
-
-Uuid numbered(std::uint64_t n, unsigned kind) {
-  return *Uuid::parse(fmt::format("0190a0e4-7b1c-7{:03x}-8000-{:012x}", kind, n));
-}
+using bench::numbered;
+using bench::TempDir;
 
 const Uuid kWorkspace = numbered(1, 1);
 const Uuid kMe = numbered(0, 5);
@@ -195,7 +178,7 @@ Workspace& workspace() {
     Workspace out;
     ClientOptions options;
     options.credentials = std::make_shared<MemoryCredentialStore>();
-    out.client = VuskClient::create("http://127.0.0.1:9", out.dir.folder(), options).value();
+    out.client = VuskClient::create("http://127.0.0.1:9", out.dir.file("data"), options).value();
     const std::vector<Change> changes = workspace_changes();
     CacheLock store = out.client->inner()->lock_store();
     const std::string ws = kWorkspace.str();

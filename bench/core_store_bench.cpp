@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "core/engine/store.h"
 
 namespace vusk {
@@ -20,26 +21,8 @@ namespace {
 constexpr int kChanges = 100'000;
 constexpr int kBatch = 500;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vusk-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  [[nodiscard]] std::string file() const { return (path_ / "vusk.sqlite").string(); }
-
- private:
-  std::filesystem::path path_;
-};
-
-Uuid numbered(std::uint64_t n, unsigned kind) {
-  return *Uuid::parse(fmt::format("0190a0e4-7b1c-7{:03x}-8000-{:012x}", kind, n));
-}
+using bench::numbered;
+using bench::TempDir;
 
 const Uuid kWorkspace = numbered(1, 1);
 const Uuid kChannel = numbered(1, 2);
@@ -90,7 +73,7 @@ void BM_StoreApplyMessageChanges(benchmark::State& state) {
     state.PauseTiming();
     {
       TempDir dir;
-      auto store = Store::open(dir.file());
+      auto store = Store::open(dir.file("vusk.sqlite"));
       if (!store) throw std::runtime_error(store.error().text());
       state.ResumeTiming();
       apply_all(*store);
@@ -125,9 +108,9 @@ void BM_StoreRawInsertLoop(benchmark::State& state) {
     {
       TempDir dir;
       // The store makes the schema; the loop then writes through its own connection.
-      { auto store = Store::open(dir.file()); }
+      { auto store = Store::open(dir.file("vusk.sqlite")); }
       sqlite3* db = nullptr;
-      sqlite3_open(dir.file().c_str(), &db);
+      sqlite3_open(dir.file("vusk.sqlite").c_str(), &db);
       sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
       sqlite3_stmt* insert = nullptr;
       sqlite3_stmt* mark = nullptr;
@@ -176,7 +159,7 @@ BENCHMARK(BM_StoreRawInsertLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_StoreNewest50Messages(benchmark::State& state) {
   TempDir dir;
-  auto store = Store::open(dir.file());
+  auto store = Store::open(dir.file("vusk.sqlite"));
   if (!store) throw std::runtime_error(store.error().text());
   apply_all(*store);
   const std::string channel = kChannel.str();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "core/engine/credentials.h"
 #include "core/engine/frame.h"
 #include "localserver/server.h"
@@ -21,26 +22,8 @@ namespace {
 constexpr int kChanges = 100'000;
 constexpr std::size_t kPage = 500;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vusk-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  [[nodiscard]] std::string folder(int n) const { return (path_ / fmt::format("d{}", n)).string(); }
-
- private:
-  std::filesystem::path path_;
-};
-
-Uuid numbered(std::uint64_t n, unsigned kind) {
-  return *Uuid::parse(fmt::format("0190a0e4-7b1c-7{:03x}-8000-{:012x}", kind, n));
-}
+using bench::numbered;
+using bench::TempDir;
 
 // The server with one workspace whose log holds kChanges messages of one channel, every tenth a
 // reply, one second apart.
@@ -102,7 +85,7 @@ void BM_CatchUpFromServer(benchmark::State& state) {
   std::int64_t applied = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto client = signed_in_client(w.server.url(), dir.folder(++n));
+    auto client = signed_in_client(w.server.url(), dir.file(fmt::format("d{}", ++n)));
     state.ResumeTiming();
     auto seq = client->sync(w.workspace.str()).wait();
     if (!seq) {
@@ -140,8 +123,8 @@ void BM_ApplyPagesRaw(benchmark::State& state) {
   std::int64_t applied = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    std::filesystem::create_directories(dir.folder(++n));
-    auto store = Store::open(dir.folder(n) + "/vusk.sqlite");
+    std::filesystem::create_directories(dir.file(fmt::format("d{}", ++n)));
+    auto store = Store::open(dir.file(fmt::format("d{}", n)) + "/vusk.sqlite");
     if (!store) throw std::runtime_error(store.error().text());
     state.ResumeTiming();
     std::int64_t stored = 0;

@@ -32,21 +32,9 @@ std::int64_t utc_day_number(const DateTime& stored) {
 
 Date day(std::int64_t number) { return Date::from_days(number); }
 
-const char* rsvp_word(Rsvp r) {
-  switch (r) {
-    case Rsvp::yes:
-      return "yes";
-    case Rsvp::maybe:
-      return "maybe";
-    case Rsvp::no:
-      return "no";
-  }
-  return "yes";
-}
-
 std::optional<std::string> rsvp_text(const std::optional<Rsvp>& r) {
   if (!r) return std::nullopt;
-  return std::string(rsvp_word(*r));
+  return std::string(json::enum_name(*r));
 }
 
 std::string repeat_word(Repeat r) { return std::string(json::enum_name(r)); }
@@ -517,15 +505,6 @@ Result<std::optional<Uuid>> opt_id(const std::optional<std::string>& value) {
   return std::optional<Uuid>(id);
 }
 
-Result<std::vector<Uuid>> parse_ids(const std::vector<std::string>& texts) {
-  std::vector<Uuid> out;
-  out.reserve(texts.size());
-  for (const std::string& text : texts) {
-    VUSK_TRY(Uuid id, parse_id(text));
-    out.push_back(id);
-  }
-  return out;
-}
 
 Result<EventDraft> draft(const Zone& zone, const EventInput& input, std::int64_t now) {
   EventDraft d;

@@ -71,8 +71,6 @@ Result<std::vector<CalendarItem>> items_in(CacheLock lock, std::string_view work
 Result<EventDraft> draft(const Zone& zone, const EventInput& input, std::int64_t now);
 // Absent or empty: none; otherwise an id, or Invalid "not an id: {text}".
 Result<std::optional<Uuid>> opt_id(const std::optional<std::string>& value);
-// Each text as an id, in order; the first that fails gives Invalid "not an id: {text}".
-Result<std::vector<Uuid>> parse_ids(const std::vector<std::string>& texts);
 // The cached event of that id in that workspace; Invalid "that event isn't on this device"
 // when there is none.
 Result<Event> stored_event(Inner& inner, const Uuid& workspace, std::string_view event_id);

@@ -29,18 +29,6 @@ std::optional<std::string> text_of(const std::optional<Uuid>& id) {
   return id->str();
 }
 
-const char* rsvp_word(Rsvp r) {
-  switch (r) {
-    case Rsvp::yes:
-      return "yes";
-    case Rsvp::maybe:
-      return "maybe";
-    case Rsvp::no:
-      return "no";
-  }
-  return "yes";
-}
-
 // The rule of `following` once the comment facts are known; the feed gathers those once for all
 // tasks instead of walking the comments per activity.
 bool follows(const Uuid& me, const Issue& issue, bool talked_in, const InboxState* state) {
@@ -408,7 +396,7 @@ void Feed::events() {
     r.item.endsAt = e.ends_at.seconds;
     r.item.allDay = e.all_day;
     r.item.cancelled = e.cancelled_at.has_value();
-    if (guest->response) r.item.rsvp = rsvp_word(*guest->response);
+    if (guest->response) r.item.rsvp = json::enum_name(*guest->response);
     raws_.insert_or_assign(e.id, std::move(r));
   }
 }

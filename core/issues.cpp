@@ -62,15 +62,6 @@ Result<std::optional<Uuid>> opt_id(const std::optional<std::string>& text) {
   return std::optional<Uuid>(id);
 }
 
-Result<std::vector<Uuid>> ids(const std::vector<std::string>& texts) {
-  std::vector<Uuid> out;
-  out.reserve(texts.size());
-  for (const std::string& text : texts) {
-    VUSK_TRY(Uuid id, parse_id(text));
-    out.push_back(id);
-  }
-  return out;
-}
 
 }  // namespace values
 
@@ -606,7 +597,7 @@ Op<std::string> VuskClient::createIssue(std::string workspaceId, std::string pro
     }
     const std::int32_t number = next_number(w, project);
     const double position = top_of_column(w, project, *state);
-    VUSK_TRY(std::vector<Uuid> label_ids, values::ids(draft.labelIds));
+    VUSK_TRY(std::vector<Uuid> label_ids, parse_ids(draft.labelIds));
     const DateTime now = self.inner()->now();
     const Uuid id = Uuid::new_v7();
     const std::string description(trim_white_space_end(draft.description));
@@ -800,7 +791,7 @@ Op<void> VuskClient::setIssueLabels(std::string workspaceId, std::string issueId
                                     std::vector<std::string> labelIds) const {
   return edit_issue(*this, std::move(workspaceId), std::move(issueId),
                     [labelIds = std::move(labelIds)]() -> Result<IssueEdit> {
-                      VUSK_TRY(std::vector<Uuid> ids, values::ids(labelIds));
+                      VUSK_TRY(std::vector<Uuid> ids, parse_ids(labelIds));
                       IssueEdit edit;
                       edit.patch.label_ids = ids;
                       edit.apply = [ids](Issue& t) { t.label_ids = ids; };

@@ -44,8 +44,6 @@ Result<std::optional<Date>> date(const std::optional<std::string>& text);
 // None stays none; any other text, the empty one too, must be an id, else Invalid
 // "not an id: {text}".
 Result<std::optional<Uuid>> opt_id(const std::optional<std::string>& text);
-// Each text as an id, in order; the first that fails gives Invalid "not an id: {text}".
-Result<std::vector<Uuid>> ids(const std::vector<std::string>& texts);
 
 }  // namespace values
 

@@ -23,6 +23,16 @@ Result<Uuid> parse_id(std::string_view text) {
   return *id;
 }
 
+Result<std::vector<Uuid>> parse_ids(const std::vector<std::string>& texts) {
+  std::vector<Uuid> out;
+  out.reserve(texts.size());
+  for (const std::string& text : texts) {
+    VUSK_TRY(Uuid id, parse_id(text));
+    out.push_back(id);
+  }
+  return out;
+}
+
 // ---------------------------------------------------------------------------------------------
 // CacheLock
 

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "core/boundary.h"
 #include "core/engine/api.h"
@@ -28,6 +29,8 @@ namespace asio = boost::asio;
 
 // Any textual UUID form; Invalid "not an id: {text}" otherwise.
 Result<Uuid> parse_id(std::string_view text);
+// Each text as an id, in order; the first that fails gives its error.
+Result<std::vector<Uuid>> parse_ids(const std::vector<std::string>& texts);
 
 namespace debug {
 // Cache locks (of any client) held by the calling thread. Listener calls require 0; debug

@@ -79,7 +79,7 @@ TEST(Values, DaysAndIds) {
   for (std::string bad : {sid(10) + " ", std::string()}) {
     EXPECT_EQ(values::opt_id(bad).error(), invalid("not an id: " + bad));
   }
-  EXPECT_EQ(values::ids({sid(1), "x", "y"}).error(), invalid("not an id: x"));
+  EXPECT_EQ(parse_ids({sid(1), "x", "y"}).error(), invalid("not an id: x"));
 }
 
 TEST(Values, IdentifiersAndChoices) {
