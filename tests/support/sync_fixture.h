@@ -108,11 +108,13 @@ class SyncFixture : public ::testing::Test {
   std::set<Uuid> online();
 
   // Starts `op` with the server holding its mutation request, so the cache shows the local copy.
+  // Requests already held count: this one is the next.
   template <class T>
   std::future<Result<T>> start_held(Op<T> op) {
+    const std::size_t held = server.hung_count();
     server.hang_next("POST", "/v1/mutations");
     auto future = started(std::move(op));
-    EXPECT_TRUE(wait_for_hung(server));
+    EXPECT_TRUE(wait_for_hung(server, held + 1));
     return future;
   }
   // The bodies of the mutation requests, in the order they came.
