@@ -14,6 +14,7 @@
 #include "core/admin_p.h"
 #include "core/dates.h"
 #include "core/engine/catch_up.h"
+#include "core/engine/files.h"
 #include "core/engine/frame.h"
 #include "core/engine/session.h"
 #include "core/engine/text.h"
@@ -311,10 +312,7 @@ bool write_new(const fs::path& path, std::string_view bytes) {
 void keep_image(Inner& inner, const fs::path& folder, const fs::path& target,
                 std::string_view bytes, std::uint64_t generation) {
   std::error_code ec;
-  if (::mkdir(folder.c_str(), 0700) != 0) {
-    // A folder left by an earlier version may be readable by others; it is only ours.
-    if (errno != EEXIST || ::chmod(folder.c_str(), 0700) != 0) return;
-  }
+  if (!private_folder(folder)) return;
   const fs::path part = folder / fmt::format(".{}.part", Uuid::new_v7().str());
   if (write_new(part, bytes)) {
     // Under the session that fetched it only: a sign-out since has discarded the folder.
