@@ -505,7 +505,6 @@ Result<std::optional<Uuid>> opt_id(const std::optional<std::string>& value) {
   return std::optional<Uuid>(id);
 }
 
-
 Result<EventDraft> draft(const Zone& zone, const EventInput& input, std::int64_t now) {
   EventDraft d;
   d.title = std::string(trim(input.title));

@@ -27,7 +27,6 @@ const Project* home_project(const Homes& homes, const Uuid& page) {
   return it == homes.end() ? nullptr : it->second;
 }
 
-
 bool personal(const WikiPage& page, const std::optional<Uuid>& me) {
   return me && !page.parent_id && page.restricted && !page.project_id &&
          page.shared_with.size() == 1 && page.shared_with[0] == *me;

@@ -62,95 +62,43 @@ Result<std::optional<Uuid>> opt_id(const std::optional<std::string>& text) {
   return std::optional<Uuid>(id);
 }
 
-
 }  // namespace values
 
-StateKindRecord to_record(StateKind kind) {
-  switch (kind) {
-    case StateKind::backlog:
-      return StateKindRecord::backlog;
-    case StateKind::unstarted:
-      return StateKindRecord::unstarted;
-    case StateKind::started:
-      return StateKindRecord::started;
-    case StateKind::completed:
-      return StateKindRecord::completed;
-    case StateKind::canceled:
-      return StateKindRecord::canceled;
-  }
-  return StateKindRecord::backlog;
+namespace {
+
+// The records count the stored cases from 1, case for case.
+template <class Record, class Stored>
+Record record_case(Stored value) {
+  return static_cast<Record>(static_cast<int>(value) + 1);
 }
+
+template <class Stored, class Record>
+Stored stored_case(Record value, std::string_view parameter, std::string_view type) {
+  const int n = static_cast<int>(value);
+  if (n < 1 || n > static_cast<int>(json::Describe<Stored>::names.size())) {
+    out_of_range(parameter, type);
+  }
+  return static_cast<Stored>(n - 1);
+}
+
+}  // namespace
+
+StateKindRecord to_record(StateKind kind) { return record_case<StateKindRecord>(kind); }
 
 StateKind to_state_kind(StateKindRecord kind, std::string_view parameter) {
-  switch (kind) {
-    case StateKindRecord::backlog:
-      return StateKind::backlog;
-    case StateKindRecord::unstarted:
-      return StateKind::unstarted;
-    case StateKindRecord::started:
-      return StateKind::started;
-    case StateKindRecord::completed:
-      return StateKind::completed;
-    case StateKindRecord::canceled:
-      return StateKind::canceled;
-  }
-  out_of_range(parameter, "StateKindRecord");
+  return stored_case<StateKind>(kind, parameter, "StateKindRecord");
 }
 
-PriorityRecord to_record(Priority priority) {
-  switch (priority) {
-    case Priority::none:
-      return PriorityRecord::none;
-    case Priority::urgent:
-      return PriorityRecord::urgent;
-    case Priority::high:
-      return PriorityRecord::high;
-    case Priority::medium:
-      return PriorityRecord::medium;
-    case Priority::low:
-      return PriorityRecord::low;
-  }
-  return PriorityRecord::none;
-}
+PriorityRecord to_record(Priority priority) { return record_case<PriorityRecord>(priority); }
 
 Priority to_priority(PriorityRecord priority, std::string_view parameter) {
-  switch (priority) {
-    case PriorityRecord::none:
-      return Priority::none;
-    case PriorityRecord::urgent:
-      return Priority::urgent;
-    case PriorityRecord::high:
-      return Priority::high;
-    case PriorityRecord::medium:
-      return Priority::medium;
-    case PriorityRecord::low:
-      return Priority::low;
-  }
-  out_of_range(parameter, "PriorityRecord");
+  return stored_case<Priority>(priority, parameter, "PriorityRecord");
 }
 
-SizeRecord to_record(Size size) {
-  switch (size) {
-    case Size::s:
-      return SizeRecord::s;
-    case Size::m:
-      return SizeRecord::m;
-    case Size::l:
-      return SizeRecord::l;
-  }
-  return SizeRecord::s;
-}
+SizeRecord to_record(Size size) { return record_case<SizeRecord>(size); }
 
 Size to_size(SizeRecord size, std::string_view parameter) {
-  switch (size) {
-    case SizeRecord::s:
-      return Size::s;
-    case SizeRecord::m:
-      return Size::m;
-    case SizeRecord::l:
-      return Size::l;
-  }
-  out_of_range(parameter, "SizeRecord");
+  return stored_case<Size>(size, parameter, "SizeRecord");
 }
 
 std::string task_identifier(std::string_view key, std::int32_t number) {

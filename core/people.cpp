@@ -7,8 +7,8 @@
 #include "core/calendar_p.h"
 #include "core/dates.h"
 #include "core/engine/frame.h"
-#include "core/engine/text.h"
 #include "core/engine/optimistic.h"
+#include "core/engine/text.h"
 #include "core/issues_p.h"
 #include "core/people_p.h"
 
