@@ -556,8 +556,7 @@ class VuskClient : public std::enable_shared_from_this<VuskClient> {
                                 std::optional<std::string> key, std::string color) const;
   // One property each; a value none clears it.
   Op<void> setProjectName(std::string workspaceId, std::string projectId, std::string name) const;
-  Op<void> setProjectAbout(std::string workspaceId, std::string projectId,
-                           std::string about) const;
+  Op<void> setProjectAbout(std::string workspaceId, std::string projectId, std::string about) const;
   Op<void> setProjectKey(std::string workspaceId, std::string projectId, std::string key) const;
   Op<void> setProjectLabels(std::string workspaceId, std::string projectId,
                             std::vector<std::string> labelIds) const;
@@ -574,8 +573,8 @@ class VuskClient : public std::enable_shared_from_this<VuskClient> {
   // A removed favourite stays until the catch-up brings the server's deletion.
   Op<void> toggleFavorite(std::string workspaceId, std::string projectId) const;
   // The new milestone's id; it goes after the project's last one.
-  Op<std::string> createMilestone(std::string workspaceId, std::string projectId,
-                                  std::string name, std::optional<std::string> targetDate) const;
+  Op<std::string> createMilestone(std::string workspaceId, std::string projectId, std::string name,
+                                  std::optional<std::string> targetDate) const;
   // No day clears the target date.
   Op<void> updateMilestone(std::string workspaceId, std::string milestoneId, std::string name,
                            std::optional<std::string> targetDate) const;

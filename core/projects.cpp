@@ -1,5 +1,3 @@
-#include "core/projects_p.h"
-
 #include <fmt/format.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
@@ -7,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <compare>
+#include <cstddef>
 #include <functional>
 #include <limits>
 #include <utility>
@@ -14,6 +13,7 @@
 #include "core/engine/frame.h"
 #include "core/engine/optimistic.h"
 #include "core/engine/text.h"
+#include "core/projects_p.h"
 #include "core/update_comments_p.h"
 
 namespace vusk {
@@ -368,11 +368,6 @@ Result<std::vector<ActivityRecord>> VuskClient::projectActivity(std::string_view
                                                                 std::uint32_t limit) const {
   VUSK_TRY(const Uuid project, parse_id(projectId));
   VUSK_TRY(World w, world(workspaceId));
-  // A task counts as found only while it is in this project, so only those are indexed.
-  std::unordered_map<Uuid, const Issue*> tasks;
-  for (const auto& row : w.issues) {
-    if (row.record.project_id == project) tasks.emplace(row.record.id, &row.record);
-  }
   const auto p = w.projects.find(project);
   const std::string_view key = p == w.projects.end() ? std::string_view() : p->second.key;
   std::vector<Activity> entries;
@@ -380,21 +375,42 @@ Result<std::vector<ActivityRecord>> VuskClient::projectActivity(std::string_view
     CacheLock store = inner_->lock_store();
     VUSK_TRY(entries, store->project_activities(workspaceId, project.str()));
   }
+  std::erase_if(entries, [&project](const Activity& a) { return a.project_id != project; });
+
+  // The whole feed is ordered before it is cut, so the newest entries are the ones kept; only
+  // those become records. Ids compare as their bytes, the order of their lower-case texts.
+  const auto newer = [](const Activity& a, const Activity& b) {
+    if (a.created_at.seconds != b.created_at.seconds)
+      return a.created_at.seconds > b.created_at.seconds;
+    return a.id > b.id;
+  };
+  const std::size_t kept = std::min<std::size_t>(limit, entries.size());
+  std::ranges::partial_sort(entries, entries.begin() + static_cast<std::ptrdiff_t>(kept), newer);
+  entries.resize(kept);
+
+  // A task counts as found only while it is in this project.
+  std::unordered_map<Uuid, const Issue*> tasks;
+  for (const Activity& a : entries) {
+    if (a.issue_id) tasks.emplace(*a.issue_id, nullptr);
+  }
+  for (const auto& row : w.issues) {
+    if (row.record.project_id != project) continue;
+    if (const auto it = tasks.find(row.record.id); it != tasks.end()) it->second = &row.record;
+  }
 
   std::vector<ActivityRecord> out;
   out.reserve(entries.size());
   for (const Activity& a : entries) {
-    if (a.project_id != project) continue;
     ActivityRecord r;
     r.id = a.id.str();
     r.kind = to_record(a.kind);
-    r.actorName = a.actor_id ? name_of(w.member_names, *a.actor_id, kSomeone)
-                             : std::string(kSomeone);
+    r.actorName =
+        a.actor_id ? name_of(w.member_names, *a.actor_id, kSomeone) : std::string(kSomeone);
     r.issueId = text_of(a.issue_id);
-    const auto task = a.issue_id ? tasks.find(*a.issue_id) : tasks.end();
-    if (task != tasks.end()) {
-      r.issueRef = fmt::format("{}-{}", key, task->second->number);
-      r.issueTitle = task->second->title;
+    const Issue* task = a.issue_id ? tasks.at(*a.issue_id) : nullptr;
+    if (task) {
+      r.issueRef = fmt::format("{}-{}", key, task->number);
+      r.issueTitle = task->title;
     } else {
       r.issueRef = a.issue_ref;
       r.issueTitle = a.issue_title;
@@ -412,17 +428,6 @@ Result<std::vector<ActivityRecord>> VuskClient::projectActivity(std::string_view
     }
     r.createdAt = a.created_at.seconds;
     out.push_back(std::move(r));
-  }
-  const auto newer = [](const ActivityRecord& a, const ActivityRecord& b) {
-    if (a.createdAt != b.createdAt) return a.createdAt > b.createdAt;
-    return a.id > b.id;
-  };
-  // The whole feed is ordered before it is cut, so the newest entries are the ones kept.
-  if (out.size() > limit) {
-    std::ranges::partial_sort(out, out.begin() + limit, newer);
-    out.resize(limit);
-  } else {
-    std::ranges::sort(out, newer);
   }
   return out;
 }
@@ -481,8 +486,7 @@ Result<std::string> milestone_name(std::string_view name) {
 }  // namespace
 
 Op<std::string> VuskClient::createProject(std::string workspaceId, std::string name,
-                                          std::optional<std::string> key,
-                                          std::string color) const {
+                                          std::optional<std::string> key, std::string color) const {
   return op<std::string>([workspaceId = std::move(workspaceId), name = std::move(name),
                           key = std::move(key),
                           color = std::move(color)](const VuskClient& self) -> Step<std::string> {
@@ -556,16 +560,15 @@ Op<void> VuskClient::setProjectAbout(std::string workspaceId, std::string projec
 
 Op<void> VuskClient::setProjectKey(std::string workspaceId, std::string projectId,
                                    std::string key) const {
-  return edit_project(*this, std::move(workspaceId), std::move(projectId),
-                      [key = std::move(key)]() -> Result<ProjectEdit> {
-                        VUSK_TRY(std::optional<std::string> cut, normalized_key(key));
-                        if (!cut) {
-                          return std::unexpected(
-                              invalid("a project key is 1 to 7 letters or digits"));
-                        }
-                        return ProjectEdit{.patch = {.key = *cut},
-                                           .apply = [k = *cut](Project& p) { p.key = k; }};
-                      });
+  return edit_project(
+      *this, std::move(workspaceId), std::move(projectId),
+      [key = std::move(key)]() -> Result<ProjectEdit> {
+        VUSK_TRY(std::optional<std::string> cut, normalized_key(key));
+        if (!cut) {
+          return std::unexpected(invalid("a project key is 1 to 7 letters or digits"));
+        }
+        return ProjectEdit{.patch = {.key = *cut}, .apply = [k = *cut](Project& p) { p.key = k; }};
+      });
 }
 
 Op<void> VuskClient::setProjectLabels(std::string workspaceId, std::string projectId,
@@ -615,11 +618,10 @@ Op<void> VuskClient::setProjectStartDate(std::string workspaceId, std::string pr
 Op<void> VuskClient::setProjectStatus(std::string workspaceId, std::string projectId,
                                       ProjectStatusRecord status) const {
   const ProjectStatus s = to_project_status(status, "status");
-  return edit_project(*this, std::move(workspaceId), std::move(projectId),
-                      [s]() -> Result<ProjectEdit> {
-                        return ProjectEdit{.patch = {.status = s},
-                                           .apply = [s](Project& p) { p.status = s; }};
-                      });
+  return edit_project(
+      *this, std::move(workspaceId), std::move(projectId), [s]() -> Result<ProjectEdit> {
+        return ProjectEdit{.patch = {.status = s}, .apply = [s](Project& p) { p.status = s; }};
+      });
 }
 
 Op<void> VuskClient::setProjectTargetDate(std::string workspaceId, std::string projectId,

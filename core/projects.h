@@ -76,9 +76,9 @@ struct ProjectInfo {
   std::optional<std::string> channelName{};
   std::vector<std::string> labelIds{};
   Progress progress{};
-  std::vector<MilestoneRecord> milestones{};      // by sort order
-  std::vector<ProjectUpdateRecord> updates{};     // newest first
-  std::optional<HealthRecord> health{};           // the newest update's
+  std::vector<MilestoneRecord> milestones{};   // by sort order
+  std::vector<ProjectUpdateRecord> updates{};  // newest first
+  std::optional<HealthRecord> health{};        // the newest update's
 
   bool operator==(const ProjectInfo&) const = default;
 };

@@ -79,8 +79,9 @@ class ProjectRecords {
   std::optional<Uuid> me_;
   bool admin_;
   std::unordered_map<Uuid, std::vector<const Issue*>> tasks_;  // by project, World order
-  std::unordered_map<Uuid, std::vector<const WithPending<ProjectUpdate>*>> updates_;  // newest first
-  std::unordered_map<Uuid, std::vector<const Channel*>> linked_;  // by project, cache order
+  std::unordered_map<Uuid, std::vector<const WithPending<ProjectUpdate>*>>
+      updates_;                                                           // newest first
+  std::unordered_map<Uuid, std::vector<const Channel*>> linked_;          // by project, cache order
   std::unordered_map<std::string, std::vector<const Channel*>> by_slug_;  // unlinked, named
 };
 

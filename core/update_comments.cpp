@@ -1,5 +1,3 @@
-#include "core/update_comments_p.h"
-
 #include <algorithm>
 #include <utility>
 
@@ -8,6 +6,7 @@
 #include "core/engine/text.h"
 #include "core/issues_p.h"
 #include "core/task_comments_p.h"
+#include "core/update_comments_p.h"
 
 namespace vusk {
 

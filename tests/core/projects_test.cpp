@@ -150,8 +150,8 @@ class ProjectReadTest : public test::SyncFixture {
 };
 
 TEST_F(ProjectReadTest, ProjectsComeByLowerCasedNameBytewise) {
-  const std::vector<std::string> names{"beta", "Zed", "Éclair", "alpha2", "zebra", "Alpha",
-                                       "apple"};
+  const std::vector<std::string> names{"beta",  "Zed",   "Éclair", "alpha2",
+                                       "zebra", "Alpha", "apple"};
   for (unsigned i = 0; i < names.size(); ++i) project(10 + i, names[i]);
   auto all = client->projects(ws);
   ASSERT_TRUE(all) << all.error().text();
@@ -195,8 +195,8 @@ TEST_F(ProjectReadTest, MilestonesBySortOrderInTotalOrderThenId) {
     cache(Milestone{.id = id(n),
                     .project_id = id(10),
                     .name = fmt::format("M{}", n),
-                    .target_date = n == 21 ? std::optional(Date::parse("2025-04-01").value())
-                                           : std::nullopt,
+                    .target_date =
+                        n == 21 ? std::optional(Date::parse("2025-04-01").value()) : std::nullopt,
                     .sort_order = order},
           pending);
   };
@@ -576,9 +576,14 @@ TEST_F(ProjectWriteTest, EachSetterSendsOneFieldAndChangesTheCachedCopy) {
        [](Project& x) { x.about = ""; }},
       {"key", [&] { return client->setProjectKey(ws, p, " q "); }, R"("key":"Q")",
        [](Project& x) { x.key = "Q"; }},
-      {"labels", [&] { return client->setProjectLabels(ws, p, {sid(81), sid(80), sid(81)}); },
+      {"labels",
+       [&] {
+         return client->setProjectLabels(ws, p, {sid(81), sid(80), sid(81)});
+       },
        fmt::format(R"("label_ids":["{}","{}","{}"])", sid(81), sid(80), sid(81)),
-       [](Project& x) { x.label_ids = {id(81), id(80), id(81)}; }},
+       [](Project& x) {
+         x.label_ids = {id(81), id(80), id(81)};
+       }},
       {"members", [&] { return client->setProjectMembers(ws, p, {}); }, R"("member_ids":[])",
        [](Project& x) { x.member_ids = {}; }},
       {"lead", [&] { return client->setProjectLead(ws, p, sid(91)); },
@@ -631,12 +636,17 @@ TEST_F(ProjectWriteTest, SettersCheckTheirValueBeforeTheIds) {
             invalid("give the project a name")},
            {"key", [&] { return client->setProjectKey("w?", "p?", " "); }, bad_key},
            {"bad key", [&] { return client->setProjectKey(ws, "p?", "a-b"); }, bad_key},
-           {"labels", [&] { return client->setProjectLabels("w?", "p?", {sid(1), "l?"}); },
+           {"labels",
+            [&] {
+              return client->setProjectLabels("w?", "p?", {sid(1), "l?"});
+            },
             invalid("not an id: l?")},
-           {"members", [&] { return client->setProjectMembers(ws, p, {sid(1), "m?", "n?"}); },
+           {"members",
+            [&] {
+              return client->setProjectMembers(ws, p, {sid(1), "m?", "n?"});
+            },
             invalid("not an id: m?")},
-           {"lead", [&] { return client->setProjectLead("w?", "p?", ""); },
-            invalid("not an id: ")},
+           {"lead", [&] { return client->setProjectLead("w?", "p?", ""); }, invalid("not an id: ")},
            {"30 February", [&] { return client->setProjectStartDate("w?", p, "2025-02-30"); },
             invalid("not a date: 2025-02-30")},
            {"empty day", [&] { return client->setProjectTargetDate(ws, p, ""); },
@@ -667,8 +677,8 @@ TEST_F(ProjectWriteTest, ARefusedEditPutsTheCopyBack) {
 }
 
 TEST_F(ProjectWriteTest, FavouriteShowsAtOnceAndGoesWithTheServersDeletion) {
-  const std::string body = mutation_body(
-      fmt::format(R"({{"type":"toggle_favorite","project_id":"{}"}})", sid(10)));
+  const std::string body =
+      mutation_body(fmt::format(R"({{"type":"toggle_favorite","project_id":"{}"}})", sid(10)));
   // By another spelling of the id: the mark is keyed by the canonical one all the same.
   auto held = start_held(client->toggleFavorite(ws, upper(sid(10))));
   EXPECT_TRUE(client->project(ws, sid(10)).value()->favorite);
@@ -704,8 +714,7 @@ TEST_F(ProjectWriteTest, FavouriteShowsAtOnceAndGoesWithTheServersDeletion) {
   EXPECT_EQ(client->toggleFavorite("w?", "p?").wait().error(), invalid("not an id: w?"));
   EXPECT_EQ(client->toggleFavorite(ws, "p?").wait().error(), invalid("not an id: p?"));
   auto signed_out = make_client(client_options(), "signed-out");
-  EXPECT_TRUE(
-      signed_out->toggleFavorite(ws, sid(10)).wait().error().is<CoreError::NotSignedIn>());
+  EXPECT_TRUE(signed_out->toggleFavorite(ws, sid(10)).wait().error().is<CoreError::NotSignedIn>());
 }
 
 TEST_F(ProjectWriteTest, MilestonesGoAfterTheProjectsLast) {
@@ -721,7 +730,8 @@ TEST_F(ProjectWriteTest, MilestonesGoAfterTheProjectsLast) {
     }
     cache(Milestone{.id = id(n++), .project_id = id(11), .name = "other", .sort_order = 50});
     auto held = start_held(client->createMilestone(ws, sid(10), " Beta ", std::nullopt));
-    const auto all = with_store([&](Store& s) { return s.all_with_pending<Milestone>(ws).value(); });
+    const auto all =
+        with_store([&](Store& s) { return s.all_with_pending<Milestone>(ws).value(); });
     const auto it = std::ranges::find_if(all, [](const auto& r) { return r.pending; });
     ASSERT_NE(it, all.end());
     EXPECT_EQ(it->record.sort_order, c.next);
@@ -754,10 +764,10 @@ TEST_F(ProjectWriteTest, MilestoneWrites) {
   server.release_hung();
   ASSERT_TRUE(update.get());
   EXPECT_EQ(mutation_bodies(),
-            std::vector{mutation_body(fmt::format(
-                R"({{"type":"update_milestone","id":"{}","patch":{{"name":"Gamma",)"
-                R"("target_date":null}}}})",
-                made))});
+            std::vector{mutation_body(
+                fmt::format(R"({{"type":"update_milestone","id":"{}","patch":{{"name":"Gamma",)"
+                            R"("target_date":null}}}})",
+                            made))});
 
   // The delete leaves the copy until the server's deletion arrives.
   server.clear_requests();
@@ -768,8 +778,9 @@ TEST_F(ProjectWriteTest, MilestoneWrites) {
   server.release_hung();
   ASSERT_TRUE(gone.get());
   EXPECT_EQ(cached(EntityKind::milestone, mid), std::nullopt);
-  EXPECT_EQ(mutation_bodies(), std::vector{mutation_body(fmt::format(
-                                   R"({{"type":"delete_milestone","id":"{}"}})", made))});
+  EXPECT_EQ(
+      mutation_bodies(),
+      std::vector{mutation_body(fmt::format(R"({{"type":"delete_milestone","id":"{}"}})", made))});
 
   // Not cached: the update refuses, the delete is still sent.
   server.clear_requests();
@@ -821,11 +832,10 @@ TEST_F(ProjectWriteTest, UpdatesArePostedTrimmedAndDeletedByTheServer) {
   server.release_hung();
   const std::string made = held.get().value();
   EXPECT_EQ(made, local.updates[0].id);
-  EXPECT_EQ(mutation_bodies(),
-            std::vector{mutation_body(fmt::format(
-                R"({{"type":"post_project_update","id":"{}","project_id":"{}",)"
-                R"("body":"On track, mostly.","health":"at_risk"}})",
-                made, sid(10)))});
+  EXPECT_EQ(mutation_bodies(), std::vector{mutation_body(fmt::format(
+                                   R"({{"type":"post_project_update","id":"{}","project_id":"{}",)"
+                                   R"("body":"On track, mostly.","health":"at_risk"}})",
+                                   made, sid(10)))});
 
   server.clear_requests();
   listener->clear();
@@ -884,7 +894,8 @@ TEST(ProjectSeed, TheSeededProjectReadsWhole) {
   EXPECT_FALSE(client->projectActivity(ws, seed.project.str(), 200).value().empty());
 
   // A project made without a key gets one by the same rule on both sides.
-  const std::string made = client->createProject(ws, "Analytical", std::nullopt, "#123").wait().value();
+  const std::string made =
+      client->createProject(ws, "Analytical", std::nullopt, "#123").wait().value();
   EXPECT_EQ(client->project(ws, made).value()->key, "ANA");
 }
 

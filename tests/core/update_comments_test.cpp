@@ -63,7 +63,8 @@ TEST(UpdateThreads, OneLevelDeepOldestFirst) {
   for (const auto& c : std::vector<Case>{
            {"nothing", {}, {}},
            {"only replies to missing comments",
-            {comment(10, 1, "2025-03-01T09:00:00Z", 99), comment(11, 1, "2025-03-01T08:00:00Z", 98)},
+            {comment(10, 1, "2025-03-01T09:00:00Z", 99),
+             comment(11, 1, "2025-03-01T08:00:00Z", 98)},
             {}},
            {"equal times by id",
             {comment(12, 1, "2025-03-01T09:00:00Z"), comment(11, 1, "2025-03-01T09:00:00Z")},
@@ -136,9 +137,8 @@ class UpdateCommentWriteTest : public test::SyncFixture {
     Project p{.id = id(50), .workspace_id = workspace, .name = "Web", .key = "WEB"};
     server.upsert(workspace, "project", json::to_value(p));
     ASSERT_TRUE(client->sync(ws).wait());
-    update = client->postProjectUpdate(ws, sid(50), "Going well", HealthRecord::onTrack)
-                 .wait()
-                 .value();
+    update =
+        client->postProjectUpdate(ws, sid(50), "Going well", HealthRecord::onTrack).wait().value();
     server.clear_requests();
     listener->clear();
   }
@@ -154,9 +154,7 @@ class UpdateCommentWriteTest : public test::SyncFixture {
     EXPECT_TRUE(text);
     return text ? json::from_text<UpdateComment>(*text).value() : UpdateComment{};
   }
-  ProjectUpdateRecord shown() {
-    return client->project(ws, sid(50)).value().value().updates.at(0);
-  }
+  ProjectUpdateRecord shown() { return client->project(ws, sid(50)).value().value().updates.at(0); }
 
   DateTime clock = at("2025-03-12T12:00:00Z");
   std::string ws, update;
@@ -281,9 +279,8 @@ TEST_F(UpdateCommentWriteTest, DeleteLeavesTheCommentUntilTheServerDeletesIt) {
   server.release_hung();
   ASSERT_TRUE(held.get());
   EXPECT_EQ(shown().commentCount, 0u);
-  EXPECT_EQ(mutation_bodies(),
-            std::vector{mutation_body(
-                fmt::format(R"({{"type":"delete_update_comment","id":"{}"}})", root))});
+  EXPECT_EQ(mutation_bodies(), std::vector{mutation_body(fmt::format(
+                                   R"({{"type":"delete_update_comment","id":"{}"}})", root))});
 }
 
 }  // namespace
