@@ -1,6 +1,4 @@
 #include <fmt/format.h>
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <cmath>
@@ -47,16 +45,6 @@ bool ascii_alnum(char c) {
 }
 
 char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Full Unicode upper case, independent of any locale.
-std::string uppercased(std::string_view text) {
-  std::string out;
-  icu::UnicodeString::fromUTF8(
-      icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())))
-      .toUpper(icu::Locale::getRoot())
-      .toUTF8String(out);
-  return out;
-}
 
 std::string name_of(const std::unordered_map<Uuid, std::string>& names, const Uuid& user,
                     std::string_view missing) {

@@ -10,6 +10,9 @@ namespace vusk {
 // projects, conversation names) and of typed words.
 [[nodiscard]] std::string lowercased(std::string_view text);
 
+// Full Unicode upper case, independent of any locale ("ß" gives "SS"): project keys.
+[[nodiscard]] std::string uppercased(std::string_view text);
+
 // A-Z to a-z and nothing else: for the protocol words of addresses (schemes, host names, hex
 // digits) and fixed English texts, whatever the locale.
 [[nodiscard]] char ascii_lowercased(char c);
