@@ -38,7 +38,7 @@ class Icons : public QObject {
   Q_INVOKABLE [[nodiscard]] static QUrl symbol(const QString& name, int side, const QColor& color);
 
  private:
-  using QObject::QObject;
+  Icons() = default;  // made by create(), which registers the provider
 };
 
 }  // namespace vusk::kit

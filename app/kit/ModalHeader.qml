@@ -25,7 +25,6 @@ Item {
             objectName: "crumbChip"
             Layout.preferredHeight: Kit.r(24)
             Layout.preferredWidth: chipRow.implicitWidth + 2 * Kit.r(8)
-            Layout.maximumWidth: implicitWidth > 0 ? Layout.preferredWidth : 0
             radius: Kit.r(6)
             color: Env.theme.faint
             clip: true
