@@ -1,6 +1,7 @@
 #include "app/kit/Modal.h"
 
 #include <QCoreApplication>
+#include <QJSValue>
 #include <QKeyEvent>
 #include <QMetaProperty>
 #include <QQmlEngine>
@@ -49,7 +50,10 @@ QObject* choose(QObject* chatPane, QObject* context) {
 
 std::optional<PresentedModal> read(QObject* slot) {
   if (slot == nullptr) return std::nullopt;
-  const QVariant value = slot->property("modal");
+  QVariant value = slot->property("modal");
+  // A slot declared in QML as a var property hands its value back wrapped.
+  if (value.metaType() == QMetaType::fromType<QJSValue>())
+    value = value.value<QJSValue>().toVariant();
   if (value.metaType() != QMetaType::fromType<PresentedModal>()) return std::nullopt;
   return value.value<PresentedModal>();
 }
@@ -200,7 +204,9 @@ void EscapeGate::close(QObject* owner) {
   if (!isOpen()) emit openChanged();
 }
 
-ModalHostLogic::ModalHostLogic(QObject* parent) : QObject(parent) {}
+ModalHostLogic::ModalHostLogic(QObject* parent) : QObject(parent) {
+  connect(&ModalSlots::shared(), &ModalSlots::mainChanged, this, &ModalHostLogic::follow);
+}
 
 ModalHostLogic::~ModalHostLogic() { watchEscape(false); }
 

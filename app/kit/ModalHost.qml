@@ -31,7 +31,7 @@ Item {
         objectName: "backdrop"
         anchors.fill: parent
         enabled: host.showing
-        visible: opacity > 0
+        visible: host.showing || opacity > 0
         hoverEnabled: true
         acceptedButtons: Qt.AllButtons
         onWheel: (wheel) => wheel.accepted = true
@@ -48,7 +48,7 @@ Item {
     FocusScope {
         id: frame
         objectName: "cardFrame"
-        visible: opacity > 0
+        visible: host.showing || opacity > 0
         opacity: host.showing ? 1 : 0
         scale: host.showing ? 1 : 0.98
         transformOrigin: Item.Top
