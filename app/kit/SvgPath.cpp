@@ -1,6 +1,5 @@
 #include "app/kit/SvgPath.h"
 
-#include <QString>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -11,105 +10,68 @@ namespace vusk::kit {
 
 namespace {
 
-bool isLetter(char32_t ch) { return QChar::isLetter(ch); }
-
-std::vector<QString> tokenize(QStringView data) {
-  std::vector<QString> tokens;
-  QString current;
-  const auto finish = [&] {
-    if (!current.isEmpty()) tokens.push_back(std::exchange(current, QString()));
-  };
-  for (const char32_t ch : data.toUcs4()) {
-    if (ch != U'e' && isLetter(ch)) {
-      finish();
-      tokens.push_back(QString::fromUcs4(&ch, 1));
-    } else if (ch == U' ' || ch == U',') {
-      finish();
-    } else if (ch == U'-' && !current.isEmpty() && !current.endsWith(u'e')) {
-      finish();
-      current = QStringLiteral("-");
-    } else if (ch == U'.' && current.contains(u'.')) {
-      finish();
-      current = QStringLiteral(".");
-    } else {
-      current.append(QString::fromUcs4(&ch, 1));
-    }
-  }
-  finish();
-  return tokens;
+bool isLetter(char32_t ch) {
+  if (ch < 0x80) return (ch >= U'a' && ch <= U'z') || (ch >= U'A' && ch <= U'Z');
+  return QChar::isLetter(ch);
 }
 
-bool isDigit(QChar ch) { return ch >= u'0' && ch <= u'9'; }
+bool isDigit(char32_t ch) { return ch >= U'0' && ch <= U'9'; }
 
-// Sign, digits with an optional point (digits on at least one side), an optional "e" with an
-// optional sign and digits; the whole token, else 0. Out of the double range is 0 too.
-double number(const QString& token) {
-  const qsizetype n = token.size();
-  qsizetype i = 0;
-  if (i < n && (token[i] == u'+' || token[i] == u'-')) ++i;
-  const qsizetype mantissa = i;
-  qsizetype digits = 0;
-  while (i < n && isDigit(token[i])) ++i, ++digits;
-  if (i < n && token[i] == u'.') {
-    ++i;
-    while (i < n && isDigit(token[i])) ++i, ++digits;
-  }
-  if (digits == 0) return 0;
-  if (i < n && token[i] == u'e') {
-    ++i;
-    if (i < n && (token[i] == u'+' || token[i] == u'-')) ++i;
-    qsizetype exponent = 0;
-    while (i < n && isDigit(token[i])) ++i, ++exponent;
-    if (exponent == 0) return 0;
-  }
-  if (i != n) return 0;
-  const std::string text = token.sliced(mantissa).toStdString();  // from_chars takes no "+"
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return 0;
-  return token[0] == u'-' ? -value : value;
-}
+// A token is a run of the text's code points.
+struct Token {
+  std::size_t start = 0;
+  std::size_t size = 0;
+};
 
 class Reader {
  public:
-  explicit Reader(QStringView data) : tokens_(tokenize(data)) {}
+  explicit Reader(QStringView data) {
+    text_.reserve(static_cast<std::size_t>(data.size()));
+    for (qsizetype i = 0; i < data.size(); ++i) {
+      const QChar ch = data[i];
+      if (ch.isHighSurrogate() && i + 1 < data.size() && data[i + 1].isLowSurrogate()) {
+        text_.push_back(QChar::surrogateToUcs4(ch, data[i + 1]));
+        ++i;
+      } else {
+        text_.push_back(ch.unicode());
+      }
+    }
+    tokenize();
+  }
 
   std::vector<PathElement> read() {
-    QChar command = u'M';
+    char32_t command = U'M';
     while (index_ < tokens_.size()) {
       const std::size_t turnStart = index_;
-      const QString& token = tokens_[index_];
-      if (token.size() == 1 && token[0].isLetter()) {
-        command = token[0];
-        ++index_;
-      } else if (token.size() == 2 && token[0].isHighSurrogate() && isLetter(token.toUcs4()[0])) {
-        command = QChar(u'?');  // a letter outside the basic plane: no command we draw
+      const Token& token = tokens_[index_];
+      if (token.size == 1 && isLetter(at(token, 0))) {
+        command = at(token, 0);
         ++index_;
       }
-      const bool relative = command.isLower();
+      const bool relative = command < 0x80 && command >= U'a' && command <= U'z';
       const QPointF base = relative ? current_ : QPointF();
-      switch (command.toUpper().unicode()) {
-        case u'M': {
+      switch (relative ? command - (U'a' - U'A') : command) {
+        case U'M': {
           const QPointF p = base + point();
           add({PathElement::Kind::Move, p, {}, {}});
           current_ = start_ = p;
-          command = relative ? u'l' : u'L';
+          command = relative ? U'l' : U'L';
           break;
         }
-        case u'L':
+        case U'L':
           lineTo(base + point());
           break;
-        case u'H': {
+        case U'H': {
           const double x = next();
           lineTo({relative ? current_.x() + x : x, current_.y()});
           break;
         }
-        case u'V': {
+        case U'V': {
           const double y = next();
           lineTo({current_.x(), relative ? current_.y() + y : y});
           break;
         }
-        case u'C': {
+        case U'C': {
           const QPointF c1 = base + point();
           const QPointF c2 = base + point();
           const QPointF to = base + point();
@@ -117,13 +79,13 @@ class Reader {
           current_ = to;
           break;
         }
-        case u'A':
+        case U'A':
           arc(base);
           break;
-        case u'Z':
+        case U'Z':
           add({PathElement::Kind::Close, start_, {}, {}});
           current_ = start_;
-          if (index_ < tokens_.size() && !beginsWithLetter(tokens_[index_])) ++index_;
+          if (index_ < tokens_.size() && !isLetter(at(tokens_[index_], 0))) ++index_;
           break;
         default:
           ++index_;
@@ -136,8 +98,82 @@ class Reader {
   }
 
  private:
-  static bool beginsWithLetter(const QString& token) {
-    return !token.isEmpty() && isLetter(token.toUcs4().front());
+  [[nodiscard]] char32_t at(const Token& token, std::size_t i) const {
+    return text_[token.start + i];
+  }
+
+  // Only spaces and commas separate; a letter other than "e" stands alone; "-" starts a number
+  // unless it follows an "e"; a second "." starts one too.
+  void tokenize() {
+    Token current;
+    bool hasPoint = false;
+    const auto finish = [&](std::size_t at) {
+      if (current.size > 0) tokens_.push_back(current);
+      current = {at, 0};
+      hasPoint = false;
+    };
+    for (std::size_t i = 0; i < text_.size(); ++i) {
+      const char32_t ch = text_[i];
+      if (ch != U'e' && isLetter(ch)) {
+        finish(i);
+        tokens_.push_back({i, 1});
+        current.start = i + 1;
+      } else if (ch == U' ' || ch == U',') {
+        finish(i + 1);
+      } else if (ch == U'-' && current.size > 0 && text_[i - 1] != U'e') {
+        finish(i);
+        current.size = 1;
+      } else if (ch == U'.' && hasPoint) {
+        finish(i);
+        current.size = 1;
+        hasPoint = true;
+      } else {
+        if (current.size == 0) current.start = i;
+        ++current.size;
+        if (ch == U'.') hasPoint = true;
+      }
+    }
+    finish(text_.size());
+  }
+
+  // Sign, digits with an optional point (digits on at least one side), an optional "e" with an
+  // optional sign and digits; the whole token, else 0. Out of the double range is 0 too.
+  [[nodiscard]] double number(const Token& token) const {
+    const std::size_t n = token.size;
+    std::size_t i = 0;
+    const auto c = [&](std::size_t k) { return at(token, k); };
+    bool negative = false;
+    if (i < n && (c(i) == U'+' || c(i) == U'-')) negative = c(i++) == U'-';
+    const std::size_t mantissa = i;
+    std::size_t digits = 0;
+    while (i < n && isDigit(c(i))) ++i, ++digits;
+    if (i < n && c(i) == U'.') {
+      ++i;
+      while (i < n && isDigit(c(i))) ++i, ++digits;
+    }
+    if (digits == 0) return 0;
+    if (i < n && c(i) == U'e') {
+      ++i;
+      if (i < n && (c(i) == U'+' || c(i) == U'-')) ++i;
+      std::size_t exponent = 0;
+      while (i < n && isDigit(c(i))) ++i, ++exponent;
+      if (exponent == 0) return 0;
+    }
+    if (i != n) return 0;
+    // Only ASCII is left; from_chars takes no "+".
+    char buffer[64];
+    std::string heap;
+    char* ascii = buffer;
+    const std::size_t length = n - mantissa;
+    if (length > sizeof buffer) {
+      heap.resize(length);
+      ascii = heap.data();
+    }
+    for (std::size_t k = 0; k < length; ++k) ascii[k] = static_cast<char>(c(mantissa + k));
+    double value = 0;
+    const auto [end, error] = std::from_chars(ascii, ascii + length, value);
+    if (error != std::errc() || end != ascii + length || !std::isfinite(value)) return 0;
+    return negative ? -value : value;
   }
 
   double next() {
@@ -151,16 +187,22 @@ class Reader {
     return {x, y};
   }
 
+  // A flag written together with what follows ("1110") is its first character.
   bool flag() {
     if (index_ >= tokens_.size()) return false;
-    QString& token = tokens_[index_];
-    if (token.size() > 1 && (token[0] == u'0' || token[0] == u'1') && !token.contains(u'.')) {
-      const bool set = token[0] == u'1';
-      token.remove(0, 1);
-      return set;
+    Token& token = tokens_[index_];
+    const char32_t first = at(token, 0);
+    if (token.size > 1 && (first == U'0' || first == U'1')) {
+      bool point = false;
+      for (std::size_t k = 0; k < token.size; ++k) point = point || at(token, k) == U'.';
+      if (!point) {
+        ++token.start;
+        --token.size;
+        return first == U'1';
+      }
     }
     ++index_;
-    return token == u"1";
+    return token.size == 1 && first == U'1';
   }
 
   void add(const PathElement& element) { elements_.push_back(element); }
@@ -172,7 +214,8 @@ class Reader {
 
   void arc(QPointF base);
 
-  std::vector<QString> tokens_;
+  std::vector<char32_t> text_;
+  std::vector<Token> tokens_;
   std::size_t index_ = 0;
   QPointF current_;
   QPointF start_;
