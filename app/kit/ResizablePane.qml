@@ -47,6 +47,8 @@ Item {
         readonly property bool active: grip.containsMouse || logic.dragging
         Accessible.role: Accessible.Slider
         Accessible.name: "Resize"
+        Accessible.onIncreaseAction: logic.adjust(20)
+        Accessible.onDecreaseAction: logic.adjust(-20)
         Rectangle {
             objectName: "line"
             anchors.horizontalCenter: parent.horizontalCenter

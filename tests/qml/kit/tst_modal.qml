@@ -142,6 +142,17 @@ TestCase {
         compare(paneSlot.modal.id, chatPresenter.modalId)
     }
 
+    function test_theCardSitsBelowTheHostsTopByTheScale() {
+        LayoutScale.value = 1.5
+        sheetPresenter.presented = true
+        tryVerify(() => card(host) !== null)
+        const loader = findChild(host, "card")
+        compare(loader.y, 138)
+        compare(loader.width, 720)
+        compare(loader.x, (host.width - 720) / 2)
+        LayoutScale.value = 1.0
+    }
+
     function test_aSecondPresenterReplacesTheFirst() {
         sheetPresenter.presented = true
         tryVerify(() => card(host) !== null)
