@@ -238,20 +238,18 @@ TEST_F(EscapeTest, ClosesOnlyItsOwnWindowsModalAndOnlyPlainEscape) {
 TEST_F(EscapeTest, LeavesEscapeToAComposingInputAndAChatWindowClosesItsOwn) {
   ComposingInput input;
   input.setParentItem(chatWindow.contentItem());
-  input.forceActiveFocus();
   chatWindow.requestActivate();
-  QTest::qWait(10);
+  input.forceActiveFocus();
   auto p = presenter(chatWindow.contentItem(), "qrc:/Pinned.qml");
   p->setPresented(true);
   EXPECT_EQ(paneSlot.heldId(), p->modalId());
   EXPECT_TRUE(mainSlot.heldId().isEmpty());
 
-  if (chatWindow.activeFocusItem() == &input) {
-    input.preedit = QStringLiteral("ka");
-    QTest::keyClick(&chatWindow, Qt::Key_Escape);
-    EXPECT_TRUE(p->presented()) << "the input method composes";
-    input.preedit.clear();
-  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return chatWindow.activeFocusItem() == &input; }));
+  input.preedit = QStringLiteral("ka");
+  QTest::keyClick(&chatWindow, Qt::Key_Escape);
+  EXPECT_TRUE(p->presented()) << "the input method composes";
+  input.preedit.clear();
   QTest::keyClick(&mainWindow, Qt::Key_Escape);
   EXPECT_TRUE(p->presented());
   QTest::keyClick(&chatWindow, Qt::Key_Escape);
