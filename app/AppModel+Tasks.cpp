@@ -1,0 +1,97 @@
+#include "app/AppModel.h"
+#include "app/OnMain.h"
+#include "core/lib.h"
+
+namespace vusk::app {
+
+QCoro::Task<AppModel::OptText> AppModel::createIssue(std::string projectId, IssueDraft draft) {
+  if (!m_client || !m_workspaceId) co_return std::nullopt;
+  const ClientPtr client = m_client;
+  QPointer<AppModel> self(this);
+  auto result =
+      co_await onMain(client->createIssue(*m_workspaceId, std::move(projectId), std::move(draft)));
+  if (result) co_return std::move(*result);
+  if (self) self->setErrorMessage(describe(result.error()));
+  co_return std::nullopt;
+}
+
+void AppModel::editIssue(Body body) { fireAndForget(std::move(body)); }
+
+void AppModel::editProject(Body body) { fireAndForget(std::move(body)); }
+
+void AppModel::moveIssue(std::string issueId, std::string stateId, OptText beforeId) {
+  editIssue([=](const VuskClient& c, const std::string& ws) {
+    return c.moveIssue(ws, issueId, stateId, beforeId);
+  });
+}
+
+void AppModel::deleteIssue(std::string issueId) {
+  if (m_selection == Destination::issue(issueId) && m_lastIssueProject)
+    setSelection(Destination::project(*m_lastIssueProject));
+  editIssue([=](const VuskClient& c, const std::string& ws) { return c.deleteIssue(ws, issueId); });
+}
+
+QCoro::Task<AppModel::OptText> AppModel::createLabel(std::string name, std::string color) {
+  if (!m_client || !m_workspaceId) co_return std::nullopt;
+  const ClientPtr client = m_client;
+  QPointer<AppModel> self(this);
+  auto result = co_await onMain(client->createLabel(*m_workspaceId, std::move(name), std::move(color)));
+  if (result) co_return std::move(*result);
+  if (self) self->setErrorMessage(describe(result.error()));
+  co_return std::nullopt;
+}
+
+bool AppModel::isFavorite(const std::string& projectId) const {
+  return m_sidebar && std::ranges::any_of(m_sidebar->favorites,
+                                          [&](const NavItem& n) { return n.id == projectId; });
+}
+
+std::optional<NavItem> AppModel::linkedChannel(const std::string& projectId) const {
+  const auto p = project(projectId);
+  if (!p || !m_sidebar) return std::nullopt;
+  for (const auto& c : m_sidebar->channels)
+    if (c.projectId == projectId) return c;
+  const auto name = slug(p->title);
+  for (const auto& c : m_sidebar->channels)
+    if (!c.projectId && slug(c.title) == name) return c;
+  return std::nullopt;
+}
+
+std::optional<NavItem> AppModel::linkedProject(const std::string& channelId) const {
+  if (!m_sidebar) return std::nullopt;
+  const NavItem* found = nullptr;
+  for (const auto& c : m_sidebar->channels)
+    if (c.id == channelId) {
+      found = &c;
+      break;
+    }
+  if (found == nullptr) return std::nullopt;
+  if (found->projectId) return project(*found->projectId);
+  const auto name = slug(found->title);
+  for (const auto& p : m_sidebar->projects)
+    if (slug(p.title) == name) return p;
+  return std::nullopt;
+}
+
+std::optional<DocNode> AppModel::page(const std::string& id) const {
+  for (auto& n : docNodes())
+    if (n.id == id && !n.folder) return n;
+  if (m_docs)
+    for (const auto& n : m_docs->favorites)
+      if (n.id == id) return n;
+  return std::nullopt;
+}
+
+std::string AppModel::updateRequestText(const std::string& projectName,
+                                        std::optional<std::int64_t> lastUpdate,
+                                        std::int64_t now) {
+  std::string tail = "There isn't one yet.";
+  if (lastUpdate) {
+    const std::int64_t s = now - *lastUpdate;
+    const std::int64_t days = s >= 86400 ? s / 86400 : 1;
+    tail = "The last one was " + std::to_string(days) + " day" + (days == 1 ? "" : "s") + " ago.";
+  }
+  return "Could you post an update on " + projectName + "? " + tail;
+}
+
+}  // namespace vusk::app
