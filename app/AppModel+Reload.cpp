@@ -43,9 +43,11 @@ void AppModel::reload() {
 
   setWorkspaceTheme(client->workspaceTheme(ws));
   setMembers(orEmpty(client->members(ws)));
-  if (!m_notifyPrefs) setNotifyPrefs(client->notifyPrefs(ws));
+  // The reset's reload reads the workspace being left: what is read once per workspace waits for
+  // the new one.
+  if (!resetting_ && !m_notifyPrefs) setNotifyPrefs(client->notifyPrefs(ws));
   m_notifier->scheduleMeetings(orEmpty(client->meetingReminders(ws)));
-  if (!m_timeZoneSynced && me()) {
+  if (!resetting_ && !m_timeZoneSynced && me()) {
     setTimeZoneSynced(true);
     syncTimeZone();
   }

@@ -4,17 +4,21 @@
 
 namespace vusk::app {
 
-QCoro::Task<bool> AppModel::commentOnTask(std::string issueId, OptText parentId, std::string body) {
+QCoro::Task<bool> AppModel::commentOnTask(std::string issueId, OptText parentId, std::string text) {
   // The body goes as typed: neither trimmed nor refused when empty.
-  co_return co_await attempt([=](const VuskClient& c, const std::string& ws) {
-    return dropValue(c.addTaskComment(ws, issueId, parentId, body));
-  });
+  Body body = [=](const VuskClient& c, const std::string& ws) {
+    return dropValue(c.addTaskComment(ws, issueId, parentId, text));
+  };
+  auto pending = attempt(std::move(body));
+  co_return co_await pending;
 }
 
-QCoro::Task<bool> AppModel::editTaskComment(std::string commentId, std::string body) {
-  co_return co_await attempt([=](const VuskClient& c, const std::string& ws) {
-    return c.editTaskComment(ws, commentId, body);
-  });
+QCoro::Task<bool> AppModel::editTaskComment(std::string commentId, std::string text) {
+  Body body = [=](const VuskClient& c, const std::string& ws) {
+    return c.editTaskComment(ws, commentId, text);
+  };
+  auto pending = attempt(std::move(body));
+  co_return co_await pending;
 }
 
 void AppModel::deleteTaskComment(std::string commentId) {

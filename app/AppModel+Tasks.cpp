@@ -8,8 +8,9 @@ QCoro::Task<AppModel::OptText> AppModel::createIssue(std::string projectId, Issu
   if (!m_client || !m_workspaceId) co_return std::nullopt;
   const ClientPtr client = m_client;
   QPointer<AppModel> self(this);
-  auto result =
-      co_await onMain(client->createIssue(*m_workspaceId, std::move(projectId), std::move(draft)));
+  auto pending =
+      onMain(client->createIssue(*m_workspaceId, std::move(projectId), std::move(draft)));
+  auto result = co_await pending;
   if (result) co_return std::move(*result);
   if (self) self->setErrorMessage(describe(result.error()));
   co_return std::nullopt;
@@ -35,7 +36,8 @@ QCoro::Task<AppModel::OptText> AppModel::createLabel(std::string name, std::stri
   if (!m_client || !m_workspaceId) co_return std::nullopt;
   const ClientPtr client = m_client;
   QPointer<AppModel> self(this);
-  auto result = co_await onMain(client->createLabel(*m_workspaceId, std::move(name), std::move(color)));
+  auto pending = onMain(client->createLabel(*m_workspaceId, std::move(name), std::move(color)));
+  auto result = co_await pending;
   if (result) co_return std::move(*result);
   if (self) self->setErrorMessage(describe(result.error()));
   co_return std::nullopt;

@@ -204,7 +204,7 @@ class AppModel : public QObject {
   QCoro::Task<> leave(std::string channelId);
   QCoro::Task<> setStatus(std::string emoji, std::string text, std::optional<double> clearAt,
                           bool pause);
-  QCoro::Task<> edit(std::string messageId, std::string body);
+  QCoro::Task<> edit(std::string messageId, std::string text);
   QCoro::Task<> deleteMessage(std::string messageId);
   QCoro::Task<> react(std::string emoji, std::string messageId);
   QCoro::Task<> markRead(std::string channelId);
@@ -243,8 +243,8 @@ class AppModel : public QObject {
   // ---------------------------------------------------------------------------------------------
   // Comment actions (AppModel+TaskComments.cpp)
 
-  QCoro::Task<bool> commentOnTask(std::string issueId, OptText parentId, std::string body);
-  QCoro::Task<bool> editTaskComment(std::string commentId, std::string body);
+  QCoro::Task<bool> commentOnTask(std::string issueId, OptText parentId, std::string text);
+  QCoro::Task<bool> editTaskComment(std::string commentId, std::string text);
   void deleteTaskComment(std::string commentId);
   void setFollowingTask(std::string issueId, bool on);
 

@@ -15,30 +15,35 @@
 
 namespace vusk::app {
 
+// Copyable, so that it can be named before it is awaited: the compiler we build with mishandles
+// temporaries that live across a co_await, so callers keep none there.
 template <class T>
 class OnMain {
  public:
-  explicit OnMain(Op<T> op) : op_(std::move(op)) {}
+  explicit OnMain(Op<T> op) : state_(std::make_shared<State>()) { state_->op.emplace(std::move(op)); }
 
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<> handle) {
-    op_.start([this, handle](Result<T> result) mutable {
+    auto state = state_;
+    state->handle = handle;
+    Op<T> op = std::move(*state->op);
+    state->op.reset();
+    op.start([state](Result<T> result) mutable {
       QObject* app = QCoreApplication::instance();
       if (app == nullptr) return;  // the application is gone: nothing is left to resume
-      QMetaObject::invokeMethod(
-          app,
-          [this, handle, r = std::make_shared<Result<T>>(std::move(result))]() mutable {
-            result_.emplace(std::move(*r));
-            handle.resume();
-          },
-          Qt::QueuedConnection);
+      state->result.emplace(std::move(result));
+      QMetaObject::invokeMethod(app, [state] { state->handle.resume(); }, Qt::QueuedConnection);
     });
   }
-  Result<T> await_resume() { return std::move(*result_); }
+  Result<T> await_resume() { return std::move(*state_->result); }
 
  private:
-  Op<T> op_;
-  std::optional<Result<T>> result_;
+  struct State {
+    std::optional<Op<T>> op;
+    std::optional<Result<T>> result;
+    std::coroutine_handle<> handle;
+  };
+  std::shared_ptr<State> state_;
 };
 
 template <class T>
