@@ -1,0 +1,31 @@
+#include "app/kit/TextSize.h"
+
+#include <cmath>
+
+namespace vusk::kit {
+
+double TextSize::round(double value) { return std::round(value); }
+
+int TextSize::fontSize(double size, double scale) { return static_cast<int>(round(size * scale)); }
+
+QString TextSize::percent(double scale) {
+  return QString::number(round(scale * 100), 'f', 0) + u'%';
+}
+
+double TextSize::bigger(double scale) {
+  const double floor = scale + 0.001;
+  for (double step : kSteps) {
+    if (step > floor) return step;
+  }
+  return kSteps.back();
+}
+
+double TextSize::smaller(double scale) {
+  const double ceiling = scale - 0.001;
+  for (auto it = kSteps.rbegin(); it != kSteps.rend(); ++it) {
+    if (*it < ceiling) return *it;
+  }
+  return kSteps.front();
+}
+
+}  // namespace vusk::kit
