@@ -73,6 +73,10 @@ struct InboxItem;
 struct InboxCounts;
 struct InboxDetail;
 struct MeetingReminder;
+enum class ProjectStatusRecord;  // core/projects.h
+enum class HealthRecord;
+struct ProjectInfo;
+struct ActivityRecord;
 
 class VuskClient : public std::enable_shared_from_this<VuskClient> {
  public:
@@ -532,6 +536,67 @@ class VuskClient : public std::enable_shared_from_this<VuskClient> {
   // The version's saved editor state, bytes unchanged.
   Op<std::string> pageVersionState(std::string workspaceId, std::string pageId,
                                    std::string versionId) const;
+
+  // ---------------------------------------------------------------------------------------------
+  // Projects: records, the activity feed, project, milestone and update writes (projects.cpp).
+  // Writes check their own value first, then the ids, the workspace's first.
+
+  // Every cached project by name, case ignored.
+  [[nodiscard]] Result<std::vector<ProjectInfo>> projects(std::string_view workspaceId) const;
+  // Nothing when the project is not on this device.
+  [[nodiscard]] Result<std::optional<ProjectInfo>> project(std::string_view workspaceId,
+                                                           std::string_view projectId) const;
+  // The newest `limit` entries of the project's feed, newest first.
+  [[nodiscard]] Result<std::vector<ActivityRecord>> projectActivity(std::string_view workspaceId,
+                                                                    std::string_view projectId,
+                                                                    std::uint32_t limit) const;
+  // The new project's id. Without a key the local copy shows a suggested one until the server's
+  // copy arrives; the person leads it and is its one member.
+  Op<std::string> createProject(std::string workspaceId, std::string name,
+                                std::optional<std::string> key, std::string color) const;
+  // One property each; a value none clears it.
+  Op<void> setProjectName(std::string workspaceId, std::string projectId, std::string name) const;
+  Op<void> setProjectAbout(std::string workspaceId, std::string projectId,
+                           std::string about) const;
+  Op<void> setProjectKey(std::string workspaceId, std::string projectId, std::string key) const;
+  Op<void> setProjectLabels(std::string workspaceId, std::string projectId,
+                            std::vector<std::string> labelIds) const;
+  Op<void> setProjectLead(std::string workspaceId, std::string projectId,
+                          std::optional<std::string> userId) const;
+  Op<void> setProjectMembers(std::string workspaceId, std::string projectId,
+                             std::vector<std::string> userIds) const;
+  Op<void> setProjectStartDate(std::string workspaceId, std::string projectId,
+                               std::optional<std::string> day) const;
+  Op<void> setProjectStatus(std::string workspaceId, std::string projectId,
+                            ProjectStatusRecord status) const;
+  Op<void> setProjectTargetDate(std::string workspaceId, std::string projectId,
+                                std::optional<std::string> day) const;
+  // A removed favourite stays until the catch-up brings the server's deletion.
+  Op<void> toggleFavorite(std::string workspaceId, std::string projectId) const;
+  // The new milestone's id; it goes after the project's last one.
+  Op<std::string> createMilestone(std::string workspaceId, std::string projectId,
+                                  std::string name, std::optional<std::string> targetDate) const;
+  // No day clears the target date.
+  Op<void> updateMilestone(std::string workspaceId, std::string milestoneId, std::string name,
+                           std::optional<std::string> targetDate) const;
+  // Only asks the server; the cached milestone goes with the catch-up that follows.
+  Op<void> deleteMilestone(std::string workspaceId, std::string milestoneId) const;
+  // The new update's id.
+  Op<std::string> postProjectUpdate(std::string workspaceId, std::string projectId,
+                                    std::string body, HealthRecord health) const;
+  // Only asks the server; the cached update goes with the catch-up that follows.
+  Op<void> deleteProjectUpdate(std::string workspaceId, std::string updateId) const;
+
+  // ---------------------------------------------------------------------------------------------
+  // Projects: comments on project updates (update_comments.cpp)
+
+  // The new comment's id; a reply to a reply joins its first comment's thread.
+  Op<std::string> addUpdateComment(std::string workspaceId, std::string updateId,
+                                   std::optional<std::string> parentId, std::string body) const;
+  Op<void> editUpdateComment(std::string workspaceId, std::string commentId,
+                             std::string body) const;
+  // Only asks the server; the cached comment goes with the catch-up that follows.
+  Op<void> deleteUpdateComment(std::string workspaceId, std::string commentId) const;
 
   // ---------------------------------------------------------------------------------------------
   // Further areas add their sections here, each defined in core/<area>.cpp.

@@ -27,6 +27,8 @@ constexpr auto kStateKinds =
 constexpr auto kNotifyLevels = std::to_array<std::string_view>({"all", "mentions", "nothing"});
 constexpr auto kPageKinds = std::to_array<std::string_view>({"page", "folder"});
 constexpr auto kHealths = std::to_array<std::string_view>({"on_track", "at_risk", "off_track"});
+constexpr auto kProjectStatuses = std::to_array<std::string_view>(
+    {"backlog", "planned", "started", "paused", "completed", "canceled"});
 constexpr auto kRsvps = std::to_array<std::string_view>({"yes", "maybe", "no"});
 constexpr auto kRoles = std::to_array<std::string_view>({"owner", "admin", "member", "guest"});
 constexpr auto kCalendars = std::to_array<std::string_view>({"mine", "workspace"});
@@ -722,14 +724,37 @@ void delete_object(Ctx& c, std::string_view kind) {
 // ---------------------------------------------------------------------------------------------
 // Projects, milestones, updates
 
+// A key for a project made without one: up to three ASCII letters and digits of its name
+// upper-cased ("P" without any), numbered from 2 until no project of the workspace has it.
+std::string suggested_key(const Ctx& c, std::string_view name) {
+  std::string base;
+  for (char ch : name) {
+    const bool digit = ch >= '0' && ch <= '9';
+    const bool letter = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
+    if (!digit && !letter) continue;
+    base.push_back(ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch);
+    if (base.size() == 3) break;
+  }
+  if (base.empty()) base = "P";
+  const auto projects = c.all("project");
+  const auto taken = [&projects](const std::string& key) {
+    return std::any_of(projects.begin(), projects.end(),
+                       [&key](const json::Value& p) { return p["key"] == json::Value(key); });
+  };
+  std::string key = base;
+  for (std::uint64_t n = 2; taken(key); ++n) key = base + std::to_string(n);
+  return key;
+}
+
 void op_create_project(Ctx& c) {
   Uuid id = c.id("id");
   c.must_be_new("project", id);
   json::Value p = c.blank("project", id);
   p["name"] = c.text("name");
   auto key = c.opt_text("key");
-  p["key"] = key.is_null() ? json::Value("") : key;
+  p["key"] = key.is_null() ? json::Value(suggested_key(c, p["name"].as_string())) : key;
   p["color"] = c.text("color");
+  p["lead_id"] = c.user.str();
   p["member_ids"] = id_list({c.user});
   c.put("project", std::move(p));
 }
@@ -764,6 +789,9 @@ void op_update_project(Ctx& c) {
            {"about"},
            {"label_ids"}},
           Style::left_out);
+  if (!p["status"].get_string() || !one_of(*p["status"].get_string(), kProjectStatuses)) {
+    c.bad("status", "is not a project status");
+  }
   c.put("project", std::move(p));
 }
 

@@ -331,7 +331,24 @@ Seed seed_demo(Server& server) {
   update_comment["author_id"] = s.grace.str();
   update_comment["body"] = "Great progress.";
   update_comment["created_at"] = b.ago(20);
-  b.put("update_comment", std::move(update_comment));
+  const Uuid praise = b.put("update_comment", std::move(update_comment));
+  json::Value thanks = b.blank("update_comment", Uuid::new_v7());
+  thanks["update_id"] = update_id.str();
+  thanks["parent_id"] = praise.str();
+  thanks["author_id"] = s.ada.str();
+  thanks["body"] = "Thanks! The columns come next.";
+  thanks["created_at"] = b.ago(18);
+  b.put("update_comment", std::move(thanks));
+
+  // The project's own channel.
+  json::Value engine_channel = b.blank("channel", Uuid::new_v7());
+  engine_channel["name"] = "difference-engine";
+  engine_channel["kind"] = "public";
+  engine_channel["member_ids"] = json::Value::empty_array();
+  for (Uuid m : everyone) engine_channel["member_ids"].push_back(m.str());
+  engine_channel["description"] = "Work on the Difference Engine";
+  engine_channel["project_id"] = s.project.str();
+  s.project_channel = b.put("channel", std::move(engine_channel));
 
   json::Value review = b.blank("event", Uuid::new_v7());
   review["owner_id"] = s.grace.str();

@@ -11,11 +11,13 @@ struct Seed {
   Uuid ada, grace, alan;  // owner, admin, member
   Uuid general, random, design, direct;
   Uuid project;
+  Uuid project_channel;  // linked to the project
 };
 
 // Three people, three channels and a direct conversation with messages, threads (one mentions
 // Ada), a pinned message with reactions and an ended huddle, task statuses, labels, a project
-// with tasks, and a page. Appended without pushing.
+// with tasks, a milestone, an update with a comment and a reply, and a channel of its own, and
+// pages. Appended without pushing.
 Seed seed_demo(Server& server);
 
 }  // namespace vusk::local

@@ -160,6 +160,9 @@ constexpr const char* kSchema =
     // Only the kinds that name a task, so no other row's text is read as JSON on writes.
     "CREATE INDEX IF NOT EXISTS objects_by_issue ON objects (entity, json_extract(data, "
     "'$.issue_id')) WHERE entity IN ('activity', 'issue_comment');\n"
+    // A project's activity feed reads only its own entries.
+    "CREATE INDEX IF NOT EXISTS activity_by_project ON objects (json_extract(data, "
+    "'$.project_id')) WHERE entity = 'activity';\n"
     "PRAGMA user_version = 4;";
 
 constexpr std::string_view kUpsert =
@@ -589,6 +592,21 @@ Result<std::vector<WithPending<PageComment>>> Store::page_comments(std::string_v
   VUSK_TRY_VOID(statement.bind(1, workspace_id));
   VUSK_TRY_VOID(statement.bind(2, page_id));
   return read_rows<PageComment>(statement);
+}
+
+Result<std::vector<Activity>> Store::project_activities(std::string_view workspace_id,
+                                                        std::string_view project_id) {
+  // Written as the partial index on the entries' project is, so the read uses it.
+  VUSK_TRY(auto statement,
+           db_.prepare("SELECT data, pending FROM objects WHERE entity = 'activity' AND "
+                       "json_extract(data, '$.project_id') = ?2 AND workspace_id = ?1"));
+  VUSK_TRY_VOID(statement.bind(1, workspace_id));
+  VUSK_TRY_VOID(statement.bind(2, project_id));
+  VUSK_TRY(auto rows, read_rows<Activity>(statement));
+  std::vector<Activity> out;
+  out.reserve(rows.size());
+  for (auto& row : rows) out.push_back(std::move(row.record));
+  return out;
 }
 
 Result<bool> Store::may_be_since(std::string_view workspace_id, EntityKind kind,

@@ -238,6 +238,11 @@ class Store {
   Result<std::vector<WithPending<PageComment>>> page_comments(std::string_view workspace_id,
                                                               std::string_view page_id);
 
+  // The history entries of one project (its canonical id text), through the index on their
+  // project.
+  Result<std::vector<Activity>> project_activities(std::string_view workspace_id,
+                                                   std::string_view project_id);
+
   // The connection itself, for tests that inject faults; the core reads and writes through the
   // methods above.
   sqlite::Db& db() { return db_; }

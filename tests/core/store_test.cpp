@@ -155,8 +155,9 @@ TEST_F(StoreTest, NewFileGetsTheSchemaAndVersion4) {
       raw.column("SELECT name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY name");
   EXPECT_EQ(names,
             (std::vector<std::string>{
-                "kv", "objects", "objects_by_issue", "objects_by_scope", "objects_by_thread",
-                "objects_by_time", "objects_by_workspace", "page_comments_by_page", "sync_state"}));
+                "activity_by_project", "kv", "objects", "objects_by_issue", "objects_by_scope",
+                "objects_by_thread", "objects_by_time", "objects_by_workspace",
+                "page_comments_by_page", "sync_state"}));
   EXPECT_EQ(raw.column("SELECT name FROM pragma_table_info('objects') ORDER BY cid"),
             (std::vector<std::string>{"entity", "id", "workspace_id", "data", "pending", "scope",
                                       "thread", "at"}));

@@ -1,0 +1,135 @@
+#include "core/update_comments_p.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/engine/frame.h"
+#include "core/engine/optimistic.h"
+#include "core/engine/text.h"
+#include "core/issues_p.h"
+#include "core/task_comments_p.h"
+
+namespace vusk {
+
+namespace {
+
+// The body as stored and sent; Invalid "write a comment" when nothing is left.
+Result<std::string> comment_body(std::string_view body) {
+  std::string cut(trim_white_space(body));
+  if (cut.empty()) return std::unexpected(CoreError::Invalid{"write a comment"});
+  return cut;
+}
+
+}  // namespace
+
+std::unordered_map<Uuid, std::vector<TaskThread>> threads(
+    std::vector<WithPending<UpdateComment>> comments,
+    const std::unordered_map<Uuid, std::string>& names, const std::optional<Uuid>& me) {
+  std::ranges::sort(comments,
+                    [](const auto& a, const auto& b) { return feed_before(a.record, b.record); });
+  std::vector<Member> members;
+  members.reserve(names.size());
+  for (const auto& [user, name] : names) {
+    Member m;
+    m.user_id = user;
+    m.name = name;
+    members.push_back(std::move(m));
+  }
+  // Nobody signed in: no id can be the person's, the nil one included.
+  const auto unmark = [&me](TaskComment& c) {
+    if (me) return;
+    c.mine = false;
+    c.mentionsMe = false;
+  };
+  std::unordered_map<Uuid, std::vector<TaskThread>> out;
+  for (auto& [row, thread] : comment_threads(comments, me.value_or(Uuid{}), MemberNames(members))) {
+    unmark(thread.comment);
+    for (TaskComment& reply : thread.replies) unmark(reply);
+    out[row->record.update_id].push_back(std::move(thread));
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// VuskClient
+
+Op<std::string> VuskClient::addUpdateComment(std::string workspaceId, std::string updateId,
+                                             std::optional<std::string> parentId,
+                                             std::string body) const {
+  return op<std::string>([workspaceId = std::move(workspaceId), updateId = std::move(updateId),
+                          parentId = std::move(parentId),
+                          body = std::move(body)](const VuskClient& self) -> Step<std::string> {
+    VUSK_TRY(const Uuid ws, parse_id(workspaceId));
+    VUSK_TRY(const Uuid update, parse_id(updateId));
+    const std::optional<Uuid> me = self.inner()->user_id();
+    if (!me) return std::unexpected(CoreError::NotSignedIn{});
+    VUSK_TRY(std::string text, comment_body(body));
+    std::optional<Uuid> parent;
+    if (parentId) {
+      std::optional<UpdateComment> cached;
+      {
+        CacheLock store = self.inner()->lock_store();
+        VUSK_TRY(cached, store->get<UpdateComment>(*parentId));
+      }
+      VUSK_TRY(parent, parse_id(*parentId));
+      // Threads are one level deep: a reply to a reply answers its first comment.
+      if (cached && cached->parent_id) parent = cached->parent_id;
+    }
+
+    const Uuid id = Uuid::new_v7();
+    const UpdateComment comment{.id = id,
+                                .workspace_id = ws,
+                                .update_id = update,
+                                .parent_id = parent,
+                                .author_id = *me,
+                                .body = text,
+                                .mentions = {},
+                                .created_at = self.inner()->now(),
+                                .edited_at = std::nullopt};
+    VUSK_TRY(json::Value value, ser(comment));
+    std::vector<ObjectWrite> writes;
+    writes.push_back({EntityKind::update_comment, id.str(), std::move(value)});
+    VUSK_TRY(PendingWrite pending, optimistic_local(*self.inner(), ws, std::move(writes)));
+    std::vector<Mutation> mutations{ops::AddUpdateComment{
+        .id = id, .update_id = update, .parent_id = parent, .body = std::move(text)}};
+    return self.run(optimistic_then<std::string>, ws, std::move(mutations), std::move(pending),
+                    id.str());
+  });
+}
+
+Op<void> VuskClient::editUpdateComment(std::string workspaceId, std::string commentId,
+                                       std::string body) const {
+  std::string key = commentId;
+  return frame::optimistic_write(
+      *this, std::array{std::move(workspaceId), std::move(commentId)},
+      [key = std::move(key), body = std::move(body)](const VuskClient& self,
+                                                     const auto& id) -> Result<frame::Write> {
+        VUSK_TRY(std::string text, comment_body(body));
+        // By the text as given: another spelling finds no local copy, and only the server's
+        // copy shows the edit.
+        std::optional<UpdateComment> cached;
+        {
+          CacheLock store = self.inner()->lock_store();
+          VUSK_TRY(cached, store->get<UpdateComment>(key));
+        }
+        frame::Write write;
+        if (cached) {
+          cached->body = text;
+          cached->edited_at = self.inner()->now();
+          VUSK_TRY(json::Value value, ser(*cached));
+          write.objects.push_back({EntityKind::update_comment, id[1].str(), std::move(value)});
+        }
+        write.mutations.emplace_back(ops::EditUpdateComment{.id = id[1], .body = std::move(text)});
+        return write;
+      });
+}
+
+Op<void> VuskClient::deleteUpdateComment(std::string workspaceId, std::string commentId) const {
+  // Nothing changes here first: the comment goes with the catch-up that follows.
+  return frame::optimistic_write(
+      *this, std::array{std::move(workspaceId), std::move(commentId)}, [](const auto& id) {
+        return frame::Write{.objects = {}, .mutations = {ops::DeleteUpdateComment{.id = id[1]}}};
+      });
+}
+
+}  // namespace vusk
