@@ -41,7 +41,7 @@ void AppModel::reload() {
   else
     setDockBadge({});
 
-  setWorkspaceTheme(client->workspaceTheme(ws));
+  setWorkspaceTheme(kit::Theme(client->workspaceTheme(ws)));
   setMembers(orEmpty(client->members(ws)));
   // The reset's reload reads the workspace being left: what is read once per workspace waits for
   // the new one.
@@ -84,12 +84,8 @@ void AppModel::reloadIssues(const VuskClient& client, const std::string& ws) {
   const auto sel = m_selection;
   const auto is = [&](Destination::Kind k) { return sel && sel->is(k); };
 
-#if __has_include("core/projects.h")
   setAllProjects(is(Destination::Kind::projects) ? orEmpty(client.projects(ws))
                                                  : std::vector<vusk::ProjectInfo>{});
-#else
-  setAllProjects({});
-#endif
 
   OptText projectBranch;
   if (is(Destination::Kind::page)) projectBranch = docProject(sel->id);
@@ -98,10 +94,8 @@ void AppModel::reloadIssues(const VuskClient& client, const std::string& ws) {
   if (projectBranch) {
     const std::string p = *projectBranch;
     env_.prefs->setText("projects.last." + ws, p);
-#if __has_include("core/projects.h")
     setProjectInfo(orNone(client.project(ws, p)));
     setProjectActivity(orEmpty(client.projectActivity(ws, p, 200)));
-#endif
     setIssueGroups(orEmpty(client.projectIssues(ws, p, m_issueFilter)));
     setIssueDetail(std::nullopt);
     setTaskActivity(std::nullopt);
@@ -113,9 +107,7 @@ void AppModel::reloadIssues(const VuskClient& client, const std::string& ws) {
     if (m_issueDetail) {
       const std::string p = m_issueDetail->issue.project.id;
       setLastIssueProject(p);
-#if __has_include("core/projects.h")
       setProjectInfo(orNone(client.project(ws, p)));
-#endif
     } else if (m_lastIssueProject) {
       setSelection(Destination::project(*m_lastIssueProject));
       return;

@@ -33,4 +33,27 @@ void AppModel::setFollowingTask(std::string issueId, bool on) {
   });
 }
 
+QCoro::Task<bool> AppModel::commentOnUpdate(std::string updateId, OptText parentId,
+                                            std::string text) {
+  Body body = [=](const VuskClient& c, const std::string& ws) {
+    return dropValue(c.addUpdateComment(ws, updateId, parentId, text));
+  };
+  auto pending = attempt(std::move(body));
+  co_return co_await pending;
+}
+
+QCoro::Task<bool> AppModel::editUpdateComment(std::string commentId, std::string text) {
+  Body body = [=](const VuskClient& c, const std::string& ws) {
+    return c.editUpdateComment(ws, commentId, text);
+  };
+  auto pending = attempt(std::move(body));
+  co_return co_await pending;
+}
+
+void AppModel::deleteUpdateComment(std::string commentId) {
+  fireAndForget([=](const VuskClient& c, const std::string& ws) {
+    return c.deleteUpdateComment(ws, commentId);
+  });
+}
+
 }  // namespace vusk::app

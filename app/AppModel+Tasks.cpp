@@ -1,6 +1,7 @@
 #include "app/AppModel.h"
 #include "app/OnMain.h"
 #include "core/lib.h"
+#include "protocol/time.h"
 
 namespace vusk::app {
 
@@ -41,6 +42,59 @@ QCoro::Task<AppModel::OptText> AppModel::createLabel(std::string name, std::stri
   if (result) co_return std::move(*result);
   if (self) self->setErrorMessage(describe(result.error()));
   co_return std::nullopt;
+}
+
+QCoro::Task<> AppModel::createProject(std::string name, OptText key, std::string color,
+                                      ProjectSetup setup) {
+  if (!m_client || !m_workspaceId) co_return;
+  const ClientPtr client = m_client;
+  const std::string ws = *m_workspaceId;
+  QPointer<AppModel> self(this);
+  auto creating = onMain(client->createProject(ws, std::move(name), std::move(key), std::move(color)));
+  auto created = co_await creating;
+  if (!self) co_return;
+  if (!created) {
+    setErrorMessage(describe(created.error()));
+    co_return;
+  }
+  const std::string projectId = *created;
+  if (setup) {
+    auto settingUp = onMain(setup(*client, ws, projectId));
+    auto done = co_await settingUp;
+    if (!self) co_return;
+    if (!done) setErrorMessage(describe(done.error()));
+  }
+  setProjectTab(app::ProjectTab::overview);
+  setSelection(Destination::project(projectId));
+}
+
+void AppModel::toggleFavorite(std::string projectId) {
+  editProject([=](const VuskClient& c, const std::string& ws) {
+    return c.toggleFavorite(ws, projectId);
+  });
+}
+
+QCoro::Task<bool> AppModel::askForUpdate(ProjectInfo project,
+                                         std::optional<std::int64_t> lastUpdate) {
+  if (!project.leadId) co_return false;
+  if (!m_client || !m_workspaceId) co_return false;
+  const ClientPtr client = m_client;
+  const std::string ws = *m_workspaceId;
+  const std::string text = updateRequestText(project.name, lastUpdate, client->now().seconds);
+  QPointer<AppModel> self(this);
+  auto opening = onMain(client->openDm(ws, {*project.leadId}));
+  auto conversation = co_await opening;
+  if (!conversation) {
+    if (self) self->setErrorMessage(describe(conversation.error()));
+    co_return false;
+  }
+  auto sending = onMain(client->sendMessage(ws, *conversation, std::nullopt, text, {}));
+  auto sent = co_await sending;
+  if (!sent) {
+    if (self) self->setErrorMessage(describe(sent.error()));
+    co_return false;
+  }
+  co_return true;
 }
 
 bool AppModel::isFavorite(const std::string& projectId) const {

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "app/LiveBridge.h"
+#include "app/kit/LayoutScale.h"
 #include "core/lib.h"
 
 namespace vusk::app {
@@ -26,6 +27,7 @@ constexpr std::string_view kSignOutPending = "session.signOutPending";
 
 AppModel::AppModel(AppEnv env, QObject* parent) : QObject(parent), env_(std::move(env)) {
   // The fields took their initial values (preferences included) in declaration order.
+  kit::LayoutScale::shared().setValue(m_textScale);
   m_notifier->model = this;
   QPointer<AppModel> self(this);
   m_mainChat->setOnThreadChange([self] {
@@ -125,20 +127,18 @@ void AppModel::refreshDerived() {
   }
 }
 
-AppModel::ThemeValue AppModel::standardTheme() { return themePresets().front(); }
+AppModel::ThemeValue AppModel::standardTheme() { return kit::Theme::standard(); }
 
 AppModel::ThemeValue AppModel::computeTheme() const {
-  std::optional<ThemeRecord> base;
-  if (m_themeDraft)
-    if (auto t = themeFromCode(*m_themeDraft)) base = std::move(*t);
-  if (!base && m_personalThemeCode)
-    if (auto t = themeFromCode(*m_personalThemeCode)) base = std::move(*t);
-  ThemeRecord theme = base ? std::move(*base) : m_workspaceTheme;
-  const bool wantDark =
-      m_appearance == app::Appearance::dark || (m_appearance == app::Appearance::system && m_systemDark);
-  if (wantDark && !theme.isDark)
-    if (auto dark = themeDark(theme.code)) return std::move(*dark);
-  return theme;
+  const bool wantDark = m_appearance == app::Appearance::dark ||
+                        (m_appearance == app::Appearance::system && m_systemDark);
+  // A code the core rejects is passed over; the stored code stays as it is.
+  for (const auto* code : {&m_themeDraft, &m_personalThemeCode})
+    if (*code)
+      if (auto record = themeFromCode(**code)) return kit::Theme::inAppearance(*record, wantDark);
+  if (wantDark && !m_workspaceTheme.isDark())
+    if (auto dark = themeDark(m_workspaceTheme.code().toStdString())) return kit::Theme(*dark);
+  return m_workspaceTheme;
 }
 
 void AppModel::setDockBadge(QString badge) {
@@ -192,6 +192,7 @@ void AppModel::storePersonalThemeCode(bool, const OptText&) {
 }
 void AppModel::storeTextScale(bool, const double&) {
   env_.prefs->setNumber("textScale", m_textScale);
+  kit::LayoutScale::shared().setValue(m_textScale);
 }
 void AppModel::storeAppearance(bool, const app::Appearance&) {
   env_.prefs->setText("appearance", std::string(text(m_appearance)));

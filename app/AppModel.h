@@ -29,6 +29,7 @@
 #include "app/ChatPane.h"
 #include "app/Notifier.h"
 #include "app/QmlFace.h"
+#include "app/kit/Theme.h"
 #include "app/Routing.h"
 #include "core/admin.h"
 #include "core/boundary.h"
@@ -47,23 +48,7 @@
 #include "core/theme.h"
 #include "protocol/sync/session_info.h"
 
-#if __has_include("core/projects.h")
 #include "core/projects.h"
-#else
-namespace vusk {
-// Until the projects area lands: the two records the app model holds.
-struct ProjectInfo {
-  std::string id;
-  std::string name;
-  std::optional<std::string> leadId;
-  bool operator==(const ProjectInfo&) const = default;
-};
-struct ActivityRecord {
-  std::string id;
-  bool operator==(const ActivityRecord&) const = default;
-};
-}  // namespace vusk
-#endif
 
 namespace vusk {
 class VuskClient;
@@ -93,7 +78,7 @@ class AppModel : public QObject {
   using ChatPanePtr = ChatPane*;
   using NotifierPtr = std::shared_ptr<app::Notifier>;
   using BridgePtr = std::shared_ptr<LiveBridge>;
-  using ThemeValue = ThemeRecord;
+  using ThemeValue = kit::Theme;
 
   // Runs the start-up: fields, preferences, the client, the saved session.
   explicit AppModel(AppEnv env, QObject* parent = nullptr);
@@ -124,7 +109,7 @@ class AppModel : public QObject {
   [[nodiscard]] bool inApp() const { return inApp_; }
   // The theme in force: the draft, else the personal theme, else the workspace's; dark as asked.
   [[nodiscard]] const ThemeValue& theme() const { return theme_; }
-  [[nodiscard]] QVariant qmlTheme() const { return qs(theme_.code); }
+  [[nodiscard]] QVariant qmlTheme() const { return QVariant::fromValue(theme_); }
   // The dock tile's label: the sidebar badge, empty for none.
   [[nodiscard]] QString dockBadge() const { return dockBadge_; }
   // The default server address, worked out once per process.
@@ -230,7 +215,15 @@ class AppModel : public QObject {
   void moveIssue(std::string issueId, std::string stateId, OptText beforeId);
   void deleteIssue(std::string issueId);
   QCoro::Task<OptText> createLabel(std::string name, std::string color);
+  // Runs after the project is made, with its id; a failure is shown and the project opens anyway.
+  using ProjectSetup = std::function<Op<void>(const VuskClient&, const std::string& workspaceId,
+                                              const std::string& projectId)>;
+  QCoro::Task<> createProject(std::string name, OptText key, std::string color,
+                              ProjectSetup setup = {});
   void editProject(Body body);
+  void toggleFavorite(std::string projectId);
+  // Asks the project's lead for a weekly update in a direct message; true when it was sent.
+  QCoro::Task<bool> askForUpdate(ProjectInfo project, std::optional<std::int64_t> lastUpdate);
   [[nodiscard]] bool isFavorite(const std::string& projectId) const;
   [[nodiscard]] std::optional<NavItem> linkedChannel(const std::string& projectId) const;
   [[nodiscard]] std::optional<NavItem> linkedProject(const std::string& channelId) const;
@@ -245,6 +238,9 @@ class AppModel : public QObject {
 
   QCoro::Task<bool> commentOnTask(std::string issueId, OptText parentId, std::string text);
   QCoro::Task<bool> editTaskComment(std::string commentId, std::string text);
+  QCoro::Task<bool> commentOnUpdate(std::string updateId, OptText parentId, std::string text);
+  QCoro::Task<bool> editUpdateComment(std::string commentId, std::string text);
+  void deleteUpdateComment(std::string commentId);
   void deleteTaskComment(std::string commentId);
   void setFollowingTask(std::string issueId, bool on);
 

@@ -6,6 +6,7 @@
 
 #include <unordered_set>
 
+#include "app/kit/LayoutScale.h"
 #include "app/plugins.h"
 #include "tests/app/model/model_env.h"
 
@@ -202,6 +203,7 @@ class StateTest : public QObject {
     m.setHiddenCalendars({"b", "a"});
     m.setPersonalThemeCode("not a theme");
     m.setTextScale(1.25);
+    QCOMPARE(kit::LayoutScale::shared().value(), 1.25);
     m.setServerURL("https://example.test");
     AppModel again(modelEnv(dir));
     QCOMPARE(again.hiddenCalendars(), (std::set<std::string>{"a", "b"}));
@@ -242,21 +244,21 @@ class StateTest : public QObject {
     AppModel m(modelEnv(dir));
     QSignalSpy theme(&m, &AppModel::themeChanged);
     const auto standard = m.theme();
-    QCOMPARE(standard, themePresets().front());
+    QCOMPARE(standard, kit::Theme::standard());
     m.setPersonalThemeCode("not a theme");  // passed over
     QCOMPARE(m.theme(), standard);
     QCOMPARE(theme.count(), 0);
     m.setAppearance(Appearance::dark);
-    QVERIFY(m.theme().isDark);
-    QCOMPARE(m.theme(), *themeDark(standard.code));
+    QVERIFY(m.theme().isDark());
+    QCOMPARE(m.theme(), kit::Theme(*themeDark(standard.code().toStdString())));
     QCOMPARE(theme.count(), 1);
     const auto presets = themePresets();
     m.setAppearance(Appearance::light);
     m.setPersonalThemeCode(presets.back().code);
     m.setThemeDraft("also not a theme");  // the personal theme stays in force
-    QCOMPARE(m.theme().code, presets.back().code);
+    QCOMPARE(m.theme().code().toStdString(), presets.back().code);
     m.setThemeDraft(presets.at(1).code);
-    QCOMPARE(m.theme().code, presets.at(1).code);
+    QCOMPARE(m.theme().code().toStdString(), presets.at(1).code);
   }
 
   void errorTexts_data() {
