@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QStandardPaths>
-
 #include <cmath>
 
 #include "core/lib.h"
@@ -10,7 +9,9 @@
 namespace vusk::app {
 
 namespace {
-QString key(std::string_view k) { return QString::fromUtf8(k.data(), static_cast<qsizetype>(k.size())); }
+QString key(std::string_view k) {
+  return QString::fromUtf8(k.data(), static_cast<qsizetype>(k.size()));
+}
 }  // namespace
 
 std::shared_ptr<Prefs> Prefs::standard() {

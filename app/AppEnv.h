@@ -6,7 +6,6 @@
 #include <QDate>
 #include <QSettings>
 #include <QStringList>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -61,7 +60,7 @@ struct AppInfo {
 
 // Makes a core client for a server address and data folder.
 using ClientFactory = std::function<Result<std::shared_ptr<VuskClient>>(const std::string& url,
-                                                                         const std::string& folder)>;
+                                                                        const std::string& folder)>;
 
 struct AppEnv {
   std::shared_ptr<Prefs> prefs;

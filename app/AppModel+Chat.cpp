@@ -1,6 +1,5 @@
 #include <QMetaObject>
 #include <QUrl>
-
 #include <cmath>
 
 #include "app/AppModel.h"

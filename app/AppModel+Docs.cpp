@@ -55,13 +55,13 @@ AppModel::OptText AppModel::docProject(const std::string& pageId) const {
 }
 
 bool AppModel::isPersonal(const std::string& pageId) const {
-  return m_docs && std::ranges::any_of(m_docs->personal,
-                                       [&](const DocNode& n) { return n.id == pageId; });
+  return m_docs &&
+         std::ranges::any_of(m_docs->personal, [&](const DocNode& n) { return n.id == pageId; });
 }
 
 bool AppModel::isPageFavorite(const std::string& pageId) const {
-  return m_docs && std::ranges::any_of(m_docs->favorites,
-                                       [&](const DocNode& n) { return n.id == pageId; });
+  return m_docs &&
+         std::ranges::any_of(m_docs->favorites, [&](const DocNode& n) { return n.id == pageId; });
 }
 
 std::optional<AppSpace> AppModel::spaceOf(const std::optional<Destination>& d) const {

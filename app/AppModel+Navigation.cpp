@@ -189,8 +189,8 @@ std::string AppModel::title(const Destination& d) const {
     case Destination::Kind::channel: {
       const auto c = channel(d.id);
       if (!c) return "Channel";
-      const bool direct = std::ranges::any_of(m_sidebar->direct,
-                                              [&](const NavItem& n) { return n.id == d.id; });
+      const bool direct =
+          std::ranges::any_of(m_sidebar->direct, [&](const NavItem& n) { return n.id == d.id; });
       return direct ? c->title : "# " + c->title;
     }
     case Destination::Kind::project: {

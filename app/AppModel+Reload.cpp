@@ -6,7 +6,6 @@
 
 namespace vusk::app {
 
-
 void AppModel::reload() {
   if (!m_client || !m_workspaceId) return;
   // Held by value: a step below may replace the client or the workspace.

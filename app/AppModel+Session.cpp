@@ -12,10 +12,9 @@ constexpr std::string_view kSignOutPending = "session.signOutPending";
 
 Result<AppModel::ClientPtr> AppModel::makeClient() {
   if (m_client) return m_client;
-  const std::string folder =
-      QDir(QString::fromStdString(env_.info.dataRoot))
-          .filePath(QString::fromStdString(env_.info.dataFolderName()))
-          .toStdString();
+  const std::string folder = QDir(QString::fromStdString(env_.info.dataRoot))
+                                 .filePath(QString::fromStdString(env_.info.dataFolderName()))
+                                 .toStdString();
   auto made = env_.makeClient(m_serverURL, folder);
   if (!made) return std::unexpected(made.error());
   setClientURL(m_serverURL);

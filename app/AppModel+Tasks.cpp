@@ -50,7 +50,8 @@ QCoro::Task<> AppModel::createProject(std::string name, OptText key, std::string
   const ClientPtr client = m_client;
   const std::string ws = *m_workspaceId;
   QPointer<AppModel> self(this);
-  auto creating = onMain(client->createProject(ws, std::move(name), std::move(key), std::move(color)));
+  auto creating =
+      onMain(client->createProject(ws, std::move(name), std::move(key), std::move(color)));
   auto created = co_await creating;
   if (!self) co_return;
   if (!created) {
@@ -69,9 +70,8 @@ QCoro::Task<> AppModel::createProject(std::string name, OptText key, std::string
 }
 
 void AppModel::toggleFavorite(std::string projectId) {
-  editProject([=](const VuskClient& c, const std::string& ws) {
-    return c.toggleFavorite(ws, projectId);
-  });
+  editProject(
+      [=](const VuskClient& c, const std::string& ws) { return c.toggleFavorite(ws, projectId); });
 }
 
 QCoro::Task<bool> AppModel::askForUpdate(ProjectInfo project,
@@ -139,8 +139,7 @@ std::optional<DocNode> AppModel::page(const std::string& id) const {
 }
 
 std::string AppModel::updateRequestText(const std::string& projectName,
-                                        std::optional<std::int64_t> lastUpdate,
-                                        std::int64_t now) {
+                                        std::optional<std::int64_t> lastUpdate, std::int64_t now) {
   std::string tail = "There isn't one yet.";
   if (lastUpdate) {
     const std::int64_t s = now - *lastUpdate;

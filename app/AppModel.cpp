@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QJSEngine>
 #include <QQmlEngine>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -114,8 +113,8 @@ void AppModel::systemAppearanceChanged() { setSystemDark(env_.systemDark()); }
 
 void AppModel::refreshDerived() {
   const auto s = setup();
-  const bool inApp = m_session && m_workspaceId && !m_route && !m_pendingJoinCode &&
-                     (!s || !s->step.has_value());
+  const bool inApp =
+      m_session && m_workspaceId && !m_route && !m_pendingJoinCode && (!s || !s->step.has_value());
   if (inApp != inApp_) {
     inApp_ = inApp;
     Q_EMIT inAppChanged();
@@ -239,8 +238,8 @@ std::string AppModel::describe(const CoreError& error) {
     case CoreError::Kind::Network:
       return prefix + "Network(message: " + quoted(error.message()) + ")";
     case CoreError::Kind::Server:
-      return prefix + "Server(status: " +
-             std::to_string(error.get_if<CoreError::Server>()->status) +
+      return prefix +
+             "Server(status: " + std::to_string(error.get_if<CoreError::Server>()->status) +
              ", message: " + quoted(error.message()) + ")";
     case CoreError::Kind::NotSignedIn:
       return prefix + "NotSignedIn";

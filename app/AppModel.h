@@ -3,6 +3,9 @@
 // (app/AppModelFields.h); each area of the app adds its own section of operations below, defined
 // in its own source (app/AppModel+<Area>.cpp), as the core does in core/lib.h.
 
+#include <QtQml/qqmlregistration.h>
+#include <qcoro/qcorotask.h>
+
 #include <QDate>
 #include <QHash>
 #include <QImage>
@@ -11,9 +14,6 @@
 #include <QQmlEngine>
 #include <QString>
 #include <QVariant>
-#include <QtQml/qqmlregistration.h>
-#include <qcoro/qcorotask.h>
-
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -29,8 +29,8 @@
 #include "app/ChatPane.h"
 #include "app/Notifier.h"
 #include "app/QmlFace.h"
-#include "app/kit/Theme.h"
 #include "app/Routing.h"
+#include "app/kit/Theme.h"
 #include "core/admin.h"
 #include "core/boundary.h"
 #include "core/calendar.h"
@@ -43,12 +43,11 @@
 #include "core/onboarding.h"
 #include "core/op.h"
 #include "core/people.h"
+#include "core/projects.h"
 #include "core/sidebar.h"
 #include "core/task_comments.h"
 #include "core/theme.h"
 #include "protocol/sync/session_info.h"
-
-#include "core/projects.h"
 
 namespace vusk {
 class VuskClient;

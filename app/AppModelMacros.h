@@ -62,23 +62,24 @@ template <FieldKind K, class T>
 #define VUSK_FIELD_SIGNAL_always(name) Q_SIGNAL void name##Changed();
 #define VUSK_FIELD_SIGNAL_plain(name)
 
-#define VUSK_FIELD_ACCESSORS(n, name, Name, Type, init, kind, access, effect)              \
-  [[nodiscard]] const Type& name() const { return m_##name; }                             \
-  void set##Name(Type value) {                                                            \
-    const bool changed = ::vusk::app::fieldDiffers<::vusk::app::FieldKind::kind>(m_##name, \
-                                                                                 value);   \
-    Type old = std::exchange(m_##name, std::move(value));                                 \
-    VUSK_FIELD_ANNOUNCE_##kind(name, changed) effect(changed, old);                        \
+#define VUSK_FIELD_ACCESSORS(n, name, Name, Type, init, kind, access, effect)                      \
+  [[nodiscard]] const Type& name() const { return m_##name; }                                      \
+  void set##Name(Type value) {                                                                     \
+    const bool changed = ::vusk::app::fieldDiffers<::vusk::app::FieldKind::kind>(m_##name, value); \
+    Type old = std::exchange(m_##name, std::move(value));                                          \
+    VUSK_FIELD_ANNOUNCE_##kind(name, changed) effect(changed, old);                                \
   }
 
-#define VUSK_FIELD_PUBLIC_pub(n, name, Name, Type, init, kind, access, effect)  \
-  VUSK_FIELD_PROP_##kind(name) VUSK_FIELD_SIGNAL_##kind(name)                  \
-      VUSK_FIELD_ACCESSORS(n, name, Name, Type, init, kind, access, effect)    \
-          [[nodiscard]] QVariant qml_##name() const { return ::vusk::app::toQml(m_##name); }
+#define VUSK_FIELD_PUBLIC_pub(n, name, Name, Type, init, kind, access, effect)                     \
+  VUSK_FIELD_PROP_##kind(name) VUSK_FIELD_SIGNAL_##kind(name) VUSK_FIELD_ACCESSORS(                \
+      n, name, Name, Type, init, kind, access, effect) [[nodiscard]] QVariant qml_##name() const { \
+    return ::vusk::app::toQml(m_##name);                                                           \
+  }
 #define VUSK_FIELD_PUBLIC_priv(n, name, Name, Type, init, kind, access, effect)
 #define VUSK_FIELD_PRIVATE_pub(n, name, Name, Type, init, kind, access, effect)
 #define VUSK_FIELD_PRIVATE_priv(n, name, Name, Type, init, kind, access, effect) \
-  VUSK_FIELD_SIGNAL_##kind(name) VUSK_FIELD_ACCESSORS(n, name, Name, Type, init, kind, access, effect)
+  VUSK_FIELD_SIGNAL_##kind(name)                                                 \
+      VUSK_FIELD_ACCESSORS(n, name, Name, Type, init, kind, access, effect)
 
 #define VUSK_FIELD_PUBLIC(n, name, Name, Type, init, kind, access, effect) \
   VUSK_FIELD_PUBLIC_##access(n, name, Name, Type, init, kind, access, effect)

@@ -2,11 +2,11 @@
 // The state of one chat surface: its channel, the latest messages, header and pins, the open
 // thread and the surface's modal. The app model fills every pane from the cache when it reloads.
 
+#include <QtQml/qqmlregistration.h>
+
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
-#include <QtQml/qqmlregistration.h>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,15 +24,14 @@ class VuskClient;
 
 namespace vusk::app {
 
-#define VUSK_CHAT_PANE_FIELDS(X)                                                              \
-  X(1, channelId, ChannelId, OptText, {}, observed, pub, noEffect)                            \
-  X(2, messages, Messages, std::vector<MessageRecord>, {}, observed, pub, noEffect)           \
-  X(3, threadParentId, ThreadParentId, OptText, {}, observed, pub, threadParentSet)           \
-  X(4, thread, Thread, std::vector<MessageRecord>, {}, observed, pub, noEffect)               \
-  X(5, channelInfo, ChannelInfo, std::optional<vusk::ChannelInfo>, {}, observed, pub,         \
-    noEffect)                                                                                 \
-  X(6, pinned, Pinned, std::vector<MessageRecord>, {}, observed, pub, noEffect)               \
-  X(7, modal, Modal, QPointer<QObject>, {}, always, pub, noEffect)                            \
+#define VUSK_CHAT_PANE_FIELDS(X)                                                                \
+  X(1, channelId, ChannelId, OptText, {}, observed, pub, noEffect)                              \
+  X(2, messages, Messages, std::vector<MessageRecord>, {}, observed, pub, noEffect)             \
+  X(3, threadParentId, ThreadParentId, OptText, {}, observed, pub, threadParentSet)             \
+  X(4, thread, Thread, std::vector<MessageRecord>, {}, observed, pub, noEffect)                 \
+  X(5, channelInfo, ChannelInfo, std::optional<vusk::ChannelInfo>, {}, observed, pub, noEffect) \
+  X(6, pinned, Pinned, std::vector<MessageRecord>, {}, observed, pub, noEffect)                 \
+  X(7, modal, Modal, QPointer<QObject>, {}, always, pub, noEffect)                              \
   X(8, onThreadChange, OnThreadChange, std::function<void()>, {}, plain, pub, noEffect)
 
 class ChatPane : public QObject {
@@ -43,8 +42,7 @@ class ChatPane : public QObject {
   using OptText = std::optional<std::string>;
 
  public:
-  explicit ChatPane(std::optional<std::string> channelId = std::nullopt,
-                    QObject* parent = nullptr);
+  explicit ChatPane(std::optional<std::string> channelId = std::nullopt, QObject* parent = nullptr);
 
   VUSK_CHAT_PANE_FIELDS(VUSK_FIELD_PUBLIC)
 

@@ -3,7 +3,6 @@
 // while the app model exists and still has the call's workspace open.
 
 #include <QPointer>
-
 #include <string>
 
 #include "core/boundary.h"

@@ -3,7 +3,6 @@
 // it lands these hooks keep the model's calls in place and show nothing.
 
 #include <QPointer>
-
 #include <string>
 #include <vector>
 

@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
-
 #include <coroutine>
 #include <memory>
 #include <optional>
@@ -20,7 +19,9 @@ namespace vusk::app {
 template <class T>
 class OnMain {
  public:
-  explicit OnMain(Op<T> op) : state_(std::make_shared<State>()) { state_->op.emplace(std::move(op)); }
+  explicit OnMain(Op<T> op) : state_(std::make_shared<State>()) {
+    state_->op.emplace(std::move(op));
+  }
 
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<> handle) {
@@ -32,7 +33,8 @@ class OnMain {
       QObject* app = QCoreApplication::instance();
       if (app == nullptr) return;  // the application is gone: nothing is left to resume
       state->result.emplace(std::move(result));
-      QMetaObject::invokeMethod(app, [state] { state->handle.resume(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          app, [state] { state->handle.resume(); }, Qt::QueuedConnection);
     });
   }
   Result<T> await_resume() { return std::move(*state_->result); }

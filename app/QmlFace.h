@@ -12,7 +12,6 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
-
 #include <map>
 #include <memory>
 #include <optional>

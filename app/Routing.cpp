@@ -80,6 +80,7 @@ std::size_t std::hash<vusk::app::Destination>::operator()(
     const vusk::app::Destination& d) const noexcept {
   // The position first, then the id, so a channel and a project of one id hash apart.
   std::size_t h = std::hash<unsigned>{}(static_cast<unsigned>(d.kind));
-  if (d.carriesId()) h ^= std::hash<std::string>{}(d.id) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+  if (d.carriesId())
+    h ^= std::hash<std::string>{}(d.id) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
   return h;
 }

@@ -4,7 +4,6 @@
 
 #include <QImage>
 #include <QUuid>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -87,10 +86,10 @@ enum class SettingsPage : std::uint8_t {
 // The texts of each named enum, in declaration order.
 template <class E>
 struct CaseTexts;
-#define VUSK_CASE_TEXTS(E, ...)                                                          \
-  template <>                                                                            \
-  struct CaseTexts<E> {                                                                  \
-    static constexpr auto names = std::to_array<std::string_view>({__VA_ARGS__});        \
+#define VUSK_CASE_TEXTS(E, ...)                                                   \
+  template <>                                                                     \
+  struct CaseTexts<E> {                                                           \
+    static constexpr auto names = std::to_array<std::string_view>({__VA_ARGS__}); \
   };
 VUSK_CASE_TEXTS(AppSpace, "inbox", "chat", "projects", "docs", "calendar", "people")
 VUSK_CASE_TEXTS(Appearance, "light", "dark", "system")

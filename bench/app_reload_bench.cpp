@@ -6,7 +6,6 @@
 #include <fmt/format.h>
 
 #include <QCoreApplication>
-
 #include <functional>
 #include <memory>
 #include <span>
@@ -258,8 +257,10 @@ void registerSteps() {
       {"isAdmin", [=](const VuskClient& c) { benchmark::DoNotOptimize(c.isAdmin(ws)); }},
       {"workspaceSettings",
        [=](const VuskClient& c) { benchmark::DoNotOptimize(c.workspaceSettings(ws)); }},
-      {"messages200", [=](const VuskClient& c) { benchmark::DoNotOptimize(c.messages(ws, ch, 200)); }},
-      {"channelInfo", [=](const VuskClient& c) { benchmark::DoNotOptimize(c.channelInfo(ws, ch)); }},
+      {"messages200",
+       [=](const VuskClient& c) { benchmark::DoNotOptimize(c.messages(ws, ch, 200)); }},
+      {"channelInfo",
+       [=](const VuskClient& c) { benchmark::DoNotOptimize(c.channelInfo(ws, ch)); }},
       {"pinned", [=](const VuskClient& c) { benchmark::DoNotOptimize(c.pinned(ws, ch)); }},
       {"thread", [=](const VuskClient& c) { benchmark::DoNotOptimize(c.thread(ws, thread)); }},
       {"project", [=](const VuskClient& c) { benchmark::DoNotOptimize(c.project(ws, project)); }},
@@ -276,12 +277,10 @@ void registerSteps() {
        [=](const VuskClient& c) { benchmark::DoNotOptimize(c.projectChoices(ws)); }},
   };
   for (const auto& [name, step] : steps) {
-    benchmark::RegisterBenchmark(("BM_Step/" + name).c_str(),
-                                 [step](benchmark::State& state) {
-                                   const auto& client = *fixture().client;
-                                   for (auto _ : state) step(client);
-                                 })
-        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("BM_Step/" + name).c_str(), [step](benchmark::State& state) {
+      const auto& client = *fixture().client;
+      for (auto _ : state) step(client);
+    })->Unit(benchmark::kMicrosecond);
   }
 }
 

@@ -3,7 +3,6 @@
 
 #include <QSignalSpy>
 #include <QtTest>
-
 #include <thread>
 
 #include "app/LiveBridge.h"
@@ -183,11 +182,12 @@ class LiveTest : public QObject {
     log.listen(m->mainChat(), "pane.");
     m->select(seed.workspace.str());
     // The nested reload of the new home comes after the selection; each write in step order.
-    const QStringList order{"workspaceIdChanged", "reloadsChanged",   "sidebarChanged",
-                            "docsChanged",        "selectionChanged", "reloadsChanged",
-                            "membersChanged",     "notifyPrefsChanged", "isAdminChanged",
-                            "workspaceSettingsChanged", "pane.channelIdChanged",
-                            "pane.messagesChanged"};
+    const QStringList order{"workspaceIdChanged",    "reloadsChanged",
+                            "sidebarChanged",        "docsChanged",
+                            "selectionChanged",      "reloadsChanged",
+                            "membersChanged",        "notifyPrefsChanged",
+                            "isAdminChanged",        "workspaceSettingsChanged",
+                            "pane.channelIdChanged", "pane.messagesChanged"};
     qsizetype last = -1;
     for (const auto& name : order) {
       const qsizetype at = log.names.indexOf(name, last + 1);
@@ -272,6 +272,79 @@ class LiveTest : public QObject {
     QCoro::waitFor(m->deleteMessage(messageId));
     QVERIFY(!m->mainChat()->threadParentId());
     QVERIFY(m->mainChat()->thread().empty());
+  }
+
+  void projectAndTaskReload() {
+    auto m = start();
+    const auto ws = seed.workspace.str();
+    const auto project = seed.project.str();
+    m->setSelection(Destination::project(project));
+    QVERIFY(m->projectInfo());
+    QCOMPARE(m->projectInfo()->id, project);
+    QVERIFY(!m->issueGroups().empty());
+    QVERIFY(!m->workflowStates().empty());
+    QCOMPARE(m->lastIssueProject(), project);
+    QCOMPARE(env().prefs->text("projects.last." + ws), project);
+    QCOMPARE(m->lastProject(), project);
+
+    std::vector<std::string> tasks;
+    for (const auto& g : m->issueGroups())
+      for (const auto& t : g.issues) tasks.push_back(t.id);
+    QVERIFY(tasks.size() >= 2);
+    const auto groups = m->issueGroups();
+    m->setSelection(Destination::issue(tasks[0]));
+    QVERIFY(m->issueDetail());
+    QVERIFY(m->taskActivity());
+    QCOMPARE(m->issueGroups(), groups);  // the list it was opened from stays
+    QCOMPARE(m->projectInfo()->id, project);
+    // Another cached task is named after itself, not after the open one.
+    const auto other = m->title(Destination::issue(tasks[1]));
+    QVERIFY(other != "Task");
+    QVERIFY(other != m->title(Destination::issue(tasks[0])));
+
+    m->setSelection(Destination::issue(Uuid::new_v7().str()));  // not on this device
+    QCOMPARE(m->selection(), Destination::project(project));
+
+    m->setSelection(Destination::channel(seed.general.str()));
+    QVERIFY(!m->projectInfo());
+    QVERIFY(m->issueGroups().empty());
+    QVERIFY(!m->workflowStates().empty());  // the pickers keep their lists
+    m->setSelection(Destination::projects());
+    QVERIFY(!m->allProjects().empty());
+    m->setSelection(Destination::inbox());
+    QVERIFY(m->allProjects().empty());
+  }
+
+  void projectActions() {
+    auto m = start();
+    ProjectInfo nobody;
+    nobody.name = "Atlas";
+    QVERIFY(!QCoro::waitFor(m->askForUpdate(nobody, std::nullopt)));
+    QVERIFY(!m->errorMessage());
+
+    m->setProjectTab(ProjectTab::docs);
+    QCoro::waitFor(m->createProject("Zeppelin", std::nullopt, "#ff0000",
+                                    [](const VuskClient&, const std::string&, const std::string&) {
+                                      return Op<void>([](Callback<void> done) {
+                                        done(std::unexpected(CoreError::Invalid{"setup refused"}));
+                                      });
+                                    }));
+    QCOMPARE(m->errorMessage(),
+             std::string("VuskCore.CoreError.Invalid(message: \"setup refused\")"));
+    QVERIFY(m->selection() && m->selection()->is(Destination::Kind::project));
+    QCOMPARE(m->projectTab(), ProjectTab::overview);
+    QVERIFY(m->projectInfo());
+    QCOMPARE(m->projectInfo()->name, std::string("Zeppelin"));
+
+    // Deleting the open task goes back to its project before the deletion is sent.
+    m->setSelection(Destination::project(seed.project.str()));
+    std::string open;
+    for (const auto& g : m->issueGroups())
+      if (!g.issues.empty()) open = g.issues.front().id;
+    QVERIFY(!open.empty());
+    m->setSelection(Destination::issue(open));
+    m->deleteIssue(open);
+    QCOMPARE(m->selection(), Destination::project(seed.project.str()));
   }
 };
 

@@ -5,7 +5,6 @@
 #include <QDate>
 #include <QEventLoop>
 #include <QTest>
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,11 +19,11 @@ inline app::AppEnv modelEnv(const TempDir& dir, app::ClientFactory factory = {})
   app::AppEnv env;
   env.prefs = std::make_shared<app::Prefs>(QString::fromStdString(dir.file("Vusk.conf")));
   env.info.dataRoot = dir.path().string();
-  env.makeClient = factory ? std::move(factory)
-                           : app::ClientFactory([](const std::string&, const std::string&) {
-                               return Result<std::shared_ptr<VuskClient>>(std::unexpected(
-                                   CoreError::Storage{"no client in this test"}));
-                             });
+  env.makeClient =
+      factory ? std::move(factory) : app::ClientFactory([](const std::string&, const std::string&) {
+        return Result<std::shared_ptr<VuskClient>>(
+            std::unexpected(CoreError::Storage{"no client in this test"}));
+      });
   env.systemDark = [] { return false; };
   env.today = [] { return QDate(2026, 3, 14); };
   return env;

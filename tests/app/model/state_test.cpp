@@ -3,7 +3,6 @@
 
 #include <QSignalSpy>
 #include <QtTest>
-
 #include <unordered_set>
 
 #include "app/kit/LayoutScale.h"
@@ -126,8 +125,8 @@ class StateTest : public QObject {
     QTest::newRow("empty") << QStringList{"vusk", "--profile", ""} << "Vusk-";
     QTest::newRow("first counts") << QStringList{"vusk", "--profile", "a", "--profile", "b"}
                                   << "Vusk-a";
-    QTest::newRow("whatever follows") << QStringList{"vusk", "--profile", "--profile"}
-                                      << "Vusk---profile";
+    QTest::newRow("whatever follows")
+        << QStringList{"vusk", "--profile", "--profile"} << "Vusk---profile";
   }
   void profileArguments() {
     QFETCH(QStringList, args);
@@ -159,20 +158,48 @@ class StateTest : public QObject {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("reads");
-    QTest::newRow("mode Day") << "calendar.mode" << "Day" << "week";
-    QTest::newRow("mode day") << "calendar.mode" << "day" << "day";
-    QTest::newRow("mode month") << "calendar.mode" << "month" << "month";
-    QTest::newRow("appearance Dark") << "appearance" << "Dark" << "light";
-    QTest::newRow("appearance system") << "appearance" << "system" << "system";
-    QTest::newRow("layout board") << "issues.layout" << "board" << "board";
-    QTest::newRow("order progress") << "projects.order" << "progress" << "progress";
-    QTest::newRow("tab docs") << "project.tab" << "docs" << "docs";
-    QTest::newRow("scale 0") << "textScale" << "0" << "1";
-    QTest::newRow("scale -1") << "textScale" << "-1" << "1";
-    QTest::newRow("scale 0.5") << "textScale" << "0.5" << "0.5";
-    QTest::newRow("scale text") << "textScale" << "big" << "1";
-    QTest::newRow("scale inf") << "textScale" << "inf" << "1";
-    QTest::newRow("server empty") << "serverURL" << "" << "";
+    QTest::newRow("mode Day") << "calendar.mode"
+                              << "Day"
+                              << "week";
+    QTest::newRow("mode day") << "calendar.mode"
+                              << "day"
+                              << "day";
+    QTest::newRow("mode month") << "calendar.mode"
+                                << "month"
+                                << "month";
+    QTest::newRow("appearance Dark") << "appearance"
+                                     << "Dark"
+                                     << "light";
+    QTest::newRow("appearance system") << "appearance"
+                                       << "system"
+                                       << "system";
+    QTest::newRow("layout board") << "issues.layout"
+                                  << "board"
+                                  << "board";
+    QTest::newRow("order progress") << "projects.order"
+                                    << "progress"
+                                    << "progress";
+    QTest::newRow("tab docs") << "project.tab"
+                              << "docs"
+                              << "docs";
+    QTest::newRow("scale 0") << "textScale"
+                             << "0"
+                             << "1";
+    QTest::newRow("scale -1") << "textScale"
+                              << "-1"
+                              << "1";
+    QTest::newRow("scale 0.5") << "textScale"
+                               << "0.5"
+                               << "0.5";
+    QTest::newRow("scale text") << "textScale"
+                                << "big"
+                                << "1";
+    QTest::newRow("scale inf") << "textScale"
+                               << "inf"
+                               << "1";
+    QTest::newRow("server empty") << "serverURL"
+                                  << ""
+                                  << "";
   }
   void storedPreferences() {
     QFETCH(QString, key);
@@ -264,7 +291,8 @@ class StateTest : public QObject {
   void errorTexts_data() {
     QTest::addColumn<int>("which");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("server") << 0 << "VuskCore.CoreError.Server(status: 404, message: \"a\\\"b\\nc\")";
+    QTest::newRow("server") << 0
+                            << "VuskCore.CoreError.Server(status: 404, message: \"a\\\"b\\nc\")";
     QTest::newRow("network") << 1 << "VuskCore.CoreError.Network(message: \"x\\\\y\")";
     QTest::newRow("not signed in") << 2 << "VuskCore.CoreError.NotSignedIn";
     QTest::newRow("storage") << 3 << "VuskCore.CoreError.Storage(message: \"full\")";
@@ -304,9 +332,10 @@ class StateTest : public QObject {
     AppModel m(modelEnv(dir));
     DocsTree docs;
     docs.personal = {node("mine", 0, {})};
-    docs.tree = {node("home", 0, {}, true, "p1"), node("f1", 1, "home", true),
-                 node("f2", 2, "f1", true), node("deep", 3, "f2"), node("top", 0, {}),
-                 node("folder", 0, {}, true), node("inner", 1, "folder")};
+    docs.tree = {
+        node("home", 0, {}, true, "p1"), node("f1", 1, "home", true), node("f2", 2, "f1", true),
+        node("deep", 3, "f2"),           node("top", 0, {}),          node("folder", 0, {}, true),
+        node("inner", 1, "folder")};
     docs.favorites = {node("folder", 0, {}, true)};
     m.setDocs(docs);
     QCOMPARE(m.docProject("deep"), std::string("p1"));
