@@ -1,0 +1,79 @@
+#pragma once
+// What the app model takes from its surroundings: the stored preferences, the application's
+// information and command line, the way a core client is made, and the platform seams (system
+// appearance, today's date). The app fills it from the platform; tests fake each part.
+
+#include <QDate>
+#include <QSettings>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/errors.h"
+
+namespace vusk {
+class VuskClient;
+}
+
+namespace vusk::app {
+
+// Typed preferences over one QSettings file. Numbers are finite or absent; flags are the texts
+// "true" and "false"; lists are lists of text.
+class Prefs {
+ public:
+  // The settings file shared by every profile: $XDG_CONFIG_HOME/Vusk/Vusk.conf.
+  static std::shared_ptr<Prefs> standard();
+  explicit Prefs(const QString& path);
+
+  [[nodiscard]] std::optional<std::string> text(std::string_view key) const;
+  void setText(std::string_view key, const std::optional<std::string>& value);
+  [[nodiscard]] std::optional<double> number(std::string_view key) const;
+  void setNumber(std::string_view key, double value);
+  [[nodiscard]] std::optional<bool> flag(std::string_view key) const;
+  void setFlag(std::string_view key, bool value);
+  [[nodiscard]] std::optional<std::vector<std::string>> texts(std::string_view key) const;
+  void setTexts(std::string_view key, const std::vector<std::string>& value);
+  void remove(std::string_view key);
+  // Writes everything to the file now.
+  void sync();
+
+ private:
+  std::unique_ptr<QSettings> settings_;
+};
+
+// The application's information keys and its command line.
+struct AppInfo {
+  std::string vuskServer;  // compiled in; may be empty
+  std::string updateFeed;
+  std::optional<std::string> profile;
+  std::string dataRoot;  // the application-support folder the data folder goes under
+
+  // The argument after the first exact "--profile"; none when it is missing or last.
+  static std::optional<std::string> profileFrom(const QStringList& arguments);
+  // "Vusk", or "Vusk-" and the profile name unchanged.
+  [[nodiscard]] std::string dataFolderName() const;
+};
+
+// Makes a core client for a server address and data folder.
+using ClientFactory = std::function<Result<std::shared_ptr<VuskClient>>(const std::string& url,
+                                                                        const std::string& folder)>;
+
+struct AppEnv {
+  std::shared_ptr<Prefs> prefs;
+  AppInfo info;
+  ClientFactory makeClient;
+  std::function<bool()> systemDark;  // the desktop's colour scheme is dark
+  std::function<QDate()> today;
+
+  // The application's own: standard preferences, the compiled-in keys, the real client.
+  static AppEnv standard(const QStringList& arguments);
+};
+
+// The built-in address of the hosted service.
+inline constexpr std::string_view kHostedServer = "https://api.vusk.app";
+
+}  // namespace vusk::app

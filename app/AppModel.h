@@ -1,0 +1,334 @@
+#pragma once
+// The app's one state object, confined to the main thread. Its stored fields come from one table
+// (app/AppModelFields.h); each area of the app adds its own section of operations below, defined
+// in its own source (app/AppModel+<Area>.cpp), as the core does in core/lib.h.
+
+#include <QtQml/qqmlregistration.h>
+#include <qcoro/qcorotask.h>
+
+#include <QDate>
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/AppEnv.h"
+#include "app/AppModelFields.h"
+#include "app/AppModelMacros.h"
+#include "app/ChatPane.h"
+#include "app/Notifier.h"
+#include "app/QmlFace.h"
+#include "app/Routing.h"
+#include "app/kit/Theme.h"
+#include "core/admin.h"
+#include "core/boundary.h"
+#include "core/calendar.h"
+#include "core/calls.h"
+#include "core/channels.h"
+#include "core/chat.h"
+#include "core/docs.h"
+#include "core/inbox.h"
+#include "core/issues.h"
+#include "core/onboarding.h"
+#include "core/op.h"
+#include "core/people.h"
+#include "core/projects.h"
+#include "core/sidebar.h"
+#include "core/task_comments.h"
+#include "core/theme.h"
+#include "protocol/sync/session_info.h"
+
+namespace vusk {
+class VuskClient;
+}
+
+namespace vusk::app {
+
+class LiveBridge;
+
+class AppModel : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+
+ public:
+  using ClientPtr = std::shared_ptr<VuskClient>;
+  using OptText = std::optional<std::string>;
+  using TextSet = std::set<std::string>;
+  using ImageCacheMap = QHash<QString, QImage>;
+  using RefCacheRef = std::shared_ptr<void>;  // the reference picker's catalogue
+  using LastInMap = std::map<AppSpace, Destination>;
+  using PaneMap = std::map<const ChatPane*, QPointer<ChatPane>>;
+  using HeldMap = std::map<std::string, std::int64_t>;
+  using CallCardMap = std::map<std::string, CallInfo>;
+  using TaskRef = QPointer<QObject>;  // the inbox wake-up
+  using ObjectRef = QPointer<QObject>;
+  using ChatPanePtr = ChatPane*;
+  using NotifierPtr = std::shared_ptr<app::Notifier>;
+  using BridgePtr = std::shared_ptr<LiveBridge>;
+  using ThemeValue = kit::Theme;
+
+  // Runs the start-up: fields, preferences, the client, the saved session.
+  explicit AppModel(AppEnv env, QObject* parent = nullptr);
+  ~AppModel() override;
+
+  // QML's singleton is the instance the app or a test installed; QML never owns it.
+  static AppModel* create(QQmlEngine*, QJSEngine*);
+  static void install(AppModel* model);
+
+  VUSK_APP_MODEL_FIELDS(VUSK_FIELD_PUBLIC)
+
+  // ---------------------------------------------------------------------------------------------
+  // State: derived values (AppModel.cpp)
+
+  Q_PROPERTY(bool inApp READ inApp NOTIFY inAppChanged)
+  Q_PROPERTY(QVariant theme READ qmlTheme NOTIFY themeChanged)
+  Q_PROPERTY(QString dockBadge READ dockBadge NOTIFY dockBadgeChanged)
+  Q_PROPERTY(vusk::app::ChatPane* mainChatPane READ mainChatPane CONSTANT)
+
+  [[nodiscard]] ChatPane* mainChatPane() const { return m_mainChat; }
+  // The signed-in member of `members`.
+  [[nodiscard]] std::optional<MemberRecord> me() const;
+  // The setup progress of the current workspace.
+  [[nodiscard]] std::optional<SetupRecord> setup() const;
+  // The session's entry of the current workspace.
+  [[nodiscard]] std::optional<WorkspaceInfo> workspace() const;
+  // The main window shows the workspace: signed in, a workspace, no onboarding, no join, set up.
+  [[nodiscard]] bool inApp() const { return inApp_; }
+  // The theme in force: the draft, else the personal theme, else the workspace's; dark as asked.
+  [[nodiscard]] const ThemeValue& theme() const { return theme_; }
+  [[nodiscard]] QVariant qmlTheme() const { return QVariant::fromValue(theme_); }
+  // The dock tile's label: the sidebar badge, empty for none.
+  [[nodiscard]] QString dockBadge() const { return dockBadge_; }
+  // The default server address, worked out once per process.
+  [[nodiscard]] std::string defaultServer() const;
+  // Registers the pane of a pop-out chat window.
+  void attach(ChatPane* pane);
+  void detach(ChatPane* pane);
+  // The system appearance changed; its flag is read again.
+  Q_INVOKABLE void systemAppearanceChanged();
+
+  // ---------------------------------------------------------------------------------------------
+  // Client lifecycle and session (AppModel+Session.cpp)
+
+  // The client for the current server address, a new one when the address changed.
+  Result<ClientPtr> freshClient();
+  void open(const SessionInfo& session);
+  void select(const std::string& workspaceId);
+  void signOut();
+
+  // ---------------------------------------------------------------------------------------------
+  // Reload from the cache (AppModel+Reload.cpp)
+
+  void reload();
+  [[nodiscard]] std::optional<NavItem> project(const std::string& id) const;
+  static std::string slug(std::string_view text);
+
+  // ---------------------------------------------------------------------------------------------
+  // Navigation, spaces and history (AppModel+Navigation.cpp)
+
+  void open(AppSpace space);
+  [[nodiscard]] std::vector<AppSpace> spaces() const;
+  [[nodiscard]] bool exists(const Destination& d) const;
+  [[nodiscard]] std::optional<Destination> home() const;
+  [[nodiscard]] OptText lastProject() const;
+  [[nodiscard]] std::string title(const Destination& d) const;
+  [[nodiscard]] std::optional<NavItem> channel(const std::string& id) const;
+  [[nodiscard]] std::optional<MemberRecord> member(const std::string& id) const;
+  void remember(const std::optional<Destination>& previous);
+  [[nodiscard]] std::vector<std::string> recentKeys() const;
+  [[nodiscard]] std::vector<Destination> recent() const;
+  [[nodiscard]] bool canGoBack() const;
+  [[nodiscard]] bool canGoForward() const;
+  void goBack();
+  void goForward();
+  // The last destination each space showed.
+  [[nodiscard]] const LastInMap& lastInSpaces() const { return m_lastIn; }
+
+  // ---------------------------------------------------------------------------------------------
+  // Docs tree reads and open folders (AppModel+Docs.cpp)
+
+  [[nodiscard]] std::vector<DocNode> docNodes() const;
+  [[nodiscard]] std::vector<DocNode> docPages() const;
+  [[nodiscard]] std::vector<DocNode> workspaceTree() const;
+  [[nodiscard]] std::vector<DocNode> projectDocs(const std::string& projectId) const;
+  [[nodiscard]] OptText docProject(const std::string& pageId) const;
+  [[nodiscard]] bool isPersonal(const std::string& pageId) const;
+  [[nodiscard]] bool isPageFavorite(const std::string& pageId) const;
+  [[nodiscard]] std::optional<AppSpace> spaceOf(const std::optional<Destination>& d) const;
+  [[nodiscard]] bool visibleInTree(const DocNode& node) const;
+  void loadOpenFolders();
+  void toggleFolder(const std::string& folderId);
+  void revealInTree(const std::string& pageId);
+
+  // ---------------------------------------------------------------------------------------------
+  // Attempt step and chat actions (AppModel+Chat.cpp)
+
+  // One core call with the client and the current workspace id.
+  using Body = std::function<Op<void>(const VuskClient&, const std::string& workspaceId)>;
+  // True when the body ran and completed; a failure's text goes to errorMessage.
+  QCoro::Task<bool> attempt(Body body);
+  void editChannel(Body body);
+  QCoro::Task<> togglePin(std::string messageId);
+  QCoro::Task<std::optional<AttachmentRecord>> upload(std::string path);
+  QCoro::Task<OptText> localFile(AttachmentRecord attachment);
+  QCoro::Task<> openDM(std::vector<std::string> memberIds);
+  QCoro::Task<> addPeople(std::vector<std::string> userIds, std::string channelId);
+  QCoro::Task<> leave(std::string channelId);
+  QCoro::Task<> setStatus(std::string emoji, std::string text, std::optional<double> clearAt,
+                          bool pause);
+  QCoro::Task<> edit(std::string messageId, std::string text);
+  QCoro::Task<> deleteMessage(std::string messageId);
+  QCoro::Task<> react(std::string emoji, std::string messageId);
+  QCoro::Task<> markRead(std::string channelId);
+  QCoro::Task<> setNotifications(std::string channelId, std::optional<NotifyLevelRecord> level,
+                                 bool muted);
+  QCoro::Task<> toggleMute(std::string channelId);
+  struct ShareTarget {
+    enum class Kind : std::uint8_t { channel, project, page };
+    Kind kind = Kind::channel;
+    std::string id;
+    std::string title;
+    OptText color;
+  };
+  QCoro::Task<bool> invite(std::vector<std::string> emails, InviteRole role,
+                           std::vector<ShareTarget> access, std::string note);
+  QCoro::Task<> setWorkspaceTheme(OptText code);
+
+  // ---------------------------------------------------------------------------------------------
+  // Task, project and label actions (AppModel+Tasks.cpp)
+
+  QCoro::Task<OptText> createIssue(std::string projectId, IssueDraft draft);
+  void editIssue(Body body);
+  void moveIssue(std::string issueId, std::string stateId, OptText beforeId);
+  void deleteIssue(std::string issueId);
+  QCoro::Task<OptText> createLabel(std::string name, std::string color);
+  // Runs after the project is made, with its id; a failure is shown and the project opens anyway.
+  using ProjectSetup = std::function<Op<void>(const VuskClient&, const std::string& workspaceId,
+                                              const std::string& projectId)>;
+  QCoro::Task<> createProject(std::string name, OptText key, std::string color,
+                              ProjectSetup setup = {});
+  void editProject(Body body);
+  void toggleFavorite(std::string projectId);
+  // Asks the project's lead for a weekly update in a direct message; true when it was sent.
+  QCoro::Task<bool> askForUpdate(ProjectInfo project, std::optional<std::int64_t> lastUpdate);
+  [[nodiscard]] bool isFavorite(const std::string& projectId) const;
+  [[nodiscard]] std::optional<NavItem> linkedChannel(const std::string& projectId) const;
+  [[nodiscard]] std::optional<NavItem> linkedProject(const std::string& channelId) const;
+  [[nodiscard]] std::optional<DocNode> page(const std::string& id) const;
+  // The text that asks a project's lead for a weekly update.
+  [[nodiscard]] static std::string updateRequestText(const std::string& projectName,
+                                                     std::optional<std::int64_t> lastUpdate,
+                                                     std::int64_t now);
+
+  // ---------------------------------------------------------------------------------------------
+  // Comment actions (AppModel+TaskComments.cpp)
+
+  QCoro::Task<bool> commentOnTask(std::string issueId, OptText parentId, std::string text);
+  QCoro::Task<bool> editTaskComment(std::string commentId, std::string text);
+  QCoro::Task<bool> commentOnUpdate(std::string updateId, OptText parentId, std::string text);
+  QCoro::Task<bool> editUpdateComment(std::string commentId, std::string text);
+  void deleteUpdateComment(std::string commentId);
+  void deleteTaskComment(std::string commentId);
+  void setFollowingTask(std::string issueId, bool on);
+
+  // ---------------------------------------------------------------------------------------------
+  // Commands: requests and the gate of the workspace screens (AppModel+Commands.cpp)
+
+  // The text an action shows for a failure: the error's full debug rendering.
+  static std::string describe(const CoreError& error);
+
+ Q_SIGNALS:
+  void inAppChanged();
+  void themeChanged();
+  void dockBadgeChanged();
+
+ private:
+  template <class T>
+  void noEffect(bool, const T&) {}
+  // Effects of assignment.
+  template <class T>
+  void reloadEffect(bool, const T&) {
+    reload();
+  }
+  template <class T>
+  void reloadCalendarEffect(bool, const T&) {
+    reloadCalendar();
+  }
+  template <class T>
+  void derivedInputSet(bool, const T&) {
+    refreshDerived();
+  }
+  template <class T>
+  void inboxListSet(bool changed, const T&) {
+    if (!changed) return;
+    setInboxSelected(std::nullopt);
+    setInboxHeld({});
+    reload();
+  }
+  void inboxSelectedSet(bool changed, const OptText&);
+  void selectionSet(bool changed, const std::optional<Destination>& old);
+  void storeIssueLayout(bool, const app::IssueLayout&);
+  void storeProjectTab(bool, const app::ProjectTab&);
+  void storeProjectsLayout(bool, const app::ProjectsLayout&);
+  void storeProjectsOrder(bool, const app::ProjectsOrder&);
+  void storeCalendarMode(bool, const app::CalendarMode&);
+  void storeHiddenCalendars(bool, const TextSet&);
+  void storeServerURL(bool, const std::string&);
+  void storePersonalThemeCode(bool, const OptText&);
+  void storeTextScale(bool, const double&);
+  void storeAppearance(bool, const app::Appearance&);
+
+  // Initial values read from the preferences.
+  template <class E>
+  E readEnum(std::string_view key, E fallback = static_cast<E>(0)) const {
+    const auto stored = env_.prefs->text(key);
+    if (!stored) return fallback;
+    return fromText<E>(*stored).value_or(fallback);
+  }
+  [[nodiscard]] TextSet readTextSet(std::string_view key) const;
+  [[nodiscard]] std::string readServerURL() const;
+  [[nodiscard]] double readTextScale() const;
+  static ThemeValue standardTheme();
+
+  void refreshDerived();
+  [[nodiscard]] ThemeValue computeTheme() const;
+  void setDockBadge(QString badge);
+
+  Result<ClientPtr> makeClient();
+  void reloadThread();
+  void reloadIssues(const VuskClient& client, const std::string& ws);
+  // The other screens' reload hooks; their areas fill them.
+  void reloadCalendar() {}
+  void reloadCalls() {}
+  void reloadInbox() {}
+  void openedInboxItem() {}
+  void syncTimeZone() {}
+  void fireAndForget(Body body);
+  // A reset's reload runs for the workspace being left: it must not move the selection.
+  bool resetting_ = false;
+  // A step-19 redirect in progress: a home that cannot be read either ends it.
+  bool leavingMissingChannel_ = false;
+
+  std::string prefKey(std::string_view prefix) const;
+
+  AppEnv env_;  // first: the fields' initial values read it
+  VUSK_APP_MODEL_FIELDS(VUSK_FIELD_PRIVATE)
+  VUSK_APP_MODEL_FIELDS(VUSK_FIELD_STORAGE)
+  bool inApp_ = false;
+  ThemeValue theme_;
+  QString dockBadge_;
+};
+
+}  // namespace vusk::app

@@ -1,0 +1,87 @@
+#pragma once
+// The pieces one row of a field table turns into: storage, getter, setter, the change signal and,
+// for the fields the views observe, a Q_PROPERTY through the QML face (app/QmlFace.h).
+//
+// A row is X(number, name, Name, Type, initial, kind, access, effect):
+// - kind: observed (announced only when the value differs), always (announced on every
+//   assignment: types without equality) or plain (never announced, no property);
+// - access: pub or priv (private fields have no property and private accessors);
+// - effect: a member `void effect(bool changed, const Type& old)` run after every assignment
+//   through the setter, or noEffect.
+// moc expands these macros, so the table is the one list of fields.
+
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+#include "core/errors.h"
+
+namespace vusk::app {
+
+// Reads of the cache: a failed read stands for the empty value and is never reported.
+template <class T>
+[[nodiscard]] T orEmpty(Result<T> r) {
+  return r ? std::move(*r) : T{};
+}
+template <class T>
+[[nodiscard]] std::optional<T> orNone(Result<std::optional<T>> r) {
+  return r ? std::move(*r) : std::nullopt;
+}
+template <class T>
+[[nodiscard]] std::optional<T> orNone(Result<T> r) {
+  return r ? std::optional<T>(std::move(*r)) : std::nullopt;
+}
+
+enum class FieldKind { observed, always, plain };
+
+template <FieldKind K, class T>
+[[nodiscard]] bool fieldDiffers(const T& a, const T& b) {
+  if constexpr (K == FieldKind::always)
+    return true;
+  else if constexpr (K == FieldKind::plain)
+    return false;  // nobody is told, so nothing is compared
+  else
+    return !(a == b);
+}
+
+}  // namespace vusk::app
+
+#define VUSK_FIELD_STORAGE(n, name, Name, Type, init, kind, access, effect) Type m_##name = init;
+
+#define VUSK_FIELD_PROP_observed(name) \
+  Q_PROPERTY(QVariant name READ qml_##name NOTIFY name##Changed)
+#define VUSK_FIELD_PROP_always(name) Q_PROPERTY(QVariant name READ qml_##name NOTIFY name##Changed)
+#define VUSK_FIELD_PROP_plain(name)
+
+#define VUSK_FIELD_ANNOUNCE_observed(name, changed) \
+  if (changed) Q_EMIT name##Changed();
+#define VUSK_FIELD_ANNOUNCE_always(name, changed) Q_EMIT name##Changed();
+#define VUSK_FIELD_ANNOUNCE_plain(name, changed)
+
+#define VUSK_FIELD_SIGNAL_observed(name) Q_SIGNAL void name##Changed();
+#define VUSK_FIELD_SIGNAL_always(name) Q_SIGNAL void name##Changed();
+#define VUSK_FIELD_SIGNAL_plain(name)
+
+#define VUSK_FIELD_ACCESSORS(n, name, Name, Type, init, kind, access, effect)                      \
+  [[nodiscard]] const Type& name() const { return m_##name; }                                      \
+  void set##Name(Type value) {                                                                     \
+    const bool changed = ::vusk::app::fieldDiffers<::vusk::app::FieldKind::kind>(m_##name, value); \
+    Type old = std::exchange(m_##name, std::move(value));                                          \
+    VUSK_FIELD_ANNOUNCE_##kind(name, changed) effect(changed, old);                                \
+  }
+
+#define VUSK_FIELD_PUBLIC_pub(n, name, Name, Type, init, kind, access, effect)                     \
+  VUSK_FIELD_PROP_##kind(name) VUSK_FIELD_SIGNAL_##kind(name) VUSK_FIELD_ACCESSORS(                \
+      n, name, Name, Type, init, kind, access, effect) [[nodiscard]] QVariant qml_##name() const { \
+    return ::vusk::app::toQml(m_##name);                                                           \
+  }
+#define VUSK_FIELD_PUBLIC_priv(n, name, Name, Type, init, kind, access, effect)
+#define VUSK_FIELD_PRIVATE_pub(n, name, Name, Type, init, kind, access, effect)
+#define VUSK_FIELD_PRIVATE_priv(n, name, Name, Type, init, kind, access, effect) \
+  VUSK_FIELD_SIGNAL_##kind(name)                                                 \
+      VUSK_FIELD_ACCESSORS(n, name, Name, Type, init, kind, access, effect)
+
+#define VUSK_FIELD_PUBLIC(n, name, Name, Type, init, kind, access, effect) \
+  VUSK_FIELD_PUBLIC_##access(n, name, Name, Type, init, kind, access, effect)
+#define VUSK_FIELD_PRIVATE(n, name, Name, Type, init, kind, access, effect) \
+  VUSK_FIELD_PRIVATE_##access(n, name, Name, Type, init, kind, access, effect)

@@ -1,0 +1,352 @@
+// The app model against the local server: start-up, workspace switches, sign-out, the reload's
+// order and its quiet repeat, the bridge from other threads, and failing actions.
+
+#include <QSignalSpy>
+#include <QtTest>
+#include <thread>
+
+#include "app/LiveBridge.h"
+#include "app/plugins.h"
+#include "core/engine/credentials.h"
+#include "core/lib.h"
+#include "core/options.h"
+#include "localserver/seed.h"
+#include "localserver/server.h"
+#include "tests/app/model/model_env.h"
+#include "tests/support/local_server.h"
+
+using namespace vusk;
+using namespace vusk::app;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Records the names of the signals of the objects it listens to, in the order they come.
+class SignalLog : public QObject {
+  Q_OBJECT
+
+ public:
+  void listen(QObject* object, const QString& prefix = {}) {
+    prefixes_[object] = prefix;
+    const QMetaObject* meta = object->metaObject();
+    const int slot = metaObject()->indexOfSlot("hit()");
+    for (int i = 0; i < meta->methodCount(); ++i) {
+      const QMetaMethod m = meta->method(i);
+      if (m.methodType() != QMetaMethod::Signal || m.parameterCount() != 0) continue;
+      if (m.name() == "destroyed" || m.name() == "objectNameChanged") continue;
+      QMetaObject::connect(object, i, this, slot);
+    }
+  }
+  QStringList names;
+
+ public slots:
+  void hit() {
+    names << prefixes_.value(sender()) +
+                 QString::fromLatin1(sender()->metaObject()->method(senderSignalIndex()).name());
+  }
+
+ private:
+  QHash<QObject*, QString> prefixes_;
+};
+
+}  // namespace
+
+class LiveTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<local::Server> server;
+  std::unique_ptr<test::TempDir> dir;
+  local::Seed seed;
+  Uuid second;
+  std::shared_ptr<MemoryCredentialStore> credentials;
+
+  ClientOptions options() const {
+    ClientOptions o;
+    o.credentials = credentials;
+    o.live.unit = 20ms;
+    return o;
+  }
+  std::string folder() const { return dir->file("Vusk"); }
+  AppEnv env() {
+    return test::modelEnv(*dir, [this](const std::string& url, const std::string& f) {
+      return VuskClient::create(url, f, options());
+    });
+  }
+  std::unique_ptr<AppModel> start() {
+    auto m = std::make_unique<AppModel>(env());
+    return m;
+  }
+
+ private slots:
+  void init() {
+    server = std::make_unique<local::Server>();
+    dir = std::make_unique<test::TempDir>();
+    credentials = std::make_shared<MemoryCredentialStore>();
+    seed = local::seed_demo(*server);
+    second = server->add_workspace("Second");
+    server->add_member(second, seed.ada, "member");
+    auto prefs = env().prefs;
+    prefs->setText("serverURL", server->url());
+    prefs->setText("workspace.last", seed.workspace.str());
+    prefs->sync();
+    auto client = test::make_client(server->url(), folder(), options());
+    test::sign_in(*client, "ada@vusk.test", "Ada Lovelace");
+    QVERIFY(client->sync(seed.workspace.str()).wait().has_value());
+  }
+  void cleanup() {
+    test::drainEvents();
+    server.reset();
+    dir.reset();
+  }
+
+  void startUpOpensTheLastWorkspaceOnItsHome() {
+    auto m = start();
+    QVERIFY(m->client());
+    QVERIFY(m->session());
+    QCOMPARE(m->workspaceId(), seed.workspace.str());
+    QVERIFY(m->inApp());
+    QVERIFY(m->home());
+    QCOMPARE(m->selection(), m->home());
+    QCOMPARE(m->space(), AppSpace::chat);
+    QCOMPARE(m->mainChat()->channelId(), m->home()->id);
+    QVERIFY(!m->mainChat()->messages().empty());
+    QVERIFY(m->mainChat()->channelInfo());
+    QVERIFY(m->me());
+    QVERIFY(m->timeZoneSynced());
+    QVERIFY(!m->members().empty());
+    QVERIFY(m->notifyPrefs());
+    QVERIFY(m->notifier()->asked);
+    QTRY_COMPARE_WITH_TIMEOUT(m->liveStatus(), LiveStatus::live, 10000);
+  }
+
+  void aSwitchFromChatLeavesNothingOfTheOldWorkspace() {
+    auto m = start();
+    m->setSelection(Destination::channel(seed.random.str()));
+    m->setSettingsPage(SettingsPage::profile);
+    QVERIFY(!m->backStack().empty());
+    m->select(second.str());
+    QCOMPARE(m->workspaceId(), second.str());
+    // The reset's reload ran for the old workspace; it must not have picked the old home.
+    QVERIFY(!m->selection());
+    QVERIFY(!m->settingsPage());
+    QVERIFY(m->backStack().empty());
+    QCOMPARE(m->space(), AppSpace::chat);
+    QVERIFY(!m->mainChat()->channelId());
+    QCOMPARE(env().prefs->text("workspace.last"), second.str());
+  }
+
+  void reselectingTheSameWorkspaceKeepsItsPlace() {
+    auto m = start();
+    m->setSelection(Destination::channel(seed.random.str()));
+    const auto back = m->backStack();
+    const auto reloads = m->reloads();
+    m->select(seed.workspace.str());
+    QCOMPARE(m->selection(), Destination::channel(seed.random.str()));
+    QCOMPARE(m->backStack(), back);
+    QVERIFY(m->reloads() > reloads);
+  }
+
+  void aFailedSignOutStillSignsOutAndIsFinishedAtTheNextStart() {
+    {
+      auto m = start();
+      credentials->fail_with("the keyring is locked");
+      m->signOut();
+      QVERIFY(!m->session());
+      QVERIFY(!m->workspaceId());
+      QVERIFY(!m->selection());
+      QVERIFY(m->errorMessage());
+      QVERIFY(QString::fromStdString(*m->errorMessage())
+                  .startsWith("VuskCore.CoreError.Storage(message: \""));
+    }
+    {
+      // Still failing: the start does not open anything and says why.
+      auto m = start();
+      QVERIFY(!m->session());
+      QVERIFY(m->errorMessage());
+    }
+    credentials->fail_with(std::nullopt);
+    {
+      auto m = start();
+      QVERIFY(!m->session());
+      QVERIFY(!m->errorMessage());
+      QVERIFY(!*credentials->read(folder()));
+      QVERIFY(!env().prefs->flag("session.signOutPending"));
+    }
+  }
+
+  void reloadWritesInItsOrder() {
+    auto m = start();
+    m->select(second.str());
+    SignalLog log;
+    log.listen(m.get());
+    log.listen(m->mainChat(), "pane.");
+    m->select(seed.workspace.str());
+    // The nested reload of the new home comes after the selection; each write in step order.
+    const QStringList order{"workspaceIdChanged",    "reloadsChanged",
+                            "sidebarChanged",        "docsChanged",
+                            "selectionChanged",      "reloadsChanged",
+                            "membersChanged",        "notifyPrefsChanged",
+                            "isAdminChanged",        "workspaceSettingsChanged",
+                            "pane.channelIdChanged", "pane.messagesChanged"};
+    qsizetype last = -1;
+    for (const auto& name : order) {
+      const qsizetype at = log.names.indexOf(name, last + 1);
+      QVERIFY2(at > last, qPrintable(name + " in " + log.names.join(' ')));
+      last = at;
+    }
+  }
+
+  void aRepeatedReloadAnnouncesOnlyItsCount() {
+    auto m = start();
+    QTRY_COMPARE_WITH_TIMEOUT(m->liveStatus(), LiveStatus::live, 10000);
+    test::drainEvents();
+    SignalLog log;
+    log.listen(m.get());
+    log.listen(m->mainChat(), "pane.");
+    m->reload();
+    QCOMPARE(log.names, QStringList{"reloadsChanged"});
+  }
+
+  void bridgeCallsFromAnyThread() {
+    auto m = start();
+    m->client()->stopLive();
+    test::drainEvents();
+    LiveBridge bridge(m.get());
+    const auto ws = seed.workspace.str();
+    const auto before = m->reloads();
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 3; ++i) threads.emplace_back([&] { bridge.onChange(ws); });
+    threads.emplace_back([&] { bridge.onChange(second.str()); });
+    for (auto& t : threads) t.join();
+    QCOMPARE(m->reloads(), before);  // nothing runs inside the caller
+    test::drainEvents();
+    QCOMPARE(m->reloads(), before + 3);
+
+    m->setLiveStatus(LiveStatus::offline);
+    QSignalSpy status(m.get(), &AppModel::liveStatusChanged);
+    std::thread([&] {
+      bridge.onStatus(ws, LiveStatus::connecting);
+      bridge.onStatus(ws, LiveStatus::connecting);
+    }).join();
+    test::drainEvents();
+    QCOMPARE(status.count(), 1);
+
+    m->signOut();
+    bridge.onStatus(ws, LiveStatus::live);
+    test::drainEvents();
+    QCOMPARE(m->liveStatus(), LiveStatus::connecting);
+
+    // A call still queued when the model goes is dropped.
+    bridge.onChange(ws);
+    m.reset();
+    test::drainEvents();
+  }
+
+  void aFailingActionShowsTheCoreErrorAndKeepsThePlace() {
+    auto m = start();
+    QVERIFY(m->selection());
+    const Destination channel = *m->selection();
+    server->fail_next("POST", "/v1/mutations", 500, "{\"error\":\"no \\\"way\\\"\"}");
+    const auto messageId = m->mainChat()->messages().back().id;
+    QCoro::waitFor(m->edit(messageId, "changed"));
+    QCOMPARE(QString::fromStdString(m->errorMessage().value_or("")),
+             QString("VuskCore.CoreError.Server(status: 500, message: \"no \\\"way\\\"\")"));
+    // A later success leaves the banner.
+    QVERIFY(QCoro::waitFor(m->attempt([&](const VuskClient& c, const std::string& ws) {
+      return c.toggleReaction(ws, messageId, "👍");
+    })));
+    QVERIFY(m->errorMessage());
+    m->setErrorMessage(std::nullopt);
+    server->fail_next("POST", "/v1/mutations", 500, "{\"error\":\"nope\"}");
+    QCoro::waitFor(m->leave(channel.id));
+    QCOMPARE(m->selection(), channel);
+    QCOMPARE(m->errorMessage(),
+             std::string("VuskCore.CoreError.Server(status: 500, message: \"nope\")"));
+  }
+
+  void deletingTheOpenThreadsMessageClosesIt() {
+    auto m = start();
+    const auto messageId = m->mainChat()->messages().back().id;
+    m->mainChat()->setThreadParentId(messageId);
+    QVERIFY(!m->mainChat()->thread().empty());
+    QCoro::waitFor(m->deleteMessage(messageId));
+    QVERIFY(!m->mainChat()->threadParentId());
+    QVERIFY(m->mainChat()->thread().empty());
+  }
+
+  void projectAndTaskReload() {
+    auto m = start();
+    const auto ws = seed.workspace.str();
+    const auto project = seed.project.str();
+    m->setSelection(Destination::project(project));
+    QVERIFY(m->projectInfo());
+    QCOMPARE(m->projectInfo()->id, project);
+    QVERIFY(!m->issueGroups().empty());
+    QVERIFY(!m->workflowStates().empty());
+    QCOMPARE(m->lastIssueProject(), project);
+    QCOMPARE(env().prefs->text("projects.last." + ws), project);
+    QCOMPARE(m->lastProject(), project);
+
+    std::vector<std::string> tasks;
+    for (const auto& g : m->issueGroups())
+      for (const auto& t : g.issues) tasks.push_back(t.id);
+    QVERIFY(tasks.size() >= 2);
+    const auto groups = m->issueGroups();
+    m->setSelection(Destination::issue(tasks[0]));
+    QVERIFY(m->issueDetail());
+    QVERIFY(m->taskActivity());
+    QCOMPARE(m->issueGroups(), groups);  // the list it was opened from stays
+    QCOMPARE(m->projectInfo()->id, project);
+    // Another cached task is named after itself, not after the open one.
+    const auto other = m->title(Destination::issue(tasks[1]));
+    QVERIFY(other != "Task");
+    QVERIFY(other != m->title(Destination::issue(tasks[0])));
+
+    m->setSelection(Destination::issue(Uuid::new_v7().str()));  // not on this device
+    QCOMPARE(m->selection(), Destination::project(project));
+
+    m->setSelection(Destination::channel(seed.general.str()));
+    QVERIFY(!m->projectInfo());
+    QVERIFY(m->issueGroups().empty());
+    QVERIFY(!m->workflowStates().empty());  // the pickers keep their lists
+    m->setSelection(Destination::projects());
+    QVERIFY(!m->allProjects().empty());
+    m->setSelection(Destination::inbox());
+    QVERIFY(m->allProjects().empty());
+  }
+
+  void projectActions() {
+    auto m = start();
+    ProjectInfo nobody;
+    nobody.name = "Atlas";
+    QVERIFY(!QCoro::waitFor(m->askForUpdate(nobody, std::nullopt)));
+    QVERIFY(!m->errorMessage());
+
+    m->setProjectTab(ProjectTab::docs);
+    QCoro::waitFor(m->createProject("Zeppelin", std::nullopt, "#ff0000",
+                                    [](const VuskClient&, const std::string&, const std::string&) {
+                                      return Op<void>([](Callback<void> done) {
+                                        done(std::unexpected(CoreError::Invalid{"setup refused"}));
+                                      });
+                                    }));
+    QCOMPARE(m->errorMessage(),
+             std::string("VuskCore.CoreError.Invalid(message: \"setup refused\")"));
+    QVERIFY(m->selection() && m->selection()->is(Destination::Kind::project));
+    QCOMPARE(m->projectTab(), ProjectTab::overview);
+    QVERIFY(m->projectInfo());
+    QCOMPARE(m->projectInfo()->name, std::string("Zeppelin"));
+
+    // Deleting the open task goes back to its project before the deletion is sent.
+    m->setSelection(Destination::project(seed.project.str()));
+    std::string open;
+    for (const auto& g : m->issueGroups())
+      if (!g.issues.empty()) open = g.issues.front().id;
+    QVERIFY(!open.empty());
+    m->setSelection(Destination::issue(open));
+    m->deleteIssue(open);
+    QCOMPARE(m->selection(), Destination::project(seed.project.str()));
+  }
+};
+
+QTEST_MAIN(LiveTest)
+#include "live_test.moc"

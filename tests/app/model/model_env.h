@@ -1,0 +1,37 @@
+#pragma once
+// The app model's surroundings in tests: preferences in a temporary folder, a fixed today, a
+// light desktop, and a client factory of the test's choosing (none: making a client fails).
+
+#include <QDate>
+#include <QEventLoop>
+#include <QTest>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/AppEnv.h"
+#include "app/AppModel.h"
+#include "tests/support/test_support.h"
+
+namespace vusk::test {
+
+inline app::AppEnv modelEnv(const TempDir& dir, app::ClientFactory factory = {}) {
+  app::AppEnv env;
+  env.prefs = std::make_shared<app::Prefs>(QString::fromStdString(dir.file("Vusk.conf")));
+  env.info.dataRoot = dir.path().string();
+  env.makeClient =
+      factory ? std::move(factory) : app::ClientFactory([](const std::string&, const std::string&) {
+        return Result<std::shared_ptr<VuskClient>>(
+            std::unexpected(CoreError::Storage{"no client in this test"}));
+      });
+  env.systemDark = [] { return false; };
+  env.today = [] { return QDate(2026, 3, 14); };
+  return env;
+}
+
+// Lets queued calls (the bridge, the resumption of awaited operations) run.
+inline void drainEvents(int rounds = 3) {
+  for (int i = 0; i < rounds; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+}  // namespace vusk::test

@@ -1,0 +1,506 @@
+// The app model without a server: routing values, preferences, the assignment rules, the docs
+// tree walks, navigation and history, and the texts the model makes.
+
+#include <QSignalSpy>
+#include <QtTest>
+#include <unordered_set>
+
+#include "app/kit/LayoutScale.h"
+#include "app/plugins.h"
+#include "tests/app/model/model_env.h"
+
+using namespace vusk;
+using namespace vusk::app;
+using vusk::test::modelEnv;
+
+Q_DECLARE_METATYPE(std::string)
+
+namespace {
+
+NavItem nav(std::string id, std::string title, std::optional<std::string> projectId = {}) {
+  NavItem n;
+  n.id = std::move(id);
+  n.title = std::move(title);
+  n.projectId = std::move(projectId);
+  return n;
+}
+
+DocNode node(std::string id, std::uint32_t depth, std::optional<std::string> parent,
+             bool folder = false, std::optional<std::string> projectId = {}) {
+  DocNode n;
+  n.id = std::move(id);
+  n.title = n.id;
+  n.depth = depth;
+  n.parent = std::move(parent);
+  n.folder = folder;
+  n.projectId = std::move(projectId);
+  return n;
+}
+
+}  // namespace
+
+class StateTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void caseTexts_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("layout");  // -1: no case
+    QTest::newRow("board") << "board" << 1;
+    QTest::newRow("list") << "list" << 0;
+    QTest::newRow("capital") << "Board" << -1;
+    QTest::newRow("leading blank") << " board" << -1;
+    QTest::newRow("empty") << "" << -1;
+  }
+  void caseTexts() {
+    QFETCH(QString, stored);
+    QFETCH(int, layout);
+    const auto parsed = fromText<IssueLayout>(stored.toStdString());
+    QCOMPARE(parsed ? static_cast<int>(*parsed) : -1, layout);
+    // Every named enum reads back its own texts.
+    for (auto s : allCases<AppSpace>()) QCOMPARE(fromText<AppSpace>(text(s)), s);
+    for (auto t : allCases<ProjectsTab>()) QCOMPARE(fromText<ProjectsTab>(text(t)), t);
+    QVERIFY(!fromText<ProjectsTab>("complete"));
+    QCOMPARE(text(AppSpace::people), std::string_view("people"));
+  }
+
+  void destinationKeys_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("kind");  // -1: none
+    QTest::addColumn<QString>("id");
+    QTest::newRow("channel") << "channel:c1" << 5 << "c1";
+    QTest::newRow("only the first colon splits") << "page:a:b" << 7 << "a:b";
+    QTest::newRow("issue") << "issue:i" << 8 << "i";
+    QTest::newRow("nothing after") << "page:" << -1 << "";
+    QTest::newRow("nothing before") << ":x" << -1 << "";
+    QTest::newRow("no colon") << "page" << -1 << "";
+    QTest::newRow("other word") << "folder:x" << -1 << "";
+  }
+  void destinationKeys() {
+    QFETCH(QString, key);
+    QFETCH(int, kind);
+    QFETCH(QString, id);
+    const auto d = Destination::fromKey(key.toStdString());
+    QCOMPARE(d ? static_cast<int>(d->kind) : -1, kind);
+    if (d) {
+      QCOMPARE(QString::fromStdString(d->id), id);
+      QCOMPARE(d->key(), key.toStdString());
+    }
+  }
+
+  void destinationEqualityAndHash() {
+    const std::hash<Destination> h;
+    QVERIFY(Destination::channel("x") != Destination::project("x"));
+    QVERIFY(Destination::page("x") == Destination::page("x"));
+    QCOMPARE(h(Destination::page("x")), h(Destination::page("x")));
+    std::unordered_set<Destination> set{Destination::channel("x"), Destination::project("x"),
+                                        Destination::trash(), Destination::myWork()};
+    QCOMPARE(set.size(), std::size_t{4});
+    QCOMPARE(static_cast<int>(Destination::Kind::trash), 9);
+    QCOMPARE(static_cast<int>(Destination::Kind::myWork), 1);
+    QVERIFY(!Destination::inbox().key());
+  }
+
+  void projectsFilterIsASet() {
+    const ProjectsFilter a{{"x", "y"}, {"late"}};
+    const ProjectsFilter b{{"y", "x"}, {"late"}};
+    QVERIFY(a == b);
+    QVERIFY(!(ProjectsFilter{} == ProjectsFilter{{"x"}, {}}));
+  }
+
+  void requestIds() {
+    QCOMPARE((AppRequest{NewIssueContext{"p1", std::nullopt}}.id()), std::string("task-p1"));
+    const QUuid u = QUuid::fromString(QStringLiteral("{0f8fad5b-d9cb-469f-a165-70867728950e}"));
+    QCOMPARE((AppRequest{EventContext{u, {}, 0, 0, false, {}}}.id()),
+             std::string("event-0F8FAD5B-D9CB-469F-A165-70867728950E"));
+    QCOMPARE(AppRequest{AppRequest::OutOfOffice{}}.id(), std::string("ooo"));
+  }
+
+  void profileArguments_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("none") << QStringList{"vusk"} << "Vusk";
+    QTest::newRow("named") << QStringList{"vusk", "--profile", "work"} << "Vusk-work";
+    QTest::newRow("last") << QStringList{"vusk", "--profile"} << "Vusk";
+    QTest::newRow("empty") << QStringList{"vusk", "--profile", ""} << "Vusk-";
+    QTest::newRow("first counts") << QStringList{"vusk", "--profile", "a", "--profile", "b"}
+                                  << "Vusk-a";
+    QTest::newRow("whatever follows")
+        << QStringList{"vusk", "--profile", "--profile"} << "Vusk---profile";
+  }
+  void profileArguments() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, folder);
+    AppInfo info;
+    info.profile = AppInfo::profileFrom(args);
+    QCOMPARE(QString::fromStdString(info.dataFolderName()), folder);
+  }
+
+  void freshPreferences() {
+    test::TempDir dir;
+    AppModel m(modelEnv(dir));
+    QCOMPARE(m.serverURL(), std::string(kHostedServer));
+    QVERIFY(!m.personalThemeCode());
+    QCOMPARE(m.textScale(), 1.0);
+    QCOMPARE(m.appearance(), Appearance::light);
+    QCOMPARE(m.issueLayout(), IssueLayout::list);
+    QCOMPARE(m.projectTab(), ProjectTab::overview);
+    QCOMPARE(m.projectsLayout(), ProjectsLayout::list);
+    QCOMPARE(m.projectsOrder(), ProjectsOrder::name);
+    QCOMPARE(m.calendarMode(), CalendarMode::week);
+    QVERIFY(m.hiddenCalendars().empty());
+    QCOMPARE(m.calendarDay(), QDate(2026, 3, 14));
+    // Reading never writes.
+    QVERIFY(!test::modelEnv(dir).prefs->text("appearance"));
+  }
+
+  void storedPreferences_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("reads");
+    QTest::newRow("mode Day") << "calendar.mode"
+                              << "Day"
+                              << "week";
+    QTest::newRow("mode day") << "calendar.mode"
+                              << "day"
+                              << "day";
+    QTest::newRow("mode month") << "calendar.mode"
+                                << "month"
+                                << "month";
+    QTest::newRow("appearance Dark") << "appearance"
+                                     << "Dark"
+                                     << "light";
+    QTest::newRow("appearance system") << "appearance"
+                                       << "system"
+                                       << "system";
+    QTest::newRow("layout board") << "issues.layout"
+                                  << "board"
+                                  << "board";
+    QTest::newRow("order progress") << "projects.order"
+                                    << "progress"
+                                    << "progress";
+    QTest::newRow("tab docs") << "project.tab"
+                              << "docs"
+                              << "docs";
+    QTest::newRow("scale 0") << "textScale"
+                             << "0"
+                             << "1";
+    QTest::newRow("scale -1") << "textScale"
+                              << "-1"
+                              << "1";
+    QTest::newRow("scale 0.5") << "textScale"
+                               << "0.5"
+                               << "0.5";
+    QTest::newRow("scale text") << "textScale"
+                                << "big"
+                                << "1";
+    QTest::newRow("scale inf") << "textScale"
+                               << "inf"
+                               << "1";
+    QTest::newRow("server empty") << "serverURL"
+                                  << ""
+                                  << "";
+  }
+  void storedPreferences() {
+    QFETCH(QString, key);
+    QFETCH(QString, stored);
+    QFETCH(QString, reads);
+    test::TempDir dir;
+    modelEnv(dir).prefs->setText(key.toStdString(), stored.toStdString());
+    AppModel m(modelEnv(dir));
+    const std::map<QString, std::function<std::string()>> read{
+        {"calendar.mode", [&] { return std::string(text(m.calendarMode())); }},
+        {"appearance", [&] { return std::string(text(m.appearance())); }},
+        {"issues.layout", [&] { return std::string(text(m.issueLayout())); }},
+        {"projects.order", [&] { return std::string(text(m.projectsOrder())); }},
+        {"project.tab", [&] { return std::string(text(m.projectTab())); }},
+        {"textScale", [&] { return QString::number(m.textScale()).toStdString(); }},
+        {"serverURL", [&] { return m.serverURL(); }},
+    };
+    QCOMPARE(QString::fromStdString(read.at(key)()), reads);
+  }
+
+  void preferencesAreWrittenOnEveryAssignment() {
+    test::TempDir dir;
+    AppModel m(modelEnv(dir));
+    QSignalSpy appearance(&m, &AppModel::appearanceChanged);
+    m.setAppearance(Appearance::light);  // equal: stored again, nobody told
+    QCOMPARE(appearance.count(), 0);
+    QCOMPARE(modelEnv(dir).prefs->text("appearance"), std::string("light"));
+    m.setHiddenCalendars({"b", "a"});
+    m.setPersonalThemeCode("not a theme");
+    m.setTextScale(1.25);
+    QCOMPARE(kit::LayoutScale::shared().value(), 1.25);
+    m.setServerURL("https://example.test");
+    AppModel again(modelEnv(dir));
+    QCOMPARE(again.hiddenCalendars(), (std::set<std::string>{"a", "b"}));
+    QCOMPARE(again.personalThemeCode(), std::string("not a theme"));
+    QCOMPARE(again.textScale(), 1.25);
+    QCOMPARE(again.serverURL(), std::string("https://example.test"));
+    again.setPersonalThemeCode(std::nullopt);
+    QVERIFY(!modelEnv(dir).prefs->text("theme.personalCode"));
+  }
+
+  void assignmentAnnouncements() {
+    test::TempDir dir;
+    AppModel m(modelEnv(dir));
+    QSignalSpy error(&m, &AppModel::errorMessageChanged);
+    QSignalSpy request(&m, &AppModel::requestChanged);
+    QSignalSpy box(&m, &AppModel::inboxBoxChanged);
+    QSignalSpy selected(&m, &AppModel::inboxSelectedChanged);
+    m.setErrorMessage("x");
+    m.setErrorMessage("x");
+    QCOMPARE(error.count(), 1);
+    m.setRequest(AppRequest{AppRequest::NewChannel{}});
+    m.setRequest(AppRequest{AppRequest::NewChannel{}});
+    QCOMPARE(request.count(), 2);
+    m.setInboxSelected("item");
+    m.setInboxBox(InboxBox::inbox);  // equal: nothing at all, the selection stays
+    QCOMPARE(box.count(), 0);
+    QCOMPARE(m.inboxSelected(), std::string("item"));
+    m.setInboxHeld({{"item", 3}});
+    m.setInboxBox(InboxBox::done);  // a change clears the selection and the held rows
+    QCOMPARE(box.count(), 1);
+    QVERIFY(!m.inboxSelected());
+    QVERIFY(m.inboxHeld().empty());
+    QCOMPARE(selected.count(), 2);
+  }
+
+  void themeInForce() {
+    test::TempDir dir;
+    AppModel m(modelEnv(dir));
+    QSignalSpy theme(&m, &AppModel::themeChanged);
+    const auto standard = m.theme();
+    QCOMPARE(standard, kit::Theme::standard());
+    m.setPersonalThemeCode("not a theme");  // passed over
+    QCOMPARE(m.theme(), standard);
+    QCOMPARE(theme.count(), 0);
+    m.setAppearance(Appearance::dark);
+    QVERIFY(m.theme().isDark());
+    QCOMPARE(m.theme(), kit::Theme(*themeDark(standard.code().toStdString())));
+    QCOMPARE(theme.count(), 1);
+    const auto presets = themePresets();
+    m.setAppearance(Appearance::light);
+    m.setPersonalThemeCode(presets.back().code);
+    m.setThemeDraft("also not a theme");  // the personal theme stays in force
+    QCOMPARE(m.theme().code().toStdString(), presets.back().code);
+    m.setThemeDraft(presets.at(1).code);
+    QCOMPARE(m.theme().code().toStdString(), presets.at(1).code);
+  }
+
+  void errorTexts_data() {
+    QTest::addColumn<int>("which");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("server") << 0
+                            << "VuskCore.CoreError.Server(status: 404, message: \"a\\\"b\\nc\")";
+    QTest::newRow("network") << 1 << "VuskCore.CoreError.Network(message: \"x\\\\y\")";
+    QTest::newRow("not signed in") << 2 << "VuskCore.CoreError.NotSignedIn";
+    QTest::newRow("storage") << 3 << "VuskCore.CoreError.Storage(message: \"full\")";
+    QTest::newRow("invalid") << 4 << "VuskCore.CoreError.Invalid(message: \"not an id: q\")";
+  }
+  void errorTexts() {
+    QFETCH(int, which);
+    QFETCH(QString, expected);
+    const CoreError errors[] = {CoreError::Server{404, "a\"b\nc"}, CoreError::Network{"x\\y"},
+                                CoreError::NotSignedIn{}, CoreError::Storage{"full"},
+                                CoreError::Invalid{"not an id: q"}};
+    QCOMPARE(QString::fromStdString(AppModel::describe(errors[which])), expected);
+  }
+
+  void updateRequestTexts_data() {
+    QTest::addColumn<qint64>("age");  // -1: no update yet
+    QTest::addColumn<QString>("tail");
+    QTest::newRow("none") << qint64(-1) << "There isn't one yet.";
+    QTest::newRow("30 s") << qint64(30) << "The last one was 1 day ago.";
+    QTest::newRow("future") << qint64(-500) << "The last one was 1 day ago.";
+    QTest::newRow("one day") << qint64(86400) << "The last one was 1 day ago.";
+    QTest::newRow("almost two") << qint64(172799) << "The last one was 1 day ago.";
+    QTest::newRow("two") << qint64(172800) << "The last one was 2 days ago.";
+    QTest::newRow("3 d 5 h") << qint64(3 * 86400 + 5 * 3600) << "The last one was 3 days ago.";
+  }
+  void updateRequestTexts() {
+    QFETCH(qint64, age);
+    QFETCH(QString, tail);
+    const std::int64_t now = 1'800'000'000;
+    const auto last = age == -1 ? std::nullopt : std::optional<std::int64_t>(now - age);
+    QCOMPARE(QString::fromStdString(AppModel::updateRequestText("Atlas", last, now)),
+             "Could you post an update on Atlas? " + tail);
+  }
+
+  void docsTreeReads() {
+    test::TempDir dir;
+    AppModel m(modelEnv(dir));
+    DocsTree docs;
+    docs.personal = {node("mine", 0, {})};
+    docs.tree = {
+        node("home", 0, {}, true, "p1"), node("f1", 1, "home", true), node("f2", 2, "f1", true),
+        node("deep", 3, "f2"),           node("top", 0, {}),          node("folder", 0, {}, true),
+        node("inner", 1, "folder")};
+    docs.favorites = {node("folder", 0, {}, true)};
+    m.setDocs(docs);
+    QCOMPARE(m.docProject("deep"), std::string("p1"));
+    QVERIFY(!m.docProject("mine"));
+    QCOMPARE(m.workspaceTree().size(), std::size_t{3});
+    QCOMPARE(m.projectDocs("p1").size(), std::size_t{4});
+    QVERIFY(m.projectDocs("p2").empty());
+    QCOMPARE(m.docPages().size(), std::size_t{4});
+    QCOMPARE(m.spaceOf(Destination::page("deep")), AppSpace::projects);
+    QCOMPARE(m.spaceOf(Destination::page("top")), AppSpace::docs);
+    QCOMPARE(m.spaceOf(Destination::trash()), AppSpace::docs);
+    QVERIFY(!m.spaceOf(Destination::myWork()));
+    // A folder is no page, but a favourite of that id is.
+    QCOMPARE(m.page("folder")->folder, true);
+    QVERIFY(!m.page("f1"));
+    QVERIFY(!m.visibleInTree(node("deep", 3, "f2")));
+    m.revealInTree("deep");
+    QCOMPARE(m.openFolders(), (std::set<std::string>{"f1", "f2", "home"}));
+    QVERIFY(m.visibleInTree(node("deep", 3, "f2")));
+  }
+
+  void parentWalksEndAtACycle() {
+    test::TempDir dir;
+    AppModel m(modelEnv(dir));
+    DocsTree docs;
+    // Two folders that name each other as parent, and a page under them.
+    docs.tree = {node("a", 1, "b", true), node("b", 1, "a", true), node("page", 2, "a"),
+                 node("self", 1, "self")};
+    m.setDocs(docs);
+    m.setOpenFolders({"a", "b"});
+    QVERIFY(m.visibleInTree(docs.tree[2]));
+    QVERIFY(m.visibleInTree(docs.tree[3]));
+    m.setOpenFolders({});
+    m.revealInTree("page");
+    QCOMPARE(m.openFolders(), (std::set<std::string>{"a", "b"}));
+    m.revealInTree("self");  // its own id is never opened
+    QVERIFY(!m.openFolders().contains("self"));
+  }
+
+  void historyAndRecentPlaces() {
+    test::TempDir dir;
+    AppModel m(modelEnv(dir));
+    m.setWorkspaceId("w");
+    for (int i = 0; i < 102; ++i) m.setSelection(Destination::issue(std::to_string(i)));
+    QCOMPARE(m.backStack().size(), std::size_t{100});
+    QCOMPARE(m.backStack().front(), Destination::issue("1"));
+    const auto recent = m.recentKeys();
+    QCOMPARE(recent.size(), std::size_t{20});
+    QCOMPARE(recent.front(), std::string("issue:101"));
+
+    m.setSelection(Destination::inbox());  // no recent place, but history
+    QCOMPARE(m.recentKeys().front(), std::string("issue:101"));
+    QCOMPARE(m.backStack().back(), Destination::issue("101"));
+    m.goBack();
+    QCOMPARE(m.selection(), Destination::issue("101"));
+    QCOMPARE(m.forwardStack(), std::vector{Destination::inbox()});
+    m.goForward();
+    QCOMPARE(m.selection(), Destination::inbox());
+    m.setSelection(Destination::inbox());  // the same place: the history stays
+    QCOMPARE(m.backStack().back(), Destination::issue("101"));
+    m.setSelection(Destination::people());
+    QVERIFY(m.forwardStack().empty());
+  }
+
+  void goingBackSkipsPlacesThatAreGone() {
+    test::TempDir dir;
+    AppModel m(modelEnv(dir));
+    vusk::Sidebar sidebar;
+    sidebar.channels = {nav("a", "alpha")};
+    m.setSidebar(sidebar);
+    m.setSelection(Destination::channel("a"));
+    m.setSelection(Destination::channel("x"));  // not in the sidebar
+    m.setSelection(Destination::channel("a"));
+    QCOMPARE(m.backStack(), (std::vector{Destination::channel("a"), Destination::channel("x")}));
+    QVERIFY(m.canGoBack());  // "a" exists, even though it is the current place
+    m.goBack();
+    QCOMPARE(m.selection(), Destination::channel("a"));
+    QVERIFY(m.backStack().empty());
+    QVERIFY(!m.canGoBack());
+  }
+
+  void spacesAndOpening() {
+    test::TempDir dir;
+    AppModel m(modelEnv(dir));
+    vusk::Sidebar sidebar;
+    sidebar.isGuest = true;
+    m.setSidebar(sidebar);
+    QCOMPARE(m.spaces(), std::vector{AppSpace::chat});
+    m.setSelection(Destination::people());
+    m.open(AppSpace::chat);  // no channels, no conversations
+    QCOMPARE(m.space(), AppSpace::chat);
+    QVERIFY(!m.selection());
+    DocsTree docs;
+    docs.tree = {node("home", 0, {}, false, "p1")};
+    m.setDocs(docs);
+    m.open(AppSpace::docs);  // every page belongs to a project
+    QCOMPARE(m.space(), AppSpace::docs);
+    QVERIFY(!m.selection());
+    m.open(AppSpace::projects);  // no last project: the overview
+    QCOMPARE(m.selection(), Destination::projects());
+    m.setSelection(Destination::myWork());  // no space of its own
+    QCOMPARE(m.space(), AppSpace::projects);
+    m.setSelection(Destination::page("home"));  // a project's page opens its docs tab
+    QCOMPARE(m.projectTab(), ProjectTab::docs);
+    QCOMPARE(m.lastInSpaces().at(AppSpace::projects), Destination::page("home"));
+  }
+
+  void titles() {
+    test::TempDir dir;
+    AppModel m(modelEnv(dir));
+    vusk::Sidebar sidebar;
+    sidebar.channels = {nav("c", "general")};
+    sidebar.direct = {nav("d", "Grace")};
+    sidebar.projects = {nav("p", "Atlas")};
+    m.setSidebar(sidebar);
+    QCOMPARE(m.title(Destination::channel("c")), std::string("# general"));
+    QCOMPARE(m.title(Destination::channel("d")), std::string("Grace"));
+    QCOMPARE(m.title(Destination::channel("zz")), std::string("Channel"));
+    QCOMPARE(m.title(Destination::project("p")), std::string("Atlas"));
+    QCOMPARE(m.title(Destination::myWork()), std::string("My work"));
+    IssueDetail open;
+    open.issue.id = "t1";
+    open.issue.identifier = "AT-1";
+    open.issue.title = "Fix";
+    m.setIssueDetail(open);
+    QCOMPARE(m.title(Destination::issue("t1")), std::string("AT-1 Fix"));
+    // Another task is not named after the open one.
+    QCOMPARE(m.title(Destination::issue("t2")), std::string("Task"));
+  }
+
+  void linkedChannelsAndProjects() {
+    test::TempDir dir;
+    AppModel m(modelEnv(dir));
+    vusk::Sidebar sidebar;
+    sidebar.channels = {nav("byname", "web-site"), nav("linked", "other", "p2"),
+                        nav("plain", "misc")};
+    sidebar.projects = {nav("p1", "Web Site"), nav("p2", "Atlas")};
+    sidebar.favorites = {nav("p2", "Atlas")};
+    m.setSidebar(sidebar);
+    QCOMPARE(m.linkedChannel("p1")->id, std::string("byname"));
+    QCOMPARE(m.linkedChannel("p2")->id, std::string("linked"));
+    QCOMPARE(m.linkedProject("byname")->id, std::string("p1"));
+    QVERIFY(m.isFavorite("p2"));
+    QVERIFY(!m.isFavorite("p1"));
+    sidebar.projects = {nav("p1", "Web Site")};
+    m.setSidebar(sidebar);
+    QVERIFY(!m.linkedProject("linked"));  // linked to a project no longer listed: no fall-back
+    QCOMPARE(AppModel::slug("Q3 Launch: Plan!"), std::string("q3-launch-plan"));
+  }
+
+  void actionsNeedAClientAndAWorkspace() {
+    test::TempDir dir;
+    AppModel m(modelEnv(dir));
+    QVERIFY(m.errorMessage());  // making the client failed at start-up
+    m.setErrorMessage("earlier");
+    bool ran = false;
+    const bool done = QCoro::waitFor(m.attempt([&](const VuskClient&, const std::string&) {
+      ran = true;
+      return Op<void>([](Callback<void> cb) { cb({}); });
+    }));
+    QVERIFY(!done);
+    QVERIFY(!ran);
+    QCOMPARE(m.errorMessage(), std::string("earlier"));
+  }
+};
+
+QTEST_MAIN(StateTest)
+#include "state_test.moc"

@@ -1,0 +1,58 @@
+// The Qt Quick Test main of the app model's views: the model a test reads is installed before
+// the engine makes the singleton, and `driver` writes its fields as the app would.
+#include <QObject>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QTemporaryDir>
+#include <QtQuickTest>
+
+#include "app/AppModel.h"
+#include "app/VuskApp.h"
+#include "app/plugins.h"
+
+class ModelDriver : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit ModelDriver(vusk::app::AppModel* model) : model_(model) {}
+  Q_INVOKABLE void setErrorMessage(const QString& text) {
+    model_->setErrorMessage(text.isEmpty() ? std::nullopt : std::optional(text.toStdString()));
+  }
+  Q_INVOKABLE void setSelectedPerson(const QString& id) {
+    model_->setSelectedPerson(id.toStdString());
+  }
+
+ private:
+  vusk::app::AppModel* model_;
+};
+
+class ModelQuickTestSetup : public QObject {
+  Q_OBJECT
+
+ public slots:
+  void qmlEngineAvailable(QQmlEngine* engine) {
+    vusk::app::addModuleImportPath(*engine);
+    vusk::app::AppEnv env;
+    env.prefs = std::make_shared<vusk::app::Prefs>(dir_.filePath(QStringLiteral("Vusk.conf")));
+    env.info.dataRoot = dir_.path().toStdString();
+    env.makeClient = [](const std::string&, const std::string&) {
+      return vusk::Result<std::shared_ptr<vusk::VuskClient>>(
+          std::unexpected(vusk::CoreError::Storage{"no client in this test"}));
+    };
+    env.systemDark = [] { return false; };
+    env.today = [] { return QDate(2026, 3, 14); };
+    model_ = std::make_unique<vusk::app::AppModel>(std::move(env));
+    vusk::app::AppModel::install(model_.get());
+    driver_ = std::make_unique<ModelDriver>(model_.get());
+    engine->rootContext()->setContextProperty(QStringLiteral("driver"), driver_.get());
+  }
+
+ private:
+  QTemporaryDir dir_;
+  std::unique_ptr<vusk::app::AppModel> model_;
+  std::unique_ptr<ModelDriver> driver_;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(vusk_qml_model, ModelQuickTestSetup)
+
+#include "model_test_main.moc"
