@@ -1145,44 +1145,81 @@ Result<Value> parse(std::span<const std::uint8_t> bytes) {
 // ---------------------------------------------------------------------------------------------
 // Writers
 
-void write_string(std::string_view s, std::string& out) {
+namespace {
+
+// Writes the escape of one byte that needs it; returns the end of what it wrote.
+char* put_escape(unsigned char c, char* p) {
   static constexpr char kHex[] = "0123456789abcdef";
-  out.reserve(out.size() + s.size() + 2);
-  out.push_back('"');
+  char letter = 0;
+  switch (c) {
+    case '"':
+      letter = '"';
+      break;
+    case '\\':
+      letter = '\\';
+      break;
+    case '\n':
+      letter = 'n';
+      break;
+    case '\r':
+      letter = 'r';
+      break;
+    case '\t':
+      letter = 't';
+      break;
+    case '\b':
+      letter = 'b';
+      break;
+    case '\f':
+      letter = 'f';
+      break;
+    default:
+      std::memcpy(p, "\\u00", 4);
+      p[4] = kHex[c >> 4];
+      p[5] = kHex[c & 0xF];
+      return p + 6;
+  }
+  p[0] = '\\';
+  p[1] = letter;
+  return p + 2;
+}
+
+// Strings up to this size are written into room for the worst case (every byte a six-byte
+// escape), so that no run or escape pays for a bounds check; longer ones grow as they go.
+constexpr std::size_t kWriteInPlace = 1 << 16;
+
+}  // namespace
+
+void write_string(std::string_view s, std::string& out) {
   const char* p = s.data();
   const char* end = p + s.size();
+  if (s.size() <= kWriteInPlace) {
+    const std::size_t start = out.size();
+    out.resize_and_overwrite(start + 6 * s.size() + 2, [&](char* buf, std::size_t) {
+      char* w = buf + start;
+      *w++ = '"';
+      for (;;) {
+        const char* q = find_escape(p, end);
+        std::memcpy(w, p, static_cast<std::size_t>(q - p));
+        w += q - p;
+        if (q == end) break;
+        w = put_escape(static_cast<unsigned char>(*q), w);
+        p = q + 1;
+      }
+      *w++ = '"';
+      return static_cast<std::size_t>(w - buf);
+    });
+    return;
+  }
+  out.reserve(out.size() + s.size() + 2);
+  out.push_back('"');
   for (;;) {
     const char* q = find_escape(p, end);
     out.append(p, static_cast<std::size_t>(q - p));
     if (q == end) break;
-    unsigned char c = static_cast<unsigned char>(*q);
-    switch (c) {
-      case '"':
-        out.append("\\\"", 2);
-        break;
-      case '\\':
-        out.append("\\\\", 2);
-        break;
-      case '\n':
-        out.append("\\n", 2);
-        break;
-      case '\r':
-        out.append("\\r", 2);
-        break;
-      case '\t':
-        out.append("\\t", 2);
-        break;
-      case '\b':
-        out.append("\\b", 2);
-        break;
-      case '\f':
-        out.append("\\f", 2);
-        break;
-      default: {
-        char u[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
-        out.append(u, 6);
-      }
-    }
+    char escape[6];
+    out.append(escape, static_cast<std::size_t>(put_escape(static_cast<unsigned char>(*q), escape) -
+                                                escape));
     p = q + 1;
   }
   out.push_back('"');
