@@ -24,6 +24,7 @@ ApplicationWindow {
     // The menus show the commands; the keys come from the one set of shortcuts below.
     menuBar: MenuBar {
         Menu {
+            id: vuskMenu
             title: "Vusk"
             Instantiator {
                 model: ShellState.commands
@@ -33,8 +34,8 @@ ApplicationWindow {
                     enabled: modelData.enabled
                     onTriggered: ShellState.run(modelData.id)
                 }
-                onObjectAdded: (index, object) => parent.insertItem(index, object)
-                onObjectRemoved: (index, object) => parent.removeItem(object)
+                onObjectAdded: (index, object) => vuskMenu.insertItem(index, object)
+                onObjectRemoved: (index, object) => vuskMenu.removeItem(object)
             }
         }
     }

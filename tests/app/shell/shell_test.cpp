@@ -9,6 +9,15 @@
 #include "app/plugins.h"
 #include "tests/app/model/model_env.h"
 
+namespace {
+QQuickItem* findItem(QQuickItem* item, const QString& name) {
+  if (item->objectName() == name) return item;
+  for (auto* child : item->childItems())
+    if (auto* found = findItem(child, name)) return found;
+  return nullptr;
+}
+}  // namespace
+
 class ShellTest : public QObject {
   Q_OBJECT
 
@@ -28,7 +37,7 @@ class ShellTest : public QObject {
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     // Signed out: the root routing shows the sign-in row.
-    QTRY_VERIFY(window->findChild<QQuickItem*>(QStringLiteral("root.signIn")) != nullptr);
+    QTRY_VERIFY(findItem(window->contentItem(), QStringLiteral("root.signIn")) != nullptr);
 
     const QImage shot = window->grabWindow();
     QVERIFY(!shot.isNull());

@@ -15,10 +15,6 @@ TestCase {
         id: mainViewComponent
         MainView {}
     }
-    Component {
-        id: mainWindowComponent
-        Loader { source: "qrc:/Vusk/Main.qml" }
-    }
 
     function init() {
         driver.signIn("w1", 0)
@@ -88,8 +84,9 @@ TestCase {
     }
 
     function test_rootRowsRebuildAndSettingsFollowsTheMainView() {
-        const holder = createTemporaryObject(mainWindowComponent, this)
-        const window = holder.item
+        const component = Qt.createComponent("qrc:/Vusk/Main.qml")
+        compare(component.status, Component.Ready, component.errorString())
+        const window = createTemporaryObject(component, this)
         verify(window !== null)
         tryVerify(() => findChild(window.contentItem, "root.main") !== null)
         const settings = findChild(window.menuBar, "command.settings")
@@ -108,7 +105,7 @@ TestCase {
 
         driver.signOut()
         tryVerify(() => findChild(window.contentItem, "root.signIn") !== null)
+        tryVerify(() => findChild(window.menuBar, "command.signOut") === null)  // absent signed out
         verify(!findChild(window.menuBar, "command.settings").enabled)
-        verify(findChild(window.menuBar, "command.signOut") === null)
     }
 }
