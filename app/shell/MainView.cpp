@@ -20,15 +20,14 @@ RootScreen rootScreen(const RootInputs& in) {
   if (in.pendingJoinCode) return plain(RootRow::join);
   if (in.route == app::OnboardingRoute::pick) return plain(RootRow::pickRoute);
   if (in.route == app::OnboardingRoute::create) return plain(RootRow::createRoute);
-  if (in.setup && in.setup->step)
-    return {RootRow::setup, "setup:" + in.setup->workspaceId};
+  if (in.setup && in.setup->step) return {RootRow::setup, "setup:" + in.setup->workspaceId};
   if (in.workspaceId) return plain(RootRow::main);
   return plain(RootRow::pick);
 }
 
 std::string_view rowName(RootRow row) {
-  static constexpr std::string_view names[] = {"signIn",      "join",  "pickRoute", "createRoute",
-                                               "setup",       "main",  "pick"};
+  static constexpr std::string_view names[] = {"signIn", "join", "pickRoute", "createRoute",
+                                               "setup",  "main", "pick"};
   return names[static_cast<std::size_t>(row)];
 }
 
@@ -41,36 +40,51 @@ DetailScreen detailScreen(const std::optional<app::Destination>& selection, app:
   if (selection && !selection->is(K::myWork)) {
     const auto& id = selection->id;
     switch (selection->kind) {
-      case K::channel: return plain(DetailRow::channel, id);
-      case K::project: return plain(DetailRow::project, id);
-      case K::issue: return {DetailRow::issue, id, "issue:" + id};
+      case K::channel:
+        return plain(DetailRow::channel, id);
+      case K::project:
+        return plain(DetailRow::project, id);
+      case K::issue:
+        return {DetailRow::issue, id, "issue:" + id};
       case K::page:
         if (auto p = docProject ? docProject(id) : std::nullopt)
           return plain(DetailRow::pageProject, *p);
         return plain(DetailRow::page, id);
-      case K::trash: return plain(DetailRow::trash);
-      case K::inbox: return plain(DetailRow::inbox);
-      case K::projects: return plain(DetailRow::projects);
-      case K::calendar: return plain(DetailRow::calendar);
-      case K::people: return plain(DetailRow::people);
-      case K::myWork: break;
+      case K::trash:
+        return plain(DetailRow::trash);
+      case K::inbox:
+        return plain(DetailRow::inbox);
+      case K::projects:
+        return plain(DetailRow::projects);
+      case K::calendar:
+        return plain(DetailRow::calendar);
+      case K::people:
+        return plain(DetailRow::people);
+      case K::myWork:
+        break;
     }
   }
   switch (space) {
-    case app::AppSpace::inbox: return plain(DetailRow::spaceInbox);
-    case app::AppSpace::chat: return plain(DetailRow::emptyChat);
-    case app::AppSpace::projects: return plain(DetailRow::emptyProjects);
-    case app::AppSpace::docs: return plain(DetailRow::emptyDocs);
-    case app::AppSpace::calendar: return plain(DetailRow::spaceCalendar);
-    case app::AppSpace::people: return plain(DetailRow::spacePeople);
+    case app::AppSpace::inbox:
+      return plain(DetailRow::spaceInbox);
+    case app::AppSpace::chat:
+      return plain(DetailRow::emptyChat);
+    case app::AppSpace::projects:
+      return plain(DetailRow::emptyProjects);
+    case app::AppSpace::docs:
+      return plain(DetailRow::emptyDocs);
+    case app::AppSpace::calendar:
+      return plain(DetailRow::spaceCalendar);
+    case app::AppSpace::people:
+      return plain(DetailRow::spacePeople);
   }
   return plain(DetailRow::emptyChat);
 }
 
 std::string_view rowName(DetailRow row) {
   static constexpr std::string_view names[] = {
-      "channel",    "project",   "issue",         "pageProject", "page",          "trash",
-      "inbox",      "projects",  "calendar",      "people",      "spaceInbox",    "emptyChat",
+      "channel",       "project",   "issue",         "pageProject", "page",       "trash",
+      "inbox",         "projects",  "calendar",      "people",      "spaceInbox", "emptyChat",
       "emptyProjects", "emptyDocs", "spaceCalendar", "spacePeople"};
   return names[static_cast<std::size_t>(row)];
 }
@@ -126,8 +140,8 @@ const std::vector<Command>& commands() {
        [](M&) {
          if (auto& hook = commandHooks().checkForUpdates) hook();
        }},
-      {"signOut", "Vusk", "Sign Out", "", always, [](const M& m) { return m.session().has_value(); },
-       [](M& m) { m.signOut(); }},
+      {"signOut", "Vusk", "Sign Out", "", always,
+       [](const M& m) { return m.session().has_value(); }, [](M& m) { m.signOut(); }},
       {"settings", "Vusk", "Settings…", "Ctrl+,", [](const M& m) { return m.inApp(); }, always,
        [](M& m) {
          if (!m.inApp()) return;
@@ -166,8 +180,8 @@ ShellState* ShellState::create(QQmlEngine* engine, QJSEngine* js) {
 void ShellState::refresh() {
   if (!model_) return;
   const auto& m = *model_;
-  auto root = rootScreen({m.session().has_value(), m.pendingJoinCode(), m.route(), m.setup(),
-                          m.workspaceId()});
+  auto root = rootScreen(
+      {m.session().has_value(), m.pendingJoinCode(), m.route(), m.setup(), m.workspaceId()});
   if (!(root == root_)) {
     root_ = std::move(root);
     Q_EMIT rootChanged();
@@ -204,9 +218,8 @@ int ShellState::setupStep() const {
 }
 
 QString ShellState::joinCode() const {
-  return model_ && model_->pendingJoinCode()
-             ? QString::fromStdString(*model_->pendingJoinCode())
-             : QString();
+  return model_ && model_->pendingJoinCode() ? QString::fromStdString(*model_->pendingJoinCode())
+                                             : QString();
 }
 
 bool ShellState::hasError() const { return model_ && model_->errorMessage().has_value(); }

@@ -101,9 +101,7 @@ int runProgram(int argc, char** argv) {
 
   FrameSaver saver(prefs, mainFrameKey(profile));
   if (auto frame = saver.restore(screenAreas())) applyFrame(*window, *frame);
-  auto save = [&] {
-    saver.save(window->geometry(), window->visibility() == QWindow::FullScreen);
-  };
+  auto save = [&] { saver.save(window->geometry(), window->visibility() == QWindow::FullScreen); };
   QObject::connect(window, &QWindow::xChanged, window, save);
   QObject::connect(window, &QWindow::yChanged, window, save);
   QObject::connect(window, &QWindow::widthChanged, window, save);

@@ -1,3 +1,5 @@
+#include "app/shell/Startup.h"
+
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -8,7 +10,6 @@
 
 #include "app/AppEnv.h"
 #include "app/plugins.h"
-#include "app/shell/Startup.h"
 
 using namespace vusk::shell;
 
@@ -22,19 +23,25 @@ class StartupTest : public QObject {
     QTest::addColumn<QString>("profile");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("key");
-    QTest::newRow("none") << QStringList{"vusk"} << false << "" << "Vusk"
+    QTest::newRow("none") << QStringList{"vusk"} << false << ""
+                          << "Vusk"
                           << "window.frame.VuskMain";
-    QTest::newRow("named") << QStringList{"vusk", "-reverse", "--profile", "work"} << true
-                           << "work" << "Vusk (work)" << "window.frame.VuskMain-work";
-    QTest::newRow("last") << QStringList{"vusk", "--profile"} << false << "" << "Vusk"
+    QTest::newRow("named") << QStringList{"vusk", "-reverse", "--profile", "work"} << true << "work"
+                           << "Vusk (work)"
+                           << "window.frame.VuskMain-work";
+    QTest::newRow("last") << QStringList{"vusk", "--profile"} << false << ""
+                          << "Vusk"
                           << "window.frame.VuskMain";
-    QTest::newRow("empty") << QStringList{"vusk", "--profile", ""} << true << "" << "Vusk ()"
+    QTest::newRow("empty") << QStringList{"vusk", "--profile", ""} << true << ""
+                           << "Vusk ()"
                            << "window.frame.VuskMain-";
     QTest::newRow("twice") << QStringList{"vusk", "--profile", "--profile", "b"} << true
-                           << "--profile" << "Vusk (--profile)"
+                           << "--profile"
+                           << "Vusk (--profile)"
                            << "window.frame.VuskMain---profile";
-    QTest::newRow("not exact") << QStringList{"vusk", "--profile=x", "-profile", "y"} << false
-                               << "" << "Vusk" << "window.frame.VuskMain";
+    QTest::newRow("not exact") << QStringList{"vusk", "--profile=x", "-profile", "y"} << false << ""
+                               << "Vusk"
+                               << "window.frame.VuskMain";
   }
   void profileFromRawArguments() {
     QFETCH(QStringList, args);
@@ -131,7 +138,8 @@ class StartupTest : public QObject {
 
     // Too much text is dropped whole; the first instance still comes forward.
     const QString huge(InstanceGate::kMaxHandOver + 1, QLatin1Char('a'));
-    auto third = std::async(std::launch::async, [&] { return InstanceGate::handOver(name, {huge}); });
+    auto third =
+        std::async(std::launch::async, [&] { return InstanceGate::handOver(name, {huge}); });
     QTRY_COMPARE(spy.size(), 2);
     QVERIFY(third.get());
     QVERIFY(spy.at(1).at(0).toStringList().isEmpty());
