@@ -31,6 +31,7 @@ class ShellDriver : public QObject {
     model_->setSession(session);
     model_->setWorkspaceId(workspaceId.toStdString());
   }
+  Q_INVOKABLE void closeSettings() { model_->setSettingsPage(std::nullopt); }
   Q_INVOKABLE void signOut() {
     model_->setWorkspaceId(std::nullopt);
     model_->setSession(std::nullopt);

@@ -92,6 +92,10 @@ TestCase {
         const settings = findChild(window.menuBar, "command.settings")
         verify(settings !== null)
         verify(settings.enabled)
+        // One set of application-wide shortcuts serves every window, this test's too.
+        keyClick(Qt.Key_Comma, Qt.ControlModifier)
+        tryVerify(() => ShellState.settingsOpen)
+        driver.closeSettings()
 
         driver.signIn("w2", 3)
         tryVerify(() => findChild(window.contentItem, "root.setup") !== null)
