@@ -1,5 +1,5 @@
 #pragma once
-// Program entry of the app: the application object, the QML engine and the main window.
+// Loading the app's QML: the module imports and the main window (the program is app/shell/).
 
 class QQmlEngine;
 class QQmlApplicationEngine;
@@ -12,8 +12,5 @@ void addModuleImportPath(QQmlEngine& engine);
 
 // Loads the main window's QML into the engine; false when it could not be created.
 bool loadMainWindow(QQmlApplicationEngine& engine);
-
-// Runs the application until its last window closes; returns the exit code.
-int runVuskApp(int argc, char** argv);
 
 }  // namespace vusk::app

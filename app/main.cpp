@@ -1,4 +1,4 @@
-#include "app/VuskApp.h"
 #include "app/plugins.h"
+#include "app/shell/Program.h"
 
-int main(int argc, char** argv) { return vusk::app::runVuskApp(argc, argv); }
+int main(int argc, char** argv) { return vusk::shell::runProgram(argc, argv); }

@@ -1,16 +1,54 @@
 import QtQuick
+import Vusk
+import Vusk.Kit
 import Vusk.Shell
 
-// The main window's content. A placeholder until the sidebar and the features come in.
+// The signed-in window: the space rail, then the sidebar and the detail pane (or the settings
+// pages), with the window's modal layer over everything.
 Rectangle {
     id: mainView
-    color: "#f6f6f7"
+    objectName: "mainView"
+    readonly property real scale_: Env.textScale
+    color: Env.theme.window
 
-    Text {
-        objectName: "placeholder"
-        anchors.centerIn: parent
-        text: qsTr("Vusk %1").arg(BuildInfo.version)
-        font.pixelSize: 20
-        color: "#5b5f66"
+    Row {
+        id: row
+        anchors.fill: parent
+
+        Rectangle {
+            objectName: "rail"
+            width: ShellState.railWidth(mainView.scale_)
+            height: row.height
+            color: Env.theme.rail
+        }
+        Rectangle {
+            objectName: "sidebar"
+            width: ShellState.sidebarWidth(mainView.scale_)
+            height: row.height
+            color: Env.theme.sidebar
+        }
+        Rectangle {
+            objectName: "divider"
+            width: ShellState.dividerWidth(LayoutScale.value)
+            height: row.height
+            color: Kit.alpha(Env.theme.text, ShellState.dividerOpacity(Env.theme.isDark))
+        }
+        Item {
+            width: row.width - x
+            height: row.height
+            DetailView {
+                objectName: "detail"
+                anchors.fill: parent
+                visible: !ShellState.settingsOpen
+            }
+            Loader {
+                objectName: "settingsPages"
+                anchors.fill: parent
+                active: ShellState.settingsOpen
+                source: ShellState.screenSource("settings")
+            }
+        }
     }
+
+    ModalHost {}
 }

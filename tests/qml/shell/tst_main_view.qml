@@ -1,11 +1,13 @@
 import QtQuick
 import QtTest
+import Vusk
+import Vusk.Kit
 import Vusk.Shell
 
 TestCase {
     name: "MainView"
-    width: 800
-    height: 600
+    width: 1000
+    height: 700
     visible: true
     when: windowShown
 
@@ -14,15 +16,100 @@ TestCase {
         MainView {}
     }
 
-    function test_fillsItsAreaWithThePlaceholder() {
-        const view = createTemporaryObject(mainViewComponent, this, { width: 800, height: 600 })
-        verify(view !== null, "MainView is created")
-        waitForRendering(view)
+    function init() {
+        driver.signIn("w1", 0)
+        driver.clearError()
+    }
 
-        const placeholder = findChild(view, "placeholder")
-        verify(placeholder !== null, "the placeholder text is there")
-        compare(placeholder.text, "Vusk " + BuildInfo.version)
+    function test_buildInfoIsAVersion() {
         verify(/^\d+\.\d+\.\d+$/.test(BuildInfo.version), "version is major.minor.patch")
-        verify(placeholder.visible && placeholder.width > 0)
+    }
+
+    function test_railSidebarAndDetailAtScaleOne() {
+        const view = createTemporaryObject(mainViewComponent, this, { width: 1000, height: 700 })
+        waitForRendering(view)
+        compare(findChild(view, "rail").width, 68)
+        compare(findChild(view, "sidebar").width, 244)
+        compare(findChild(view, "divider").width, 1)
+        const detail = findChild(view, "detail")
+        compare(detail.x + detail.parent.x, 68 + 244 + 1)
+        compare(detail.width, 1000 - 313)
+    }
+
+    function test_detailRowsRebuildScreens() {
+        const view = createTemporaryObject(mainViewComponent, this, { width: 1000, height: 700 })
+        driver.selectNothingIn("chat")
+        tryVerify(() => findChild(view, "screen.emptyChat") !== null)
+        const empty = findChild(view, "screen.emptyChat")
+        compare(empty.item.title, "Nothing open")
+        compare(empty.item.message, "Pick a channel or a person in the sidebar.")
+        driver.selectNothingIn("docs")
+        tryVerify(() => findChild(view, "screen.emptyDocs") !== null)
+        compare(findChild(view, "screen.emptyDocs").item.message, "Make the first page with Ctrl+N.")
+
+        // Two channels keep one screen; two tasks get a fresh one each.
+        driver.selectChannel("c1")
+        tryVerify(() => findChild(view, "screen.channel") !== null)
+        const channel = findChild(view, "screen.channel")
+        driver.selectChannel("c2")
+        compare(findChild(view, "screen.channel"), channel)
+        compare(ShellState.detailId, "c2")
+        driver.selectIssue("i1")
+        tryVerify(() => findChild(view, "screen.issue") !== null)
+        const first = findChild(view, "screen.issue")
+        driver.selectIssue("i2")
+        tryVerify(() => findChild(view, "screen.issue") !== first)
+    }
+
+    function test_bannerShowsPlainTextAndClearsOnClick() {
+        const view = createTemporaryObject(mainViewComponent, this, { width: 1000, height: 700 })
+        const banner = findChild(view, "errorBanner")
+        verify(!banner.visible)
+        driver.setError("<b>Failed</b> to send")
+        tryVerify(() => banner.visible)
+        const label = findChild(banner, "errorText")
+        compare(label.text, "<b>Failed</b> to send")
+        compare(label.textFormat, Text.PlainText)
+        const detail = findChild(view, "detail")
+        compare(banner.y + banner.height, detail.height)  // over the bottom edge
+        mouseClick(banner)
+        verify(!driver.hasError())
+        verify(!banner.visible)
+
+        driver.setError("")  // an empty message is a strip of padding
+        tryVerify(() => banner.visible)
+        compare(banner.height, 20)
+        mouseClick(banner)
+        verify(!banner.visible)
+    }
+
+    function test_rootRowsRebuildAndSettingsFollowsTheMainView() {
+        const component = Qt.createComponent("qrc:/Vusk/Main.qml")
+        compare(component.status, Component.Ready, component.errorString())
+        const window = createTemporaryObject(component, this)
+        verify(window !== null)
+        tryVerify(() => findChild(window.contentItem, "root.main") !== null)
+        const settings = findChild(window.menuBar, "command.settings")
+        verify(settings !== null)
+        verify(settings.enabled)
+        // One set of application-wide shortcuts serves every window, this test's too.
+        keyClick(Qt.Key_Comma, Qt.ControlModifier)
+        tryVerify(() => ShellState.settingsOpen)
+        driver.closeSettings()
+
+        driver.signIn("w2", 3)
+        tryVerify(() => findChild(window.contentItem, "root.setup") !== null)
+        compare(ShellState.rootKey, "setup:w2")
+        compare(ShellState.setupStep, 3)
+        const setup = findChild(window.contentItem, "root.setup")
+        driver.signIn("w3", 2)
+        tryVerify(() => ShellState.rootKey === "setup:w3")
+        tryVerify(() => findChild(window.contentItem, "root.setup") !== setup)
+        tryVerify(() => !findChild(window.menuBar, "command.settings").enabled)
+
+        driver.signOut()
+        tryVerify(() => findChild(window.contentItem, "root.signIn") !== null)
+        tryVerify(() => findChild(window.menuBar, "command.signOut") === null)  // absent signed out
+        verify(!findChild(window.menuBar, "command.settings").enabled)
     }
 }

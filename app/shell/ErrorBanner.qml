@@ -1,0 +1,30 @@
+import QtQuick
+import Vusk.Kit
+import Vusk.Shell
+
+// The last failure's text as a strip over the bottom of the pane, until it is clicked.
+Rectangle {
+    id: banner
+    objectName: "errorBanner"
+    readonly property int pad: ShellState.bannerPadding(LayoutScale.value)
+    visible: ShellState.hasError
+    height: (label.text.length > 0 ? label.implicitHeight : 0) + 2 * pad
+    color: Pace.slippingFill
+
+    VText {
+        id: label
+        objectName: "errorText"
+        x: banner.pad
+        y: banner.pad
+        width: banner.width - 2 * banner.pad
+        size: 12
+        weight: Font.Normal
+        wrapMode: Text.Wrap
+        color: Pace.slippingText
+        text: ShellState.errorText
+    }
+    MouseArea {
+        anchors.fill: parent
+        onClicked: ShellState.clearError()
+    }
+}

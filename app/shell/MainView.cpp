@@ -1,0 +1,264 @@
+#include "app/shell/MainView.h"
+
+#include <QQmlEngine>
+#include <algorithm>
+#include <cmath>
+
+#include "app/AppModel.h"
+#include "app/kit/TextSize.h"
+
+namespace vusk::shell {
+
+namespace {
+int points(double v) { return static_cast<int>(std::round(v)); }  // halves away from zero
+bool updatesOffered = false;
+}  // namespace
+
+RootScreen rootScreen(const RootInputs& in) {
+  auto plain = [](RootRow row) { return RootScreen{row, std::string(rowName(row))}; };
+  if (!in.signedIn) return plain(RootRow::signIn);
+  if (in.pendingJoinCode) return plain(RootRow::join);
+  if (in.route == app::OnboardingRoute::pick) return plain(RootRow::pickRoute);
+  if (in.route == app::OnboardingRoute::create) return plain(RootRow::createRoute);
+  if (in.setup && in.setup->step) return {RootRow::setup, "setup:" + in.setup->workspaceId};
+  if (in.workspaceId) return plain(RootRow::main);
+  return plain(RootRow::pick);
+}
+
+std::string_view rowName(RootRow row) {
+  static constexpr std::string_view names[] = {"signIn", "join", "pickRoute", "createRoute",
+                                               "setup",  "main", "pick"};
+  return names[static_cast<std::size_t>(row)];
+}
+
+DetailScreen detailScreen(const std::optional<app::Destination>& selection, app::AppSpace space,
+                          const DocProject& docProject) {
+  using K = app::Destination::Kind;
+  auto plain = [](DetailRow row, std::string id = {}) {
+    return DetailScreen{row, std::move(id), std::string(rowName(row))};
+  };
+  if (selection && !selection->is(K::myWork)) {
+    const auto& id = selection->id;
+    switch (selection->kind) {
+      case K::channel:
+        return plain(DetailRow::channel, id);
+      case K::project:
+        return plain(DetailRow::project, id);
+      case K::issue:
+        return {DetailRow::issue, id, "issue:" + id};
+      case K::page:
+        if (auto p = docProject ? docProject(id) : std::nullopt)
+          return plain(DetailRow::pageProject, *p);
+        return plain(DetailRow::page, id);
+      case K::trash:
+        return plain(DetailRow::trash);
+      case K::inbox:
+        return plain(DetailRow::inbox);
+      case K::projects:
+        return plain(DetailRow::projects);
+      case K::calendar:
+        return plain(DetailRow::calendar);
+      case K::people:
+        return plain(DetailRow::people);
+      case K::myWork:
+        break;
+    }
+  }
+  switch (space) {
+    case app::AppSpace::inbox:
+      return plain(DetailRow::spaceInbox);
+    case app::AppSpace::chat:
+      return plain(DetailRow::emptyChat);
+    case app::AppSpace::projects:
+      return plain(DetailRow::emptyProjects);
+    case app::AppSpace::docs:
+      return plain(DetailRow::emptyDocs);
+    case app::AppSpace::calendar:
+      return plain(DetailRow::spaceCalendar);
+    case app::AppSpace::people:
+      return plain(DetailRow::spacePeople);
+  }
+  return plain(DetailRow::emptyChat);
+}
+
+std::string_view rowName(DetailRow row) {
+  static constexpr std::string_view names[] = {
+      "channel",       "project",   "issue",         "pageProject", "page",       "trash",
+      "inbox",         "projects",  "calendar",      "people",      "spaceInbox", "emptyChat",
+      "emptyProjects", "emptyDocs", "spaceCalendar", "spacePeople"};
+  return names[static_cast<std::size_t>(row)];
+}
+
+int railWidth(double s) { return points(std::min(s, 1.3) * 68); }
+int sidebarWidth(double s) { return points(std::min(s, 1.5) * 244); }
+int dividerWidth(double l) { return points(l); }
+int huddleGap(double l) { return points(10 * l); }
+int bannerPadding(double l) { return points(10 * l); }
+double dividerOpacity(bool dark) { return dark ? 0.14 : 0.09; }
+
+QSize minimumSize(const std::optional<std::string>& workspaceId,
+                  const std::optional<SetupRecord>& setup) {
+  if (!workspaceId || (setup && setup->step)) return {720, 600};
+  return {900, 560};
+}
+
+namespace {
+std::map<std::string, QString>& screenFiles() {
+  static std::map<std::string, QString> files;
+  return files;
+}
+}  // namespace
+
+void registerScreen(const std::string& row, const QString& url) { screenFiles()[row] = url; }
+
+QString screenFile(const std::string& row) {
+  const auto it = screenFiles().find(row);
+  return it == screenFiles().end() ? QString() : it->second;
+}
+
+void setUpdatesOffered(bool offered) { updatesOffered = offered; }
+
+CommandHooks& commandHooks() {
+  static CommandHooks hooks;
+  return hooks;
+}
+
+const std::vector<Command>& commands() {
+  using M = app::AppModel;
+  auto always = [](const M&) { return true; };
+  auto textStep = [](int step) {
+    return [step](M& m) {
+      if (auto& hook = commandHooks().textSize) return hook(step);
+      m.setTextScale(step == 0  ? 1.0
+                     : step > 0 ? kit::TextSize::bigger(m.textScale())
+                                : kit::TextSize::smaller(m.textScale()));
+    };
+  };
+  static const std::vector<Command> table{
+      {"checkForUpdates", "Vusk", "Check for Updates…", "", always,
+       [](const M&) { return updatesOffered; },
+       [](M&) {
+         if (auto& hook = commandHooks().checkForUpdates) hook();
+       }},
+      {"signOut", "Vusk", "Sign Out", "", always,
+       [](const M& m) { return m.session().has_value(); }, [](M& m) { m.signOut(); }},
+      {"settings", "Vusk", "Settings…", "Ctrl+,", [](const M& m) { return m.inApp(); }, always,
+       [](M& m) {
+         if (!m.inApp()) return;
+         m.setSettingsPage(m.settingsPage().value_or(app::SettingsPage::profile));
+       }},
+      {"actualSize", "Vusk", "Actual Size", "Ctrl+0",
+       [](const M& m) { return kit::TextSize::canReset(m.textScale()); }, always, textStep(0)},
+      {"biggerText", "Vusk", "Bigger Text", "Ctrl+=",
+       [](const M& m) { return kit::TextSize::canGrow(m.textScale()); }, always, textStep(1)},
+      {"smallerText", "Vusk", "Smaller Text", "Ctrl+-",
+       [](const M& m) { return kit::TextSize::canShrink(m.textScale()); }, always, textStep(-1)},
+      {"quit", "Vusk", "Quit Vusk", "Ctrl+Q", always, always,
+       [](M&) {
+         if (auto& hook = commandHooks().quit) hook();
+       }},
+  };
+  return table;
+}
+
+ShellState::ShellState(app::AppModel* model, QObject* parent) : QObject(parent), model_(model) {
+  if (!model_) return;
+  using M = app::AppModel;
+  for (auto signal : {&M::sessionChanged, &M::pendingJoinCodeChanged, &M::routeChanged,
+                      &M::workspaceIdChanged, &M::selectionChanged, &M::spaceChanged,
+                      &M::docsChanged, &M::inAppChanged, &M::textScaleChanged})
+    connect(model_, signal, this, &ShellState::refresh);
+  connect(model_, &M::errorMessageChanged, this, &ShellState::errorChanged);
+  connect(model_, &M::settingsPageChanged, this, &ShellState::settingsChanged);
+  refresh();
+}
+
+ShellState* ShellState::create(QQmlEngine* engine, QJSEngine* js) {
+  return new ShellState(app::AppModel::create(engine, js));
+}
+
+void ShellState::refresh() {
+  if (!model_) return;
+  const auto& m = *model_;
+  auto root = rootScreen(
+      {m.session().has_value(), m.pendingJoinCode(), m.route(), m.setup(), m.workspaceId()});
+  if (!(root == root_)) {
+    root_ = std::move(root);
+    Q_EMIT rootChanged();
+  }
+  Q_EMIT inputsChanged();
+  auto detail = detailScreen(m.selection(), m.space(),
+                             [&m](const std::string& id) { return m.docProject(id); });
+  if (!(detail == detail_)) {
+    detail_ = std::move(detail);
+    Q_EMIT detailChanged();
+  }
+  Q_EMIT commandsChanged();
+}
+
+QString ShellState::rootRowName() const { return QString::fromUtf8(rowName(root_.row)); }
+QString ShellState::detailRowName() const { return QString::fromUtf8(rowName(detail_.row)); }
+
+QString ShellState::setupWorkspaceId() const {
+  if (root_.row != RootRow::setup || !model_) return {};
+  const auto s = model_->setup();
+  return s ? QString::fromStdString(s->workspaceId) : QString();
+}
+
+bool ShellState::setupCreating() const {
+  if (root_.row == RootRow::createRoute) return true;
+  const auto s = model_ ? model_->setup() : std::nullopt;
+  return root_.row == RootRow::setup && s && s->creating;
+}
+
+int ShellState::setupStep() const {
+  if (root_.row != RootRow::setup || !model_) return 1;
+  const auto s = model_->setup();
+  return s && s->step ? int(*s->step) : 1;
+}
+
+QString ShellState::joinCode() const {
+  return model_ && model_->pendingJoinCode() ? QString::fromStdString(*model_->pendingJoinCode())
+                                             : QString();
+}
+
+bool ShellState::hasError() const { return model_ && model_->errorMessage().has_value(); }
+
+QString ShellState::errorText() const {
+  return hasError() ? QString::fromStdString(*model_->errorMessage()) : QString();
+}
+
+bool ShellState::settingsOpen() const { return model_ && model_->settingsPage().has_value(); }
+
+QSize ShellState::minimumSizeValue() const {
+  return model_ ? minimumSize(model_->workspaceId(), model_->setup()) : QSize(720, 600);
+}
+
+QVariantList ShellState::commandList() const {
+  QVariantList out;
+  if (!model_) return out;
+  for (const auto& c : commands()) {
+    if (!c.shown(*model_)) continue;
+    out.append(QVariantMap{{QStringLiteral("id"), QString::fromStdString(c.id)},
+                           {QStringLiteral("menu"), QString::fromStdString(c.menu)},
+                           {QStringLiteral("title"), QString::fromStdString(c.title)},
+                           {QStringLiteral("shortcut"), QString::fromStdString(c.shortcut)},
+                           {QStringLiteral("enabled"), c.enabled(*model_)}});
+  }
+  return out;
+}
+
+void ShellState::clearError() {
+  if (model_) model_->setErrorMessage(std::nullopt);
+}
+
+void ShellState::run(const QString& commandId) {
+  if (!model_) return;
+  for (const auto& c : commands())
+    if (c.id == commandId.toStdString()) {
+      if (c.shown(*model_) && c.enabled(*model_)) c.action(*model_);
+      return;
+    }
+}
+
+}  // namespace vusk::shell

@@ -1,0 +1,190 @@
+#pragma once
+// What the main window shows, as values: the root screen, the detail pane's screen, the layout
+// numbers and the menu commands. The views bind to ShellState, which reads the app model.
+
+#include <QtQml/qqmlregistration.h>
+
+#include <QObject>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Routing.h"
+#include "protocol/sync/session_info.h"
+
+class QJSEngine;
+class QQmlEngine;
+
+namespace vusk::app {
+class AppModel;
+}
+
+namespace vusk::shell {
+
+// The main window's content, first matching row wins.
+enum class RootRow : std::uint8_t { signIn, join, pickRoute, createRoute, setup, main, pick };
+
+struct RootInputs {
+  bool signedIn = false;
+  std::optional<std::string> pendingJoinCode;
+  std::optional<app::OnboardingRoute> route;
+  std::optional<SetupRecord> setup;  // the current workspace's
+  std::optional<std::string> workspaceId;
+};
+
+struct RootScreen {
+  RootRow row = RootRow::signIn;
+  std::string key;  // a new screen is built whenever row or key changes
+  bool operator==(const RootScreen&) const = default;
+};
+
+[[nodiscard]] RootScreen rootScreen(const RootInputs& in);
+[[nodiscard]] std::string_view rowName(RootRow row);
+
+// The detail pane's screen. The fallbacks of the spaces are screens of their own.
+enum class DetailRow : std::uint8_t {
+  channel,
+  project,
+  issue,
+  pageProject,
+  page,
+  trash,
+  inbox,
+  projects,
+  calendar,
+  people,
+  spaceInbox,
+  emptyChat,
+  emptyProjects,
+  emptyDocs,
+  spaceCalendar,
+  spacePeople
+};
+
+struct DetailScreen {
+  DetailRow row = DetailRow::emptyChat;
+  std::string id;   // the id the screen is given
+  std::string key;  // the screen's identity: only a task screen is its id's own
+  bool operator==(const DetailScreen&) const = default;
+};
+
+using DocProject = std::function<std::optional<std::string>(const std::string& pageId)>;
+[[nodiscard]] DetailScreen detailScreen(const std::optional<app::Destination>& selection,
+                                        app::AppSpace space, const DocProject& docProject);
+[[nodiscard]] std::string_view rowName(DetailRow row);
+
+// Lengths at text scale s and layout scale l, rounded to whole points, halves away from zero.
+[[nodiscard]] int railWidth(double s);
+[[nodiscard]] int sidebarWidth(double s);
+[[nodiscard]] int dividerWidth(double l);
+[[nodiscard]] int huddleGap(double l);
+[[nodiscard]] int bannerPadding(double l);
+[[nodiscard]] double dividerOpacity(bool dark);
+// 900 x 560 in a set-up workspace, else 720 x 600.
+[[nodiscard]] QSize minimumSize(const std::optional<std::string>& workspaceId,
+                                const std::optional<SetupRecord>& setup);
+
+// One menu command: where it shows, its key and when it is offered.
+struct Command {
+  std::string id;
+  std::string menu;
+  std::string title;
+  std::string shortcut;  // a QKeySequence text; empty for none
+  std::function<bool(const app::AppModel&)> enabled;
+  std::function<bool(const app::AppModel&)> shown;
+  std::function<void(app::AppModel&)> action;
+};
+
+// The commands of the menus, in menu order. Offering updates is a flag of the application.
+[[nodiscard]] const std::vector<Command>& commands();
+void setUpdatesOffered(bool offered);
+// Asks the application to check for updates / quit / change the text size; set by the app.
+struct CommandHooks {
+  std::function<void()> checkForUpdates;
+  std::function<void()> quit;
+  std::function<void(int step)> textSize;  // 0 resets, +1 larger, -1 smaller
+};
+CommandHooks& commandHooks();
+
+// The component file each root row, detail row or request case shows; each feature registers
+// its own. A row with no file shows an empty item.
+void registerScreen(const std::string& row, const QString& url);
+[[nodiscard]] QString screenFile(const std::string& row);
+
+// The views' window on all of the above, over the installed app model.
+class ShellState : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+  Q_PROPERTY(QString rootRow READ rootRowName NOTIFY rootChanged)
+  Q_PROPERTY(QString rootKey READ rootKey NOTIFY rootChanged)
+  Q_PROPERTY(QString setupWorkspaceId READ setupWorkspaceId NOTIFY inputsChanged)
+  Q_PROPERTY(bool setupCreating READ setupCreating NOTIFY inputsChanged)
+  Q_PROPERTY(int setupStep READ setupStep NOTIFY inputsChanged)
+  Q_PROPERTY(QString joinCode READ joinCode NOTIFY inputsChanged)
+  Q_PROPERTY(QString detailRow READ detailRowName NOTIFY detailChanged)
+  Q_PROPERTY(QString detailId READ detailId NOTIFY detailChanged)
+  Q_PROPERTY(QString detailKey READ detailKey NOTIFY detailChanged)
+  Q_PROPERTY(bool hasError READ hasError NOTIFY errorChanged)
+  Q_PROPERTY(QString errorText READ errorText NOTIFY errorChanged)
+  Q_PROPERTY(bool settingsOpen READ settingsOpen NOTIFY settingsChanged)
+  Q_PROPERTY(QSize minimumSize READ minimumSizeValue NOTIFY inputsChanged)
+  Q_PROPERTY(QVariantList commands READ commandList NOTIFY commandsChanged)
+
+ public:
+  explicit ShellState(app::AppModel* model, QObject* parent = nullptr);
+  static ShellState* create(QQmlEngine*, QJSEngine*);
+
+  [[nodiscard]] const RootScreen& root() const { return root_; }
+  [[nodiscard]] const DetailScreen& detail() const { return detail_; }
+  QString rootRowName() const;
+  QString rootKey() const { return QString::fromStdString(root_.key); }
+  QString setupWorkspaceId() const;
+  bool setupCreating() const;
+  int setupStep() const;
+  QString joinCode() const;
+  QString detailRowName() const;
+  QString detailId() const { return QString::fromStdString(detail_.id); }
+  QString detailKey() const { return QString::fromStdString(detail_.key); }
+  bool hasError() const;
+  QString errorText() const;
+  bool settingsOpen() const;
+  QSize minimumSizeValue() const;
+  // Entries {id, menu, title, shortcut, enabled} of the shown commands.
+  QVariantList commandList() const;
+
+  Q_INVOKABLE QString screenSource(const QString& row) const {
+    return screenFile(row.toStdString());
+  }
+  Q_INVOKABLE void clearError();
+  Q_INVOKABLE void run(const QString& commandId);
+  Q_INVOKABLE int railWidth(double s) const { return shell::railWidth(s); }
+  Q_INVOKABLE int sidebarWidth(double s) const { return shell::sidebarWidth(s); }
+  Q_INVOKABLE int dividerWidth(double l) const { return shell::dividerWidth(l); }
+  Q_INVOKABLE int huddleGap(double l) const { return shell::huddleGap(l); }
+  Q_INVOKABLE int bannerPadding(double l) const { return shell::bannerPadding(l); }
+  Q_INVOKABLE double dividerOpacity(bool dark) const { return shell::dividerOpacity(dark); }
+
+ Q_SIGNALS:
+  void rootChanged();
+  // The inputs of the routing changed; the row may be the same.
+  void inputsChanged();
+  void detailChanged();
+  void errorChanged();
+  void settingsChanged();
+  void commandsChanged();
+
+ private:
+  void refresh();
+  QPointer<app::AppModel> model_;
+  RootScreen root_;
+  DetailScreen detail_;
+};
+
+}  // namespace vusk::shell

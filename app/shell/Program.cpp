@@ -1,0 +1,150 @@
+#include "app/shell/Program.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+
+#include "app/AppModel.h"
+#include "app/VuskApp.h"
+#include "app/shell/MainView.h"
+#include "app/shell/Startup.h"
+
+namespace vusk::shell {
+
+namespace {
+
+std::vector<QRect> screenAreas() {
+  std::vector<QRect> out;
+  for (auto* screen : QGuiApplication::screens()) out.push_back(screen->availableGeometry());
+  return out;
+}
+
+// The link arguments of a start: everything but options and the profile name.
+QStringList linkArguments(int argc, char** argv) {
+  QStringList out;
+  bool skipNext = false;
+  bool profileSeen = false;
+  for (int i = 1; i < argc; ++i) {
+    const QString arg = QString::fromLocal8Bit(argv[i]);
+    if (skipNext) {
+      skipNext = false;
+      continue;
+    }
+    if (!profileSeen && arg == QStringLiteral("--profile")) {
+      profileSeen = true;
+      skipNext = true;
+      continue;
+    }
+    if (arg.startsWith(QStringLiteral("vusk:"))) out.append(arg);
+  }
+  return out;
+}
+
+// Under Wayland a client cannot place its window: only the size comes back.
+void applyFrame(QWindow& window, const QRect& frame) {
+  if (QGuiApplication::platformName().startsWith(QStringLiteral("wayland")))
+    window.resize(frame.size());
+  else
+    window.setGeometry(frame);
+}
+
+}  // namespace
+
+int runProgram(int argc, char** argv) {
+  QElapsedTimer sinceStart;
+  sinceStart.start();
+  // Read before the application object, which takes arguments such as "-reverse" for itself.
+  const auto profile = profileFromArgv(argc, argv);
+  const auto links = linkArguments(argc, argv);
+
+  QGuiApplication app(argc, argv);
+  QGuiApplication::setApplicationName(QStringLiteral("Vusk"));
+  QGuiApplication::setOrganizationName(QStringLiteral("Vusk"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("vusk"));
+
+  const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  const QString socket = InstanceGate::socketName(profile, runtime);
+  if (InstanceGate::handOver(socket, links)) return 0;
+  InstanceGate gate;
+  gate.listen(socket);
+
+  auto env = app::AppEnv::standard(QGuiApplication::arguments());
+  env.info.profile = profile;
+  const auto prefs = env.prefs;
+  app::AppModel model(std::move(env));
+  app::AppModel::install(&model);
+  const qint64 modelReady = sinceStart.elapsed();
+
+  LinkQueue linkQueue;
+  for (const auto& link : links) linkQueue.push(link);
+
+  Windows windows;
+  QObject::connect(&model, &app::AppModel::workspaceIdChanged, &windows,
+                   [&] { windows.workspaceChanged(model.workspaceId()); });
+
+  commandHooks().quit = [] { QGuiApplication::quit(); };
+  setUpdatesOffered(false);
+
+  QQmlApplicationEngine engine;
+  if (!app::loadMainWindow(engine)) return 1;
+  const qint64 qmlReady = sinceStart.elapsed();
+  auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+  if (!window) return 1;
+  window->setTitle(mainWindowTitle(profile));
+  windows.setMain(window);
+
+  FrameSaver saver(prefs, mainFrameKey(profile));
+  if (auto frame = saver.restore(screenAreas())) applyFrame(*window, *frame);
+  auto save = [&] { saver.save(window->geometry(), window->visibility() == QWindow::FullScreen); };
+  QObject::connect(window, &QWindow::xChanged, window, save);
+  QObject::connect(window, &QWindow::yChanged, window, save);
+  QObject::connect(window, &QWindow::widthChanged, window, save);
+  QObject::connect(window, &QWindow::heightChanged, window, save);
+  QObject::connect(&app, &QGuiApplication::aboutToQuit, window, [&] {
+    save();
+    prefs->sync();
+  });
+
+  QObject::connect(&gate, &InstanceGate::handedOver, window, [&](const QStringList& texts) {
+    window->show();
+    window->raise();
+    window->requestActivate();
+    for (const auto& text : texts) linkQueue.push(text);
+  });
+
+  const bool benchFirstFrame = qEnvironmentVariableIsSet("VUSK_BENCH_FIRST_FRAME");
+  auto firstFrame = std::make_shared<QMetaObject::Connection>();
+  *firstFrame = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&, firstFrame] {
+    QObject::disconnect(*firstFrame);
+    window->requestActivate();
+    linkQueue.attach([](const QUrl& url) {
+      if (auto& handle = linkHandler()) handle(url);
+    });
+    QTimer::singleShot(300, window, [&] {
+      if (auto frame = saver.restore(screenAreas())) applyFrame(*window, *frame);
+      saver.restored();
+    });
+    if (benchFirstFrame) {
+      std::printf("model %lld ms, qml %lld ms, first frame %lld ms\n",
+                  static_cast<long long>(modelReady), static_cast<long long>(qmlReady),
+                  static_cast<long long>(sinceStart.elapsed()));
+      std::fflush(stdout);
+      QTimer::singleShot(0, &app, &QGuiApplication::quit);
+    }
+  });
+  window->show();
+  return QGuiApplication::exec();
+}
+
+std::function<void(const QUrl&)>& linkHandler() {
+  static std::function<void(const QUrl&)> handler;
+  return handler;
+}
+
+}  // namespace vusk::shell

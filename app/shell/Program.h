@@ -1,0 +1,15 @@
+#pragma once
+// The program: one instance per profile, the app model, the main window and its links.
+
+#include <QUrl>
+#include <functional>
+
+namespace vusk::shell {
+
+// Where the links go once the main window shows; the sign-in screens set it.
+std::function<void(const QUrl&)>& linkHandler();
+
+// Runs the application until its last window closes; returns the exit code.
+int runProgram(int argc, char** argv);
+
+}  // namespace vusk::shell
