@@ -143,8 +143,12 @@ QDateTime Days::next(int k, const QDateTime& after) const {
 int Days::between(const QDateTime& a, const QDateTime& b) const {
   const QDateTime from = a.toTimeZone(zone_), to = b.toTimeZone(zone_);
   int days = int(from.date().daysTo(to.date()));
-  if (days > 0 && to.time() < from.time()) --days;
-  if (days < 0 && to.time() > from.time()) ++days;
+  // Time into each day counts from that day's first instant, which need not be midnight.
+  const auto intoDay = [&](const QDateTime& t) {
+    return t.date().startOfDay(zone_).secsTo(t);
+  };
+  if (days > 0 && intoDay(to) < intoDay(from)) --days;
+  if (days < 0 && intoDay(to) > intoDay(from)) ++days;
   return days;
 }
 
