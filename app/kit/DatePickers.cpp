@@ -141,10 +141,22 @@ SingleDatePickerState::SingleDatePickerState(QObject* parent)
     : SingleDatePickerState(&Days::shared(), parent) {}
 
 SingleDatePickerState::SingleDatePickerState(const Days* days, QObject* parent)
-    : QObject(parent), days_(days), month_(Days::monthStart(days->today())) {}
+    : QObject(parent), days_(days), month_(Days::monthStart(days->today())), grid_(days, this) {
+  for (auto signal : {&SingleDatePickerState::textChanged, &SingleDatePickerState::cursorChanged,
+                      &SingleDatePickerState::monthChanged}) {
+    connect(this, signal, this, &SingleDatePickerState::syncGrid);
+  }
+}
+
+void SingleDatePickerState::syncGrid() {
+  grid_.setMonth(month_);
+  grid_.setSelected(selected().value_or(QDate()));
+  grid_.setCursor(cursor_.value_or(QDate()));
+}
 
 void SingleDatePickerState::show(const QString& typed) {
   setText(typed);
+  syncGrid();  // the current day, even when the text stays empty
   std::optional<QDate> day = match();
   if (!day) day = Days::date(current_);
   if (day && Days::monthStart(*day) != month_) {
@@ -210,6 +222,10 @@ void SingleDatePickerState::commit(QDate day) {
   emit closeRequested();
 }
 
+void SingleDatePickerState::commitText(const QString& day) {
+  if (const auto parsed = DueDate::parse(day)) commit(*parsed);
+}
+
 void SingleDatePickerState::move(int months) {
   if (months == 0) return;
   month_ = month_.addMonths(months);
@@ -227,7 +243,33 @@ RangeDatePickerState::RangeDatePickerState(QObject* parent)
     : RangeDatePickerState(&Days::shared(), parent) {}
 
 RangeDatePickerState::RangeDatePickerState(const Days* days, QObject* parent)
-    : QObject(parent), days_(days), month_(Days::monthStart(days->today())) {}
+    : QObject(parent),
+      days_(days),
+      month_(Days::monthStart(days->today())),
+      left_(days, this),
+      right_(days, this) {
+  left_.setShowsOutside(false);
+  right_.setShowsOutside(false);
+  connect(this, &RangeDatePickerState::changed, this, &RangeDatePickerState::syncGrids);
+  syncGrids();
+}
+
+void RangeDatePickerState::syncGrids() {
+  left_.setMonth(month_);
+  right_.setMonth(month_.addMonths(1));
+  const QDate start = from_.value_or(QDate()), end = shownEnd().value_or(QDate());
+  const QDate cursor = cursor_.value_or(QDate());
+  for (MonthGridModel* grid : {&left_, &right_}) {
+    grid->setRange(start, end);
+    grid->setCursor(cursor);
+  }
+}
+
+void RangeDatePickerState::chooseText(const QString& day) {
+  if (const auto parsed = DueDate::parse(day)) choose(*parsed);
+}
+
+void RangeDatePickerState::hoverText(const QString& day) { hover(DueDate::parse(day)); }
 
 template <typename F>
 void RangeDatePickerState::mutate(F&& change) {
@@ -360,7 +402,10 @@ DateTimePickerState::DateTimePickerState(const Days* days, QObject* parent)
       days_(days),
       day_(days->today()),
       month_(Days::monthStart(day_)),
-      times_(this) {
+      times_(this),
+      grid_(days, this) {
+  grid_.setMonth(month_);
+  grid_.setSelected(day_);
   times_.read = [this](int minutes, int role) -> QVariant {
     const bool selected = minutes == edited();
     switch (role) {
@@ -381,6 +426,8 @@ void DateTimePickerState::mutate(F&& change) {
   const auto before = std::tuple(day_, month_, start_, end_, allDay_, field_, typed_, firstRow_);
   change();
   if (before == std::tuple(day_, month_, start_, end_, allDay_, field_, typed_, firstRow_)) return;
+  grid_.setMonth(month_);
+  grid_.setSelected(day_);
   times_.refresh();
   emit changed();
 }
@@ -445,6 +492,10 @@ void DateTimePickerState::edit(Field which) {
 
 void DateTimePickerState::pickDay(QDate day) {
   mutate([&] { day_ = day; });
+}
+
+void DateTimePickerState::pickText(const QString& day) {
+  if (const auto parsed = DueDate::parse(day)) pickDay(*parsed);
 }
 
 void DateTimePickerState::move(int months) {

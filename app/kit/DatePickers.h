@@ -18,6 +18,7 @@
 
 #include "app/kit/Days.h"
 #include "app/kit/LineIcon.h"
+#include "app/kit/MonthGridModel.h"
 
 namespace vusk::kit {
 
@@ -59,6 +60,7 @@ class SingleDatePickerState : public QObject {
   Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
   Q_PROPERTY(bool hasMatch READ hasMatch NOTIFY textChanged)
   Q_PROPERTY(bool showsClear READ showsClear CONSTANT)
+  Q_PROPERTY(MonthGridModel* grid READ grid CONSTANT)
 
  public:
   explicit SingleDatePickerState(QObject* parent = nullptr);
@@ -83,15 +85,19 @@ class SingleDatePickerState : public QObject {
   [[nodiscard]] bool showsClear() const { return canClear_ && current_.has_value(); }
   [[nodiscard]] const QList<QuickPick>& quick() const { return quick_; }
   [[nodiscard]] QDate quickDay(qsizetype i) const;
+  // The grid, kept on the shown month, the chosen day and the cursor.
+  [[nodiscard]] MonthGridModel* grid() { return &grid_; }
 
   // Handled or ignored; ignored keys are left to the input.
-  bool keys(int key);
+  Q_INVOKABLE bool keys(int key);
   // Return in the input: the match, else the cursor; nothing without either.
-  void submit();
+  Q_INVOKABLE void submit();
   void commit(QDate day);
-  void commitQuick(qsizetype i) { commit(quickDay(i)); }
-  void move(int months);
-  void clear();
+  // A grid cell's day text.
+  Q_INVOKABLE void commitText(const QString& day);
+  Q_INVOKABLE void commitQuick(qsizetype i) { commit(quickDay(i)); }
+  Q_INVOKABLE void move(int months);
+  Q_INVOKABLE void clear();
 
  signals:
   void textChanged();
@@ -103,6 +109,7 @@ class SingleDatePickerState : public QObject {
 
  private:
   void setCursorAndMonth(QDate day);
+  void syncGrid();
 
   const Days* days_;
   std::optional<QString> current_;
@@ -111,6 +118,7 @@ class SingleDatePickerState : public QObject {
   QString text_;
   QDate month_;
   std::optional<QDate> cursor_;
+  MonthGridModel grid_;
 };
 
 class RangeDatePickerState : public QObject {
@@ -120,6 +128,8 @@ class RangeDatePickerState : public QObject {
   Q_PROPERTY(QString startText READ startText NOTIFY changed)
   Q_PROPERTY(QString targetText READ targetText NOTIFY changed)
   Q_PROPERTY(QString lengthText READ lengthText NOTIFY changed)
+  Q_PROPERTY(MonthGridModel* left READ left CONSTANT)
+  Q_PROPERTY(MonthGridModel* right READ right CONSTANT)
 
  public:
   enum class End { start, target };
@@ -144,16 +154,22 @@ class RangeDatePickerState : public QObject {
   [[nodiscard]] QString targetText() const { return fieldText(to_, u"target"); }
   // Empty unless both ends are set and the start is not after the target.
   [[nodiscard]] QString lengthText() const;
-  [[nodiscard]] bool presetSelected(qsizetype i) const;
+  Q_INVOKABLE [[nodiscard]] bool presetSelected(qsizetype i) const;
+  // The two grids: `month` and the month after, without the neighbouring days.
+  [[nodiscard]] MonthGridModel* left() { return &left_; }
+  [[nodiscard]] MonthGridModel* right() { return &right_; }
 
   void choose(QDate day);
-  void choosePreset(qsizetype i);
   void hover(std::optional<QDate> day);
+  // A grid cell's day text; an empty one for hover means the pointer left the grid.
+  Q_INVOKABLE void chooseText(const QString& day);
+  Q_INVOKABLE void hoverText(const QString& day);
+  Q_INVOKABLE void choosePreset(qsizetype i);
   // Handled or ignored.
-  bool keys(int key);
-  void move(int months);
-  void clearDates();
-  void setDates();
+  Q_INVOKABLE bool keys(int key);
+  Q_INVOKABLE void move(int months);
+  Q_INVOKABLE void clearDates();
+  Q_INVOKABLE void setDates();
 
  signals:
   void changed();
@@ -166,10 +182,13 @@ class RangeDatePickerState : public QObject {
   template <typename F>
   void mutate(F&& change);
 
+  void syncGrids();
+
   const Days* days_;
   std::optional<QDate> from_, to_, hovered_, cursor_;
   End end_ = End::start;
   QDate month_;
+  MonthGridModel left_, right_;
 };
 
 // The 48 half-hour rows of the date-and-time picker, fed by the picker's state.
@@ -205,6 +224,7 @@ class DateTimePickerState : public QObject {
   Q_PROPERTY(QString zoneText READ zoneText CONSTANT)
   Q_PROPERTY(int firstRow READ firstRow NOTIFY changed)
   Q_PROPERTY(TimeListModel* times READ times CONSTANT)
+  Q_PROPERTY(MonthGridModel* grid READ grid CONSTANT)
 
  public:
   enum class Field { start, end };
@@ -233,6 +253,7 @@ class DateTimePickerState : public QObject {
   // The row put at the top of the list when it appears, from the loaded start.
   [[nodiscard]] int firstRow() const { return firstRow_; }
   [[nodiscard]] TimeListModel* times() { return &times_; }
+  [[nodiscard]] MonthGridModel* grid() { return &grid_; }
 
   [[nodiscard]] QString dayText() const { return days_->longText(day_); }
   [[nodiscard]] QString startText() const { return days_->clock(start_); }
@@ -243,13 +264,15 @@ class DateTimePickerState : public QObject {
   [[nodiscard]] static QString duration(int minutes);
 
   // A picked or typed time for the box being edited.
-  void set(int minutes);
+  Q_INVOKABLE void set(int minutes);
   // Return in the time box: a time it reads, else the box's own time back.
-  void submitTyped();
-  void edit(Field which);
+  Q_INVOKABLE void submitTyped();
+  Q_INVOKABLE void edit(Field which);
   void pickDay(QDate day);
-  void move(int months);
-  void done();
+  // A grid cell's day text.
+  Q_INVOKABLE void pickText(const QString& day);
+  Q_INVOKABLE void move(int months);
+  Q_INVOKABLE void done();
 
  signals:
   void changed();
@@ -270,6 +293,7 @@ class DateTimePickerState : public QObject {
   QString typed_;
   int firstRow_ = 0;
   TimeListModel times_;
+  MonthGridModel grid_;
 };
 
 }  // namespace vusk::kit

@@ -103,6 +103,13 @@ TEST(SingleDatePicker, TypedTextWinsOverTheCurrentDayAndTheCursor) {
   EXPECT_EQ(f.state.match(), ymd(2027, 1, 1));
   EXPECT_EQ(f.state.selected(), ymd(2027, 1, 1));
   EXPECT_EQ(f.state.month(), ymd(2026, 3, 1));  // the grid does not follow typing
+  MonthGridModel* grid = f.state.grid();
+  EXPECT_EQ(grid->month(), ymd(2026, 3, 1));
+  EXPECT_EQ(grid->tone(grid->rowCount() - 1), MonthGridModel::Tone::outside);
+  const auto cell = [&](int row, int role) { return grid->data(grid->index(row), role); };
+  EXPECT_EQ(cell(17, MonthGridModel::DayRole), "2026-03-12");
+  EXPECT_EQ(cell(17, MonthGridModel::CursorRole), true);
+  EXPECT_EQ(cell(10, MonthGridModel::SelectedRole), false);  // 5 March gave way to the match
   f.state.submit();
   ASSERT_EQ(f.picked.count(), 1);
   EXPECT_EQ(f.picked[0][0], "2027-01-01");
@@ -246,7 +253,13 @@ TEST(RangeDatePicker, HoverPreviewsOnlyTheGridsEnd) {
   EXPECT_EQ(f.state.shownEnd(), ymd(2026, 3, 18));
   EXPECT_EQ(f.state.targetText(), "Thu, Mar 12");
   EXPECT_EQ(f.state.lengthText(), "3 days");
-  f.state.hover(ymd(2026, 3, 5));  // before the start: the stored end
+  for (MonthGridModel* grid : {f.state.left(), f.state.right()}) {
+    EXPECT_EQ(grid->band(ymd(2026, 3, 18)), MonthGridModel::Band::leading);
+  }
+  EXPECT_EQ(f.state.right()->month(), ymd(2026, 4, 1));
+  f.state.hoverText(QString());  // the pointer left the grid
+  EXPECT_EQ(f.state.shownEnd(), ymd(2026, 3, 12));
+  f.state.hoverText(QStringLiteral("2026-03-05"));  // before the start: the stored end
   EXPECT_EQ(f.state.shownEnd(), ymd(2026, 3, 12));
   f.state.hover(ymd(2026, 3, 18));
   f.state.setEnd(End::start);
@@ -442,7 +455,9 @@ TEST(DateTimePicker, DoneReturnsTheEditedValue) {
   f.state.load({"2026-12-30", 600, 645});
   f.state.move(1);
   EXPECT_EQ(f.state.month(), ymd(2027, 1, 1));
-  f.state.pickDay(ymd(2027, 1, 2));
+  f.state.pickText(QStringLiteral("2027-01-02"));
+  EXPECT_EQ(f.state.grid()->month(), ymd(2027, 1, 1));  // a neighbouring day leaves the month
+  EXPECT_EQ(f.state.grid()->tone(5), MonthGridModel::Tone::selected);
   f.state.setTyped(QStringLiteral("11:00"));  // typed, never submitted
   f.state.done();
   f.state.setAllDay(true);
