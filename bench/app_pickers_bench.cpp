@@ -13,9 +13,10 @@ namespace vusk::kit {
 namespace {
 
 const Days& pinnedDays() {
-  static const Days days(QTimeZone("Europe/Berlin"),
-                         [] { return QDateTime(QDate(2026, 1, 6), QTime(12, 0), QTimeZone::utc()); },
-                         QLocale(QLocale::English, QLocale::UnitedStates));
+  static const Days days(
+      QTimeZone("Europe/Berlin"),
+      [] { return QDateTime(QDate(2026, 1, 6), QTime(12, 0), QTimeZone::utc()); },
+      QLocale(QLocale::English, QLocale::UnitedStates));
   return days;
 }
 

@@ -51,9 +51,8 @@ const QuickPick& QuickPick::tomorrow() {
 }
 
 const QuickPick& QuickPick::endOfWeek() {
-  static const QuickPick pick{QStringLiteral("End of this week"), Glyph::weekEnd, [](QDate d) {
-                                return Days::weekday(d) == 4 ? d : Days::next(4, d);
-                              }};
+  static const QuickPick pick{QStringLiteral("End of this week"), Glyph::weekEnd,
+                              [](QDate d) { return Days::weekday(d) == 4 ? d : Days::next(4, d); }};
   return pick;
 }
 
@@ -97,7 +96,10 @@ const QList<RangePreset>& RangePreset::all() {
          const QDate monday = Days::next(0, t);
          return {monday, monday.addDays(25)};
        }},
-      {QStringLiteral("This month"), [](QDate t) -> Range { return {t, Days::monthEnd(t)}; }},
+      {QStringLiteral("This month"),
+       [](QDate t) -> Range {
+         return {t, Days::monthEnd(t)};
+       }},
       {QStringLiteral("Next month"),
        [](QDate t) -> Range {
          const QDate first = Days::monthStart(t).addMonths(1);
@@ -179,6 +181,26 @@ std::optional<QDate> SingleDatePickerState::match() const {
                                 std::string_view(today.constData(), today.size()));
   if (!answer) return std::nullopt;
   return DueDate::parse(QString::fromStdString(*answer));
+}
+
+QString SingleDatePickerState::matchLong() const {
+  const auto day = match();
+  return day ? days_->longText(*day) : QString();
+}
+
+QString SingleDatePickerState::matchRelative() const {
+  const auto day = match();
+  return day ? days_->relative(*day) : QString();
+}
+
+QVariantList SingleDatePickerState::quickRows() const {
+  QVariantList rows;
+  for (qsizetype i = 0; i < quick_.size(); ++i) {
+    rows.append(QVariantMap{{QStringLiteral("title"), quick_[i].title},
+                            {QStringLiteral("glyph"), LineIcon::rawValue(quick_[i].glyph)},
+                            {QStringLiteral("day"), days_->longText(quickDay(i))}});
+  }
+  return rows;
 }
 
 std::optional<QDate> SingleDatePickerState::selected() const {
@@ -314,6 +336,15 @@ bool RangeDatePickerState::presetSelected(qsizetype i) const {
   return RangePreset::all().at(i).range(days_->today()) == std::pair(*from_, *to_);
 }
 
+QVariantList RangeDatePickerState::presetRows() const {
+  QVariantList rows;
+  for (qsizetype i = 0; i < RangePreset::all().size(); ++i) {
+    rows.append(QVariantMap{{QStringLiteral("title"), RangePreset::all()[i].title},
+                            {QStringLiteral("selected"), presetSelected(i)}});
+  }
+  return rows;
+}
+
 void RangeDatePickerState::choose(QDate day) {
   mutate([&] {
     if (end_ == End::start) {
@@ -390,8 +421,8 @@ QVariant TimeListModel::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> TimeListModel::roleNames() const {
-  return {{MinutesRole, "minutes"}, {TimeRole, "time"}, {NoteRole, "note"},
-          {SelectedRole, "selected"}};
+  return {
+      {MinutesRole, "minutes"}, {TimeRole, "time"}, {NoteRole, "note"}, {SelectedRole, "selected"}};
 }
 
 DateTimePickerState::DateTimePickerState(QObject* parent)

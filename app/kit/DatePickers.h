@@ -12,6 +12,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -59,6 +60,8 @@ class SingleDatePickerState : public QObject {
   QML_ELEMENT
   Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
   Q_PROPERTY(bool hasMatch READ hasMatch NOTIFY textChanged)
+  Q_PROPERTY(QString matchLong READ matchLong NOTIFY textChanged)
+  Q_PROPERTY(QString matchRelative READ matchRelative NOTIFY textChanged)
   Q_PROPERTY(bool showsClear READ showsClear CONSTANT)
   Q_PROPERTY(MonthGridModel* grid READ grid CONSTANT)
 
@@ -78,6 +81,9 @@ class SingleDatePickerState : public QObject {
   // The day the typed text names, read afresh each time.
   [[nodiscard]] std::optional<QDate> match() const;
   [[nodiscard]] bool hasMatch() const { return match().has_value(); }
+  // The suggestion row: "Fri, Jan 1" and "tomorrow"; empty without a match.
+  [[nodiscard]] QString matchLong() const;
+  [[nodiscard]] QString matchRelative() const;
   [[nodiscard]] QDate month() const { return month_; }
   [[nodiscard]] std::optional<QDate> cursor() const { return cursor_; }
   // The grid's chosen day: the match, else the current value.
@@ -85,6 +91,9 @@ class SingleDatePickerState : public QObject {
   [[nodiscard]] bool showsClear() const { return canClear_ && current_.has_value(); }
   [[nodiscard]] const QList<QuickPick>& quick() const { return quick_; }
   [[nodiscard]] QDate quickDay(qsizetype i) const;
+  // One map per quick choice: "title", "glyph" (its path data) and "day" (its long text), worked
+  // out from today on each call.
+  Q_INVOKABLE [[nodiscard]] QVariantList quickRows() const;
   // The grid, kept on the shown month, the chosen day and the cursor.
   [[nodiscard]] MonthGridModel* grid() { return &grid_; }
 
@@ -139,8 +148,7 @@ class RangeDatePickerState : public QObject {
   RangeDatePickerState(const Days* days, QObject* parent = nullptr);
 
   // Loads the caller's values each time the card is shown.
-  void show(const std::optional<QString>& start, const std::optional<QString>& target,
-            End editing);
+  void show(const std::optional<QString>& start, const std::optional<QString>& target, End editing);
 
   [[nodiscard]] std::optional<QDate> from() const { return from_; }
   [[nodiscard]] std::optional<QDate> to() const { return to_; }
@@ -155,6 +163,8 @@ class RangeDatePickerState : public QObject {
   // Empty unless both ends are set and the start is not after the target.
   [[nodiscard]] QString lengthText() const;
   Q_INVOKABLE [[nodiscard]] bool presetSelected(qsizetype i) const;
+  // One map per preset: "title" and "selected".
+  Q_INVOKABLE [[nodiscard]] QVariantList presetRows() const;
   // The two grids: `month` and the month after, without the neighbouring days.
   [[nodiscard]] MonthGridModel* left() { return &left_; }
   [[nodiscard]] MonthGridModel* right() { return &right_; }

@@ -144,9 +144,7 @@ int Days::between(const QDateTime& a, const QDateTime& b) const {
   const QDateTime from = a.toTimeZone(zone_), to = b.toTimeZone(zone_);
   int days = int(from.date().daysTo(to.date()));
   // Time into each day counts from that day's first instant, which need not be midnight.
-  const auto intoDay = [&](const QDateTime& t) {
-    return t.date().startOfDay(zone_).secsTo(t);
-  };
+  const auto intoDay = [&](const QDateTime& t) { return t.date().startOfDay(zone_).secsTo(t); };
   if (days > 0 && intoDay(to) < intoDay(from)) --days;
   if (days < 0 && intoDay(to) > intoDay(from)) ++days;
   return days;
@@ -176,9 +174,7 @@ QString Days::length(QDate from, QDate to) {
   return QStringLiteral("%1 weeks").arg(std::lround(count / 7.0));
 }
 
-QString Days::monthTitle(QDate day) const {
-  return formatWith(formats_->month, utcMoment(day, 0));
-}
+QString Days::monthTitle(QDate day) const { return formatWith(formats_->month, utcMoment(day, 0)); }
 
 QString Days::cellLabel(QDate day) const { return formatWith(formats_->cell, utcMoment(day, 0)); }
 

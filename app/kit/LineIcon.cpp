@@ -85,7 +85,9 @@ double LineIcon::side(double size, double scale) { return TextSize::round(size *
 QPainterPath LineIcon::path(QStringView data, const QRectF& rect) {
   const QList<QString> list = tokens(data);
   const double k = rect.width() / 24.0;
-  const auto place = [&](QPointF p) { return QPointF(rect.left() + p.x() * k, rect.top() + p.y() * k); };
+  const auto place = [&](QPointF p) {
+    return QPointF(rect.left() + p.x() * k, rect.top() + p.y() * k);
+  };
 
   QPainterPath path;
   QChar command = u'M';

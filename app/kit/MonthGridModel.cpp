@@ -21,8 +21,7 @@ bool MonthGridModel::isSelected(QDate day) const {
 }
 
 MonthGridModel::Band MonthGridModel::band(QDate day) const {
-  if (!rangeStart_.isValid() || !rangeEnd_.isValid() || rangeStart_ >= rangeEnd_)
-    return Band::none;
+  if (!rangeStart_.isValid() || !rangeEnd_.isValid() || rangeStart_ >= rangeEnd_) return Band::none;
   if (day == rangeStart_) return Band::trailing;
   if (day == rangeEnd_) return Band::leading;
   if (day > rangeStart_ && day < rangeEnd_) return Band::full;
@@ -71,9 +70,9 @@ QVariant MonthGridModel::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> MonthGridModel::roleNames() const {
-  return {{DayRole, "day"},           {NumberRole, "number"},   {InMonthRole, "inMonth"},
-          {ShownRole, "shown"},       {SelectedRole, "selected"}, {BandRole, "band"},
-          {CursorRole, "cursor"},     {TodayRole, "today"},     {ToneRole, "tone"},
+  return {{DayRole, "day"},       {NumberRole, "number"},     {InMonthRole, "inMonth"},
+          {ShownRole, "shown"},   {SelectedRole, "selected"}, {BandRole, "band"},
+          {CursorRole, "cursor"}, {TodayRole, "today"},       {ToneRole, "tone"},
           {LabelRole, "label"}};
 }
 

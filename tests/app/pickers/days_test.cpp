@@ -20,12 +20,11 @@ TEST(DaysGrid, SixWeeksFromTheMondayOnOrBeforeTheFirst) {
     QDate inMonth, first;
   };
   const Case cases[] = {
-      {ymd(2022, 8, 17), ymd(2022, 8, 1)},    // the 1st is a Monday
-      {ymd(2026, 2, 28), ymd(2026, 1, 26)},   // the 1st is a Sunday
-      {ymd(2022, 9, 11), ymd(2022, 8, 29)},   // Santiago's skipped midnight
-      {ymd(2026, 3, 29), ymd(2026, 2, 23)},   // Berlin's short day
-      {ymd(2026, 12, 31), ymd(2026, 11, 30)},
-      {ymd(2027, 1, 1), ymd(2026, 12, 28)},
+      {ymd(2022, 8, 17), ymd(2022, 8, 1)},   // the 1st is a Monday
+      {ymd(2026, 2, 28), ymd(2026, 1, 26)},  // the 1st is a Sunday
+      {ymd(2022, 9, 11), ymd(2022, 8, 29)},  // Santiago's skipped midnight
+      {ymd(2026, 3, 29), ymd(2026, 2, 23)},  // Berlin's short day
+      {ymd(2026, 12, 31), ymd(2026, 11, 30)}, {ymd(2027, 1, 1), ymd(2026, 12, 28)},
   };
   for (const auto& c : cases) {
     const auto grid = Days::grid(c.inMonth);
@@ -61,10 +60,8 @@ TEST(DaysNext, StrictlyLaterAndKeepsTheTimeOfDay) {
   };
   const Case cases[] = {
       {4, ymd(2026, 1, 9), ymd(2026, 1, 16)},  // Friday to the next Friday
-      {4, ymd(2026, 1, 8), ymd(2026, 1, 9)},
-      {0, ymd(2026, 1, 10), ymd(2026, 1, 12)},
-      {0, ymd(2026, 12, 31), ymd(2027, 1, 4)},
-      {6, ymd(2022, 9, 10), ymd(2022, 9, 11)},
+      {4, ymd(2026, 1, 8), ymd(2026, 1, 9)},   {0, ymd(2026, 1, 10), ymd(2026, 1, 12)},
+      {0, ymd(2026, 12, 31), ymd(2027, 1, 4)}, {6, ymd(2022, 9, 10), ymd(2022, 9, 11)},
   };
   for (const auto& c : cases) EXPECT_EQ(Days::next(c.k, c.from), c.expected) << c.from.toString();
 
@@ -115,10 +112,11 @@ TEST(DaysTexts, RelativeAndLength) {
     PinnedDays pinned(*zone, ymd(2026, 12, 28));
     const QDate today = pinned.days.today();
     const std::pair<int, const char*> relative[] = {
-        {-14, "14 days ago"}, {-3, "3 days ago"}, {-1, "yesterday"},    {0, "today"},
-        {1, "tomorrow"},      {7, "in 7 days"},   {13, "in 13 days"},  {14, "in 2 weeks"},
+        {-14, "14 days ago"}, {-3, "3 days ago"}, {-1, "yesterday"},     {0, "today"},
+        {1, "tomorrow"},      {7, "in 7 days"},   {13, "in 13 days"},    {14, "in 2 weeks"},
         {15, "in 15 days"},   {21, "in 3 weeks"}, {1000, "in 1000 days"}};
-    for (const auto& [n, text] : relative) EXPECT_EQ(pinned.days.relative(today.addDays(n)), text) << n;
+    for (const auto& [n, text] : relative)
+      EXPECT_EQ(pinned.days.relative(today.addDays(n)), text) << n;
   }
   const std::pair<int, const char*> lengths[] = {{0, "1 day"},    {1, "2 days"},   {12, "13 days"},
                                                  {13, "2 weeks"}, {16, "2 weeks"}, {17, "3 weeks"},
@@ -142,12 +140,12 @@ TEST(DaysTexts, LongShowsTheYearOnlyFarFromToday) {
 TEST(DaysTexts, ClockShowsTheWallTimeEvenOnAClockChangeDay) {
   const QString gap = QStringLiteral("\u202f");
   const std::pair<int, QString> faces[] = {
-      {0, "12:00" + gap + "AM"},  {30, "12:30" + gap + "AM"},   {600, "10:00" + gap + "AM"},
-      {810, "1:30" + gap + "PM"}, {1410, "11:30" + gap + "PM"}, {1440, "12:00" + gap + "AM"},
+      {0, "12:00" + gap + "AM"},   {30, "12:30" + gap + "AM"},   {600, "10:00" + gap + "AM"},
+      {810, "1:30" + gap + "PM"},  {1410, "11:30" + gap + "PM"}, {1440, "12:00" + gap + "AM"},
       {1450, "12:10" + gap + "AM"}};
   // Santiago skips its midnight on 11 September 2022, Berlin repeats 02:00 on 25 October 2026.
-  for (const auto& [zone, day] : {std::pair(&santiago(), ymd(2022, 9, 11)),
-                                  std::pair(&berlin(), ymd(2026, 10, 25))}) {
+  for (const auto& [zone, day] :
+       {std::pair(&santiago(), ymd(2022, 9, 11)), std::pair(&berlin(), ymd(2026, 10, 25))}) {
     PinnedDays pinned(*zone, day);
     for (const auto& [m, text] : faces) EXPECT_EQ(pinned.days.clock(m), text) << m;
   }

@@ -1,8 +1,8 @@
-#include "app/kit/LineIcon.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "app/kit/LineIcon.h"
 
 namespace vusk::kit {
 namespace {

@@ -1,9 +1,8 @@
-#include "app/kit/MonthGridModel.h"
-
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
 
+#include "app/kit/MonthGridModel.h"
 #include "tests/app/pickers/pickers_support.h"
 
 namespace vusk::kit {
@@ -65,7 +64,7 @@ TEST(MonthGridModel, CellsOnSantiagosSkippedMidnight) {
   };
   const Case cases[] = {
       {ymd(2022, 8, 29), false, Tone::outside}, {ymd(2022, 9, 8), true, Tone::past},
-      {ymd(2022, 9, 10), true, Tone::past},      // a past Saturday is past, not weekend
+      {ymd(2022, 9, 10), true, Tone::past},  // a past Saturday is past, not weekend
       {ymd(2022, 9, 11), true, Tone::today},    {ymd(2022, 9, 16), true, Tone::normal},
       {ymd(2022, 9, 17), true, Tone::weekend},  {ymd(2022, 9, 20), true, Tone::selected},
       {ymd(2022, 10, 1), false, Tone::outside},
@@ -93,9 +92,9 @@ TEST(MonthGridModel, RangeBands) {
 
   model.setRange(ymd(2022, 8, 30), ymd(2022, 9, 2));
   const std::pair<QDate, Band> across[] = {
-      {ymd(2022, 8, 29), Band::none},    {ymd(2022, 8, 30), Band::trailing},
-      {ymd(2022, 8, 31), Band::full},    {ymd(2022, 9, 1), Band::full},
-      {ymd(2022, 9, 2), Band::leading},  {ymd(2022, 9, 3), Band::none}};
+      {ymd(2022, 8, 29), Band::none},   {ymd(2022, 8, 30), Band::trailing},
+      {ymd(2022, 8, 31), Band::full},   {ymd(2022, 9, 1), Band::full},
+      {ymd(2022, 9, 2), Band::leading}, {ymd(2022, 9, 3), Band::none}};
   for (const auto& [day, band] : across) EXPECT_EQ(model.band(day), band) << day.toString();
   EXPECT_EQ(role(model, ymd(2022, 8, 30), MonthGridModel::SelectedRole), true);
   EXPECT_EQ(role(model, ymd(2022, 9, 2), MonthGridModel::SelectedRole), true);

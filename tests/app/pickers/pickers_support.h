@@ -31,9 +31,12 @@ inline const QTimeZone& santiago() {
 struct PinnedDays {
   PinnedDays(const QTimeZone& zone, const QDateTime& at)
       : now(std::make_shared<QDateTime>(at)),
-        days(zone, [clock = now] { return *clock; }, QLocale(QLocale::English, QLocale::UnitedStates)) {}
+        days(
+            zone, [clock = now] { return *clock; },
+            QLocale(QLocale::English, QLocale::UnitedStates)) {}
   // Local noon of `day` in the zone.
-  PinnedDays(const QTimeZone& zone, QDate day) : PinnedDays(zone, QDateTime(day, QTime(12, 0), zone)) {}
+  PinnedDays(const QTimeZone& zone, QDate day)
+      : PinnedDays(zone, QDateTime(day, QTime(12, 0), zone)) {}
 
   std::shared_ptr<QDateTime> now;
   Days days;

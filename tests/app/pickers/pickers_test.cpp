@@ -1,9 +1,8 @@
-#include "app/kit/DatePickers.h"
-
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
 
+#include "app/kit/DatePickers.h"
 #include "tests/app/pickers/pickers_support.h"
 
 namespace vusk::kit {
@@ -71,9 +70,9 @@ TEST(RangePreset, RangesOnEveryWeekdayAndAtTheYearsEnd) {
 
 TEST(Step, ArrowsAndPageKeysOnly) {
   const std::pair<int, std::optional<Step>> keys[] = {
-      {Qt::Key_Left, Step{-1, 0}},   {Qt::Key_Right, Step{1, 0}},    {Qt::Key_Up, Step{-7, 0}},
-      {Qt::Key_Down, Step{7, 0}},    {Qt::Key_PageUp, Step{0, -1}},  {Qt::Key_PageDown, Step{0, 1}},
-      {Qt::Key_Home, std::nullopt},  {Qt::Key_End, std::nullopt},    {Qt::Key_Return, std::nullopt},
+      {Qt::Key_Left, Step{-1, 0}},  {Qt::Key_Right, Step{1, 0}},   {Qt::Key_Up, Step{-7, 0}},
+      {Qt::Key_Down, Step{7, 0}},   {Qt::Key_PageUp, Step{0, -1}}, {Qt::Key_PageDown, Step{0, 1}},
+      {Qt::Key_Home, std::nullopt}, {Qt::Key_End, std::nullopt},   {Qt::Key_Return, std::nullopt},
       {Qt::Key_A, std::nullopt}};
   for (const auto& [key, expected] : keys) EXPECT_EQ(step(key), expected) << key;
   EXPECT_EQ(stepped(ymd(2026, 1, 31), Step{0, 1}), ymd(2026, 2, 28));
@@ -101,6 +100,8 @@ TEST(SingleDatePicker, TypedTextWinsOverTheCurrentDayAndTheCursor) {
   EXPECT_EQ(f.state.cursor(), ymd(2026, 3, 12));
   f.state.setText(QStringLiteral("tomorrow"));
   EXPECT_EQ(f.state.match(), ymd(2027, 1, 1));
+  EXPECT_EQ(f.state.matchLong(), "Fri, Jan 1");
+  EXPECT_EQ(f.state.matchRelative(), "tomorrow");
   EXPECT_EQ(f.state.selected(), ymd(2027, 1, 1));
   EXPECT_EQ(f.state.month(), ymd(2026, 3, 1));  // the grid does not follow typing
   MonthGridModel* grid = f.state.grid();
@@ -174,6 +175,10 @@ TEST(SingleDatePicker, QuickChoicesClearAndTheClearButton) {
   f.state.setCurrent(QStringLiteral("garbage"));
   EXPECT_TRUE(f.state.showsClear());  // it looks at presence, not at whether it reads
   EXPECT_EQ(f.state.quickDay(2), ymd(2027, 1, 8));
+  const QVariantMap row = f.state.quickRows().at(2).toMap();
+  EXPECT_EQ(row["title"], "End of this week");
+  EXPECT_EQ(row["day"], "Fri, Jan 8");
+  EXPECT_EQ(row["glyph"], LineIcon::rawValue(LineIcon::Glyph::weekEnd));
   f.state.commitQuick(3);
   f.state.clear();
   ASSERT_EQ(f.picked.count(), 2);
@@ -278,6 +283,9 @@ TEST(RangeDatePicker, PresetsAreChosenExactlyByDay) {
   EXPECT_EQ(state.to(), ymd(2022, 9, 11));
   EXPECT_EQ(state.end(), End::target);
   for (int i = 0; i < 7; ++i) EXPECT_EQ(state.presetSelected(i), i == 0) << i;
+  const QVariantList rows = state.presetRows();
+  ASSERT_EQ(rows.size(), 7);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(rows[i].toMap()["selected"], i == 0) << i;
   state.choosePreset(5);
   EXPECT_EQ(state.month(), ymd(2022, 10, 1));
   EXPECT_TRUE(state.presetSelected(5));
@@ -385,8 +393,7 @@ TEST(DateTimePicker, PickedTimesKeepTheLengthAndTheEndAfterTheStart) {
     f.state.set(c.picked);
     EXPECT_EQ(f.state.start(), c.newStart) << c.picked;
     EXPECT_EQ(f.state.end(), c.newEnd) << c.picked;
-    EXPECT_EQ(f.state.typed(),
-              f.pinned.days.clock(c.field == Field::end ? c.newEnd : c.newStart));
+    EXPECT_EQ(f.state.typed(), f.pinned.days.clock(c.field == Field::end ? c.newEnd : c.newStart));
   }
 }
 
