@@ -144,8 +144,9 @@ SingleDatePickerState::SingleDatePickerState(QObject* parent)
 
 SingleDatePickerState::SingleDatePickerState(const Days* days, QObject* parent)
     : QObject(parent), days_(days), month_(Days::monthStart(days->today())), grid_(days, this) {
-  for (auto signal : {&SingleDatePickerState::textChanged, &SingleDatePickerState::cursorChanged,
-                      &SingleDatePickerState::monthChanged}) {
+  for (auto signal :
+       {&SingleDatePickerState::textChanged, &SingleDatePickerState::currentChanged,
+        &SingleDatePickerState::cursorChanged, &SingleDatePickerState::monthChanged}) {
     connect(this, signal, this, &SingleDatePickerState::syncGrid);
   }
 }
@@ -154,6 +155,18 @@ void SingleDatePickerState::syncGrid() {
   grid_.setMonth(month_);
   grid_.setSelected(selected().value_or(QDate()));
   grid_.setCursor(cursor_.value_or(QDate()));
+}
+
+void SingleDatePickerState::setCurrent(std::optional<QString> current) {
+  if (current == current_) return;
+  current_ = std::move(current);
+  emit currentChanged();
+}
+
+void SingleDatePickerState::setCanClear(bool canClear) {
+  if (canClear == canClear_) return;
+  canClear_ = canClear;
+  emit currentChanged();
 }
 
 void SingleDatePickerState::show(const QString& typed) {

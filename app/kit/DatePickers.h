@@ -62,7 +62,7 @@ class SingleDatePickerState : public QObject {
   Q_PROPERTY(bool hasMatch READ hasMatch NOTIFY textChanged)
   Q_PROPERTY(QString matchLong READ matchLong NOTIFY textChanged)
   Q_PROPERTY(QString matchRelative READ matchRelative NOTIFY textChanged)
-  Q_PROPERTY(bool showsClear READ showsClear CONSTANT)
+  Q_PROPERTY(bool showsClear READ showsClear NOTIFY currentChanged)
   Q_PROPERTY(MonthGridModel* grid READ grid CONSTANT)
 
  public:
@@ -70,8 +70,8 @@ class SingleDatePickerState : public QObject {
   SingleDatePickerState(const Days* days, QObject* parent = nullptr);
 
   // The caller's fields, set before show().
-  void setCurrent(std::optional<QString> current) { current_ = std::move(current); }
-  void setCanClear(bool canClear) { canClear_ = canClear; }
+  void setCurrent(std::optional<QString> current);
+  void setCanClear(bool canClear);
   void setQuick(QList<QuickPick> quick) { quick_ = std::move(quick); }
   // Loads the typed text and brings the matching or current day's month into view.
   void show(const QString& typed = {});
@@ -110,6 +110,7 @@ class SingleDatePickerState : public QObject {
 
  signals:
   void textChanged();
+  void currentChanged();
   void cursorChanged();
   void monthChanged();
   // An empty text: the person cleared the day.
