@@ -1,0 +1,118 @@
+#pragma once
+// The environment a view tree hands down: attached as Env to any item or window, each key comes
+// from the nearest ancestor that sets it, else its default (the standard theme, scale 1.0, no
+// chat pane, closing actions that do nothing, 13-point regular text in the theme's text colour).
+// Qt Quick has no propagation of its own, so each Env follows its parent item's (or window's).
+
+#include <QtQml/qqmlregistration.h>
+
+#include <QColor>
+#include <QFont>
+#include <QJSValue>
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <array>
+#include <bitset>
+
+#include "app/kit/Theme.h"
+
+namespace vusk::kit {
+
+class Env : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("Env is an attached object")
+  QML_ATTACHED(Env)
+  Q_PROPERTY(vusk::kit::Theme theme READ theme WRITE setTheme RESET resetTheme NOTIFY themeChanged)
+  Q_PROPERTY(double textScale READ textScale WRITE setTextScale RESET resetTextScale NOTIFY
+                 textScaleChanged)
+  Q_PROPERTY(
+      QObject* chatPane READ chatPane WRITE setChatPane RESET resetChatPane NOTIFY chatPaneChanged)
+  Q_PROPERTY(QJSValue closeModalAction READ closeModalAction WRITE setCloseModalAction NOTIFY
+                 closeModalActionChanged)
+  Q_PROPERTY(QJSValue closeFloatingAction READ closeFloatingAction WRITE setCloseFloatingAction
+                 NOTIFY closeFloatingActionChanged)
+  Q_PROPERTY(double fontSize READ fontSize WRITE setFontSize NOTIFY fontChanged)
+  Q_PROPERTY(int fontWeight READ fontWeight WRITE setFontWeight NOTIFY fontChanged)
+  Q_PROPERTY(QFont font READ font NOTIFY fontChanged)
+  Q_PROPERTY(QColor foreground READ foreground WRITE setForeground RESET resetForeground NOTIFY
+                 foregroundChanged)
+
+ public:
+  explicit Env(QObject* attachee);
+  static Env* qmlAttachedProperties(QObject* object);
+  // The Env of an item or window; made when missing.
+  [[nodiscard]] static Env* of(QObject* object);
+
+  [[nodiscard]] Theme theme() const;
+  void setTheme(const Theme& theme);
+  void resetTheme();
+  [[nodiscard]] double textScale() const;
+  void setTextScale(double scale);
+  void resetTextScale();
+  [[nodiscard]] QObject* chatPane() const;
+  void setChatPane(QObject* pane);
+  void resetChatPane();
+  [[nodiscard]] QJSValue closeModalAction() const;
+  void setCloseModalAction(const QJSValue& action);
+  [[nodiscard]] QJSValue closeFloatingAction() const;
+  void setCloseFloatingAction(const QJSValue& action);
+  [[nodiscard]] double fontSize() const;
+  void setFontSize(double size);
+  [[nodiscard]] int fontWeight() const;
+  void setFontWeight(int weight);
+  // "Inter" at round(fontSize x textScale) pixels.
+  [[nodiscard]] QFont font() const;
+  [[nodiscard]] QColor foreground() const;
+  void setForeground(const QColor& color);
+  void resetForeground();
+
+  // Run the nearest closing action; outside a modal or popover they do nothing.
+  Q_INVOKABLE void closeModal();
+  Q_INVOKABLE void closeFloating();
+
+  // The text font of the kit at a size for scale 1.0.
+  [[nodiscard]] static QFont kitFont(double size, int weight, double scale);
+
+ signals:
+  void themeChanged();
+  void textScaleChanged();
+  void chatPaneChanged();
+  void closeModalActionChanged();
+  void closeFloatingActionChanged();
+  void fontChanged();
+  void foregroundChanged();
+  // Any resolved key changed; the Envs below follow it.
+  void changed();
+
+ private:
+  enum Key {
+    kTheme,
+    kTextScale,
+    kChatPane,
+    kCloseModal,
+    kCloseFloating,
+    kFontSize,
+    kFontWeight,
+    kForeground,
+    kKeys
+  };
+
+  void setOwn(Key key, const QVariant& value);
+  void clearOwn(Key key);
+  void reparent();
+  void resolve();
+  [[nodiscard]] QVariant fallback(Key key) const;
+  void announce(Key key);
+  static void call(const QVariant& action);
+
+  QPointer<QObject> attachee_;
+  QPointer<Env> parent_;
+  QMetaObject::Connection parentChanged_;
+  std::array<QVariant, kKeys> own_;
+  std::bitset<kKeys> set_;
+  std::array<QVariant, kKeys> resolved_;
+};
+
+}  // namespace vusk::kit

@@ -1,0 +1,116 @@
+#include "app/kit/Icons.h"
+
+#include <QFile>
+#include <QHash>
+#include <QPainter>
+#include <QQmlEngine>
+#include <QQuickImageProvider>
+#include <QSvgRenderer>
+
+#include "app/kit/SvgPath.h"
+
+namespace vusk::kit {
+
+namespace {
+
+constexpr auto kProvider = "vusk-icon";
+
+// Symbol name -> resource path of its SVG, read once from the bundled table.
+const QHash<QString, QString>& symbolFiles() {
+  static const QHash<QString, QString> table = [] {
+    QHash<QString, QString> out;
+    QFile file(QStringLiteral(":/Vusk/Kit/icons/symbols.tsv"));
+    if (!file.open(QIODevice::ReadOnly)) return out;
+    for (const QByteArray& raw : file.readAll().split('\n')) {
+      const QString line = QString::fromUtf8(raw);
+      if (line.isEmpty() || line.startsWith(u'#')) continue;
+      const QStringList fields = line.split(u'\t');
+      if (fields.size() != 2) continue;
+      out.insert(fields[0], QStringLiteral(":/Vusk/Kit/icons/%1.svg").arg(fields[1]));
+    }
+    return out;
+  }();
+  return table;
+}
+
+QString colorKey(const QColor& color) { return color.name(QColor::HexArgb).mid(1); }
+
+class IconProvider : public QQuickImageProvider {
+ public:
+  IconProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
+
+  // "path/<side>/<weight>/<AARRGGBB>/<path data in hex>" or "symbol/<side>/<AARRGGBB>/<name>".
+  QImage requestImage(const QString& id, QSize* size, const QSize&) override {
+    const QStringList parts = id.split(u'/');
+    QImage image;
+    if (parts.size() == 5 && parts[0] == u"path") {
+      const QString data = QString::fromUtf8(QByteArray::fromHex(parts[4].toLatin1()));
+      image = drawPathIcon(data, parts[1].toInt(), parts[2].toDouble(), QColor(u'#' + parts[3]));
+    } else if (parts.size() == 4 && parts[0] == u"symbol") {
+      image = drawSymbol(parts[3], parts[1].toInt(), QColor(u'#' + parts[2]));
+    }
+    if (size != nullptr) *size = image.size();
+    return image;
+  }
+};
+
+QImage blank(int side) {
+  QImage image(std::max(side, 1), std::max(side, 1), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  return image;
+}
+
+}  // namespace
+
+QImage drawPathIcon(const QString& path, int side, double weight, const QColor& color) {
+  QImage image = blank(side);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPen pen(color, weight * side / 24.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  pen.setMiterLimit(10);
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  painter.drawPath(svgPainterPath(readSvgPath(path), QRectF(0, 0, side, side)));
+  return image;
+}
+
+bool knowsSymbol(const QString& name) { return symbolFiles().contains(name); }
+
+QImage drawSymbol(const QString& name, int side, const QColor& color) {
+  QImage image = blank(side);
+  const QString file = symbolFiles().value(name);
+  if (file.isEmpty()) return image;
+  QSvgRenderer renderer(file);
+  if (!renderer.isValid()) return image;
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  renderer.render(&painter, QRectF(0, 0, side, side));
+  // The files draw in their own colour; the symbol takes the caller's.
+  painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+  painter.fillRect(image.rect(), color);
+  return image;
+}
+
+Icons* Icons::create(QQmlEngine* engine, QJSEngine*) {
+  if (engine->imageProvider(QString::fromLatin1(kProvider)) == nullptr) {
+    engine->addImageProvider(QString::fromLatin1(kProvider), new IconProvider);
+  }
+  return new Icons;
+}
+
+QUrl Icons::path(const QString& path, int side, double weight, const QColor& color) {
+  return QUrl(QStringLiteral("image://%1/path/%2/%3/%4/%5")
+                  .arg(QString::fromLatin1(kProvider))
+                  .arg(side)
+                  .arg(weight)
+                  .arg(colorKey(color), QString::fromLatin1(path.toUtf8().toHex())));
+}
+
+QUrl Icons::symbol(const QString& name, int side, const QColor& color) {
+  return QUrl(QStringLiteral("image://%1/symbol/%2/%3/%4")
+                  .arg(QString::fromLatin1(kProvider))
+                  .arg(side)
+                  .arg(colorKey(color), name));
+}
+
+}  // namespace vusk::kit

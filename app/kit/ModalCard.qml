@@ -1,0 +1,52 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Vusk.Kit
+
+// The card of an in-window modal at a width already scaled: the modal surface, rounded, with two
+// shadows of the rail colour; it narrows only when its parent offers less.
+Item {
+    id: card
+    property real cardWidth: Kit.r(560)
+    default property alias content: column.data
+
+    width: parent ? Math.max(0, Math.min(cardWidth, parent.width)) : cardWidth
+    implicitWidth: cardWidth
+    implicitHeight: column.implicitHeight
+    height: column.implicitHeight
+    Env.foreground: Env.theme.text
+    Env.fontSize: 13
+
+    Behavior on width {
+        NumberAnimation { duration: 180; easing.type: Easing.Bezier; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] }
+    }
+
+    DropShadow {
+        anchors.fill: surface
+        source: surface
+        color: Kit.alpha(Env.theme.rail, 0.32)
+        radius: 32
+        samples: 65
+        verticalOffset: 24
+        transparentBorder: true
+    }
+    DropShadow {
+        anchors.fill: surface
+        source: surface
+        color: Kit.alpha(Env.theme.rail, 0.10)
+        radius: 4
+        samples: 9
+        verticalOffset: 2
+        transparentBorder: true
+    }
+    Rectangle {
+        id: surface
+        objectName: "surface"
+        anchors.fill: parent
+        radius: Kit.r(14)
+        color: Env.theme.modalSurface
+    }
+    Column {
+        id: column
+        width: parent.width
+    }
+}

@@ -1,0 +1,131 @@
+// vusk-gallery: shows every component of the kit. With --shots DIR it writes one PNG per
+// component, text scale and preset theme, and one of a sheet in the modal host, then exits.
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+
+#include "app/VuskApp.h"
+#include "app/kit/LayoutScale.h"
+#include "app/kit/Modal.h"
+#include "app/kit/Theme.h"
+#include "app/plugins.h"
+
+namespace {
+
+// The main window's modal slot, which the app model holds in the app.
+class GallerySlot : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(QVariant modal READ modal WRITE setModal NOTIFY modalChanged)
+
+ public:
+  [[nodiscard]] QVariant modal() const { return modal_; }
+  void setModal(const QVariant& modal) {
+    modal_ = modal;
+    emit modalChanged();
+  }
+
+ signals:
+  void modalChanged();
+
+ private:
+  QVariant modal_;
+};
+
+// Lets the scene settle: pending bindings, image loads and the animations of the kit.
+void settle(int ms) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < ms) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+}
+
+QString scaleText(double scale) { return QString::number(scale, 'f', 2); }
+
+int writeShots(QQuickWindow& window, const QString& folder) {
+  QDir().mkpath(folder);
+  const QList<double> scales{0.85, 1.0, 1.5, 2.0};
+  const QList<vusk::kit::Theme> presets = vusk::kit::Theme::presets();
+  int written = 0;
+  for (int preset = 0; preset < presets.size(); ++preset) {
+    window.setProperty("presetIndex", preset);
+    const QString theme = presets[preset].name().toLower();
+    for (double scale : scales) {
+      vusk::kit::LayoutScale::shared().setValue(scale);
+      settle(100);
+      // Tall enough for every section, so none is cut off.
+      auto* flick = window.findChild<QQuickItem*>(QStringLiteral("flick"));
+      window.resize(1440,
+                    std::max(900, static_cast<int>(flick->property("contentHeight").toDouble())));
+      settle(150);
+      const QImage frame = window.grabWindow();
+      const qreal ratio = frame.width() / qreal(window.width());
+      for (QQuickItem* section : window.findChildren<QQuickItem*>()) {
+        const QString name = section->objectName();
+        if (!name.startsWith(u"shot:")) continue;
+        const QRectF area =
+            section->mapRectToScene(QRectF(0, 0, section->width(), section->height()));
+        const QRect pixels = QRectF(area.topLeft() * ratio, area.size() * ratio).toAlignedRect();
+        const QString file =
+            QStringLiteral("%1/%2-%3-%4.png").arg(folder, name.mid(5), theme, scaleText(scale));
+        if (!frame.rect().contains(pixels)) continue;
+        if (frame.copy(pixels).save(file)) ++written;
+      }
+      // A sheet with six fields, opened in the host over the dimmed window.
+      window.resize(1440, 900);
+      QObject* presenter = window.property("sheetPresenter").value<QObject*>();
+      presenter->setProperty("presented", true);
+      settle(400);
+      if (window.grabWindow().save(
+              QStringLiteral("%1/modal-sheet-%2-%3.png").arg(folder, theme, scaleText(scale)))) {
+        ++written;
+      }
+      presenter->setProperty("presented", false);
+      settle(250);
+    }
+  }
+  vusk::kit::LayoutScale::shared().setValue(1.0);
+  std::printf("vusk-gallery: %d shots in %s\n", written, qPrintable(folder));
+  return written > 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  QGuiApplication::setApplicationName(QStringLiteral("vusk-gallery"));
+  QCommandLineParser parser;
+  parser.addHelpOption();
+  const QCommandLineOption shots(QStringLiteral("shots"),
+                                 QStringLiteral("Write the PNGs into <dir> and exit."),
+                                 QStringLiteral("dir"));
+  parser.addOption(shots);
+  parser.process(app);
+
+  GallerySlot slot;
+  vusk::kit::ModalSlots::shared().setMain(&slot);
+
+  QQmlApplicationEngine engine;
+  vusk::app::addModuleImportPath(engine);
+  engine.load(QUrl(QStringLiteral("qrc:/gallery/Gallery.qml")));
+  if (engine.rootObjects().isEmpty()) return 1;
+  auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+  if (window == nullptr) return 1;
+
+  if (parser.isSet(shots)) {
+    settle(300);
+    return writeShots(*window, parser.value(shots));
+  }
+  return QGuiApplication::exec();
+}
+
+#include "gallery.moc"
