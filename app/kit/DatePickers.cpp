@@ -39,6 +39,14 @@ QStringView trimmedOfSpaces(QStringView text) {
 
 }  // namespace
 
+void PickerClock::pinToday(const QString& day) {
+  const auto parsed = DueDate::parse(day);
+  Days::pinShared(parsed ? std::optional(QDateTime(*parsed, QTime(12, 0), Days::shared().zone()))
+                         : std::nullopt);
+}
+
+QString PickerClock::today() { return DueDate::text(Days::shared().today()); }
+
 const QuickPick& QuickPick::today() {
   static const QuickPick pick{QStringLiteral("Today"), Glyph::sun, [](QDate d) { return d; }};
   return pick;
@@ -180,6 +188,16 @@ void SingleDatePickerState::show(const QString& typed) {
   }
 }
 
+void SingleDatePickerState::setQuickTitles(const QStringList& titles) {
+  QList<QuickPick> picks;
+  for (const QString& title : titles) {
+    for (const QuickPick& pick : QuickPick::due()) {
+      if (pick.title == title) picks.append(pick);
+    }
+  }
+  setQuick(std::move(picks));
+}
+
 void SingleDatePickerState::setText(const QString& text) {
   if (text == text_) return;
   text_ = text;
@@ -211,6 +229,7 @@ QVariantList SingleDatePickerState::quickRows() const {
   for (qsizetype i = 0; i < quick_.size(); ++i) {
     rows.append(QVariantMap{{QStringLiteral("title"), quick_[i].title},
                             {QStringLiteral("glyph"), LineIcon::rawValue(quick_[i].glyph)},
+                            {QStringLiteral("icon"), LineIcon::name(quick_[i].glyph)},
                             {QStringLiteral("day"), days_->longText(quickDay(i))}});
   }
   return rows;
@@ -323,6 +342,13 @@ void RangeDatePickerState::show(const std::optional<QString>& start,
     cursor_.reset();
     month_ = Days::monthStart(from_ ? *from_ : to_ ? *to_ : days_->today());
   });
+}
+
+void RangeDatePickerState::show(const QString& start, const QString& target, int editing) {
+  const auto day = [](const QString& text) {
+    return text.isEmpty() ? std::nullopt : std::optional(text);
+  };
+  show(day(start), day(target), editing == 1 ? End::target : End::start);
 }
 
 void RangeDatePickerState::setEnd(End end) {
@@ -491,6 +517,22 @@ void DateTimePickerState::load(const Value& value, QMap<int, QString> busy) {
   times_.refresh();
 }
 
+void DateTimePickerState::load(const QString& day, const QVariant& start, const QVariant& end,
+                               const QVariantMap& busy) {
+  const auto minutes = [](const QVariant& v) -> std::optional<int> {
+    bool ok = false;
+    const int m = v.toInt(&ok);
+    return v.isValid() && !v.isNull() && ok ? std::optional(m) : std::nullopt;
+  };
+  QMap<int, QString> notes;
+  for (auto it = busy.cbegin(); it != busy.cend(); ++it) {
+    bool ok = false;
+    const int m = it.key().toInt(&ok);
+    if (ok) notes.insert(m, it.value().toString());
+  }
+  load(Value{day, minutes(start), minutes(end)}, std::move(notes));
+}
+
 void DateTimePickerState::setAllDay(bool allDay) {
   mutate([&] { allDay_ = allDay; });
 }
@@ -553,6 +595,8 @@ void DateTimePickerState::done() {
     value.end = end_;
   }
   emit finished(value);
+  const auto number = [](const std::optional<int>& m) { return m ? QVariant(*m) : QVariant(); };
+  emit picked(value.day, number(value.start), number(value.end));
   emit closeRequested();
 }
 

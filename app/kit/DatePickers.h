@@ -12,6 +12,8 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
 #include <QVariantList>
 #include <functional>
 #include <optional>
@@ -22,6 +24,19 @@
 #include "app/kit/MonthGridModel.h"
 
 namespace vusk::kit {
+
+// The views' handle on the shared day clock: tests and the gallery pin today.
+class PickerClock : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+
+ public:
+  using QObject::QObject;
+  // Noon of a "yyyy-MM-dd" day in the shared zone; an empty or unreadable text unpins.
+  Q_INVOKABLE static void pinToday(const QString& day);
+  Q_INVOKABLE [[nodiscard]] static QString today();
+};
 
 struct QuickPick {
   QString title;
@@ -64,6 +79,9 @@ class SingleDatePickerState : public QObject {
   Q_PROPERTY(QString matchRelative READ matchRelative NOTIFY textChanged)
   Q_PROPERTY(bool showsClear READ showsClear NOTIFY currentChanged)
   Q_PROPERTY(MonthGridModel* grid READ grid CONSTANT)
+  // The caller's fields as views set them: an empty current text is no day.
+  Q_PROPERTY(QString current READ currentText WRITE setCurrentText NOTIFY currentChanged)
+  Q_PROPERTY(bool canClear READ canClear WRITE setCanClear NOTIFY currentChanged)
 
  public:
   explicit SingleDatePickerState(QObject* parent = nullptr);
@@ -73,8 +91,15 @@ class SingleDatePickerState : public QObject {
   void setCurrent(std::optional<QString> current);
   void setCanClear(bool canClear);
   void setQuick(QList<QuickPick> quick) { quick_ = std::move(quick); }
+  // The standard picks by their titles ("Today", "Next week", ...); unknown titles are skipped.
+  Q_INVOKABLE void setQuickTitles(const QStringList& titles);
+  [[nodiscard]] QString currentText() const { return current_.value_or(QString()); }
+  void setCurrentText(const QString& current) {
+    setCurrent(current.isEmpty() ? std::nullopt : std::optional(current));
+  }
+  [[nodiscard]] bool canClear() const { return canClear_; }
   // Loads the typed text and brings the matching or current day's month into view.
-  void show(const QString& typed = {});
+  Q_INVOKABLE void show(const QString& typed = {});
 
   [[nodiscard]] QString text() const { return text_; }
   void setText(const QString& text);
@@ -91,7 +116,8 @@ class SingleDatePickerState : public QObject {
   [[nodiscard]] bool showsClear() const { return canClear_ && current_.has_value(); }
   [[nodiscard]] const QList<QuickPick>& quick() const { return quick_; }
   [[nodiscard]] QDate quickDay(qsizetype i) const;
-  // One map per quick choice: "title", "glyph" (its path data) and "day" (its long text), worked
+  // One map per quick choice: "title", "glyph" (its path data), "icon" (its name) and "day" (its
+  // long text), worked
   // out from today on each call.
   Q_INVOKABLE [[nodiscard]] QVariantList quickRows() const;
   // The grid, kept on the shown month, the chosen day and the cursor.
@@ -138,6 +164,8 @@ class RangeDatePickerState : public QObject {
   Q_PROPERTY(QString startText READ startText NOTIFY changed)
   Q_PROPERTY(QString targetText READ targetText NOTIFY changed)
   Q_PROPERTY(QString lengthText READ lengthText NOTIFY changed)
+  Q_PROPERTY(bool hasStart READ hasStart NOTIFY changed)
+  Q_PROPERTY(bool hasTarget READ hasTarget NOTIFY changed)
   Q_PROPERTY(MonthGridModel* left READ left CONSTANT)
   Q_PROPERTY(MonthGridModel* right READ right CONSTANT)
 
@@ -150,9 +178,13 @@ class RangeDatePickerState : public QObject {
 
   // Loads the caller's values each time the card is shown.
   void show(const std::optional<QString>& start, const std::optional<QString>& target, End editing);
+  // The same from a view: empty texts are no day.
+  Q_INVOKABLE void show(const QString& start, const QString& target, int editing);
 
   [[nodiscard]] std::optional<QDate> from() const { return from_; }
   [[nodiscard]] std::optional<QDate> to() const { return to_; }
+  [[nodiscard]] bool hasStart() const { return from_.has_value(); }
+  [[nodiscard]] bool hasTarget() const { return to_.has_value(); }
   [[nodiscard]] End end() const { return end_; }
   void setEnd(End end);
   [[nodiscard]] QDate month() const { return month_; }
@@ -251,6 +283,9 @@ class DateTimePickerState : public QObject {
   DateTimePickerState(const Days* days, QObject* parent = nullptr);
 
   void load(const Value& value, QMap<int, QString> busy = {});
+  // The same from a view: start and end are numbers or undefined, busy maps minutes to notes.
+  Q_INVOKABLE void load(const QString& day, const QVariant& start, const QVariant& end,
+                        const QVariantMap& busy = {});
 
   [[nodiscard]] QDate day() const { return day_; }
   [[nodiscard]] QDate month() const { return month_; }
@@ -279,6 +314,7 @@ class DateTimePickerState : public QObject {
   // Return in the time box: a time it reads, else the box's own time back.
   Q_INVOKABLE void submitTyped();
   Q_INVOKABLE void edit(Field which);
+  Q_INVOKABLE void editField(int which) { edit(which == 1 ? Field::end : Field::start); }
   void pickDay(QDate day);
   // A grid cell's day text.
   Q_INVOKABLE void pickText(const QString& day);
@@ -288,6 +324,8 @@ class DateTimePickerState : public QObject {
  signals:
   void changed();
   void finished(const DateTimePickerState::Value& value);
+  // The same for views: start and end undefined for an all-day value.
+  void picked(const QString& day, const QVariant& start, const QVariant& end);
   void closeRequested();
 
  private:

@@ -99,11 +99,21 @@ Days::Days(QTimeZone zone, Clock clock, QLocale locale)
       locale_(std::move(locale)),
       formats_(std::make_shared<Formats>(locale_)) {}
 
+namespace {
+std::optional<QDateTime>& pinnedNow() {
+  static std::optional<QDateTime> at;
+  return at;
+}
+}  // namespace
+
 const Days& Days::shared() {
-  static const Days* const instance =
-      new Days(QTimeZone::systemTimeZone(), [] { return QDateTime::currentDateTimeUtc(); });
+  static const Days* const instance = new Days(QTimeZone::systemTimeZone(), [] {
+    return pinnedNow() ? *pinnedNow() : QDateTime::currentDateTimeUtc();
+  });
   return *instance;
 }
+
+void Days::pinShared(std::optional<QDateTime> at) { pinnedNow() = std::move(at); }
 
 QDateTime Days::now() const { return clock_().toTimeZone(zone_); }
 

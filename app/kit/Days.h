@@ -30,6 +30,9 @@ class Days {
   // system's zone once, on first use, and the system clock.
   Days(QTimeZone zone, Clock clock, QLocale locale = QLocale());
   [[nodiscard]] static const Days& shared();
+  // Stops the shared clock at an instant (no value: the system clock again), so the gallery and the
+  // view tests show a fixed today.
+  static void pinShared(std::optional<QDateTime> at);
 
   [[nodiscard]] const QTimeZone& zone() const { return zone_; }
   [[nodiscard]] QDateTime now() const;

@@ -26,6 +26,11 @@ constexpr std::array<const char16_t*, 10> kRaw{
     u"M9 6l6 6-6 6",
 };
 
+constexpr std::array<const char16_t*, 10> kNames{
+    u"sun", u"sunrise", u"weekEnd", u"calendar", u"flag",
+    u"clock", u"arrow", u"globe", u"left", u"right",
+};
+
 QList<QString> tokens(QStringView data) {
   QList<QString> out;
   QString current;
@@ -76,6 +81,17 @@ QString LineIcon::rawValue(Glyph glyph) {
 std::optional<LineIcon::Glyph> LineIcon::glyph(QStringView rawValue) {
   for (std::size_t i = 0; i < kRaw.size(); ++i) {
     if (rawValue == QStringView(kRaw[i])) return static_cast<Glyph>(i);
+  }
+  return std::nullopt;
+}
+
+QString LineIcon::name(Glyph glyph) {
+  return QString::fromUtf16(kNames[static_cast<std::size_t>(glyph)]);
+}
+
+std::optional<LineIcon::Glyph> LineIcon::named(QStringView name) {
+  for (std::size_t i = 0; i < kNames.size(); ++i) {
+    if (name == QStringView(kNames[i])) return static_cast<Glyph>(i);
   }
   return std::nullopt;
 }

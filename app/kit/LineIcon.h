@@ -17,6 +17,9 @@ class LineIcon {
   [[nodiscard]] static QString rawValue(Glyph glyph);
   // Only the exact path text of one of the glyphs names it.
   [[nodiscard]] static std::optional<Glyph> glyph(QStringView rawValue);
+  // The case's name ("sun", "weekEnd", ...), as views and icon sources write it.
+  [[nodiscard]] static QString name(Glyph glyph);
+  [[nodiscard]] static std::optional<Glyph> named(QStringView name);
 
   // The path data placed in `rect`, scaled by its width alone (the data is square).
   [[nodiscard]] static QPainterPath path(QStringView data, const QRectF& rect);

@@ -1,0 +1,2 @@
+import QtTest
+TestCase { name: "placeholder" }
