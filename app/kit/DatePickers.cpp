@@ -198,6 +198,12 @@ void SingleDatePickerState::setQuickTitles(const QStringList& titles) {
   setQuick(std::move(picks));
 }
 
+QStringList SingleDatePickerState::quickTitles() const {
+  QStringList titles;
+  for (const QuickPick& pick : quick_) titles.append(pick.title);
+  return titles;
+}
+
 void SingleDatePickerState::setText(const QString& text) {
   if (text == text_) return;
   text_ = text;

@@ -82,6 +82,8 @@ class SingleDatePickerState : public QObject {
   // The caller's fields as views set them: an empty current text is no day.
   Q_PROPERTY(QString current READ currentText WRITE setCurrentText NOTIFY currentChanged)
   Q_PROPERTY(bool canClear READ canClear WRITE setCanClear NOTIFY currentChanged)
+  Q_PROPERTY(QStringList quickTitles READ quickTitles WRITE setQuickTitles NOTIFY quickChanged)
+  Q_PROPERTY(QVariantList quickRows READ quickRows NOTIFY quickChanged)
 
  public:
   explicit SingleDatePickerState(QObject* parent = nullptr);
@@ -90,9 +92,13 @@ class SingleDatePickerState : public QObject {
   // The caller's fields, set before show().
   void setCurrent(std::optional<QString> current);
   void setCanClear(bool canClear);
-  void setQuick(QList<QuickPick> quick) { quick_ = std::move(quick); }
+  void setQuick(QList<QuickPick> quick) {
+    quick_ = std::move(quick);
+    emit quickChanged();
+  }
   // The standard picks by their titles ("Today", "Next week", ...); unknown titles are skipped.
-  Q_INVOKABLE void setQuickTitles(const QStringList& titles);
+  void setQuickTitles(const QStringList& titles);
+  [[nodiscard]] QStringList quickTitles() const;
   [[nodiscard]] QString currentText() const { return current_.value_or(QString()); }
   void setCurrentText(const QString& current) {
     setCurrent(current.isEmpty() ? std::nullopt : std::optional(current));
@@ -119,7 +125,7 @@ class SingleDatePickerState : public QObject {
   // One map per quick choice: "title", "glyph" (its path data), "icon" (its name) and "day" (its
   // long text), worked
   // out from today on each call.
-  Q_INVOKABLE [[nodiscard]] QVariantList quickRows() const;
+  [[nodiscard]] QVariantList quickRows() const;
   // The grid, kept on the shown month, the chosen day and the cursor.
   [[nodiscard]] MonthGridModel* grid() { return &grid_; }
 
@@ -139,6 +145,7 @@ class SingleDatePickerState : public QObject {
   void currentChanged();
   void cursorChanged();
   void monthChanged();
+  void quickChanged();
   // An empty text: the person cleared the day.
   void picked(const QString& day);
   void closeRequested();

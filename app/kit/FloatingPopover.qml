@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Vusk.Kit
 
 // Shows `card` in the window's overlay under `anchorItem` (by default the item it sits in) while
@@ -59,16 +59,16 @@ Item {
         }
     }
 
-    Popup {
+    T.Popup {
         id: popup
-        parent: Overlay.overlay
+        parent: T.Overlay.overlay
         x: controller.position.x
         y: controller.position.y
         padding: 0
         margins: -1
         modal: false
         focus: true
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
         background: null
         onOpened: {
             EscapeGate.open(popover)

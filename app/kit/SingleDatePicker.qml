@@ -19,12 +19,11 @@ PopoverCard {
         id: logic
         current: picker.current
         canClear: picker.canClear
+        quickTitles: picker.quick
         onPicked: (day) => picker.pick(day)
         onCloseRequested: picker.Env.closeFloating()
     }
     Component.onCompleted: {
-        logic.setQuickTitles(quick)
-        quickRows.model = logic.quickRows()
         logic.show(typed)
         input.forceActiveFocus()
     }
@@ -114,9 +113,11 @@ PopoverCard {
         bottomPadding: Kit.r(6)
         Repeater {
             id: quickRows
+            model: logic.quickRows
             QuickRow {
                 required property var modelData
                 required property int index
+                objectName: "quickRow" + index
                 width: picker.width - 2 * Kit.r(6)
                 PickerIcon { glyph: modelData.icon; size: 15; anchors.verticalCenter: parent.verticalCenter }
                 VText { text: modelData.title; anchors.verticalCenter: parent.verticalCenter }
