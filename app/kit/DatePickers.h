@@ -272,6 +272,8 @@ class DateTimePickerState : public QObject {
   Q_PROPERTY(QString endText READ endText NOTIFY changed)
   Q_PROPERTY(QString durationText READ durationText NOTIFY changed)
   Q_PROPERTY(QString zoneText READ zoneText CONSTANT)
+  Q_PROPERTY(int start READ start NOTIFY changed)
+  Q_PROPERTY(int end READ end NOTIFY changed)
   Q_PROPERTY(int firstRow READ firstRow NOTIFY changed)
   Q_PROPERTY(TimeListModel* times READ times CONSTANT)
   Q_PROPERTY(MonthGridModel* grid READ grid CONSTANT)

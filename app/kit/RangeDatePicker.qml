@@ -123,6 +123,7 @@ PopoverCard {
                     model: logic.presetRows()
                     QuickRow {
                         id: presetRow
+                        objectName: "preset" + index
                         required property var modelData
                         required property int index
                         width: presets.width - 2 * Kit.r(6)

@@ -64,7 +64,9 @@ Item {
         selectByMouse: true
         Accessible.name: "Time"
         onTextEdited: box.edited(text)
-        onAccepted: box.submitted()
+        // Return here submits the time and goes no further.
+        Keys.onReturnPressed: box.submitted()
+        Keys.onEnterPressed: box.submitted()
         VText {
             visible: field.text.length === 0
             text: "Time"
