@@ -34,16 +34,17 @@ Item {
 
     function show() {
         const overlay = popup.parent
-        if (!anchorItem || !overlay || !anchorItem.Window.window) { dismissed(); return }
+        // A refusal sets the owner's flag back once this change of it is through.
+        if (!anchorItem || !overlay || !anchorItem.Window.window) { Qt.callLater(dismissed); return }
         // The card is made afresh at each opening, with the owner's surroundings of that moment.
         loader.Env.theme = popover.Env.theme
         loader.Env.textScale = popover.Env.textScale
         loader.active = true
         const area = anchorItem.mapToItem(overlay, 0, 0, anchorItem.width, anchorItem.height)
-        if (!controller.show(area, Qt.size(frame.width, frame.height),
+        if (!controller.show(area, Qt.size(frame.implicitWidth, frame.implicitHeight),
                              Qt.size(overlay.width, overlay.height), LayoutScale.value)) {
             loader.active = false
-            dismissed()
+            Qt.callLater(dismissed)
         }
     }
 
@@ -66,6 +67,8 @@ Item {
         y: controller.position.y
         padding: 0
         margins: -1
+        implicitWidth: implicitContentWidth
+        implicitHeight: implicitContentHeight
         modal: false
         focus: true
         closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
@@ -85,10 +88,8 @@ Item {
             objectName: "floatingFrame"
             implicitWidth: loader.item ? loader.item.implicitWidth : 0
             implicitHeight: loader.item ? loader.item.implicitHeight : 0
-            width: implicitWidth
-            height: implicitHeight
-            onHeightChanged: controller.resize(Qt.size(width, height))
-            onWidthChanged: controller.resize(Qt.size(width, height))
+            onImplicitHeightChanged: controller.resize(Qt.size(implicitWidth, implicitHeight))
+            onImplicitWidthChanged: controller.resize(Qt.size(implicitWidth, implicitHeight))
 
             Rectangle {
                 objectName: "plainChrome"
