@@ -44,12 +44,7 @@ Item {
                 id: iconLoader
                 anchors.centerIn: parent
                 sourceComponent: face.icon
-            }
-            Binding {
-                target: iconLoader.item
-                property: "active"
-                value: face.active
-                when: iconLoader.item !== null && iconLoader.item.active !== undefined
+                onLoaded: if ("active" in item) item.active = Qt.binding(() => face.active)
             }
         }
         VText {

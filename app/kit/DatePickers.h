@@ -13,8 +13,8 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 #include <QVariantList>
+#include <QVariantMap>
 #include <functional>
 #include <optional>
 #include <utility>

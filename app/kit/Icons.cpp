@@ -49,7 +49,8 @@ class IconProvider : public QQuickImageProvider {
       const QString data = QString::fromUtf8(QByteArray::fromHex(parts[4].toLatin1()));
       image = drawPathIcon(data, parts[1].toInt(), parts[2].toDouble(), QColor(u'#' + parts[3]));
     } else if (parts.size() == 5 && parts[0] == u"line") {
-      image = drawLineIcon(parts[4], parts[1].toInt(), parts[2].toDouble(), QColor(u'#' + parts[3]));
+      image =
+          drawLineIcon(parts[4], parts[1].toInt(), parts[2].toDouble(), QColor(u'#' + parts[3]));
     } else if (parts.size() == 4 && parts[0] == u"symbol") {
       image = drawSymbol(parts[3], parts[1].toInt(), QColor(u'#' + parts[2]));
     }

@@ -27,8 +27,8 @@ constexpr std::array<const char16_t*, 10> kRaw{
 };
 
 constexpr std::array<const char16_t*, 10> kNames{
-    u"sun", u"sunrise", u"weekEnd", u"calendar", u"flag",
-    u"clock", u"arrow", u"globe", u"left", u"right",
+    u"sun",   u"sunrise", u"weekEnd", u"calendar", u"flag",
+    u"clock", u"arrow",   u"globe",   u"left",     u"right",
 };
 
 QList<QString> tokens(QStringView data) {
