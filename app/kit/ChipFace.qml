@@ -11,7 +11,8 @@ Item {
     property bool active: false
     property Component icon
 
-    implicitWidth: row.implicitWidth + 2 * Kit.r(10)
+    // From the parts' natural sizes, so a narrower chip shortens its text instead of growing.
+    implicitWidth: 2 * Kit.r(10) + iconFrame.width + row.spacing + valueText.implicitWidth
     implicitHeight: Kit.r(28)
     width: implicitWidth
     height: implicitHeight
@@ -32,10 +33,10 @@ Item {
     Row {
         id: row
         x: Kit.r(10)
-        width: Math.min(implicitWidth, face.width - 2 * Kit.r(10))
         anchors.verticalCenter: parent.verticalCenter
         spacing: Kit.r(6)
         Item {
+            id: iconFrame
             objectName: "iconFrame"
             width: Math.max(Kit.r(16), iconLoader.width)
             height: Math.max(Kit.r(16), iconLoader.height)
@@ -51,7 +52,7 @@ Item {
             id: valueText
             objectName: "label"
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, row.width - Kit.r(16) - row.spacing)
+            width: Math.min(implicitWidth, face.width - 2 * Kit.r(10) - iconFrame.width - row.spacing)
             text: face.label
             maximumLineCount: 1
             wrapMode: Text.NoWrap

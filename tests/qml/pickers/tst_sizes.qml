@@ -31,11 +31,11 @@ TestCase {
     function test_lengths_data() {
         return [
             { tag: "1.0", s: 1.0, single: 288, range: 724, dateTime: 540, grid: 252, cell: [36, 32],
-              box: 34, chip: 28, halo: 3, row: 32, footer: 44, icon: 16, timeRow: 30, list: 268 },
+              box: 34, chip: 28, pad: 10, gap: 6, halo: 3, row: 32, footer: 44, icon: 16, timeRow: 30, list: 268 },
             { tag: "1.25", s: 1.25, single: 360, range: 905, dateTime: 675, grid: 315, cell: [45, 40],
-              box: 43, chip: 35, halo: 4, row: 40, footer: 55, icon: 20, timeRow: 38, list: 335 },
+              box: 43, chip: 35, pad: 13, gap: 8, halo: 4, row: 40, footer: 55, icon: 20, timeRow: 38, list: 335 },
             { tag: "2.0", s: 2.0, single: 576, range: 1448, dateTime: 1080, grid: 504, cell: [72, 64],
-              box: 68, chip: 56, halo: 6, row: 64, footer: 88, icon: 32, timeRow: 60, list: 536 },
+              box: 68, chip: 56, pad: 20, gap: 12, halo: 6, row: 64, footer: 88, icon: 32, timeRow: 60, list: 536 },
         ]
     }
 
@@ -59,6 +59,12 @@ TestCase {
         const c = make(chip)
         compare(c.height, data.chip, "chip height")
         compare(findChild(c, "iconFrame").width, data.icon, "icon square")
+        const value = findChild(c, "label")
+        compare(c.width, 2 * data.pad + data.icon + data.gap + value.implicitWidth, "chip width")
+        compare(value.width, value.implicitWidth, "a short value is not cut")
+        c.width = c.width - 20
+        compare(value.width, value.implicitWidth - 20, "a long value is shortened")
+        compare(c.height, data.chip, "on one line")
         const halo = findChild(c, "halo")
         compare(halo.border.width, 2 * data.halo, "halo")
         compare(findChild(c, "line").border.width, 1, "ring line")
