@@ -7,6 +7,7 @@
 #include <QQuickImageProvider>
 #include <QSvgRenderer>
 
+#include "app/kit/LineIcon.h"
 #include "app/kit/SvgPath.h"
 
 namespace vusk::kit {
@@ -39,13 +40,17 @@ class IconProvider : public QQuickImageProvider {
  public:
   IconProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
 
-  // "path/<side>/<weight>/<AARRGGBB>/<path data in hex>" or "symbol/<side>/<AARRGGBB>/<name>".
+  // "path/<side>/<weight>/<AARRGGBB>/<path data in hex>", "symbol/<side>/<AARRGGBB>/<name>" or
+  // "line/<side>/<weight>/<AARRGGBB>/<glyph name>".
   QImage requestImage(const QString& id, QSize* size, const QSize&) override {
     const QStringList parts = id.split(u'/');
     QImage image;
     if (parts.size() == 5 && parts[0] == u"path") {
       const QString data = QString::fromUtf8(QByteArray::fromHex(parts[4].toLatin1()));
       image = drawPathIcon(data, parts[1].toInt(), parts[2].toDouble(), QColor(u'#' + parts[3]));
+    } else if (parts.size() == 5 && parts[0] == u"line") {
+      image =
+          drawLineIcon(parts[4], parts[1].toInt(), parts[2].toDouble(), QColor(u'#' + parts[3]));
     } else if (parts.size() == 4 && parts[0] == u"symbol") {
       image = drawSymbol(parts[3], parts[1].toInt(), QColor(u'#' + parts[2]));
     }
@@ -73,6 +78,32 @@ QImage drawPathIcon(const QString& path, int side, double weight, const QColor& 
   painter.drawPath(svgPainterPath(readSvgPath(path), QRectF(0, 0, side, side)));
   return image;
 }
+
+// Line glyphs --------------------------------------------------------------------------------
+
+QImage drawLineIcon(const QString& glyph, int side, double weight, const QColor& color) {
+  QImage image = blank(side);
+  const auto known = LineIcon::named(glyph);
+  if (!known) return image;
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPen pen(color, weight * side / 24.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  pen.setMiterLimit(10);
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  painter.drawPath(LineIcon::path(*known, QRectF(0, 0, side, side)));
+  return image;
+}
+
+QUrl Icons::line(const QString& glyph, int side, double weight, const QColor& color) {
+  return QUrl(QStringLiteral("image://%1/line/%2/%3/%4/%5")
+                  .arg(QString::fromLatin1(kProvider))
+                  .arg(side)
+                  .arg(weight)
+                  .arg(colorKey(color), glyph));
+}
+
+// ---------------------------------------------------------------------------------------------
 
 bool knowsSymbol(const QString& name) { return symbolFiles().contains(name); }
 

@@ -21,6 +21,9 @@ namespace vusk::kit {
                                   const QColor& color);
 // The image of a named symbol, side x side, or a transparent one for a name it does not know.
 [[nodiscard]] QImage drawSymbol(const QString& name, int side, const QColor& color);
+// The image of a line glyph, side x side, or a transparent one for a name that is none.
+[[nodiscard]] QImage drawLineIcon(const QString& glyph, int side, double weight,
+                                  const QColor& color);
 // Whether the symbol table names it.
 [[nodiscard]] bool knowsSymbol(const QString& name);
 
@@ -36,6 +39,9 @@ class Icons : public QObject {
   Q_INVOKABLE [[nodiscard]] static QUrl path(const QString& path, int side, double weight,
                                              const QColor& color);
   Q_INVOKABLE [[nodiscard]] static QUrl symbol(const QString& name, int side, const QColor& color);
+  // A line glyph of the date pickers by its name ("sun", "left", ...).
+  Q_INVOKABLE [[nodiscard]] static QUrl line(const QString& glyph, int side, double weight,
+                                             const QColor& color);
 
  private:
   Icons() = default;  // made by create(), which registers the provider

@@ -209,6 +209,50 @@ Window {
                     action: "Delete message"
                 }
             }
+            // The date pickers and the property chips, on a pinned today.
+            GallerySection {
+                name: "chips"
+                Column {
+                    spacing: Kit.r(12)
+                    Row {
+                        spacing: Kit.r(8)
+                        ChipFace { label: "Status"; placeholder: true; icon: ChipGlyph { symbol: "chevron.right" } }
+                        ChipFace { label: "In progress"; highlighted: true; icon: ChipGlyph { symbol: "chevron.right" } }
+                        ChipFace { label: "Target date"; active: true; icon: ChipGlyph { symbol: "xmark" } }
+                        ChipFace { label: "Mar 20"; active: true; highlighted: true; icon: ChipGlyph { symbol: "xmark" } }
+                    }
+                    Row {
+                        spacing: Kit.r(8)
+                        ChipFace { width: Kit.r(120); label: "A label far too long for its chip"; icon: ChipGlyph { symbol: "xmark" } }
+                        ModalChip { help: "Lead"; label: "Lead"; placeholder: true; icon: ChipGlyph { symbol: "chevron.right" } }
+                    }
+                }
+            }
+            GallerySection {
+                name: "single-date-picker"
+                Row {
+                    spacing: Kit.r(16)
+                    SingleDatePicker {
+                        label: "Due date"
+                        current: "2026-01-20"
+                        canClear: true
+                        quick: ["Today", "Tomorrow", "End of this week", "Next week", "In 2 weeks"]
+                    }
+                    SingleDatePicker { label: "Back on"; typed: "next fri"; quick: ["Tomorrow", "Next week", "In 2 weeks"] }
+                }
+            }
+            GallerySection {
+                name: "range-date-picker"
+                RangeDatePicker { start: "2026-01-19"; target: "2026-02-04"; editing: 1 }
+            }
+            GallerySection {
+                name: "date-time-picker"
+                Column {
+                    spacing: Kit.r(16)
+                    DateTimePicker { day: "2026-01-20"; start: 570; end: 630; busy: ({ 720: "Lunch" }) }
+                    DateTimePicker { day: "2026-01-20" }
+                }
+            }
             GallerySection {
                 name: "modal-panel"
                 ModalPanel {

@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "app/VuskApp.h"
+#include "app/kit/DatePickers.h"
 #include "app/kit/LayoutScale.h"
 #include "app/kit/Modal.h"
 #include "app/kit/Theme.h"
@@ -113,6 +114,9 @@ int main(int argc, char** argv) {
 
   GallerySlot slot;
   vusk::kit::ModalSlots::shared().setMain(&slot);
+
+  // The pickers' today, so their shots stay the same from day to day.
+  vusk::kit::PickerClock::pinToday(QStringLiteral("2026-01-14"));
 
   QQmlApplicationEngine engine;
   vusk::app::addModuleImportPath(engine);

@@ -1,0 +1,216 @@
+#include "app/kit/Days.h"
+
+#include <unicode/datefmt.h>
+#include <unicode/dtptngen.h>
+#include <unicode/locid.h>
+#include <unicode/numfmt.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace vusk::kit {
+
+namespace {
+
+QString toQString(const icu::UnicodeString& text) {
+  return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
+}
+
+// Days and wall times are formatted as instants of UTC, so no zone rule can shift them.
+UDate utcMoment(QDate day, int minutes) {
+  return UDate(QDateTime(day, QTime(0, 0), QTimeZone::utc()).toMSecsSinceEpoch()) +
+         UDate(minutes) * 60'000.0;
+}
+
+std::unique_ptr<icu::DateFormat> skeletonFormat(icu::DateTimePatternGenerator* generator,
+                                                const icu::Locale& locale, const char* skeleton) {
+  UErrorCode status = U_ZERO_ERROR;
+  icu::UnicodeString pattern;
+  if (generator) pattern = generator->getBestPattern(icu::UnicodeString(skeleton), status);
+  if (!generator || U_FAILURE(status)) pattern = icu::UnicodeString(skeleton);
+  status = U_ZERO_ERROR;
+  auto format = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
+  if (U_FAILURE(status)) return nullptr;
+  format->adoptTimeZone(icu::TimeZone::createTimeZone("UTC"));
+  return format;
+}
+
+QString formatWith(const std::unique_ptr<icu::DateFormat>& format, UDate moment) {
+  if (!format) return {};
+  icu::UnicodeString out;
+  format->format(moment, out);
+  return toQString(out);
+}
+
+}  // namespace
+
+struct Days::Formats {
+  explicit Formats(const QLocale& qlocale) : locale(qlocale.name().toUtf8().constData()) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(locale, status));
+    if (U_FAILURE(status)) generator.reset();
+    shortDay = skeletonFormat(generator.get(), locale, "EEEMMMd");
+    shortDayYear = skeletonFormat(generator.get(), locale, "EEEMMMdy");
+    month = skeletonFormat(generator.get(), locale, "MMMMy");
+    cell = skeletonFormat(generator.get(), locale, "EEEEMMMMd");
+    time.reset(icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, locale));
+    if (time) time->adoptTimeZone(icu::TimeZone::createTimeZone("UTC"));
+    status = U_ZERO_ERROR;
+    hours.reset(icu::NumberFormat::createInstance(locale, status));
+    if (U_FAILURE(status)) {
+      hours.reset();
+    } else {
+      hours->setMinimumFractionDigits(0);
+      hours->setMaximumFractionDigits(1);
+    }
+  }
+
+  icu::Locale locale;
+  std::unique_ptr<icu::DateFormat> shortDay, shortDayYear, month, cell, time;
+  std::unique_ptr<icu::NumberFormat> hours;
+};
+
+std::optional<QDate> DueDate::parse(QStringView text) {
+  if (text.size() != 10 || text[4] != u'-' || text[7] != u'-') return std::nullopt;
+  const auto digits = [&](int from, int count) -> std::optional<int> {
+    int value = 0;
+    for (int i = from; i < from + count; ++i) {
+      if (text[i] < u'0' || text[i] > u'9') return std::nullopt;
+      value = value * 10 + (text[i].unicode() - u'0');
+    }
+    return value;
+  };
+  const auto year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
+  if (!year || !month || !day) return std::nullopt;
+  const QDate date(*year, *month, *day);
+  if (!date.isValid()) return std::nullopt;
+  return date;
+}
+
+QString DueDate::text(QDate day) { return day.toString(u"yyyy-MM-dd"); }
+
+Days::Days(QTimeZone zone, Clock clock, QLocale locale)
+    : zone_(std::move(zone)),
+      clock_(std::move(clock)),
+      locale_(std::move(locale)),
+      formats_(std::make_shared<Formats>(locale_)) {}
+
+namespace {
+std::optional<QDateTime>& pinnedNow() {
+  static std::optional<QDateTime> at;
+  return at;
+}
+}  // namespace
+
+const Days& Days::shared() {
+  static const Days* const instance = new Days(QTimeZone::systemTimeZone(), [] {
+    return pinnedNow() ? *pinnedNow() : QDateTime::currentDateTimeUtc();
+  });
+  return *instance;
+}
+
+void Days::pinShared(std::optional<QDateTime> at) { pinnedNow() = std::move(at); }
+
+QDateTime Days::now() const { return clock_().toTimeZone(zone_); }
+
+QDate Days::today() const { return now().date(); }
+
+QDate Days::day(const QDateTime& instant) const { return instant.toTimeZone(zone_).date(); }
+
+QDate Days::monthStart(QDate day) { return QDate(day.year(), day.month(), 1); }
+
+QDate Days::monthEnd(QDate day) { return monthStart(day).addMonths(1).addDays(-1); }
+
+std::array<QDate, 42> Days::grid(QDate inMonth) {
+  const QDate start = monthStart(inMonth);
+  const QDate first = start.addDays(-weekday(start));
+  const qint64 base = first.toJulianDay();
+  std::array<QDate, 42> days;
+  for (int i = 0; i < 42; ++i) days[i] = QDate::fromJulianDay(base + i);
+  return days;
+}
+
+std::optional<QDate> Days::date(const std::optional<QString>& text) {
+  if (!text) return std::nullopt;
+  return DueDate::parse(*text);
+}
+
+QDate Days::next(int k, QDate after) {
+  int f = ((k - weekday(after)) % 7 + 7) % 7;
+  if (f == 0) f = 7;
+  return after.addDays(f);
+}
+
+QDateTime Days::next(int k, const QDateTime& after) const {
+  const QDateTime local = after.toTimeZone(zone_);
+  return QDateTime(next(k, local.date()), local.time(), zone_);
+}
+
+int Days::between(const QDateTime& a, const QDateTime& b) const {
+  const QDateTime from = a.toTimeZone(zone_), to = b.toTimeZone(zone_);
+  int days = int(from.date().daysTo(to.date()));
+  // Time into each day counts from that day's first instant, which need not be midnight.
+  const auto intoDay = [&](const QDateTime& t) { return t.date().startOfDay(zone_).secsTo(t); };
+  if (days > 0 && intoDay(to) < intoDay(from)) --days;
+  if (days < 0 && intoDay(to) > intoDay(from)) ++days;
+  return days;
+}
+
+QString Days::longText(QDate day) const {
+  const bool far = std::abs(between(today(), day)) > 183;
+  return formatWith(far ? formats_->shortDayYear : formats_->shortDay, utcMoment(day, 0));
+}
+
+QString Days::relative(QDate day) const {
+  const int n = between(today(), day);
+  if (n == -1) return QStringLiteral("yesterday");
+  if (n == 0) return QStringLiteral("today");
+  if (n == 1) return QStringLiteral("tomorrow");
+  if (n < -1) return QString::number(-n) + QStringLiteral(" days ago");
+  if (n > 13 && n % 7 == 0) return QStringLiteral("in %1 weeks").arg(n / 7);
+  return QStringLiteral("in %1 days").arg(n);
+}
+
+QString Days::length(QDate from, QDate to) {
+  const int c = between(from, to);
+  if (c < 0) return {};
+  const int count = c + 1;
+  if (count == 1) return QStringLiteral("1 day");
+  if (count <= 13) return QStringLiteral("%1 days").arg(count);
+  return QStringLiteral("%1 weeks").arg(std::lround(count / 7.0));
+}
+
+QString Days::monthTitle(QDate day) const { return formatWith(formats_->month, utcMoment(day, 0)); }
+
+QString Days::cellLabel(QDate day) const { return formatWith(formats_->cell, utcMoment(day, 0)); }
+
+QString Days::clock(int minutes) const {
+  const int wall = ((minutes % 1440) + 1440) % 1440;
+  return formatWith(formats_->time, utcMoment(QDate(2000, 1, 1), wall));
+}
+
+QString Days::zoneLabel() const {
+  const double h = zone_.offsetFromUtc(clock_()) / 3600.0;
+  QString text = QStringLiteral("GMT");
+  if (h != 0) {
+    text += h > 0 ? u'+' : u'-';
+    if (formats_->hours) {
+      icu::UnicodeString number;
+      formats_->hours->format(std::abs(h), number);
+      text += toQString(number);
+    } else {
+      text += QString::number(std::abs(h), 'g', 3);
+    }
+  }
+  const QString id = QString::fromUtf8(zone_.id());
+  const QStringList pieces = id.split(u'/', Qt::SkipEmptyParts);
+  QString place = pieces.isEmpty() ? id : pieces.last();
+  place.replace(u'_', u' ');
+  return text + u' ' + place;
+}
+
+}  // namespace vusk::kit

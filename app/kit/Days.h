@@ -1,0 +1,80 @@
+#pragma once
+// Calendar days of the pickers and of every screen that counts in days. A day is a QDate, so no
+// clock change can move it; instants become days only here, in the one zone captured when the
+// Days is made. Weeks start on Monday whatever the locale; weekday numbers run 0 = Monday to
+// 6 = Sunday.
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <QTimeZone>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vusk::kit {
+
+// Day texts as the core writes them: four, two and two digits joined by "-", naming a real date.
+struct DueDate {
+  [[nodiscard]] static std::optional<QDate> parse(QStringView text);
+  [[nodiscard]] static QString text(QDate day);
+};
+
+class Days {
+ public:
+  using Clock = std::function<QDateTime()>;
+
+  // Zone, clock and locale are kept for the life of the object; the shared one takes the
+  // system's zone once, on first use, and the system clock.
+  Days(QTimeZone zone, Clock clock, QLocale locale = QLocale());
+  [[nodiscard]] static const Days& shared();
+  // Stops the shared clock at an instant (no value: the system clock again), so the gallery and the
+  // view tests show a fixed today.
+  static void pinShared(std::optional<QDateTime> at);
+
+  [[nodiscard]] const QTimeZone& zone() const { return zone_; }
+  [[nodiscard]] QDateTime now() const;
+  [[nodiscard]] QDate today() const;
+  // The day an instant falls on in the captured zone.
+  [[nodiscard]] QDate day(const QDateTime& instant) const;
+
+  [[nodiscard]] static int weekday(QDate day) { return day.dayOfWeek() - 1; }
+  [[nodiscard]] static QDate monthStart(QDate day);
+  [[nodiscard]] static QDate monthEnd(QDate day);
+  [[nodiscard]] static std::array<QDate, 42> grid(QDate inMonth);
+  [[nodiscard]] static std::optional<QDate> date(const std::optional<QString>& text);
+  // The first day strictly after `after` on weekday k; the instant form keeps the time of day.
+  [[nodiscard]] static QDate next(int k, QDate after);
+  [[nodiscard]] QDateTime next(int k, const QDateTime& after) const;
+  // Whole calendar days from a to b, partial days dropped toward zero.
+  [[nodiscard]] static int between(QDate a, QDate b) { return int(a.daysTo(b)); }
+  [[nodiscard]] int between(const QDateTime& a, const QDateTime& b) const;
+
+  // "Tue, Jan 6", with the year when the day is more than 183 days from today.
+  [[nodiscard]] QString longText(QDate day) const;
+  // "today", "in 3 days", "in 2 weeks", "4 days ago".
+  [[nodiscard]] QString relative(QDate day) const;
+  // "1 day", "5 days", "3 weeks"; empty when `from` is after `to`.
+  [[nodiscard]] static QString length(QDate from, QDate to);
+  // "January 2026".
+  [[nodiscard]] QString monthTitle(QDate day) const;
+  // "Tuesday, January 6".
+  [[nodiscard]] QString cellLabel(QDate day) const;
+  // The wall time m div 60 : m mod 60 in the locale's short time style; 1440 and later show the
+  // next day's face.
+  [[nodiscard]] QString clock(int minutes) const;
+  // "GMT+5.5 Kolkata": the zone's offset now and its place name.
+  [[nodiscard]] QString zoneLabel() const;
+
+ private:
+  struct Formats;
+
+  QTimeZone zone_;
+  Clock clock_;
+  QLocale locale_;
+  std::shared_ptr<Formats> formats_;
+};
+
+}  // namespace vusk::kit

@@ -1,0 +1,65 @@
+#include "app/kit/Floating.h"
+
+#include <algorithm>
+
+#include "app/kit/TextSize.h"
+
+namespace vusk::kit {
+
+QPointF Floating::top(const QRectF& anchor, double scale) {
+  return {anchor.left(), anchor.bottom() + TextSize::round(6 * scale)};
+}
+
+QPointF Floating::clamp(QPointF top, QSizeF card, QSizeF window) {
+  double x = std::max(top.x(), 0.0);
+  x = std::min(x, window.width() - card.width());
+  const double y = std::min(top.y(), window.height() - card.height());
+  return {x, y};
+}
+
+FloatingController::FloatingController(QObject* parent)
+    : FloatingController([] { return std::chrono::steady_clock::now(); }, parent) {}
+
+FloatingController::FloatingController(Clock clock, QObject* parent)
+    : QObject(parent), clock_(std::move(clock)) {}
+
+bool FloatingController::show(const QRectF& anchor, const QSizeF& card, const QSizeF& window,
+                              double scale) {
+  if (open_) return true;
+  if (closedAt_ && clock_() - *closedAt_ <= kRefusal) return false;
+  if (window.isEmpty()) return false;
+  window_ = window;
+  scale_ = scale;
+  top_ = Floating::top(anchor, scale);
+  open_ = true;
+  place(Floating::clamp(top_, card, window_));
+  emit openChanged();
+  return true;
+}
+
+void FloatingController::resize(const QSizeF& card) {
+  if (!open_) return;
+  place(Floating::clamp(top_, card, window_));
+}
+
+void FloatingController::selfClose() {
+  if (!open_) return;
+  closedAt_ = clock_();
+  open_ = false;
+  emit openChanged();
+  emit selfClosed();
+}
+
+void FloatingController::hide() {
+  if (!open_) return;
+  open_ = false;
+  emit openChanged();
+}
+
+void FloatingController::place(QPointF position) {
+  if (position == position_) return;
+  position_ = position;
+  emit positionChanged();
+}
+
+}  // namespace vusk::kit

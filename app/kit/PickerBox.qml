@@ -1,0 +1,46 @@
+import QtQuick
+import Vusk.Kit
+
+// The framed input box of the pickers: `boxHeight` points at scale 1.0, full width, the content in
+// a row from the leading edge; an accent border and halo while `active`, the halo always laid out.
+Item {
+    id: box
+    property bool active: false
+    property real boxHeight: 34
+    default property alias content: row.data
+    signal clicked()
+    readonly property int halo: Kit.r(6) / 2
+
+    implicitHeight: Kit.r(boxHeight)
+    implicitWidth: row.implicitWidth + 2 * Kit.r(10)
+    height: implicitHeight
+
+    Rectangle {
+        objectName: "halo"
+        anchors.fill: parent
+        anchors.margins: -box.halo
+        radius: Kit.r(8) + box.halo
+        color: "transparent"
+        border.width: box.halo * 2
+        border.color: Kit.alpha(Env.theme.accent, box.active ? 0.15 : 0)
+    }
+    Rectangle {
+        objectName: "frame"
+        anchors.fill: parent
+        radius: Kit.r(8)
+        color: Env.theme.modalSurface
+        border.width: 1
+        border.color: box.active ? Env.theme.accent : Env.theme.hairline
+    }
+    MouseArea {
+        anchors.fill: parent
+        onClicked: box.clicked()
+    }
+    Row {
+        id: row
+        x: Kit.r(10)
+        width: box.width - 2 * Kit.r(10)
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: Kit.r(8)
+    }
+}
