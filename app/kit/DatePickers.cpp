@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "app/kit/Floating.h"
 #include "core/dates.h"
 
 namespace vusk::kit {
@@ -38,6 +39,15 @@ QStringView trimmedOfSpaces(QStringView text) {
 }
 
 }  // namespace
+
+void PickerClock::holdMoment() { FloatingController::holdMoment(FloatingController::moment()); }
+
+void PickerClock::passMoment(int milliseconds) {
+  FloatingController::holdMoment(FloatingController::moment() +
+                                 std::chrono::milliseconds(milliseconds));
+}
+
+void PickerClock::releaseMoment() { FloatingController::holdMoment(std::nullopt); }
 
 void PickerClock::pinToday(const QString& day) {
   const auto parsed = DueDate::parse(day);

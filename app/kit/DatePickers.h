@@ -36,6 +36,10 @@ class PickerClock : public QObject {
   // Noon of a "yyyy-MM-dd" day in the shared zone; an empty or unreadable text unpins.
   Q_INVOKABLE static void pinToday(const QString& day);
   Q_INVOKABLE [[nodiscard]] static QString today();
+  // Stops the floating cards' clock where it is; each pass moves it on; release lets it run.
+  Q_INVOKABLE static void holdMoment();
+  Q_INVOKABLE static void passMoment(int milliseconds);
+  Q_INVOKABLE static void releaseMoment();
 };
 
 struct QuickPick {

@@ -17,8 +17,20 @@ QPointF Floating::clamp(QPointF top, QSizeF card, QSizeF window) {
   return {x, y};
 }
 
+namespace {
+std::optional<std::chrono::steady_clock::time_point> held_moment;
+}  // namespace
+
+void FloatingController::holdMoment(std::optional<std::chrono::steady_clock::time_point> moment) {
+  held_moment = moment;
+}
+
+std::chrono::steady_clock::time_point FloatingController::moment() {
+  return held_moment ? *held_moment : std::chrono::steady_clock::now();
+}
+
 FloatingController::FloatingController(QObject* parent)
-    : FloatingController([] { return std::chrono::steady_clock::now(); }, parent) {}
+    : FloatingController([] { return moment(); }, parent) {}
 
 FloatingController::FloatingController(Clock clock, QObject* parent)
     : QObject(parent), clock_(std::move(clock)) {}

@@ -39,6 +39,11 @@ class FloatingController : public QObject {
   explicit FloatingController(QObject* parent = nullptr);
   FloatingController(Clock clock, QObject* parent = nullptr);
 
+  // Holds the moment every controller made without a clock reads, so view tests do not depend on
+  // how fast a loaded machine delivers a press and its release; none lets time run again.
+  static void holdMoment(std::optional<std::chrono::steady_clock::time_point> moment);
+  [[nodiscard]] static std::chrono::steady_clock::time_point moment();
+
   [[nodiscard]] bool isOpen() const { return open_; }
   [[nodiscard]] QPointF position() const { return position_; }
   // The text scale as it was when the card opened; the card keeps it while open.

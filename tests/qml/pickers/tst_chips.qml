@@ -54,6 +54,7 @@ TestCase {
     function cleanupTestCase() { PickerClock.pinToday(""); root.Env.theme = Theme.standard }
     function init() { picks = [] }
     function cleanup() {
+        PickerClock.releaseMoment()
         dateChip.open = false
         plainChip.open = false
         dateChip.placeholder = true
@@ -105,6 +106,7 @@ TestCase {
     }
 
     function test_clickOnAnOpenChipLeavesItClosed() {
+        PickerClock.holdMoment()
         mouseClick(dateChip)
         tryVerify(() => dateChip.popover.popup.opened)
         verify(dateChip.open)
@@ -113,7 +115,7 @@ TestCase {
         tryVerify(() => !dateChip.open)
         wait(50)
         verify(!dateChip.open, "the reopening is refused")
-        wait(350)
+        PickerClock.passMoment(301)
         mouseClick(dateChip)
         verify(dateChip.open, "after the refusal a click opens it")
         tryVerify(() => dateChip.popover.popup.opened)
