@@ -155,6 +155,10 @@ class AppModel : public QObject {
   [[nodiscard]] bool canGoForward() const;
   void goBack();
   void goForward();
+  // The current space's sidebar entries in the order the sidebar shows them.
+  [[nodiscard]] std::vector<Destination> sidebarOrder() const;
+  // Selects the sidebar entry `delta` places away; no wrap-around.
+  Q_INVOKABLE void stepSidebar(int delta);
   // The last destination each space showed.
   [[nodiscard]] const LastInMap& lastInSpaces() const { return m_lastIn; }
 
@@ -173,6 +177,19 @@ class AppModel : public QObject {
   void loadOpenFolders();
   void toggleFolder(const std::string& folderId);
   void revealInTree(const std::string& pageId);
+
+  // Page actions: each returns at once and finishes in a main-thread task, except newFolder.
+  void newPage(OptText folderId);
+  QCoro::Task<OptText> newFolder(OptText parentId, std::string title);
+  void newPersonalPage();
+  void newProjectDoc(std::string projectId);
+  void renamePage(std::string pageId, std::string title);
+  void movePage(std::string pageId, OptText parentId);
+  void makePersonal(std::string pageId);
+  void trashPage(std::string pageId);
+  void restorePage(std::string pageId);
+  void deletePagesForGood(std::vector<std::string> ids);
+  void togglePageFavorite(std::string pageId);
 
   // ---------------------------------------------------------------------------------------------
   // Attempt step and chat actions (AppModel+Chat.cpp)
@@ -368,6 +385,10 @@ class AppModel : public QObject {
   void openedInboxItem() {}
   void syncTimeZone() {}
   void fireAndForget(Body body);
+  // The creations that open the new page: they read the client and workspace when they run.
+  QCoro::Task<> createAndOpen(OptText parent, bool personal);
+  QCoro::Task<> createProjectDocAndOpen(std::string projectId);
+  void openCreatedPage(const std::string& pageId);
   // A reset's reload runs for the workspace being left: it must not move the selection.
   bool resetting_ = false;
   // A step-19 redirect in progress: a home that cannot be read either ends it.

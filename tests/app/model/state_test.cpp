@@ -488,6 +488,50 @@ class StateTest : public QObject {
     QVERIFY(m.forwardStack().empty());
   }
 
+  void sidebarOrderAndSteps() {
+    test::TempDir dir;
+    AppModel m(modelEnv(dir));
+    m.setSpace(AppSpace::chat);
+    m.stepSidebar(1);  // no sidebar yet
+    QVERIFY(m.sidebarOrder().empty());
+    QVERIFY(!m.selection());
+
+    vusk::Sidebar sidebar;
+    sidebar.channels = {nav("a", "alpha"), nav("b", "beta")};
+    sidebar.direct = {nav("d", "dm")};
+    sidebar.favorites = {nav("p2", "two")};
+    sidebar.projects = {nav("p1", "one"), nav("p2", "two")};
+    m.setSidebar(sidebar);
+    QCOMPARE(m.sidebarOrder(), (std::vector{Destination::channel("a"), Destination::channel("b"),
+                                            Destination::channel("d")}));
+    // Not found: a step below 1 takes the last entry, any other the first.
+    m.stepSidebar(0);
+    QCOMPARE(m.selection(), Destination::channel("d"));
+    m.stepSidebar(1);  // no wrap-around
+    QCOMPARE(m.selection(), Destination::channel("d"));
+    m.stepSidebar(-2);
+    QCOMPARE(m.selection(), Destination::channel("a"));
+    QCOMPARE(m.backStack().back(), Destination::channel("d"));  // steps are navigation
+
+    m.setSpace(AppSpace::projects);
+    QCOMPARE(m.sidebarOrder(), (std::vector{Destination::projects(), Destination::project("p2"),
+                                            Destination::project("p1")}));
+    m.stepSidebar(1);
+    QCOMPARE(m.selection(), Destination::projects());
+    // A task whose detail is loaded stands for its project.
+    m.setSelection(Destination::issue("t1"));
+    vusk::IssueDetail detail;
+    detail.issue.project.id = "p1";
+    m.setIssueDetail(detail);
+    m.stepSidebar(-1);
+    QCOMPARE(m.selection(), Destination::project("p2"));
+
+    m.setSpace(AppSpace::people);
+    m.stepSidebar(1);
+    QVERIFY(m.sidebarOrder().empty());
+    QCOMPARE(m.selection(), Destination::project("p2"));
+  }
+
   void goingBackSkipsPlacesThatAreGone() {
     test::TempDir dir;
     AppModel m(modelEnv(dir));
