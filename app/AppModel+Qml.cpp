@@ -114,4 +114,16 @@ QCoro::QmlTask AppModel::editUpdateComment(const QString& commentId, const QStri
   return editUpdateComment(str(commentId), str(text));
 }
 
+void AppModel::newPage(const QVariant& folderId) { newPage(optStr(folderId)); }
+
+QCoro::QmlTask AppModel::newFolder(const QVariant& parentId, const QString& title) {
+  return faced(newFolder(optStr(parentId), str(title)));
+}
+
+void AppModel::movePage(const QString& pageId, const QVariant& parentId) {
+  movePage(str(pageId), optStr(parentId));
+}
+
+void AppModel::deletePagesForGood(const QStringList& ids) { deletePagesForGood(strs(ids)); }
+
 }  // namespace vusk::app

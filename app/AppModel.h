@@ -308,6 +308,25 @@ class AppModel : public QObject {
   Q_INVOKABLE void deleteTaskComment(const QString& commentId) {
     deleteTaskComment(commentId.toStdString());
   }
+  // Folder and parent ids: undefined or empty for none.
+  Q_INVOKABLE void newPage(const QVariant& folderId);
+  // The new folder's id, undefined when it was not made.
+  Q_INVOKABLE QCoro::QmlTask newFolder(const QVariant& parentId, const QString& title);
+  Q_INVOKABLE void newPersonalPageNow() { newPersonalPage(); }
+  Q_INVOKABLE void newProjectDoc(const QString& projectId) {
+    newProjectDoc(projectId.toStdString());
+  }
+  Q_INVOKABLE void renamePage(const QString& pageId, const QString& title) {
+    renamePage(pageId.toStdString(), title.toStdString());
+  }
+  Q_INVOKABLE void movePage(const QString& pageId, const QVariant& parentId);
+  Q_INVOKABLE void makePersonal(const QString& pageId) { makePersonal(pageId.toStdString()); }
+  Q_INVOKABLE void trashPage(const QString& pageId) { trashPage(pageId.toStdString()); }
+  Q_INVOKABLE void restorePage(const QString& pageId) { restorePage(pageId.toStdString()); }
+  Q_INVOKABLE void deletePagesForGood(const QStringList& ids);
+  Q_INVOKABLE void togglePageFavorite(const QString& pageId) {
+    togglePageFavorite(pageId.toStdString());
+  }
   Q_INVOKABLE void setFollowingTask(const QString& issueId, bool on) {
     setFollowingTask(issueId.toStdString(), on);
   }

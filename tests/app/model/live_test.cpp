@@ -282,7 +282,7 @@ class LiveTest : public QObject {
     QTRY_VERIFY(m->selection() != Destination::page(inFolder));
     const std::string personal = m->selection()->id;
     QTRY_VERIFY(m->isPersonal(personal));
-    m->newPage("gone");
+    m->newPage(std::string("gone"));
     QTRY_VERIFY(m->selection() != Destination::page(personal));
     const std::string top = m->selection()->id;
     QTRY_VERIFY(m->page(top));

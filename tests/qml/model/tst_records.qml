@@ -50,6 +50,14 @@ TestCase {
         compare(people.itemAtIndex(1).mark, 1)
     }
 
+    property var outcome: "unset"
+
+    function test_anActionGivesATask() {
+        // No client in this test: the label is not made and the task says none.
+        AppModel.createLabel("Bug", "#ff0000").then(function(id) { outcome = id })
+        tryVerify(function() { return outcome === undefined })
+    }
+
     function test_destinations() {
         const d = Dest.channel("c1")
         compare(d.kind, 5)
