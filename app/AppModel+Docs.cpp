@@ -1,7 +1,12 @@
+#include <QMetaObject>
+#include <algorithm>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "app/AppModel.h"
+#include "app/OnMain.h"
+#include "core/lib.h"
 
 namespace vusk::app {
 
@@ -145,6 +150,180 @@ void AppModel::revealInTree(const std::string& pageId) {
   if (!added) return;
   setOpenFolders(std::move(folders));
   env_.prefs->setTexts(prefKey("docs.open."), {m_openFolders.begin(), m_openFolders.end()});
+}
+
+namespace {
+
+// One write, then a second when the first succeeded.
+Op<void> thenWrite(Op<void> first, std::function<Op<void>()> second) {
+  return Op<void>([first = std::make_shared<Op<void>>(std::move(first)),
+                   second = std::move(second)](Callback<void> done) mutable {
+    first->start([second, done = std::move(done)](Result<void> r) mutable {
+      if (!r) {
+        done(std::move(r));
+        return;
+      }
+      second().start(std::move(done));
+    });
+  });
+}
+
+}  // namespace
+
+void AppModel::openCreatedPage(const std::string& pageId) {
+  setFocusTitleOf(pageId);
+  setSelection(Destination::page(pageId));
+}
+
+void AppModel::newPage(OptText folderId) {
+  const bool personal = m_openDoc && isPersonal(m_openDoc->id);
+  OptText candidate = folderId;
+  if (!candidate && m_openDoc) candidate = m_openDoc->newParent;
+  if (!candidate && !personal) candidate = env_.prefs->text(prefKey("docs.lastFolder."));
+  OptText parent;
+  if (candidate) {
+    const auto nodes = docNodes();
+    if (std::ranges::any_of(nodes, [&](const DocNode& n) { return n.id == *candidate; }))
+      parent = candidate;
+  }
+  const bool makePersonal = !parent && personal && !folderId;
+  QMetaObject::invokeMethod(
+      this, [this, parent, makePersonal] { (void)createAndOpen(parent, makePersonal); },
+      Qt::QueuedConnection);
+}
+
+QCoro::Task<> AppModel::createAndOpen(OptText parent, bool personal) {
+  if (!m_client || !m_workspaceId) co_return;
+  const ClientPtr client = m_client;
+  const std::string ws = *m_workspaceId;
+  QPointer<AppModel> self(this);
+  auto pending = onMain(personal ? client->createPersonalPage(ws, "", false)
+                                 : client->createPage(ws, parent, "", false));
+  auto made = co_await pending;
+  if (!self) co_return;
+  if (!made) {
+    setErrorMessage(describe(made.error()));
+    co_return;
+  }
+  if (parent) {
+    env_.prefs->setText(prefKey("docs.lastFolder."), *parent);
+    auto open = m_openFolders;
+    open.insert(*parent);
+    setOpenFolders(std::move(open));
+  }
+  openCreatedPage(*made);
+}
+
+QCoro::Task<AppModel::OptText> AppModel::newFolder(OptText parentId, std::string title) {
+  if (!m_client || !m_workspaceId) co_return std::nullopt;
+  const ClientPtr client = m_client;
+  QPointer<AppModel> self(this);
+  auto pending = onMain(client->createPage(*m_workspaceId, parentId, std::move(title), true));
+  auto made = co_await pending;
+  if (!self) co_return std::nullopt;
+  if (!made) {
+    setErrorMessage(describe(made.error()));
+    co_return std::nullopt;
+  }
+  if (parentId) {
+    auto open = m_openFolders;
+    open.insert(*parentId);
+    setOpenFolders(std::move(open));
+  }
+  co_return std::move(*made);
+}
+
+void AppModel::newPersonalPage() {
+  QMetaObject::invokeMethod(
+      this, [this] { (void)createAndOpen(std::nullopt, true); }, Qt::QueuedConnection);
+}
+
+void AppModel::newProjectDoc(std::string projectId) {
+  QMetaObject::invokeMethod(
+      this, [this, projectId] { (void)createProjectDocAndOpen(projectId); }, Qt::QueuedConnection);
+}
+
+QCoro::Task<> AppModel::createProjectDocAndOpen(std::string projectId) {
+  if (!m_client || !m_workspaceId) co_return;
+  const ClientPtr client = m_client;
+  QPointer<AppModel> self(this);
+  auto pending = onMain(client->createProjectDoc(*m_workspaceId, projectId));
+  auto made = co_await pending;
+  if (!self) co_return;
+  if (!made) {
+    setErrorMessage(describe(made.error()));
+    co_return;
+  }
+  if (const auto docs = projectDocs(projectId); !docs.empty()) {
+    auto open = m_openFolders;
+    open.insert(docs.front().id);
+    setOpenFolders(std::move(open));
+  }
+  setProjectTab(ProjectTab::docs);
+  openCreatedPage(*made);
+}
+
+void AppModel::renamePage(std::string pageId, std::string title) {
+  fireAndForget(
+      [=](const VuskClient& c, const std::string& ws) { return c.renamePage(ws, pageId, title); });
+}
+
+void AppModel::movePage(std::string pageId, OptText parentId) {
+  if (parentId == pageId) return;
+  if (parentId) {
+    auto open = m_openFolders;
+    open.insert(*parentId);
+    setOpenFolders(std::move(open));
+  }
+  // Decided from the tree of this moment: a top-level personal page leaving the personal pages
+  // becomes an open workspace page.
+  const bool opens =
+      m_docs &&
+      std::ranges::any_of(m_docs->personal,
+                          [&](const DocNode& n) { return n.id == pageId && n.depth == 0; }) &&
+      (!parentId || !isPersonal(*parentId));
+  fireAndForget([=](const VuskClient& c, const std::string& ws) {
+    Op<void> move = c.movePage(ws, pageId, parentId);
+    if (!opens) return move;
+    return thenWrite(std::move(move),
+                     [&c, ws, pageId] { return c.setPageAccess(ws, pageId, false, {}); });
+  });
+}
+
+void AppModel::makePersonal(std::string pageId) {
+  fireAndForget([=](const VuskClient& c, const std::string& ws) {
+    return thenWrite(c.movePage(ws, pageId, std::nullopt),
+                     [&c, ws, pageId] { return c.setPageAccess(ws, pageId, true, {}); });
+  });
+}
+
+void AppModel::trashPage(std::string pageId) {
+  if (m_selection == Destination::page(pageId)) {
+    std::optional<Destination> next;
+    for (const auto& node : docPages())
+      if (node.id != pageId) {
+        next = Destination::page(node.id);
+        break;
+      }
+    setSelection(std::move(next));
+  }
+  fireAndForget(
+      [=](const VuskClient& c, const std::string& ws) { return c.trashPage(ws, pageId, true); });
+}
+
+void AppModel::restorePage(std::string pageId) {
+  fireAndForget(
+      [=](const VuskClient& c, const std::string& ws) { return c.trashPage(ws, pageId, false); });
+}
+
+void AppModel::deletePagesForGood(std::vector<std::string> ids) {
+  fireAndForget(
+      [=](const VuskClient& c, const std::string& ws) { return c.deletePagesForGood(ws, ids); });
+}
+
+void AppModel::togglePageFavorite(std::string pageId) {
+  fireAndForget(
+      [=](const VuskClient& c, const std::string& ws) { return c.togglePageFavorite(ws, pageId); });
 }
 
 }  // namespace vusk::app

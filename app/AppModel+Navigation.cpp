@@ -105,6 +105,49 @@ void AppModel::goForward() {
        &AppModel::setBackStack);
 }
 
+std::vector<Destination> AppModel::sidebarOrder() const {
+  std::vector<Destination> out;
+  if (!m_sidebar) return out;
+  switch (m_space) {
+    case AppSpace::chat:
+      for (const auto* list : {&m_sidebar->channels, &m_sidebar->direct})
+        for (const auto& item : *list) out.push_back(Destination::channel(item.id));
+      break;
+    case AppSpace::projects: {
+      out.push_back(Destination::projects());
+      std::set<std::string> seen;
+      for (const auto* list : {&m_sidebar->favorites, &m_sidebar->projects})
+        for (const auto& item : *list)
+          if (seen.insert(item.id).second) out.push_back(Destination::project(item.id));
+      break;
+    }
+    case AppSpace::docs:
+      for (const auto& node : docPages()) out.push_back(Destination::page(node.id));
+      break;
+    case AppSpace::inbox:
+    case AppSpace::calendar:
+    case AppSpace::people:
+      break;
+  }
+  return out;
+}
+
+void AppModel::stepSidebar(int delta) {
+  const auto order = sidebarOrder();
+  if (order.empty()) return;
+  auto reference = m_selection;
+  if (reference && reference->is(Destination::Kind::issue) && m_issueDetail)
+    reference = Destination::project(m_issueDetail->issue.project.id);
+  const auto found = reference ? std::ranges::find(order, *reference) : order.end();
+  if (found == order.end()) {
+    setSelection(delta < 1 ? order.back() : order.front());
+    return;
+  }
+  const auto target = (found - order.begin()) + static_cast<std::ptrdiff_t>(delta);
+  if (target < 0 || target >= std::ssize(order)) return;
+  setSelection(order[static_cast<std::size_t>(target)]);
+}
+
 void AppModel::open(AppSpace space) {
   if (m_settingsPage) setSettingsPage(std::nullopt);
   std::optional<Destination> chosen;

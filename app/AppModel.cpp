@@ -1,5 +1,7 @@
 #include "app/AppModel.h"
 
+#include <qcoro/qcoroqml.h>
+
 #include <QCoreApplication>
 #include <QJSEngine>
 #include <QQmlEngine>
@@ -55,6 +57,9 @@ AppModel::AppModel(AppEnv env, QObject* parent) : QObject(parent), env_(std::mov
 AppModel::~AppModel() = default;
 
 AppModel* AppModel::create(QQmlEngine*, QJSEngine*) {
+  // The actions' tasks are QML values; their type is made known once per process.
+  static const bool tasksKnown = (QCoro::Qml::registerTypes(), true);
+  (void)tasksKnown;
   AppModel* model = installedModel().data();
   if (model != nullptr) QJSEngine::setObjectOwnership(model, QJSEngine::CppOwnership);
   return model;

@@ -4,6 +4,7 @@
 // in its own source (app/AppModel+<Area>.cpp), as the core does in core/lib.h.
 
 #include <QtQml/qqmlregistration.h>
+#include <qcoro/qcoroqmltask.h>
 #include <qcoro/qcorotask.h>
 
 #include <QDate>
@@ -27,6 +28,7 @@
 #include "app/AppModelFields.h"
 #include "app/AppModelMacros.h"
 #include "app/ChatPane.h"
+#include "app/Gadgets.h"
 #include "app/Notifier.h"
 #include "app/QmlFace.h"
 #include "app/Routing.h"
@@ -153,6 +155,10 @@ class AppModel : public QObject {
   [[nodiscard]] bool canGoForward() const;
   void goBack();
   void goForward();
+  // The current space's sidebar entries in the order the sidebar shows them.
+  [[nodiscard]] std::vector<Destination> sidebarOrder() const;
+  // Selects the sidebar entry `delta` places away; no wrap-around.
+  Q_INVOKABLE void stepSidebar(int delta);
   // The last destination each space showed.
   [[nodiscard]] const LastInMap& lastInSpaces() const { return m_lastIn; }
 
@@ -171,6 +177,19 @@ class AppModel : public QObject {
   void loadOpenFolders();
   void toggleFolder(const std::string& folderId);
   void revealInTree(const std::string& pageId);
+
+  // Page actions: each returns at once and finishes in a main-thread task, except newFolder.
+  void newPage(OptText folderId);
+  QCoro::Task<OptText> newFolder(OptText parentId, std::string title);
+  void newPersonalPage();
+  void newProjectDoc(std::string projectId);
+  void renamePage(std::string pageId, std::string title);
+  void movePage(std::string pageId, OptText parentId);
+  void makePersonal(std::string pageId);
+  void trashPage(std::string pageId);
+  void restorePage(std::string pageId);
+  void deletePagesForGood(std::vector<std::string> ids);
+  void togglePageFavorite(std::string pageId);
 
   // ---------------------------------------------------------------------------------------------
   // Attempt step and chat actions (AppModel+Chat.cpp)
@@ -242,6 +261,75 @@ class AppModel : public QObject {
   void deleteUpdateComment(std::string commentId);
   void deleteTaskComment(std::string commentId);
   void setFollowingTask(std::string issueId, bool on);
+
+  // ---------------------------------------------------------------------------------------------
+  // The actions QML calls (AppModel+Qml.cpp): texts as QString, records as gadgets or maps. Those
+  // with an outcome give a task QML can `then`; the others post their work and return.
+
+  Q_INVOKABLE void select(const QString& workspaceId) { select(workspaceId.toStdString()); }
+  Q_INVOKABLE void signOutNow() { signOut(); }
+  // Takes a Destination gadget or a {kind, id} map; anything else leaves the selection.
+  Q_INVOKABLE bool go(const QVariant& destination);
+  Q_INVOKABLE void openSpace(int space);
+  Q_INVOKABLE void back() { goBack(); }
+  Q_INVOKABLE void forward() { goForward(); }
+  Q_INVOKABLE void toggleFolder(const QString& folderId) { toggleFolder(folderId.toStdString()); }
+  Q_INVOKABLE QCoro::QmlTask togglePin(const QString& messageId);
+  Q_INVOKABLE QCoro::QmlTask openDM(const QStringList& memberIds);
+  Q_INVOKABLE QCoro::QmlTask addPeople(const QStringList& userIds, const QString& channelId);
+  Q_INVOKABLE QCoro::QmlTask leave(const QString& channelId);
+  // `clearAt`: seconds since 1970, undefined for none.
+  Q_INVOKABLE QCoro::QmlTask setStatus(const QString& emoji, const QString& text,
+                                       const QVariant& clearAt, bool pause);
+  Q_INVOKABLE QCoro::QmlTask edit(const QString& messageId, const QString& text);
+  Q_INVOKABLE QCoro::QmlTask deleteMessage(const QString& messageId);
+  Q_INVOKABLE QCoro::QmlTask react(const QString& emoji, const QString& messageId);
+  Q_INVOKABLE QCoro::QmlTask markRead(const QString& channelId);
+  Q_INVOKABLE QCoro::QmlTask toggleMute(const QString& channelId);
+  Q_INVOKABLE void moveIssue(const QString& issueId, const QString& stateId,
+                             const QVariant& beforeId);
+  Q_INVOKABLE void deleteIssue(const QString& issueId) { deleteIssue(issueId.toStdString()); }
+  // The label's id, undefined when it was not made.
+  Q_INVOKABLE QCoro::QmlTask createLabel(const QString& name, const QString& color);
+  Q_INVOKABLE QCoro::QmlTask createProject(const QString& name, const QVariant& key,
+                                           const QString& color);
+  Q_INVOKABLE void toggleFavorite(const QString& projectId) {
+    toggleFavorite(projectId.toStdString());
+  }
+  Q_INVOKABLE QCoro::QmlTask commentOnTask(const QString& issueId, const QVariant& parentId,
+                                           const QString& text);
+  Q_INVOKABLE QCoro::QmlTask editTaskComment(const QString& commentId, const QString& text);
+  Q_INVOKABLE QCoro::QmlTask commentOnUpdate(const QString& updateId, const QVariant& parentId,
+                                             const QString& text);
+  Q_INVOKABLE QCoro::QmlTask editUpdateComment(const QString& commentId, const QString& text);
+  Q_INVOKABLE void deleteUpdateComment(const QString& commentId) {
+    deleteUpdateComment(commentId.toStdString());
+  }
+  Q_INVOKABLE void deleteTaskComment(const QString& commentId) {
+    deleteTaskComment(commentId.toStdString());
+  }
+  // Folder and parent ids: undefined or empty for none.
+  Q_INVOKABLE void newPage(const QVariant& folderId);
+  // The new folder's id, undefined when it was not made.
+  Q_INVOKABLE QCoro::QmlTask newFolder(const QVariant& parentId, const QString& title);
+  Q_INVOKABLE void newPersonalPageNow() { newPersonalPage(); }
+  Q_INVOKABLE void newProjectDoc(const QString& projectId) {
+    newProjectDoc(projectId.toStdString());
+  }
+  Q_INVOKABLE void renamePage(const QString& pageId, const QString& title) {
+    renamePage(pageId.toStdString(), title.toStdString());
+  }
+  Q_INVOKABLE void movePage(const QString& pageId, const QVariant& parentId);
+  Q_INVOKABLE void makePersonal(const QString& pageId) { makePersonal(pageId.toStdString()); }
+  Q_INVOKABLE void trashPage(const QString& pageId) { trashPage(pageId.toStdString()); }
+  Q_INVOKABLE void restorePage(const QString& pageId) { restorePage(pageId.toStdString()); }
+  Q_INVOKABLE void deletePagesForGood(const QStringList& ids);
+  Q_INVOKABLE void togglePageFavorite(const QString& pageId) {
+    togglePageFavorite(pageId.toStdString());
+  }
+  Q_INVOKABLE void setFollowingTask(const QString& issueId, bool on) {
+    setFollowingTask(issueId.toStdString(), on);
+  }
 
   // ---------------------------------------------------------------------------------------------
   // Commands: requests and the gate of the workspace screens (AppModel+Commands.cpp)
@@ -316,6 +404,10 @@ class AppModel : public QObject {
   void openedInboxItem() {}
   void syncTimeZone() {}
   void fireAndForget(Body body);
+  // The creations that open the new page: they read the client and workspace when they run.
+  QCoro::Task<> createAndOpen(OptText parent, bool personal);
+  QCoro::Task<> createProjectDocAndOpen(std::string projectId);
+  void openCreatedPage(const std::string& pageId);
   // A reset's reload runs for the workspace being left: it must not move the selection.
   bool resetting_ = false;
   // A step-19 redirect in progress: a home that cannot be read either ends it.

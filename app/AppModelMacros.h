@@ -1,6 +1,7 @@
 #pragma once
 // The pieces one row of a field table turns into: storage, getter, setter, the change signal and,
-// for the fields the views observe, a Q_PROPERTY through the QML face (app/QmlFace.h).
+// for the fields the views observe, a Q_PROPERTY through the QML face (app/QmlFace.h); a list of
+// records reaches QML as one model per field, kept in step by the setter (app/Gadgets.h).
 //
 // A row is X(number, name, Name, Type, initial, kind, access, effect):
 // - kind: observed (announced only when the value differs), always (announced on every
@@ -46,7 +47,9 @@ template <FieldKind K, class T>
 
 }  // namespace vusk::app
 
-#define VUSK_FIELD_STORAGE(n, name, Name, Type, init, kind, access, effect) Type m_##name = init;
+#define VUSK_FIELD_STORAGE(n, name, Name, Type, init, kind, access, effect) \
+  Type m_##name = init;                                                     \
+  [[no_unique_address]] ::vusk::app::FieldFace<Type> face_##name;
 
 #define VUSK_FIELD_PROP_observed(name) \
   Q_PROPERTY(QVariant name READ qml_##name NOTIFY name##Changed)
@@ -67,13 +70,14 @@ template <FieldKind K, class T>
   void set##Name(Type value) {                                                                     \
     const bool changed = ::vusk::app::fieldDiffers<::vusk::app::FieldKind::kind>(m_##name, value); \
     Type old = std::exchange(m_##name, std::move(value));                                          \
+    if (changed) face_##name.update(m_##name);                                                     \
     VUSK_FIELD_ANNOUNCE_##kind(name, changed) effect(changed, old);                                \
   }
 
 #define VUSK_FIELD_PUBLIC_pub(n, name, Name, Type, init, kind, access, effect)                     \
   VUSK_FIELD_PROP_##kind(name) VUSK_FIELD_SIGNAL_##kind(name) VUSK_FIELD_ACCESSORS(                \
       n, name, Name, Type, init, kind, access, effect) [[nodiscard]] QVariant qml_##name() const { \
-    return ::vusk::app::toQml(m_##name);                                                           \
+    return face_##name.qml(m_##name);                                                              \
   }
 #define VUSK_FIELD_PUBLIC_priv(n, name, Name, Type, init, kind, access, effect)
 #define VUSK_FIELD_PRIVATE_pub(n, name, Name, Type, init, kind, access, effect)

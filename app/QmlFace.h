@@ -1,17 +1,19 @@
 #pragma once
 // How the app model's stored values reach QML: texts as QString, optionals as QVariant (undefined
 // for none), numbers and flags as themselves, enums as their case number, lists, sets and maps
-// element by element, destinations as {kind, id}. The client never crosses.
+// element by element, records as their gadget (app/Gadgets.h). The client never crosses.
 
 #include <QDate>
 #include <QHash>
 #include <QImage>
+#include <QJSValue>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -28,6 +30,14 @@ inline QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 template <class T>
 QVariant toQml(const T& value);
+
+// The QML value type of a record, given by its VUSK_GADGET line.
+template <class T>
+struct GadgetOf {};
+template <class T>
+concept HasGadget = requires {
+  typename GadgetOf<T>::type;
+};
 
 namespace detail {
 template <class T>
@@ -74,9 +84,8 @@ QVariant toQml(const T& value) {
     QVariantMap out;
     for (const auto& [k, v] : value) out.insert(toQml(k).toString(), toQml(v));
     return out;
-  } else if constexpr (std::is_same_v<T, Destination>) {
-    return QVariantMap{{QStringLiteral("kind"), static_cast<int>(value.kind)},
-                       {QStringLiteral("id"), qs(value.id)}};
+  } else if constexpr (HasGadget<T>) {
+    return QVariant::fromValue(typename GadgetOf<T>::type{value});
   } else if constexpr (std::is_same_v<T, AppRequest>) {
     return qs(value.id());
   } else if constexpr (std::is_same_v<T, QPointer<QObject>>) {
@@ -85,9 +94,91 @@ QVariant toQml(const T& value) {
     // Only whether there is one: QML never holds core objects.
     return value != nullptr;
   } else {
-    // Records have no face of their own yet; views read them through the model's lookups.
+    // A record without a gadget line: views read it through the model's lookups.
     return QVariant();
   }
 }
+
+// The reverse, for what QML hands in: the value's own type, or a map of its fields for records.
+// What does not fit leaves `out` as it was and answers false.
+template <class T>
+bool fromQml(const QVariant& in, T& out) {
+  if constexpr (std::is_same_v<T, std::string>) {
+    if (!in.canConvert<QString>()) return false;
+    out = in.toString().toStdString();
+    return true;
+  } else if constexpr (std::is_same_v<T, bool>) {
+    if (in.typeId() != QMetaType::Bool) return false;
+    out = in.toBool();
+    return true;
+  } else if constexpr (std::is_floating_point_v<T>) {
+    bool ok = false;
+    const double d = in.toDouble(&ok);
+    if (!ok) return false;
+    out = static_cast<T>(d);
+    return true;
+  } else if constexpr (std::is_integral_v<T>) {
+    bool ok = false;
+    const qint64 n = in.toLongLong(&ok);
+    if (!ok || n < static_cast<qint64>(std::numeric_limits<T>::min()) ||
+        static_cast<quint64>(n) > static_cast<quint64>(std::numeric_limits<T>::max()))
+      return false;
+    out = static_cast<T>(n);
+    return true;
+  } else if constexpr (std::is_enum_v<T>) {
+    using U = std::underlying_type_t<T>;
+    U n{};
+    if (!fromQml(in, n)) return false;
+    out = static_cast<T>(n);
+    return true;
+  } else if constexpr (detail::IsOptional<T>::value) {
+    if (!in.isValid() || in.isNull()) {
+      out = std::nullopt;
+      return true;
+    }
+    typename T::value_type v{};
+    if (!fromQml(in, v)) return false;
+    out = std::move(v);
+    return true;
+  } else if constexpr (detail::IsVector<T>::value) {
+    if (!in.canConvert<QVariantList>()) return false;
+    T list;
+    for (const auto& item : in.toList()) {
+      typename T::value_type v{};
+      if (!fromQml(item, v)) return false;
+      list.push_back(std::move(v));
+    }
+    out = std::move(list);
+    return true;
+  } else if constexpr (HasGadget<T>) {
+    using G = typename GadgetOf<T>::type;
+    if (in.metaType() == QMetaType::fromType<G>()) {
+      out = in.value<G>().value;
+      return true;
+    }
+    if (in.metaType() != QMetaType::fromType<QVariantMap>() &&
+        in.metaType() != QMetaType::fromType<QJSValue>())
+      return false;
+    const QVariantMap map = in.metaType() == QMetaType::fromType<QJSValue>()
+                                ? in.value<QJSValue>().toVariant().toMap()
+                                : in.toMap();
+    T v = out;
+    if (!G::read(map, v)) return false;
+    if constexpr (std::is_same_v<T, Destination>)
+      if (v.kind > Destination::Kind::trash || v.carriesId() == v.id.empty()) return false;
+    out = std::move(v);
+    return true;
+  } else {
+    return false;
+  }
+}
+
+// How one stored field reaches QML: a list of records is one model kept in step with the field,
+// anything else is converted on each read.
+template <class T>
+struct FieldFace {
+  void update(const T&) {}
+  [[nodiscard]] QVariant qml(const T& value) const { return toQml(value); }
+};
 
 }  // namespace vusk::app

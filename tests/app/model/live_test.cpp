@@ -264,6 +264,49 @@ class LiveTest : public QObject {
              std::string("VuskCore.CoreError.Server(status: 500, message: \"nope\")"));
   }
 
+  void pageActionsPlaceAndOpenNewPages() {
+    auto m = start();
+    const auto folder = QCoro::waitFor(m->newFolder(std::nullopt, "Specs"));
+    QVERIFY(folder);
+    QVERIFY(m->selection() != Destination::page(*folder));  // a folder is not opened
+
+    m->newPage(*folder);
+    QTRY_VERIFY(m->selection() && m->selection()->is(Destination::Kind::page));
+    const std::string inFolder = m->selection()->id;
+    QCOMPARE(m->focusTitleOf(), inFolder);
+    QVERIFY(m->openFolders().contains(*folder));
+    QTRY_VERIFY(m->page(inFolder) && m->page(inFolder)->parent == folder);
+
+    // A folder that is gone leads to the top of the workspace tree, never a personal page.
+    m->newPersonalPage();
+    QTRY_VERIFY(m->selection() != Destination::page(inFolder));
+    const std::string personal = m->selection()->id;
+    QTRY_VERIFY(m->isPersonal(personal));
+    m->newPage(std::string("gone"));
+    QTRY_VERIFY(m->selection() != Destination::page(personal));
+    const std::string top = m->selection()->id;
+    QTRY_VERIFY(m->page(top));
+    QVERIFY(!m->isPersonal(top));
+    QVERIFY(!m->page(top)->parent);
+
+    // Moving onto itself does nothing; a top-level personal page moved into a workspace folder
+    // leaves the personal pages.
+    const auto open = m->openFolders();
+    m->movePage(*folder, *folder);
+    QCOMPARE(m->openFolders(), open);
+    m->movePage(personal, *folder);
+    QTRY_VERIFY(!m->isPersonal(personal));
+    QTRY_COMPARE(m->page(personal)->parent, folder);
+
+    // Trashing the open page moves the selection to another page first.
+    m->setSelection(Destination::page(top));
+    m->trashPage(top);
+    QVERIFY(m->selection() != Destination::page(top));
+    QVERIFY(m->selection() && m->selection()->is(Destination::Kind::page));
+    QTRY_VERIFY(!m->page(top));
+    QVERIFY(!m->errorMessage());
+  }
+
   void deletingTheOpenThreadsMessageClosesIt() {
     auto m = start();
     const auto messageId = m->mainChat()->messages().back().id;

@@ -1,6 +1,7 @@
 // The app model without a server: routing values, preferences, the assignment rules, the docs
 // tree walks, navigation and history, and the texts the model makes.
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QtTest>
 #include <unordered_set>
@@ -86,6 +87,93 @@ class StateTest : public QObject {
       QCOMPARE(QString::fromStdString(d->id), id);
       QCOMPARE(d->key(), key.toStdString());
     }
+  }
+
+  // A new value is applied by rows: whatever the change, the list ends equal to it and no reset is
+  // ever announced, so the views' other delegates stay.
+  void recordListDiffs_data() {
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<int>("rowSignals");  // inserts, removes, moves and changes announced
+    QTest::newRow("one row changes")
+        << QStringList{"a", "b", "c"} << QStringList{"a", "b*", "c"} << 1;
+    QTest::newRow("same value") << QStringList{"a", "b"} << QStringList{"a", "b"} << 0;
+    QTest::newRow("insert") << QStringList{"a", "c"} << QStringList{"a", "b", "c"} << 1;
+    QTest::newRow("remove") << QStringList{"a", "b", "c"} << QStringList{"a", "c"} << 1;
+    QTest::newRow("move") << QStringList{"a", "b", "c"} << QStringList{"c", "a", "b"} << 1;
+    QTest::newRow("reverse") << QStringList{"a", "b", "c"} << QStringList{"c", "b", "a"} << 2;
+    QTest::newRow("from empty") << QStringList{} << QStringList{"a", "b"} << 2;
+    QTest::newRow("to empty") << QStringList{"a", "b"} << QStringList{} << 2;
+    QTest::newRow("repeated ids") << QStringList{"a", "a", "b"} << QStringList{"b", "a"} << 2;
+  }
+  void recordListDiffs() {
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    QFETCH(int, rowSignals);
+    // "x*" is row x with another value.
+    const auto nodes = [](const QStringList& rows) {
+      std::vector<DocNode> out;
+      for (const auto& r : rows) {
+        auto n = node(QString(r).remove('*').toStdString(), 0, std::nullopt);
+        if (r.endsWith('*')) n.title = "changed";
+        out.push_back(n);
+      }
+      return out;
+    };
+    RecordList list;
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    list.assign(nodes(before));
+    QSignalSpy reset(&list, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&list, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&list, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy moved(&list, &QAbstractItemModel::rowsMoved);
+    QSignalSpy changed(&list, &QAbstractItemModel::dataChanged);
+    list.assign(nodes(after));
+    const auto want = nodes(after);
+    QCOMPARE(list.count(), static_cast<int>(want.size()));
+    for (int i = 0; i < list.count(); ++i)
+      QCOMPARE(list.get(i).value<DocNodeGadget>().value, want[static_cast<std::size_t>(i)]);
+    QCOMPARE(reset.count(), 0);
+    QCOMPARE(inserted.count() + removed.count() + moved.count() + changed.count(), rowSignals);
+  }
+
+  // Records cross as gadgets with one property per field, and come back from a gadget or a map of
+  // some of their fields; a map naming no place, or a wrong type, is refused and changes nothing.
+  void recordsCrossToQml() {
+    NavItem item = nav("c1", "general");
+    item.unread = 3;
+    const QVariant v = toQml(item);
+    const auto* meta = QMetaType(v.metaType()).metaObject();
+    QVERIFY(meta);
+    const auto read = [&](const char* name) {
+      return meta->property(meta->indexOfProperty(name)).readOnGadget(v.constData());
+    };
+    QCOMPARE(read("title").toString(), QStringLiteral("general"));
+    QCOMPARE(read("unread").toLongLong(), 3);
+    QVERIFY(!read("color").isValid());
+
+    NavItem back;
+    QVERIFY(fromQml(v, back));
+    QCOMPARE(back, item);
+    QVERIFY(fromQml(QVariantMap{{"title", "random"}, {"muted", true}}, back));
+    QCOMPARE(back.title, "random");
+    QVERIFY(back.muted);
+    QCOMPARE(back.id, "c1");
+    QVERIFY(!fromQml(QVariantMap{{"unread", "many"}}, back));
+    QVERIFY(!fromQml(QVariantMap{{"unread", -1}}, back));
+    QCOMPARE(back.unread, 3u);
+
+    Dest dest;
+    Destination d;
+    QVERIFY(fromQml(dest.channel("c9"), d));
+    QCOMPARE(d, Destination::channel("c9"));
+    QVERIFY(fromQml(QVariantMap{{"kind", 7}, {"id", "p1"}}, d));
+    QCOMPARE(d, Destination::page("p1"));
+    QVERIFY(!dest.fromKey("nothing:x").isValid());
+    for (const auto& bad : {QVariantMap{{"kind", 99}}, QVariantMap{{"kind", 5}, {"id", ""}},
+                            QVariantMap{{"kind", 0}, {"id", "x"}}})
+      QVERIFY(!fromQml(bad, d));
+    QCOMPARE(d, Destination::page("p1"));
   }
 
   void destinationEqualityAndHash() {
@@ -398,6 +486,50 @@ class StateTest : public QObject {
     QCOMPARE(m.backStack().back(), Destination::issue("101"));
     m.setSelection(Destination::people());
     QVERIFY(m.forwardStack().empty());
+  }
+
+  void sidebarOrderAndSteps() {
+    test::TempDir dir;
+    AppModel m(modelEnv(dir));
+    m.setSpace(AppSpace::chat);
+    m.stepSidebar(1);  // no sidebar yet
+    QVERIFY(m.sidebarOrder().empty());
+    QVERIFY(!m.selection());
+
+    vusk::Sidebar sidebar;
+    sidebar.channels = {nav("a", "alpha"), nav("b", "beta")};
+    sidebar.direct = {nav("d", "dm")};
+    sidebar.favorites = {nav("p2", "two")};
+    sidebar.projects = {nav("p1", "one"), nav("p2", "two")};
+    m.setSidebar(sidebar);
+    QCOMPARE(m.sidebarOrder(), (std::vector{Destination::channel("a"), Destination::channel("b"),
+                                            Destination::channel("d")}));
+    // Not found: a step below 1 takes the last entry, any other the first.
+    m.stepSidebar(0);
+    QCOMPARE(m.selection(), Destination::channel("d"));
+    m.stepSidebar(1);  // no wrap-around
+    QCOMPARE(m.selection(), Destination::channel("d"));
+    m.stepSidebar(-2);
+    QCOMPARE(m.selection(), Destination::channel("a"));
+    QCOMPARE(m.backStack().back(), Destination::channel("d"));  // steps are navigation
+
+    m.setSpace(AppSpace::projects);
+    QCOMPARE(m.sidebarOrder(), (std::vector{Destination::projects(), Destination::project("p2"),
+                                            Destination::project("p1")}));
+    m.stepSidebar(1);
+    QCOMPARE(m.selection(), Destination::projects());
+    // A task whose detail is loaded stands for its project.
+    m.setSelection(Destination::issue("t1"));
+    vusk::IssueDetail detail;
+    detail.issue.project.id = "p1";
+    m.setIssueDetail(detail);
+    m.stepSidebar(-1);
+    QCOMPARE(m.selection(), Destination::project("p2"));
+
+    m.setSpace(AppSpace::people);
+    m.stepSidebar(1);
+    QVERIFY(m.sidebarOrder().empty());
+    QCOMPARE(m.selection(), Destination::project("p2"));
   }
 
   void goingBackSkipsPlacesThatAreGone() {

@@ -21,6 +21,13 @@ class ModelDriver : public QObject {
   Q_INVOKABLE void setSelectedPerson(const QString& id) {
     model_->setSelectedPerson(id.toStdString());
   }
+  // Members as QML writes records: maps of some of their fields.
+  Q_INVOKABLE bool setMembers(const QVariant& members) {
+    std::vector<vusk::MemberRecord> list;
+    if (!vusk::app::fromQml(members, list)) return false;
+    model_->setMembers(std::move(list));
+    return true;
+  }
 
  private:
   vusk::app::AppModel* model_;

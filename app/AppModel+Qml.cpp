@@ -1,0 +1,129 @@
+#include <QStringList>
+#include <cmath>
+
+#include "app/AppModel.h"
+
+namespace vusk::app {
+
+namespace {
+
+std::string str(const QString& s) { return s.toStdString(); }
+
+std::vector<std::string> strs(const QStringList& list) {
+  std::vector<std::string> out;
+  out.reserve(static_cast<std::size_t>(list.size()));
+  for (const auto& s : list) out.push_back(s.toStdString());
+  return out;
+}
+
+// Undefined, null or an empty text for none.
+std::optional<std::string> optStr(const QVariant& v) {
+  if (!v.isValid() || v.isNull()) return std::nullopt;
+  auto s = v.toString();
+  if (s.isEmpty()) return std::nullopt;
+  return s.toStdString();
+}
+
+// An action's outcome in its QML form.
+template <class T>
+QCoro::Task<QVariant> faced(QCoro::Task<T> task) {
+  auto pending = std::move(task);
+  auto result = co_await pending;
+  co_return toQml(result);
+}
+
+}  // namespace
+
+bool AppModel::go(const QVariant& destination) {
+  Destination d;
+  if (!fromQml(destination, d)) return false;
+  setSelection(std::move(d));
+  return true;
+}
+
+void AppModel::openSpace(int space) {
+  if (space < 0 || static_cast<std::size_t>(space) >= allCases<AppSpace>().size()) return;
+  open(static_cast<AppSpace>(space));
+}
+
+QCoro::QmlTask AppModel::togglePin(const QString& messageId) { return togglePin(str(messageId)); }
+
+QCoro::QmlTask AppModel::openDM(const QStringList& memberIds) { return openDM(strs(memberIds)); }
+
+QCoro::QmlTask AppModel::addPeople(const QStringList& userIds, const QString& channelId) {
+  return addPeople(strs(userIds), str(channelId));
+}
+
+QCoro::QmlTask AppModel::leave(const QString& channelId) { return leave(str(channelId)); }
+
+QCoro::QmlTask AppModel::setStatus(const QString& emoji, const QString& text,
+                                   const QVariant& clearAt, bool pause) {
+  std::optional<double> at;
+  if (clearAt.isValid() && !clearAt.isNull()) {
+    bool ok = false;
+    const double d = clearAt.toDouble(&ok);
+    if (ok && std::isfinite(d)) at = d;
+  }
+  return setStatus(str(emoji), str(text), at, pause);
+}
+
+QCoro::QmlTask AppModel::edit(const QString& messageId, const QString& text) {
+  return edit(str(messageId), str(text));
+}
+
+QCoro::QmlTask AppModel::deleteMessage(const QString& messageId) {
+  return deleteMessage(str(messageId));
+}
+
+QCoro::QmlTask AppModel::react(const QString& emoji, const QString& messageId) {
+  return react(str(emoji), str(messageId));
+}
+
+QCoro::QmlTask AppModel::markRead(const QString& channelId) { return markRead(str(channelId)); }
+
+QCoro::QmlTask AppModel::toggleMute(const QString& channelId) { return toggleMute(str(channelId)); }
+
+void AppModel::moveIssue(const QString& issueId, const QString& stateId, const QVariant& beforeId) {
+  moveIssue(str(issueId), str(stateId), optStr(beforeId));
+}
+
+QCoro::QmlTask AppModel::createLabel(const QString& name, const QString& color) {
+  return faced(createLabel(str(name), str(color)));
+}
+
+QCoro::QmlTask AppModel::createProject(const QString& name, const QVariant& key,
+                                       const QString& color) {
+  return createProject(str(name), optStr(key), str(color), ProjectSetup{});
+}
+
+QCoro::QmlTask AppModel::commentOnTask(const QString& issueId, const QVariant& parentId,
+                                       const QString& text) {
+  return commentOnTask(str(issueId), optStr(parentId), str(text));
+}
+
+QCoro::QmlTask AppModel::editTaskComment(const QString& commentId, const QString& text) {
+  return editTaskComment(str(commentId), str(text));
+}
+
+QCoro::QmlTask AppModel::commentOnUpdate(const QString& updateId, const QVariant& parentId,
+                                         const QString& text) {
+  return commentOnUpdate(str(updateId), optStr(parentId), str(text));
+}
+
+QCoro::QmlTask AppModel::editUpdateComment(const QString& commentId, const QString& text) {
+  return editUpdateComment(str(commentId), str(text));
+}
+
+void AppModel::newPage(const QVariant& folderId) { newPage(optStr(folderId)); }
+
+QCoro::QmlTask AppModel::newFolder(const QVariant& parentId, const QString& title) {
+  return faced(newFolder(optStr(parentId), str(title)));
+}
+
+void AppModel::movePage(const QString& pageId, const QVariant& parentId) {
+  movePage(str(pageId), optStr(parentId));
+}
+
+void AppModel::deletePagesForGood(const QStringList& ids) { deletePagesForGood(strs(ids)); }
+
+}  // namespace vusk::app
