@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "app/NotificationSetting.h"
 #include "app/plugins.h"
 #include "tests/app/model/model_env.h"
 #include "tests/app/services/fake_notifications.h"
@@ -278,6 +279,32 @@ class NotificationsTest : public QObject {
     f.notifier.deliver(r, f.model);
     QVERIFY(f.shows(1));
     QCOMPARE(f.fake.shown[0].body, body);
+  }
+
+  // The settings block's state: defaults, stored switches, the summary line and the test.
+  void settingBlock() {
+    Fixture f;
+    NotificationSetting block(f.model.notifier());
+    QVERIFY(block.enabled());
+    QVERIFY(block.sound());
+    QVERIFY(block.summary().isEmpty());  // no line before the first answer
+    block.shown();
+    QCOMPARE(block.summary().toStdString(), std::string(Notifier::kAllowed));
+
+    block.setEnabled(false);
+    QCOMPARE(f.model.prefs()->flag("notify.enabled"), std::optional(false));
+    block.setSound(false);
+    QCOMPARE(f.model.prefs()->flag("notify.sound"), std::optional(false));
+    QVERIFY(!f.notifier.asked);  // switching asks nothing
+
+    // A value stored elsewhere shows when the block is next shown.
+    f.model.prefs()->setFlag("notify.enabled", true);
+    block.shown();
+    QVERIFY(block.enabled());
+
+    block.sendTest();
+    QVERIFY(f.shows(1));
+    QVERIFY(f.notifier.asked);
   }
 
   void withoutService() {
