@@ -4,6 +4,7 @@
 #include <QStandardPaths>
 #include <cmath>
 
+#include "app/platform/DesktopShell.h"
 #include "core/lib.h"
 
 namespace vusk::app {
@@ -102,8 +103,7 @@ AppEnv AppEnv::standard(const QStringList& arguments) {
   env.makeClient = [](const std::string& url, const std::string& folder) {
     return VuskClient::create(url, folder);
   };
-  // The desktop portal's colour scheme is read by the platform layer; light until it is wired.
-  env.systemDark = [] { return false; };
+  env.systemDark = [] { return platform::Appearance::shared().dark(); };
   env.today = [] { return QDate::currentDate(); };
   return env;
 }

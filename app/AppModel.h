@@ -113,6 +113,8 @@ class AppModel : public QObject {
   [[nodiscard]] QVariant qmlTheme() const { return QVariant::fromValue(theme_); }
   // The dock tile's label: the sidebar badge, empty for none.
   [[nodiscard]] QString dockBadge() const { return dockBadge_; }
+  // The stored preferences, shared with the app's services.
+  [[nodiscard]] const std::shared_ptr<Prefs>& prefs() const { return env_.prefs; }
   // The default server address, worked out once per process.
   [[nodiscard]] std::string defaultServer() const;
   // Registers the pane of a pop-out chat window.

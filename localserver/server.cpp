@@ -903,6 +903,13 @@ std::uint16_t Server::port() const { return impl_->bound_port; }
 
 std::string Server::url() const { return fmt::format("http://{}:{}", impl_->options.host, port()); }
 
+void Server::set_update_feed(std::string body, std::string content_type) {
+  route("GET", "/updates/feed", Auth::none,
+        [body = std::move(body), type = std::move(content_type)](const Request&) {
+          return Response::bytes(body, type);
+        });
+}
+
 void Server::route(std::string method, std::string pattern, Auth auth, Handler handler) {
   std::lock_guard lock(impl_->routes_mu);
   impl_->routes.push_back(Route{std::move(method), std::move(pattern), auth, std::move(handler)});

@@ -120,6 +120,9 @@ class Server {
   // same method and pattern replace earlier ones.
   void route(std::string method, std::string pattern, Auth auth, Handler handler);
 
+  // ---- the update feed: GET /updates/feed answers `body` from now on (404 until set)
+  void set_update_feed(std::string body, std::string content_type = "application/json");
+
   // ---- data (changes made here are appended to the log and pushed unless told otherwise)
   Uuid add_person(std::string email, std::string name);
   std::string sign_in(Uuid person);  // a new token for the person

@@ -1,0 +1,78 @@
+#pragma once
+// A notification service on its own connection to the test's session bus: it records what it is
+// sent and emits the service's signals on request.
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QObject>
+#include <QStringList>
+#include <QVariantMap>
+#include <vector>
+
+namespace vusk::test {
+
+struct Shown {
+  uint id;
+  QString app;
+  QString icon;
+  QString title;
+  QString body;
+  QStringList actions;
+  QVariantMap hints;
+};
+
+class FakeNotifications : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+ public:
+  explicit FakeNotifications(QStringList capabilities = {}, const QString& name = "fake")
+      : bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, name)),
+        capabilities_(std::move(capabilities)) {
+    bus_.registerObject(kPath, this, QDBusConnection::ExportAllSlots);
+    bus_.registerService(QStringLiteral("org.freedesktop.Notifications"));
+  }
+  ~FakeNotifications() override {
+    bus_.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+    bus_.unregisterObject(kPath);
+    QDBusConnection::disconnectFromBus(bus_.name());
+  }
+
+  std::vector<Shown> shown;
+  std::vector<uint> closedIds;
+
+  // What the desktop sends when the person clicks a notification.
+  void click(uint id, const QString& token = {}) {
+    if (!token.isEmpty()) emitSignal("ActivationToken", {id, token});
+    emitSignal("ActionInvoked", {id, QStringLiteral("default")});
+  }
+  void emitSignal(const char* name, const QVariantList& args) {
+    auto m = QDBusMessage::createSignal(kPath, QStringLiteral("org.freedesktop.Notifications"),
+                                        QString::fromLatin1(name));
+    m.setArguments(args);
+    bus_.send(m);
+  }
+  QDBusConnection& bus() { return bus_; }
+
+ public Q_SLOTS:
+  QStringList GetCapabilities() { return capabilities_; }
+  uint Notify(const QString& app, uint /*replaces*/, const QString& icon, const QString& title,
+              const QString& body, const QStringList& actions, const QVariantMap& hints,
+              int /*timeout*/) {
+    const uint id = ++last_;
+    shown.push_back({id, app, icon, title, body, actions, hints});
+    return id;
+  }
+  void CloseNotification(uint id) {
+    closedIds.push_back(id);
+    emitSignal("NotificationClosed", {id, uint(3)});
+  }
+
+ private:
+  static inline const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+  QDBusConnection bus_;
+  QStringList capabilities_;
+  uint last_ = 0;
+};
+
+}  // namespace vusk::test
