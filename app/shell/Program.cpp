@@ -12,6 +12,7 @@
 
 #include "app/AppModel.h"
 #include "app/VuskApp.h"
+#include "app/platform/DesktopShell.h"
 #include "app/shell/MainView.h"
 #include "app/shell/Startup.h"
 
@@ -79,6 +80,7 @@ int runProgram(int argc, char** argv) {
   const auto prefs = env.prefs;
   app::AppModel model(std::move(env));
   app::AppModel::install(&model);
+  app::platform::connectDesktop(model);
   const qint64 modelReady = sinceStart.elapsed();
 
   LinkQueue linkQueue;
