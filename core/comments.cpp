@@ -8,6 +8,7 @@
 #include "core/engine/session.h"
 #include "core/engine/text.h"
 #include "core/issues_p.h"
+#include "core/task_comments_p.h"
 
 namespace vusk {
 
@@ -86,13 +87,6 @@ namespace {
 using session::signed_in;
 
 CoreError invalid(std::string message) { return CoreError::Invalid{std::move(message)}; }
-
-// The trimmed body; Invalid "write a comment" when nothing is left.
-Result<std::string> comment_body(std::string_view body) {
-  std::string trimmed(trim_white_space(body));
-  if (trimmed.empty()) return std::unexpected(invalid("write a comment"));
-  return trimmed;
-}
 
 Result<ObjectWrite> comment_write(const PageComment& comment) {
   VUSK_TRY(json::Value value, ser(comment));

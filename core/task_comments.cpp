@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/comment_writes.h"
 #include "core/engine/frame.h"
 #include "core/engine/optimistic.h"
 #include "core/engine/session.h"
@@ -17,13 +18,6 @@ const std::string kSomeone = "Someone";
 constexpr std::string_view kNobody = "Vusk";
 
 CoreError invalid(std::string message) { return CoreError::Invalid{std::move(message)}; }
-
-// The body as stored and sent; Invalid "write a comment" when nothing is left.
-Result<std::string> comment_body(std::string_view body) {
-  std::string cut(trim_white_space(body));
-  if (cut.empty()) return std::unexpected(invalid("write a comment"));
-  return cut;
-}
 
 TaskEventKind event_kind(ActivityKind kind) {
   switch (kind) {
@@ -44,6 +38,12 @@ std::optional<std::string> text_of(const std::optional<Uuid>& id) {
 }
 
 }  // namespace
+
+Result<std::string> comment_body(std::string_view body) {
+  std::string cut(trim_white_space(body));
+  if (cut.empty()) return std::unexpected(invalid("write a comment"));
+  return cut;
+}
 
 MemberNames::MemberNames(const std::vector<Member>& members) {
   for (const Member& m : members) names_.try_emplace(m.user_id, m.name);
@@ -185,37 +185,14 @@ Op<std::string> VuskClient::addTaskComment(std::string workspaceId, std::string 
 
 Op<void> VuskClient::editTaskComment(std::string workspaceId, std::string commentId,
                                      std::string body) const {
-  std::string key = commentId;
-  return frame::optimistic_write(
-      *this, std::array{std::move(workspaceId), std::move(commentId)},
-      [key = std::move(key), body = std::move(body)](const VuskClient& self,
-                                                     const auto& id) -> Result<frame::Write> {
-        VUSK_TRY(std::string text, comment_body(body));
-        // By the text as given: another spelling finds no local copy, and only the server's
-        // copy shows the edit.
-        std::optional<IssueComment> cached;
-        {
-          CacheLock store = self.inner()->lock_store();
-          VUSK_TRY(cached, store->get<IssueComment>(key));
-        }
-        frame::Write write;
-        if (cached) {
-          cached->body = text;
-          cached->edited_at = self.inner()->now();
-          VUSK_TRY(json::Value value, ser(*cached));
-          write.objects.push_back({EntityKind::issue_comment, id[1].str(), std::move(value)});
-        }
-        write.mutations.emplace_back(ops::EditIssueComment{.id = id[1], .body = std::move(text)});
-        return write;
-      });
+  return comment_writes::edit<IssueComment, ops::EditIssueComment>(
+      *this, EntityKind::issue_comment, std::move(workspaceId), std::move(commentId),
+      std::move(body));
 }
 
 Op<void> VuskClient::deleteTaskComment(std::string workspaceId, std::string commentId) const {
-  // Nothing changes here first: the comment goes with the catch-up that follows.
-  return frame::optimistic_write(
-      *this, std::array{std::move(workspaceId), std::move(commentId)}, [](const auto& id) {
-        return frame::Write{.objects = {}, .mutations = {ops::DeleteIssueComment{.id = id[1]}}};
-      });
+  return comment_writes::remove<ops::DeleteIssueComment>(*this, std::move(workspaceId),
+                                                         std::move(commentId));
 }
 
 Op<void> VuskClient::setTaskFollowing(std::string workspaceId, std::string issueId, bool on) const {

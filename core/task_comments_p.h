@@ -17,6 +17,10 @@
 
 namespace vusk {
 
+// The body as stored and sent, trimmed of White_Space; Invalid "write a comment" when nothing is
+// left. Every kind of comment keeps this rule.
+[[nodiscard]] Result<std::string> comment_body(std::string_view body);
+
 // Members' names by user id; the first member the cache returned for an id wins.
 class MemberNames {
  public:

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/comment_writes.h"
 #include "core/engine/frame.h"
 #include "core/engine/optimistic.h"
 #include "core/engine/text.h"
@@ -9,17 +10,6 @@
 #include "core/update_comments_p.h"
 
 namespace vusk {
-
-namespace {
-
-// The body as stored and sent; Invalid "write a comment" when nothing is left.
-Result<std::string> comment_body(std::string_view body) {
-  std::string cut(trim_white_space(body));
-  if (cut.empty()) return std::unexpected(CoreError::Invalid{"write a comment"});
-  return cut;
-}
-
-}  // namespace
 
 std::unordered_map<Uuid, std::vector<TaskThread>> threads(
     std::vector<WithPending<UpdateComment>> comments,
@@ -98,37 +88,14 @@ Op<std::string> VuskClient::addUpdateComment(std::string workspaceId, std::strin
 
 Op<void> VuskClient::editUpdateComment(std::string workspaceId, std::string commentId,
                                        std::string body) const {
-  std::string key = commentId;
-  return frame::optimistic_write(
-      *this, std::array{std::move(workspaceId), std::move(commentId)},
-      [key = std::move(key), body = std::move(body)](const VuskClient& self,
-                                                     const auto& id) -> Result<frame::Write> {
-        VUSK_TRY(std::string text, comment_body(body));
-        // By the text as given: another spelling finds no local copy, and only the server's
-        // copy shows the edit.
-        std::optional<UpdateComment> cached;
-        {
-          CacheLock store = self.inner()->lock_store();
-          VUSK_TRY(cached, store->get<UpdateComment>(key));
-        }
-        frame::Write write;
-        if (cached) {
-          cached->body = text;
-          cached->edited_at = self.inner()->now();
-          VUSK_TRY(json::Value value, ser(*cached));
-          write.objects.push_back({EntityKind::update_comment, id[1].str(), std::move(value)});
-        }
-        write.mutations.emplace_back(ops::EditUpdateComment{.id = id[1], .body = std::move(text)});
-        return write;
-      });
+  return comment_writes::edit<UpdateComment, ops::EditUpdateComment>(
+      *this, EntityKind::update_comment, std::move(workspaceId), std::move(commentId),
+      std::move(body));
 }
 
 Op<void> VuskClient::deleteUpdateComment(std::string workspaceId, std::string commentId) const {
-  // Nothing changes here first: the comment goes with the catch-up that follows.
-  return frame::optimistic_write(
-      *this, std::array{std::move(workspaceId), std::move(commentId)}, [](const auto& id) {
-        return frame::Write{.objects = {}, .mutations = {ops::DeleteUpdateComment{.id = id[1]}}};
-      });
+  return comment_writes::remove<ops::DeleteUpdateComment>(*this, std::move(workspaceId),
+                                                          std::move(commentId));
 }
 
 }  // namespace vusk
