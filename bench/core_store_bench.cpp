@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/ratio_report.h"
 #include "core/engine/store.h"
 
 namespace vusk {
@@ -83,7 +84,7 @@ void BM_StoreApplyMessageChanges(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kChanges);
 }
-BENCHMARK(BM_StoreApplyMessageChanges)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StoreApplyMessageChanges)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void check(int rc, sqlite3* db) {
   if (rc != SQLITE_OK && rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
@@ -155,7 +156,7 @@ void BM_StoreRawInsertLoop(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kChanges);
 }
-BENCHMARK(BM_StoreRawInsertLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StoreRawInsertLoop)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_StoreNewest50Messages(benchmark::State& state) {
   TempDir dir;
@@ -175,4 +176,7 @@ BENCHMARK(BM_StoreNewest50Messages)->Unit(benchmark::kMicrosecond);
 }  // namespace
 }  // namespace vusk
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return vusk::bench::run_with_ratios(argc, argv,
+                                      {{"BM_StoreApplyMessageChanges", "BM_StoreRawInsertLoop"}});
+}

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/ratio_report.h"
 #include "core/engine/credentials.h"
 #include "core/engine/frame.h"
 #include "localserver/server.h"
@@ -142,4 +143,6 @@ BENCHMARK(BM_ApplyPagesRaw)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTi
 }  // namespace
 }  // namespace vusk
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return vusk::bench::run_with_ratios(argc, argv, {{"BM_CatchUpFromServer", "BM_ApplyPagesRaw"}});
+}

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "core/calendar.h"
@@ -100,22 +101,33 @@ bool may_ping(Store& cache, std::string_view workspace_id, std::int64_t watermar
 }  // namespace
 
 std::vector<Message> new_messages(std::span<const Change> changes, Store& cache) {
+  const auto is_message = [](const Change& change) {
+    return change.entity == EntityKind::message && change.op == ChangeOp::upsert;
+  };
+  // Looked up together: one statement for the batch rather than one read per message.
+  std::vector<std::string> ids;
+  for (const Change& change : changes) {
+    if (is_message(change)) ids.push_back(change.id.str());
+  }
+  std::unordered_set<std::string> cached;
+  if (!ids.empty()) {
+    // A failing lookup counts as not found.
+    if (auto found = cache.existing(EntityKind::message, ids)) {
+      cached.insert(std::make_move_iterator(found->begin()), std::make_move_iterator(found->end()));
+    }
+  }
   std::vector<Message> out;
   std::unordered_map<Uuid, std::size_t> seen;  // id -> index in out
-  std::string id;
+  std::size_t next_id = 0;
   for (const Change& change : changes) {
-    if (change.entity != EntityKind::message || change.op != ChangeOp::upsert) continue;
+    if (!is_message(change)) continue;
+    const std::string& id = ids[next_id++];
     auto message = json::from_value<Message>(change.data);
     if (auto it = seen.find(change.id); it != seen.end()) {
       if (message) out[it->second] = std::move(*message);
       continue;
     }
-    id.clear();
-    change.id.append_to(id);
-    // A failing lookup counts as not found.
-    const auto found = cache.has(EntityKind::message, id);
-    const bool cached = found && *found;
-    if (cached || !message) continue;
+    if (cached.contains(id) || !message) continue;
     seen.emplace(change.id, out.size());
     out.push_back(std::move(*message));
   }

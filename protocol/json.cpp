@@ -12,6 +12,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace vusk::json {
 
@@ -295,6 +298,190 @@ std::string debug_quote(std::string_view s) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
+// UTF-8 check of a whole document
+
+namespace {
+
+bool is_utf8_scalar(const char* s, const char* end) {
+  while (s < end) {
+#if defined(__SSE2__)
+    while (end - s >= 16 &&
+           _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s))) == 0) {
+      s += 16;
+    }
+#endif
+    while (s < end && static_cast<unsigned char>(*s) < 0x80) ++s;
+    if (s == end) break;
+    const std::size_t n = utf8_sequence(s, end);
+    if (n == 0) return false;
+    s += n;
+  }
+  return true;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VUSK_JSON_AVX2 1
+
+// Each byte checked against the one to three before it with three table lookups (bit flags of
+// the faults a pair of bytes can show), 32 bytes at a time.
+class Avx2Utf8 {
+ public:
+  __attribute__((target("avx2"))) static bool check(const char* s, const char* end) {
+    State state{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
+    while (end - s >= 32) {
+      block(state, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)));
+      s += 32;
+    }
+    // Zeros after the last bytes close whatever they left open, as an error.
+    alignas(32) char tail[32] = {};
+    std::memcpy(tail, s, static_cast<std::size_t>(end - s));
+    block(state, _mm256_load_si256(reinterpret_cast<const __m256i*>(tail)));
+    const __m256i error = _mm256_or_si256(state.error, state.incomplete);
+    return _mm256_testz_si256(error, error) != 0;
+  }
+
+ private:
+  struct State {
+    __m256i error, prev_input, incomplete;
+  };
+
+  __attribute__((target("avx2"))) static void block(State& state, __m256i input) {
+    if (_mm256_movemask_epi8(input) == 0) {
+      // ASCII: only a sequence left open by the block before can be wrong.
+      state.error = _mm256_or_si256(state.error, state.incomplete);
+      state.incomplete = _mm256_setzero_si256();
+    } else {
+      state.error = _mm256_or_si256(state.error, faults(input, state.prev_input));
+      state.incomplete = incomplete(input);
+    }
+    state.prev_input = input;
+  }
+
+  __attribute__((target("avx2"))) static __m256i prev(__m256i input, __m256i prev_input, int n) {
+    const __m256i shifted = _mm256_permute2x128_si256(prev_input, input, 0x21);
+    switch (n) {
+      case 1:
+        return _mm256_alignr_epi8(input, shifted, 15);
+      case 2:
+        return _mm256_alignr_epi8(input, shifted, 14);
+      default:
+        return _mm256_alignr_epi8(input, shifted, 13);
+    }
+  }
+
+  __attribute__((target("avx2"))) static __m256i lookup(__m256i index, const std::uint8_t* t) {
+    const __m256i table =
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t)));
+    return _mm256_shuffle_epi8(table, index);
+  }
+
+  __attribute__((target("avx2"))) static __m256i high_nibbles(__m256i v) {
+    return _mm256_and_si256(_mm256_srli_epi16(v, 4), _mm256_set1_epi8(0x0F));
+  }
+
+  __attribute__((target("avx2"))) static __m256i faults(__m256i input, __m256i prev_input) {
+    constexpr std::uint8_t kTooShort = 1 << 0;   // lead byte, then no continuation
+    constexpr std::uint8_t kTooLong = 1 << 1;    // ASCII, then a continuation
+    constexpr std::uint8_t kOverlong3 = 1 << 2;  // E0 80..9F
+    constexpr std::uint8_t kTooLarge = 1 << 3;   // F4 90..BF, F5..FF
+    constexpr std::uint8_t kSurrogate = 1 << 4;  // ED A0..BF
+    constexpr std::uint8_t kOverlong2 = 1 << 5;  // C0, C1
+    constexpr std::uint8_t kTooLarge1000 = 1 << 6;
+    constexpr std::uint8_t kOverlong4 = 1 << 6;  // F0 80..8F
+    constexpr std::uint8_t kTwoConts = 1 << 7;   // continuation after continuation
+    constexpr std::uint8_t kCarry = kTooShort | kTooLong | kTwoConts;
+    alignas(16) static constexpr std::uint8_t kByte1High[16] = {
+        kTooLong,
+        kTooLong,
+        kTooLong,
+        kTooLong,
+        kTooLong,
+        kTooLong,
+        kTooLong,
+        kTooLong,
+        kTwoConts,
+        kTwoConts,
+        kTwoConts,
+        kTwoConts,
+        kTooShort | kOverlong2,
+        kTooShort,
+        kTooShort | kOverlong3 | kSurrogate,
+        kTooShort | kTooLarge | kTooLarge1000 | kOverlong4};
+    alignas(16) static constexpr std::uint8_t kByte1Low[16] = {
+        kCarry | kOverlong3 | kOverlong2 | kOverlong4,
+        kCarry | kOverlong2,
+        kCarry,
+        kCarry,
+        kCarry | kTooLarge,
+        kCarry | kTooLarge | kTooLarge1000,
+        kCarry | kTooLarge | kTooLarge1000,
+        kCarry | kTooLarge | kTooLarge1000,
+        kCarry | kTooLarge | kTooLarge1000,
+        kCarry | kTooLarge | kTooLarge1000,
+        kCarry | kTooLarge | kTooLarge1000,
+        kCarry | kTooLarge | kTooLarge1000,
+        kCarry | kTooLarge | kTooLarge1000,
+        kCarry | kTooLarge | kTooLarge1000 | kSurrogate,
+        kCarry | kTooLarge | kTooLarge1000,
+        kCarry | kTooLarge | kTooLarge1000};
+    alignas(16) static constexpr std::uint8_t kByte2High[16] = {
+        kTooShort,
+        kTooShort,
+        kTooShort,
+        kTooShort,
+        kTooShort,
+        kTooShort,
+        kTooShort,
+        kTooShort,
+        kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge1000 | kOverlong4,
+        kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge,
+        kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge,
+        kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge,
+        kTooShort,
+        kTooShort,
+        kTooShort,
+        kTooShort};
+    const __m256i prev1 = prev(input, prev_input, 1);
+    const __m256i special = _mm256_and_si256(
+        _mm256_and_si256(lookup(high_nibbles(prev1), kByte1High),
+                         lookup(_mm256_and_si256(prev1, _mm256_set1_epi8(0x0F)), kByte1Low)),
+        lookup(high_nibbles(input), kByte2High));
+    // The third and fourth bytes of long sequences must be continuations, and only they may.
+    const __m256i prev2 = prev(input, prev_input, 2);
+    const __m256i prev3 = prev(input, prev_input, 3);
+    const __m256i third = _mm256_subs_epu8(prev2, _mm256_set1_epi8(static_cast<char>(0xE0 - 0x80)));
+    const __m256i fourth =
+        _mm256_subs_epu8(prev3, _mm256_set1_epi8(static_cast<char>(0xF0 - 0x80)));
+    const __m256i must_be_cont =
+        _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8(static_cast<char>(0x80)));
+    return _mm256_xor_si256(must_be_cont, special);
+  }
+
+  // Nonzero where the block's last bytes start a sequence that runs past it.
+  __attribute__((target("avx2"))) static __m256i incomplete(__m256i input) {
+    static constexpr std::uint8_t kMax[32] = {
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,     0xFF,     0xFF,    0xFF,
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,     0xFF,     0xFF,    0xFF,
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF0 - 1, 0xE0 - 1, 0xC0 - 1};
+    return _mm256_subs_epu8(input, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kMax)));
+  }
+};
+
+#endif
+
+}  // namespace
+
+bool is_utf8(std::string_view bytes) {
+  const char* s = bytes.data();
+  const char* end = s + bytes.size();
+#if defined(VUSK_JSON_AVX2)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return Avx2Utf8::check(s, end);
+#endif
+  return is_utf8_scalar(s, end);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Reader: errors
 
 bool Reader::fail_index(std::size_t index, std::string_view message) {
@@ -342,7 +529,7 @@ bool Reader::invalid_type(std::string_view expected) {
     }
     case '"': {
       std::string_view s;
-      if (!scan_string(s, true)) return false;
+      if (!scan_string(s, &scratch_)) return false;
       found = found_string(s);
       break;
     }
@@ -414,42 +601,46 @@ bool Reader::read_bool(bool& out) {
   return read_ident("false");
 }
 
-bool Reader::scan_string(std::string_view& out, bool keep) {
-  const char* start = p_ + 1;
-  const char* s = start;
+const char* Reader::plain_run(const char* s) {
+  if (utf8_known_) return find_escape(s, end_);
   for (;;) {
     s = find_string_stop(s, end_);
-    if (s == end_) {
-      p_ = end_;
-      return fail("EOF while parsing a string");
-    }
-    unsigned char c = static_cast<unsigned char>(*s);
-    if (c == '"') {
-      out = std::string_view(start, static_cast<std::size_t>(s - start));
-      p_ = s + 1;
-      return true;
-    }
-    if (c >= 0x80) {
-      std::size_t n = utf8_sequence(s, end_);
-      if (n == 0) {
-        p_ = s;
-        return fail("invalid unicode code point");
-      }
-      s += n;
-      continue;
-    }
-    if (c == '\\') {
-      if (keep) scratch_.assign(start, static_cast<std::size_t>(s - start));
+    if (s == end_ || static_cast<unsigned char>(*s) < 0x80) return s;
+    const std::size_t n = utf8_sequence(s, end_);
+    if (n == 0) {
       p_ = s;
-      return decode_escapes(s, out, keep);
+      fail("invalid unicode code point");
+      return nullptr;
     }
-    p_ = s;
-    return fail("control character (\\u0000-\\u001F) found while parsing a string");
+    s += n;
   }
 }
 
-// The rest of a string from its first backslash on, decoded into scratch_.
-bool Reader::decode_escapes(const char* s, std::string_view& out, bool keep) {
+bool Reader::scan_string(std::string_view& out, std::string* into) {
+  const char* start = p_ + 1;
+  const char* s = plain_run(start);
+  if (s == nullptr) return false;
+  if (s == end_) {
+    p_ = end_;
+    return fail("EOF while parsing a string");
+  }
+  const char c = *s;
+  if (c == '"') {
+    out = std::string_view(start, static_cast<std::size_t>(s - start));
+    p_ = s + 1;
+    return true;
+  }
+  if (c == '\\') {
+    if (into) into->assign(start, static_cast<std::size_t>(s - start));
+    p_ = s;
+    return decode_escapes(s, out, into);
+  }
+  p_ = s;
+  return fail("control character (\\u0000-\\u001F) found while parsing a string");
+}
+
+// The rest of a string from its first backslash on, appended to `into`.
+bool Reader::decode_escapes(const char* s, std::string_view& out, std::string* into) {
   auto hex4 = [&](const char* h, std::uint32_t& v) {
     if (end_ - h < 4) {
       p_ = end_;
@@ -468,27 +659,18 @@ bool Reader::decode_escapes(const char* s, std::string_view& out, bool keep) {
   };
   for (;;) {
     const char* run = s;
-    s = find_string_stop(s, end_);
-    if (keep) scratch_.append(run, static_cast<std::size_t>(s - run));
+    s = plain_run(s);
+    if (s == nullptr) return false;
+    if (into) into->append(run, static_cast<std::size_t>(s - run));
     if (s == end_) {
       p_ = end_;
       return fail("EOF while parsing a string");
     }
-    unsigned char c = static_cast<unsigned char>(*s);
+    const char c = *s;
     if (c == '"') {
-      out = keep ? std::string_view(scratch_) : std::string_view();
+      out = into ? std::string_view(*into) : std::string_view();
       p_ = s + 1;
       return true;
-    }
-    if (c >= 0x80) {
-      std::size_t n = utf8_sequence(s, end_);
-      if (n == 0) {
-        p_ = s;
-        return fail("invalid unicode code point");
-      }
-      if (keep) scratch_.append(s, n);
-      s += n;
-      continue;
     }
     if (c != '\\') {
       p_ = s;
@@ -562,26 +744,28 @@ bool Reader::decode_escapes(const char* s, std::string_view& out, bool keep) {
           }
           n = 0x10000 + (((n - 0xD800) << 10) | (n2 - 0xDC00));
         }
-        if (keep) append_utf8(n, scratch_);
+        if (into) append_utf8(n, *into);
         continue;
       }
       default:
         p_ = s;
         return fail_after("invalid escape");
     }
-    if (keep) scratch_.push_back(plain);
+    if (into) into->push_back(plain);
   }
 }
 
 bool Reader::read_string(std::string_view& out) {
   if (peek() != '"') return invalid_type("a string");
-  return scan_string(out, true);
+  return scan_string(out, &scratch_);
 }
 
 bool Reader::read_string(std::string& out) {
+  if (peek() != '"') return invalid_type("a string");
   std::string_view s;
-  if (!read_string(s)) return false;
-  out.assign(s.data(), s.size());
+  if (!scan_string(s, &out)) return false;
+  // A string with escapes is already decoded into `out`.
+  if (s.data() != out.data()) out.assign(s.data(), s.size());
   return true;
 }
 
@@ -743,7 +927,7 @@ Reader::Next Reader::next_key_only(bool& first, std::string_view& key) {
   } else {
     return fail("expected `,` or `}`"), Next::fail;
   }
-  return scan_string(key, true) ? Next::item : Next::fail;
+  return scan_string(key, &scratch_) ? Next::item : Next::fail;
 }
 
 bool Reader::take_colon() {
@@ -802,9 +986,9 @@ bool Reader::read_value_nested(Value& out) {
       return true;
     }
     case '"': {
-      std::string_view s;
-      if (!scan_string(s, true)) return false;
-      out = Value(std::string(s));
+      std::string str;
+      if (!read_string(str)) return false;
+      out = Value(std::move(str));
       return true;
     }
     case '[': {
@@ -889,7 +1073,7 @@ bool Reader::skip_nested() {
       return read_ident("false");
     case '"': {
       std::string_view s;
-      return scan_string(s, false);
+      return scan_string(s, nullptr);
     }
     case '[': {
       if (!begin_array()) return false;
@@ -961,44 +1145,81 @@ Result<Value> parse(std::span<const std::uint8_t> bytes) {
 // ---------------------------------------------------------------------------------------------
 // Writers
 
-void write_string(std::string_view s, std::string& out) {
+namespace {
+
+// Writes the escape of one byte that needs it; returns the end of what it wrote.
+char* put_escape(unsigned char c, char* p) {
   static constexpr char kHex[] = "0123456789abcdef";
-  out.reserve(out.size() + s.size() + 2);
-  out.push_back('"');
+  char letter = 0;
+  switch (c) {
+    case '"':
+      letter = '"';
+      break;
+    case '\\':
+      letter = '\\';
+      break;
+    case '\n':
+      letter = 'n';
+      break;
+    case '\r':
+      letter = 'r';
+      break;
+    case '\t':
+      letter = 't';
+      break;
+    case '\b':
+      letter = 'b';
+      break;
+    case '\f':
+      letter = 'f';
+      break;
+    default:
+      std::memcpy(p, "\\u00", 4);
+      p[4] = kHex[c >> 4];
+      p[5] = kHex[c & 0xF];
+      return p + 6;
+  }
+  p[0] = '\\';
+  p[1] = letter;
+  return p + 2;
+}
+
+// Strings up to this size are written into room for the worst case (every byte a six-byte
+// escape), so that no run or escape pays for a bounds check; longer ones grow as they go.
+constexpr std::size_t kWriteInPlace = 1 << 16;
+
+}  // namespace
+
+void write_string(std::string_view s, std::string& out) {
   const char* p = s.data();
   const char* end = p + s.size();
+  if (s.size() <= kWriteInPlace) {
+    const std::size_t start = out.size();
+    out.resize_and_overwrite(start + 6 * s.size() + 2, [&](char* buf, std::size_t) {
+      char* w = buf + start;
+      *w++ = '"';
+      for (;;) {
+        const char* q = find_escape(p, end);
+        std::memcpy(w, p, static_cast<std::size_t>(q - p));
+        w += q - p;
+        if (q == end) break;
+        w = put_escape(static_cast<unsigned char>(*q), w);
+        p = q + 1;
+      }
+      *w++ = '"';
+      return static_cast<std::size_t>(w - buf);
+    });
+    return;
+  }
+  out.reserve(out.size() + s.size() + 2);
+  out.push_back('"');
   for (;;) {
     const char* q = find_escape(p, end);
     out.append(p, static_cast<std::size_t>(q - p));
     if (q == end) break;
-    unsigned char c = static_cast<unsigned char>(*q);
-    switch (c) {
-      case '"':
-        out.append("\\\"", 2);
-        break;
-      case '\\':
-        out.append("\\\\", 2);
-        break;
-      case '\n':
-        out.append("\\n", 2);
-        break;
-      case '\r':
-        out.append("\\r", 2);
-        break;
-      case '\t':
-        out.append("\\t", 2);
-        break;
-      case '\b':
-        out.append("\\b", 2);
-        break;
-      case '\f':
-        out.append("\\f", 2);
-        break;
-      default: {
-        char u[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
-        out.append(u, 6);
-      }
-    }
+    char escape[6];
+    out.append(escape, static_cast<std::size_t>(put_escape(static_cast<unsigned char>(*q), escape) -
+                                                escape));
     p = q + 1;
   }
   out.push_back('"');

@@ -124,6 +124,10 @@ class Value {
       v_;
 };
 
+// Whether the bytes are well-formed UTF-8: no overlong forms, surrogates or code points past
+// U+10FFFF.
+bool is_utf8(std::string_view bytes);
+
 // Reads one whole document; only blanks may follow it. Errors carry " at line L column C".
 Result<Value> parse(std::string_view text);
 Result<Value> parse(std::span<const std::uint8_t> bytes);
@@ -193,7 +197,10 @@ class Reader {
   static constexpr int kMaxDepth = 128;  // containers nested this deep are refused
 
   explicit Reader(std::string_view text)
-      : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {}
+      : begin_(text.data()),
+        p_(text.data()),
+        end_(text.data() + text.size()),
+        utf8_known_(is_utf8(text)) {}
   explicit Reader(std::span<const std::uint8_t> bytes)
       : Reader(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) {}
   Reader(const Reader&) = delete;
@@ -262,8 +269,11 @@ class Reader {
   bool enter();
   bool fail_index(std::size_t index, std::string_view message);
   bool read_ident(std::string_view rest);
-  bool scan_string(std::string_view& out, bool keep);
-  bool decode_escapes(const char* run, std::string_view& out, bool keep);
+  // Reads a string; `into` (when given) receives the text of one with escapes, which `out` then
+  // views. Without it the string is only checked.
+  bool scan_string(std::string_view& out, std::string* into);
+  const char* plain_run(const char* s);
+  bool decode_escapes(const char* s, std::string_view& out, std::string* into);
   bool scan_number(Number* out);
   bool skip_nested();
   bool read_value_nested(Value& out);
@@ -271,6 +281,9 @@ class Reader {
   const char* begin_;
   const char* p_;
   const char* end_;
+  // Checked once for the whole document, so that strings need not stop at every non-ASCII byte.
+  // When false the scan checks each sequence and reports the first bad one where it stands.
+  bool utf8_known_;
   int depth_ = 0;
   bool failed_ = false;
   Error error_;

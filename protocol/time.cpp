@@ -69,25 +69,23 @@ Civil civil_from_days(std::int64_t z) {
   return {yoe + era * 400 + (month <= 2 ? 1 : 0), month, day};
 }
 
-// Zero-padded decimal digits; the writers run once per instant of every stored row, so they
-// stay clear of format-string parsing.
-void append_digits(std::string& out, std::uint64_t value, int width) {
-  char buf[20];
-  int n = 0;
-  do {
-    buf[n++] = static_cast<char>('0' + value % 10);
+// Zero-padded decimal digits written into a buffer that the caller appends once; the writers
+// run once per instant of every stored row, so they stay clear of format-string parsing.
+// `value` has at most `width` digits.
+char* put_digits(char* p, std::uint64_t value, int width) {
+  for (int i = width - 1; i >= 0; --i) {
+    p[i] = static_cast<char>('0' + value % 10);
     value /= 10;
-  } while (value != 0);
-  for (int i = n; i < width; ++i) out.push_back('0');
-  while (n > 0) out.push_back(buf[--n]);
+  }
+  return p + width;
 }
 
-void append_year(std::string& out, std::int64_t year) {
-  if (year >= 0 && year <= 9999) {
-    append_digits(out, static_cast<std::uint64_t>(year), 4);
-  } else {
-    fmt::format_to(std::back_inserter(out), "{:+05}", year);
-  }
+// Room for the widest year ("+" and 19 digits) with the rest of an instant behind it.
+constexpr std::size_t kInstantRoom = 48;
+
+char* put_year(char* p, std::int64_t year) {
+  if (year >= 0 && year <= 9999) return put_digits(p, static_cast<std::uint64_t>(year), 4);
+  return fmt::format_to_n(p, 24, "{:+05}", year).out;
 }
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -353,10 +351,11 @@ void DateTime::append_to(std::string& out) const {
   const bool leap = nanos >= kNanosPerSecond;
   const std::uint32_t fraction = nanos % kNanosPerSecond;
 
-  append_year(out, civil.year);
-  const auto two = [&out](char sep, std::int64_t v) {
-    out.push_back(sep);
-    append_digits(out, static_cast<std::uint64_t>(v), 2);
+  char buf[kInstantRoom];
+  char* p = put_year(buf, civil.year);
+  const auto two = [&p](char sep, std::int64_t v) {
+    *p++ = sep;
+    p = put_digits(p, static_cast<std::uint64_t>(v), 2);
   };
   two('-', civil.month);
   two('-', civil.day);
@@ -364,16 +363,17 @@ void DateTime::append_to(std::string& out) const {
   two(':', second_of_day / 60 % 60);
   two(':', second_of_day % 60 + (leap ? 1 : 0));
   if (fraction != 0) {
-    out.push_back('.');
+    *p++ = '.';
     if (fraction % 1'000'000 == 0) {
-      append_digits(out, fraction / 1'000'000, 3);
+      p = put_digits(p, fraction / 1'000'000, 3);
     } else if (fraction % 1000 == 0) {
-      append_digits(out, fraction / 1000, 6);
+      p = put_digits(p, fraction / 1000, 6);
     } else {
-      append_digits(out, fraction, 9);
+      p = put_digits(p, fraction, 9);
     }
   }
-  out.push_back('Z');
+  *p++ = 'Z';
+  out.append(buf, static_cast<std::size_t>(p - buf));
 }
 
 std::expected<Date, std::string> Date::parse(std::string_view text) {
@@ -413,11 +413,13 @@ std::string Date::str() const {
 }
 
 void Date::append_to(std::string& out) const {
-  append_year(out, year);
-  out.push_back('-');
-  append_digits(out, month, 2);
-  out.push_back('-');
-  append_digits(out, day, 2);
+  char buf[kInstantRoom];
+  char* p = put_year(buf, year);
+  *p++ = '-';
+  p = put_digits(p, month, 2);
+  *p++ = '-';
+  p = put_digits(p, day, 2);
+  out.append(buf, static_cast<std::size_t>(p - buf));
 }
 
 }  // namespace vusk

@@ -1,6 +1,7 @@
 #include "core/engine/catch_up.h"
 
 #include <algorithm>
+#include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/system/system_error.hpp>
 #include <limits>
@@ -126,13 +127,29 @@ Result<ApplyOutcome> apply_batch(Inner& inner, const Uuid& workspace, std::int64
   return outcome;
 }
 
+namespace {
+
+asio::awaitable<Result<SyncResponse>> fetch_page(std::shared_ptr<Inner> inner, std::string token,
+                                                 Uuid workspace, std::int64_t after) {
+  // Made apart from the co_await: GCC 12 destroys an argument made inside one twice.
+  auto request = inner->api().sync(std::move(token), workspace, after);
+  co_return co_await std::move(request);
+}
+
+}  // namespace
+
 asio::awaitable<Result<std::int64_t>> catch_up(std::shared_ptr<Inner> inner, Uuid workspace,
                                                std::uint64_t generation) {
+  using namespace asio::experimental::awaitable_operators;
   // Read once: a new session during the catch-up does not change the token it uses.
   VUSK_CO_TRY(std::string token, detail::bearer(*inner, generation));
   const std::string ws = workspace.str();
   // Whether this catch-up downloads the workspace from 0: then it never forgets it.
   std::optional<bool> from_zero;
+  // The page after the one just applied, asked for while that one was applied, and the number
+  // it was asked after. It is used only when the stored number is still that one.
+  std::optional<Result<SyncResponse>> ahead;
+  std::int64_t ahead_after = 0;
   for (;;) {
     std::int64_t stored = 0;
     {
@@ -141,20 +158,42 @@ asio::awaitable<Result<std::int64_t>> catch_up(std::shared_ptr<Inner> inner, Uui
       VUSK_CO_TRY(stored, (*lock)->last_seq(ws));
     }
     if (!from_zero) from_zero = stored == 0;
-    // Made apart from the co_await: GCC 12 destroys an argument made inside one twice.
-    auto request = inner->api().sync(token, workspace, stored);
-    auto page = co_await std::move(request);
+    Result<SyncResponse> fetched;
+    if (ahead && ahead_after == stored) {
+      fetched = std::move(*ahead);
+    } else {
+      auto request = fetch_page(inner, token, workspace, stored);
+      fetched = co_await std::move(request);
+    }
+    ahead.reset();
     co_await detail::stop_if_cancelled();
-    if (!page) co_return std::unexpected(std::move(page).error());
+    if (!fetched) co_return std::unexpected(std::move(fetched).error());
+    // Shared with the apply, which runs on the blocking pool while the next page is on its way.
+    auto page = std::make_shared<const SyncResponse>(std::move(*fetched));
 
     const std::int64_t first =
         stored == std::numeric_limits<std::int64_t>::max() ? stored : stored + 1;
-    VUSK_CO_TRY(ApplyOutcome outcome, apply_batch(*inner, workspace, first, page->last_seq,
-                                                  page->changes, generation, !*from_zero));
+    const bool may_forget = !*from_zero;
+    auto apply = [inner, workspace, first, page, generation, may_forget] {
+      return apply_batch(*inner, workspace, first, page->last_seq, page->changes, generation,
+                         may_forget);
+    };
+    Result<ApplyOutcome> applied;
+    if (page->has_more) {
+      auto next = fetch_page(inner, token, workspace, page->last_seq);
+      auto work = blocking(inner->blocking_executor(), std::move(apply));
+      auto both = co_await (std::move(next) && std::move(work));
+      ahead.emplace(std::move(std::get<0>(both)));
+      ahead_after = page->last_seq;
+      applied = std::move(std::get<1>(both));
+    } else {
+      applied = apply();
+    }
+    VUSK_CO_TRY(ApplyOutcome outcome, std::move(applied));
     if (!page->changes.empty()) inner->notify(workspace);
 
-    if (const auto* applied = std::get_if<Applied>(&outcome)) {
-      if (!page->has_more) co_return applied->seq;
+    if (const auto* done = std::get_if<Applied>(&outcome)) {
+      if (!page->has_more) co_return done->seq;
       continue;
     }
     // Only a number that went down meanwhile makes a gap here; 0 means the workspace was

@@ -69,6 +69,11 @@ Result<void> Statement::bind(int index, std::string_view text) {
       sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
 }
 
+Result<void> Statement::bind_static(int index, std::string_view text) {
+  return check(
+      sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8));
+}
+
 Result<void> Statement::bind(int index, std::int64_t value) {
   return check(sqlite3_bind_int64(stmt_, index, value));
 }
@@ -203,23 +208,29 @@ class Transaction {
   sqlite::Db* db_;
 };
 
-// Binds and runs the object upsert on a prepared statement.
+// Binds and runs the object upsert on a prepared statement. Every text bound lives until the
+// statement has run, so none is copied; the bindings are cleared before they would dangle.
 Result<void> run_upsert(sqlite::Statement& upsert, std::string_view workspace_id, EntityKind kind,
                         std::string_view id, const json::Value& data, bool pending,
                         std::string& text) {
-  Derived derived = derive(kind, data);
+  const Derived derived = derive(kind, data);
   text.clear();
   json::append_text(data, text);
   upsert.reset();
-  VUSK_TRY_VOID(upsert.bind(1, to_string(kind)));
-  VUSK_TRY_VOID(upsert.bind(2, id));
-  VUSK_TRY_VOID(upsert.bind(3, workspace_id));
-  VUSK_TRY_VOID(upsert.bind(4, std::string_view(text)));
+  const auto bind_optional = [&upsert](int index, const std::optional<std::string>& value) {
+    return value ? upsert.bind_static(index, *value) : upsert.bind_null(index);
+  };
+  VUSK_TRY_VOID(upsert.bind_static(1, to_string(kind)));
+  VUSK_TRY_VOID(upsert.bind_static(2, id));
+  VUSK_TRY_VOID(upsert.bind_static(3, workspace_id));
+  VUSK_TRY_VOID(upsert.bind_static(4, text));
   VUSK_TRY_VOID(upsert.bind(5, std::int64_t{pending ? 1 : 0}));
-  VUSK_TRY_VOID(upsert.bind(6, derived.scope));
-  VUSK_TRY_VOID(upsert.bind(7, derived.thread));
+  VUSK_TRY_VOID(bind_optional(6, derived.scope));
+  VUSK_TRY_VOID(bind_optional(7, derived.thread));
   VUSK_TRY_VOID(upsert.bind(8, derived.at));
-  return upsert.run();
+  auto ran = upsert.run();
+  upsert.reset();
+  return ran;
 }
 
 Result<void> run_with_text(sqlite::Statement& statement, std::string_view a) {
@@ -428,6 +439,30 @@ Result<bool> Store::has(EntityKind kind, std::string_view id) {
   VUSK_TRY_VOID(statement->bind(1, to_string(kind)));
   VUSK_TRY_VOID(statement->bind(2, id));
   return statement->step();
+}
+
+Result<std::vector<std::string>> Store::existing(EntityKind kind,
+                                                 std::span<const std::string> ids) {
+  std::vector<std::string> out;
+  if (ids.empty()) return out;
+  // The ids travel as one JSON array, so the statement stays the same whatever their number.
+  std::string list = "[";
+  for (const std::string& id : ids) {
+    if (list.size() > 1) list.push_back(',');
+    json::write_string(id, list);
+  }
+  list.push_back(']');
+  VUSK_TRY(auto statement,
+           db_.prepare("SELECT id FROM objects WHERE entity = ?1 AND id IN (SELECT value FROM "
+                       "json_each(?2))"));
+  VUSK_TRY_VOID(statement.bind(1, to_string(kind)));
+  VUSK_TRY_VOID(statement.bind_static(2, list));
+  for (;;) {
+    VUSK_TRY(bool row, statement.step());
+    if (!row) break;
+    out.emplace_back(statement.text(0));
+  }
+  return out;
 }
 
 Result<void> Store::write(std::string_view workspace_id, EntityKind kind, std::string_view id,

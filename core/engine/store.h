@@ -64,6 +64,9 @@ class Statement {
   ~Statement();
 
   Result<void> bind(int index, std::string_view text);
+  // Binds without a copy: the text must stay unchanged until the statement is reset or the
+  // parameter bound again.
+  Result<void> bind_static(int index, std::string_view text);
   Result<void> bind(int index, const std::string& text) {
     return bind(index, std::string_view(text));
   }
@@ -160,6 +163,8 @@ class Store {
   Result<std::optional<std::string>> raw_in(std::string_view workspace_id, EntityKind kind,
                                             std::string_view id);
   Result<bool> has(EntityKind kind, std::string_view id);
+  // Which of the ids (canonical text) have a row of the kind, in one statement.
+  Result<std::vector<std::string>> existing(EntityKind kind, std::span<const std::string> ids);
   // Upserts one object; an existing row keeps its workspace id.
   Result<void> write(std::string_view workspace_id, EntityKind kind, std::string_view id,
                      const json::Value& data, bool pending);

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <charconv>
 #include <future>
+#include <thread>
 
 #include "core/notify_p.h"
 #include "tests/support/sync_fixture.h"
@@ -267,6 +268,32 @@ TEST_F(CatchUpTest, PageOfAnEndedSessionIsNeverWritten) {
   EXPECT_EQ(stored_seq(), 0);
   EXPECT_FALSE(cached(EntityKind::label, id(100)));
   EXPECT_TRUE(listener->calls().empty());
+}
+
+// The next page is asked for while one is applied; one that arrives after the session ended is
+// never written, though the page before it was.
+TEST_F(CatchUpTest, PageAskedAheadIsNotWrittenOnceTheSessionEnded) {
+  add_labels(4);
+  // The first page holds back the one after it, which is asked for while the first is applied.
+  server.route("GET", std::string(kSyncPath), local::Auth::token,
+               [this](const local::Request& req) {
+                 const std::int64_t after = std::stoll(req.query.at("after"));
+                 if (after == 0) server.hang_next("GET", std::string(kSyncPath));
+                 return local::Response::json(server.with_store(
+                     [&](local::Store& s) { return s.sync_page(workspace, *req.user, after, 2); }));
+               });
+  auto done = test::started(client->sync(workspace.str()));
+  ASSERT_TRUE(test::wait_for_hung(server));
+  for (int i = 0; i < 1000 && stored_seq() != 2; ++i) std::this_thread::sleep_for(5ms);
+  ASSERT_EQ(stored_seq(), 2);
+
+  ASSERT_TRUE(client->signOut());
+  sign_in();
+  server.release_hung();
+
+  EXPECT_EQ(done.get(), Result<std::int64_t>(std::unexpected(CoreError::NotSignedIn{})));
+  EXPECT_EQ(stored_seq(), 0);
+  EXPECT_FALSE(cached(EntityKind::label, id(102)));
 }
 
 }  // namespace

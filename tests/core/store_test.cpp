@@ -438,6 +438,20 @@ TEST_F(StoreTest, ApplyChecksTheSequenceAgainstTheStoredMark) {
   }
 }
 
+TEST_F(StoreTest, ExistingNamesTheIdsThatHaveARowOfTheKind) {
+  Store store = open();
+  std::vector<Change> batch{label_change(1, 10), label_change(2, 11)};
+  ASSERT_TRUE(store.apply(kWs, 1, 2, batch));
+  // Ids are data, never SQL or JSON: a quote or bracket in one only fails to match.
+  const std::vector<std::string> ids{sid(11), sid(12), "x\"]", sid(10), sid(11)};
+  auto found = store.existing(EntityKind::label, ids);
+  ASSERT_TRUE(found) << found.error().text();
+  std::ranges::sort(*found);
+  EXPECT_EQ(*found, (std::vector<std::string>{sid(10), sid(11)}));
+  EXPECT_EQ(store.existing(EntityKind::message, ids), std::vector<std::string>{});
+  EXPECT_EQ(store.existing(EntityKind::label, {}), std::vector<std::string>{});
+}
+
 TEST_F(StoreTest, ApplyWritesTheBatchWorkspaceNotTheOneInTheData) {
   Store store = open();
   std::vector<Change> batch{label_change(1, 10, /*workspace in data=*/2)};

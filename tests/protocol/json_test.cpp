@@ -1,5 +1,6 @@
 #include "protocol/json.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -153,6 +154,41 @@ TEST(JsonReader, StringsAreUtf8AndEscapesDecode) {
     ASSERT_FALSE(e);
     EXPECT_EQ(e.error().message, "invalid unicode code point at line 1 column 23");
   }
+}
+
+// The document is checked as a whole in blocks; a sequence must be judged the same wherever it
+// falls against a block's edge, and one cut short by the end of the input is no sequence.
+TEST(JsonReader, Utf8IsJudgedTheSameAtEveryPlace) {
+  const std::string_view good[] = {"\xc3\xa9",         "\xe4\xb8\xad",     "\xef\xbf\xbf",
+                                   "\xf0\x9f\x98\x80", "\xf4\x8f\xbf\xbf", "\xed\x9f\xbf"};
+  const std::string_view bad[] = {
+      "\xc0\x80",         "\xc1\xbf",         "\xe0\x9f\xbf", "\xed\xa0\x80", "\xf0\x8f\xbf\xbf",
+      "\xf4\x90\x80\x80", "\xf5\x80\x80\x80", "\xff",         "\x80",         "\xe2\x82",
+      "\xf0\x9f\x98"};
+  for (std::size_t pad = 0; pad < 70; ++pad) {
+    const std::string before(pad, 'a');
+    for (std::string_view g : good) {
+      SCOPED_TRACE(testing::Message() << "pad " << pad << " good " << testing::PrintToString(g));
+      EXPECT_TRUE(is_utf8(before + std::string(g)));
+      auto v = parse("[\"" + before + std::string(g) + "\", \"\\n" + std::string(g) + "\"]");
+      ASSERT_TRUE(v) << v.error().message;
+      EXPECT_EQ((*v)[0].as_string(), before + std::string(g));
+      EXPECT_EQ((*v)[1].as_string(), "\n" + std::string(g));
+    }
+    for (std::string_view b : bad) {
+      SCOPED_TRACE(testing::Message() << "pad " << pad << " bad " << testing::PrintToString(b));
+      EXPECT_FALSE(is_utf8(before + std::string(b)));
+      EXPECT_FALSE(is_utf8(before + std::string(b) + "tail"));
+      const std::string at = fmt::format(" at line 1 column {}", pad + 3);
+      EXPECT_EQ(parse_error("[\"" + before + std::string(b) + "\"]"),
+                "invalid unicode code point" + at);
+      // Unclosed: the bad bytes still come before the end of the input.
+      EXPECT_EQ(parse_error("[\"" + before + std::string(b)), "invalid unicode code point" + at);
+    }
+  }
+  // Outside strings, and after an earlier fault, the first fault in reading order is the one told.
+  EXPECT_EQ(parse_error("[1,\xff]"), "expected value at line 1 column 4");
+  EXPECT_EQ(parse_error("[\"a\" x \"\xff\"]"), "expected `,` or `]` at line 1 column 6");
 }
 
 TEST(JsonReader, NumbersKeepTheirKind) {
