@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "core/calendar.h"
+#include "core/chat.h"
 #include "core/engine/credentials.h"
 #include "core/engine/frame.h"
 #include "core/engine/session.h"
-#include "core/calendar.h"
-#include "core/chat.h"
 #include "core/inbox.h"
 #include "core/issues.h"
 #include "core/lib.h"

@@ -655,10 +655,11 @@ Result<std::vector<Activity>> Store::project_activities(std::string_view workspa
 
 Result<std::vector<Message>> Store::pinned_messages(std::string_view channel_id) {
   // In the order of the channel's own index, as messages_since reads them.
-  VUSK_TRY(auto statement,
-           db_.prepare("SELECT data, pending FROM objects INDEXED BY pinned_messages WHERE entity = "
-                       "'message' AND json_extract(data, '$.pinned_by') IS NOT NULL AND scope = ?1 "
-                       "AND at IS NOT NULL ORDER BY thread, at, rowid"));
+  VUSK_TRY(
+      auto statement,
+      db_.prepare("SELECT data, pending FROM objects INDEXED BY pinned_messages WHERE entity = "
+                  "'message' AND json_extract(data, '$.pinned_by') IS NOT NULL AND scope = ?1 "
+                  "AND at IS NOT NULL ORDER BY thread, at, rowid"));
   VUSK_TRY_VOID(statement.bind(1, channel_id));
   return drop_flags(read_rows<Message>(statement));
 }
