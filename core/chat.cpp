@@ -234,7 +234,7 @@ Result<std::vector<MessageRecord>> VuskClient::pinned(std::string_view workspace
   Result<std::vector<Message>> all;
   {
     CacheLock store = inner_->lock_store();
-    all = store->messages_since(channelId, std::numeric_limits<std::int64_t>::min());
+    all = store->pinned_messages(channelId);
   }
   if (!all) return std::unexpected(std::move(all).error());
   return chat::records(*inner_, workspaceId, chat::pinned_order(std::move(*all)));

@@ -256,7 +256,8 @@ std::optional<IssueRecord> Records::record(const Issue& issue, bool pending) con
   return r;
 }
 
-Result<World> load_world(Store& store, std::string_view workspace_id) {
+Result<World> load_world(Store& store, std::string_view workspace_id,
+                         const std::optional<Uuid>& project) {
   World world;
   VUSK_TRY(auto states, store.all<WorkflowState>(workspace_id));
   VUSK_TRY(auto labels, store.all<Label>(workspace_id));
@@ -264,7 +265,11 @@ Result<World> load_world(Store& store, std::string_view workspace_id) {
   VUSK_TRY(auto members, store.all<Member>(workspace_id));
   VUSK_TRY(auto milestones, store.all<Milestone>(workspace_id));
   VUSK_TRY(world.project_updates, store.all_with_pending<ProjectUpdate>(workspace_id));
-  VUSK_TRY(world.issues, store.all_with_pending<Issue>(workspace_id));
+  if (project) {
+    VUSK_TRY(world.issues, store.project_issues(workspace_id, project->str()));
+  } else {
+    VUSK_TRY(world.issues, store.all_with_pending<Issue>(workspace_id));
+  }
   for (auto& s : states) world.states.insert_or_assign(s.id, std::move(s));
   for (auto& l : labels) world.labels.insert_or_assign(l.id, std::move(l));
   for (auto& p : projects) world.projects.insert_or_assign(p.id, std::move(p));
@@ -363,19 +368,30 @@ Clearable<T> clearable(const std::optional<T>& value) {
 // ---------------------------------------------------------------------------------------------
 // VuskClient: reads
 
-Result<World> VuskClient::world(std::string_view workspaceId) const {
-  const DateTime now = inner_->now();
+Result<World> read_world(Inner& inner, std::string_view workspace_id,
+                         const std::optional<Uuid>& project) {
+  const DateTime now = inner.now();
   Result<World> w = [&] {
-    CacheLock store = inner_->lock_store();
-    return load_world(*store, workspaceId);
+    CacheLock store = inner.lock_store();
+    return load_world(*store, workspace_id, project);
   }();
   if (w) w->today = Date::from_days(floor_div(now.seconds, kDay));
   return w;
 }
 
+Result<World> VuskClient::world(std::string_view workspaceId) const {
+  return read_world(*inner_, workspaceId);
+}
+
 Result<std::vector<WorkflowStateRecord>> VuskClient::workflowStates(
     std::string_view workspaceId) const {
-  VUSK_TRY(World w, world(workspaceId));
+  // Only the states: their records need nothing else of the world.
+  World w;
+  {
+    CacheLock store = inner_->lock_store();
+    VUSK_TRY(auto states, store->all<WorkflowState>(workspaceId));
+    for (auto& s : states) w.states.insert_or_assign(s.id, std::move(s));
+  }
   std::vector<WorkflowStateRecord> out;
   for (const WorkflowState* state : w.ordered_states()) out.push_back(w.state_record(*state));
   return out;
@@ -411,7 +427,7 @@ Result<std::vector<IssueGroup>> VuskClient::projectIssues(std::string_view works
     out_of_range("filter", "IssueFilter");
   }
   VUSK_TRY(const Uuid project, parse_id(projectId));
-  VUSK_TRY(World w, world(workspaceId));
+  VUSK_TRY(World w, read_world(*inner_, workspaceId, project));
   if (!w.projects.contains(project)) return std::vector<IssueGroup>{};
 
   std::vector<const WithPending<Issue>*> tasks;

@@ -113,8 +113,13 @@ class Records {
   std::unordered_map<Uuid, ProjectEntry> projects_;
 };
 
-// Reads the world of `workspace_id` (the cache key, not parsed) under the caller's lock.
-Result<World> load_world(Store& store, std::string_view workspace_id);
+// Reads the world of `workspace_id` (the cache key, not parsed) under the caller's lock. With a
+// project its tasks are only that project's and their sub-tasks, enough for that project's reads.
+Result<World> load_world(Store& store, std::string_view workspace_id,
+                         const std::optional<Uuid>& project = std::nullopt);
+// The same under its own lock, with today from the client's clock.
+Result<World> read_world(Inner& inner, std::string_view workspace_id,
+                         const std::optional<Uuid>& project = std::nullopt);
 
 // The stored task whose id text is exactly `issue_id`, in any workspace; Invalid "that task
 // isn't on this device" when there is none.

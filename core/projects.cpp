@@ -343,7 +343,7 @@ Result<std::vector<ProjectInfo>> VuskClient::projects(std::string_view workspace
 Result<std::optional<ProjectInfo>> VuskClient::project(std::string_view workspaceId,
                                                        std::string_view projectId) const {
   VUSK_TRY(const Uuid id, parse_id(projectId));
-  VUSK_TRY(World w, world(workspaceId));
+  VUSK_TRY(World w, read_world(*inner_, workspaceId, id));
   VUSK_TRY(const bool admin, am_admin(*inner_, workspaceId));
   if (!w.projects.contains(id)) return std::optional<ProjectInfo>{};
   const std::optional<Uuid> me = inner_->user_id();
@@ -355,7 +355,7 @@ Result<std::vector<ActivityRecord>> VuskClient::projectActivity(std::string_view
                                                                 std::string_view projectId,
                                                                 std::uint32_t limit) const {
   VUSK_TRY(const Uuid project, parse_id(projectId));
-  VUSK_TRY(World w, world(workspaceId));
+  VUSK_TRY(World w, read_world(*inner_, workspaceId, project));
   const auto p = w.projects.find(project);
   const std::string_view key = p == w.projects.end() ? std::string_view() : p->second.key;
   std::vector<Activity> entries;

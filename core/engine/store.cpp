@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "protocol/time.h"
@@ -168,6 +169,14 @@ constexpr const char* kSchema =
     // A project's activity feed reads only its own entries.
     "CREATE INDEX IF NOT EXISTS activity_by_project ON objects (json_extract(data, "
     "'$.project_id')) WHERE entity = 'activity';\n"
+    // A project's board reads its own tasks and their sub-tasks, not every task.
+    "CREATE INDEX IF NOT EXISTS issues_by_project ON objects (json_extract(data, "
+    "'$.project_id')) WHERE entity = 'issue';\n"
+    "CREATE INDEX IF NOT EXISTS issues_by_parent ON objects (json_extract(data, "
+    "'$.parent_id')) WHERE entity = 'issue';\n"
+    // A channel's pins are a handful among its messages.
+    "CREATE INDEX IF NOT EXISTS pinned_messages ON objects (scope) WHERE entity = 'message' AND "
+    "json_extract(data, '$.pinned_by') IS NOT NULL;\n"
     "PRAGMA user_version = 4;";
 
 constexpr std::string_view kUpsert =
@@ -641,6 +650,62 @@ Result<std::vector<Activity>> Store::project_activities(std::string_view workspa
   std::vector<Activity> out;
   out.reserve(rows.size());
   for (auto& row : rows) out.push_back(std::move(row.record));
+  return out;
+}
+
+Result<std::vector<Message>> Store::pinned_messages(std::string_view channel_id) {
+  // In the order of the channel's own index, as messages_since reads them.
+  VUSK_TRY(
+      auto statement,
+      db_.prepare("SELECT data, pending FROM objects INDEXED BY pinned_messages WHERE entity = "
+                  "'message' AND json_extract(data, '$.pinned_by') IS NOT NULL AND scope = ?1 "
+                  "AND at IS NOT NULL ORDER BY thread, at, rowid"));
+  VUSK_TRY_VOID(statement.bind(1, channel_id));
+  return drop_flags(read_rows<Message>(statement));
+}
+
+Result<std::vector<WithPending<Issue>>> Store::project_issues(std::string_view workspace_id,
+                                                              std::string_view project_id) {
+  struct Row {
+    std::int64_t rowid;
+    WithPending<Issue> issue;
+  };
+  std::vector<Row> rows;
+  const auto read = [&rows](sqlite::Statement& statement) -> Result<void> {
+    for (;;) {
+      VUSK_TRY(bool row, statement.step());
+      if (!row) return {};
+      auto record = json::from_text<Issue>(statement.text(0));
+      if (!record) return std::unexpected(CoreError::Storage{std::move(record.error().message)});
+      rows.push_back({statement.integer(2), {std::move(*record), statement.integer(1) != 0}});
+    }
+  };
+  VUSK_TRY(auto own, db_.prepare("SELECT data, pending, rowid FROM objects INDEXED BY "
+                                 "issues_by_project WHERE entity = 'issue' AND json_extract(data, "
+                                 "'$.project_id') = ?2 AND workspace_id = ?1"));
+  VUSK_TRY_VOID(own.bind(1, workspace_id));
+  VUSK_TRY_VOID(own.bind(2, project_id));
+  VUSK_TRY_VOID(read(own));
+  // Sub-tasks filed under another project still count toward their parent.
+  VUSK_TRY(auto children,
+           db_.prepare("SELECT data, pending, rowid FROM objects INDEXED BY issues_by_parent WHERE "
+                       "entity = 'issue' AND json_extract(data, '$.parent_id') = ?3 AND "
+                       "json_extract(data, '$.project_id') IS NOT ?2 AND workspace_id = ?1"));
+  std::vector<std::string> parents;
+  parents.reserve(rows.size());
+  for (const Row& r : rows) parents.push_back(r.issue.record.id.str());
+  for (const std::string& parent : parents) {
+    VUSK_TRY_VOID(children.bind(1, workspace_id));
+    VUSK_TRY_VOID(children.bind(2, project_id));
+    VUSK_TRY_VOID(children.bind(3, parent));
+    VUSK_TRY_VOID(read(children));
+    children.reset();
+  }
+  // The order of a whole-kind read, so ties elsewhere fall as they did.
+  std::ranges::sort(rows, [](const Row& a, const Row& b) { return a.rowid < b.rowid; });
+  std::vector<WithPending<Issue>> out;
+  out.reserve(rows.size());
+  for (Row& r : rows) out.push_back(std::move(r.issue));
   return out;
 }
 

@@ -248,6 +248,13 @@ class Store {
   Result<std::vector<Activity>> project_activities(std::string_view workspace_id,
                                                    std::string_view project_id);
 
+  // The pinned messages of a channel, as messages_since would hold them, deleted ones too.
+  Result<std::vector<Message>> pinned_messages(std::string_view channel_id);
+  // The tasks of one project (its canonical id text) and the sub-tasks of those tasks filed
+  // elsewhere, in the order of all_with_pending.
+  Result<std::vector<WithPending<Issue>>> project_issues(std::string_view workspace_id,
+                                                         std::string_view project_id);
+
   // The connection itself, for tests that inject faults; the core reads and writes through the
   // methods above.
   sqlite::Db& db() { return db_; }

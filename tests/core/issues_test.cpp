@@ -416,6 +416,29 @@ TEST_F(IssuesTest, ProjectGroupsFollowTheFilterAndTheBoardOrder) {
                InternalFault);
 }
 
+// The board reads only its project's tasks, yet sub-tasks filed under another project still
+// count toward their parent there, and only there.
+TEST_F(IssuesTest, ProjectBoardCountsSubTasksFiledElsewhere) {
+  cache(status(62, StateKind::started, 1));
+  cache(status(63, StateKind::completed, 2));
+  cache(project(50, "ENG"));
+  cache(project(51, "OPS"));
+  cache(task(1, 50, 62, 1.0));
+  for (const auto& [n, project, state, parent] :
+       {std::tuple{2u, 51u, 63u, 1u}, std::tuple{3u, 50u, 62u, 1u}, std::tuple{4u, 51u, 62u, 9u}}) {
+    Issue sub = task(n, project, state, static_cast<double>(n));
+    sub.parent_id = id(parent);
+    cache(sub);
+  }
+  const auto groups = client->projectIssues(ws, sid(50), IssueFilter::all);
+  ASSERT_TRUE(groups) << groups.error().text();
+  std::vector<IssueRecord> shown;
+  for (const IssueGroup& g : *groups) shown.insert(shown.end(), g.issues.begin(), g.issues.end());
+  ASSERT_EQ(ids_of(shown), (std::vector<std::string>{sid(1), sid(3)}));
+  EXPECT_EQ(shown[0].subIssueCount, 2u);
+  EXPECT_EQ(shown[0].subIssuesClosed, 1u);
+}
+
 TEST_F(IssuesTest, DetailWithParentAndSubTasks) {
   cache(status(60, StateKind::started, 1));
   cache(status(61, StateKind::completed, 2));
