@@ -115,7 +115,8 @@ class LiveTest : public QObject {
     QVERIFY(m->timeZoneSynced());
     QVERIFY(!m->members().empty());
     QVERIFY(m->notifyPrefs());
-    QVERIFY(m->notifier()->asked);
+    // Asking marks the run only where a notification service answers on the bus.
+    QCOMPARE(m->notifier()->asked, m->notifier()->isAllowed());
     QTRY_COMPARE_WITH_TIMEOUT(m->liveStatus(), LiveStatus::live, 10000);
   }
 
