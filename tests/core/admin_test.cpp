@@ -482,7 +482,8 @@ TEST_F(AdminTest, ReadsFailWhenACachedObjectDoesNotRead) {
       ASSERT_TRUE(insert->bind(1, to_string(kind)));
       ASSERT_TRUE(insert->bind(2, sid(40)));
       ASSERT_TRUE(insert->bind(3, workspace.str()));
-      ASSERT_TRUE(insert->bind(4, "{\"broken\":"));
+      // Well-formed JSON, since the store's indexes read fields of every row, but no record.
+      ASSERT_TRUE(insert->bind(4, "{\"broken\":true}"));
       ASSERT_TRUE(insert->run());
     });
     const bool settings = kind == EntityKind::member || kind == EntityKind::wiki_page;
