@@ -318,6 +318,8 @@ template <class T>
 void get(od::value v, std::vector<T>& out);
 
 // Fields in the order the writer puts them, which is the order On-Demand reads fastest.
+// The field lists read as lists; the formatter would fold them as one expression.
+// clang-format off
 #define VUSK_FIELD(name) get(od::value(o.find_field(#name)), out.name);
 
 void get(od::value v, Reaction& out) {
@@ -375,6 +377,7 @@ void get(od::object o, Event& out) {
                       VUSK_FIELD(cancelled_at) VUSK_FIELD(cancelled_by)
 }
 #undef VUSK_FIELD
+// clang-format on
 
 // simdjson reads up to its padding past the end of the text.
 std::vector<simdjson::padded_string> padded(const std::vector<std::string>& rows) {

@@ -15,13 +15,12 @@ namespace {
 
 using namespace vusk;
 
-using Records = std::tuple<Workspace, WorkspacePermissions, User, OutOfOffice, Member, Channel,
-                           ChannelSettings, ReadState, Reaction, Attachment, Message, Issue,
-                           IssueComment, WorkflowState, Label, Favorite, Project, Milestone,
-                           ProjectUpdate, UpdateComment, Activity, WikiPage, PageFavorite,
-                           PageComment, EventGuest, Event, CallParticipant, Call, InboxState,
-                           NotifyRow, NotifyPrefs, AccessRequest, EntityKind, Role,
-                           std::vector<Message>>;
+using Records =
+    std::tuple<Workspace, WorkspacePermissions, User, OutOfOffice, Member, Channel, ChannelSettings,
+               ReadState, Reaction, Attachment, Message, Issue, IssueComment, WorkflowState, Label,
+               Favorite, Project, Milestone, ProjectUpdate, UpdateComment, Activity, WikiPage,
+               PageFavorite, PageComment, EventGuest, Event, CallParticipant, Call, InboxState,
+               NotifyRow, NotifyPrefs, AccessRequest, EntityKind, Role, std::vector<Message>>;
 
 void expect(bool ok) {
   if (!ok) std::abort();
