@@ -8,8 +8,10 @@ import Vusk.Sidebar
 C.AbstractButton {
     id: row
     property var entry: ({})
+    // The entry, or nothing while a recycled delegate has none.
+    readonly property var e: entry ?? ({})
     signal menuChosen(string action)
-    readonly property var pad: SidebarKit.rowPadding(entry.depth || 0, LayoutScale.value)
+    readonly property var pad: SidebarKit.rowPadding(e.depth || 0, LayoutScale.value)
 
     focusPolicy: Qt.StrongFocus
     leftPadding: pad.leading
@@ -17,15 +19,15 @@ C.AbstractButton {
     topPadding: pad.top
     bottomPadding: pad.bottom
     implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
-    opacity: entry.opacity ?? 1
+    opacity: e.opacity ?? 1
     Accessible.role: Accessible.Button
-    Accessible.name: entry.spoken ?? ""
-    Accessible.selected: entry.selected === true
+    Accessible.name: e.spoken ?? ""
+    Accessible.selected: e.selected === true
 
     background: Rectangle {
         objectName: "background"
         radius: Kit.r(6)
-        color: row.entry.selected ? Env.theme.sidebarActive : "transparent"
+        color: row.e.selected ? Env.theme.sidebarActive : "transparent"
     }
 
     contentItem: Row {
@@ -34,11 +36,11 @@ C.AbstractButton {
         SidebarGlyph {
             id: glyph
             anchors.verticalCenter: parent.verticalCenter
-            kind: row.entry.glyphKind ?? "text"
-            online: row.entry.presence === true
-            symbol: row.entry.symbol ?? ""
-            dot: row.entry.dot ?? ""
-            text: row.entry.glyph ?? ""
+            kind: row.e.glyphKind ?? "text"
+            online: row.e.presence === true
+            symbol: row.e.symbol ?? ""
+            dot: row.e.dot ?? ""
+            text: row.e.glyph ?? ""
         }
         VText {
             id: title
@@ -46,17 +48,17 @@ C.AbstractButton {
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, row.availableWidth - glyph.width - trailing.width
                             - emoji.width - 3 * parent.spacing)
-            text: row.entry.title ?? ""
+            text: row.e.title ?? ""
             elide: Text.ElideRight
             maximumLineCount: 1
-            weight: row.entry.emphasised ? Kit.semibold : Kit.regular
+            weight: row.e.emphasised ? Kit.semibold : Kit.regular
         }
         StatusMark {
             id: emoji
             anchors.verticalCenter: parent.verticalCenter
-            visible: (row.entry.emoji ?? "").length > 0
+            visible: (row.e.emoji ?? "").length > 0
             width: visible ? implicitWidth : 0
-            value: row.entry.emoji ?? ""
+            value: row.e.emoji ?? ""
             size: 11
         }
     }
@@ -70,13 +72,13 @@ C.AbstractButton {
         spacing: Kit.r(8)
         Rectangle {
             objectName: "huddle"
-            visible: (row.entry.huddle ?? -1) >= 0
+            visible: (row.e.huddle ?? -1) >= 0
             anchors.verticalCenter: parent.verticalCenter
             width: huddleRow.width + 2 * Kit.r(6)
             height: huddleRow.height + 2 * Kit.r(1)
             radius: Kit.r(5)
             color: "#1E6B48"
-            C.ToolTip.text: row.entry.huddleTip ?? ""
+            C.ToolTip.text: row.e.huddleTip ?? ""
             C.ToolTip.visible: huddleHover.hovered
             HoverHandler { id: huddleHover }
             Row {
@@ -91,7 +93,7 @@ C.AbstractButton {
                     color: "white"
                 }
                 VText {
-                    text: String(row.entry.huddle ?? 0)
+                    text: String(row.e.huddle ?? 0)
                     size: 11
                     weight: Kit.semibold
                     color: "white"
@@ -100,23 +102,23 @@ C.AbstractButton {
         }
         VText {
             objectName: "count"
-            visible: (row.entry.count ?? "").length > 0
+            visible: (row.e.count ?? "").length > 0
             anchors.verticalCenter: parent.verticalCenter
-            text: row.entry.count ?? ""
+            text: row.e.count ?? ""
             size: 11
             color: Kit.alpha(Env.theme.sidebarText, 0.62)
         }
         VText {
             objectName: "unread"
-            visible: (row.entry.unread ?? "").length > 0
+            visible: (row.e.unread ?? "").length > 0
             anchors.verticalCenter: parent.verticalCenter
-            text: row.entry.unread ?? ""
+            text: row.e.unread ?? ""
             size: 11
             color: Kit.alpha(Env.theme.sidebarText, 0.62)
         }
         Rectangle {
             objectName: "badge"
-            visible: (row.entry.badge ?? "").length > 0
+            visible: (row.e.badge ?? "").length > 0
             anchors.verticalCenter: parent.verticalCenter
             width: badgeText.implicitWidth + 2 * Kit.r(6)
             height: badgeText.implicitHeight + 2 * Kit.r(1)
@@ -125,7 +127,7 @@ C.AbstractButton {
             VText {
                 id: badgeText
                 anchors.centerIn: parent
-                text: row.entry.badge ?? ""
+                text: row.e.badge ?? ""
                 size: 11
                 weight: Kit.semibold
                 color: Env.theme.onAccent
@@ -142,7 +144,7 @@ C.AbstractButton {
     SidebarMenu {
         id: menu
         objectName: "rowMenu"
-        entries: row.entry.menu ?? []
+        entries: row.e.menu ?? []
         onChosen: (action) => row.menuChosen(action)
     }
 }

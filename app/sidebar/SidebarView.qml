@@ -144,16 +144,16 @@ Rectangle {
         id: headerFace
         SidebarSection {
             // A group after the first stands apart by the frame's spacing.
-            gap: parent.index > 0 ? Kit.r(16) - list.spacing : 0
-            title: parent.model.title
-            addHelp: parent.model.addHelp
+            gap: (parent?.index ?? 0) > 0 ? Kit.r(16) - list.spacing : 0
+            title: parent?.model?.title ?? ""
+            addHelp: parent?.model?.addHelp ?? ""
             onAdd: rows.activate(parent.index)
         }
     }
     Component {
         id: rowFace
         SidebarRow {
-            entry: parent.model
+            entry: parent?.model ?? null
             onClicked: rows.activate(parent.index)
             onMenuChosen: (action) => rows.menuAction(parent.index, action)
         }
@@ -161,10 +161,10 @@ Rectangle {
     Component {
         id: buttonFace
         SidebarButton {
-            text: parent.model.title
-            symbol: parent.model.symbol
+            text: parent?.model?.title ?? ""
+            symbol: parent?.model?.symbol ?? ""
             dimmed: true
-            topPadding: parent.model.action === "invite" ? pad.top + Kit.r(4) : pad.top
+            topPadding: parent?.model?.action === "invite" ? pad.top + Kit.r(4) : pad.top
             onClicked: rows.activate(parent.index)
         }
     }
@@ -177,7 +177,7 @@ Rectangle {
                 id: noteText
                 x: parent.pad.leading
                 y: parent.pad.top
-                text: parent.parent.model.title
+                text: parent?.parent?.model?.title ?? ""
                 color: Kit.alpha(Env.theme.sidebarText, 0.62)
             }
         }
@@ -190,7 +190,7 @@ Rectangle {
                 id: labelText
                 x: Kit.r(8)
                 y: Kit.r(14)
-                text: parent.parent.model.title
+                text: parent?.parent?.model?.title ?? ""
                 size: 11
                 weight: Kit.semibold
                 color: Kit.alpha(Env.theme.sidebarText, 0.62)
