@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include "app/AppModel.h"
+#include "app/kit/Marks.h"
 #include "app/plugins.h"
 #include "app/sidebar/Chips.h"
 #include "app/sidebar/SidebarRows.h"
@@ -578,6 +579,48 @@ class SidebarRulesTest : public QObject {
     QVERIFY(!currentProject(choices, std::nullopt));
     QVERIFY(!projectSearchable(6));
     QVERIFY(projectSearchable(7));
+  }
+
+  void avatarStatusAndPickerRules() {
+    struct Initials {
+      const char* name;
+      double size;
+      const char* want;
+    };
+    const std::vector<Initials> initials{
+        {"Ada Lovelace", 24, "A"},
+        {"Ada Lovelace", 28, "AL"},
+        {"  ada   lovelace ", 32, "AL"},
+        {"Ada\tLovelace", 32, "A"},
+        {"", 32, "?"},
+        {"   ", 32, "?"},
+        {"ßig wig", 32, "SSW"},
+        {"éa ü", 32, "ÉÜ"},
+    };
+    for (const auto& c : initials) {
+      QCOMPARE(kit::initials(QString::fromUtf8(c.name), c.size), QString::fromUtf8(c.want));
+    }
+    QCOMPARE(kit::personColor("abc"), QStringLiteral("#5B7FE0"));  // 294 % 7 == 0
+    QCOMPARE(kit::personColor(""), QStringLiteral("#5B7FE0"));
+    QCOMPARE(kit::initialsFontSize(32, "AL"), 12);
+    QCOMPARE(kit::initialsFontSize(32, "A"), 16);
+    QCOMPARE(kit::initialsFontSize(16, "A"), 8);
+    QCOMPARE(kit::initialsFontSize(17, "A"), 9);
+
+    QCOMPARE(QString::fromUtf8(kit::findStatus(":lunch:")->name), QStringLiteral("At lunch"));
+    QVERIFY(!kit::findStatus(":Lunch:"));
+    QVERIFY(!kit::findStatus(" :lunch:"));
+    QVERIFY(!kit::findStatus("🌴"));
+
+    const QStringList titles{"Urgent", "Design", "Docs", "Café"};
+    QCOMPARE(kit::shownOptions(titles, ""), (QList<int>{0, 1, 2, 3}));
+    QCOMPARE(kit::shownOptions(titles, "URG"), (QList<int>{0}));
+    QCOMPARE(kit::shownOptions(titles, "d"), (QList<int>{1, 2}));
+    QCOMPARE(kit::shownOptions(titles, "cafe"), (QList<int>{}));
+    QVERIFY(!kit::showsCreate(titles, "design", true));
+    QVERIFY(kit::showsCreate(titles, "designs", true));
+    QVERIFY(!kit::showsCreate(titles, "designs", false));
+    QVERIFY(!kit::showsCreate(titles, "", true));
   }
 };
 
