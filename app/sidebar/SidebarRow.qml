@@ -106,7 +106,9 @@ C.AbstractButton {
             anchors.verticalCenter: parent.verticalCenter
             text: row.e.count ?? ""
             size: 11
-            color: Kit.alpha(Env.theme.sidebarText, 0.62)
+            // An inbox row's count takes the full colour while the row is selected.
+            color: row.e.group === "inbox" && row.e.selected ? Env.theme.sidebarText
+                   : Kit.alpha(Env.theme.sidebarText, 0.62)
         }
         VText {
             objectName: "unread"
