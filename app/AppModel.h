@@ -339,6 +339,12 @@ class AppModel : public QObject {
   // The text an action shows for a failure: the error's full debug rendering.
   static std::string describe(const CoreError& error);
 
+  // ---------------------------------------------------------------------------------------------
+  // Sidebar (AppModel+Sidebar.cpp)
+
+  // The first of the live calls that belongs to the channel, or none.
+  [[nodiscard]] std::optional<CallInfo> huddle(const std::string& channelId) const;
+
  Q_SIGNALS:
   void inAppChanged();
   void themeChanged();

@@ -1,12 +1,15 @@
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 #include <utility>
 
 #include "core/channels_p.h"
 #include "core/engine/frame.h"
+#include "core/engine/sidebar_reads.h"
 #include "core/engine/store.h"
 #include "core/engine/text.h"
 #include "core/sidebar_p.h"
+#include "protocol/json.h"
 
 namespace vusk {
 
@@ -22,27 +25,102 @@ std::int64_t micros_of(const DateTime& t) {
   return t.unix_micros();
 }
 
-bool muted(const std::vector<ChannelSettings>& settings, const Uuid& channel) {
-  return std::any_of(settings.begin(), settings.end(),
-                     [&](const ChannelSettings& s) { return s.channel_id == channel && s.muted; });
+// The channels some settings row mutes (whose row it is plays no part).
+std::unordered_set<Uuid> muted_channels(const std::vector<ChannelSettings>& settings) {
+  std::unordered_set<Uuid> out;
+  for (const ChannelSettings& s : settings) {
+    if (s.muted) out.insert(s.channel_id);
+  }
+  return out;
+}
+
+// The first member record of each person.
+std::unordered_map<Uuid, const Member*> members_by_user(const std::vector<Member>& members) {
+  std::unordered_map<Uuid, const Member*> out;
+  out.reserve(members.size());
+  for (const Member& m : members) out.emplace(m.user_id, &m);
+  return out;
+}
+
+// What counting needs of one message.
+struct Marks {
+  bool deleted = false;
+  std::optional<Uuid> author;
+  bool reply = false;
+  bool mentions_person = false;
+};
+
+bool read_id(json::Reader& reader, std::optional<Uuid>& out) {
+  std::string_view text;
+  if (!reader.read_string(text)) return false;
+  auto id = Uuid::parse(text);
+  if (!id) return false;
+  out = *id;
+  return true;
+}
+
+// Reads only the fields the counts need, skipping the rest; false for a text it cannot take
+// that way, which is then read as a whole message.
+bool read_marks(std::string_view text, const std::optional<Uuid>& person, Marks& out) {
+  json::Reader reader(text);
+  if (!reader.begin_object()) return false;
+  bool first = true;
+  for (;;) {
+    std::string_view key;
+    const auto next = reader.next_key(first, key);
+    if (next == json::Reader::Next::fail) return false;
+    if (next == json::Reader::Next::end) break;
+    if (key == "deleted") {
+      if (!reader.read_bool(out.deleted)) return false;
+    } else if (key == "author_id") {
+      if (!read_id(reader, out.author)) return false;
+    } else if (key == "parent_id") {
+      if (reader.peek() == 'n') {
+        if (!reader.read_null()) return false;
+        out.reply = false;
+      } else {
+        std::optional<Uuid> parent;
+        if (!read_id(reader, parent)) return false;
+        out.reply = true;
+      }
+    } else if (key == "mentions") {
+      if (!reader.begin_array()) return false;
+      bool first_item = true;
+      out.mentions_person = false;
+      for (;;) {
+        const auto item = reader.next_element(first_item);
+        if (item == json::Reader::Next::fail) return false;
+        if (item == json::Reader::Next::end) break;
+        std::optional<Uuid> id;
+        if (!read_id(reader, id)) return false;
+        if (person && id == *person) out.mentions_person = true;
+      }
+    } else if (!reader.skip_value()) {
+      return false;
+    }
+  }
+  return reader.finish() && out.author.has_value();
 }
 
 // A failed count shows as nothing to read.
-Counts counts_or_none(Store& store, const Channel& channel, const std::optional<Uuid>& me) {
-  auto counts = unread(store, channel, me);
+Result<Counts> count_unread(SidebarReads& reads, const Channel& channel,
+                            const std::optional<Uuid>& person);
+
+Counts counts_or_none(SidebarReads& reads, const Channel& channel, const std::optional<Uuid>& me) {
+  auto counts = count_unread(reads, channel, me);
   return counts ? *counts : Counts{};
 }
 
-NavItem channel_item(Store& store, const Channel& channel, const std::optional<Uuid>& me,
-                     const std::vector<ChannelSettings>& settings) {
-  const Counts counts = counts_or_none(store, channel, me);
+NavItem channel_item(SidebarReads& reads, const Channel& channel, const std::optional<Uuid>& me,
+                     const std::unordered_set<Uuid>& muted) {
+  const Counts counts = counts_or_none(reads, channel, me);
   NavItem item;
   item.id = channel.id.str();
   item.title = channel.name;
   item.unread = counts.unread;
   item.mentions = counts.mentions;
   item.private_ = channel.kind == ChannelKind::private_;
-  item.muted = muted(settings, channel.id);
+  item.muted = muted.contains(channel.id);
   if (channel.project_id) item.projectId = channel.project_id->str();
   return item;
 }
@@ -79,28 +157,31 @@ struct Direct {
   NavItem item;
 };
 
-Direct direct_item(Store& store, const Channel& channel, const std::optional<Uuid>& me,
-                   const std::vector<ChannelSettings>& settings, const std::vector<Member>& members,
+Direct direct_item(SidebarReads& reads, const Channel& channel, const std::optional<Uuid>& me,
+                   const std::unordered_set<Uuid>& muted,
+                   const std::unordered_map<Uuid, const Member*>& members,
                    const channels::MemberNames& names, const std::unordered_set<Uuid>& online,
                    const DateTime& now) {
-  const Counts counts = counts_or_none(store, channel, me);
+  const Counts counts = counts_or_none(reads, channel, me);
   NavItem item;
   item.id = channel.id.str();
   item.unread = counts.unread;
   item.mentions = counts.mentions;
-  item.muted = muted(settings, channel.id);
+  item.muted = muted.contains(channel.id);
   if (const auto other = other_member(channel, me)) {
-    const auto member = std::find_if(members.begin(), members.end(),
-                                     [&](const Member& m) { return m.user_id == *other; });
-    if (member != members.end() && !(member->status_clear_at && *member->status_clear_at <= now)) {
-      item.statusEmoji = member->status_emoji;
+    const auto found = members.find(*other);
+    if (found != members.end()) {
+      const Member& member = *found->second;
+      if (!(member.status_clear_at && *member.status_clear_at <= now)) {
+        item.statusEmoji = member.status_emoji;
+      }
     }
     item.online = online.contains(*other);
   }
   item.title = channels::title(channel, me, names);
 
   std::optional<std::int64_t> latest;
-  if (auto at = store.latest_at(channel.id.str())) latest = *at;
+  if (auto at = reads.latest_at(channel.id.str())) latest = *at;
   return {latest, lowercased(item.title), std::move(item)};
 }
 
@@ -122,22 +203,44 @@ void sort_pages(std::vector<const WikiPage*>& group) {
 }  // namespace
 
 Result<Counts> unread(Store& store, const Channel& channel, const std::optional<Uuid>& person) {
+  SidebarReads reads(store);
+  return count_unread(reads, channel, person);
+}
+
+namespace {
+
+Result<Counts> count_unread(SidebarReads& reads, const Channel& channel,
+                            const std::optional<Uuid>& person) {
   const std::string channel_id = channel.id.str();
-  VUSK_TRY(auto mark, store.get<ReadState>(EntityKind::read_state, channel_id));
+  VUSK_TRY(auto mark, reads.store().get<ReadState>(EntityKind::read_state, channel_id));
   const std::int64_t after =
       mark ? micros_of(mark->last_read_at) : std::numeric_limits<std::int64_t>::min();
-  VUSK_TRY(auto messages, store.messages_since(channel_id, after));
   Counts counts;
-  for (const Message& m : messages) {
-    if (m.deleted) continue;
-    if (person && m.author_id == *person) continue;
-    if (!m.parent_id) ++counts.unread;
-    if (person && std::find(m.mentions.begin(), m.mentions.end(), *person) != m.mentions.end()) {
-      ++counts.mentions;
+  std::optional<CoreError> broken;
+  const auto count = [&](std::string_view text) {
+    if (broken) return;
+    Marks m;
+    if (!read_marks(text, person, m)) {
+      auto whole = json::from_text<Message>(text);
+      if (!whole) {
+        broken = CoreError::Storage{std::move(whole.error().message)};
+        return;
+      }
+      m = {whole->deleted, whole->author_id, whole->parent_id.has_value(),
+           person && std::find(whole->mentions.begin(), whole->mentions.end(), *person) !=
+                         whole->mentions.end()};
     }
-  }
+    if (m.deleted) return;
+    if (person && m.author == *person) return;
+    if (!m.reply) ++counts.unread;
+    if (m.mentions_person) ++counts.mentions;
+  };
+  VUSK_TRY_VOID(reads.message_texts_since(channel_id, after, count));
+  if (broken) return std::unexpected(std::move(*broken));
   return counts;
 }
+
+}  // namespace
 
 void walk(const std::vector<const WikiPage*>& pages, std::uint32_t depth,
           const PageChildren& children, std::vector<NavItem>& out) {
@@ -185,6 +288,7 @@ std::vector<NavItem> page_tree(const std::vector<WikiPage>& pages) {
 
 Result<Sidebar> build(Store& store, std::string_view workspace_id, const std::optional<Uuid>& me,
                       const std::unordered_set<Uuid>& online, const DateTime& now) {
+  SidebarReads reads(store);
   VUSK_TRY(auto workspace, store.get<Workspace>(workspace_id));
   VUSK_TRY(auto all_channels, store.all<Channel>(workspace_id));
   VUSK_TRY(auto projects, store.all<Project>(workspace_id));
@@ -198,11 +302,14 @@ Result<Sidebar> build(Store& store, std::string_view workspace_id, const std::op
   std::unordered_set<Uuid> favorite_ids;
   for (const Favorite& f : favorites) favorite_ids.insert(f.project_id);
   const channels::MemberNames names = channels::names(members);
+  const auto by_user = members_by_user(members);
+  const auto muted = muted_channels(settings);
   out.isGuest = me && std::any_of(members.begin(), members.end(), [&](const Member& m) {
                   return m.user_id == *me && m.role == Role::guest;
                 });
 
   std::vector<const Channel*> named;
+  named.reserve(all_channels.size());
   std::vector<const Channel*> conversations;
   for (const Channel& c : all_channels) {
     (c.kind == ChannelKind::direct ? conversations : named).push_back(&c);
@@ -212,7 +319,7 @@ Result<Sidebar> build(Store& store, std::string_view workspace_id, const std::op
   std::stable_sort(named.begin(), named.end(),
                    [](const Channel* a, const Channel* b) { return a->name < b->name; });
   for (const Channel* c : named) {
-    out.channels.push_back(channel_item(store, *c, me, settings));
+    out.channels.push_back(channel_item(reads, *c, me, muted));
     out.badge += out.channels.back().mentions;
   }
 
@@ -229,7 +336,7 @@ Result<Sidebar> build(Store& store, std::string_view workspace_id, const std::op
   std::vector<Direct> direct;
   direct.reserve(conversations.size());
   for (const Channel* c : conversations) {
-    direct.push_back(direct_item(store, *c, me, settings, members, names, online, now));
+    direct.push_back(direct_item(reads, *c, me, muted, by_user, names, online, now));
     if (!direct.back().item.muted) out.badge += direct.back().item.unread;
   }
   std::stable_sort(direct.begin(), direct.end(), [](const Direct& a, const Direct& b) {

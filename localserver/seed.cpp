@@ -384,6 +384,28 @@ Seed seed_demo(Server& server) {
   request["target_name"] = "Difference Engine";
   request["created_at"] = b.ago(5);
   b.put("access_request", std::move(request));
+
+  // Ada's own marks, seen by her alone and keyed by what they mark, as the server keys them: the
+  // project as a favourite, #random muted; and a mention in #general.
+  json::Value favorite = b.blank("favorite", s.project);
+  favorite["user_id"] = s.ada.str();
+  favorite["project_id"] = s.project.str();
+  favorite["created_at"] = b.ago(40);
+  json::Value quiet = b.blank("channel_settings", s.random);
+  quiet["user_id"] = s.ada.str();
+  quiet["channel_id"] = s.random.str();
+  quiet["muted"] = true;
+  std::vector<Change> own;
+  own.push_back({0, "favorite", s.project, Op::upsert, std::move(favorite), s.ada});
+  own.push_back({0, "channel_settings", s.random, Op::upsert, std::move(quiet), s.ada});
+  server.append(s.workspace, std::move(own), Push::no);
+
+  Uuid ping = b.message(s.general, s.alan, "Alan Turing",
+                        "@Ada Lovelace the engine notes are ready for a look.", 3);
+  json::Value mention = *server.object(s.workspace, "message", ping);
+  mention["mentions"] = json::Value::empty_array();
+  mention["mentions"].push_back(s.ada.str());
+  b.put("message", std::move(mention));
   return s;
 }
 

@@ -20,12 +20,18 @@ Rectangle {
             width: ShellState.railWidth(mainView.scale_)
             height: row.height
             color: Env.theme.rail
+            Loader { anchors.fill: parent; source: ShellState.screenSource("spaceRail") }
         }
         Rectangle {
             objectName: "sidebar"
             width: ShellState.sidebarWidth(mainView.scale_)
             height: row.height
             color: Env.theme.sidebar
+            Loader {
+                anchors.fill: parent
+                active: !ShellState.settingsOpen
+                source: ShellState.screenSource("sidebar")
+            }
         }
         Rectangle {
             objectName: "divider"

@@ -1,0 +1,138 @@
+#include "app/sidebar/Chips.h"
+
+#include <algorithm>
+
+#include "app/AppModel.h"
+
+namespace vusk::sidebar {
+
+namespace {
+QString q(const std::string& s) { return QString::fromStdString(s); }
+std::vector<std::string> texts(const QStringList& list) {
+  std::vector<std::string> out;
+  for (const QString& s : list) out.push_back(s.toStdString());
+  return out;
+}
+QStringList qtexts(const std::vector<std::string>& list) {
+  QStringList out;
+  for (const auto& s : list) out.push_back(q(s));
+  return out;
+}
+QVariantMap chipOf(const MemberRecord& m) {
+  return {{"userId", q(m.userId)},
+          {"name", q(m.name)},
+          {"isGuest", m.isGuest},
+          {"avatarId", m.avatarId ? q(*m.avatarId) : QString()}};
+}
+}  // namespace
+
+std::vector<PersonOption> personOptions(const std::vector<MemberRecord>& members,
+                                        const std::vector<std::string>& excluding,
+                                        bool onlyGuests) {
+  std::vector<PersonOption> out;
+  for (const MemberRecord& m : members) {
+    if (m.isMe) continue;
+    if (std::find(excluding.begin(), excluding.end(), m.userId) != excluding.end()) continue;
+    if (onlyGuests && !m.isGuest) continue;
+    out.push_back({m.userId, m.isGuest ? m.name + " (guest)" : m.name, m.name});
+  }
+  return out;
+}
+
+std::vector<std::string> toggled(std::vector<std::string> people, const std::string& id) {
+  if (std::find(people.begin(), people.end(), id) != people.end()) {
+    std::erase(people, id);
+  } else {
+    people.push_back(id);
+  }
+  return people;
+}
+
+std::optional<ProjectChoice> currentProject(const std::vector<ProjectChoice>& choices,
+                                            const std::optional<std::string>& project) {
+  if (!project) return std::nullopt;
+  const auto it = std::find_if(choices.begin(), choices.end(),
+                               [&](const ProjectChoice& c) { return c.id == *project; });
+  if (it == choices.end()) return std::nullopt;
+  return *it;
+}
+
+bool projectSearchable(std::size_t choices) { return choices > 6; }
+
+// --- PeopleChipsModel
+
+PeopleChipsModel::PeopleChipsModel(QObject* parent)
+    : QObject(parent), model_(app::AppModel::create(nullptr, nullptr)) {
+  if (model_) connect(model_, &app::AppModel::membersChanged, this, &PeopleChipsModel::changed);
+}
+
+QVariant PeopleChipsModel::me() const {
+  if (!model_ || !showsMe_) return {};
+  const auto me = model_->me();
+  return me ? QVariant(chipOf(*me)) : QVariant();
+}
+
+QVariantList PeopleChipsModel::chips() const {
+  QVariantList out;
+  if (!model_) return out;
+  for (const QString& id : people_) {
+    if (const auto m = model_->member(id.toStdString())) out.push_back(chipOf(*m));
+  }
+  return out;
+}
+
+QVariantList PeopleChipsModel::options() const {
+  QVariantList out;
+  if (!model_) return out;
+  for (const PersonOption& o : personOptions(model_->members(), texts(excluding_), onlyGuests_)) {
+    out.push_back(QVariantMap{{"id", q(o.id)}, {"title", q(o.title)}, {"name", q(o.name)}});
+  }
+  return out;
+}
+
+QStringList PeopleChipsModel::toggle(const QString& id) const {
+  return qtexts(toggled(texts(people_), id.toStdString()));
+}
+
+QStringList PeopleChipsModel::remove(const QString& id) const {
+  QStringList out = people_;
+  out.removeAll(id);
+  return out;
+}
+
+// --- ProjectChipModel
+
+ProjectChipModel::ProjectChipModel(QObject* parent)
+    : QObject(parent), model_(app::AppModel::create(nullptr, nullptr)) {
+  if (model_) {
+    connect(model_, &app::AppModel::projectChoicesChanged, this, &ProjectChipModel::changed);
+  }
+}
+
+QVariant ProjectChipModel::current() const {
+  if (!model_) return {};
+  std::optional<std::string> project;
+  if (!project_.isEmpty()) project = project_.toStdString();
+  const auto c = currentProject(model_->projectChoices(), project);
+  if (!c) return {};
+  return QVariantMap{{"id", q(c->id)}, {"name", q(c->name)}, {"color", q(c->color)}};
+}
+
+QVariantList ProjectChipModel::options() const {
+  QVariantList out{QVariantMap{{"id", "none"}, {"title", "No project"}, {"color", QString()}}};
+  if (!model_) return out;
+  for (const ProjectChoice& c : model_->projectChoices()) {
+    out.push_back(QVariantMap{{"id", q(c.id)}, {"title", q(c.name)}, {"color", q(c.color)}});
+  }
+  return out;
+}
+
+QStringList ProjectChipModel::selected() const {
+  return {project_.isEmpty() ? QStringLiteral("none") : project_};
+}
+
+bool ProjectChipModel::searchable() const {
+  return model_ && projectSearchable(model_->projectChoices().size());
+}
+
+}  // namespace vusk::sidebar

@@ -1,0 +1,152 @@
+import QtQuick
+import QtQuick.Controls.Basic as C
+import Vusk.Kit
+import Vusk.Sidebar
+
+// One navigation row: glyph, title, status, huddle, count or badge; highlighted while its place
+// is open. A right click or the Menu key opens its menu.
+C.AbstractButton {
+    id: row
+    property var entry: ({})
+    // The entry, or nothing while a recycled delegate has none.
+    readonly property var e: entry ?? ({})
+    signal menuChosen(string action)
+    readonly property var pad: SidebarKit.rowPadding(e.depth || 0, LayoutScale.value)
+
+    focusPolicy: Qt.StrongFocus
+    leftPadding: pad.leading
+    rightPadding: pad.trailing
+    topPadding: pad.top
+    bottomPadding: pad.bottom
+    implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
+    opacity: e.opacity ?? 1
+    Accessible.role: Accessible.Button
+    Accessible.name: e.spoken ?? ""
+    Accessible.selected: e.selected === true
+
+    background: Rectangle {
+        objectName: "background"
+        radius: Kit.r(6)
+        color: row.e.selected ? Env.theme.sidebarActive : "transparent"
+    }
+
+    contentItem: Row {
+        spacing: Kit.r(8)
+        readonly property real trailingWidth: trailing.width
+        SidebarGlyph {
+            id: glyph
+            anchors.verticalCenter: parent.verticalCenter
+            kind: row.e.glyphKind ?? "text"
+            online: row.e.presence === true
+            symbol: row.e.symbol ?? ""
+            dot: row.e.dot ?? ""
+            text: row.e.glyph ?? ""
+        }
+        VText {
+            id: title
+            objectName: "title"
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(implicitWidth, row.availableWidth - glyph.width - trailing.width
+                            - emoji.width - 3 * parent.spacing)
+            text: row.e.title ?? ""
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            weight: row.e.emphasised ? Kit.semibold : Kit.regular
+        }
+        StatusMark {
+            id: emoji
+            anchors.verticalCenter: parent.verticalCenter
+            visible: (row.e.emoji ?? "").length > 0
+            width: visible ? implicitWidth : 0
+            value: row.e.emoji ?? ""
+            size: 11
+        }
+    }
+
+    // The trailing marks, at the right edge.
+    Row {
+        id: trailing
+        anchors.right: parent.right
+        anchors.rightMargin: row.rightPadding
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: Kit.r(8)
+        Rectangle {
+            objectName: "huddle"
+            visible: (row.e.huddle ?? -1) >= 0
+            anchors.verticalCenter: parent.verticalCenter
+            width: huddleRow.width + 2 * Kit.r(6)
+            height: huddleRow.height + 2 * Kit.r(1)
+            radius: Kit.r(5)
+            color: "#1E6B48"
+            C.ToolTip.text: row.e.huddleTip ?? ""
+            C.ToolTip.visible: huddleHover.hovered
+            HoverHandler { id: huddleHover }
+            Row {
+                id: huddleRow
+                anchors.centerIn: parent
+                spacing: Kit.r(4)
+                SvgIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    path: "M4 15v-3a8 8 0 0 1 16 0v3 M4 15h3v5H4z M17 15h3v5h-3z"
+                    size: 11
+                    weight: 2.4
+                    color: "white"
+                }
+                VText {
+                    text: String(row.e.huddle ?? 0)
+                    size: 11
+                    weight: Kit.semibold
+                    color: "white"
+                }
+            }
+        }
+        VText {
+            objectName: "count"
+            visible: (row.e.count ?? "").length > 0
+            anchors.verticalCenter: parent.verticalCenter
+            text: row.e.count ?? ""
+            size: 11
+            // An inbox row's count takes the full colour while the row is selected.
+            color: row.e.group === "inbox" && row.e.selected ? Env.theme.sidebarText
+                   : Kit.alpha(Env.theme.sidebarText, 0.62)
+        }
+        VText {
+            objectName: "unread"
+            visible: (row.e.unread ?? "").length > 0
+            anchors.verticalCenter: parent.verticalCenter
+            text: row.e.unread ?? ""
+            size: 11
+            color: Kit.alpha(Env.theme.sidebarText, 0.62)
+        }
+        Rectangle {
+            objectName: "badge"
+            visible: (row.e.badge ?? "").length > 0
+            anchors.verticalCenter: parent.verticalCenter
+            width: badgeText.implicitWidth + 2 * Kit.r(6)
+            height: badgeText.implicitHeight + 2 * Kit.r(1)
+            radius: height / 2
+            color: Env.theme.accent
+            VText {
+                id: badgeText
+                anchors.centerIn: parent
+                text: row.e.badge ?? ""
+                size: 11
+                weight: Kit.semibold
+                color: Env.theme.onAccent
+            }
+        }
+    }
+
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: menu.popup()
+    }
+    Keys.onMenuPressed: menu.popup(row, 0, row.height)
+
+    SidebarMenu {
+        id: menu
+        objectName: "rowMenu"
+        entries: row.e.menu ?? []
+        onChosen: (action) => row.menuChosen(action)
+    }
+}

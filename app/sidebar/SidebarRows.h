@@ -1,0 +1,226 @@
+#pragma once
+// The views' window on the rail and sidebar rules: one keyed list per space (headers, rows, notes
+// and buttons), the rail's buttons and menus, the lengths, and the new-channel form.
+
+#include <QtQml/qqmlregistration.h>
+
+#include <QAbstractListModel>
+#include <QPointer>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/sidebar/SidebarRules.h"
+
+class QJSEngine;
+class QQmlEngine;
+
+namespace vusk::app {
+class AppModel;
+}
+
+namespace vusk::sidebar {
+
+// One entry and its roles, which are made only for entries that are new or changed.
+struct EntryFace {
+  Entry entry;
+  QVariantMap roles;
+  bool operator==(const EntryFace& other) const { return entry == other.entry; }
+};
+
+class SidebarRows : public QAbstractListModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString space READ space WRITE setSpace NOTIFY spaceChanged)
+  Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+ public:
+  enum Role {
+    KindRole = Qt::UserRole + 1,
+    GroupRole,
+    KeyRole,
+    TitleRole,
+    SymbolRole,
+    GlyphRole,
+    DotRole,
+    GlyphKindRole,
+    PresenceRole,
+    EmojiRole,
+    SelectedRole,
+    EmphasisedRole,
+    OpacityRole,
+    CountRole,
+    UnreadRole,
+    BadgeRole,
+    SpokenRole,
+    MenuRole,
+    HuddleRole,
+    HuddleTipRole,
+    AddHelpRole,
+    ActionRole,
+    MutedRole,
+    DepthRole,
+  };
+
+  // Reads the installed app model unless given one.
+  explicit SidebarRows(QObject* parent = nullptr);
+  SidebarRows(app::AppModel* model, QObject* parent);
+
+  [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
+  [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
+  [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+
+  [[nodiscard]] QString space() const { return space_; }
+  void setSpace(const QString& space);
+  [[nodiscard]] int count() const { return static_cast<int>(rows_.size()); }
+
+  // The entries a build gives, for tests.
+  [[nodiscard]] const std::vector<EntryFace>& faces() const { return rows_; }
+  // Rebuilds and diffs against the rows shown.
+  void refresh();
+
+  // A click on the entry at `row`.
+  Q_INVOKABLE void activate(int row);
+  // A menu item of the entry at `row`, by its action.
+  Q_INVOKABLE void menuAction(int row, const QString& action);
+
+ Q_SIGNALS:
+  void spaceChanged();
+  void countChanged();
+  void inviteRequested();
+  void leaveRequested(const QString& channelId, const QString& title);
+  void windowRequested(const QString& channelId);
+
+ private:
+  void connectModel();
+  [[nodiscard]] std::vector<Entry> build() const;
+  void apply(std::vector<EntryFace> next);
+
+  QPointer<app::AppModel> model_;
+  QString space_;
+  std::vector<EntryFace> rows_;
+};
+
+// The rail's values over the app model.
+class RailModel : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QVariantList buttons READ buttons NOTIFY changed)
+  Q_PROPERTY(QString workspaceName READ workspaceName NOTIFY changed)
+  Q_PROPERTY(QString tileLetter READ tileLetter NOTIFY changed)
+  Q_PROPERTY(QString tileSpoken READ tileSpoken NOTIFY changed)
+  Q_PROPERTY(QString iconId READ iconId NOTIFY changed)
+  Q_PROPERTY(QVariantList switcher READ switcherEntries NOTIFY changed)
+  Q_PROPERTY(QString personName READ personName NOTIFY changed)
+  Q_PROPERTY(QString avatarId READ avatarId NOTIFY changed)
+  Q_PROPERTY(QString personTooltip READ personTooltip NOTIFY changed)
+  Q_PROPERTY(QString personSpoken READ personSpoken NOTIFY changed)
+  Q_PROPERTY(QStringList personMenu READ personMenu NOTIFY changed)
+  Q_PROPERTY(QString liveLabel READ liveLabelText NOTIFY changed)
+  Q_PROPERTY(QString dotColor READ dotColor NOTIFY changed)
+
+ public:
+  explicit RailModel(QObject* parent = nullptr);
+  RailModel(app::AppModel* model, QObject* parent);
+
+  [[nodiscard]] QVariantList buttons() const;
+  [[nodiscard]] QString workspaceName() const;
+  [[nodiscard]] QString tileLetter() const;
+  [[nodiscard]] QString tileSpoken() const;
+  [[nodiscard]] QString iconId() const;
+  [[nodiscard]] QVariantList switcherEntries() const;
+  [[nodiscard]] QString personName() const;
+  [[nodiscard]] QString avatarId() const;
+  [[nodiscard]] QString personTooltip() const;
+  [[nodiscard]] QString personSpoken() const;
+  [[nodiscard]] QStringList personMenu() const;
+  [[nodiscard]] QString liveLabelText() const;
+  [[nodiscard]] QString dotColor() const;
+
+  [[nodiscard]] std::vector<RailButton> railButtons() const;
+  [[nodiscard]] PersonButton person() const;
+
+  Q_INVOKABLE void openSpace(int space);
+  // A switcher entry by its index.
+  Q_INVOKABLE void choose(int index);
+  // A person-menu entry by its text; "Set a status…" is the rail's own sheet.
+  Q_INVOKABLE void personAction(const QString& text);
+
+ Q_SIGNALS:
+  void changed();
+  void statusRequested();
+
+ private:
+  QPointer<app::AppModel> model_;
+};
+
+// The lengths and fixed texts of the sidebar's views.
+class SidebarKit : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+
+ public:
+  using QObject::QObject;
+  // {top, leading, bottom, trailing}.
+  Q_INVOKABLE [[nodiscard]] QVariantMap rowPadding(int depth, double s) const;
+  Q_INVOKABLE [[nodiscard]] int glyphWidth(double s) const { return sidebar::glyphWidth(s); }
+  // {spacing, side, bottom}.
+  Q_INVOKABLE [[nodiscard]] QVariantMap section(double s) const;
+  // {symbol, help, action}, or undefined.
+  Q_INVOKABLE [[nodiscard]] QVariant headerAction(const QString& space,
+                                                  const QVariant& isGuest) const;
+  Q_INVOKABLE [[nodiscard]] QString spaceTitle(const QString& space) const;
+  Q_INVOKABLE [[nodiscard]] QString liveLabel(int status) const;
+  Q_INVOKABLE [[nodiscard]] QString liveDot(int status) const;
+  // The text of an `AppSpace` value.
+  Q_INVOKABLE [[nodiscard]] QString spaceName(int space) const;
+  Q_INVOKABLE void openNotificationSettings() const;
+};
+
+// The new-channel sheet's values and its Create.
+class NewChannelForm : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString name MEMBER name_ NOTIFY changed)
+  Q_PROPERTY(QString description MEMBER description_ NOTIFY changed)
+  Q_PROPERTY(bool isPrivate MEMBER isPrivate_ NOTIFY changed)
+  Q_PROPERTY(QStringList people MEMBER people_ NOTIFY changed)
+  Q_PROPERTY(QString project MEMBER project_ NOTIFY changed)  // empty: none
+  Q_PROPERTY(bool ready READ ready NOTIFY changed)
+  Q_PROPERTY(QString publicDetail READ publicDetailText NOTIFY workspaceChanged)
+
+ public:
+  explicit NewChannelForm(QObject* parent = nullptr);
+  NewChannelForm(app::AppModel* model, QObject* parent);
+
+  [[nodiscard]] bool ready() const { return channelNameReady(name_.toStdString()); }
+  [[nodiscard]] QString publicDetailText() const;
+  [[nodiscard]] NewChannelRequest request() const;
+  // Adds an id not yet picked, else removes every occurrence.
+  Q_INVOKABLE void togglePerson(const QString& id);
+  Q_INVOKABLE void removePerson(const QString& id);
+  // Takes the values now and starts the creation; the caller closes the sheet. False when the
+  // name is blank.
+  Q_INVOKABLE bool create();
+
+ Q_SIGNALS:
+  void changed();
+  void workspaceChanged();
+
+ private:
+  QPointer<app::AppModel> model_;
+  QString name_;
+  QString description_;
+  bool isPrivate_ = false;
+  QStringList people_;
+  QString project_;
+};
+
+// Makes the channel and opens it while the workspace is still the one it was made in; a failure
+// goes to the banner.
+void createChannel(app::AppModel& model, NewChannelRequest request);
+
+}  // namespace vusk::sidebar

@@ -1,0 +1,136 @@
+// The Qt Quick Test main of the rail and sidebar views: an app model is installed before the
+// engine makes the singletons, and `driver` fills it as a reload would.
+#include <QObject>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QTemporaryDir>
+#include <QtQuickTest>
+
+#include "app/AppModel.h"
+#include "app/VuskApp.h"
+#include "app/plugins.h"
+#include "core/sidebar.h"
+
+namespace {
+
+vusk::NavItem nav(std::string id, std::string title) {
+  vusk::NavItem n;
+  n.id = std::move(id);
+  n.title = std::move(title);
+  return n;
+}
+
+}  // namespace
+
+class SidebarDriver : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit SidebarDriver(vusk::app::AppModel* model) : model_(model) {}
+
+  // A workspace with a muted, a private and a mentioned channel, two conversations and projects.
+  Q_INVOKABLE void seed(bool guest) {
+    vusk::SessionInfo session;
+    session.userId = "u1";
+    session.workspaces = {{"w1", "Acme"}, {"w2", "Beta Labs"}};
+    model_->setSession(session);
+    model_->setWorkspaceId("w1");
+    vusk::Sidebar s;
+    s.workspaceName = "Acme";
+    s.isGuest = guest;
+    auto general = nav("c1", "general");
+    general.unread = 4;
+    auto design = nav("c2", "design");
+    design.private_ = true;
+    design.mentions = 2;
+    design.unread = 3;
+    auto random = nav("c3", "random");
+    random.muted = true;
+    random.unread = 7;
+    s.channels = {design, general, random};
+    auto bob = nav("d1", "Bob Stone");
+    bob.online = true;
+    bob.unread = 3;
+    bob.statusEmoji = ":lunch:";
+    auto group = nav("d2", "Carol, Dave");
+    s.direct = {bob, group};
+    auto alpha = nav("p1", "Alpha launch");
+    alpha.color = "#5e6ad2";
+    auto beta = nav("p2", "Beta site");
+    beta.color = "#eb5757";
+    s.projects = {alpha, beta};
+    s.favorites = {alpha};
+    s.badge = 5;
+    model_->setSidebar(s);
+    vusk::InboxCounts counts;
+    counts.inbox = 12;
+    counts.unread = 3;
+    counts.mentions = 2;
+    model_->setInboxCounts(counts);
+    vusk::MemberRecord me;
+    me.userId = "u1";
+    me.name = "Ada Lovelace";
+    me.isMe = true;
+    vusk::MemberRecord other;
+    other.userId = "u2";
+    other.name = "Bob Stone";
+    vusk::MemberRecord visitor;
+    visitor.userId = "u3";
+    visitor.name = "Gus Guest";
+    visitor.isGuest = true;
+    model_->setMembers({me, other, visitor});
+    model_->setProjectChoices({{"p1", "Alpha launch", "#5e6ad2"}, {"p2", "Beta site", "#eb5757"}});
+    model_->setIsAdmin(!guest);
+    model_->setLiveStatus(vusk::LiveStatus::live);
+  }
+  Q_INVOKABLE void setLive(int status) {
+    model_->setLiveStatus(static_cast<vusk::LiveStatus>(status));
+  }
+  Q_INVOKABLE void openSpace(const QString& space) {
+    model_->setSettingsPage(std::nullopt);
+    model_->setSpace(*vusk::app::fromText<vusk::app::AppSpace>(space.toStdString()));
+  }
+  Q_INVOKABLE void selectChannel(const QString& id) {
+    model_->setSelection(vusk::app::Destination::channel(id.toStdString()));
+  }
+  Q_INVOKABLE void setScale(double s) { model_->setTextScale(s); }
+  Q_INVOKABLE QString shotsDir() const { return qEnvironmentVariable("VUSK_SIDEBAR_SHOTS"); }
+  Q_INVOKABLE QString selectedKey() const {
+    const auto& s = model_->selection();
+    return s ? QString::fromStdString(s->key().value_or("")) : QString();
+  }
+
+ private:
+  vusk::app::AppModel* model_;
+};
+
+class SidebarQuickTestSetup : public QObject {
+  Q_OBJECT
+
+ public slots:
+  void qmlEngineAvailable(QQmlEngine* engine) {
+    vusk::app::addModuleImportPath(*engine);
+    vusk::app::AppEnv env;
+    env.prefs = std::make_shared<vusk::app::Prefs>(dir_.filePath(QStringLiteral("Vusk.conf")));
+    env.info.dataRoot = dir_.path().toStdString();
+    env.makeClient = [](const std::string&, const std::string&) {
+      return vusk::Result<std::shared_ptr<vusk::VuskClient>>(
+          std::unexpected(vusk::CoreError::Storage{"no client in this test"}));
+    };
+    env.systemDark = [] { return false; };
+    env.today = [] { return QDate(2026, 3, 14); };
+    model_ = std::make_unique<vusk::app::AppModel>(std::move(env));
+    vusk::app::AppModel::install(model_.get());
+    driver_ = std::make_unique<SidebarDriver>(model_.get());
+    engine->rootContext()->setContextProperty(QStringLiteral("driver"), driver_.get());
+  }
+
+ private:
+  QTemporaryDir dir_;
+  std::unique_ptr<vusk::app::AppModel> model_;
+  std::unique_ptr<SidebarDriver> driver_;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(vusk_qml_sidebar, SidebarQuickTestSetup)
+
+#include "sidebar_test_main.moc"

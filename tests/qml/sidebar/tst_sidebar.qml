@@ -1,0 +1,197 @@
+import QtQuick
+import QtTest
+import Vusk
+import Vusk.Kit
+import Vusk.Sidebar
+
+// The section's plus on hover, the rows' marks and menus, the rail's buttons, and the chips.
+TestCase {
+    id: testCase
+    name: "Sidebar"
+    width: 900
+    height: 700
+    visible: true
+    when: windowShown
+
+    Component {
+        id: sectionComponent
+        SidebarSection { width: 240; title: "Direct messages"; addHelp: "Message someone" }
+    }
+    Component {
+        id: plainSectionComponent
+        SidebarSection { width: 240; title: "Channels" }
+    }
+    Component {
+        id: sidebarComponent
+        SidebarView { width: 244; height: 700 }
+    }
+    Component {
+        id: railComponent
+        SpaceRail { width: 68; height: 700 }
+    }
+    Component {
+        id: chipsComponent
+        Item {
+            width: 400
+            height: 300
+            property alias chips: chips
+            property var picked: ["u2", "gone"]
+            PeopleChips {
+                id: chips
+                width: 400
+                people: parent.picked
+                showsMe: true
+                onPeopleEdited: (people) => parent.picked = people
+            }
+        }
+    }
+    Component {
+        id: projectChipComponent
+        Item {
+            width: 400
+            height: 300
+            property string linked: "p2"
+            property alias chip: chip
+            LinkProjectChip {
+                id: chip
+                project: parent.linked
+                onProjectPicked: (id) => parent.linked = id
+            }
+        }
+    }
+
+    function init() {
+        driver.seed(false)
+        driver.openSpace("chat")
+    }
+
+    function entryNamed(view, title) {
+        const list = findChild(view, "entries")
+        for (let i = 0; i < list.count; ++i) {
+            list.positionViewAtIndex(i, ListView.Contain)
+            const slot = list.itemAtIndex(i)
+            const face = slot ? slot.item : null
+            if (face && face.entry !== undefined && face.entry.title === title) return face
+        }
+        return null
+    }
+
+    function test_plusShowsOnHoverAndTheTitleStays() {
+        const section = createTemporaryObject(sectionComponent, testCase)
+        const plus = findChild(section, "plus")
+        const title = findChild(section, "title")
+        compare(plus.opacity, 0)
+        const x = title.x
+        mouseMove(section, 20, 5)
+        tryCompare(plus, "opacity", 1)
+        compare(title.x, x)
+        let added = 0
+        section.add.connect(() => added++)
+        mouseClick(plus)
+        compare(added, 1)
+        mouseMove(testCase, 600, 600)
+        tryCompare(plus, "opacity", 0)
+
+        const plain = createTemporaryObject(plainSectionComponent, testCase)
+        verify(!findChild(plain, "plus").visible)
+    }
+
+    function test_rowsShowTheirMarksAndMenus() {
+        const view = createTemporaryObject(sidebarComponent, testCase)
+        waitForRendering(view)
+        const design = entryNamed(view, "design")
+        verify(design !== null)
+        compare(findChild(design, "badge").visible, true)
+        compare(findChild(design, "unread").visible, false)
+        compare(findChild(design, "title").font.weight, Font.DemiBold)
+        const random = entryNamed(view, "random")
+        compare(random.opacity, 0.55)
+        compare(findChild(random, "unread").visible, false)
+        compare(findChild(random, "title").font.weight, Font.Normal)
+        const general = entryNamed(view, "general")
+        compare(findChild(general, "unread").text, "4")
+
+        // Right click opens the menu in its order; leaving asks first.
+        mouseClick(design, 20, design.height / 2, Qt.RightButton)
+        const menu = findChild(design, "rowMenu")
+        tryCompare(menu, "opened", true)
+        const texts = []
+        for (let i = 0; i < menu.count; ++i) texts.push(menu.itemAt(i).text ?? "-")
+        compare(texts, ["Open in New Window", "-", "Mute", "-", "Leave channel…"])
+        menu.itemAt(4).triggered()
+        tryCompare(view, "leaving", { id: "c2", title: "design" })
+        menu.close()
+
+        // The Menu key opens a public channel's shorter menu.
+        mouseClick(general)
+        compare(driver.selectedKey(), "channel:c1")
+        general.forceActiveFocus()
+        keyClick(Qt.Key_Menu)
+        const generalMenu = findChild(general, "rowMenu")
+        tryCompare(generalMenu, "opened", true)
+        compare(generalMenu.count, 3)
+        generalMenu.close()
+    }
+
+    function test_headerAndFooterFollowTheSpace() {
+        const view = createTemporaryObject(sidebarComponent, testCase)
+        compare(findChild(view, "headerTitle").text, "Chat")
+        verify(findChild(view, "headerAction").visible)
+        verify(!findChild(view, "liveStatus").visible)
+        driver.setLive(3)
+        verify(findChild(view, "liveStatus").visible)
+        driver.openSpace("inbox")
+        compare(findChild(view, "headerTitle").text, "Inbox")
+        verify(!findChild(view, "headerAction").visible)
+        verify(findChild(view, "notificationSettings").visible)
+        driver.seed(true)
+        driver.openSpace("chat")
+        verify(!findChild(view, "headerAction").visible)
+    }
+
+    function test_railButtonsAndBadges() {
+        const rail = createTemporaryObject(railComponent, testCase)
+        waitForRendering(rail)
+        const inbox = findChild(rail, "space.Inbox")
+        compare(findChild(inbox, "badgeText").text, "3")
+        const chat = findChild(rail, "space.Chat")
+        compare(findChild(chat, "badgeText").text, "5")
+        verify(!findChild(findChild(rail, "space.Projects"), "badge").visible)
+        mouseClick(findChild(rail, "space.Projects"))
+        compare(AppModel.space, 2)
+        compare(findChild(rail, "liveDot").color, "#0f766e")
+        driver.setLive(1)
+        compare(findChild(rail, "liveDot").color.a.toFixed(2), "0.58")
+    }
+
+    function test_chipsShowPickedPeopleAndRemoveThem() {
+        const host = createTemporaryObject(chipsComponent, testCase)
+        verify(findChild(host.chips, "youChip").visible)
+        verify(findChild(host.chips, "chip.u2") !== null)
+        // An id without a member shows nothing and stays.
+        compare(findChild(host.chips, "chip.gone"), null)
+        mouseClick(findChild(findChild(host.chips, "chip.u2"), "remove"))
+        compare(host.picked, ["gone"])
+        mouseClick(findChild(host.chips, "addPeople"))
+        tryVerify(() => findChild(testCase.Window.window.contentItem, "memberPicker") !== null)
+        const picker = findChild(testCase.Window.window.contentItem, "memberPicker")
+        // The person is never offered; a guest carries " (guest)".
+        compare(picker.options.map(o => o.title), ["Bob Stone", "Gus Guest (guest)"])
+        picker.pick("u3")
+        compare(host.picked, ["gone", "u3"])
+    }
+
+    function test_projectChipShowsTheLinkedProject() {
+        const host = createTemporaryObject(projectChipComponent, testCase)
+        compare(host.chip.contentItem.label, "Beta site")
+        host.linked = "unknown"
+        compare(host.chip.contentItem.label, "Link a project")
+        mouseClick(host.chip)
+        tryVerify(() => findChild(testCase.Window.window.contentItem, "projectPicker") !== null)
+        const picker = findChild(testCase.Window.window.contentItem, "projectPicker")
+        compare(picker.options.map(o => o.title), ["No project", "Alpha launch", "Beta site"])
+        compare(picker.searchable, false)
+        picker.pick("none")
+        compare(host.linked, "")
+    }
+}
