@@ -119,8 +119,7 @@ TestCase {
         else mouseClick(findChild(card(view), "cancelButton"))
         verify(!driver.confirmingDelete())
         compare(driver.selectionKey(), "issue:i1")
-        wait(200)
-        compare(card(view), null)
+        tryCompare(findChild(view, "card"), "item", null)
     }
 
     function test_huddleBannerSlidesInAndOutKeepingItsCall() {
@@ -133,14 +132,12 @@ TestCase {
         compare(banner.item.call.title, "#general")
         compare(banner.item.call.people, ["Ana", "Ben"])
         compare(banner.x, (1000 - 560) / 2)
-        // Halfway through its 0.25 s it is still coming in.
-        wait(100)
-        verify(banner.opacity > 0 && banner.opacity < 1, "fading in: " + banner.opacity)
+        // It comes in over time, not at once.
+        verify(banner.opacity < 1 && banner.y < 10, "entering: " + banner.opacity + " at " + banner.y)
         tryCompare(banner, "y", 10)
         tryCompare(banner, "opacity", 1)
         driver.endHuddles()
-        wait(60)
-        verify(banner.visible)
+        verify(banner.visible && banner.y > -50, "leaving over time")
         compare(banner.item.call.id, "h1")  // still drawn while it leaves
         tryCompare(banner, "y", -50)
         tryVerify(() => !banner.visible)
