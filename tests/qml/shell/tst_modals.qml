@@ -122,6 +122,18 @@ TestCase {
         tryCompare(findChild(view, "card"), "item", null)
     }
 
+    function test_aPaletteClosingItselfAfterRaisingARequestLeavesTheRequest() {
+        const view = makeView()
+        driver.setCommandMenuOpen(true)
+        tryVerify(() => card(view) !== null)
+        const palette = card(view)
+        palette.raiseRequestThenClose()
+        verify(!driver.commandMenuOpen(), "the palette's own close writes false")
+        verify(driver.hasRequest(), "the sheet shown now stays")
+        tryVerify(() => card(view) !== null && card(view) !== palette)
+        compare(card(view).item.case, "newChannel")
+    }
+
     function test_huddleBannerSlidesInAndOutKeepingItsCall() {
         LayoutScale.value = 1.0
         const view = makeView()
