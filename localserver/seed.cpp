@@ -50,6 +50,69 @@ struct Builder {
   }
 };
 
+// A second project with its tasks and a docs folder of its own, and a workspace folder holding a
+// folder, so every space of the app has something to show.
+void seed_loom(Builder& b, const Seed& s, const std::vector<Uuid>& states) {
+  json::Value project = b.blank("project", Uuid::new_v7());
+  project["name"] = "Jacquard Loom";
+  project["key"] = "JL";
+  project["color"] = "#26b5ce";
+  project["status"] = "planned";
+  project["lead_id"] = s.grace.str();
+  project["member_ids"] = json::Value::empty_array();
+  for (Uuid m : {s.grace, s.ada}) project["member_ids"].push_back(m.str());
+  const Uuid loom = b.put("project", std::move(project));
+
+  struct TaskSeed {
+    const char* title;
+    std::size_t state;
+    const char* priority;
+    Uuid assignee;
+  };
+  std::int64_t number = 1;
+  for (const auto& [title, state, priority, assignee] :
+       {TaskSeed{"Punch the first pattern cards", 1, "high", s.grace},
+        TaskSeed{"Measure the hooks", 2, "medium", s.ada},
+        TaskSeed{"Choose the card stock", 0, "none", s.grace}}) {
+    json::Value task = b.blank("issue", Uuid::new_v7());
+    task["number"] = number;
+    task["title"] = title;
+    task["state_id"] = states[state].str();
+    task["priority"] = priority;
+    task["assignee_id"] = assignee.str();
+    task["creator_id"] = s.grace.str();
+    task["project_id"] = loom.str();
+    task["sort_order"] = static_cast<double>(number);
+    task["created_at"] = b.ago(900 - number * 60);
+    task["updated_at"] = b.ago(800 - number * 60);
+    if (state == 2) task["started_at"] = b.ago(700);
+    ++number;
+    b.put("issue", std::move(task));
+  }
+
+  const auto page = [&](std::string title, std::string_view kind, std::optional<Uuid> parent,
+                        std::optional<Uuid> project_id, std::int64_t order,
+                        std::int64_t minutes_ago) {
+    json::Value p = b.blank("wiki_page", Uuid::new_v7());
+    p["title"] = std::move(title);
+    p["kind"] = kind;
+    p["parent_id"] = parent ? json::Value(parent->str()) : json::Value();
+    p["project_id"] = project_id ? json::Value(project_id->str()) : json::Value();
+    p["sort_order"] = order;
+    p["owner_id"] = s.grace.str();
+    p["created_at"] = b.ago(minutes_ago);
+    p["updated_at"] = b.ago(minutes_ago);
+    return b.put("wiki_page", std::move(p));
+  };
+  const Uuid docs = page("Jacquard Loom", "folder", std::nullopt, loom, 4, 650);
+  page("Card format", "page", docs, std::nullopt, 1, 640);
+  const Uuid drafts = page("Drafts", "folder", docs, std::nullopt, 2, 630);
+  page("Pattern ideas", "page", drafts, std::nullopt, 1, 620);
+  const Uuid meetings = page("Meetings", "folder", std::nullopt, std::nullopt, 5, 610);
+  const Uuid weekly = page("Weekly", "folder", meetings, std::nullopt, 1, 600);
+  page("Monday sync", "page", weekly, std::nullopt, 1, 590);
+}
+
 }  // namespace
 
 Seed seed_demo(Server& server) {
@@ -406,6 +469,8 @@ Seed seed_demo(Server& server) {
   mention["mentions"] = json::Value::empty_array();
   mention["mentions"].push_back(s.ada.str());
   b.put("message", std::move(mention));
+
+  seed_loom(b, s, states);
   return s;
 }
 

@@ -265,7 +265,11 @@ QVariantMap ModalHostLogic::contentProperties() const {
 
 void ModalHostLogic::close(const QString& id) {
   const std::optional<PresentedModal> held = modal_slot::read(slot_);
-  if (!held || held->id() != id) return;
+  if (!held || held->id() != id) {
+    // Another modal took the slot meanwhile: this one's presenter still closes, the slot stays.
+    if (ModalPresenter* presenter = ModalPresenter::byId(id)) presenter->closedByHost();
+    return;
+  }
   held->close();
   modal_slot::clear(slot_, id);
 }

@@ -198,7 +198,7 @@ class ModalHostLogic : public QObject, public QQmlParserStatus {
   [[nodiscard]] QString currentId() const { return shown_ ? shown_->id() : QString(); }
   [[nodiscard]] bool escapeWatched() const { return watching_; }
 
-  // Closes the modal with this id when the slot still holds it: the presenter first, then the slot.
+  // Closes the modal with this id: its presenter, then the slot while it still holds that modal.
   Q_INVOKABLE void close(const QString& id);
   // A result from the content of the modal with this id, for its presenter while it lives.
   Q_INVOKABLE void deliver(const QString& id, const QVariant& result);

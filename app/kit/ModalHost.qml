@@ -73,6 +73,8 @@ Item {
             Env.closeModalAction: function() { logic.close(host.loadedId) }
             onLoaded: {
                 const id = host.loadedId
+                // The content closes its own modal, also once another one has replaced it.
+                item.Env.closeModalAction = function() { logic.close(id) }
                 if (item.done) item.done.connect((result) => logic.deliver(id, result))
                 item.focus = true
                 item.forceActiveFocus()

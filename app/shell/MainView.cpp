@@ -1,11 +1,15 @@
 #include "app/shell/MainView.h"
 
+#include <QImage>
 #include <QQmlEngine>
+#include <QUuid>
 #include <algorithm>
 #include <cmath>
 
 #include "app/AppModel.h"
+#include "app/kit/Modal.h"
 #include "app/kit/TextSize.h"
+#include "app/shell/Startup.h"
 
 namespace vusk::shell {
 
@@ -116,6 +120,59 @@ QString screenFile(const std::string& row) {
   return it == screenFiles().end() ? QString() : it->second;
 }
 
+std::string_view requestCase(const app::AppRequest& request) {
+  static constexpr std::string_view names[] = {
+      "newTask", "event", "profilePhoto", "newProject", "newChannel", "setStatus", "outOfOffice"};
+  return names[request.value.index()];
+}
+
+QVariantMap requestItem(const app::AppRequest& request) {
+  QVariantMap item{{QStringLiteral("case"), QString::fromUtf8(requestCase(request))},
+                   {QStringLiteral("id"), QString::fromStdString(request.id())}};
+  auto opt = [](const std::optional<std::string>& v) {
+    return v ? QVariant(QString::fromStdString(*v)) : QVariant();
+  };
+  if (const auto* task = std::get_if<app::NewIssueContext>(&request.value)) {
+    item.insert(QStringLiteral("projectId"), QString::fromStdString(task->projectId));
+    item.insert(QStringLiteral("stateId"), opt(task->stateId));
+  } else if (const auto* event = std::get_if<app::EventContext>(&request.value)) {
+    QStringList guests;
+    for (const auto& g : event->guests) guests.append(QString::fromStdString(g));
+    item.insert(QStringLiteral("contextId"), event->id.toString(QUuid::WithoutBraces));
+    item.insert(QStringLiteral("editing"),
+                opt(event->editing ? std::optional(event->editing->id) : std::nullopt));
+    item.insert(QStringLiteral("start"), QVariant::fromValue(qint64(event->start)));
+    item.insert(QStringLiteral("end"), QVariant::fromValue(qint64(event->end)));
+    item.insert(QStringLiteral("allDay"), event->allDay);
+    item.insert(QStringLiteral("guests"), guests);
+  } else if (const auto* image = std::get_if<QImage>(&request.value)) {
+    item.insert(QStringLiteral("picked"), *image);
+  }
+  return item;
+}
+
+DeleteConfirmation deleteConfirmation(const IssueRecord& task) {
+  return {QStringLiteral("Delete ") + QString::fromStdString(task.identifier) + QStringLiteral("?"),
+          QStringLiteral("It's deleted for everyone. Its subtasks stay, without a parent."),
+          QStringLiteral("Delete task")};
+}
+
+HuddleInvite& huddleInviteSource() {
+  static HuddleInvite source;
+  return source;
+}
+
+QVariantMap huddleItem(const CallInfo& call) {
+  QStringList people;
+  for (const auto& p : call.people) people.append(QString::fromStdString(p.name));
+  return {{QStringLiteral("id"), QString::fromStdString(call.id)},
+          {QStringLiteral("channelId"),
+           call.channelId ? QVariant(QString::fromStdString(*call.channelId)) : QVariant()},
+          {QStringLiteral("title"), QString::fromStdString(call.title)},
+          {QStringLiteral("startedByName"), QString::fromStdString(call.startedByName)},
+          {QStringLiteral("people"), people}};
+}
+
 void setUpdatesOffered(bool offered) { updatesOffered = offered; }
 
 CommandHooks& commandHooks() {
@@ -170,7 +227,101 @@ ShellState::ShellState(app::AppModel* model, QObject* parent) : QObject(parent),
     connect(model_, signal, this, &ShellState::refresh);
   connect(model_, &M::errorMessageChanged, this, &ShellState::errorChanged);
   connect(model_, &M::settingsPageChanged, this, &ShellState::settingsChanged);
+  connect(model_, &M::commandMenuOpenChanged, this, &ShellState::commandMenuChanged);
+  connect(model_, &M::shortcutsOpenChanged, this, &ShellState::shortcutsChanged);
+  connect(model_, &M::profileOpenChanged, this, &ShellState::profileChanged);
+  connect(model_, &M::requestChanged, this, &ShellState::requestSet);
+  connect(model_, &M::confirmingDeleteChanged, this, &ShellState::confirmingDeleteSet);
+  for (auto signal : {&M::liveCallsChanged, &M::sidebarChanged, &M::selectionChanged,
+                      &M::dismissedHuddlesChanged, &M::callChanged, &M::sessionChanged})
+    connect(model_, signal, this, &ShellState::refreshHuddle);
+  // The main window's modals go to this slot; tests and the gallery may have set their own.
+  if (kit::ModalSlots::shared().main() == nullptr) kit::ModalSlots::shared().setMain(&slot_);
   refresh();
+  requestSet();
+  confirmingDeleteSet();
+  refreshHuddle();
+}
+
+void ShellState::requestSet() {
+  const auto& request = model_->request();
+  QString source =
+      request ? screenFile("request." + std::string(requestCase(*request))) : QString();
+  if (source != requestSource_) {
+    requestSource_ = std::move(source);
+    Q_EMIT requestSourceChanged();
+  }
+  Q_EMIT requestChanged();
+}
+
+void ShellState::confirmingDeleteSet() {
+  const auto& task = model_->confirmingDelete();
+  // The shown confirmation keeps the task it was built for, whatever is held later.
+  if (task && !deleting_) {
+    const auto texts = deleteConfirmation(*task);
+    deleteTarget_ = task->id;
+    deleteTexts_ = {{QStringLiteral("title"), texts.title},
+                    {QStringLiteral("message"), texts.message},
+                    {QStringLiteral("action"), texts.action}};
+    Q_EMIT deleteTextsChanged();
+  }
+  if (deleting_ != task.has_value()) {
+    deleting_ = task.has_value();
+    Q_EMIT confirmingDeleteChanged();
+  }
+}
+
+void ShellState::refreshHuddle() {
+  auto& source = huddleInviteSource();
+  auto next = source && model_ ? source(*model_) : std::nullopt;
+  if (next == huddle_) return;
+  huddle_ = std::move(next);
+  if (huddle_) shownHuddle_ = huddle_;
+  Q_EMIT huddleChanged();
+}
+
+// A modal whose content no feature has registered yet shows nothing; its field stays as set.
+bool ShellState::commandMenuOpen() const {
+  return model_ && model_->commandMenuOpen() && !screenFile("commandMenu").isEmpty();
+}
+bool ShellState::shortcutsOpen() const {
+  return model_ && model_->shortcutsOpen() && !screenFile("shortcuts").isEmpty();
+}
+bool ShellState::confirmingDelete() const { return deleting_; }
+
+QVariant ShellState::request() const {
+  if (!model_ || !model_->request() || requestSource_.isEmpty()) return {};
+  return requestItem(*model_->request());
+}
+
+QVariant ShellState::profileUserId() const {
+  if (!model_ || !model_->profileOpen() || screenFile("profile").isEmpty()) return {};
+  return QString::fromStdString(*model_->profileOpen());
+}
+
+void ShellState::modalClosed(const QString& which) {
+  if (!model_) return;
+  auto& m = *model_;
+  if (which == QLatin1String("commandMenu")) {
+    m.setCommandMenuOpen(false);
+  } else if (which == QLatin1String("shortcuts")) {
+    m.setShortcutsOpen(false);
+  } else if (which == QLatin1String("request")) {
+    if (m.request()) m.setRequest(std::nullopt);
+  } else if (which == QLatin1String("profile")) {
+    m.setProfileOpen(std::nullopt);
+  } else if (which == QLatin1String("confirmingDelete")) {
+    m.setConfirmingDelete(std::nullopt);
+  }
+}
+
+void ShellState::openChatWindow(const QString& channelId) {
+  if (auto& open = chatWindowOpener()) open(channelId.toStdString());
+}
+
+void ShellState::confirmDelete() {
+  if (!model_ || !deleteTarget_) return;
+  model_->deleteIssue(*std::exchange(deleteTarget_, std::nullopt));
 }
 
 ShellState* ShellState::create(QQmlEngine* engine, QJSEngine* js) {

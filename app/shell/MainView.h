@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "app/Routing.h"
+#include "core/calls.h"
+#include "core/issues.h"
 #include "protocol/sync/session_info.h"
 
 class QJSEngine;
@@ -113,9 +115,53 @@ struct CommandHooks {
 CommandHooks& commandHooks();
 
 // The component file each root row, detail row or request case shows; each feature registers
-// its own. A row with no file shows an empty item.
+// its own. A row with no file shows an empty item. Requests are registered under "request." and
+// their case ("request.newChannel"); the main view's other modals under "commandMenu",
+// "shortcuts", "profile" and "huddleBanner", the chat window's screen under "chatWindow".
 void registerScreen(const std::string& row, const QString& url);
 [[nodiscard]] QString screenFile(const std::string& row);
+
+// The case of a request: newTask, event, profilePhoto, newProject, newChannel, setStatus,
+// outOfOffice.
+[[nodiscard]] std::string_view requestCase(const app::AppRequest& request);
+// What a request's sheet is given as its `item`: the case, the request's id and its payload.
+[[nodiscard]] QVariantMap requestItem(const app::AppRequest& request);
+
+// The delete confirmation's texts for a task.
+struct DeleteConfirmation {
+  QString title;
+  QString message;
+  QString action;
+};
+[[nodiscard]] DeleteConfirmation deleteConfirmation(const IssueRecord& task);
+
+// The huddle the banner offers; the calls feature sets how it is found. None without one.
+using HuddleInvite = std::function<std::optional<CallInfo>(const app::AppModel&)>;
+HuddleInvite& huddleInviteSource();
+// What the banner is given as its `call`.
+[[nodiscard]] QVariantMap huddleItem(const CallInfo& call);
+
+// The main window's one modal slot. The presenters store their modal here and the window's
+// modal host draws it.
+class ModalSlot : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(QVariant modal READ modal WRITE setModal NOTIFY modalChanged)
+
+ public:
+  using QObject::QObject;
+  [[nodiscard]] QVariant modal() const { return modal_; }
+  // Every assignment is announced: a modal has no value equality.
+  void setModal(const QVariant& modal) {
+    modal_ = modal;
+    Q_EMIT modalChanged();
+  }
+
+ Q_SIGNALS:
+  void modalChanged();
+
+ private:
+  QVariant modal_;
+};
 
 // The views' window on all of the above, over the installed app model.
 class ShellState : public QObject {
@@ -136,6 +182,20 @@ class ShellState : public QObject {
   Q_PROPERTY(bool settingsOpen READ settingsOpen NOTIFY settingsChanged)
   Q_PROPERTY(QSize minimumSize READ minimumSizeValue NOTIFY inputsChanged)
   Q_PROPERTY(QVariantList commands READ commandList NOTIFY commandsChanged)
+  // The five modals of the main view. Each modal's source and texts are announced before its
+  // presented value, so a presenter builds the content from the current ones.
+  Q_PROPERTY(bool commandMenuOpen READ commandMenuOpen NOTIFY commandMenuChanged)
+  Q_PROPERTY(bool shortcutsOpen READ shortcutsOpen NOTIFY shortcutsChanged)
+  Q_PROPERTY(QString requestSource READ requestSource NOTIFY requestSourceChanged)
+  Q_PROPERTY(QVariant request READ request NOTIFY requestChanged)
+  Q_PROPERTY(QVariant profileUserId READ profileUserId NOTIFY profileChanged)
+  Q_PROPERTY(QVariantMap deleteTexts READ deleteTexts NOTIFY deleteTextsChanged)
+  Q_PROPERTY(bool confirmingDelete READ confirmingDelete NOTIFY confirmingDeleteChanged)
+  // The banner's `call`: the offered huddle, kept while the banner leaves; and the offered
+  // huddle's id ("" for none), which keys the banner's coming and going.
+  Q_PROPERTY(QVariant huddle READ huddle NOTIFY huddleChanged)
+  Q_PROPERTY(QString huddleKey READ huddleKey NOTIFY huddleChanged)
+  Q_PROPERTY(QObject* modalSlot READ modalSlot CONSTANT)
 
  public:
   explicit ShellState(app::AppModel* model, QObject* parent = nullptr);
@@ -159,6 +219,26 @@ class ShellState : public QObject {
   // Entries {id, menu, title, shortcut, enabled} of the shown commands.
   QVariantList commandList() const;
 
+  bool commandMenuOpen() const;
+  bool shortcutsOpen() const;
+  QString requestSource() const { return requestSource_; }
+  QVariant request() const;
+  QVariant profileUserId() const;
+  QVariantMap deleteTexts() const { return deleteTexts_; }
+  bool confirmingDelete() const;
+  QVariant huddle() const {
+    return shownHuddle_ ? QVariant(huddleItem(*shownHuddle_)) : QVariant();
+  }
+  QString huddleKey() const { return huddle_ ? QString::fromStdString(huddle_->id) : QString(); }
+  QObject* modalSlot() { return &slot_; }
+
+  // Opens the pop-out chat window of a channel, or raises the open one.
+  Q_INVOKABLE void openChatWindow(const QString& channelId);
+  // A presenter's modal closed: the field goes back to false or none.
+  Q_INVOKABLE void modalClosed(const QString& which);
+  // The confirmation's action: deletes the task it was built for.
+  Q_INVOKABLE void confirmDelete();
+
   Q_INVOKABLE QString screenSource(const QString& row) const {
     return screenFile(row.toStdString());
   }
@@ -179,12 +259,30 @@ class ShellState : public QObject {
   void errorChanged();
   void settingsChanged();
   void commandsChanged();
+  void commandMenuChanged();
+  void shortcutsChanged();
+  void requestSourceChanged();
+  void requestChanged();
+  void profileChanged();
+  void deleteTextsChanged();
+  void confirmingDeleteChanged();
+  void huddleChanged();
 
  private:
   void refresh();
+  void requestSet();
+  void confirmingDeleteSet();
+  void refreshHuddle();
   QPointer<app::AppModel> model_;
   RootScreen root_;
   DetailScreen detail_;
+  ModalSlot slot_;
+  QString requestSource_;
+  QVariantMap deleteTexts_;
+  std::optional<std::string> deleteTarget_;  // the task the shown confirmation was built for
+  bool deleting_ = false;
+  std::optional<CallInfo> huddle_;
+  std::optional<CallInfo> shownHuddle_;
 };
 
 }  // namespace vusk::shell

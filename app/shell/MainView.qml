@@ -4,12 +4,46 @@ import Vusk.Kit
 import Vusk.Shell
 
 // The signed-in window: the space rail, then the sidebar and the detail pane (or the settings
-// pages), with the window's modal layer over everything.
+// pages), the offered huddle over the top, and the window's modal layer over everything. The five
+// presenters turn the app model's fields into the window's one modal and write back on closing.
 Rectangle {
     id: mainView
     objectName: "mainView"
     readonly property real scale_: Env.textScale
     color: Env.theme.window
+
+    ModalPresenter {
+        objectName: "commandMenuPresenter"
+        presented: ShellState.commandMenuOpen
+        source: ShellState.screenSource("commandMenu")
+        onPresentedChanged: if (!presented) ShellState.modalClosed("commandMenu")
+    }
+    ModalPresenter {
+        objectName: "shortcutsPresenter"
+        presented: ShellState.shortcutsOpen
+        source: ShellState.screenSource("shortcuts")
+        onPresentedChanged: if (!presented) ShellState.modalClosed("shortcuts")
+    }
+    ModalPresenter {
+        objectName: "requestPresenter"
+        source: ShellState.requestSource
+        item: ShellState.request
+        onItemChanged: if (item === undefined) ShellState.modalClosed("request")
+    }
+    ModalPresenter {
+        objectName: "profilePresenter"
+        source: ShellState.screenSource("profile")
+        item: ShellState.profileUserId
+        onItemChanged: if (item === undefined) ShellState.modalClosed("profile")
+    }
+    ModalPresenter {
+        objectName: "deletePresenter"
+        source: "qrc:/Vusk/Kit/ConfirmModal.qml"
+        properties: ShellState.deleteTexts
+        presented: ShellState.confirmingDelete
+        onPresentedChanged: if (!presented) ShellState.modalClosed("confirmingDelete")
+        onDone: ShellState.confirmDelete()
+    }
 
     Row {
         id: row
@@ -53,6 +87,29 @@ Rectangle {
                 active: ShellState.settingsOpen
                 source: ShellState.screenSource("settings")
             }
+        }
+    }
+
+    // The offered huddle slides in from the top edge while fading in, and leaves the same way;
+    // it keeps showing the last call while it leaves.
+    Loader {
+        id: huddle
+        objectName: "huddleBanner"
+        readonly property bool offered: ShellState.huddleKey.length > 0
+        readonly property int gap: ShellState.huddleGap(LayoutScale.value)
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(item ? item.implicitWidth : 0, mainView.width)
+        y: offered ? gap : -height
+        opacity: offered ? 1 : 0
+        visible: opacity > 0
+        active: ShellState.huddle !== undefined
+        source: ShellState.screenSource("huddleBanner")
+        onLoaded: item.call = Qt.binding(() => ShellState.huddle)
+        Behavior on y {
+            NumberAnimation { duration: 250; easing.type: Easing.Bezier; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] }
+        }
+        Behavior on opacity {
+            NumberAnimation { duration: 250; easing.type: Easing.Bezier; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] }
         }
     }
 

@@ -11,8 +11,10 @@
 #include <memory>
 
 #include "app/AppModel.h"
+#include "app/Updates.h"
 #include "app/VuskApp.h"
 #include "app/platform/DesktopShell.h"
+#include "app/shell/BuildInfo.h"
 #include "app/shell/MainView.h"
 #include "app/shell/Startup.h"
 
@@ -47,6 +49,18 @@ QStringList linkArguments(int argc, char** argv) {
   return out;
 }
 
+// The resident memory in KiB (Linux), for the start-up benchmark; 0 when unknown.
+long residentKiB() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return 0;
+  char line[256];
+  long kib = 0;
+  while (std::fgets(line, sizeof line, status) != nullptr)
+    if (std::sscanf(line, "VmRSS: %ld kB", &kib) == 1) break;
+  std::fclose(status);
+  return kib;
+}
+
 // Under Wayland a client cannot place its window: only the size comes back.
 void applyFrame(QWindow& window, const QRect& frame) {
   if (QGuiApplication::platformName().startsWith(QStringLiteral("wayland")))
@@ -68,6 +82,9 @@ int runProgram(int argc, char** argv) {
   QGuiApplication::setApplicationName(QStringLiteral("Vusk"));
   QGuiApplication::setOrganizationName(QStringLiteral("Vusk"));
   QGuiApplication::setDesktopFileName(QStringLiteral("vusk"));
+  QGuiApplication::setApplicationVersion(BuildInfo().version());
+  // The updater exists only when the build names a feed; the menu offers it then.
+  auto& updates = app::Updates::shared();
 
   const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   const QString socket = InstanceGate::socketName(profile, runtime);
@@ -91,7 +108,8 @@ int runProgram(int argc, char** argv) {
                    [&] { windows.workspaceChanged(model.workspaceId()); });
 
   commandHooks().quit = [] { QGuiApplication::quit(); };
-  setUpdatesOffered(false);
+  commandHooks().checkForUpdates = [&updates] { updates.checkForUpdates(); };
+  setUpdatesOffered(updates.available());
 
   QQmlApplicationEngine engine;
   if (!app::loadMainWindow(engine)) return 1;
@@ -100,6 +118,10 @@ int runProgram(int argc, char** argv) {
   if (!window) return 1;
   window->setTitle(mainWindowTitle(profile));
   windows.setMain(window);
+  chatWindowOpener() = [&](const std::string& channelId) {
+    windows.openChat(channelId,
+                     [&](const std::string& id) { return makeChatWindow(engine, model, id); });
+  };
 
   FrameSaver saver(prefs, mainFrameKey(profile));
   if (auto frame = saver.restore(screenAreas())) applyFrame(*window, *frame);
@@ -133,15 +155,21 @@ int runProgram(int argc, char** argv) {
       saver.restored();
     });
     if (benchFirstFrame) {
-      std::printf("model %lld ms, qml %lld ms, first frame %lld ms\n",
+      std::printf("model %lld ms, qml %lld ms, first frame %lld ms, resident %ld KiB, root %s\n",
                   static_cast<long long>(modelReady), static_cast<long long>(qmlReady),
-                  static_cast<long long>(sinceStart.elapsed()));
+                  static_cast<long long>(sinceStart.elapsed()), residentKiB(),
+                  rowName(rootScreen({model.session().has_value(), model.pendingJoinCode(),
+                                      model.route(), model.setup(), model.workspaceId()})
+                              .row)
+                      .data());
       std::fflush(stdout);
       QTimer::singleShot(0, &app, &QGuiApplication::quit);
     }
   });
   window->show();
-  return QGuiApplication::exec();
+  const int code = QGuiApplication::exec();
+  chatWindowOpener() = nullptr;  // it holds this function's windows and engine
+  return code;
 }
 
 std::function<void(const QUrl&)>& linkHandler() {

@@ -3,10 +3,15 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLocalSocket>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
 #include <QRegularExpression>
 #include <cstring>
 
 #include "app/AppEnv.h"
+#include "app/AppModel.h"
+#include "app/ChatPane.h"
 
 namespace vusk::shell {
 
@@ -166,6 +171,37 @@ void Windows::closeChats() {
 
 void Windows::workspaceChanged(const OptText& workspaceId) {
   if (!workspaceId) closeChats();
+}
+
+QWindow* makeChatWindow(QQmlEngine& engine, app::AppModel& model, const std::string& channelId) {
+  QQmlComponent scene(&engine, QUrl(QStringLiteral("qrc:/Vusk/Shell/ChatWindowScene.qml")));
+  auto* pane = new app::ChatPane(channelId.empty() ? std::nullopt : std::optional(channelId));
+  QObject* made = scene.createWithInitialProperties(
+      {{QStringLiteral("channelId"), QString::fromStdString(channelId)},
+       {QStringLiteral("pane"), QVariant::fromValue<QObject*>(pane)}});
+  auto* window = qobject_cast<QQuickWindow*>(made);
+  if (window == nullptr) {
+    qWarning("chat window: %s", qPrintable(scene.errorString()));
+    delete made;
+    delete pane;
+    return nullptr;
+  }
+  QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
+  pane->setParent(window);
+  model.attach(pane);
+  QPointer<app::AppModel> owner(&model);
+  QObject::connect(window, &QWindow::visibleChanged, window, [window, pane, owner](bool shown) {
+    if (shown) return;
+    if (owner) owner->detach(pane);
+    window->deleteLater();
+  });
+  window->show();
+  return window;
+}
+
+std::function<void(const std::string&)>& chatWindowOpener() {
+  static std::function<void(const std::string&)> opener;
+  return opener;
 }
 
 }  // namespace vusk::shell

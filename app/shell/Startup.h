@@ -20,9 +20,12 @@
 #include <string>
 #include <vector>
 
+class QQmlEngine;
+
 namespace vusk::app {
+class AppModel;
 class Prefs;
-}
+}  // namespace vusk::app
 
 namespace vusk::shell {
 
@@ -127,5 +130,11 @@ class Windows : public QObject {
   QPointer<QWindow> main_;
   std::map<std::string, QPointer<QWindow>> chats_;
 };
+
+// The pop-out chat window of a channel, made in the engine with a chat pane of its own that the app
+// model fills. Closing the window destroys it and its pane.
+QWindow* makeChatWindow(QQmlEngine& engine, app::AppModel& model, const std::string& channelId);
+// How the views open a chat window (raising the open one); the program sets it.
+std::function<void(const std::string& channelId)>& chatWindowOpener();
 
 }  // namespace vusk::shell

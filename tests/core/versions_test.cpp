@@ -189,7 +189,9 @@ TEST(DevSeed, DocsToTry) {
     if (r.title == "Release notes") notes = r.id;
   }
   EXPECT_EQ(rows,
-            (std::vector<std::string>{"Handbook", "  Onboarding", "  Style guide", "Release notes",
+            (std::vector<std::string>{"Handbook", "  Onboarding", "  Style guide", "Jacquard Loom",
+                                      "  Drafts", "    Pattern ideas", "  Card format", "Meetings",
+                                      "  Weekly", "    Monday sync", "Release notes",
                                       "Difference Engine (home)", "  Gear train notes"}));
   ASSERT_TRUE(notes);
 

@@ -1,3 +1,5 @@
+#include <QImage>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include "app/AppModel.h"
@@ -166,6 +168,136 @@ class RoutingTest : public QObject {
     QVERIFY(model.textScale() > before);
     state.run("actualSize");
     QCOMPARE(model.textScale(), 1.0);
+  }
+
+  void checkForUpdatesIsOfferedOnlyWithAFeed() {
+    test::TempDir dir;
+    app::AppModel model(test::modelEnv(dir));
+    ShellState state(&model);
+    int checks = 0;
+    commandHooks().checkForUpdates = [&] { ++checks; };
+    setUpdatesOffered(true);
+    state.run("checkForUpdates");
+    QCOMPARE(checks, 1);
+    QCOMPARE(state.commandList().first().toMap().value("title").toString(),
+             QStringLiteral("Check for Updates…"));
+    setUpdatesOffered(false);
+    state.run("checkForUpdates");  // not shown, so not run
+    QCOMPARE(checks, 1);
+    commandHooks().checkForUpdates = nullptr;
+  }
+
+  void requestsFindTheirSheetByCase() {
+    using R = app::AppRequest;
+    app::EventContext event;
+    event.start = 100;
+    event.end = 200;
+    event.guests = {"u2"};
+    struct Case {
+      R request;
+      const char* name;
+      QString id;
+    };
+    const std::vector<Case> cases{
+        {R{app::NewIssueContext{"p1", "s1"}}, "newTask", "task-p1"},
+        {R{event}, "event", "event-" + event.id.toString(QUuid::WithoutBraces).toUpper()},
+        {R{QImage(2, 2, QImage::Format_ARGB32)}, "profilePhoto", "photo"},
+        {R{R::NewProject{}}, "newProject", "project"},
+        {R{R::NewChannel{}}, "newChannel", "channel"},
+        {R{R::SetStatus{}}, "setStatus", "status"},
+        {R{R::OutOfOffice{}}, "outOfOffice", "ooo"},
+    };
+    for (const auto& c : cases) {
+      QCOMPARE(requestCase(c.request), std::string_view(c.name));
+      const QVariantMap item = requestItem(c.request);
+      QCOMPARE(item.value("case").toString(), QString::fromUtf8(c.name));
+      QCOMPARE(item.value("id").toString(), c.id);
+    }
+    const QVariantMap task = requestItem(cases[0].request);
+    QCOMPARE(task.value("projectId").toString(), QStringLiteral("p1"));
+    QCOMPARE(task.value("stateId").toString(), QStringLiteral("s1"));
+    const QVariantMap sheet = requestItem(cases[1].request);
+    QCOMPARE(sheet.value("start").toLongLong(), 100);
+    QCOMPARE(sheet.value("guests").toStringList(), QStringList{"u2"});
+    QVERIFY(!sheet.value("editing").isValid());
+    QCOMPARE(requestItem(cases[2].request).value("picked").value<QImage>().size(), QSize(2, 2));
+
+    // A request whose case no feature registered shows nothing; a registered one its file.
+    test::TempDir dir;
+    app::AppModel model(test::modelEnv(dir));
+    ShellState state(&model);
+    model.setRequest(R{R::SetStatus{}});
+    QVERIFY(!state.request().isValid());
+    registerScreen("request.outOfOffice", "qrc:/test/OutOfOffice.qml");
+    QSignalSpy sources(&state, &ShellState::requestSourceChanged);
+    QSignalSpy items(&state, &ShellState::requestChanged);
+    model.setRequest(R{R::OutOfOffice{}});
+    QCOMPARE(state.requestSource(), QStringLiteral("qrc:/test/OutOfOffice.qml"));
+    QCOMPARE(state.request().toMap().value("case").toString(), QStringLiteral("outOfOffice"));
+    QCOMPARE(sources.size(), 1);
+    QCOMPARE(items.size(), 1);
+    model.setRequest(R{R::OutOfOffice{}});  // no equality: announced again
+    QCOMPARE(items.size(), 2);
+    state.modalClosed("request");
+    QVERIFY(!model.request());
+    QVERIFY(!state.request().isValid());
+  }
+
+  void deleteConfirmationKeepsTheTaskItWasBuiltFor() {
+    IssueRecord a;
+    a.id = "i1";
+    a.identifier = "DE-12";
+    QCOMPARE(deleteConfirmation(a).title, QStringLiteral("Delete DE-12?"));
+    QCOMPARE(deleteConfirmation(a).action, QStringLiteral("Delete task"));
+    a.identifier = "?";
+    QCOMPARE(deleteConfirmation(a).title, QStringLiteral("Delete ??"));
+
+    test::TempDir dir;
+    app::AppModel model(test::modelEnv(dir));
+    ShellState state(&model);
+    a.identifier = "DE-12";
+    IssueRecord b = a;
+    b.id = "i2";
+    b.identifier = "DE-13";
+    model.setConfirmingDelete(a);
+    QVERIFY(state.confirmingDelete());
+    model.setConfirmingDelete(b);  // while shown: the first one's texts stay
+    QCOMPARE(state.deleteTexts().value("title").toString(), QStringLiteral("Delete DE-12?"));
+    state.modalClosed("confirmingDelete");
+    QVERIFY(!model.confirmingDelete());
+    QVERIFY(!state.confirmingDelete());
+    model.setConfirmingDelete(b);  // a new presentation takes the new task
+    QCOMPARE(state.deleteTexts().value("title").toString(), QStringLiteral("Delete DE-13?"));
+  }
+
+  void huddleOfferComesFromItsSourceAndStaysDrawnWhileLeaving() {
+    test::TempDir dir;
+    app::AppModel model(test::modelEnv(dir));
+    huddleInviteSource() = [](const app::AppModel& m) {
+      return m.liveCalls().empty() ? std::nullopt : std::optional(m.liveCalls().front());
+    };
+    ShellState state(&model);
+    QVERIFY(!state.huddle().isValid());
+    QCOMPARE(state.huddleKey(), QString());
+    CallInfo call;
+    call.id = "h1";
+    call.channelId = "c1";
+    call.title = "#general";
+    call.startedByName = "Ana";
+    call.people = {{"u2", "Ana", false, 0}};
+    QSignalSpy changes(&state, &ShellState::huddleChanged);
+    model.setLiveCalls({call});
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(state.huddleKey(), QStringLiteral("h1"));
+    const QVariantMap shown = state.huddle().toMap();
+    QCOMPARE(shown.value("channelId").toString(), QStringLiteral("c1"));
+    QCOMPARE(shown.value("startedByName").toString(), QStringLiteral("Ana"));
+    QCOMPARE(shown.value("people").toStringList(), QStringList{"Ana"});
+    model.setLiveCalls({});
+    QCOMPARE(changes.size(), 2);
+    QCOMPARE(state.huddleKey(), QString());
+    QCOMPARE(state.huddle().toMap().value("id").toString(), QStringLiteral("h1"));
+    huddleInviteSource() = nullptr;
   }
 };
 

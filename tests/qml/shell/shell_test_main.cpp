@@ -9,6 +9,7 @@
 #include "app/AppModel.h"
 #include "app/VuskApp.h"
 #include "app/plugins.h"
+#include "app/shell/MainView.h"
 
 class ShellDriver : public QObject {
   Q_OBJECT
@@ -46,6 +47,51 @@ class ShellDriver : public QObject {
     model_->setSelection(std::nullopt);
     model_->setSpace(*vusk::app::fromText<vusk::app::AppSpace>(space.toStdString()));
   }
+
+  // The modals and the huddle banner, as the features and the calls would set them.
+  Q_INVOKABLE void registerScreen(const QString& row, const QUrl& url) {
+    vusk::shell::registerScreen(row.toStdString(), url.toString());
+  }
+  Q_INVOKABLE void requestNewChannel() {
+    model_->setRequest(vusk::app::AppRequest{vusk::app::AppRequest::NewChannel{}});
+  }
+  Q_INVOKABLE void requestNewTask(const QString& projectId) {
+    model_->setRequest(
+        vusk::app::AppRequest{vusk::app::NewIssueContext{projectId.toStdString(), {}}});
+  }
+  Q_INVOKABLE void clearRequest() { model_->setRequest(std::nullopt); }
+  Q_INVOKABLE bool hasRequest() const { return model_->request().has_value(); }
+  Q_INVOKABLE void setCommandMenuOpen(bool open) { model_->setCommandMenuOpen(open); }
+  Q_INVOKABLE bool commandMenuOpen() const { return model_->commandMenuOpen(); }
+  Q_INVOKABLE void confirmDeleting(const QString& id, const QString& identifier) {
+    vusk::IssueRecord task;
+    task.id = id.toStdString();
+    task.identifier = identifier.toStdString();
+    model_->setConfirmingDelete(task);
+  }
+  Q_INVOKABLE bool confirmingDelete() const { return model_->confirmingDelete().has_value(); }
+  // Deleting the open task moves the selection to this project: how a test sees the delete.
+  Q_INVOKABLE void openIssueOf(const QString& issueId, const QString& projectId) {
+    model_->setSelection(vusk::app::Destination::issue(issueId.toStdString()));
+    model_->setLastIssueProject(projectId.toStdString());
+  }
+  Q_INVOKABLE QString selectionKey() const {
+    const auto& s = model_->selection();
+    return s && s->key() ? QString::fromStdString(*s->key()) : QString();
+  }
+  Q_INVOKABLE void offerHuddle(const QString& id, const QString& title) {
+    vusk::shell::huddleInviteSource() = [](const vusk::app::AppModel& m) {
+      return m.liveCalls().empty() ? std::nullopt : std::optional(m.liveCalls().front());
+    };
+    vusk::CallInfo call;
+    call.id = id.toStdString();
+    call.kind = "huddle";
+    call.title = title.toStdString();
+    call.startedByName = "Ana";
+    call.people = {{"u2", "Ana", false, 0}, {"u3", "Ben", false, 0}};
+    model_->setLiveCalls({call});
+  }
+  Q_INVOKABLE void endHuddles() { model_->setLiveCalls({}); }
 
  private:
   vusk::app::AppModel* model_;

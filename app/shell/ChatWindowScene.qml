@@ -1,0 +1,42 @@
+import QtQuick
+import QtQuick.Window
+import Vusk
+import Vusk.Kit
+import Vusk.Shell
+
+// A pop-out chat window: the chat screen for its channel over the window's own chat pane, with
+// the main window's environment; without a channel it shows nothing.
+Window {
+    id: chatWindow
+    objectName: "chatWindow"
+    property string channelId
+    property QtObject pane
+    width: 560
+    height: 720
+    title: "Chat"
+    color: Env.theme.window
+
+    Env.theme: AppModel.theme
+    Env.textScale: AppModel.textScale
+    Env.fontSize: 13
+    Env.foreground: Env.theme.text
+    Env.chatPane: pane
+
+    Loader {
+        objectName: "chatScreen"
+        anchors.fill: parent
+        Component.onCompleted: {
+            const file = ShellState.screenSource("chatWindow")
+            if (chatWindow.channelId.length > 0 && file.length > 0)
+                setSource(file, { channelId: chatWindow.channelId, pane: chatWindow.pane })
+            else
+                sourceComponent = emptyScreen
+        }
+    }
+    Component {
+        id: emptyScreen
+        Item {}
+    }
+
+    ModalHost {}
+}
