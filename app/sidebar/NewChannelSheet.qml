@@ -9,6 +9,8 @@ ModalShell {
     id: sheet
     objectName: "newChannelSheet"
     signal done(var result)
+    // What the request presenter hands over; the sheet starts blank either way.
+    property var item
 
     crumb: ({ name: "Chat", symbol: "bubble.left" })
     title: "New channel"

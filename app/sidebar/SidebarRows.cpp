@@ -575,6 +575,9 @@ QCoro::Task<> runCreate(QPointer<app::AppModel> model, NewChannelRequest request
 // The sheet of the new-channel request, and the rail and sidebar of the main window.
 const bool kRegistered = [] {
   shell::registerScreen("newChannel", QStringLiteral("qrc:/Vusk/Sidebar/NewChannelSheet.qml"));
+  // The same sheet answers the model's request for a new channel (from the palette).
+  shell::registerScreen("request.newChannel",
+                        QStringLiteral("qrc:/Vusk/Sidebar/NewChannelSheet.qml"));
   shell::registerScreen("spaceRail", QStringLiteral("qrc:/Vusk/Sidebar/SpaceRail.qml"));
   shell::registerScreen("sidebar", QStringLiteral("qrc:/Vusk/Sidebar/SidebarView.qml"));
   return true;
