@@ -291,6 +291,9 @@ class AppModel : public QObject {
   Q_INVOKABLE void moveIssue(const QString& issueId, const QString& stateId,
                              const QVariant& beforeId);
   Q_INVOKABLE void deleteIssue(const QString& issueId) { deleteIssue(issueId.toStdString()); }
+  Q_INVOKABLE QCoro::QmlTask createIssue(const QString& projectId, const QVariant& draft);
+  Q_INVOKABLE QCoro::QmlTask invite(const QStringList& emails, int role, const QVariantList& access,
+                                    const QString& note);
   // The label's id, undefined when it was not made.
   Q_INVOKABLE QCoro::QmlTask createLabel(const QString& name, const QString& color);
   Q_INVOKABLE QCoro::QmlTask createProject(const QString& name, const QVariant& key,

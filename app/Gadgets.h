@@ -16,18 +16,25 @@
 #include "app/QmlFace.h"
 #include "app/RecordList.h"
 #include "app/Routing.h"
+#include "core/calendar.h"
 #include "core/chat.h"
 #include "core/docs.h"
+#include "core/inbox.h"
+#include "core/issues.h"
 #include "core/people.h"
+#include "core/projects.h"
 #include "core/sidebar.h"
+#include "core/task_comments.h"
 
 #define VUSK_PP_CAT_(a, b) a##b
 #define VUSK_PP_CAT(a, b) VUSK_PP_CAT_(a, b)
 #define VUSK_PP_COUNT_(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, _17, \
-                       _18, _19, _20, n, ...)                                                      \
+                       _18, _19, _20, _21, _22, _23, _24, _25, _26, _27, _28, _29, _30, _31, _32,  \
+                       n, ...)                                                                     \
   n
-#define VUSK_PP_COUNT(...) \
-  VUSK_PP_COUNT_(__VA_ARGS__, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1)
+#define VUSK_PP_COUNT(...)                                                                        \
+  VUSK_PP_COUNT_(__VA_ARGS__, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, \
+                 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1)
 #define VUSK_PP_FE_1(m, a) m(a)
 #define VUSK_PP_FE_2(m, a, ...) m(a) VUSK_PP_FE_1(m, __VA_ARGS__)
 #define VUSK_PP_FE_3(m, a, ...) m(a) VUSK_PP_FE_2(m, __VA_ARGS__)
@@ -48,6 +55,18 @@
 #define VUSK_PP_FE_18(m, a, ...) m(a) VUSK_PP_FE_17(m, __VA_ARGS__)
 #define VUSK_PP_FE_19(m, a, ...) m(a) VUSK_PP_FE_18(m, __VA_ARGS__)
 #define VUSK_PP_FE_20(m, a, ...) m(a) VUSK_PP_FE_19(m, __VA_ARGS__)
+#define VUSK_PP_FE_21(m, a, ...) m(a) VUSK_PP_FE_20(m, __VA_ARGS__)
+#define VUSK_PP_FE_22(m, a, ...) m(a) VUSK_PP_FE_21(m, __VA_ARGS__)
+#define VUSK_PP_FE_23(m, a, ...) m(a) VUSK_PP_FE_22(m, __VA_ARGS__)
+#define VUSK_PP_FE_24(m, a, ...) m(a) VUSK_PP_FE_23(m, __VA_ARGS__)
+#define VUSK_PP_FE_25(m, a, ...) m(a) VUSK_PP_FE_24(m, __VA_ARGS__)
+#define VUSK_PP_FE_26(m, a, ...) m(a) VUSK_PP_FE_25(m, __VA_ARGS__)
+#define VUSK_PP_FE_27(m, a, ...) m(a) VUSK_PP_FE_26(m, __VA_ARGS__)
+#define VUSK_PP_FE_28(m, a, ...) m(a) VUSK_PP_FE_27(m, __VA_ARGS__)
+#define VUSK_PP_FE_29(m, a, ...) m(a) VUSK_PP_FE_28(m, __VA_ARGS__)
+#define VUSK_PP_FE_30(m, a, ...) m(a) VUSK_PP_FE_29(m, __VA_ARGS__)
+#define VUSK_PP_FE_31(m, a, ...) m(a) VUSK_PP_FE_30(m, __VA_ARGS__)
+#define VUSK_PP_FE_32(m, a, ...) m(a) VUSK_PP_FE_31(m, __VA_ARGS__)
 #define VUSK_PP_FOR_EACH(m, ...) \
   VUSK_PP_CAT(VUSK_PP_FE_, VUSK_PP_COUNT(__VA_ARGS__))(m, __VA_ARGS__)
 
@@ -87,6 +106,47 @@ VUSK_GADGET(MemberRecord, userId, name, statusEmoji, statusText, statusClearAt, 
             isMe, isGuest, fullName, email, phone, timeZone, avatarId, outOfOffice)
 VUSK_GADGET(DocNode, id, title, folder, depth, hasChildren, parent, color, projectId, locked)
 VUSK_GADGET(DocsTree, favorites, personal, tree, trash)
+// Tasks.
+VUSK_GADGET(WorkflowStateRecord, id, name, kind, color, progress)
+VUSK_GADGET(LabelRecord, id, name, color)
+VUSK_GADGET(ProjectChoice, id, name, color)
+VUSK_GADGET(IssueRecord, id, identifier, title, description, state, priority, size, assigneeId,
+            assigneeName, creatorName, dueDate, overdue, labels, project, milestoneId,
+            milestoneName, parentId, subIssueCount, subIssuesClosed, createdAt, pending)
+VUSK_GADGET(IssueGroup, state, issues)
+VUSK_GADGET(IssueDetail, issue, parent, subIssues)
+VUSK_GADGET(IssueDraft, title, description, stateId, priority, size, assigneeId, dueDate, labelIds,
+            milestoneId, parentId)
+VUSK_GADGET(TaskComment, id, authorId, authorName, body, createdAt, edited, mine, pending,
+            mentionsMe)
+VUSK_GADGET(TaskThread, comment, replies)
+VUSK_GADGET(TaskEvent, id, kind, actorId, actorName, at, stateId, fromStateId, assigneeName, thread)
+VUSK_GADGET(TaskActivity, events, following, commentCount)
+// Projects.
+VUSK_GADGET(Progress, total, completed, started, fraction)
+VUSK_GADGET(MilestoneRecord, id, name, targetDate, progress, pending)
+VUSK_GADGET(ProjectUpdateRecord, id, authorId, authorName, body, health, createdAt, canDelete,
+            pending, comments, commentCount)
+VUSK_GADGET(ProjectInfo, id, name, color, key, favorite, status, leadId, leadName, memberIds,
+            startDate, targetDate, about, channelId, channelName, labelIds, progress, milestones,
+            updates, health)
+VUSK_GADGET(ActivityRecord, id, kind, actorName, issueId, issueRef, issueTitle, stateId, stateName,
+            assigneeName, createdAt)
+// Inbox.
+VUSK_GADGET(InboxEvent, kind, actorId, actorName, at, body, stateId, fromStateId, toName, refId,
+            reply, mentionsMe)
+VUSK_GADGET(InviteRequest, email, targetKind, targetId, targetName)
+VUSK_GADGET(InboxItem, id, kind, title, summary, actorId, actorName, latestAt, unread, place,
+            snoozedUntil, newCount, contextId, contextName, stateId, reference, channelId, startsAt,
+            endsAt, allDay, rsvp, cancelled, replyToName, replyThreadId, mention, request)
+VUSK_GADGET(InboxCounts, inbox, unread, snoozed, mentions, tasks, docs, calendar, calls)
+VUSK_GADGET(InboxDetail, item, events, earlier)
+// Calendar.
+VUSK_GADGET(CalendarGuest, userId, name, response, me)
+VUSK_GADGET(CalendarItem, id, eventId, kind, title, startsAt, endsAt, allDay, calendar, busy,
+            ownerId, ownerName, canEdit, myResponse, guests, channelId, channelName, projectId,
+            projectName, projectColor, notes, identifier, pending, repeat, repeatUntil, outOfOffice,
+            seriesStartsAt, seriesEndsAt)
 
 // A list of records is one model kept in step with its field.
 template <HasGadget T>

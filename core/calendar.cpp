@@ -474,7 +474,7 @@ std::vector<TimeRange> occurrences(const Zone& zone, const Event& event, std::in
 Result<std::vector<CalendarItem>> items_in(CacheLock lock, std::string_view workspace_id,
                                            const Uuid& me, std::int64_t from, std::int64_t to,
                                            const std::vector<std::string>& people, const Zone& zone,
-                                           std::int64_t now) {
+                                           std::int64_t now, ItemKinds kinds) {
   std::vector<WithPending<Event>> events;
   std::vector<Member> members;
   std::vector<Channel> channels;
@@ -485,12 +485,22 @@ Result<std::vector<CalendarItem>> items_in(CacheLock lock, std::string_view work
   {
     const CacheLock held(std::move(lock));
     VUSK_TRY(events, held->all_with_pending<Event>(workspace_id));
-    VUSK_TRY(members, held->all<Member>(workspace_id));
-    VUSK_TRY(channels, held->all<Channel>(workspace_id));
-    VUSK_TRY(projects, held->all<Project>(workspace_id));
-    VUSK_TRY(issues, held->all_with_pending<Issue>(workspace_id));
-    VUSK_TRY(states, held->all<WorkflowState>(workspace_id));
-    VUSK_TRY(milestones, held->all<Milestone>(workspace_id));
+    // Names, channels and projects only dress items up: events alone with none in the range
+    // need none of them.
+    const bool dressed =
+        kinds == ItemKinds::all || std::ranges::any_of(events, [&](const auto& row) {
+          return !row.record.cancelled_at && !occurrences(zone, row.record, from, to, now).empty();
+        });
+    if (dressed) {
+      VUSK_TRY(members, held->all<Member>(workspace_id));
+      VUSK_TRY(channels, held->all<Channel>(workspace_id));
+      VUSK_TRY(projects, held->all<Project>(workspace_id));
+    }
+    if (kinds == ItemKinds::all) {
+      VUSK_TRY(issues, held->all_with_pending<Issue>(workspace_id));
+      VUSK_TRY(states, held->all<WorkflowState>(workspace_id));
+      VUSK_TRY(milestones, held->all<Milestone>(workspace_id));
+    }
   }
   return build_items(events, members, channels, projects, issues, states, milestones, me, from, to,
                      people, zone, now);

@@ -57,12 +57,16 @@ std::vector<TimeRange> occurrences(const Zone& zone, const Event& event, std::in
 // ---------------------------------------------------------------------------------------------
 // Items
 
+// Which items a read wants: every kind, or what the stored events make alone (occurrences, busy
+// time, out-of-office), for which tasks, statuses and milestones are never read.
+enum class ItemKinds : std::uint8_t { all, events };
+
 // The items of [from, to) for `me` with the teammates in `people` overlaid. Takes the cache lock
 // for its reads only; the list is built after it is released.
 Result<std::vector<CalendarItem>> items_in(CacheLock lock, std::string_view workspace_id,
                                            const Uuid& me, std::int64_t from, std::int64_t to,
                                            const std::vector<std::string>& people, const Zone& zone,
-                                           std::int64_t now);
+                                           std::int64_t now, ItemKinds kinds = ItemKinds::all);
 
 // ---------------------------------------------------------------------------------------------
 // Event writes

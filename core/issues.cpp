@@ -257,14 +257,16 @@ std::optional<IssueRecord> Records::record(const Issue& issue, bool pending) con
 }
 
 Result<World> load_world(Store& store, std::string_view workspace_id,
-                         const std::optional<Uuid>& project) {
+                         const std::optional<Uuid>& project, bool updates) {
   World world;
   VUSK_TRY(auto states, store.all<WorkflowState>(workspace_id));
   VUSK_TRY(auto labels, store.all<Label>(workspace_id));
   VUSK_TRY(auto projects, store.all<Project>(workspace_id));
   VUSK_TRY(auto members, store.all<Member>(workspace_id));
   VUSK_TRY(auto milestones, store.all<Milestone>(workspace_id));
-  VUSK_TRY(world.project_updates, store.all_with_pending<ProjectUpdate>(workspace_id));
+  if (updates) {
+    VUSK_TRY(world.project_updates, store.all_with_pending<ProjectUpdate>(workspace_id));
+  }
   if (project) {
     VUSK_TRY(world.issues, store.project_issues(workspace_id, project->str()));
   } else {
@@ -274,7 +276,10 @@ Result<World> load_world(Store& store, std::string_view workspace_id,
   for (auto& l : labels) world.labels.insert_or_assign(l.id, std::move(l));
   for (auto& p : projects) world.projects.insert_or_assign(p.id, std::move(p));
   for (auto& m : milestones) world.milestones.insert_or_assign(m.id, std::move(m));
-  for (auto& m : members) world.member_names.insert_or_assign(m.user_id, std::move(m.name));
+  for (auto& m : members) {
+    if (m.role == Role::owner || m.role == Role::admin) world.admins.insert(m.user_id);
+    world.member_names.insert_or_assign(m.user_id, std::move(m.name));
+  }
   return world;
 }
 
@@ -369,11 +374,11 @@ Clearable<T> clearable(const std::optional<T>& value) {
 // VuskClient: reads
 
 Result<World> read_world(Inner& inner, std::string_view workspace_id,
-                         const std::optional<Uuid>& project) {
+                         const std::optional<Uuid>& project, bool updates) {
   const DateTime now = inner.now();
   Result<World> w = [&] {
     CacheLock store = inner.lock_store();
-    return load_world(*store, workspace_id, project);
+    return load_world(*store, workspace_id, project, updates);
   }();
   if (w) w->today = Date::from_days(floor_div(now.seconds, kDay));
   return w;
@@ -427,7 +432,8 @@ Result<std::vector<IssueGroup>> VuskClient::projectIssues(std::string_view works
     out_of_range("filter", "IssueFilter");
   }
   VUSK_TRY(const Uuid project, parse_id(projectId));
-  VUSK_TRY(World w, read_world(*inner_, workspaceId, project));
+  // Task records never show the project updates.
+  VUSK_TRY(World w, read_world(*inner_, workspaceId, project, false));
   if (!w.projects.contains(project)) return std::vector<IssueGroup>{};
 
   std::vector<const WithPending<Issue>*> tasks;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/engine/frame.h"
@@ -72,6 +73,7 @@ struct World {
   std::map<Uuid, Project> projects{};
   std::map<Uuid, Milestone> milestones{};
   std::unordered_map<Uuid, std::string> member_names{};  // by user id; the later member wins
+  std::unordered_set<Uuid> admins{};                     // user ids of owners and admins
   Date today{};  // UTC, from the client's clock: what counts as overdue
 
   // Every state by position, lowest first, under the total order of doubles; equal positions
@@ -115,11 +117,12 @@ class Records {
 
 // Reads the world of `workspace_id` (the cache key, not parsed) under the caller's lock. With a
 // project its tasks are only that project's and their sub-tasks, enough for that project's reads.
+// Without `updates` the project updates are left unread.
 Result<World> load_world(Store& store, std::string_view workspace_id,
-                         const std::optional<Uuid>& project = std::nullopt);
+                         const std::optional<Uuid>& project = std::nullopt, bool updates = true);
 // The same under its own lock, with today from the client's clock.
 Result<World> read_world(Inner& inner, std::string_view workspace_id,
-                         const std::optional<Uuid>& project = std::nullopt);
+                         const std::optional<Uuid>& project = std::nullopt, bool updates = true);
 
 // The stored task whose id text is exactly `issue_id`, in any workspace; Invalid "that task
 // isn't on this device" when there is none.

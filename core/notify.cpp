@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "core/calendar.h"
+#include "core/calendar_p.h"
 #include "core/engine/inner.h"
 #include "core/inbox_p.h"
 #include "core/lib.h"
@@ -321,8 +322,10 @@ Result<std::vector<MeetingReminder>> VuskClient::meetingReminders(
   }
 
   const std::int64_t from = now.seconds;
+  // Only events remind: the tasks' and milestones' days are not read.
   VUSK_TRY(const std::vector<CalendarItem> items,
-           calendarItems(workspaceId, from, from + kAhead, {}));
+           items_in(inner_->lock_store(), workspaceId, *me, from, from + kAhead, {}, zone(),
+                    now.seconds, ItemKinds::events));
   const std::string mine = me->str();
   std::vector<MeetingReminder> out;
   for (const CalendarItem& item : items) {

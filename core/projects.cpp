@@ -144,17 +144,8 @@ Progress Progress::of(const World& world, const std::vector<const Issue*>& tasks
   return p;
 }
 
-Result<bool> am_admin(Inner& inner, std::string_view workspace_id) {
-  const std::optional<Uuid> me = inner.user_id();
-  std::vector<Member> members;
-  {
-    CacheLock store = inner.lock_store();
-    VUSK_TRY(members, store->all<Member>(workspace_id));
-  }
-  if (!me) return false;
-  return std::ranges::any_of(members, [&me](const Member& m) {
-    return m.user_id == *me && (m.role == Role::owner || m.role == Role::admin);
-  });
+bool am_admin(const World& world, const std::optional<Uuid>& me) {
+  return me && world.admins.contains(*me);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -324,8 +315,8 @@ std::optional<ProjectInfo> ProjectRecords::record(const Uuid& id) const {
 
 Result<std::vector<ProjectInfo>> VuskClient::projects(std::string_view workspaceId) const {
   VUSK_TRY(World w, world(workspaceId));
-  VUSK_TRY(const bool admin, am_admin(*inner_, workspaceId));
   const std::optional<Uuid> me = inner_->user_id();
+  const bool admin = am_admin(w, me);
   VUSK_TRY(ProjectReads reads, read_beside(*inner_, workspaceId, w, me));
   const ProjectRecords records(*inner_, w, std::move(reads), me, admin);
   std::vector<std::pair<std::string, ProjectInfo>> keyed;
@@ -344,46 +335,64 @@ Result<std::optional<ProjectInfo>> VuskClient::project(std::string_view workspac
                                                        std::string_view projectId) const {
   VUSK_TRY(const Uuid id, parse_id(projectId));
   VUSK_TRY(World w, read_world(*inner_, workspaceId, id));
-  VUSK_TRY(const bool admin, am_admin(*inner_, workspaceId));
   if (!w.projects.contains(id)) return std::optional<ProjectInfo>{};
   const std::optional<Uuid> me = inner_->user_id();
   VUSK_TRY(ProjectReads reads, read_beside(*inner_, workspaceId, w, me, id));
-  return ProjectRecords(*inner_, w, std::move(reads), me, admin).record(id);
+  return ProjectRecords(*inner_, w, std::move(reads), me, am_admin(w, me)).record(id);
 }
 
 Result<std::vector<ActivityRecord>> VuskClient::projectActivity(std::string_view workspaceId,
                                                                 std::string_view projectId,
                                                                 std::uint32_t limit) const {
   VUSK_TRY(const Uuid project, parse_id(projectId));
-  VUSK_TRY(World w, read_world(*inner_, workspaceId, project));
-  const auto p = w.projects.find(project);
-  const std::string_view key = p == w.projects.end() ? std::string_view() : p->second.key;
+  const std::string ws(workspaceId);
+
+  // One lock for the feed and what its kept entries name: the project's key, the members, the
+  // statuses and the tasks they mention, each task read alone.
   std::vector<Activity> entries;
+  std::string key;
+  std::unordered_map<Uuid, std::string> member_names;
+  std::unordered_map<Uuid, std::string> state_names;
+  std::unordered_map<Uuid, std::optional<Issue>> tasks;
   {
     CacheLock store = inner_->lock_store();
-    VUSK_TRY(entries, store->project_activities(workspaceId, project.str()));
-  }
-  std::erase_if(entries, [&project](const Activity& a) { return a.project_id != project; });
+    VUSK_TRY(entries, store->project_activities(ws, project.str()));
+    std::erase_if(entries, [&project](const Activity& a) { return a.project_id != project; });
 
-  // The whole feed is ordered before it is cut, so the newest entries are the ones kept; only
-  // those become records. Ids compare as their bytes, the order of their lower-case texts.
-  const auto newer = [](const Activity& a, const Activity& b) {
-    if (a.created_at.seconds != b.created_at.seconds)
-      return a.created_at.seconds > b.created_at.seconds;
-    return a.id > b.id;
-  };
-  const std::size_t kept = std::min<std::size_t>(limit, entries.size());
-  std::ranges::partial_sort(entries, entries.begin() + static_cast<std::ptrdiff_t>(kept), newer);
-  entries.resize(kept);
+    // The whole feed is ordered before it is cut, so the newest entries are the ones kept; only
+    // those become records. Ids compare as their bytes, the order of their lower-case texts.
+    const auto newer = [](const Activity& a, const Activity& b) {
+      if (a.created_at.seconds != b.created_at.seconds)
+        return a.created_at.seconds > b.created_at.seconds;
+      return a.id > b.id;
+    };
+    const std::size_t kept = std::min<std::size_t>(limit, entries.size());
+    std::ranges::partial_sort(entries, entries.begin() + static_cast<std::ptrdiff_t>(kept), newer);
+    entries.resize(kept);
+    if (entries.empty()) return std::vector<ActivityRecord>{};
 
-  // A task counts as found only while it is in this project.
-  std::unordered_map<Uuid, const Issue*> tasks;
-  for (const Activity& a : entries) {
-    if (a.issue_id) tasks.emplace(*a.issue_id, nullptr);
-  }
-  for (const auto& row : w.issues) {
-    if (row.record.project_id != project) continue;
-    if (const auto it = tasks.find(row.record.id); it != tasks.end()) it->second = &row.record;
+    VUSK_TRY(auto stored_project, store->raw_in(ws, EntityKind::project, project.str()));
+    if (stored_project) {
+      auto p = json::from_text<Project>(*stored_project);
+      if (!p) return std::unexpected(CoreError::Storage{std::move(p.error().message)});
+      key = std::move(p->key);
+    }
+    VUSK_TRY(auto members, store->all<Member>(ws));
+    for (Member& m : members) member_names.insert_or_assign(m.user_id, std::move(m.name));
+    VUSK_TRY(auto states, store->all<WorkflowState>(ws));
+    for (WorkflowState& s : states) state_names.insert_or_assign(s.id, std::move(s.name));
+    for (const Activity& a : entries) {
+      if (!a.issue_id || tasks.contains(*a.issue_id)) continue;
+      VUSK_TRY(auto text, store->raw_in(ws, EntityKind::issue, a.issue_id->str()));
+      std::optional<Issue> task;
+      if (text) {
+        auto read = json::from_text<Issue>(*text);
+        if (!read) return std::unexpected(CoreError::Storage{std::move(read.error().message)});
+        // A task counts as found only while it is in this project.
+        if (read->project_id == project) task = std::move(*read);
+      }
+      tasks.emplace(*a.issue_id, std::move(task));
+    }
   }
 
   std::vector<ActivityRecord> out;
@@ -392,10 +401,10 @@ Result<std::vector<ActivityRecord>> VuskClient::projectActivity(std::string_view
     ActivityRecord r;
     r.id = a.id.str();
     r.kind = to_record(a.kind);
-    r.actorName =
-        a.actor_id ? name_of(w.member_names, *a.actor_id, kSomeone) : std::string(kSomeone);
+    r.actorName = a.actor_id ? name_of(member_names, *a.actor_id, kSomeone) : std::string(kSomeone);
     r.issueId = text_of(a.issue_id);
-    const Issue* task = a.issue_id ? tasks.at(*a.issue_id) : nullptr;
+    const std::optional<Issue>* found = a.issue_id ? &tasks.at(*a.issue_id) : nullptr;
+    const Issue* task = found && *found ? &**found : nullptr;
     if (task) {
       r.issueRef = fmt::format("{}-{}", key, task->number);
       r.issueTitle = task->title;
@@ -405,12 +414,12 @@ Result<std::vector<ActivityRecord>> VuskClient::projectActivity(std::string_view
     }
     r.stateId = text_of(a.state_id);
     if (a.state_id) {
-      if (const auto s = w.states.find(*a.state_id); s != w.states.end()) {
-        r.stateName = s->second.name;
+      if (const auto s = state_names.find(*a.state_id); s != state_names.end()) {
+        r.stateName = s->second;
       }
     }
     if (a.assignee_id) {
-      if (const auto m = w.member_names.find(*a.assignee_id); m != w.member_names.end()) {
+      if (const auto m = member_names.find(*a.assignee_id); m != member_names.end()) {
         r.assigneeName = m->second;
       }
     }

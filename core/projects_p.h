@@ -42,8 +42,8 @@ class Inner;
 // digits".
 Result<std::optional<std::string>> normalized_key(std::string_view key);
 
-// Whether the signed-in person is an owner or admin of the workspace; false without a session.
-Result<bool> am_admin(Inner& inner, std::string_view workspace_id);
+// Whether `me` is an owner or admin among the World's members; false without a session.
+[[nodiscard]] bool am_admin(const World& world, const std::optional<Uuid>& me);
 
 // What the project records read beside the World, once per call whatever the number of
 // projects.

@@ -604,6 +604,70 @@ TEST_F(ItemsTest, TasksAndMilestoneDays) {
   EXPECT_TRUE(items(utc(2025, 3, 11, 22), utc(2025, 3, 11, 23)).empty());
 }
 
+// The events alone: the same event items, no task days, and tasks never read.
+TEST_F(ItemsTest, EventsAloneReadNoTasks) {
+  WorkflowState started;
+  started.id = id(60);
+  started.workspace_id = ws;
+  started.kind = StateKind::started;
+  put(started);
+  Project web;
+  web.id = id(50);
+  web.workspace_id = ws;
+  web.name = "Web";
+  web.member_ids = {me};
+  put(web);
+  Issue task;
+  task.id = id(70);
+  task.workspace_id = ws;
+  task.title = "due";
+  task.state_id = started.id;
+  task.project_id = web.id;
+  task.assignee_id = me;
+  task.due_date = ymd(2025, 3, 12);
+  put(task);
+  Event meeting = timed(10, t0, t0 + kHour);
+  meeting.project_id = web.id;
+  meeting.guests = {{bob, Rsvp::yes, at(t0)}};
+  put(meeting);
+  Event bobs = own_event(11, bob, t0);  // busy time of a teammate shown beside
+  bobs.guests = {{bob, Rsvp::yes, at(t0)}};
+  put(bobs);
+
+  const std::vector<std::string> people{bob.str()};
+  const auto events = [&](std::int64_t from, std::int64_t to) {
+    auto got = items_in(client->inner()->lock_store(), ws.str(), me, from, to, people, berlin(),
+                        kNow, ItemKinds::events);
+    EXPECT_TRUE(got) << got.error().text();
+    return got ? *got : std::vector<CalendarItem>{};
+  };
+  const std::int64_t from = utc(2025, 3, 11, 23);
+  const std::int64_t to = utc(2025, 3, 12, 23);
+  auto all = items(from, to, people);
+  ASSERT_EQ(all.size(), 3u);
+  std::erase_if(all, [](const CalendarItem& i) { return i.kind == "task"; });
+  const auto alone = events(from, to);
+  EXPECT_EQ(alone, all);
+  ASSERT_EQ(alone.size(), 2u);
+  const auto own = std::ranges::find(alone, std::string("event"), &CalendarItem::kind);
+  ASSERT_NE(own, alone.end());
+  EXPECT_EQ(own->projectName, "Web");
+  EXPECT_EQ(own->ownerName, "Ada Lovelace");
+  EXPECT_EQ(own->guests.at(0).name, "Bob Stone");
+
+  {
+    // Well-formed JSON but no task: a read of every kind fails on it, the events alone do not.
+    CacheLock store = client->inner()->lock_store();
+    ASSERT_TRUE(store->write(ws.str(), EntityKind::issue, id(71).str(),
+                             json::Value(json::Value::Object{{"broken", json::Value(true)}}),
+                             false));
+  }
+  EXPECT_FALSE(
+      items_in(client->inner()->lock_store(), ws.str(), me, from, to, people, berlin(), kNow));
+  EXPECT_EQ(events(from, to), alone);
+  EXPECT_TRUE(events(to + kDay, to + 2 * kDay).empty());
+}
+
 TEST_F(ItemsTest, OrderAndRangeEdges) {
   put(timed(10, t0, t0 + kHour));
   put(timed(11, t0, t0 + 2 * kHour));

@@ -390,6 +390,43 @@ class LiveTest : public QObject {
     m->deleteIssue(open);
     QCOMPARE(m->selection(), Destination::project(seed.project.str()));
   }
+
+  // The entries QML calls read their maps; what does not read sends nothing.
+  void taskAndInviteEntriesFromQml() {
+    auto m = start();
+    const auto project = QString::fromStdString(seed.project.str());
+    m->setSelection(Destination::project(seed.project.str()));
+    const auto titled = [&](const std::string& title) -> const IssueRecord* {
+      for (const auto& g : m->issueGroups())
+        for (const auto& t : g.issues)
+          if (t.title == title) return &t;
+      return nullptr;
+    };
+    m->createIssue(project, QVariantMap{{"title", "Oil the hinges"}, {"priority", 3}});
+    QTRY_VERIFY(titled("Oil the hinges"));
+    QCOMPARE(titled("Oil the hinges")->priority, PriorityRecord::high);
+    m->createIssue(project, QVariantMap{{"title", "Never made"}, {"priority", "high"}});
+    test::drainEvents();
+    QVERIFY(!titled("Never made"));
+    QVERIFY(!m->errorMessage());
+
+    server->clear_requests();
+    const auto page = QString::fromStdString(Uuid::new_v7().str());
+    const QVariantList access{
+        QVariantMap{{"kind", 0}, {"id", QString::fromStdString(seed.general.str())}},
+        QVariantMap{{"kind", 2}, {"id", page}, {"title", "Notes"}}};
+    m->invite({"bad role@example.test"}, 0, access, "");
+    m->invite({"bad kind@example.test"}, 1, {QVariantMap{{"kind", 3}, {"id", "x"}}}, "");
+    m->invite({"no id@example.test"}, 1, {QVariantMap{{"kind", 1}}}, "");
+    m->invite({"new@example.test"}, 1, access, "Welcome");
+    QVERIFY(server->wait_for_request("POST", "/v1/mutations", 5s));
+    test::drainEvents();
+    const auto sent = server->requests("POST", "/v1/mutations");
+    QCOMPARE(sent.size(), std::size_t{1});
+    QVERIFY(sent.front().body.find("new@example.test") != std::string::npos);
+    QVERIFY(sent.front().body.find(seed.general.str()) != std::string::npos);
+    QVERIFY(sent.front().body.find(page.toStdString()) != std::string::npos);
+  }
 };
 
 QTEST_MAIN(LiveTest)

@@ -202,6 +202,46 @@ class StateTest : public QObject {
     QCOMPARE((AppRequest{EventContext{u, {}, 0, 0, false, {}}}.id()),
              std::string("event-0F8FAD5B-D9CB-469F-A165-70867728950E"));
     QCOMPARE(AppRequest{AppRequest::OutOfOffice{}}.id(), std::string("ooo"));
+    // One project, one id whatever the column; every new event context is a request of its own.
+    QCOMPARE((AppRequest{NewIssueContext{"p1", "s2"}}.id()),
+             (AppRequest{NewIssueContext{"p1", std::nullopt}}.id()));
+    QVERIFY((AppRequest{EventContext{QUuid::createUuid(), {}, 0, 0, false, {}}}.id()) !=
+            (AppRequest{EventContext{QUuid::createUuid(), {}, 0, 0, false, {}}}.id()));
+    const std::vector<std::pair<AppRequest, std::string>> fixed{
+        {{QImage()}, "photo"},
+        {{AppRequest::NewProject{}}, "project"},
+        {{AppRequest::NewChannel{}}, "channel"},
+        {{AppRequest::SetStatus{}}, "status"}};
+    for (const auto& [request, id] : fixed) QCOMPARE(request.id(), id);
+  }
+
+  // The main screens show only with a session, a workspace, no onboarding route, no join code
+  // and the workspace's setup finished (or never begun).
+  void inAppGate() {
+    test::TempDir dir;
+    AppModel m(modelEnv(dir));
+    QSignalSpy changed(&m, &AppModel::inAppChanged);
+    SessionInfo session;
+    session.userId = "u1";
+    session.setups = {SetupRecord{.workspaceId = "w2", .step = 3}};
+    m.setSession(session);
+    QVERIFY(!m.inApp());  // no workspace
+    m.setWorkspaceId("w1");
+    QVERIFY(m.inApp());
+    m.setRoute(OnboardingRoute::pick);
+    QVERIFY(!m.inApp());
+    m.setRoute(std::nullopt);
+    m.setPendingJoinCode("code");
+    QVERIFY(!m.inApp());
+    m.setPendingJoinCode(std::nullopt);
+    m.setWorkspaceId("w2");  // its setup is at a step
+    QVERIFY(!m.inApp());
+    session.setups.front().step = std::nullopt;
+    m.setSession(session);
+    QVERIFY(m.inApp());
+    m.setSession(std::nullopt);
+    QVERIFY(!m.inApp());
+    QCOMPARE(changed.count(), 8);  // each flip once, nothing for the steps that kept it
   }
 
   void profileArguments_data() {

@@ -28,6 +28,24 @@ class ModelDriver : public QObject {
     model_->setMembers(std::move(list));
     return true;
   }
+  // A task, a project, inbox rows and calendar items, as maps; nothing is set unless all read.
+  Q_INVOKABLE bool setRecords(const QVariantMap& records) {
+    std::optional<vusk::IssueDetail> detail;
+    std::optional<vusk::ProjectInfo> project;
+    std::vector<vusk::InboxItem> inbox;
+    std::vector<vusk::CalendarItem> calendar;
+    using vusk::app::fromQml;
+    if (!fromQml(records.value(QStringLiteral("issueDetail")), detail) ||
+        !fromQml(records.value(QStringLiteral("projectInfo")), project) ||
+        !fromQml(records.value(QStringLiteral("inboxItems"), QVariantList{}), inbox) ||
+        !fromQml(records.value(QStringLiteral("calendarItems"), QVariantList{}), calendar))
+      return false;
+    model_->setIssueDetail(std::move(detail));
+    model_->setProjectInfo(std::move(project));
+    model_->setInboxItems(std::move(inbox));
+    model_->setCalendarItems(std::move(calendar));
+    return true;
+  }
 
  private:
   vusk::app::AppModel* model_;

@@ -50,12 +50,58 @@ TestCase {
         compare(people.itemAtIndex(1).mark, 1)
     }
 
+    function test_recordsOfEveryArea() {
+        verify(driver.setRecords({
+            issueDetail: {
+                issue: { id: "t1", title: "Fix the door", labels: [{ id: "l1", name: "Bug" }] },
+                subIssues: [{ id: "t2", title: "Find a key", state: { name: "Todo" } }]
+            },
+            projectInfo: {
+                id: "p1", name: "Doors", progress: { total: 4, completed: 1 },
+                milestones: [{ id: "m1", name: "Alpha" }]
+            },
+            inboxItems: [{ id: "i1", kind: 1, title: "New task" }],
+            calendarItems: [{ id: "e1", title: "Standup", guests: [{ userId: "u1", name: "Ann", me: true }] }]
+        }))
+        compare(AppModel.issueDetail.issue.title, "Fix the door")
+        compare(AppModel.issueDetail.issue.labels[0].name, "Bug")
+        compare(AppModel.issueDetail.subIssues[0].state.name, "Todo")
+        compare(AppModel.issueDetail.parent, undefined)
+        compare(AppModel.projectInfo.name, "Doors")
+        compare(AppModel.projectInfo.progress.total, 4)
+        compare(AppModel.projectInfo.milestones[0].name, "Alpha")
+        compare(AppModel.inboxItems.count, 1)
+        compare(AppModel.inboxItems.get(0).title, "New task")
+        compare(AppModel.inboxItems.get(0).kind, 1)
+        compare(AppModel.calendarItems.get(0).guests[0].name, "Ann")
+        verify(AppModel.calendarItems.get(0).guests[0].me)
+        compare(AppModel.calendarItems.get(0).myResponse, undefined)
+
+        // A field of the wrong type anywhere leaves every record as it was.
+        verify(!driver.setRecords({ projectInfo: { progress: { total: "many" } } }))
+        compare(AppModel.projectInfo.progress.total, 4)
+        verify(driver.setRecords({}))
+        compare(AppModel.projectInfo, undefined)
+        compare(AppModel.calendarItems.count, 0)
+    }
+
     property var outcome: "unset"
 
     function test_anActionGivesATask() {
         // No client in this test: the label is not made and the task says none.
         AppModel.createLabel("Bug", "#ff0000").then(function(id) { outcome = id })
         tryVerify(function() { return outcome === undefined })
+    }
+
+    property var created: "unset"
+    property var invited: "unset"
+
+    function test_taskAndInviteEntries() {
+        AppModel.createIssue("p1", { title: "Door", priority: 3, labelIds: ["l1"] })
+            .then(function(id) { created = id })
+        AppModel.invite(["a@example.test"], 1, [{ kind: 0, id: "c1" }, { kind: 2, id: "pg" }], "")
+            .then(function(ok) { invited = ok })
+        tryVerify(function() { return created === undefined && invited === false })
     }
 
     function test_destinations() {
