@@ -18,7 +18,9 @@ void revealFile(const QString& path, QDBusConnection bus,
                                              QStringLiteral("/org/freedesktop/FileManager1"),
                                              QStringLiteral("org.freedesktop.FileManager1"),
                                              QStringLiteral("ShowItems"));
-  call << QStringList{QUrl::fromLocalFile(file.absoluteFilePath()).toString()} << QString();
+  // File managers read the URI as the standard spells it, spaces and all escaped.
+  call << QStringList{QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded)}
+       << QString();
   auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), QCoreApplication::instance());
   QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
                    [folder, openFolder = std::move(openFolder)](QDBusPendingCallWatcher* w) {

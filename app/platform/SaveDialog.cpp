@@ -2,6 +2,7 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQmlComponent>
@@ -49,14 +50,13 @@ QCoro::Task<std::optional<QString>> chooseSaveFile(QObject* context, QString sug
                     QUrl(QStringLiteral("qrc:/Vusk/SaveDialog.qml")));
   std::unique_ptr<QObject> dialog(component.create());
   if (!dialog) co_return std::nullopt;
-  const QUrl folder =
-      QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!QDir(folder).exists()) folder = QDir::homePath();
   dialog->setProperty("parentWindow", QVariant::fromValue(mainWindow()));
   dialog->setProperty("nameFilters", nameFilters);
   dialog->setProperty("defaultSuffix", suffix);
-  dialog->setProperty("currentFolder", folder);
-  dialog->setProperty("selectedFile",
-                      QUrl(folder.toString() + "/" + QUrl::toPercentEncoding(suggestedName)));
+  dialog->setProperty("currentFolder", QUrl::fromLocalFile(folder));
+  dialog->setProperty("selectedFile", QUrl::fromLocalFile(QDir(folder).filePath(suggestedName)));
 
   Outcome outcome;
   QObject::connect(dialog.get(), SIGNAL(accepted()), &outcome, SLOT(accept()));
