@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -61,10 +60,9 @@ QCoro::Task<std::optional<QString>> chooseSaveFile(QObject* context, QString sug
   Outcome outcome;
   QObject::connect(dialog.get(), SIGNAL(accepted()), &outcome, SLOT(accept()));
   QObject::connect(dialog.get(), SIGNAL(rejected()), &outcome, SLOT(reject()));
-  QPointer<QObject> shown(dialog.get());
   QMetaObject::invokeMethod(dialog.get(), "open");
   const bool accepted = co_await qCoro(&outcome, &Outcome::finished);
-  if (!accepted || !shown) co_return std::nullopt;
+  if (!accepted) co_return std::nullopt;
   const QUrl chosen = dialog->property("selectedFile").toUrl();
   if (!chosen.isLocalFile()) co_return std::nullopt;
   co_return chosen.toLocalFile();
