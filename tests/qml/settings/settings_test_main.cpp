@@ -25,6 +25,10 @@ class PrefsDriver : public QObject {
   }
   Q_INVOKABLE void remove(const QString& key) { model_->prefs()->remove(key.toStdString()); }
   Q_INVOKABLE bool asked() const { return model_->notifier()->asked; }
+  // What the desktop allows now: other tests on the bus may run a notification service.
+  Q_INVOKABLE QString summary() const {
+    return QString::fromStdString(model_->notifier()->permissionSummary());
+  }
 
  private:
   vusk::app::AppModel* model_;

@@ -17,10 +17,6 @@ Item {
         name: "NotificationSetting"
         when: windowShown
 
-        // No notification service answers on the test's bus.
-        readonly property string unavailable:
-            "Notifications need a notification service, and none is running on this desktop."
-
         function init() {
             prefs.remove("notify.enabled")
             prefs.remove("notify.sound")
@@ -85,7 +81,8 @@ Item {
             const line = part(b, "summary")
             compare(line.text, "")
             b.visible = true
-            compare(line.text, unavailable)
+            verify(line.text.length > 0)
+            compare(line.text, prefs.summary())
             verify(line.visible)
             compare(line.textFormat, Text.PlainText)
         }
