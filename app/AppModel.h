@@ -348,6 +348,32 @@ class AppModel : public QObject {
   // The first of the live calls that belongs to the channel, or none.
   [[nodiscard]] std::optional<CallInfo> huddle(const std::string& channelId) const;
 
+  // ---------------------------------------------------------------------------------------------
+  // Workspace administration and export (AppModel+WorkspaceSettings.cpp)
+
+  Q_PROPERTY(bool isOwner READ isOwner NOTIFY workspaceSettingsChanged)
+  // The loaded settings say the person owns the workspace.
+  [[nodiscard]] bool isOwner() const;
+  // True when the core took the patch; reloads in every case.
+  QCoro::Task<bool> updateWorkspaceSettings(WorkspaceSettingsPatch patch);
+  // No icon removes the icon; a failure changes nothing but the error banner.
+  QCoro::Task<> renameWorkspace(std::string name, OptText iconId);
+  // Asks where to save, then downloads and writes the archive and shows it; returns at once.
+  Q_INVOKABLE void exportWorkspace();
+  // Ends on the workspace picker with a note; a refusal keeps the workspace.
+  QCoro::Task<> deleteWorkspace();
+  // The export's desktop seams: where to save (nothing: cancelled) and showing the written file.
+  // Empty: the desktop's save dialog and file manager.
+  using SaveChooser = std::function<QCoro::Task<std::optional<QString>>(QString suggestedName)>;
+  SaveChooser chooseExportFile;
+  std::function<void(const QString& file)> revealExport;
+
+  // A map of the patch's fields by name, only those to change.
+  Q_INVOKABLE QCoro::QmlTask updateWorkspaceSettings(const QVariantMap& patch);
+  // The icon id: undefined, null or empty for none.
+  Q_INVOKABLE QCoro::QmlTask renameWorkspace(const QString& name, const QVariant& iconId);
+  Q_INVOKABLE QCoro::QmlTask deleteWorkspaceNow();
+
  Q_SIGNALS:
   void inAppChanged();
   void themeChanged();

@@ -10,6 +10,13 @@
 
 namespace vusk {
 
+namespace json {
+class Value;
+}
+
+// Indented JSON: two blanks a level, one member or element a line, keys in byte order.
+std::string indented_text(const json::Value& value);
+
 // The workspace as its settings pages show it.
 struct WorkspaceSettingsRecord {
   std::string id{};

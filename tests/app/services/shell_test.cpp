@@ -8,6 +8,7 @@
 
 #include "app/AppModel.h"
 #include "app/platform/DesktopShell.h"
+#include "app/platform/FileReveal.h"
 #include "tests/app/model/model_env.h"
 
 using vusk::app::platform::Appearance;
@@ -45,6 +46,30 @@ class FakePortal : public QObject {
     if (space != "org.freedesktop.appearance" || key != "color-scheme") return {};
     return QDBusVariant(QVariant::fromValue(QDBusVariant(scheme)));
   }
+
+ private:
+  QDBusConnection bus_;
+};
+
+// The file manager's ShowItems, on a connection of its own.
+class FakeFileManager : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+
+ public:
+  FakeFileManager() : bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, "files")) {
+    bus_.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), this,
+                        QDBusConnection::ExportAllSlots);
+    bus_.registerService(QStringLiteral("org.freedesktop.FileManager1"));
+  }
+  ~FakeFileManager() override {
+    bus_.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
+    QDBusConnection::disconnectFromBus(bus_.name());
+  }
+  QStringList shown;
+
+ public Q_SLOTS:
+  void ShowItems(const QStringList& uris, const QString&) { shown << uris; }
 
  private:
   QDBusConnection bus_;
@@ -116,6 +141,22 @@ class ShellTest : public QObject {
     QCOMPARE(updates[0].value("count-visible").toBool(), true);
     QCOMPARE(updates[1].value("count-visible").toBool(), false);
     QDBusConnection::disconnectFromBus("listener");
+  }
+
+  // The written file is shown selected by the file manager, else its folder is opened.
+  void reveal() {
+    const QString file = QStringLiteral("/tmp/exports/Acme export.zip");
+    QList<QUrl> opened;
+    auto open = [&](const QUrl& folder) { opened << folder; };
+    vusk::app::platform::revealFile(file, QDBusConnection::sessionBus(), open);
+    QTRY_COMPARE(opened, QList<QUrl>{QUrl::fromLocalFile("/tmp/exports")});
+
+    FakeFileManager files;
+    opened.clear();
+    vusk::app::platform::revealFile(file, QDBusConnection::sessionBus(), open);
+    QTRY_COMPARE(files.shown, QStringList{"file:///tmp/exports/Acme%20export.zip"});
+    QTest::qWait(100);
+    QVERIFY(opened.isEmpty());
   }
 
   // The model's seams follow the desktop: the shared scheme and the model's own badge label.

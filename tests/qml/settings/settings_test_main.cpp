@@ -1,0 +1,66 @@
+// The Qt Quick Test main of the settings views: an app model is installed before the engine makes
+// the singletons, and `prefs` reads and writes its stored flags.
+#include <QObject>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QTemporaryDir>
+#include <QtQuickTest>
+
+#include "app/AppModel.h"
+#include "app/VuskApp.h"
+#include "app/plugins.h"
+
+class PrefsDriver : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit PrefsDriver(vusk::app::AppModel* model) : model_(model) {}
+  // The stored flag, undefined when missing.
+  Q_INVOKABLE QVariant flag(const QString& key) const {
+    const auto stored = model_->prefs()->flag(key.toStdString());
+    return stored ? QVariant(*stored) : QVariant();
+  }
+  Q_INVOKABLE void setFlag(const QString& key, bool on) {
+    model_->prefs()->setFlag(key.toStdString(), on);
+  }
+  Q_INVOKABLE void remove(const QString& key) { model_->prefs()->remove(key.toStdString()); }
+  Q_INVOKABLE bool asked() const { return model_->notifier()->asked; }
+  // What the desktop allows now: other tests on the bus may run a notification service.
+  Q_INVOKABLE QString summary() const {
+    return QString::fromStdString(model_->notifier()->permissionSummary());
+  }
+
+ private:
+  vusk::app::AppModel* model_;
+};
+
+class SettingsQuickTestSetup : public QObject {
+  Q_OBJECT
+
+ public slots:
+  void qmlEngineAvailable(QQmlEngine* engine) {
+    vusk::app::addModuleImportPath(*engine);
+    vusk::app::AppEnv env;
+    env.prefs = std::make_shared<vusk::app::Prefs>(dir_.filePath(QStringLiteral("Vusk.conf")));
+    env.info.dataRoot = dir_.path().toStdString();
+    env.makeClient = [](const std::string&, const std::string&) {
+      return vusk::Result<std::shared_ptr<vusk::VuskClient>>(
+          std::unexpected(vusk::CoreError::Storage{"no client in this test"}));
+    };
+    env.systemDark = [] { return false; };
+    env.today = [] { return QDate(2026, 3, 14); };
+    model_ = std::make_unique<vusk::app::AppModel>(std::move(env));
+    vusk::app::AppModel::install(model_.get());
+    driver_ = std::make_unique<PrefsDriver>(model_.get());
+    engine->rootContext()->setContextProperty(QStringLiteral("prefs"), driver_.get());
+  }
+
+ private:
+  QTemporaryDir dir_;
+  std::unique_ptr<vusk::app::AppModel> model_;
+  std::unique_ptr<PrefsDriver> driver_;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(vusk_qml_settings, SettingsQuickTestSetup)
+
+#include "settings_test_main.moc"
