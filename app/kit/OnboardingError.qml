@@ -6,7 +6,6 @@ VText {
     property string message
     visible: message.length > 0
     width: parent ? parent.width : implicitWidth
-    height: visible ? implicitHeight : 0
     text: message
     size: 12
     color: Pace.slippingText

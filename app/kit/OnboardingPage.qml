@@ -9,7 +9,7 @@ Rectangle {
     property real columnWidth: 360
     // Qt.AlignLeft or Qt.AlignHCenter: how the column's children line up.
     property int alignment: Qt.AlignHCenter
-    property Component top
+    property Component topBar
     default property alias content: column.data
     // Laid over the whole page, above the column (a link at the bottom edge, for one).
     property alias overlay: overlayHost.data
@@ -48,6 +48,6 @@ Rectangle {
         objectName: "topStrip"
         width: page.width
         height: page.strip
-        sourceComponent: page.top
+        sourceComponent: page.topBar
     }
 }

@@ -28,6 +28,7 @@ Column {
         Accessible.role: Accessible.Heading
     }
     VText {
+        id: subtitleText
         objectName: "subtitle"
         width: parent.width
         text: parent.subtitle
@@ -36,6 +37,6 @@ Column {
         wrapMode: Text.Wrap
         lineHeightMode: Text.FixedHeight
         lineHeight: metrics.height + Kit.r(20) - Kit.r(17)
-        FontMetrics { id: metrics; font: parent.font }
+        FontMetrics { id: metrics; font: subtitleText.font }
     }
 }

@@ -43,6 +43,7 @@ Column {
     }
     Item { width: 1; height: Kit.r(8) }
     Text {
+        id: explanationText
         objectName: "explanation"
         width: parent.width
         // The address is data: it goes in escaped, the only markup is our own bold.
@@ -57,7 +58,7 @@ Column {
         wrapMode: Text.Wrap
         lineHeightMode: Text.FixedHeight
         lineHeight: explanationMetrics.height + Kit.r(3)
-        FontMetrics { id: explanationMetrics; font: parent.font }
+        FontMetrics { id: explanationMetrics; font: explanationText.font }
     }
     Item { width: 1; height: Kit.r(28) }
     Item {

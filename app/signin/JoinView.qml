@@ -14,7 +14,7 @@ OnboardingPage {
 
     columnWidth: 440
     alignment: Qt.AlignHCenter
-    top: Component {
+    topBar: Component {
         SignedInAs {
             email: join.email
             action: "Use another account"
@@ -70,7 +70,7 @@ OnboardingPage {
         }
         Item { width: 1; height: Kit.r(20) }
         VText {
-            objectName: "title"
+            objectName: "joinTitle"
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Join " + (parent.p.name || "")
             size: 24

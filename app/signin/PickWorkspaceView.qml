@@ -16,18 +16,17 @@ OnboardingPage {
 
     columnWidth: 480
     alignment: Qt.AlignLeft
-    top: Component {
+    topBar: Component {
         Item {
-            VText {
+            Row {
                 objectName: "backButton"
                 visible: picker.backTitle.length > 0
                 anchors.left: parent.left
                 anchors.leftMargin: Kit.r(80)
                 anchors.verticalCenter: parent.verticalCenter
-                text: "‹ " + picker.backTitle
-                size: 12
-                weight: Kit.medium
-                color: Env.theme.accent
+                spacing: Kit.r(4)
+                SymbolIcon { anchors.verticalCenter: parent.verticalCenter; name: "chevron.left"; size: 10; color: Env.theme.accent }
+                VText { text: picker.backTitle; size: 12; weight: Kit.medium; color: Env.theme.accent }
                 TapHandler { onTapped: picker.back() }
             }
             SignedInAs {
@@ -59,10 +58,14 @@ OnboardingPage {
     Item { width: 1; height: Kit.r(8) }
     VText {
         width: parent.width
+        id: explanation
         text: "You can belong to several and switch between them from the top of the rail."
         size: 14
         color: Env.theme.muted
         wrapMode: Text.Wrap
+        lineHeightMode: Text.FixedHeight
+        lineHeight: explanationMetrics.height + Kit.r(3)
+        FontMetrics { id: explanationMetrics; font: explanation.font }
     }
     Item { width: 1; height: Kit.r(16); visible: picker.pickNote.length > 0 }
     Rectangle {

@@ -16,7 +16,7 @@ OnboardingPage {
 
     columnWidth: 360
     alignment: Qt.AlignHCenter
-    top: Component { ServerSetting { flow: signIn } }
+    topBar: Component { ServerSetting { flow: signIn } }
 
     SignInFlow { id: signIn }
     Component.onCompleted: signIn.appeared()
@@ -68,6 +68,7 @@ OnboardingPage {
             }
             Item { width: 1; height: Kit.r(8) }
             VText {
+                id: subtitleText
                 objectName: "subtitle"
                 width: parent.width
                 text: signIn.subtitle
@@ -77,7 +78,7 @@ OnboardingPage {
                 wrapMode: Text.Wrap
                 lineHeightMode: Text.FixedHeight
                 lineHeight: subtitleMetrics.height + Kit.r(3)
-                FontMetrics { id: subtitleMetrics; font: parent.font }
+                FontMetrics { id: subtitleMetrics; font: subtitleText.font }
             }
             Item { width: 1; height: Kit.r(28) }
             Column {
@@ -141,6 +142,7 @@ OnboardingPage {
             }
             Item { width: 1; height: Kit.r(20) }
             VText {
+                id: termsText
                 objectName: "terms"
                 width: parent.width
                 textFormat: Text.StyledText
@@ -153,7 +155,7 @@ OnboardingPage {
                 wrapMode: Text.Wrap
                 lineHeightMode: Text.FixedHeight
                 lineHeight: termsMetrics.height + Kit.r(4)
-                FontMetrics { id: termsMetrics; font: parent.font }
+                FontMetrics { id: termsMetrics; font: termsText.font }
                 onLinkActivated: link => Qt.openUrlExternally(link)
                 HoverHandler { cursorShape: parent.hoveredLink.length > 0 ? Qt.PointingHandCursor : Qt.ArrowCursor }
             }
