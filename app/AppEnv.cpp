@@ -1,7 +1,10 @@
 #include "app/AppEnv.h"
 
+#include <QDateTime>
+#include <QDesktopServices>
 #include <QDir>
 #include <QStandardPaths>
+#include <QTimeZone>
 #include <cmath>
 
 #include "app/platform/DesktopShell.h"
@@ -105,6 +108,9 @@ AppEnv AppEnv::standard(const QStringList& arguments) {
   };
   env.systemDark = [] { return platform::Appearance::shared().dark(); };
   env.today = [] { return QDate::currentDate(); };
+  env.now = [] { return QDateTime::currentSecsSinceEpoch(); };
+  env.zoneId = [] { return QTimeZone::systemTimeZoneId().toStdString(); };
+  env.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
   return env;
 }
 

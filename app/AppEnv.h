@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QSettings>
 #include <QStringList>
+#include <QUrl>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -62,12 +64,19 @@ struct AppInfo {
 using ClientFactory = std::function<Result<std::shared_ptr<VuskClient>>(const std::string& url,
                                                                         const std::string& folder)>;
 
+using UrlOpener = std::function<bool(const QUrl& url)>;
+
 struct AppEnv {
   std::shared_ptr<Prefs> prefs;
   AppInfo info;
   ClientFactory makeClient;
   std::function<bool()> systemDark;  // the desktop's colour scheme is dark
   std::function<QDate()> today;
+  // Seconds since 1970 UTC and the device's zone id; empty: the system's.
+  std::function<std::int64_t()> now;
+  std::function<std::string()> zoneId;
+  // Hands an address to the person's web browser; false when nothing took it.
+  UrlOpener openUrl;
 
   // The application's own: standard preferences, the compiled-in keys, the real client.
   static AppEnv standard(const QStringList& arguments);

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QQmlEngine>
 #include <QString>
+#include <QUrl>
 #include <QVariant>
 #include <cstdint>
 #include <functional>
@@ -33,6 +34,7 @@
 #include "app/QmlFace.h"
 #include "app/Routing.h"
 #include "app/kit/Theme.h"
+#include "app/signin/Links.h"
 #include "core/admin.h"
 #include "core/boundary.h"
 #include "core/calendar.h"
@@ -439,7 +441,6 @@ class AppModel : public QObject {
   void reloadCalls() {}
   void reloadInbox() {}
   void openedInboxItem() {}
-  void syncTimeZone() {}
   void fireAndForget(Body body);
   // The creations that open the new page: they read the client and workspace when they run.
   QCoro::Task<> createAndOpen(OptText parent, bool personal);
@@ -458,6 +459,56 @@ class AppModel : public QObject {
   bool inApp_ = false;
   ThemeValue theme_;
   QString dockBadge_;
+
+  // ---------------------------------------------------------------------------------------------
+  // Links, onboarding and profile actions (AppModel+Onboarding.cpp)
+
+ public:
+  // Turns one of the app's links into state; never fails. The text is read as written.
+  void handle(std::string_view linkText);
+  void handle(const QUrl& url);
+  Q_INVOKABLE void handleLink(const QString& text) { handle(text.toStdString()); }
+  // "page", "task", "project", "channel" or "person" and an id; any other kind does nothing.
+  void openRef(std::string_view kind, const std::string& id);
+  // The calls area opens the pre-join window from "event" and "at".
+  void openCallLink(const signin::Link& link);
+  // The e-mail start the screen just made for the current server; a sign-in link is taken
+  // only after one (see handle).
+  void noteEmailStart();
+  // After joining, accepting, restoring or creating a workspace.
+  void entered(const std::string& workspaceId);
+  void cancelOnboarding();
+  [[nodiscard]] std::optional<SetupRecord> setup(const std::string& workspaceId) const;
+  QCoro::Task<bool> saveSetup(std::string workspaceId, std::optional<std::int64_t> step,
+                              OptText skip, OptText done, std::optional<bool> dismissed);
+  QCoro::Task<> finishSetup(std::string workspaceId, OptText skip);
+  QCoro::Task<bool> inviteByEmail(std::vector<std::string> emails, bool admin,
+                                  std::string workspaceId);
+  void syncTimeZone();
+  QCoro::Task<bool> setOutOfOffice(std::optional<OutOfOfficeRecord> ooo);
+  void loadNotifyPrefs();
+  void saveNotifyPrefs(NotifyPrefsRecord prefs);
+  QCoro::Task<std::optional<QImage>> image(OptText imageId);
+  QCoro::Task<OptText> uploadImage(std::string bytes);
+  // Hands an address to the person's browser (the environment's seam).
+  [[nodiscard]] const UrlOpener& urlOpener() const { return env_.openUrl; }
+  // The failure text the sign-in and onboarding steps show.
+  static std::string failureText(const CoreError& error);
+
+  Q_INVOKABLE void enteredWorkspace(const QString& id) { entered(id.toStdString()); }
+  Q_INVOKABLE void cancelOnboardingNow() { cancelOnboarding(); }
+  Q_INVOKABLE void setJoinCode(const QString& code) {
+    setPendingJoinCode(code.isEmpty() ? OptText{} : OptText(code.toStdString()));
+  }
+
+ private:
+  QCoro::Task<> signInWithLink(std::string token);
+  [[nodiscard]] std::int64_t nowSeconds() const;
+  struct EmailStart {
+    std::string server;
+    std::int64_t at = 0;
+  };
+  std::optional<EmailStart> emailStart_;
 };
 
 }  // namespace vusk::app

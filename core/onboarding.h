@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vusk {
@@ -67,6 +68,9 @@ struct StarterChoice {
 
   bool operator==(const StarterChoice&) const = default;
 };
+
+// The invite code of a pasted link or bare code; nothing when there is none.
+std::optional<std::string> joinCodeFromLink(std::string_view link);
 
 // The internals of this area live in `account`, apart from the other areas' helpers.
 }  // namespace vusk

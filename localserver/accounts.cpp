@@ -59,14 +59,19 @@ std::optional<std::string> text_field(const Request& req, std::string_view key) 
   return value->as_string();
 }
 
-// Signs the person of `email` in, making them on first sight.
-Response sign_in(Server& server, const std::string& email, const std::string& full_name) {
+enum class Join { no, yes };
+
+// Signs the person of `email` in, making them on first sight. An e-mail sign-in admits a
+// newcomer as the development sign-in does, so the seeded workspace is theirs to open.
+Response sign_in(Server& server, const std::string& email, const std::string& full_name,
+                 Join join = Join::no) {
   if (email.find('@') == std::string::npos) return Response::error(401, "sign-in refused");
   std::optional<Uuid> known = server.with_store([&](Store& store) -> std::optional<Uuid> {
     const Person* person = store.person_by_email(email);
     return person ? std::optional<Uuid>(person->id) : std::nullopt;
   });
   const Uuid id = known ? *known : server.add_person(email, email.substr(0, email.find('@')));
+  if (join == Join::yes) server.join_on_sign_in(id);
   const std::string token = server.sign_in(id);
   return Response::json(server.with_store([&](Store& store) {
     if (Person* person = store.person(id); person && !full_name.empty()) {
@@ -198,7 +203,7 @@ void add_account_routes(Server& server) {
       }
     }
     if (!address) return Response::error(401, "that code isn't right");
-    return sign_in(server, *address, "");
+    return sign_in(server, *address, "", Join::yes);
   });
 
   server.route("POST", "/v1/auth/device-link", Auth::token, [&server](const Request&) {

@@ -299,6 +299,9 @@ struct Server::Impl {
   std::optional<Uuid> user_for_token(std::string_view token);
 
   void add_builtin_routes();
+  // With join_on_sign_in, the person joins every live workspace and its public channels; the
+  // batches are the caller's to deliver. Called with store_mu held.
+  std::vector<Batch> join_everywhere(Uuid person);
 
   Options options;
   mutable std::mutex store_mu;
@@ -772,21 +775,7 @@ void Server::Impl::add_builtin_routes() {
       std::lock_guard lock(store_mu);
       const Person* known = store.person_by_email(email->as_string());
       Uuid id = known ? known->id : store.add_person(email->as_string(), name->as_string());
-      if (options.join_on_sign_in) {
-        for (Uuid ws : store.workspace_ids()) {
-          if (store.workspace(ws)->deleted || store.member(ws, id)) continue;
-          batches.push_back(store.add_member(ws, id, options.join_role));
-          // Public channels take the newcomer in, so the sidebar is not empty.
-          std::vector<Change> joins;
-          for (const auto& [key, obj] : store.workspace(ws)->objects) {
-            if (key.kind != "channel" || obj["kind"] != json::Value("public")) continue;
-            json::Value channel = obj;
-            channel["member_ids"].push_back(id.str());
-            joins.push_back(Change{0, "channel", key.id, Op::upsert, channel, std::nullopt});
-          }
-          if (!joins.empty()) batches.push_back(store.append(ws, std::move(joins)));
-        }
-      }
+      batches = join_everywhere(id);
       session = store.session(id, store.new_token(id));
     }
     deliver(std::move(batches));
@@ -924,6 +913,34 @@ Store& Server::store_unlocked() { return impl_->store; }
 Uuid Server::add_person(std::string email, std::string name) {
   std::lock_guard lock(impl_->store_mu);
   return impl_->store.add_person(std::move(email), std::move(name));
+}
+
+std::vector<Batch> Server::Impl::join_everywhere(Uuid id) {
+  std::vector<Batch> batches;
+  if (!options.join_on_sign_in) return batches;
+  for (Uuid ws : store.workspace_ids()) {
+    if (store.workspace(ws)->deleted || store.member(ws, id)) continue;
+    batches.push_back(store.add_member(ws, id, options.join_role));
+    // Public channels take the newcomer in, so the sidebar is not empty.
+    std::vector<Change> joins;
+    for (const auto& [key, obj] : store.workspace(ws)->objects) {
+      if (key.kind != "channel" || obj["kind"] != json::Value("public")) continue;
+      json::Value channel = obj;
+      channel["member_ids"].push_back(id.str());
+      joins.push_back(Change{0, "channel", key.id, Op::upsert, channel, std::nullopt});
+    }
+    if (!joins.empty()) batches.push_back(store.append(ws, std::move(joins)));
+  }
+  return batches;
+}
+
+void Server::join_on_sign_in(Uuid person) {
+  std::vector<Batch> batches;
+  {
+    std::lock_guard lock(impl_->store_mu);
+    batches = impl_->join_everywhere(person);
+  }
+  impl_->deliver(std::move(batches));
 }
 
 std::string Server::sign_in(Uuid person) {

@@ -126,6 +126,8 @@ class Server {
   // ---- data (changes made here are appended to the log and pushed unless told otherwise)
   Uuid add_person(std::string email, std::string name);
   std::string sign_in(Uuid person);  // a new token for the person
+  // What a sign-in does for a newcomer when the server joins them (Options::join_on_sign_in).
+  void join_on_sign_in(Uuid person);
   void revoke_token(std::string_view token);
   Uuid add_workspace(std::string name);
   // The member object's id.

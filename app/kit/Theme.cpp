@@ -8,16 +8,6 @@ namespace {
 
 QString fromStd(const std::string& text) { return QString::fromStdString(text); }
 
-// Each component (1 - f) x c + f x target; Qt colours always share the RGB space, so the blend
-// always yields a colour.
-QColor blend(const QColor& color, double fraction, const QColor& target) {
-  const QColor c = color.toRgb();
-  const QColor t = target.toRgb();
-  const auto mix = [fraction](float a, float b) { return (1.0 - fraction) * a + fraction * b; };
-  return QColor::fromRgbF(mix(c.redF(), t.redF()), mix(c.greenF(), t.greenF()),
-                          mix(c.blueF(), t.blueF()), mix(c.alphaF(), t.alphaF()));
-}
-
 // On the sRGB components as they are, without linearising.
 double luminance(const QColor& color) {
   const QColor c = color.toRgb();
@@ -33,6 +23,16 @@ const QColor kBlack = QColor::fromRgb(0, 0, 0);
 const QColor kWhite = QColor::fromRgb(255, 255, 255);
 
 }  // namespace
+
+// Each component (1 - f) x c + f x target; Qt colours always share the RGB space, so the blend
+// always yields a colour.
+QColor blend(const QColor& color, double fraction, const QColor& target) {
+  const QColor c = color.toRgb();
+  const QColor t = target.toRgb();
+  const auto mix = [fraction](float a, float b) { return (1.0 - fraction) * a + fraction * b; };
+  return QColor::fromRgbF(mix(c.redF(), t.redF()), mix(c.greenF(), t.greenF()),
+                          mix(c.blueF(), t.blueF()), mix(c.alphaF(), t.alphaF()));
+}
 
 QColor colorFromHex(QStringView text) {
   qsizetype begin = 0;

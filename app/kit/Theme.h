@@ -19,6 +19,8 @@ namespace vusk::kit {
 // The colour of a "#RRGGBB" text: "#" trimmed at both ends, the rest an unsigned 32-bit hex number
 // (one sign allowed) whose low 24 bits are red, green, blue. Black when the text does not read.
 [[nodiscard]] QColor colorFromHex(QStringView text);
+// `color` moved `fraction` of the way toward `target`, component by component.
+[[nodiscard]] QColor blend(const QColor& color, double fraction, const QColor& target);
 
 class Theme {
   Q_GADGET

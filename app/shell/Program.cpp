@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/AppModel.h"
+#include "app/ImageProvider.h"
 #include "app/Updates.h"
 #include "app/VuskApp.h"
 #include "app/platform/DesktopShell.h"
@@ -100,6 +101,13 @@ int runProgram(int argc, char** argv) {
   app::platform::connectDesktop(model);
   const qint64 modelReady = sinceStart.elapsed();
 
+  // Every link of the app goes to the model; the sign-in screens and the picker take their rows.
+  linkHandler() = [&model](const QUrl& url) { model.handle(url); };
+  registerScreen("signIn", QStringLiteral("qrc:/Vusk/SignIn/SignInView.qml"));
+  registerScreen("join", QStringLiteral("qrc:/Vusk/SignIn/JoinView.qml"));
+  registerScreen("pick", QStringLiteral("qrc:/Vusk/SignIn/PickWorkspaceView.qml"));
+  registerScreen("pickRoute", QStringLiteral("qrc:/Vusk/SignIn/PickWorkspaceView.qml"));
+
   LinkQueue linkQueue;
   for (const auto& link : links) linkQueue.push(link);
 
@@ -112,6 +120,8 @@ int runProgram(int argc, char** argv) {
   setUpdatesOffered(updates.available());
 
   QQmlApplicationEngine engine;
+  engine.addImageProvider(QString::fromLatin1(app::ImageProvider::kName),
+                          new app::ImageProvider(&model));
   if (!app::loadMainWindow(engine)) return 1;
   const qint64 qmlReady = sinceStart.elapsed();
   auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());

@@ -26,6 +26,7 @@ inline app::AppEnv modelEnv(const TempDir& dir, app::ClientFactory factory = {})
       });
   env.systemDark = [] { return false; };
   env.today = [] { return QDate(2026, 3, 14); };
+  env.zoneId = [] { return std::string("UTC"); };  // the zone new people get on the server
   return env;
 }
 
