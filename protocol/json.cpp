@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -631,7 +632,14 @@ bool Reader::scan_string(std::string_view& out, std::string* into) {
     return true;
   }
   if (c == '\\') {
-    if (into) into->assign(start, static_cast<std::size_t>(s - start));
+    if (into) {
+      // The decoded text is no longer than the raw one up to the next quote, unless that quote
+      // is escaped: room for it up front saves the string growing run by run.
+      const auto* quote =
+          static_cast<const char*>(std::memchr(s, '"', static_cast<std::size_t>(end_ - s)));
+      into->reserve(static_cast<std::size_t>((quote ? quote : end_) - start));
+      into->assign(start, static_cast<std::size_t>(s - start));
+    }
     p_ = s;
     return decode_escapes(s, out, into);
   }
@@ -971,6 +979,14 @@ bool Reader::finish() {
 
 bool Reader::read_value(Value& out) { return read_value_nested(out); }
 
+bool Reader::read_value(Value& out, std::string_view& text) {
+  skip_blanks();
+  const char* start = p_;
+  if (!read_value_nested(out)) return false;
+  text = std::string_view(start, static_cast<std::size_t>(p_ - start));
+  return true;
+}
+
 bool Reader::read_value_nested(Value& out) {
   switch (peek()) {
     case -1:
@@ -993,39 +1009,60 @@ bool Reader::read_value_nested(Value& out) {
     }
     case '[': {
       if (!begin_array()) return false;
-      Value::Array a;
+      // Elements wait on one stack shared by all levels, so that each array is allocated once
+      // at its final size rather than grown element by element.
+      const std::size_t base = elements_.size();
       bool first = true;
       for (;;) {
         switch (next_element(first)) {
           case Next::fail:
+            elements_.resize(base);
             return false;
-          case Next::end:
-            out = Value(std::move(a));
+          case Next::end: {
+            const auto from = elements_.begin() + static_cast<std::ptrdiff_t>(base);
+            out = Value(Value::Array(std::make_move_iterator(from),
+                                     std::make_move_iterator(elements_.end())));
+            elements_.resize(base);
             return true;
+          }
           case Next::item:
             break;
         }
-        if (!read_value_nested(a.emplace_back())) return false;
+        // Read apart from the stack: nested arrays grow it meanwhile.
+        Value element;
+        if (!read_value_nested(element)) {
+          elements_.resize(base);
+          return false;
+        }
+        elements_.push_back(std::move(element));
       }
     }
     case '{': {
       if (!begin_object()) return false;
-      Value::Object o;
+      // Members wait on a stack shared by all levels, as elements do, and go into the map once
+      // they are all read (take_members).
+      const std::size_t base = members_.size();
       bool first = true;
       for (;;) {
         std::string_view key;
         switch (next_key(first, key)) {
           case Next::fail:
+            members_.resize(base);
             return false;
           case Next::end:
-            out = Value(std::move(o));
+            out = Value(take_members(base));
             return true;
           case Next::item:
             break;
         }
-        // A repeated key keeps its last value.
-        auto it = o.insert_or_assign(std::string(key), Value()).first;
-        if (!read_value_nested(it->second)) return false;
+        // The key's view lives only until the next read.
+        std::string name(key);
+        Value value;
+        if (!read_value_nested(value)) {
+          members_.resize(base);
+          return false;
+        }
+        members_.emplace_back(std::move(name), std::move(value));
       }
     }
     case '-':
@@ -1057,6 +1094,42 @@ bool Reader::read_value_nested(Value& out) {
     default:
       return fail("expected value");
   }
+}
+
+Value::Object Reader::take_members(std::size_t base) {
+  const auto members = std::span(members_).subspan(base);
+  // Sorted by their first eight bytes as one number, and by the whole key only where those tie,
+  // so that the map's own search (a string compare per level) is spent only on appending each
+  // member at its end. Equal keys stay in input order; the last one is kept.
+  order_.clear();
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    const std::string& key = members[i].first;
+    unsigned char bytes[8] = {};
+    std::memcpy(bytes, key.data(), std::min<std::size_t>(key.size(), 8));
+    std::uint64_t prefix = 0;
+    for (unsigned char b : bytes) prefix = prefix << 8 | b;
+    order_.emplace_back(prefix, static_cast<std::uint32_t>(i));
+  }
+  const auto before = [&members](const std::pair<std::uint64_t, std::uint32_t>& a,
+                                 const std::pair<std::uint64_t, std::uint32_t>& b) {
+    if (a.first != b.first) return a.first < b.first;
+    const int c = members[a.second].first.compare(members[b.second].first);
+    return c != 0 ? c < 0 : a.second < b.second;
+  };
+  if (!std::is_sorted(order_.begin(), order_.end(), before)) {
+    std::sort(order_.begin(), order_.end(), before);
+  }
+  Value::Object o;
+  for (std::size_t j = 0; j < order_.size(); ++j) {
+    auto& member = members[order_[j].second];
+    if (j + 1 < order_.size() && order_[j].first == order_[j + 1].first &&
+        member.first == members[order_[j + 1].second].first) {
+      continue;
+    }
+    o.emplace_hint(o.end(), std::move(member.first), std::move(member.second));
+  }
+  members_.resize(base);
+  return o;
 }
 
 bool Reader::skip_value() { return skip_nested(); }
@@ -1184,8 +1257,44 @@ char* put_escape(unsigned char c, char* p) {
   return p + 2;
 }
 
-// Strings up to this size are written into room for the worst case (every byte a six-byte
-// escape), so that no run or escape pays for a bounds check; longer ones grow as they go.
+// Copies s to w with the writer's escapes. 16 bytes are stored at a time before they are looked
+// at, so runs cost no call and no length count; the caller leaves room for the worst case (every
+// byte a six-byte escape), which always covers such a store.
+char* put_escaped(const char* p, const char* end, char* w) {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i limit = _mm_set1_epi8(0x1f);
+  while (end - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(w), v);
+    const __m128i ctrl = _mm_cmpeq_epi8(_mm_max_epu8(v, limit), limit);
+    const __m128i hit =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)), ctrl);
+    const int mask = _mm_movemask_epi8(hit);
+    if (mask == 0) {
+      p += 16;
+      w += 16;
+      continue;
+    }
+    const int n = __builtin_ctz(static_cast<unsigned>(mask));
+    p += n;
+    w = put_escape(static_cast<unsigned char>(*p++), w + n);
+  }
+#endif
+  for (; p < end; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (kEscape[c]) {
+      w = put_escape(c, w);
+    } else {
+      *w++ = static_cast<char>(c);
+    }
+  }
+  return w;
+}
+
+// Strings up to this size are written into room for their worst case, so that no run or escape
+// pays for a bounds check; longer ones grow as they go.
 constexpr std::size_t kWriteInPlace = 1 << 16;
 
 }  // namespace
@@ -1198,14 +1307,7 @@ void write_string(std::string_view s, std::string& out) {
     out.resize_and_overwrite(start + 6 * s.size() + 2, [&](char* buf, std::size_t) {
       char* w = buf + start;
       *w++ = '"';
-      for (;;) {
-        const char* q = find_escape(p, end);
-        std::memcpy(w, p, static_cast<std::size_t>(q - p));
-        w += q - p;
-        if (q == end) break;
-        w = put_escape(static_cast<unsigned char>(*q), w);
-        p = q + 1;
-      }
+      w = put_escaped(p, end, w);
       *w++ = '"';
       return static_cast<std::size_t>(w - buf);
     });
@@ -1357,6 +1459,78 @@ std::string dump(const Value& v) {
   out.reserve(128);
   append_text(v, out);
   return out;
+}
+
+namespace {
+
+bool take(std::string_view& text, std::string_view token) {
+  if (!text.starts_with(token)) return false;
+  text.remove_prefix(token.size());
+  return true;
+}
+
+bool take_string(std::string_view& text, std::string_view s) {
+  const char* end = s.data() + s.size();
+  if (find_escape(s.data(), end) == end) {
+    // Nothing to escape: written as it stands between quotes.
+    if (text.size() < s.size() + 2 || text[0] != '"' || text[s.size() + 1] != '"' ||
+        std::memcmp(text.data() + 1, s.data(), s.size()) != 0) {
+      return false;
+    }
+    text.remove_prefix(s.size() + 2);
+    return true;
+  }
+  std::string written;
+  write_string(s, written);
+  return take(text, written);
+}
+
+// Takes from the front of `text` what append_text writes for v.
+bool take_text_of(const Value& v, std::string_view& text) {
+  switch (v.type()) {
+    case Value::Type::null:
+      return take(text, "null");
+    case Value::Type::boolean:
+      return take(text, v.as_bool() ? "true" : "false");
+    case Value::Type::u64:
+    case Value::Type::i64: {
+      char buf[24];
+      const auto r = v.is_u64() ? std::to_chars(buf, buf + sizeof buf, v.as_u64())
+                                : std::to_chars(buf, buf + sizeof buf, v.as_i64());
+      return take(text, std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
+    }
+    case Value::Type::f64:
+      return take(text, format_double(v.as_f64()));
+    case Value::Type::string:
+      return take_string(text, v.as_string());
+    case Value::Type::array: {
+      if (!take(text, "[")) return false;
+      bool first = true;
+      for (const Value& e : v.as_array()) {
+        if (!first && !take(text, ",")) return false;
+        first = false;
+        if (!take_text_of(e, text)) return false;
+      }
+      return take(text, "]");
+    }
+    case Value::Type::object: {
+      if (!take(text, "{")) return false;
+      bool first = true;
+      for (const auto& [key, e] : v.as_object()) {
+        if (!first && !take(text, ",")) return false;
+        first = false;
+        if (!take_string(text, key) || !take(text, ":") || !take_text_of(e, text)) return false;
+      }
+      return take(text, "}");
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool is_text_of(const Value& v, std::string_view text) {
+  return take_text_of(v, text) && text.empty();
 }
 
 // ---------------------------------------------------------------------------------------------

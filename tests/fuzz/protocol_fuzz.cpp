@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <tuple>
 
@@ -15,13 +16,12 @@ namespace {
 
 using namespace vusk;
 
-using Records = std::tuple<Workspace, WorkspacePermissions, User, OutOfOffice, Member, Channel,
-                           ChannelSettings, ReadState, Reaction, Attachment, Message, Issue,
-                           IssueComment, WorkflowState, Label, Favorite, Project, Milestone,
-                           ProjectUpdate, UpdateComment, Activity, WikiPage, PageFavorite,
-                           PageComment, EventGuest, Event, CallParticipant, Call, InboxState,
-                           NotifyRow, NotifyPrefs, AccessRequest, EntityKind, Role,
-                           std::vector<Message>>;
+using Records =
+    std::tuple<Workspace, WorkspacePermissions, User, OutOfOffice, Member, Channel, ChannelSettings,
+               ReadState, Reaction, Attachment, Message, Issue, IssueComment, WorkflowState, Label,
+               Favorite, Project, Milestone, ProjectUpdate, UpdateComment, Activity, WikiPage,
+               PageFavorite, PageComment, EventGuest, Event, CallParticipant, Call, InboxState,
+               NotifyRow, NotifyPrefs, AccessRequest, EntityKind, Role, std::vector<Message>>;
 
 void expect(bool ok) {
   if (!ok) std::abort();
@@ -46,8 +46,12 @@ void round_trip(std::string_view text) {
 void value_round_trip(std::string_view text) {
   auto tree = json::parse(text);
   if (!tree) return;
-  auto again = json::parse(json::dump(*tree));
+  const std::string text_of_tree = json::dump(*tree);
+  auto again = json::parse(text_of_tree);
   expect(again.has_value() && *again == *tree);
+  // The writer's own text is recognised as such, and only it.
+  expect(json::is_text_of(*tree, text_of_tree));
+  expect(json::is_text_of(*tree, text) == (text == text_of_tree));
 }
 
 template <std::size_t... I>
