@@ -1009,60 +1009,39 @@ bool Reader::read_value_nested(Value& out) {
     }
     case '[': {
       if (!begin_array()) return false;
-      // Elements wait on one stack shared by all levels, so that each array is allocated once
-      // at its final size rather than grown element by element.
-      const std::size_t base = elements_.size();
+      Value::Array a;
       bool first = true;
       for (;;) {
         switch (next_element(first)) {
           case Next::fail:
-            elements_.resize(base);
             return false;
-          case Next::end: {
-            const auto from = elements_.begin() + static_cast<std::ptrdiff_t>(base);
-            out = Value(Value::Array(std::make_move_iterator(from),
-                                     std::make_move_iterator(elements_.end())));
-            elements_.resize(base);
+          case Next::end:
+            out = Value(std::move(a));
             return true;
-          }
           case Next::item:
             break;
         }
-        // Read apart from the stack: nested arrays grow it meanwhile.
-        Value element;
-        if (!read_value_nested(element)) {
-          elements_.resize(base);
-          return false;
-        }
-        elements_.push_back(std::move(element));
+        if (!read_value_nested(a.emplace_back())) return false;
       }
     }
     case '{': {
       if (!begin_object()) return false;
-      // Members wait on a stack shared by all levels, as elements do, and go into the map once
-      // they are all read (take_members).
-      const std::size_t base = members_.size();
+      Value::Object o;
       bool first = true;
       for (;;) {
         std::string_view key;
         switch (next_key(first, key)) {
           case Next::fail:
-            members_.resize(base);
             return false;
           case Next::end:
-            out = Value(take_members(base));
+            out = Value(std::move(o));
             return true;
           case Next::item:
             break;
         }
-        // The key's view lives only until the next read.
-        std::string name(key);
-        Value value;
-        if (!read_value_nested(value)) {
-          members_.resize(base);
-          return false;
-        }
-        members_.emplace_back(std::move(name), std::move(value));
+        // A repeated key keeps its last value.
+        auto it = o.insert_or_assign(std::string(key), Value()).first;
+        if (!read_value_nested(it->second)) return false;
       }
     }
     case '-':
@@ -1094,42 +1073,6 @@ bool Reader::read_value_nested(Value& out) {
     default:
       return fail("expected value");
   }
-}
-
-Value::Object Reader::take_members(std::size_t base) {
-  const auto members = std::span(members_).subspan(base);
-  // Sorted by their first eight bytes as one number, and by the whole key only where those tie,
-  // so that the map's own search (a string compare per level) is spent only on appending each
-  // member at its end. Equal keys stay in input order; the last one is kept.
-  order_.clear();
-  for (std::size_t i = 0; i < members.size(); ++i) {
-    const std::string& key = members[i].first;
-    unsigned char bytes[8] = {};
-    std::memcpy(bytes, key.data(), std::min<std::size_t>(key.size(), 8));
-    std::uint64_t prefix = 0;
-    for (unsigned char b : bytes) prefix = prefix << 8 | b;
-    order_.emplace_back(prefix, static_cast<std::uint32_t>(i));
-  }
-  const auto before = [&members](const std::pair<std::uint64_t, std::uint32_t>& a,
-                                 const std::pair<std::uint64_t, std::uint32_t>& b) {
-    if (a.first != b.first) return a.first < b.first;
-    const int c = members[a.second].first.compare(members[b.second].first);
-    return c != 0 ? c < 0 : a.second < b.second;
-  };
-  if (!std::is_sorted(order_.begin(), order_.end(), before)) {
-    std::sort(order_.begin(), order_.end(), before);
-  }
-  Value::Object o;
-  for (std::size_t j = 0; j < order_.size(); ++j) {
-    auto& member = members[order_[j].second];
-    if (j + 1 < order_.size() && order_[j].first == order_[j + 1].first &&
-        member.first == members[order_[j + 1].second].first) {
-      continue;
-    }
-    o.emplace_hint(o.end(), std::move(member.first), std::move(member.second));
-  }
-  members_.resize(base);
-  return o;
 }
 
 bool Reader::skip_value() { return skip_nested(); }
