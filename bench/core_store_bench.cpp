@@ -28,7 +28,7 @@ using bench::TempDir;
 const Uuid kWorkspace = numbered(1, 1);
 const Uuid kChannel = numbered(1, 2);
 
-// One channel's messages, every tenth a reply, one second apart.
+// One channel's messages, every tenth a reply, one second apart, read from their text.
 const std::vector<Change>& message_changes() {
   static const std::vector<Change> changes = [] {
     std::vector<Change> out;
@@ -49,7 +49,10 @@ const std::vector<Change>& message_changes() {
       c.id = m.id;
       c.op = ChangeOp::upsert;
       c.data = json::to_value(m);
-      out.push_back(std::move(c));
+      // As changes come from the server: read from their text, which the store keeps.
+      auto read = json::from_text<Change>(json::to_text(c));
+      if (!read) throw std::runtime_error(read.error().message);
+      out.push_back(std::move(*read));
     }
     return out;
   }();
@@ -84,7 +87,11 @@ void BM_StoreApplyMessageChanges(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kChanges);
 }
-BENCHMARK(BM_StoreApplyMessageChanges)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_StoreApplyMessageChanges)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(9)
+    ->UseRealTime();
 
 void check(int rc, sqlite3* db) {
   if (rc != SQLITE_OK && rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
@@ -156,7 +163,11 @@ void BM_StoreRawInsertLoop(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kChanges);
 }
-BENCHMARK(BM_StoreRawInsertLoop)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_StoreRawInsertLoop)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(9)
+    ->UseRealTime();
 
 void BM_StoreNewest50Messages(benchmark::State& state) {
   TempDir dir;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -631,7 +632,14 @@ bool Reader::scan_string(std::string_view& out, std::string* into) {
     return true;
   }
   if (c == '\\') {
-    if (into) into->assign(start, static_cast<std::size_t>(s - start));
+    if (into) {
+      // The decoded text is no longer than the raw one up to the next quote, unless that quote
+      // is escaped: room for it up front saves the string growing run by run.
+      const auto* quote =
+          static_cast<const char*>(std::memchr(s, '"', static_cast<std::size_t>(end_ - s)));
+      into->reserve(static_cast<std::size_t>((quote ? quote : end_) - start));
+      into->assign(start, static_cast<std::size_t>(s - start));
+    }
     p_ = s;
     return decode_escapes(s, out, into);
   }
@@ -971,6 +979,14 @@ bool Reader::finish() {
 
 bool Reader::read_value(Value& out) { return read_value_nested(out); }
 
+bool Reader::read_value(Value& out, std::string_view& text) {
+  skip_blanks();
+  const char* start = p_;
+  if (!read_value_nested(out)) return false;
+  text = std::string_view(start, static_cast<std::size_t>(p_ - start));
+  return true;
+}
+
 bool Reader::read_value_nested(Value& out) {
   switch (peek()) {
     case -1:
@@ -1184,8 +1200,44 @@ char* put_escape(unsigned char c, char* p) {
   return p + 2;
 }
 
-// Strings up to this size are written into room for the worst case (every byte a six-byte
-// escape), so that no run or escape pays for a bounds check; longer ones grow as they go.
+// Copies s to w with the writer's escapes. 16 bytes are stored at a time before they are looked
+// at, so runs cost no call and no length count; the caller leaves room for the worst case (every
+// byte a six-byte escape), which always covers such a store.
+char* put_escaped(const char* p, const char* end, char* w) {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i limit = _mm_set1_epi8(0x1f);
+  while (end - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(w), v);
+    const __m128i ctrl = _mm_cmpeq_epi8(_mm_max_epu8(v, limit), limit);
+    const __m128i hit =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)), ctrl);
+    const int mask = _mm_movemask_epi8(hit);
+    if (mask == 0) {
+      p += 16;
+      w += 16;
+      continue;
+    }
+    const int n = __builtin_ctz(static_cast<unsigned>(mask));
+    p += n;
+    w = put_escape(static_cast<unsigned char>(*p++), w + n);
+  }
+#endif
+  for (; p < end; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (kEscape[c]) {
+      w = put_escape(c, w);
+    } else {
+      *w++ = static_cast<char>(c);
+    }
+  }
+  return w;
+}
+
+// Strings up to this size are written into room for their worst case, so that no run or escape
+// pays for a bounds check; longer ones grow as they go.
 constexpr std::size_t kWriteInPlace = 1 << 16;
 
 }  // namespace
@@ -1198,14 +1250,7 @@ void write_string(std::string_view s, std::string& out) {
     out.resize_and_overwrite(start + 6 * s.size() + 2, [&](char* buf, std::size_t) {
       char* w = buf + start;
       *w++ = '"';
-      for (;;) {
-        const char* q = find_escape(p, end);
-        std::memcpy(w, p, static_cast<std::size_t>(q - p));
-        w += q - p;
-        if (q == end) break;
-        w = put_escape(static_cast<unsigned char>(*q), w);
-        p = q + 1;
-      }
+      w = put_escaped(p, end, w);
       *w++ = '"';
       return static_cast<std::size_t>(w - buf);
     });
@@ -1357,6 +1402,78 @@ std::string dump(const Value& v) {
   out.reserve(128);
   append_text(v, out);
   return out;
+}
+
+namespace {
+
+bool take(std::string_view& text, std::string_view token) {
+  if (!text.starts_with(token)) return false;
+  text.remove_prefix(token.size());
+  return true;
+}
+
+bool take_string(std::string_view& text, std::string_view s) {
+  const char* end = s.data() + s.size();
+  if (find_escape(s.data(), end) == end) {
+    // Nothing to escape: written as it stands between quotes.
+    if (text.size() < s.size() + 2 || text[0] != '"' || text[s.size() + 1] != '"' ||
+        std::memcmp(text.data() + 1, s.data(), s.size()) != 0) {
+      return false;
+    }
+    text.remove_prefix(s.size() + 2);
+    return true;
+  }
+  std::string written;
+  write_string(s, written);
+  return take(text, written);
+}
+
+// Takes from the front of `text` what append_text writes for v.
+bool take_text_of(const Value& v, std::string_view& text) {
+  switch (v.type()) {
+    case Value::Type::null:
+      return take(text, "null");
+    case Value::Type::boolean:
+      return take(text, v.as_bool() ? "true" : "false");
+    case Value::Type::u64:
+    case Value::Type::i64: {
+      char buf[24];
+      const auto r = v.is_u64() ? std::to_chars(buf, buf + sizeof buf, v.as_u64())
+                                : std::to_chars(buf, buf + sizeof buf, v.as_i64());
+      return take(text, std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
+    }
+    case Value::Type::f64:
+      return take(text, format_double(v.as_f64()));
+    case Value::Type::string:
+      return take_string(text, v.as_string());
+    case Value::Type::array: {
+      if (!take(text, "[")) return false;
+      bool first = true;
+      for (const Value& e : v.as_array()) {
+        if (!first && !take(text, ",")) return false;
+        first = false;
+        if (!take_text_of(e, text)) return false;
+      }
+      return take(text, "]");
+    }
+    case Value::Type::object: {
+      if (!take(text, "{")) return false;
+      bool first = true;
+      for (const auto& [key, e] : v.as_object()) {
+        if (!first && !take(text, ",")) return false;
+        first = false;
+        if (!take_string(text, key) || !take(text, ":") || !take_text_of(e, text)) return false;
+      }
+      return take(text, "}");
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool is_text_of(const Value& v, std::string_view text) {
+  return take_text_of(v, text) && text.empty();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -135,6 +135,8 @@ Result<Value> parse(std::span<const std::uint8_t> bytes);
 // Compact text, object keys in sorted byte order, non-finite numbers as null.
 void append_text(const Value& v, std::string& out);
 std::string dump(const Value& v);
+// Whether `text` is exactly what append_text writes for v, found without writing it.
+bool is_text_of(const Value& v, std::string_view text);
 
 // ---------------------------------------------------------------------------------------------
 // Writers for single tokens
@@ -234,6 +236,8 @@ class Reader {
   bool read_null();
   bool read_bool(bool& out);
   bool read_value(Value& out);
+  // The same, handing back the value's text as it stands in the input.
+  bool read_value(Value& out, std::string_view& text);
   // Skips one value of any kind, still checking its syntax and nesting depth.
   bool skip_value();
   // Skips one value and hands back its text as it stands in the input.
@@ -277,6 +281,8 @@ class Reader {
   bool scan_number(Number* out);
   bool skip_nested();
   bool read_value_nested(Value& out);
+  // The members read from `base` on, as one object, taken off the stack.
+  Value::Object take_members(std::size_t base);
 
   const char* begin_;
   const char* p_;
@@ -288,6 +294,9 @@ class Reader {
   bool failed_ = false;
   Error error_;
   std::string scratch_;
+  std::vector<Value> elements_;  // elements of the arrays being read, innermost last
+  std::vector<std::pair<std::string, Value>> members_;  // the same for objects
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> order_;
 };
 
 }  // namespace vusk::json

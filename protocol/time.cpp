@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <chrono>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -70,13 +72,30 @@ Civil civil_from_days(std::int64_t z) {
 }
 
 // Zero-padded decimal digits written into a buffer that the caller appends once; the writers
-// run once per instant of every stored row, so they stay clear of format-string parsing.
-// `value` has at most `width` digits.
-char* put_digits(char* p, std::uint64_t value, int width) {
-  for (int i = width - 1; i >= 0; --i) {
-    p[i] = static_cast<char>('0' + value % 10);
-    value /= 10;
+// run once per instant of every stored row, so they stay clear of format-string parsing and
+// take two digits at a time from one table. `value` has at most `width` digits.
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> t{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    t[2 * i] = static_cast<char>('0' + i / 10);
+    t[2 * i + 1] = static_cast<char>('0' + i % 10);
   }
+  return t;
+}();
+
+char* put_two(char* p, std::uint64_t value) {
+  std::memcpy(p, &kDigitPairs[2 * value], 2);
+  return p + 2;
+}
+
+char* put_digits(char* p, std::uint64_t value, int width) {
+  int i = width;
+  while (i >= 2) {
+    i -= 2;
+    std::memcpy(p + i, &kDigitPairs[2 * (value % 100)], 2);
+    value /= 100;
+  }
+  if (i == 1) p[0] = static_cast<char>('0' + value % 10);
   return p + width;
 }
 
@@ -355,7 +374,7 @@ void DateTime::append_to(std::string& out) const {
   char* p = put_year(buf, civil.year);
   const auto two = [&p](char sep, std::int64_t v) {
     *p++ = sep;
-    p = put_digits(p, static_cast<std::uint64_t>(v), 2);
+    p = put_two(p, static_cast<std::uint64_t>(v));
   };
   two('-', civil.month);
   two('-', civil.day);
@@ -416,9 +435,9 @@ void Date::append_to(std::string& out) const {
   char buf[kInstantRoom];
   char* p = put_year(buf, year);
   *p++ = '-';
-  p = put_digits(p, month, 2);
+  p = put_two(p, month);
   *p++ = '-';
-  p = put_digits(p, day, 2);
+  p = put_two(p, day);
   out.append(buf, static_cast<std::size_t>(p - buf));
 }
 

@@ -186,15 +186,24 @@ std::string Uuid::str() const {
 }
 
 void Uuid::append_to(std::string& out) const {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  const std::size_t start = out.size();
-  out.resize(start + 36);
-  char* p = out.data() + start;
+  // Two hex digits per byte from one table, into a buffer appended once.
+  static constexpr auto kPairs = [] {
+    constexpr char kDigits[] = "0123456789abcdef";
+    std::array<char, 512> t{};
+    for (std::size_t i = 0; i < 256; ++i) {
+      t[2 * i] = kDigits[i >> 4];
+      t[2 * i + 1] = kDigits[i & 0xF];
+    }
+    return t;
+  }();
+  char buf[36];
+  char* p = buf;
   for (std::size_t i = 0; i < 16; ++i) {
     if (i == 4 || i == 6 || i == 8 || i == 10) *p++ = '-';
-    *p++ = kDigits[bytes_[i] >> 4];
-    *p++ = kDigits[bytes_[i] & 0xF];
+    std::memcpy(p, &kPairs[2 * std::size_t{bytes_[i]}], 2);
+    p += 2;
   }
+  out.append(buf, sizeof buf);
 }
 
 }  // namespace vusk

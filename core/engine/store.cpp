@@ -108,6 +108,14 @@ Result<void> Statement::run() {
   }
 }
 
+Result<bool> Statement::run_unless_duplicate() {
+  const int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_DONE) return true;
+  const int code = sqlite3_extended_errcode(db_);
+  if (code == SQLITE_CONSTRAINT_PRIMARYKEY) return false;
+  return std::unexpected(CoreError::Storage{sqlite3_errmsg(db_)});
+}
+
 void Statement::reset() {
   sqlite3_reset(stmt_);
   sqlite3_clear_bindings(stmt_);
@@ -185,6 +193,16 @@ constexpr std::string_view kUpsert =
     "ON CONFLICT (entity, id) DO UPDATE SET data = excluded.data, pending = excluded.pending,\n"
     "scope = excluded.scope, thread = excluded.thread, at = excluded.at";
 
+// A batch's changes are mostly new objects: inserted plainly, which SQLite does faster than the
+// upsert, and updated as the upsert would where the row is there already (the workspace id,
+// ?3, stays as it was).
+constexpr std::string_view kInsertObject =
+    "INSERT INTO objects (entity, id, workspace_id, data, pending, scope, thread, at)\n"
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
+constexpr std::string_view kUpdateObject =
+    "UPDATE objects SET data = ?4, pending = ?5, scope = ?6, thread = ?7, at = ?8\n"
+    "WHERE entity = ?1 AND id = ?2 RETURNING 1";
+
 constexpr std::string_view kDeleteObject = "DELETE FROM objects WHERE entity = ?1 AND id = ?2";
 constexpr std::string_view kDeleteChannelMessages =
     "DELETE FROM objects WHERE entity = 'message' AND scope = ?1";
@@ -219,27 +237,52 @@ class Transaction {
 
 // Binds and runs the object upsert on a prepared statement. Every text bound lives until the
 // statement has run, so none is copied; the bindings are cleared before they would dangle.
+// `arrived` is the text the data was read from, stored as it stands when it is exactly what the
+// data is written as; otherwise the data is written into `text`. With `update`, `upsert` is the
+// plain insert and a row already there is updated through `update`: only inside a transaction,
+// where no other writer comes between the two.
 Result<void> run_upsert(sqlite::Statement& upsert, std::string_view workspace_id, EntityKind kind,
                         std::string_view id, const json::Value& data, bool pending,
-                        std::string& text) {
+                        std::string& text, std::string_view arrived = {},
+                        sqlite::Statement* update = nullptr) {
   const Derived derived = derive(kind, data);
-  text.clear();
-  json::append_text(data, text);
-  upsert.reset();
-  const auto bind_optional = [&upsert](int index, const std::optional<std::string>& value) {
-    return value ? upsert.bind_static(index, *value) : upsert.bind_null(index);
+  std::string_view stored = arrived;
+  if (arrived.empty() || !json::is_text_of(data, arrived)) {
+    text.clear();
+    json::append_text(data, text);
+    stored = text;
+  }
+  const auto bind = [&](sqlite::Statement& statement) -> Result<void> {
+    statement.reset();
+    const auto bind_optional = [&statement](int index, const std::optional<std::string>& value) {
+      return value ? statement.bind_static(index, *value) : statement.bind_null(index);
+    };
+    VUSK_TRY_VOID(statement.bind_static(1, to_string(kind)));
+    VUSK_TRY_VOID(statement.bind_static(2, id));
+    VUSK_TRY_VOID(statement.bind_static(3, workspace_id));
+    VUSK_TRY_VOID(statement.bind_static(4, stored));
+    VUSK_TRY_VOID(statement.bind(5, std::int64_t{pending ? 1 : 0}));
+    VUSK_TRY_VOID(bind_optional(6, derived.scope));
+    VUSK_TRY_VOID(bind_optional(7, derived.thread));
+    return statement.bind(8, derived.at);
   };
-  VUSK_TRY_VOID(upsert.bind_static(1, to_string(kind)));
-  VUSK_TRY_VOID(upsert.bind_static(2, id));
-  VUSK_TRY_VOID(upsert.bind_static(3, workspace_id));
-  VUSK_TRY_VOID(upsert.bind_static(4, text));
-  VUSK_TRY_VOID(upsert.bind(5, std::int64_t{pending ? 1 : 0}));
-  VUSK_TRY_VOID(bind_optional(6, derived.scope));
-  VUSK_TRY_VOID(bind_optional(7, derived.thread));
-  VUSK_TRY_VOID(upsert.bind(8, derived.at));
-  auto ran = upsert.run();
+  VUSK_TRY_VOID(bind(upsert));
+  if (!update) {
+    auto ran = upsert.run();
+    upsert.reset();
+    return ran;
+  }
+  auto inserted = upsert.run_unless_duplicate();
   upsert.reset();
-  return ran;
+  if (!inserted) return std::unexpected(std::move(inserted).error());
+  if (*inserted) return {};
+  VUSK_TRY_VOID(bind(*update));
+  // The update hands back the row it changed; none would mean the write was lost.
+  auto updated = update->step();
+  update->reset();
+  if (!updated) return std::unexpected(std::move(updated).error());
+  if (!*updated) return std::unexpected(CoreError::Storage{"no object row to update"});
+  return {};
 }
 
 Result<void> run_with_text(sqlite::Statement& statement, std::string_view a) {
@@ -367,6 +410,8 @@ Result<Store::Reused> Store::reuse(Sql which) {
       "SELECT data FROM objects WHERE entity = ?1 AND id = ?2 AND workspace_id = ?3",
       "SELECT 1 FROM objects WHERE entity = ?1 AND id = ?2",
       kUpsert,
+      kInsertObject,
+      kUpdateObject,
       kDeleteObject,
       "SELECT data, pending FROM objects WHERE workspace_id = ?1 AND entity = ?2",
   };
@@ -506,7 +551,7 @@ Result<ApplyOutcome> Store::apply(std::string_view workspace_id, std::int64_t fi
 
   VUSK_TRY(auto transaction, Transaction::begin(db_));
   // Reset per change.
-  std::optional<Reused> upsert, remove;
+  std::optional<Reused> insert, update, remove;
   std::optional<sqlite::Statement> remove_messages, remove_read_state;
   std::string text, id;
   for (const Change& change : changes) {
@@ -514,12 +559,14 @@ Result<ApplyOutcome> Store::apply(std::string_view workspace_id, std::int64_t fi
     id.clear();
     change.id.append_to(id);
     if (change.op == ChangeOp::upsert) {
-      if (!upsert) {
-        VUSK_TRY(Reused statement, reuse(Sql::upsert));
-        upsert.emplace(std::move(statement));
+      if (!insert) {
+        VUSK_TRY(Reused inserting, reuse(Sql::insert_object));
+        VUSK_TRY(Reused updating, reuse(Sql::update_object));
+        insert.emplace(std::move(inserting));
+        update.emplace(std::move(updating));
       }
-      VUSK_TRY_VOID(
-          run_upsert(**upsert, workspace_id, change.entity, id, change.data, false, text));
+      VUSK_TRY_VOID(run_upsert(**insert, workspace_id, change.entity, id, change.data, false, text,
+                               change.data.text, &**update));
       continue;
     }
     if (!remove) {

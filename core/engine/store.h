@@ -80,6 +80,8 @@ class Statement {
   Result<bool> step();
   // Steps to the end, for statements that return no rows.
   Result<void> run();
+  // The same; false when the statement would have broken a unique key, with nothing written.
+  Result<bool> run_unless_duplicate();
   // Makes the statement ready to run again with new parameters.
   void reset();
 
@@ -269,6 +271,8 @@ class Store {
     raw_in,
     has,
     upsert,
+    insert_object,
+    update_object,
     delete_object,
     all_with_pending,
     count_

@@ -24,6 +24,36 @@ struct json::Describe<ChangeOp> {
   static constexpr std::array<std::string_view, 2> names{"upsert", "delete"};
 };
 
+// A change's object as a value tree, with the text it was read from (empty when made here).
+// The cache stores that text as it stands whenever it is exactly what the tree is written as
+// (json::is_text_of), so a tree changed after reading is still stored as it is now. Compares
+// as its tree.
+struct ChangeData : json::Value {
+  using json::Value::Value;
+  ChangeData() = default;
+  ChangeData(json::Value v) : json::Value(std::move(v)) {}
+
+  std::string text;
+};
+
+template <>
+struct json::Codec<ChangeData> {
+  static bool read(Reader& in, ChangeData& out) {
+    std::string_view text;
+    if (!in.read_value(out, text)) return false;
+    out.text.assign(text);
+    return true;
+  }
+  static bool read(const Value& in, ChangeData& out, std::string&) {
+    out = ChangeData(in);
+    return true;
+  }
+  static void write(const ChangeData& v, std::string& out) {
+    json::append_text(static_cast<const Value&>(v), out);
+  }
+  static Value to_value(const ChangeData& v) { return static_cast<const Value&>(v); }
+};
+
 // One entry of a workspace's change log. `data` is the whole object for an upsert (kept untyped
 // until a consumer needs the record) and unused for a delete, where it may be null but not absent.
 struct Change {
@@ -31,7 +61,7 @@ struct Change {
   EntityKind entity = EntityKind::workspace;
   Uuid id{};
   ChangeOp op = ChangeOp::upsert;
-  json::Value data{};
+  ChangeData data{};
 
   bool operator==(const Change&) const = default;
 };

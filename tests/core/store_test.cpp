@@ -334,6 +334,28 @@ TEST_F(StoreTest, PendingWriteOverAConfirmedObjectKeepsOneRowAndItsWorkspace) {
   EXPECT_EQ(r->workspace_id, kWs);
 }
 
+TEST_F(StoreTest, ApplyStoresTheTextAChangeArrivedInOnlyWhereItIsTheStoredForm) {
+  Store store = open();
+  const auto read = [](unsigned object, std::string_view data) {
+    auto change = json::from_text<Change>(
+        fmt::format(R"({{"seq":{},"entity":"label","id":"{}","op":"upsert","data":{}}})", object,
+                    sid(object), data));
+    EXPECT_TRUE(change) << change.error().message;
+    return *change;
+  };
+  const std::string stored = json::dump(value_of(test::label(1, 1, "a")));
+  // Blanks and key order are what the tree would not write; a tree changed after reading is
+  // stored as it is now.
+  std::string spaced = stored;
+  spaced.insert(1, " ");
+  std::vector<Change> batch{read(1, stored), read(2, spaced), read(3, stored)};
+  batch[2].data["name"] = "changed";
+  ASSERT_EQ(store.apply(kWs, 1, 3, batch), ApplyOutcome(Applied{3}));
+  EXPECT_EQ(store.raw(EntityKind::label, sid(1)).value(), stored);
+  EXPECT_EQ(store.raw(EntityKind::label, sid(2)).value(), stored);
+  EXPECT_EQ(store.raw(EntityKind::label, sid(3)).value(), json::dump(batch[2].data));
+}
+
 TEST_F(StoreTest, RestorePutsTheOldTextBackOrDeletesTheRow) {
   Store store = open();
   // A new object: no old text, so the pending row goes.

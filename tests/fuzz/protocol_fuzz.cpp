@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <tuple>
 
@@ -45,8 +46,12 @@ void round_trip(std::string_view text) {
 void value_round_trip(std::string_view text) {
   auto tree = json::parse(text);
   if (!tree) return;
-  auto again = json::parse(json::dump(*tree));
+  const std::string text_of_tree = json::dump(*tree);
+  auto again = json::parse(text_of_tree);
   expect(again.has_value() && *again == *tree);
+  // The writer's own text is recognised as such, and only it.
+  expect(json::is_text_of(*tree, text_of_tree));
+  expect(json::is_text_of(*tree, text) == (text == text_of_tree));
 }
 
 template <std::size_t... I>

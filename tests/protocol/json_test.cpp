@@ -238,6 +238,31 @@ TEST(JsonTree, ObjectsKeepKeysInByteOrderAndTheLastRepeatWins) {
   ASSERT_TRUE(v) << v.error().message;
   EXPECT_EQ(dump(*v), "{\"B\":3,\"a\":6,\"aa\":5,\"b\":1,\"\xc3\xa9\":4}");
   EXPECT_EQ(v->size(), 5u);
+  // Keys alike in their first eight bytes, repeats among them, and nested levels.
+  auto alike = parse(
+      R"({"abcdefgh2":1,"abcdefgh":2,"z":[[1,{"y":1,"x":2}],[]],"abcdefgh1":3,"abcdefgh":4,"abcdefg":5})");
+  ASSERT_TRUE(alike) << alike.error().message;
+  EXPECT_EQ(dump(*alike),
+            R"({"abcdefg":5,"abcdefgh":4,"abcdefgh1":3,"abcdefgh2":1,"z":[[1,{"x":2,"y":1}],[]]})");
+}
+
+TEST(JsonTree, IsTextOfTakesOnlyTheWritersOwnText) {
+  const auto v = parse(R"({"a":[1,-2,2.5,"x\n\u0001é",null,true],"b":{}})");
+  ASSERT_TRUE(v) << v.error().message;
+  EXPECT_TRUE(is_text_of(*v, dump(*v)));
+  for (std::string_view other : {
+           R"({"a":[1,-2,2.5,"x\n\u0001é",null,true],"b":{} })",
+           R"({"b":{},"a":[1,-2,2.5,"x\n\u0001é",null,true]})",
+           R"({"a":[1,-2,2.50,"x\n\u0001é",null,true],"b":{}})",
+           R"({"a":[1,-2,2.5,"x\n\u0001\u00e9",null,true],"b":{}})",
+           R"({"a":[1,-2,2.5,"x\u000a\u0001é",null,true],"b":{}})",
+           R"({"a":[1,-2,2.5,"x\n\u0001é",null,true],"b":{}})"
+           R"(,)",
+           R"({"a":[1,-2,2.5,"x\n\u0001é",null,true],"b":{},"b":{}})",
+           R"({"a":[1,-2,2.5,"x\n\u0001é",null,true]})",
+       }) {
+    EXPECT_FALSE(is_text_of(*v, other)) << other;
+  }
 }
 
 TEST(JsonTree, AccessorsWalkTrees) {

@@ -37,6 +37,10 @@ TEST(ChangeReader, KeyOrderAndUnknownKeysDoNotMatter) {
   EXPECT_EQ(forward->entity, EntityKind::label);
   EXPECT_EQ(forward->op, ChangeOp::upsert);
   EXPECT_EQ(forward->data["name"], json::Value("bug"));
+  // Each keeps the text its data arrived in; only the first is the stored form.
+  EXPECT_EQ(forward->data.text, R"({"id":"11111111-1111-1111-1111-111111111111","name":"bug"})");
+  EXPECT_TRUE(json::is_text_of(forward->data, forward->data.text));
+  EXPECT_FALSE(json::is_text_of(reversed->data, reversed->data.text));
 
   auto array = json::from_text<Change>(
       R"([8,"issue","22222222-2222-2222-2222-222222222222",{"delete":null},null])");
