@@ -281,8 +281,6 @@ class Reader {
   bool scan_number(Number* out);
   bool skip_nested();
   bool read_value_nested(Value& out);
-  // The members read from `base` on, as one object, taken off the stack.
-  Value::Object take_members(std::size_t base);
 
   const char* begin_;
   const char* p_;
@@ -294,9 +292,6 @@ class Reader {
   bool failed_ = false;
   Error error_;
   std::string scratch_;
-  std::vector<Value> elements_;  // elements of the arrays being read, innermost last
-  std::vector<std::pair<std::string, Value>> members_;  // the same for objects
-  std::vector<std::pair<std::uint64_t, std::uint32_t>> order_;
 };
 
 }  // namespace vusk::json

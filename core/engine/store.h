@@ -80,7 +80,7 @@ class Statement {
   Result<bool> step();
   // Steps to the end, for statements that return no rows.
   Result<void> run();
-  // The same; false when the statement would have broken a unique key, with nothing written.
+  // The same; false when the statement would have repeated the primary key, with nothing written.
   Result<bool> run_unless_duplicate();
   // Makes the statement ready to run again with new parameters.
   void reset();
