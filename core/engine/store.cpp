@@ -137,9 +137,11 @@ bool Statement::is_null(int column) const {
 
 namespace {
 
+// Reads map the file rather than copy pages through SQLite's small page cache: counting a
+// workspace's unread messages touches more pages than that cache holds.
 constexpr const char* kPrepare =
-    "PRAGMA journal_mode = WAL; CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY, value TEXT "
-    "NOT NULL);";
+    "PRAGMA journal_mode = WAL; PRAGMA mmap_size = 268435456; "
+    "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY, value TEXT NOT NULL);";
 
 constexpr const char* kDropObjectTables =
     "DROP TABLE IF EXISTS objects; DROP TABLE IF EXISTS sync_state;";
