@@ -67,6 +67,7 @@ Rectangle {
         space: view.space
         onInviteRequested: view.inviting = true
         onLeaveRequested: (id, title) => view.leaving = { id: id, title: title }
+        onWindowRequested: (id) => ShellState.openChatWindow(id)
     }
 
     Column {
