@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QtQuickTest>
 
+#include "../offline_model.h"
 #include "app/AppModel.h"
 #include "app/VuskApp.h"
 #include "app/plugins.h"
@@ -56,18 +57,7 @@ class ModelQuickTestSetup : public QObject {
 
  public slots:
   void qmlEngineAvailable(QQmlEngine* engine) {
-    vusk::app::addModuleImportPath(*engine);
-    vusk::app::AppEnv env;
-    env.prefs = std::make_shared<vusk::app::Prefs>(dir_.filePath(QStringLiteral("Vusk.conf")));
-    env.info.dataRoot = dir_.path().toStdString();
-    env.makeClient = [](const std::string&, const std::string&) {
-      return vusk::Result<std::shared_ptr<vusk::VuskClient>>(
-          std::unexpected(vusk::CoreError::Storage{"no client in this test"}));
-    };
-    env.systemDark = [] { return false; };
-    env.today = [] { return QDate(2026, 3, 14); };
-    model_ = std::make_unique<vusk::app::AppModel>(std::move(env));
-    vusk::app::AppModel::install(model_.get());
+    model_ = vusk::app::installOfflineModel(*engine, dir_);
     driver_ = std::make_unique<ModelDriver>(model_.get());
     engine->rootContext()->setContextProperty(QStringLiteral("driver"), driver_.get());
   }

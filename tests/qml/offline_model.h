@@ -1,0 +1,32 @@
+#pragma once
+// The app model the Qt Quick tests drive: preferences in a test folder, no client (every core
+// call fails as storage), the light theme and a pinned day. Installed as the one views read.
+
+#include <QDate>
+#include <QQmlEngine>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "app/AppEnv.h"
+#include "app/AppModel.h"
+#include "app/VuskApp.h"
+
+namespace vusk::app {
+
+inline std::unique_ptr<AppModel> installOfflineModel(QQmlEngine& engine, const QTemporaryDir& dir) {
+  addModuleImportPath(engine);
+  AppEnv env;
+  env.prefs = std::make_shared<Prefs>(dir.filePath(QStringLiteral("Vusk.conf")));
+  env.info.dataRoot = dir.path().toStdString();
+  env.makeClient = [](const std::string&, const std::string&) {
+    return Result<std::shared_ptr<VuskClient>>(
+        std::unexpected(CoreError::Storage{"no client in this test"}));
+  };
+  env.systemDark = [] { return false; };
+  env.today = [] { return QDate(2026, 3, 14); };
+  auto model = std::make_unique<AppModel>(std::move(env));
+  AppModel::install(model.get());
+  return model;
+}
+
+}  // namespace vusk::app
