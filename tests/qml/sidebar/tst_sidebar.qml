@@ -97,6 +97,7 @@ TestCase {
     }
 
     function test_rowsShowTheirMarksAndMenus() {
+        failOnWarning(/graphics scene/)
         const view = createTemporaryObject(sidebarComponent, testCase)
         waitForRendering(view)
         const design = entryNamed(view, "design")
@@ -118,6 +119,9 @@ TestCase {
         const texts = []
         for (let i = 0; i < menu.count; ++i) texts.push(menu.itemAt(i).text ?? "-")
         compare(texts, ["Open in New Window", "-", "Mute", "-", "Leave channel…"])
+        // A divider is a hairline with a little room, far lower than an item.
+        compare(menu.itemAt(1).height, 2 * Kit.r(4) + 1)
+        verify(menu.itemAt(1).height < menu.itemAt(0).height / 2)
         menu.itemAt(4).triggered()
         tryCompare(view, "leaving", { id: "c2", title: "design" })
         menu.close()
