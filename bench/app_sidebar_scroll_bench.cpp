@@ -100,8 +100,8 @@ Window {
     width: 1000; height: 1000
     color: Env.theme.window
     Row {
-        SpaceRail { width: TextSize.round(68 * Math.min(Env.textScale, 1.3)); height: 1000 }
-        SidebarView { width: TextSize.round(244 * Env.textScale); height: 1000 }
+        SpaceRail { width: TextSize.round(68 * Math.min(LayoutScale.value, 1.3)); height: 1000 }
+        SidebarView { width: Kit.r(244); height: 1000 }
     }
 }
 )";

@@ -22,8 +22,8 @@ TestCase {
         id: frame
         width: 1000
         height: 1000
-        SpaceRail { id: rail; width: TextSize.round(68 * Math.min(Env.textScale, 1.3)); height: 1000 }
-        SidebarView { id: side; width: TextSize.round(244 * Env.textScale); height: 1000 }
+        SpaceRail { id: rail; width: TextSize.round(68 * Math.min(LayoutScale.value, 1.3)); height: 1000 }
+        SidebarView { id: side; width: Kit.r(244); height: 1000 }
         Rectangle { width: 1000 - rail.width - side.width; height: 1000; color: Env.theme.window }
     }
     Item {
