@@ -9,14 +9,16 @@ Item {
     property real cardWidth: Kit.r(560)
     default property alias content: column.data
 
-    width: parent ? Math.max(0, Math.min(cardWidth, parent.width)) : cardWidth
+    // A new width animates; the card's first layout, as its parent gets its width, does not.
+    property real shownWidth: cardWidth
+    width: parent ? Math.max(0, Math.min(shownWidth, parent.width)) : shownWidth
     implicitWidth: cardWidth
     implicitHeight: column.implicitHeight
     height: column.implicitHeight
     Env.foreground: Env.theme.text
     Env.fontSize: 13
 
-    Behavior on width {
+    Behavior on shownWidth {
         NumberAnimation { duration: 180; easing.type: Easing.Bezier; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] }
     }
 

@@ -1,8 +1,10 @@
 import QtQuick
+import QtQuick.Controls.Basic as C
 import Vusk.Kit
 
 // A sheet that submits: header, content, and a footer with Cancel and the primary button, which
 // Ctrl+Return also presses while `canSubmit` holds. The sheet's `submit` decides about closing.
+// When the host offers less height than the card needs, the content scrolls and the footer stays.
 FocusScope {
     id: shell
     property var crumb: ({ name: "" })
@@ -30,12 +32,28 @@ FocusScope {
         id: card
         cardWidth: Kit.r(ModalSize.baseWidth(shell.size))
         ModalHeader {
+            id: header
             crumb: shell.crumb
             title: shell.title
         }
-        Column {
-            id: contentColumn
+        Flickable {
+            id: body
+            objectName: "shellBody"
+            // The modal host's room below the card's top edge, when there is a host.
+            readonly property real room: shell.parent && shell.parent.room !== undefined
+                                         ? shell.parent.room - header.height - footer.height : Infinity
             width: parent.width
+            height: Math.max(0, Math.min(contentColumn.implicitHeight, room))
+            contentWidth: width
+            contentHeight: contentColumn.implicitHeight
+            interactive: contentHeight > height
+            clip: interactive
+            boundsBehavior: Flickable.StopAtBounds
+            C.ScrollIndicator.vertical: C.ScrollIndicator { visible: body.interactive }
+            Column {
+                id: contentColumn
+                width: body.width
+            }
         }
         ModalFooter {
             id: footer

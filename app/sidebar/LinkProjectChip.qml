@@ -32,6 +32,7 @@ HoverButton {
     Component { id: linkIcon; SymbolIcon { name: "link"; size: 12; color: Env.theme.muted } }
 
     FloatingPopover {
+        plain: true
         presented: chip.open
         onDismissed: chip.open = false
         card: Component {

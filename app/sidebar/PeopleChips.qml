@@ -118,6 +118,7 @@ FlowRow {
             icon: Component { ChipGlyph { symbol: "plus" } }
         }
         FloatingPopover {
+            plain: true
             presented: chips.adding
             onDismissed: chips.adding = false
             card: Component {

@@ -13,39 +13,49 @@ Item {
     property string text
     readonly property color tint: Kit.alpha(Env.theme.sidebarText, 0.62)
 
-    implicitWidth: Math.max(SidebarKit.glyphWidth(LayoutScale.value), content.width)
-    implicitHeight: Math.max(content.height, 1)
+    // Only the glyph shown gives the size, and each one is centred, so a small symbol lines up
+    // with the title rather than with the top of a text line that is not drawn.
+    readonly property Item shown: kind === "presence" ? presenceDot : kind === "symbol" ? symbolIcon
+                                : kind === "dot" ? colourDot : textGlyph
+    implicitWidth: Math.max(SidebarKit.glyphWidth(LayoutScale.value), shown.width)
+    implicitHeight: Math.max(shown.height, 1)
 
-    Item {
-        id: content
+    PresenceDot {
+        id: presenceDot
+        objectName: "presenceGlyph"
         anchors.centerIn: parent
-        width: childrenRect.width
-        height: childrenRect.height
-        PresenceDot {
-            visible: glyph.kind === "presence"
-            online: glyph.online
-            color: Env.theme.sidebarText
-            size: 8
-        }
-        SymbolIcon {
-            visible: glyph.kind === "symbol"
-            name: glyph.kind === "symbol" ? glyph.symbol : ""
-            size: 12
-            color: glyph.tint
-        }
-        Rectangle {
-            visible: glyph.kind === "dot"
-            width: glyph.kind === "dot" ? Kit.r(8) : 0
-            height: width
-            radius: width / 2
-            color: glyph.dot.length > 0 ? glyph.dot : "transparent"
-        }
-        VText {
-            visible: glyph.kind === "text"
-            text: glyph.kind === "text" ? glyph.text : ""
-            size: 12
-            weight: Kit.regular
-            color: glyph.tint
-        }
+        visible: glyph.kind === "presence"
+        online: glyph.online
+        color: Env.theme.sidebarText
+        size: 8
+    }
+    SymbolIcon {
+        id: symbolIcon
+        objectName: "symbolGlyph"
+        anchors.centerIn: parent
+        visible: glyph.kind === "symbol"
+        name: glyph.kind === "symbol" ? glyph.symbol : ""
+        size: 12
+        color: glyph.tint
+    }
+    Rectangle {
+        id: colourDot
+        objectName: "dotGlyph"
+        anchors.centerIn: parent
+        visible: glyph.kind === "dot"
+        width: glyph.kind === "dot" ? Kit.r(8) : 0
+        height: width
+        radius: width / 2
+        color: glyph.dot.length > 0 ? glyph.dot : "transparent"
+    }
+    VText {
+        id: textGlyph
+        objectName: "textGlyph"
+        anchors.centerIn: parent
+        visible: glyph.kind === "text"
+        text: glyph.kind === "text" ? glyph.text : ""
+        size: 12
+        weight: Kit.regular
+        color: glyph.tint
     }
 }

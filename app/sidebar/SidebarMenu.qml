@@ -18,16 +18,28 @@ C.Menu {
     }
     Component {
         id: dividerComponent
-        C.MenuSeparator {}
+        // A hairline with a little room above and below, not an item's height.
+        C.MenuSeparator {
+            objectName: "divider"
+            topPadding: Kit.r(4)
+            bottomPadding: Kit.r(4)
+            contentItem: Rectangle {
+                implicitWidth: Kit.r(188)
+                implicitHeight: 1
+                color: menu.palette.mid
+            }
+        }
     }
 
+    // The items are made inside the menu's list, so each has an item parent from the start.
     function rebuild() {
         while (menu.count > 0) menu.takeItem(0).destroy()
+        const list = menu.contentItem
         for (const e of menu.entries) {
             if (e.action === "-" || e.action === "divider")
-                menu.addItem(dividerComponent.createObject(menu))
+                menu.addItem(dividerComponent.createObject(list))
             else
-                menu.addItem(itemComponent.createObject(menu, {
+                menu.addItem(itemComponent.createObject(list, {
                     text: e.text, entryAction: e.action, checkable: e.checked === true,
                     checked: e.checked === true }))
         }

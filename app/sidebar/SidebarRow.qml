@@ -137,16 +137,25 @@ C.AbstractButton {
         }
     }
 
-    TapHandler {
-        acceptedButtons: Qt.RightButton
-        onTapped: menu.popup()
+    // The menu is made the first time it opens: most rows never show one.
+    property SidebarMenu menu: null
+    function openMenu(x, y) {
+        if (menu === null) menu = menuComponent.createObject(row)
+        menu.popup(row, x, y)
     }
-    Keys.onMenuPressed: menu.popup(row, 0, row.height)
+    Component {
+        id: menuComponent
+        SidebarMenu {
+            objectName: "rowMenu"
+            entries: row.e.menu ?? []
+            onChosen: (action) => row.menuChosen(action)
+        }
+    }
 
-    SidebarMenu {
-        id: menu
-        objectName: "rowMenu"
-        entries: row.e.menu ?? []
-        onChosen: (action) => row.menuChosen(action)
+    TapHandler {
+        id: rightTap
+        acceptedButtons: Qt.RightButton
+        onTapped: row.openMenu(rightTap.point.position.x, rightTap.point.position.y)
     }
+    Keys.onMenuPressed: openMenu(0, row.height)
 }

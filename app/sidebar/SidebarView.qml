@@ -133,7 +133,14 @@ Rectangle {
             id: slot
             required property var model
             required property int index
-            readonly property string kind: model.kind
+            // A pooled slot lets go of its entry, whose data may be gone before the slot is; it
+            // keeps its face for the next entry.
+            property bool pooled: false
+            readonly property var entry: pooled ? null : model
+            property string kind
+            Binding on kind { value: slot.model.kind; when: !slot.pooled; restoreMode: Binding.RestoreNone }
+            ListView.onPooled: pooled = true
+            ListView.onReused: pooled = false
             width: list.width
             sourceComponent: kind === "header" ? headerFace : kind === "row" ? rowFace
                            : kind === "button" ? buttonFace : kind === "note" ? noteFace
@@ -146,15 +153,15 @@ Rectangle {
         SidebarSection {
             // A group after the first stands apart by the frame's spacing.
             gap: (parent?.index ?? 0) > 0 ? Kit.r(16) - list.spacing : 0
-            title: parent?.model?.title ?? ""
-            addHelp: parent?.model?.addHelp ?? ""
+            title: parent?.entry?.title ?? ""
+            addHelp: parent?.entry?.addHelp ?? ""
             onAdd: rows.activate(parent.index)
         }
     }
     Component {
         id: rowFace
         SidebarRow {
-            entry: parent?.model ?? null
+            entry: parent?.entry ?? null
             onClicked: rows.activate(parent.index)
             onMenuChosen: (action) => rows.menuAction(parent.index, action)
         }
@@ -162,10 +169,10 @@ Rectangle {
     Component {
         id: buttonFace
         SidebarButton {
-            text: parent?.model?.title ?? ""
-            symbol: parent?.model?.symbol ?? ""
+            text: parent?.entry?.title ?? ""
+            symbol: parent?.entry?.symbol ?? ""
             dimmed: true
-            topPadding: parent?.model?.action === "invite" ? pad.top + Kit.r(4) : pad.top
+            topPadding: parent?.entry?.action === "invite" ? pad.top + Kit.r(4) : pad.top
             onClicked: rows.activate(parent.index)
         }
     }
@@ -178,7 +185,7 @@ Rectangle {
                 id: noteText
                 x: parent.pad.leading
                 y: parent.pad.top
-                text: parent?.parent?.model?.title ?? ""
+                text: parent?.parent?.entry?.title ?? ""
                 color: Kit.alpha(Env.theme.sidebarText, 0.62)
             }
         }
@@ -191,7 +198,7 @@ Rectangle {
                 id: labelText
                 x: Kit.r(8)
                 y: Kit.r(14)
-                text: parent?.parent?.model?.title ?? ""
+                text: parent?.parent?.entry?.title ?? ""
                 size: 11
                 weight: Kit.semibold
                 color: Kit.alpha(Env.theme.sidebarText, 0.62)

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QtQuickTest>
 
@@ -96,6 +97,9 @@ class SidebarDriver : public QObject {
   }
   Q_INVOKABLE void setScale(double s) { model_->setTextScale(s); }
   Q_INVOKABLE QString shotsDir() const { return qEnvironmentVariable("VUSK_SIDEBAR_SHOTS"); }
+  Q_INVOKABLE bool saveWindow(QQuickWindow* window, const QString& path) const {
+    return window && window->grabWindow().save(path);
+  }
   Q_INVOKABLE QString selectedKey() const {
     const auto& s = model_->selection();
     return s ? QString::fromStdString(s->key().value_or("")) : QString();

@@ -19,7 +19,8 @@ TestCase {
 
     Item {
         id: root
-        anchors.fill: parent
+        width: testCase.width
+        height: testCase.height
         ModalPresenter {
             id: presenter
             source: "qrc:/Vusk/Sidebar/NewChannelSheet.qml"
@@ -42,6 +43,8 @@ TestCase {
     function cleanup() {
         presenter.presented = false
         tryVerify(() => findChild(root, "newChannelSheet") === null)
+        root.height = testCase.height
+        driver.setScale(1.0)
     }
 
     function test_escapeCloses() {
@@ -65,6 +68,17 @@ TestCase {
         tryCompare(presenter, "presented", false)
     }
 
+    // The card's width animates only when it changes while open, not as the card first appears.
+    function test_theCardOpensAtItsWidth() {
+        presenter.presented = true
+        tryVerify(() => findChild(root, "newChannelSheet") !== null)
+        const surface = findChild(findChild(root, "newChannelSheet"), "surface")
+        compare(surface.width, Kit.r(560))
+        driver.setScale(1.25)
+        verify(surface.width < Kit.r(560), "a new scale animates")
+        tryCompare(surface, "width", 700)
+    }
+
     function test_privateShowsPeople() {
         const sheet = openSheet()
         compare(findChild(sheet, "publicCard").detail, "Anyone in Acme can find and join")
@@ -73,5 +87,30 @@ TestCase {
         verify(findChild(sheet, "peopleField").visible)
         verify(findChild(sheet, "privateCard").selected)
         verify(!findChild(sheet, "publicCard").selected)
+    }
+
+    // Where the card would run past the host's bottom inset, the body scrolls and the footer stays
+    // on the card; where it fits, the body shows whole.
+    function test_aTallSheetScrollsItsBodyAndKeepsItsFooter() {
+        driver.setScale(1.5)
+        root.height = 640
+        const sheet = openSheet()
+        findChild(sheet, "privateCard").pick()
+        const body = findChild(sheet, "shellBody")
+        tryVerify(() => body.interactive)
+        tryCompare(findChild(root, "cardFrame"), "scale", 1)
+        const bottom = sheet.mapToItem(root, 0, sheet.height).y
+        compare(bottom, root.height - Kit.r(24))
+        const create = findChild(sheet, "primaryButton")
+        verify(create.mapToItem(root, 0, create.height).y < bottom)
+        verify(create.mapToItem(root, create.width, 0).x <= sheet.mapToItem(root, sheet.width, 0).x)
+        body.contentY = body.contentHeight - body.height
+        const people = findChild(sheet, "peopleField")
+        verify(people.mapToItem(body, 0, people.height).y <= body.height)
+
+        root.height = 1000
+        tryVerify(() => !body.interactive)
+        compare(body.height, body.contentHeight)
+        verify(sheet.mapToItem(root, 0, sheet.height).y < root.height - Kit.r(24))
     }
 }

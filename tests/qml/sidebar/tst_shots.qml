@@ -4,13 +4,13 @@ import Vusk
 import Vusk.Kit
 import Vusk.Sidebar
 
-// Not a test of its own: draws the rail and sidebar of every space, a guest, offline and the
-// sheet, at 1.0 and 1.5, into the folder VUSK_SIDEBAR_SHOTS names.
+// Not a test of its own: draws the rail and sidebar of every space, a guest, offline, a row's
+// menu and the sheet, at 1.0 and 1.5, into the folder VUSK_SIDEBAR_SHOTS names.
 TestCase {
     id: testCase
     name: "SidebarShots"
     width: 1000
-    height: 760
+    height: 1000
     visible: true
     when: windowShown
 
@@ -21,10 +21,10 @@ TestCase {
     Row {
         id: frame
         width: 1000
-        height: 760
-        SpaceRail { id: rail; width: TextSize.round(68 * Math.min(Env.textScale, 1.3)); height: 760 }
-        SidebarView { id: side; width: TextSize.round(244 * Env.textScale); height: 760 }
-        Rectangle { width: 1000 - rail.width - side.width; height: 760; color: Env.theme.window }
+        height: 1000
+        SpaceRail { id: rail; width: TextSize.round(68 * Math.min(LayoutScale.value, 1.3)); height: 1000 }
+        SidebarView { id: side; width: Kit.r(244); height: 1000 }
+        Rectangle { width: 1000 - rail.width - side.width; height: 1000; color: Env.theme.window }
     }
     Item {
         anchors.fill: parent
@@ -34,13 +34,19 @@ TestCase {
 
     function shot(name) {
         waitForRendering(frame)
-        wait(100)
-        const done = { value: false }
-        testCase.Window.window.contentItem.grabToImage(r => {
-            r.saveToFile(driver.shotsDir() + "/" + name + ".png")
-            done.value = true
-        })
-        tryVerify(() => done.value)
+        wait(300)  // past the modal's fade and scale
+        // The whole window, so popups over the content show too.
+        verify(driver.saveWindow(testCase.Window.window, driver.shotsDir() + "/" + name + ".png"))
+    }
+
+    function rowTitled(title) {
+        const list = findChild(side, "entries")
+        for (let i = 0; i < list.count; ++i) {
+            const slot = list.itemAtIndex(i)
+            const face = slot ? slot.item : null
+            if (face && face.entry && face.entry.title === title) return face
+        }
+        return null
     }
 
     function test_shots() {
@@ -56,6 +62,13 @@ TestCase {
             driver.selectChannel("c1")
             driver.setLive(3)
             shot("offline-" + scale)
+            const design = rowTitled("design")
+            mouseClick(design, design.width / 2, design.height / 2, Qt.RightButton)
+            const menu = findChild(design, "rowMenu")
+            tryCompare(menu, "opened", true)
+            shot("menu-" + scale)
+            menu.close()
+            tryCompare(menu, "visible", false)
             driver.seed(true)
             shot("guest-" + scale)
             driver.seed(false)

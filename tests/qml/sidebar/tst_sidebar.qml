@@ -97,6 +97,7 @@ TestCase {
     }
 
     function test_rowsShowTheirMarksAndMenus() {
+        failOnWarning(/graphics scene/)
         const view = createTemporaryObject(sidebarComponent, testCase)
         waitForRendering(view)
         const design = entryNamed(view, "design")
@@ -111,6 +112,15 @@ TestCase {
         const general = entryNamed(view, "general")
         compare(findChild(general, "unread").text, "4")
 
+        // A symbol or dot glyph sits on the title's centre line, as the text glyph does.
+        const middle = (item, row) => item.mapToItem(row, 0, item.height / 2).y
+        const bob = entryNamed(view, "Bob Stone")
+        for (const [row, name] of [[design, "symbolGlyph"], [general, "textGlyph"], [bob, "presenceGlyph"]]) {
+            const glyph = findChild(row, name)
+            verify(glyph.visible, name)
+            fuzzyCompare(middle(glyph, row), middle(findChild(row, "title"), row), 1, name)
+        }
+
         // Right click opens the menu in its order; leaving asks first.
         mouseClick(design, 20, design.height / 2, Qt.RightButton)
         const menu = findChild(design, "rowMenu")
@@ -118,6 +128,9 @@ TestCase {
         const texts = []
         for (let i = 0; i < menu.count; ++i) texts.push(menu.itemAt(i).text ?? "-")
         compare(texts, ["Open in New Window", "-", "Mute", "-", "Leave channel…"])
+        // A divider is a hairline with a little room, far lower than an item.
+        compare(menu.itemAt(1).height, 2 * Kit.r(4) + 1)
+        verify(menu.itemAt(1).height < menu.itemAt(0).height / 2)
         menu.itemAt(4).triggered()
         tryCompare(view, "leaving", { id: "c2", title: "design" })
         menu.close()
@@ -175,6 +188,8 @@ TestCase {
         mouseClick(findChild(host.chips, "addPeople"))
         tryVerify(() => findChild(testCase.Window.window.contentItem, "memberPicker") !== null)
         const picker = findChild(testCase.Window.window.contentItem, "memberPicker")
+        // The list draws no surface; the popover gives it one.
+        verify(findChild(picker.parent.parent, "plainChrome").visible)
         // The person is never offered; a guest carries " (guest)".
         compare(picker.options.map(o => o.title), ["Bob Stone", "Gus Guest (guest)"])
         picker.pick("u3")
@@ -189,6 +204,7 @@ TestCase {
         mouseClick(host.chip)
         tryVerify(() => findChild(testCase.Window.window.contentItem, "projectPicker") !== null)
         const picker = findChild(testCase.Window.window.contentItem, "projectPicker")
+        verify(findChild(picker.parent.parent, "plainChrome").visible)
         compare(picker.options.map(o => o.title), ["No project", "Alpha launch", "Beta site"])
         compare(picker.searchable, false)
         picker.pick("none")
