@@ -31,7 +31,6 @@ namespace vusk::app {
   X(4, thread, Thread, std::vector<MessageRecord>, {}, observed, pub, noEffect)                 \
   X(5, channelInfo, ChannelInfo, std::optional<vusk::ChannelInfo>, {}, observed, pub, noEffect) \
   X(6, pinned, Pinned, std::vector<MessageRecord>, {}, observed, pub, noEffect)                 \
-  X(7, modal, Modal, QPointer<QObject>, {}, always, pub, noEffect)                              \
   X(8, onThreadChange, OnThreadChange, std::function<void()>, {}, plain, pub, noEffect)
 
 class ChatPane : public QObject {
@@ -46,6 +45,16 @@ class ChatPane : public QObject {
 
   VUSK_CHAT_PANE_FIELDS(VUSK_FIELD_PUBLIC)
 
+  // The surface's in-window modal slot (a presented modal, or nothing). The window's presenters
+  // write it and its modal host reads it, so it is written from QML; every write is announced.
+  Q_PROPERTY(QVariant modal READ modal WRITE setModal NOTIFY modalChanged)
+  [[nodiscard]] const QVariant& modal() const { return m_modal; }
+  void setModal(const QVariant& modal) {
+    m_modal = modal;
+    Q_EMIT modalChanged();
+  }
+  Q_SIGNAL void modalChanged();
+
   // Everything from the cache; a read the core refuses leaves that part empty.
   void load(const VuskClient& client, const std::string& workspaceId);
   // Only the open thread.
@@ -59,6 +68,7 @@ class ChatPane : public QObject {
   }
 
   VUSK_CHAT_PANE_FIELDS(VUSK_FIELD_STORAGE)
+  QVariant m_modal;
 };
 
 }  // namespace vusk::app

@@ -21,12 +21,18 @@ ApplicationWindow {
     Env.fontSize: 13
     Env.foreground: Env.theme.text
 
-    // The menus show the commands; the keys come from the one set of shortcuts below.
+    // The menus show the commands; the keys come from the one set of shortcuts below. The items
+    // are made when the menu first opens: their images would load every image format plugin at
+    // start.
     menuBar: MenuBar {
         Menu {
             id: vuskMenu
+            objectName: "vuskMenu"
+            property bool wanted: false
             title: "Vusk"
+            onAboutToShow: wanted = true
             Instantiator {
+                active: vuskMenu.wanted
                 model: ShellState.commands
                 delegate: MenuItem {
                     objectName: "command." + modelData.id

@@ -1,12 +1,15 @@
 // The app's start: `vusk` on a profile whose cache holds 50,000 objects, under a private Xvfb
-// with software rendering, until the main view's first frame. Each run is a fresh process; the app
-// prints its own times (model made, QML loaded, first frame) and its resident memory then.
+// with software rendering, until the main view's first frame. Each run is a fresh process. The
+// time is taken here from the start of the process to the app's line, so it holds the loading of
+// the libraries before main too; the app prints its own times from main (model made, QML loaded,
+// first frame) and its resident memory then.
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -105,7 +108,8 @@ class Xvfb {
 };
 
 struct Start {
-  double model = 0, qml = 0, frame = 0, residentMiB = 0;
+  double exec = 0;  // from the start of the process to the first frame
+  double model = 0, qml = 0, frame = 0, residentMiB = 0;  // the app's own, from main
   std::string root;
 };
 
@@ -122,20 +126,33 @@ Start startApp(const Home& home, const QString& display) {
   QProcess app;
   app.setProcessEnvironment(env);
   app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  QElapsedTimer sinceExec;
+  sinceExec.start();
   app.start(QStringLiteral(VUSK_APP_PATH),
             {QStringLiteral("--profile"), QString::fromLatin1(kProfile)});
-  if (!app.waitForFinished(30000)) {
+  // The app prints its line at the first frame; it quits after that.
+  QByteArray printed;
+  qint64 exec = -1;
+  while (exec < 0 && app.waitForReadyRead(30000)) {
+    printed += app.readAllStandardOutput();
+    if (printed.contains('\n')) exec = sinceExec.elapsed();
+  }
+  if (exec < 0 || !app.waitForFinished(30000)) {
     app.kill();
     app.waitForFinished();
     throw std::runtime_error("vusk did not reach its first frame in 30 s");
   }
-  const QString out = QString::fromUtf8(app.readAllStandardOutput());
+  const QString out = QString::fromUtf8(printed + app.readAllStandardOutput());
   static const QRegularExpression line(QStringLiteral(
       R"(model (\d+) ms, qml (\d+) ms, first frame (\d+) ms, resident (\d+) KiB, root (\w+))"));
   const auto match = line.match(out);
   if (!match.hasMatch()) throw std::runtime_error("vusk printed no times: " + out.toStdString());
-  return {match.captured(1).toDouble(), match.captured(2).toDouble(), match.captured(3).toDouble(),
-          match.captured(4).toDouble() / 1024.0, match.captured(5).toStdString()};
+  return {static_cast<double>(exec),
+          match.captured(1).toDouble(),
+          match.captured(2).toDouble(),
+          match.captured(3).toDouble(),
+          match.captured(4).toDouble() / 1024.0,
+          match.captured(5).toStdString()};
 }
 
 void BM_StartToMainViewFirstFrame(benchmark::State& state) {
@@ -152,8 +169,9 @@ void BM_StartToMainViewFirstFrame(benchmark::State& state) {
       state.SkipWithError(("the first frame showed " + last.root + ", not the main view").c_str());
       return;
     }
-    state.SetIterationTime(last.frame / 1000.0);
+    state.SetIterationTime(last.exec / 1000.0);
   }
+  state.counters["exec_to_first_frame_ms"] = last.exec;
   state.counters["model_ms"] = last.model;
   state.counters["qml_ms"] = last.qml;
   state.counters["first_frame_ms"] = last.frame;

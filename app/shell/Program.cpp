@@ -1,5 +1,6 @@
 #include "app/shell/Program.h"
 
+#include <QDBusConnection>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -9,6 +10,8 @@
 #include <QTimer>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <thread>
 
 #include "app/AppModel.h"
 #include "app/ImageProvider.h"
@@ -93,10 +96,18 @@ int runProgram(int argc, char** argv) {
   InstanceGate gate;
   gate.listen(socket);
 
+  // The desktop bus connects in the background (slow where the bus must be started first) while
+  // the QML engine is made; the app model's first use of the bus then finds it connected.
+  std::thread busWarmUp([] { (void)QDBusConnection::sessionBus(); });
+  // The model is made after the engine but outlives it: the views bind to the model to the end.
+  std::optional<app::AppModel> modelSlot;
+  QQmlApplicationEngine engine;
+  busWarmUp.join();
+
   auto env = app::AppEnv::standard(QGuiApplication::arguments());
   env.info.profile = profile;
   const auto prefs = env.prefs;
-  app::AppModel model(std::move(env));
+  auto& model = modelSlot.emplace(std::move(env));
   app::AppModel::install(&model);
   app::platform::connectDesktop(model);
   const qint64 modelReady = sinceStart.elapsed();
@@ -119,7 +130,6 @@ int runProgram(int argc, char** argv) {
   commandHooks().checkForUpdates = [&updates] { updates.checkForUpdates(); };
   setUpdatesOffered(updates.available());
 
-  QQmlApplicationEngine engine;
   engine.addImageProvider(QString::fromLatin1(app::ImageProvider::kName),
                           new app::ImageProvider(&model));
   if (!app::loadMainWindow(engine)) return 1;

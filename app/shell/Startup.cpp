@@ -1,5 +1,6 @@
 #include "app/shell/Startup.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLocalSocket>
@@ -145,6 +146,11 @@ void InstanceGate::accept() {
   }
 }
 
+Windows::Windows(QObject* parent) : QObject(parent) {
+  if (auto* app = QCoreApplication::instance())
+    connect(app, &QCoreApplication::aboutToQuit, this, &Windows::closeChats);
+}
+
 QWindow* Windows::openChat(const std::string& channelId, const Factory& make) {
   if (auto* open = chat(channelId)) {
     open->show();
@@ -165,8 +171,11 @@ QWindow* Windows::chat(const std::string& channelId) const {
 
 void Windows::closeChats() {
   auto chats = std::exchange(chats_, {});
-  for (auto& [id, window] : chats)
-    if (window) window->close();
+  for (auto& [id, window] : chats) {
+    if (!window) continue;
+    window->close();
+    window->deleteLater();  // also when it was hidden already, so closing changed nothing
+  }
 }
 
 void Windows::workspaceChanged(const OptText& workspaceId) {

@@ -108,20 +108,21 @@ class InstanceGate : public QObject {
   QLocalServer server_;
 };
 
-// The open windows: the main window and one chat window per channel id.
+// The open windows: the main window and one chat window per channel id. At quit the chat windows
+// still open close, so the application's last pass deletes them before the engine goes.
 class Windows : public QObject {
   Q_OBJECT
 
  public:
   using Factory = std::function<QWindow*(const std::string& channelId)>;
-  explicit Windows(QObject* parent = nullptr) : QObject(parent) {}
+  explicit Windows(QObject* parent = nullptr);
 
   void setMain(QWindow* window) { main_ = window; }
   [[nodiscard]] QWindow* main() const { return main_; }
   // Raises the chat window of the channel, making it first when none is open.
   QWindow* openChat(const std::string& channelId, const Factory& make);
   [[nodiscard]] QWindow* chat(const std::string& channelId) const;
-  // Closes every chat window (their workspace is gone).
+  // Closes and deletes every chat window (their workspace is gone, or the application quits).
   void closeChats();
   // Follows the current workspace: when there is none, the chat windows close.
   void workspaceChanged(const OptText& workspaceId);

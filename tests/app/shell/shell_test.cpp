@@ -3,11 +3,13 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 #include "app/AppModel.h"
 #include "app/VuskApp.h"
 #include "app/kit/Env.h"
+#include "app/kit/Modal.h"
 #include "app/plugins.h"
 #include "app/shell/MainView.h"
 #include "app/shell/Startup.h"
@@ -19,6 +21,15 @@ QQuickItem* findItem(QQuickItem* item, const QString& name) {
   for (auto* child : item->childItems())
     if (auto* found = findItem(child, name)) return found;
   return nullptr;
+}
+
+// A QML file of the test's own; its URL.
+QString writeQml(const vusk::test::TempDir& dir, const std::string& name, const QByteArray& text) {
+  const QString path = QString::fromStdString(dir.file(name));
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return {};
+  file.write(text);
+  return QUrl::fromLocalFile(path).toString();
 }
 }  // namespace
 
@@ -101,6 +112,86 @@ class ShellTest : public QObject {
     QPointer<QQuickWindow> bareGone(bare);
     bare->close();
     QTRY_VERIFY(bareGone.isNull());
+    vusk::app::AppModel::install(nullptr);
+  }
+
+  void chatWindowModalShowsInThatWindowOnly() {
+    vusk::test::TempDir dir;
+    vusk::app::AppModel model(vusk::test::modelEnv(dir));
+    vusk::app::AppModel::install(&model);
+    QQmlApplicationEngine engine;
+    QVERIFY(vusk::app::loadMainWindow(engine));
+    auto* mainWindow = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    const QString sheet = writeQml(dir, "Sheet.qml",
+                                   "import QtQuick\nItem { objectName: \"sheet\"; implicitWidth: "
+                                   "200; implicitHeight: 120 }\n");
+    // A chat screen that raises a sheet, as the channel details do.
+    vusk::shell::registerScreen("chatWindow",
+                                writeQml(dir, "ChatScreen.qml",
+                                         "import QtQuick\nimport Vusk.Kit\nItem {\n"
+                                         "  property string channelId\n  property QtObject pane\n"
+                                         "  property alias presented: presenter.presented\n"
+                                         "  ModalPresenter { id: presenter; source: \"" +
+                                             sheet.toUtf8() + "\" }\n}\n"));
+    vusk::shell::Windows windows;
+    auto* window = qobject_cast<QQuickWindow*>(windows.openChat("c1", [&](const std::string& id) {
+      return vusk::shell::makeChatWindow(engine, model, id);
+    }));
+    QVERIFY(window != nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto* pane = qobject_cast<vusk::app::ChatPane*>(window->property("pane").value<QObject*>());
+    auto* screen = findItem(window->contentItem(), QStringLiteral("chatScreen"))
+                       ->property("item")
+                       .value<QQuickItem*>();
+    QVERIFY(pane != nullptr && screen != nullptr);
+
+    screen->setProperty("presented", true);
+    const auto held = vusk::kit::modal_slot::read(pane);
+    QVERIFY(held.has_value());  // the pane's slot takes it
+    QCOMPARE(held->chatPane(), pane);
+    auto* card = findItem(window->contentItem(), QStringLiteral("card"));
+    QVERIFY(card != nullptr);
+    QTRY_VERIFY(card->property("item").value<QQuickItem*>() != nullptr);
+    QCOMPARE(card->property("item").value<QQuickItem*>()->objectName(), QStringLiteral("sheet"));
+    // The main window's slot never sees it.
+    QVERIFY(!vusk::kit::modal_slot::read(vusk::kit::ModalSlots::mainFor(mainWindow)));
+
+    // Escape in the chat window closes it there, and the presenter hears of it.
+    window->requestActivate();
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(!screen->property("presented").toBool());
+    QVERIFY(!vusk::kit::modal_slot::read(pane));
+    QTRY_VERIFY(card->property("item").value<QQuickItem*>() == nullptr);
+    vusk::app::AppModel::install(nullptr);
+  }
+
+  // Last: it runs the application's loop to its end.
+  void chatWindowsOpenAtQuitAreClosedAndDeleted() {
+    vusk::test::TempDir dir;
+    vusk::app::AppModel model(vusk::test::modelEnv(dir));
+    vusk::app::AppModel::install(&model);
+    QQmlApplicationEngine engine;
+    vusk::app::addModuleImportPath(engine);
+    vusk::shell::registerScreen(
+        "chatWindow",
+        writeQml(dir, "ChatScreen.qml",
+                 "import QtQuick\nItem { property string channelId; property QtObject pane }\n"));
+    vusk::shell::Windows windows;
+    auto make = [&](const std::string& id) {
+      return vusk::shell::makeChatWindow(engine, model, id);
+    };
+    QPointer<QWindow> first(windows.openChat("c1", make));
+    QPointer<QWindow> second(windows.openChat("c2", make));
+    QVERIFY(first && second);
+    QCOMPARE(model.popouts().size(), 2u);
+
+    // Leaving the loop without closing the windows first, as exit() does.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    QVERIFY(first.isNull());
+    QVERIFY(second.isNull());
+    QVERIFY(model.popouts().empty());
+    QVERIFY(windows.chat("c1") == nullptr);
     vusk::app::AppModel::install(nullptr);
   }
 };

@@ -89,8 +89,13 @@ TestCase {
         const window = createTemporaryObject(component, this)
         verify(window !== null)
         tryVerify(() => findChild(window.contentItem, "root.main") !== null)
+        // The menu makes its items when it first opens.
+        const menu = findChild(window.menuBar, "vuskMenu")
+        compare(findChild(window.menuBar, "command.settings"), null)
+        menu.open()
+        tryVerify(() => findChild(window.menuBar, "command.settings") !== null)
+        menu.close()
         const settings = findChild(window.menuBar, "command.settings")
-        verify(settings !== null)
         verify(settings.enabled)
         // One set of application-wide shortcuts serves every window, this test's too.
         keyClick(Qt.Key_Comma, Qt.ControlModifier)
