@@ -1,6 +1,7 @@
 // The app model's reload over a large workspace: 50,000 cached objects (30,000 messages, 2,000
 // members, 10,000 tasks, 3,000 pages, 2,500 events and 2,500 inbox rows), once with a channel
 // open and once with a project of 500 tasks open; and each of the reload's cache reads alone.
+// Before each reload one message changes, so no reload finds the cache as the last one left it.
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -69,16 +70,52 @@ Fixture& fixture() {
   return f;
 }
 
-void reloadWith(benchmark::State& state, const app::Destination& open) {
+// Edits one message of the given channel as a change from the server would, so a reload never
+// finds the cache as the last one left it.
+void changeMessage(int channel, int round) {
+  int index = 0;
+  if (channel == 0) {
+    index = (round * 13) % kOpenChannelMessages;
+  } else {
+    constexpr int kOthers = kChannels - 1;
+    const int first =
+        kOpenChannelMessages +
+        ((channel - 1 - kOpenChannelMessages % kOthers) % kOthers + kOthers) % kOthers;
+    index = first + kOthers * (round % ((kMessages - kOpenChannelMessages) / kOthers));
+  }
+  if (channel_of_message(index) != channel) throw std::runtime_error("the message is elsewhere");
+  Message m = mix_message(index);
+  m.body = fmt::format("Edited, round {}.", round);
+  m.edited_at = DateTime::from_unix_seconds(1'800'000'000 + round);
+  CacheLock store = fixture().client->inner()->lock_store();
+  auto last = store->last_seq(kWorkspace.str());
+  if (!last) throw std::runtime_error(last.error().text());
+  const std::vector<Change> change{
+      {*last + 1, EntityKind::message, m.id, ChangeOp::upsert, json::to_value(m)}};
+  auto applied = store->apply(kWorkspace.str(), *last + 1, *last + 1, change);
+  if (!applied) throw std::runtime_error(applied.error().text());
+}
+
+// Which channel's message changes before a reload: each in turn, or always the open one.
+enum class Touch { eachChannel, openChannel };
+
+void reloadWith(benchmark::State& state, const app::Destination& open, Touch touch) {
   auto& m = *fixture().model;
   m.setSelection(open);
   if (m.selection() != open) throw std::runtime_error("the destination did not stay");
-  for (auto _ : state) m.reload();
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    changeMessage(touch == Touch::openChannel ? 0 : round % kChannels, round / kChannels);
+    ++round;
+    state.ResumeTiming();
+    m.reload();
+  }
   state.SetItemsProcessed(state.iterations());
 }
 
 void BM_ReloadChannelOpen(benchmark::State& state) {
-  reloadWith(state, app::Destination::channel(channel_id(0).str()));
+  reloadWith(state, app::Destination::channel(channel_id(0).str()), Touch::eachChannel);
 }
 BENCHMARK(BM_ReloadChannelOpen)
     ->Unit(benchmark::kMillisecond)
@@ -86,14 +123,23 @@ BENCHMARK(BM_ReloadChannelOpen)
     ->ReportAggregatesOnly(true);
 
 void BM_ReloadProjectOpen(benchmark::State& state) {
-  reloadWith(state, app::Destination::project(project_id(0).str()));
+  reloadWith(state, app::Destination::project(project_id(0).str()), Touch::eachChannel);
 }
 BENCHMARK(BM_ReloadProjectOpen)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// Each cache read of the reload alone, in the reload's order.
+// The worst case of the above: the change is always in the open channel, the largest.
+void BM_ReloadOpenChannelChanged(benchmark::State& state) {
+  reloadWith(state, app::Destination::channel(channel_id(0).str()), Touch::openChannel);
+}
+BENCHMARK(BM_ReloadOpenChannelChanged)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// Each cache read of the reload alone, in the reload's order, after a message changed.
 void registerSteps() {
   const std::string ws = kWorkspace.str();
   const std::string ch = channel_id(0).str();
@@ -134,7 +180,14 @@ void registerSteps() {
   for (const auto& [name, step] : steps) {
     benchmark::RegisterBenchmark(("BM_Step/" + name).c_str(), [step](benchmark::State& state) {
       const auto& client = *fixture().client;
-      for (auto _ : state) step(client);
+      int round = 0;
+      for (auto _ : state) {
+        state.PauseTiming();
+        changeMessage(round % kChannels, round / kChannels);
+        ++round;
+        state.ResumeTiming();
+        step(client);
+      }
     })->Unit(benchmark::kMicrosecond);
   }
 }

@@ -1,6 +1,7 @@
 // The sidebar's read over a workspace of 500 channels (100 of them conversations), 300 projects
 // (30 favourites), 2,000 pages and 200 members: once without messages and once with 20 messages
-// in every channel, half the channels read to the middle (7,500 unread messages).
+// in every channel, half the channels read to the middle (7,500 unread messages). Before each
+// read of the busy one a message changes.
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -43,6 +44,21 @@ Uuid user_id(int n) { return numbered(static_cast<std::uint64_t>(n), 5); }
 const Uuid kMe = user_id(0);
 Uuid channel_id(int n) { return numbered(static_cast<std::uint64_t>(n), 10); }
 std::int64_t message_seconds(int channel, int n) { return 1'700'000'000 + channel * 100 + n; }
+
+// The n-th message of a channel.
+Message channel_message(int channel, int n) {
+  Message m;
+  m.id = numbered(static_cast<std::uint64_t>(channel * kMessagesPerChannel + n), 11);
+  m.workspace_id = kWorkspace;
+  m.channel_id = channel_id(channel);
+  m.author_id = user_id(1 + (channel + n) % (kMembers - 1));
+  m.author_name = "Someone";
+  m.body = "A message of ordinary length, a sentence or so.";
+  if (n % 7 == 3) m.mentions = {kMe};
+  m.reactions = {{"👍", {user_id(3), user_id(4)}}};
+  m.created_at = DateTime::from_unix_seconds(message_seconds(channel, n));
+  return m;
+}
 
 std::vector<Change> workspace_changes(bool with_messages) {
   std::vector<Change> out;
@@ -88,16 +104,7 @@ std::vector<Change> workspace_changes(bool with_messages) {
     }
     if (!with_messages) continue;
     for (int n = 0; n < kMessagesPerChannel; ++n) {
-      Message m;
-      m.id = numbered(static_cast<std::uint64_t>(i * kMessagesPerChannel + n), 11);
-      m.workspace_id = kWorkspace;
-      m.channel_id = c.id;
-      m.author_id = user_id(1 + (i + n) % (kMembers - 1));
-      m.author_name = "Someone";
-      m.body = "A message of ordinary length, a sentence or so.";
-      if (n % 7 == 3) m.mentions = {kMe};
-      m.reactions = {{"👍", {user_id(3), user_id(4)}}};
-      m.created_at = DateTime::from_unix_seconds(message_seconds(i, n));
+      const Message m = channel_message(i, n);
       add(EntityKind::message, m.id, json::to_value(m));
     }
     if (i % 2 == 0) {
@@ -174,20 +181,43 @@ Fixture& busy() {
   return f;
 }
 
-void read_sidebar(benchmark::State& state, Fixture& f) {
+// Edits one message of a channel, each channel in turn, as a change from the server would, so
+// no read finds the cache as the last one left it.
+void touch_message(Fixture& f, int round) {
+  const int channel = round % kChannels;
+  Message m = channel_message(channel, (round / kChannels) % kMessagesPerChannel);
+  m.body = fmt::format("Edited, round {}.", round);
+  CacheLock store = f.client->inner()->lock_store();
+  auto last = store->last_seq(kWorkspace.str());
+  if (!last) throw std::runtime_error(last.error().text());
+  const std::vector<Change> change{
+      {*last + 1, EntityKind::message, m.id, ChangeOp::upsert, json::to_value(m)}};
+  auto applied = store->apply(kWorkspace.str(), *last + 1, *last + 1, change);
+  if (!applied) throw std::runtime_error(applied.error().text());
+}
+
+void read_sidebar(benchmark::State& state, Fixture& f, bool edits) {
   const std::string ws = kWorkspace.str();
   auto first = f.client->sidebar(ws);
   if (!first) throw std::runtime_error(first.error().text());
-  for (auto _ : state) benchmark::DoNotOptimize(f.client->sidebar(ws));
+  int round = 0;
+  for (auto _ : state) {
+    if (edits) {
+      state.PauseTiming();
+      touch_message(f, round++);
+      state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(f.client->sidebar(ws));
+  }
   state.counters["channels"] = static_cast<double>(first->channels.size() + first->direct.size());
   state.counters["badge"] = first->badge;
   state.SetItemsProcessed(state.iterations());
 }
 
-void BM_SidebarWithoutMessages(benchmark::State& state) { read_sidebar(state, quiet()); }
+void BM_SidebarWithoutMessages(benchmark::State& state) { read_sidebar(state, quiet(), false); }
 BENCHMARK(BM_SidebarWithoutMessages)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-void BM_SidebarWithMessages(benchmark::State& state) { read_sidebar(state, busy()); }
+void BM_SidebarWithMessages(benchmark::State& state) { read_sidebar(state, busy(), true); }
 BENCHMARK(BM_SidebarWithMessages)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 // The chat space's row model over the read sidebar: a rebuild and diff after one count changed,

@@ -39,6 +39,27 @@ Uuid project_id(int n) { return numbered(static_cast<std::uint64_t>(n), 4); }
 Uuid state_id(int n) { return numbered(static_cast<std::uint64_t>(n), 2); }
 Uuid label_id(int n) { return numbered(static_cast<std::uint64_t>(n), 3); }
 
+// The channel of the i-th message: the first channel holds the first 10,000.
+int channel_of_message(int i) { return i < kOpenChannelMessages ? 0 : 1 + i % (kChannels - 1); }
+
+// The i-th message of the mix; every tenth is a reply to the one before it.
+Message mix_message(int i) {
+  Message m;
+  m.id = numbered(static_cast<std::uint64_t>(i), 11);
+  m.workspace_id = kWorkspace;
+  m.channel_id = channel_id(channel_of_message(i));
+  if (i % 10 == 9) m.parent_id = numbered(static_cast<std::uint64_t>(i - 1), 11);
+  m.author_id = user_id(i % 50);
+  m.author_name = fmt::format("Person {}", i % 50);
+  m.body = "A message of ordinary length, a sentence or so.";
+  m.created_at = DateTime::from_unix_seconds(1'700'000'000 + i);
+  if (i % 500 == 0) {
+    m.pinned_by = kMe;
+    m.pinned_at = m.created_at;
+  }
+  return m;
+}
+
 std::vector<Change> workspace_changes() {
   std::vector<Change> out;
   const auto add = [&out](EntityKind kind, const Uuid& id, json::Value data) {
@@ -71,20 +92,7 @@ std::vector<Change> workspace_changes() {
     add(EntityKind::channel, c.id, json::to_value(c));
   }
   for (int i = 0; i < kMessages; ++i) {
-    Message m;
-    m.id = numbered(static_cast<std::uint64_t>(i), 11);
-    m.workspace_id = kWorkspace;
-    const int ch = i < kOpenChannelMessages ? 0 : 1 + i % (kChannels - 1);
-    m.channel_id = channel_id(ch);
-    if (i % 10 == 9) m.parent_id = numbered(static_cast<std::uint64_t>(i - 1), 11);
-    m.author_id = user_id(i % 50);
-    m.author_name = fmt::format("Person {}", i % 50);
-    m.body = "A message of ordinary length, a sentence or so.";
-    m.created_at = DateTime::from_unix_seconds(1'700'000'000 + i);
-    if (i % 500 == 0) {
-      m.pinned_by = kMe;
-      m.pinned_at = m.created_at;
-    }
+    const Message m = mix_message(i);
     add(EntityKind::message, m.id, json::to_value(m));
   }
   const StateKind kinds[kStates] = {StateKind::backlog, StateKind::unstarted, StateKind::started,

@@ -138,10 +138,12 @@ Result<std::optional<WorkspaceSettingsRecord>> VuskClient::workspaceSettings(
   CacheLock store = inner_->lock_store();
   VUSK_TRY(std::optional<Workspace> w, store->get<Workspace>(workspaceId));
   if (!w) return std::optional<WorkspaceSettingsRecord>{};
-  VUSK_TRY(auto members, store->all<Member>(workspaceId));
-  VUSK_TRY(auto projects, store->all<Project>(workspaceId));
-  VUSK_TRY(auto pages, store->all<WikiPage>(workspaceId));
-  VUSK_TRY(auto channels, store->all<Channel>(workspaceId));
+  VUSK_TRY(const auto shared_members, store->shared_all<Member>(workspaceId));
+  VUSK_TRY(const auto shared_projects, store->shared_all<Project>(workspaceId));
+  VUSK_TRY(const auto shared_pages, store->shared_all<WikiPage>(workspaceId));
+  VUSK_TRY(const auto shared_channels, store->shared_all<Channel>(workspaceId));
+  const std::vector<Member>& members = *shared_members;
+  const std::vector<Channel>& channels = *shared_channels;
 
   WorkspaceSettingsRecord r;
   r.id = w->id.str();
@@ -168,8 +170,8 @@ Result<std::optional<WorkspaceSettingsRecord>> VuskClient::workspaceSettings(
   r.people = std::ranges::count_if(members, [](const Member& m) { return m.role != Role::guest; });
   r.channels = std::ranges::count_if(
       channels, [](const Channel& c) { return c.kind != ChannelKind::direct; });
-  r.projects = static_cast<std::int64_t>(projects.size());
-  r.docs = static_cast<std::int64_t>(pages.size());
+  r.projects = static_cast<std::int64_t>(shared_projects->size());
+  r.docs = static_cast<std::int64_t>(shared_pages->size());
   return std::optional<WorkspaceSettingsRecord>(std::move(r));
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <memory>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -475,35 +477,47 @@ Result<std::vector<CalendarItem>> items_in(CacheLock lock, std::string_view work
                                            const Uuid& me, std::int64_t from, std::int64_t to,
                                            const std::vector<std::string>& people, const Zone& zone,
                                            std::int64_t now, ItemKinds kinds) {
-  std::vector<WithPending<Event>> events;
-  std::vector<Member> members;
-  std::vector<Channel> channels;
-  std::vector<Project> projects;
-  std::vector<WithPending<Issue>> issues;
-  std::vector<WorkflowState> states;
-  std::vector<Milestone> milestones;
+  // Shared with the cache's other readers; a list not read stays empty.
+  const auto empty = [](const auto& rows) {
+    return std::make_shared<const std::decay_t<decltype(*rows)>>();
+  };
+  std::shared_ptr<const std::vector<WithPending<Event>>> events;
+  std::shared_ptr<const std::vector<Member>> members;
+  std::shared_ptr<const std::vector<Channel>> channels;
+  std::shared_ptr<const std::vector<Project>> projects;
+  std::shared_ptr<const std::vector<WithPending<Issue>>> issues;
+  std::shared_ptr<const std::vector<WorkflowState>> states;
+  std::shared_ptr<const std::vector<Milestone>> milestones;
   {
     const CacheLock held(std::move(lock));
-    VUSK_TRY(events, held->all_with_pending<Event>(workspace_id));
+    VUSK_TRY(events, held->shared_all_with_pending<Event>(workspace_id));
     // Names, channels and projects only dress items up: events alone with none in the range
     // need none of them.
     const bool dressed =
-        kinds == ItemKinds::all || std::ranges::any_of(events, [&](const auto& row) {
+        kinds == ItemKinds::all || std::ranges::any_of(*events, [&](const auto& row) {
           return !row.record.cancelled_at && !occurrences(zone, row.record, from, to, now).empty();
         });
     if (dressed) {
-      VUSK_TRY(members, held->all<Member>(workspace_id));
-      VUSK_TRY(channels, held->all<Channel>(workspace_id));
-      VUSK_TRY(projects, held->all<Project>(workspace_id));
+      VUSK_TRY(members, held->shared_all<Member>(workspace_id));
+      VUSK_TRY(channels, held->shared_all<Channel>(workspace_id));
+      VUSK_TRY(projects, held->shared_all<Project>(workspace_id));
+    } else {
+      members = empty(members);
+      channels = empty(channels);
+      projects = empty(projects);
     }
     if (kinds == ItemKinds::all) {
-      VUSK_TRY(issues, held->all_with_pending<Issue>(workspace_id));
-      VUSK_TRY(states, held->all<WorkflowState>(workspace_id));
-      VUSK_TRY(milestones, held->all<Milestone>(workspace_id));
+      VUSK_TRY(issues, held->shared_all_with_pending<Issue>(workspace_id));
+      VUSK_TRY(states, held->shared_all<WorkflowState>(workspace_id));
+      VUSK_TRY(milestones, held->shared_all<Milestone>(workspace_id));
+    } else {
+      issues = empty(issues);
+      states = empty(states);
+      milestones = empty(milestones);
     }
   }
-  return build_items(events, members, channels, projects, issues, states, milestones, me, from, to,
-                     people, zone, now);
+  return build_items(*events, *members, *channels, *projects, *issues, *states, *milestones, me,
+                     from, to, people, zone, now);
 }
 
 // ---------------------------------------------------------------------------------------------

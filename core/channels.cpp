@@ -223,10 +223,10 @@ Result<ChannelInfo> VuskClient::channelInfo(std::string_view workspaceId,
                                             std::string_view channelId) const {
   VUSK_TRY(const Channel c, channels::channel(*inner_, channelId));
   const std::optional<Uuid> me = inner_->user_id();
-  Result<std::vector<Member>> members;
+  Result<std::shared_ptr<const std::vector<Member>>> members;
   {
     CacheLock store = inner_->lock_store();
-    members = store->all<Member>(workspaceId);
+    members = store->shared_all<Member>(workspaceId);
   }
   if (!members) return std::unexpected(std::move(members).error());
   Result<std::optional<ChannelSettings>> settings;
@@ -235,7 +235,7 @@ Result<ChannelInfo> VuskClient::channelInfo(std::string_view workspaceId,
     settings = store->get<ChannelSettings>(channelId);
   }
   if (!settings) return std::unexpected(std::move(settings).error());
-  return channels::info(c, me, *members, *settings);
+  return channels::info(c, me, **members, *settings);
 }
 
 bool VuskClient::isOnline(std::string_view userId) const {

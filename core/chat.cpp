@@ -43,12 +43,12 @@ People people_of(const std::vector<Member>& members) {
 }
 
 People people(Inner& inner, std::string_view workspace_id) {
-  Result<std::vector<Member>> members;
+  Result<std::shared_ptr<const std::vector<Member>>> members;
   {
     CacheLock store = inner.lock_store();
-    members = store->all<Member>(workspace_id);
+    members = store->shared_all<Member>(workspace_id);
   }
-  return members ? people_of(*members) : People{};
+  return members ? people_of(**members) : People{};
 }
 
 Result<Message> message(Inner& inner, std::string_view id) {
@@ -132,6 +132,23 @@ void toggle_reaction(std::vector<Reaction>& reactions, std::string_view emoji, c
   if (users.empty()) reactions.erase(found);
 }
 
+namespace {
+
+// The members by lower-cased name, byte by byte, where they are; equal names keep their order.
+std::vector<const Member*> by_name(const std::vector<Member>& members) {
+  std::vector<std::pair<std::string, const Member*>> keyed;
+  keyed.reserve(members.size());
+  for (const Member& m : members) keyed.emplace_back(lowercased(m.name), &m);
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<const Member*> out;
+  out.reserve(keyed.size());
+  for (const auto& [key, m] : keyed) out.push_back(m);
+  return out;
+}
+
+}  // namespace
+
 bool status_current(const Member& member, DateTime now) {
   return !member.status_clear_at || *member.status_clear_at > now;
 }
@@ -162,13 +179,10 @@ MemberRecord member_record(const Member& m, const std::optional<Uuid>& me, bool 
 }
 
 void sort_by_name(std::vector<Member>& members) {
-  std::vector<std::pair<std::string, Member>> keyed;
-  keyed.reserve(members.size());
-  for (Member& m : members) keyed.emplace_back(lowercased(m.name), std::move(m));
-  std::stable_sort(keyed.begin(), keyed.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  members.clear();
-  for (auto& [key, m] : keyed) members.push_back(std::move(m));
+  std::vector<Member> sorted;
+  sorted.reserve(members.size());
+  for (const Member* m : by_name(members)) sorted.push_back(*m);
+  members = std::move(sorted);
 }
 
 }  // namespace chat
@@ -241,21 +255,21 @@ Result<std::vector<MessageRecord>> VuskClient::pinned(std::string_view workspace
 }
 
 Result<std::vector<MemberRecord>> VuskClient::members(std::string_view workspaceId) const {
-  Result<std::vector<Member>> members;
+  Result<std::shared_ptr<const std::vector<Member>>> members;
   {
     CacheLock store = inner_->lock_store();
-    members = store->all<Member>(workspaceId);
+    members = store->shared_all<Member>(workspaceId);
   }
   if (!members) return std::unexpected(std::move(members).error());
-  chat::sort_by_name(*members);
+  const std::vector<const Member*> sorted = chat::by_name(**members);
   const std::optional<Uuid> me = inner_->user_id();
   const auto online = inner_->with_online([](const std::unordered_set<Uuid>& set) { return set; });
   const DateTime at = now();
   const Date today = today_at(zone(), at);
   std::vector<MemberRecord> out;
-  out.reserve(members->size());
-  for (const Member& m : *members) {
-    out.push_back(chat::member_record(m, me, online.contains(m.user_id), at, today));
+  out.reserve(sorted.size());
+  for (const Member* m : sorted) {
+    out.push_back(chat::member_record(*m, me, online.contains(m->user_id), at, today));
   }
   return out;
 }
@@ -263,13 +277,13 @@ Result<std::vector<MemberRecord>> VuskClient::members(std::string_view workspace
 bool VuskClient::isAdmin(std::string_view workspaceId) const {
   const std::optional<Uuid> me = inner_->user_id();
   if (!me) return false;
-  Result<std::vector<Member>> members;
+  Result<std::shared_ptr<const std::vector<Member>>> members;
   {
     CacheLock store = inner_->lock_store();
-    members = store->all<Member>(workspaceId);
+    members = store->shared_all<Member>(workspaceId);
   }
   if (!members) return false;
-  return std::any_of(members->begin(), members->end(),
+  return std::any_of((*members)->begin(), (*members)->end(),
                      [&](const Member& m) { return m.user_id == *me && is_admin(m.role); });
 }
 

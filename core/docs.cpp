@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <array>
+#include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -147,14 +150,52 @@ void build_tree::walk(const std::vector<const WikiPage*>& pages, std::uint32_t d
 // ---------------------------------------------------------------------------------------------
 // The snapshot and the project homes
 
-Result<DocsData> docs_data(Inner& inner, std::string_view workspace_id) {
+namespace {
+
+Result<DocsData> read_docs_data(Store& store, std::string_view workspace_id) {
   DocsData data;
-  const CacheLock store = inner.lock_store();
-  VUSK_TRY(data.pages, store->all<WikiPage>(workspace_id));
-  VUSK_TRY(data.projects, store->all<Project>(workspace_id));
-  VUSK_TRY(data.favorites, store->all<PageFavorite>(workspace_id));
+  VUSK_TRY(data.pages, store.all<WikiPage>(workspace_id));
+  VUSK_TRY(data.projects, store.all<Project>(workspace_id));
+  VUSK_TRY(data.favorites, store.all<PageFavorite>(workspace_id));
   return data;
 }
+
+// The last tree of each workspace and what it was made from: it holds while no page, project
+// or page favourite has changed and the person is the same.
+struct TreeMemo {
+  struct Entry {
+    std::array<std::uint64_t, 3> marks{};
+    std::optional<Uuid> me;
+    std::shared_ptr<const DocsTree> tree;
+  };
+  std::unordered_map<std::string, Entry> by_workspace;
+};
+
+}  // namespace
+
+Result<DocsData> docs_data(Inner& inner, std::string_view workspace_id) {
+  const CacheLock store = inner.lock_store();
+  return read_docs_data(*store, workspace_id);
+}
+
+namespace {
+
+Result<DocsTree> tree_of(Inner& inner, std::string_view workspace_id) {
+  const std::optional<Uuid> me = inner.user_id();
+  const CacheLock store = inner.lock_store();
+  const std::array<std::uint64_t, 3> marks{store->kind_mark(EntityKind::wiki_page),
+                                           store->kind_mark(EntityKind::project),
+                                           store->kind_mark(EntityKind::page_favorite)};
+  TreeMemo::Entry& entry = store->memo<TreeMemo>().by_workspace[std::string(workspace_id)];
+  if (entry.tree && entry.marks == marks && entry.me == me) return *entry.tree;
+  entry.tree.reset();
+  VUSK_TRY(const DocsData data, read_docs_data(*store, workspace_id));
+  auto tree = std::make_shared<const DocsTree>(docs_tree(data, me));
+  entry = {marks, me, tree};
+  return *tree;
+}
+
+}  // namespace
 
 Homes project_homes(const std::vector<const WikiPage*>& top, const std::vector<Project>& projects) {
   std::vector<const WikiPage*> candidates;
@@ -456,8 +497,7 @@ Result<frame::Write> page_change(const WikiPage& page, M mutation) {
 // VuskClient: reads
 
 Result<DocsTree> VuskClient::docsTree(std::string_view workspaceId) const {
-  VUSK_TRY(const docs::DocsData data, docs::docs_data(*inner_, workspaceId));
-  return docs::docs_tree(data, inner_->user_id());
+  return docs::tree_of(*inner_, workspaceId);
 }
 
 Result<std::optional<DocPage>> VuskClient::docPage(std::string_view workspaceId,

@@ -262,7 +262,7 @@ Result<World> load_world(Store& store, std::string_view workspace_id,
   VUSK_TRY(auto states, store.all<WorkflowState>(workspace_id));
   VUSK_TRY(auto labels, store.all<Label>(workspace_id));
   VUSK_TRY(auto projects, store.all<Project>(workspace_id));
-  VUSK_TRY(auto members, store.all<Member>(workspace_id));
+  VUSK_TRY(const auto members, store.shared_all<Member>(workspace_id));
   VUSK_TRY(auto milestones, store.all<Milestone>(workspace_id));
   if (updates) {
     VUSK_TRY(world.project_updates, store.all_with_pending<ProjectUpdate>(workspace_id));
@@ -276,9 +276,9 @@ Result<World> load_world(Store& store, std::string_view workspace_id,
   for (auto& l : labels) world.labels.insert_or_assign(l.id, std::move(l));
   for (auto& p : projects) world.projects.insert_or_assign(p.id, std::move(p));
   for (auto& m : milestones) world.milestones.insert_or_assign(m.id, std::move(m));
-  for (auto& m : members) {
+  for (const Member& m : *members) {
     if (m.role == Role::owner || m.role == Role::admin) world.admins.insert(m.user_id);
-    world.member_names.insert_or_assign(m.user_id, std::move(m.name));
+    world.member_names.insert_or_assign(m.user_id, m.name);
   }
   return world;
 }

@@ -46,8 +46,8 @@ bool desktop_on(const NotifyPrefsRecord& prefs, std::string_view key) {
   return true;
 }
 
-std::optional<NotifyPrefsRecord> unpaused_among(Store& cache,
-                                                const Result<std::vector<Member>>& members,
+// No members stands for a failed read of them.
+std::optional<NotifyPrefsRecord> unpaused_among(Store& cache, const std::vector<Member>* members,
                                                 const Uuid& me, const DateTime& now,
                                                 const Zone& zone) {
   if (!members) return std::nullopt;
@@ -138,7 +138,8 @@ std::vector<Message> new_messages(std::span<const Change> changes, Store& cache)
 std::optional<NotifyPrefsRecord> unpaused_prefs(Store& cache, std::string_view workspace_id,
                                                 const Uuid& me, const DateTime& now,
                                                 const Zone& zone) {
-  return unpaused_among(cache, cache.all<Member>(workspace_id), me, now, zone);
+  const auto members = cache.shared_all<Member>(workspace_id);
+  return unpaused_among(cache, members ? members->get() : nullptr, me, now, zone);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -157,7 +158,10 @@ const Result<std::vector<Member>>& Batch::members() {
 }
 
 const std::optional<NotifyPrefsRecord>& Batch::prefs() {
-  if (!prefs_) prefs_.emplace(unpaused_among(cache_, members(), me_, now_, zone_));
+  if (!prefs_) {
+    const auto& members = this->members();
+    prefs_.emplace(unpaused_among(cache_, members ? &*members : nullptr, me_, now_, zone_));
+  }
   return *prefs_;
 }
 

@@ -76,13 +76,10 @@ OutOfOfficeRecord OutOfOfficeRecord::from(const OutOfOffice& ooo, const Date& to
 Result<std::optional<Member>> my_member(Inner& inner, std::string_view workspace_id) {
   const std::optional<Uuid> me = inner.user_id();
   if (!me) return std::unexpected(CoreError::NotSignedIn{});
-  std::vector<Member> members;
-  {
-    CacheLock store = inner.lock_store();
-    VUSK_TRY(members, store->all<Member>(workspace_id));
-  }
-  for (Member& m : members) {
-    if (m.user_id == *me) return std::optional<Member>(std::move(m));
+  CacheLock store = inner.lock_store();
+  VUSK_TRY(const auto members, store->shared_all<Member>(workspace_id));
+  for (const Member& m : *members) {
+    if (m.user_id == *me) return std::optional<Member>(m);
   }
   return std::optional<Member>{};
 }

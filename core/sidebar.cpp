@@ -209,12 +209,30 @@ Result<Counts> unread(Store& store, const Channel& channel, const std::optional<
 
 namespace {
 
+// The last count of each channel, with what it was counted from: it holds while none of the
+// channel's messages has changed and the person and the read mark are the same.
+struct CountMemo {
+  struct Entry {
+    std::uint64_t mark = 0;
+    std::optional<Uuid> person;
+    std::int64_t after = 0;
+    Counts counts;
+  };
+  std::unordered_map<std::string, Entry> channels;
+};
+
 Result<Counts> count_unread(SidebarReads& reads, const Channel& channel,
                             const std::optional<Uuid>& person) {
   const std::string channel_id = channel.id.str();
   VUSK_TRY(auto mark, reads.store().get<ReadState>(EntityKind::read_state, channel_id));
   const std::int64_t after =
       mark ? micros_of(mark->last_read_at) : std::numeric_limits<std::int64_t>::min();
+  const std::uint64_t changes = reads.store().channel_mark(channel_id);
+  auto& memo = reads.store().memo<CountMemo>().channels;
+  if (const auto found = memo.find(channel_id); found != memo.end()) {
+    const CountMemo::Entry& e = found->second;
+    if (e.mark == changes && e.person == person && e.after == after) return e.counts;
+  }
   Counts counts;
   std::optional<CoreError> broken;
   const auto count = [&](std::string_view text) {
@@ -237,6 +255,7 @@ Result<Counts> count_unread(SidebarReads& reads, const Channel& channel,
   };
   VUSK_TRY_VOID(reads.message_texts_since(channel_id, after, count));
   if (broken) return std::unexpected(std::move(*broken));
+  memo[channel_id] = {changes, person, after, counts};
   return counts;
 }
 
@@ -290,12 +309,18 @@ Result<Sidebar> build(Store& store, std::string_view workspace_id, const std::op
                       const std::unordered_set<Uuid>& online, const DateTime& now) {
   SidebarReads reads(store);
   VUSK_TRY(auto workspace, store.get<Workspace>(workspace_id));
-  VUSK_TRY(auto all_channels, store.all<Channel>(workspace_id));
-  VUSK_TRY(auto projects, store.all<Project>(workspace_id));
-  VUSK_TRY(auto pages, store.all<WikiPage>(workspace_id));
-  VUSK_TRY(auto favorites, store.all<Favorite>(workspace_id));
-  VUSK_TRY(auto members, store.all<Member>(workspace_id));
-  VUSK_TRY(auto settings, store.all<ChannelSettings>(workspace_id));
+  VUSK_TRY(const auto shared_channels, store.shared_all<Channel>(workspace_id));
+  VUSK_TRY(const auto shared_projects, store.shared_all<Project>(workspace_id));
+  VUSK_TRY(const auto shared_pages, store.shared_all<WikiPage>(workspace_id));
+  VUSK_TRY(const auto shared_favorites, store.shared_all<Favorite>(workspace_id));
+  VUSK_TRY(const auto shared_members, store.shared_all<Member>(workspace_id));
+  VUSK_TRY(const auto shared_settings, store.shared_all<ChannelSettings>(workspace_id));
+  const std::vector<Channel>& all_channels = *shared_channels;
+  const std::vector<Project>& projects = *shared_projects;
+  const std::vector<WikiPage>& pages = *shared_pages;
+  const std::vector<Favorite>& favorites = *shared_favorites;
+  const std::vector<Member>& members = *shared_members;
+  const std::vector<ChannelSettings>& settings = *shared_settings;
 
   Sidebar out;
   if (workspace) out.workspaceName = workspace->name;

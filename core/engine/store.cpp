@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
+#include <unordered_map>
 
 #include "protocol/time.h"
 
@@ -380,6 +382,90 @@ void make_private(const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const noexcept {
+    return std::hash<std::string_view>{}(text);
+  }
+};
+using MarkMap = std::unordered_map<std::string, std::uint64_t, TextHash, std::equal_to<>>;
+
+// Every row written to the objects table, before or after, whoever wrote it.
+constexpr const char* kTrackChanges =
+    "CREATE TEMP TRIGGER vusk_marks_insert AFTER INSERT ON main.objects BEGIN "
+    "SELECT vusk_touched(NEW.entity, NEW.scope); END;\n"
+    "CREATE TEMP TRIGGER vusk_marks_update AFTER UPDATE ON main.objects BEGIN "
+    "SELECT vusk_touched(OLD.entity, OLD.scope), vusk_touched(NEW.entity, NEW.scope); END;\n"
+    "CREATE TEMP TRIGGER vusk_marks_delete AFTER DELETE ON main.objects BEGIN "
+    "SELECT vusk_touched(OLD.entity, OLD.scope); END;";
+
+std::string_view text_of(sqlite3_value* value) {
+  const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(value));
+  if (!data) return {};
+  return {data, static_cast<std::size_t>(sqlite3_value_bytes(value))};
+}
+
+void touch(MarkMap& marks, std::string_view key, std::uint64_t tick) {
+  if (const auto found = marks.find(key); found != marks.end()) {
+    found->second = tick;
+  } else {
+    marks.emplace(std::string(key), tick);
+  }
+}
+
+}  // namespace
+
+struct Store::Marks {
+  std::uint64_t tick = 0;
+  // No mark is below it: moved when changes are undone or made elsewhere.
+  std::uint64_t floor = 0;
+  MarkMap kinds;
+  MarkMap channels;
+  std::optional<std::int64_t> data_version;
+
+  void move_all() { floor = ++tick; }
+
+  static void touched(sqlite3_context* context, int, sqlite3_value** args) {
+    auto* self = static_cast<Marks*>(sqlite3_user_data(context));
+    const std::string_view entity = text_of(args[0]);
+    const std::uint64_t tick = ++self->tick;
+    touch(self->kinds, entity, tick);
+    if (entity == "message" && sqlite3_value_type(args[1]) != SQLITE_NULL) {
+      touch(self->channels, text_of(args[1]), tick);
+    }
+    sqlite3_result_null(context);
+  }
+  static void rolled_back(void* marks) { static_cast<Marks*>(marks)->move_all(); }
+};
+
+void Store::MarksDeleter::operator()(Marks* marks) const { delete marks; }
+
+Store::Store(std::unique_ptr<Marks, MarksDeleter> marks, sqlite::Db db)
+    : marks_(std::move(marks)), db_(std::move(db)) {}
+
+void Store::check_foreign_commits() {
+  std::optional<std::int64_t> version;
+  if (auto statement = reuse(Sql::data_version)) {
+    if (auto row = (*statement)->step(); row && *row) version = (*statement)->integer(0);
+  }
+  if (!version || version != marks_->data_version) marks_->move_all();
+  marks_->data_version = version;
+}
+
+std::uint64_t Store::kind_mark(EntityKind kind) {
+  check_foreign_commits();
+  const auto found = marks_->kinds.find(to_string(kind));
+  return std::max(marks_->floor, found == marks_->kinds.end() ? 0 : found->second);
+}
+
+std::uint64_t Store::channel_mark(std::string_view channel_id) {
+  check_foreign_commits();
+  const auto found = marks_->channels.find(channel_id);
+  return std::max(marks_->floor, found == marks_->channels.end() ? 0 : found->second);
+}
+
 Result<Store> Store::open(const std::string& path, std::chrono::milliseconds busy_timeout) {
   // A failure here is left to SQLite to report.
   if (path != ":memory:" && !path.starts_with("file:")) make_private(path);
@@ -400,7 +486,14 @@ Result<Store> Store::open(const std::string& path, std::chrono::milliseconds bus
   }
   if (version != kFormatVersion) VUSK_TRY_VOID(db.exec(kDropObjectTables));
   VUSK_TRY_VOID(db.exec(kSchema));
-  return Store(std::move(db));
+  std::unique_ptr<Marks, MarksDeleter> marks(new Marks);
+  if (sqlite3_create_function_v2(handle, "vusk_touched", 2, SQLITE_UTF8, marks.get(),
+                                 &Marks::touched, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    return std::unexpected(db.error());
+  }
+  VUSK_TRY_VOID(db.exec(kTrackChanges));
+  sqlite3_rollback_hook(handle, &Marks::rolled_back, marks.get());
+  return Store(std::move(marks), std::move(db));
 }
 
 Result<Store::Reused> Store::reuse(Sql which) {
@@ -416,6 +509,7 @@ Result<Store::Reused> Store::reuse(Sql which) {
       kUpdateObject,
       kDeleteObject,
       "SELECT data, pending FROM objects WHERE workspace_id = ?1 AND entity = ?2",
+      "PRAGMA data_version",
   };
   auto& slot = reused_[static_cast<std::size_t>(which)];
   if (!slot) {
@@ -735,20 +829,24 @@ Result<std::vector<WithPending<Issue>>> Store::project_issues(std::string_view w
   VUSK_TRY_VOID(own.bind(1, workspace_id));
   VUSK_TRY_VOID(own.bind(2, project_id));
   VUSK_TRY_VOID(read(own));
-  // Sub-tasks filed under another project still count toward their parent.
-  VUSK_TRY(auto children,
-           db_.prepare("SELECT data, pending, rowid FROM objects INDEXED BY issues_by_parent WHERE "
-                       "entity = 'issue' AND json_extract(data, '$.parent_id') = ?3 AND "
-                       "json_extract(data, '$.project_id') IS NOT ?2 AND workspace_id = ?1"));
-  std::vector<std::string> parents;
-  parents.reserve(rows.size());
-  for (const Row& r : rows) parents.push_back(r.issue.record.id.str());
-  for (const std::string& parent : parents) {
+  // Sub-tasks filed under another project still count toward their parent. The parents travel
+  // as one JSON array, so one statement reads the children of them all.
+  if (!rows.empty()) {
+    std::string parents = "[";
+    for (const Row& r : rows) {
+      if (parents.size() > 1) parents.push_back(',');
+      json::write_string(r.issue.record.id.str(), parents);
+    }
+    parents.push_back(']');
+    VUSK_TRY(auto children,
+             db_.prepare("SELECT data, pending, rowid FROM objects INDEXED BY issues_by_parent "
+                         "WHERE entity = 'issue' AND json_extract(data, '$.parent_id') IN (SELECT "
+                         "value FROM json_each(?3)) AND json_extract(data, '$.project_id') IS NOT "
+                         "?2 AND workspace_id = ?1"));
     VUSK_TRY_VOID(children.bind(1, workspace_id));
     VUSK_TRY_VOID(children.bind(2, project_id));
-    VUSK_TRY_VOID(children.bind(3, parent));
+    VUSK_TRY_VOID(children.bind_static(3, parents));
     VUSK_TRY_VOID(read(children));
-    children.reset();
   }
   // The order of a whole-kind read, so ties elsewhere fall as they did.
   std::ranges::sort(rows, [](const Row& a, const Row& b) { return a.rowid < b.rowid; });

@@ -7,10 +7,14 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -191,6 +195,7 @@ class Store {
   void bump_generation() {
     ++generation_;
     bases_.clear();
+    memos_.clear();
   }
 
   // --- What lies under the rows that writes of this generation made pending, kept in memory
@@ -204,6 +209,26 @@ class Store {
     std::vector<std::string> waiting;  // copies of the writes still waiting, oldest first
   };
   std::map<std::pair<EntityKind, std::string>, Base>& bases() { return bases_; }
+
+  // --- Change marks. A mark moves whenever a row it covers may have changed: on every write
+  // of this connection (its own triggers see each row), on every rollback, and once another
+  // connection has committed. What was read from the rows at one mark holds while it stays.
+  std::uint64_t kind_mark(EntityKind kind);
+  // The same for the messages of one channel (its canonical id text).
+  std::uint64_t channel_mark(std::string_view channel_id);
+
+  // A reader's own memo of type M, one per connection, dropped with the session.
+  template <class M>
+  M& memo();
+
+  // As all(), shared with the other readers of the kind until one of its rows changes.
+  template <class T>
+  Result<std::shared_ptr<const std::vector<T>>> shared_all(std::string_view workspace_id,
+                                                           EntityKind kind = entity_kind_of<T>);
+
+  template <class T>
+  Result<std::shared_ptr<const std::vector<WithPending<T>>>> shared_all_with_pending(
+      std::string_view workspace_id, EntityKind kind = entity_kind_of<T>);
 
   // --- Typed reads. Rows that no longer parse fail the whole read with Storage.
   template <class T>
@@ -275,6 +300,7 @@ class Store {
     update_object,
     delete_object,
     all_with_pending,
+    data_version,
     count_
   };
   // Hands out a statement of the connection's set and resets it (bindings too) when it goes, so
@@ -295,7 +321,20 @@ class Store {
   };
   Result<Reused> reuse(Sql which);
 
-  explicit Store(sqlite::Db db) : db_(std::move(db)) {}
+  struct Marks;
+  struct MarksDeleter {
+    void operator()(Marks* marks) const;
+  };
+  Store(std::unique_ptr<Marks, MarksDeleter> marks, sqlite::Db db);
+  // Moves every mark when another connection has committed since the last look.
+  void check_foreign_commits();
+
+  template <class T>
+  struct SharedRows {
+    std::map<std::pair<EntityKind, std::string>,
+             std::pair<std::uint64_t, std::shared_ptr<const std::vector<T>>>>
+        rows;
+  };
 
   template <class T>
   static Result<std::vector<WithPending<T>>> read_rows(sqlite::Statement& statement);
@@ -303,11 +342,14 @@ class Store {
                                        std::string_view issue_id);
   static Result<std::vector<Message>> drop_flags(Result<std::vector<WithPending<Message>>> rows);
 
+  // Before the connection, whose triggers and hooks write to it until it closes.
+  std::unique_ptr<Marks, MarksDeleter> marks_;
   sqlite::Db db_;
   // Declared after the connection, so they are finalized before it closes.
   std::array<std::optional<sqlite::Statement>, static_cast<std::size_t>(Sql::count_)> reused_;
   std::uint64_t generation_ = 0;
   std::map<std::pair<EntityKind, std::string>, Base> bases_;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> memos_;
 };
 
 // --- Template definitions
@@ -341,6 +383,39 @@ Result<std::vector<T>> Store::all(std::string_view workspace_id, EntityKind kind
   out.reserve(rows.size());
   for (auto& row : rows) out.push_back(std::move(row.record));
   return out;
+}
+
+template <class M>
+M& Store::memo() {
+  std::shared_ptr<void>& slot = memos_[std::type_index(typeid(M))];
+  if (!slot) slot = std::make_shared<M>();
+  return *static_cast<M*>(slot.get());
+}
+
+template <class T>
+Result<std::shared_ptr<const std::vector<T>>> Store::shared_all(std::string_view workspace_id,
+                                                                EntityKind kind) {
+  const std::uint64_t mark = kind_mark(kind);
+  auto& [at, rows] = memo<SharedRows<T>>().rows[{kind, std::string(workspace_id)}];
+  if (rows && at == mark) return rows;
+  rows.reset();
+  VUSK_TRY(std::vector<T> read, all<T>(workspace_id, kind));
+  at = mark;
+  rows = std::make_shared<const std::vector<T>>(std::move(read));
+  return rows;
+}
+
+template <class T>
+Result<std::shared_ptr<const std::vector<WithPending<T>>>> Store::shared_all_with_pending(
+    std::string_view workspace_id, EntityKind kind) {
+  const std::uint64_t mark = kind_mark(kind);
+  auto& [at, rows] = memo<SharedRows<WithPending<T>>>().rows[{kind, std::string(workspace_id)}];
+  if (rows && at == mark) return rows;
+  rows.reset();
+  VUSK_TRY(auto read, all_with_pending<T>(workspace_id, kind));
+  at = mark;
+  rows = std::make_shared<const std::vector<WithPending<T>>>(std::move(read));
+  return rows;
 }
 
 template <class T>

@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -145,6 +146,67 @@ TEST_F(SidebarTest, UnreadAndMentionCounts) {
     ASSERT_TRUE(counts) << c.channel->name;
     EXPECT_EQ(*counts, c.counts) << c.channel->name << (c.person ? "" : " (nobody)");
   }
+}
+
+// Counts are kept between builds; every way a channel's messages or its mark can change must
+// show in the next build.
+TEST_F(SidebarTest, CountsFollowEveryChangeOfTheChannelsMessages) {
+  const Channel general = channel(10, "general");
+  const Channel other = channel(11, "other");
+  for (unsigned i = 0; i < 4; ++i) message(20 + i, general, kBob, 100 + i);
+  message(30, other, kBob, 100);
+  const auto counts = [&] {
+    const Sidebar model = build();
+    std::vector<std::uint32_t> out;
+    for (const NavItem& item : model.channels) out.push_back(item.unread);
+    return out;
+  };
+  using Counts = std::vector<std::uint32_t>;
+  ASSERT_EQ(counts(), (Counts{4, 1}));
+
+  message(21, general, kBob, 101, {}, {}, true);  // deleted in place, its time unchanged
+  EXPECT_EQ(counts(), (Counts{3, 1}));
+
+  read_mark(general, micros(102));
+  EXPECT_EQ(counts(), (Counts{1, 1}));
+
+  // Rewritten by plain SQL on the same connection: now the reader's own.
+  ASSERT_TRUE(store->db().exec(
+      fmt::format("UPDATE objects SET data = json_set(data, '$.author_id', '{}') WHERE id = '{}'",
+                  kMe.str(), id(23).str())
+          .c_str()));
+  EXPECT_EQ(counts(), (Counts{0, 1}));
+
+  // Moved to the other channel: both change.
+  ASSERT_TRUE(store->db().exec(
+      fmt::format("UPDATE objects SET scope = '{}' WHERE id = '{}'", other.id.str(), id(22).str())
+          .c_str()));
+  EXPECT_EQ(counts(), (Counts{0, 2}));
+
+  // Counted inside a transaction that is then undone.
+  ASSERT_TRUE(store->db().exec("BEGIN"));
+  message(31, other, kBob, 200);
+  EXPECT_EQ(counts(), (Counts{0, 3}));
+  ASSERT_TRUE(store->db().exec("ROLLBACK"));
+  EXPECT_EQ(counts(), (Counts{0, 2}));
+
+  // Written by another connection to the same file.
+  {
+    auto second = Store::open(dir.file("cache.sqlite"));
+    ASSERT_TRUE(second);
+    Message m = test::message(32, 0, {}, micros(300), kWs);
+    m.channel_id = other.id;
+    m.author_id = kBob;
+    const json::Value v = json::to_value(m);
+    ASSERT_TRUE(second->write(sid(kWs), EntityKind::message, v["id"].as_string(), v, false));
+  }
+  EXPECT_EQ(counts(), (Counts{0, 3}));
+
+  // Deleted with its channel's messages.
+  ASSERT_TRUE(store->db().exec(
+      fmt::format("DELETE FROM objects WHERE entity = 'message' AND scope = '{}'", other.id.str())
+          .c_str()));
+  EXPECT_EQ(counts(), (Counts{0, 0}));
 }
 
 TEST_F(SidebarTest, BadgeCountsChannelMentionsAndUnmutedConversations) {

@@ -595,6 +595,107 @@ TEST_F(StoreTest, AnUnreadableRowFailsTheWholeRead) {
   EXPECT_TRUE(store.get<Label>(sid(10)));
 }
 
+// ---------------------------------------------------------------------------------------------
+// Change marks and shared reads
+
+TEST_F(StoreTest, SharedReadsAreKeptUntilARowOfTheirKindChanges) {
+  Store store = open();
+  const Label a = test::label(10, 1, "a"), b = test::label(11, 1, "b");
+  ASSERT_TRUE(store.write(kWs, EntityKind::label, sid(10), value_of(a), false));
+  ASSERT_TRUE(store.write(kWs, EntityKind::label, sid(11), value_of(b), false));
+  const auto names = [&store] {
+    auto rows = store.shared_all<Label>(kWs);
+    EXPECT_TRUE(rows);
+    std::vector<std::string> out;
+    if (rows) {
+      for (const Label& l : **rows) out.push_back(l.name);
+    }
+    std::ranges::sort(out);
+    return out;
+  };
+  using Names = std::vector<std::string>;
+  const auto first = store.shared_all<Label>(kWs).value();
+  EXPECT_EQ(store.shared_all<Label>(kWs).value(), first);
+  EXPECT_EQ(*first, store.all<Label>(kWs).value());
+  // Another kind, or the same kind elsewhere, leaves them.
+  ASSERT_TRUE(store.write(kWs, EntityKind::channel, sid(13), value_of(Channel{}), false));
+  EXPECT_EQ(store.shared_all<Label>(kWs).value(), first);
+
+  Label edited = b;
+  edited.name = "b2";
+  ASSERT_TRUE(store.put_pending(kWs, EntityKind::label, sid(11), value_of(edited)));
+  EXPECT_EQ(names(), (Names{"a", "b2"}));
+  auto flagged = store.shared_all_with_pending<Label>(kWs).value();
+  EXPECT_EQ(std::ranges::count_if(*flagged, [](const auto& r) { return r.pending; }), 1);
+
+  ASSERT_TRUE(store.db().exec(
+      fmt::format("UPDATE objects SET data = json_set(data, '$.name', 'a2') WHERE id = '{}'",
+                  sid(10))
+          .c_str()));
+  EXPECT_EQ(names(), (Names{"a2", "b2"}));
+
+  // Undone writes: the rows are read again.
+  ASSERT_TRUE(store.db().exec("BEGIN"));
+  ASSERT_TRUE(store.restore(kWs, EntityKind::label, sid(10), std::nullopt));
+  EXPECT_EQ(names(), (Names{"b2"}));
+  ASSERT_TRUE(store.db().exec("ROLLBACK"));
+  EXPECT_EQ(names(), (Names{"a2", "b2"}));
+
+  {
+    RawDb other(path);
+    other.exec(fmt::format("DELETE FROM objects WHERE id = '{}'", sid(11)));
+  }
+  EXPECT_EQ(names(), (Names{"a2"}));
+
+  // A row that no longer parses fails the read each time, not only the first.
+  auto broken = value_of(test::label(12, 1, "c"));
+  broken.erase("name");
+  ASSERT_TRUE(store.write(kWs, EntityKind::label, sid(12), broken, false));
+  EXPECT_FALSE(store.shared_all<Label>(kWs));
+  EXPECT_FALSE(store.shared_all<Label>(kWs));
+  ASSERT_TRUE(store.restore(kWs, EntityKind::label, sid(12), std::nullopt));
+  EXPECT_EQ(names(), (Names{"a2"}));
+}
+
+TEST_F(StoreTest, AChannelMarkMovesWithItsOwnMessagesOnly) {
+  Store store = open();
+  const auto put = [&store](unsigned message_id, unsigned channel_id) {
+    const Message m = test::message(message_id, channel_id, std::nullopt,
+                                    DateTime::from_unix_seconds(1'700'000'000), 1);
+    ASSERT_TRUE(store.write(kWs, EntityKind::message, sid(message_id), value_of(m), false));
+  };
+  put(20, 10);
+  put(21, 11);
+  const auto marks = [&store] {
+    return std::pair{store.channel_mark(sid(10)), store.channel_mark(sid(11))};
+  };
+  const auto [a0, b0] = marks();
+  EXPECT_EQ(marks(), std::pair(a0, b0));
+
+  put(22, 10);
+  const auto [a1, b1] = marks();
+  EXPECT_NE(a1, a0);
+  EXPECT_EQ(b1, b0);
+
+  // Another kind with the same id text leaves both.
+  ASSERT_TRUE(
+      store.write(kWs, EntityKind::label, sid(10), value_of(test::label(10, 1, "x")), false));
+  EXPECT_EQ(marks(), std::pair(a1, b1));
+
+  // A message moved from one channel to the other moves both.
+  put(22, 11);
+  const auto [a2, b2] = marks();
+  EXPECT_NE(a2, a1);
+  EXPECT_NE(b2, b1);
+
+  // The channel deleted takes its messages, and its mark moves.
+  std::vector<Change> batch{remove(1, EntityKind::channel, id(11))};
+  ASSERT_EQ(store.apply(kWs, 1, 1, batch), ApplyOutcome(Applied{1}));
+  const auto [a3, b3] = marks();
+  EXPECT_EQ(a3, a2);
+  EXPECT_NE(b3, b2);
+}
+
 class MessageReadsTest : public StoreTest {
  protected:
   void put(const Message& m, bool pending = false) {
