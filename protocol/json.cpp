@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -76,10 +77,7 @@ const Value& Value::operator[](std::string_view key) const {
 
 Value& Value::operator[](std::string_view key) {
   if (is_null()) v_ = Object{};
-  Object& o = as_object();
-  auto it = o.find(key);
-  if (it == o.end()) it = o.emplace(std::string(key), Value()).first;
-  return it->second;
+  return as_object()[key];
 }
 
 bool Value::erase(std::string_view key) {
@@ -992,21 +990,14 @@ bool Reader::read_value_nested(Value& out) {
     case -1:
       return fail("EOF while parsing a value");
     case 'n':
-      out = Value();
+      out.v_.emplace<std::monostate>();
       return read_ident("null");
     case 't':
-    case 'f': {
-      bool b = false;
-      if (!read_bool(b)) return false;
-      out = Value(b);
-      return true;
-    }
-    case '"': {
-      std::string str;
-      if (!read_string(str)) return false;
-      out = Value(std::move(str));
-      return true;
-    }
+    case 'f':
+      return read_bool(out.v_.emplace<bool>());
+    case '"':
+      // Read in place: no string moved into the value afterwards.
+      return read_string(out.v_.emplace<std::string>());
     case '[': {
       if (!begin_array()) return false;
       Value::Array a;
@@ -1016,7 +1007,7 @@ bool Reader::read_value_nested(Value& out) {
           case Next::fail:
             return false;
           case Next::end:
-            out = Value(std::move(a));
+            out.v_.emplace<Value::Array>(std::move(a));
             return true;
           case Next::item:
             break;
@@ -1026,22 +1017,39 @@ bool Reader::read_value_nested(Value& out) {
     }
     case '{': {
       if (!begin_object()) return false;
-      Value::Object o;
+      // Members wait on a stack shared by all levels and all documents of this thread, and go
+      // into the object at its final size and in key order once they are all read.
+      MemberStack& stack = member_stack();
+      const std::size_t base = stack.size();
       bool first = true;
       for (;;) {
         std::string_view key;
         switch (next_key(first, key)) {
           case Next::fail:
+            drop_members(stack, base);
             return false;
           case Next::end:
-            out = Value(std::move(o));
+            out.v_.emplace<Value::Object>(take_members(stack, base));
             return true;
           case Next::item:
             break;
         }
-        // A repeated key keeps its last value.
-        auto it = o.insert_or_assign(std::string(key), Value()).first;
-        if (!read_value_nested(it->second)) return false;
+        // The key's view lives only until the next read. A container is read apart from the
+        // stack, which its own objects grow meanwhile; anything else straight into its place.
+        const std::size_t at = stack.size();
+        stack.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::tuple<>());
+        bool read = false;
+        if (const int c = peek(); c == '{' || c == '[') {
+          Value value;
+          read = read_value_nested(value);
+          stack[at].second = std::move(value);
+        } else {
+          read = read_value_nested(stack[at].second);
+        }
+        if (!read) {
+          drop_members(stack, base);
+          return false;
+        }
       }
     }
     case '-':
@@ -1059,13 +1067,13 @@ bool Reader::read_value_nested(Value& out) {
       if (!scan_number(&n)) return false;
       switch (n.kind) {
         case Number::Kind::u64:
-          out = Value(n.u);
+          out.v_.emplace<std::uint64_t>(n.u);
           break;
         case Number::Kind::i64:
-          out = Value(n.i);
+          out.v_.emplace<std::int64_t>(n.i);
           break;
         case Number::Kind::f64:
-          out = Value(n.d);
+          out.v_.emplace<double>(n.d);
           break;
       }
       return true;
@@ -1073,6 +1081,98 @@ bool Reader::read_value_nested(Value& out) {
     default:
       return fail("expected value");
   }
+}
+
+namespace {
+
+// A key's first eight bytes as one big-endian number, zero-padded: ordering by it agrees with
+// the byte order of the whole keys wherever the numbers differ.
+std::uint64_t key_prefix(const std::string& key) {
+  std::uint64_t x = 0;
+  if (key.size() >= 8) {
+    std::memcpy(&x, key.data(), 8);
+    if constexpr (std::endian::native == std::endian::little) x = __builtin_bswap64(x);
+    return x;
+  }
+  for (std::size_t i = 0; i < 8; ++i) {
+    x = x << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+  }
+  return x;
+}
+
+struct Slot {
+  std::uint64_t prefix;
+  std::uint32_t index;
+};
+
+}  // namespace
+
+Value::Object Reader::take_members(MemberStack& stack, std::size_t base) {
+  const std::size_t n = stack.size() - base;
+  const auto members = stack.begin() + static_cast<std::ptrdiff_t>(base);
+  Value::Object o;
+  auto& out = o.members_;
+  // Compared by their prefixes and by the whole keys only where those tie; equal keys in the
+  // order they were read.
+  const auto compare = [&members](const Slot& a, const Slot& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
+    return members[a.index].first.compare(members[b.index].first);
+  };
+  Slot small[32];
+  std::vector<Slot> large;
+  Slot* order = small;
+  if (n > std::size(small)) {
+    large.resize(n);
+    order = large.data();
+  }
+  bool sorted = true;
+  for (std::size_t i = 0; i < n; ++i) {
+    order[i] = {key_prefix(members[i].first), static_cast<std::uint32_t>(i)};
+    if (sorted && i > 0 && compare(order[i - 1], order[i]) >= 0) sorted = false;
+  }
+  if (sorted) {
+    out.assign(std::make_move_iterator(members), std::make_move_iterator(stack.end()));
+  } else {
+    const auto before = [&compare](const Slot& a, const Slot& b) {
+      const int c = compare(a, b);
+      return c != 0 ? c < 0 : a.index < b.index;
+    };
+    if (n <= std::size(small)) {
+      for (std::size_t i = 1; i < n; ++i) {
+        const Slot s = order[i];
+        std::size_t j = i;
+        for (; j > 0 && before(s, order[j - 1]); --j) order[j] = order[j - 1];
+        order[j] = s;
+      }
+    } else {
+      std::sort(order, order + n, before);
+    }
+    // A repeated key keeps its last value: the last of its run.
+    std::size_t kept = n;
+    for (std::size_t i = 1; i < n; ++i) {
+      if (compare(order[i - 1], order[i]) == 0) {
+        order[i - 1].index = UINT32_MAX;
+        --kept;
+      }
+    }
+    out.reserve(kept);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (order[i].index != UINT32_MAX) out.push_back(std::move(members[order[i].index]));
+    }
+  }
+  drop_members(stack, base);
+  return o;
+}
+
+void Reader::drop_members(MemberStack& stack, std::size_t base) {
+  stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(base), stack.end());
+  // What one very large document needed is not kept for the life of the thread.
+  if (base == 0 && stack.capacity() > 4096) MemberStack().swap(stack);
+}
+
+Reader::MemberStack& Reader::member_stack() {
+  thread_local MemberStack stack;
+  return stack;
 }
 
 bool Reader::skip_value() { return skip_nested(); }

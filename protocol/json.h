@@ -2,14 +2,18 @@
 // The JSON layer: a value tree, one streaming reader over text and bytes, and the compact writers.
 // Error texts are the ones the rest of the system matches on; keep them byte for byte.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -29,11 +33,122 @@ using Result = std::expected<T, Error>;
 // ---------------------------------------------------------------------------------------------
 // Value tree
 
+class Reader;
+
+// An object's members in one vector, sorted by key in unsigned byte order (as std::string
+// compares), each key once: a map's interface without a heap node per member. Iteration is the
+// stored key order. Unlike a map's, inserting or erasing moves the members, so references and
+// iterators into the object do not survive either.
+template <class V>
+class FlatObject {
+ public:
+  using key_type = std::string;
+  using mapped_type = V;
+  using value_type = std::pair<std::string, V>;
+  using size_type = std::size_t;
+  using iterator = typename std::vector<value_type>::iterator;
+  using const_iterator = typename std::vector<value_type>::const_iterator;
+
+  FlatObject() = default;
+  // As a map's: a repeated key keeps its first value.
+  FlatObject(std::initializer_list<value_type> members) {
+    members_.reserve(members.size());
+    for (const value_type& m : members) try_emplace(m.first, m.second);
+  }
+
+  [[nodiscard]] iterator begin() { return members_.begin(); }
+  [[nodiscard]] iterator end() { return members_.end(); }
+  [[nodiscard]] const_iterator begin() const { return members_.begin(); }
+  [[nodiscard]] const_iterator end() const { return members_.end(); }
+  [[nodiscard]] const_iterator cbegin() const { return members_.begin(); }
+  [[nodiscard]] const_iterator cend() const { return members_.end(); }
+  [[nodiscard]] std::size_t size() const { return members_.size(); }
+  [[nodiscard]] bool empty() const { return members_.empty(); }
+  void clear() { members_.clear(); }
+  void reserve(std::size_t n) { members_.reserve(n); }
+
+  [[nodiscard]] iterator find(std::string_view key) {
+    auto it = lower_bound(key);
+    return it != members_.end() && it->first == key ? it : members_.end();
+  }
+  [[nodiscard]] const_iterator find(std::string_view key) const {
+    return const_cast<FlatObject*>(this)->find(key);
+  }
+  [[nodiscard]] bool contains(std::string_view key) const { return find(key) != end(); }
+  [[nodiscard]] std::size_t count(std::string_view key) const { return contains(key) ? 1 : 0; }
+  [[nodiscard]] V& at(std::string_view key) {
+    auto it = find(key);
+    if (it == end()) throw std::out_of_range("json object has no such key");
+    return it->second;
+  }
+  [[nodiscard]] const V& at(std::string_view key) const {
+    return const_cast<FlatObject*>(this)->at(key);
+  }
+  V& operator[](std::string_view key) { return try_emplace(key).first->second; }
+
+  // Inserts when the key is absent; an existing member is left as it is.
+  template <class K, class... A>
+  std::pair<iterator, bool> try_emplace(K&& key, A&&... args) {
+    const std::string_view k(key);
+    auto it = lower_bound(k);
+    if (it != members_.end() && it->first == k) return {it, false};
+    it = members_.emplace(it, std::piecewise_construct, std::forward_as_tuple(std::forward<K>(key)),
+                          std::forward_as_tuple(std::forward<A>(args)...));
+    return {it, true};
+  }
+  template <class K, class... A>
+  std::pair<iterator, bool> emplace(K&& key, A&&... args) {
+    return try_emplace(std::forward<K>(key), std::forward<A>(args)...);
+  }
+  std::pair<iterator, bool> insert(value_type member) {
+    return try_emplace(std::move(member.first), std::move(member.second));
+  }
+  template <class K, class M>
+  std::pair<iterator, bool> insert_or_assign(K&& key, M&& value) {
+    auto [it, inserted] = try_emplace(std::forward<K>(key), std::forward<M>(value));
+    if (!inserted) it->second = std::forward<M>(value);
+    return {it, inserted};
+  }
+  // Keys that come in sorted order append without a search.
+  template <class K, class... A>
+  iterator emplace_hint(const_iterator hint, K&& key, A&&... args) {
+    const std::string_view k(key);
+    if (hint == cend() && (members_.empty() || std::string_view(members_.back().first) < k)) {
+      members_.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::forward<K>(key)),
+                            std::forward_as_tuple(std::forward<A>(args)...));
+      return members_.end() - 1;
+    }
+    return try_emplace(std::forward<K>(key), std::forward<A>(args)...).first;
+  }
+
+  iterator erase(const_iterator it) { return members_.erase(it); }
+  std::size_t erase(std::string_view key) {
+    auto it = find(key);
+    if (it == end()) return 0;
+    members_.erase(it);
+    return 1;
+  }
+
+  friend bool operator==(const FlatObject& a, const FlatObject& b) {
+    return a.members_ == b.members_;
+  }
+
+ private:
+  friend class Reader;  // fills an object in key order from the members it read
+
+  iterator lower_bound(std::string_view key) {
+    return std::lower_bound(
+        members_.begin(), members_.end(), key,
+        [](const value_type& m, std::string_view k) { return std::string_view(m.first) < k; });
+  }
+
+  std::vector<value_type> members_;
+};
+
 class Value {
  public:
   using Array = std::vector<Value>;
-  // std::string compares as unsigned bytes, so iteration is the stored (sorted byte) key order.
-  using Object = std::map<std::string, Value, std::less<>>;
+  using Object = FlatObject<Value>;
 
   // Non-negative integers are always held as u64 and negative ones as i64, so equal numbers
   // compare equal however they were made.
@@ -119,6 +234,8 @@ class Value {
   friend bool operator==(const Value&, const Value&) = default;
 
  private:
+  friend class Reader;  // builds values in place
+
   std::variant<std::monostate, bool, std::uint64_t, std::int64_t, double, std::string, Array,
                Object>
       v_;
@@ -281,6 +398,11 @@ class Reader {
   bool scan_number(Number* out);
   bool skip_nested();
   bool read_value_nested(Value& out);
+  using MemberStack = std::vector<Value::Object::value_type>;
+  static MemberStack& member_stack();
+  // The members from `base` on, taken off the stack as one object.
+  static Value::Object take_members(MemberStack& stack, std::size_t base);
+  static void drop_members(MemberStack& stack, std::size_t base);
 
   const char* begin_;
   const char* p_;

@@ -141,6 +141,10 @@ template <class T>
 inline constexpr bool is_optional_v = false;
 template <class T>
 inline constexpr bool is_optional_v<std::optional<T>> = true;
+template <class T>
+inline constexpr bool is_vector_v = false;
+template <class T>
+inline constexpr bool is_vector_v<std::vector<T>> = true;
 
 // ---------------------------------------------------------------------------------------------
 // Codecs
@@ -880,7 +884,20 @@ struct Codec<R> {
     Codec<M<I>>::write(v.*(F<I>.member), out);
   }
 
+  // Text fields live in heap blocks of their own: asking for all of them up front lets their
+  // cache misses overlap rather than wait one by one as the fields are written.
+  template <std::size_t I>
+  static void prefetch(const R& v) {
+    if constexpr (std::is_same_v<M<I>, std::string> || is_vector_v<M<I>>) {
+      __builtin_prefetch((v.*(F<I>.member)).data());
+    } else if constexpr (std::is_same_v<M<I>, std::optional<std::string>>) {
+      if (const auto& s = v.*(F<I>.member)) __builtin_prefetch(s->data());
+    }
+  }
+
   static void write(const R& v, std::string& out) {
+    [&]<std::size_t... I>(std::index_sequence<I...>) { (prefetch<I>(v), ...); }
+    (std::make_index_sequence<N>{});
     out.push_back('{');
     bool first = true;
     [&]<std::size_t... I>(std::index_sequence<I...>) { (write_field<I>(v, out, first), ...); }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -244,6 +245,62 @@ TEST(JsonTree, ObjectsKeepKeysInByteOrderAndTheLastRepeatWins) {
   ASSERT_TRUE(alike) << alike.error().message;
   EXPECT_EQ(dump(*alike),
             R"({"abcdefg":5,"abcdefgh":4,"abcdefgh1":3,"abcdefgh2":1,"z":[[1,{"x":2,"y":1}],[]]})");
+}
+
+TEST(JsonTree, LargeObjectsSortAndAFailedObjectLeavesNothingBehind) {
+  // Past the reader's small-object path: 40 keys backwards, each given twice.
+  std::string text = "{";
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 39; i >= 0; --i) text += fmt::format(R"("k{:02}":{},)", i, round * 100 + i);
+  }
+  text.back() = '}';
+  auto big = parse(text);
+  ASSERT_TRUE(big) << big.error().message;
+  ASSERT_EQ(big->size(), 40u);
+  int expected = 0;
+  for (const auto& [key, value] : big->as_object()) {
+    EXPECT_EQ(key, fmt::format("k{:02}", expected));
+    EXPECT_EQ(value, Value(100 + expected));
+    ++expected;
+  }
+  // Members of objects that failed part way must not reach the next objects read.
+  for (std::string_view bad :
+       {R"({"b":1,"a":{"y":2,"x":[{"q":1,"p":)", R"({"b":1,"a":{"y":2,"x":})"}) {
+    EXPECT_FALSE(parse(bad));
+    auto next = parse(R"({"d":{"f":1,"e":2},"c":3})");
+    ASSERT_TRUE(next) << next.error().message;
+    EXPECT_EQ(dump(*next), R"({"c":3,"d":{"e":2,"f":1}})");
+  }
+}
+
+TEST(JsonTree, ObjectsKeepMapRulesWhenBuilt) {
+  // A repeated key in a list keeps its first value, as a map's constructor does.
+  Value::Object o{{"b", Value(1)}, {"a", Value(2)}, {"b", Value(3)}};
+  ASSERT_EQ(o.size(), 2u);
+  EXPECT_EQ(o.begin()->first, "a");
+  EXPECT_EQ(o.at("b"), Value(1));
+  EXPECT_THROW((void)o.at("zz"), std::out_of_range);
+  EXPECT_FALSE(o.try_emplace("a", 9).second);
+  EXPECT_FALSE(o.emplace("a", 9).second);
+  EXPECT_EQ(o["a"], Value(2));
+  EXPECT_FALSE(o.insert_or_assign("a", Value(7)).second);
+  EXPECT_EQ(o["a"], Value(7));
+  EXPECT_TRUE(o.insert_or_assign(std::string("c"), Value(4)).second);
+  // A hint that does not fit is only a hint.
+  o.emplace_hint(o.end(), "B", Value(5));
+  o.emplace_hint(o.end(), "d", Value(6));
+  EXPECT_EQ(dump(Value(o)), R"({"B":5,"a":7,"b":1,"c":4,"d":6})");
+  EXPECT_EQ(o.count("c"), 1u);
+  EXPECT_EQ(o.erase("c"), 1u);
+  EXPECT_EQ(o.erase("c"), 0u);
+  EXPECT_FALSE(o.contains("c"));
+  EXPECT_EQ(o.find("c"), o.end());
+  // Equality does not depend on the order members went in.
+  Value::Object other;
+  for (std::string_view k : {"d", "b", "a", "B"}) other[k] = o[k];
+  EXPECT_EQ(other, o);
+  other["d"] = 0;
+  EXPECT_NE(other, o);
 }
 
 TEST(JsonTree, IsTextOfTakesOnlyTheWritersOwnText) {
