@@ -142,7 +142,7 @@ namespace {
 // Reads map the file rather than copy pages through SQLite's small page cache: counting a
 // workspace's unread messages touches more pages than that cache holds.
 constexpr const char* kPrepare =
-    "PRAGMA journal_mode = WAL; PRAGMA mmap_size = 268435456; "
+    "PRAGMA journal_mode = WAL; PRAGMA mmap_size = 268435456; PRAGMA temp_store = MEMORY; "
     "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY, value TEXT NOT NULL);";
 
 constexpr const char* kDropObjectTables =
@@ -245,11 +245,12 @@ class Transaction {
 // data is written as; otherwise the data is written into `text`. With `update`, `upsert` is the
 // plain insert and a row already there is updated through `update`: only inside a transaction,
 // where no other writer comes between the two.
-Result<void> run_upsert(sqlite::Statement& upsert, std::string_view workspace_id, EntityKind kind,
-                        std::string_view id, const json::Value& data, bool pending,
-                        std::string& text, std::string_view arrived = {},
-                        sqlite::Statement* update = nullptr) {
-  const Derived derived = derive(kind, data);
+// Hands back the row's derived columns, so the caller can mark what it wrote.
+Result<Derived> run_upsert(sqlite::Statement& upsert, std::string_view workspace_id,
+                           EntityKind kind, std::string_view id, const json::Value& data,
+                           bool pending, std::string& text, std::string_view arrived = {},
+                           sqlite::Statement* update = nullptr) {
+  Derived derived = derive(kind, data);
   std::string_view stored = arrived;
   if (arrived.empty() || !json::is_text_of(data, arrived)) {
     text.clear();
@@ -274,19 +275,20 @@ Result<void> run_upsert(sqlite::Statement& upsert, std::string_view workspace_id
   if (!update) {
     auto ran = upsert.run();
     upsert.reset();
-    return ran;
+    if (!ran) return std::unexpected(std::move(ran).error());
+    return derived;
   }
   auto inserted = upsert.run_unless_duplicate();
   upsert.reset();
   if (!inserted) return std::unexpected(std::move(inserted).error());
-  if (*inserted) return {};
+  if (*inserted) return derived;
   VUSK_TRY_VOID(bind(*update));
   // The update hands back the row it changed; none would mean the write was lost.
   auto updated = update->step();
   update->reset();
   if (!updated) return std::unexpected(std::move(updated).error());
   if (!*updated) return std::unexpected(CoreError::Storage{"no object row to update"});
-  return {};
+  return derived;
 }
 
 Result<void> run_with_text(sqlite::Statement& statement, std::string_view a) {
@@ -392,10 +394,10 @@ struct TextHash {
 };
 using MarkMap = std::unordered_map<std::string, std::uint64_t, TextHash, std::equal_to<>>;
 
-// Every row written to the objects table, before or after, whoever wrote it.
+// Rows changed or removed in the objects table, before and after, whoever did it. New rows are
+// marked by the store's own writes instead: a trigger on every insert would make each one keep
+// a statement journal, and inserts are most of a catch-up.
 constexpr const char* kTrackChanges =
-    "CREATE TEMP TRIGGER vusk_marks_insert AFTER INSERT ON main.objects BEGIN "
-    "SELECT vusk_touched(NEW.entity, NEW.scope); END;\n"
     "CREATE TEMP TRIGGER vusk_marks_update AFTER UPDATE ON main.objects BEGIN "
     "SELECT vusk_touched(OLD.entity, OLD.scope), vusk_touched(NEW.entity, NEW.scope); END;\n"
     "CREATE TEMP TRIGGER vusk_marks_delete AFTER DELETE ON main.objects BEGIN "
@@ -427,14 +429,17 @@ struct Store::Marks {
 
   void move_all() { floor = ++tick; }
 
+  void row(std::string_view entity, const std::optional<std::string_view>& scope) {
+    const std::uint64_t now = ++tick;
+    touch(kinds, entity, now);
+    if (entity == "message" && scope) touch(channels, *scope, now);
+  }
+
   static void touched(sqlite3_context* context, int, sqlite3_value** args) {
     auto* self = static_cast<Marks*>(sqlite3_user_data(context));
-    const std::string_view entity = text_of(args[0]);
-    const std::uint64_t tick = ++self->tick;
-    touch(self->kinds, entity, tick);
-    if (entity == "message" && sqlite3_value_type(args[1]) != SQLITE_NULL) {
-      touch(self->channels, text_of(args[1]), tick);
-    }
+    std::optional<std::string_view> scope;
+    if (sqlite3_value_type(args[1]) != SQLITE_NULL) scope = text_of(args[1]);
+    self->row(text_of(args[0]), scope);
     sqlite3_result_null(context);
   }
   static void rolled_back(void* marks) { static_cast<Marks*>(marks)->move_all(); }
@@ -619,7 +624,9 @@ Result<void> Store::write(std::string_view workspace_id, EntityKind kind, std::s
                           const json::Value& data, bool pending) {
   VUSK_TRY(Reused upsert, reuse(Sql::upsert));
   std::string text;
-  return run_upsert(*upsert, workspace_id, kind, id, data, pending, text);
+  VUSK_TRY(const Derived written, run_upsert(*upsert, workspace_id, kind, id, data, pending, text));
+  marks_->row(to_string(kind), written.scope);
+  return {};
 }
 
 Result<void> Store::put_pending(std::string_view workspace_id, EntityKind kind, std::string_view id,
@@ -661,8 +668,10 @@ Result<ApplyOutcome> Store::apply(std::string_view workspace_id, std::int64_t fi
         insert.emplace(std::move(inserting));
         update.emplace(std::move(updating));
       }
-      VUSK_TRY_VOID(run_upsert(**insert, workspace_id, change.entity, id, change.data, false, text,
-                               change.data.text, &**update));
+      VUSK_TRY(const Derived written,
+               run_upsert(**insert, workspace_id, change.entity, id, change.data, false, text,
+                          change.data.text, &**update));
+      marks_->row(to_string(change.entity), written.scope);
       continue;
     }
     if (!remove) {
