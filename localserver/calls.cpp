@@ -88,9 +88,12 @@ Outcome<Joined> join(Store& store, const Request& req) {
 
   auto body = json::parse(req.body);
   if (!body || !body->is_object()) return std::unexpected(Refusal{400, "invalid join request"});
-  const json::Value& channel_text = (*body)["channel_id"];
-  const json::Value& event_text = (*body)["event_id"];
-  const json::Value& starts_text = (*body)["event_starts_at"];
+  // Read through a const view: a missing key reads as null instead of being added, which could
+  // move the members the other references point at.
+  const json::Value& request = *body;
+  const json::Value& channel_text = request["channel_id"];
+  const json::Value& event_text = request["event_id"];
+  const json::Value& starts_text = request["event_starts_at"];
   const auto channel_id = id_in(channel_text);
   const auto event_id = id_in(event_text);
   std::optional<DateTime> starts;
