@@ -204,7 +204,6 @@ void SignInFlow::apple() {
 }
 
 QCoro::Task<> SignInFlow::runApple() {
-  QPointer<SignInFlow> self(this);
   QPointer<app::AppModel> model = model_;
   auto provided = SignInProviders::apple();
   if (!provided) {
@@ -212,21 +211,9 @@ QCoro::Task<> SignInFlow::runApple() {
     setBusy({});
     co_return;
   }
-  model->setErrorMessage(std::nullopt);
-  auto client = model->freshClient();
-  if (!client) {
-    model->setErrorMessage(app::AppModel::failureText(client.error()));
-    setBusy({});
-    co_return;
-  }
-  auto pending = onMain((*client)->signInApple(provided->token, provided->name));
-  auto result = co_await pending;
-  if (!self || !model) co_return;
-  if (result)
-    model->open(*result);
-  else
-    model->setErrorMessage(app::AppModel::failureText(result.error()));
-  self->setBusy({});
+  co_await openSession([&provided](const VuskClient& client) {
+    return client.signInApple(provided->token, provided->name);
+  });
 }
 
 void SignInFlow::google() {
@@ -259,14 +246,22 @@ QCoro::Task<> SignInFlow::runGoogle(std::string clientId) {
     self->setBusy({});
     co_return;
   }
+  co_await self->openSession(
+      [&token](const VuskClient& client) { return client.signInGoogle(std::move(*token)); });
+}
+
+QCoro::Task<> SignInFlow::openSession(std::function<Op<SessionInfo>(const VuskClient&)> begin) {
+  QPointer<SignInFlow> self(this);
+  QPointer<app::AppModel> model = model_;
+  if (!model) co_return;
   model->setErrorMessage(std::nullopt);
   auto client = model->freshClient();
   if (!client) {
     model->setErrorMessage(app::AppModel::failureText(client.error()));
-    self->setBusy({});
+    setBusy({});
     co_return;
   }
-  auto pending = onMain((*client)->signInGoogle(std::move(*token)));
+  auto pending = onMain(begin(**client));
   auto result = co_await pending;
   if (!self || !model) co_return;
   if (result)

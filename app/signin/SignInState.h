@@ -10,10 +10,17 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "app/signin/SignInProviders.h"
+#include "core/op.h"
+
+namespace vusk {
+class VuskClient;
+struct SessionInfo;
+}  // namespace vusk
 
 namespace vusk::app {
 class AppModel;
@@ -117,6 +124,8 @@ class SignInFlow : public QObject {
   QCoro::Task<> runStart(QString address);
   QCoro::Task<> runApple();
   QCoro::Task<> runGoogle(std::string clientId);
+  // Signs in with what a provider gave: opens the session or shows why not, and ends the busy mark.
+  QCoro::Task<> openSession(std::function<Op<SessionInfo>(const VuskClient&)> begin);
 
   QPointer<app::AppModel> model_;
   QString screen_ = QStringLiteral("welcome");

@@ -329,6 +329,11 @@ class Store {
   // Moves every mark when another connection has committed since the last look.
   void check_foreign_commits();
 
+  // One kind's rows as read(), kept at the kind's mark until it moves.
+  template <class Row, class Read>
+  Result<std::shared_ptr<const std::vector<Row>>> shared_rows(std::string_view workspace_id,
+                                                              EntityKind kind, Read read);
+
   template <class T>
   struct SharedRows {
     std::map<std::pair<EntityKind, std::string>,
@@ -392,30 +397,30 @@ M& Store::memo() {
   return *static_cast<M*>(slot.get());
 }
 
+template <class Row, class Read>
+Result<std::shared_ptr<const std::vector<Row>>> Store::shared_rows(std::string_view workspace_id,
+                                                                   EntityKind kind, Read read) {
+  const std::uint64_t mark = kind_mark(kind);
+  auto& [at, rows] = memo<SharedRows<Row>>().rows[{kind, std::string(workspace_id)}];
+  if (rows && at == mark) return rows;
+  rows.reset();
+  VUSK_TRY(std::vector<Row> fresh, read());
+  at = mark;
+  rows = std::make_shared<const std::vector<Row>>(std::move(fresh));
+  return rows;
+}
+
 template <class T>
 Result<std::shared_ptr<const std::vector<T>>> Store::shared_all(std::string_view workspace_id,
                                                                 EntityKind kind) {
-  const std::uint64_t mark = kind_mark(kind);
-  auto& [at, rows] = memo<SharedRows<T>>().rows[{kind, std::string(workspace_id)}];
-  if (rows && at == mark) return rows;
-  rows.reset();
-  VUSK_TRY(std::vector<T> read, all<T>(workspace_id, kind));
-  at = mark;
-  rows = std::make_shared<const std::vector<T>>(std::move(read));
-  return rows;
+  return shared_rows<T>(workspace_id, kind, [&] { return all<T>(workspace_id, kind); });
 }
 
 template <class T>
 Result<std::shared_ptr<const std::vector<WithPending<T>>>> Store::shared_all_with_pending(
     std::string_view workspace_id, EntityKind kind) {
-  const std::uint64_t mark = kind_mark(kind);
-  auto& [at, rows] = memo<SharedRows<WithPending<T>>>().rows[{kind, std::string(workspace_id)}];
-  if (rows && at == mark) return rows;
-  rows.reset();
-  VUSK_TRY(auto read, all_with_pending<T>(workspace_id, kind));
-  at = mark;
-  rows = std::make_shared<const std::vector<WithPending<T>>>(std::move(read));
-  return rows;
+  return shared_rows<WithPending<T>>(workspace_id, kind,
+                                     [&] { return all_with_pending<T>(workspace_id, kind); });
 }
 
 template <class T>
