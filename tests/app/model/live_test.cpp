@@ -419,13 +419,20 @@ class LiveTest : public QObject {
     m->invite({"bad kind@example.test"}, 1, {QVariantMap{{"kind", 3}, {"id", "x"}}}, "");
     m->invite({"no id@example.test"}, 1, {QVariantMap{{"kind", 1}}}, "");
     m->invite({"new@example.test"}, 1, access, "Welcome");
-    QVERIFY(server->wait_for_request("POST", "/v1/mutations", 5s));
+    // The task's own mutation may still be on its way, so look for the invite by its text.
+    const auto invites = [&] {
+      std::vector<std::string> bodies;
+      for (const auto& r : server->requests("POST", "/v1/mutations"))
+        if (r.body.find("@example.test") != std::string::npos) bodies.push_back(r.body);
+      return bodies;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!invites().empty(), 5000);
     test::drainEvents();
-    const auto sent = server->requests("POST", "/v1/mutations");
+    const auto sent = invites();
     QCOMPARE(sent.size(), std::size_t{1});
-    QVERIFY(sent.front().body.find("new@example.test") != std::string::npos);
-    QVERIFY(sent.front().body.find(seed.general.str()) != std::string::npos);
-    QVERIFY(sent.front().body.find(page.toStdString()) != std::string::npos);
+    QVERIFY(sent.front().find("new@example.test") != std::string::npos);
+    QVERIFY(sent.front().find(seed.general.str()) != std::string::npos);
+    QVERIFY(sent.front().find(page.toStdString()) != std::string::npos);
   }
 };
 
