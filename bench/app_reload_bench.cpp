@@ -17,14 +17,18 @@
 #include "app/AppModel.h"
 #include "bench/bench_support.h"
 #include "bench/reload_mix.h"
-#include "core/engine/credentials.h"
+#include "bench/seeded_cache.h"
 #include "core/engine/frame.h"
 #include "core/engine/session.h"
 #include "core/lib.h"
-#include "core/options.h"
 
 namespace vusk {
 namespace {
+
+using bench::apply_next;
+using bench::offline_client;
+using bench::seed_cache;
+using bench::session_of;
 
 struct Fixture {
   TempDir dir;
@@ -35,24 +39,8 @@ struct Fixture {
 Fixture& fixture() {
   static Fixture f = [] {
     Fixture out;
-    ClientOptions options;
-    options.credentials = std::make_shared<MemoryCredentialStore>();
-    out.client = VuskClient::create("http://127.0.0.1:9", out.dir.file("data"), options).value();
-    {
-      const std::vector<Change> changes = workspace_changes();
-      CacheLock store = out.client->inner()->lock_store();
-      for (std::size_t first = 0; first < changes.size(); first += kBatch) {
-        const std::size_t n = std::min<std::size_t>(kBatch, changes.size() - first);
-        std::span<const Change> batch(changes.data() + first, n);
-        auto applied =
-            store->apply(kWorkspace.str(), changes[first].seq, changes[first + n - 1].seq, batch);
-        if (!applied) throw std::runtime_error(applied.error().text());
-      }
-      SessionResponse session;
-      session.user.id = kMe;
-      if (!store->set_kv(session::kRecordKey, json::dump(json::to_value(session))))
-        throw std::runtime_error("no session");
-    }
+    out.client = offline_client(out.dir.file("data"));
+    seed_cache(*out.client, kWorkspace, workspace_changes(), kBatch, session_of(kMe));
     app::AppEnv env;
     env.prefs = std::make_shared<app::Prefs>(QString::fromStdString(out.dir.file("Vusk.conf")));
     env.info.dataRoot = out.dir.path();
@@ -87,13 +75,7 @@ void changeMessage(int channel, int round) {
   Message m = mix_message(index);
   m.body = fmt::format("Edited, round {}.", round);
   m.edited_at = DateTime::from_unix_seconds(1'800'000'000 + round);
-  CacheLock store = fixture().client->inner()->lock_store();
-  auto last = store->last_seq(kWorkspace.str());
-  if (!last) throw std::runtime_error(last.error().text());
-  const std::vector<Change> change{
-      {*last + 1, EntityKind::message, m.id, ChangeOp::upsert, json::to_value(m)}};
-  auto applied = store->apply(kWorkspace.str(), *last + 1, *last + 1, change);
-  if (!applied) throw std::runtime_error(applied.error().text());
+  apply_next(*fixture().client, kWorkspace, EntityKind::message, m.id, json::to_value(m));
 }
 
 // Which channel's message changes before a reload: each in turn, or always the open one.

@@ -17,11 +17,10 @@
 #include "app/AppModel.h"
 #include "app/sidebar/SidebarRows.h"
 #include "bench/bench_support.h"
-#include "core/engine/credentials.h"
+#include "bench/seeded_cache.h"
 #include "core/engine/frame.h"
 #include "core/engine/session.h"
 #include "core/lib.h"
-#include "core/options.h"
 #include "core/sidebar.h"
 
 namespace vusk {
@@ -36,7 +35,11 @@ constexpr int kPages = 2'000;
 constexpr int kMembers = 200;
 constexpr int kBatch = 1'000;
 
+using bench::apply_next;
 using bench::numbered;
+using bench::offline_client;
+using bench::seed_cache;
+using bench::session_of;
 using bench::TempDir;
 
 const Uuid kWorkspace = numbered(1, 1);
@@ -153,22 +156,8 @@ struct Fixture {
 
 Fixture make_fixture(bool with_messages) {
   Fixture out;
-  ClientOptions options;
-  options.credentials = std::make_shared<MemoryCredentialStore>();
-  out.client = VuskClient::create("http://127.0.0.1:9", out.dir.file("data"), options).value();
-  const std::vector<Change> changes = workspace_changes(with_messages);
-  CacheLock store = out.client->inner()->lock_store();
-  for (std::size_t first = 0; first < changes.size(); first += kBatch) {
-    const std::size_t n = std::min<std::size_t>(kBatch, changes.size() - first);
-    std::span<const Change> batch(changes.data() + first, n);
-    auto applied =
-        store->apply(kWorkspace.str(), changes[first].seq, changes[first + n - 1].seq, batch);
-    if (!applied) throw std::runtime_error(applied.error().text());
-  }
-  SessionResponse session;
-  session.user.id = kMe;
-  if (!store->set_kv(session::kRecordKey, json::dump(json::to_value(session))))
-    throw std::runtime_error("no session");
+  out.client = offline_client(out.dir.file("data"));
+  seed_cache(*out.client, kWorkspace, workspace_changes(with_messages), kBatch, session_of(kMe));
   return out;
 }
 
@@ -187,13 +176,7 @@ void touch_message(Fixture& f, int round) {
   const int channel = round % kChannels;
   Message m = channel_message(channel, (round / kChannels) % kMessagesPerChannel);
   m.body = fmt::format("Edited, round {}.", round);
-  CacheLock store = f.client->inner()->lock_store();
-  auto last = store->last_seq(kWorkspace.str());
-  if (!last) throw std::runtime_error(last.error().text());
-  const std::vector<Change> change{
-      {*last + 1, EntityKind::message, m.id, ChangeOp::upsert, json::to_value(m)}};
-  auto applied = store->apply(kWorkspace.str(), *last + 1, *last + 1, change);
-  if (!applied) throw std::runtime_error(applied.error().text());
+  apply_next(*f.client, kWorkspace, EntityKind::message, m.id, json::to_value(m));
 }
 
 void read_sidebar(benchmark::State& state, Fixture& f, bool edits) {

@@ -22,14 +22,17 @@
 
 #include "bench/bench_support.h"
 #include "bench/reload_mix.h"
-#include "core/engine/credentials.h"
+#include "bench/seeded_cache.h"
 #include "core/engine/frame.h"
 #include "core/engine/session.h"
 #include "core/lib.h"
-#include "core/options.h"
 
 namespace vusk {
 namespace {
+
+using bench::offline_client;
+using bench::seed_cache;
+using bench::session_of;
 
 constexpr const char* kProfile = "bench";
 
@@ -48,27 +51,13 @@ void fillProfile(const Home& home) {
   std::filesystem::permissions(home.runtime(), std::filesystem::perms::owner_all);
   const std::string folder = home.data() + "/Vusk-" + kProfile;
   std::filesystem::create_directories(folder);
-  ClientOptions options;
-  options.credentials = std::make_shared<MemoryCredentialStore>();
-  auto client = VuskClient::create("http://127.0.0.1:9", folder, options).value();
-  const std::vector<Change> changes = workspace_changes();
-  CacheLock store = client->inner()->lock_store();
-  for (std::size_t first = 0; first < changes.size(); first += kBatch) {
-    const std::size_t n = std::min<std::size_t>(kBatch, changes.size() - first);
-    std::span<const Change> batch(changes.data() + first, n);
-    auto applied =
-        store->apply(kWorkspace.str(), changes[first].seq, changes[first + n - 1].seq, batch);
-    if (!applied) throw std::runtime_error(applied.error().text());
-  }
-  SessionResponse session;
-  session.user.id = kMe;
+  SessionResponse session = session_of(kMe);
   Workspace w;
   w.id = kWorkspace;
   w.name = "Big";
   w.slug = "big";
   session.workspaces.push_back(w);
-  if (!store->set_kv(session::kRecordKey, json::dump(json::to_value(session))))
-    throw std::runtime_error("no session");
+  seed_cache(*offline_client(folder), kWorkspace, workspace_changes(), kBatch, session);
   // The app's server: a closed loopback port, so its live connection fails at once.
   const std::string conf = home.config() + "/Vusk/Vusk.conf";
   std::filesystem::create_directories(home.config() + "/Vusk");

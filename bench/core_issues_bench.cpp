@@ -18,11 +18,10 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "core/engine/credentials.h"
+#include "bench/seeded_cache.h"
 #include "core/engine/frame.h"
 #include "core/engine/session.h"
 #include "core/issues_p.h"
-#include "core/options.h"
 #include "core/task_comments.h"
 
 namespace vusk {
@@ -39,6 +38,9 @@ constexpr int kComments = 50'000;
 constexpr int kBatch = 1'000;
 
 using bench::numbered;
+using bench::offline_client;
+using bench::seed_cache;
+using bench::session_of;
 using bench::TempDir;
 
 const Uuid kWorkspace = numbered(1, 1);
@@ -176,23 +178,8 @@ class Wake : public ChangeListener {
 Workspace& workspace() {
   static Workspace w = [] {
     Workspace out;
-    ClientOptions options;
-    options.credentials = std::make_shared<MemoryCredentialStore>();
-    out.client = VuskClient::create("http://127.0.0.1:9", out.dir.file("data"), options).value();
-    const std::vector<Change> changes = workspace_changes();
-    CacheLock store = out.client->inner()->lock_store();
-    const std::string ws = kWorkspace.str();
-    for (std::size_t first = 0; first < changes.size(); first += kBatch) {
-      const std::size_t n = std::min<std::size_t>(kBatch, changes.size() - first);
-      std::span<const Change> batch(changes.data() + first, n);
-      auto applied = store->apply(ws, changes[first].seq, changes[first + n - 1].seq, batch);
-      if (!applied) throw std::runtime_error(applied.error().text());
-    }
-    SessionResponse session;
-    session.user.id = kMe;
-    if (!store->set_kv(session::kRecordKey, json::dump(json::to_value(session)))) {
-      throw std::runtime_error("no session");
-    }
+    out.client = offline_client(out.dir.file("data"));
+    seed_cache(*out.client, kWorkspace, workspace_changes(), kBatch, session_of(kMe));
     return out;
   }();
   return w;

@@ -13,20 +13,23 @@
 
 #include "bench/bench_support.h"
 #include "bench/reload_mix.h"
+#include "bench/seeded_cache.h"
 #include "core/calendar.h"
 #include "core/chat.h"
-#include "core/engine/credentials.h"
 #include "core/engine/frame.h"
 #include "core/engine/session.h"
 #include "core/inbox.h"
 #include "core/issues.h"
 #include "core/lib.h"
-#include "core/options.h"
 #include "core/projects.h"
 #include "core/sidebar.h"
 
 namespace vusk {
 namespace {
+
+using bench::offline_client;
+using bench::seed_cache;
+using bench::session_of;
 
 struct Fixture {
   TempDir dir;
@@ -36,22 +39,8 @@ struct Fixture {
 const VuskClient& client() {
   static Fixture f = [] {
     Fixture out;
-    ClientOptions options;
-    options.credentials = std::make_shared<MemoryCredentialStore>();
-    out.client = VuskClient::create("http://127.0.0.1:9", out.dir.file("data"), options).value();
-    const std::vector<Change> changes = workspace_changes();
-    CacheLock store = out.client->inner()->lock_store();
-    for (std::size_t first = 0; first < changes.size(); first += kBatch) {
-      const std::size_t n = std::min<std::size_t>(kBatch, changes.size() - first);
-      std::span<const Change> batch(changes.data() + first, n);
-      auto applied =
-          store->apply(kWorkspace.str(), changes[first].seq, changes[first + n - 1].seq, batch);
-      if (!applied) throw std::runtime_error(applied.error().text());
-    }
-    SessionResponse session;
-    session.user.id = kMe;
-    if (!store->set_kv(session::kRecordKey, json::dump(json::to_value(session))))
-      throw std::runtime_error("no session");
+    out.client = offline_client(out.dir.file("data"));
+    seed_cache(*out.client, kWorkspace, workspace_changes(), kBatch, session_of(kMe));
     return out;
   }();
   return *f.client;
