@@ -160,6 +160,9 @@ class AdminTest : public QObject {
     QCOMPARE(m->workspace()->name, std::string("Acme HQ"));
     QVERIFY(m->reloads() > reloads);
 
+    // The live connection's echo of the rename would reload at any time: stop it first.
+    m->client()->stopLive();
+    test::drainEvents();
     server->fail_next("POST", "/v1/mutations", 500, R"({"error":"try later"})");
     const auto session = m->session();
     reloads = m->reloads();
