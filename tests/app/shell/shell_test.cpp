@@ -66,13 +66,11 @@ class ShellTest : public QObject {
     vusk::app::AppModel::install(&model);
     QQmlApplicationEngine engine;
     QVERIFY(vusk::app::loadMainWindow(engine));
-    const QString screenFile = QString::fromStdString(dir.file("ChatScreen.qml"));
-    {
-      QFile file(screenFile);
-      QVERIFY(file.open(QIODevice::WriteOnly));
-      file.write("import QtQuick\nItem { property string channelId; property QtObject pane }\n");
-    }
-    vusk::shell::registerScreen("chatWindow", QUrl::fromLocalFile(screenFile).toString());
+    const QString screenUrl =
+        writeQml(dir, "ChatScreen.qml",
+                 "import QtQuick\nItem { property string channelId; property QtObject pane }\n");
+    QVERIFY(!screenUrl.isEmpty());
+    vusk::shell::registerScreen("chatWindow", screenUrl);
     vusk::shell::Windows windows;
     auto make = [&](const std::string& id) {
       return vusk::shell::makeChatWindow(engine, model, id);
