@@ -188,8 +188,13 @@ void Notifier::scheduleMeetings(const std::vector<MeetingReminder>& reminders) {
 }
 
 void Notifier::clear(const std::string& channel) {
-  for (const auto& [id, note] : delivered_)
-    if (note.thread == channel) desktop_->close(id);
+  // Forgotten once asked to close, not when the service says it closed: a reset meanwhile would
+  // close them again.
+  std::erase_if(delivered_, [&](const auto& entry) {
+    if (entry.second.thread != channel) return false;
+    desktop_->close(entry.first);
+    return true;
+  });
 }
 
 void Notifier::reset() {
