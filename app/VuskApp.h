@@ -1,5 +1,8 @@
 #pragma once
-// Loading the app's QML: the module imports and the main window (the program is app/shell/).
+// Loading the app's QML: the module imports and the main window (the program is app/shell/); and
+// how the program takes a request to end from outside.
+
+#include <functional>
 
 class QQmlEngine;
 class QQmlApplicationEngine;
@@ -12,5 +15,10 @@ void addModuleImportPath(QQmlEngine& engine);
 
 // Loads the main window's QML into the engine; false when it could not be created.
 bool loadMainWindow(QQmlApplicationEngine& engine);
+
+// Makes SIGTERM (a desktop's logout, a service manager's stop) run `quit` on the main thread once
+// the application's event loop runs, so the program ends through its usual shutdown. Call it
+// before the application object is made. A second SIGTERM ends the process at once.
+void quitOnTerminate(std::function<void()> quit);
 
 }  // namespace vusk::app

@@ -1,6 +1,10 @@
 #include <malloc.h>
 
+#include <QCoreApplication>
+
+#include "app/VuskApp.h"
 #include "app/plugins.h"
+#include "app/shell/MainView.h"
 #include "app/shell/Program.h"
 
 int main(int argc, char** argv) {
@@ -9,5 +13,13 @@ int main(int argc, char** argv) {
   // were a good part of the time to the first frame (more so in virtual machines).
   mallopt(M_MMAP_THRESHOLD, 64 << 20);
   mallopt(M_TRIM_THRESHOLD, 512 << 20);
+  // A desktop's logout ends the program as the Quit command does: the window's frame and the
+  // settings are saved and the cache is closed.
+  vusk::app::quitOnTerminate([] {
+    if (auto& quit = vusk::shell::commandHooks().quit)
+      quit();
+    else
+      QCoreApplication::quit();
+  });
   return vusk::shell::runProgram(argc, argv);
 }
