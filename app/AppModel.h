@@ -466,7 +466,6 @@ class AppModel : public QObject {
  public:
   // Turns one of the app's links into state; never fails. The text is read as written.
   void handle(std::string_view linkText);
-  void handle(const QUrl& url);
   Q_INVOKABLE void handleLink(const QString& text) { handle(text.toStdString()); }
   // "page", "task", "project", "channel" or "person" and an id; any other kind does nothing.
   void openRef(std::string_view kind, const std::string& id);
