@@ -282,9 +282,11 @@ class FlowsTest : public QObject {
     QVERIFY(deleted["rows"].toList().front().toMap()["line"].toString().startsWith(
         QStringLiteral("You deleted it · restore until ")));
     m->setSelection(std::nullopt);
+    m->setPickNote("That invite to Gamma has expired.");
     again.act(QString::fromStdString(owned.str()));
     QTRY_VERIFY_WITH_TIMEOUT(again.busy().isEmpty(), 10000);
     QCOMPARE(again.error(), QString());
+    QCOMPARE(m->pickNote(), std::nullopt);  // a restore clears the note as a join does
     QVERIFY(!server->with_store([&](local::Store& s) { return s.workspace(owned)->deleted; }));
     QCOMPARE(m->workspaceId(), std::optional<std::string>(owned.str()));
   }
