@@ -119,6 +119,7 @@ class AppModel : public QObject {
   [[nodiscard]] const std::shared_ptr<Prefs>& prefs() const { return env_.prefs; }
   // The default server address, worked out once per process.
   [[nodiscard]] std::string defaultServer() const;
+  [[nodiscard]] const std::string& hostedServer() const { return env_.info.hostedServer; }
   // Registers the pane of a pop-out chat window.
   void attach(ChatPane* pane);
   void detach(ChatPane* pane);

@@ -125,7 +125,9 @@ void SignInFlow::setServerURL(const QString& url) {
   if (model_) model_->setServerURL(url.toStdString());
 }
 
-void SignInFlow::useHosted() { setServerURL(qs(app::kHostedServer)); }
+void SignInFlow::useHosted() {
+  if (model_) setServerURL(qs(model_->hostedServer()));
+}
 void SignInFlow::useLocal() { setServerURL(qs(kLocalServer)); }
 
 void SignInFlow::setBusy(QString busy) {
