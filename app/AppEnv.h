@@ -48,8 +48,13 @@ class Prefs {
 };
 
 // The application's information keys and its command line.
+// The built-in address of the hosted service.
+inline constexpr std::string_view kHostedServer = "https://api.vusk.app";
+
 struct AppInfo {
   std::string vuskServer;  // compiled in; may be empty
+  // The hosted service; tests put a loopback address here.
+  std::string hostedServer{kHostedServer};
   std::string updateFeed;
   std::optional<std::string> profile;
   std::string dataRoot;  // the application-support folder the data folder goes under
@@ -81,8 +86,5 @@ struct AppEnv {
   // The application's own: standard preferences, the compiled-in keys, the real client.
   static AppEnv standard(const QStringList& arguments);
 };
-
-// The built-in address of the hosted service.
-inline constexpr std::string_view kHostedServer = "https://api.vusk.app";
 
 }  // namespace vusk::app

@@ -30,8 +30,6 @@ std::int64_t AppModel::nowSeconds() const {
 
 void AppModel::noteEmailStart() { emailStart_ = EmailStart{m_serverURL, nowSeconds()}; }
 
-void AppModel::handle(const QUrl& url) { handle(url.toString(QUrl::FullyEncoded).toStdString()); }
-
 void AppModel::handle(std::string_view linkText) {
   const signin::Link link = signin::parseLink(linkText);
   const auto id = link.id();

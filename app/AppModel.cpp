@@ -68,9 +68,7 @@ AppModel* AppModel::create(QQmlEngine*, QJSEngine*) {
 void AppModel::install(AppModel* model) { installedModel() = model; }
 
 std::string AppModel::defaultServer() const {
-  static const std::string server =
-      env_.info.vuskServer.empty() ? std::string(kHostedServer) : env_.info.vuskServer;
-  return server;
+  return env_.info.vuskServer.empty() ? env_.info.hostedServer : env_.info.vuskServer;
 }
 
 std::optional<MemberRecord> AppModel::me() const {

@@ -119,6 +119,7 @@ class AppModel : public QObject {
   [[nodiscard]] const std::shared_ptr<Prefs>& prefs() const { return env_.prefs; }
   // The default server address, worked out once per process.
   [[nodiscard]] std::string defaultServer() const;
+  [[nodiscard]] const std::string& hostedServer() const { return env_.info.hostedServer; }
   // Registers the pane of a pop-out chat window.
   void attach(ChatPane* pane);
   void detach(ChatPane* pane);
@@ -466,7 +467,6 @@ class AppModel : public QObject {
  public:
   // Turns one of the app's links into state; never fails. The text is read as written.
   void handle(std::string_view linkText);
-  void handle(const QUrl& url);
   Q_INVOKABLE void handleLink(const QString& text) { handle(text.toStdString()); }
   // "page", "task", "project", "channel" or "person" and an id; any other kind does nothing.
   void openRef(std::string_view kind, const std::string& id);

@@ -36,7 +36,8 @@ std::string versions_path(const Uuid& workspace, const Uuid& page) {
 }
 
 asio::awaitable<Result<std::vector<PageVersion>>> versions_task(std::shared_ptr<Inner> inner,
-                                                                Uuid workspace, Uuid page) {
+                                                                Uuid workspace, Uuid page,
+                                                                std::string passedWorkspace) {
   VUSK_CO_TRY(std::string token, inner->token());
   VUSK_CO_AWAIT(std::vector<versions::Wire> listed,
                 inner->api().get<std::vector<versions::Wire>>(versions_path(workspace, page),
@@ -44,7 +45,8 @@ asio::awaitable<Result<std::vector<PageVersion>>> versions_task(std::shared_ptr<
   std::vector<Member> members;
   {
     const CacheLock store = inner->lock_store();
-    VUSK_CO_TRY(members, store->all<Member>(workspace.str()));
+    // The members are looked up under the workspace text the caller gave, not its canonical form.
+    VUSK_CO_TRY(members, store->all<Member>(passedWorkspace));
   }
   std::vector<PageVersion> out;
   out.reserve(listed.size());
@@ -70,7 +72,7 @@ Op<std::vector<PageVersion>> VuskClient::pageVersions(std::string workspaceId,
       [ids = std::array{std::move(workspaceId), std::move(pageId)}](
           const VuskClient& self) -> Step<std::vector<PageVersion>> {
         VUSK_TRY(const auto parsed, frame::parse_ids(ids));
-        return self.run(versions_task, parsed[0], parsed[1]);
+        return self.run(versions_task, parsed[0], parsed[1], ids[0]);
       });
 }
 

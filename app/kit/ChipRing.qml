@@ -7,16 +7,10 @@ Item {
     id: ring
     property bool active: false
     default property alias content: holder.data
-    readonly property int halo: Kit.r(6) / 2
 
-    Rectangle {
-        objectName: "halo"
-        anchors.fill: parent
-        anchors.margins: -ring.halo
-        radius: Kit.r(7) + ring.halo
-        color: "transparent"
-        border.width: ring.halo * 2
-        border.color: Kit.alpha(Env.theme.accent, ring.active ? 0.15 : 0)
+    AccentHalo {
+        active: ring.active
+        cornerRadius: Kit.r(7)
     }
     Item {
         id: holder

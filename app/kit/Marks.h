@@ -56,9 +56,13 @@ class Marks : public QObject {
   }
   // {code, name, symbol, tint}, or undefined for a value that is no code.
   Q_INVOKABLE [[nodiscard]] QVariant status(const QString& value) const;
-  Q_INVOKABLE [[nodiscard]] QList<int> shown(const QStringList& titles,
-                                             const QString& query) const {
-    return shownOptions(titles, query);
+  // A plain list for QML: the compiled bindings of this Qt turn a QList<int> stored in a `var`
+  // property into the number 0, which left every picker without rows.
+  Q_INVOKABLE [[nodiscard]] QVariantList shown(const QStringList& titles,
+                                               const QString& query) const {
+    QVariantList out;
+    for (const int i : shownOptions(titles, query)) out.push_back(i);
+    return out;
   }
   Q_INVOKABLE [[nodiscard]] bool createShown(const QStringList& titles, const QString& query,
                                              bool canCreate) const {

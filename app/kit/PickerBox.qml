@@ -9,20 +9,14 @@ Item {
     property real boxHeight: 34
     default property alias content: row.data
     signal clicked()
-    readonly property int halo: Kit.r(6) / 2
 
     implicitHeight: Kit.r(boxHeight)
     implicitWidth: row.implicitWidth + 2 * Kit.r(10)
     height: implicitHeight
 
-    Rectangle {
-        objectName: "halo"
-        anchors.fill: parent
-        anchors.margins: -box.halo
-        radius: Kit.r(8) + box.halo
-        color: "transparent"
-        border.width: box.halo * 2
-        border.color: Kit.alpha(Env.theme.accent, box.active ? 0.15 : 0)
+    AccentHalo {
+        active: box.active
+        cornerRadius: Kit.r(8)
     }
     Rectangle {
         objectName: "frame"

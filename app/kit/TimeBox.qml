@@ -12,21 +12,15 @@ Item {
     signal clicked()
     signal edited(string text)
     signal submitted()
-    readonly property int halo: Kit.r(6) / 2
 
     implicitWidth: (editing ? Kit.r(64) : label.implicitWidth) + 2 * Kit.r(10)
     implicitHeight: Kit.r(32)
     width: implicitWidth
     height: implicitHeight
 
-    Rectangle {
-        objectName: "halo"
-        anchors.fill: parent
-        anchors.margins: -box.halo
-        radius: Kit.r(8) + box.halo
-        color: "transparent"
-        border.width: box.halo * 2
-        border.color: Kit.alpha(Env.theme.accent, box.active ? 0.15 : 0)
+    AccentHalo {
+        active: box.active
+        cornerRadius: Kit.r(8)
     }
     Rectangle {
         anchors.fill: parent

@@ -113,7 +113,7 @@ int runProgram(int argc, char** argv) {
   const qint64 modelReady = sinceStart.elapsed();
 
   // Every link of the app goes to the model; the sign-in screens and the picker take their rows.
-  linkHandler() = [&model](const QUrl& url) { model.handle(url); };
+  linkHandler() = [&model](const QString& text) { model.handle(text.toStdString()); };
   registerScreen("signIn", QStringLiteral("qrc:/Vusk/SignIn/SignInView.qml"));
   registerScreen("join", QStringLiteral("qrc:/Vusk/SignIn/JoinView.qml"));
   registerScreen("pick", QStringLiteral("qrc:/Vusk/SignIn/PickWorkspaceView.qml"));
@@ -167,8 +167,8 @@ int runProgram(int argc, char** argv) {
   *firstFrame = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&, firstFrame] {
     QObject::disconnect(*firstFrame);
     window->requestActivate();
-    linkQueue.attach([](const QUrl& url) {
-      if (auto& handle = linkHandler()) handle(url);
+    linkQueue.attach([](const QString& text) {
+      if (auto& handle = linkHandler()) handle(text);
     });
     QTimer::singleShot(300, window, [&] {
       if (auto frame = saver.restore(screenAreas())) applyFrame(*window, *frame);
@@ -192,8 +192,8 @@ int runProgram(int argc, char** argv) {
   return code;
 }
 
-std::function<void(const QUrl&)>& linkHandler() {
-  static std::function<void(const QUrl&)> handler;
+std::function<void(const QString&)>& linkHandler() {
+  static std::function<void(const QString&)> handler;
   return handler;
 }
 

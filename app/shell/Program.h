@@ -1,13 +1,13 @@
 #pragma once
 // The program: one instance per profile, the app model, the main window and its links.
 
-#include <QUrl>
+#include <QString>
 #include <functional>
 
 namespace vusk::shell {
 
 // Where the links go once the main window shows; the sign-in screens set it.
-std::function<void(const QUrl&)>& linkHandler();
+std::function<void(const QString&)>& linkHandler();
 
 // Runs the application until its last window closes; returns the exit code.
 int runProgram(int argc, char** argv);

@@ -75,19 +75,21 @@ void FrameSaver::save(const QRect& frame, bool fullScreen) {
 }
 
 void LinkQueue::push(const QString& text) {
+  // Parsed only to drop what is no link: a QUrl folds the scheme's and the host's case, and the
+  // link's own reader needs them as they were written.
   const QUrl url(text, QUrl::StrictMode);
   if (!url.isValid() || url.scheme().isEmpty()) return;
   if (handler_)
-    handler_(url);
+    handler_(text);
   else
-    waiting_.append(url);
+    waiting_.append(text);
 }
 
 void LinkQueue::attach(Handler handler) {
   handler_ = std::move(handler);
   if (!handler_) return;
   const auto waiting = std::exchange(waiting_, {});
-  for (const auto& url : waiting) handler_(url);
+  for (const auto& text : waiting) handler_(text);
 }
 
 QString InstanceGate::socketName(const OptText& profile, const QString& runtimeDir) {

@@ -70,15 +70,16 @@ class FrameSaver {
 // they go to it in arrival order, and later ones at once.
 class LinkQueue {
  public:
-  using Handler = std::function<void(const QUrl&)>;
+  // A link goes on as the text it arrived as.
+  using Handler = std::function<void(const QString&)>;
   // Texts that are not URLs are dropped.
   void push(const QString& text);
   void attach(Handler handler);
-  [[nodiscard]] const QList<QUrl>& waiting() const { return waiting_; }
+  [[nodiscard]] const QStringList& waiting() const { return waiting_; }
 
  private:
   Handler handler_;
-  QList<QUrl> waiting_;
+  QStringList waiting_;
 };
 
 // One running instance per profile: the first listens on a user-only local socket, a later start

@@ -157,7 +157,7 @@ bool isEmphasised(const RowInputs& in, bool selected) {
   return selected || (in.unread > 0 && !in.muted);
 }
 
-std::optional<int> shownCount(const RowInputs& in) {
+std::optional<std::uint32_t> shownCount(const RowInputs& in) {
   if (in.count && *in.count >= 1) return in.count;
   return std::nullopt;
 }
@@ -345,7 +345,7 @@ std::vector<Entry> projectEntries(const ProjectsInputs& in) {
   all.title = "All projects";
   all.symbol = "square.grid.2x2";
   all.destination = Destination::projects();
-  all.count = static_cast<int>(projects.size());
+  all.count = static_cast<std::uint32_t>(projects.size());
   out.push_back(row("overview", std::move(all), in.selection));
   out.back().key = "all";
   if (!favorites.empty()) {
@@ -396,7 +396,7 @@ std::vector<Entry> inboxEntries(const InboxInputs& in) {
     e.row.title = s.title;
     e.row.symbol = s.symbol;
     e.row.destination = Destination::inbox();
-    if (s.count > 0) e.row.count = static_cast<int>(s.count);
+    if (s.count > 0) e.row.count = s.count;
     e.box = s.box;
     e.filter = s.filter;
     e.selected = inboxOpen && in.box == s.box && in.filter == s.filter;

@@ -94,7 +94,7 @@ struct RowInputs {
   std::optional<std::string> trailingEmoji;
   bool muted = false;
   bool also = false;
-  std::optional<int> count;
+  std::optional<std::uint32_t> count;
 
   bool operator==(const RowInputs&) const = default;
 };
@@ -104,7 +104,7 @@ enum class GlyphKind : std::uint8_t { presence, symbol, dot, text };
 [[nodiscard]] bool isSelected(const RowInputs& in, const std::optional<Destination>& selection);
 [[nodiscard]] bool isEmphasised(const RowInputs& in, bool selected);
 // The plain count, the unread count and the mention badge, each shown only by its rule.
-[[nodiscard]] std::optional<int> shownCount(const RowInputs& in);
+[[nodiscard]] std::optional<std::uint32_t> shownCount(const RowInputs& in);
 [[nodiscard]] std::optional<std::uint32_t> shownUnread(const RowInputs& in);
 [[nodiscard]] std::optional<std::uint32_t> shownBadge(const RowInputs& in);
 [[nodiscard]] double rowOpacity(bool muted, bool selected);

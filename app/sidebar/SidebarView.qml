@@ -52,7 +52,9 @@ Rectangle {
     ModalPresenter {
         objectName: "leavePresenter"
         source: "qrc:/Vusk/Kit/ConfirmModal.qml"
-        presented: view.leaving !== null
+        // The modal takes its properties when it is presented: it waits for this channel's texts,
+        // whichever of the two bindings runs first.
+        presented: view.leaving !== null && properties.title !== undefined
         properties: view.leaving === null ? ({}) : ({
             title: "Leave #" + view.leaving.title + "?",
             message: "You'll need someone to add you back to see it again.",

@@ -243,7 +243,7 @@ QCoro::Task<> WorkspacePicker::run(WorkspaceCardRecord card, bool invite, bool r
     Q_EMIT self->changed();
     co_return;
   }
-  if (!restore) model->setPickNote(std::nullopt);
+  model->setPickNote(std::nullopt);
   model->entered(entered);
   if (!self) co_return;
   self->busy_.clear();

@@ -125,7 +125,9 @@ void SignInFlow::setServerURL(const QString& url) {
   if (model_) model_->setServerURL(url.toStdString());
 }
 
-void SignInFlow::useHosted() { setServerURL(qs(app::kHostedServer)); }
+void SignInFlow::useHosted() {
+  if (model_) setServerURL(qs(model_->hostedServer()));
+}
 void SignInFlow::useLocal() { setServerURL(qs(kLocalServer)); }
 
 void SignInFlow::setBusy(QString busy) {
@@ -346,10 +348,14 @@ QCoro::Task<> CodeEntry::verify(QString code) {
     auto pending = onMain((*client)->emailSignInCode(email_.toStdString(), code.toStdString()));
     auto result = co_await pending;
     if (!self || !model) co_return;
-    if (result)
+    if (result) {
       model->open(*result);
-    else
+    } else {
+      // A store that fails after the server took the code leaves that code spent: the person
+      // needs a new one, so the resend is offered again.
+      if (result.error().is<CoreError::Storage>()) self->resent_ = false;
       model->setErrorMessage(app::AppModel::failureText(result.error()));
+    }
   }
   self->busy_ = false;
   if (!model->session()) self->code_.clear();

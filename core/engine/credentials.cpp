@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "core/engine/keyring.h"
+
 namespace vusk {
 
 namespace {
@@ -28,12 +30,24 @@ const SecretSchema* token_schema() {
 }
 
 CoreError secret_error(GError* error, const char* fallback) {
-  std::string text = error && error->message ? error->message : fallback;
+  std::string text = error ? keyring_reason(error->domain, error->code) : fallback;
   if (error) g_error_free(error);
   return CoreError::Storage{std::move(text)};
 }
 
 }  // namespace
+
+std::string keyring_reason(std::uint32_t domain, int code) {
+  if (domain == SECRET_ERROR && code == SECRET_ERROR_IS_LOCKED) {
+    return "the system keyring is locked";
+  }
+  if ((domain == G_DBUS_ERROR && (code == G_DBUS_ERROR_NO_REPLY || code == G_DBUS_ERROR_TIMEOUT ||
+                                  code == G_DBUS_ERROR_TIMED_OUT)) ||
+      (domain == G_IO_ERROR && code == G_IO_ERROR_TIMED_OUT)) {
+    return "the system keyring did not answer";
+  }
+  return "the system keyring is not available";
+}
 
 // ---------------------------------------------------------------------------------------------
 // In memory

@@ -326,19 +326,18 @@ TEST_F(ApiTest, RedirectsStayWithinTheServersOrigin) {
   ASSERT_FALSE(ftp);
   EXPECT_TRUE(ftp.error().is<CoreError::Network>());
 
-  if (auto address = own_address()) {
-    local::Options options;
-    options.host = *address;
-    local::Server elsewhere(options);
-    elsewhere.route("GET", "/v1/landing", local::Auth::none,
-                    [](const local::Request&) { return ok_json(); });
-    server.route("GET", "/v1/out", local::Auth::none,
-                 [&](const local::Request&) { return redirect(elsewhere.url() + "/v1/landing"); });
-    auto out = run(api.get<json::Value>("/v1/out", std::string("tok")));
-    ASSERT_FALSE(out);
-    EXPECT_TRUE(out.error().is<CoreError::Network>());
-    EXPECT_TRUE(elsewhere.requests().empty());
-  }
+  // Another host, still on loopback so that the test stays on this machine.
+  local::Options options;
+  options.host = "127.0.0.2";
+  local::Server elsewhere(options);
+  elsewhere.route("GET", "/v1/landing", local::Auth::none,
+                  [](const local::Request&) { return ok_json(); });
+  server.route("GET", "/v1/out", local::Auth::none,
+               [&](const local::Request&) { return redirect(elsewhere.url() + "/v1/landing"); });
+  auto out = run(api.get<json::Value>("/v1/out", std::string("tok")));
+  ASSERT_FALSE(out);
+  EXPECT_TRUE(out.error().is<CoreError::Network>());
+  EXPECT_TRUE(elsewhere.requests().empty());
 }
 
 // ---------------------------------------------------------------------------------------------

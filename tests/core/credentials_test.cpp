@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gio/gio.h>
 #include <gtest/gtest.h>
+#include <libsecret/secret.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <thread>
 
 #include "core/engine/frame.h"
+#include "core/engine/keyring.h"
 #include "core/engine/session.h"
 #include "localserver/server.h"
 #include "tests/support/local_server.h"
@@ -188,6 +190,25 @@ TEST_F(CredentialsTest, AClientKeepsItsTokenInTheKeyring) {
 
   ASSERT_TRUE(client->signOut());
   EXPECT_EQ(read(store, entry), std::optional<std::string>());
+}
+
+// What the person reads when the keyring fails: a plain reason, never libsecret's D-Bus text.
+TEST(KeyringFailures, ReadAsPlainReasons) {
+  struct Case {
+    GQuark domain;
+    int code;
+    const char* reason;
+  };
+  const Case cases[] = {
+      // "Object does not exist at path /org/freedesktop/secrets/collection/login"
+      {G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_OBJECT, "the system keyring is not available"},
+      {G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN, "the system keyring is not available"},
+      {SECRET_ERROR, SECRET_ERROR_NO_SUCH_OBJECT, "the system keyring is not available"},
+      {SECRET_ERROR, SECRET_ERROR_IS_LOCKED, "the system keyring is locked"},
+      {G_DBUS_ERROR, G_DBUS_ERROR_NO_REPLY, "the system keyring did not answer"},
+      {G_IO_ERROR, G_IO_ERROR_TIMED_OUT, "the system keyring did not answer"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(keyring_reason(c.domain, c.code), c.reason) << c.code;
 }
 
 }  // namespace

@@ -79,6 +79,12 @@ TEST_F(VersionsTest, ListedInTheServersOrderWithTheirAuthorsNamed) {
                                        "second"},
                                       {sid(0xb1), t0.seconds, t0.seconds - 60, {}, {}, ""}}));
   EXPECT_EQ(list(0xaa), std::vector<PageVersion>{});
+
+  // The authors are named from the members stored under the workspace id as it was passed.
+  auto passed = client->pageVersions(upper(workspace.str()), sid(kPage)).wait();
+  ASSERT_TRUE(passed) << passed.error().text();
+  EXPECT_EQ(passed->front().authorNames,
+            (std::vector<std::string>{"Someone", "Someone", "Someone"}));
 }
 
 TEST_F(VersionsTest, WhatTheListReads) {

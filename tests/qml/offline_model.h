@@ -10,6 +10,7 @@
 #include "app/AppEnv.h"
 #include "app/AppModel.h"
 #include "app/VuskApp.h"
+#include "tests/support/loopback.h"
 
 namespace vusk::app {
 
@@ -18,6 +19,7 @@ inline std::unique_ptr<AppModel> installOfflineModel(QQmlEngine& engine, const Q
   AppEnv env;
   env.prefs = std::make_shared<Prefs>(dir.filePath(QStringLiteral("Vusk.conf")));
   env.info.dataRoot = dir.path().toStdString();
+  env.info.hostedServer = std::string(test::kHostedServer);
   env.makeClient = [](const std::string&, const std::string&) {
     return Result<std::shared_ptr<VuskClient>>(
         std::unexpected(CoreError::Storage{"no client in this test"}));

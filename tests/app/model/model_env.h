@@ -11,6 +11,7 @@
 
 #include "app/AppEnv.h"
 #include "app/AppModel.h"
+#include "tests/support/loopback.h"
 #include "tests/support/test_support.h"
 
 namespace vusk::test {
@@ -19,6 +20,7 @@ inline app::AppEnv modelEnv(const TempDir& dir, app::ClientFactory factory = {})
   app::AppEnv env;
   env.prefs = std::make_shared<app::Prefs>(QString::fromStdString(dir.file("Vusk.conf")));
   env.info.dataRoot = dir.path().string();
+  env.info.hostedServer = std::string(kHostedServer);
   env.makeClient =
       factory ? std::move(factory) : app::ClientFactory([](const std::string&, const std::string&) {
         return Result<std::shared_ptr<VuskClient>>(

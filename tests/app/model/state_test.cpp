@@ -267,7 +267,7 @@ class StateTest : public QObject {
   void freshPreferences() {
     test::TempDir dir;
     AppModel m(modelEnv(dir));
-    QCOMPARE(m.serverURL(), std::string(kHostedServer));
+    QCOMPARE(m.serverURL(), std::string(test::kHostedServer));
     QVERIFY(!m.personalThemeCode());
     QCOMPARE(m.textScale(), 1.0);
     QCOMPARE(m.appearance(), Appearance::light);

@@ -107,11 +107,13 @@ class StartupTest : public QObject {
     QStringList seen;
     queue.push("vusk://channel/a");
     queue.push("not a url at all %%");
-    queue.push("vusk://channel/b");
+    queue.push("VUSK://Join/B");
     QCOMPARE(queue.waiting().size(), 2);
-    queue.attach([&](const QUrl& url) { seen.append(url.toString()); });
-    queue.push("vusk://channel/c");
-    QCOMPARE(seen, (QStringList{"vusk://channel/a", "vusk://channel/b", "vusk://channel/c"}));
+    queue.attach([&](const QString& text) { seen.append(text); });
+    queue.push("HTTPS://App.Example.COM/Join/c");
+    // Each goes on as it was written, its scheme's and host's case kept.
+    QCOMPARE(seen,
+             (QStringList{"vusk://channel/a", "VUSK://Join/B", "HTTPS://App.Example.COM/Join/c"}));
     QVERIFY(queue.waiting().isEmpty());
   }
 

@@ -168,7 +168,7 @@ class SidebarRulesTest : public QObject {
       const char* name;
       RowInputs in;
       GlyphKind glyph;
-      std::optional<int> count;
+      std::optional<std::uint32_t> count;
       std::optional<std::uint32_t> unread;
       std::optional<std::uint32_t> badge;
       bool emphasised;  // not selected
@@ -250,7 +250,7 @@ class SidebarRulesTest : public QObject {
         {"count 12",
          with([](RowInputs& i) { i.count = 12; }),
          GlyphKind::text,
-         12,
+         12u,
          {},
          {},
          false,
@@ -410,9 +410,9 @@ class SidebarRulesTest : public QObject {
       x.projects = c.projects;
       const auto entries = projectEntries({&x, std::nullopt, std::nullopt, docProject});
       QVERIFY2(titlesOf(entries) == c.titles, c.name);
-      QVERIFY2(
-          shownCount(entries[0].row) == (c.projects.empty() ? std::nullopt : std::optional<int>(2)),
-          c.name);
+      QVERIFY2(shownCount(entries[0].row) ==
+                   (c.projects.empty() ? std::nullopt : std::optional<std::uint32_t>(2)),
+               c.name);
     }
     // A task of p1 highlights p1's row; a page of p2 highlights p2's; the overview neither.
     ProjectsInputs task{&s, Destination::issue("t1"), std::string("p1"), docProject};
@@ -430,7 +430,7 @@ class SidebarRulesTest : public QObject {
 
   void inboxRowsAndClicks() {
     InboxCounts counts;
-    counts.inbox = 1234;
+    counts.inbox = 3000000000u;  // past int, never capped
     counts.snoozed = 0;
     counts.mentions = 2;
     counts.calls = 1;
@@ -438,9 +438,9 @@ class SidebarRulesTest : public QObject {
     QCOMPARE(titlesOf(entries), (std::vector<std::string>{"Inbox", "Snoozed", "Done", "Show only",
                                                           "Mentions and replies", "Tasks", "Docs",
                                                           "Calendar", "Missed calls"}));
-    QCOMPARE(shownCount(entries[0].row), std::optional<int>(1234));
-    QCOMPARE(shownCount(entries[1].row), std::optional<int>());
-    QCOMPARE(shownCount(entries[2].row), std::optional<int>());  // Done never counts
+    QCOMPARE(shownCount(entries[0].row), std::optional<std::uint32_t>(3000000000u));
+    QCOMPARE(shownCount(entries[1].row), std::optional<std::uint32_t>());
+    QCOMPARE(shownCount(entries[2].row), std::optional<std::uint32_t>());  // Done never counts
     QVERIFY(entries[1].selected);
     // A kind filter with the snoozed box matches no row; nothing shows selected off the inbox.
     entries = inboxEntries({counts, Destination::inbox(), InboxBox::snoozed, InboxKind::task});
@@ -454,8 +454,10 @@ class SidebarRulesTest : public QObject {
     model.setSidebar(Sidebar{});
     model.setInboxBox(InboxBox::snoozed);
     model.setSelection(Destination::channel("c1"));
+    model.setInboxCounts(counts);
     SidebarRows rows(&model, nullptr);
     rows.setSpace("inbox");
+    QCOMPARE(rows.data(rows.index(0), SidebarRows::CountRole).toString(), QString("3000000000"));
     int tasks = -1;
     for (int i = 0; i < rows.count(); ++i)
       if (rows.faces()[static_cast<std::size_t>(i)].entry.row.title == "Tasks") tasks = i;

@@ -142,6 +142,34 @@ class FlowsTest : public QObject {
     QCOMPARE(m->workspaceId(), std::optional<std::string>(seed.workspace.str()));
   }
 
+  void aKeyringThatCannotSaveLeavesAWayToANewCode() {
+    auto m = start();
+    SignInFlow flow(m.get(), nullptr);
+    flow.start("ada@example.com");
+    QTRY_COMPARE_WITH_TIMEOUT(flow.screen(), QStringLiteral("code"), 10000);
+    CodeEntry entry(m.get(), nullptr);
+    entry.setEmail(flow.codeAddress());
+    entry.markResent();
+    credentials->fail_with("the system keyring is not available",
+                           MemoryCredentialStore::Calls::writes);
+    entry.setCode(flow.devCode());
+    QTRY_VERIFY_WITH_TIMEOUT(!entry.busy(), 10000);
+    QVERIFY(!m->session());
+    QCOMPARE(entry.errorText(),
+             QStringLiteral("local storage failed: the system keyring is not available"));
+    // The server took that code, so a new one may be asked for on this screen.
+    QVERIFY(!entry.resent());
+
+    credentials->fail_with(std::nullopt);
+    entry.markResent();
+    flow.start(flow.codeAddress());
+    QTRY_VERIFY_WITH_TIMEOUT(flow.busy().isEmpty(), 10000);
+    QCOMPARE(flow.screen(), QStringLiteral("code"));
+    entry.setCode(flow.devCode());
+    QTRY_VERIFY_WITH_TIMEOUT(m->session().has_value(), 10000);
+    QCOMPARE(m->errorMessage(), std::nullopt);
+  }
+
   void signInLinkNeedsAStartFromHere() {
     auto m = start();
     const std::string unasked(
@@ -282,9 +310,11 @@ class FlowsTest : public QObject {
     QVERIFY(deleted["rows"].toList().front().toMap()["line"].toString().startsWith(
         QStringLiteral("You deleted it · restore until ")));
     m->setSelection(std::nullopt);
+    m->setPickNote("That invite to Gamma has expired.");
     again.act(QString::fromStdString(owned.str()));
     QTRY_VERIFY_WITH_TIMEOUT(again.busy().isEmpty(), 10000);
     QCOMPARE(again.error(), QString());
+    QCOMPARE(m->pickNote(), std::nullopt);  // a restore clears the note as a join does
     QVERIFY(!server->with_store([&](local::Store& s) { return s.workspace(owned)->deleted; }));
     QCOMPARE(m->workspaceId(), std::optional<std::string>(owned.str()));
   }

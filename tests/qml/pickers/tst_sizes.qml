@@ -17,6 +17,8 @@ TestCase {
     Component { id: dateTime; DateTimePicker { day: "2026-01-14"; start: 540; end: 600 } }
     Component { id: chip; ModalChip { help: "Status"; label: "Status"; placeholder: true } }
     Component { id: glyph; LineGlyph { glyph: "sun"; size: 16; weight: 1.5 } }
+    Component { id: pickerBox; PickerBox { width: 200 } }
+    Component { id: timeBox; TimeBox { text: "9:00" } }
 
     function initTestCase() { PickerClock.pinToday("2026-01-14") }
     function cleanupTestCase() { PickerClock.pinToday("") }
@@ -69,5 +71,25 @@ TestCase {
         compare(halo.border.width, 2 * data.halo, "halo")
         compare(findChild(c, "line").border.width, 1, "ring line")
         compare(make(glyph).width, data.icon, "glyph side")
+    }
+
+    // Scales where round(6 s) is odd: the halo keeps its full width, half of it outside the box.
+    function test_halos_data() {
+        return [
+            { tag: "0.85", s: 0.85, width: 5 },
+            { tag: "1.15", s: 1.15, width: 7 },
+            { tag: "1.5", s: 1.5, width: 9 },
+            { tag: "1.75", s: 1.75, width: 11 },
+        ]
+    }
+
+    function test_halos(data) {
+        LayoutScale.value = data.s
+        for (const [name, component] of [["chip", chip], ["picker box", pickerBox], ["time box", timeBox]]) {
+            const box = make(component)
+            const halo = findChild(box, "halo")
+            compare(halo.border.width, data.width, name)
+            compare(halo.width - box.width, data.width, name + " reaches half outside")
+        }
     }
 }

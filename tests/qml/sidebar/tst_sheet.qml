@@ -113,4 +113,33 @@ TestCase {
         compare(body.height, body.contentHeight)
         verify(sheet.mapToItem(root, 0, sheet.height).y < root.height - Kit.r(24))
     }
+
+    function overlay() { return testCase.Window.window.contentItem }
+
+    // Both chips of the sheet open their lists over the modal, filled from the app model.
+    function test_theChipsListMembersAndProjects() {
+        const sheet = openSheet()
+        findChild(sheet, "privateCard").pick()
+        mouseClick(findChild(sheet, "addPeople"))
+        tryVerify(() => findChild(overlay(), "memberPicker") !== null)
+        const members = findChild(overlay(), "memberPicker")
+        tryVerify(() => members.height > 100, 2000, "the member list has its rows")
+        compare(members.options.map(o => o.title), ["Bob Stone", "Gus Guest (guest)"])
+        const search = findChild(members, "search")
+        verify(search.visible)
+        search.forceActiveFocus()
+        keyClick("b")
+        keyClick("o")
+        compare(members.shown.length, 1)
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => findChild(overlay(), "memberPicker") === null)
+
+        mouseClick(findChild(sheet, "linkProject"))
+        tryVerify(() => findChild(overlay(), "projectPicker") !== null)
+        const projects = findChild(overlay(), "projectPicker")
+        tryVerify(() => projects.height > 60, 2000, "the project list has its rows")
+        compare(projects.options.map(o => o.title), ["No project", "Alpha launch", "Beta site"])
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => findChild(overlay(), "projectPicker") === null)
+    }
 }

@@ -5,7 +5,8 @@ import Vusk.Kit
 import Vusk.Sidebar
 
 // Not a test of its own: draws the rail and sidebar of every space, a guest, offline, a row's
-// menu and the sheet, at 1.0 and 1.5, into the folder VUSK_SIDEBAR_SHOTS names.
+// menu, the sheet with its people list and the leave confirmation, at 1.0 and 1.5, into the
+// folder VUSK_SIDEBAR_SHOTS names.
 TestCase {
     id: testCase
     name: "SidebarShots"
@@ -77,7 +78,22 @@ TestCase {
             shot("sheet-public-" + scale)
             findChild(testCase, "privateCard").pick()
             shot("sheet-private-" + scale)
+            mouseClick(findChild(testCase, "addPeople"))
+            const overlay = testCase.Window.window.contentItem
+            tryVerify(() => findChild(overlay, "memberPicker") !== null)
+            findChild(findChild(overlay, "memberPicker"), "search").forceActiveFocus()
+            keyClick("b")
+            keyClick("o")
+            shot("sheet-people-" + scale)
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => findChild(overlay, "memberPicker") === null)
             presenter.presented = false
+            tryVerify(() => findChild(testCase, "newChannelSheet") === null)
+            side.leaving = { id: "c2", title: "design" }
+            tryVerify(() => findChild(testCase, "actionButton") !== null)
+            shot("leave-" + scale)
+            keyClick(Qt.Key_Escape)
+            tryCompare(side, "leaving", null)
         }
     }
 }

@@ -26,6 +26,16 @@ TestCase {
         SidebarView { width: 244; height: 700 }
     }
     Component {
+        id: hostedSidebarComponent
+        Item {
+            width: 900
+            height: 700
+            property alias view: sidebar
+            SidebarView { id: sidebar; width: 244; height: 700 }
+            ModalHost {}
+        }
+    }
+    Component {
         id: railComponent
         SpaceRail { width: 68; height: 700 }
     }
@@ -209,5 +219,19 @@ TestCase {
         compare(picker.searchable, false)
         picker.pick("none")
         compare(host.linked, "")
+    }
+
+    // The leave confirmation carries its question, its consequence and a labelled button.
+    function test_leavingAsksWithTitleMessageAndButton() {
+        const frame = createTemporaryObject(hostedSidebarComponent, testCase)
+        frame.view.leaving = { id: "c2", title: "design" }
+        tryVerify(() => findChild(frame, "actionButton") !== null)
+        const card = findChild(frame, "card").item
+        compare(findChild(card, "title").text, "Leave #design?")
+        compare(findChild(card, "message").text, "You'll need someone to add you back to see it again.")
+        compare(findChild(card, "actionButton").text, "Leave channel")
+        verify(findChild(card, "title").height > 0)
+        keyClick(Qt.Key_Escape)
+        tryCompare(frame.view, "leaving", null)
     }
 }

@@ -16,6 +16,7 @@
 #include "core/options.h"
 #include "localserver/seed.h"
 #include "localserver/server.h"
+#include "tests/support/loopback.h"
 
 class SignInDriver : public QObject {
   Q_OBJECT
@@ -95,6 +96,7 @@ class SignInQuickTestSetup : public QObject {
     env.prefs = std::make_shared<vusk::app::Prefs>(dir_.filePath(QStringLiteral("Vusk.conf")));
     env.prefs->setText("serverURL", server_->url());
     env.info.dataRoot = dir_.path().toStdString();
+    env.info.hostedServer = std::string(vusk::test::kHostedServer);
     auto credentials = std::make_shared<vusk::MemoryCredentialStore>();
     env.makeClient = [credentials](const std::string& url, const std::string& folder) {
       vusk::ClientOptions o;

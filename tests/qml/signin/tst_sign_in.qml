@@ -167,7 +167,7 @@ TestCase {
         shot(testCase.Window.contentItem, "server-popover")
         mouseClick(findChild(popover.contentItem, "hosted"))
         tryVerify(() => !popover.opened)
-        compare(label.text, "api.vusk.app")
+        compare(label.text, "127.0.0.2")  // the tests' hosted address
         mouseClick(label)
         tryVerify(() => popover.opened)
         const field = findChild(popover.contentItem, "serverField")
