@@ -16,7 +16,6 @@ namespace vusk::local {
 
 namespace {
 
-using Objects = std::map<ObjectKey, json::Value>;
 using Names = std::span<const std::string_view>;
 
 constexpr auto kPriorities =
@@ -181,9 +180,11 @@ struct Ctx {
     auto it = objects.find(ObjectKey{std::string(kind), id, owner});
     return it == objects.end() ? nullptr : &it->second;
   }
+  // An object the person may not see is not there for them either.
   json::Value& need(std::string_view kind, Uuid id) {
     json::Value* v = find(kind, id);
-    if (!v) refuse(404, fmt::format("{}: no such {}", type, kind));
+    if (!v || !may_see(objects, kind, *v, user))
+      refuse(404, fmt::format("{}: no such {}", type, kind));
     return *v;
   }
   void must_be_new(std::string_view kind, Uuid id) {

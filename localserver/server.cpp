@@ -849,6 +849,7 @@ void Server::Impl::add_builtin_routes() {
     const StoredFile* file = id ? store.file(*id) : nullptr;
     if (!file || !file->workspace) return Response::error(404, "no such file");
     if (!store.member(*file->workspace, *req.user)) return Response::error(403, "not allowed");
+    if (!store.may_read(*file, *req.user)) return Response::error(404, "no such file");
     return Response::bytes(file->bytes, file->mime);
   });
 
@@ -869,7 +870,9 @@ void Server::Impl::add_builtin_routes() {
     auto id = req.id_param(0);
     std::lock_guard lock(store_mu);
     const StoredFile* file = id ? store.file(*id) : nullptr;
-    if (!file || file->workspace) return Response::error(404, "no such image");
+    if (!file || file->workspace || !store.may_read(*file, *req.user)) {
+      return Response::error(404, "no such image");
+    }
     return Response::bytes(file->bytes, file->mime);
   });
 }

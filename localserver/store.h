@@ -41,10 +41,17 @@ struct Change {
   // Per-person objects (read marks, channel settings, inbox states, favourites, notification
   // preferences) share ids between people, so each person sees only their own.
   std::optional<Uuid> owner;
+  // Who may see the change; unset, every member of the workspace. The log sets it to the members
+  // of a private channel or a conversation for the channel and everything said in it.
+  std::optional<std::vector<Uuid>> audience = std::nullopt;
+  // A copy of what the audience lacks, not a change of the object: a channel's history for the
+  // people just added to it, its removal for those who left.
+  bool restates = false;
 };
 
 [[nodiscard]] json::Value to_json(const Change& change);
 [[nodiscard]] bool visible_to(const Change& change, Uuid viewer);
+
 // True for the kinds whose objects belong to one person.
 [[nodiscard]] bool is_personal_kind(std::string_view entity);
 
@@ -90,6 +97,18 @@ struct ObjectKey {
 
   friend auto operator<=>(const ObjectKey&, const ObjectKey&) = default;
 };
+
+using Objects = std::map<ObjectKey, json::Value>;
+
+// Private channels and conversations, and what is said in them (messages with their reactions
+// and pins, huddles), are for the channel's members only. These answer for one object as the
+// workspace's objects stand: nothing for an object everyone in the workspace may see, else the
+// people who may.
+[[nodiscard]] std::optional<std::vector<Uuid>> audience_of(const Objects& objects,
+                                                           std::string_view kind,
+                                                           const json::Value& object);
+[[nodiscard]] bool may_see(const Objects& objects, std::string_view kind, const json::Value& object,
+                           Uuid viewer);
 
 struct WorkspaceState {
   Uuid id;
@@ -146,8 +165,17 @@ class Store {
   // Files and images.
   json::Value add_file(StoredFile file);  // the Attachment answer
   [[nodiscard]] const StoredFile* file(Uuid id) const;
+  // A chat file is for the people who may see a message it is attached to (its uploader until
+  // then), a page's file for the workspace's members; an image for its uploader and the members
+  // of the workspaces that show it as their icon or a member's picture.
+  [[nodiscard]] bool may_read(const StoredFile& file, Uuid viewer) const;
 
  private:
+  // What a channel's new members and leavers are sent besides the channel itself.
+  [[nodiscard]] std::vector<Change> membership_changes(const WorkspaceState& ws, Uuid channel,
+                                                       const json::Value& before,
+                                                       const json::Value& after) const;
+
   Clock clock_;
   std::map<Uuid, Person> people_;
   std::map<std::string, Uuid, std::less<>> tokens_;
