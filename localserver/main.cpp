@@ -17,6 +17,8 @@ int main(int argc, char** argv) {
   options.join_on_sign_in = true;
   // Whoever signs in on the development server can try the admin screens too.
   options.join_role = "admin";
+  // Nobody reads the request log here.
+  options.request_log = 0;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "--port" && i + 1 < argc) {

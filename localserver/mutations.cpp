@@ -397,12 +397,7 @@ void op_send_message(Ctx& c) {
   for (Uuid file_id : c.ids("attachments")) {
     const StoredFile* f = c.store.file(file_id);
     if (!f || f->workspace != c.ws.id) refuse(404, "send_message: no such file");
-    json::Value a;
-    a["id"] = f->id.str();
-    a["name"] = f->name;
-    a["mime"] = f->mime;
-    a["size"] = static_cast<std::int64_t>(f->bytes.size());
-    attachments.push_back(std::move(a));
+    attachments.push_back(attachment_of(*f));
   }
   if (parent) {
     json::Value root = c.need("message", *parent);

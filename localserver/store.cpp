@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <unordered_map>
 
 namespace vusk::local {
@@ -534,15 +536,40 @@ const json::Value* Store::object(Uuid workspace_id, std::string_view kind, Uuid 
   return it == ws->objects.end() ? nullptr : &it->second;
 }
 
-json::Value Store::add_file(StoredFile file) {
+json::Value attachment_of(const StoredFile& file) {
   json::Value a;
   a["id"] = file.id.str();
   a["name"] = file.name;
   a["mime"] = file.mime;
-  a["size"] = static_cast<std::int64_t>(file.bytes.size());
+  a["size"] = file.size;
+  return a;
+}
+
+void Store::set_files_dir(std::filesystem::path folder) { files_dir_ = std::move(folder); }
+
+json::Value Store::take_upload(StoredFile file, const std::filesystem::path& upload) {
+  const std::filesystem::path kept = file_path(file);
+  std::error_code ec;
+  std::filesystem::rename(upload, kept, ec);
+  if (ec) throw std::runtime_error("cannot keep the upload: " + ec.message());
+  file.size = static_cast<std::int64_t>(std::filesystem::file_size(kept));
+  json::Value a = attachment_of(file);
   Uuid id = file.id;
   files_[id] = std::move(file);
   return a;
+}
+
+json::Value Store::add_file(StoredFile file, std::string_view bytes) {
+  const std::filesystem::path upload = files_dir_ / (file.id.str() + ".part");
+  std::FILE* f = std::fopen(upload.c_str(), "wb");
+  const bool written = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  if (f) std::fclose(f);
+  if (!written) throw std::runtime_error("cannot write " + upload.string());
+  return take_upload(std::move(file), upload);
+}
+
+std::filesystem::path Store::file_path(const StoredFile& file) const {
+  return files_dir_ / file.id.str();
 }
 
 const StoredFile* Store::file(Uuid id) const {

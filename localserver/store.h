@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -73,8 +74,11 @@ struct StoredFile {
   std::optional<Uuid> page;
   std::string name;
   std::string mime;
-  std::string bytes;
+  std::int64_t size = 0;  // bytes, kept in the store's files folder under the id
 };
+
+// The Attachment answer and message entry of a file.
+[[nodiscard]] json::Value attachment_of(const StoredFile& file);
 
 // A request the server turns down: the status and the "error" text of the answer.
 struct Refusal {
@@ -163,8 +167,14 @@ class Store {
                                           Uuid owner = {}) const;
 
   // Files and images.
-  json::Value add_file(StoredFile file);  // the Attachment answer
+  // Where the bytes of files live; set before the first file comes.
+  void set_files_dir(std::filesystem::path folder);
+  // Takes the uploaded bytes at `upload` into the files folder; answers the Attachment.
+  json::Value take_upload(StoredFile file, const std::filesystem::path& upload);
+  // The same for bytes at hand.
+  json::Value add_file(StoredFile file, std::string_view bytes);
   [[nodiscard]] const StoredFile* file(Uuid id) const;
+  [[nodiscard]] std::filesystem::path file_path(const StoredFile& file) const;
   // A chat file is for the people who may see a message it is attached to (its uploader until
   // then), a page's file for the workspace's members; an image for its uploader and the members
   // of the workspaces that show it as their icon or a member's picture.
@@ -182,6 +192,7 @@ class Store {
   std::map<Uuid, WorkspaceState> workspaces_;
   std::vector<Uuid> workspace_order_;
   std::map<Uuid, StoredFile> files_;
+  std::filesystem::path files_dir_;
 };
 
 // Applies one change to a set of objects (the log does this for every change it takes).

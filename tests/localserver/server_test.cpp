@@ -587,6 +587,40 @@ TEST(LocalServer, FaultControlsAndTheRequestLog) {
   EXPECT_TRUE(t.server.requests().empty());
 }
 
+TEST(LocalServer, OversizeBodiesAreRefusedAndTheLogStaysBounded) {
+  Options options;
+  options.file_limit = 64 << 10;
+  options.request_log = 3;
+  Team t(options);
+  const std::string files = "/v1/workspaces/" + t.ws.str() + "/files?name=f.bin";
+  struct Case {
+    const char* what;
+    std::string target;
+    std::size_t size;
+    unsigned status;
+  };
+  for (const auto& c : {
+           Case{"JSON at the limit", "/v1/mutations", 16u << 20, 400},
+           Case{"JSON over it", "/v1/mutations", (16u << 20) + 1, 413},
+           Case{"file at the limit", files, 64u << 10, 200},
+           Case{"file over it", files, (64u << 10) + 1, 413},
+           Case{"image over it", "/v1/images", (64u << 10) + 1, 413},
+       }) {
+    Reply r = call(t.server.port(), http::verb::post, c.target, std::string(c.size, ' '),
+                   bearer(t.ada_token));
+    EXPECT_EQ(r.status, c.status) << c.what << ": " << r.body.substr(0, 200);
+    if (c.status == 413) {
+      EXPECT_TRUE(r.json()["error"].is_string()) << c.what;
+    }
+  }
+  EXPECT_EQ(t.sync(t.ada_token, 0).status, 200u) << "the server goes on serving";
+  auto log = t.server.requests();
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[0].body.size(), 1u << 20) << "a body is kept up to 1 MiB";
+  EXPECT_EQ(log[1].body, std::string(64u << 10, ' ')) << "the upload, read back from its file";
+  EXPECT_EQ(log[2].path(), "/v1/workspaces/" + t.ws.str() + "/sync");
+}
+
 TEST(LocalServer, FilesAndImagesRoundTrip) {
   Team t;
   std::string bytes("%PDF\0binary", 11);
