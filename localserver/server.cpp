@@ -28,6 +28,7 @@
 #include <set>
 #include <thread>
 
+#include "localserver/database.h"
 #include "localserver/mutations.h"
 #include "localserver/routes.h"
 
@@ -312,6 +313,7 @@ struct Server::Impl {
   }
   std::optional<Control> take_control(std::string_view method, std::string_view path);
   void log(const Request& req);
+  void save();
   std::optional<Uuid> user_for_token(std::string_view token);
 
   void add_builtin_routes();
@@ -336,17 +338,15 @@ struct Server::Impl {
   std::deque<LoggedRequest> log_entries;
   std::size_t log_bytes = 0;  // of the bodies held
 
-  std::filesystem::path files_dir;  // uploads on their way in, and the files kept
-  bool own_files_dir = false;       // a folder of its own, removed with the server
+  std::unique_ptr<Database> database;  // with Options::data; guarded by store_mu
+  std::filesystem::path files_dir;     // uploads on their way in, and the files kept
+  bool own_files_dir = false;          // a folder of its own, removed with the server
 
   mutable std::mutex counts_mu;
   std::condition_variable counts_cv;
   std::map<Uuid, std::size_t> socket_counts;
 
   std::atomic<std::size_t> hung{0};
-
-  mutable std::mutex versions_mu;
-  std::map<std::pair<Uuid, Uuid>, std::vector<SavedVersion>> versions;  // by workspace, page
 
   // io thread only
   asio::io_context ioc;
@@ -364,6 +364,12 @@ struct Server::Impl {
 };
 
 void Server::Impl::start() {
+  if (!options.data.empty()) {
+    files_dir = options.data.string() + "-files";
+    std::filesystem::create_directories(files_dir);
+    database = std::make_unique<Database>(options.data);
+    database->load(store);
+  }
   if (files_dir.empty()) {
     std::string folder = (std::filesystem::temp_directory_path() / "vusk-local-XXXXXX").string();
     if (!::mkdtemp(folder.data())) throw std::runtime_error("cannot make a folder for files");
@@ -594,7 +600,10 @@ asio::awaitable<void> Server::Impl::serve(std::shared_ptr<Conn> conn, std::uint6
         co_return;
       }
     }
-    if (!answer) answer = dispatch(req);
+    if (!answer) {
+      answer = dispatch(req);
+      if (req.method != "GET" && req.method != "HEAD") save();
+    }
 
     bool keep_alive = raw.keep_alive();
     if (!answer->file.empty()) {
@@ -824,6 +833,11 @@ std::optional<Control> Server::Impl::take_control(std::string_view method, std::
   return std::nullopt;
 }
 
+void Server::Impl::save() {
+  std::lock_guard lock(store_mu);
+  if (database) database->save(store);
+}
+
 void Server::Impl::log(const Request& req) {
   if (options.request_log == 0) return;
   constexpr std::size_t kBodyBytes = 1 << 20;  // of one body, at most
@@ -1035,7 +1049,16 @@ Server::Server(Options options) : impl_(std::make_unique<Impl>(std::move(options
   impl_->start();
 }
 
-Server::~Server() { impl_->stop(); }
+Server::~Server() {
+  impl_->stop();
+  try {
+    impl_->save();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "vusk-local-server: %s\n", e.what());
+  }
+}
+
+void Server::save() { impl_->save(); }
 
 std::uint16_t Server::port() const { return impl_->bound_port; }
 
@@ -1167,14 +1190,13 @@ std::optional<json::Value> Server::object(Uuid workspace, std::string_view kind,
 }
 
 void Server::set_page_versions(Uuid workspace, Uuid page, std::vector<SavedVersion> versions) {
-  std::lock_guard lock(impl_->versions_mu);
-  impl_->versions[{workspace, page}] = std::move(versions);
+  std::lock_guard lock(impl_->store_mu);
+  impl_->store.set_versions(workspace, page, std::move(versions));
 }
 
 std::vector<SavedVersion> Server::page_versions(Uuid workspace, Uuid page) const {
-  std::lock_guard lock(impl_->versions_mu);
-  const auto it = impl_->versions.find({workspace, page});
-  return it == impl_->versions.end() ? std::vector<SavedVersion>{} : it->second;
+  std::lock_guard lock(impl_->store_mu);
+  return impl_->store.versions(workspace, page);
 }
 
 void Server::push_text(Uuid workspace, std::string text) {

@@ -81,16 +81,6 @@ enum class Auth {
 
 using Handler = std::function<Response(const Request&)>;
 
-// A saved version of a page with its editor state, as the version routes serve it.
-struct SavedVersion {
-  Uuid id;
-  DateTime created_at;
-  DateTime updated_at;
-  std::vector<Uuid> authors;
-  std::string summary;
-  std::string state;  // the bytes, as they were saved
-};
-
 enum class Push { yes, no };
 enum class Close {
   clean,  // a websocket close handshake
@@ -112,6 +102,9 @@ struct Options {
   std::uint64_t file_limit = 100 << 20;
   // How many of the latest requests requests() keeps (each body up to 1 MiB); 0 keeps none.
   std::size_t request_log = 1000;
+  // The SQLite file the server keeps its state in, its files in a folder beside it named
+  // "{file}-files"; empty, everything is gone with the server.
+  std::filesystem::path data;
 };
 
 class Server {
@@ -123,6 +116,9 @@ class Server {
   Server& operator=(const Server&) = delete;
 
   [[nodiscard]] std::uint16_t port() const;
+  // Writes the state to Options::data (done after every request that may change it, and when
+  // the server stops).
+  void save();
   [[nodiscard]] std::string url() const;  // "http://127.0.0.1:{port}"
 
   // Adds a route; a pattern segment "{name}" captures one path segment. Later routes with the

@@ -401,7 +401,8 @@ std::optional<std::string> Store::role(Uuid workspace_id, Uuid person_id) const 
   return (*m)["role"].as_string();
 }
 
-Batch Store::add_member(Uuid workspace_id, Uuid person_id, std::string_view role_name) {
+Batch Store::add_member(Uuid workspace_id, Uuid person_id, std::string_view role_name,
+                        std::optional<Uuid> member_id) {
   if (const json::Value* existing = member(workspace_id, person_id)) {
     json::Value m = *existing;
     m["role"] = role_name;
@@ -410,7 +411,7 @@ Batch Store::add_member(Uuid workspace_id, Uuid person_id, std::string_view role
   }
   const Person* p = person(person_id);
   json::Value m = blank_entity("member");
-  Uuid id = Uuid::new_v7();
+  Uuid id = member_id.value_or(Uuid::new_v7());
   m["id"] = id.str();
   m["workspace_id"] = workspace_id.str();
   m["user_id"] = person_id.str();
@@ -570,6 +571,17 @@ json::Value Store::add_file(StoredFile file, std::string_view bytes) {
 
 std::filesystem::path Store::file_path(const StoredFile& file) const {
   return files_dir_ / file.id.str();
+}
+
+bool Store::empty() const { return people_.empty() && workspaces_.empty(); }
+
+void Store::set_versions(Uuid workspace_id, Uuid page, std::vector<SavedVersion> versions) {
+  versions_[{workspace_id, page}] = std::move(versions);
+}
+
+std::vector<SavedVersion> Store::versions(Uuid workspace_id, Uuid page) const {
+  auto it = versions_.find({workspace_id, page});
+  return it == versions_.end() ? std::vector<SavedVersion>{} : it->second;
 }
 
 const StoredFile* Store::file(Uuid id) const {

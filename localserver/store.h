@@ -67,6 +67,15 @@ struct Batch {
 // The "changes" frame of a batch as one viewer sees it (others' personal changes left out).
 [[nodiscard]] json::Value changes_frame(const Batch& batch, Uuid viewer);
 
+// A saved version of a page with its editor state, as the version routes serve it.
+struct SavedVersion {
+  Uuid id;
+  DateTime created_at;
+  DateTime updated_at;
+  std::vector<Uuid> authors;
+  std::string summary;
+  std::string state;  // the bytes, as they were saved
+};
 struct StoredFile {
   Uuid id;
   Uuid uploader;
@@ -150,7 +159,7 @@ class Store {
   [[nodiscard]] const WorkspaceState* workspace(Uuid id) const;
   [[nodiscard]] std::vector<Uuid> workspace_ids() const;
   // Adds the member object (or changes its role when the person is a member already).
-  Batch add_member(Uuid workspace, Uuid person, std::string_view role);
+  Batch add_member(Uuid workspace, Uuid person, std::string_view role, std::optional<Uuid> id = {});
   Outcome<Batch> set_role(Uuid workspace, Uuid person, std::string_view role);
   [[nodiscard]] const json::Value* member(Uuid workspace, Uuid person) const;
   [[nodiscard]] std::optional<std::string> role(Uuid workspace, Uuid person) const;
@@ -165,6 +174,13 @@ class Store {
   [[nodiscard]] Batch logged(Uuid workspace, std::int64_t first, std::int64_t last) const;
   [[nodiscard]] const json::Value* object(Uuid workspace, std::string_view kind, Uuid id,
                                           Uuid owner = {}) const;
+
+  // Nobody and nothing yet: a server that starts like this gets its demonstration data.
+  [[nodiscard]] bool empty() const;
+
+  // Saved versions of pages, kept apart from the change log; set replaces the page's list.
+  void set_versions(Uuid workspace, Uuid page, std::vector<SavedVersion> versions);
+  [[nodiscard]] std::vector<SavedVersion> versions(Uuid workspace, Uuid page) const;
 
   // Files and images.
   // Where the bytes of files live; set before the first file comes.
@@ -186,6 +202,8 @@ class Store {
                                                        const json::Value& before,
                                                        const json::Value& after) const;
 
+  friend class Database;  // loads and saves all of the below
+
   Clock clock_;
   std::map<Uuid, Person> people_;
   std::map<std::string, Uuid, std::less<>> tokens_;
@@ -193,6 +211,7 @@ class Store {
   std::vector<Uuid> workspace_order_;
   std::map<Uuid, StoredFile> files_;
   std::filesystem::path files_dir_;
+  std::map<std::pair<Uuid, Uuid>, std::vector<SavedVersion>> versions_;  // by workspace, page
 };
 
 // Applies one change to a set of objects (the log does this for every change it takes).

@@ -12,6 +12,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
@@ -539,6 +540,83 @@ TEST(LocalServer, AWrongOrUsedEmailCodeIsRefusedWithItsReason) {
   Reply used = verify(code);
   EXPECT_EQ(used.status, 400u);
   EXPECT_EQ(used.json()["error"], json::Value("that code isn't right"));
+}
+
+TEST(LocalServer, AServerOnTheSameFileGoesOnWhereItStopped) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("vusk-local-test-" + Uuid::new_v7().str());
+  struct Remove {
+    std::filesystem::path dir;
+    ~Remove() { std::filesystem::remove_all(dir); }
+  } remove{dir};
+  std::filesystem::create_directories(dir);
+  Options options;
+  options.join_on_sign_in = true;
+  options.data = dir / "server.sqlite";
+
+  std::string token, file_id;
+  Seed seed;
+  CaughtUp before;
+  std::vector<SavedVersion> versions;
+  Uuid notes;
+  {
+    Server server(options);
+    ASSERT_TRUE(server.with_store([](Store& s) { return s.empty(); }));
+    seed = seed_demo(server);
+    Reply in = call(server.port(), http::verb::post, "/v1/auth/dev-sign-in",
+                    R"({"email":"new@vusk.test","name":"Newcomer"})");
+    token = in.json()["token"].as_string();
+    Reply up = call(server.port(), http::verb::post,
+                    "/v1/workspaces/" + seed.workspace.str() + "/files?name=a.bin",
+                    std::string("\0kept", 5), bearer(token));
+    ASSERT_EQ(up.status, 200u) << up.body;
+    file_id = up.json()["id"].as_string();
+    ASSERT_EQ(call(server.port(), http::verb::post, "/v1/mutations",
+                   R"({"workspace_id":")" + seed.workspace.str() +
+                       R"(","mutations":[{"type":"send_message","id":")" + fresh_id() +
+                       R"(","channel_id":")" + seed.general.str() +
+                       R"(","parent_id":null,"body":"still here?","attachments":[")" + file_id +
+                       R"("]}]})",
+                   bearer(token))
+                  .status,
+              200u);
+    before = catch_up(server.port(), seed.workspace, token, 0);
+    for (const auto& c : before.changes) {
+      if (c["entity"] == json::Value("wiki_page") &&
+          c["data"]["title"] == json::Value("Release notes")) {
+        notes = *Uuid::parse(c["id"].as_string());
+        versions = server.page_versions(seed.workspace, notes);
+      }
+    }
+    ASSERT_EQ(versions.size(), 2u);
+  }
+
+  Server again(options);
+  EXPECT_FALSE(again.with_store([](Store& s) { return s.empty(); }));
+  Reply me = call(again.port(), http::verb::get, "/v1/me", {}, bearer(token));
+  ASSERT_EQ(me.status, 200u) << "the saved session stays valid";
+  EXPECT_EQ(me.json()["workspaces"][0]["id"], json::Value(seed.workspace.str()));
+  CaughtUp after = catch_up(again.port(), seed.workspace, token, 0);
+  EXPECT_EQ(after.last_seq, before.last_seq);
+  EXPECT_EQ(json::dump(json::Value(after.changes)), json::dump(json::Value(before.changes)));
+  EXPECT_EQ(call(again.port(), http::verb::get, "/v1/files/" + file_id, {}, bearer(token)).body,
+            std::string("\0kept", 5));
+  const auto kept = again.page_versions(seed.workspace, notes);
+  ASSERT_EQ(kept.size(), versions.size());
+  EXPECT_EQ(kept[1].state, versions[1].state);
+  EXPECT_EQ(kept[1].authors, versions[1].authors);
+  EXPECT_EQ(kept[1].created_at, versions[1].created_at);
+  EXPECT_EQ(again.head(seed.workspace), before.last_seq);
+  Reply next = call(again.port(), http::verb::post, "/v1/mutations",
+                    R"({"workspace_id":")" + seed.workspace.str() +
+                        R"(","mutations":[{"type":"set_status","emoji":null,"text":"back",)"
+                        R"("clear_at":null,"pause":false}]})",
+                    bearer(token));
+  EXPECT_EQ(next.json()["last_seq"], json::Value(before.last_seq + 1)) << next.body;
+
+  // The seed's ids are the same on every start.
+  Server other;
+  EXPECT_EQ(seed_demo(other).design, seed.design);
 }
 
 TEST(LocalServer, FaultControlsAndTheRequestLog) {
