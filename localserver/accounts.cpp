@@ -202,7 +202,8 @@ void add_account_routes(Server& server) {
         }
       }
     }
-    if (!address) return Response::error(401, "that code isn't right");
+    // A wrong or used code is no fault of the session: the person may type it again.
+    if (!address) return Response::error(400, "that code isn't right");
     return sign_in(server, *address, "", Join::yes);
   });
 

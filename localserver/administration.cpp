@@ -50,13 +50,13 @@ json::Value members_admin(const Store& store, const WorkspaceState& ws) {
   return page;
 }
 
-// Every shared object of the workspace, grouped by kind.
-json::Value export_of(const Store& store, const WorkspaceState& ws) {
+// Every shared object of the workspace that the person may see, grouped by kind.
+json::Value export_of(const Store& store, const WorkspaceState& ws, Uuid viewer) {
   json::Value out;
   out["exported_at"] = store.now().str();
   out["objects"] = json::Value::empty_object();
   for (const auto& [key, obj] : ws.objects) {
-    if (is_personal_kind(key.kind)) continue;
+    if (is_personal_kind(key.kind) || !may_see(ws.objects, key.kind, obj, viewer)) continue;
     if (key.kind == "workspace") {
       out["workspace"] = obj;
       continue;
@@ -96,7 +96,7 @@ void add_administration_routes(Server& server) {
       auto ws = workspace_of(store, req);
       if (!ws) return refused(ws.error());
       if (!is_admin(ws->second)) return Response::error(403, "admins only");
-      return Response::json(export_of(store, *ws->first));
+      return Response::json(export_of(store, *ws->first, *req.user));
     });
   });
 }

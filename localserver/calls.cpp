@@ -59,8 +59,8 @@ const json::Value* object(const WorkspaceState& ws, std::string_view kind, const
 }
 
 // A private channel or a conversation is only for its members.
-Outcome<void> may_use(const json::Value& channel, const Uuid& user) {
-  if (channel["kind"] != json::Value("public") && !lists(channel["member_ids"], user)) {
+Outcome<void> may_use(const WorkspaceState& ws, const json::Value& channel, const Uuid& user) {
+  if (!may_see(ws.objects, "channel", channel, user)) {
     return std::unexpected(Refusal{403, "you're not in that conversation"});
   }
   return {};
@@ -109,7 +109,7 @@ Outcome<Joined> join(Store& store, const Request& req) {
   if (channel_id) {
     place = object(ws, "channel", *channel_id);
     if (!place) return std::unexpected(Refusal{404, "no such channel"});
-    if (auto ok = may_use(*place, user); !ok) return std::unexpected(ok.error());
+    if (auto ok = may_use(ws, *place, user); !ok) return std::unexpected(ok.error());
   } else {
     const json::Value* event = object(ws, "event", *event_id);
     if (!event) return std::unexpected(Refusal{404, "no such event"});
@@ -196,7 +196,7 @@ Outcome<std::pair<std::int64_t, std::int64_t>> leave(Store& store, const Request
   if (!found) return std::unexpected(Refusal{404, "no such call"});
   if (auto channel = id_in((*found)["channel_id"])) {
     if (const json::Value* place = object(ws, "channel", *channel)) {
-      if (auto ok = may_use(*place, *req.user); !ok) return std::unexpected(ok.error());
+      if (auto ok = may_use(ws, *place, *req.user); !ok) return std::unexpected(ok.error());
     }
   }
 

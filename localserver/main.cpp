@@ -1,10 +1,11 @@
-// The local development server: `vusk-local-server --port 4000`.
+// The local development server: `vusk-local-server --port 4000 [--data FILE] [--reset]`.
 
 #include <fmt/format.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -12,11 +13,17 @@
 #include "localserver/server.h"
 
 int main(int argc, char** argv) {
+  // Relative to where it starts; scripts/run starts it at the top of the checkout.
+  constexpr std::string_view kDefaultData = ".run/server.sqlite";
   vusk::local::Options options;
   options.port = 4000;
+  options.data = kDefaultData;
+  bool reset = false;
   options.join_on_sign_in = true;
   // Whoever signs in on the development server can try the admin screens too.
   options.join_role = "admin";
+  // Nobody reads the request log here.
+  options.request_log = 0;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "--port" && i + 1 < argc) {
@@ -29,10 +36,21 @@ int main(int argc, char** argv) {
       options.port = static_cast<std::uint16_t>(port);
     } else if (arg == "--role" && i + 1 < argc) {
       options.join_role = argv[++i];
+    } else if (arg == "--data" && i + 1 < argc) {
+      options.data = argv[++i];
+    } else if (arg == "--reset") {
+      reset = true;
     } else {
-      fmt::print(stderr, "usage: vusk-local-server [--port N] [--role owner|admin|member|guest]\n");
+      fmt::print(stderr,
+                 "usage: vusk-local-server [--port N] [--role owner|admin|member|guest]\n"
+                 "                         [--data FILE (default {})] [--reset]\n",
+                 kDefaultData);
       return arg == "--help" ? 0 : 2;
     }
+  }
+  if (options.data.empty()) {
+    fmt::print(stderr, "vusk-local-server: --data needs a file\n");
+    return 2;
   }
 
   // Blocked before the server's thread starts, so only sigwait below sees them.
@@ -43,8 +61,20 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
   try {
+    std::filesystem::path data = std::filesystem::absolute(options.data);
+    if (reset) {
+      for (const char* suffix : {"", "-wal", "-shm", "-files"}) {
+        std::filesystem::remove_all(data.string() + suffix);
+      }
+    }
+    if (data.has_parent_path()) std::filesystem::create_directories(data.parent_path());
+    options.data = data;
     vusk::local::Server server(options);
-    vusk::local::seed_demo(server);
+    // Only a new file gets the demonstration workspace; otherwise it goes on where it stopped.
+    if (server.with_store([](vusk::local::Store& store) { return store.empty(); })) {
+      vusk::local::seed_demo(server);
+      server.save();
+    }
     fmt::print("vusk-local-server listening on {}\n", server.url());
     std::fflush(stdout);
     int received = 0;

@@ -16,7 +16,6 @@ namespace vusk::local {
 
 namespace {
 
-using Objects = std::map<ObjectKey, json::Value>;
 using Names = std::span<const std::string_view>;
 
 constexpr auto kPriorities =
@@ -181,9 +180,11 @@ struct Ctx {
     auto it = objects.find(ObjectKey{std::string(kind), id, owner});
     return it == objects.end() ? nullptr : &it->second;
   }
+  // An object the person may not see is not there for them either.
   json::Value& need(std::string_view kind, Uuid id) {
     json::Value* v = find(kind, id);
-    if (!v) refuse(404, fmt::format("{}: no such {}", type, kind));
+    if (!v || !may_see(objects, kind, *v, user))
+      refuse(404, fmt::format("{}: no such {}", type, kind));
     return *v;
   }
   void must_be_new(std::string_view kind, Uuid id) {
@@ -396,12 +397,7 @@ void op_send_message(Ctx& c) {
   for (Uuid file_id : c.ids("attachments")) {
     const StoredFile* f = c.store.file(file_id);
     if (!f || f->workspace != c.ws.id) refuse(404, "send_message: no such file");
-    json::Value a;
-    a["id"] = f->id.str();
-    a["name"] = f->name;
-    a["mime"] = f->mime;
-    a["size"] = static_cast<std::int64_t>(f->bytes.size());
-    attachments.push_back(std::move(a));
+    attachments.push_back(attachment_of(*f));
   }
   if (parent) {
     json::Value root = c.need("message", *parent);

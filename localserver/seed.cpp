@@ -1,5 +1,7 @@
 #include "localserver/seed.h"
 
+#include <fmt/format.h>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +14,10 @@ struct Builder {
   Server& server;
   Uuid ws;
   DateTime now;
+  std::uint64_t made = 0;
+
+  // The seed's ids are the same on every start, so a reset keeps what the app remembers valid.
+  Uuid fresh() { return *Uuid::parse(fmt::format("0190f000-0000-7000-8000-{:012x}", ++made)); }
 
   [[nodiscard]] std::string ago(std::int64_t minutes) const {
     return DateTime{now.seconds - minutes * 60, 0}.str();
@@ -29,7 +35,7 @@ struct Builder {
   }
   Uuid channel(std::string name, std::string_view kind, std::vector<Uuid> members,
                std::string description) {
-    json::Value c = blank("channel", Uuid::new_v7());
+    json::Value c = blank("channel", fresh());
     c["name"] = std::move(name);
     c["kind"] = kind;
     c["member_ids"] = json::Value::empty_array();
@@ -39,7 +45,7 @@ struct Builder {
   }
   Uuid message(Uuid channel, Uuid author, std::string_view author_name, std::string body,
                std::int64_t minutes_ago, std::optional<Uuid> parent = {}) {
-    json::Value m = blank("message", Uuid::new_v7());
+    json::Value m = blank("message", fresh());
     m["channel_id"] = channel.str();
     m["parent_id"] = parent ? json::Value(parent->str()) : json::Value();
     m["author_id"] = author.str();
@@ -53,7 +59,7 @@ struct Builder {
 // A second project with its tasks and a docs folder of its own, and a workspace folder holding a
 // folder, so every space of the app has something to show.
 void seed_loom(Builder& b, const Seed& s, const std::vector<Uuid>& states) {
-  json::Value project = b.blank("project", Uuid::new_v7());
+  json::Value project = b.blank("project", b.fresh());
   project["name"] = "Jacquard Loom";
   project["key"] = "JL";
   project["color"] = "#26b5ce";
@@ -74,7 +80,7 @@ void seed_loom(Builder& b, const Seed& s, const std::vector<Uuid>& states) {
        {TaskSeed{"Punch the first pattern cards", 1, "high", s.grace},
         TaskSeed{"Measure the hooks", 2, "medium", s.ada},
         TaskSeed{"Choose the card stock", 0, "none", s.grace}}) {
-    json::Value task = b.blank("issue", Uuid::new_v7());
+    json::Value task = b.blank("issue", b.fresh());
     task["number"] = number;
     task["title"] = title;
     task["state_id"] = states[state].str();
@@ -93,7 +99,7 @@ void seed_loom(Builder& b, const Seed& s, const std::vector<Uuid>& states) {
   const auto page = [&](std::string title, std::string_view kind, std::optional<Uuid> parent,
                         std::optional<Uuid> project_id, std::int64_t order,
                         std::int64_t minutes_ago) {
-    json::Value p = b.blank("wiki_page", Uuid::new_v7());
+    json::Value p = b.blank("wiki_page", b.fresh());
     p["title"] = std::move(title);
     p["kind"] = kind;
     p["parent_id"] = parent ? json::Value(parent->str()) : json::Value();
@@ -117,15 +123,17 @@ void seed_loom(Builder& b, const Seed& s, const std::vector<Uuid>& states) {
 
 Seed seed_demo(Server& server) {
   Seed s;
-  s.ada = server.add_person("ada@vusk.test", "Ada Lovelace");
-  s.grace = server.add_person("grace@vusk.test", "Grace Hopper");
-  s.alan = server.add_person("alan@vusk.test", "Alan Turing");
-  s.workspace = server.add_workspace("Analytical Engines");
-  server.add_member(s.workspace, s.ada, "owner");
-  server.add_member(s.workspace, s.grace, "admin");
-  server.add_member(s.workspace, s.alan, "member");
-
-  Builder b{server, s.workspace, server.with_store([](Store& st) { return st.now(); })};
+  Builder b{server, Uuid{}, server.with_store([](Store& st) { return st.now(); })};
+  server.with_store([&](Store& st) {
+    s.ada = st.add_person("ada@vusk.test", "Ada Lovelace", b.fresh());
+    s.grace = st.add_person("grace@vusk.test", "Grace Hopper", b.fresh());
+    s.alan = st.add_person("alan@vusk.test", "Alan Turing", b.fresh());
+    s.workspace = st.add_workspace("Analytical Engines", b.fresh()).workspace;
+    st.add_member(s.workspace, s.ada, "owner", b.fresh());
+    st.add_member(s.workspace, s.grace, "admin", b.fresh());
+    st.add_member(s.workspace, s.alan, "member", b.fresh());
+  });
+  b.ws = s.workspace;
   std::vector<Uuid> everyone{s.ada, s.grace, s.alan};
   s.general = b.channel("general", "public", everyone, "Company-wide news and questions");
   s.random = b.channel("random", "public", everyone, "Anything goes");
@@ -182,7 +190,7 @@ Seed seed_demo(Server& server) {
   {
     // A huddle that has ended, with its announcement.
     Uuid started = b.message(s.random, s.alan, "Alan Turing", "started a huddle", 50);
-    json::Value call = b.blank("call", Uuid::new_v7());
+    json::Value call = b.blank("call", b.fresh());
     call["channel_id"] = s.random.str();
     call["started_by"] = s.alan.str();
     call["started_at"] = b.ago(50);
@@ -206,23 +214,23 @@ Seed seed_demo(Server& server) {
        {StateSeed{"Backlog", "backlog", "#95a2b3"}, StateSeed{"Todo", "unstarted", "#e2e2e2"},
         StateSeed{"In Progress", "started", "#f2c94c"}, StateSeed{"Done", "completed", "#5e6ad2"},
         StateSeed{"Canceled", "canceled", "#95a2b3"}}) {
-    json::Value st = b.blank("workflow_state", Uuid::new_v7());
+    json::Value st = b.blank("workflow_state", b.fresh());
     st["name"] = name;
     st["kind"] = kind;
     st["color"] = color;
     st["position"] = position++;
     states.push_back(b.put("workflow_state", std::move(st)));
   }
-  json::Value bug = b.blank("label", Uuid::new_v7());
+  json::Value bug = b.blank("label", b.fresh());
   bug["name"] = "Bug";
   bug["color"] = "#eb5757";
   Uuid bug_id = b.put("label", std::move(bug));
-  json::Value feature = b.blank("label", Uuid::new_v7());
+  json::Value feature = b.blank("label", b.fresh());
   feature["name"] = "Feature";
   feature["color"] = "#bb87fc";
   b.put("label", std::move(feature));
 
-  json::Value project = b.blank("project", Uuid::new_v7());
+  json::Value project = b.blank("project", b.fresh());
   project["name"] = "Difference Engine";
   project["key"] = "DE";
   project["color"] = "#5e6ad2";
@@ -238,7 +246,7 @@ Seed seed_demo(Server& server) {
     const char* priority;
     Uuid assignee;
   };
-  json::Value milestone = b.blank("milestone", Uuid::new_v7());
+  json::Value milestone = b.blank("milestone", b.fresh());
   milestone["project_id"] = s.project.str();
   milestone["name"] = "First working model";
   milestone["target_date"] = Date::from_days(b.now.seconds / 86'400 + 30).str();
@@ -252,7 +260,7 @@ Seed seed_demo(Server& server) {
         IssueSeed{"Order brass for the columns", 2, "medium", s.grace},
         IssueSeed{"Fix the carry mechanism", 1, "urgent", s.alan},
         IssueSeed{"Write the operating notes", 0, "low", s.ada}}) {
-    json::Value issue = b.blank("issue", Uuid::new_v7());
+    json::Value issue = b.blank("issue", b.fresh());
     issue["number"] = number;
     issue["title"] = title;
     issue["state_id"] = states[state].str();
@@ -274,7 +282,7 @@ Seed seed_demo(Server& server) {
     issues.push_back(b.put("issue", std::move(issue)));
   }
 
-  json::Value sub = b.blank("issue", Uuid::new_v7());
+  json::Value sub = b.blank("issue", b.fresh());
   sub["number"] = number;
   sub["title"] = "Cut the teeth of the first wheel";
   sub["state_id"] = states[1].str();
@@ -290,7 +298,7 @@ Seed seed_demo(Server& server) {
 
   const auto issue_comment = [&](Uuid author, std::string body, std::int64_t minutes_ago,
                                  std::optional<Uuid> parent) {
-    json::Value c = b.blank("issue_comment", Uuid::new_v7());
+    json::Value c = b.blank("issue_comment", b.fresh());
     c["issue_id"] = issues[0].str();
     c["parent_id"] = parent ? json::Value(parent->str()) : json::Value();
     c["author_id"] = author.str();
@@ -302,7 +310,7 @@ Seed seed_demo(Server& server) {
   Uuid question = issue_comment(s.grace, "Which module do we use for the small wheels?", 120, {});
   issue_comment(s.ada, "The same as the columns, so the parts interchange.", 110, question);
 
-  json::Value page = b.blank("wiki_page", Uuid::new_v7());
+  json::Value page = b.blank("wiki_page", b.fresh());
   page["title"] = "Release notes";
   page["sort_order"] = 1;
   page["owner_id"] = s.grace.str();
@@ -313,7 +321,7 @@ Seed seed_demo(Server& server) {
   const auto wiki_page = [&](std::string title, std::string_view kind, std::optional<Uuid> parent,
                              std::optional<Uuid> project, std::int64_t order,
                              std::int64_t minutes_ago) {
-    json::Value p = b.blank("wiki_page", Uuid::new_v7());
+    json::Value p = b.blank("wiki_page", b.fresh());
     p["title"] = std::move(title);
     p["kind"] = kind;
     p["parent_id"] = parent ? json::Value(parent->str()) : json::Value();
@@ -332,7 +340,7 @@ Seed seed_demo(Server& server) {
 
   const auto page_comment = [&](Uuid author, std::string body, std::string quote,
                                 std::optional<Uuid> thread, std::int64_t minutes_ago) {
-    json::Value c = b.blank("page_comment", Uuid::new_v7());
+    json::Value c = b.blank("page_comment", b.fresh());
     c["page_id"] = notes.str();
     c["thread_id"] = thread ? json::Value(thread->str()) : json::Value();
     c["author_id"] = author.str();
@@ -347,14 +355,14 @@ Seed seed_demo(Server& server) {
 
   // Saved editor states are the editor's own; these stand in for two of its documents.
   server.set_page_versions(s.workspace, notes,
-                           {SavedVersion{Uuid::new_v7(),
+                           {SavedVersion{b.fresh(),
                                          DateTime{b.now.seconds - 95 * 60, 0},
                                          DateTime{b.now.seconds - 93 * 60, 0},
                                          {s.grace},
                                          "First draft",
                                          std::string("\x01\x02"
                                                      "draft")},
-                            SavedVersion{Uuid::new_v7(),
+                            SavedVersion{b.fresh(),
                                          DateTime{b.now.seconds - 92 * 60, 0},
                                          DateTime{b.now.seconds - 90 * 60, 0},
                                          {s.grace, s.ada},
@@ -362,7 +370,7 @@ Seed seed_demo(Server& server) {
                                          std::string("\x01\x02"
                                                      "fixes")}});
   // Something recent of every kind that reaches Ada's inbox.
-  json::Value assigned = b.blank("activity", Uuid::new_v7());
+  json::Value assigned = b.blank("activity", b.fresh());
   assigned["project_id"] = s.project.str();
   assigned["actor_id"] = s.grace.str();
   assigned["kind"] = "assigned";
@@ -373,7 +381,7 @@ Seed seed_demo(Server& server) {
   assigned["created_at"] = b.ago(45);
   b.put("activity", std::move(assigned));
 
-  json::Value task_comment = b.blank("issue_comment", Uuid::new_v7());
+  json::Value task_comment = b.blank("issue_comment", b.fresh());
   task_comment["issue_id"] = issues[0].str();
   task_comment["author_id"] = s.alan.str();
   task_comment["body"] = "The second gear needs two more teeth.";
@@ -382,20 +390,20 @@ Seed seed_demo(Server& server) {
 
   b.message(s.general, s.grace, "Grace Hopper", "Counting you in for Friday.", 35, hello);
 
-  json::Value update = b.blank("project_update", Uuid::new_v7());
+  json::Value update = b.blank("project_update", b.fresh());
   update["project_id"] = s.project.str();
   update["author_id"] = s.ada.str();
   update["body"] = "The gear train is drawn; brass is on order.";
   update["health"] = "on_track";
   update["created_at"] = b.ago(120);
   const Uuid update_id = b.put("project_update", std::move(update));
-  json::Value update_comment = b.blank("update_comment", Uuid::new_v7());
+  json::Value update_comment = b.blank("update_comment", b.fresh());
   update_comment["update_id"] = update_id.str();
   update_comment["author_id"] = s.grace.str();
   update_comment["body"] = "Great progress.";
   update_comment["created_at"] = b.ago(20);
   const Uuid praise = b.put("update_comment", std::move(update_comment));
-  json::Value thanks = b.blank("update_comment", Uuid::new_v7());
+  json::Value thanks = b.blank("update_comment", b.fresh());
   thanks["update_id"] = update_id.str();
   thanks["parent_id"] = praise.str();
   thanks["author_id"] = s.ada.str();
@@ -404,7 +412,7 @@ Seed seed_demo(Server& server) {
   b.put("update_comment", std::move(thanks));
 
   // The project's own channel.
-  json::Value engine_channel = b.blank("channel", Uuid::new_v7());
+  json::Value engine_channel = b.blank("channel", b.fresh());
   engine_channel["name"] = "difference-engine";
   engine_channel["kind"] = "public";
   engine_channel["member_ids"] = json::Value::empty_array();
@@ -413,7 +421,7 @@ Seed seed_demo(Server& server) {
   engine_channel["project_id"] = s.project.str();
   s.project_channel = b.put("channel", std::move(engine_channel));
 
-  json::Value review = b.blank("event", Uuid::new_v7());
+  json::Value review = b.blank("event", b.fresh());
   review["owner_id"] = s.grace.str();
   review["calendar"] = "workspace";
   review["title"] = "Design review";
@@ -430,7 +438,7 @@ Seed seed_demo(Server& server) {
   review["created_at"] = b.ago(15);
   b.put("event", std::move(review));
 
-  json::Value huddle = b.blank("call", Uuid::new_v7());
+  json::Value huddle = b.blank("call", b.fresh());
   huddle["channel_id"] = s.design.str();
   huddle["started_by"] = s.grace.str();
   huddle["started_at"] = b.ago(12);
@@ -439,7 +447,7 @@ Seed seed_demo(Server& server) {
   huddle["joined_ids"].push_back(s.grace.str());
   b.put("call", std::move(huddle));
 
-  json::Value request = b.blank("access_request", Uuid::new_v7());
+  json::Value request = b.blank("access_request", b.fresh());
   request["requester_id"] = s.alan.str();
   request["email"] = "charles@vusk.test";
   request["target_kind"] = "project";

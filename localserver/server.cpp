@@ -1,8 +1,10 @@
 #include "localserver/server.h"
 
 #include <fmt/format.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -20,11 +22,13 @@
 #include <cstdio>
 #include <deque>
 #include <exception>
+#include <filesystem>
 #include <future>
 #include <limits>
 #include <set>
 #include <thread>
 
+#include "localserver/database.h"
 #include "localserver/mutations.h"
 #include "localserver/routes.h"
 
@@ -190,6 +194,12 @@ Response Response::bytes(std::string body, std::string content_type) {
   return Response{200, std::move(content_type), std::move(body)};
 }
 
+Response Response::from_file(std::filesystem::path path, std::string content_type) {
+  Response r{200, std::move(content_type), {}};
+  r.file = std::move(path);
+  return r;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 namespace {
@@ -270,6 +280,13 @@ struct Server::Impl {
   void stop();
 
   // ---- io thread
+  struct Read {
+    enum { closed, too_large, ok } outcome = closed;
+    Request req;
+    http::request<http::string_body> raw;  // the head; the body is in req
+  };
+  asio::awaitable<Read> read_request(Conn& conn, beast::flat_buffer& buffer);
+  asio::awaitable<void> refuse_too_large(Conn& conn, unsigned version);
   asio::awaitable<void> accept_loop();
   asio::awaitable<void> serve(std::shared_ptr<Conn> conn, std::uint64_t conn_id);
   asio::awaitable<void> websocket_session(std::shared_ptr<WsSession> session,
@@ -295,7 +312,8 @@ struct Server::Impl {
     asio::post(ioc, std::forward<F>(f));
   }
   std::optional<Control> take_control(std::string_view method, std::string_view path);
-  void log(LoggedRequest entry);
+  void log(const Request& req);
+  void save();
   std::optional<Uuid> user_for_token(std::string_view token);
 
   void add_builtin_routes();
@@ -317,16 +335,18 @@ struct Server::Impl {
 
   mutable std::mutex log_mu;
   std::condition_variable log_cv;
-  std::vector<LoggedRequest> log_entries;
+  std::deque<LoggedRequest> log_entries;
+  std::size_t log_bytes = 0;  // of the bodies held
+
+  std::unique_ptr<Database> database;  // with Options::data; guarded by store_mu
+  std::filesystem::path files_dir;     // uploads on their way in, and the files kept
+  bool own_files_dir = false;          // a folder of its own, removed with the server
 
   mutable std::mutex counts_mu;
   std::condition_variable counts_cv;
   std::map<Uuid, std::size_t> socket_counts;
 
   std::atomic<std::size_t> hung{0};
-
-  mutable std::mutex versions_mu;
-  std::map<std::pair<Uuid, Uuid>, std::vector<SavedVersion>> versions;  // by workspace, page
 
   // io thread only
   asio::io_context ioc;
@@ -344,6 +364,19 @@ struct Server::Impl {
 };
 
 void Server::Impl::start() {
+  if (!options.data.empty()) {
+    files_dir = options.data.string() + "-files";
+    std::filesystem::create_directories(files_dir);
+    database = std::make_unique<Database>(options.data);
+    database->load(store);
+  }
+  if (files_dir.empty()) {
+    std::string folder = (std::filesystem::temp_directory_path() / "vusk-local-XXXXXX").string();
+    if (!::mkdtemp(folder.data())) throw std::runtime_error("cannot make a folder for files");
+    files_dir = folder;
+    own_files_dir = true;
+  }
+  store.set_files_dir(files_dir);
   tcp::endpoint endpoint(asio::ip::make_address(options.host), options.port);
   acceptor.open(endpoint.protocol());
   acceptor.set_option(asio::socket_base::reuse_address(true));
@@ -363,6 +396,8 @@ void Server::Impl::stop() {
   // Everything winds down once its socket or timer is gone; a task that does not is cut off.
   if (finished.wait_for(std::chrono::seconds(5)) != std::future_status::ready) ioc.stop();
   thread.join();
+  std::error_code ec;
+  if (own_files_dir) std::filesystem::remove_all(files_dir, ec);
 }
 
 void Server::Impl::shutdown_io() {
@@ -395,37 +430,125 @@ asio::awaitable<void> Server::Impl::accept_loop() {
   }
 }
 
+bool is_upload(http::verb method, std::string_view target) {
+  auto path = split_target(target).first;
+  return method == http::verb::post &&
+         (path == "/v1/images" || path_matches("/v1/workspaces/{id}/files", path));
+}
+
+// A fresh name in the uploads folder for a body on its way in.
+std::filesystem::path upload_path(const std::filesystem::path& folder) {
+  static std::atomic<std::uint64_t> next{0};
+  return folder / fmt::format("upload-{}-{}.part", ::getpid(), next++);
+}
+
+asio::awaitable<Server::Impl::Read> Server::Impl::read_request(Conn& conn,
+                                                               beast::flat_buffer& buffer) {
+  Read read;
+  http::request_parser<http::empty_body> head;
+  head.header_limit(64 * 1024);
+  head.body_limit(boost::none);  // the limit of the body's kind is set below
+  boost::system::error_code ec;
+  co_await http::async_read_header(conn.stream, buffer, head,
+                                   asio::redirect_error(asio::use_awaitable, ec));
+  if (ec) co_return read;
+  const bool upload = is_upload(head.get().method(), head.get().target());
+  const std::uint64_t limit = upload ? options.file_limit : options.json_limit;
+  if (head.content_length() && *head.content_length() > limit) {
+    read.outcome = Read::too_large;
+    co_return read;
+  }
+  if (iequals(head.get()[http::field::expect], "100-continue")) {
+    http::response<http::empty_body> go_on{http::status::continue_, 11};
+    co_await http::async_write(conn.stream, go_on, asio::redirect_error(asio::use_awaitable, ec));
+    if (ec) co_return read;
+  }
+
+  // An upload goes to a file as it comes in, so its size costs no memory.
+  http::request<http::string_body> raw;
+  if (upload) {
+    http::request_parser<http::file_body> parser(std::move(head));
+    parser.body_limit(limit);
+    read.req.body_file = upload_path(files_dir);
+    parser.get().body().open(read.req.body_file.c_str(), beast::file_mode::write, ec);
+    if (ec) throw boost::system::system_error(ec);
+    co_await http::async_read(conn.stream, buffer, parser,
+                              asio::redirect_error(asio::use_awaitable, ec));
+    parser.get().body().close();
+    if (ec) {
+      std::filesystem::remove(read.req.body_file, ec);
+      read.req.body_file.clear();
+      if (ec == http::error::body_limit) read.outcome = Read::too_large;
+      co_return read;
+    }
+    http::request<http::file_body> got = parser.release();
+    raw = http::request<http::string_body>(got.base());
+  } else {
+    http::request_parser<http::string_body> parser(std::move(head));
+    parser.body_limit(limit);
+    co_await http::async_read(conn.stream, buffer, parser,
+                              asio::redirect_error(asio::use_awaitable, ec));
+    if (ec) {
+      if (ec == http::error::body_limit) read.outcome = Read::too_large;
+      co_return read;
+    }
+    raw = parser.release();
+    read.req.body = std::move(raw.body());
+  }
+  read.req.method = std::string(raw.method_string());
+  read.req.target = std::string(raw.target());
+  auto [path, query] = split_target(read.req.target);
+  read.req.path = std::string(path);
+  read.req.query = parse_query(query);
+  for (const auto& field : raw) {
+    read.req.headers.push_back({std::string(field.name_string()), std::string(field.value())});
+  }
+  read.raw = std::move(raw);
+  read.outcome = Read::ok;
+  co_return read;
+}
+
+asio::awaitable<void> Server::Impl::refuse_too_large(Conn& conn, unsigned version) {
+  Response answer = Response::error(413, "that request is too large");
+  http::response<http::string_body> res{http::status::payload_too_large, version};
+  res.set(http::field::content_type, answer.content_type);
+  res.keep_alive(false);
+  res.body() = std::move(answer.body);
+  res.prepare_payload();
+  boost::system::error_code ec;
+  co_await http::async_write(conn.stream, res, asio::redirect_error(asio::use_awaitable, ec));
+  // The rest of the body is read and dropped, so that the client, still sending, reads the
+  // answer instead of a reset connection.
+  conn.stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+  conn.stream.expires_after(std::chrono::seconds(30));
+  std::array<char, 64 * 1024> sink;
+  while (!ec && !stopping) {
+    co_await conn.stream.async_read_some(asio::buffer(sink),
+                                         asio::redirect_error(asio::use_awaitable, ec));
+  }
+}
+
 asio::awaitable<void> Server::Impl::serve(std::shared_ptr<Conn> conn, std::uint64_t conn_id) {
   beast::flat_buffer buffer;
   for (;;) {
-    http::request_parser<http::string_body> parser;
-    parser.body_limit(std::numeric_limits<std::uint64_t>::max());
+    Read read = co_await read_request(*conn, buffer);
+    if (read.outcome == Read::too_large) {
+      co_await refuse_too_large(*conn, 11);
+      co_return;
+    }
+    if (read.outcome != Read::ok) co_return;
+    Request& req = read.req;
+    http::request<http::string_body>& raw = read.raw;
+    // Removed once answered, whatever the handler did with it.
+    struct Cleanup {
+      std::filesystem::path path;
+      ~Cleanup() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove(path, ec);
+      }
+    } cleanup{req.body_file};
     boost::system::error_code ec;
-    co_await http::async_read_header(conn->stream, buffer, parser,
-                                     asio::redirect_error(asio::use_awaitable, ec));
-    if (ec) co_return;
-    if (iequals(parser.get()[http::field::expect], "100-continue")) {
-      http::response<http::empty_body> go_on{http::status::continue_, 11};
-      co_await http::async_write(conn->stream, go_on,
-                                 asio::redirect_error(asio::use_awaitable, ec));
-      if (ec) co_return;
-    }
-    co_await http::async_read(conn->stream, buffer, parser,
-                              asio::redirect_error(asio::use_awaitable, ec));
-    if (ec) co_return;
-    http::request<http::string_body> raw = parser.release();
-
-    Request req;
-    req.method = std::string(raw.method_string());
-    req.target = std::string(raw.target());
-    auto [path, query] = split_target(req.target);
-    req.path = std::string(path);
-    req.query = parse_query(query);
-    for (const auto& field : raw) {
-      req.headers.push_back({std::string(field.name_string()), std::string(field.value())});
-    }
-    req.body = raw.body();
-    log(LoggedRequest{req.method, req.target, req.headers, req.body});
+    log(req);
 
     std::optional<Response> answer;
     if (auto control = take_control(req.method, req.path)) {
@@ -477,16 +600,33 @@ asio::awaitable<void> Server::Impl::serve(std::shared_ptr<Conn> conn, std::uint6
         co_return;
       }
     }
-    if (!answer) answer = dispatch(req);
+    if (!answer) {
+      answer = dispatch(req);
+      if (req.method != "GET" && req.method != "HEAD") save();
+    }
 
-    http::response<http::string_body> res{static_cast<http::status>(answer->status), raw.version()};
-    if (!answer->body.empty()) res.set(http::field::content_type, answer->content_type);
-    for (const auto& header : answer->headers) res.set(header.name, header.value);
-    res.keep_alive(raw.keep_alive());
-    res.body() = std::move(answer->body);
-    res.prepare_payload();
-    co_await http::async_write(conn->stream, res, asio::redirect_error(asio::use_awaitable, ec));
-    if (ec || !res.keep_alive() || stopping) {
+    bool keep_alive = raw.keep_alive();
+    if (!answer->file.empty()) {
+      // Files go out from the disk, as they came in.
+      http::response<http::file_body> res{static_cast<http::status>(answer->status), raw.version()};
+      res.body().open(answer->file.c_str(), beast::file_mode::scan, ec);
+      if (ec) co_return;
+      res.set(http::field::content_type, answer->content_type);
+      for (const auto& header : answer->headers) res.set(header.name, header.value);
+      res.keep_alive(keep_alive);
+      res.prepare_payload();
+      co_await http::async_write(conn->stream, res, asio::redirect_error(asio::use_awaitable, ec));
+    } else {
+      http::response<http::string_body> res{static_cast<http::status>(answer->status),
+                                            raw.version()};
+      if (!answer->body.empty()) res.set(http::field::content_type, answer->content_type);
+      for (const auto& header : answer->headers) res.set(header.name, header.value);
+      res.keep_alive(keep_alive);
+      res.body() = std::move(answer->body);
+      res.prepare_payload();
+      co_await http::async_write(conn->stream, res, asio::redirect_error(asio::use_awaitable, ec));
+    }
+    if (ec || !keep_alive || stopping) {
       conn->stream.socket().shutdown(tcp::socket::shutdown_send, ec);
       co_return;
     }
@@ -693,10 +833,32 @@ std::optional<Control> Server::Impl::take_control(std::string_view method, std::
   return std::nullopt;
 }
 
-void Server::Impl::log(LoggedRequest entry) {
+void Server::Impl::save() {
+  std::lock_guard lock(store_mu);
+  if (database) database->save(store);
+}
+
+void Server::Impl::log(const Request& req) {
+  if (options.request_log == 0) return;
+  constexpr std::size_t kBodyBytes = 1 << 20;  // of one body, at most
+  constexpr std::size_t kAllBodies = 64 << 20;
+  LoggedRequest entry{req.method, req.target, req.headers, {}};
+  if (req.body_file.empty()) {
+    entry.body = req.body.substr(0, kBodyBytes);
+  } else if (std::FILE* f = std::fopen(req.body_file.c_str(), "rb")) {
+    entry.body.resize(kBodyBytes);
+    entry.body.resize(std::fread(entry.body.data(), 1, kBodyBytes, f));
+    std::fclose(f);
+  }
   {
     std::lock_guard lock(log_mu);
+    log_bytes += entry.body.size();
     log_entries.push_back(std::move(entry));
+    while (log_entries.size() > options.request_log ||
+           (log_bytes > kAllBodies && log_entries.size() > 1)) {
+      log_bytes -= log_entries.front().body.size();
+      log_entries.pop_front();
+    }
   }
   log_cv.notify_all();
 }
@@ -838,9 +1000,8 @@ void Server::Impl::add_builtin_routes() {
                     *ws,
                     page,
                     name->second,
-                    req.header("content-type").value_or("application/octet-stream"),
-                    req.body};
-    return Response::json(store.add_file(std::move(file)));
+                    req.header("content-type").value_or("application/octet-stream")};
+    return Response::json(store.take_upload(std::move(file), req.body_file));
   });
 
   add("GET", "/v1/files/{id}", Auth::token, [this](const Request& req) {
@@ -849,17 +1010,17 @@ void Server::Impl::add_builtin_routes() {
     const StoredFile* file = id ? store.file(*id) : nullptr;
     if (!file || !file->workspace) return Response::error(404, "no such file");
     if (!store.member(*file->workspace, *req.user)) return Response::error(403, "not allowed");
-    return Response::bytes(file->bytes, file->mime);
+    if (!store.may_read(*file, *req.user)) return Response::error(404, "no such file");
+    return Response::from_file(store.file_path(*file), file->mime);
   });
 
   add("POST", "/v1/images", Auth::token, [this](const Request& req) {
     std::lock_guard lock(store_mu);
-    StoredFile file{Uuid::new_v7(), *req.user,
-                    std::nullopt,   std::nullopt,
-                    "image",        req.header("content-type").value_or("application/octet-stream"),
-                    req.body};
+    StoredFile file{
+        Uuid::new_v7(), *req.user, std::nullopt,
+        std::nullopt,   "image",   req.header("content-type").value_or("application/octet-stream")};
     Uuid id = file.id;
-    store.add_file(std::move(file));
+    store.take_upload(std::move(file), req.body_file);
     json::Value answer;
     answer["id"] = id.str();
     return Response::json(answer);
@@ -869,8 +1030,10 @@ void Server::Impl::add_builtin_routes() {
     auto id = req.id_param(0);
     std::lock_guard lock(store_mu);
     const StoredFile* file = id ? store.file(*id) : nullptr;
-    if (!file || file->workspace) return Response::error(404, "no such image");
-    return Response::bytes(file->bytes, file->mime);
+    if (!file || file->workspace || !store.may_read(*file, *req.user)) {
+      return Response::error(404, "no such image");
+    }
+    return Response::from_file(store.file_path(*file), file->mime);
   });
 }
 
@@ -886,7 +1049,16 @@ Server::Server(Options options) : impl_(std::make_unique<Impl>(std::move(options
   impl_->start();
 }
 
-Server::~Server() { impl_->stop(); }
+Server::~Server() {
+  impl_->stop();
+  try {
+    impl_->save();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "vusk-local-server: %s\n", e.what());
+  }
+}
+
+void Server::save() { impl_->save(); }
 
 std::uint16_t Server::port() const { return impl_->bound_port; }
 
@@ -1018,14 +1190,13 @@ std::optional<json::Value> Server::object(Uuid workspace, std::string_view kind,
 }
 
 void Server::set_page_versions(Uuid workspace, Uuid page, std::vector<SavedVersion> versions) {
-  std::lock_guard lock(impl_->versions_mu);
-  impl_->versions[{workspace, page}] = std::move(versions);
+  std::lock_guard lock(impl_->store_mu);
+  impl_->store.set_versions(workspace, page, std::move(versions));
 }
 
 std::vector<SavedVersion> Server::page_versions(Uuid workspace, Uuid page) const {
-  std::lock_guard lock(impl_->versions_mu);
-  const auto it = impl_->versions.find({workspace, page});
-  return it == impl_->versions.end() ? std::vector<SavedVersion>{} : it->second;
+  std::lock_guard lock(impl_->store_mu);
+  return impl_->store.versions(workspace, page);
 }
 
 void Server::push_text(Uuid workspace, std::string text) {
@@ -1143,7 +1314,7 @@ void Server::drip_next(std::string method, std::string path, std::string body,
 
 std::vector<LoggedRequest> Server::requests() const {
   std::lock_guard lock(impl_->log_mu);
-  return impl_->log_entries;
+  return {impl_->log_entries.begin(), impl_->log_entries.end()};
 }
 
 std::vector<LoggedRequest> Server::requests(std::string_view method, std::string_view path) const {
@@ -1158,6 +1329,7 @@ std::vector<LoggedRequest> Server::requests(std::string_view method, std::string
 void Server::clear_requests() {
   std::lock_guard lock(impl_->log_mu);
   impl_->log_entries.clear();
+  impl_->log_bytes = 0;
 }
 
 bool Server::wait_for_request(std::string_view method, std::string_view path,

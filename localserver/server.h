@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -49,6 +50,7 @@ struct Request {
   std::map<std::string, std::string, std::less<>> query;  // form-decoded
   std::vector<Header> headers;
   std::string body;
+  std::filesystem::path body_file;  // an upload's body, written to disk instead of `body`
   std::vector<std::string> params;  // the {...} captures of the route pattern, percent-decoded
   std::optional<Uuid> user;         // the signed-in person, on routes that take a token
   std::string token;
@@ -63,11 +65,13 @@ struct Response {
   std::string content_type = "application/json";
   std::string body;
   std::vector<Header> headers{};  // sent besides the content type (a redirect's Location)
+  std::filesystem::path file{};   // when set, the body is this file's bytes
 
   static Response json(const json::Value& body, unsigned status = 200);
   // The ApiError form: {"error": message}.
   static Response error(unsigned status, std::string_view message);
   static Response bytes(std::string body, std::string content_type);
+  static Response from_file(std::filesystem::path path, std::string content_type);
 };
 
 enum class Auth {
@@ -76,16 +80,6 @@ enum class Auth {
 };
 
 using Handler = std::function<Response(const Request&)>;
-
-// A saved version of a page with its editor state, as the version routes serve it.
-struct SavedVersion {
-  Uuid id;
-  DateTime created_at;
-  DateTime updated_at;
-  std::vector<Uuid> authors;
-  std::string summary;
-  std::string state;  // the bytes, as they were saved
-};
 
 enum class Push { yes, no };
 enum class Close {
@@ -103,6 +97,14 @@ struct Options {
   std::size_t page_size = 100;  // changes per sync page
   Store::Clock clock;           // the server's time; the system clock when empty
   std::string media_url = "wss://media.vusk.test";  // the room server that call joins name
+  // Bodies beyond these are refused with 413: JSON requests, and uploads of files and images.
+  std::uint64_t json_limit = 16 << 20;
+  std::uint64_t file_limit = 100 << 20;
+  // How many of the latest requests requests() keeps (each body up to 1 MiB); 0 keeps none.
+  std::size_t request_log = 1000;
+  // The SQLite file the server keeps its state in, its files in a folder beside it named
+  // "{file}-files"; empty, everything is gone with the server.
+  std::filesystem::path data;
 };
 
 class Server {
@@ -114,6 +116,9 @@ class Server {
   Server& operator=(const Server&) = delete;
 
   [[nodiscard]] std::uint16_t port() const;
+  // Writes the state to Options::data (done after every request that may change it, and when
+  // the server stops).
+  void save();
   [[nodiscard]] std::string url() const;  // "http://127.0.0.1:{port}"
 
   // Adds a route; a pattern segment "{name}" captures one path segment. Later routes with the
@@ -187,7 +192,7 @@ class Server {
   void drip_next(std::string method, std::string path, std::string body,
                  std::chrono::milliseconds every, std::string content_type = "application/json");
 
-  // ---- request log
+  // ---- request log, the latest Options::request_log requests
   [[nodiscard]] std::vector<LoggedRequest> requests() const;
   [[nodiscard]] std::vector<LoggedRequest> requests(std::string_view method,
                                                     std::string_view path) const;

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <unordered_map>
 
 namespace vusk::local {
@@ -174,7 +176,54 @@ json::Value to_json(const Change& change) {
 }
 
 bool visible_to(const Change& change, Uuid viewer) {
-  return !change.owner || *change.owner == viewer;
+  if (change.owner && *change.owner != viewer) return false;
+  return !change.audience || std::find(change.audience->begin(), change.audience->end(), viewer) !=
+                                 change.audience->end();
+}
+
+namespace {
+
+// The members of a channel that is not public; nothing for a public one.
+std::optional<std::vector<Uuid>> private_members(const json::Value& channel) {
+  if (channel["kind"] == json::Value("public")) return std::nullopt;
+  std::vector<Uuid> members;
+  if (const auto* list = channel["member_ids"].get_array()) {
+    for (const auto& v : *list) {
+      if (auto id = id_of(v)) members.push_back(*id);
+    }
+  }
+  return members;
+}
+
+// Kinds whose objects belong to the channel named by their "channel_id".
+bool said_in_channel(std::string_view kind) { return kind == "message" || kind == "call"; }
+
+std::vector<Uuid> without(const std::vector<Uuid>& from, const std::vector<Uuid>& taken) {
+  std::vector<Uuid> out;
+  for (Uuid id : from) {
+    if (std::find(taken.begin(), taken.end(), id) == taken.end()) out.push_back(id);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::vector<Uuid>> audience_of(const Objects& objects, std::string_view kind,
+                                             const json::Value& object) {
+  if (kind == "channel") return private_members(object);
+  if (!said_in_channel(kind)) return std::nullopt;
+  auto channel_id = id_of(object["channel_id"]);
+  if (!channel_id) return std::nullopt;
+  // Only a channel known to be private narrows who sees what is said in it.
+  auto it = objects.find(ObjectKey{"channel", *channel_id, Uuid{}});
+  if (it == objects.end()) return std::nullopt;
+  return private_members(it->second);
+}
+
+bool may_see(const Objects& objects, std::string_view kind, const json::Value& object,
+             Uuid viewer) {
+  auto audience = audience_of(objects, kind, object);
+  return !audience || std::find(audience->begin(), audience->end(), viewer) != audience->end();
 }
 
 json::Value changes_frame(const Batch& batch, Uuid viewer) {
@@ -352,7 +401,8 @@ std::optional<std::string> Store::role(Uuid workspace_id, Uuid person_id) const 
   return (*m)["role"].as_string();
 }
 
-Batch Store::add_member(Uuid workspace_id, Uuid person_id, std::string_view role_name) {
+Batch Store::add_member(Uuid workspace_id, Uuid person_id, std::string_view role_name,
+                        std::optional<Uuid> member_id) {
   if (const json::Value* existing = member(workspace_id, person_id)) {
     json::Value m = *existing;
     m["role"] = role_name;
@@ -361,7 +411,7 @@ Batch Store::add_member(Uuid workspace_id, Uuid person_id, std::string_view role
   }
   const Person* p = person(person_id);
   json::Value m = blank_entity("member");
-  Uuid id = Uuid::new_v7();
+  Uuid id = member_id.value_or(Uuid::new_v7());
   m["id"] = id.str();
   m["workspace_id"] = workspace_id.str();
   m["user_id"] = person_id.str();
@@ -381,8 +431,9 @@ Outcome<Batch> Store::set_role(Uuid workspace_id, Uuid person_id, std::string_vi
 Batch Store::append(Uuid workspace_id, std::vector<Change> changes) {
   WorkspaceState& ws = workspaces_.at(workspace_id);
   Batch batch{workspace_id, ws.head + 1, ws.head, {}};
+  std::vector<Change> appended;
+  appended.reserve(changes.size());
   for (auto& c : changes) {
-    c.seq = ++ws.head;
     if (c.op == Op::remove) c.data = json::Value();
     // Changes handed in by tests may leave the owner of a personal object unsaid.
     if (!c.owner && is_personal_kind(c.entity)) {
@@ -395,12 +446,52 @@ Batch Store::append(Uuid workspace_id, std::vector<Change> changes) {
         }
       }
     }
-    apply_change(ws.objects, c);
+    const ObjectKey key{c.entity, c.id, c.owner.value_or(Uuid{})};
+    std::optional<json::Value> before;
+    if (auto it = ws.objects.find(key); it != ws.objects.end()) before = it->second;
+    if (!c.audience && !c.restates) {
+      const json::Value& shown = c.op == Op::upsert ? c.data : before.value_or(json::Value());
+      c.audience = audience_of(ws.objects, c.entity, shown);
+    }
+    if (!c.restates) apply_change(ws.objects, c);
+    std::vector<Change> follow_up;
+    if (c.entity == "channel" && !c.restates && c.op == Op::upsert && before) {
+      follow_up = membership_changes(ws, c.id, *before, c.data);
+    }
+    appended.push_back(std::move(c));
+    for (auto& f : follow_up) appended.push_back(std::move(f));
+  }
+  for (auto& c : appended) {
+    c.seq = ++ws.head;
     ws.log.push_back(c);
   }
   batch.last_seq = ws.head;
-  batch.changes = std::move(changes);
+  batch.changes = std::move(appended);
   return batch;
+}
+
+std::vector<Change> Store::membership_changes(const WorkspaceState& ws, Uuid channel,
+                                              const json::Value& before,
+                                              const json::Value& after) const {
+  auto was = private_members(before);
+  auto now = private_members(after);
+  std::vector<Change> out;
+  if (!was || !now) return out;
+  // Whoever joins gets what was said before they came; whoever leaves loses the channel.
+  const std::vector<Uuid> joined = without(*now, *was);
+  const std::vector<Uuid> left = without(*was, *now);
+  if (!joined.empty()) {
+    const json::Value channel_text(channel.str());
+    for (const auto& [key, object] : ws.objects) {
+      if (!said_in_channel(key.kind) || object["channel_id"] != channel_text) continue;
+      out.push_back(Change{0, key.kind, key.id, Op::upsert, object, std::nullopt, joined, true});
+    }
+  }
+  if (!left.empty()) {
+    out.push_back(
+        Change{0, "channel", channel, Op::remove, json::Value(), std::nullopt, left, true});
+  }
+  return out;
 }
 
 json::Value Store::sync_page(Uuid workspace_id, Uuid viewer, std::int64_t after,
@@ -446,20 +537,86 @@ const json::Value* Store::object(Uuid workspace_id, std::string_view kind, Uuid 
   return it == ws->objects.end() ? nullptr : &it->second;
 }
 
-json::Value Store::add_file(StoredFile file) {
+json::Value attachment_of(const StoredFile& file) {
   json::Value a;
   a["id"] = file.id.str();
   a["name"] = file.name;
   a["mime"] = file.mime;
-  a["size"] = static_cast<std::int64_t>(file.bytes.size());
+  a["size"] = file.size;
+  return a;
+}
+
+void Store::set_files_dir(std::filesystem::path folder) { files_dir_ = std::move(folder); }
+
+json::Value Store::take_upload(StoredFile file, const std::filesystem::path& upload) {
+  const std::filesystem::path kept = file_path(file);
+  std::error_code ec;
+  std::filesystem::rename(upload, kept, ec);
+  if (ec) throw std::runtime_error("cannot keep the upload: " + ec.message());
+  file.size = static_cast<std::int64_t>(std::filesystem::file_size(kept));
+  json::Value a = attachment_of(file);
   Uuid id = file.id;
   files_[id] = std::move(file);
   return a;
 }
 
+json::Value Store::add_file(StoredFile file, std::string_view bytes) {
+  const std::filesystem::path upload = files_dir_ / (file.id.str() + ".part");
+  std::FILE* f = std::fopen(upload.c_str(), "wb");
+  const bool written = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  if (f) std::fclose(f);
+  if (!written) throw std::runtime_error("cannot write " + upload.string());
+  return take_upload(std::move(file), upload);
+}
+
+std::filesystem::path Store::file_path(const StoredFile& file) const {
+  return files_dir_ / file.id.str();
+}
+
+bool Store::empty() const { return people_.empty() && workspaces_.empty(); }
+
+void Store::set_versions(Uuid workspace_id, Uuid page, std::vector<SavedVersion> versions) {
+  versions_[{workspace_id, page}] = std::move(versions);
+}
+
+std::vector<SavedVersion> Store::versions(Uuid workspace_id, Uuid page) const {
+  auto it = versions_.find({workspace_id, page});
+  return it == versions_.end() ? std::vector<SavedVersion>{} : it->second;
+}
+
 const StoredFile* Store::file(Uuid id) const {
   auto it = files_.find(id);
   return it == files_.end() ? nullptr : &it->second;
+}
+
+bool Store::may_read(const StoredFile& file, Uuid viewer) const {
+  const json::Value id_text(file.id.str());
+  if (!file.workspace) {
+    if (file.uploader == viewer) return true;
+    for (Uuid ws_id : workspace_order_) {
+      const WorkspaceState& ws = workspaces_.at(ws_id);
+      if (ws.deleted || !member(ws_id, viewer)) continue;
+      for (const auto& [key, object] : ws.objects) {
+        if ((key.kind == "workspace" && object["icon_id"] == id_text) ||
+            (key.kind == "member" && object["avatar_id"] == id_text)) {
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+  const WorkspaceState* ws = workspace(*file.workspace);
+  if (!ws || ws->deleted || !member(*file.workspace, viewer)) return false;
+  if (file.uploader == viewer || file.page) return true;
+  for (auto it = ws->objects.lower_bound(ObjectKey{"message", Uuid{}, Uuid{}});
+       it != ws->objects.end() && it->first.kind == "message"; ++it) {
+    const auto* attachments = it->second["attachments"].get_array();
+    if (!attachments) continue;
+    const bool carries = std::any_of(attachments->begin(), attachments->end(),
+                                     [&](const json::Value& a) { return a["id"] == id_text; });
+    if (carries && may_see(ws->objects, "message", it->second, viewer)) return true;
+  }
+  return false;
 }
 
 }  // namespace vusk::local

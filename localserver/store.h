@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -41,10 +42,17 @@ struct Change {
   // Per-person objects (read marks, channel settings, inbox states, favourites, notification
   // preferences) share ids between people, so each person sees only their own.
   std::optional<Uuid> owner;
+  // Who may see the change; unset, every member of the workspace. The log sets it to the members
+  // of a private channel or a conversation for the channel and everything said in it.
+  std::optional<std::vector<Uuid>> audience = std::nullopt;
+  // A copy of what the audience lacks, not a change of the object: a channel's history for the
+  // people just added to it, its removal for those who left.
+  bool restates = false;
 };
 
 [[nodiscard]] json::Value to_json(const Change& change);
 [[nodiscard]] bool visible_to(const Change& change, Uuid viewer);
+
 // True for the kinds whose objects belong to one person.
 [[nodiscard]] bool is_personal_kind(std::string_view entity);
 
@@ -59,6 +67,15 @@ struct Batch {
 // The "changes" frame of a batch as one viewer sees it (others' personal changes left out).
 [[nodiscard]] json::Value changes_frame(const Batch& batch, Uuid viewer);
 
+// A saved version of a page with its editor state, as the version routes serve it.
+struct SavedVersion {
+  Uuid id;
+  DateTime created_at;
+  DateTime updated_at;
+  std::vector<Uuid> authors;
+  std::string summary;
+  std::string state;  // the bytes, as they were saved
+};
 struct StoredFile {
   Uuid id;
   Uuid uploader;
@@ -66,8 +83,11 @@ struct StoredFile {
   std::optional<Uuid> page;
   std::string name;
   std::string mime;
-  std::string bytes;
+  std::int64_t size = 0;  // bytes, kept in the store's files folder under the id
 };
+
+// The Attachment answer and message entry of a file.
+[[nodiscard]] json::Value attachment_of(const StoredFile& file);
 
 // A request the server turns down: the status and the "error" text of the answer.
 struct Refusal {
@@ -90,6 +110,18 @@ struct ObjectKey {
 
   friend auto operator<=>(const ObjectKey&, const ObjectKey&) = default;
 };
+
+using Objects = std::map<ObjectKey, json::Value>;
+
+// Private channels and conversations, and what is said in them (messages with their reactions
+// and pins, huddles), are for the channel's members only. These answer for one object as the
+// workspace's objects stand: nothing for an object everyone in the workspace may see, else the
+// people who may.
+[[nodiscard]] std::optional<std::vector<Uuid>> audience_of(const Objects& objects,
+                                                           std::string_view kind,
+                                                           const json::Value& object);
+[[nodiscard]] bool may_see(const Objects& objects, std::string_view kind, const json::Value& object,
+                           Uuid viewer);
 
 struct WorkspaceState {
   Uuid id;
@@ -127,7 +159,7 @@ class Store {
   [[nodiscard]] const WorkspaceState* workspace(Uuid id) const;
   [[nodiscard]] std::vector<Uuid> workspace_ids() const;
   // Adds the member object (or changes its role when the person is a member already).
-  Batch add_member(Uuid workspace, Uuid person, std::string_view role);
+  Batch add_member(Uuid workspace, Uuid person, std::string_view role, std::optional<Uuid> id = {});
   Outcome<Batch> set_role(Uuid workspace, Uuid person, std::string_view role);
   [[nodiscard]] const json::Value* member(Uuid workspace, Uuid person) const;
   [[nodiscard]] std::optional<std::string> role(Uuid workspace, Uuid person) const;
@@ -143,17 +175,43 @@ class Store {
   [[nodiscard]] const json::Value* object(Uuid workspace, std::string_view kind, Uuid id,
                                           Uuid owner = {}) const;
 
+  // Nobody and nothing yet: a server that starts like this gets its demonstration data.
+  [[nodiscard]] bool empty() const;
+
+  // Saved versions of pages, kept apart from the change log; set replaces the page's list.
+  void set_versions(Uuid workspace, Uuid page, std::vector<SavedVersion> versions);
+  [[nodiscard]] std::vector<SavedVersion> versions(Uuid workspace, Uuid page) const;
+
   // Files and images.
-  json::Value add_file(StoredFile file);  // the Attachment answer
+  // Where the bytes of files live; set before the first file comes.
+  void set_files_dir(std::filesystem::path folder);
+  // Takes the uploaded bytes at `upload` into the files folder; answers the Attachment.
+  json::Value take_upload(StoredFile file, const std::filesystem::path& upload);
+  // The same for bytes at hand.
+  json::Value add_file(StoredFile file, std::string_view bytes);
   [[nodiscard]] const StoredFile* file(Uuid id) const;
+  [[nodiscard]] std::filesystem::path file_path(const StoredFile& file) const;
+  // A chat file is for the people who may see a message it is attached to (its uploader until
+  // then), a page's file for the workspace's members; an image for its uploader and the members
+  // of the workspaces that show it as their icon or a member's picture.
+  [[nodiscard]] bool may_read(const StoredFile& file, Uuid viewer) const;
 
  private:
+  // What a channel's new members and leavers are sent besides the channel itself.
+  [[nodiscard]] std::vector<Change> membership_changes(const WorkspaceState& ws, Uuid channel,
+                                                       const json::Value& before,
+                                                       const json::Value& after) const;
+
+  friend class Database;  // loads and saves all of the below
+
   Clock clock_;
   std::map<Uuid, Person> people_;
   std::map<std::string, Uuid, std::less<>> tokens_;
   std::map<Uuid, WorkspaceState> workspaces_;
   std::vector<Uuid> workspace_order_;
   std::map<Uuid, StoredFile> files_;
+  std::filesystem::path files_dir_;
+  std::map<std::pair<Uuid, Uuid>, std::vector<SavedVersion>> versions_;  // by workspace, page
 };
 
 // Applies one change to a set of objects (the log does this for every change it takes).

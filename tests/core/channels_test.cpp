@@ -336,7 +336,8 @@ TEST_F(ChannelsTest, LeaveChangesNothingBeforeTheAnswer) {
   EXPECT_EQ(mutation_bodies(),
             std::vector{mutation_body(
                 fmt::format(R"({{"type":"leave_channel","channel_id":"{}"}})", channel.str()))});
-  EXPECT_EQ(cached_channel(channel.str()).member_ids, std::vector{bob});
+  // A private channel is gone for the person who left it.
+  EXPECT_FALSE(cached(EntityKind::channel, channel));
 
   listener->clear();
   server.fail_next("POST", "/v1/mutations", 403, R"({"error":"not in it"})");

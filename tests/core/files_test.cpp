@@ -123,8 +123,9 @@ class FilesTest : public ::testing::Test {
   Uuid stored_file(std::string name, std::string bytes) {
     const Uuid file = Uuid::new_v7();
     server.with_store([&](local::Store& store) {
-      return store.add_file(local::StoredFile{file, ada, ws, std::nullopt, std::move(name),
-                                              "application/pdf", std::move(bytes)});
+      return store.add_file(
+          local::StoredFile{file, ada, ws, std::nullopt, std::move(name), "application/pdf"},
+          bytes);
     });
     return file;
   }
@@ -268,7 +269,7 @@ TEST(FilesPrivacyTest, TheDataFolderIsTheUsersAlone) {
   const Uuid file = Uuid::new_v7();
   server.with_store([&](local::Store& store) {
     return store.add_file(
-        local::StoredFile{file, ada, ws, std::nullopt, "new.pdf", "application/pdf", "new"});
+        local::StoredFile{file, ada, ws, std::nullopt, "new.pdf", "application/pdf"}, "new");
   });
   ASSERT_TRUE(client->filePath(file.str(), "new.pdf").wait());
   TempDir sources;

@@ -12,6 +12,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
@@ -363,6 +364,261 @@ TEST(LocalServer, PersonalObjectsReachOnlyTheirOwner) {
             json::Value("2025-01-01T00:00:00Z"));
 }
 
+// Every change a person's catch-up after `after` brings, paged as the client pages it; the
+// pages must keep to the client's rules on sequence numbers.
+struct CaughtUp {
+  std::vector<json::Value> changes;
+  std::int64_t last_seq = 0;
+
+  [[nodiscard]] bool holds(std::string_view entity, std::string_view key,
+                           const std::string& value) const {
+    return std::any_of(changes.begin(), changes.end(), [&](const json::Value& c) {
+      return c["entity"] == json::Value(std::string(entity)) &&
+             c["data"][key] == json::Value(value);
+    });
+  }
+};
+
+CaughtUp catch_up(std::uint16_t port, Uuid ws, const std::string& token, std::int64_t after) {
+  CaughtUp out;
+  for (bool more = true; more;) {
+    Reply r = call(port, http::verb::get,
+                   "/v1/workspaces/" + ws.str() + "/sync?after=" + std::to_string(after), {},
+                   bearer(token));
+    EXPECT_EQ(r.status, 200u) << r.body;
+    if (r.status != 200) break;
+    json::Value page = r.json();
+    std::int64_t seq = after;
+    for (const auto& c : page["changes"].as_array()) {
+      EXPECT_GT(*c["seq"].get_i64(), seq) << "changes come in order, after the number asked";
+      seq = *c["seq"].get_i64();
+      out.changes.push_back(c);
+    }
+    EXPECT_GE(*page["last_seq"].get_i64(), seq);
+    after = *page["last_seq"].get_i64();
+    more = page["has_more"] == json::Value(true);
+  }
+  out.last_seq = after;
+  return out;
+}
+
+TEST(LocalServer, PrivateChannelsAndConversationsReachOnlyTheirMembers) {
+  Options options;
+  options.join_on_sign_in = true;
+  options.join_role = "admin";
+  options.page_size = 7;
+  Server server(options);
+  const Seed seed = seed_demo(server);
+  const std::uint16_t port = server.port();
+  Reply in = call(port, http::verb::post, "/v1/auth/dev-sign-in",
+                  R"({"email":"new@vusk.test","name":"Newcomer"})");
+  ASSERT_EQ(in.status, 200u);
+  const std::string token = in.json()["token"].as_string();
+  const Uuid newcomer = *Uuid::parse(in.json()["user"]["id"].as_string());
+  const std::string grace = server.sign_in(seed.grace);
+  const std::string design = seed.design.str(), direct = seed.direct.str();
+  auto mutate = [&](const std::string& as, const std::string& mutations) {
+    return call(
+        port, http::verb::post, "/v1/mutations",
+        R"({"workspace_id":")" + seed.workspace.str() + R"(","mutations":)" + mutations + "}",
+        bearer(as));
+  };
+
+  CaughtUp seen = catch_up(port, seed.workspace, token, 0);
+  EXPECT_TRUE(seen.holds("channel", "id", seed.general.str()));
+  for (const auto& channel : {design, direct}) {
+    EXPECT_FALSE(seen.holds("channel", "id", channel)) << channel;
+    EXPECT_FALSE(seen.holds("message", "channel_id", channel)) << channel;
+    EXPECT_FALSE(seen.holds("call", "channel_id", channel)) << channel;
+  }
+  CaughtUp owner = catch_up(port, seed.workspace, server.sign_in(seed.ada), 0);
+  for (const auto& channel : {design, direct}) {
+    EXPECT_TRUE(owner.holds("channel", "id", channel)) << channel;
+    EXPECT_TRUE(owner.holds("message", "channel_id", channel)) << channel;
+  }
+  EXPECT_EQ(seen.last_seq, owner.last_seq) << "both are caught up to the same head";
+
+  // A live push keeps its numbers for the newcomer but not what was said in #design.
+  WsClient live;
+  ASSERT_EQ(live.connect(port, "/v1/workspaces/" + seed.workspace.str() + "/ws?token=" + token),
+            std::nullopt);
+  EXPECT_EQ(live.next()["type"], json::Value("presence_snapshot"));
+  Reply file = call(port, http::verb::post,
+                    "/v1/workspaces/" + seed.workspace.str() + "/files?name=plan.txt", "secret",
+                    bearer(grace));
+  ASSERT_EQ(file.status, 200u) << file.body;
+  const std::string file_id = file.json()["id"].as_string(), said = fresh_id();
+  ASSERT_EQ(mutate(grace, R"([{"type":"send_message","id":")" + said + R"(","channel_id":")" +
+                              design + R"(","parent_id":null,"body":"between us",)" +
+                              R"("attachments":[")" + file_id + R"("]}])")
+                .status,
+            200u);
+  json::Value frame = live.next();
+  EXPECT_EQ(frame["first_seq"], json::Value(seen.last_seq + 1));
+  EXPECT_EQ(frame["last_seq"], json::Value(seen.last_seq + 1));
+  EXPECT_EQ(frame["changes"].size(), 0u) << live.last_text();
+
+  // Reads and writes by id find nothing either.
+  EXPECT_EQ(call(port, http::verb::get, "/v1/files/" + file_id, {}, bearer(token)).status, 404u);
+  EXPECT_EQ(call(port, http::verb::get, "/v1/files/" + file_id, {}, bearer(grace)).body, "secret");
+  struct Write {
+    const char* what;
+    std::string mutations;
+  };
+  for (const auto& w : {
+           Write{"post", R"([{"type":"send_message","id":")" + fresh_id() + R"(","channel_id":")" +
+                             direct + R"(","parent_id":null,"body":"hi","attachments":[]}])"},
+           Write{"react",
+                 R"([{"type":"toggle_reaction","message_id":")" + said + R"(","emoji":"👍"}])"},
+           Write{"pin", R"([{"type":"toggle_pin","message_id":")" + said + R"("}])"},
+           Write{"join by myself", R"([{"type":"add_channel_members","channel_id":")" + design +
+                                       R"(","user_ids":[")" + newcomer.str() + R"("]}])"},
+       }) {
+    EXPECT_EQ(mutate(token, w.mutations).status, 404u) << w.what;
+  }
+  Reply exported = call(port, http::verb::get, "/v1/workspaces/" + seed.workspace.str() + "/export",
+                        {}, bearer(token));
+  ASSERT_EQ(exported.status, 200u);
+  const json::Value everything = exported.json();
+  ASSERT_FALSE(everything["objects"]["message"].as_array().empty());
+  for (const auto& m : everything["objects"]["message"].as_array()) {
+    EXPECT_NE(m["channel_id"], json::Value(design));
+    EXPECT_NE(m["channel_id"], json::Value(direct));
+  }
+
+  // Added later, the newcomer's next catch-up brings the channel with what was said before.
+  ASSERT_EQ(mutate(grace, R"([{"type":"add_channel_members","channel_id":")" + design +
+                              R"(","user_ids":[")" + newcomer.str() + R"("]}])")
+                .status,
+            200u);
+  json::Value added = live.next();
+  const auto& pushed = added["changes"].as_array();
+  EXPECT_TRUE(std::any_of(pushed.begin(), pushed.end(), [&](const json::Value& c) {
+    return c["entity"] == json::Value("message") && c["id"] == json::Value(said);
+  })) << live.last_text();
+  CaughtUp joined = catch_up(port, seed.workspace, token, seen.last_seq + 1);
+  EXPECT_TRUE(joined.holds("channel", "id", design));
+  EXPECT_TRUE(joined.holds("message", "id", said));
+  EXPECT_TRUE(joined.holds("call", "channel_id", design));
+  EXPECT_EQ(call(port, http::verb::get, "/v1/files/" + file_id, {}, bearer(token)).body, "secret");
+  EXPECT_FALSE(
+      catch_up(port, seed.workspace, grace, seen.last_seq + 1).holds("message", "id", said))
+      << "members who had it get no copy";
+
+  // Leaving takes the channel away, and what is said afterwards does not reach them.
+  ASSERT_EQ(mutate(token, R"([{"type":"leave_channel","channel_id":")" + design + R"("}])").status,
+            200u);
+  mutate(grace, R"([{"type":"send_message","id":")" + fresh_id() + R"(","channel_id":")" + design +
+                    R"(","parent_id":null,"body":"after you left","attachments":[]}])");
+  CaughtUp left = catch_up(port, seed.workspace, token, joined.last_seq);
+  ASSERT_FALSE(left.changes.empty());
+  EXPECT_EQ(left.changes.front()["entity"], json::Value("channel"));
+  EXPECT_EQ(left.changes.front()["op"], json::Value("delete"));
+  EXPECT_EQ(left.changes.front()["id"], json::Value(design));
+  EXPECT_FALSE(left.holds("message", "channel_id", design));
+  EXPECT_EQ(call(port, http::verb::get, "/v1/files/" + file_id, {}, bearer(token)).status, 404u);
+  // From the start, the record is as consistent: no channel at the end.
+  CaughtUp again = catch_up(port, seed.workspace, token, 0);
+  EXPECT_EQ(again.last_seq, left.last_seq);
+  EXPECT_EQ(again.changes.back()["op"], json::Value("delete"));
+}
+
+TEST(LocalServer, AWrongOrUsedEmailCodeIsRefusedWithItsReason) {
+  Server server;
+  Reply start =
+      call(server.port(), http::verb::post, "/v1/auth/email/start", R"({"email":"a@vusk.test"})");
+  ASSERT_EQ(start.status, 200u);
+  const std::string code = start.json()["dev_code"].as_string();
+  auto verify = [&](const std::string& typed) {
+    return call(server.port(), http::verb::post, "/v1/auth/email/verify",
+                R"({"email":"a@vusk.test","code":")" + typed + R"(","token":""})");
+  };
+  Reply wrong = verify(code == "000000" ? "111111" : "000000");
+  EXPECT_EQ(wrong.status, 400u);
+  EXPECT_EQ(wrong.json()["error"], json::Value("that code isn't right"));
+  EXPECT_EQ(verify(code).status, 200u) << "a wrong try leaves the code usable";
+  Reply used = verify(code);
+  EXPECT_EQ(used.status, 400u);
+  EXPECT_EQ(used.json()["error"], json::Value("that code isn't right"));
+}
+
+TEST(LocalServer, AServerOnTheSameFileGoesOnWhereItStopped) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("vusk-local-test-" + Uuid::new_v7().str());
+  struct Remove {
+    std::filesystem::path dir;
+    ~Remove() { std::filesystem::remove_all(dir); }
+  } remove{dir};
+  std::filesystem::create_directories(dir);
+  Options options;
+  options.join_on_sign_in = true;
+  options.data = dir / "server.sqlite";
+
+  std::string token, file_id;
+  Seed seed;
+  CaughtUp before;
+  std::vector<SavedVersion> versions;
+  Uuid notes;
+  {
+    Server server(options);
+    ASSERT_TRUE(server.with_store([](Store& s) { return s.empty(); }));
+    seed = seed_demo(server);
+    Reply in = call(server.port(), http::verb::post, "/v1/auth/dev-sign-in",
+                    R"({"email":"new@vusk.test","name":"Newcomer"})");
+    token = in.json()["token"].as_string();
+    Reply up = call(server.port(), http::verb::post,
+                    "/v1/workspaces/" + seed.workspace.str() + "/files?name=a.bin",
+                    std::string("\0kept", 5), bearer(token));
+    ASSERT_EQ(up.status, 200u) << up.body;
+    file_id = up.json()["id"].as_string();
+    ASSERT_EQ(call(server.port(), http::verb::post, "/v1/mutations",
+                   R"({"workspace_id":")" + seed.workspace.str() +
+                       R"(","mutations":[{"type":"send_message","id":")" + fresh_id() +
+                       R"(","channel_id":")" + seed.general.str() +
+                       R"(","parent_id":null,"body":"still here?","attachments":[")" + file_id +
+                       R"("]}]})",
+                   bearer(token))
+                  .status,
+              200u);
+    before = catch_up(server.port(), seed.workspace, token, 0);
+    for (const auto& c : before.changes) {
+      if (c["entity"] == json::Value("wiki_page") &&
+          c["data"]["title"] == json::Value("Release notes")) {
+        notes = *Uuid::parse(c["id"].as_string());
+        versions = server.page_versions(seed.workspace, notes);
+      }
+    }
+    ASSERT_EQ(versions.size(), 2u);
+  }
+
+  Server again(options);
+  EXPECT_FALSE(again.with_store([](Store& s) { return s.empty(); }));
+  Reply me = call(again.port(), http::verb::get, "/v1/me", {}, bearer(token));
+  ASSERT_EQ(me.status, 200u) << "the saved session stays valid";
+  EXPECT_EQ(me.json()["workspaces"][0]["id"], json::Value(seed.workspace.str()));
+  CaughtUp after = catch_up(again.port(), seed.workspace, token, 0);
+  EXPECT_EQ(after.last_seq, before.last_seq);
+  EXPECT_EQ(json::dump(json::Value(after.changes)), json::dump(json::Value(before.changes)));
+  EXPECT_EQ(call(again.port(), http::verb::get, "/v1/files/" + file_id, {}, bearer(token)).body,
+            std::string("\0kept", 5));
+  const auto kept = again.page_versions(seed.workspace, notes);
+  ASSERT_EQ(kept.size(), versions.size());
+  EXPECT_EQ(kept[1].state, versions[1].state);
+  EXPECT_EQ(kept[1].authors, versions[1].authors);
+  EXPECT_EQ(kept[1].created_at, versions[1].created_at);
+  EXPECT_EQ(again.head(seed.workspace), before.last_seq);
+  Reply next = call(again.port(), http::verb::post, "/v1/mutations",
+                    R"({"workspace_id":")" + seed.workspace.str() +
+                        R"(","mutations":[{"type":"set_status","emoji":null,"text":"back",)"
+                        R"("clear_at":null,"pause":false}]})",
+                    bearer(token));
+  EXPECT_EQ(next.json()["last_seq"], json::Value(before.last_seq + 1)) << next.body;
+
+  // The seed's ids are the same on every start.
+  Server other;
+  EXPECT_EQ(seed_demo(other).design, seed.design);
+}
+
 TEST(LocalServer, FaultControlsAndTheRequestLog) {
   Team t;
   t.server.fail_next("GET", "/v1/workspaces/{id}/sync", 503, R"({"error":"down for a bit"})");
@@ -409,6 +665,40 @@ TEST(LocalServer, FaultControlsAndTheRequestLog) {
   EXPECT_TRUE(t.server.requests().empty());
 }
 
+TEST(LocalServer, OversizeBodiesAreRefusedAndTheLogStaysBounded) {
+  Options options;
+  options.file_limit = 64 << 10;
+  options.request_log = 3;
+  Team t(options);
+  const std::string files = "/v1/workspaces/" + t.ws.str() + "/files?name=f.bin";
+  struct Case {
+    const char* what;
+    std::string target;
+    std::size_t size;
+    unsigned status;
+  };
+  for (const auto& c : {
+           Case{"JSON at the limit", "/v1/mutations", 16u << 20, 400},
+           Case{"JSON over it", "/v1/mutations", (16u << 20) + 1, 413},
+           Case{"file at the limit", files, 64u << 10, 200},
+           Case{"file over it", files, (64u << 10) + 1, 413},
+           Case{"image over it", "/v1/images", (64u << 10) + 1, 413},
+       }) {
+    Reply r = call(t.server.port(), http::verb::post, c.target, std::string(c.size, ' '),
+                   bearer(t.ada_token));
+    EXPECT_EQ(r.status, c.status) << c.what << ": " << r.body.substr(0, 200);
+    if (c.status == 413) {
+      EXPECT_TRUE(r.json()["error"].is_string()) << c.what;
+    }
+  }
+  EXPECT_EQ(t.sync(t.ada_token, 0).status, 200u) << "the server goes on serving";
+  auto log = t.server.requests();
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[0].body.size(), 1u << 20) << "a body is kept up to 1 MiB";
+  EXPECT_EQ(log[1].body, std::string(64u << 10, ' ')) << "the upload, read back from its file";
+  EXPECT_EQ(log[2].path(), "/v1/workspaces/" + t.ws.str() + "/sync");
+}
+
 TEST(LocalServer, FilesAndImagesRoundTrip) {
   Team t;
   std::string bytes("%PDF\0binary", 11);
@@ -452,8 +742,18 @@ TEST(LocalServer, FilesAndImagesRoundTrip) {
   Reply image = call(t.server.port(), http::verb::post, "/v1/images", "PNG",
                      {{"Authorization", "Bearer " + t.bob_token}, {"Content-Type", "image/png"}});
   ASSERT_EQ(image.status, 200u);
-  Reply got = call(t.server.port(), http::verb::get, "/v1/images/" + image.json()["id"].as_string(),
-                   {}, bearer(t.ada_token));
+  // Another person sees an image once it is a picture in a workspace of theirs.
+  const std::string image_id = image.json()["id"].as_string();
+  auto get_image = [&](const std::string& token) {
+    return call(t.server.port(), http::verb::get, "/v1/images/" + image_id, {}, bearer(token));
+  };
+  EXPECT_EQ(get_image(t.bob_token).body, "PNG");
+  EXPECT_EQ(get_image(t.ada_token).status, 404u);
+  ASSERT_EQ(t.mutate(t.bob_token,
+                     R"([{"type":"update_profile","patch":{"avatar_id":")" + image_id + R"("}}])")
+                .status,
+            200u);
+  Reply got = get_image(t.ada_token);
   EXPECT_EQ(got.body, "PNG");
   EXPECT_EQ(got.content_type, "image/png");
 }

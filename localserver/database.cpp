@@ -1,0 +1,333 @@
+#include "localserver/database.h"
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace vusk::local {
+
+namespace {
+
+constexpr const char* kSchema = R"(
+CREATE TABLE IF NOT EXISTS people (id TEXT PRIMARY KEY, data TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS tokens (token TEXT PRIMARY KEY, person TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS workspaces (id TEXT PRIMARY KEY, position INTEGER NOT NULL,
+  deleted INTEGER NOT NULL, join_link INTEGER NOT NULL, invites TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS changes (workspace TEXT NOT NULL, seq INTEGER NOT NULL,
+  data TEXT NOT NULL, PRIMARY KEY (workspace, seq));
+CREATE TABLE IF NOT EXISTS files (id TEXT PRIMARY KEY, data TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS versions (workspace TEXT NOT NULL, page TEXT NOT NULL,
+  position INTEGER NOT NULL, data TEXT NOT NULL, state BLOB NOT NULL,
+  PRIMARY KEY (workspace, page, position));
+)";
+
+// One prepared statement; throws with SQLite's text on any failure.
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) : db_(db) {
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) fail();
+  }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  Statement& text(int index, std::string_view value) {
+    check(sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()),
+                            SQLITE_TRANSIENT));
+    return *this;
+  }
+  Statement& blob(int index, std::string_view value) {
+    check(sqlite3_bind_blob(stmt_, index, value.data(), static_cast<int>(value.size()),
+                            SQLITE_TRANSIENT));
+    return *this;
+  }
+  Statement& integer(int index, std::int64_t value) {
+    check(sqlite3_bind_int64(stmt_, index, value));
+    return *this;
+  }
+  // True while a row is there to read.
+  bool step() {
+    int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc != SQLITE_DONE) fail();
+    return false;
+  }
+  // Runs a statement that returns no rows, ready to be bound again.
+  void run() {
+    step();
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
+  [[nodiscard]] std::string column(int index) const {
+    const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt_, index));
+    return data ? std::string(data, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, index)))
+                : std::string();
+  }
+  [[nodiscard]] std::int64_t number(int index) const { return sqlite3_column_int64(stmt_, index); }
+
+ private:
+  void check(int rc) const {
+    if (rc != SQLITE_OK) fail();
+  }
+  [[noreturn]] void fail() const {
+    throw std::runtime_error(std::string("server database: ") + sqlite3_errmsg(db_));
+  }
+
+  sqlite3* db_;
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+json::Value parsed(const std::string& text) {
+  auto value = json::parse(text);
+  if (!value)
+    throw std::runtime_error("server database: unreadable entry: " + value.error().message);
+  return std::move(*value);
+}
+
+Uuid id_in(const json::Value& v) {
+  const std::string* s = v.get_string();
+  if (s) {
+    if (auto id = Uuid::parse(*s)) return *id;
+  }
+  throw std::runtime_error("server database: an entry without an id");
+}
+
+std::optional<Uuid> opt_id(const json::Value& v) {
+  if (v.is_null()) return std::nullopt;
+  return id_in(v);
+}
+
+json::Value ids(const std::vector<Uuid>& list) {
+  json::Value out = json::Value::empty_array();
+  for (Uuid id : list) out.push_back(id.str());
+  return out;
+}
+
+std::vector<Uuid> ids_in(const json::Value& list) {
+  std::vector<Uuid> out;
+  if (const auto* items = list.get_array()) {
+    for (const auto& v : *items) out.push_back(id_in(v));
+  }
+  return out;
+}
+
+json::Value person_json(const Person& p) {
+  json::Value v;
+  v["id"] = p.id.str();
+  v["email"] = p.email;
+  v["name"] = p.name;
+  v["full_name"] = p.full_name;
+  v["time_zone"] = p.time_zone;
+  v["picture_url"] = p.picture_url ? json::Value(*p.picture_url) : json::Value();
+  v["setups"] = json::Value::empty_array();
+  for (const auto& setup : p.setups) v["setups"].push_back(setup);
+  return v;
+}
+
+Person person_of(const json::Value& v) {
+  Person p;
+  p.id = id_in(v["id"]);
+  p.email = v["email"].as_string();
+  p.name = v["name"].as_string();
+  p.full_name = v["full_name"].as_string();
+  p.time_zone = v["time_zone"].as_string();
+  if (v["picture_url"].is_string()) p.picture_url = v["picture_url"].as_string();
+  if (const auto* setups = v["setups"].get_array()) p.setups = *setups;
+  return p;
+}
+
+json::Value change_json(const Change& c) {
+  json::Value v = to_json(c);
+  v["owner"] = c.owner ? json::Value(c.owner->str()) : json::Value();
+  v["audience"] = c.audience ? ids(*c.audience) : json::Value();
+  v["restates"] = c.restates;
+  return v;
+}
+
+Change change_of(const json::Value& v) {
+  Change c;
+  c.seq = v["seq"].get_i64().value_or(0);
+  c.entity = v["entity"].as_string();
+  c.id = id_in(v["id"]);
+  c.op = v["op"] == json::Value("delete") ? Op::remove : Op::upsert;
+  c.data = v["data"];
+  c.owner = opt_id(v["owner"]);
+  if (!v["audience"].is_null()) c.audience = ids_in(v["audience"]);
+  c.restates = v["restates"] == json::Value(true);
+  return c;
+}
+
+json::Value file_json(const StoredFile& f) {
+  json::Value v = attachment_of(f);
+  v["uploader"] = f.uploader.str();
+  v["workspace"] = f.workspace ? json::Value(f.workspace->str()) : json::Value();
+  v["page"] = f.page ? json::Value(f.page->str()) : json::Value();
+  return v;
+}
+
+StoredFile file_of(const json::Value& v) {
+  StoredFile f;
+  f.id = id_in(v["id"]);
+  f.uploader = id_in(v["uploader"]);
+  f.workspace = opt_id(v["workspace"]);
+  f.page = opt_id(v["page"]);
+  f.name = v["name"].as_string();
+  f.mime = v["mime"].as_string();
+  f.size = v["size"].get_i64().value_or(0);
+  return f;
+}
+
+json::Value version_json(const SavedVersion& s) {
+  json::Value v;
+  v["id"] = s.id.str();
+  v["created_at"] = s.created_at.str();
+  v["updated_at"] = s.updated_at.str();
+  v["authors"] = ids(s.authors);
+  v["summary"] = s.summary;
+  return v;
+}
+
+SavedVersion version_of(const json::Value& v, std::string state) {
+  auto time = [&](std::string_view key) {
+    auto t = DateTime::parse(v[key].as_string());
+    if (!t) throw std::runtime_error("server database: a version without its times");
+    return *t;
+  };
+  return SavedVersion{id_in(v["id"]),       time("created_at"),       time("updated_at"),
+                      ids_in(v["authors"]), v["summary"].as_string(), std::move(state)};
+}
+
+}  // namespace
+
+Database::Database(const std::filesystem::path& file) {
+  if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+      SQLITE_OK) {
+    std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    sqlite3_close(db_);
+    throw std::runtime_error("cannot open " + file.string() + ": " + message);
+  }
+  sqlite3_busy_timeout(db_, 5000);
+  exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
+  exec(kSchema);
+}
+
+Database::~Database() { sqlite3_close(db_); }
+
+void Database::exec(const char* sql) {
+  char* error = nullptr;
+  if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+    std::string message = error ? error : "unknown error";
+    sqlite3_free(error);
+    throw std::runtime_error("server database: " + message);
+  }
+}
+
+void Database::load(Store& store) {
+  for (Statement people(db_, "SELECT data FROM people"); people.step();) {
+    Person p = person_of(parsed(people.column(0)));
+    Uuid id = p.id;
+    store.people_[id] = std::move(p);
+  }
+  for (Statement tokens(db_, "SELECT token, person FROM tokens"); tokens.step();) {
+    store.tokens_[tokens.column(0)] = id_in(json::Value(tokens.column(1)));
+  }
+  Statement changes(db_, "SELECT data FROM changes WHERE workspace = ?1 ORDER BY seq");
+  for (Statement workspaces(
+           db_, "SELECT id, deleted, join_link, invites FROM workspaces ORDER BY position");
+       workspaces.step();) {
+    const std::string id_text = workspaces.column(0);
+    const Uuid id = id_in(json::Value(id_text));
+    WorkspaceState& ws = store.workspaces_[id];
+    ws.id = id;
+    ws.deleted = workspaces.number(1) != 0;
+    ws.join_link = workspaces.number(2) != 0;
+    const json::Value invites = parsed(workspaces.column(3));
+    if (const auto* list = invites.get_array()) ws.invites = *list;
+    store.workspace_order_.push_back(id);
+    changes.text(1, id_text);
+    while (changes.step()) {
+      Change c = change_of(parsed(changes.column(0)));
+      if (!c.restates) apply_change(ws.objects, c);
+      ws.head = c.seq;
+      ws.log.push_back(std::move(c));
+    }
+    changes.run();
+    saved_[id] = ws.log.size();
+  }
+  for (Statement files(db_, "SELECT data FROM files"); files.step();) {
+    StoredFile f = file_of(parsed(files.column(0)));
+    Uuid id = f.id;
+    store.files_[id] = std::move(f);
+  }
+  for (Statement versions(db_,
+                          "SELECT workspace, page, data, state FROM versions "
+                          "ORDER BY workspace, page, position");
+       versions.step();) {
+    auto key =
+        std::pair{id_in(json::Value(versions.column(0))), id_in(json::Value(versions.column(1)))};
+    store.versions_[key].push_back(version_of(parsed(versions.column(2)), versions.column(3)));
+  }
+}
+
+void Database::save(const Store& store) {
+  exec("BEGIN IMMEDIATE");
+  try {
+    exec(
+        "DELETE FROM people; DELETE FROM tokens; DELETE FROM workspaces; DELETE FROM files; "
+        "DELETE FROM versions;");
+    Statement person(db_, "INSERT INTO people (id, data) VALUES (?1, ?2)");
+    for (const auto& [id, p] : store.people_)
+      person.text(1, id.str()).text(2, json::dump(person_json(p))).run();
+    Statement token(db_, "INSERT INTO tokens (token, person) VALUES (?1, ?2)");
+    for (const auto& [text, id] : store.tokens_) token.text(1, text).text(2, id.str()).run();
+    Statement workspace(db_,
+                        "INSERT INTO workspaces (id, position, deleted, join_link, invites) "
+                        "VALUES (?1, ?2, ?3, ?4, ?5)");
+    Statement change(db_, "INSERT INTO changes (workspace, seq, data) VALUES (?1, ?2, ?3)");
+    std::int64_t position = 0;
+    std::map<Uuid, std::size_t> saved = saved_;
+    for (Uuid id : store.workspace_order_) {
+      const WorkspaceState& ws = store.workspaces_.at(id);
+      json::Value invites = json::Value::empty_array();
+      for (const auto& invite : ws.invites) invites.push_back(invite);
+      workspace.text(1, id.str())
+          .integer(2, position++)
+          .integer(3, ws.deleted)
+          .integer(4, ws.join_link)
+          .text(5, json::dump(invites))
+          .run();
+      std::size_t& written = saved[id];
+      for (; written < ws.log.size(); ++written) {
+        const Change& c = ws.log[written];
+        change.text(1, id.str()).integer(2, c.seq).text(3, json::dump(change_json(c))).run();
+      }
+    }
+    Statement file(db_, "INSERT INTO files (id, data) VALUES (?1, ?2)");
+    for (const auto& [id, f] : store.files_)
+      file.text(1, id.str()).text(2, json::dump(file_json(f))).run();
+    Statement version(db_,
+                      "INSERT INTO versions (workspace, page, position, data, state) "
+                      "VALUES (?1, ?2, ?3, ?4, ?5)");
+    for (const auto& [key, list] : store.versions_) {
+      std::int64_t at = 0;
+      for (const auto& v : list) {
+        version.text(1, key.first.str())
+            .text(2, key.second.str())
+            .integer(3, at++)
+            .text(4, json::dump(version_json(v)))
+            .blob(5, v.state)
+            .run();
+      }
+    }
+    exec("COMMIT");
+    saved_ = std::move(saved);
+  } catch (...) {
+    exec("ROLLBACK");
+    throw;
+  }
+}
+
+}  // namespace vusk::local

@@ -1,0 +1,38 @@
+#pragma once
+// The local server's state in one SQLite file, so that a restart goes on where it stopped: people
+// and their tokens, workspaces with their change logs and invitations, files and page versions.
+// The objects are not stored: the log rebuilds them.
+
+#include <cstddef>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "localserver/store.h"
+#include "protocol/uuid.h"
+
+struct sqlite3;
+
+namespace vusk::local {
+
+class Database {
+ public:
+  // Opens the file, making it and its tables when missing; throws std::runtime_error.
+  explicit Database(const std::filesystem::path& file);
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  // Fills an empty store from the file.
+  void load(Store& store);
+  // Writes the store: the log entries it has not written yet, the rest whole.
+  void save(const Store& store);
+
+ private:
+  void exec(const char* sql);
+
+  sqlite3* db_ = nullptr;
+  std::map<Uuid, std::size_t> saved_;  // log entries written, per workspace
+};
+
+}  // namespace vusk::local
