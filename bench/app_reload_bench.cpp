@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AppModel.h"
+#include "app/model/AppModel.h"
 #include "bench/bench_support.h"
 #include "bench/reload_mix.h"
 #include "bench/seeded_cache.h"

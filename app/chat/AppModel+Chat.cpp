@@ -2,8 +2,8 @@
 #include <QUrl>
 #include <cmath>
 
-#include "app/AppModel.h"
-#include "app/OnMain.h"
+#include "app/model/AppModel.h"
+#include "app/model/OnMain.h"
 #include "core/lib.h"
 
 namespace vusk::app {

@@ -1,4 +1,4 @@
-#include "app/ChatPane.h"
+#include "app/chat/ChatPane.h"
 
 #include "core/lib.h"
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/AppModelMacros.h"
-#include "app/QmlFace.h"
+#include "app/model/AppModelMacros.h"
+#include "app/model/QmlFace.h"
 #include "core/channels.h"
 #include "core/chat.h"
 

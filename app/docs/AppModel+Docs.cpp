@@ -4,8 +4,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "app/AppModel.h"
-#include "app/OnMain.h"
+#include "app/model/AppModel.h"
+#include "app/model/OnMain.h"
 #include "core/lib.h"
 
 namespace vusk::app {

@@ -2,7 +2,7 @@
 #include <QStringList>
 #include <cmath>
 
-#include "app/AppModel.h"
+#include "app/model/AppModel.h"
 
 namespace vusk::app {
 

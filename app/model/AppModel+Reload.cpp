@@ -1,6 +1,6 @@
 #include <QString>
 
-#include "app/AppModel.h"
+#include "app/model/AppModel.h"
 #include "core/engine/text.h"
 #include "core/lib.h"
 

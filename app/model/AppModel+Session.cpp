@@ -1,7 +1,7 @@
 #include <QDir>
 
-#include "app/AppModel.h"
-#include "app/LiveBridge.h"
+#include "app/model/AppModel.h"
+#include "app/model/LiveBridge.h"
 #include "core/lib.h"
 
 namespace vusk::app {

@@ -1,4 +1,4 @@
-#include "app/AppModel.h"
+#include "app/model/AppModel.h"
 
 #include <qcoro/qcoroqml.h>
 
@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/LiveBridge.h"
 #include "app/kit/LayoutScale.h"
+#include "app/model/LiveBridge.h"
 #include "core/lib.h"
 
 namespace vusk::app {

@@ -25,14 +25,14 @@
 #include <string>
 #include <vector>
 
-#include "app/AppEnv.h"
-#include "app/AppModelFields.h"
-#include "app/AppModelMacros.h"
-#include "app/ChatPane.h"
-#include "app/Gadgets.h"
-#include "app/Notifier.h"
-#include "app/QmlFace.h"
-#include "app/Routing.h"
+#include "app/services/AppEnv.h"
+#include "app/model/AppModelFields.h"
+#include "app/model/AppModelMacros.h"
+#include "app/chat/ChatPane.h"
+#include "app/model/Gadgets.h"
+#include "app/services/Notifier.h"
+#include "app/model/QmlFace.h"
+#include "app/model/Routing.h"
 #include "app/kit/Theme.h"
 #include "app/signin/Links.h"
 #include "core/admin.h"

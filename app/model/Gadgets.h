@@ -13,9 +13,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/QmlFace.h"
-#include "app/RecordList.h"
-#include "app/Routing.h"
+#include "app/model/QmlFace.h"
+#include "app/model/RecordList.h"
+#include "app/model/Routing.h"
 #include "core/calendar.h"
 #include "core/chat.h"
 #include "core/docs.h"

@@ -1,9 +1,9 @@
-#include "app/LiveBridge.h"
+#include "app/model/LiveBridge.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
 
-#include "app/AppModel.h"
+#include "app/model/AppModel.h"
 
 namespace vusk::app {
 

@@ -22,7 +22,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "app/Routing.h"
+#include "app/model/Routing.h"
 
 namespace vusk::app {
 

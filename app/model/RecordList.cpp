@@ -1,4 +1,4 @@
-#include "app/RecordList.h"
+#include "app/model/RecordList.h"
 
 #include <QSet>
 #include <algorithm>

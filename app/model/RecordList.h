@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "app/QmlFace.h"
+#include "app/model/QmlFace.h"
 
 namespace vusk::app {
 

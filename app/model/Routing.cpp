@@ -1,4 +1,4 @@
-#include "app/Routing.h"
+#include "app/model/Routing.h"
 
 #include <algorithm>
 

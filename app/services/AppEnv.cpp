@@ -1,4 +1,4 @@
-#include "app/AppEnv.h"
+#include "app/services/AppEnv.h"
 
 #include <QDateTime>
 #include <QDesktopServices>

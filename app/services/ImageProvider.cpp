@@ -1,9 +1,9 @@
-#include "app/ImageProvider.h"
+#include "app/services/ImageProvider.h"
 
 #include <QMetaObject>
 #include <QQuickTextureFactory>
 
-#include "app/AppModel.h"
+#include "app/model/AppModel.h"
 
 namespace vusk::app {
 

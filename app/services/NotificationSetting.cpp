@@ -1,6 +1,6 @@
-#include "app/NotificationSetting.h"
+#include "app/services/NotificationSetting.h"
 
-#include "app/Notifications.h"
+#include "app/services/Notifications.h"
 
 namespace vusk::app {
 

@@ -1,4 +1,4 @@
-#include "app/Notifications.h"
+#include "app/services/Notifications.h"
 
 #include <unicode/dtptngen.h>
 #include <unicode/smpdtfmt.h>
@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/AppModel.h"
+#include "app/model/AppModel.h"
 #include "app/platform/DesktopNotifications.h"
 
 namespace vusk::app {

@@ -1,4 +1,4 @@
-#include "app/Updates.h"
+#include "app/services/Updates.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

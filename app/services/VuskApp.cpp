@@ -1,4 +1,4 @@
-#include "app/VuskApp.h"
+#include "app/services/VuskApp.h"
 
 #include <QQmlApplicationEngine>
 #include <QUrl>

@@ -1,7 +1,7 @@
 #include <filesystem>
 
-#include "app/AppModel.h"
-#include "app/OnMain.h"
+#include "app/model/AppModel.h"
+#include "app/model/OnMain.h"
 #include "app/platform/ExportArchive.h"
 #include "app/platform/FileReveal.h"
 #include "app/platform/SaveDialog.h"

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "app/AppModel.h"
+#include "app/model/AppModel.h"
 #include "core/calls.h"
 
 namespace vusk::app {

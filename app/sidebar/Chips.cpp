@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/AppModel.h"
+#include "app/model/AppModel.h"
 
 namespace vusk::sidebar {
 

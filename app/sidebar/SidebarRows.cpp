@@ -7,9 +7,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "app/AppModel.h"
-#include "app/Gadgets.h"
-#include "app/OnMain.h"
+#include "app/model/AppModel.h"
+#include "app/model/Gadgets.h"
+#include "app/model/OnMain.h"
 #include "app/shell/MainView.h"
 #include "core/lib.h"
 

@@ -5,8 +5,8 @@
 #include <QTimeZone>
 #include <algorithm>
 
-#include "app/AppModel.h"
-#include "app/OnMain.h"
+#include "app/model/AppModel.h"
+#include "app/model/OnMain.h"
 #include "core/lib.h"
 #include "core/onboarding.h"
 

@@ -8,8 +8,8 @@
 #include <QTimeZone>
 #include <memory>
 
-#include "app/AppModel.h"
-#include "app/OnMain.h"
+#include "app/model/AppModel.h"
+#include "app/model/OnMain.h"
 #include "core/lib.h"
 
 namespace vusk::signin {

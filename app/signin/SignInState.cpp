@@ -6,8 +6,8 @@
 #include <QTextBoundaryFinder>
 #include <QUrl>
 
-#include "app/AppModel.h"
-#include "app/OnMain.h"
+#include "app/model/AppModel.h"
+#include "app/model/OnMain.h"
 #include "app/signin/EmailList.h"
 #include "core/lib.h"
 #include "core/onboarding.h"

@@ -1,5 +1,5 @@
-#include "app/AppModel.h"
-#include "app/OnMain.h"
+#include "app/model/AppModel.h"
+#include "app/model/OnMain.h"
 #include "core/lib.h"
 #include "protocol/time.h"
 

@@ -5,7 +5,7 @@
 #include <QtTest>
 #include <thread>
 
-#include "app/LiveBridge.h"
+#include "app/model/LiveBridge.h"
 #include "app/plugins.h"
 #include "core/engine/credentials.h"
 #include "core/lib.h"
