@@ -193,18 +193,12 @@ void AppModel::newPage(OptText folderId) {
 }
 
 QCoro::Task<> AppModel::createAndOpen(OptText parent, bool personal) {
-  if (!m_client || !m_workspaceId) co_return;
-  const ClientPtr client = m_client;
-  const std::string ws = *m_workspaceId;
   QPointer<AppModel> self(this);
-  auto pending = onMain(personal ? client->createPersonalPage(ws, "", false)
-                                 : client->createPage(ws, parent, "", false));
+  auto pending = attempt([=](const VuskClient& c, const std::string& ws) {
+    return personal ? c.createPersonalPage(ws, "", false) : c.createPage(ws, parent, "", false);
+  });
   auto made = co_await pending;
-  if (!self) co_return;
-  if (!made) {
-    setErrorMessage(describe(made.error()));
-    co_return;
-  }
+  if (!self || !made) co_return;
   if (parent) {
     env_.prefs->setText(prefKey("docs.lastFolder."), *parent);
     auto open = m_openFolders;
@@ -215,16 +209,12 @@ QCoro::Task<> AppModel::createAndOpen(OptText parent, bool personal) {
 }
 
 QCoro::Task<AppModel::OptText> AppModel::newFolder(OptText parentId, std::string title) {
-  if (!m_client || !m_workspaceId) co_return std::nullopt;
-  const ClientPtr client = m_client;
   QPointer<AppModel> self(this);
-  auto pending = onMain(client->createPage(*m_workspaceId, parentId, std::move(title), true));
+  auto pending = attempt([=](const VuskClient& c, const std::string& ws) {
+    return c.createPage(ws, parentId, title, true);
+  });
   auto made = co_await pending;
-  if (!self) co_return std::nullopt;
-  if (!made) {
-    setErrorMessage(describe(made.error()));
-    co_return std::nullopt;
-  }
+  if (!self || !made) co_return std::nullopt;
   if (parentId) {
     auto open = m_openFolders;
     open.insert(*parentId);
@@ -244,16 +234,12 @@ void AppModel::newProjectDoc(std::string projectId) {
 }
 
 QCoro::Task<> AppModel::createProjectDocAndOpen(std::string projectId) {
-  if (!m_client || !m_workspaceId) co_return;
-  const ClientPtr client = m_client;
   QPointer<AppModel> self(this);
-  auto pending = onMain(client->createProjectDoc(*m_workspaceId, projectId));
+  auto pending = attempt([=](const VuskClient& c, const std::string& ws) {
+    return c.createProjectDoc(ws, projectId);
+  });
   auto made = co_await pending;
-  if (!self) co_return;
-  if (!made) {
-    setErrorMessage(describe(made.error()));
-    co_return;
-  }
+  if (!self || !made) co_return;
   if (const auto docs = projectDocs(projectId); !docs.empty()) {
     auto open = m_openFolders;
     open.insert(docs.front().id);

@@ -8,23 +8,6 @@ namespace vusk::app {
 
 namespace {
 
-std::string str(const QString& s) { return s.toStdString(); }
-
-std::vector<std::string> strs(const QStringList& list) {
-  std::vector<std::string> out;
-  out.reserve(static_cast<std::size_t>(list.size()));
-  for (const auto& s : list) out.push_back(s.toStdString());
-  return out;
-}
-
-// Undefined, null or an empty text for none.
-std::optional<std::string> optStr(const QVariant& v) {
-  if (!v.isValid() || v.isNull()) return std::nullopt;
-  auto s = v.toString();
-  if (s.isEmpty()) return std::nullopt;
-  return s.toStdString();
-}
-
 // An action's outcome in its QML form.
 template <class T>
 QCoro::Task<QVariant> faced(QCoro::Task<T> task) {

@@ -23,17 +23,20 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
-#include "app/services/AppEnv.h"
+#include "app/chat/ChatPane.h"
+#include "app/kit/Theme.h"
 #include "app/model/AppModelFields.h"
 #include "app/model/AppModelMacros.h"
-#include "app/chat/ChatPane.h"
 #include "app/model/Gadgets.h"
-#include "app/services/Notifier.h"
+#include "app/model/OnMain.h"
 #include "app/model/QmlFace.h"
 #include "app/model/Routing.h"
-#include "app/kit/Theme.h"
+#include "app/services/AppEnv.h"
+#include "app/services/Notifier.h"
 #include "app/signin/Links.h"
 #include "core/admin.h"
 #include "core/boundary.h"
@@ -196,12 +199,29 @@ class AppModel : public QObject {
   void togglePageFavorite(std::string pageId);
 
   // ---------------------------------------------------------------------------------------------
-  // Attempt step and chat actions (AppModel+Chat.cpp)
+  // The action frame (below the class) and chat actions (chat/AppModel+Chat.cpp)
 
-  // One core call with the client and the current workspace id.
+  // An action's answer: its value (a unit for an operation without one), or nothing when the
+  // action failed or the person left its workspace while it ran.
+  template <class T>
+  using Attempted = std::optional<std::conditional_t<std::is_void_v<T>, std::monostate, T>>;
+  using FailureText = std::string (*)(const CoreError&);
+  template <class Make>
+  using MadeValue = OpValue<std::invoke_result_t<Make&, const VuskClient&, const std::string&>>;
+
+  // Every action awaits its operation here, on the main thread: a failure's text goes to the
+  // error banner, and an answer that arrives after the person left the call's workspace (or
+  // its server) is dropped unseen.
+  template <class T>
+  QCoro::Task<Attempted<T>> attempt(Op<T> op, FailureText failure = &AppModel::describe);
+  // The same for an operation made from the client and the current workspace id; without
+  // them nothing is made and the answer is nothing.
+  template <class Make>
+  requires std::is_invocable_v<Make&, const VuskClient&, const std::string&>
+      QCoro::Task<Attempted<MadeValue<Make>>> attempt(Make make);
+
+  // One core call with the client and the current workspace id, for the actions that post it.
   using Body = std::function<Op<void>(const VuskClient&, const std::string& workspaceId)>;
-  // True when the body ran and completed; a failure's text goes to errorMessage.
-  QCoro::Task<bool> attempt(Body body);
   void editChannel(Body body);
   QCoro::Task<> togglePin(std::string messageId);
   QCoro::Task<std::optional<AttachmentRecord>> upload(std::string path);
@@ -510,5 +530,36 @@ class AppModel : public QObject {
   };
   std::optional<EmailStart> emailStart_;
 };
+
+template <class T>
+QCoro::Task<AppModel::Attempted<T>> AppModel::attempt(Op<T> op, FailureText failure) {
+  QPointer<AppModel> self(this);
+  const ClientPtr client = m_client;
+  const OptText workspace = m_workspaceId;
+  auto pending = onMain(std::move(op));
+  auto result = co_await pending;
+  if (!self || self->m_client != client || self->m_workspaceId != workspace) co_return std::nullopt;
+  Attempted<T> answer;
+  if (!result) {
+    self->setErrorMessage(failure(result.error()));
+    co_return answer;
+  }
+  // One named value for every return: GCC 12 loses a coroutine's end when the branches of an
+  // if constexpr return different temporaries.
+  if constexpr (std::is_void_v<T>)
+    answer.emplace();
+  else
+    answer.emplace(std::move(*result));
+  co_return answer;
+}
+
+template <class Make>
+requires std::is_invocable_v<Make&, const VuskClient&, const std::string&>
+    QCoro::Task<AppModel::Attempted<AppModel::MadeValue<Make>>> AppModel::attempt(Make make) {
+  if (!m_client || !m_workspaceId) co_return std::nullopt;
+  auto pending = attempt(make(*m_client, *m_workspaceId));
+  auto answer = co_await pending;
+  co_return answer;
+}
 
 }  // namespace vusk::app

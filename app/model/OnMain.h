@@ -48,19 +48,19 @@ class OnMain {
   std::shared_ptr<State> state_;
 };
 
+// The value type of an operation type.
+template <class O>
+struct OpValueOf;
+template <class T>
+struct OpValueOf<Op<T>> {
+  using type = T;
+};
+template <class O>
+using OpValue = typename OpValueOf<O>::type;
+
 template <class T>
 OnMain<T> onMain(Op<T> op) {
   return OnMain<T>(std::move(op));
-}
-
-// The same operation, its value dropped: for an attempt body whose caller wants only the outcome.
-template <class T>
-Op<void> dropValue(Op<T> op) {
-  return Op<void>([op = std::make_shared<Op<T>>(std::move(op))](Callback<void> done) mutable {
-    op->start([done = std::move(done)](Result<T> r) mutable {
-      done(r ? Result<void>{} : Result<void>(std::unexpected(r.error())));
-    });
-  });
 }
 
 }  // namespace vusk::app

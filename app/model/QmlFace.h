@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
@@ -19,6 +20,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -26,7 +28,28 @@
 
 namespace vusk::app {
 
+// The one boundary between QML's texts and the core's: QString on the QML side, UTF-8
+// std::string on the core's; none is an empty text going out and undefined, null or an empty
+// text coming in.
 inline QString qs(const std::string& s) { return QString::fromStdString(s); }
+inline QString qs(std::string_view s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+inline QString qs(const char* s) { return QString::fromUtf8(s); }
+inline QString qs(const std::optional<std::string>& s) { return s ? qs(*s) : QString(); }
+inline std::string str(const QString& s) { return s.toStdString(); }
+inline std::vector<std::string> strs(const QStringList& list) {
+  std::vector<std::string> out;
+  out.reserve(static_cast<std::size_t>(list.size()));
+  for (const auto& s : list) out.push_back(s.toStdString());
+  return out;
+}
+inline std::optional<std::string> optStr(const QVariant& v) {
+  if (!v.isValid() || v.isNull()) return std::nullopt;
+  auto s = v.toString();
+  if (s.isEmpty()) return std::nullopt;
+  return s.toStdString();
+}
 
 template <class T>
 QVariant toQml(const T& value);

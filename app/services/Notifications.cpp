@@ -19,8 +19,6 @@ namespace {
 constexpr std::string_view kEnabled = "notify.enabled";
 constexpr std::string_view kSound = "notify.sound";
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
 void raiseMainWindow(const QString& token) {
   // The compositor lets a window take the focus only with the token of the click.
   if (!token.isEmpty()) qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
@@ -106,7 +104,7 @@ void Notifier::sendTest() {
 void Notifier::show(Shown note, const std::string& title, const std::string& body) {
   if (!desktop_->available()) return;
   QPointer<Notifier> self(this);
-  desktop_->notify(q(title), q(body), sound(), [self, note = std::move(note)](uint id) mutable {
+  desktop_->notify(qs(title), qs(body), sound(), [self, note = std::move(note)](uint id) mutable {
     if (self && id != 0) self->delivered_[id] = std::move(note);
   });
 }

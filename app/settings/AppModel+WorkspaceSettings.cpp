@@ -23,13 +23,9 @@ QCoro::Task<> exportTask(QPointer<AppModel> model, AppModel::ClientPtr client, s
   const std::optional<QString> destination = co_await choosing;
   if (!destination || destination->isEmpty() || !model) co_return;
 
-  auto pending = onMain(client->exportWorkspace(ws));
+  auto pending = model->attempt(client->exportWorkspace(ws));
   auto document = co_await pending;
-  if (!model) co_return;
-  if (!document) {
-    model->setErrorMessage(AppModel::describe(document.error()));
-    co_return;
-  }
+  if (!model || !document) co_return;
   const std::filesystem::path path = destination->toStdString();
   if (auto written = platform::zipExport(*document, stem, path); !written) {
     model->setErrorMessage(written.error());
@@ -61,27 +57,25 @@ bool AppModel::isOwner() const {
 
 QCoro::Task<bool> AppModel::updateWorkspaceSettings(WorkspaceSettingsPatch patch) {
   QPointer<AppModel> self(this);
-  Body body = [patch = std::move(patch)](const VuskClient& c, const std::string& ws) {
+  auto pending = attempt([patch = std::move(patch)](const VuskClient& c, const std::string& ws) {
     return c.updateWorkspaceSettings(ws, patch);
-  };
-  auto pending = attempt(std::move(body));
-  const bool done = co_await pending;
-  if (self) reload();
-  co_return done;
+  });
+  const auto done = co_await pending;
+  if (self) self->reload();
+  co_return done.has_value();
 }
 
 QCoro::Task<> AppModel::renameWorkspace(std::string name, OptText iconId) {
   QPointer<AppModel> self(this);
-  Body body = [name = std::move(name), iconId = std::move(iconId)](const VuskClient& c,
-                                                                   const std::string& ws) {
+  auto pending = attempt([name = std::move(name), iconId = std::move(iconId)](
+                             const VuskClient& c, const std::string& ws) {
     return c.updateWorkspace(ws, name, iconId);
-  };
-  auto pending = attempt(std::move(body));
-  const bool done = co_await pending;
-  if (!done || !self || !m_client) co_return;
+  });
+  const auto done = co_await pending;
+  if (!done || !self || !self->m_client) co_return;
   // The core saved the session with the new name.
-  if (auto saved = m_client->savedSession()) setSession(std::move(*saved));
-  reload();
+  if (auto saved = self->m_client->savedSession()) self->setSession(std::move(*saved));
+  self->reload();
 }
 
 void AppModel::exportWorkspace() {
@@ -98,9 +92,9 @@ QCoro::Task<> AppModel::deleteWorkspace() {
   const auto entry = workspace();
   const std::string name = entry ? entry->name : "The workspace";
   QPointer<AppModel> self(this);
-  Body body = [](const VuskClient& c, const std::string& id) { return c.deleteWorkspace(id); };
-  auto pending = attempt(std::move(body));
-  const bool done = co_await pending;
+  auto pending =
+      attempt([](const VuskClient& c, const std::string& id) { return c.deleteWorkspace(id); });
+  const auto done = co_await pending;
   if (!self) co_return;
   if (!done) {
     // The core stopped the live connection before asking; the workspace stays, so it resumes.

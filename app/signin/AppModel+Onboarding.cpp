@@ -121,14 +121,9 @@ QCoro::Task<> AppModel::signInWithLink(std::string token) {
     setErrorMessage(failureText(client.error()));
     co_return;
   }
-  auto pending = onMain((*client)->emailSignInLink(std::move(token)));
+  auto pending = attempt((*client)->emailSignInLink(std::move(token)), &failureText);
   auto result = co_await pending;
-  if (!self) co_return;
-  if (!result) {
-    self->setErrorMessage(failureText(result.error()));
-    co_return;
-  }
-  self->open(*result);
+  if (self && result) self->open(*result);
 }
 
 void AppModel::entered(const std::string& workspaceId) {
@@ -166,13 +161,10 @@ QCoro::Task<bool> AppModel::saveSetup(std::string workspaceId, std::optional<std
   if (step) sent = static_cast<std::uint8_t>(std::clamp<std::int64_t>(*step, 0, 255));
   const bool dismissedSent = dismissed.value_or(record ? record->dismissed : false);
   QPointer<AppModel> self(this);
-  auto pending = onMain(client->setSetup(workspaceId, sent, std::move(skipped), dismissedSent));
-  auto result = co_await pending;
-  if (!self) co_return false;
-  if (!result) {
-    self->setErrorMessage(failureText(result.error()));
-    co_return false;
-  }
+  auto pending =
+      attempt(client->setSetup(workspaceId, sent, std::move(skipped), dismissedSent), &failureText);
+  const auto result = co_await pending;
+  if (!self || !result) co_return false;
   if (auto saved = client->savedSession()) self->setSession(std::move(saved));
   co_return true;
 }
@@ -188,13 +180,10 @@ QCoro::Task<> AppModel::finishSetup(std::string workspaceId, OptText skip) {
     skipped.push_back(*skip);
   const bool dismissed = record ? record->dismissed : false;
   QPointer<AppModel> self(this);
-  auto pending = onMain(client->setSetup(workspaceId, std::nullopt, std::move(skipped), dismissed));
-  auto result = co_await pending;
-  if (!self) co_return;
-  if (!result) {
-    self->setErrorMessage(failureText(result.error()));
-    co_return;
-  }
+  auto pending = attempt(client->setSetup(workspaceId, std::nullopt, std::move(skipped), dismissed),
+                         &failureText);
+  const auto result = co_await pending;
+  if (!self || !result) co_return;
   if (auto saved = client->savedSession()) self->setSession(std::move(saved));
   self->select(workspaceId);
   if (!self->m_notifier->asked) self->m_notifier->requestPermission();
@@ -222,12 +211,10 @@ QCoro::Task<bool> AppModel::inviteByEmail(std::vector<std::string> emails, bool 
                                           std::string workspaceId) {
   if (!m_client) co_return false;
   const ClientPtr client = m_client;
-  QPointer<AppModel> self(this);
-  auto pending = onMain(client->inviteByEmail(std::move(workspaceId), std::move(emails), admin));
-  auto result = co_await pending;
-  if (result) co_return true;
-  if (self) self->setErrorMessage(failureText(result.error()));
-  co_return false;
+  auto pending = attempt(client->inviteByEmail(std::move(workspaceId), std::move(emails), admin),
+                         &failureText);
+  const auto result = co_await pending;
+  co_return result.has_value();
 }
 
 void AppModel::syncTimeZone() {
@@ -243,11 +230,11 @@ void AppModel::syncTimeZone() {
 }
 
 QCoro::Task<bool> AppModel::setOutOfOffice(std::optional<OutOfOfficeRecord> ooo) {
-  Body body = [ooo = std::move(ooo)](const VuskClient& c, const std::string& ws) {
+  auto pending = attempt([ooo = std::move(ooo)](const VuskClient& c, const std::string& ws) {
     return c.setOutOfOffice(ws, ooo);
-  };
-  auto pending = attempt(std::move(body));
-  co_return co_await pending;
+  });
+  const auto done = co_await pending;
+  co_return done.has_value();
 }
 
 void AppModel::loadNotifyPrefs() {
@@ -280,12 +267,8 @@ QCoro::Task<std::optional<QImage>> AppModel::image(OptText imageId) {
 QCoro::Task<AppModel::OptText> AppModel::uploadImage(std::string bytes) {
   if (!m_client) co_return std::nullopt;
   const ClientPtr client = m_client;
-  QPointer<AppModel> self(this);
-  auto pending = onMain(client->uploadImage(std::move(bytes), "image/png"));
-  auto result = co_await pending;
-  if (result) co_return std::move(*result);
-  if (self) self->setErrorMessage(failureText(result.error()));
-  co_return std::nullopt;
+  auto pending = attempt(client->uploadImage(std::move(bytes), "image/png"), &failureText);
+  co_return co_await pending;
 }
 
 }  // namespace vusk::app

@@ -16,11 +16,11 @@ namespace vusk::signin {
 
 using app::onMain;
 
+using app::qs;
+
 namespace {
 
 app::AppModel* installed() { return app::AppModel::create(nullptr, nullptr); }
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 std::vector<std::string> words(const std::string& text) {
   std::vector<std::string> out;

@@ -6,19 +6,19 @@ namespace vusk::app {
 
 QCoro::Task<bool> AppModel::commentOnTask(std::string issueId, OptText parentId, std::string text) {
   // The body goes as typed: neither trimmed nor refused when empty.
-  Body body = [=](const VuskClient& c, const std::string& ws) {
-    return dropValue(c.addTaskComment(ws, issueId, parentId, text));
-  };
-  auto pending = attempt(std::move(body));
-  co_return co_await pending;
+  auto pending = attempt([=](const VuskClient& c, const std::string& ws) {
+    return c.addTaskComment(ws, issueId, parentId, text);
+  });
+  const auto done = co_await pending;
+  co_return done.has_value();
 }
 
 QCoro::Task<bool> AppModel::editTaskComment(std::string commentId, std::string text) {
-  Body body = [=](const VuskClient& c, const std::string& ws) {
+  auto pending = attempt([=](const VuskClient& c, const std::string& ws) {
     return c.editTaskComment(ws, commentId, text);
-  };
-  auto pending = attempt(std::move(body));
-  co_return co_await pending;
+  });
+  const auto done = co_await pending;
+  co_return done.has_value();
 }
 
 void AppModel::deleteTaskComment(std::string commentId) {
@@ -35,19 +35,19 @@ void AppModel::setFollowingTask(std::string issueId, bool on) {
 
 QCoro::Task<bool> AppModel::commentOnUpdate(std::string updateId, OptText parentId,
                                             std::string text) {
-  Body body = [=](const VuskClient& c, const std::string& ws) {
-    return dropValue(c.addUpdateComment(ws, updateId, parentId, text));
-  };
-  auto pending = attempt(std::move(body));
-  co_return co_await pending;
+  auto pending = attempt([=](const VuskClient& c, const std::string& ws) {
+    return c.addUpdateComment(ws, updateId, parentId, text);
+  });
+  const auto done = co_await pending;
+  co_return done.has_value();
 }
 
 QCoro::Task<bool> AppModel::editUpdateComment(std::string commentId, std::string text) {
-  Body body = [=](const VuskClient& c, const std::string& ws) {
+  auto pending = attempt([=](const VuskClient& c, const std::string& ws) {
     return c.editUpdateComment(ws, commentId, text);
-  };
-  auto pending = attempt(std::move(body));
-  co_return co_await pending;
+  });
+  const auto done = co_await pending;
+  co_return done.has_value();
 }
 
 void AppModel::deleteUpdateComment(std::string commentId) {

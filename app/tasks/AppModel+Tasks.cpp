@@ -6,15 +6,11 @@
 namespace vusk::app {
 
 QCoro::Task<AppModel::OptText> AppModel::createIssue(std::string projectId, IssueDraft draft) {
-  if (!m_client || !m_workspaceId) co_return std::nullopt;
-  const ClientPtr client = m_client;
-  QPointer<AppModel> self(this);
-  auto pending =
-      onMain(client->createIssue(*m_workspaceId, std::move(projectId), std::move(draft)));
-  auto result = co_await pending;
-  if (result) co_return std::move(*result);
-  if (self) self->setErrorMessage(describe(result.error()));
-  co_return std::nullopt;
+  auto pending = attempt([projectId = std::move(projectId), draft = std::move(draft)](
+                             const VuskClient& c, const std::string& ws) {
+    return c.createIssue(ws, projectId, draft);
+  });
+  co_return co_await pending;
 }
 
 void AppModel::editIssue(Body body) { fireAndForget(std::move(body)); }
@@ -34,14 +30,10 @@ void AppModel::deleteIssue(std::string issueId) {
 }
 
 QCoro::Task<AppModel::OptText> AppModel::createLabel(std::string name, std::string color) {
-  if (!m_client || !m_workspaceId) co_return std::nullopt;
-  const ClientPtr client = m_client;
-  QPointer<AppModel> self(this);
-  auto pending = onMain(client->createLabel(*m_workspaceId, std::move(name), std::move(color)));
-  auto result = co_await pending;
-  if (result) co_return std::move(*result);
-  if (self) self->setErrorMessage(describe(result.error()));
-  co_return std::nullopt;
+  auto pending = attempt(
+      [name = std::move(name), color = std::move(color)](
+          const VuskClient& c, const std::string& ws) { return c.createLabel(ws, name, color); });
+  co_return co_await pending;
 }
 
 QCoro::Task<> AppModel::createProject(std::string name, OptText key, std::string color,
@@ -51,22 +43,18 @@ QCoro::Task<> AppModel::createProject(std::string name, OptText key, std::string
   const std::string ws = *m_workspaceId;
   QPointer<AppModel> self(this);
   auto creating =
-      onMain(client->createProject(ws, std::move(name), std::move(key), std::move(color)));
+      attempt(client->createProject(ws, std::move(name), std::move(key), std::move(color)));
   auto created = co_await creating;
-  if (!self) co_return;
-  if (!created) {
-    setErrorMessage(describe(created.error()));
-    co_return;
-  }
+  if (!self || !created) co_return;
   const std::string projectId = *created;
   if (setup) {
-    auto settingUp = onMain(setup(*client, ws, projectId));
-    auto done = co_await settingUp;
-    if (!self) co_return;
-    if (!done) setErrorMessage(describe(done.error()));
+    // A failure is shown and the project opens anyway, unless the person left the workspace.
+    auto settingUp = attempt(setup(*client, ws, projectId));
+    co_await settingUp;
+    if (!self || self->m_workspaceId != ws) co_return;
   }
-  setProjectTab(app::ProjectTab::overview);
-  setSelection(Destination::project(projectId));
+  self->setProjectTab(app::ProjectTab::overview);
+  self->setSelection(Destination::project(projectId));
 }
 
 void AppModel::toggleFavorite(std::string projectId) {
@@ -82,19 +70,12 @@ QCoro::Task<bool> AppModel::askForUpdate(ProjectInfo project,
   const std::string ws = *m_workspaceId;
   const std::string text = updateRequestText(project.name, lastUpdate, client->now().seconds);
   QPointer<AppModel> self(this);
-  auto opening = onMain(client->openDm(ws, {*project.leadId}));
+  auto opening = attempt(client->openDm(ws, {*project.leadId}));
   auto conversation = co_await opening;
-  if (!conversation) {
-    if (self) self->setErrorMessage(describe(conversation.error()));
-    co_return false;
-  }
-  auto sending = onMain(client->sendMessage(ws, *conversation, std::nullopt, text, {}));
-  auto sent = co_await sending;
-  if (!sent) {
-    if (self) self->setErrorMessage(describe(sent.error()));
-    co_return false;
-  }
-  co_return true;
+  if (!self || !conversation) co_return false;
+  auto sending = self->attempt(client->sendMessage(ws, *conversation, std::nullopt, text, {}));
+  const auto sent = co_await sending;
+  co_return sent.has_value();
 }
 
 bool AppModel::isFavorite(const std::string& projectId) const {
