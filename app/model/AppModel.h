@@ -42,6 +42,7 @@
 #include "core/boundary.h"
 #include "core/calendar.h"
 #include "core/calls.h"
+#include "core/change_kinds.h"
 #include "core/channels.h"
 #include "core/chat.h"
 #include "core/docs.h"
@@ -140,7 +141,10 @@ class AppModel : public QObject {
   // ---------------------------------------------------------------------------------------------
   // Reload from the cache (AppModel+Reload.cpp)
 
+  // Re-reads everything the model shows: after a selection, workspace or session change.
   void reload();
+  // Re-reads what the changed kinds of record feed; the live bridge calls it per change.
+  void refresh(const ChangedKinds& changed);
   [[nodiscard]] std::optional<NavItem> project(const std::string& id) const;
   static std::string slug(std::string_view text);
 
@@ -455,6 +459,7 @@ class AppModel : public QObject {
 
   Result<ClientPtr> makeClient();
   void reloadThread();
+  void refreshPass(const ChangedKinds& kinds);
   void reloadIssues(const VuskClient& client, const std::string& ws);
   // The other screens' reload hooks; their areas fill them.
   void reloadCalendar() {}
@@ -470,6 +475,9 @@ class AppModel : public QObject {
   bool resetting_ = false;
   // A step-19 redirect in progress: a home that cannot be read either ends it.
   bool leavingMissingChannel_ = false;
+  // A refresh is running; what is asked meanwhile waits in queuedKinds_ for its next pass.
+  bool refreshing_ = false;
+  ChangedKinds queuedKinds_;
 
   std::string prefKey(std::string_view prefix) const;
 

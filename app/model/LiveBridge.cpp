@@ -28,8 +28,8 @@ void onMainLater(const QPointer<AppModel>& model, std::string workspaceId, F eff
 
 LiveBridge::LiveBridge(AppModel* model) : model_(model) {}
 
-void LiveBridge::onChange(const std::string& workspaceId) {
-  onMainLater(model_, workspaceId, [](AppModel& m) { m.reload(); });
+void LiveBridge::onChangeOf(const std::string& workspaceId, const ChangedKinds& kinds) {
+  onMainLater(model_, workspaceId, [kinds](AppModel& m) { m.refresh(kinds); });
 }
 
 void LiveBridge::onStatus(const std::string& workspaceId, LiveStatus status) {

@@ -5,18 +5,18 @@
 #include <QPointer>
 #include <string>
 
-#include "core/boundary.h"
+#include "core/change_kinds.h"
 
 namespace vusk::app {
 
 class AppModel;
 
-class LiveBridge final : public ChangeListener {
+class LiveBridge final : public KindsListener {
  public:
   // Made on the main thread, where the pointer to the model is taken.
   explicit LiveBridge(AppModel* model);
 
-  void onChange(const std::string& workspaceId) override;
+  void onChangeOf(const std::string& workspaceId, const ChangedKinds& kinds) override;
   void onStatus(const std::string& workspaceId, LiveStatus status) override;
   void onNotify(const std::string& workspaceId, const NotificationRecord& notification) override;
 
