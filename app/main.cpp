@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "app/VuskApp.h"
+#include "app/services/VuskApp.h"
 #include "app/plugins.h"
 #include "app/shell/MainView.h"
 #include "app/shell/Program.h"

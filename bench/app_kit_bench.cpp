@@ -10,12 +10,12 @@
 #include <QQuickWindow>
 #include <memory>
 
-#include "app/VuskApp.h"
 #include "app/kit/LayoutScale.h"
 #include "app/kit/Modal.h"
 #include "app/kit/SvgPath.h"
 #include "app/kit/Theme.h"
 #include "app/plugins.h"
+#include "app/services/VuskApp.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include <QTimeZone>
 #include <memory>
 
-#include "app/VuskApp.h"
 #include "app/kit/DatePickers.h"
 #include "app/kit/Days.h"
 #include "app/kit/MonthGridModel.h"
 #include "app/plugins.h"
+#include "app/services/VuskApp.h"
 
 namespace vusk::kit {
 namespace {

@@ -1,7 +1,10 @@
-// The app model's reload over a large workspace: 50,000 cached objects (30,000 messages, 2,000
-// members, 10,000 tasks, 3,000 pages, 2,500 events and 2,500 inbox rows), once with a channel
-// open and once with a project of 500 tasks open; and each of the reload's cache reads alone.
-// Before each reload one message changes, so no reload finds the cache as the last one left it.
+// The app model over a large workspace: 50,000 cached objects (30,000 messages, 2,000 members,
+// 10,000 tasks, 3,000 pages, 2,500 events and 2,500 inbox rows). A full reload (what every change
+// cost while each ran one), once with a channel open and once with a project of 500 tasks open;
+// the refresh a live change runs, told the kinds it held (a message in the open channel with a
+// thread open, a task of the open project); a switch into the workspace; and each cache read
+// alone. Before each round one object changes, so no read finds the cache as the last one left
+// it.
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -14,13 +17,14 @@
 #include <string>
 #include <vector>
 
-#include "app/AppModel.h"
+#include "app/model/AppModel.h"
 #include "bench/bench_support.h"
 #include "bench/reload_mix.h"
 #include "bench/seeded_cache.h"
 #include "core/engine/frame.h"
 #include "core/engine/session.h"
 #include "core/lib.h"
+#include "protocol/entity_types.h"
 
 namespace vusk {
 namespace {
@@ -29,6 +33,25 @@ using bench::apply_next;
 using bench::offline_client;
 using bench::seed_cache;
 using bench::session_of;
+
+// A second workspace of the person's, nearly empty: where a switch comes from.
+const Uuid kSmall = numbered(2, 1);
+
+std::vector<Change> small_workspace() {
+  Workspace w;
+  w.id = kSmall;
+  w.name = "Small";
+  w.slug = "small";
+  Member me;
+  me.id = numbered(1, 12);
+  me.workspace_id = kSmall;
+  me.user_id = kMe;
+  me.name = "Me";
+  me.role = Role::owner;
+  me.time_zone = "UTC";
+  return {{1, EntityKind::workspace, w.id, ChangeOp::upsert, json::to_value(w)},
+          {2, EntityKind::member, me.id, ChangeOp::upsert, json::to_value(me)}};
+}
 
 struct Fixture {
   TempDir dir;
@@ -50,6 +73,7 @@ Fixture& fixture() {
     };
     env.systemDark = [] { return false; };
     env.today = [] { return QDate(2026, 3, 14); };
+    seed_cache(*out.client, kSmall, small_workspace(), kBatch, session_of(kMe));
     out.model = std::make_unique<app::AppModel>(std::move(env));
     out.model->select(kWorkspace.str());
     out.client->stopLive();
@@ -117,6 +141,70 @@ void BM_ReloadOpenChannelChanged(benchmark::State& state) {
   reloadWith(state, app::Destination::channel(channel_id(0).str()), Touch::openChannel);
 }
 BENCHMARK(BM_ReloadOpenChannelChanged)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// What one live change costs on the main thread until the model is current: the refresh the
+// bridge runs with the change's kinds, after `change` wrote the round's object.
+void liveChange(benchmark::State& state, const std::function<void(int round)>& change,
+                const ChangedKinds& kinds) {
+  auto& m = *fixture().model;
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    change(round++);
+    state.ResumeTiming();
+    m.refresh(kinds);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_LiveMessageInOpenChannel(benchmark::State& state) {
+  auto& m = *fixture().model;
+  m.setSelection(app::Destination::channel(channel_id(0).str()));
+  m.mainChat()->setThreadParentId(numbered(8, 11).str());
+  if (m.mainChat()->thread().empty()) throw std::runtime_error("no thread open");
+  liveChange(state, [](int round) { changeMessage(0, round); }, {EntityKind::message});
+  m.mainChat()->setThreadParentId(std::nullopt);
+}
+BENCHMARK(BM_LiveMessageInOpenChannel)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_LiveTaskInOpenProject(benchmark::State& state) {
+  auto& m = *fixture().model;
+  m.setSelection(app::Destination::project(project_id(0).str()));
+  if (!m.projectInfo()) throw std::runtime_error("no project open");
+  const auto renameTask = [](int round) {
+    Issue t = mix_task((round % (kTasks / kProjects)) * kProjects);  // a task of project 0
+    t.title = fmt::format("Renamed, round {}.", round);
+    apply_next(*fixture().client, kWorkspace, EntityKind::issue, t.id, json::to_value(t));
+  };
+  liveChange(state, renameTask, {EntityKind::issue});
+}
+BENCHMARK(BM_LiveTaskInOpenProject)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// From the small workspace into the large one, which opens on its home channel.
+void BM_SwitchIntoWorkspace(benchmark::State& state) {
+  auto& m = *fixture().model;
+  for (auto _ : state) {
+    state.PauseTiming();
+    m.select(kSmall.str());
+    fixture().client->stopLive();
+    state.ResumeTiming();
+    m.select(kWorkspace.str());
+    state.PauseTiming();
+    fixture().client->stopLive();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SwitchIntoWorkspace)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

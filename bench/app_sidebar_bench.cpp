@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AppModel.h"
+#include "app/model/AppModel.h"
 #include "app/sidebar/SidebarRows.h"
 #include "bench/bench_support.h"
 #include "bench/seeded_cache.h"

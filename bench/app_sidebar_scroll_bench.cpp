@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "app/AppEnv.h"
-#include "app/AppModel.h"
-#include "app/VuskApp.h"
+#include "app/model/AppModel.h"
+#include "app/services/AppEnv.h"
+#include "app/services/VuskApp.h"
 #include "bench/bench_support.h"
 #include "core/sidebar.h"
 

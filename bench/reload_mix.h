@@ -60,6 +60,25 @@ Message mix_message(int i) {
   return m;
 }
 
+// The i-th task of the mix; task i belongs to project i % kProjects.
+Issue mix_task(int i) {
+  Issue t;
+  t.id = numbered(static_cast<std::uint64_t>(i), 6);
+  t.workspace_id = kWorkspace;
+  t.number = i + 1;
+  t.title = fmt::format("Task number {} with a title of usual length", i);
+  t.state_id = state_id(i % kStates);
+  t.priority = Priority::medium;
+  t.assignee_id = user_id(i % kMembers);
+  t.creator_id = user_id((i * 7) % kMembers);
+  t.label_ids = {label_id(i % kLabels)};
+  t.project_id = project_id(i % kProjects);
+  t.sort_order = static_cast<double>(i);
+  t.created_at = DateTime::from_unix_seconds(1'700'000'000 + i);
+  t.updated_at = t.created_at;
+  return t;
+}
+
 std::vector<Change> workspace_changes() {
   std::vector<Change> out;
   const auto add = [&out](EntityKind kind, const Uuid& id, json::Value data) {
@@ -120,20 +139,7 @@ std::vector<Change> workspace_changes() {
     add(EntityKind::project, p.id, json::to_value(p));
   }
   for (int i = 0; i < kTasks; ++i) {
-    Issue t;
-    t.id = numbered(static_cast<std::uint64_t>(i), 6);
-    t.workspace_id = kWorkspace;
-    t.number = i + 1;
-    t.title = fmt::format("Task number {} with a title of usual length", i);
-    t.state_id = state_id(i % kStates);
-    t.priority = Priority::medium;
-    t.assignee_id = user_id(i % kMembers);
-    t.creator_id = user_id((i * 7) % kMembers);
-    t.label_ids = {label_id(i % kLabels)};
-    t.project_id = project_id(i % kProjects);
-    t.sort_order = static_cast<double>(i);
-    t.created_at = DateTime::from_unix_seconds(1'700'000'000 + i);
-    t.updated_at = t.created_at;
+    const Issue t = mix_task(i);
     add(EntityKind::issue, t.id, json::to_value(t));
   }
   for (int i = 0; i < kPages; ++i) {

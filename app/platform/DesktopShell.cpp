@@ -6,7 +6,7 @@
 #include <QDBusPendingReply>
 #include <QVariantMap>
 
-#include "app/AppModel.h"
+#include "app/model/AppModel.h"
 
 namespace vusk::app::platform {
 

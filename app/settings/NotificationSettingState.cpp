@@ -1,6 +1,6 @@
 #include "app/settings/NotificationSettingState.h"
 
-#include "app/AppModel.h"
+#include "app/model/AppModel.h"
 
 namespace vusk::settings {
 

@@ -4,7 +4,7 @@
 
 #include <QtQml/qqmlregistration.h>
 
-#include "app/NotificationSetting.h"
+#include "app/services/NotificationSetting.h"
 
 namespace vusk::settings {
 

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/AppModel.h"
 #include "app/kit/Modal.h"
 #include "app/kit/TextSize.h"
+#include "app/model/AppModel.h"
 #include "app/shell/Startup.h"
 
 namespace vusk::shell {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Routing.h"
+#include "app/model/Routing.h"
 #include "core/calls.h"
 #include "core/issues.h"
 #include "protocol/sync/session_info.h"

@@ -13,11 +13,11 @@
 #include <optional>
 #include <thread>
 
-#include "app/AppModel.h"
-#include "app/ImageProvider.h"
-#include "app/Updates.h"
-#include "app/VuskApp.h"
+#include "app/model/AppModel.h"
 #include "app/platform/DesktopShell.h"
+#include "app/services/ImageProvider.h"
+#include "app/services/Updates.h"
+#include "app/services/VuskApp.h"
 #include "app/shell/BuildInfo.h"
 #include "app/shell/MainView.h"
 #include "app/shell/Startup.h"

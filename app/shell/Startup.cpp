@@ -10,9 +10,9 @@
 #include <QRegularExpression>
 #include <cstring>
 
-#include "app/AppEnv.h"
-#include "app/AppModel.h"
-#include "app/ChatPane.h"
+#include "app/chat/ChatPane.h"
+#include "app/model/AppModel.h"
+#include "app/services/AppEnv.h"
 
 namespace vusk::shell {
 

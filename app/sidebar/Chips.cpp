@@ -2,27 +2,24 @@
 
 #include <algorithm>
 
-#include "app/AppModel.h"
+#include "app/model/AppModel.h"
 
 namespace vusk::sidebar {
 
+using app::qs;
+using app::strs;
+
 namespace {
-QString q(const std::string& s) { return QString::fromStdString(s); }
-std::vector<std::string> texts(const QStringList& list) {
-  std::vector<std::string> out;
-  for (const QString& s : list) out.push_back(s.toStdString());
-  return out;
-}
 QStringList qtexts(const std::vector<std::string>& list) {
   QStringList out;
-  for (const auto& s : list) out.push_back(q(s));
+  for (const auto& s : list) out.push_back(qs(s));
   return out;
 }
 QVariantMap chipOf(const MemberRecord& m) {
-  return {{"userId", q(m.userId)},
-          {"name", q(m.name)},
+  return {{"userId", qs(m.userId)},
+          {"name", qs(m.name)},
           {"isGuest", m.isGuest},
-          {"avatarId", m.avatarId ? q(*m.avatarId) : QString()}};
+          {"avatarId", m.avatarId ? qs(*m.avatarId) : QString()}};
 }
 }  // namespace
 
@@ -84,14 +81,14 @@ QVariantList PeopleChipsModel::chips() const {
 QVariantList PeopleChipsModel::options() const {
   QVariantList out;
   if (!model_) return out;
-  for (const PersonOption& o : personOptions(model_->members(), texts(excluding_), onlyGuests_)) {
-    out.push_back(QVariantMap{{"id", q(o.id)}, {"title", q(o.title)}, {"name", q(o.name)}});
+  for (const PersonOption& o : personOptions(model_->members(), strs(excluding_), onlyGuests_)) {
+    out.push_back(QVariantMap{{"id", qs(o.id)}, {"title", qs(o.title)}, {"name", qs(o.name)}});
   }
   return out;
 }
 
 QStringList PeopleChipsModel::toggle(const QString& id) const {
-  return qtexts(toggled(texts(people_), id.toStdString()));
+  return qtexts(toggled(strs(people_), id.toStdString()));
 }
 
 QStringList PeopleChipsModel::remove(const QString& id) const {
@@ -115,14 +112,14 @@ QVariant ProjectChipModel::current() const {
   if (!project_.isEmpty()) project = project_.toStdString();
   const auto c = currentProject(model_->projectChoices(), project);
   if (!c) return {};
-  return QVariantMap{{"id", q(c->id)}, {"name", q(c->name)}, {"color", q(c->color)}};
+  return QVariantMap{{"id", qs(c->id)}, {"name", qs(c->name)}, {"color", qs(c->color)}};
 }
 
 QVariantList ProjectChipModel::options() const {
   QVariantList out{QVariantMap{{"id", "none"}, {"title", "No project"}, {"color", QString()}}};
   if (!model_) return out;
   for (const ProjectChoice& c : model_->projectChoices()) {
-    out.push_back(QVariantMap{{"id", q(c.id)}, {"title", q(c.name)}, {"color", q(c.color)}});
+    out.push_back(QVariantMap{{"id", qs(c.id)}, {"title", qs(c.name)}, {"color", qs(c.color)}});
   }
   return out;
 }

@@ -7,18 +7,17 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "app/AppModel.h"
-#include "app/Gadgets.h"
-#include "app/OnMain.h"
+#include "app/model/AppModel.h"
+#include "app/model/Gadgets.h"
+#include "app/model/OnMain.h"
 #include "app/shell/MainView.h"
 #include "core/lib.h"
 
 namespace vusk::sidebar {
 
-namespace {
+using app::qs;
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-QString q(const std::optional<std::string>& s) { return s ? q(*s) : QString(); }
+namespace {
 
 std::optional<AppSpace> spaceNamed(const QString& name) {
   return app::fromText<AppSpace>(name.toStdString());
@@ -60,33 +59,33 @@ QVariantMap rolesOf(const Entry& e) {
   QVariantList menu;
   if (e.kind == EntryKind::row) {
     for (const MenuItem& m : rowMenu(in.destination, in.muted, in.privateChannel, e.favorite)) {
-      menu.push_back(QVariantMap{{"action", q(m.action)}, {"text", q(m.text)}});
+      menu.push_back(QVariantMap{{"action", qs(m.action)}, {"text", qs(m.text)}});
     }
   }
   const auto number = [](const auto& n) { return n ? QString::number(*n) : QString(); };
   return {
       {"kind", kindName(e.kind)},
-      {"group", q(e.group)},
-      {"key", q(e.key)},
-      {"title", q(in.title)},
-      {"symbol", q(in.symbol)},
-      {"glyph", q(in.glyph)},
-      {"dot", q(in.dot)},
+      {"group", qs(e.group)},
+      {"key", qs(e.key)},
+      {"title", qs(in.title)},
+      {"symbol", qs(in.symbol)},
+      {"glyph", qs(in.glyph)},
+      {"dot", qs(in.dot)},
       {"glyphKind", glyphName(glyphKind(in))},
       {"presence", in.presence.value_or(false)},
-      {"emoji", q(in.trailingEmoji)},
+      {"emoji", qs(in.trailingEmoji)},
       {"selected", e.selected},
       {"emphasised", emphasised},
       {"opacity", rowOpacity(in.muted, e.selected)},
       {"count", number(shownCount(in))},
       {"unread", number(shownUnread(in))},
       {"badge", number(shownBadge(in))},
-      {"spoken", e.kind == EntryKind::row ? q(spokenLabel(in)) : q(in.title)},
+      {"spoken", e.kind == EntryKind::row ? qs(spokenLabel(in)) : qs(in.title)},
       {"menu", menu},
       {"huddle", e.huddle ? static_cast<int>(e.huddle->people.size()) : -1},
-      {"huddleTip", e.huddle ? q(huddleTooltip(*e.huddle)) : QString()},
-      {"addHelp", q(e.addHelp)},
-      {"action", q(e.action)},
+      {"huddleTip", e.huddle ? qs(huddleTooltip(*e.huddle)) : QString()},
+      {"addHelp", qs(e.addHelp)},
+      {"action", qs(e.action)},
       {"muted", in.muted},
       {"depth", in.depth},
   };
@@ -310,13 +309,13 @@ void SidebarRows::activate(int row) {
 void SidebarRows::menuAction(int row, const QString& action) {
   if (!model_ || row < 0 || row >= count()) return;
   const Entry& e = rows_[static_cast<std::size_t>(row)].entry;
-  const QString id = q(e.row.destination.id);
+  const QString id = qs(e.row.destination.id);
   if (action == u"openWindow") {
     Q_EMIT windowRequested(id);
   } else if (action == u"mute" || action == u"unmute") {
     (void)model_->toggleMute(id);
   } else if (action == u"leave") {
-    Q_EMIT leaveRequested(id, q(e.row.title));
+    Q_EMIT leaveRequested(id, qs(e.row.title));
   } else if (action == u"favorite" || action == u"unfavorite") {
     model_->toggleFavorite(id);
   }
@@ -355,11 +354,11 @@ QVariantList RailModel::buttons() const {
   QVariantList out;
   for (const RailButton& b : railButtons()) {
     out.push_back(QVariantMap{{"space", static_cast<int>(b.space)},
-                              {"symbol", q(b.symbol)},
-                              {"title", q(b.title)},
+                              {"symbol", qs(b.symbol)},
+                              {"title", qs(b.title)},
                               {"badge", b.badge > 0 ? QString::number(b.badge) : QString()},
                               {"selected", b.selected},
-                              {"spoken", q(b.spoken)}});
+                              {"spoken", qs(b.spoken)}});
   }
   return out;
 }
@@ -370,20 +369,20 @@ QString RailModel::workspaceName() const {
   if (const auto& s = model_->sidebar()) fromSidebar = s->workspaceName;
   std::optional<std::string> fromSession;
   if (const auto w = model_->workspace()) fromSession = w->name;
-  return q(railWorkspaceName(fromSidebar, fromSession));
+  return qs(railWorkspaceName(fromSidebar, fromSession));
 }
 
 QString RailModel::tileLetter() const {
-  return q(sidebar::tileLetter(workspaceName().toStdString()));
+  return qs(sidebar::tileLetter(workspaceName().toStdString()));
 }
 QString RailModel::tileSpoken() const {
-  return q(sidebar::tileSpoken(workspaceName().toStdString()));
+  return qs(sidebar::tileSpoken(workspaceName().toStdString()));
 }
 
 QString RailModel::iconId() const {
   if (!model_) return {};
   const auto w = model_->workspace();
-  return w ? q(w->iconId) : QString();
+  return w ? qs(w->iconId) : QString();
 }
 
 QVariantList RailModel::switcherEntries() const {
@@ -394,8 +393,10 @@ QVariantList RailModel::switcherEntries() const {
   }
   QVariantList out;
   for (const SwitcherEntry& e : switcher(workspaces, model_->workspaceId())) {
-    out.push_back(QVariantMap{
-        {"id", q(e.id)}, {"title", q(e.title)}, {"checked", e.checked}, {"action", q(e.action)}});
+    out.push_back(QVariantMap{{"id", qs(e.id)},
+                              {"title", qs(e.title)},
+                              {"checked", e.checked},
+                              {"action", qs(e.action)}});
   }
   return out;
 }
@@ -405,20 +406,20 @@ PersonButton RailModel::person() const {
   return personButton(model_->me(), model_->liveStatus());
 }
 
-QString RailModel::personName() const { return q(person().name); }
-QString RailModel::avatarId() const { return q(person().avatarId); }
-QString RailModel::personTooltip() const { return q(person().tooltip); }
-QString RailModel::personSpoken() const { return q(person().spoken); }
+QString RailModel::personName() const { return qs(person().name); }
+QString RailModel::avatarId() const { return qs(person().avatarId); }
+QString RailModel::personTooltip() const { return qs(person().tooltip); }
+QString RailModel::personSpoken() const { return qs(person().spoken); }
 QStringList RailModel::personMenu() const {
   QStringList out;
-  for (const auto& m : person().menu) out.push_back(q(m));
+  for (const auto& m : person().menu) out.push_back(qs(m));
   return out;
 }
 QString RailModel::liveLabelText() const {
-  return model_ ? q(liveLabel(model_->liveStatus())) : QString();
+  return model_ ? qs(liveLabel(model_->liveStatus())) : QString();
 }
 QString RailModel::dotColor() const {
-  return model_ ? q(liveDotColor(model_->liveStatus())) : QString();
+  return model_ ? qs(liveDotColor(model_->liveStatus())) : QString();
 }
 
 void RailModel::openSpace(int space) {
@@ -475,24 +476,24 @@ QVariant SidebarKit::headerAction(const QString& space, const QVariant& isGuest)
   const auto action = sidebar::headerAction(*named, guest);
   if (!action) return {};
   return QVariantMap{
-      {"symbol", q(action->symbol)}, {"help", q(action->help)}, {"action", q(action->action)}};
+      {"symbol", qs(action->symbol)}, {"help", qs(action->help)}, {"action", qs(action->action)}};
 }
 
 QString SidebarKit::spaceTitle(const QString& space) const {
   const auto named = spaceNamed(space);
-  return named ? q(sidebar::spaceTitle(*named)) : QString();
+  return named ? qs(sidebar::spaceTitle(*named)) : QString();
 }
 
 QString SidebarKit::liveLabel(int status) const {
-  return q(sidebar::liveLabel(static_cast<LiveStatus>(status)));
+  return qs(sidebar::liveLabel(static_cast<LiveStatus>(status)));
 }
 QString SidebarKit::liveDot(int status) const {
-  return q(liveDotColor(static_cast<LiveStatus>(status)));
+  return qs(liveDotColor(static_cast<LiveStatus>(status)));
 }
 
 QString SidebarKit::spaceName(int space) const {
   if (space < 0 || space >= static_cast<int>(app::allCases<AppSpace>().size())) return {};
-  return q(std::string(app::text(static_cast<AppSpace>(space))));
+  return qs(std::string(app::text(static_cast<AppSpace>(space))));
 }
 
 void SidebarKit::openNotificationSettings() const {
@@ -515,7 +516,7 @@ QString NewChannelForm::publicDetailText() const {
   if (model_) {
     if (const auto& s = model_->sidebar()) name = s->workspaceName;
   }
-  return q(publicDetail(name));
+  return qs(publicDetail(name));
 }
 
 NewChannelRequest NewChannelForm::request() const {
@@ -556,20 +557,15 @@ bool NewChannelForm::create() {
 namespace {
 
 QCoro::Task<> runCreate(QPointer<app::AppModel> model, NewChannelRequest request) {
-  if (!model || !model->client() || !model->workspaceId()) co_return;
-  const auto client = model->client();
-  const std::string workspace = *model->workspaceId();
-  auto pending =
-      app::onMain(client->createChannel(workspace, request.name, request.isPrivate,
-                                        request.memberIds, request.description, request.projectId));
-  auto result = co_await pending;
   if (!model) co_return;
-  if (!result) {
-    model->setErrorMessage(app::AppModel::describe(result.error()));
-    co_return;
-  }
-  // A channel made in a workspace the person has since left is not one to open here.
-  if (model->workspaceId() == workspace) model->setSelection(app::Destination::channel(*result));
+  // A channel made in a workspace the person has since left comes back as none.
+  auto pending =
+      model->attempt([request = std::move(request)](const VuskClient& c, const std::string& ws) {
+        return c.createChannel(ws, request.name, request.isPrivate, request.memberIds,
+                               request.description, request.projectId);
+      });
+  const auto made = co_await pending;
+  if (model && made) model->setSelection(app::Destination::channel(*made));
 }
 
 // The sheet of the new-channel request, and the rail and sidebar of the main window.

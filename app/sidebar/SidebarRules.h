@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Routing.h"
+#include "app/model/Routing.h"
 #include "core/boundary.h"
 #include "core/calls.h"
 #include "core/chat.h"

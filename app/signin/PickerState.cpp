@@ -8,19 +8,19 @@
 #include <QTimeZone>
 #include <memory>
 
-#include "app/AppModel.h"
-#include "app/OnMain.h"
+#include "app/model/AppModel.h"
+#include "app/model/OnMain.h"
 #include "core/lib.h"
 
 namespace vusk::signin {
 
 using app::onMain;
 
+using app::qs;
+
 namespace {
 
 app::AppModel* installed() { return app::AppModel::create(nullptr, nullptr); }
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 std::vector<std::string> words(const std::string& text) {
   std::vector<std::string> out;

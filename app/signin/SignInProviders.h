@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/AppEnv.h"
+#include "app/services/AppEnv.h"
 
 class QNetworkAccessManager;
 class QTcpServer;

@@ -6,8 +6,8 @@
 #include <QTextBoundaryFinder>
 #include <QUrl>
 
-#include "app/AppModel.h"
-#include "app/OnMain.h"
+#include "app/model/AppModel.h"
+#include "app/model/OnMain.h"
 #include "app/signin/EmailList.h"
 #include "core/lib.h"
 #include "core/onboarding.h"
@@ -16,13 +16,11 @@ namespace vusk::signin {
 
 using app::onMain;
 
+using app::qs;
+
 namespace {
 
 app::AppModel* installed() { return app::AppModel::create(nullptr, nullptr); }
-
-QString qs(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QString errorOf(const app::AppModel* model) {
   if (!model || !model->errorMessage()) return {};

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/engine/frame.h"
+#include "core/engine/notify_kinds.h"
 #include "core/notify_p.h"
 
 namespace vusk {
@@ -190,7 +191,7 @@ asio::awaitable<Result<std::int64_t>> catch_up(std::shared_ptr<Inner> inner, Uui
       applied = apply();
     }
     VUSK_CO_TRY(ApplyOutcome outcome, std::move(applied));
-    if (!page->changes.empty()) inner->notify(workspace);
+    if (!page->changes.empty()) notify_kinds(*inner, workspace, kinds_of(page->changes));
 
     if (const auto* done = std::get_if<Applied>(&outcome)) {
       if (!page->has_more) co_return done->seq;

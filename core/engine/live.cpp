@@ -24,6 +24,7 @@
 
 #include "core/engine/catch_up.h"
 #include "core/engine/frame.h"
+#include "core/engine/notify_kinds.h"
 
 namespace vusk {
 
@@ -262,7 +263,7 @@ asio::awaitable<void> Task::loop() {
           Diagnostic::Level::warning, "live connection dropped", {{"error", end.error().text()}}});
     }
     inner_->with_online([](std::unordered_set<Uuid>& online) { online.clear(); });
-    inner_->notify(workspace_);
+    notify_kinds(*inner_, workspace_, ChangedKinds::presence());
     inner_->notify_status(workspace_, LiveStatus::offline);
 
     const std::chrono::milliseconds wait = wait_after(++failed, options_.unit);
@@ -365,7 +366,7 @@ asio::awaitable<Result<void>> Task::handle(std::string text) {
     // Built before the lock is taken; the old set goes after it is released.
     std::unordered_set<Uuid> online(snapshot->online.begin(), snapshot->online.end());
     inner_->with_online([&online](std::unordered_set<Uuid>& set) { set.swap(online); });
-    inner_->notify(workspace_);
+    notify_kinds(*inner_, workspace_, ChangedKinds::presence());
     co_return Result<void>{};
   }
   if (auto* presence = std::get_if<server_event::Presence>(&*event)) {
@@ -376,7 +377,7 @@ asio::awaitable<Result<void>> Task::handle(std::string text) {
         set.erase(presence->user_id);
       }
     });
-    inner_->notify(workspace_);
+    notify_kinds(*inner_, workspace_, ChangedKinds::presence());
     co_return Result<void>{};
   }
 
@@ -388,7 +389,7 @@ asio::awaitable<Result<void>> Task::handle(std::string text) {
     VUSK_CO_TRY(std::int64_t seq, co_await std::move(again));
     (void)seq;
   } else if (!batch.changes.empty()) {
-    inner_->notify(workspace_);
+    notify_kinds(*inner_, workspace_, kinds_of(batch.changes));
   }
   co_return Result<void>{};
 }

@@ -5,6 +5,7 @@
 
 #include "core/engine/catch_up.h"
 #include "core/engine/frame.h"
+#include "core/engine/notify_kinds.h"
 
 namespace vusk {
 
@@ -113,7 +114,7 @@ Result<PendingWrite> optimistic_local(Inner& inner, const Uuid& workspace,
       pending.entries.push_back({write.kind, std::move(write.id), base.text, std::move(written)});
     }
   }
-  if (!writes.empty()) inner.notify(workspace);
+  if (!writes.empty()) notify_kinds(inner, workspace, kinds_of(writes));
   return pending;
 }
 
@@ -140,7 +141,7 @@ asio::awaitable<Result<void>> optimistic_send(std::shared_ptr<Inner> inner, Uuid
 
   auto rolled_back = roll_back(*inner, workspace, pending);
   if (!rolled_back) co_return std::unexpected(std::move(rolled_back).error());
-  if (*rolled_back) inner->notify(workspace);
+  if (*rolled_back) notify_kinds(*inner, workspace, kinds_of(pending.entries));
   co_return sent;
 }
 

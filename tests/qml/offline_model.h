@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "app/AppEnv.h"
-#include "app/AppModel.h"
-#include "app/VuskApp.h"
+#include "app/model/AppModel.h"
+#include "app/services/AppEnv.h"
+#include "app/services/VuskApp.h"
 #include "tests/support/loopback.h"
 
 namespace vusk::app {

@@ -3,8 +3,8 @@
 #include <QQmlEngine>
 #include <QtQuickTest>
 
-#include "app/VuskApp.h"
 #include "app/plugins.h"
+#include "app/services/VuskApp.h"
 
 class VuskQuickTestSetup : public QObject {
   Q_OBJECT

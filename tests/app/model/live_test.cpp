@@ -3,15 +3,17 @@
 
 #include <QSignalSpy>
 #include <QtTest>
+#include <mutex>
 #include <thread>
 
-#include "app/LiveBridge.h"
+#include "app/model/LiveBridge.h"
 #include "app/plugins.h"
 #include "core/engine/credentials.h"
 #include "core/lib.h"
 #include "core/options.h"
 #include "localserver/seed.h"
 #include "localserver/server.h"
+#include "protocol/entity_types.h"
 #include "tests/app/model/model_env.h"
 #include "tests/support/local_server.h"
 
@@ -206,6 +208,42 @@ class LiveTest : public QObject {
     log.listen(m->mainChat(), "pane.");
     m->reload();
     QCOMPARE(log.names, QStringList{"reloadsChanged"});
+  }
+
+  // The engine names the kinds of a change; the model, not told of this one, re-reads the docs
+  // only when a refresh names a kind they are made from.
+  void aRefreshReadsOnlyWhatTheChangedKindsFeed() {
+    struct Kinds final : KindsListener {
+      std::mutex mutex;
+      std::vector<ChangedKinds> told;
+      void onChangeOf(const std::string&, const ChangedKinds& kinds) override {
+        std::lock_guard lock(mutex);
+        told.push_back(kinds);
+      }
+      void onStatus(const std::string&, LiveStatus) override {}
+      void onNotify(const std::string&, const NotificationRecord&) override {}
+    };
+    auto m = start();
+    m->client()->stopLive();
+    test::drainEvents();
+    auto kinds = std::make_shared<Kinds>();
+    m->client()->setListener(kinds);
+    const auto pages = m->docPages();
+    QVERIFY(!pages.empty());
+    const std::string pageId = pages.front().id;
+    QVERIFY(m->client()->renamePage(seed.workspace.str(), pageId, "Renamed quietly").wait());
+    {
+      std::lock_guard lock(kinds->mutex);
+      QVERIFY(!kinds->told.empty());
+      QVERIFY(kinds->told.front().has(EntityKind::wiki_page));  // the optimistic write
+      QVERIFY(!kinds->told.front().has(EntityKind::message));
+    }
+    const auto before = m->docs();
+    m->refresh({EntityKind::message, EntityKind::event});
+    QCOMPARE(m->docs(), before);
+    m->refresh({EntityKind::wiki_page});
+    QVERIFY(m->docs() != before);
+    QCOMPARE(m->page(pageId)->title, std::string("Renamed quietly"));
   }
 
   void bridgeCallsFromAnyThread() {

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "app/AppEnv.h"
-#include "app/AppModel.h"
+#include "app/model/AppModel.h"
+#include "app/services/AppEnv.h"
 #include "tests/support/loopback.h"
 #include "tests/support/test_support.h"
 

@@ -664,13 +664,32 @@ class StateTest : public QObject {
     QVERIFY(m.errorMessage());  // making the client failed at start-up
     m.setErrorMessage("earlier");
     bool ran = false;
-    const bool done = QCoro::waitFor(m.attempt([&](const VuskClient&, const std::string&) {
+    const auto done = QCoro::waitFor(m.attempt([&](const VuskClient&, const std::string&) {
       ran = true;
       return Op<void>([](Callback<void> cb) { cb({}); });
     }));
     QVERIFY(!done);
     QVERIFY(!ran);
     QCOMPARE(m.errorMessage(), std::string("earlier"));
+  }
+
+  // The answer of an operation reaches the banner only while its workspace is still open.
+  void anActionsFailureIsDroppedOnceItsWorkspaceIsLeft() {
+    for (const bool leave : {false, true}) {
+      test::TempDir dir;
+      AppModel m(modelEnv(dir));
+      m.setErrorMessage(std::nullopt);
+      m.setWorkspaceId(std::string("one"));
+      auto answer = std::make_shared<std::optional<Callback<int>>>();
+      auto task =
+          m.attempt(Op<int>([answer](Callback<int> cb) { answer->emplace(std::move(cb)); }));
+      QVERIFY(answer->has_value());
+      if (leave) m.setWorkspaceId(std::string("two"));
+      (**answer)(std::unexpected(CoreError(CoreError::Invalid{"refused"})));
+      const auto got = QCoro::waitFor(std::move(task));
+      QVERIFY(!got);
+      QCOMPARE(m.errorMessage().has_value(), !leave);
+    }
   }
 };
 

@@ -1,6 +1,6 @@
 // Local notifications against a fake notification service on the test's private session bus.
 
-#include "app/Notifications.h"
+#include "app/services/Notifications.h"
 
 #include <unicode/locid.h>
 #include <unicode/timezone.h>
@@ -8,8 +8,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "app/NotificationSetting.h"
 #include "app/plugins.h"
+#include "app/services/NotificationSetting.h"
 #include "tests/app/model/model_env.h"
 #include "tests/app/services/fake_notifications.h"
 

@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "app/AppModel.h"
+#include "app/model/AppModel.h"
 #include "app/platform/DesktopShell.h"
 #include "app/platform/FileReveal.h"
 #include "tests/app/model/model_env.h"

@@ -1,6 +1,6 @@
 // The updater against the local server's feed route.
 
-#include "app/Updates.h"
+#include "app/services/Updates.h"
 
 #include <QtTest>
 

@@ -2,7 +2,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "app/AppModel.h"
+#include "app/model/AppModel.h"
 #include "app/plugins.h"
 #include "app/shell/MainView.h"
 #include "tests/app/model/model_env.h"

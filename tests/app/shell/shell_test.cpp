@@ -6,11 +6,11 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "app/AppModel.h"
-#include "app/VuskApp.h"
 #include "app/kit/Env.h"
 #include "app/kit/Modal.h"
+#include "app/model/AppModel.h"
 #include "app/plugins.h"
+#include "app/services/VuskApp.h"
 #include "app/shell/MainView.h"
 #include "app/shell/Startup.h"
 #include "tests/app/model/model_env.h"

@@ -8,8 +8,8 @@
 #include <future>
 #include <memory>
 
-#include "app/AppEnv.h"
 #include "app/plugins.h"
+#include "app/services/AppEnv.h"
 
 using namespace vusk::shell;
 

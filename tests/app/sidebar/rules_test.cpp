@@ -1,8 +1,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "app/AppModel.h"
 #include "app/kit/Marks.h"
+#include "app/model/AppModel.h"
 #include "app/plugins.h"
 #include "app/sidebar/Chips.h"
 #include "app/sidebar/SidebarRows.h"

@@ -6,7 +6,7 @@
 #include <QNetworkReply>
 #include <QtTest>
 
-#include "app/AppModel.h"
+#include "app/model/AppModel.h"
 #include "app/plugins.h"
 #include "app/signin/PickerState.h"
 #include "app/signin/SignInState.h"

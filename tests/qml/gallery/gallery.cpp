@@ -13,12 +13,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/VuskApp.h"
 #include "app/kit/DatePickers.h"
 #include "app/kit/LayoutScale.h"
 #include "app/kit/Modal.h"
 #include "app/kit/Theme.h"
 #include "app/plugins.h"
+#include "app/services/VuskApp.h"
 
 namespace {
 

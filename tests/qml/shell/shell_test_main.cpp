@@ -7,9 +7,9 @@
 #include <QtQuickTest>
 
 #include "../offline_model.h"
-#include "app/AppModel.h"
-#include "app/VuskApp.h"
+#include "app/model/AppModel.h"
 #include "app/plugins.h"
+#include "app/services/VuskApp.h"
 #include "app/shell/MainView.h"
 
 class ShellDriver : public QObject {

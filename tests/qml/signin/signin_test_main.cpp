@@ -7,10 +7,10 @@
 #include <QTemporaryDir>
 #include <QtQuickTest>
 
-#include "app/AppModel.h"
-#include "app/ImageProvider.h"
-#include "app/VuskApp.h"
+#include "app/model/AppModel.h"
 #include "app/plugins.h"
+#include "app/services/ImageProvider.h"
+#include "app/services/VuskApp.h"
 #include "core/engine/credentials.h"
 #include "core/lib.h"
 #include "core/options.h"

@@ -1,4 +1,0 @@
-#pragma once
-// The app model's notifier; see app/Notifications.h.
-
-#include "app/Notifications.h"

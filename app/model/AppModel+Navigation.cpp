@@ -1,0 +1,285 @@
+#include <algorithm>
+
+#include "app/model/AppModel.h"
+#include "core/lib.h"
+
+namespace vusk::app {
+
+namespace {
+constexpr std::size_t kBackLimit = 100;
+constexpr std::size_t kRecentLimit = 20;
+}  // namespace
+
+void AppModel::selectionSet(bool changed, const std::optional<Destination>& old) {
+  if (changed) {
+    if (m_settingsPage) setSettingsPage(std::nullopt);
+    setInboxHeld({});
+    m_mainChat->setThreadParentId(std::nullopt);
+    remember(old);
+  }
+  if (const auto space = spaceOf(m_selection)) {
+    if (*space != m_space) setSpace(*space);
+    auto lastIn = m_lastIn;
+    lastIn[*space] = *m_selection;
+    m_lastIn = std::move(lastIn);
+    Q_EMIT lastInChanged();
+  }
+  if (m_selection && m_selection->is(Destination::Kind::page) && docProject(m_selection->id))
+    setProjectTab(app::ProjectTab::docs);
+  reload();
+}
+
+void AppModel::remember(const std::optional<Destination>& previous) {
+  if (!m_walkingHistory && previous && previous != m_selection) {
+    auto back = m_backStack;
+    back.push_back(*previous);
+    if (back.size() > kBackLimit) back.erase(back.begin());
+    setBackStack(std::move(back));
+    setForwardStack({});
+  }
+  if (!m_selection || !m_workspaceId) return;
+  const auto key = m_selection->key();
+  if (!key) return;
+  auto keys = recentKeys();
+  std::erase(keys, *key);
+  keys.insert(keys.begin(), *key);
+  if (keys.size() > kRecentLimit) keys.resize(kRecentLimit);
+  env_.prefs->setTexts("recent." + *m_workspaceId, keys);
+}
+
+std::vector<std::string> AppModel::recentKeys() const {
+  if (!m_workspaceId) return {};
+  return env_.prefs->texts("recent." + *m_workspaceId).value_or(std::vector<std::string>{});
+}
+
+std::vector<Destination> AppModel::recent() const {
+  std::vector<Destination> out;
+  for (const auto& k : recentKeys())
+    if (auto d = Destination::fromKey(k); d && exists(*d)) out.push_back(std::move(*d));
+  return out;
+}
+
+bool AppModel::canGoBack() const {
+  return std::ranges::any_of(m_backStack, [this](const Destination& d) { return exists(d); });
+}
+
+bool AppModel::canGoForward() const {
+  return std::ranges::any_of(m_forwardStack, [this](const Destination& d) { return exists(d); });
+}
+
+namespace {
+
+// One routine for both directions: `from` gives, `to` receives the place left.
+template <class Model, class Get, class Set>
+void walk(Model& m, Get from, Set setFrom, Get to, Set setTo) {
+  auto source = (m.*from)();
+  std::optional<Destination> found;
+  while (!source.empty()) {
+    Destination entry = source.back();
+    source.pop_back();
+    if (!m.exists(entry) || entry == m.selection()) continue;
+    found = std::move(entry);
+    break;
+  }
+  (m.*setFrom)(std::move(source));
+  if (!found) return;
+  if (m.selection()) {
+    auto other = (m.*to)();
+    other.push_back(*m.selection());
+    (m.*setTo)(std::move(other));
+  }
+  m.setWalkingHistory(true);
+  m.setSelection(std::move(found));
+  m.setWalkingHistory(false);
+}
+
+}  // namespace
+
+void AppModel::goBack() {
+  walk(*this, &AppModel::backStack, &AppModel::setBackStack, &AppModel::forwardStack,
+       &AppModel::setForwardStack);
+}
+
+void AppModel::goForward() {
+  walk(*this, &AppModel::forwardStack, &AppModel::setForwardStack, &AppModel::backStack,
+       &AppModel::setBackStack);
+}
+
+std::vector<Destination> AppModel::sidebarOrder() const {
+  std::vector<Destination> out;
+  if (!m_sidebar) return out;
+  switch (m_space) {
+    case AppSpace::chat:
+      for (const auto* list : {&m_sidebar->channels, &m_sidebar->direct})
+        for (const auto& item : *list) out.push_back(Destination::channel(item.id));
+      break;
+    case AppSpace::projects: {
+      out.push_back(Destination::projects());
+      std::set<std::string> seen;
+      for (const auto* list : {&m_sidebar->favorites, &m_sidebar->projects})
+        for (const auto& item : *list)
+          if (seen.insert(item.id).second) out.push_back(Destination::project(item.id));
+      break;
+    }
+    case AppSpace::docs:
+      for (const auto& node : docPages()) out.push_back(Destination::page(node.id));
+      break;
+    case AppSpace::inbox:
+    case AppSpace::calendar:
+    case AppSpace::people:
+      break;
+  }
+  return out;
+}
+
+void AppModel::stepSidebar(int delta) {
+  const auto order = sidebarOrder();
+  if (order.empty()) return;
+  auto reference = m_selection;
+  if (reference && reference->is(Destination::Kind::issue) && m_issueDetail)
+    reference = Destination::project(m_issueDetail->issue.project.id);
+  const auto found = reference ? std::ranges::find(order, *reference) : order.end();
+  if (found == order.end()) {
+    setSelection(delta < 1 ? order.back() : order.front());
+    return;
+  }
+  const auto target = (found - order.begin()) + static_cast<std::ptrdiff_t>(delta);
+  if (target < 0 || target >= std::ssize(order)) return;
+  setSelection(order[static_cast<std::size_t>(target)]);
+}
+
+void AppModel::open(AppSpace space) {
+  if (m_settingsPage) setSettingsPage(std::nullopt);
+  std::optional<Destination> chosen;
+  if (space == AppSpace::projects) {
+    const auto last = lastProject();
+    chosen = last ? Destination::project(*last) : Destination::projects();
+    setSelection(std::move(chosen));
+    return;
+  }
+  if (auto it = m_lastIn.find(space);
+      it != m_lastIn.end() && exists(it->second) && spaceOf(it->second) == space) {
+    setSelection(it->second);
+    return;
+  }
+  switch (space) {
+    case AppSpace::inbox:
+      chosen = Destination::inbox();
+      break;
+    case AppSpace::chat:
+      chosen = home();
+      break;
+    case AppSpace::docs:
+      for (const auto& p : docPages())
+        if (!docProject(p.id)) {
+          chosen = Destination::page(p.id);
+          break;
+        }
+      break;
+    case AppSpace::calendar:
+      chosen = Destination::calendar();
+      break;
+    case AppSpace::people:
+      chosen = Destination::people();
+      break;
+    case AppSpace::projects:
+      break;
+  }
+  if (!chosen && m_space != space) setSpace(space);
+  setSelection(std::move(chosen));
+}
+
+std::vector<AppSpace> AppModel::spaces() const {
+  const auto all = allCases<AppSpace>();
+  if (!m_sidebar || !m_sidebar->isGuest) return {all.begin(), all.end()};
+  std::vector<AppSpace> out{AppSpace::chat};
+  if (!m_sidebar->projects.empty()) out.push_back(AppSpace::projects);
+  if (!workspaceTree().empty()) out.push_back(AppSpace::docs);
+  return out;
+}
+
+bool AppModel::exists(const Destination& d) const {
+  switch (d.kind) {
+    case Destination::Kind::channel:
+      return channel(d.id).has_value();
+    case Destination::Kind::project:
+      return project(d.id).has_value();
+    case Destination::Kind::page:
+      return page(d.id).has_value();
+    case Destination::Kind::myWork:
+      return false;
+    default:
+      return true;
+  }
+}
+
+std::optional<Destination> AppModel::home() const {
+  if (!m_sidebar) return std::nullopt;
+  if (!m_sidebar->channels.empty()) return Destination::channel(m_sidebar->channels.front().id);
+  if (!m_sidebar->direct.empty()) return Destination::channel(m_sidebar->direct.front().id);
+  return std::nullopt;
+}
+
+AppModel::OptText AppModel::lastProject() const {
+  if (!m_workspaceId) return std::nullopt;
+  const auto stored = env_.prefs->text("projects.last." + *m_workspaceId);
+  if (stored && project(*stored)) return stored;
+  return std::nullopt;
+}
+
+std::string AppModel::title(const Destination& d) const {
+  switch (d.kind) {
+    case Destination::Kind::channel: {
+      const auto c = channel(d.id);
+      if (!c) return "Channel";
+      const bool direct =
+          std::ranges::any_of(m_sidebar->direct, [&](const NavItem& n) { return n.id == d.id; });
+      return direct ? c->title : "# " + c->title;
+    }
+    case Destination::Kind::project: {
+      const auto p = project(d.id);
+      return p ? p->title : "Project";
+    }
+    case Destination::Kind::page: {
+      const auto p = page(d.id);
+      return p ? p->title : "Page";
+    }
+    case Destination::Kind::issue:
+      // Only the open task's own title names it; another id gets the generic word.
+      if (m_issueDetail && m_issueDetail->issue.id == d.id)
+        return m_issueDetail->issue.identifier + " " + m_issueDetail->issue.title;
+      if (m_client && m_workspaceId)
+        if (auto cached = m_client->issue(*m_workspaceId, d.id); cached && *cached)
+          return (*cached)->issue.identifier + " " + (*cached)->issue.title;
+      return "Task";
+    case Destination::Kind::inbox:
+      return "Inbox";
+    case Destination::Kind::myWork:
+      return "My work";
+    case Destination::Kind::calendar:
+      return "Calendar";
+    case Destination::Kind::people:
+      return "People";
+    case Destination::Kind::projects:
+      return "Projects";
+    case Destination::Kind::trash:
+      return "Trash";
+  }
+  return {};
+}
+
+std::optional<NavItem> AppModel::channel(const std::string& id) const {
+  if (!m_sidebar) return std::nullopt;
+  for (const auto* list : {&m_sidebar->channels, &m_sidebar->direct})
+    for (const auto& c : *list)
+      if (c.id == id) return c;
+  return std::nullopt;
+}
+
+std::optional<MemberRecord> AppModel::member(const std::string& id) const {
+  for (const auto& m : m_members)
+    if (m.userId == id) return m;
+  return std::nullopt;
+}
+
+}  // namespace vusk::app

@@ -1,0 +1,195 @@
+#include <QString>
+#include <utility>
+
+#include "app/model/AppModel.h"
+#include "core/engine/text.h"
+#include "core/lib.h"
+#include "protocol/entity_types.h"
+
+namespace vusk::app {
+
+namespace {
+
+using K = EntityKind;
+
+// The kinds of record each read of a refresh depends on; a change of none of them leaves the
+// read's field as it is.
+const ChangedKinds kSidebarKinds = [] {
+  ChangedKinds k{K::workspace, K::member,        K::channel, K::project,    K::wiki_page,
+                 K::favorite,  K::page_favorite, K::message, K::read_state, K::channel_settings};
+  k |= ChangedKinds::presence();
+  return k;
+}();
+const ChangedKinds kDocsKinds{K::wiki_page, K::page_favorite, K::project, K::page_comment,
+                              K::member};
+const ChangedKinds kThemeKinds{K::workspace};
+const ChangedKinds kMemberKinds = [] {
+  ChangedKinds k{K::member};
+  k |= ChangedKinds::presence();
+  return k;
+}();
+const ChangedKinds kMeetingKinds{K::event, K::member};
+const ChangedKinds kAdminKinds{K::workspace, K::member};
+const ChangedKinds kChatKinds{K::message, K::channel, K::channel_settings, K::member,
+                              K::read_state};
+const ChangedKinds kTaskKinds{K::project,        K::issue,    K::milestone,      K::project_update,
+                              K::update_comment, K::activity, K::workflow_state, K::label,
+                              K::favorite,       K::member,   K::issue_comment,  K::inbox_state,
+                              K::channel,        K::wiki_page};
+
+}  // namespace
+
+void AppModel::reload() { refresh(ChangedKinds::everything()); }
+
+void AppModel::refresh(const ChangedKinds& changed) {
+  // A step that moves the selection asks for a full refresh; it runs as the next pass of this
+  // loop, after the current pass, never inside it.
+  queuedKinds_ |= changed;
+  if (refreshing_) return;
+  refreshing_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{refreshing_};
+  while (!queuedKinds_.empty()) {
+    const ChangedKinds kinds = std::exchange(queuedKinds_, ChangedKinds{});
+    refreshPass(kinds);
+  }
+}
+
+void AppModel::refreshPass(const ChangedKinds& kinds) {
+  if (!m_client || !m_workspaceId) return;
+  // Held by value: a step below may replace the client or the workspace.
+  const ClientPtr client = m_client;
+  const std::string ws = *m_workspaceId;
+  const auto reads = [&kinds](const ChangedKinds& area) { return kinds.meets(area); };
+
+  setReloads(m_reloads + 1);
+  if (reads(kSidebarKinds)) setSidebar(orNone(client->sidebar(ws)));
+  if (reads(kDocsKinds)) setDocs(orNone(client->docsTree(ws)));
+  if (m_selection && m_selection->is(Destination::Kind::page)) {
+    if (reads(kDocsKinds)) {
+      const std::string pageId = m_selection->id;
+      setOpenDoc(orNone(client->docPage(ws, pageId)));
+      for (const auto& node : docNodes()) {
+        if (node.id != pageId) continue;
+        if (!visibleInTree(node)) revealInTree(pageId);
+        break;
+      }
+    }
+  } else {
+    setOpenDoc(std::nullopt);
+  }
+
+  if (!resetting_ && ((!m_selection && m_space == AppSpace::chat) ||
+                      (m_selection && m_selection->is(Destination::Kind::myWork)))) {
+    if (auto h = home()) {
+      setSelection(std::move(h));
+      return;  // the selection's own pass does the rest
+    }
+  }
+
+  if (m_sidebar && m_sidebar->badge != 0)
+    setDockBadge(QString::number(m_sidebar->badge));
+  else
+    setDockBadge({});
+
+  if (reads(kThemeKinds)) setWorkspaceTheme(kit::Theme(client->workspaceTheme(ws)));
+  if (reads(kMemberKinds)) setMembers(orEmpty(client->members(ws)));
+  // The reset's reload reads the workspace being left: what is read once per workspace waits for
+  // the new one.
+  if (!resetting_ && !m_notifyPrefs) setNotifyPrefs(client->notifyPrefs(ws));
+  if (reads(kMeetingKinds)) m_notifier->scheduleMeetings(orEmpty(client->meetingReminders(ws)));
+  if (!resetting_ && !m_timeZoneSynced && me()) {
+    setTimeZoneSynced(true);
+    syncTimeZone();
+  }
+  if (reads(kAdminKinds)) {
+    setIsAdmin(client->isAdmin(ws));
+    setWorkspaceSettings(orNone(client->workspaceSettings(ws)));
+  }
+
+  m_mainChat->setChannelId(m_selection && m_selection->is(Destination::Kind::channel)
+                               ? std::optional(m_selection->id)
+                               : std::nullopt);
+  if (reads(kChatKinds)) {
+    m_mainChat->load(*client, ws);
+    for (auto it = m_popouts.begin(); it != m_popouts.end();) {
+      if (it->second.isNull()) {
+        it = m_popouts.erase(it);
+        continue;
+      }
+      it->second->load(*client, ws);
+      ++it;
+    }
+  }
+
+  // Leaves a channel whose header is gone. Only when home is another place: a home that cannot
+  // be read either would send every reload round again.
+  if (!resetting_ && m_mainChat->channelId() && !m_mainChat->channelInfo() && m_sidebar) {
+    auto h = home();
+    if (h != m_selection) setSelection(std::move(h));
+  }
+
+  if (reads(kTaskKinds)) reloadIssues(*client, ws);
+  reloadCalendar();
+  reloadCalls();
+  reloadInbox();
+}
+
+void AppModel::reloadIssues(const VuskClient& client, const std::string& ws) {
+  const auto sel = m_selection;
+  const auto is = [&](Destination::Kind k) { return sel && sel->is(k); };
+
+  setAllProjects(is(Destination::Kind::projects) ? orEmpty(client.projects(ws))
+                                                 : std::vector<vusk::ProjectInfo>{});
+
+  OptText projectBranch;
+  if (is(Destination::Kind::page)) projectBranch = docProject(sel->id);
+  if (is(Destination::Kind::project)) projectBranch = sel->id;
+
+  if (projectBranch) {
+    const std::string p = *projectBranch;
+    env_.prefs->setText("projects.last." + ws, p);
+    setProjectInfo(orNone(client.project(ws, p)));
+    setProjectActivity(orEmpty(client.projectActivity(ws, p, 200)));
+    setIssueGroups(orEmpty(client.projectIssues(ws, p, m_issueFilter)));
+    setIssueDetail(std::nullopt);
+    setTaskActivity(std::nullopt);
+    setLastIssueProject(p);
+  } else if (is(Destination::Kind::issue)) {
+    const std::string i = sel->id;
+    setIssueDetail(orNone(client.issue(ws, i)));
+    setTaskActivity(orNone(client.taskActivity(ws, i)));
+    if (m_issueDetail) {
+      const std::string p = m_issueDetail->issue.project.id;
+      setLastIssueProject(p);
+      setProjectInfo(orNone(client.project(ws, p)));
+    } else if (m_lastIssueProject) {
+      setSelection(Destination::project(*m_lastIssueProject));
+      return;
+    }
+  } else {
+    setProjectInfo(std::nullopt);
+    setProjectActivity({});
+    setIssueGroups({});
+    setIssueDetail(std::nullopt);
+    setTaskActivity(std::nullopt);
+  }
+
+  if (!m_projectInfo && !m_issueDetail) return;
+  setWorkflowStates(orEmpty(client.workflowStates(ws)));
+  setLabelChoices(orEmpty(client.labels(ws)));
+  setProjectChoices(orEmpty(client.projectChoices(ws)));
+}
+
+std::optional<NavItem> AppModel::project(const std::string& id) const {
+  if (!m_sidebar) return std::nullopt;
+  for (const auto& p : m_sidebar->projects)
+    if (p.id == id) return p;
+  return std::nullopt;
+}
+
+std::string AppModel::slug(std::string_view text) { return vusk::slug(text); }
+
+}  // namespace vusk::app

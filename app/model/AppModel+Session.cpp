@@ -1,0 +1,95 @@
+#include <QDir>
+
+#include "app/model/AppModel.h"
+#include "app/model/LiveBridge.h"
+#include "core/lib.h"
+
+namespace vusk::app {
+
+namespace {
+constexpr std::string_view kSignOutPending = "session.signOutPending";
+}
+
+Result<AppModel::ClientPtr> AppModel::makeClient() {
+  if (m_client) return m_client;
+  const std::string folder = QDir(QString::fromStdString(env_.info.dataRoot))
+                                 .filePath(QString::fromStdString(env_.info.dataFolderName()))
+                                 .toStdString();
+  auto made = env_.makeClient(m_serverURL, folder);
+  if (!made) return std::unexpected(made.error());
+  setClientURL(m_serverURL);
+  auto bridge = std::make_shared<LiveBridge>(this);
+  (*made)->setListener(bridge);
+  setBridge(std::move(bridge));
+  setClient(*made);
+  return m_client;
+}
+
+Result<AppModel::ClientPtr> AppModel::freshClient() {
+  if (m_client && m_clientURL == m_serverURL) return m_client;
+  if (m_client) m_client->stopLive();
+  setClient(nullptr);
+  return makeClient();
+}
+
+void AppModel::open(const SessionInfo& session) {
+  setSession(session);
+  const auto last = env_.prefs->text("workspace.last");
+  if (!m_session->workspaces.empty()) {
+    const WorkspaceInfo* picked = &m_session->workspaces.front();
+    for (const auto& w : m_session->workspaces)
+      if (last && w.id == *last) {
+        picked = &w;
+        break;
+      }
+    if (m_route) setRoute(std::nullopt);
+    select(std::string(picked->id));
+    return;
+  }
+  setRoute(m_pendingJoinCode ? std::nullopt : std::optional(OnboardingRoute::pick));
+}
+
+void AppModel::select(const std::string& id) {
+  if (!m_workspaceId || *m_workspaceId != id) {
+    // The reset's reload still sees the workspace being left; it must not move the selection.
+    resetting_ = true;
+    setNotifyPrefs(std::nullopt);
+    setTimeZoneSynced(false);
+    if (m_settingsPage) setSettingsPage(std::nullopt);
+    setSelection(std::nullopt);
+    setLastIn({});
+    if (m_space != AppSpace::chat) setSpace(AppSpace::chat);
+    setBackStack({});
+    setForwardStack({});
+    resetting_ = false;
+  }
+  setWorkspaceId(id);
+  env_.prefs->setText("workspace.last", id);
+  loadOpenFolders();
+  reload();
+  if (m_client) (void)m_client->startLive(id);
+  if (const auto s = setup(); s && s->step) return;
+  if (!m_notifier->asked) m_notifier->requestPermission();
+}
+
+void AppModel::signOut() {
+  if (m_client) {
+    if (auto done = m_client->signOut(); !done) {
+      // Signed out here all the same; the stored session is dropped at the next start.
+      env_.prefs->setFlag(kSignOutPending, true);
+      env_.prefs->sync();
+      setErrorMessage(describe(done.error()));
+    }
+  }
+  setSession(std::nullopt);
+  setSidebar(std::nullopt);
+  setWorkspaceId(std::nullopt);
+  if (m_route) setRoute(std::nullopt);
+  setSelection(std::nullopt);
+}
+
+void AppModel::reloadThread() {
+  if (m_client && m_workspaceId) m_mainChat->loadThread(*m_client, *m_workspaceId);
+}
+
+}  // namespace vusk::app

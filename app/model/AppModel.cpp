@@ -1,0 +1,257 @@
+#include "app/model/AppModel.h"
+
+#include <qcoro/qcoroqml.h>
+
+#include <QCoreApplication>
+#include <QJSEngine>
+#include <QQmlEngine>
+#include <algorithm>
+#include <cstdio>
+
+#include "app/kit/LayoutScale.h"
+#include "app/model/LiveBridge.h"
+#include "core/lib.h"
+
+namespace vusk::app {
+
+namespace {
+
+QPointer<AppModel>& installedModel() {
+  static QPointer<AppModel> model;
+  return model;
+}
+
+// Marks a sign-out the core could not finish: the next start finishes it first.
+constexpr std::string_view kSignOutPending = "session.signOutPending";
+
+}  // namespace
+
+AppModel::AppModel(AppEnv env, QObject* parent) : QObject(parent), env_(std::move(env)) {
+  // The fields took their initial values (preferences included) in declaration order.
+  kit::LayoutScale::shared().setValue(m_textScale);
+  m_notifier->model = this;
+  QPointer<AppModel> self(this);
+  m_mainChat->setOnThreadChange([self] {
+    if (self) self->reloadThread();
+  });
+  inApp_ = false;
+  theme_ = computeTheme();
+
+  auto made = makeClient();
+  if (!made) {
+    setErrorMessage(describe(made.error()));
+    return;
+  }
+  const auto& client = *made;
+  if (env_.prefs->flag(kSignOutPending).value_or(false)) {
+    // The stored session must not reopen before the sign-out it outlived is done.
+    if (auto done = client->signOut(); !done) {
+      setErrorMessage(describe(done.error()));
+      return;
+    }
+    env_.prefs->remove(kSignOutPending);
+  }
+  if (auto saved = client->savedSession()) open(*saved);
+}
+
+AppModel::~AppModel() = default;
+
+AppModel* AppModel::create(QQmlEngine*, QJSEngine*) {
+  // The actions' tasks are QML values; their type is made known once per process.
+  static const bool tasksKnown = (QCoro::Qml::registerTypes(), true);
+  (void)tasksKnown;
+  AppModel* model = installedModel().data();
+  if (model != nullptr) QJSEngine::setObjectOwnership(model, QJSEngine::CppOwnership);
+  return model;
+}
+
+void AppModel::install(AppModel* model) { installedModel() = model; }
+
+std::string AppModel::defaultServer() const {
+  return env_.info.vuskServer.empty() ? env_.info.hostedServer : env_.info.vuskServer;
+}
+
+std::optional<MemberRecord> AppModel::me() const {
+  for (const auto& m : m_members)
+    if (m.isMe) return m;
+  return std::nullopt;
+}
+
+std::optional<SetupRecord> AppModel::setup() const {
+  if (!m_session || !m_workspaceId) return std::nullopt;
+  for (const auto& s : m_session->setups)
+    if (s.workspaceId == *m_workspaceId) return s;
+  return std::nullopt;
+}
+
+std::optional<WorkspaceInfo> AppModel::workspace() const {
+  if (!m_session || !m_workspaceId) return std::nullopt;
+  for (const auto& w : m_session->workspaces)
+    if (w.id == *m_workspaceId) return w;
+  return std::nullopt;
+}
+
+void AppModel::attach(ChatPane* pane) {
+  if (pane == nullptr) return;
+  m_popouts[pane] = pane;
+  QPointer<AppModel> self(this);
+  QPointer<ChatPane> weakPane(pane);
+  pane->setOnThreadChange([self, weakPane] {
+    if (!self || !weakPane || !self->m_client || !self->m_workspaceId) return;
+    weakPane->loadThread(*self->m_client, *self->m_workspaceId);
+  });
+  if (m_client && m_workspaceId) pane->load(*m_client, *m_workspaceId);
+}
+
+void AppModel::detach(ChatPane* pane) { m_popouts.erase(pane); }
+
+void AppModel::inboxSelectedSet(bool changed, const OptText&) {
+  if (changed) openedInboxItem();
+}
+
+void AppModel::systemAppearanceChanged() { setSystemDark(env_.systemDark()); }
+
+// ---------------------------------------------------------------------------------------------
+// Derived values: kept, and announced only when they differ.
+
+void AppModel::refreshDerived() {
+  const auto s = setup();
+  const bool inApp =
+      m_session && m_workspaceId && !m_route && !m_pendingJoinCode && (!s || !s->step.has_value());
+  if (inApp != inApp_) {
+    inApp_ = inApp;
+    Q_EMIT inAppChanged();
+  }
+  auto theme = computeTheme();
+  if (!(theme == theme_)) {
+    theme_ = std::move(theme);
+    Q_EMIT themeChanged();
+  }
+}
+
+AppModel::ThemeValue AppModel::standardTheme() { return kit::Theme::standard(); }
+
+AppModel::ThemeValue AppModel::computeTheme() const {
+  const bool wantDark = m_appearance == app::Appearance::dark ||
+                        (m_appearance == app::Appearance::system && m_systemDark);
+  // A code the core rejects is passed over; the stored code stays as it is.
+  for (const auto* code : {&m_themeDraft, &m_personalThemeCode})
+    if (*code)
+      if (auto record = themeFromCode(**code)) return kit::Theme::inAppearance(*record, wantDark);
+  if (wantDark && !m_workspaceTheme.isDark())
+    if (auto dark = themeDark(m_workspaceTheme.code().toStdString())) return kit::Theme(*dark);
+  return m_workspaceTheme;
+}
+
+void AppModel::setDockBadge(QString badge) {
+  if (badge == dockBadge_) return;
+  dockBadge_ = std::move(badge);
+  Q_EMIT dockBadgeChanged();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Preferences: each written on every assignment of its field.
+
+AppModel::TextSet AppModel::readTextSet(std::string_view key) const {
+  const auto stored = env_.prefs->texts(key);
+  return stored ? TextSet(stored->begin(), stored->end()) : TextSet{};
+}
+
+std::string AppModel::readServerURL() const {
+  return env_.prefs->text("serverURL").value_or(defaultServer());
+}
+
+double AppModel::readTextScale() const {
+  const double stored = env_.prefs->number("textScale").value_or(0);
+  return stored > 0 ? stored : 1.0;
+}
+
+void AppModel::storeIssueLayout(bool, const app::IssueLayout&) {
+  env_.prefs->setText("issues.layout", std::string(text(m_issueLayout)));
+}
+void AppModel::storeProjectTab(bool, const app::ProjectTab&) {
+  env_.prefs->setText("project.tab", std::string(text(m_projectTab)));
+}
+void AppModel::storeProjectsLayout(bool, const app::ProjectsLayout&) {
+  env_.prefs->setText("projects.layout", std::string(text(m_projectsLayout)));
+}
+void AppModel::storeProjectsOrder(bool, const app::ProjectsOrder&) {
+  env_.prefs->setText("projects.order", std::string(text(m_projectsOrder)));
+}
+void AppModel::storeCalendarMode(bool, const app::CalendarMode&) {
+  env_.prefs->setText("calendar.mode", std::string(text(m_calendarMode)));
+  reloadCalendar();
+}
+void AppModel::storeHiddenCalendars(bool, const TextSet&) {
+  env_.prefs->setTexts("calendar.hidden", {m_hiddenCalendars.begin(), m_hiddenCalendars.end()});
+}
+void AppModel::storeServerURL(bool, const std::string&) {
+  env_.prefs->setText("serverURL", m_serverURL);
+}
+void AppModel::storePersonalThemeCode(bool, const OptText&) {
+  env_.prefs->setText("theme.personalCode", m_personalThemeCode);
+  refreshDerived();
+}
+void AppModel::storeTextScale(bool, const double&) {
+  env_.prefs->setNumber("textScale", m_textScale);
+  kit::LayoutScale::shared().setValue(m_textScale);
+}
+void AppModel::storeAppearance(bool, const app::Appearance&) {
+  env_.prefs->setText("appearance", std::string(text(m_appearance)));
+  refreshDerived();
+}
+
+std::string AppModel::prefKey(std::string_view prefix) const {
+  return std::string(prefix) + m_workspaceId.value_or(std::string());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Error texts: the full debug rendering of the core's error.
+
+namespace {
+
+std::string quoted(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) {
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+std::string AppModel::describe(const CoreError& error) {
+  const std::string prefix = "VuskCore.CoreError.";
+  switch (error.kind()) {
+    case CoreError::Kind::Network:
+      return prefix + "Network(message: " + quoted(error.message()) + ")";
+    case CoreError::Kind::Server:
+      return prefix +
+             "Server(status: " + std::to_string(error.get_if<CoreError::Server>()->status) +
+             ", message: " + quoted(error.message()) + ")";
+    case CoreError::Kind::NotSignedIn:
+      return prefix + "NotSignedIn";
+    case CoreError::Kind::Storage:
+      return prefix + "Storage(message: " + quoted(error.message()) + ")";
+    case CoreError::Kind::Invalid:
+      return prefix + "Invalid(message: " + quoted(error.message()) + ")";
+  }
+  return prefix;
+}
+
+}  // namespace vusk::app

@@ -1,0 +1,573 @@
+#pragma once
+// The app's one state object, confined to the main thread. Its stored fields come from one table
+// (app/AppModelFields.h); each area of the app adds its own section of operations below, defined
+// in its own source (app/AppModel+<Area>.cpp), as the core does in core/lib.h.
+
+#include <QtQml/qqmlregistration.h>
+#include <qcoro/qcoroqmltask.h>
+#include <qcoro/qcorotask.h>
+
+#include <QDate>
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "app/chat/ChatPane.h"
+#include "app/kit/Theme.h"
+#include "app/model/AppModelFields.h"
+#include "app/model/AppModelMacros.h"
+#include "app/model/Gadgets.h"
+#include "app/model/OnMain.h"
+#include "app/model/QmlFace.h"
+#include "app/model/Routing.h"
+#include "app/services/AppEnv.h"
+#include "app/services/Notifier.h"
+#include "app/signin/Links.h"
+#include "core/admin.h"
+#include "core/boundary.h"
+#include "core/calendar.h"
+#include "core/calls.h"
+#include "core/change_kinds.h"
+#include "core/channels.h"
+#include "core/chat.h"
+#include "core/docs.h"
+#include "core/inbox.h"
+#include "core/issues.h"
+#include "core/onboarding.h"
+#include "core/op.h"
+#include "core/people.h"
+#include "core/projects.h"
+#include "core/sidebar.h"
+#include "core/task_comments.h"
+#include "core/theme.h"
+#include "protocol/sync/session_info.h"
+
+namespace vusk {
+class VuskClient;
+}
+
+namespace vusk::app {
+
+class LiveBridge;
+
+class AppModel : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+
+ public:
+  using ClientPtr = std::shared_ptr<VuskClient>;
+  using OptText = std::optional<std::string>;
+  using TextSet = std::set<std::string>;
+  using ImageCacheMap = QHash<QString, QImage>;
+  using RefCacheRef = std::shared_ptr<void>;  // the reference picker's catalogue
+  using LastInMap = std::map<AppSpace, Destination>;
+  using PaneMap = std::map<const ChatPane*, QPointer<ChatPane>>;
+  using HeldMap = std::map<std::string, std::int64_t>;
+  using CallCardMap = std::map<std::string, CallInfo>;
+  using TaskRef = QPointer<QObject>;  // the inbox wake-up
+  using ObjectRef = QPointer<QObject>;
+  using ChatPanePtr = ChatPane*;
+  using NotifierPtr = std::shared_ptr<app::Notifier>;
+  using BridgePtr = std::shared_ptr<LiveBridge>;
+  using ThemeValue = kit::Theme;
+
+  // Runs the start-up: fields, preferences, the client, the saved session.
+  explicit AppModel(AppEnv env, QObject* parent = nullptr);
+  ~AppModel() override;
+
+  // QML's singleton is the instance the app or a test installed; QML never owns it.
+  static AppModel* create(QQmlEngine*, QJSEngine*);
+  static void install(AppModel* model);
+
+  VUSK_APP_MODEL_FIELDS(VUSK_FIELD_PUBLIC)
+
+  // ---------------------------------------------------------------------------------------------
+  // State: derived values (AppModel.cpp)
+
+  Q_PROPERTY(bool inApp READ inApp NOTIFY inAppChanged)
+  Q_PROPERTY(QVariant theme READ qmlTheme NOTIFY themeChanged)
+  Q_PROPERTY(QString dockBadge READ dockBadge NOTIFY dockBadgeChanged)
+  Q_PROPERTY(vusk::app::ChatPane* mainChatPane READ mainChatPane CONSTANT)
+
+  [[nodiscard]] ChatPane* mainChatPane() const { return m_mainChat; }
+  // The signed-in member of `members`.
+  [[nodiscard]] std::optional<MemberRecord> me() const;
+  // The setup progress of the current workspace.
+  [[nodiscard]] std::optional<SetupRecord> setup() const;
+  // The session's entry of the current workspace.
+  [[nodiscard]] std::optional<WorkspaceInfo> workspace() const;
+  // The main window shows the workspace: signed in, a workspace, no onboarding, no join, set up.
+  [[nodiscard]] bool inApp() const { return inApp_; }
+  // The theme in force: the draft, else the personal theme, else the workspace's; dark as asked.
+  [[nodiscard]] const ThemeValue& theme() const { return theme_; }
+  [[nodiscard]] QVariant qmlTheme() const { return QVariant::fromValue(theme_); }
+  // The dock tile's label: the sidebar badge, empty for none.
+  [[nodiscard]] QString dockBadge() const { return dockBadge_; }
+  // The stored preferences, shared with the app's services.
+  [[nodiscard]] const std::shared_ptr<Prefs>& prefs() const { return env_.prefs; }
+  // The default server address, worked out once per process.
+  [[nodiscard]] std::string defaultServer() const;
+  [[nodiscard]] const std::string& hostedServer() const { return env_.info.hostedServer; }
+  // Registers the pane of a pop-out chat window.
+  void attach(ChatPane* pane);
+  void detach(ChatPane* pane);
+  // The system appearance changed; its flag is read again.
+  Q_INVOKABLE void systemAppearanceChanged();
+
+  // ---------------------------------------------------------------------------------------------
+  // Client lifecycle and session (AppModel+Session.cpp)
+
+  // The client for the current server address, a new one when the address changed.
+  Result<ClientPtr> freshClient();
+  void open(const SessionInfo& session);
+  void select(const std::string& workspaceId);
+  void signOut();
+
+  // ---------------------------------------------------------------------------------------------
+  // Reload from the cache (AppModel+Reload.cpp)
+
+  // Re-reads everything the model shows: after a selection, workspace or session change.
+  void reload();
+  // Re-reads what the changed kinds of record feed; the live bridge calls it per change.
+  void refresh(const ChangedKinds& changed);
+  [[nodiscard]] std::optional<NavItem> project(const std::string& id) const;
+  static std::string slug(std::string_view text);
+
+  // ---------------------------------------------------------------------------------------------
+  // Navigation, spaces and history (AppModel+Navigation.cpp)
+
+  void open(AppSpace space);
+  [[nodiscard]] std::vector<AppSpace> spaces() const;
+  [[nodiscard]] bool exists(const Destination& d) const;
+  [[nodiscard]] std::optional<Destination> home() const;
+  [[nodiscard]] OptText lastProject() const;
+  [[nodiscard]] std::string title(const Destination& d) const;
+  [[nodiscard]] std::optional<NavItem> channel(const std::string& id) const;
+  [[nodiscard]] std::optional<MemberRecord> member(const std::string& id) const;
+  void remember(const std::optional<Destination>& previous);
+  [[nodiscard]] std::vector<std::string> recentKeys() const;
+  [[nodiscard]] std::vector<Destination> recent() const;
+  [[nodiscard]] bool canGoBack() const;
+  [[nodiscard]] bool canGoForward() const;
+  void goBack();
+  void goForward();
+  // The current space's sidebar entries in the order the sidebar shows them.
+  [[nodiscard]] std::vector<Destination> sidebarOrder() const;
+  // Selects the sidebar entry `delta` places away; no wrap-around.
+  Q_INVOKABLE void stepSidebar(int delta);
+  // The last destination each space showed.
+  [[nodiscard]] const LastInMap& lastInSpaces() const { return m_lastIn; }
+
+  // ---------------------------------------------------------------------------------------------
+  // Docs tree reads and open folders (AppModel+Docs.cpp)
+
+  [[nodiscard]] std::vector<DocNode> docNodes() const;
+  [[nodiscard]] std::vector<DocNode> docPages() const;
+  [[nodiscard]] std::vector<DocNode> workspaceTree() const;
+  [[nodiscard]] std::vector<DocNode> projectDocs(const std::string& projectId) const;
+  [[nodiscard]] OptText docProject(const std::string& pageId) const;
+  [[nodiscard]] bool isPersonal(const std::string& pageId) const;
+  [[nodiscard]] bool isPageFavorite(const std::string& pageId) const;
+  [[nodiscard]] std::optional<AppSpace> spaceOf(const std::optional<Destination>& d) const;
+  [[nodiscard]] bool visibleInTree(const DocNode& node) const;
+  void loadOpenFolders();
+  void toggleFolder(const std::string& folderId);
+  void revealInTree(const std::string& pageId);
+
+  // Page actions: each returns at once and finishes in a main-thread task, except newFolder.
+  void newPage(OptText folderId);
+  QCoro::Task<OptText> newFolder(OptText parentId, std::string title);
+  void newPersonalPage();
+  void newProjectDoc(std::string projectId);
+  void renamePage(std::string pageId, std::string title);
+  void movePage(std::string pageId, OptText parentId);
+  void makePersonal(std::string pageId);
+  void trashPage(std::string pageId);
+  void restorePage(std::string pageId);
+  void deletePagesForGood(std::vector<std::string> ids);
+  void togglePageFavorite(std::string pageId);
+
+  // ---------------------------------------------------------------------------------------------
+  // The action frame (below the class) and chat actions (chat/AppModel+Chat.cpp)
+
+  // An action's answer: its value (a unit for an operation without one), or nothing when the
+  // action failed or the person left its workspace while it ran.
+  template <class T>
+  using Attempted = std::optional<std::conditional_t<std::is_void_v<T>, std::monostate, T>>;
+  using FailureText = std::string (*)(const CoreError&);
+  template <class Make>
+  using MadeValue = OpValue<std::invoke_result_t<Make&, const VuskClient&, const std::string&>>;
+
+  // Every action awaits its operation here, on the main thread: a failure's text goes to the
+  // error banner, and an answer that arrives after the person left the call's workspace (or
+  // its server) is dropped unseen.
+  template <class T>
+  QCoro::Task<Attempted<T>> attempt(Op<T> op, FailureText failure = &AppModel::describe);
+  // The same for an operation made from the client and the current workspace id; without
+  // them nothing is made and the answer is nothing.
+  template <class Make>
+  requires std::is_invocable_v<Make&, const VuskClient&, const std::string&>
+      QCoro::Task<Attempted<MadeValue<Make>>> attempt(Make make);
+
+  // One core call with the client and the current workspace id, for the actions that post it.
+  using Body = std::function<Op<void>(const VuskClient&, const std::string& workspaceId)>;
+  void editChannel(Body body);
+  QCoro::Task<> togglePin(std::string messageId);
+  QCoro::Task<std::optional<AttachmentRecord>> upload(std::string path);
+  QCoro::Task<OptText> localFile(AttachmentRecord attachment);
+  QCoro::Task<> openDM(std::vector<std::string> memberIds);
+  QCoro::Task<> addPeople(std::vector<std::string> userIds, std::string channelId);
+  QCoro::Task<> leave(std::string channelId);
+  QCoro::Task<> setStatus(std::string emoji, std::string text, std::optional<double> clearAt,
+                          bool pause);
+  QCoro::Task<> edit(std::string messageId, std::string text);
+  QCoro::Task<> deleteMessage(std::string messageId);
+  QCoro::Task<> react(std::string emoji, std::string messageId);
+  QCoro::Task<> markRead(std::string channelId);
+  QCoro::Task<> setNotifications(std::string channelId, std::optional<NotifyLevelRecord> level,
+                                 bool muted);
+  QCoro::Task<> toggleMute(std::string channelId);
+  struct ShareTarget {
+    enum class Kind : std::uint8_t { channel, project, page };
+    Kind kind = Kind::channel;
+    std::string id;
+    std::string title;
+    OptText color;
+  };
+  QCoro::Task<bool> invite(std::vector<std::string> emails, InviteRole role,
+                           std::vector<ShareTarget> access, std::string note);
+  QCoro::Task<> setWorkspaceTheme(OptText code);
+
+  // ---------------------------------------------------------------------------------------------
+  // Task, project and label actions (AppModel+Tasks.cpp)
+
+  QCoro::Task<OptText> createIssue(std::string projectId, IssueDraft draft);
+  void editIssue(Body body);
+  void moveIssue(std::string issueId, std::string stateId, OptText beforeId);
+  void deleteIssue(std::string issueId);
+  QCoro::Task<OptText> createLabel(std::string name, std::string color);
+  // Runs after the project is made, with its id; a failure is shown and the project opens anyway.
+  using ProjectSetup = std::function<Op<void>(const VuskClient&, const std::string& workspaceId,
+                                              const std::string& projectId)>;
+  QCoro::Task<> createProject(std::string name, OptText key, std::string color,
+                              ProjectSetup setup = {});
+  void editProject(Body body);
+  void toggleFavorite(std::string projectId);
+  // Asks the project's lead for a weekly update in a direct message; true when it was sent.
+  QCoro::Task<bool> askForUpdate(ProjectInfo project, std::optional<std::int64_t> lastUpdate);
+  [[nodiscard]] bool isFavorite(const std::string& projectId) const;
+  [[nodiscard]] std::optional<NavItem> linkedChannel(const std::string& projectId) const;
+  [[nodiscard]] std::optional<NavItem> linkedProject(const std::string& channelId) const;
+  [[nodiscard]] std::optional<DocNode> page(const std::string& id) const;
+  // The text that asks a project's lead for a weekly update.
+  [[nodiscard]] static std::string updateRequestText(const std::string& projectName,
+                                                     std::optional<std::int64_t> lastUpdate,
+                                                     std::int64_t now);
+
+  // ---------------------------------------------------------------------------------------------
+  // Comment actions (AppModel+TaskComments.cpp)
+
+  QCoro::Task<bool> commentOnTask(std::string issueId, OptText parentId, std::string text);
+  QCoro::Task<bool> editTaskComment(std::string commentId, std::string text);
+  QCoro::Task<bool> commentOnUpdate(std::string updateId, OptText parentId, std::string text);
+  QCoro::Task<bool> editUpdateComment(std::string commentId, std::string text);
+  void deleteUpdateComment(std::string commentId);
+  void deleteTaskComment(std::string commentId);
+  void setFollowingTask(std::string issueId, bool on);
+
+  // ---------------------------------------------------------------------------------------------
+  // The actions QML calls (AppModel+Qml.cpp): texts as QString, records as gadgets or maps. Those
+  // with an outcome give a task QML can `then`; the others post their work and return.
+
+  Q_INVOKABLE void select(const QString& workspaceId) { select(workspaceId.toStdString()); }
+  Q_INVOKABLE void signOutNow() { signOut(); }
+  // Takes a Destination gadget or a {kind, id} map; anything else leaves the selection.
+  Q_INVOKABLE bool go(const QVariant& destination);
+  Q_INVOKABLE void openSpace(int space);
+  Q_INVOKABLE void back() { goBack(); }
+  Q_INVOKABLE void forward() { goForward(); }
+  Q_INVOKABLE void toggleFolder(const QString& folderId) { toggleFolder(folderId.toStdString()); }
+  Q_INVOKABLE QCoro::QmlTask togglePin(const QString& messageId);
+  Q_INVOKABLE QCoro::QmlTask openDM(const QStringList& memberIds);
+  Q_INVOKABLE QCoro::QmlTask addPeople(const QStringList& userIds, const QString& channelId);
+  Q_INVOKABLE QCoro::QmlTask leave(const QString& channelId);
+  // `clearAt`: seconds since 1970, undefined for none.
+  Q_INVOKABLE QCoro::QmlTask setStatus(const QString& emoji, const QString& text,
+                                       const QVariant& clearAt, bool pause);
+  Q_INVOKABLE QCoro::QmlTask edit(const QString& messageId, const QString& text);
+  Q_INVOKABLE QCoro::QmlTask deleteMessage(const QString& messageId);
+  Q_INVOKABLE QCoro::QmlTask react(const QString& emoji, const QString& messageId);
+  Q_INVOKABLE QCoro::QmlTask markRead(const QString& channelId);
+  Q_INVOKABLE QCoro::QmlTask toggleMute(const QString& channelId);
+  Q_INVOKABLE void moveIssue(const QString& issueId, const QString& stateId,
+                             const QVariant& beforeId);
+  Q_INVOKABLE void deleteIssue(const QString& issueId) { deleteIssue(issueId.toStdString()); }
+  Q_INVOKABLE QCoro::QmlTask createIssue(const QString& projectId, const QVariant& draft);
+  Q_INVOKABLE QCoro::QmlTask invite(const QStringList& emails, int role, const QVariantList& access,
+                                    const QString& note);
+  // The label's id, undefined when it was not made.
+  Q_INVOKABLE QCoro::QmlTask createLabel(const QString& name, const QString& color);
+  Q_INVOKABLE QCoro::QmlTask createProject(const QString& name, const QVariant& key,
+                                           const QString& color);
+  Q_INVOKABLE void toggleFavorite(const QString& projectId) {
+    toggleFavorite(projectId.toStdString());
+  }
+  Q_INVOKABLE QCoro::QmlTask commentOnTask(const QString& issueId, const QVariant& parentId,
+                                           const QString& text);
+  Q_INVOKABLE QCoro::QmlTask editTaskComment(const QString& commentId, const QString& text);
+  Q_INVOKABLE QCoro::QmlTask commentOnUpdate(const QString& updateId, const QVariant& parentId,
+                                             const QString& text);
+  Q_INVOKABLE QCoro::QmlTask editUpdateComment(const QString& commentId, const QString& text);
+  Q_INVOKABLE void deleteUpdateComment(const QString& commentId) {
+    deleteUpdateComment(commentId.toStdString());
+  }
+  Q_INVOKABLE void deleteTaskComment(const QString& commentId) {
+    deleteTaskComment(commentId.toStdString());
+  }
+  // Folder and parent ids: undefined or empty for none.
+  Q_INVOKABLE void newPage(const QVariant& folderId);
+  // The new folder's id, undefined when it was not made.
+  Q_INVOKABLE QCoro::QmlTask newFolder(const QVariant& parentId, const QString& title);
+  Q_INVOKABLE void newPersonalPageNow() { newPersonalPage(); }
+  Q_INVOKABLE void newProjectDoc(const QString& projectId) {
+    newProjectDoc(projectId.toStdString());
+  }
+  Q_INVOKABLE void renamePage(const QString& pageId, const QString& title) {
+    renamePage(pageId.toStdString(), title.toStdString());
+  }
+  Q_INVOKABLE void movePage(const QString& pageId, const QVariant& parentId);
+  Q_INVOKABLE void makePersonal(const QString& pageId) { makePersonal(pageId.toStdString()); }
+  Q_INVOKABLE void trashPage(const QString& pageId) { trashPage(pageId.toStdString()); }
+  Q_INVOKABLE void restorePage(const QString& pageId) { restorePage(pageId.toStdString()); }
+  Q_INVOKABLE void deletePagesForGood(const QStringList& ids);
+  Q_INVOKABLE void togglePageFavorite(const QString& pageId) {
+    togglePageFavorite(pageId.toStdString());
+  }
+  Q_INVOKABLE void setFollowingTask(const QString& issueId, bool on) {
+    setFollowingTask(issueId.toStdString(), on);
+  }
+
+  // ---------------------------------------------------------------------------------------------
+  // Commands: requests and the gate of the workspace screens (AppModel+Commands.cpp)
+
+  // The text an action shows for a failure: the error's full debug rendering.
+  static std::string describe(const CoreError& error);
+
+  // ---------------------------------------------------------------------------------------------
+  // Sidebar (AppModel+Sidebar.cpp)
+
+  // The first of the live calls that belongs to the channel, or none.
+  [[nodiscard]] std::optional<CallInfo> huddle(const std::string& channelId) const;
+
+  // ---------------------------------------------------------------------------------------------
+  // Workspace administration and export (AppModel+WorkspaceSettings.cpp)
+
+  Q_PROPERTY(bool isOwner READ isOwner NOTIFY workspaceSettingsChanged)
+  // The loaded settings say the person owns the workspace.
+  [[nodiscard]] bool isOwner() const;
+  // True when the core took the patch; reloads in every case.
+  QCoro::Task<bool> updateWorkspaceSettings(WorkspaceSettingsPatch patch);
+  // No icon removes the icon; a failure changes nothing but the error banner.
+  QCoro::Task<> renameWorkspace(std::string name, OptText iconId);
+  // Asks where to save, then downloads and writes the archive and shows it; returns at once.
+  Q_INVOKABLE void exportWorkspace();
+  // Ends on the workspace picker with a note; a refusal keeps the workspace.
+  QCoro::Task<> deleteWorkspace();
+  // The export's desktop seams: where to save (nothing: cancelled) and showing the written file.
+  // Empty: the desktop's save dialog and file manager.
+  using SaveChooser = std::function<QCoro::Task<std::optional<QString>>(QString suggestedName)>;
+  SaveChooser chooseExportFile;
+  std::function<void(const QString& file)> revealExport;
+
+  // A map of the patch's fields by name, only those to change.
+  Q_INVOKABLE QCoro::QmlTask updateWorkspaceSettings(const QVariantMap& patch);
+  // The icon id: undefined, null or empty for none.
+  Q_INVOKABLE QCoro::QmlTask renameWorkspace(const QString& name, const QVariant& iconId);
+  Q_INVOKABLE QCoro::QmlTask deleteWorkspaceNow();
+
+ Q_SIGNALS:
+  void inAppChanged();
+  void themeChanged();
+  void dockBadgeChanged();
+
+ private:
+  template <class T>
+  void noEffect(bool, const T&) {}
+  // Effects of assignment.
+  template <class T>
+  void reloadEffect(bool, const T&) {
+    reload();
+  }
+  template <class T>
+  void reloadCalendarEffect(bool, const T&) {
+    reloadCalendar();
+  }
+  template <class T>
+  void derivedInputSet(bool, const T&) {
+    refreshDerived();
+  }
+  template <class T>
+  void inboxListSet(bool changed, const T&) {
+    if (!changed) return;
+    setInboxSelected(std::nullopt);
+    setInboxHeld({});
+    reload();
+  }
+  void inboxSelectedSet(bool changed, const OptText&);
+  void selectionSet(bool changed, const std::optional<Destination>& old);
+  void storeIssueLayout(bool, const app::IssueLayout&);
+  void storeProjectTab(bool, const app::ProjectTab&);
+  void storeProjectsLayout(bool, const app::ProjectsLayout&);
+  void storeProjectsOrder(bool, const app::ProjectsOrder&);
+  void storeCalendarMode(bool, const app::CalendarMode&);
+  void storeHiddenCalendars(bool, const TextSet&);
+  void storeServerURL(bool, const std::string&);
+  void storePersonalThemeCode(bool, const OptText&);
+  void storeTextScale(bool, const double&);
+  void storeAppearance(bool, const app::Appearance&);
+
+  // Initial values read from the preferences.
+  template <class E>
+  E readEnum(std::string_view key, E fallback = static_cast<E>(0)) const {
+    const auto stored = env_.prefs->text(key);
+    if (!stored) return fallback;
+    return fromText<E>(*stored).value_or(fallback);
+  }
+  [[nodiscard]] TextSet readTextSet(std::string_view key) const;
+  [[nodiscard]] std::string readServerURL() const;
+  [[nodiscard]] double readTextScale() const;
+  static ThemeValue standardTheme();
+
+  void refreshDerived();
+  [[nodiscard]] ThemeValue computeTheme() const;
+  void setDockBadge(QString badge);
+
+  Result<ClientPtr> makeClient();
+  void reloadThread();
+  void refreshPass(const ChangedKinds& kinds);
+  void reloadIssues(const VuskClient& client, const std::string& ws);
+  // The other screens' reload hooks; their areas fill them.
+  void reloadCalendar() {}
+  void reloadCalls() {}
+  void reloadInbox() {}
+  void openedInboxItem() {}
+  void fireAndForget(Body body);
+  // The creations that open the new page: they read the client and workspace when they run.
+  QCoro::Task<> createAndOpen(OptText parent, bool personal);
+  QCoro::Task<> createProjectDocAndOpen(std::string projectId);
+  void openCreatedPage(const std::string& pageId);
+  // A reset's reload runs for the workspace being left: it must not move the selection.
+  bool resetting_ = false;
+  // A step-19 redirect in progress: a home that cannot be read either ends it.
+  bool leavingMissingChannel_ = false;
+  // A refresh is running; what is asked meanwhile waits in queuedKinds_ for its next pass.
+  bool refreshing_ = false;
+  ChangedKinds queuedKinds_;
+
+  std::string prefKey(std::string_view prefix) const;
+
+  AppEnv env_;  // first: the fields' initial values read it
+  VUSK_APP_MODEL_FIELDS(VUSK_FIELD_PRIVATE)
+  VUSK_APP_MODEL_FIELDS(VUSK_FIELD_STORAGE)
+  bool inApp_ = false;
+  ThemeValue theme_;
+  QString dockBadge_;
+
+  // ---------------------------------------------------------------------------------------------
+  // Links, onboarding and profile actions (AppModel+Onboarding.cpp)
+
+ public:
+  // Turns one of the app's links into state; never fails. The text is read as written.
+  void handle(std::string_view linkText);
+  Q_INVOKABLE void handleLink(const QString& text) { handle(text.toStdString()); }
+  // "page", "task", "project", "channel" or "person" and an id; any other kind does nothing.
+  void openRef(std::string_view kind, const std::string& id);
+  // The calls area opens the pre-join window from "event" and "at".
+  void openCallLink(const signin::Link& link);
+  // The e-mail start the screen just made for the current server; a sign-in link is taken
+  // only after one (see handle).
+  void noteEmailStart();
+  // After joining, accepting, restoring or creating a workspace.
+  void entered(const std::string& workspaceId);
+  void cancelOnboarding();
+  [[nodiscard]] std::optional<SetupRecord> setup(const std::string& workspaceId) const;
+  QCoro::Task<bool> saveSetup(std::string workspaceId, std::optional<std::int64_t> step,
+                              OptText skip, OptText done, std::optional<bool> dismissed);
+  QCoro::Task<> finishSetup(std::string workspaceId, OptText skip);
+  QCoro::Task<bool> inviteByEmail(std::vector<std::string> emails, bool admin,
+                                  std::string workspaceId);
+  void syncTimeZone();
+  QCoro::Task<bool> setOutOfOffice(std::optional<OutOfOfficeRecord> ooo);
+  void loadNotifyPrefs();
+  void saveNotifyPrefs(NotifyPrefsRecord prefs);
+  QCoro::Task<std::optional<QImage>> image(OptText imageId);
+  QCoro::Task<OptText> uploadImage(std::string bytes);
+  // Hands an address to the person's browser (the environment's seam).
+  [[nodiscard]] const UrlOpener& urlOpener() const { return env_.openUrl; }
+  // The failure text the sign-in and onboarding steps show.
+  static std::string failureText(const CoreError& error);
+
+  Q_INVOKABLE void enteredWorkspace(const QString& id) { entered(id.toStdString()); }
+  Q_INVOKABLE void cancelOnboardingNow() { cancelOnboarding(); }
+  Q_INVOKABLE void setJoinCode(const QString& code) {
+    setPendingJoinCode(code.isEmpty() ? OptText{} : OptText(code.toStdString()));
+  }
+
+ private:
+  QCoro::Task<> signInWithLink(std::string token);
+  [[nodiscard]] std::int64_t nowSeconds() const;
+  struct EmailStart {
+    std::string server;
+    std::int64_t at = 0;
+  };
+  std::optional<EmailStart> emailStart_;
+};
+
+template <class T>
+QCoro::Task<AppModel::Attempted<T>> AppModel::attempt(Op<T> op, FailureText failure) {
+  QPointer<AppModel> self(this);
+  const ClientPtr client = m_client;
+  const OptText workspace = m_workspaceId;
+  auto pending = onMain(std::move(op));
+  auto result = co_await pending;
+  if (!self || self->m_client != client || self->m_workspaceId != workspace) co_return std::nullopt;
+  Attempted<T> answer;
+  if (!result) {
+    self->setErrorMessage(failure(result.error()));
+    co_return answer;
+  }
+  // One named value for every return: GCC 12 loses a coroutine's end when the branches of an
+  // if constexpr return different temporaries.
+  if constexpr (std::is_void_v<T>)
+    answer.emplace();
+  else
+    answer.emplace(std::move(*result));
+  co_return answer;
+}
+
+template <class Make>
+requires std::is_invocable_v<Make&, const VuskClient&, const std::string&>
+    QCoro::Task<AppModel::Attempted<AppModel::MadeValue<Make>>> AppModel::attempt(Make make) {
+  if (!m_client || !m_workspaceId) co_return std::nullopt;
+  auto pending = attempt(make(*m_client, *m_workspaceId));
+  auto answer = co_await pending;
+  co_return answer;
+}
+
+}  // namespace vusk::app

@@ -1,0 +1,117 @@
+#include "app/services/AppEnv.h"
+
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTimeZone>
+#include <cmath>
+
+#include "app/platform/DesktopShell.h"
+#include "core/lib.h"
+
+namespace vusk::app {
+
+namespace {
+QString key(std::string_view k) {
+  return QString::fromUtf8(k.data(), static_cast<qsizetype>(k.size()));
+}
+}  // namespace
+
+std::shared_ptr<Prefs> Prefs::standard() {
+  const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  return std::make_shared<Prefs>(dir + QStringLiteral("/Vusk/Vusk.conf"));
+}
+
+Prefs::Prefs(const QString& path)
+    : settings_(std::make_unique<QSettings>(path, QSettings::IniFormat)) {}
+
+std::optional<std::string> Prefs::text(std::string_view k) const {
+  const QVariant v = settings_->value(key(k));
+  if (!v.isValid()) return std::nullopt;
+  // A one-element list reads back as a list; a text is anything stored that is not a list.
+  if (v.metaType().id() == QMetaType::QStringList) return std::nullopt;
+  return v.toString().toStdString();
+}
+
+void Prefs::setText(std::string_view k, const std::optional<std::string>& value) {
+  if (value)
+    settings_->setValue(key(k), QString::fromStdString(*value));
+  else
+    settings_->remove(key(k));
+}
+
+std::optional<double> Prefs::number(std::string_view k) const {
+  const auto t = text(k);
+  if (!t) return std::nullopt;
+  bool ok = false;
+  const double d = QString::fromStdString(*t).toDouble(&ok);
+  if (!ok || !std::isfinite(d)) return std::nullopt;
+  return d;
+}
+
+void Prefs::setNumber(std::string_view k, double value) {
+  if (!std::isfinite(value)) return;  // refused before it reaches the file
+  settings_->setValue(key(k), QString::number(value, 'g', 17));
+}
+
+std::optional<bool> Prefs::flag(std::string_view k) const {
+  const auto t = text(k);
+  if (t == "true") return true;
+  if (t == "false") return false;
+  return std::nullopt;
+}
+
+void Prefs::setFlag(std::string_view k, bool value) {
+  settings_->setValue(key(k), value ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+std::optional<std::vector<std::string>> Prefs::texts(std::string_view k) const {
+  const QVariant v = settings_->value(key(k));
+  if (!v.isValid()) return std::nullopt;
+  std::vector<std::string> out;
+  for (const auto& s : v.toStringList()) out.push_back(s.toStdString());
+  return out;
+}
+
+void Prefs::setTexts(std::string_view k, const std::vector<std::string>& value) {
+  QStringList list;
+  for (const auto& s : value) list.push_back(QString::fromStdString(s));
+  settings_->setValue(key(k), list);
+}
+
+void Prefs::remove(std::string_view k) { settings_->remove(key(k)); }
+
+void Prefs::sync() { settings_->sync(); }
+
+std::optional<std::string> AppInfo::profileFrom(const QStringList& arguments) {
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    if (arguments[i] != QStringLiteral("--profile")) continue;
+    if (i + 1 >= arguments.size()) return std::nullopt;
+    return arguments[i + 1].toStdString();
+  }
+  return std::nullopt;
+}
+
+std::string AppInfo::dataFolderName() const { return profile ? "Vusk-" + *profile : "Vusk"; }
+
+AppEnv AppEnv::standard(const QStringList& arguments) {
+  AppEnv env;
+  env.prefs = Prefs::standard();
+  env.info.vuskServer = VUSK_SERVER;
+  env.info.updateFeed = VUSK_UPDATE_FEED;
+  env.info.profile = AppInfo::profileFrom(arguments);
+  env.info.dataRoot =
+      QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString();
+  env.makeClient = [](const std::string& url, const std::string& folder) {
+    return VuskClient::create(url, folder);
+  };
+  env.systemDark = [] { return platform::Appearance::shared().dark(); };
+  env.today = [] { return QDate::currentDate(); };
+  env.now = [] { return QDateTime::currentSecsSinceEpoch(); };
+  env.zoneId = [] { return QTimeZone::systemTimeZoneId().toStdString(); };
+  env.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+  return env;
+}
+
+}  // namespace vusk::app
