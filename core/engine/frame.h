@@ -25,22 +25,13 @@
 #include <variant>
 #include <vector>
 
-#include "core/admin.h"
-#include "core/calendar.h"
-#include "core/channels.h"
 #include "core/engine/inner.h"
 #include "core/engine/optimistic.h"
 #include "core/engine/runtime.h"
 #include "core/engine/task.h"
 #include "core/errors.h"
-#include "core/issues.h"
 #include "core/lib.h"
-#include "core/members.h"
-#include "core/onboarding.h"
 #include "core/options.h"
-#include "core/people.h"
-#include "core/sidebar.h"
-#include "core/theme.h"
 #include "protocol/sync.h"
 #include "protocol/uuid.h"
 
