@@ -14,8 +14,6 @@
 
 namespace vusk {
 
-namespace asio = boost::asio;
-
 // ---------------------------------------------------------------------------------------------
 // Workspace lifecycle, settings, labels and statuses
 
@@ -60,7 +58,7 @@ void write_indented(const json::Value& value, int depth, std::string& out) {
   json::append_text(value, out);
 }
 
-asio::awaitable<Result<void>> delete_workspace_task(std::shared_ptr<Inner> inner, Uuid workspace) {
+Task<Result<void>> delete_workspace_task(std::shared_ptr<Inner> inner, Uuid workspace) {
   const std::uint64_t generation = inner->generation();
   VUSK_CO_TRY(std::string token, inner->token());
   MutationRequest request{.workspace_id = workspace, .mutations = {ops::DeleteWorkspace{}}};
@@ -69,7 +67,7 @@ asio::awaitable<Result<void>> delete_workspace_task(std::shared_ptr<Inner> inner
   co_return Result<void>{};
 }
 
-asio::awaitable<Result<void>> restore_workspace_task(std::shared_ptr<Inner> inner, Uuid workspace) {
+Task<Result<void>> restore_workspace_task(std::shared_ptr<Inner> inner, Uuid workspace) {
   const std::uint64_t generation = inner->generation();
   VUSK_CO_TRY(std::string token, inner->token());
   VUSK_CO_AWAIT_VOID(
@@ -80,8 +78,7 @@ asio::awaitable<Result<void>> restore_workspace_task(std::shared_ptr<Inner> inne
   co_return Result<void>{};
 }
 
-asio::awaitable<Result<std::string>> export_workspace_task(std::shared_ptr<Inner> inner,
-                                                           Uuid workspace) {
+Task<Result<std::string>> export_workspace_task(std::shared_ptr<Inner> inner, Uuid workspace) {
   VUSK_CO_TRY(std::string token, inner->token());
   VUSK_CO_AWAIT(const json::Value answer,
                 inner->api().get<json::Value>(

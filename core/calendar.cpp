@@ -355,9 +355,8 @@ Result<ObjectWrite> event_write(const Event& e) {
 
 // The answer, then the event's inbox item: done after a firm answer, back in the inbox after
 // "maybe". A failure of that second write is the call's, though the answer stays written.
-boost::asio::awaitable<Result<void>> respond_task(std::shared_ptr<Inner> inner, Uuid workspace,
-                                                  std::vector<Mutation> mutations,
-                                                  PendingWrite pending, bool done) {
+Task<Result<void>> respond_task(std::shared_ptr<Inner> inner, Uuid workspace,
+                                std::vector<Mutation> mutations, PendingWrite pending, bool done) {
   const std::string item = pending.entries.at(0).id;
   const std::uint64_t generation = pending.generation;
   VUSK_CO_AWAIT_VOID(optimistic_send(inner, workspace, std::move(mutations), std::move(pending)));

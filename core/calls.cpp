@@ -106,9 +106,8 @@ Result<CallInfo> call_info(Inner& inner, std::string_view workspace_id, const Ca
 
 namespace {
 
-asio::awaitable<Result<JoinedCall>> join_task(std::shared_ptr<Inner> inner,
-                                              std::string workspace_text, Uuid workspace,
-                                              JoinCallRequest request) {
+Task<Result<JoinedCall>> join_task(std::shared_ptr<Inner> inner, std::string workspace_text,
+                                   Uuid workspace, JoinCallRequest request) {
   const std::string path = fmt::format("/v1/workspaces/{}/calls/join", workspace.str());
   VUSK_CO_TRY(std::string token, inner->token());
   VUSK_CO_AWAIT(JoinCallResponse answer,
@@ -117,7 +116,7 @@ asio::awaitable<Result<JoinedCall>> join_task(std::shared_ptr<Inner> inner,
   co_return JoinedCall{std::move(call), std::move(answer.url), std::move(answer.token)};
 }
 
-asio::awaitable<Result<void>> leave_task(std::shared_ptr<Inner> inner, Uuid workspace, Uuid call) {
+Task<Result<void>> leave_task(std::shared_ptr<Inner> inner, Uuid workspace, Uuid call) {
   const std::string path =
       fmt::format("/v1/workspaces/{}/calls/{}/leave", workspace.str(), call.str());
   VUSK_CO_TRY(std::string token, inner->token());

@@ -452,9 +452,9 @@ Step<std::string> add_page_as(const VuskClient& self, const Uuid& workspace, con
 
 // The project's home page first, a write of its own; then the untitled doc under it. A failed
 // doc leaves the home in place.
-asio::awaitable<Result<std::string>> project_doc_task(std::shared_ptr<Inner> inner, Uuid workspace,
-                                                      std::vector<Mutation> home_mutations,
-                                                      PendingWrite home, Uuid me, Uuid home_id) {
+Task<Result<std::string>> project_doc_task(std::shared_ptr<Inner> inner, Uuid workspace,
+                                           std::vector<Mutation> home_mutations, PendingWrite home,
+                                           Uuid me, Uuid home_id) {
   const std::uint64_t generation = home.generation;
   VUSK_CO_AWAIT_VOID(optimistic_send(inner, workspace, std::move(home_mutations), std::move(home)));
   // Signed out meanwhile: the doc would land in the next person's cache.

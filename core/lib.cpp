@@ -55,14 +55,12 @@ Result<std::shared_ptr<VuskClient>> VuskClient::create(std::string_view serverUr
 
   HttpOptions http;
   static_cast<HttpLimits&>(http) = options.http;
-  http.fileExecutor = runtime->blocking_executor();
   auto credentials =
       options.credentials ? options.credentials : std::make_shared<SecretServiceStore>();
-  auto inner =
-      std::make_shared<Inner>(Api(serverUrl, runtime->executor(), std::move(http)),
-                              std::move(store), std::string(dataDir), runtime->blocking_executor(),
-                              CredentialEntry(std::move(credentials), credential_folder(dataDir)),
-                              ClientClock(options.clock, options.zone));
+  auto inner = std::make_shared<Inner>(
+      Api(serverUrl, *runtime, std::move(http)), std::move(store), std::string(dataDir), *runtime,
+      CredentialEntry(std::move(credentials), credential_folder(dataDir)),
+      ClientClock(options.clock, options.zone));
   return std::shared_ptr<VuskClient>(
       new VuskClient(std::move(runtime), std::move(inner),
                      std::make_unique<const Options>(std::move(options))),

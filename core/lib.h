@@ -612,7 +612,7 @@ class VuskClient : public std::enable_shared_from_this<VuskClient> {
   Op<T> op(Local local) const;
 
   // The network part: `f(inner, args...)` must be a coroutine returning
-  // asio::awaitable<Result<T>> that takes the Inner reference and its arguments by value.
+  // Task<Result<T>> that takes the Inner reference and its arguments by value.
   template <class F, class... Args>
   auto run(F&& f, Args&&... args) const;
 

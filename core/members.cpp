@@ -14,8 +14,6 @@
 
 namespace vusk {
 
-namespace asio = boost::asio;
-
 namespace members {
 
 namespace {
@@ -186,8 +184,7 @@ MembersAdminRecord admin_record(MembersAdmin admin, const std::vector<Member>& m
 
 namespace {
 
-asio::awaitable<Result<MembersAdminRecord>> members_admin_task(std::shared_ptr<Inner> inner,
-                                                               Uuid workspace) {
+Task<Result<MembersAdminRecord>> members_admin_task(std::shared_ptr<Inner> inner, Uuid workspace) {
   VUSK_CO_TRY(std::string token, inner->token());
   VUSK_CO_AWAIT(
       MembersAdmin answer,

@@ -22,7 +22,6 @@
 
 namespace vusk {
 
-namespace asio = boost::asio;
 namespace fs = std::filesystem;
 
 namespace account {
@@ -129,8 +128,8 @@ Result<void> check_join_code(std::string_view code) {
 // ---------------------------------------------------------------------------------------------
 // Session steps
 
-asio::awaitable<Result<std::string>> joined(std::shared_ptr<Inner> inner, JoinResponse reply,
-                                            std::uint64_t generation) {
+Task<Result<std::string>> joined(std::shared_ptr<Inner> inner, JoinResponse reply,
+                                 std::uint64_t generation) {
   VUSK_CO_TRY_VOID(session::save_session(*inner, reply.session, generation));
   VUSK_CO_AWAIT_VOID(catch_up(inner, reply.workspace_id, generation));
   co_return reply.workspace_id.str();
@@ -324,11 +323,11 @@ void keep_image(Inner& inner, const fs::path& folder, const fs::path& target,
   fs::remove(part, ec);
 }
 
-asio::awaitable<Result<std::string>> image_task(std::shared_ptr<Inner> inner, Uuid id) {
+Task<Result<std::string>> image_task(std::shared_ptr<Inner> inner, Uuid id) {
   const fs::path folder = fs::path(inner->data_dir()) / "images";
   const fs::path target = folder / id.str();
   auto read = [target] { return read_whole(target); };
-  auto cached = co_await blocking(inner->blocking_executor(), std::move(read));
+  auto cached = co_await blocking(inner->runtime(), std::move(read));
   if (cached) co_return std::move(*cached);
 
   const std::uint64_t generation = inner->generation();
@@ -338,12 +337,12 @@ asio::awaitable<Result<std::string>> image_task(std::shared_ptr<Inner> inner, Uu
     keep_image(*inner, folder, target, bytes, generation);
     return true;
   };
-  co_await blocking(inner->blocking_executor(), std::move(keep));
+  co_await blocking(inner->runtime(), std::move(keep));
   co_return std::move(bytes);
 }
 
-asio::awaitable<Result<std::string>> upload_image_task(std::shared_ptr<Inner> inner,
-                                                       std::string bytes, std::string mime) {
+Task<Result<std::string>> upload_image_task(std::shared_ptr<Inner> inner, std::string bytes,
+                                            std::string mime) {
   VUSK_CO_TRY(std::string token, inner->token());
   VUSK_CO_AWAIT(auto answer,
                 inner->api().upload_image(std::move(token), std::move(mime), std::move(bytes)));
@@ -354,8 +353,7 @@ asio::awaitable<Result<std::string>> upload_image_task(std::shared_ptr<Inner> in
 // Sign-in
 
 template <class Body>
-asio::awaitable<Result<SessionInfo>> sign_in_task(std::shared_ptr<Inner> inner, std::string path,
-                                                  Body body) {
+Task<Result<SessionInfo>> sign_in_task(std::shared_ptr<Inner> inner, std::string path, Body body) {
   VUSK_CO_AWAIT(auto answer,
                 inner->api().post<SessionResponse>(path, std::nullopt, std::move(body)));
   // Without a token the new session could not be used, while the old one would be gone.
@@ -365,20 +363,20 @@ asio::awaitable<Result<SessionInfo>> sign_in_task(std::shared_ptr<Inner> inner, 
   co_return session::start_session(*inner, std::move(answer));
 }
 
-asio::awaitable<Result<AuthConfigRecord>> auth_config_task(std::shared_ptr<Inner> inner) {
+Task<Result<AuthConfigRecord>> auth_config_task(std::shared_ptr<Inner> inner) {
   VUSK_CO_AWAIT(auto answer, inner->api().get<AuthConfig>("/v1/auth/config", std::nullopt));
   co_return account::to_auth_config_record(answer);
 }
 
-asio::awaitable<Result<std::optional<std::string>>> email_start_task(std::shared_ptr<Inner> inner,
-                                                                     std::string email) {
+Task<Result<std::optional<std::string>>> email_start_task(std::shared_ptr<Inner> inner,
+                                                          std::string email) {
   EmailStartRequest body{.email = std::move(email)};
   VUSK_CO_AWAIT(auto answer, inner->api().post<EmailStartResponse>("/v1/auth/email/start",
                                                                    std::nullopt, std::move(body)));
   co_return std::move(answer.dev_code);
 }
 
-asio::awaitable<Result<std::string>> device_link_task(std::shared_ptr<Inner> inner) {
+Task<Result<std::string>> device_link_task(std::shared_ptr<Inner> inner) {
   VUSK_CO_TRY(std::string token, inner->token());
   VUSK_CO_AWAIT(auto answer, inner->api().post<DeviceLink>("/v1/auth/device-link", std::move(token),
                                                            json::Value::empty_object()));
@@ -388,15 +386,14 @@ asio::awaitable<Result<std::string>> device_link_task(std::shared_ptr<Inner> inn
 // ---------------------------------------------------------------------------------------------
 // Workspaces and joining
 
-asio::awaitable<Result<AvailableRecord>> available_task(std::shared_ptr<Inner> inner) {
+Task<Result<AvailableRecord>> available_task(std::shared_ptr<Inner> inner) {
   VUSK_CO_TRY(std::string token, inner->token());
   VUSK_CO_AWAIT(auto answer, inner->api().get<AvailableWorkspaces>("/v1/workspaces/available",
                                                                    std::move(token)));
   co_return account::to_available_record(answer);
 }
 
-asio::awaitable<Result<std::string>> create_workspace_task(std::shared_ptr<Inner> inner,
-                                                           std::string name) {
+Task<Result<std::string>> create_workspace_task(std::shared_ptr<Inner> inner, std::string name) {
   // The steps after the request belong to the session that made it.
   const std::uint64_t generation = inner->generation();
   VUSK_CO_TRY(std::string token, detail::bearer(*inner, generation));
@@ -436,8 +433,7 @@ CoreError without_code(const CoreError& error, std::string_view path) {
   return error;
 }
 
-asio::awaitable<Result<JoinPreviewRecord>> join_preview_task(std::shared_ptr<Inner> inner,
-                                                             std::string path) {
+Task<Result<JoinPreviewRecord>> join_preview_task(std::shared_ptr<Inner> inner, std::string path) {
   VUSK_CO_TRY(std::string token, inner->token());
   // Made apart from the co_await: GCC 12 destroys an argument made inside one twice.
   auto request = inner->api().get<JoinPreview>(path, std::move(token));
@@ -447,7 +443,7 @@ asio::awaitable<Result<JoinPreviewRecord>> join_preview_task(std::shared_ptr<Inn
 }
 
 // Every way of joining: an empty object posted to `path`, then the reply's session saved.
-asio::awaitable<Result<std::string>> join_task(std::shared_ptr<Inner> inner, std::string path) {
+Task<Result<std::string>> join_task(std::shared_ptr<Inner> inner, std::string path) {
   const std::uint64_t generation = inner->generation();
   VUSK_CO_TRY(std::string token, detail::bearer(*inner, generation));
   auto request =
@@ -467,8 +463,7 @@ Result<std::string> join_path(std::string_view code) {
 // ---------------------------------------------------------------------------------------------
 // Setup writes
 
-asio::awaitable<Result<void>> set_setup_task(std::shared_ptr<Inner> inner, Uuid workspace,
-                                             ops::SetSetup op) {
+Task<Result<void>> set_setup_task(std::shared_ptr<Inner> inner, Uuid workspace, ops::SetSetup op) {
   const std::uint64_t generation = inner->generation();
   VUSK_CO_TRY(std::string token, detail::bearer(*inner, generation));
   MutationRequest body{.workspace_id = workspace, .mutations = {Mutation{std::move(op)}}};
@@ -478,8 +473,7 @@ asio::awaitable<Result<void>> set_setup_task(std::shared_ptr<Inner> inner, Uuid 
 }
 
 // A setup write that changes what the session shows: the write, its catch-up, then a refresh.
-asio::awaitable<Result<void>> mutate_then_refresh(std::shared_ptr<Inner> inner, Uuid workspace,
-                                                  Mutation op) {
+Task<Result<void>> mutate_then_refresh(std::shared_ptr<Inner> inner, Uuid workspace, Mutation op) {
   const std::uint64_t generation = inner->generation();
   std::vector<Mutation> mutations;
   mutations.push_back(std::move(op));
@@ -488,8 +482,7 @@ asio::awaitable<Result<void>> mutate_then_refresh(std::shared_ptr<Inner> inner, 
   co_return Result<void>{};
 }
 
-asio::awaitable<Result<std::string>> invite_link_task(std::shared_ptr<Inner> inner,
-                                                      Uuid workspace) {
+Task<Result<std::string>> invite_link_task(std::shared_ptr<Inner> inner, Uuid workspace) {
   VUSK_CO_TRY(std::string token, inner->token());
   VUSK_CO_AWAIT(auto answer, inner->api().get<InviteLink>(
                                  fmt::format("/v1/workspaces/{}/invite-link", workspace.str()),

@@ -4,7 +4,6 @@
 // progress and its writes, the starter content of a new workspace, and the profile and icon
 // images with their cache in "images/" below the data folder.
 
-#include <boost/asio/awaitable.hpp>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -13,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/engine/task.h"
 #include "core/errors.h"
 #include "core/onboarding.h"
 #include "protocol/entities.h"
@@ -51,8 +51,8 @@ Result<void> check_join_code(std::string_view code);
 
 // Saves the session of a join reply, then catches the joined workspace up; the workspace id.
 // A failed catch-up is the result, and the saved session stays.
-boost::asio::awaitable<Result<std::string>> joined(std::shared_ptr<Inner> inner, JoinResponse reply,
-                                                   std::uint64_t generation);
+Task<Result<std::string>> joined(std::shared_ptr<Inner> inner, JoinResponse reply,
+                                 std::uint64_t generation);
 
 // ---------------------------------------------------------------------------------------------
 // Starter content

@@ -35,9 +35,8 @@ std::string versions_path(const Uuid& workspace, const Uuid& page) {
   return fmt::format("/v1/workspaces/{}/pages/{}/versions", workspace.str(), page.str());
 }
 
-asio::awaitable<Result<std::vector<PageVersion>>> versions_task(std::shared_ptr<Inner> inner,
-                                                                Uuid workspace, Uuid page,
-                                                                std::string passedWorkspace) {
+Task<Result<std::vector<PageVersion>>> versions_task(std::shared_ptr<Inner> inner, Uuid workspace,
+                                                     Uuid page, std::string passedWorkspace) {
   VUSK_CO_TRY(std::string token, inner->token());
   VUSK_CO_AWAIT(std::vector<versions::Wire> listed,
                 inner->api().get<std::vector<versions::Wire>>(versions_path(workspace, page),
@@ -54,8 +53,8 @@ asio::awaitable<Result<std::vector<PageVersion>>> versions_task(std::shared_ptr<
   co_return out;
 }
 
-asio::awaitable<Result<std::string>> state_task(std::shared_ptr<Inner> inner, Uuid workspace,
-                                                Uuid page, Uuid version) {
+Task<Result<std::string>> state_task(std::shared_ptr<Inner> inner, Uuid workspace, Uuid page,
+                                     Uuid version) {
   VUSK_CO_TRY(std::string token, inner->token());
   VUSK_CO_AWAIT(
       std::string bytes,

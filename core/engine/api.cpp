@@ -26,6 +26,8 @@
 #include <system_error>
 #include <vector>
 
+#include "core/engine/asio_bridge.h"
+#include "core/engine/asio_forms.h"
 #include "core/engine/text.h"
 
 namespace vusk {
@@ -263,7 +265,7 @@ struct HttpOutcome {
   std::optional<std::string> file_error;
 };
 
-using Completion = std::move_only_function<void(error_code, HttpOutcome)>;
+using RequestDone = std::move_only_function<void(error_code, HttpOutcome)>;
 
 // A body read from a file in chunks on the file executor while curl sends it.
 struct Upload {
@@ -325,7 +327,7 @@ struct Transfer : std::enable_shared_from_this<Transfer> {
   std::string received;
   std::unique_ptr<Upload> upload;
   std::weak_ptr<HttpEngine> engine;
-  Completion complete;
+  RequestDone complete;
   std::optional<UrlParts> origin;  // of the server address; redirects stay within it
   long hop = -1;                   // the redirect count of the last request sent
   bool finished = false;           // on the engine's strand only
@@ -360,11 +362,13 @@ class HttpEngine : public std::enable_shared_from_this<HttpEngine> {
  public:
   using Strand = asio::strand<asio::any_io_executor>;
 
-  static std::shared_ptr<HttpEngine> make(asio::any_io_executor executor, HttpOptions options) {
+  static std::shared_ptr<HttpEngine> make(asio::any_io_executor executor,
+                                          asio::any_io_executor file_executor,
+                                          HttpOptions options) {
     http_global_init();
     auto& service = asio::use_service<HttpService>(asio::query(executor, asio::execution::context));
-    auto engine = std::shared_ptr<HttpEngine>(
-        new HttpEngine(std::move(executor), std::move(options), service.registry));
+    auto engine = std::shared_ptr<HttpEngine>(new HttpEngine(
+        std::move(executor), std::move(file_executor), std::move(options), service.registry));
     std::lock_guard lock(engine->registry_->mutex);
     std::erase_if(engine->registry_->engines, [](const auto& w) { return w.expired(); });
     engine->registry_->engines.push_back(engine);
@@ -385,9 +389,8 @@ class HttpEngine : public std::enable_shared_from_this<HttpEngine> {
   }
 
   [[nodiscard]] const HttpOptions& options() const { return options_; }
-  [[nodiscard]] const asio::any_io_executor& file_executor() const {
-    return options_.fileExecutor ? *options_.fileExecutor : executor_;
-  }
+  [[nodiscard]] const asio::any_io_executor& executor() const { return executor_; }
+  [[nodiscard]] const asio::any_io_executor& file_executor() const { return file_executor_; }
 
   asio::awaitable<HttpOutcome> perform(std::shared_ptr<Transfer> transfer) {
     auto self = shared_from_this();
@@ -408,7 +411,7 @@ class HttpEngine : public std::enable_shared_from_this<HttpEngine> {
     dropped.swap(active_);
     // A request's handler holds the coroutine that holds the request: only dropping the handler
     // itself breaks that circle.
-    std::vector<detail::Completion> handlers;
+    std::vector<detail::RequestDone> handlers;
     for (auto& [easy, transfer] : dropped) {
       transfer->finished = true;
       handlers.push_back(std::move(transfer->complete));
@@ -443,9 +446,10 @@ class HttpEngine : public std::enable_shared_from_this<HttpEngine> {
   }
 
  private:
-  HttpEngine(asio::any_io_executor executor, HttpOptions options,
-             std::shared_ptr<EngineRegistry> registry)
+  HttpEngine(asio::any_io_executor executor, asio::any_io_executor file_executor,
+             HttpOptions options, std::shared_ptr<EngineRegistry> registry)
       : executor_(std::move(executor)),
+        file_executor_(std::move(file_executor)),
         options_(std::move(options)),
         registry_(std::move(registry)),
         strand_(asio::make_strand(executor_)),
@@ -521,7 +525,7 @@ class HttpEngine : public std::enable_shared_from_this<HttpEngine> {
   static void finish(const std::shared_ptr<Transfer>& transfer, error_code ec,
                      HttpOutcome outcome) {
     transfer->finished = true;
-    Completion complete = std::move(transfer->complete);
+    RequestDone complete = std::move(transfer->complete);
     transfer->complete = nullptr;
     if (complete) complete(ec, std::move(outcome));
   }
@@ -648,6 +652,7 @@ class HttpEngine : public std::enable_shared_from_this<HttpEngine> {
   }
 
   asio::any_io_executor executor_;
+  asio::any_io_executor file_executor_;
   HttpOptions options_;
   std::shared_ptr<EngineRegistry> registry_;
   std::optional<Strand> strand_;
@@ -771,13 +776,14 @@ void set(CURL* easy, CURLoption option, T value) {
 
 }  // namespace
 
-Api::Api(std::string_view server_url, asio::any_io_executor executor, HttpOptions options) {
+Api::Api(std::string_view server_url, Runtime& runtime, HttpOptions options) {
   while (!server_url.empty() && server_url.back() == '/') server_url.remove_suffix(1);
   base_ = server_url;
   if (auto parts = url_parts(base_); parts && plain_text_refused(*parts)) {
     refusal_ = std::string(kPlainTextRefused);
   }
-  engine_ = detail::HttpEngine::make(std::move(executor), std::move(options));
+  engine_ =
+      detail::HttpEngine::make(io_executor(runtime), pool_executor(runtime), std::move(options));
 }
 
 Api::Api(Api&&) noexcept = default;
@@ -815,13 +821,23 @@ Result<std::string> Api::generic_url(std::string_view path) const {
   return base_ + std::string(path);
 }
 
-asio::awaitable<Result<HttpAnswer>> Api::send(Request request) const {
+Task<Result<HttpAnswer>> Api::send(Request request) const {
+  return from_asio(engine_->executor(), detail::ApiAccess::send(*this, std::move(request)));
+}
+
+namespace detail {
+
+asio::any_io_executor ApiAccess::executor(const Api& api) { return api.engine_->executor(); }
+
+asio::awaitable<Result<HttpAnswer>> ApiAccess::send(const Api& api, Api::Request request) {
+  const auto& refusal_ = api.refusal_;
+  const auto& base_ = api.base_;
   if (refusal_) co_return std::unexpected(CoreError::Invalid{*refusal_});
   if ((request.token && !header_safe(*request.token)) ||
       (request.content_type && !header_safe(*request.content_type))) {
     co_return std::unexpected(CoreError::Invalid{"a header of the request holds a line break"});
   }
-  auto engine = engine_;
+  auto engine = api.engine_;
   const HttpOptions& options = engine->options();
 
   auto transfer = std::make_shared<Transfer>();
@@ -896,9 +912,10 @@ asio::awaitable<Result<HttpAnswer>> Api::send(Request request) const {
                        std::move(request.url)};
 }
 
-asio::awaitable<Result<HttpAnswer>> Api::send_json(std::string path,
-                                                   std::optional<std::string> token,
-                                                   Result<std::string> body) const {
+}  // namespace detail
+
+Task<Result<HttpAnswer>> Api::send_json(std::string path, std::optional<std::string> token,
+                                        Result<std::string> body) const {
   if (!body) co_return std::unexpected(std::move(body).error());
   auto url = generic_url(path);
   if (!url) co_return std::unexpected(std::move(url).error());
@@ -910,7 +927,7 @@ asio::awaitable<Result<HttpAnswer>> Api::send_json(std::string path,
   co_return co_await send(std::move(request));
 }
 
-asio::awaitable<Result<std::string>> Api::get_bytes(std::string path, std::string token) const {
+Task<Result<std::string>> Api::get_bytes(std::string path, std::string token) const {
   auto url = generic_url(path);
   if (!url) co_return std::unexpected(std::move(url).error());
   Request request{.url = std::move(*url), .token = std::move(token), .file = true};
@@ -921,15 +938,18 @@ asio::awaitable<Result<std::string>> Api::get_bytes(std::string path, std::strin
   co_return std::unexpected(CoreError::Server{answer->status, status_line(answer->status)});
 }
 
-asio::awaitable<Result<SessionResponse>> Api::me(std::string token) const {
-  Request request{.url = base_ + "/v1/me", .token = std::move(token)};
-  auto answer = co_await send(std::move(request));
-  if (!answer) co_return std::unexpected(std::move(answer).error());
-  co_return read<SessionResponse>(*answer);
+Task<Result<SessionResponse>> Api::me(std::string token) const {
+  return from_asio(engine_->executor(), me_asio(*this, std::move(token)));
 }
 
-asio::awaitable<Result<MutationResponse>> Api::mutate(std::string token,
-                                                      MutationRequest request) const {
+asio::awaitable<Result<SessionResponse>> me_asio(const Api& api, std::string token) {
+  Api::Request request{.url = api.base() + "/v1/me", .token = std::move(token)};
+  auto answer = co_await detail::ApiAccess::send(api, std::move(request));
+  if (!answer) co_return std::unexpected(std::move(answer).error());
+  co_return Api::read<SessionResponse>(*answer);
+}
+
+Task<Result<MutationResponse>> Api::mutate(std::string token, MutationRequest request) const {
   if (has_non_finite(request)) {
     co_return std::unexpected(CoreError::Invalid{"a number in the request is not finite"});
   }
@@ -943,18 +963,21 @@ asio::awaitable<Result<MutationResponse>> Api::mutate(std::string token,
   co_return read<MutationResponse>(*answer);
 }
 
-asio::awaitable<Result<SyncResponse>> Api::sync(std::string token, Uuid workspace,
-                                                std::int64_t after) const {
-  Request request{
-      .url = fmt::format("{}/v1/workspaces/{}/sync?after={}", base_, workspace.str(), after),
-      .token = std::move(token)};
-  auto answer = co_await send(std::move(request));
-  if (!answer) co_return std::unexpected(std::move(answer).error());
-  co_return read<SyncResponse>(*answer);
+Task<Result<SyncResponse>> Api::sync(std::string token, Uuid workspace, std::int64_t after) const {
+  return from_asio(engine_->executor(), sync_asio(*this, std::move(token), workspace, after));
 }
 
-asio::awaitable<Result<SessionResponse>> Api::dev_sign_in(std::string email,
-                                                          std::string name) const {
+asio::awaitable<Result<SyncResponse>> sync_asio(const Api& api, std::string token, Uuid workspace,
+                                                std::int64_t after) {
+  Api::Request request{
+      .url = fmt::format("{}/v1/workspaces/{}/sync?after={}", api.base(), workspace.str(), after),
+      .token = std::move(token)};
+  auto answer = co_await detail::ApiAccess::send(api, std::move(request));
+  if (!answer) co_return std::unexpected(std::move(answer).error());
+  co_return Api::read<SyncResponse>(*answer);
+}
+
+Task<Result<SessionResponse>> Api::dev_sign_in(std::string email, std::string name) const {
   const DevSignInRequest body{std::move(email), std::move(name)};
   Request request{.post = true,
                   .url = base_ + "/v1/auth/dev-sign-in",
@@ -977,9 +1000,9 @@ std::string upload_url(const std::string& base, const Uuid& workspace, std::stri
 
 }  // namespace
 
-asio::awaitable<Result<Attachment>> Api::upload(std::string token, Uuid workspace, std::string name,
-                                                std::string mime, std::string path,
-                                                std::optional<Uuid> page) const {
+Task<Result<Attachment>> Api::upload(std::string token, Uuid workspace, std::string name,
+                                     std::string mime, std::string path,
+                                     std::optional<Uuid> page) const {
   Request request{.post = true,
                   .url = upload_url(base_, workspace, name, page),
                   .token = std::move(token),
@@ -991,10 +1014,9 @@ asio::awaitable<Result<Attachment>> Api::upload(std::string token, Uuid workspac
   co_return read<Attachment>(*answer);
 }
 
-asio::awaitable<Result<Attachment>> Api::upload_bytes(std::string token, Uuid workspace,
-                                                      std::string name, std::string mime,
-                                                      std::string bytes,
-                                                      std::optional<Uuid> page) const {
+Task<Result<Attachment>> Api::upload_bytes(std::string token, Uuid workspace, std::string name,
+                                           std::string mime, std::string bytes,
+                                           std::optional<Uuid> page) const {
   Request request{.post = true,
                   .url = upload_url(base_, workspace, name, page),
                   .token = std::move(token),
@@ -1006,8 +1028,8 @@ asio::awaitable<Result<Attachment>> Api::upload_bytes(std::string token, Uuid wo
   co_return read<Attachment>(*answer);
 }
 
-asio::awaitable<Result<ImageResponse>> Api::upload_image(std::string token, std::string mime,
-                                                         std::string bytes) const {
+Task<Result<ImageResponse>> Api::upload_image(std::string token, std::string mime,
+                                              std::string bytes) const {
   Request request{.post = true,
                   .url = base_ + "/v1/images",
                   .token = std::move(token),
@@ -1019,7 +1041,7 @@ asio::awaitable<Result<ImageResponse>> Api::upload_image(std::string token, std:
   co_return read<ImageResponse>(*answer);
 }
 
-asio::awaitable<Result<std::string>> Api::image(std::string token, Uuid image) const {
+Task<Result<std::string>> Api::image(std::string token, Uuid image) const {
   Request request{.url = fmt::format("{}/v1/images/{}", base_, image.str()),
                   .token = std::move(token),
                   .file = true};
@@ -1029,7 +1051,7 @@ asio::awaitable<Result<std::string>> Api::image(std::string token, Uuid image) c
   co_return std::unexpected(CoreError::Server{answer->status, "that image isn't available"});
 }
 
-asio::awaitable<Result<std::string>> Api::file_bytes(std::string token, Uuid file) const {
+Task<Result<std::string>> Api::file_bytes(std::string token, Uuid file) const {
   Request request{.url = fmt::format("{}/v1/files/{}", base_, file.str()),
                   .token = std::move(token),
                   .file = true};

@@ -3,13 +3,11 @@
 // request (address, method, bearer token, body) and turns every answer into the expected record
 // or one CoreError. It never retries, caches or reads the session: callers pass the token.
 //
-// Requests run on libcurl's multi interface, driven on the client's io_context (its sockets
-// watched by Asio descriptors, its time-outs by one timer, all on one strand), so the two core
-// threads serve every exchange. Each request is an awaitable; cancelling the awaiting task
-// abandons the request.
+// Requests run on libcurl's multi interface, driven on the client's worker threads (its sockets
+// and time-outs watched by the engine's I/O, core/engine/asio_forms.h), so the two core threads
+// serve every exchange. Each request is a Task; the engine's cancellable Asio coroutines have Asio
+// forms of the calls they make, and cancelling one of them abandons its request.
 
-#include <boost/asio/any_io_executor.hpp>
-#include <boost/asio/awaitable.hpp>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -18,6 +16,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/engine/task.h"
 #include "core/errors.h"
 #include "core/options.h"
 #include "protocol/entities.h"
@@ -35,14 +34,15 @@ struct HttpAnswer {
   std::string url;  // the request's address (never holds a token)
 };
 
-// The limits (HttpLimits), and where uploads read their file (the network executor when empty).
-struct HttpOptions : HttpLimits {
-  std::optional<boost::asio::any_io_executor> fileExecutor;
-};
+// The limits of the requests; uploads read their file on the runtime's blocking pool.
+struct HttpOptions : HttpLimits {};
+
+class Runtime;
 
 namespace detail {
 class HttpEngine;
-}
+struct ApiAccess;
+}  // namespace detail
 
 // 127.0.0.0/8, ::1 (bracketed or not) and "localhost" in any case: the only hosts that plain
 // http:// and ws:// may reach.
@@ -66,9 +66,9 @@ std::string status_line(std::uint16_t status);
 class Api {
  public:
   // Removes every trailing "/"; makes the one HTTP client (connection pool) of this Api, driven
-  // on `executor` (the client's io_context). Nothing is checked here: a plain-text address to
+  // on `runtime`'s workers. Nothing is checked here: a plain-text address to
   // another computer is refused by every request (check_address).
-  Api(std::string_view server_url, boost::asio::any_io_executor executor, HttpOptions options = {});
+  Api(std::string_view server_url, Runtime& runtime, HttpOptions options = {});
   Api(Api&&) noexcept;
   Api& operator=(Api&&) noexcept;
   Api(const Api&) = delete;
@@ -95,38 +95,32 @@ class Api {
   // Generic calls: `path` begins with "/v1/" and has no "." or ".." segment (Invalid otherwise,
   // before any request); the bearer token only when given.
   template <class T>
-  boost::asio::awaitable<Result<T>> get(std::string path, std::optional<std::string> token) const;
+  Task<Result<T>> get(std::string path, std::optional<std::string> token) const;
   template <class R, class B>
-  boost::asio::awaitable<Result<R>> post(std::string path, std::optional<std::string> token,
-                                         B body) const;
+  Task<Result<R>> post(std::string path, std::optional<std::string> token, B body) const;
   // The raw body, as a file transfer (no deadline); 401 -> NotSignedIn, other non-2xx -> Server
   // with the status line.
-  boost::asio::awaitable<Result<std::string>> get_bytes(std::string path, std::string token) const;
+  Task<Result<std::string>> get_bytes(std::string path, std::string token) const;
 
   // Dedicated calls.
-  boost::asio::awaitable<Result<SessionResponse>> me(std::string token) const;
-  boost::asio::awaitable<Result<MutationResponse>> mutate(std::string token,
-                                                          MutationRequest request) const;
-  boost::asio::awaitable<Result<SyncResponse>> sync(std::string token, Uuid workspace,
-                                                    std::int64_t after) const;
-  boost::asio::awaitable<Result<SessionResponse>> dev_sign_in(std::string email,
-                                                              std::string name) const;
+  Task<Result<SessionResponse>> me(std::string token) const;
+  Task<Result<MutationResponse>> mutate(std::string token, MutationRequest request) const;
+  Task<Result<SyncResponse>> sync(std::string token, Uuid workspace, std::int64_t after) const;
+  Task<Result<SessionResponse>> dev_sign_in(std::string email, std::string name) const;
   // Streams the file at `path` from disk as the body; a file that cannot be read is Storage.
-  boost::asio::awaitable<Result<Attachment>> upload(std::string token, Uuid workspace,
-                                                    std::string name, std::string mime,
-                                                    std::string path,
-                                                    std::optional<Uuid> page) const;
+  Task<Result<Attachment>> upload(std::string token, Uuid workspace, std::string name,
+                                  std::string mime, std::string path,
+                                  std::optional<Uuid> page) const;
   // The same with the bytes in memory.
-  boost::asio::awaitable<Result<Attachment>> upload_bytes(std::string token, Uuid workspace,
-                                                          std::string name, std::string mime,
-                                                          std::string bytes,
-                                                          std::optional<Uuid> page) const;
-  boost::asio::awaitable<Result<ImageResponse>> upload_image(std::string token, std::string mime,
-                                                             std::string bytes) const;
+  Task<Result<Attachment>> upload_bytes(std::string token, Uuid workspace, std::string name,
+                                        std::string mime, std::string bytes,
+                                        std::optional<Uuid> page) const;
+  Task<Result<ImageResponse>> upload_image(std::string token, std::string mime,
+                                           std::string bytes) const;
   // 401 and every other failure status: Server "that image isn't available".
-  boost::asio::awaitable<Result<std::string>> image(std::string token, Uuid image) const;
+  Task<Result<std::string>> image(std::string token, Uuid image) const;
   // 401: NotSignedIn; other failure statuses: Server "that file isn't available".
-  boost::asio::awaitable<Result<std::string>> file_bytes(std::string token, Uuid file) const;
+  Task<Result<std::string>> file_bytes(std::string token, Uuid file) const;
 
   [[nodiscard]] std::string ws_url(Uuid workspace, std::string_view token) const;
   [[nodiscard]] std::string page_live_base(Uuid workspace) const;
@@ -145,13 +139,14 @@ class Api {
   };
   // Network for a failure before or while the answer arrived, Storage when the body file
   // cannot be read, Invalid when the address is refused.
-  boost::asio::awaitable<Result<HttpAnswer>> send(Request request) const;
+  Task<Result<HttpAnswer>> send(Request request) const;
 
  private:
   Result<std::string> generic_url(std::string_view path) const;
-  boost::asio::awaitable<Result<HttpAnswer>> send_json(std::string path,
-                                                       std::optional<std::string> token,
-                                                       Result<std::string> body) const;
+  Task<Result<HttpAnswer>> send_json(std::string path, std::optional<std::string> token,
+                                     Result<std::string> body) const;
+
+  friend struct detail::ApiAccess;
 
   std::string base_;
   std::optional<std::string> refusal_;
@@ -169,8 +164,7 @@ Result<T> Api::read(const HttpAnswer& answer) {
 }
 
 template <class T>
-boost::asio::awaitable<Result<T>> Api::get(std::string path,
-                                           std::optional<std::string> token) const {
+Task<Result<T>> Api::get(std::string path, std::optional<std::string> token) const {
   auto url = generic_url(path);
   if (!url) co_return std::unexpected(std::move(url).error());
   Request request{.url = std::move(*url), .token = std::move(token)};
@@ -180,8 +174,7 @@ boost::asio::awaitable<Result<T>> Api::get(std::string path,
 }
 
 template <class R, class B>
-boost::asio::awaitable<Result<R>> Api::post(std::string path, std::optional<std::string> token,
-                                            B body) const {
+Task<Result<R>> Api::post(std::string path, std::optional<std::string> token, B body) const {
   Result<std::string> text;
   if (json::has_non_finite(body)) {
     text = std::unexpected(CoreError::Invalid{"a number in the request is not finite"});

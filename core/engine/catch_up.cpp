@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/engine/asio_forms.h"
 #include "core/engine/frame.h"
 #include "core/engine/notify_kinds.h"
 #include "core/notify_p.h"
@@ -133,14 +134,14 @@ namespace {
 asio::awaitable<Result<SyncResponse>> fetch_page(std::shared_ptr<Inner> inner, std::string token,
                                                  Uuid workspace, std::int64_t after) {
   // Made apart from the co_await: GCC 12 destroys an argument made inside one twice.
-  auto request = inner->api().sync(std::move(token), workspace, after);
+  auto request = sync_asio(inner->api(), std::move(token), workspace, after);
   co_return co_await std::move(request);
 }
 
 }  // namespace
 
-asio::awaitable<Result<std::int64_t>> catch_up(std::shared_ptr<Inner> inner, Uuid workspace,
-                                               std::uint64_t generation) {
+asio::awaitable<Result<std::int64_t>> catch_up_asio(std::shared_ptr<Inner> inner, Uuid workspace,
+                                                    std::uint64_t generation) {
   using namespace asio::experimental::awaitable_operators;
   // Read once: a new session during the catch-up does not change the token it uses.
   VUSK_CO_TRY(std::string token, detail::bearer(*inner, generation));
@@ -182,7 +183,7 @@ asio::awaitable<Result<std::int64_t>> catch_up(std::shared_ptr<Inner> inner, Uui
     Result<ApplyOutcome> applied;
     if (page->has_more) {
       auto next = fetch_page(inner, token, workspace, page->last_seq);
-      auto work = blocking(inner->blocking_executor(), std::move(apply));
+      auto work = blocking_asio(pool_executor(inner->runtime()), std::move(apply));
       auto both = co_await (std::move(next) && std::move(work));
       ahead.emplace(std::move(std::get<0>(both)));
       ahead_after = page->last_seq;
@@ -207,15 +208,21 @@ asio::awaitable<Result<std::int64_t>> catch_up(std::shared_ptr<Inner> inner, Uui
   }
 }
 
-asio::awaitable<Result<std::int64_t>> catch_up(std::shared_ptr<Inner> inner, Uuid workspace) {
+Task<Result<std::int64_t>> catch_up(std::shared_ptr<Inner> inner, Uuid workspace,
+                                    std::uint64_t generation) {
+  auto executor = detail::ApiAccess::executor(inner->api());
+  return from_asio(std::move(executor), catch_up_asio(std::move(inner), workspace, generation));
+}
+
+Task<Result<std::int64_t>> catch_up(std::shared_ptr<Inner> inner, Uuid workspace) {
   const std::uint64_t generation = inner->generation();
   return catch_up(std::move(inner), workspace, generation);
 }
 
 namespace {
 
-asio::awaitable<Result<std::int64_t>> sync_task(std::shared_ptr<Inner> inner, Uuid workspace,
-                                                std::uint64_t generation) {
+Task<Result<std::int64_t>> sync_task(std::shared_ptr<Inner> inner, Uuid workspace,
+                                     std::uint64_t generation) {
   auto task = catch_up(std::move(inner), workspace, generation);
   co_return co_await std::move(task);
 }

@@ -5,13 +5,13 @@
 // Both take the session generation the work was started under. Once the session has changed
 // (sign-out, a new sign-in) they write nothing more and end with NotSignedIn.
 
-#include <boost/asio/awaitable.hpp>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
 
 #include "core/engine/store.h"
+#include "core/engine/task.h"
 #include "core/errors.h"
 #include "protocol/sync.h"
 #include "protocol/uuid.h"
@@ -36,18 +36,15 @@ Result<ApplyOutcome> apply_batch(Inner& inner, const Uuid& workspace, std::int64
 
 // Fetches and applies every page after the stored sequence number; onChange for each page that
 // had changes. Returns the last applied sequence number.
-boost::asio::awaitable<Result<std::int64_t>> catch_up(std::shared_ptr<Inner> inner, Uuid workspace,
-                                                      std::uint64_t generation);
+Task<Result<std::int64_t>> catch_up(std::shared_ptr<Inner> inner, Uuid workspace,
+                                    std::uint64_t generation);
 // The same under the session current when it starts.
-boost::asio::awaitable<Result<std::int64_t>> catch_up(std::shared_ptr<Inner> inner, Uuid workspace);
+Task<Result<std::int64_t>> catch_up(std::shared_ptr<Inner> inner, Uuid workspace);
 
 namespace detail {
 // The bearer token of the session of `generation`: NotSignedIn when none is stored or when the
 // session changed meanwhile (the token read would then be another session's).
 Result<std::string> bearer(Inner& inner, std::uint64_t generation);
-// Throws operation_aborted when the task running this was cancelled (the live task after
-// stopLive), so that it neither writes nor notifies once the stop has reached it.
-boost::asio::awaitable<void> stop_if_cancelled();
 }  // namespace detail
 
 }  // namespace vusk

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <boost/asio/post.hpp>
 #include <cerrno>
 #include <iterator>
 #include <map>
@@ -226,7 +225,7 @@ void discard_downloads(Inner& inner) {
     if (ec) fs::remove_all(from, ec);
   }
   if (fs::exists(trash, ec)) {
-    asio::post(inner.blocking_executor(), [trash] {
+    inner.runtime().post_work([trash] {
       std::error_code error;
       fs::remove_all(trash, error);
     });
@@ -316,8 +315,8 @@ Result<void> check_readable(const std::string& path) {
   return {};
 }
 
-asio::awaitable<Result<std::string>> file_path_task(std::shared_ptr<Inner> inner, Uuid file,
-                                                    std::string name) {
+Task<Result<std::string>> file_path_task(std::shared_ptr<Inner> inner, Uuid file,
+                                         std::string name) {
   auto target = cache_path(inner->data_dir(), file, name);
   if (!target) co_return std::unexpected(CoreError::Invalid{"that file name can't be stored"});
   // Lambdas are named before co_await: GCC 12 destroys one made inside the expression twice.
@@ -325,7 +324,7 @@ asio::awaitable<Result<std::string>> file_path_task(std::shared_ptr<Inner> inner
     std::error_code ec;
     return fs::is_regular_file(path, ec);
   };
-  const bool present = co_await blocking(inner->blocking_executor(), std::move(exists));
+  const bool present = co_await blocking(inner->runtime(), std::move(exists));
   if (present) co_return display_text(target->string());
 
   const std::uint64_t generation = inner->generation();
@@ -335,16 +334,16 @@ asio::awaitable<Result<std::string>> file_path_task(std::shared_ptr<Inner> inner
   auto store = [inner, path = *target, bytes = std::move(*bytes), generation] {
     return store_download(inner, path, bytes, generation);
   };
-  auto stored = co_await blocking(inner->blocking_executor(), std::move(store));
+  auto stored = co_await blocking(inner->runtime(), std::move(store));
   if (!stored) co_return std::unexpected(std::move(stored).error());
   co_return display_text(target->string());
 }
 
-asio::awaitable<Result<AttachmentRecord>> upload_file_task(std::shared_ptr<Inner> inner,
-                                                           Uuid workspace, std::string path) {
+Task<Result<AttachmentRecord>> upload_file_task(std::shared_ptr<Inner> inner, Uuid workspace,
+                                                std::string path) {
   const std::string name = final_component(path);
   auto check = [path] { return check_readable(path); };
-  auto readable = co_await blocking(inner->blocking_executor(), std::move(check));
+  auto readable = co_await blocking(inner->runtime(), std::move(check));
   if (!readable) co_return std::unexpected(std::move(readable).error());
   const std::uint64_t generation = inner->generation();
   VUSK_CO_TRY(std::string token, inner->token());
@@ -357,15 +356,14 @@ asio::awaitable<Result<AttachmentRecord>> upload_file_task(std::shared_ptr<Inner
       keep_upload_copy(inner, source, target, generation);
       return true;
     };
-    co_await blocking(inner->blocking_executor(), std::move(copy));
+    co_await blocking(inner->runtime(), std::move(copy));
   }
   co_return to_attachment_record(*answer);
 }
 
-asio::awaitable<Result<std::string>> upload_page_image_task(std::shared_ptr<Inner> inner,
-                                                            Uuid workspace, Uuid page,
-                                                            std::string name, std::string mime,
-                                                            std::string bytes) {
+Task<Result<std::string>> upload_page_image_task(std::shared_ptr<Inner> inner, Uuid workspace,
+                                                 Uuid page, std::string name, std::string mime,
+                                                 std::string bytes) {
   VUSK_CO_TRY(std::string token, inner->token());
   auto answer = co_await inner->api().upload_bytes(std::move(token), workspace, std::move(name),
                                                    std::move(mime), std::move(bytes), page);

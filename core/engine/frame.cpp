@@ -4,8 +4,8 @@
 
 namespace vusk {
 
-asio::awaitable<Result<void>> mutate(std::shared_ptr<Inner> inner, Uuid workspace,
-                                     std::vector<Mutation> mutations) {
+Task<Result<void>> mutate(std::shared_ptr<Inner> inner, Uuid workspace,
+                          std::vector<Mutation> mutations) {
   VUSK_CO_TRY(std::string token, inner->token());
   VUSK_CO_AWAIT_VOID(inner->api().mutate(
       std::move(token),

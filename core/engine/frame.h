@@ -16,7 +16,6 @@
 #include <fmt/format.h>
 
 #include <array>
-#include <boost/asio/awaitable.hpp>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -26,21 +25,13 @@
 #include <variant>
 #include <vector>
 
-#include "core/admin.h"
-#include "core/calendar.h"
-#include "core/channels.h"
 #include "core/engine/inner.h"
 #include "core/engine/optimistic.h"
 #include "core/engine/runtime.h"
+#include "core/engine/task.h"
 #include "core/errors.h"
-#include "core/issues.h"
 #include "core/lib.h"
-#include "core/members.h"
-#include "core/onboarding.h"
 #include "core/options.h"
-#include "core/people.h"
-#include "core/sidebar.h"
-#include "core/theme.h"
 #include "protocol/sync.h"
 #include "protocol/uuid.h"
 
@@ -66,19 +57,19 @@ namespace vusk {
 template <class T>
 class Step {
  public:
-  using Task = asio::awaitable<Result<T>>;
+  using Network = Task<Result<T>>;
 
   template <class U>
   requires std::is_constructible_v<Result<T>, U &&> Step(U&& decided)
       : v_(std::in_place_index<0>, std::forward<U>(decided)) {}
-  Step(Task task) : v_(std::in_place_index<1>, std::move(task)) {}
+  Step(Network task) : v_(std::in_place_index<1>, std::move(task)) {}
 
   [[nodiscard]] bool decided() const { return v_.index() == 0; }
   Result<T>& result() { return std::get<0>(v_); }
-  Task& task() { return std::get<1>(v_); }
+  Network& task() { return std::get<1>(v_); }
 
  private:
-  std::variant<Result<T>, Task> v_;
+  std::variant<Result<T>, Network> v_;
 };
 
 template <class T, class Local>
@@ -104,13 +95,13 @@ auto VuskClient::run(F&& f, Args&&... args) const {
 // Sends the mutations in one request with the session's token, then catches the workspace up;
 // a failed catch-up fails the write although the server has it (sending it again is safe for
 // the caller to offer). Writes nothing to the cache itself and calls no listener itself.
-asio::awaitable<Result<void>> mutate(std::shared_ptr<Inner> inner, Uuid workspace,
-                                     std::vector<Mutation> mutations);
+Task<Result<void>> mutate(std::shared_ptr<Inner> inner, Uuid workspace,
+                          std::vector<Mutation> mutations);
 
 // mutate(), then `value`.
 template <class R>
-asio::awaitable<Result<R>> mutate_then(std::shared_ptr<Inner> inner, Uuid workspace,
-                                       std::vector<Mutation> mutations, R value) {
+Task<Result<R>> mutate_then(std::shared_ptr<Inner> inner, Uuid workspace,
+                            std::vector<Mutation> mutations, R value) {
   VUSK_CO_AWAIT_VOID(mutate(std::move(inner), workspace, std::move(mutations)));
   co_return std::move(value);
 }

@@ -53,13 +53,12 @@ CacheLock::~CacheLock() {
 // ---------------------------------------------------------------------------------------------
 // Inner
 
-Inner::Inner(Api api, Store store, std::string data_dir,
-             asio::thread_pool::executor_type blocking_executor, CredentialEntry credentials,
-             ClientClock clock)
+Inner::Inner(Api api, Store store, std::string data_dir, Runtime& runtime,
+             CredentialEntry credentials, ClientClock clock)
     : api_(std::move(api)),
       store_(std::move(store)),
       data_dir_(std::move(data_dir)),
-      blocking_(std::move(blocking_executor)),
+      runtime_(runtime),
       credentials_(std::move(credentials)),
       clock_(std::move(clock)) {}
 

@@ -3,7 +3,6 @@
 // listener slot, the people online, the clock and the blocking pool. It lives until the last of
 // them lets go. Private to the core.
 
-#include <boost/asio/thread_pool.hpp>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,13 +18,12 @@
 #include "core/engine/api.h"
 #include "core/engine/clock.h"
 #include "core/engine/credentials.h"
+#include "core/engine/runtime.h"
 #include "core/engine/store.h"
 #include "core/errors.h"
 #include "protocol/uuid.h"
 
 namespace vusk {
-
-namespace asio = boost::asio;
 
 // Any textual UUID form; Invalid "not an id: {text}" otherwise.
 Result<Uuid> parse_id(std::string_view text);
@@ -60,17 +58,17 @@ class CacheLock {
 
 class Inner {
  public:
-  Inner(Api api, Store store, std::string data_dir,
-        asio::thread_pool::executor_type blocking_executor, CredentialEntry credentials = {},
-        ClientClock clock = {});
+  Inner(Api api, Store store, std::string data_dir, Runtime& runtime,
+        CredentialEntry credentials = {}, ClientClock clock = {});
   Inner(const Inner&) = delete;
   Inner& operator=(const Inner&) = delete;
 
   [[nodiscard]] const Api& api() const { return api_; }
   // Exactly as given to create().
   [[nodiscard]] const std::string& data_dir() const { return data_dir_; }
-  // The blocking pool, for file work: `co_await blocking(inner->blocking_executor(), f)`.
-  [[nodiscard]] asio::thread_pool::executor_type blocking_executor() const { return blocking_; }
+  // The worker runtime, for file work on its blocking pool: `co_await blocking(inner->runtime(),
+  // f)`.
+  [[nodiscard]] Runtime& runtime() const { return runtime_; }
   // The client's clock and zone.
   [[nodiscard]] DateTime now() const { return clock_.now(); }
   [[nodiscard]] Zone zone() const { return clock_.zone(); }
@@ -119,7 +117,7 @@ class Inner {
   const std::string data_dir_;
   std::mutex online_mutex_;
   std::unordered_set<Uuid> online_;
-  const asio::thread_pool::executor_type blocking_;
+  Runtime& runtime_;
   const CredentialEntry credentials_;
   const ClientClock clock_;
 };

@@ -22,6 +22,7 @@
 #include <unordered_set>
 #include <variant>
 
+#include "core/engine/asio_forms.h"
 #include "core/engine/catch_up.h"
 #include "core/engine/frame.h"
 #include "core/engine/notify_kinds.h"
@@ -221,9 +222,10 @@ class SocketOver final : public Socket {
 using PlainSocket = SocketOver<beast::tcp_stream>;
 using TlsSocket = SocketOver<beast::ssl_stream<beast::tcp_stream>>;
 
-class Task {
+class Connection {
  public:
-  Task(std::shared_ptr<Inner> inner, Uuid workspace, std::uint64_t generation, LiveOptions options)
+  Connection(std::shared_ptr<Inner> inner, Uuid workspace, std::uint64_t generation,
+             LiveOptions options)
       : inner_(std::move(inner)),
         workspace_(workspace),
         generation_(generation),
@@ -247,7 +249,7 @@ class Task {
   std::unique_ptr<ssl::context> tls_;
 };
 
-asio::awaitable<void> Task::loop() {
+asio::awaitable<void> Connection::loop() {
   unsigned failed = 0;
   for (;;) {
     inner_->notify_status(workspace_, LiveStatus::connecting);
@@ -276,7 +278,7 @@ asio::awaitable<void> Task::loop() {
   }
 }
 
-asio::awaitable<Result<void>> Task::session() {
+asio::awaitable<Result<void>> Connection::session() {
   VUSK_CO_TRY(std::string token, detail::bearer(*inner_, generation_));
   VUSK_CO_TRY(Address address,
               parse_address(inner_->api().ws_url(workspace_, encode_query_value(token))));
@@ -287,7 +289,7 @@ asio::awaitable<Result<void>> Task::session() {
   co_return co_await serve(*socket);
 }
 
-asio::awaitable<Result<std::unique_ptr<Socket>>> Task::connect(const Address& address) {
+asio::awaitable<Result<std::unique_ptr<Socket>>> Connection::connect(const Address& address) {
   auto executor = co_await asio::this_coro::executor;
   error_code ec;
   tcp::resolver resolver(executor);
@@ -325,10 +327,10 @@ asio::awaitable<Result<std::unique_ptr<Socket>>> Task::connect(const Address& ad
   co_return std::unique_ptr<Socket>(std::move(socket));
 }
 
-asio::awaitable<Result<void>> Task::serve(Socket& socket) {
+asio::awaitable<Result<void>> Connection::serve(Socket& socket) {
   // Frames the server sends meanwhile wait in the connection. (Awaited calls with arguments are
   // made in statements of their own: GCC 12 destroys an argument made inside a co_await twice.)
-  auto first = catch_up(inner_, workspace_, generation_);
+  auto first = catch_up_asio(inner_, workspace_, generation_);
   VUSK_CO_TRY(std::int64_t seq, co_await std::move(first));
   (void)seq;
   inner_->notify_status(workspace_, LiveStatus::live);
@@ -358,7 +360,7 @@ asio::awaitable<Result<void>> Task::serve(Socket& socket) {
   }
 }
 
-asio::awaitable<Result<void>> Task::handle(std::string text) {
+asio::awaitable<Result<void>> Connection::handle(std::string text) {
   auto event = read_server_event(text);
   if (!event || workspace_of(*event) != workspace_) co_return Result<void>{};
 
@@ -385,7 +387,7 @@ asio::awaitable<Result<void>> Task::handle(std::string text) {
   VUSK_CO_TRY(ApplyOutcome outcome, apply_batch(*inner_, workspace_, batch.first_seq,
                                                 batch.last_seq, batch.changes, generation_));
   if (std::holds_alternative<Gap>(outcome)) {
-    auto again = catch_up(inner_, workspace_, generation_);
+    auto again = catch_up_asio(inner_, workspace_, generation_);
     VUSK_CO_TRY(std::int64_t seq, co_await std::move(again));
     (void)seq;
   } else if (!batch.changes.empty()) {
@@ -394,7 +396,7 @@ asio::awaitable<Result<void>> Task::handle(std::string text) {
   co_return Result<void>{};
 }
 
-Result<ssl::context*> Task::tls_context() {
+Result<ssl::context*> Connection::tls_context() {
   if (tls_) return tls_.get();
   try {
     auto context = std::make_unique<ssl::context>(ssl::context::tls_client);
@@ -408,15 +410,17 @@ Result<ssl::context*> Task::tls_context() {
   return tls_.get();
 }
 
-void Task::diagnose(const Diagnostic& diagnostic) const {
+void Connection::diagnose(const Diagnostic& diagnostic) const {
   if (options_.diagnostics) options_.diagnostics(diagnostic);
 }
 
 }  // namespace
 
+// The body of the live task, for the session of `generation`: once that session has ended the
+// task reports offline and stops, without writing anything.
 asio::awaitable<void> run(std::shared_ptr<Inner> inner, Uuid workspace, std::uint64_t generation,
                           LiveOptions options) {
-  Task task(std::move(inner), workspace, generation, std::move(options));
+  Connection task(std::move(inner), workspace, generation, std::move(options));
   co_await task.loop();
 }
 
@@ -512,7 +516,7 @@ Result<void> VuskClient::startLive(std::string_view workspaceId) const {
   // The task belongs to the session current now.
   const std::uint64_t generation = inner_->generation();
   replaceLive(
-      runtime_->spawn_cancellable(live::run(inner_, workspace, generation, options_->live)));
+      spawn_cancellable(*runtime_, live::run(inner_, workspace, generation, options_->live)));
   return {};
 }
 

@@ -5,7 +5,6 @@
 // first one. Only a refused session ends it by itself; stopLive and the client's release cancel
 // it.
 
-#include <boost/asio/awaitable.hpp>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -24,11 +23,6 @@ namespace vusk {
 class Inner;
 
 namespace live {
-
-// The body of the live task, for the session of `generation`: once that session has ended the
-// task reports offline and stops, without writing anything.
-boost::asio::awaitable<void> run(std::shared_ptr<Inner> inner, Uuid workspace,
-                                 std::uint64_t generation, LiveOptions options);
 
 // The wait before attempt `failed + 1` after `failed` attempts in a row that did not reach the
 // live state: 1, 2, 4, 8, 16 units, then 30.

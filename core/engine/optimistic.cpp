@@ -9,8 +9,6 @@
 
 namespace vusk {
 
-namespace asio = boost::asio;
-
 namespace {
 
 using BaseKey = std::pair<EntityKind, std::string>;
@@ -118,9 +116,8 @@ Result<PendingWrite> optimistic_local(Inner& inner, const Uuid& workspace,
   return pending;
 }
 
-asio::awaitable<Result<void>> optimistic_send(std::shared_ptr<Inner> inner, Uuid workspace,
-                                              std::vector<Mutation> mutations,
-                                              PendingWrite pending) {
+Task<Result<void>> optimistic_send(std::shared_ptr<Inner> inner, Uuid workspace,
+                                   std::vector<Mutation> mutations, PendingWrite pending) {
   Result<void> sent;
   if (auto token = detail::bearer(*inner, pending.generation); !token) {
     sent = std::unexpected(std::move(token).error());

@@ -8,13 +8,13 @@
 //   VUSK_TRY(PendingWrite pending, optimistic_local(*self.inner(), ws, std::move(writes)));
 //   return self.run(optimistic_then<Uuid>, ws, std::move(mutations), std::move(pending), new_id);
 
-#include <boost/asio/awaitable.hpp>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/engine/task.h"
 #include "core/errors.h"
 #include "protocol/entities.h"
 #include "protocol/json.h"
@@ -61,15 +61,13 @@ Result<PendingWrite> optimistic_local(Inner& inner, const Uuid& workspace,
 // stays. That copy is the last one the server confirmed (an overlapping write on the row that
 // succeeded counts), so refused writes never leave an unconfirmed copy marked as confirmed.
 // Under a later session it writes nothing at all.
-boost::asio::awaitable<Result<void>> optimistic_send(std::shared_ptr<Inner> inner, Uuid workspace,
-                                                     std::vector<Mutation> mutations,
-                                                     PendingWrite pending);
+Task<Result<void>> optimistic_send(std::shared_ptr<Inner> inner, Uuid workspace,
+                                   std::vector<Mutation> mutations, PendingWrite pending);
 
 // optimistic_send, then `value` on success.
 template <class R>
-boost::asio::awaitable<Result<R>> optimistic_then(std::shared_ptr<Inner> inner, Uuid workspace,
-                                                  std::vector<Mutation> mutations,
-                                                  PendingWrite pending, R value) {
+Task<Result<R>> optimistic_then(std::shared_ptr<Inner> inner, Uuid workspace,
+                                std::vector<Mutation> mutations, PendingWrite pending, R value) {
   // Made apart from the co_await: GCC 12 destroys an argument made inside one twice.
   auto send =
       optimistic_send(std::move(inner), workspace, std::move(mutations), std::move(pending));

@@ -1,35 +1,23 @@
 #pragma once
-// The worker runtime of a client: one io_context run by two named threads, plus a pool for
-// blocking file work.
+// The worker runtime of a client: two named worker threads that run its tasks, plus a pool for
+// blocking file work. The threads and the I/O behind them are the engine's own
+// (core/engine/asio_bridge.h); this header only starts tasks and hands work to the pool.
 
 #include <atomic>
-#include <boost/asio/awaitable.hpp>
-#include <boost/asio/cancellation_signal.hpp>
-#include <boost/asio/co_spawn.hpp>
-#include <boost/asio/executor_work_guard.hpp>
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/strand.hpp>
-#include <boost/asio/thread_pool.hpp>
-#include <boost/asio/use_awaitable.hpp>
+#include <coroutine>
 #include <cstdint>
 #include <exception>
-#include <functional>
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <type_traits>
 #include <utility>
-#include <variant>
-#include <vector>
 
+#include "core/engine/task.h"
 #include "core/errors.h"
 #include "core/op.h"
 
 namespace vusk {
-
-namespace asio = boost::asio;
 
 namespace detail {
 
@@ -62,8 +50,7 @@ class Completion {
 };
 
 template <class T>
-asio::awaitable<void> supervise(asio::awaitable<Result<T>> task,
-                                std::unique_ptr<Completion<T>> completion) {
+Task<void> supervise(Task<Result<T>> task, std::unique_ptr<Completion<T>> completion) {
   std::optional<Result<T>> result;
   try {
     result.emplace(co_await std::move(task));
@@ -74,25 +61,21 @@ asio::awaitable<void> supervise(asio::awaitable<Result<T>> task,
   completion->deliver(std::move(*result));
 }
 
-template <class F>
-asio::awaitable<std::invoke_result_t<F&>> call_blocking(F f) {
-  co_return f();
-}
-
 }  // namespace detail
 
 // A spawned task that can be told to stop (the live connection). Cancelling takes effect at the
 // task's next point of waiting and does not wait for it.
 class TaskHandle {
  public:
+  struct State;
+  // Made by the engine's spawn_cancellable (core/engine/asio_bridge.h).
+  explicit TaskHandle(std::weak_ptr<State> state) : state_(std::move(state)) {}
+
   void cancel() const;
   // True once the task has ended, by finishing or by cancellation.
   [[nodiscard]] bool done() const;
 
  private:
-  friend class Runtime;
-  struct State;
-  explicit TaskHandle(std::weak_ptr<State> state) : state_(std::move(state)) {}
   // Owned by the task, so nothing of it outlives the runtime.
   std::weak_ptr<State> state_;
 };
@@ -103,6 +86,8 @@ class Runtime {
     unsigned workers = 2;
     unsigned blocking_threads = 4;
   };
+  // The threads and the queues; defined by the engine (core/engine/asio_bridge.h).
+  struct Impl;
 
   // Starts the worker threads, each named "vusk-core". Fails with Storage carrying the
   // system's text when a thread cannot be made.
@@ -115,45 +100,78 @@ class Runtime {
   // run on one of the runtime's own threads.
   void shutdown();
 
-  [[nodiscard]] asio::io_context::executor_type executor() { return io_.get_executor(); }
-  [[nodiscard]] asio::thread_pool::executor_type blocking_executor() {
-    return pool_.get_executor();
-  }
   // True on a worker thread or a thread of the blocking pool.
   [[nodiscard]] bool on_own_thread();
 
   // Runs a task to its end; `done` gets its result on a worker thread, or Storage when the task
   // threw or was dropped by shutdown. Nothing but shutdown stops it.
   template <class T>
-  void spawn(asio::awaitable<Result<T>> task, Callback<T> done) {
+  void spawn(Task<Result<T>> task, Callback<T> done) {
     auto completion = std::make_unique<detail::Completion<T>>(next_id_++, std::move(done));
     // supervise() catches what the task throws; anything escaping came from the callback and
     // is not swallowed.
-    asio::co_spawn(io_, detail::supervise<T>(std::move(task), std::move(completion)),
-                   [](std::exception_ptr e) {
-                     if (e) std::rethrow_exception(e);
-                   });
+    start_task(detail::supervise<T>(std::move(task), std::move(completion)));
   }
 
-  // Runs a task on its own strand so that it can be cancelled from any thread.
-  TaskHandle spawn_cancellable(asio::awaitable<void> task);
+  // Runs `work` on the blocking pool, then resumes `task` on a worker thread. A shutdown drops
+  // both; the task is then destroyed with the rest.
+  void post_blocking(Once<void()> work, std::coroutine_handle<> task);
+
+  // Runs `work` on the blocking pool; nothing waits for it.
+  void post_work(Once<void()> work);
+
+  [[nodiscard]] Impl& impl() { return *impl_; }
 
  private:
-  explicit Runtime(unsigned blocking_threads) : pool_(blocking_threads) {}
+  explicit Runtime(unsigned blocking_threads);
+  void start_task(Task<void> task);
 
-  asio::io_context io_{2};
-  std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work_;
-  asio::thread_pool pool_;
-  std::vector<std::thread> workers_;
+  std::unique_ptr<Impl> impl_;
   std::atomic<std::uint64_t> next_id_{1};
-  bool stopped_ = false;
 };
 
-// Runs `f` on the blocking pool and resumes the awaiting task on its own executor afterwards.
-// The result type must be default-constructible.
+namespace detail {
+
+struct BlockingAwaiter {
+  Runtime& runtime;
+  Once<void()> work;
+  [[nodiscard]] bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> task) { runtime.post_blocking(std::move(work), task); }
+  void await_resume() const noexcept {}
+};
+
+}  // namespace detail
+
+// Runs `f` on the blocking pool and resumes the awaiting task on a worker afterwards; what `f`
+// throws comes out of the co_await.
 template <class F>
-asio::awaitable<std::invoke_result_t<F&>> blocking(asio::thread_pool::executor_type pool, F f) {
-  return asio::co_spawn(pool, detail::call_blocking(std::move(f)), asio::use_awaitable);
+Task<std::invoke_result_t<F&>> blocking(Runtime& runtime, F f) {
+  using R = std::invoke_result_t<F&>;
+  std::exception_ptr error;
+  if constexpr (std::is_void_v<R>) {
+    // Named apart from the co_await: GCC 12 destroys an aggregate made inside one twice.
+    detail::BlockingAwaiter hop{runtime, [&f, &error] {
+                                  try {
+                                    f();
+                                  } catch (...) {
+                                    error = std::current_exception();
+                                  }
+                                }};
+    co_await hop;
+    if (error) std::rethrow_exception(error);
+  } else {
+    std::optional<R> result;
+    detail::BlockingAwaiter hop{runtime, [&f, &result, &error] {
+                                  try {
+                                    result.emplace(f());
+                                  } catch (...) {
+                                    error = std::current_exception();
+                                  }
+                                }};
+    co_await hop;
+    if (error) std::rethrow_exception(error);
+    co_return std::move(*result);
+  }
 }
 
 }  // namespace vusk

@@ -131,8 +131,7 @@ Result<SessionInfo> start_session(Inner& inner, SessionResponse reply) {
   return to_session_info(reply);
 }
 
-asio::awaitable<Result<SessionInfo>> refresh(std::shared_ptr<Inner> inner,
-                                             std::uint64_t generation) {
+Task<Result<SessionInfo>> refresh(std::shared_ptr<Inner> inner, std::uint64_t generation) {
   VUSK_CO_TRY(std::string token, detail::bearer(*inner, generation));
   VUSK_CO_AWAIT(auto answer, inner->api().me(std::move(token)));
   VUSK_CO_TRY_VOID(save_session(*inner, answer, generation));
@@ -165,15 +164,15 @@ std::optional<Uuid> Inner::user_id() {
 
 namespace {
 
-asio::awaitable<Result<SessionInfo>> refresh_session_task(std::shared_ptr<Inner> inner) {
+Task<Result<SessionInfo>> refresh_session_task(std::shared_ptr<Inner> inner) {
   // Taken first: a refresh that outlives its session must not bring it back.
   const std::uint64_t generation = inner->generation();
   auto refreshing = session::refresh(std::move(inner), generation);
   co_return co_await std::move(refreshing);
 }
 
-asio::awaitable<Result<SessionInfo>> sign_in_dev_task(std::shared_ptr<Inner> inner,
-                                                      std::string email, std::string name) {
+Task<Result<SessionInfo>> sign_in_dev_task(std::shared_ptr<Inner> inner, std::string email,
+                                           std::string name) {
   auto answer = co_await inner->api().dev_sign_in(std::move(email), std::move(name));
   if (!answer) co_return std::unexpected(std::move(answer).error());
   if (answer->token.empty()) {

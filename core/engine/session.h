@@ -7,13 +7,13 @@
 // under the earlier session writes nothing more) and remove the previous person's downloaded
 // files and cached images.
 
-#include <boost/asio/awaitable.hpp>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "core/engine/task.h"
 #include "core/errors.h"
 #include "protocol/sync.h"
 #include "protocol/uuid.h"
@@ -58,8 +58,7 @@ Result<SessionInfo> start_session(Inner& inner, SessionResponse reply);
 
 // Fetches "/v1/me" and saves the reply (an empty token keeps the stored one); the cache stays.
 // The token and the save are the session of `generation`'s only: NotSignedIn once it ended.
-boost::asio::awaitable<Result<SessionInfo>> refresh(std::shared_ptr<Inner> inner,
-                                                    std::uint64_t generation);
+Task<Result<SessionInfo>> refresh(std::shared_ptr<Inner> inner, std::uint64_t generation);
 
 // Empties the cache and removes the token and the person's files; local only.
 Result<void> end_session(Inner& inner);

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <future>
 
+#include "core/engine/asio_forms.h"
 #include "core/engine/runtime.h"
 #include "localserver/server.h"
 #include "tests/support/local_server.h"
@@ -32,7 +33,7 @@ HttpOptions quick_limits() {
 }
 
 template <class T>
-Result<T> await(Runtime& runtime, asio::awaitable<Result<T>> task) {
+Result<T> await(Runtime& runtime, Task<Result<T>> task) {
   std::promise<Result<T>> promise;
   auto future = promise.get_future();
   runtime.spawn<T>(std::move(task), [&promise](Result<T> r) { promise.set_value(std::move(r)); });
@@ -80,13 +81,13 @@ class ApiTest : public ::testing::Test {
   }
 
   template <class T>
-  Result<T> run(asio::awaitable<Result<T>> task) {
+  Result<T> run(Task<Result<T>> task) {
     return await(*runtime, std::move(task));
   }
 
   local::Server server;
   std::unique_ptr<Runtime> runtime = std::move(*Runtime::start({.workers = 2}));
-  Api api{server.url(), runtime->executor(), quick_limits()};
+  Api api{server.url(), *runtime, quick_limits()};
   Uuid ada;
   std::string token;
 };
@@ -219,21 +220,21 @@ TEST_F(ApiTest, AHeaderValueWithALineBreakIsRefused) {
 
 TEST_F(ApiTest, AnUnreachableServerIsANetworkFailure) {
   const std::string base = fmt::format("http://127.0.0.1:{}", closed_port());
-  Api unreachable(base, runtime->executor(), quick_limits());
+  Api unreachable(base, *runtime, quick_limits());
   EXPECT_EQ(run(unreachable.me(token)).error(),
             CoreError(CoreError::Network{"error sending request for url (" + base + "/v1/me)"}));
 }
 
 TEST_F(ApiTest, TrailingSlashesAreDropped) {
-  Api slashed(server.url() + "///", runtime->executor(), quick_limits());
+  Api slashed(server.url() + "///", *runtime, quick_limits());
   EXPECT_EQ(slashed.base(), server.url());
   ASSERT_TRUE(run(slashed.me(token)));
   EXPECT_EQ(server.requests()[0].target, "/v1/me");
-  EXPECT_EQ(Api("///", runtime->executor()).base(), "");
+  EXPECT_EQ(Api("///", *runtime).base(), "");
 }
 
 TEST(ApiAddressTest, LiveAddresses) {
-  asio::io_context io;
+  auto runtime = std::move(*Runtime::start({.workers = 1}));
   const Uuid ws = id(42);
   const std::string tail = "/v1/workspaces/" + ws.str();
   struct Case {
@@ -254,24 +255,24 @@ TEST(ApiAddressTest, LiveAddresses) {
        "wss://vusk.example" + tail + "/pages"},
   };
   for (const auto& c : cases) {
-    Api api(c.base, io.get_executor());
+    Api api(c.base, *runtime);
     EXPECT_EQ(api.ws_url(ws, "abc"), c.ws_url);
     EXPECT_EQ(api.page_live_base(ws), c.page_base);
   }
 }
 
 TEST(ApiAddressTest, PlainTextOnlyToThisComputer) {
-  asio::io_context io;
+  auto runtime = std::move(*Runtime::start({.workers = 1}));
   for (const char* allowed :
        {"https://vusk.example", "vusk.example", "http://127.0.0.1:4000", "http://127.9.8.7",
         "http://localhost:3000/", "HTTP://LocalHost", "http://[::1]:8080"}) {
-    EXPECT_TRUE(Api(allowed, io.get_executor()).check_address()) << allowed;
+    EXPECT_TRUE(Api(allowed, *runtime).check_address()) << allowed;
   }
   for (const char* refused :
        {"http://vusk.example", "http://10.0.0.2:4000", "http://127.0.0.1.vusk.example",
         "http://localhost.vusk.example", "http://[::2]", "http://128.0.0.1",
         "http://127.0.0.1@vusk.example"}) {
-    auto checked = Api(refused, io.get_executor()).check_address();
+    auto checked = Api(refused, *runtime).check_address();
     ASSERT_FALSE(checked) << refused;
     EXPECT_EQ(checked.error(),
               CoreError(CoreError::Invalid{
@@ -285,7 +286,7 @@ TEST_F(ApiTest, APlainTextServerElsewhereGetsNoRequest) {
   local::Options options;
   options.host = *address;
   local::Server elsewhere(options);
-  Api plain(elsewhere.url(), runtime->executor(), quick_limits());
+  Api plain(elsewhere.url(), *runtime, quick_limits());
   auto answer = run(plain.me(token));
   ASSERT_FALSE(answer);
   EXPECT_TRUE(answer.error().is<CoreError::Invalid>());
@@ -433,7 +434,7 @@ TEST_F(ApiTest, AStalledRequestEndsWithinTheLimit) {
 TEST_F(ApiTest, AnAnswerBelowTheStallRateIsCut) {
   HttpOptions options = quick_limits();
   options.stallTime = 3s;
-  Api slow(server.url(), runtime->executor(), options);
+  Api slow(server.url(), *runtime, options);
   server.drip_next("GET", "/v1/drip", R"({"slowly":"and slower still, byte by byte"})", 250ms);
   const auto start = std::chrono::steady_clock::now();
   auto answer = run(slow.get<json::Value>("/v1/drip", std::nullopt));
@@ -446,7 +447,7 @@ TEST_F(ApiTest, AnAnswerBelowTheStallRateIsCut) {
 TEST_F(ApiTest, ASteadyAnswerAboveTheStallRateIsNotCut) {
   HttpOptions options = quick_limits();
   options.stallBytesPerSecond = 4;
-  Api steady(server.url(), runtime->executor(), options);
+  Api steady(server.url(), *runtime, options);
   const std::string body = R"({"slowly":"but surely"})";
   server.drip_next("GET", "/v1/drip", body, 120ms);
   const auto start = std::chrono::steady_clock::now();
@@ -462,7 +463,7 @@ TEST_F(ApiTest, JsonRequestsHaveADeadlineFileTransfersDoNot) {
   HttpOptions options = quick_limits();
   options.stallBytesPerSecond = 1;
   options.requestTimeout = 1s;
-  Api limited(server.url(), runtime->executor(), options);
+  Api limited(server.url(), *runtime, options);
   const std::string body = R"({"one":"byte","every":"tenth of a second"})";
 
   server.drip_next("GET", "/v1/drip", body, 100ms);
@@ -480,7 +481,7 @@ TEST_F(ApiTest, JsonRequestsHaveADeadlineFileTransfersDoNot) {
 asio::awaitable<void> me_until_cancelled(const Api* api, std::string token,
                                          std::shared_ptr<std::promise<std::string>> done) {
   try {
-    auto answer = co_await api->me(std::move(token));
+    auto answer = co_await me_asio(*api, std::move(token));
     done->set_value(answer ? "answered" : answer.error().text());
   } catch (const boost::system::system_error& e) {
     done->set_value(e.code() == asio::error::operation_aborted ? "cancelled" : e.what());
@@ -489,10 +490,10 @@ asio::awaitable<void> me_until_cancelled(const Api* api, std::string token,
 
 TEST_F(ApiTest, CancellingTheTaskAbandonsTheRequest) {
   server.hang_next("GET", "/v1/me");
-  Api patient(server.url(), runtime->executor());  // no stall limit worth the name
+  Api patient(server.url(), *runtime);  // no stall limit worth the name
   auto done = std::make_shared<std::promise<std::string>>();
   auto outcome = done->get_future();
-  TaskHandle task = runtime->spawn_cancellable(me_until_cancelled(&patient, token, done));
+  TaskHandle task = spawn_cancellable(*runtime, me_until_cancelled(&patient, token, done));
   ASSERT_TRUE(test::wait_for_hung(server));
   task.cancel();
   ASSERT_EQ(outcome.wait_for(3s), std::future_status::ready);
@@ -522,7 +523,7 @@ TEST_F(ApiTest, ManyRequestsAtOnce) {
 TEST(ApiShutdownTest, TheRuntimeMayGoWhileARequestWaits) {
   local::Server server;
   auto runtime = std::move(*Runtime::start({.workers = 2}));
-  auto api = std::make_unique<Api>(server.url(), runtime->executor());
+  auto api = std::make_unique<Api>(server.url(), *runtime);
   server.hang_next("GET", "/v1/me");
   std::promise<Result<SessionResponse>> promise;
   auto future = promise.get_future();

@@ -4,11 +4,14 @@
 #include <atomic>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <thread>
 
+#include "core/engine/asio_bridge.h"
 #include "core/engine/frame.h"
 #include "tests/support/test_support.h"
 
@@ -107,27 +110,25 @@ class ClientTest : public ::testing::Test {
 
 // Network parts used by the tests below; free coroutines, arguments by value.
 
-asio::awaitable<Result<int>> add_and_notify(std::shared_ptr<Inner> inner, Uuid ws, int a, int b) {
+Task<Result<int>> add_and_notify(std::shared_ptr<Inner> inner, Uuid ws, int a, int b) {
   inner->notify(ws);
   co_return a + b;
 }
 
-asio::awaitable<Result<std::string>> report_thread(std::shared_ptr<Inner>) {
-  co_return thread_name();
-}
+Task<Result<std::string>> report_thread(std::shared_ptr<Inner>) { co_return thread_name(); }
 
-asio::awaitable<Result<int>> throwing(std::shared_ptr<Inner>) {
+Task<Result<int>> throwing(std::shared_ptr<Inner>) {
   throw std::runtime_error("boom");
   co_return 0;
 }
 
-asio::awaitable<Result<void>> failing(std::shared_ptr<Inner>) {
+Task<Result<void>> failing(std::shared_ptr<Inner>) {
   co_return std::unexpected(CoreError::NotSignedIn{});
 }
 
 // Waits for the gate, then writes to the cache and notifies, as a confirmed write would.
-asio::awaitable<Result<int>> after_gate(std::shared_ptr<Inner> inner,
-                                        std::shared_ptr<std::atomic<bool>> gate, Uuid ws) {
+asio::awaitable<Result<int>> after_gate_asio(std::shared_ptr<Inner> inner,
+                                             std::shared_ptr<std::atomic<bool>> gate, Uuid ws) {
   asio::steady_timer timer(co_await asio::this_coro::executor);
   while (!gate->load()) {
     timer.expires_after(2ms);
@@ -141,10 +142,20 @@ asio::awaitable<Result<int>> after_gate(std::shared_ptr<Inner> inner,
   co_return 7;
 }
 
-asio::awaitable<Result<void>> sleep_an_hour(std::shared_ptr<Inner>) {
+Task<Result<int>> after_gate(std::shared_ptr<Inner> inner, std::shared_ptr<std::atomic<bool>> gate,
+                             Uuid ws) {
+  auto executor = io_executor(inner->runtime());
+  return from_asio(executor, after_gate_asio(std::move(inner), std::move(gate), ws));
+}
+
+asio::awaitable<Result<void>> sleep_an_hour_asio() {
   asio::steady_timer timer(co_await asio::this_coro::executor, std::chrono::hours(1));
   co_await timer.async_wait(asio::use_awaitable);
   co_return Result<void>{};
+}
+
+Task<Result<void>> sleep_an_hour(std::shared_ptr<Inner> inner) {
+  return from_asio(io_executor(inner->runtime()), sleep_an_hour_asio());
 }
 
 asio::awaitable<void> live_like(std::shared_ptr<std::atomic<int>> stage) {
@@ -154,9 +165,8 @@ asio::awaitable<void> live_like(std::shared_ptr<std::atomic<int>> stage) {
   stage->store(2);  // never reached: the wait throws when cancelled
 }
 
-asio::awaitable<Result<std::string>> blocking_hop(std::shared_ptr<Inner> inner) {
-  std::string pool_thread =
-      co_await blocking(inner->blocking_executor(), [] { return thread_name(); });
+Task<Result<std::string>> blocking_hop(std::shared_ptr<Inner> inner) {
+  std::string pool_thread = co_await blocking(inner->runtime(), [] { return thread_name(); });
   co_return pool_thread + "|" + thread_name();
 }
 
@@ -480,7 +490,7 @@ TEST_F(ClientTest, BlockingWorkRunsOffTheWorkers) {
 
 TEST_F(ClientTest, StopLiveCancelsTheLiveTaskWithoutAStatus) {
   auto spawn = [this](std::shared_ptr<std::atomic<int>> stage) {
-    return client->runtime().spawn_cancellable(live_like(stage));
+    return spawn_cancellable(client->runtime(), live_like(stage));
   };
   auto first_stage = std::make_shared<std::atomic<int>>(0);
   TaskHandle first = spawn(first_stage);

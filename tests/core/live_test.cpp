@@ -28,6 +28,7 @@
 namespace vusk {
 namespace {
 
+namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace ssl = asio::ssl;
 using tcp = asio::ip::tcp;
