@@ -5,12 +5,15 @@
 #include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QtQuickTest>
+#include <algorithm>
 
 #include "../offline_model.h"
 #include "app/model/AppModel.h"
 #include "app/plugins.h"
 #include "app/services/VuskApp.h"
+#include "app/shell/FeatureScreens.h"
 #include "app/shell/MainView.h"
+#include "app/shell/ScreenRegistry.h"
 
 class ShellDriver : public QObject {
   Q_OBJECT
@@ -52,6 +55,13 @@ class ShellDriver : public QObject {
   // The modals and the huddle banner, as the features and the calls would set them.
   Q_INVOKABLE void registerScreen(const QString& row, const QUrl& url) {
     vusk::shell::registerScreen(row.toStdString(), url.toString());
+  }
+  Q_INVOKABLE void registerRequestScreen(const QString& kind, const QUrl& url) {
+    const auto& names = vusk::shell::requestKindNames;
+    const auto at = std::find(names.begin(), names.end(), kind.toStdString());
+    if (at == names.end()) qFatal("no request kind %s", qPrintable(kind));
+    vusk::shell::registerScreen(vusk::shell::RequestKind(at - names.begin()),
+                                vusk::shell::Feature::shell, url.toString());
   }
   Q_INVOKABLE void requestNewChannel() {
     model_->setRequest(vusk::app::AppRequest{vusk::app::AppRequest::NewChannel{}});
@@ -103,6 +113,7 @@ class ShellQuickTestSetup : public QObject {
 
  public slots:
   void qmlEngineAvailable(QQmlEngine* engine) {
+    vusk::shell::registerFeatureScreens();
     model_ = vusk::app::installOfflineModel(*engine, dir_);
     driver_ = std::make_unique<ShellDriver>(model_.get());
     engine->rootContext()->setContextProperty(QStringLiteral("driver"), driver_.get());
