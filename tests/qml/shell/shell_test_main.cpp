@@ -57,11 +57,10 @@ class ShellDriver : public QObject {
     vusk::shell::registerScreen(row.toStdString(), url.toString());
   }
   Q_INVOKABLE void registerRequestScreen(const QString& kind, const QUrl& url) {
-    const auto& names = vusk::shell::requestKindNames;
-    const auto at = std::find(names.begin(), names.end(), kind.toStdString());
-    if (at == names.end()) qFatal("no request kind %s", qPrintable(kind));
-    vusk::shell::registerScreen(vusk::shell::RequestKind(at - names.begin()),
-                                vusk::shell::Feature::shell, url.toString());
+    registerTyped<vusk::shell::RequestKind>(vusk::shell::requestKindNames, kind, url);
+  }
+  Q_INVOKABLE void registerDetailScreen(const QString& row, const QUrl& url) {
+    registerTyped<vusk::shell::DetailRow>(vusk::shell::detailRowNames, row, url);
   }
   Q_INVOKABLE void requestNewChannel() {
     model_->setRequest(vusk::app::AppRequest{vusk::app::AppRequest::NewChannel{}});
@@ -105,6 +104,13 @@ class ShellDriver : public QObject {
   Q_INVOKABLE void endHuddles() { model_->setLiveCalls({}); }
 
  private:
+  template <class Key, class Names>
+  static void registerTyped(const Names& names, const QString& name, const QUrl& url) {
+    const auto at = std::find(names.begin(), names.end(), name.toStdString());
+    if (at == names.end()) qFatal("no screen key %s", qPrintable(name));
+    vusk::shell::registerScreen(Key(at - names.begin()), vusk::shell::Feature::shell,
+                                url.toString());
+  }
   vusk::app::AppModel* model_;
 };
 
