@@ -10,30 +10,6 @@ Rectangle {
     Env.foreground: Env.theme.text
 
     Component {
-        id: noChannelOpen
-        EmptyState {
-            symbol: "bubble.left.and.bubble.right"
-            title: "Nothing open"
-            message: "Pick a channel or a person in the sidebar."
-        }
-    }
-    Component {
-        id: noProjects
-        EmptyState {
-            symbol: "checkmark.circle"
-            title: "No projects yet"
-            message: "Start one with the + beside Projects."
-        }
-    }
-    Component {
-        id: noDocs
-        EmptyState {
-            symbol: "doc.text"
-            title: "No docs yet"
-            message: "Make the first page with Ctrl+N."
-        }
-    }
-    Component {
         id: emptyScreen
         Item {}
     }
@@ -47,14 +23,15 @@ Rectangle {
             objectName: "screen." + row
             width: pane.width
             height: pane.height
+            // The screens of the rows with an id are given it; a waiting row shows an empty item.
             Component.onCompleted: {
-                const file = ShellState.screenSource(row)
-                if (file.length > 0)
+                const file = ShellState.detailSource
+                if (file.length === 0)
+                    sourceComponent = emptyScreen
+                else if (ShellState.detailId.length > 0)
                     setSource(file, { screenId: Qt.binding(() => ShellState.detailId) })
                 else
-                    sourceComponent = row === "emptyChat" ? noChannelOpen
-                            : row === "emptyProjects" ? noProjects
-                            : row === "emptyDocs" ? noDocs : emptyScreen
+                    source = file
             }
         }
     }

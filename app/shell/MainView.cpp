@@ -9,6 +9,7 @@
 #include "app/kit/Modal.h"
 #include "app/kit/TextSize.h"
 #include "app/model/AppModel.h"
+#include "app/shell/ScreenRegistry.h"
 #include "app/shell/Startup.h"
 
 namespace vusk::shell {
@@ -85,13 +86,7 @@ DetailScreen detailScreen(const std::optional<app::Destination>& selection, app:
   return plain(DetailRow::emptyChat);
 }
 
-std::string_view rowName(DetailRow row) {
-  static constexpr std::string_view names[] = {
-      "channel",       "project",   "issue",         "pageProject", "page",       "trash",
-      "inbox",         "projects",  "calendar",      "people",      "spaceInbox", "emptyChat",
-      "emptyProjects", "emptyDocs", "spaceCalendar", "spacePeople"};
-  return names[static_cast<std::size_t>(row)];
-}
+std::string_view rowName(DetailRow row) { return detailRowNames[static_cast<std::size_t>(row)]; }
 
 int railWidth(double s) { return points(std::min(s, 1.3) * 68); }
 int sidebarWidth(double s) { return points(std::min(s, 1.5) * 244); }
@@ -121,9 +116,7 @@ QString screenFile(const std::string& row) {
 }
 
 std::string_view requestCase(const app::AppRequest& request) {
-  static constexpr std::string_view names[] = {
-      "newTask", "event", "profilePhoto", "newProject", "newChannel", "setStatus", "outOfOffice"};
-  return names[request.value.index()];
+  return requestKindNames[static_cast<std::size_t>(requestKind(request))];
 }
 
 QVariantMap requestItem(const app::AppRequest& request) {
@@ -245,8 +238,7 @@ ShellState::ShellState(app::AppModel* model, QObject* parent) : QObject(parent),
 
 void ShellState::requestSet() {
   const auto& request = model_->request();
-  QString source =
-      request ? screenFile("request." + std::string(requestCase(*request))) : QString();
+  QString source = request ? screenFile(requestKind(*request)) : QString();
   if (source != requestSource_) {
     requestSource_ = std::move(source);
     Q_EMIT requestSourceChanged();
@@ -349,6 +341,7 @@ void ShellState::refresh() {
 
 QString ShellState::rootRowName() const { return QString::fromUtf8(rowName(root_.row)); }
 QString ShellState::detailRowName() const { return QString::fromUtf8(rowName(detail_.row)); }
+QString ShellState::detailSource() const { return screenFile(detail_.row); }
 
 QString ShellState::setupWorkspaceId() const {
   if (root_.row != RootRow::setup || !model_) return {};

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/model/Routing.h"
+#include "app/shell/ScreenKeys.h"
 #include "core/calls.h"
 #include "core/issues.h"
 #include "protocol/sync/session_info.h"
@@ -48,26 +49,6 @@ struct RootScreen {
 
 [[nodiscard]] RootScreen rootScreen(const RootInputs& in);
 [[nodiscard]] std::string_view rowName(RootRow row);
-
-// The detail pane's screen. The fallbacks of the spaces are screens of their own.
-enum class DetailRow : std::uint8_t {
-  channel,
-  project,
-  issue,
-  pageProject,
-  page,
-  trash,
-  inbox,
-  projects,
-  calendar,
-  people,
-  spaceInbox,
-  emptyChat,
-  emptyProjects,
-  emptyDocs,
-  spaceCalendar,
-  spacePeople
-};
 
 struct DetailScreen {
   DetailRow row = DetailRow::emptyChat;
@@ -114,10 +95,10 @@ struct CommandHooks {
 };
 CommandHooks& commandHooks();
 
-// The component file each root row, detail row or request case shows; each feature registers
-// its own. A row with no file shows an empty item. Requests are registered under "request." and
-// their case ("request.newChannel"); the main view's other modals under "commandMenu",
-// "shortcuts", "profile" and "huddleBanner", the chat window's screen under "chatWindow".
+// The component file of each root row and of the main view's other parts, under free keys: the
+// main view's modals "commandMenu", "shortcuts", "profile" and "huddleBanner", the chat window's
+// screen "chatWindow". A key with no file shows an empty item. The detail rows and the requests
+// have typed keys instead (ScreenRegistry.h).
 void registerScreen(const std::string& row, const QString& url);
 [[nodiscard]] QString screenFile(const std::string& row);
 
@@ -177,6 +158,8 @@ class ShellState : public QObject {
   Q_PROPERTY(QString detailRow READ detailRowName NOTIFY detailChanged)
   Q_PROPERTY(QString detailId READ detailId NOTIFY detailChanged)
   Q_PROPERTY(QString detailKey READ detailKey NOTIFY detailChanged)
+  // The detail row's file; "" while its view is waiting.
+  Q_PROPERTY(QString detailSource READ detailSource NOTIFY detailChanged)
   Q_PROPERTY(bool hasError READ hasError NOTIFY errorChanged)
   Q_PROPERTY(QString errorText READ errorText NOTIFY errorChanged)
   Q_PROPERTY(bool settingsOpen READ settingsOpen NOTIFY settingsChanged)
@@ -212,6 +195,7 @@ class ShellState : public QObject {
   QString detailRowName() const;
   QString detailId() const { return QString::fromStdString(detail_.id); }
   QString detailKey() const { return QString::fromStdString(detail_.key); }
+  QString detailSource() const;
   bool hasError() const;
   QString errorText() const;
   bool settingsOpen() const;

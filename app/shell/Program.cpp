@@ -19,6 +19,7 @@
 #include "app/services/Updates.h"
 #include "app/services/VuskApp.h"
 #include "app/shell/BuildInfo.h"
+#include "app/shell/FeatureScreens.h"
 #include "app/shell/MainView.h"
 #include "app/shell/Startup.h"
 
@@ -112,8 +113,10 @@ int runProgram(int argc, char** argv) {
   app::platform::connectDesktop(model);
   const qint64 modelReady = sinceStart.elapsed();
 
-  // Every link of the app goes to the model; the sign-in screens and the picker take their rows.
+  // Every link of the app goes to the model; the sign-in screens and the picker take their rows,
+  // the features theirs.
   linkHandler() = [&model](const QString& text) { model.handle(text.toStdString()); };
+  registerFeatureScreens();
   registerScreen("signIn", QStringLiteral("qrc:/Vusk/SignIn/SignInView.qml"));
   registerScreen("join", QStringLiteral("qrc:/Vusk/SignIn/JoinView.qml"));
   registerScreen("pick", QStringLiteral("qrc:/Vusk/SignIn/PickWorkspaceView.qml"));

@@ -568,12 +568,9 @@ QCoro::Task<> runCreate(QPointer<app::AppModel> model, NewChannelRequest request
   if (model && made) model->setSelection(app::Destination::channel(*made));
 }
 
-// The sheet of the new-channel request, and the rail and sidebar of the main window.
+// The new-channel sheet, and the rail and sidebar of the main window.
 const bool kRegistered = [] {
   shell::registerScreen("newChannel", QStringLiteral("qrc:/Vusk/Sidebar/NewChannelSheet.qml"));
-  // The same sheet answers the model's request for a new channel (from the palette).
-  shell::registerScreen("request.newChannel",
-                        QStringLiteral("qrc:/Vusk/Sidebar/NewChannelSheet.qml"));
   shell::registerScreen("spaceRail", QStringLiteral("qrc:/Vusk/Sidebar/SpaceRail.qml"));
   shell::registerScreen("sidebar", QStringLiteral("qrc:/Vusk/Sidebar/SidebarView.qml"));
   return true;

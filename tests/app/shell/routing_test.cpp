@@ -5,6 +5,7 @@
 #include "app/model/AppModel.h"
 #include "app/plugins.h"
 #include "app/shell/MainView.h"
+#include "app/shell/ScreenRegistry.h"
 #include "tests/app/model/model_env.h"
 
 using namespace vusk;
@@ -228,7 +229,7 @@ class RoutingTest : public QObject {
     ShellState state(&model);
     model.setRequest(R{R::SetStatus{}});
     QVERIFY(!state.request().isValid());
-    registerScreen("request.outOfOffice", "qrc:/test/OutOfOffice.qml");
+    registerScreen(RequestKind::outOfOffice, Feature::settings, "qrc:/test/OutOfOffice.qml");
     QSignalSpy sources(&state, &ShellState::requestSourceChanged);
     QSignalSpy items(&state, &ShellState::requestChanged);
     model.setRequest(R{R::OutOfOffice{}});

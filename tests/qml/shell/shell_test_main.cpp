@@ -5,12 +5,15 @@
 #include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QtQuickTest>
+#include <algorithm>
 
 #include "../offline_model.h"
 #include "app/model/AppModel.h"
 #include "app/plugins.h"
 #include "app/services/VuskApp.h"
+#include "app/shell/FeatureScreens.h"
 #include "app/shell/MainView.h"
+#include "app/shell/ScreenRegistry.h"
 
 class ShellDriver : public QObject {
   Q_OBJECT
@@ -52,6 +55,12 @@ class ShellDriver : public QObject {
   // The modals and the huddle banner, as the features and the calls would set them.
   Q_INVOKABLE void registerScreen(const QString& row, const QUrl& url) {
     vusk::shell::registerScreen(row.toStdString(), url.toString());
+  }
+  Q_INVOKABLE void registerRequestScreen(const QString& kind, const QUrl& url) {
+    registerTyped<vusk::shell::RequestKind>(vusk::shell::requestKindNames, kind, url);
+  }
+  Q_INVOKABLE void registerDetailScreen(const QString& row, const QUrl& url) {
+    registerTyped<vusk::shell::DetailRow>(vusk::shell::detailRowNames, row, url);
   }
   Q_INVOKABLE void requestNewChannel() {
     model_->setRequest(vusk::app::AppRequest{vusk::app::AppRequest::NewChannel{}});
@@ -95,6 +104,13 @@ class ShellDriver : public QObject {
   Q_INVOKABLE void endHuddles() { model_->setLiveCalls({}); }
 
  private:
+  template <class Key, class Names>
+  static void registerTyped(const Names& names, const QString& name, const QUrl& url) {
+    const auto at = std::find(names.begin(), names.end(), name.toStdString());
+    if (at == names.end()) qFatal("no screen key %s", qPrintable(name));
+    vusk::shell::registerScreen(Key(at - names.begin()), vusk::shell::Feature::shell,
+                                url.toString());
+  }
   vusk::app::AppModel* model_;
 };
 
@@ -103,6 +119,7 @@ class ShellQuickTestSetup : public QObject {
 
  public slots:
   void qmlEngineAvailable(QQmlEngine* engine) {
+    vusk::shell::registerFeatureScreens();
     model_ = vusk::app::installOfflineModel(*engine, dir_);
     driver_ = std::make_unique<ShellDriver>(model_.get());
     engine->rootContext()->setContextProperty(QStringLiteral("driver"), driver_.get());

@@ -61,6 +61,18 @@ TestCase {
         tryVerify(() => findChild(view, "screen.issue") !== first)
     }
 
+    function test_aBuiltScreenFollowsTheSelectionsId() {
+        driver.registerDetailScreen("channel", Qt.resolvedUrl("TestScreen.qml"))
+        const view = createTemporaryObject(mainViewComponent, this, { width: 1000, height: 700 })
+        driver.selectChannel("c1")
+        tryVerify(() => findChild(view, "screen.channel") !== null)
+        const screen = findChild(view, "screen.channel").item
+        compare(screen.screenId, "c1")
+        driver.selectChannel("c2")
+        compare(findChild(view, "screen.channel").item, screen)
+        compare(screen.screenId, "c2")
+    }
+
     function test_bannerShowsPlainTextAndClearsOnClick() {
         const view = createTemporaryObject(mainViewComponent, this, { width: 1000, height: 700 })
         const banner = findChild(view, "errorBanner")

@@ -19,8 +19,8 @@ TestCase {
     }
 
     function initTestCase() {
-        driver.registerScreen("request.newChannel", Qt.resolvedUrl("TestSheet.qml"))
-        driver.registerScreen("request.newTask", Qt.resolvedUrl("TestSheet.qml"))
+        driver.registerRequestScreen("newChannel", Qt.resolvedUrl("TestSheet.qml"))
+        driver.registerRequestScreen("newTask", Qt.resolvedUrl("TestSheet.qml"))
         driver.registerScreen("commandMenu", Qt.resolvedUrl("TestSheet.qml"))
         driver.registerScreen("huddleBanner", Qt.resolvedUrl("TestBanner.qml"))
     }

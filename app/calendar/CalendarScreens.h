@@ -1,0 +1,17 @@
+#pragma once
+// The calendar screens and the event sheet.
+
+#include <array>
+
+#include "app/shell/ScreenKeys.h"
+
+namespace vusk::calendar {
+
+// This feature's rows of the shell's screen table; a row without a file waits for its view.
+inline constexpr auto screens = std::to_array<shell::ScreenRow>({
+    {shell::DetailRow::calendar, shell::Feature::calendar, shell::waiting},
+    {shell::DetailRow::spaceCalendar, shell::Feature::calendar, shell::waiting},
+    {shell::RequestKind::event, shell::Feature::calendar, shell::waiting},
+});
+
+}  // namespace vusk::calendar

@@ -1,0 +1,16 @@
+#pragma once
+// The channel screen and the chat space's placeholder.
+
+#include <array>
+
+#include "app/shell/ScreenKeys.h"
+
+namespace vusk::chat {
+
+// This feature's rows of the shell's screen table; a row without a file waits for its view.
+inline constexpr auto screens = std::to_array<shell::ScreenRow>({
+    {shell::DetailRow::channel, shell::Feature::chat, shell::waiting},
+    {shell::DetailRow::emptyChat, shell::Feature::chat, "qrc:/Vusk/Chat/NothingOpen.qml"},
+});
+
+}  // namespace vusk::chat

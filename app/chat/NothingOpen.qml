@@ -1,0 +1,9 @@
+import QtQuick
+import Vusk.Kit
+
+// The chat space's pane while no conversation is open.
+EmptyState {
+    symbol: "bubble.left.and.bubble.right"
+    title: "Nothing open"
+    message: "Pick a channel or a person in the sidebar."
+}

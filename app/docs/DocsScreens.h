@@ -1,0 +1,17 @@
+#pragma once
+// The page screen, the trash and the docs space's placeholder.
+
+#include <array>
+
+#include "app/shell/ScreenKeys.h"
+
+namespace vusk::docs {
+
+// This feature's rows of the shell's screen table; a row without a file waits for its view.
+inline constexpr auto screens = std::to_array<shell::ScreenRow>({
+    {shell::DetailRow::page, shell::Feature::docs, shell::waiting},
+    {shell::DetailRow::trash, shell::Feature::docs, shell::waiting},
+    {shell::DetailRow::emptyDocs, shell::Feature::docs, "qrc:/Vusk/Docs/NoDocsYet.qml"},
+});
+
+}  // namespace vusk::docs

@@ -1,0 +1,9 @@
+import QtQuick
+import Vusk.Kit
+
+// The docs space's pane while nothing is selected.
+EmptyState {
+    symbol: "doc.text"
+    title: "No docs yet"
+    message: "Make the first page with Ctrl+N."
+}

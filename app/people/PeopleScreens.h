@@ -1,0 +1,16 @@
+#pragma once
+// The people screens.
+
+#include <array>
+
+#include "app/shell/ScreenKeys.h"
+
+namespace vusk::people {
+
+// This feature's rows of the shell's screen table; a row without a file waits for its view.
+inline constexpr auto screens = std::to_array<shell::ScreenRow>({
+    {shell::DetailRow::people, shell::Feature::people, shell::waiting},
+    {shell::DetailRow::spacePeople, shell::Feature::people, shell::waiting},
+});
+
+}  // namespace vusk::people

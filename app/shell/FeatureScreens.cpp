@@ -1,0 +1,28 @@
+#include "app/shell/FeatureScreens.h"
+
+#include "app/calendar/CalendarScreens.h"
+#include "app/chat/ChatScreens.h"
+#include "app/docs/DocsScreens.h"
+#include "app/inbox/InboxScreens.h"
+#include "app/people/PeopleScreens.h"
+#include "app/projects/ProjectsScreens.h"
+#include "app/settings/SettingsScreens.h"
+#include "app/shell/ScreenRegistry.h"
+#include "app/sidebar/SidebarScreens.h"
+#include "app/tasks/TasksScreens.h"
+
+namespace vusk::shell {
+
+std::vector<ScreenRow> featureScreens() {
+  std::vector<ScreenRow> rows;
+  for (ScreenRows part :
+       {ScreenRows(sidebar::screens), ScreenRows(inbox::screens), ScreenRows(chat::screens),
+        ScreenRows(tasks::screens), ScreenRows(projects::screens), ScreenRows(docs::screens),
+        ScreenRows(calendar::screens), ScreenRows(people::screens), ScreenRows(settings::screens)})
+    rows.insert(rows.end(), part.begin(), part.end());
+  return rows;
+}
+
+void registerFeatureScreens() { registerScreens(featureScreens()); }
+
+}  // namespace vusk::shell

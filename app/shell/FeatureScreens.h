@@ -1,0 +1,16 @@
+#pragma once
+// The one list of the feature modules that register screens. Each feature's rows are a table in
+// its own folder that names only the plain keys, so no feature links the shell for them.
+
+#include <vector>
+
+#include "app/shell/ScreenKeys.h"
+
+namespace vusk::shell {
+
+// Every feature's rows, in the list's order.
+[[nodiscard]] std::vector<ScreenRow> featureScreens();
+// Puts them in the shell's table; the program and the tests that show the views call it.
+void registerFeatureScreens();
+
+}  // namespace vusk::shell

@@ -1,0 +1,89 @@
+#pragma once
+// The typed keys the features register their screens under, and the row each registers: plain
+// values only, so a feature names them without linking the shell.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <variant>
+
+namespace vusk::shell {
+
+// The feature modules, one folder and one QML module each.
+enum class Feature : std::uint8_t {
+  shell,
+  signIn,
+  sidebar,
+  inbox,
+  chat,
+  tasks,
+  projects,
+  docs,
+  calendar,
+  calls,
+  people,
+  commands,
+  setup,
+  settings
+};
+inline constexpr auto featureNames = std::to_array<std::string_view>(
+    {"shell", "signin", "sidebar", "inbox", "chat", "tasks", "projects", "docs", "calendar",
+     "calls", "people", "commands", "setup", "settings"});
+static_assert(featureNames.size() == std::size_t(Feature::settings) + 1);
+
+// The detail pane's screen. The fallbacks of the spaces are screens of their own.
+enum class DetailRow : std::uint8_t {
+  channel,
+  project,
+  issue,
+  pageProject,
+  page,
+  trash,
+  inbox,
+  projects,
+  calendar,
+  people,
+  spaceInbox,
+  emptyChat,
+  emptyProjects,
+  emptyDocs,
+  spaceCalendar,
+  spacePeople
+};
+inline constexpr auto detailRowNames = std::to_array<std::string_view>(
+    {"channel", "project", "issue", "pageProject", "page", "trash", "inbox", "projects", "calendar",
+     "people", "spaceInbox", "emptyChat", "emptyProjects", "emptyDocs", "spaceCalendar",
+     "spacePeople"});
+static_assert(detailRowNames.size() == std::size_t(DetailRow::spacePeople) + 1);
+
+// The sheet of an app request: the cases of AppRequest's value, in their order.
+enum class RequestKind : std::uint8_t {
+  newTask,
+  event,
+  profilePhoto,
+  newProject,
+  newChannel,
+  setStatus,
+  outOfOffice
+};
+inline constexpr auto requestKindNames = std::to_array<std::string_view>(
+    {"newTask", "event", "profilePhoto", "newProject", "newChannel", "setStatus", "outOfOffice"});
+static_assert(requestKindNames.size() == std::size_t(RequestKind::outOfOffice) + 1);
+
+using ScreenKey = std::variant<DetailRow, RequestKind>;
+
+// A feature's screen for one key: the component file in the feature's own module, or `waiting`
+// while the view is not built yet (the route shows an empty item).
+inline constexpr std::string_view waiting;
+struct ScreenRow {
+  ScreenKey key;
+  Feature feature = Feature::shell;
+  std::string_view url;
+
+  [[nodiscard]] constexpr bool built() const { return !url.empty(); }
+};
+
+using ScreenRows = std::span<const ScreenRow>;
+
+}  // namespace vusk::shell

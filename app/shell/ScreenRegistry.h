@@ -1,0 +1,69 @@
+#pragma once
+// The screens the shell shows for the typed keys: every case of each kind, and the table the
+// features fill through the list of feature modules (FeatureScreens.h).
+
+#include <QString>
+#include <array>
+#include <optional>
+#include <variant>
+
+#include "app/model/Routing.h"
+#include "app/shell/ScreenKeys.h"
+
+namespace vusk::shell {
+
+// Every case of the three kinds, kept next to their enums by the size checks below.
+inline constexpr std::array destinationKinds = {
+    app::Destination::Kind::inbox,    app::Destination::Kind::myWork,
+    app::Destination::Kind::calendar, app::Destination::Kind::people,
+    app::Destination::Kind::projects, app::Destination::Kind::channel,
+    app::Destination::Kind::project,  app::Destination::Kind::page,
+    app::Destination::Kind::issue,    app::Destination::Kind::trash};
+static_assert(destinationKinds.size() == std::size_t(app::Destination::Kind::trash) + 1);
+
+template <class E, std::size_t N>
+constexpr std::array<E, N> allOf() {
+  std::array<E, N> out{};
+  for (std::size_t i = 0; i < N; ++i) out[i] = static_cast<E>(i);
+  return out;
+}
+inline constexpr auto detailRows = allOf<DetailRow, detailRowNames.size()>();
+inline constexpr auto requestKinds = allOf<RequestKind, requestKindNames.size()>();
+
+using RequestValue = decltype(app::AppRequest::value);
+static_assert(requestKinds.size() == std::variant_size_v<RequestValue>);
+static_assert(
+    std::is_same_v<std::variant_alternative_t<std::size_t(RequestKind::newChannel), RequestValue>,
+                   app::AppRequest::NewChannel>);
+static_assert(
+    std::is_same_v<std::variant_alternative_t<std::size_t(RequestKind::outOfOffice), RequestValue>,
+                   app::AppRequest::OutOfOffice>);
+
+[[nodiscard]] inline RequestKind requestKind(const app::AppRequest& request) {
+  return static_cast<RequestKind>(request.value.index());
+}
+[[nodiscard]] inline std::string_view keyName(const ScreenKey& key) {
+  return std::visit(
+      [](auto k) {
+        if constexpr (std::is_same_v<decltype(k), DetailRow>)
+          return detailRowNames[std::size_t(k)];
+        else
+          return requestKindNames[std::size_t(k)];
+      },
+      key);
+}
+
+// What the table holds for a key: its feature and file ("" while waiting).
+struct Screen {
+  Feature feature = Feature::shell;
+  QString url;
+};
+
+// A later row for a key replaces the earlier one.
+void registerScreens(ScreenRows rows);
+void registerScreen(const ScreenKey& key, Feature feature, const QString& url);
+[[nodiscard]] std::optional<Screen> screen(const ScreenKey& key);
+// The file a key shows; none for a waiting or unknown key.
+[[nodiscard]] QString screenFile(const ScreenKey& key);
+
+}  // namespace vusk::shell

@@ -1,0 +1,16 @@
+#pragma once
+// The task screen and the new task sheet.
+
+#include <array>
+
+#include "app/shell/ScreenKeys.h"
+
+namespace vusk::tasks {
+
+// This feature's rows of the shell's screen table; a row without a file waits for its view.
+inline constexpr auto screens = std::to_array<shell::ScreenRow>({
+    {shell::DetailRow::issue, shell::Feature::tasks, shell::waiting},
+    {shell::RequestKind::newTask, shell::Feature::tasks, shell::waiting},
+});
+
+}  // namespace vusk::tasks

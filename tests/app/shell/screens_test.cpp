@@ -1,0 +1,196 @@
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QtTest>
+#include <map>
+
+#include "app/plugins.h"
+#include "app/services/VuskApp.h"
+#include "app/shell/FeatureScreens.h"
+#include "app/shell/MainView.h"
+#include "app/shell/ScreenRegistry.h"
+
+using namespace vusk;
+using namespace vusk::shell;
+using Kind = app::Destination::Kind;
+using app::AppSpace;
+
+namespace {
+
+// Which feature owns each key: the one whose folder holds its view.
+Feature owner(const ScreenKey& key) {
+  if (const auto* kind = std::get_if<RequestKind>(&key)) {
+    switch (*kind) {
+      case RequestKind::newTask:
+        return Feature::tasks;
+      case RequestKind::event:
+        return Feature::calendar;
+      case RequestKind::profilePhoto:
+      case RequestKind::setStatus:
+      case RequestKind::outOfOffice:
+        return Feature::settings;
+      case RequestKind::newProject:
+        return Feature::projects;
+      case RequestKind::newChannel:
+        return Feature::sidebar;
+    }
+  }
+  switch (std::get<DetailRow>(key)) {
+    case DetailRow::channel:
+    case DetailRow::emptyChat:
+      return Feature::chat;
+    case DetailRow::project:
+    case DetailRow::pageProject:
+    case DetailRow::projects:
+    case DetailRow::emptyProjects:
+      return Feature::projects;
+    case DetailRow::issue:
+      return Feature::tasks;
+    case DetailRow::page:
+    case DetailRow::trash:
+    case DetailRow::emptyDocs:
+      return Feature::docs;
+    case DetailRow::inbox:
+    case DetailRow::spaceInbox:
+      return Feature::inbox;
+    case DetailRow::calendar:
+    case DetailRow::spaceCalendar:
+      return Feature::calendar;
+    case DetailRow::people:
+    case DetailRow::spacePeople:
+      return Feature::people;
+  }
+  return Feature::shell;
+}
+
+// The feature whose screen a selection shows; myWork shows the space's own.
+Feature destinationOwner(Kind kind, AppSpace space, bool pageInProject) {
+  switch (kind) {
+    case Kind::inbox:
+      return Feature::inbox;
+    case Kind::calendar:
+      return Feature::calendar;
+    case Kind::people:
+      return Feature::people;
+    case Kind::projects:
+    case Kind::project:
+      return Feature::projects;
+    case Kind::channel:
+      return Feature::chat;
+    case Kind::page:
+      return pageInProject ? Feature::projects : Feature::docs;
+    case Kind::issue:
+      return Feature::tasks;
+    case Kind::trash:
+      return Feature::docs;
+    case Kind::myWork:
+      break;
+  }
+  switch (space) {
+    case AppSpace::inbox:
+      return Feature::inbox;
+    case AppSpace::chat:
+      return Feature::chat;
+    case AppSpace::projects:
+      return Feature::projects;
+    case AppSpace::docs:
+      return Feature::docs;
+    case AppSpace::calendar:
+      return Feature::calendar;
+    case AppSpace::people:
+      return Feature::people;
+  }
+  return Feature::shell;
+}
+
+std::vector<ScreenKey> allKeys() {
+  std::vector<ScreenKey> keys(detailRows.begin(), detailRows.end());
+  keys.insert(keys.end(), requestKinds.begin(), requestKinds.end());
+  return keys;
+}
+
+QString describe(const ScreenKey& key) {
+  return QString::fromUtf8(std::holds_alternative<DetailRow>(key) ? "detail " : "request ") +
+         QString::fromUtf8(keyName(key));
+}
+QString kindName(Kind kind) {
+  static constexpr std::string_view names[] = {"inbox",    "myWork",  "calendar", "people",
+                                               "projects", "channel", "project",  "page",
+                                               "issue",    "trash"};
+  static_assert(std::size(names) == destinationKinds.size());
+  return QString::fromUtf8(names[std::size_t(kind)]);
+}
+QString featureName(Feature f) { return QString::fromUtf8(featureNames[std::size_t(f)]); }
+
+}  // namespace
+
+// Every route of the detail pane and every request has exactly one screen, of the feature that
+// owns it; a view not built yet is listed by its feature as waiting.
+class ScreensTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { registerFeatureScreens(); }
+
+  void everyKeyHasOneRowOfItsOwner() {
+    std::map<ScreenKey, std::vector<Feature>> rows;
+    for (const auto& row : featureScreens()) rows[row.key].push_back(row.feature);
+    for (const auto& key : allKeys()) {
+      const auto& found = rows[key];
+      QVERIFY2(!found.empty(), qPrintable(describe(key) + " has no screen"));
+      QVERIFY2(found.size() == 1, qPrintable(describe(key) + " is registered more than once"));
+      QVERIFY2(found.front() == owner(key),
+               qPrintable(describe(key) + " is registered by " + featureName(found.front()) +
+                          ", not " + featureName(owner(key))));
+    }
+  }
+
+  // A selection of each kind, in each space, for a page inside a project and outside one.
+  void everyDestinationRoutesToItsOwnersScreen() {
+    for (const auto kind : destinationKinds)
+      for (const auto space : app::allCases<AppSpace>())
+        for (const bool inProject : {false, true}) {
+          const app::Destination selection{kind,
+                                           app::Destination{kind, "x"}.carriesId() ? "x" : ""};
+          const auto shown = detailScreen(selection, space, [inProject](const std::string&) {
+            return inProject ? std::optional<std::string>("p1") : std::nullopt;
+          });
+          const auto registered = screen(shown.row);
+          const QString where =
+              QStringLiteral("%1 in %2%3 shows %4")
+                  .arg(kindName(kind), QString::fromUtf8(app::text(space)),
+                       inProject ? " (in a project)" : "", QString::fromUtf8(rowName(shown.row)));
+          QVERIFY2(registered, qPrintable(where + ", which has no screen"));
+          QVERIFY2(registered->feature == destinationOwner(kind, space, inProject),
+                   qPrintable(where + ", a screen of " + featureName(registered->feature)));
+        }
+  }
+
+  void everyBuiltScreenLoads() {
+    QQmlEngine engine;
+    app::addModuleImportPath(engine);
+    for (const auto& row : featureScreens()) {
+      if (!row.built()) continue;
+      const QUrl url(QString::fromUtf8(row.url.data(), qsizetype(row.url.size())));
+      QVERIFY2(
+          url.scheme() == QLatin1String("qrc") && url.path().startsWith(QStringLiteral("/Vusk/")),
+          qPrintable(describe(row.key) + ": " + url.toString()));
+      QQmlComponent component(&engine, url);
+      QTRY_VERIFY(!component.isLoading());
+      QVERIFY2(component.isReady(), qPrintable(describe(row.key) + ": " + component.errorString()));
+    }
+  }
+
+  // The routes each view issue strikes from this table as its view is built.
+  void listWaitingRoutes() {
+    QStringList lines;
+    for (const auto& row : featureScreens())
+      if (!row.built())
+        lines.append(
+            QStringLiteral("  %1 %2").arg(featureName(row.feature), -10).arg(describe(row.key)));
+    qInfo().noquote() << QStringLiteral("Routes waiting for their view (%1):\n").arg(lines.size()) +
+                             lines.join(u'\n');
+  }
+};
+
+QTEST_MAIN(ScreensTest)
+#include "screens_test.moc"
