@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include "app/model/KeyedList.h"
 #include "app/model/QmlFace.h"
-#include "app/model/RecordList.h"
 #include "app/model/Routing.h"
 #include "core/calendar.h"
 #include "core/chat.h"
@@ -148,10 +148,36 @@ VUSK_GADGET(CalendarItem, id, eventId, kind, title, startsAt, endsAt, allDay, ca
             projectName, projectColor, notes, identifier, pending, repeat, repeatUntil, outOfOffice,
             seriesStartsAt, seriesEndsAt)
 
+// A record's row: the record as a gadget and its id. Records without an id are matched by
+// position.
+template <HasGadget T>
+struct RowTraits<T> {
+  // Undefined for a record without one.
+  static QVariant id(const T& r) {
+    if constexpr (requires { r.id; })
+      return toQml(r.id);
+    else if constexpr (requires { r.userId; })
+      return toQml(r.userId);
+    else
+      return {};
+  }
+  static QString key(const T& r, std::size_t index) {
+    const QVariant v = id(r);
+    return v.isValid() ? v.toString() : QString::number(index);
+  }
+  static std::span<const RowRole<T>> roles() {
+    static const RowRole<T> list[] = {
+        {"record", [](const T& r) { return toQml(r); }},
+        {"recordId", [](const T& r) { return id(r); }},
+    };
+    return list;
+  }
+};
+
 // A list of records is one model kept in step with its field.
 template <HasGadget T>
 struct FieldFace<std::vector<T>> {
-  std::unique_ptr<RecordList> list = std::make_unique<RecordList>();
+  std::unique_ptr<KeyedList> list = KeyedList::of<T>();
   void update(const std::vector<T>& value) { list->assign(value); }
   [[nodiscard]] QVariant qml(const std::vector<T>&) const {
     return QVariant::fromValue(static_cast<QObject*>(list.get()));

@@ -3,9 +3,6 @@
 #include <qcoro/qcorotask.h>
 
 #include <QCoreApplication>
-#include <algorithm>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "app/model/AppModel.h"
 #include "app/model/Gadgets.h"
@@ -53,48 +50,78 @@ QString glyphName(GlyphKind kind) {
   return QStringLiteral("text");
 }
 
-QVariantMap rolesOf(const Entry& e) {
-  const RowInputs& in = e.row;
-  const bool emphasised = e.kind == EntryKind::row && isEmphasised(in, e.selected);
+QVariantList menuOf(const Entry& e) {
   QVariantList menu;
-  if (e.kind == EntryKind::row) {
-    for (const MenuItem& m : rowMenu(in.destination, in.muted, in.privateChannel, e.favorite)) {
-      menu.push_back(QVariantMap{{"action", qs(m.action)}, {"text", qs(m.text)}});
-    }
-  }
-  const auto number = [](const auto& n) { return n ? QString::number(*n) : QString(); };
-  return {
-      {"kind", kindName(e.kind)},
-      {"group", qs(e.group)},
-      {"key", qs(e.key)},
-      {"title", qs(in.title)},
-      {"symbol", qs(in.symbol)},
-      {"glyph", qs(in.glyph)},
-      {"dot", qs(in.dot)},
-      {"glyphKind", glyphName(glyphKind(in))},
-      {"presence", in.presence.value_or(false)},
-      {"emoji", qs(in.trailingEmoji)},
-      {"selected", e.selected},
-      {"emphasised", emphasised},
-      {"opacity", rowOpacity(in.muted, e.selected)},
-      {"count", number(shownCount(in))},
-      {"unread", number(shownUnread(in))},
-      {"badge", number(shownBadge(in))},
-      {"spoken", e.kind == EntryKind::row ? qs(spokenLabel(in)) : qs(in.title)},
-      {"menu", menu},
-      {"huddle", e.huddle ? static_cast<int>(e.huddle->people.size()) : -1},
-      {"huddleTip", e.huddle ? qs(huddleTooltip(*e.huddle)) : QString()},
-      {"addHelp", qs(e.addHelp)},
-      {"action", qs(e.action)},
-      {"muted", in.muted},
-      {"depth", in.depth},
-  };
+  if (e.kind != EntryKind::row) return menu;
+  for (const MenuItem& m :
+       rowMenu(e.row.destination, e.row.muted, e.row.privateChannel, e.favorite))
+    menu.push_back(QVariantMap{{"action", qs(m.action)}, {"text", qs(m.text)}});
+  return menu;
 }
 
-const char* const kRoleNames[] = {
-    "kind",     "group", "key",      "title",      "symbol",  "glyph",  "dot",    "glyphKind",
-    "presence", "emoji", "selected", "emphasised", "opacity", "count",  "unread", "badge",
-    "spoken",   "menu",  "huddle",   "huddleTip",  "addHelp", "action", "muted",  "depth"};
+template <class N>
+QString number(const std::optional<N>& n) {
+  return n ? QString::number(*n) : QString();
+}
+
+}  // namespace
+}  // namespace vusk::sidebar
+
+namespace vusk::app {
+
+// In the order of `SidebarRows::Role`.
+template <>
+struct RowTraits<sidebar::Entry> {
+  using Entry = sidebar::Entry;
+  static QString key(const Entry& e, std::size_t) { return qs(e.group) + QChar(0x1f) + qs(e.key); }
+  static std::span<const RowRole<Entry>> roles() {
+    using namespace sidebar;
+    static const RowRole<Entry> list[] = {
+        {"kind", [](const Entry& e) -> QVariant { return kindName(e.kind); }},
+        {"group", [](const Entry& e) -> QVariant { return qs(e.group); }},
+        {"key", [](const Entry& e) -> QVariant { return qs(e.key); }},
+        {"title", [](const Entry& e) -> QVariant { return qs(e.row.title); }},
+        {"symbol", [](const Entry& e) -> QVariant { return qs(e.row.symbol); }},
+        {"glyph", [](const Entry& e) -> QVariant { return qs(e.row.glyph); }},
+        {"dot", [](const Entry& e) -> QVariant { return qs(e.row.dot); }},
+        {"glyphKind", [](const Entry& e) -> QVariant { return glyphName(glyphKind(e.row)); }},
+        {"presence", [](const Entry& e) -> QVariant { return e.row.presence.value_or(false); }},
+        {"emoji", [](const Entry& e) -> QVariant { return qs(e.row.trailingEmoji); }},
+        {"selected", [](const Entry& e) -> QVariant { return e.selected; }},
+        {"emphasised",
+         [](const Entry& e) -> QVariant {
+           return e.kind == EntryKind::row && isEmphasised(e.row, e.selected);
+         }},
+        {"opacity", [](const Entry& e) -> QVariant { return rowOpacity(e.row.muted, e.selected); }},
+        {"count", [](const Entry& e) -> QVariant { return number(shownCount(e.row)); }},
+        {"unread", [](const Entry& e) -> QVariant { return number(shownUnread(e.row)); }},
+        {"badge", [](const Entry& e) -> QVariant { return number(shownBadge(e.row)); }},
+        {"spoken",
+         [](const Entry& e) -> QVariant {
+           return e.kind == EntryKind::row ? qs(spokenLabel(e.row)) : qs(e.row.title);
+         }},
+        {"menu", [](const Entry& e) -> QVariant { return menuOf(e); }},
+        {"huddle",
+         [](const Entry& e) -> QVariant {
+           return e.huddle ? static_cast<int>(e.huddle->people.size()) : -1;
+         }},
+        {"huddleTip",
+         [](const Entry& e) -> QVariant {
+           return e.huddle ? qs(huddleTooltip(*e.huddle)) : QString();
+         }},
+        {"addHelp", [](const Entry& e) -> QVariant { return qs(e.addHelp); }},
+        {"action", [](const Entry& e) -> QVariant { return qs(e.action); }},
+        {"muted", [](const Entry& e) -> QVariant { return e.row.muted; }},
+        {"depth", [](const Entry& e) -> QVariant { return e.row.depth; }},
+    };
+    return list;
+  }
+};
+
+}  // namespace vusk::app
+
+namespace vusk::sidebar {
+namespace {
 
 app::AppModel* installed() { return app::AppModel::create(nullptr, nullptr); }
 
@@ -105,7 +132,7 @@ app::AppModel* installed() { return app::AppModel::create(nullptr, nullptr); }
 SidebarRows::SidebarRows(QObject* parent) : SidebarRows(installed(), parent) {}
 
 SidebarRows::SidebarRows(app::AppModel* model, QObject* parent)
-    : QAbstractListModel(parent), model_(model) {
+    : KeyedList(app::roleNamesOf<Entry>(), parent), model_(model) {
   connectModel();
 }
 
@@ -166,123 +193,11 @@ std::vector<Entry> SidebarRows::build() const {
   }
 }
 
-void SidebarRows::refresh() {
-  std::vector<Entry> entries = build();
-  std::vector<EntryFace> next;
-  next.reserve(entries.size());
-  for (Entry& e : entries) next.push_back({std::move(e), {}});
-  apply(std::move(next));
-}
-
-void SidebarRows::apply(std::vector<EntryFace> next) {
-  const auto id = [](const EntryFace& f) { return f.entry.group + '\x1f' + f.entry.key; };
-  const int before = count();
-  // Entries that went, from the end so the positions of the others hold.
-  std::unordered_map<std::string, std::size_t> wanted;
-  wanted.reserve(next.size());
-  for (std::size_t i = 0; i < next.size(); ++i) wanted.emplace(id(next[i]), i);
-  for (int i = count() - 1; i >= 0; --i) {
-    if (!wanted.contains(id(rows_[static_cast<std::size_t>(i)]))) {
-      beginRemoveRows({}, i, i);
-      rows_.erase(rows_.begin() + i);
-      endRemoveRows();
-    }
-  }
-  // The entries that stay in place are the longest run already in the new order; the others move.
-  std::vector<std::size_t> order;
-  order.reserve(rows_.size());
-  for (const EntryFace& f : rows_) order.push_back(wanted.at(id(f)));
-  std::unordered_set<std::string> stays;
-  {
-    std::vector<std::size_t> tails;  // positions in `order` ending the best run of each length
-    std::vector<std::ptrdiff_t> back(order.size(), -1);
-    for (std::size_t k = 0; k < order.size(); ++k) {
-      const auto it = std::lower_bound(tails.begin(), tails.end(), order[k],
-                                       [&](std::size_t t, std::size_t v) { return order[t] < v; });
-      const std::size_t length = static_cast<std::size_t>(it - tails.begin());
-      back[k] = length > 0 ? static_cast<std::ptrdiff_t>(tails[length - 1]) : -1;
-      if (it == tails.end()) {
-        tails.push_back(k);
-      } else {
-        *it = k;
-      }
-    }
-    for (std::ptrdiff_t k = tails.empty() ? -1 : static_cast<std::ptrdiff_t>(tails.back()); k >= 0;
-         k = back[static_cast<std::size_t>(k)]) {
-      stays.insert(id(rows_[static_cast<std::size_t>(k)]));
-    }
-  }
-  std::unordered_set<std::string> parked;
-  const auto move = [this](int from, int to) {
-    // `to` counts positions before the move, as the model's signal does.
-    beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
-    EntryFace moved = std::move(rows_[static_cast<std::size_t>(from)]);
-    rows_.erase(rows_.begin() + from);
-    rows_.insert(rows_.begin() + to, std::move(moved));
-    endMoveRows();
-  };
-  const auto update = [this](std::size_t i, EntryFace& f) {
-    if (rows_[i] == f) return;
-    f.roles = rolesOf(f.entry);
-    rows_[i] = std::move(f);
-    Q_EMIT dataChanged(index(static_cast<int>(i)), index(static_cast<int>(i)));
-  };
-  for (std::size_t i = 0; i < next.size(); ++i) {
-    const std::string key = id(next[i]);
-    const int at = static_cast<int>(i);
-    for (;;) {
-      if (i < rows_.size() && id(rows_[i]) == key) {
-        update(i, next[i]);
-        break;
-      }
-      // An entry that moves and stands in the way waits at the end.
-      if (i + 1 < rows_.size()) {
-        const std::string occupant = id(rows_[i]);
-        if (!stays.contains(occupant) && !parked.contains(occupant)) {
-          parked.insert(occupant);
-          move(at, count() - 1);
-          continue;
-        }
-      }
-      const auto found = std::find_if(rows_.begin() + static_cast<std::ptrdiff_t>(i), rows_.end(),
-                                      [&](const EntryFace& f) { return id(f) == key; });
-      if (found != rows_.end()) {
-        move(static_cast<int>(found - rows_.begin()), at);
-        update(i, next[i]);
-      } else {
-        next[i].roles = rolesOf(next[i].entry);
-        beginInsertRows({}, at, at);
-        rows_.insert(rows_.begin() + at, std::move(next[i]));
-        endInsertRows();
-      }
-      break;
-    }
-  }
-  if (count() != before) Q_EMIT countChanged();
-}
-
-int SidebarRows::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : count();
-}
-
-QVariant SidebarRows::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() < 0 || index.row() >= count()) return {};
-  const int at = role - KindRole;
-  if (at < 0 || at >= static_cast<int>(std::size(kRoleNames))) return {};
-  return rows_[static_cast<std::size_t>(index.row())].roles.value(QLatin1String(kRoleNames[at]));
-}
-
-QHash<int, QByteArray> SidebarRows::roleNames() const {
-  QHash<int, QByteArray> out;
-  for (int i = 0; i < static_cast<int>(std::size(kRoleNames)); ++i) {
-    out.insert(KindRole + i, kRoleNames[i]);
-  }
-  return out;
-}
+void SidebarRows::refresh() { assign(build()); }
 
 void SidebarRows::activate(int row) {
   if (!model_ || row < 0 || row >= count()) return;
-  const Entry& e = rows_[static_cast<std::size_t>(row)].entry;
+  const Entry& e = entry(row);
   if (e.action == "messageSomeone") {
     model_->setCommandMenuStartsInPeople(true);
     model_->setCommandMenuOpen(true);
@@ -308,7 +223,7 @@ void SidebarRows::activate(int row) {
 
 void SidebarRows::menuAction(int row, const QString& action) {
   if (!model_ || row < 0 || row >= count()) return;
-  const Entry& e = rows_[static_cast<std::size_t>(row)].entry;
+  const Entry& e = entry(row);
   const QString id = qs(e.row.destination.id);
   if (action == u"openWindow") {
     Q_EMIT windowRequested(id);

@@ -4,7 +4,6 @@
 
 #include <QtQml/qqmlregistration.h>
 
-#include <QAbstractListModel>
 #include <QPointer>
 #include <QStringList>
 #include <QVariant>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/model/KeyedList.h"
 #include "app/sidebar/SidebarRules.h"
 
 class QJSEngine;
@@ -23,22 +23,15 @@ class AppModel;
 
 namespace vusk::sidebar {
 
-// One entry and its roles, which are made only for entries that are new or changed.
-struct EntryFace {
-  Entry entry;
-  QVariantMap roles;
-  bool operator==(const EntryFace& other) const { return entry == other.entry; }
-};
-
-class SidebarRows : public QAbstractListModel {
+// The entries of one space as a keyed list: one role per entry field the rows read.
+class SidebarRows : public app::KeyedList {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString space READ space WRITE setSpace NOTIFY spaceChanged)
-  Q_PROPERTY(int count READ count NOTIFY countChanged)
 
  public:
   enum Role {
-    KindRole = Qt::UserRole + 1,
+    KindRole = FirstRole,
     GroupRole,
     KeyRole,
     TitleRole,
@@ -68,16 +61,10 @@ class SidebarRows : public QAbstractListModel {
   explicit SidebarRows(QObject* parent = nullptr);
   SidebarRows(app::AppModel* model, QObject* parent);
 
-  [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
-  [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
-  [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
-
   [[nodiscard]] QString space() const { return space_; }
   void setSpace(const QString& space);
-  [[nodiscard]] int count() const { return static_cast<int>(rows_.size()); }
-
-  // The entries a build gives, for tests.
-  [[nodiscard]] const std::vector<EntryFace>& faces() const { return rows_; }
+  // The entry shown at `row`, which must be in the list.
+  [[nodiscard]] const Entry& entry(int row) const { return record<Entry>(row); }
   // Rebuilds and diffs against the rows shown.
   void refresh();
 
@@ -88,7 +75,6 @@ class SidebarRows : public QAbstractListModel {
 
  Q_SIGNALS:
   void spaceChanged();
-  void countChanged();
   void inviteRequested();
   void leaveRequested(const QString& channelId, const QString& title);
   void windowRequested(const QString& channelId);
@@ -96,11 +82,9 @@ class SidebarRows : public QAbstractListModel {
  private:
   void connectModel();
   [[nodiscard]] std::vector<Entry> build() const;
-  void apply(std::vector<EntryFace> next);
 
   QPointer<app::AppModel> model_;
   QString space_;
-  std::vector<EntryFace> rows_;
 };
 
 // The rail's values over the app model.

@@ -18,6 +18,37 @@ Q_DECLARE_METATYPE(std::string)
 
 namespace {
 
+// A row of two fields, each its own role.
+struct Cell {
+  std::string id;
+  int a = 0;
+  int b = 0;
+  bool operator==(const Cell&) const = default;
+};
+
+}  // namespace
+
+template <>
+struct vusk::app::RowTraits<Cell> {
+  static QString key(const Cell& c, std::size_t) { return QString::fromStdString(c.id); }
+  static std::span<const RowRole<Cell>> roles() {
+    static const RowRole<Cell> list[] = {{"a", [](const Cell& c) { return QVariant(c.a); }},
+                                         {"b", [](const Cell& c) { return QVariant(c.b); }}};
+    return list;
+  }
+};
+
+namespace {
+
+// "x" is row x; "x*" has another a, "x+" another b.
+std::vector<Cell> cells(const QString& rows) {
+  std::vector<Cell> out;
+  for (const QString& r : rows.split(' ', Qt::SkipEmptyParts))
+    out.push_back({QString(r).remove('*').remove('+').toStdString(), r.contains('*') ? 1 : 0,
+                   r.contains('+') ? 1 : 0});
+  return out;
+}
+
 NavItem nav(std::string id, std::string title, std::optional<std::string> projectId = {}) {
   NavItem n;
   n.id = std::move(id);
@@ -120,7 +151,8 @@ class StateTest : public QObject {
       }
       return out;
     };
-    RecordList list;
+    const auto owned = KeyedList::of<DocNode>();
+    KeyedList& list = *owned;
     QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
     list.assign(nodes(before));
     QSignalSpy reset(&list, &QAbstractItemModel::modelReset);
@@ -135,6 +167,87 @@ class StateTest : public QObject {
       QCOMPARE(list.get(i).value<DocNodeGadget>().value, want[static_cast<std::size_t>(i)]);
     QCOMPARE(reset.count(), 0);
     QCOMPARE(inserted.count() + removed.count() + moved.count() + changed.count(), rowSignals);
+  }
+
+  // One diff for every list: kept rows keep their place where they can (the fewest moves), a
+  // repeated id is a row of its own, and a changed row names exactly the roles that changed.
+  void keyedListDiffs_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("inserts");
+    QTest::addColumn<int>("removes");
+    QTest::addColumn<int>("moves");
+    QTest::addColumn<QStringList>("changed");  // "row:role", in the final order
+    QTest::newRow("same") << "a b c"
+                          << "a b c" << 0 << 0 << 0 << QStringList{};
+    QTest::newRow("one field") << "a b c"
+                               << "a b* c" << 0 << 0 << 0 << QStringList{"1:a"};
+    QTest::newRow("both fields") << "a b c"
+                                 << "a b*+ c" << 0 << 0 << 0 << QStringList{"1:a", "1:b"};
+    QTest::newRow("all changed") << "a b"
+                                 << "a+ b*+" << 0 << 0 << 0 << QStringList{"0:b", "1:a", "1:b"};
+    QTest::newRow("first to last") << "a b c d"
+                                   << "b c d a" << 0 << 0 << 1 << QStringList{};
+    QTest::newRow("last to first") << "a b c d"
+                                   << "d a b c" << 0 << 0 << 1 << QStringList{};
+    QTest::newRow("reverse") << "a b c"
+                             << "c b a" << 0 << 0 << 2 << QStringList{};
+    QTest::newRow("swap ends") << "a b c d e"
+                               << "e b c d a" << 0 << 0 << 2 << QStringList{};
+    QTest::newRow("moved and changed") << "a b c"
+                                       << "c+ a b" << 0 << 0 << 1 << QStringList{"0:b"};
+    QTest::newRow("insert and remove") << "a b c"
+                                       << "a x c" << 1 << 1 << 0 << QStringList{};
+    QTest::newRow("repeat dropped") << "a a b"
+                                    << "b a" << 0 << 1 << 1 << QStringList{};
+    QTest::newRow("repeat added") << "a b"
+                                  << "a b a" << 1 << 0 << 0 << QStringList{};
+    QTest::newRow("repeat changed") << "a a"
+                                    << "a a*" << 0 << 0 << 0 << QStringList{"1:a"};
+    QTest::newRow("from empty") << ""
+                                << "a b" << 2 << 0 << 0 << QStringList{};
+    QTest::newRow("to empty") << "a b"
+                              << "" << 0 << 2 << 0 << QStringList{};
+    QTest::newRow("all new") << "a b"
+                             << "c d" << 2 << 2 << 0 << QStringList{};
+  }
+  void keyedListDiffs() {
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(int, inserts);
+    QFETCH(int, removes);
+    QFETCH(int, moves);
+    QFETCH(QStringList, changed);
+    const auto list = KeyedList::of<Cell>();
+    QAbstractItemModelTester tester(list.get(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    list->assign(cells(before));
+    QSignalSpy reset(list.get(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(list.get(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(list.get(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy moved(list.get(), &QAbstractItemModel::rowsMoved);
+    QStringList redrawn;
+    QObject::connect(list.get(), &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
+                       QCOMPARE(from, to);
+                       for (int role : roles)
+                         redrawn << QString::number(from.row()) + ':' + list->roleNames()[role];
+                     });
+    list->assign(cells(after));
+    const auto want = cells(after);
+    QCOMPARE(list->count(), static_cast<int>(want.size()));
+    for (int i = 0; i < list->count(); ++i) {
+      const Cell& w = want[static_cast<std::size_t>(i)];
+      QCOMPARE(list->record<Cell>(i), w);
+      QCOMPARE(list->data(list->index(i), KeyedList::FirstRole).toInt(), w.a);
+      QCOMPARE(list->data(list->index(i), KeyedList::FirstRole + 1).toInt(), w.b);
+    }
+    QCOMPARE(reset.count(), 0);
+    QCOMPARE(inserted.count(), inserts);
+    QCOMPARE(removed.count(), removes);
+    QCOMPARE(moved.count(), moves);
+    redrawn.sort();
+    QCOMPARE(redrawn, changed);
   }
 
   // Records cross as gadgets with one property per field, and come back from a gadget or a map of

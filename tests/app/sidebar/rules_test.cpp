@@ -460,13 +460,13 @@ class SidebarRulesTest : public QObject {
     QCOMPARE(rows.data(rows.index(0), SidebarRows::CountRole).toString(), QString("3000000000"));
     int tasks = -1;
     for (int i = 0; i < rows.count(); ++i)
-      if (rows.faces()[static_cast<std::size_t>(i)].entry.row.title == "Tasks") tasks = i;
+      if (rows.entry(i).row.title == "Tasks") tasks = i;
     rows.activate(tasks);
     QCOMPARE(model.inboxFilter(), std::optional<InboxKind>(InboxKind::task));
     QCOMPARE(model.inboxBox(), InboxBox::inbox);
     QCOMPARE(model.selection(), std::optional<Destination>(Destination::inbox()));
     int selected = 0;
-    for (const auto& f : rows.faces()) selected += f.entry.selected ? 1 : 0;
+    for (int i = 0; i < rows.count(); ++i) selected += rows.entry(i).selected ? 1 : 0;
     QCOMPARE(selected, 1);
     // Clicking the selected row again changes nothing.
     QSignalSpy filterSpy(&model, &app::AppModel::inboxFilterChanged);
@@ -508,6 +508,11 @@ class SidebarRulesTest : public QObject {
     SidebarRows rows(&model, nullptr);
     rows.setSpace("chat");
     QCOMPARE(rows.count(), 5 + 3);  // two headers and "Message someone"
+    const auto names = rows.roleNames();
+    QCOMPARE(names.size(), SidebarRows::DepthRole - SidebarRows::KindRole + 1);
+    QCOMPARE(names.value(SidebarRows::KindRole), "kind");
+    QCOMPARE(names.value(SidebarRows::UnreadRole), "unread");
+    QCOMPARE(names.value(SidebarRows::DepthRole), "depth");
 
     QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
     QSignalSpy inserted(&rows, &QAbstractItemModel::rowsInserted);
@@ -517,6 +522,11 @@ class SidebarRulesTest : public QObject {
     model.setSidebar(s);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 3);
+    // Only what reads the count redraws.
+    auto roles = changed.at(0).at(2).value<QList<int>>();
+    std::sort(roles.begin(), roles.end());
+    QCOMPARE(roles, (QList<int>{SidebarRows::EmphasisedRole, SidebarRows::UnreadRole,
+                                SidebarRows::SpokenRole}));
     QCOMPARE(inserted.count() + removed.count() + moved.count(), 0);
 
     // A new channel in the middle is one insert; a rename that reorders is one move.
@@ -532,7 +542,7 @@ class SidebarRulesTest : public QObject {
     QCOMPARE(removed.count(), 0);
     QCOMPARE(inserted.count(), 1);
     std::vector<std::string> keys;
-    for (const auto& f : rows.faces()) keys.push_back(f.entry.key);
+    for (int i = 0; i < rows.count(); ++i) keys.push_back(rows.entry(i).key);
     QCOMPARE(keys, (std::vector<std::string>{"header", "cx", "c1", "c2", "c3", "c4", "c0", "header",
                                              "empty"}));
 
@@ -543,7 +553,7 @@ class SidebarRulesTest : public QObject {
     QCOMPARE(leave.at(0).at(0).toString(), QStringLiteral("c1"));
     rows.activate(2);
     QCOMPARE(model.selection(), std::optional<Destination>(Destination::channel("c1")));
-    QVERIFY(rows.faces()[2].entry.selected);
+    QVERIFY(rows.entry(2).selected);
   }
 
   void newChannelReadyAndRequest() {

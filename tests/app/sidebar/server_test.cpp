@@ -29,8 +29,8 @@ const NavItem* named(const std::vector<NavItem>& items, const std::string& title
 }
 
 int rowOf(const sidebar::SidebarRows& rows, const std::string& title) {
-  for (std::size_t i = 0; i < rows.faces().size(); ++i)
-    if (rows.faces()[i].entry.row.title == title) return static_cast<int>(i);
+  for (int i = 0; i < rows.count(); ++i)
+    if (rows.entry(i).row.title == title) return i;
   return -1;
 }
 

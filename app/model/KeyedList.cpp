@@ -1,0 +1,131 @@
+#include "app/model/KeyedList.h"
+
+#include <QList>
+#include <algorithm>
+
+namespace vusk::app {
+
+KeyedList::KeyedList(std::vector<QByteArray> roles, QObject* parent) : QAbstractListModel(parent) {
+  for (std::size_t i = 0; i < roles.size(); ++i)
+    roleNames_.insert(FirstRole + static_cast<int>(i), std::move(roles[i]));
+}
+
+int KeyedList::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
+
+QVariant KeyedList::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() < 0 || index.row() >= count()) return {};
+  const auto& values = rows_[static_cast<std::size_t>(index.row())].values;
+  const int at = role - FirstRole;
+  if (at < 0 || at >= static_cast<int>(values.size())) return {};
+  return values[static_cast<std::size_t>(at)];
+}
+
+QHash<int, QByteArray> KeyedList::roleNames() const { return roleNames_; }
+
+QVariant KeyedList::get(int row) const { return data(index(row), FirstRole); }
+
+QHash<QString, std::size_t> KeyedList::keyIndex() const {
+  QHash<QString, std::size_t> out;
+  out.reserve(static_cast<qsizetype>(rows_.size()));
+  for (std::size_t i = 0; i < rows_.size(); ++i) out.insert(rows_[i].key, i);
+  return out;
+}
+
+QString KeyedList::uniqueKey(QString key, QHash<QString, int>& repeats) {
+  const int seen = repeats[key]++;
+  if (seen == 0) return key;
+  return key + QChar(0x1e) + QString::number(seen);
+}
+
+void KeyedList::move(int from, int to) {
+  // `to` counts positions before the move, as the model's signal does.
+  beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+  Row moved = std::move(rows_[static_cast<std::size_t>(from)]);
+  rows_.erase(rows_.begin() + from);
+  rows_.insert(rows_.begin() + to, std::move(moved));
+  endMoveRows();
+}
+
+void KeyedList::update(std::size_t at, Row& next) {
+  if (next.same) return;
+  Row& row = rows_[at];
+  QList<int> changed;
+  for (std::size_t r = 0; r < next.values.size(); ++r) {
+    if (r >= row.values.size() || !(row.values[r] == next.values[r]))
+      changed.push_back(FirstRole + static_cast<int>(r));
+  }
+  row.record = std::move(next.record);
+  row.values = std::move(next.values);
+  if (!changed.isEmpty()) {
+    const QModelIndex i = index(static_cast<int>(at));
+    Q_EMIT dataChanged(i, i, changed);
+  }
+}
+
+void KeyedList::replace(std::vector<Row> next) {
+  const int before = count();
+  QHash<QString, std::size_t> wanted;
+  wanted.reserve(static_cast<qsizetype>(next.size()));
+  for (std::size_t i = 0; i < next.size(); ++i) wanted.insert(next[i].key, i);
+  // Rows that went, from the end so the positions of the others hold.
+  for (int i = count() - 1; i >= 0; --i) {
+    if (!wanted.contains(rows_[static_cast<std::size_t>(i)].key)) {
+      beginRemoveRows({}, i, i);
+      rows_.erase(rows_.begin() + i);
+      endRemoveRows();
+    }
+  }
+  // The rows that stay in place are the longest run already in the new order; the others move.
+  std::vector<std::size_t> order;  // each kept row's new position
+  order.reserve(rows_.size());
+  for (const Row& r : rows_) order.push_back(wanted.value(r.key));
+  std::vector<bool> stays(next.size(), false);
+  {
+    std::vector<std::size_t> tails;  // positions in `order` ending the best run of each length
+    std::vector<std::ptrdiff_t> back(order.size(), -1);
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      const auto it = std::lower_bound(tails.begin(), tails.end(), order[k],
+                                       [&](std::size_t t, std::size_t v) { return order[t] < v; });
+      const auto length = static_cast<std::size_t>(it - tails.begin());
+      back[k] = length > 0 ? static_cast<std::ptrdiff_t>(tails[length - 1]) : -1;
+      if (it == tails.end()) {
+        tails.push_back(k);
+      } else {
+        *it = k;
+      }
+    }
+    for (std::ptrdiff_t k = tails.empty() ? -1 : static_cast<std::ptrdiff_t>(tails.back()); k >= 0;
+         k = back[static_cast<std::size_t>(k)]) {
+      stays[order[static_cast<std::size_t>(k)]] = true;
+    }
+  }
+  // Each row that does not stay moves once, to just after the row before it in the new order;
+  // the rows that stay are never touched, so they end in order around the others.
+  int last = -1;  // where the row before the i-th now is
+  for (std::size_t i = 0; i < next.size(); ++i) {
+    const QString& key = next[i].key;
+    const auto is = [&](const Row& r) { return r.key == key; };
+    if (stays[i]) {
+      last =
+          static_cast<int>(std::find_if(rows_.begin() + last + 1, rows_.end(), is) - rows_.begin());
+      continue;
+    }
+    const auto found = std::find_if(rows_.begin(), rows_.end(), is);
+    if (found == rows_.end()) {
+      ++last;
+      beginInsertRows({}, last, last);
+      rows_.insert(rows_.begin() + last, std::move(next[i]));
+      endInsertRows();
+      next[i].same = true;  // nothing left to apply
+      continue;
+    }
+    const int from = static_cast<int>(found - rows_.begin());
+    const int to = from > last ? last + 1 : last;
+    if (from != to) move(from, to);
+    last = to;
+  }
+  for (std::size_t i = 0; i < next.size(); ++i) update(i, next[i]);
+  if (count() != before) Q_EMIT countChanged();
+}
+
+}  // namespace vusk::app

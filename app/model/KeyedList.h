@@ -1,0 +1,126 @@
+#pragma once
+// One list model for every list the views show. Each row is a record of one type whose
+// `RowTraits` name its key and its roles, each role read from the record by its own getter. A new
+// value is diffed by key into removals, moves, inserts and, for a kept row, one dataChanged naming
+// exactly the roles whose value changed: delegates of kept rows keep their state and a changed
+// field redraws only what reads it.
+
+#include <QAbstractListModel>
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <any>
+#include <concepts>
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace vusk::app {
+
+template <class T>
+struct RowRole {
+  const char* name;
+  QVariant (*read)(const T&);
+};
+
+// Specialised per row type with `static QString key(const T&, std::size_t index)` and
+// `static std::span<const RowRole<T>> roles()`. Keys may repeat; a repeat is a row of its own.
+template <class T>
+struct RowTraits;
+
+template <class T>
+concept KeyedRow = std::equality_comparable<T> && requires(const T& r) {
+  { RowTraits<T>::key(r, std::size_t{}) } -> std::convertible_to<QString>;
+  { RowTraits<T>::roles() } -> std::convertible_to<std::span<const RowRole<T>>>;
+};
+
+// The role names of T's rows, in order.
+template <KeyedRow T>
+[[nodiscard]] std::vector<QByteArray> roleNamesOf() {
+  std::vector<QByteArray> names;
+  for (const RowRole<T>& r : RowTraits<T>::roles()) names.emplace_back(r.name);
+  return names;
+}
+
+class KeyedList : public QAbstractListModel {
+  Q_OBJECT
+  Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+ public:
+  static constexpr int FirstRole = Qt::UserRole + 1;
+
+  struct Row {
+    QString key;  // unique in the list
+    std::any record;
+    std::vector<QVariant> values;  // one per role
+    // The record equals the one shown under this key, so its values are those shown.
+    bool same = false;
+  };
+
+  // Role `FirstRole + i` is named `roles[i]`.
+  explicit KeyedList(std::vector<QByteArray> roles, QObject* parent = nullptr);
+
+  template <KeyedRow T>
+  [[nodiscard]] static std::unique_ptr<KeyedList> of(QObject* parent = nullptr) {
+    return std::make_unique<KeyedList>(roleNamesOf<T>(), parent);
+  }
+
+  [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
+  [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
+  [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+  [[nodiscard]] int count() const { return static_cast<int>(rows_.size()); }
+  // The first role of the row at `row` (a record list's `record`); undefined outside the list.
+  Q_INVOKABLE [[nodiscard]] QVariant get(int row) const;
+
+  // The record shown at `row`, which must be in the list and of type T.
+  template <class T>
+  [[nodiscard]] const T& record(int row) const {
+    return *std::any_cast<T>(&rows_[static_cast<std::size_t>(row)].record);
+  }
+
+  // Roles are read only for records that are new or changed.
+  template <KeyedRow T>
+  void assign(const std::vector<T>& records) {
+    const auto roles = RowTraits<T>::roles();
+    const QHash<QString, std::size_t> shown = keyIndex();
+    QHash<QString, int> repeats;
+    std::vector<Row> next;
+    next.reserve(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      const T& r = records[i];
+      Row row{uniqueKey(RowTraits<T>::key(r, i), repeats), {}, {}, false};
+      if (const auto it = shown.constFind(row.key); it != shown.cend()) {
+        const Row& old = rows_[*it];
+        if (const T* was = std::any_cast<T>(&old.record); was && *was == r) {
+          row.same = true;
+          next.push_back(std::move(row));
+          continue;
+        }
+      }
+      row.record = r;
+      row.values.reserve(roles.size());
+      for (const RowRole<T>& role : roles) row.values.push_back(role.read(r));
+      next.push_back(std::move(row));
+    }
+    replace(std::move(next));
+  }
+
+  // Rows whose keys are unique.
+  void replace(std::vector<Row> next);
+
+ Q_SIGNALS:
+  void countChanged();
+
+ private:
+  [[nodiscard]] QHash<QString, std::size_t> keyIndex() const;
+  static QString uniqueKey(QString key, QHash<QString, int>& repeats);
+  void move(int from, int to);
+  void update(std::size_t at, Row& next);
+
+  QHash<int, QByteArray> roleNames_;
+  std::vector<Row> rows_;
+};
+
+}  // namespace vusk::app
