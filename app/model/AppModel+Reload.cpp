@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "app/model/AppModel.h"
+#include "app/model/FeatureState.h"
 #include "core/engine/text.h"
 #include "core/lib.h"
 #include "protocol/entity_types.h"
@@ -132,9 +133,16 @@ void AppModel::refreshPass(const ChangedKinds& kinds) {
   }
 
   if (reads(kTaskKinds)) reloadIssues(*client, ws);
+  for (FeatureState* state : states_)
+    if (reads(state->reads())) state->refresh(*client, ws, m_selection);
   reloadCalendar();
   reloadCalls();
   reloadInbox();
+}
+
+void AppModel::addState(FeatureState& state) {
+  states_.push_back(&state);
+  if (m_client && m_workspaceId) state.refresh(*m_client, *m_workspaceId, m_selection);
 }
 
 void AppModel::reloadIssues(const VuskClient& client, const std::string& ws) {

@@ -1,6 +1,7 @@
 #include <QDir>
 
 #include "app/model/AppModel.h"
+#include "app/model/FeatureState.h"
 #include "app/model/LiveBridge.h"
 #include "core/lib.h"
 
@@ -51,6 +52,7 @@ void AppModel::open(const SessionInfo& session) {
 
 void AppModel::select(const std::string& id) {
   if (!m_workspaceId || *m_workspaceId != id) {
+    if (m_workspaceId) tellStates(&FeatureState::workspaceSwitched);
     // The reset's reload still sees the workspace being left; it must not move the selection.
     resetting_ = true;
     setNotifyPrefs(std::nullopt);
@@ -73,6 +75,7 @@ void AppModel::select(const std::string& id) {
 }
 
 void AppModel::signOut() {
+  tellStates(&FeatureState::beforeSignOut);
   if (m_client) {
     if (auto done = m_client->signOut(); !done) {
       // Signed out here all the same; the stored session is dropped at the next start.
@@ -86,6 +89,10 @@ void AppModel::signOut() {
   setWorkspaceId(std::nullopt);
   if (m_route) setRoute(std::nullopt);
   setSelection(std::nullopt);
+}
+
+void AppModel::tellStates(void (FeatureState::*event)()) {
+  for (FeatureState* state : states_) (state->*event)();
 }
 
 void AppModel::reloadThread() {

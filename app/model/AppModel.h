@@ -63,6 +63,7 @@ class VuskClient;
 
 namespace vusk::app {
 
+class FeatureState;
 class LiveBridge;
 
 class AppModel : public QObject {
@@ -146,6 +147,9 @@ class AppModel : public QObject {
   void reload();
   // Re-reads what the changed kinds of record feed; the live bridge calls it per change.
   void refresh(const ChangedKinds& changed);
+  // Adds a feature's state to the registry, after those already there; the model does not own
+  // it, and it must stay until the model goes. Added to an open workspace, it reads it at once.
+  void addState(FeatureState& state);
   [[nodiscard]] std::optional<NavItem> project(const std::string& id) const;
   static std::string slug(std::string_view text);
 
@@ -479,6 +483,9 @@ class AppModel : public QObject {
   // A refresh is running; what is asked meanwhile waits in queuedKinds_ for its next pass.
   bool refreshing_ = false;
   ChangedKinds queuedKinds_;
+  // The feature states, in the order they are refreshed and told.
+  std::vector<FeatureState*> states_;
+  void tellStates(void (FeatureState::*event)());
 
   std::string prefKey(std::string_view prefix) const;
 

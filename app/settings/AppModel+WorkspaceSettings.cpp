@@ -1,6 +1,7 @@
 #include <filesystem>
 
 #include "app/model/AppModel.h"
+#include "app/model/FeatureState.h"
 #include "app/model/OnMain.h"
 #include "app/platform/ExportArchive.h"
 #include "app/platform/FileReveal.h"
@@ -101,6 +102,7 @@ QCoro::Task<> AppModel::deleteWorkspace() {
     if (m_client == client && m_workspaceId == ws) (void)client->startLive(ws);
     co_return;
   }
+  tellStates(&FeatureState::workspaceSwitched);
   setSettingsPage(std::nullopt);
   // The core saved the session without the workspace.
   if (auto saved = client->savedSession()) setSession(std::move(*saved));

@@ -1,11 +1,13 @@
 // The app model against the local server: start-up, workspace switches, sign-out, the reload's
-// order and its quiet repeat, the bridge from other threads, and failing actions.
+// order and its quiet repeat, the feature states' registry, the bridge from other threads, and
+// failing actions.
 
 #include <QSignalSpy>
 #include <QtTest>
 #include <mutex>
 #include <thread>
 
+#include "app/model/FeatureState.h"
 #include "app/model/LiveBridge.h"
 #include "app/plugins.h"
 #include "core/engine/credentials.h"
@@ -49,6 +51,31 @@ class SignalLog : public QObject {
 
  private:
   QHash<QObject*, QString> prefixes_;
+};
+
+// A feature state that writes each call it gets, with what the model shows at that moment.
+class LoggingState : public FeatureState {
+ public:
+  LoggingState(std::string name, ChangedKinds kinds, const AppModel*& model,
+               std::vector<std::string>& log)
+      : name_(std::move(name)), kinds_(kinds), model_(model), log_(log) {}
+  [[nodiscard]] ChangedKinds reads() const override { return kinds_; }
+  void refresh(const VuskClient&, const std::string& ws,
+               const std::optional<Destination>& selection) override {
+    log_.push_back(name_ + " refresh " + ws + (selection ? " selected" : ""));
+  }
+  void beforeSignOut() override {
+    log_.push_back(name_ + " signOut " + (model_->session() ? "signed in" : "signed out"));
+  }
+  void workspaceSwitched() override {
+    log_.push_back(name_ + " switch from " + model_->workspaceId().value_or("none"));
+  }
+
+ private:
+  std::string name_;
+  ChangedKinds kinds_;
+  const AppModel*& model_;
+  std::vector<std::string>& log_;
 };
 
 }  // namespace
@@ -244,6 +271,45 @@ class LiveTest : public QObject {
     m->refresh({EntityKind::wiki_page});
     QVERIFY(m->docs() != before);
     QCOMPARE(m->page(pageId)->title, std::string("Renamed quietly"));
+  }
+
+  void theStatesAreRefreshedAndToldInTheirOrder() {
+    auto m = start();
+    m->client()->stopLive();
+    test::drainEvents();
+    const AppModel* model = m.get();
+    std::vector<std::string> log;
+    LoggingState calendar("calendar", {EntityKind::event}, model, log);
+    LoggingState inbox("inbox", {EntityKind::inbox_state, EntityKind::issue}, model, log);
+    const std::string first = seed.workspace.str();
+    const std::string other = second.str();
+    m->addState(calendar);
+    m->addState(inbox);
+    QCOMPARE(log, (std::vector<std::string>{"calendar refresh " + first + " selected",
+                                            "inbox refresh " + first + " selected"}));
+
+    const auto told = [&log](auto step) {
+      log.clear();
+      step();
+      return log;
+    };
+    // A change of kinds a state does not read leaves it unread.
+    QCOMPARE(told([&] { m->refresh({EntityKind::message}); }), std::vector<std::string>{});
+    QCOMPARE(told([&] { m->refresh({EntityKind::event}); }),
+             std::vector<std::string>{"calendar refresh " + first + " selected"});
+    // Opening the same workspace again is no switch.
+    QCOMPARE(told([&] { m->select(first); }).front(), "calendar refresh " + first + " selected");
+    // Told while the workspace being left is still current, before anything of the new one.
+    const auto switched = told([&] { m->select(other); });
+    QVERIFY(switched.size() >= 4);
+    QCOMPARE(switched[0], "calendar switch from " + first);
+    QCOMPARE(switched[1], "inbox switch from " + first);
+    QCOMPARE(switched.back(), "inbox refresh " + other);  // not synced yet: no home to select
+    // Told while still signed in; nothing is read once the session is gone.
+    m->client()->stopLive();
+    QCOMPARE(told([&] { m->signOut(); }),
+             (std::vector<std::string>{"calendar signOut signed in", "inbox signOut signed in"}));
+    QCOMPARE(told([&] { m->reload(); }), std::vector<std::string>{});
   }
 
   void bridgeCallsFromAnyThread() {

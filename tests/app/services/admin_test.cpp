@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "app/model/FeatureState.h"
 #include "app/platform/ExportArchive.h"
 #include "core/engine/credentials.h"
 #include "core/lib.h"
@@ -20,6 +21,19 @@ using namespace vusk::app;
 using namespace std::chrono_literals;
 
 namespace {
+
+// A feature state that notes the workspace current when it is told the workspace is left.
+class LeavingState : public FeatureState {
+ public:
+  explicit LeavingState(const AppModel& model) : model_(model) {}
+  [[nodiscard]] ChangedKinds reads() const override { return {}; }
+  void refresh(const VuskClient&, const std::string&, const std::optional<Destination>&) override {}
+  void workspaceSwitched() override { left.push_back(model_.workspaceId().value_or("none")); }
+  std::vector<std::string> left;
+
+ private:
+  const AppModel& model_;
+};
 
 // The names of the listed signals of one object, in the order they come.
 class SignalOrder : public QObject {
@@ -246,6 +260,8 @@ class AdminTest : public QObject {
     QVERIFY(m->sidebar());
     QVERIFY(m->workspaceSettings());
     if (!inSession) forgetEntry(*m);
+    LeavingState state(*m);
+    m->addState(state);
     SignalOrder order(m.get(), {"settingsPageChanged", "sessionChanged", "pickNoteChanged",
                                 "workspaceIdChanged", "sidebarChanged", "selectionChanged",
                                 "workspaceSettingsChanged", "routeChanged"});
@@ -265,6 +281,7 @@ class AdminTest : public QObject {
     QVERIFY(std::ranges::none_of(m->session()->workspaces,
                                  [&](const auto& w) { return w.id == acme.str(); }));
     QVERIFY(server->wait_for_sockets(acme, 0, 10s));
+    QCOMPARE(state.left, std::vector<std::string>{acme.str()});  // told while it was current
   }
 
   void aRefusedDeletionKeepsTheWorkspaceAndResumesTheConnection() {
@@ -279,9 +296,12 @@ class AdminTest : public QObject {
             [&] { statuses.push_back(m->liveStatus()); });
     server->fail_next("POST", "/v1/mutations", 403,
                       R"({"error":"delete_workspace: only the owner can do that"})");
+    LeavingState state(*m);
+    m->addState(state);
     auto refused = m->deleteWorkspace();
     QCoro::waitFor(refused);
     QVERIFY(m->errorMessage());
+    QVERIFY(state.left.empty());
     QCOMPARE(m->workspaceId(), std::optional(acme.str()));
     QCOMPARE(m->settingsPage(), std::optional(SettingsPage::security));
     QCOMPARE(m->selection(), selection);
