@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 
-#include "app/services/VuskApp.h"
 #include "app/plugins.h"
+#include "app/services/VuskApp.h"
 #include "app/shell/MainView.h"
 #include "app/shell/Program.h"
 
