@@ -69,31 +69,6 @@ bool AppModel::isPageFavorite(const std::string& pageId) const {
          std::ranges::any_of(m_docs->favorites, [&](const DocNode& n) { return n.id == pageId; });
 }
 
-std::optional<AppSpace> AppModel::spaceOf(const std::optional<Destination>& d) const {
-  if (!d) return std::nullopt;
-  switch (d->kind) {
-    case Destination::Kind::channel:
-      return AppSpace::chat;
-    case Destination::Kind::project:
-    case Destination::Kind::issue:
-    case Destination::Kind::projects:
-      return AppSpace::projects;
-    case Destination::Kind::page:
-      return docProject(d->id) ? AppSpace::projects : AppSpace::docs;
-    case Destination::Kind::inbox:
-      return AppSpace::inbox;
-    case Destination::Kind::calendar:
-      return AppSpace::calendar;
-    case Destination::Kind::people:
-      return AppSpace::people;
-    case Destination::Kind::trash:
-      return AppSpace::docs;
-    case Destination::Kind::myWork:
-      return std::nullopt;
-  }
-  return std::nullopt;
-}
-
 namespace {
 
 // The nodes by id, the first of each id winning as a scan would find it.

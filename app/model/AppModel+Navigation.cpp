@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "app/model/AppModel.h"
+#include "app/model/FeatureState.h"
 #include "core/lib.h"
 
 namespace vusk::app {
@@ -16,6 +17,7 @@ void AppModel::selectionSet(bool changed, const std::optional<Destination>& old)
     setInboxHeld({});
     m_mainChat->setThreadParentId(std::nullopt);
     remember(old);
+    for (FeatureState* s : states_) s->selectionMoved(old);
   }
   if (const auto space = spaceOf(m_selection)) {
     if (*space != m_space) setSpace(*space);
@@ -106,6 +108,8 @@ void AppModel::goForward() {
 }
 
 std::vector<Destination> AppModel::sidebarOrder() const {
+  for (const FeatureState* s : states_)
+    if (auto order = s->sidebarOrder(m_space)) return *order;
   std::vector<Destination> out;
   if (!m_sidebar) return out;
   switch (m_space) {
@@ -136,6 +140,12 @@ void AppModel::stepSidebar(int delta) {
   const auto order = sidebarOrder();
   if (order.empty()) return;
   auto reference = m_selection;
+  if (reference)
+    for (const FeatureState* s : states_)
+      if (auto entry = s->standIn(*reference)) {
+        reference = std::move(entry);
+        break;
+      }
   if (reference && reference->is(Destination::Kind::issue) && m_issueDetail)
     reference = Destination::project(m_issueDetail->issue.project.id);
   const auto found = reference ? std::ranges::find(order, *reference) : order.end();
@@ -162,6 +172,12 @@ void AppModel::open(AppSpace space) {
     setSelection(it->second);
     return;
   }
+  for (const FeatureState* s : states_)
+    if (auto first = s->start(space)) {
+      if (!*first && m_space != space) setSpace(space);
+      setSelection(std::move(*first));
+      return;
+    }
   switch (space) {
     case AppSpace::inbox:
       chosen = Destination::inbox();
@@ -189,6 +205,33 @@ void AppModel::open(AppSpace space) {
   setSelection(std::move(chosen));
 }
 
+std::optional<AppSpace> AppModel::spaceOf(const std::optional<Destination>& d) const {
+  if (!d) return std::nullopt;
+  for (const FeatureState* s : states_)
+    if (auto space = s->spaceOf(*d)) return space;
+  switch (d->kind) {
+    case Destination::Kind::channel:
+      return AppSpace::chat;
+    case Destination::Kind::project:
+    case Destination::Kind::issue:
+    case Destination::Kind::projects:
+      return AppSpace::projects;
+    case Destination::Kind::page:
+      return docProject(d->id) ? AppSpace::projects : AppSpace::docs;
+    case Destination::Kind::inbox:
+      return AppSpace::inbox;
+    case Destination::Kind::calendar:
+      return AppSpace::calendar;
+    case Destination::Kind::people:
+      return AppSpace::people;
+    case Destination::Kind::trash:
+      return AppSpace::docs;
+    case Destination::Kind::myWork:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 std::vector<AppSpace> AppModel::spaces() const {
   const auto all = allCases<AppSpace>();
   if (!m_sidebar || !m_sidebar->isGuest) return {all.begin(), all.end()};
@@ -199,6 +242,8 @@ std::vector<AppSpace> AppModel::spaces() const {
 }
 
 bool AppModel::exists(const Destination& d) const {
+  for (const FeatureState* s : states_)
+    if (auto known = s->exists(d)) return *known;
   switch (d.kind) {
     case Destination::Kind::channel:
       return channel(d.id).has_value();
@@ -228,6 +273,8 @@ AppModel::OptText AppModel::lastProject() const {
 }
 
 std::string AppModel::title(const Destination& d) const {
+  for (const FeatureState* s : states_)
+    if (auto named = s->title(d)) return *named;
   switch (d.kind) {
     case Destination::Kind::channel: {
       const auto c = channel(d.id);

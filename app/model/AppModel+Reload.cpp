@@ -1,4 +1,5 @@
 #include <QString>
+#include <algorithm>
 #include <utility>
 
 #include "app/model/AppModel.h"
@@ -135,14 +136,33 @@ void AppModel::refreshPass(const ChangedKinds& kinds) {
   if (reads(kTaskKinds)) reloadIssues(*client, ws);
   for (FeatureState* state : states_)
     if (reads(state->reads())) state->refresh(*client, ws, m_selection);
-  reloadCalendar();
   reloadCalls();
   reloadInbox();
 }
 
 void AppModel::addState(FeatureState& state) {
   states_.push_back(&state);
+  Q_EMIT statesChanged();
   if (m_client && m_workspaceId) state.refresh(*m_client, *m_workspaceId, m_selection);
+}
+
+void AppModel::removeState(FeatureState& state) {
+  if (std::erase(states_, &state) != 0) Q_EMIT statesChanged();
+}
+
+FeatureState* AppModel::stateAt(StateKey key) const {
+  for (FeatureState* s : states_)
+    if (s->key() == key) return s;
+  return nullptr;
+}
+
+void AppModel::focus(const Focus& part) {
+  for (FeatureState* s : states_)
+    if (s->focus(part)) return;
+}
+
+bool AppModel::showing(const Focus& part) const {
+  return std::ranges::any_of(states_, [&](const FeatureState* s) { return s->showing(part); });
 }
 
 void AppModel::reloadIssues(const VuskClient& client, const std::string& ws) {

@@ -178,13 +178,6 @@ void AppModel::storeProjectsLayout(bool, const app::ProjectsLayout&) {
 void AppModel::storeProjectsOrder(bool, const app::ProjectsOrder&) {
   env_.prefs->setText("projects.order", std::string(text(m_projectsOrder)));
 }
-void AppModel::storeCalendarMode(bool, const app::CalendarMode&) {
-  env_.prefs->setText("calendar.mode", std::string(text(m_calendarMode)));
-  reloadCalendar();
-}
-void AppModel::storeHiddenCalendars(bool, const TextSet&) {
-  env_.prefs->setTexts("calendar.hidden", {m_hiddenCalendars.begin(), m_hiddenCalendars.end()});
-}
 void AppModel::storeServerURL(bool, const std::string&) {
   env_.prefs->setText("serverURL", m_serverURL);
 }

@@ -31,6 +31,7 @@
 #include "app/kit/Theme.h"
 #include "app/model/AppModelFields.h"
 #include "app/model/AppModelMacros.h"
+#include "app/model/FeatureState.h"
 #include "app/model/Gadgets.h"
 #include "app/model/OnMain.h"
 #include "app/model/QmlFace.h"
@@ -63,7 +64,6 @@ class VuskClient;
 
 namespace vusk::app {
 
-class FeatureState;
 class LiveBridge;
 
 class AppModel : public QObject {
@@ -148,8 +148,31 @@ class AppModel : public QObject {
   // Re-reads what the changed kinds of record feed; the live bridge calls it per change.
   void refresh(const ChangedKinds& changed);
   // Adds a feature's state to the registry, after those already there; the model does not own
-  // it, and it must stay until the model goes. Added to an open workspace, it reads it at once.
+  // it. Added to an open workspace, it reads it at once. A state leaves when it goes.
   void addState(FeatureState& state);
+  void removeState(FeatureState& state);
+  // The state of the given type in the registry, or none.
+  template <class S>
+  [[nodiscard]] S* state() const {
+    for (FeatureState* s : states_)
+      if (auto* found = qobject_cast<S*>(s)) return found;
+    return nullptr;
+  }
+  [[nodiscard]] FeatureState* stateAt(StateKey key) const;
+  // QML's way to each feature's state: AppModel.inbox, AppModel.chat, ...
+#define VUSK_STATE_PROPERTY(name) Q_PROPERTY(QObject* name READ name##State NOTIFY statesChanged)
+  VUSK_FEATURE_STATES(VUSK_STATE_PROPERTY)
+#undef VUSK_STATE_PROPERTY
+#define VUSK_STATE_GETTER(name) \
+  [[nodiscard]] QObject* name##State() const { return stateAt(StateKey::name); }
+  VUSK_FEATURE_STATES(VUSK_STATE_GETTER)
+#undef VUSK_STATE_GETTER
+  // A part of a place a link or notification names goes to the state that owns it; showing
+  // asks whether it is open on screen now.
+  void focus(const Focus& part);
+  [[nodiscard]] bool showing(const Focus& part) const;
+  // The app's surroundings: preferences, today, the desktop's seams.
+  [[nodiscard]] const AppEnv& env() const { return env_; }
   [[nodiscard]] std::optional<NavItem> project(const std::string& id) const;
   static std::string slug(std::string_view text);
 
@@ -409,6 +432,7 @@ class AppModel : public QObject {
   void inAppChanged();
   void themeChanged();
   void dockBadgeChanged();
+  void statesChanged();
 
  private:
   template <class T>
@@ -417,10 +441,6 @@ class AppModel : public QObject {
   template <class T>
   void reloadEffect(bool, const T&) {
     reload();
-  }
-  template <class T>
-  void reloadCalendarEffect(bool, const T&) {
-    reloadCalendar();
   }
   template <class T>
   void derivedInputSet(bool, const T&) {
@@ -439,8 +459,6 @@ class AppModel : public QObject {
   void storeProjectTab(bool, const app::ProjectTab&);
   void storeProjectsLayout(bool, const app::ProjectsLayout&);
   void storeProjectsOrder(bool, const app::ProjectsOrder&);
-  void storeCalendarMode(bool, const app::CalendarMode&);
-  void storeHiddenCalendars(bool, const TextSet&);
   void storeServerURL(bool, const std::string&);
   void storePersonalThemeCode(bool, const OptText&);
   void storeTextScale(bool, const double&);
@@ -467,7 +485,6 @@ class AppModel : public QObject {
   void refreshPass(const ChangedKinds& kinds);
   void reloadIssues(const VuskClient& client, const std::string& ws);
   // The other screens' reload hooks; their areas fill them.
-  void reloadCalendar() {}
   void reloadCalls() {}
   void reloadInbox() {}
   void openedInboxItem() {}

@@ -83,16 +83,6 @@
   X(57, labelChoices, LabelChoices, std::vector<LabelRecord>, {}, observed, pub, noEffect)         \
   X(58, projectChoices, ProjectChoices, std::vector<ProjectChoice>, {}, observed, pub, noEffect)   \
   X(59, confirmEmptyTrash, ConfirmEmptyTrash, bool, false, observed, pub, noEffect)                \
-  /* Calendar */                                                                                   \
-  X(60, calendarDay, CalendarDay, QDate, env_.today(), observed, pub, reloadCalendarEffect)        \
-  X(61, calendarMode, CalendarMode, app::CalendarMode,                                             \
-    readEnum<app::CalendarMode>("calendar.mode", app::CalendarMode::week), observed, pub,          \
-    storeCalendarMode)                                                                             \
-  X(62, calendarItems, CalendarItems, std::vector<CalendarItem>, {}, observed, pub, noEffect)      \
-  X(63, hiddenCalendars, HiddenCalendars, TextSet, readTextSet("calendar.hidden"), observed, pub,  \
-    storeHiddenCalendars)                                                                          \
-  X(64, shownTeammates, ShownTeammates, TextSet, {}, observed, pub, reloadCalendarEffect)          \
-  X(65, openEventId, OpenEventId, OptText, {}, observed, pub, noEffect)                            \
   /* Calls */                                                                                      \
   X(66, call, Call, ObjectRef, {}, always, pub, noEffect)                                          \
   X(67, liveCalls, LiveCalls, std::vector<CallInfo>, {}, observed, pub, noEffect)                  \

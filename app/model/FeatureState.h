@@ -1,10 +1,21 @@
 #pragma once
-// What the app model asks of each feature's state: it re-reads its fields when the records it
-// depends on change, and it may act before the session ends or the workspace changes (a call
-// leaves, a sheet closes). The model calls its states in the order they were added.
+// The state of one feature: its stored fields (under the names the views read), its reads of the
+// cache and its actions, in the feature's own library. The app model keeps a registry of them:
+// it refreshes each when the records it reads change, tells each before the session ends or the
+// workspace changes (a call leaves, a sheet closes), and asks them about the places and parts of
+// places their feature shows. QML reaches a state as `AppModel.<feature>`.
+//
+// A state is made after its model and goes before it; it joins the registry when its
+// constructor calls `join()` (its last step: joining refreshes it) and leaves it on destruction.
 
+#include <QObject>
+#include <QPointer>
+#include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/model/Routing.h"
 #include "core/change_kinds.h"
@@ -15,12 +26,59 @@ class VuskClient;
 
 namespace vusk::app {
 
-class FeatureState {
+class AppModel;
+
+// The features whose state QML reaches from the model, one property each: AppModel.inbox, ...
+// The sidebar's rows read the model itself; its tree is the model's navigation.
+#define VUSK_FEATURE_STATES(X) \
+  X(signin)                    \
+  X(inbox)                     \
+  X(chat)                      \
+  X(tasks)                     \
+  X(projects)                  \
+  X(calendar)                  \
+  X(calls)                     \
+  X(people)                    \
+  X(commands)                  \
+  X(setup)                     \
+  X(settings)                  \
+  X(richtext)                  \
+  X(sharing)
+
+enum class StateKey : std::uint8_t {
+#define VUSK_STATE_KEY(name) name,
+  VUSK_FEATURE_STATES(VUSK_STATE_KEY)
+#undef VUSK_STATE_KEY
+};
+
+// A part of a place that a link or a notification names, opened with its place: the owning
+// state takes it.
+struct Focus {
+  enum class Kind : std::uint8_t {
+    inboxItem,    // the inbox item to open
+    event,        // the event whose editor opens
+    taskComment,  // the task or project comment to scroll to and highlight
+    pageThread,   // the page comment thread to open once the page shows
+    chatThread,   // the thread to open in the main window's channel
+    person,       // the member whose profile opens
+  };
+  Kind kind = Kind::inboxItem;
+  std::optional<std::string> id;  // none clears what the kind names
+
+  bool operator==(const Focus&) const = default;
+};
+
+class FeatureState : public QObject {
+  Q_OBJECT
+
  public:
-  virtual ~FeatureState() = default;
+  ~FeatureState() override;
+
+  [[nodiscard]] StateKey key() const { return key_; }
+  [[nodiscard]] AppModel& model() const { return *model_; }
 
   // The kinds of record the state's reads depend on; a refresh that changed none of them leaves
-  // the state as it is.
+  // the state as it is (a moved selection refreshes every state).
   [[nodiscard]] virtual ChangedKinds reads() const = 0;
   // Re-reads the state's fields from the cache for the workspace and the current selection.
   virtual void refresh(const VuskClient& client, const std::string& workspaceId,
@@ -28,8 +86,75 @@ class FeatureState {
   // The session is about to end; the client is still signed in.
   virtual void beforeSignOut() {}
   // The current workspace is about to be left, for another or for none (it was deleted); it is
-  // still current.
+  // still current. The state clears what belongs to that workspace.
   virtual void workspaceSwitched() {}
+  // The selection moved from `old` to the model's current one; the refresh follows.
+  virtual void selectionMoved(const std::optional<Destination>& old) { (void)old; }
+
+  // Navigation, for the destinations the feature shows; none: not this feature's to say.
+  [[nodiscard]] virtual std::optional<bool> exists(const Destination& d) const {
+    (void)d;
+    return std::nullopt;
+  }
+  [[nodiscard]] virtual std::optional<std::string> title(const Destination& d) const {
+    (void)d;
+    return std::nullopt;
+  }
+  [[nodiscard]] virtual std::optional<AppSpace> spaceOf(const Destination& d) const {
+    (void)d;
+    return std::nullopt;
+  }
+  // The sidebar's entries of a space in their order, for a space whose sidebar the feature fills.
+  [[nodiscard]] virtual std::optional<std::vector<Destination>> sidebarOrder(AppSpace space) const {
+    (void)space;
+    return std::nullopt;
+  }
+  // The place a space opens on when it has no last place; none: not this feature's space.
+  [[nodiscard]] virtual std::optional<std::optional<Destination>> start(AppSpace space) const {
+    (void)space;
+    return std::nullopt;
+  }
+  // The entry of the sidebar that stands for `d` when `d` has none of its own (a task stands
+  // for its project).
+  [[nodiscard]] virtual std::optional<Destination> standIn(const Destination& d) const {
+    (void)d;
+    return std::nullopt;
+  }
+
+  // Takes the part a link names when it is this feature's; true when taken.
+  virtual bool focus(const Focus& part) {
+    (void)part;
+    return false;
+  }
+  // The part is open on screen now (a notification for it would tell nothing new).
+  [[nodiscard]] virtual bool showing(const Focus& part) const {
+    (void)part;
+    return false;
+  }
+
+ protected:
+  FeatureState(AppModel& model, StateKey key);
+  // Adds the state to its model's registry (the constructor's last step).
+  void join();
+
+  // Initial values read from the preferences.
+  template <class E>
+  [[nodiscard]] E readEnum(std::string_view key, E fallback = static_cast<E>(0)) const {
+    const auto stored = prefText(key);
+    if (!stored) return fallback;
+    return fromText<E>(*stored).value_or(fallback);
+  }
+  [[nodiscard]] std::optional<std::string> prefText(std::string_view key) const;
+  [[nodiscard]] std::set<std::string> readTextSet(std::string_view key) const;
+
+  // The empty effect of a field row.
+  template <class T>
+  void noEffect(bool, const T&) {}
+
+ private:
+  AppModel* model_;
+  QPointer<QObject> modelAlive_;  // the model, while it lives
+  StateKey key_;
 };
 
 }  // namespace vusk::app

@@ -219,7 +219,7 @@ void Notifier::route(const std::map<std::string, std::string>& info, const QStri
     model->setInboxSelected(*inbox);
   } else if (event) {
     model->setSelection(Destination::calendar());
-    model->setOpenEventId(*event);
+    model->focus({Focus::Kind::event, *event});
   } else {
     // The selection closes any open thread, so the thread opens after it.
     model->setSelection(Destination::channel(*channel));

@@ -18,6 +18,7 @@
 #include "app/services/ImageProvider.h"
 #include "app/services/Updates.h"
 #include "app/services/VuskApp.h"
+#include "app/shell/AppStates.h"
 #include "app/shell/BuildInfo.h"
 #include "app/shell/FeatureScreens.h"
 #include "app/shell/MainView.h"
@@ -102,6 +103,8 @@ int runProgram(int argc, char** argv) {
   std::thread busWarmUp([] { (void)QDBusConnection::sessionBus(); });
   // The model is made after the engine but outlives it: the views bind to the model to the end.
   std::optional<app::AppModel> modelSlot;
+  // The features' states go after the engine and before the model.
+  std::optional<AppStates> statesSlot;
   QQmlApplicationEngine engine;
   busWarmUp.join();
 
@@ -110,6 +113,7 @@ int runProgram(int argc, char** argv) {
   const auto prefs = env.prefs;
   auto& model = modelSlot.emplace(std::move(env));
   app::AppModel::install(&model);
+  statesSlot.emplace(model);
   app::platform::connectDesktop(model);
   const qint64 modelReady = sinceStart.elapsed();
 

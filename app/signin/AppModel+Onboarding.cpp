@@ -74,7 +74,7 @@ void AppModel::handle(std::string_view linkText) {
   if (link.hasRoute("event") && id) {
     if (m_settingsPage) setSettingsPage(std::nullopt);
     setSelection(Destination::calendar());
-    setOpenEventId(id);
+    focus({Focus::Kind::event, id});
     return;
   }
   if (link.hasRoute("settings")) {

@@ -56,25 +56,26 @@ class SignalLog : public QObject {
 // A feature state that writes each call it gets, with what the model shows at that moment.
 class LoggingState : public FeatureState {
  public:
-  LoggingState(std::string name, ChangedKinds kinds, const AppModel*& model,
+  LoggingState(std::string name, StateKey key, ChangedKinds kinds, AppModel& model,
                std::vector<std::string>& log)
-      : name_(std::move(name)), kinds_(kinds), model_(model), log_(log) {}
+      : FeatureState(model, key), name_(std::move(name)), kinds_(kinds), log_(log) {
+    join();
+  }
   [[nodiscard]] ChangedKinds reads() const override { return kinds_; }
   void refresh(const VuskClient&, const std::string& ws,
                const std::optional<Destination>& selection) override {
     log_.push_back(name_ + " refresh " + ws + (selection ? " selected" : ""));
   }
   void beforeSignOut() override {
-    log_.push_back(name_ + " signOut " + (model_->session() ? "signed in" : "signed out"));
+    log_.push_back(name_ + " signOut " + (model().session() ? "signed in" : "signed out"));
   }
   void workspaceSwitched() override {
-    log_.push_back(name_ + " switch from " + model_->workspaceId().value_or("none"));
+    log_.push_back(name_ + " switch from " + model().workspaceId().value_or("none"));
   }
 
  private:
   std::string name_;
   ChangedKinds kinds_;
-  const AppModel*& model_;
   std::vector<std::string>& log_;
 };
 
@@ -277,14 +278,12 @@ class LiveTest : public QObject {
     auto m = start();
     m->client()->stopLive();
     test::drainEvents();
-    const AppModel* model = m.get();
     std::vector<std::string> log;
-    LoggingState calendar("calendar", {EntityKind::event}, model, log);
-    LoggingState inbox("inbox", {EntityKind::inbox_state, EntityKind::issue}, model, log);
     const std::string first = seed.workspace.str();
     const std::string other = second.str();
-    m->addState(calendar);
-    m->addState(inbox);
+    LoggingState calendar("calendar", StateKey::calendar, {EntityKind::event}, *m, log);
+    LoggingState inbox("inbox", StateKey::inbox, {EntityKind::inbox_state, EntityKind::issue}, *m,
+                       log);
     QCOMPARE(log, (std::vector<std::string>{"calendar refresh " + first + " selected",
                                             "inbox refresh " + first + " selected"}));
 

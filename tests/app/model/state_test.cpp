@@ -388,9 +388,6 @@ class StateTest : public QObject {
     QCOMPARE(m.projectTab(), ProjectTab::overview);
     QCOMPARE(m.projectsLayout(), ProjectsLayout::list);
     QCOMPARE(m.projectsOrder(), ProjectsOrder::name);
-    QCOMPARE(m.calendarMode(), CalendarMode::week);
-    QVERIFY(m.hiddenCalendars().empty());
-    QCOMPARE(m.calendarDay(), QDate(2026, 3, 14));
     // Reading never writes.
     QVERIFY(!test::modelEnv(dir).prefs->text("appearance"));
   }
@@ -399,15 +396,6 @@ class StateTest : public QObject {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("reads");
-    QTest::newRow("mode Day") << "calendar.mode"
-                              << "Day"
-                              << "week";
-    QTest::newRow("mode day") << "calendar.mode"
-                              << "day"
-                              << "day";
-    QTest::newRow("mode month") << "calendar.mode"
-                                << "month"
-                                << "month";
     QTest::newRow("appearance Dark") << "appearance"
                                      << "Dark"
                                      << "light";
@@ -450,7 +438,6 @@ class StateTest : public QObject {
     modelEnv(dir).prefs->setText(key.toStdString(), stored.toStdString());
     AppModel m(modelEnv(dir));
     const std::map<QString, std::function<std::string()>> read{
-        {"calendar.mode", [&] { return std::string(text(m.calendarMode())); }},
         {"appearance", [&] { return std::string(text(m.appearance())); }},
         {"issues.layout", [&] { return std::string(text(m.issueLayout())); }},
         {"projects.order", [&] { return std::string(text(m.projectsOrder())); }},
@@ -468,13 +455,11 @@ class StateTest : public QObject {
     m.setAppearance(Appearance::light);  // equal: stored again, nobody told
     QCOMPARE(appearance.count(), 0);
     QCOMPARE(modelEnv(dir).prefs->text("appearance"), std::string("light"));
-    m.setHiddenCalendars({"b", "a"});
     m.setPersonalThemeCode("not a theme");
     m.setTextScale(1.25);
     QCOMPARE(kit::LayoutScale::shared().value(), 1.25);
     m.setServerURL("https://example.test");
     AppModel again(modelEnv(dir));
-    QCOMPARE(again.hiddenCalendars(), (std::set<std::string>{"a", "b"}));
     QCOMPARE(again.personalThemeCode(), std::string("not a theme"));
     QCOMPARE(again.textScale(), 1.25);
     QCOMPARE(again.serverURL(), std::string("https://example.test"));

@@ -25,14 +25,11 @@ namespace {
 // A feature state that notes the workspace current when it is told the workspace is left.
 class LeavingState : public FeatureState {
  public:
-  explicit LeavingState(const AppModel& model) : model_(model) {}
+  explicit LeavingState(AppModel& model) : FeatureState(model, StateKey::settings) { join(); }
   [[nodiscard]] ChangedKinds reads() const override { return {}; }
   void refresh(const VuskClient&, const std::string&, const std::optional<Destination>&) override {}
-  void workspaceSwitched() override { left.push_back(model_.workspaceId().value_or("none")); }
+  void workspaceSwitched() override { left.push_back(model().workspaceId().value_or("none")); }
   std::vector<std::string> left;
-
- private:
-  const AppModel& model_;
 };
 
 // The names of the listed signals of one object, in the order they come.
@@ -261,7 +258,6 @@ class AdminTest : public QObject {
     QVERIFY(m->workspaceSettings());
     if (!inSession) forgetEntry(*m);
     LeavingState state(*m);
-    m->addState(state);
     SignalOrder order(m.get(), {"settingsPageChanged", "sessionChanged", "pickNoteChanged",
                                 "workspaceIdChanged", "sidebarChanged", "selectionChanged",
                                 "workspaceSettingsChanged", "routeChanged"});
@@ -297,7 +293,6 @@ class AdminTest : public QObject {
     server->fail_next("POST", "/v1/mutations", 403,
                       R"({"error":"delete_workspace: only the owner can do that"})");
     LeavingState state(*m);
-    m->addState(state);
     auto refused = m->deleteWorkspace();
     QCoro::waitFor(refused);
     QVERIFY(m->errorMessage());

@@ -8,6 +8,7 @@
 
 #include "app/model/AppModel.h"
 #include "app/plugins.h"
+#include "app/shell/AppStates.h"
 #include "app/signin/PickerState.h"
 #include "app/signin/SignInState.h"
 #include "core/engine/credentials.h"
@@ -208,6 +209,7 @@ class FlowsTest : public QObject {
 
   void routes() {
     auto m = start();
+    shell::AppStates states(*m);
     m->handle("vusk://task/t1?comment=c1");
     QCOMPARE(m->selection(), std::optional(Destination::issue("t1")));
     QCOMPARE(m->highlightedComment(), std::optional<std::string>("c1"));
@@ -241,7 +243,7 @@ class FlowsTest : public QObject {
     m->handle("vusk://event/e1");
     QCOMPARE(m->settingsPage(), std::nullopt);
     QCOMPARE(m->selection(), std::optional(Destination::calendar()));
-    QCOMPARE(m->openEventId(), std::optional<std::string>("e1"));
+    QCOMPARE(states.calendar.openEventId(), std::optional<std::string>("e1"));
     m->handle("vusk://inbox/");
     QCOMPARE(m->selection(), std::optional(Destination::inbox()));
     QCOMPARE(m->inboxSelected(), std::nullopt);

@@ -10,12 +10,14 @@
 #include "app/model/AppModel.h"
 #include "app/plugins.h"
 #include "app/services/VuskApp.h"
+#include "app/shell/AppStates.h"
 
 class ModelDriver : public QObject {
   Q_OBJECT
 
  public:
-  explicit ModelDriver(vusk::app::AppModel* model) : model_(model) {}
+  ModelDriver(vusk::app::AppModel* model, vusk::shell::AppStates* states)
+      : model_(model), states_(states) {}
   Q_INVOKABLE void setErrorMessage(const QString& text) {
     model_->setErrorMessage(text.isEmpty() ? std::nullopt : std::optional(text.toStdString()));
   }
@@ -44,12 +46,13 @@ class ModelDriver : public QObject {
     model_->setIssueDetail(std::move(detail));
     model_->setProjectInfo(std::move(project));
     model_->setInboxItems(std::move(inbox));
-    model_->setCalendarItems(std::move(calendar));
+    states_->calendar.setCalendarItems(std::move(calendar));
     return true;
   }
 
  private:
   vusk::app::AppModel* model_;
+  vusk::shell::AppStates* states_;
 };
 
 class ModelQuickTestSetup : public QObject {
@@ -58,13 +61,15 @@ class ModelQuickTestSetup : public QObject {
  public slots:
   void qmlEngineAvailable(QQmlEngine* engine) {
     model_ = vusk::app::installOfflineModel(*engine, dir_);
-    driver_ = std::make_unique<ModelDriver>(model_.get());
+    states_ = std::make_unique<vusk::shell::AppStates>(*model_);
+    driver_ = std::make_unique<ModelDriver>(model_.get(), states_.get());
     engine->rootContext()->setContextProperty(QStringLiteral("driver"), driver_.get());
   }
 
  private:
   QTemporaryDir dir_;
   std::unique_ptr<vusk::app::AppModel> model_;
+  std::unique_ptr<vusk::shell::AppStates> states_;
   std::unique_ptr<ModelDriver> driver_;
 };
 

@@ -73,16 +73,16 @@ TestCase {
         compare(AppModel.inboxItems.count, 1)
         compare(AppModel.inboxItems.get(0).title, "New task")
         compare(AppModel.inboxItems.get(0).kind, 1)
-        compare(AppModel.calendarItems.get(0).guests[0].name, "Ann")
-        verify(AppModel.calendarItems.get(0).guests[0].me)
-        compare(AppModel.calendarItems.get(0).myResponse, undefined)
+        compare(AppModel.calendar.calendarItems.get(0).guests[0].name, "Ann")
+        verify(AppModel.calendar.calendarItems.get(0).guests[0].me)
+        compare(AppModel.calendar.calendarItems.get(0).myResponse, undefined)
 
         // A field of the wrong type anywhere leaves every record as it was.
         verify(!driver.setRecords({ projectInfo: { progress: { total: "many" } } }))
         compare(AppModel.projectInfo.progress.total, 4)
         verify(driver.setRecords({}))
         compare(AppModel.projectInfo, undefined)
-        compare(AppModel.calendarItems.count, 0)
+        compare(AppModel.calendar.calendarItems.count, 0)
     }
 
     property var outcome: "unset"
