@@ -192,7 +192,7 @@ asio::awaitable<Result<std::int64_t>> catch_up_asio(std::shared_ptr<Inner> inner
       applied = apply();
     }
     VUSK_CO_TRY(ApplyOutcome outcome, std::move(applied));
-    if (!page->changes.empty()) notify_kinds(*inner, workspace, kinds_of(page->changes));
+    if (!page->changes.empty()) inner->notify(workspace, kinds_of(page->changes));
 
     if (const auto* done = std::get_if<Applied>(&outcome)) {
       if (!page->has_more) co_return done->seq;

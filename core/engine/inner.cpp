@@ -4,7 +4,6 @@
 
 #include <cassert>
 
-#include "core/engine/notify_kinds.h"
 #include "protocol/entity_types.h"
 
 namespace vusk {
@@ -102,22 +101,8 @@ void Inner::call_listener(const Uuid& workspace_id, Call&& call) {
   t_in_listener_call = false;
 }
 
-namespace {
-// The kinds notify_kinds hands to the notify it makes on this thread; none: everything.
-thread_local const ChangedKinds* t_change_kinds = nullptr;
-}  // namespace
-
-void notify_kinds(Inner& inner, const Uuid& workspace_id, const ChangedKinds& kinds) {
-  struct Handed {
-    explicit Handed(const ChangedKinds& k) { t_change_kinds = &k; }
-    ~Handed() { t_change_kinds = nullptr; }
-  } handed(kinds);
-  inner.notify(workspace_id);
-}
-
-void Inner::notify(const Uuid& workspace_id) {
+void Inner::notify(const Uuid& workspace_id, const ChangedKinds& kinds) {
   static_assert(kEntityKindCount < 31, "a kind of record needs its own bit beside presence");
-  const ChangedKinds kinds = t_change_kinds ? *t_change_kinds : ChangedKinds::everything();
   call_listener(workspace_id, [&kinds](ChangeListener& listener, const std::string& id) {
     if (auto* told = dynamic_cast<KindsListener*>(&listener))
       told->onChangeOf(id, kinds);

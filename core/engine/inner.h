@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/boundary.h"
+#include "core/change_kinds.h"
 #include "core/engine/api.h"
 #include "core/engine/clock.h"
 #include "core/engine/credentials.h"
@@ -93,8 +94,9 @@ class Inner {
   // --- The listener slot (the listener lock)
   void set_listener(std::shared_ptr<ChangeListener> listener);
   // Each call is made under the listener lock, never under the cache lock; without a listener
-  // it is dropped. A listener that throws is an internal fault of the caller.
-  void notify(const Uuid& workspace_id);
+  // it is dropped. A listener that throws is an internal fault of the caller. A KindsListener
+  // is told which kinds of record the change held.
+  void notify(const Uuid& workspace_id, const ChangedKinds& kinds = ChangedKinds::everything());
   void notify_status(const Uuid& workspace_id, LiveStatus status);
   void notify_message(const Uuid& workspace_id, NotificationRecord notification);
 

@@ -265,7 +265,7 @@ asio::awaitable<void> Connection::loop() {
           Diagnostic::Level::warning, "live connection dropped", {{"error", end.error().text()}}});
     }
     inner_->with_online([](std::unordered_set<Uuid>& online) { online.clear(); });
-    notify_kinds(*inner_, workspace_, ChangedKinds::presence());
+    inner_->notify(workspace_, ChangedKinds::presence());
     inner_->notify_status(workspace_, LiveStatus::offline);
 
     const std::chrono::milliseconds wait = wait_after(++failed, options_.unit);
@@ -368,7 +368,7 @@ asio::awaitable<Result<void>> Connection::handle(std::string text) {
     // Built before the lock is taken; the old set goes after it is released.
     std::unordered_set<Uuid> online(snapshot->online.begin(), snapshot->online.end());
     inner_->with_online([&online](std::unordered_set<Uuid>& set) { set.swap(online); });
-    notify_kinds(*inner_, workspace_, ChangedKinds::presence());
+    inner_->notify(workspace_, ChangedKinds::presence());
     co_return Result<void>{};
   }
   if (auto* presence = std::get_if<server_event::Presence>(&*event)) {
@@ -379,7 +379,7 @@ asio::awaitable<Result<void>> Connection::handle(std::string text) {
         set.erase(presence->user_id);
       }
     });
-    notify_kinds(*inner_, workspace_, ChangedKinds::presence());
+    inner_->notify(workspace_, ChangedKinds::presence());
     co_return Result<void>{};
   }
 
@@ -391,7 +391,7 @@ asio::awaitable<Result<void>> Connection::handle(std::string text) {
     VUSK_CO_TRY(std::int64_t seq, co_await std::move(again));
     (void)seq;
   } else if (!batch.changes.empty()) {
-    notify_kinds(*inner_, workspace_, kinds_of(batch.changes));
+    inner_->notify(workspace_, kinds_of(batch.changes));
   }
   co_return Result<void>{};
 }

@@ -1,13 +1,9 @@
 #pragma once
-// Telling the listener of a change together with the kinds of record it held.
+// The kinds of record a change held, for Inner::notify.
 
 #include "core/change_kinds.h"
-#include "core/engine/inner.h"
 
 namespace vusk {
-
-// As Inner::notify, which tells a KindsListener these kinds (everything when called itself).
-void notify_kinds(Inner& inner, const Uuid& workspace_id, const ChangedKinds& kinds);
 
 // The kinds of record a list of synced changes (`entity`) or local writes (`kind`) held.
 template <class Items>

@@ -112,7 +112,7 @@ Result<PendingWrite> optimistic_local(Inner& inner, const Uuid& workspace,
       pending.entries.push_back({write.kind, std::move(write.id), base.text, std::move(written)});
     }
   }
-  if (!writes.empty()) notify_kinds(inner, workspace, kinds_of(writes));
+  if (!writes.empty()) inner.notify(workspace, kinds_of(writes));
   return pending;
 }
 
@@ -138,7 +138,7 @@ Task<Result<void>> optimistic_send(std::shared_ptr<Inner> inner, Uuid workspace,
 
   auto rolled_back = roll_back(*inner, workspace, pending);
   if (!rolled_back) co_return std::unexpected(std::move(rolled_back).error());
-  if (*rolled_back) notify_kinds(*inner, workspace, kinds_of(pending.entries));
+  if (*rolled_back) inner->notify(workspace, kinds_of(pending.entries));
   co_return sent;
 }
 
