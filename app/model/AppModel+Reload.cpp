@@ -106,10 +106,7 @@ void AppModel::refreshPass(const ChangedKinds& kinds) {
     setTimeZoneSynced(true);
     syncTimeZone();
   }
-  if (reads(kAdminKinds)) {
-    setIsAdmin(client->isAdmin(ws));
-    setWorkspaceSettings(orNone(client->workspaceSettings(ws)));
-  }
+  if (reads(kAdminKinds)) setIsAdmin(client->isAdmin(ws));
 
   m_mainChat->setChannelId(m_selection && m_selection->is(Destination::Kind::channel)
                                ? std::optional(m_selection->id)
@@ -137,7 +134,6 @@ void AppModel::refreshPass(const ChangedKinds& kinds) {
   for (FeatureState* state : states_)
     if (reads(state->reads())) state->refresh(*client, ws, m_selection);
   reloadCalls();
-  reloadInbox();
 }
 
 void AppModel::addState(FeatureState& state) {

@@ -105,10 +105,6 @@ void AppModel::attach(ChatPane* pane) {
 
 void AppModel::detach(ChatPane* pane) { m_popouts.erase(pane); }
 
-void AppModel::inboxSelectedSet(bool changed, const OptText&) {
-  if (changed) openedInboxItem();
-}
-
 void AppModel::systemAppearanceChanged() { setSystemDark(env_.systemDark()); }
 
 // ---------------------------------------------------------------------------------------------

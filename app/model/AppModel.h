@@ -39,7 +39,6 @@
 #include "app/services/AppEnv.h"
 #include "app/services/Notifier.h"
 #include "app/signin/Links.h"
-#include "core/admin.h"
 #include "core/boundary.h"
 #include "core/calendar.h"
 #include "core/calls.h"
@@ -47,7 +46,6 @@
 #include "core/channels.h"
 #include "core/chat.h"
 #include "core/docs.h"
-#include "core/inbox.h"
 #include "core/issues.h"
 #include "core/onboarding.h"
 #include "core/op.h"
@@ -79,9 +77,7 @@ class AppModel : public QObject {
   using RefCacheRef = std::shared_ptr<void>;  // the reference picker's catalogue
   using LastInMap = std::map<AppSpace, Destination>;
   using PaneMap = std::map<const ChatPane*, QPointer<ChatPane>>;
-  using HeldMap = std::map<std::string, std::int64_t>;
   using CallCardMap = std::map<std::string, CallInfo>;
-  using TaskRef = QPointer<QObject>;  // the inbox wake-up
   using ObjectRef = QPointer<QObject>;
   using ChatPanePtr = ChatPane*;
   using NotifierPtr = std::shared_ptr<app::Notifier>;
@@ -171,6 +167,8 @@ class AppModel : public QObject {
   // asks whether it is open on screen now.
   void focus(const Focus& part);
   [[nodiscard]] bool showing(const Focus& part) const;
+  // Tells every state, in their order: the workspace is left, the session ends.
+  void tellStates(void (FeatureState::*event)());
   // The app's surroundings: preferences, today, the desktop's seams.
   [[nodiscard]] const AppEnv& env() const { return env_; }
   [[nodiscard]] std::optional<NavItem> project(const std::string& id) const;
@@ -402,32 +400,6 @@ class AppModel : public QObject {
   // The first of the live calls that belongs to the channel, or none.
   [[nodiscard]] std::optional<CallInfo> huddle(const std::string& channelId) const;
 
-  // ---------------------------------------------------------------------------------------------
-  // Workspace administration and export (AppModel+WorkspaceSettings.cpp)
-
-  Q_PROPERTY(bool isOwner READ isOwner NOTIFY workspaceSettingsChanged)
-  // The loaded settings say the person owns the workspace.
-  [[nodiscard]] bool isOwner() const;
-  // True when the core took the patch; reloads in every case.
-  QCoro::Task<bool> updateWorkspaceSettings(WorkspaceSettingsPatch patch);
-  // No icon removes the icon; a failure changes nothing but the error banner.
-  QCoro::Task<> renameWorkspace(std::string name, OptText iconId);
-  // Asks where to save, then downloads and writes the archive and shows it; returns at once.
-  Q_INVOKABLE void exportWorkspace();
-  // Ends on the workspace picker with a note; a refusal keeps the workspace.
-  QCoro::Task<> deleteWorkspace();
-  // The export's desktop seams: where to save (nothing: cancelled) and showing the written file.
-  // Empty: the desktop's save dialog and file manager.
-  using SaveChooser = std::function<QCoro::Task<std::optional<QString>>(QString suggestedName)>;
-  SaveChooser chooseExportFile;
-  std::function<void(const QString& file)> revealExport;
-
-  // A map of the patch's fields by name, only those to change.
-  Q_INVOKABLE QCoro::QmlTask updateWorkspaceSettings(const QVariantMap& patch);
-  // The icon id: undefined, null or empty for none.
-  Q_INVOKABLE QCoro::QmlTask renameWorkspace(const QString& name, const QVariant& iconId);
-  Q_INVOKABLE QCoro::QmlTask deleteWorkspaceNow();
-
  Q_SIGNALS:
   void inAppChanged();
   void themeChanged();
@@ -446,14 +418,6 @@ class AppModel : public QObject {
   void derivedInputSet(bool, const T&) {
     refreshDerived();
   }
-  template <class T>
-  void inboxListSet(bool changed, const T&) {
-    if (!changed) return;
-    setInboxSelected(std::nullopt);
-    setInboxHeld({});
-    reload();
-  }
-  void inboxSelectedSet(bool changed, const OptText&);
   void selectionSet(bool changed, const std::optional<Destination>& old);
   void storeIssueLayout(bool, const app::IssueLayout&);
   void storeProjectTab(bool, const app::ProjectTab&);
@@ -486,8 +450,6 @@ class AppModel : public QObject {
   void reloadIssues(const VuskClient& client, const std::string& ws);
   // The other screens' reload hooks; their areas fill them.
   void reloadCalls() {}
-  void reloadInbox() {}
-  void openedInboxItem() {}
   void fireAndForget(Body body);
   // The creations that open the new page: they read the client and workspace when they run.
   QCoro::Task<> createAndOpen(OptText parent, bool personal);
@@ -502,7 +464,6 @@ class AppModel : public QObject {
   ChangedKinds queuedKinds_;
   // The feature states, in the order they are refreshed and told.
   std::vector<FeatureState*> states_;
-  void tellStates(void (FeatureState::*event)());
 
   std::string prefKey(std::string_view prefix) const;
 

@@ -35,10 +35,6 @@
   X(23, popouts, Popouts, PaneMap, {}, plain, pub, noEffect)                                       \
   /* People and settings */                                                                        \
   X(24, members, Members, std::vector<MemberRecord>, {}, observed, pub, noEffect)                  \
-  X(25, peopleFilter, PeopleFilter, app::PeopleFilter, app::PeopleFilter::everyone, observed, pub, \
-    noEffect)                                                                                      \
-  X(26, selectedPerson, SelectedPerson, OptText, {}, observed, pub, noEffect)                      \
-  X(27, profileOpen, ProfileOpen, OptText, {}, observed, pub, noEffect)                            \
   X(28, settingsPage, SettingsPage, std::optional<app::SettingsPage>, {}, observed, pub, noEffect) \
   X(29, notifyPrefs, NotifyPrefs, std::optional<NotifyPrefsRecord>, {}, observed, pub, noEffect)   \
   X(30, timeZoneSynced, TimeZoneSynced, bool, false, plain, pub, noEffect)                         \
@@ -66,17 +62,6 @@
     noEffect)                                                                                      \
   X(44, highlightedComment, HighlightedComment, OptText, {}, observed, pub, noEffect)              \
   X(45, pendingDocThread, PendingDocThread, OptText, {}, observed, pub, noEffect)                  \
-  /* Inbox */                                                                                      \
-  X(46, inboxBox, InboxBox, vusk::InboxBox, vusk::InboxBox::inbox, observed, pub, inboxListSet)    \
-  X(47, inboxFilter, InboxFilter, std::optional<InboxKind>, {}, observed, pub, inboxListSet)       \
-  X(48, inboxItems, InboxItems, std::vector<InboxItem>, {}, observed, pub, noEffect)               \
-  X(49, inboxHeld, InboxHeld, HeldMap, {}, observed, pub, noEffect)                                \
-  X(50, inboxCounts, InboxCounts, vusk::InboxCounts, {}, observed, pub, noEffect)                  \
-  X(51, inboxSelected, InboxSelected, OptText, {}, observed, pub, inboxSelectedSet)                \
-  X(52, inboxDetail, InboxDetail, std::optional<vusk::InboxDetail>, {}, observed, pub, noEffect)   \
-  X(53, inboxIssue, InboxIssue, std::optional<vusk::IssueDetail>, {}, observed, pub, noEffect)     \
-  X(54, snoozing, Snoozing, std::optional<InboxItem>, {}, observed, pub, noEffect)                 \
-  X(55, inboxWake, InboxWake, TaskRef, {}, plain, pub, noEffect)                                   \
   /* Pickers and trash */                                                                          \
   X(56, workflowStates, WorkflowStates, std::vector<WorkflowStateRecord>, {}, observed, pub,       \
     noEffect)                                                                                      \
@@ -93,9 +78,6 @@
   X(71, confirmingDelete, ConfirmingDelete, std::optional<IssueRecord>, {}, observed, pub,         \
     noEffect)                                                                                      \
   X(72, modal, Modal, ObjectRef, {}, always, pub, noEffect)                                        \
-  X(73, commandMenuOpen, CommandMenuOpen, bool, false, observed, pub, noEffect)                    \
-  X(74, commandMenuStartsInPeople, CommandMenuStartsInPeople, bool, false, plain, pub, noEffect)   \
-  X(75, shortcutsOpen, ShortcutsOpen, bool, false, observed, pub, noEffect)                        \
   X(76, request, Request, std::optional<AppRequest>, {}, always, pub, noEffect)                    \
   /* History */                                                                                    \
   X(77, backStack, BackStack, std::vector<Destination>, {}, observed, pub, noEffect)               \
@@ -115,7 +97,4 @@
   X(87, systemDark, SystemDark, bool, env_.systemDark(), observed, pub, derivedInputSet)           \
   X(88, isAdmin, IsAdmin, bool, false, observed, pub, noEffect)                                    \
   X(89, themeDraft, ThemeDraft, OptText, {}, observed, pub, derivedInputSet)                       \
-  X(90, workspaceSettings, WorkspaceSettings, std::optional<WorkspaceSettingsRecord>, {},          \
-    observed, pub, noEffect)                                                                       \
-  X(91, membersVersion, MembersVersion, std::int64_t, 0, observed, pub, noEffect)                  \
   X(92, lastIssueProject, LastIssueProject, OptText, {}, observed, pub, noEffect)

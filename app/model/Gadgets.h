@@ -19,7 +19,6 @@
 #include "core/calendar.h"
 #include "core/chat.h"
 #include "core/docs.h"
-#include "core/inbox.h"
 #include "core/issues.h"
 #include "core/people.h"
 #include "core/projects.h"
@@ -132,15 +131,6 @@ VUSK_GADGET(ProjectInfo, id, name, color, key, favorite, status, leadId, leadNam
             updates, health)
 VUSK_GADGET(ActivityRecord, id, kind, actorName, issueId, issueRef, issueTitle, stateId, stateName,
             assigneeName, createdAt)
-// Inbox.
-VUSK_GADGET(InboxEvent, kind, actorId, actorName, at, body, stateId, fromStateId, toName, refId,
-            reply, mentionsMe)
-VUSK_GADGET(InviteRequest, email, targetKind, targetId, targetName)
-VUSK_GADGET(InboxItem, id, kind, title, summary, actorId, actorName, latestAt, unread, place,
-            snoozedUntil, newCount, contextId, contextName, stateId, reference, channelId, startsAt,
-            endsAt, allDay, rsvp, cancelled, replyToName, replyThreadId, mention, request)
-VUSK_GADGET(InboxCounts, inbox, unread, snoozed, mentions, tasks, docs, calendar, calls)
-VUSK_GADGET(InboxDetail, item, events, earlier)
 // Calendar.
 VUSK_GADGET(CalendarGuest, userId, name, response, me)
 VUSK_GADGET(CalendarItem, id, eventId, kind, title, startsAt, endsAt, allDay, calendar, busy,

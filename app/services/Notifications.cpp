@@ -131,7 +131,7 @@ void Notifier::deliverInbox(const NotificationRecord& record, AppModel& m) {
   const std::string& item = *record.itemId;
   const auto& sel = m.selection();
   if (isActive() && sel) {
-    if (sel->is(Destination::Kind::inbox) && m.inboxSelected() == item) return;
+    if (m.showing({Focus::Kind::inboxItem, item})) return;
     if (sel->is(Destination::Kind::issue) && sel->id == item) return;
   }
   show({record.messageId, item, {{"inbox", item}}}, record.title, record.body);
@@ -216,7 +216,7 @@ void Notifier::route(const std::map<std::string, std::string>& info, const QStri
   if (!model) return;
   if (inbox) {
     model->setSelection(Destination::inbox());
-    model->setInboxSelected(*inbox);
+    model->focus({Focus::Kind::inboxItem, *inbox});
   } else if (event) {
     model->setSelection(Destination::calendar());
     model->focus({Focus::Kind::event, *event});

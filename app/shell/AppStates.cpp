@@ -2,6 +2,7 @@
 
 namespace vusk::shell {
 
-AppStates::AppStates(app::AppModel& model) : calendar(model) {}
+AppStates::AppStates(app::AppModel& model)
+    : calendar(model), people(model), commands(model), settings(model), inbox(model) {}
 
 }  // namespace vusk::shell

@@ -3,6 +3,10 @@
 // the members is the order the model refreshes and tells them in.
 
 #include "app/calendar/CalendarState.h"
+#include "app/commands/CommandsState.h"
+#include "app/inbox/InboxState.h"
+#include "app/people/PeopleState.h"
+#include "app/settings/SettingsState.h"
 
 namespace vusk::app {
 class AppModel;
@@ -14,6 +18,10 @@ struct AppStates {
   explicit AppStates(app::AppModel& model);
 
   calendar::CalendarState calendar;
+  people::PeopleState people;
+  commands::CommandsState commands;
+  settings::SettingsState settings;
+  inbox::InboxState inbox;
 };
 
 }  // namespace vusk::shell

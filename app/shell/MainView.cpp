@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/commands/CommandsState.h"
 #include "app/kit/Modal.h"
 #include "app/kit/TextSize.h"
 #include "app/model/AppModel.h"
+#include "app/people/PeopleState.h"
 #include "app/shell/ScreenRegistry.h"
 #include "app/shell/Startup.h"
 
@@ -220,9 +222,8 @@ ShellState::ShellState(app::AppModel* model, QObject* parent) : QObject(parent),
     connect(model_, signal, this, &ShellState::refresh);
   connect(model_, &M::errorMessageChanged, this, &ShellState::errorChanged);
   connect(model_, &M::settingsPageChanged, this, &ShellState::settingsChanged);
-  connect(model_, &M::commandMenuOpenChanged, this, &ShellState::commandMenuChanged);
-  connect(model_, &M::shortcutsOpenChanged, this, &ShellState::shortcutsChanged);
-  connect(model_, &M::profileOpenChanged, this, &ShellState::profileChanged);
+  connect(model_, &M::statesChanged, this, &ShellState::attachStates);
+  attachStates();
   connect(model_, &M::requestChanged, this, &ShellState::requestSet);
   connect(model_, &M::confirmingDeleteChanged, this, &ShellState::confirmingDeleteSet);
   for (auto signal : {&M::liveCallsChanged, &M::sidebarChanged, &M::selectionChanged,
@@ -272,12 +273,33 @@ void ShellState::refreshHuddle() {
   Q_EMIT huddleChanged();
 }
 
+// The command menu's and the people's states may join the model after the shell's state was made.
+void ShellState::attachStates() {
+  if (!model_) return;
+  if (auto* commands = model_->state<commands::CommandsState>(); commands != commands_) {
+    commands_ = commands;
+    if (commands) {
+      using C = commands::CommandsState;
+      connect(commands, &C::commandMenuOpenChanged, this, &ShellState::commandMenuChanged);
+      connect(commands, &C::shortcutsOpenChanged, this, &ShellState::shortcutsChanged);
+    }
+    Q_EMIT commandMenuChanged();
+    Q_EMIT shortcutsChanged();
+  }
+  if (auto* people = model_->state<people::PeopleState>(); people != people_) {
+    people_ = people;
+    if (people)
+      connect(people, &people::PeopleState::profileOpenChanged, this, &ShellState::profileChanged);
+    Q_EMIT profileChanged();
+  }
+}
+
 // A modal whose content no feature has registered yet shows nothing; its field stays as set.
 bool ShellState::commandMenuOpen() const {
-  return model_ && model_->commandMenuOpen() && !screenFile("commandMenu").isEmpty();
+  return commands_ && commands_->commandMenuOpen() && !screenFile("commandMenu").isEmpty();
 }
 bool ShellState::shortcutsOpen() const {
-  return model_ && model_->shortcutsOpen() && !screenFile("shortcuts").isEmpty();
+  return commands_ && commands_->shortcutsOpen() && !screenFile("shortcuts").isEmpty();
 }
 bool ShellState::confirmingDelete() const { return deleting_; }
 
@@ -287,21 +309,21 @@ QVariant ShellState::request() const {
 }
 
 QVariant ShellState::profileUserId() const {
-  if (!model_ || !model_->profileOpen() || screenFile("profile").isEmpty()) return {};
-  return QString::fromStdString(*model_->profileOpen());
+  if (!people_ || !people_->profileOpen() || screenFile("profile").isEmpty()) return {};
+  return QString::fromStdString(*people_->profileOpen());
 }
 
 void ShellState::modalClosed(const QString& which) {
   if (!model_) return;
   auto& m = *model_;
   if (which == QLatin1String("commandMenu")) {
-    m.setCommandMenuOpen(false);
+    if (commands_) commands_->setCommandMenuOpen(false);
   } else if (which == QLatin1String("shortcuts")) {
-    m.setShortcutsOpen(false);
+    if (commands_) commands_->setShortcutsOpen(false);
   } else if (which == QLatin1String("request")) {
     if (m.request()) m.setRequest(std::nullopt);
   } else if (which == QLatin1String("profile")) {
-    m.setProfileOpen(std::nullopt);
+    if (people_) people_->setProfileOpen(std::nullopt);
   } else if (which == QLatin1String("confirmingDelete")) {
     m.setConfirmingDelete(std::nullopt);
   }

@@ -24,6 +24,13 @@
 class QJSEngine;
 class QQmlEngine;
 
+namespace vusk::commands {
+class CommandsState;
+}
+namespace vusk::people {
+class PeopleState;
+}
+
 namespace vusk::app {
 class AppModel;
 }
@@ -257,7 +264,10 @@ class ShellState : public QObject {
   void requestSet();
   void confirmingDeleteSet();
   void refreshHuddle();
+  void attachStates();
   QPointer<app::AppModel> model_;
+  QPointer<commands::CommandsState> commands_;
+  QPointer<people::PeopleState> people_;
   RootScreen root_;
   DetailScreen detail_;
   ModalSlot slot_;

@@ -3,10 +3,15 @@
 #include <qcoro/qcorotask.h>
 
 #include <QCoreApplication>
+#include <functional>
+#include <memory>
 
+#include "app/commands/CommandsState.h"
+#include "app/inbox/InboxState.h"
 #include "app/model/AppModel.h"
 #include "app/model/Gadgets.h"
 #include "app/model/OnMain.h"
+#include "app/people/PeopleState.h"
 #include "app/shell/MainView.h"
 #include "core/lib.h"
 
@@ -125,6 +130,35 @@ namespace {
 
 app::AppModel* installed() { return app::AppModel::create(nullptr, nullptr); }
 
+// Calls `again` when the inbox's counts change, and with `list` its box or kind too; the inbox's
+// state may join the model after `owner` was made.
+void watchInbox(QObject* owner, app::AppModel* model, bool list,
+                const std::function<void()>& again) {
+  auto watched = std::make_shared<QPointer<inbox::InboxState>>();
+  const auto attach = [owner, model, list, again, watched] {
+    auto* state = model->state<inbox::InboxState>();
+    if (state == watched->data()) return false;
+    *watched = state;
+    if (!state) return true;
+    using I = inbox::InboxState;
+    QObject::connect(state, &I::inboxCountsChanged, owner, again);
+    if (list) {
+      QObject::connect(state, &I::inboxBoxChanged, owner, again);
+      QObject::connect(state, &I::inboxFilterChanged, owner, again);
+    }
+    return true;
+  };
+  attach();
+  QObject::connect(model, &app::AppModel::statesChanged, owner, [attach, again] {
+    if (attach()) again();
+  });
+}
+
+vusk::InboxCounts inboxCounts(const app::AppModel& model) {
+  const auto* state = model.state<inbox::InboxState>();
+  return state ? state->inboxCounts() : vusk::InboxCounts{};
+}
+
 }  // namespace
 
 // --- SidebarRows
@@ -146,9 +180,7 @@ void SidebarRows::connectModel() {
   connect(model_, &M::issueDetailChanged, this, again);
   connect(model_, &M::docsChanged, this, again);
   connect(model_, &M::liveCallsChanged, this, again);
-  connect(model_, &M::inboxCountsChanged, this, again);
-  connect(model_, &M::inboxBoxChanged, this, again);
-  connect(model_, &M::inboxFilterChanged, this, again);
+  watchInbox(this, model_, true, again);
 }
 
 void SidebarRows::setSpace(const QString& space) {
@@ -184,10 +216,12 @@ std::vector<Entry> SidebarRows::build() const {
       };
       return projectEntries(in);
     }
-    case AppSpace::inbox:
-      if (!sidebar) return {};
+    case AppSpace::inbox: {
+      const auto* inbox = model_->state<inbox::InboxState>();
+      if (!sidebar || !inbox) return {};
       return inboxEntries(
-          {model_->inboxCounts(), model_->selection(), model_->inboxBox(), model_->inboxFilter()});
+          {inbox->inboxCounts(), model_->selection(), inbox->inboxBox(), inbox->inboxFilter()});
+    }
     default:
       return {};
   }
@@ -199,8 +233,10 @@ void SidebarRows::activate(int row) {
   if (!model_ || row < 0 || row >= count()) return;
   const Entry& e = entry(row);
   if (e.action == "messageSomeone") {
-    model_->setCommandMenuStartsInPeople(true);
-    model_->setCommandMenuOpen(true);
+    if (auto* commands = model_->state<commands::CommandsState>()) {
+      commands->setCommandMenuStartsInPeople(true);
+      commands->setCommandMenuOpen(true);
+    }
     return;
   }
   if (e.action == "invite") {
@@ -212,9 +248,11 @@ void SidebarRows::activate(int row) {
     const auto destination = e.row.destination;
     const auto box = *e.box;
     const auto filter = e.filter;
-    model_->setInboxFilter(filter);
-    if (!model_) return;
-    model_->setInboxBox(box);
+    const QPointer<inbox::InboxState> inbox = model_->state<inbox::InboxState>();
+    if (!inbox) return;
+    inbox->setInboxFilter(filter);
+    if (!model_ || !inbox) return;
+    inbox->setInboxBox(box);
     if (model_ && model_->selection() != destination) model_->setSelection(destination);
     return;
   }
@@ -249,7 +287,7 @@ RailModel::RailModel(app::AppModel* model, QObject* parent) : QObject(parent), m
   connect(model_, &M::sidebarChanged, this, again);
   connect(model_, &M::spaceChanged, this, again);
   connect(model_, &M::settingsPageChanged, this, again);
-  connect(model_, &M::inboxCountsChanged, this, again);
+  watchInbox(this, model_, false, again);
   connect(model_, &M::liveStatusChanged, this, again);
   connect(model_, &M::membersChanged, this, again);
 }
@@ -260,7 +298,7 @@ std::vector<RailButton> RailModel::railButtons() const {
   in.spaces = model_->spaces();
   in.space = model_->space();
   in.settingsOpen = model_->settingsPage().has_value();
-  in.inboxUnread = model_->inboxCounts().unread;
+  in.inboxUnread = inboxCounts(*model_).unread;
   if (const auto& s = model_->sidebar()) in.sidebarBadge = s->badge;
   return sidebar::railButtons(in);
 }
@@ -365,7 +403,7 @@ void RailModel::personAction(const QString& text) {
   } else if (text == u"Set out of office…" || text == u"Out of office…") {
     model_->setRequest(app::AppRequest{app::AppRequest::OutOfOffice{}});
   } else if (text == u"View profile") {
-    if (const auto me = model_->me()) model_->setProfileOpen(me->userId);
+    if (const auto me = model_->me()) model_->focus({app::Focus::Kind::person, me->userId});
   } else if (text == u"Settings…") {
     model_->setSettingsPage(app::SettingsPage::profile);
   }

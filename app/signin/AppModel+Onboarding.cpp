@@ -68,7 +68,7 @@ void AppModel::handle(std::string_view linkText) {
   if (link.hasRoute("inbox")) {
     if (m_settingsPage) setSettingsPage(std::nullopt);
     setSelection(Destination::inbox());
-    if (id) setInboxSelected(id);
+    if (id) focus({Focus::Kind::inboxItem, id});
     return;
   }
   if (link.hasRoute("event") && id) {
@@ -106,7 +106,7 @@ void AppModel::openRef(std::string_view kind, const std::string& id) {
   else if (kind == "channel")
     setSelection(Destination::channel(id));
   else if (kind == "person")
-    setProfileOpen(id);
+    focus({Focus::Kind::person, id});
 }
 
 void AppModel::openCallLink(const signin::Link&) {}

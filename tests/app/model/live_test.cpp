@@ -213,11 +213,9 @@ class LiveTest : public QObject {
     log.listen(m->mainChat(), "pane.");
     m->select(seed.workspace.str());
     // The nested reload of the new home comes after the selection; each write in step order.
-    const QStringList order{"workspaceIdChanged",    "reloadsChanged",
-                            "sidebarChanged",        "docsChanged",
-                            "selectionChanged",      "reloadsChanged",
-                            "membersChanged",        "notifyPrefsChanged",
-                            "isAdminChanged",        "workspaceSettingsChanged",
+    const QStringList order{"workspaceIdChanged",    "reloadsChanged",      "sidebarChanged",
+                            "docsChanged",           "selectionChanged",    "reloadsChanged",
+                            "membersChanged",        "notifyPrefsChanged",  "isAdminChanged",
                             "pane.channelIdChanged", "pane.messagesChanged"};
     qsizetype last = -1;
     for (const auto& name : order) {

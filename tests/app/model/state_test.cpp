@@ -472,24 +472,12 @@ class StateTest : public QObject {
     AppModel m(modelEnv(dir));
     QSignalSpy error(&m, &AppModel::errorMessageChanged);
     QSignalSpy request(&m, &AppModel::requestChanged);
-    QSignalSpy box(&m, &AppModel::inboxBoxChanged);
-    QSignalSpy selected(&m, &AppModel::inboxSelectedChanged);
     m.setErrorMessage("x");
     m.setErrorMessage("x");
     QCOMPARE(error.count(), 1);
     m.setRequest(AppRequest{AppRequest::NewChannel{}});
     m.setRequest(AppRequest{AppRequest::NewChannel{}});
     QCOMPARE(request.count(), 2);
-    m.setInboxSelected("item");
-    m.setInboxBox(InboxBox::inbox);  // equal: nothing at all, the selection stays
-    QCOMPARE(box.count(), 0);
-    QCOMPARE(m.inboxSelected(), std::string("item"));
-    m.setInboxHeld({{"item", 3}});
-    m.setInboxBox(InboxBox::done);  // a change clears the selection and the held rows
-    QCOMPARE(box.count(), 1);
-    QVERIFY(!m.inboxSelected());
-    QVERIFY(m.inboxHeld().empty());
-    QCOMPARE(selected.count(), 2);
   }
 
   void themeInForce() {

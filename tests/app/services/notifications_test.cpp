@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "app/inbox/InboxState.h"
 #include "app/plugins.h"
 #include "app/services/NotificationSetting.h"
 #include "tests/app/model/model_env.h"
@@ -39,6 +40,7 @@ struct Fixture {
   test::TempDir dir;
   FakeNotifications fake;
   AppModel model{modelEnv(dir)};
+  vusk::inbox::InboxState inbox{model};
   Notifier& notifier = *model.notifier();
   bool active = true;
   QStringList tokens;
@@ -182,7 +184,7 @@ class NotificationsTest : public QObject {
       f.model.setSelection(Destination::inbox());
     else if (!selection.isEmpty())
       f.model.setSelection(Destination::fromKey(selection.toStdString()));
-    if (!inboxItem.isEmpty()) f.model.setInboxSelected(inboxItem.toStdString());
+    if (!inboxItem.isEmpty()) f.inbox.setInboxSelected(inboxItem.toStdString());
     if (!openThread.isEmpty()) f.model.mainChatPane()->setThreadParentId(openThread.toStdString());
     const auto opt = [](const QString& s) {
       return s.isEmpty() ? std::nullopt : std::optional(s.toStdString());
@@ -234,7 +236,7 @@ class NotificationsTest : public QObject {
     f.fake.click(f.fake.shown[1].id);
     QTRY_COMPARE(f.tokens.size(), 2);
     QCOMPARE(f.model.selection(), std::optional(Destination::inbox()));
-    QCOMPARE(f.model.inboxSelected(), std::optional<std::string>("i7"));
+    QCOMPARE(f.inbox.inboxSelected(), std::optional<std::string>("i7"));
 
     // The test notification, an id we never issued, and a stranger on the same path: nothing.
     f.fake.click(f.fake.shown[2].id);

@@ -1,6 +1,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "app/inbox/InboxState.h"
 #include "app/kit/Marks.h"
 #include "app/model/AppModel.h"
 #include "app/plugins.h"
@@ -451,10 +452,11 @@ class SidebarRulesTest : public QObject {
     // Clicking "Tasks" from the snoozed box sets the filter and the box, then opens the inbox.
     test::TempDir dir;
     app::AppModel model(test::modelEnv(dir));
+    inbox::InboxState inboxState(model);
     model.setSidebar(Sidebar{});
-    model.setInboxBox(InboxBox::snoozed);
+    inboxState.setInboxBox(InboxBox::snoozed);
     model.setSelection(Destination::channel("c1"));
-    model.setInboxCounts(counts);
+    inboxState.setInboxCounts(counts);
     SidebarRows rows(&model, nullptr);
     rows.setSpace("inbox");
     QCOMPARE(rows.data(rows.index(0), SidebarRows::CountRole).toString(), QString("3000000000"));
@@ -462,14 +464,14 @@ class SidebarRulesTest : public QObject {
     for (int i = 0; i < rows.count(); ++i)
       if (rows.entry(i).row.title == "Tasks") tasks = i;
     rows.activate(tasks);
-    QCOMPARE(model.inboxFilter(), std::optional<InboxKind>(InboxKind::task));
-    QCOMPARE(model.inboxBox(), InboxBox::inbox);
+    QCOMPARE(inboxState.inboxFilter(), std::optional<InboxKind>(InboxKind::task));
+    QCOMPARE(inboxState.inboxBox(), InboxBox::inbox);
     QCOMPARE(model.selection(), std::optional<Destination>(Destination::inbox()));
     int selected = 0;
     for (int i = 0; i < rows.count(); ++i) selected += rows.entry(i).selected ? 1 : 0;
     QCOMPARE(selected, 1);
     // Clicking the selected row again changes nothing.
-    QSignalSpy filterSpy(&model, &app::AppModel::inboxFilterChanged);
+    QSignalSpy filterSpy(&inboxState, &inbox::InboxState::inboxFilterChanged);
     QSignalSpy selectionSpy(&model, &app::AppModel::selectionChanged);
     rows.activate(tasks);
     QCOMPARE(filterSpy.count(), 0);

@@ -246,11 +246,11 @@ class FlowsTest : public QObject {
     QCOMPARE(states.calendar.openEventId(), std::optional<std::string>("e1"));
     m->handle("vusk://inbox/");
     QCOMPARE(m->selection(), std::optional(Destination::inbox()));
-    QCOMPARE(m->inboxSelected(), std::nullopt);
+    QCOMPARE(states.inbox.inboxSelected(), std::nullopt);
     m->handle("vusk://inbox/i1");
-    QCOMPARE(m->inboxSelected(), std::optional<std::string>("i1"));
+    QCOMPARE(states.inbox.inboxSelected(), std::optional<std::string>("i1"));
     m->handle("vusk://person/u1");
-    QCOMPARE(m->profileOpen(), std::optional<std::string>("u1"));
+    QCOMPARE(states.people.profileOpen(), std::optional<std::string>("u1"));
     m->handle("vusk://sign-in");  // no token: nothing
     QCOMPARE(m->errorMessage(), std::nullopt);
 

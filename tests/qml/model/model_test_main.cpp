@@ -22,7 +22,7 @@ class ModelDriver : public QObject {
     model_->setErrorMessage(text.isEmpty() ? std::nullopt : std::optional(text.toStdString()));
   }
   Q_INVOKABLE void setSelectedPerson(const QString& id) {
-    model_->setSelectedPerson(id.toStdString());
+    states_->people.setSelectedPerson(id.toStdString());
   }
   // Members as QML writes records: maps of some of their fields.
   Q_INVOKABLE bool setMembers(const QVariant& members) {
@@ -45,7 +45,7 @@ class ModelDriver : public QObject {
       return false;
     model_->setIssueDetail(std::move(detail));
     model_->setProjectInfo(std::move(project));
-    model_->setInboxItems(std::move(inbox));
+    states_->inbox.setInboxItems(std::move(inbox));
     states_->calendar.setCalendarItems(std::move(calendar));
     return true;
   }

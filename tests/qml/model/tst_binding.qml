@@ -22,7 +22,7 @@ TestCase {
 
     SignalSpy {
         id: spy
-        target: AppModel
+        target: AppModel.people
         signalName: "selectedPersonChanged"
     }
 
@@ -33,6 +33,6 @@ TestCase {
         compare(spy.count, 0)
         driver.setSelectedPerson("p2")
         compare(spy.count, 1)
-        compare(AppModel.selectedPerson, "p2")
+        compare(AppModel.people.selectedPerson, "p2")
     }
 }

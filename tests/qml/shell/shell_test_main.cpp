@@ -11,6 +11,7 @@
 #include "app/model/AppModel.h"
 #include "app/plugins.h"
 #include "app/services/VuskApp.h"
+#include "app/shell/AppStates.h"
 #include "app/shell/FeatureScreens.h"
 #include "app/shell/MainView.h"
 #include "app/shell/ScreenRegistry.h"
@@ -19,7 +20,8 @@ class ShellDriver : public QObject {
   Q_OBJECT
 
  public:
-  explicit ShellDriver(vusk::app::AppModel* model) : model_(model) {}
+  ShellDriver(vusk::app::AppModel* model, vusk::shell::AppStates* states)
+      : model_(model), states_(states) {}
   Q_INVOKABLE void setError(const QString& text) { model_->setErrorMessage(text.toStdString()); }
   Q_INVOKABLE void clearError() { model_->setErrorMessage(std::nullopt); }
   Q_INVOKABLE bool hasError() const { return model_->errorMessage().has_value(); }
@@ -71,8 +73,8 @@ class ShellDriver : public QObject {
   }
   Q_INVOKABLE void clearRequest() { model_->setRequest(std::nullopt); }
   Q_INVOKABLE bool hasRequest() const { return model_->request().has_value(); }
-  Q_INVOKABLE void setCommandMenuOpen(bool open) { model_->setCommandMenuOpen(open); }
-  Q_INVOKABLE bool commandMenuOpen() const { return model_->commandMenuOpen(); }
+  Q_INVOKABLE void setCommandMenuOpen(bool open) { states_->commands.setCommandMenuOpen(open); }
+  Q_INVOKABLE bool commandMenuOpen() const { return states_->commands.commandMenuOpen(); }
   Q_INVOKABLE void confirmDeleting(const QString& id, const QString& identifier) {
     vusk::IssueRecord task;
     task.id = id.toStdString();
@@ -112,6 +114,7 @@ class ShellDriver : public QObject {
                                 url.toString());
   }
   vusk::app::AppModel* model_;
+  vusk::shell::AppStates* states_;
 };
 
 class ShellQuickTestSetup : public QObject {
@@ -121,13 +124,15 @@ class ShellQuickTestSetup : public QObject {
   void qmlEngineAvailable(QQmlEngine* engine) {
     vusk::shell::registerFeatureScreens();
     model_ = vusk::app::installOfflineModel(*engine, dir_);
-    driver_ = std::make_unique<ShellDriver>(model_.get());
+    states_ = std::make_unique<vusk::shell::AppStates>(*model_);
+    driver_ = std::make_unique<ShellDriver>(model_.get(), states_.get());
     engine->rootContext()->setContextProperty(QStringLiteral("driver"), driver_.get());
   }
 
  private:
   QTemporaryDir dir_;
   std::unique_ptr<vusk::app::AppModel> model_;
+  std::unique_ptr<vusk::shell::AppStates> states_;
   std::unique_ptr<ShellDriver> driver_;
 };
 

@@ -8,6 +8,7 @@
 
 #include "app/model/FeatureState.h"
 #include "app/platform/ExportArchive.h"
+#include "app/settings/SettingsState.h"
 #include "core/engine/credentials.h"
 #include "core/lib.h"
 #include "core/options.h"
@@ -25,24 +26,26 @@ namespace {
 // A feature state that notes the workspace current when it is told the workspace is left.
 class LeavingState : public FeatureState {
  public:
-  explicit LeavingState(AppModel& model) : FeatureState(model, StateKey::settings) { join(); }
+  explicit LeavingState(AppModel& model) : FeatureState(model, StateKey::sharing) { join(); }
   [[nodiscard]] ChangedKinds reads() const override { return {}; }
   void refresh(const VuskClient&, const std::string&, const std::optional<Destination>&) override {}
   void workspaceSwitched() override { left.push_back(model().workspaceId().value_or("none")); }
   std::vector<std::string> left;
 };
 
-// The names of the listed signals of one object, in the order they come.
+// The names of the listed signals of some objects, in the order they come.
 class SignalOrder : public QObject {
   Q_OBJECT
 
  public:
-  SignalOrder(QObject* object, const QStringList& signalNames) {
-    const QMetaObject* meta = object->metaObject();
-    for (const auto& name : signalNames) {
-      const int index = meta->indexOfSignal(qPrintable(name + "()"));
-      QVERIFY2(index >= 0, qPrintable(name));
-      QMetaObject::connect(object, index, this, metaObject()->indexOfSlot("hit()"));
+  SignalOrder(std::initializer_list<std::pair<QObject*, QStringList>> watched) {
+    for (const auto& [object, signalNames] : watched) {
+      const QMetaObject* meta = object->metaObject();
+      for (const auto& name : signalNames) {
+        const int index = meta->indexOfSignal(qPrintable(name + "()"));
+        QVERIFY2(index >= 0, qPrintable(name));
+        QMetaObject::connect(object, index, this, metaObject()->indexOfSlot("hit()"));
+      }
     }
   }
   QStringList names;
@@ -75,16 +78,25 @@ class AdminTest : public QObject {
       return VuskClient::create(url, folder, o);
     });
   }
-  std::unique_ptr<AppModel> start() {
-    auto m = std::make_unique<AppModel>(env());
-    m->chooseExportFile = [this](QString name) -> QCoro::Task<std::optional<QString>> {
+  // The model and its workspace settings, with the export's seams set.
+  struct Started {
+    std::unique_ptr<AppModel> model;
+    std::unique_ptr<settings::SettingsState> settings;
+    AppModel* operator->() const { return model.get(); }
+    AppModel& operator*() const { return *model; }
+  };
+  Started start() {
+    Started started{std::make_unique<AppModel>(env()), nullptr};
+    started.settings = std::make_unique<settings::SettingsState>(*started.model);
+    auto& s = *started.settings;
+    s.chooseExportFile = [this](QString name) -> QCoro::Task<std::optional<QString>> {
       suggested << name;
       // A copy: QCoro moves from what co_return names.
       std::optional<QString> chosen = destination;
       co_return chosen;
     };
-    m->revealExport = [this](const QString& file) { revealed << file; };
-    return m;
+    s.revealExport = [this](const QString& file) { revealed << file; };
+    return started;
   }
   std::string exportPath() const { return "/v1/workspaces/" + acme.str() + "/export"; }
   // Drops the current workspace's entry from the session, as a stale session would lack it.
@@ -123,30 +135,31 @@ class AdminTest : public QObject {
 
   void isOwnerOnlyForTheOwnerRole() {
     auto m = start();
-    QVERIFY(m->workspaceSettings());
-    QVERIFY(m->isOwner());
+    QVERIFY(m.settings->workspaceSettings());
+    QVERIFY(m.settings->isOwner());
     for (const char* role : {"admin", "member", "guest", "Owner", "owner ", ""}) {
-      auto settings = *m->workspaceSettings();
+      auto settings = *m.settings->workspaceSettings();
       settings.myRole = role;
-      m->setWorkspaceSettings(settings);
-      QVERIFY2(!m->isOwner(), role);
+      m.settings->setWorkspaceSettings(settings);
+      QVERIFY2(!m.settings->isOwner(), role);
     }
-    m->setWorkspaceSettings(std::nullopt);
-    QVERIFY(!m->isOwner());
+    m.settings->setWorkspaceSettings(std::nullopt);
+    QVERIFY(!m.settings->isOwner());
   }
 
   void updateWorkspaceSettingsReloadsInEveryCase() {
     auto m = start();
     auto reloads = m->reloads();
-    auto changed = m->updateWorkspaceSettings(WorkspaceSettingsPatch{.slug = "acme-hq"});
+    auto changed = m.settings->updateWorkspaceSettings(WorkspaceSettingsPatch{.slug = "acme-hq"});
     QVERIFY(QCoro::waitFor(changed));
     QVERIFY(m->reloads() > reloads);
-    QCOMPARE(m->workspaceSettings()->slug, std::string("acme-hq"));
+    QCOMPARE(m.settings->workspaceSettings()->slug, std::string("acme-hq"));
     QVERIFY(!m->errorMessage());
 
     server->fail_next("POST", "/v1/mutations", 403, R"({"error":"admins only"})");
     reloads = m->reloads();
-    auto refused = m->updateWorkspaceSettings(WorkspaceSettingsPatch{.signInGoogle = true});
+    auto refused =
+        m.settings->updateWorkspaceSettings(WorkspaceSettingsPatch{.signInGoogle = true});
     QVERIFY(!QCoro::waitFor(refused));
     QVERIFY(m->reloads() > reloads);
     QCOMPARE(m->errorMessage(),
@@ -157,7 +170,7 @@ class AdminTest : public QObject {
     m->setErrorMessage(std::nullopt);
     m->setWorkspaceId(std::nullopt);
     server->clear_requests();
-    auto nothing = m->updateWorkspaceSettings(WorkspaceSettingsPatch{.slug = "x"});
+    auto nothing = m.settings->updateWorkspaceSettings(WorkspaceSettingsPatch{.slug = "x"});
     QVERIFY(!QCoro::waitFor(nothing));
     QVERIFY(!m->errorMessage());
     QVERIFY(server->requests().empty());
@@ -166,7 +179,7 @@ class AdminTest : public QObject {
   void renameTakesTheSavedSessionAndAFailureChangesNothing() {
     auto m = start();
     auto reloads = m->reloads();
-    auto renamed = m->renameWorkspace("Acme HQ", std::nullopt);
+    auto renamed = m.settings->renameWorkspace("Acme HQ", std::nullopt);
     QCoro::waitFor(renamed);
     QCOMPARE(m->workspace()->name, std::string("Acme HQ"));
     QVERIFY(m->reloads() > reloads);
@@ -177,7 +190,7 @@ class AdminTest : public QObject {
     server->fail_next("POST", "/v1/mutations", 500, R"({"error":"try later"})");
     const auto session = m->session();
     reloads = m->reloads();
-    auto failed = m->renameWorkspace("Acme Co", std::nullopt);
+    auto failed = m.settings->renameWorkspace("Acme Co", std::nullopt);
     QCoro::waitFor(failed);
     QCOMPARE(m->session(), session);
     QCOMPARE(m->reloads(), reloads);
@@ -187,7 +200,7 @@ class AdminTest : public QObject {
   void cancellingTheSaveDialogStartsNoDownload() {
     auto m = start();
     server->clear_requests();
-    m->exportWorkspace();
+    m.settings->exportWorkspace();
     test::drainEvents();
     QCOMPARE(suggested, QStringList{"Acme export.zip"});
     QTest::qWait(100);
@@ -204,7 +217,7 @@ class AdminTest : public QObject {
     });
     auto m = start();
     destination = QString::fromStdString(dir->file("Acme export.zip"));
-    m->exportWorkspace();
+    m.settings->exportWorkspace();
     QTRY_COMPARE_WITH_TIMEOUT(revealed, QStringList{*destination}, 10000);
     QVERIFY(!m->errorMessage());
     const std::map<std::string, std::string> expected{
@@ -218,7 +231,7 @@ class AdminTest : public QObject {
     // A workspace missing from the session is exported as "Workspace".
     forgetEntry(*m);
     revealed.clear();
-    m->exportWorkspace();
+    m.settings->exportWorkspace();
     QTRY_COMPARE_WITH_TIMEOUT(revealed.size(), 1, 10000);
     QCOMPARE(suggested.last(), QStringLiteral("Workspace export.zip"));
     QVERIFY(test::readZip(destination->toStdString()).contains("Workspace export/tasks.json"));
@@ -228,14 +241,14 @@ class AdminTest : public QObject {
     auto m = start();
     destination = QString::fromStdString(dir->file("x.zip"));
     server->fail_next("GET", exportPath(), 403, R"({"error":"admins only"})");
-    m->exportWorkspace();
+    m.settings->exportWorkspace();
     QTRY_VERIFY_WITH_TIMEOUT(m->errorMessage(), 10000);
     QCOMPARE(*m->errorMessage(),
              std::string(R"(VuskCore.CoreError.Server(status: 403, message: "admins only"))"));
 
     m->setErrorMessage(std::nullopt);
     destination = QString::fromStdString(dir->file("missing/x.zip"));
-    m->exportWorkspace();
+    m.settings->exportWorkspace();
     QTRY_VERIFY_WITH_TIMEOUT(m->errorMessage(), 10000);
     QCOMPARE(*m->errorMessage(), std::string(platform::kSaveFailed));
     QVERIFY(revealed.isEmpty());
@@ -255,13 +268,15 @@ class AdminTest : public QObject {
     m->setSelection(Destination::inbox());  // a new selection closes the settings
     m->setSettingsPage(SettingsPage::general);
     QVERIFY(m->sidebar());
-    QVERIFY(m->workspaceSettings());
+    QVERIFY(m.settings->workspaceSettings());
     if (!inSession) forgetEntry(*m);
     LeavingState state(*m);
-    SignalOrder order(m.get(), {"settingsPageChanged", "sessionChanged", "pickNoteChanged",
-                                "workspaceIdChanged", "sidebarChanged", "selectionChanged",
-                                "workspaceSettingsChanged", "routeChanged"});
-    auto deleted = m->deleteWorkspace();
+    SignalOrder order(
+        {{m.model.get(),
+          {"settingsPageChanged", "sessionChanged", "pickNoteChanged", "workspaceIdChanged",
+           "sidebarChanged", "selectionChanged", "routeChanged"}},
+         {m.settings.get(), {"workspaceSettingsChanged"}}});
+    auto deleted = m.settings->deleteWorkspace();
     QCoro::waitFor(deleted);
     QStringList expected{"settingsPageChanged",      "sessionChanged", "pickNoteChanged",
                          "workspaceIdChanged",       "sidebarChanged", "selectionChanged",
@@ -288,12 +303,12 @@ class AdminTest : public QObject {
     m->setSettingsPage(SettingsPage::security);
     const auto selection = m->selection();
     std::vector<LiveStatus> statuses;
-    connect(m.get(), &AppModel::liveStatusChanged, this,
+    connect(m.model.get(), &AppModel::liveStatusChanged, this,
             [&] { statuses.push_back(m->liveStatus()); });
     server->fail_next("POST", "/v1/mutations", 403,
                       R"({"error":"delete_workspace: only the owner can do that"})");
     LeavingState state(*m);
-    auto refused = m->deleteWorkspace();
+    auto refused = m.settings->deleteWorkspace();
     QCoro::waitFor(refused);
     QVERIFY(m->errorMessage());
     QVERIFY(state.left.empty());

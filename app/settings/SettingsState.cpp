@@ -1,0 +1,121 @@
+#include "app/settings/SettingsState.h"
+
+#include <filesystem>
+
+#include "app/model/AppModel.h"
+#include "app/platform/ExportArchive.h"
+#include "app/platform/FileReveal.h"
+#include "app/platform/SaveDialog.h"
+#include "core/lib.h"
+#include "protocol/entity_types.h"
+
+namespace vusk::settings {
+
+namespace {
+
+// Runs with what the model held when the person asked: the client, the workspace and its name.
+QCoro::Task<> exportTask(QPointer<SettingsState> state, app::AppModel::ClientPtr client,
+                         std::string ws, std::string stem) {
+  const QString suggested = QString::fromStdString(stem + " export.zip");
+  auto choosing = state->chooseExportFile
+                      ? state->chooseExportFile(suggested)
+                      : app::platform::chooseSaveFile(&state->model(), suggested,
+                                                      {QStringLiteral("Zip archives (*.zip)")},
+                                                      QStringLiteral("zip"));
+  const std::optional<QString> destination = co_await choosing;
+  if (!destination || destination->isEmpty() || !state) co_return;
+
+  auto pending = state->model().attempt(client->exportWorkspace(ws));
+  auto document = co_await pending;
+  if (!state || !document) co_return;
+  const std::filesystem::path path = destination->toStdString();
+  if (auto written = app::platform::zipExport(*document, stem, path); !written) {
+    state->model().setErrorMessage(written.error());
+    co_return;
+  }
+  if (state->revealExport)
+    state->revealExport(*destination);
+  else
+    app::platform::revealFile(*destination);
+}
+
+}  // namespace
+
+SettingsState::SettingsState(app::AppModel& model) : FeatureState(model, app::StateKey::settings) {
+  join();
+}
+
+ChangedKinds SettingsState::reads() const { return {EntityKind::workspace, EntityKind::member}; }
+
+void SettingsState::refresh(const VuskClient& client, const std::string& workspaceId,
+                            const std::optional<app::Destination>&) {
+  setWorkspaceSettings(app::orNone(client.workspaceSettings(workspaceId)));
+}
+
+bool SettingsState::isOwner() const {
+  return m_workspaceSettings && m_workspaceSettings->myRole == "owner";
+}
+
+QCoro::Task<bool> SettingsState::updateWorkspaceSettings(WorkspaceSettingsPatch patch) {
+  QPointer<SettingsState> self(this);
+  auto pending =
+      model().attempt([patch = std::move(patch)](const VuskClient& c, const std::string& ws) {
+        return c.updateWorkspaceSettings(ws, patch);
+      });
+  const auto done = co_await pending;
+  if (self) self->model().reload();
+  co_return done.has_value();
+}
+
+QCoro::Task<> SettingsState::renameWorkspace(std::string name, OptText iconId) {
+  QPointer<SettingsState> self(this);
+  auto pending = model().attempt([name = std::move(name), iconId = std::move(iconId)](
+                                     const VuskClient& c, const std::string& ws) {
+    return c.updateWorkspace(ws, name, iconId);
+  });
+  const auto done = co_await pending;
+  if (!done || !self || !self->model().client()) co_return;
+  auto& m = self->model();
+  // The core saved the session with the new name.
+  if (auto saved = m.client()->savedSession()) m.setSession(std::move(*saved));
+  m.reload();
+}
+
+void SettingsState::exportWorkspace() {
+  const auto& m = model();
+  if (!m.client() || !m.workspaceId()) return;
+  const auto entry = m.workspace();
+  (void)exportTask(this, m.client(), *m.workspaceId(),
+                   app::platform::exportStem(entry ? std::string_view(entry->name) : "Workspace"));
+}
+
+QCoro::Task<> SettingsState::deleteWorkspace() {
+  auto& m = model();
+  if (!m.client() || !m.workspaceId()) co_return;
+  const app::AppModel::ClientPtr client = m.client();
+  const std::string ws = *m.workspaceId();
+  const auto entry = m.workspace();
+  const std::string name = entry ? entry->name : "The workspace";
+  QPointer<SettingsState> self(this);
+  auto pending =
+      m.attempt([](const VuskClient& c, const std::string& id) { return c.deleteWorkspace(id); });
+  const auto done = co_await pending;
+  if (!self) co_return;
+  if (!done) {
+    // The core stopped the live connection before asking; the workspace stays, so it resumes.
+    if (m.client() == client && m.workspaceId() == ws) (void)client->startLive(ws);
+    co_return;
+  }
+  m.tellStates(&FeatureState::workspaceSwitched);
+  m.setSettingsPage(std::nullopt);
+  // The core saved the session without the workspace.
+  if (auto saved = client->savedSession()) m.setSession(std::move(*saved));
+  m.setPickNote(name + " is deleted. You can restore it here for 30 days.");
+  m.setWorkspaceId(std::nullopt);
+  m.setSidebar(std::nullopt);
+  m.setSelection(std::nullopt);
+  setWorkspaceSettings(std::nullopt);
+  m.setRoute(app::OnboardingRoute::pick);
+}
+
+}  // namespace vusk::settings

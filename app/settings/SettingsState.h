@@ -1,0 +1,66 @@
+#pragma once
+// The workspace settings' state: the loaded settings (the owner test reads them) and the
+// administration actions: settings, rename, export and deletion.
+
+#include <QtQml/qqmlregistration.h>
+#include <qcoro/qcorotask.h>
+
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/model/AppModel.h"
+#include "app/model/AppModelMacros.h"
+#include "app/model/FeatureState.h"
+#include "app/model/QmlFace.h"
+#include "core/admin.h"
+
+namespace vusk::settings {
+
+// X(number, name, Name, Type, initial, kind, access, effect), as the app model's own table.
+#define VUSK_SETTINGS_FIELDS(X)                                                           \
+  X(90, workspaceSettings, WorkspaceSettings, std::optional<WorkspaceSettingsRecord>, {}, \
+    observed, pub, noEffect)                                                              \
+  X(91, membersVersion, MembersVersion, std::int64_t, 0, observed, pub, noEffect)
+
+class SettingsState : public app::FeatureState {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("the app model's workspace settings")
+
+ public:
+  using OptText = std::optional<std::string>;
+
+  explicit SettingsState(app::AppModel& model);
+
+  VUSK_SETTINGS_FIELDS(VUSK_FIELD_PUBLIC)
+
+  [[nodiscard]] ChangedKinds reads() const override;
+  void refresh(const VuskClient& client, const std::string& workspaceId,
+               const std::optional<app::Destination>& selection) override;
+
+  Q_PROPERTY(bool isOwner READ isOwner NOTIFY workspaceSettingsChanged)
+  // The loaded settings say the person owns the workspace.
+  [[nodiscard]] bool isOwner() const;
+  // True when the core took the patch; reloads in every case.
+  QCoro::Task<bool> updateWorkspaceSettings(WorkspaceSettingsPatch patch);
+  // No icon removes the icon; a failure changes nothing but the error banner.
+  QCoro::Task<> renameWorkspace(std::string name, OptText iconId);
+  // Asks where to save, then downloads and writes the archive and shows it; returns at once.
+  void exportWorkspace();
+  // Ends on the workspace picker with a note; a refusal keeps the workspace.
+  QCoro::Task<> deleteWorkspace();
+  // The export's desktop seams: where to save (nothing: cancelled) and showing the written file.
+  // Empty: the desktop's save dialog and file manager.
+  using SaveChooser = std::function<QCoro::Task<std::optional<QString>>(QString suggestedName)>;
+  SaveChooser chooseExportFile;
+  std::function<void(const QString& file)> revealExport;
+
+ private:
+  VUSK_SETTINGS_FIELDS(VUSK_FIELD_STORAGE)
+};
+
+}  // namespace vusk::settings
