@@ -21,6 +21,7 @@
 #include "bench/bench_support.h"
 #include "bench/reload_mix.h"
 #include "bench/seeded_cache.h"
+#include "core/admin.h"
 #include "core/engine/frame.h"
 #include "core/engine/session.h"
 #include "core/lib.h"

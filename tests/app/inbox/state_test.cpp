@@ -11,7 +11,8 @@
 
 using namespace vusk;
 using namespace vusk::app;
-using vusk::inbox::InboxState;
+// The inbox feature's state; vusk::InboxState is the synced record of the same name.
+using State = vusk::inbox::InboxState;
 using vusk::test::modelEnv;
 
 class InboxStateTest : public QObject {
@@ -21,10 +22,10 @@ class InboxStateTest : public QObject {
   void anotherListClearsTheOpenAndHeldItems() {
     test::TempDir dir;
     AppModel m(modelEnv(dir));
-    InboxState s(m);
+    State s(m);
     QCOMPARE(m.stateAt(StateKey::inbox), &s);
-    QSignalSpy box(&s, &InboxState::inboxBoxChanged);
-    QSignalSpy selected(&s, &InboxState::inboxSelectedChanged);
+    QSignalSpy box(&s, &State::inboxBoxChanged);
+    QSignalSpy selected(&s, &State::inboxSelectedChanged);
     s.setInboxSelected("item");
     s.setInboxBox(InboxBox::inbox);  // equal: nothing at all, the selection stays
     QCOMPARE(box.count(), 0);
@@ -45,7 +46,7 @@ class InboxStateTest : public QObject {
   void aMovedSelectionLetsTheHeldRowsGo() {
     test::TempDir dir;
     AppModel m(modelEnv(dir));
-    InboxState s(m);
+    State s(m);
     m.setSelection(Destination::inbox());
     s.setInboxSelected("i1");
     s.setInboxHeld({{"i1", 2}});
@@ -60,7 +61,7 @@ class InboxStateTest : public QObject {
   void theOpenItemShowsOnlyInTheInbox() {
     test::TempDir dir;
     AppModel m(modelEnv(dir));
-    InboxState s(m);
+    State s(m);
     m.focus({Focus::Kind::inboxItem, "i1"});
     QCOMPARE(s.inboxSelected(), std::optional<std::string>("i1"));
     QVERIFY(!m.showing({Focus::Kind::inboxItem, "i1"}));  // no inbox selected
