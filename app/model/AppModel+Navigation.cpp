@@ -15,7 +15,6 @@ void AppModel::selectionSet(bool changed, const std::optional<Destination>& old)
   if (changed) {
     if (m_settingsPage) setSettingsPage(std::nullopt);
     setInboxHeld({});
-    m_mainChat->setThreadParentId(std::nullopt);
     remember(old);
     for (FeatureState* s : states_) s->selectionMoved(old);
   }

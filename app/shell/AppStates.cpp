@@ -2,6 +2,7 @@
 
 namespace vusk::shell {
 
-AppStates::AppStates(app::AppModel& model) : calendar(model) {}
+AppStates::AppStates(app::AppModel& model)
+    : chat(model), calendar(model), calls(model), sharing(model) {}
 
 }  // namespace vusk::shell

@@ -3,6 +3,9 @@
 // the members is the order the model refreshes and tells them in.
 
 #include "app/calendar/CalendarState.h"
+#include "app/calls/CallsState.h"
+#include "app/chat/ChatState.h"
+#include "app/sharing/SharingState.h"
 
 namespace vusk::app {
 class AppModel;
@@ -13,7 +16,10 @@ namespace vusk::shell {
 struct AppStates {
   explicit AppStates(app::AppModel& model);
 
+  chat::ChatState chat;
   calendar::CalendarState calendar;
+  calls::CallsState calls;
+  sharing::SharingState sharing;
 };
 
 }  // namespace vusk::shell

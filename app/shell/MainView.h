@@ -257,6 +257,8 @@ class ShellState : public QObject {
   void requestSet();
   void confirmingDeleteSet();
   void refreshHuddle();
+  // Follows the calls' state once it has joined the model, which may be after this state.
+  void watchCalls();
   QPointer<app::AppModel> model_;
   RootScreen root_;
   DetailScreen detail_;

@@ -11,6 +11,7 @@
 #include "app/model/AppModel.h"
 #include "app/plugins.h"
 #include "app/services/VuskApp.h"
+#include "app/shell/AppStates.h"
 #include "app/shell/FeatureScreens.h"
 #include "app/shell/MainView.h"
 #include "app/shell/ScreenRegistry.h"
@@ -19,7 +20,8 @@ class ShellDriver : public QObject {
   Q_OBJECT
 
  public:
-  explicit ShellDriver(vusk::app::AppModel* model) : model_(model) {}
+  ShellDriver(vusk::app::AppModel* model, vusk::shell::AppStates* states)
+      : model_(model), states_(states) {}
   Q_INVOKABLE void setError(const QString& text) { model_->setErrorMessage(text.toStdString()); }
   Q_INVOKABLE void clearError() { model_->setErrorMessage(std::nullopt); }
   Q_INVOKABLE bool hasError() const { return model_->errorMessage().has_value(); }
@@ -91,7 +93,9 @@ class ShellDriver : public QObject {
   }
   Q_INVOKABLE void offerHuddle(const QString& id, const QString& title) {
     vusk::shell::huddleInviteSource() = [](const vusk::app::AppModel& m) {
-      return m.liveCalls().empty() ? std::nullopt : std::optional(m.liveCalls().front());
+      const auto* calls = m.state<vusk::calls::CallsState>();
+      return !calls || calls->liveCalls().empty() ? std::nullopt
+                                                  : std::optional(calls->liveCalls().front());
     };
     vusk::CallInfo call;
     call.id = id.toStdString();
@@ -99,9 +103,9 @@ class ShellDriver : public QObject {
     call.title = title.toStdString();
     call.startedByName = "Ana";
     call.people = {{"u2", "Ana", false, 0}, {"u3", "Ben", false, 0}};
-    model_->setLiveCalls({call});
+    states_->calls.setLiveCalls({call});
   }
-  Q_INVOKABLE void endHuddles() { model_->setLiveCalls({}); }
+  Q_INVOKABLE void endHuddles() { states_->calls.setLiveCalls({}); }
 
  private:
   template <class Key, class Names>
@@ -112,6 +116,7 @@ class ShellDriver : public QObject {
                                 url.toString());
   }
   vusk::app::AppModel* model_;
+  vusk::shell::AppStates* states_;
 };
 
 class ShellQuickTestSetup : public QObject {
@@ -121,13 +126,15 @@ class ShellQuickTestSetup : public QObject {
   void qmlEngineAvailable(QQmlEngine* engine) {
     vusk::shell::registerFeatureScreens();
     model_ = vusk::app::installOfflineModel(*engine, dir_);
-    driver_ = std::make_unique<ShellDriver>(model_.get());
+    states_ = std::make_unique<vusk::shell::AppStates>(*model_);
+    driver_ = std::make_unique<ShellDriver>(model_.get(), states_.get());
     engine->rootContext()->setContextProperty(QStringLiteral("driver"), driver_.get());
   }
 
  private:
   QTemporaryDir dir_;
   std::unique_ptr<vusk::app::AppModel> model_;
+  std::unique_ptr<vusk::shell::AppStates> states_;
   std::unique_ptr<ShellDriver> driver_;
 };
 

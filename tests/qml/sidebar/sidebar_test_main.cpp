@@ -11,6 +11,7 @@
 #include "app/model/AppModel.h"
 #include "app/plugins.h"
 #include "app/services/VuskApp.h"
+#include "app/shell/AppStates.h"
 #include "core/sidebar.h"
 
 namespace {
@@ -115,6 +116,7 @@ class SidebarQuickTestSetup : public QObject {
  public slots:
   void qmlEngineAvailable(QQmlEngine* engine) {
     model_ = vusk::app::installOfflineModel(*engine, dir_);
+    states_ = std::make_unique<vusk::shell::AppStates>(*model_);
     driver_ = std::make_unique<SidebarDriver>(model_.get());
     engine->rootContext()->setContextProperty(QStringLiteral("driver"), driver_.get());
   }
@@ -122,6 +124,7 @@ class SidebarQuickTestSetup : public QObject {
  private:
   QTemporaryDir dir_;
   std::unique_ptr<vusk::app::AppModel> model_;
+  std::unique_ptr<vusk::shell::AppStates> states_;
   std::unique_ptr<SidebarDriver> driver_;
 };
 
