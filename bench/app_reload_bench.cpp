@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/model/AppModel.h"
+#include "app/shell/AppStates.h"
 #include "bench/bench_support.h"
 #include "bench/reload_mix.h"
 #include "bench/seeded_cache.h"
@@ -58,6 +59,7 @@ struct Fixture {
   TempDir dir;
   std::shared_ptr<VuskClient> client;
   std::unique_ptr<app::AppModel> model;
+  std::unique_ptr<shell::AppStates> states;  // the running app's, so a reload does their work too
 };
 
 Fixture& fixture() {
@@ -76,6 +78,7 @@ Fixture& fixture() {
     env.today = [] { return QDate(2026, 3, 14); };
     seed_cache(*out.client, kSmall, small_workspace(), kBatch, session_of(kMe));
     out.model = std::make_unique<app::AppModel>(std::move(env));
+    out.states = std::make_unique<shell::AppStates>(*out.model);
     out.model->select(kWorkspace.str());
     out.client->stopLive();
     return out;
@@ -163,11 +166,12 @@ void liveChange(benchmark::State& state, const std::function<void(int round)>& c
 
 void BM_LiveMessageInOpenChannel(benchmark::State& state) {
   auto& m = *fixture().model;
+  auto& pane = *fixture().states->chat.mainChat();
   m.setSelection(app::Destination::channel(channel_id(0).str()));
-  m.mainChat()->setThreadParentId(numbered(8, 11).str());
-  if (m.mainChat()->thread().empty()) throw std::runtime_error("no thread open");
+  pane.setThreadParentId(numbered(8, 11).str());
+  if (pane.thread().empty()) throw std::runtime_error("no thread open");
   liveChange(state, [](int round) { changeMessage(0, round); }, {EntityKind::message});
-  m.mainChat()->setThreadParentId(std::nullopt);
+  pane.setThreadParentId(std::nullopt);
 }
 BENCHMARK(BM_LiveMessageInOpenChannel)
     ->Unit(benchmark::kMillisecond)

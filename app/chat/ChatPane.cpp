@@ -2,7 +2,9 @@
 
 #include "core/lib.h"
 
-namespace vusk::app {
+namespace vusk::chat {
+
+using app::orEmpty;
 
 namespace {
 constexpr std::uint32_t kMessageLimit = 200;
@@ -34,4 +36,4 @@ void ChatPane::loadThread(const VuskClient& client, const std::string& workspace
     setThread({});
 }
 
-}  // namespace vusk::app
+}  // namespace vusk::chat

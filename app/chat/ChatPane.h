@@ -1,6 +1,7 @@
 #pragma once
 // The state of one chat surface: its channel, the latest messages, header and pins, the open
-// thread and the surface's modal. The app model fills every pane from the cache when it reloads.
+// thread and the surface's modal. The chat's state fills every pane from the cache when it
+// refreshes.
 
 #include <QtQml/qqmlregistration.h>
 
@@ -22,7 +23,7 @@ namespace vusk {
 class VuskClient;
 }
 
-namespace vusk::app {
+namespace vusk::chat {
 
 #define VUSK_CHAT_PANE_FIELDS(X)                                                                \
   X(1, channelId, ChannelId, OptText, {}, observed, pub, noEffect)                              \
@@ -36,7 +37,7 @@ namespace vusk::app {
 class ChatPane : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  QML_UNCREATABLE("made by the app model or a chat window")
+  QML_UNCREATABLE("made by the chat's state or a chat window")
 
   using OptText = std::optional<std::string>;
 
@@ -71,4 +72,4 @@ class ChatPane : public QObject {
   QVariant m_modal;
 };
 
-}  // namespace vusk::app
+}  // namespace vusk::chat

@@ -14,7 +14,6 @@ constexpr std::size_t kRecentLimit = 20;
 void AppModel::selectionSet(bool changed, const std::optional<Destination>& old) {
   if (changed) {
     if (m_settingsPage) setSettingsPage(std::nullopt);
-    m_mainChat->setThreadParentId(std::nullopt);
     remember(old);
     for (FeatureState* s : states_) s->selectionMoved(old);
   }

@@ -32,8 +32,6 @@ const ChangedKinds kMemberKinds = [] {
 }();
 const ChangedKinds kMeetingKinds{K::event, K::member};
 const ChangedKinds kAdminKinds{K::workspace, K::member};
-const ChangedKinds kChatKinds{K::message, K::channel, K::channel_settings, K::member,
-                              K::read_state};
 const ChangedKinds kTaskKinds{K::project,        K::issue,    K::milestone,      K::project_update,
                               K::update_comment, K::activity, K::workflow_state, K::label,
                               K::favorite,       K::member,   K::issue_comment,  K::inbox_state,
@@ -108,32 +106,9 @@ void AppModel::refreshPass(const ChangedKinds& kinds) {
   }
   if (reads(kAdminKinds)) setIsAdmin(client->isAdmin(ws));
 
-  m_mainChat->setChannelId(m_selection && m_selection->is(Destination::Kind::channel)
-                               ? std::optional(m_selection->id)
-                               : std::nullopt);
-  if (reads(kChatKinds)) {
-    m_mainChat->load(*client, ws);
-    for (auto it = m_popouts.begin(); it != m_popouts.end();) {
-      if (it->second.isNull()) {
-        it = m_popouts.erase(it);
-        continue;
-      }
-      it->second->load(*client, ws);
-      ++it;
-    }
-  }
-
-  // Leaves a channel whose header is gone. Only when home is another place: a home that cannot
-  // be read either would send every reload round again.
-  if (!resetting_ && m_mainChat->channelId() && !m_mainChat->channelInfo() && m_sidebar) {
-    auto h = home();
-    if (h != m_selection) setSelection(std::move(h));
-  }
-
   if (reads(kTaskKinds)) reloadIssues(*client, ws);
   for (FeatureState* state : states_)
     if (reads(state->reads())) state->refresh(*client, ws, m_selection);
-  reloadCalls();
 }
 
 void AppModel::addState(FeatureState& state) {

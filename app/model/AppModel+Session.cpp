@@ -95,8 +95,4 @@ void AppModel::tellStates(void (FeatureState::*event)()) {
   for (FeatureState* state : states_) (state->*event)();
 }
 
-void AppModel::reloadThread() {
-  if (m_client && m_workspaceId) m_mainChat->loadThread(*m_client, *m_workspaceId);
-}
-
 }  // namespace vusk::app

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QJSEngine>
+#include <QMetaObject>
 #include <QQmlEngine>
 #include <algorithm>
 #include <cstdio>
@@ -30,10 +31,6 @@ AppModel::AppModel(AppEnv env, QObject* parent) : QObject(parent), env_(std::mov
   // The fields took their initial values (preferences included) in declaration order.
   kit::LayoutScale::shared().setValue(m_textScale);
   m_notifier->model = this;
-  QPointer<AppModel> self(this);
-  m_mainChat->setOnThreadChange([self] {
-    if (self) self->reloadThread();
-  });
   inApp_ = false;
   theme_ = computeTheme();
 
@@ -91,20 +88,6 @@ std::optional<WorkspaceInfo> AppModel::workspace() const {
   return std::nullopt;
 }
 
-void AppModel::attach(ChatPane* pane) {
-  if (pane == nullptr) return;
-  m_popouts[pane] = pane;
-  QPointer<AppModel> self(this);
-  QPointer<ChatPane> weakPane(pane);
-  pane->setOnThreadChange([self, weakPane] {
-    if (!self || !weakPane || !self->m_client || !self->m_workspaceId) return;
-    weakPane->loadThread(*self->m_client, *self->m_workspaceId);
-  });
-  if (m_client && m_workspaceId) pane->load(*m_client, *m_workspaceId);
-}
-
-void AppModel::detach(ChatPane* pane) { m_popouts.erase(pane); }
-
 void AppModel::systemAppearanceChanged() { setSystemDark(env_.systemDark()); }
 
 // ---------------------------------------------------------------------------------------------
@@ -137,6 +120,14 @@ AppModel::ThemeValue AppModel::computeTheme() const {
   if (wantDark && !m_workspaceTheme.isDark())
     if (auto dark = themeDark(m_workspaceTheme.code().toStdString())) return kit::Theme(*dark);
   return m_workspaceTheme;
+}
+
+QCoro::Task<> AppModel::setWorkspaceTheme(OptText code) {
+  QPointer<AppModel> self(this);
+  auto pending = attempt(
+      [=](const VuskClient& c, const std::string& ws) { return c.setWorkspaceTheme(ws, code); });
+  const auto done = co_await pending;
+  if (done && self) self->reload();
 }
 
 void AppModel::setDockBadge(QString badge) {
@@ -192,6 +183,13 @@ void AppModel::storeAppearance(bool, const app::Appearance&) {
 
 std::string AppModel::prefKey(std::string_view prefix) const {
   return std::string(prefix) + m_workspaceId.value_or(std::string());
+}
+
+void AppModel::fireAndForget(Body body) {
+  // Posted, so it starts after the caller has returned; the task ends on its own.
+  QMetaObject::invokeMethod(
+      this, [this, body = std::move(body)]() mutable { (void)attempt(std::move(body)); },
+      Qt::QueuedConnection);
 }
 
 // ---------------------------------------------------------------------------------------------

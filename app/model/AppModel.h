@@ -27,7 +27,6 @@
 #include <variant>
 #include <vector>
 
-#include "app/chat/ChatPane.h"
 #include "app/kit/Theme.h"
 #include "app/model/AppModelFields.h"
 #include "app/model/AppModelMacros.h"
@@ -41,9 +40,7 @@
 #include "app/signin/Links.h"
 #include "core/boundary.h"
 #include "core/calendar.h"
-#include "core/calls.h"
 #include "core/change_kinds.h"
-#include "core/channels.h"
 #include "core/chat.h"
 #include "core/docs.h"
 #include "core/issues.h"
@@ -76,10 +73,7 @@ class AppModel : public QObject {
   using ImageCacheMap = QHash<QString, QImage>;
   using RefCacheRef = std::shared_ptr<void>;  // the reference picker's catalogue
   using LastInMap = std::map<AppSpace, Destination>;
-  using PaneMap = std::map<const ChatPane*, QPointer<ChatPane>>;
-  using CallCardMap = std::map<std::string, CallInfo>;
   using ObjectRef = QPointer<QObject>;
-  using ChatPanePtr = ChatPane*;
   using NotifierPtr = std::shared_ptr<app::Notifier>;
   using BridgePtr = std::shared_ptr<LiveBridge>;
   using ThemeValue = kit::Theme;
@@ -100,9 +94,7 @@ class AppModel : public QObject {
   Q_PROPERTY(bool inApp READ inApp NOTIFY inAppChanged)
   Q_PROPERTY(QVariant theme READ qmlTheme NOTIFY themeChanged)
   Q_PROPERTY(QString dockBadge READ dockBadge NOTIFY dockBadgeChanged)
-  Q_PROPERTY(vusk::app::ChatPane* mainChatPane READ mainChatPane CONSTANT)
 
-  [[nodiscard]] ChatPane* mainChatPane() const { return m_mainChat; }
   // The signed-in member of `members`.
   [[nodiscard]] std::optional<MemberRecord> me() const;
   // The setup progress of the current workspace.
@@ -114,6 +106,8 @@ class AppModel : public QObject {
   // The theme in force: the draft, else the personal theme, else the workspace's; dark as asked.
   [[nodiscard]] const ThemeValue& theme() const { return theme_; }
   [[nodiscard]] QVariant qmlTheme() const { return QVariant::fromValue(theme_); }
+  // Sets the workspace's shared theme (none clears it) and reloads after a success.
+  QCoro::Task<> setWorkspaceTheme(OptText code);
   // The dock tile's label: the sidebar badge, empty for none.
   [[nodiscard]] QString dockBadge() const { return dockBadge_; }
   // The stored preferences, shared with the app's services.
@@ -121,9 +115,6 @@ class AppModel : public QObject {
   // The default server address, worked out once per process.
   [[nodiscard]] std::string defaultServer() const;
   [[nodiscard]] const std::string& hostedServer() const { return env_.info.hostedServer; }
-  // Registers the pane of a pop-out chat window.
-  void attach(ChatPane* pane);
-  void detach(ChatPane* pane);
   // The system appearance changed; its flag is read again.
   Q_INVOKABLE void systemAppearanceChanged();
 
@@ -229,7 +220,7 @@ class AppModel : public QObject {
   void togglePageFavorite(std::string pageId);
 
   // ---------------------------------------------------------------------------------------------
-  // The action frame (below the class) and chat actions (chat/AppModel+Chat.cpp)
+  // The action frame (below the class)
 
   // An action's answer: its value (a unit for an operation without one), or nothing when the
   // action failed or the person left its workspace while it ran.
@@ -252,32 +243,8 @@ class AppModel : public QObject {
 
   // One core call with the client and the current workspace id, for the actions that post it.
   using Body = std::function<Op<void>(const VuskClient&, const std::string& workspaceId)>;
-  void editChannel(Body body);
-  QCoro::Task<> togglePin(std::string messageId);
-  QCoro::Task<std::optional<AttachmentRecord>> upload(std::string path);
-  QCoro::Task<OptText> localFile(AttachmentRecord attachment);
-  QCoro::Task<> openDM(std::vector<std::string> memberIds);
-  QCoro::Task<> addPeople(std::vector<std::string> userIds, std::string channelId);
-  QCoro::Task<> leave(std::string channelId);
-  QCoro::Task<> setStatus(std::string emoji, std::string text, std::optional<double> clearAt,
-                          bool pause);
-  QCoro::Task<> edit(std::string messageId, std::string text);
-  QCoro::Task<> deleteMessage(std::string messageId);
-  QCoro::Task<> react(std::string emoji, std::string messageId);
-  QCoro::Task<> markRead(std::string channelId);
-  QCoro::Task<> setNotifications(std::string channelId, std::optional<NotifyLevelRecord> level,
-                                 bool muted);
-  QCoro::Task<> toggleMute(std::string channelId);
-  struct ShareTarget {
-    enum class Kind : std::uint8_t { channel, project, page };
-    Kind kind = Kind::channel;
-    std::string id;
-    std::string title;
-    OptText color;
-  };
-  QCoro::Task<bool> invite(std::vector<std::string> emails, InviteRole role,
-                           std::vector<ShareTarget> access, std::string note);
-  QCoro::Task<> setWorkspaceTheme(OptText code);
+  // Posts the attempt of one such call: it starts after the caller returns and ends on its own.
+  void fireAndForget(Body body);
 
   // ---------------------------------------------------------------------------------------------
   // Task, project and label actions (AppModel+Tasks.cpp)
@@ -328,24 +295,10 @@ class AppModel : public QObject {
   Q_INVOKABLE void back() { goBack(); }
   Q_INVOKABLE void forward() { goForward(); }
   Q_INVOKABLE void toggleFolder(const QString& folderId) { toggleFolder(folderId.toStdString()); }
-  Q_INVOKABLE QCoro::QmlTask togglePin(const QString& messageId);
-  Q_INVOKABLE QCoro::QmlTask openDM(const QStringList& memberIds);
-  Q_INVOKABLE QCoro::QmlTask addPeople(const QStringList& userIds, const QString& channelId);
-  Q_INVOKABLE QCoro::QmlTask leave(const QString& channelId);
-  // `clearAt`: seconds since 1970, undefined for none.
-  Q_INVOKABLE QCoro::QmlTask setStatus(const QString& emoji, const QString& text,
-                                       const QVariant& clearAt, bool pause);
-  Q_INVOKABLE QCoro::QmlTask edit(const QString& messageId, const QString& text);
-  Q_INVOKABLE QCoro::QmlTask deleteMessage(const QString& messageId);
-  Q_INVOKABLE QCoro::QmlTask react(const QString& emoji, const QString& messageId);
-  Q_INVOKABLE QCoro::QmlTask markRead(const QString& channelId);
-  Q_INVOKABLE QCoro::QmlTask toggleMute(const QString& channelId);
   Q_INVOKABLE void moveIssue(const QString& issueId, const QString& stateId,
                              const QVariant& beforeId);
   Q_INVOKABLE void deleteIssue(const QString& issueId) { deleteIssue(issueId.toStdString()); }
   Q_INVOKABLE QCoro::QmlTask createIssue(const QString& projectId, const QVariant& draft);
-  Q_INVOKABLE QCoro::QmlTask invite(const QStringList& emails, int role, const QVariantList& access,
-                                    const QString& note);
   // The label's id, undefined when it was not made.
   Q_INVOKABLE QCoro::QmlTask createLabel(const QString& name, const QString& color);
   Q_INVOKABLE QCoro::QmlTask createProject(const QString& name, const QVariant& key,
@@ -395,10 +348,6 @@ class AppModel : public QObject {
   static std::string describe(const CoreError& error);
 
   // ---------------------------------------------------------------------------------------------
-  // Sidebar (AppModel+Sidebar.cpp)
-
-  // The first of the live calls that belongs to the channel, or none.
-  [[nodiscard]] std::optional<CallInfo> huddle(const std::string& channelId) const;
 
  Q_SIGNALS:
   void inAppChanged();
@@ -445,20 +394,15 @@ class AppModel : public QObject {
   void setDockBadge(QString badge);
 
   Result<ClientPtr> makeClient();
-  void reloadThread();
   void refreshPass(const ChangedKinds& kinds);
   void reloadIssues(const VuskClient& client, const std::string& ws);
   // The other screens' reload hooks; their areas fill them.
-  void reloadCalls() {}
-  void fireAndForget(Body body);
   // The creations that open the new page: they read the client and workspace when they run.
   QCoro::Task<> createAndOpen(OptText parent, bool personal);
   QCoro::Task<> createProjectDocAndOpen(std::string projectId);
   void openCreatedPage(const std::string& pageId);
   // A reset's reload runs for the workspace being left: it must not move the selection.
   bool resetting_ = false;
-  // A step-19 redirect in progress: a home that cannot be read either ends it.
-  bool leavingMissingChannel_ = false;
   // A refresh is running; what is asked meanwhile waits in queuedKinds_ for its next pass.
   bool refreshing_ = false;
   ChangedKinds queuedKinds_;

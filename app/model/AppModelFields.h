@@ -30,9 +30,6 @@
   X(19, space, Space, AppSpace, AppSpace::chat, observed, pub, noEffect)                           \
   X(20, lastIn, LastIn, LastInMap, {}, observed, priv, noEffect)                                   \
   X(21, errorMessage, ErrorMessage, OptText, {}, observed, pub, noEffect)                          \
-  /* Chat panes */                                                                                 \
-  X(22, mainChat, MainChat, ChatPanePtr, new ChatPane(std::nullopt, this), plain, pub, noEffect)   \
-  X(23, popouts, Popouts, PaneMap, {}, plain, pub, noEffect)                                       \
   /* People and settings */                                                                        \
   X(24, members, Members, std::vector<MemberRecord>, {}, observed, pub, noEffect)                  \
   X(28, settingsPage, SettingsPage, std::optional<app::SettingsPage>, {}, observed, pub, noEffect) \
@@ -68,12 +65,6 @@
   X(57, labelChoices, LabelChoices, std::vector<LabelRecord>, {}, observed, pub, noEffect)         \
   X(58, projectChoices, ProjectChoices, std::vector<ProjectChoice>, {}, observed, pub, noEffect)   \
   X(59, confirmEmptyTrash, ConfirmEmptyTrash, bool, false, observed, pub, noEffect)                \
-  /* Calls */                                                                                      \
-  X(66, call, Call, ObjectRef, {}, always, pub, noEffect)                                          \
-  X(67, liveCalls, LiveCalls, std::vector<CallInfo>, {}, observed, pub, noEffect)                  \
-  X(68, callChat, CallChat, std::vector<MessageRecord>, {}, observed, pub, noEffect)               \
-  X(69, callCards, CallCards, CallCardMap, {}, observed, pub, noEffect)                            \
-  X(70, dismissedHuddles, DismissedHuddles, TextSet, {}, observed, pub, noEffect)                  \
   /* Modals and requests */                                                                        \
   X(71, confirmingDelete, ConfirmingDelete, std::optional<IssueRecord>, {}, observed, pub,         \
     noEffect)                                                                                      \

@@ -119,7 +119,7 @@ void Notifier::deliver(const NotificationRecord& record, AppModel& m) {
   const auto& sel = m.selection();
   if (isActive() && sel && sel->is(Destination::Kind::channel) && sel->id == record.channelId) {
     if (!record.threadParentId) return;
-    if (m.mainChatPane()->threadParentId() == record.threadParentId) return;
+    if (m.showing({Focus::Kind::chatThread, record.threadParentId})) return;
   }
   Shown note{record.messageId, record.channelId, {{"channel", record.channelId}}};
   if (record.threadParentId) note.info["thread"] = *record.threadParentId;
@@ -223,7 +223,7 @@ void Notifier::route(const std::map<std::string, std::string>& info, const QStri
   } else {
     // The selection closes any open thread, so the thread opens after it.
     model->setSelection(Destination::channel(*channel));
-    if (const auto thread = get("thread")) model->mainChatPane()->setThreadParentId(*thread);
+    if (const auto thread = get("thread")) model->focus({Focus::Kind::chatThread, *thread});
   }
 }
 

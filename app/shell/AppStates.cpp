@@ -3,6 +3,13 @@
 namespace vusk::shell {
 
 AppStates::AppStates(app::AppModel& model)
-    : calendar(model), people(model), commands(model), settings(model), inbox(model) {}
+    : chat(model),
+      calendar(model),
+      calls(model),
+      sharing(model),
+      people(model),
+      commands(model),
+      settings(model),
+      inbox(model) {}
 
 }  // namespace vusk::shell

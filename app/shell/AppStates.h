@@ -3,10 +3,13 @@
 // the members is the order the model refreshes and tells them in.
 
 #include "app/calendar/CalendarState.h"
+#include "app/calls/CallsState.h"
+#include "app/chat/ChatState.h"
 #include "app/commands/CommandsState.h"
 #include "app/inbox/InboxState.h"
 #include "app/people/PeopleState.h"
 #include "app/settings/SettingsState.h"
+#include "app/sharing/SharingState.h"
 
 namespace vusk::app {
 class AppModel;
@@ -17,7 +20,10 @@ namespace vusk::shell {
 struct AppStates {
   explicit AppStates(app::AppModel& model);
 
+  chat::ChatState chat;
   calendar::CalendarState calendar;
+  calls::CallsState calls;
+  sharing::SharingState sharing;
   people::PeopleState people;
   commands::CommandsState commands;
   settings::SettingsState settings;

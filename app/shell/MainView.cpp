@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/commands/CommandsState.h"
+#include "app/calls/CallsState.h"
 #include "app/kit/Modal.h"
 #include "app/kit/TextSize.h"
 #include "app/model/AppModel.h"
@@ -226,15 +227,15 @@ ShellState::ShellState(app::AppModel* model, QObject* parent) : QObject(parent),
   attachStates();
   connect(model_, &M::requestChanged, this, &ShellState::requestSet);
   connect(model_, &M::confirmingDeleteChanged, this, &ShellState::confirmingDeleteSet);
-  for (auto signal : {&M::liveCallsChanged, &M::sidebarChanged, &M::selectionChanged,
-                      &M::dismissedHuddlesChanged, &M::callChanged, &M::sessionChanged})
+  for (auto signal : {&M::sidebarChanged, &M::selectionChanged, &M::sessionChanged})
     connect(model_, signal, this, &ShellState::refreshHuddle);
+  connect(model_, &M::statesChanged, this, &ShellState::watchCalls);
   // The main window's modals go to this slot; tests and the gallery may have set their own.
   if (kit::ModalSlots::shared().main() == nullptr) kit::ModalSlots::shared().setMain(&slot_);
   refresh();
   requestSet();
   confirmingDeleteSet();
-  refreshHuddle();
+  watchCalls();
 }
 
 void ShellState::requestSet() {
@@ -262,6 +263,14 @@ void ShellState::confirmingDeleteSet() {
     deleting_ = task.has_value();
     Q_EMIT confirmingDeleteChanged();
   }
+}
+
+void ShellState::watchCalls() {
+  using C = calls::CallsState;
+  if (auto* state = model_ ? model_->state<C>() : nullptr)
+    for (auto signal : {&C::liveCallsChanged, &C::dismissedHuddlesChanged, &C::callChanged})
+      connect(state, signal, this, &ShellState::refreshHuddle, Qt::UniqueConnection);
+  refreshHuddle();
 }
 
 void ShellState::refreshHuddle() {

@@ -265,6 +265,8 @@ class ShellState : public QObject {
   void confirmingDeleteSet();
   void refreshHuddle();
   void attachStates();
+  // Follows the calls' state once it has joined the model, which may be after this state.
+  void watchCalls();
   QPointer<app::AppModel> model_;
   QPointer<commands::CommandsState> commands_;
   QPointer<people::PeopleState> people_;

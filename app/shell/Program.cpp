@@ -146,8 +146,9 @@ int runProgram(int argc, char** argv) {
   window->setTitle(mainWindowTitle(profile));
   windows.setMain(window);
   chatWindowOpener() = [&](const std::string& channelId) {
-    windows.openChat(channelId,
-                     [&](const std::string& id) { return makeChatWindow(engine, model, id); });
+    windows.openChat(channelId, [&](const std::string& id) {
+      return makeChatWindow(engine, statesSlot->chat, id);
+    });
   };
 
   FrameSaver saver(prefs, mainFrameKey(profile));

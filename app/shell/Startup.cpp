@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "app/chat/ChatPane.h"
+#include "app/chat/ChatState.h"
 #include "app/model/AppModel.h"
 #include "app/services/AppEnv.h"
 
@@ -184,9 +185,9 @@ void Windows::workspaceChanged(const OptText& workspaceId) {
   if (!workspaceId) closeChats();
 }
 
-QWindow* makeChatWindow(QQmlEngine& engine, app::AppModel& model, const std::string& channelId) {
+QWindow* makeChatWindow(QQmlEngine& engine, chat::ChatState& chat, const std::string& channelId) {
   QQmlComponent scene(&engine, QUrl(QStringLiteral("qrc:/Vusk/Shell/ChatWindowScene.qml")));
-  auto* pane = new app::ChatPane(channelId.empty() ? std::nullopt : std::optional(channelId));
+  auto* pane = new chat::ChatPane(channelId.empty() ? std::nullopt : std::optional(channelId));
   QObject* made = scene.createWithInitialProperties(
       {{QStringLiteral("channelId"), QString::fromStdString(channelId)},
        {QStringLiteral("pane"), QVariant::fromValue<QObject*>(pane)}});
@@ -199,8 +200,8 @@ QWindow* makeChatWindow(QQmlEngine& engine, app::AppModel& model, const std::str
   }
   QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
   pane->setParent(window);
-  model.attach(pane);
-  QPointer<app::AppModel> owner(&model);
+  chat.attach(pane);
+  QPointer<chat::ChatState> owner(&chat);
   QObject::connect(window, &QWindow::visibleChanged, window, [window, pane, owner](bool shown) {
     if (shown) return;
     if (owner) owner->detach(pane);

@@ -27,6 +27,10 @@ class AppModel;
 class Prefs;
 }  // namespace vusk::app
 
+namespace vusk::chat {
+class ChatState;
+}
+
 namespace vusk::shell {
 
 using OptText = std::optional<std::string>;
@@ -133,9 +137,9 @@ class Windows : public QObject {
   std::map<std::string, QPointer<QWindow>> chats_;
 };
 
-// The pop-out chat window of a channel, made in the engine with a chat pane of its own that the app
-// model fills. Closing the window destroys it and its pane.
-QWindow* makeChatWindow(QQmlEngine& engine, app::AppModel& model, const std::string& channelId);
+// The pop-out chat window of a channel, made in the engine with a chat pane of its own that the
+// chat's state fills. Closing the window destroys it and its pane.
+QWindow* makeChatWindow(QQmlEngine& engine, chat::ChatState& chat, const std::string& channelId);
 // How the views open a chat window (raising the open one); the program sets it.
 std::function<void(const std::string& channelId)>& chatWindowOpener();
 

@@ -8,6 +8,8 @@
 
 #include "app/commands/CommandsState.h"
 #include "app/inbox/InboxState.h"
+#include "app/calls/CallsState.h"
+#include "app/chat/ChatState.h"
 #include "app/model/AppModel.h"
 #include "app/model/Gadgets.h"
 #include "app/model/OnMain.h"
@@ -179,8 +181,15 @@ void SidebarRows::connectModel() {
   connect(model_, &M::isAdminChanged, this, again);
   connect(model_, &M::issueDetailChanged, this, again);
   connect(model_, &M::docsChanged, this, again);
-  connect(model_, &M::liveCallsChanged, this, again);
   watchInbox(this, model_, true, again);
+  connect(model_, &M::statesChanged, this, &SidebarRows::watchCalls);
+  watchCalls();
+}
+
+void SidebarRows::watchCalls() {
+  if (auto* state = model_ ? model_->state<calls::CallsState>() : nullptr)
+    connect(state, &calls::CallsState::liveCallsChanged, this, &SidebarRows::refresh,
+            Qt::UniqueConnection);
 }
 
 void SidebarRows::setSpace(const QString& space) {
@@ -201,7 +210,8 @@ std::vector<Entry> SidebarRows::build() const {
       const QPointer<app::AppModel> model = model_;
       return chatEntries({&*sidebar, model_->selection(), model_->isAdmin(),
                           [model](const std::string& id) -> std::optional<CallInfo> {
-                            return model ? model->huddle(id) : std::nullopt;
+                            const auto* state = model ? model->state<calls::CallsState>() : nullptr;
+                            return state ? state->huddle(id) : std::nullopt;
                           }});
     }
     case AppSpace::projects: {
@@ -266,7 +276,7 @@ void SidebarRows::menuAction(int row, const QString& action) {
   if (action == u"openWindow") {
     Q_EMIT windowRequested(id);
   } else if (action == u"mute" || action == u"unmute") {
-    (void)model_->toggleMute(id);
+    if (auto* state = model_->state<chat::ChatState>()) (void)state->toggleMute(app::str(id));
   } else if (action == u"leave") {
     Q_EMIT leaveRequested(id, qs(e.row.title));
   } else if (action == u"favorite" || action == u"unfavorite") {

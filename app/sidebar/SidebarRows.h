@@ -81,6 +81,8 @@ class SidebarRows : public app::KeyedList {
 
  private:
   void connectModel();
+  // Follows the calls' state (the huddles) once it has joined the model.
+  void watchCalls();
   [[nodiscard]] std::vector<Entry> build() const;
 
   QPointer<app::AppModel> model_;

@@ -159,7 +159,7 @@ struct ChatInputs {
   const Sidebar* sidebar = nullptr;
   std::optional<Destination> selection;
   bool isAdmin = false;
-  // The channel's live call (the app model's `huddle`).
+  // The channel's live call (the calls state's `huddle`).
   std::function<std::optional<CallInfo>(const std::string&)> huddle;
 };
 [[nodiscard]] std::vector<Entry> chatEntries(const ChatInputs& in);

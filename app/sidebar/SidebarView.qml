@@ -61,7 +61,7 @@ Rectangle {
             action: "Leave channel" })
         property string channelId: view.leaving === null ? "" : view.leaving.id
         onPresentedChanged: if (!presented) view.leaving = null
-        onDone: AppModel.leave(channelId)
+        onDone: AppModel.chat.leave(channelId)
     }
 
     SidebarRows {

@@ -62,7 +62,7 @@ void AppModel::handle(std::string_view linkText) {
   }
   if (link.hasRoute("channel") && id) {
     setSelection(Destination::channel(*id));
-    if (auto thread = link.value("thread")) m_mainChat->setThreadParentId(std::move(thread));
+    if (auto thread = link.value("thread")) focus({Focus::Kind::chatThread, std::move(thread)});
     return;
   }
   if (link.hasRoute("inbox")) {

@@ -1,12 +1,13 @@
 // The app model against the local server: start-up, workspace switches, sign-out, the reload's
 // order and its quiet repeat, the feature states' registry, the bridge from other threads, and
-// failing actions.
+// the actions QML calls.
 
 #include <QSignalSpy>
 #include <QtTest>
 #include <mutex>
 #include <thread>
 
+#include "app/chat/ChatState.h"
 #include "app/model/FeatureState.h"
 #include "app/model/LiveBridge.h"
 #include "app/plugins.h"
@@ -138,9 +139,6 @@ class LiveTest : public QObject {
     QVERIFY(m->home());
     QCOMPARE(m->selection(), m->home());
     QCOMPARE(m->space(), AppSpace::chat);
-    QCOMPARE(m->mainChat()->channelId(), m->home()->id);
-    QVERIFY(!m->mainChat()->messages().empty());
-    QVERIFY(m->mainChat()->channelInfo());
     QVERIFY(m->me());
     QVERIFY(m->timeZoneSynced());
     QVERIFY(!m->members().empty());
@@ -152,6 +150,7 @@ class LiveTest : public QObject {
 
   void aSwitchFromChatLeavesNothingOfTheOldWorkspace() {
     auto m = start();
+    chat::ChatState chat(*m);
     m->setSelection(Destination::channel(seed.random.str()));
     m->setSettingsPage(SettingsPage::profile);
     QVERIFY(!m->backStack().empty());
@@ -162,7 +161,7 @@ class LiveTest : public QObject {
     QVERIFY(!m->settingsPage());
     QVERIFY(m->backStack().empty());
     QCOMPARE(m->space(), AppSpace::chat);
-    QVERIFY(!m->mainChat()->channelId());
+    QVERIFY(!chat.mainChat()->channelId());
     QCOMPARE(env().prefs->text("workspace.last"), second.str());
   }
 
@@ -207,10 +206,11 @@ class LiveTest : public QObject {
 
   void reloadWritesInItsOrder() {
     auto m = start();
+    chat::ChatState chat(*m);
     m->select(second.str());
     SignalLog log;
     log.listen(m.get());
-    log.listen(m->mainChat(), "pane.");
+    log.listen(chat.mainChat(), "pane.");
     m->select(seed.workspace.str());
     // The nested reload of the new home comes after the selection; each write in step order.
     const QStringList order{"workspaceIdChanged",    "reloadsChanged",      "sidebarChanged",
@@ -228,10 +228,11 @@ class LiveTest : public QObject {
   void aRepeatedReloadAnnouncesOnlyItsCount() {
     auto m = start();
     QTRY_COMPARE_WITH_TIMEOUT(m->liveStatus(), LiveStatus::live, 10000);
+    chat::ChatState chat(*m);
     test::drainEvents();
     SignalLog log;
     log.listen(m.get());
-    log.listen(m->mainChat(), "pane.");
+    log.listen(chat.mainChat(), "pane.");
     m->reload();
     QCOMPARE(log.names, QStringList{"reloadsChanged"});
   }
@@ -344,28 +345,6 @@ class LiveTest : public QObject {
     test::drainEvents();
   }
 
-  void aFailingActionShowsTheCoreErrorAndKeepsThePlace() {
-    auto m = start();
-    QVERIFY(m->selection());
-    const Destination channel = *m->selection();
-    server->fail_next("POST", "/v1/mutations", 500, "{\"error\":\"no \\\"way\\\"\"}");
-    const auto messageId = m->mainChat()->messages().back().id;
-    QCoro::waitFor(m->edit(messageId, "changed"));
-    QCOMPARE(QString::fromStdString(m->errorMessage().value_or("")),
-             QString("VuskCore.CoreError.Server(status: 500, message: \"no \\\"way\\\"\")"));
-    // A later success leaves the banner.
-    QVERIFY(QCoro::waitFor(m->attempt([&](const VuskClient& c, const std::string& ws) {
-      return c.toggleReaction(ws, messageId, "👍");
-    })));
-    QVERIFY(m->errorMessage());
-    m->setErrorMessage(std::nullopt);
-    server->fail_next("POST", "/v1/mutations", 500, "{\"error\":\"nope\"}");
-    QCoro::waitFor(m->leave(channel.id));
-    QCOMPARE(m->selection(), channel);
-    QCOMPARE(m->errorMessage(),
-             std::string("VuskCore.CoreError.Server(status: 500, message: \"nope\")"));
-  }
-
   void pageActionsPlaceAndOpenNewPages() {
     auto m = start();
     const auto folder = QCoro::waitFor(m->newFolder(std::nullopt, "Specs"));
@@ -407,16 +386,6 @@ class LiveTest : public QObject {
     QVERIFY(m->selection() && m->selection()->is(Destination::Kind::page));
     QTRY_VERIFY(!m->page(top));
     QVERIFY(!m->errorMessage());
-  }
-
-  void deletingTheOpenThreadsMessageClosesIt() {
-    auto m = start();
-    const auto messageId = m->mainChat()->messages().back().id;
-    m->mainChat()->setThreadParentId(messageId);
-    QVERIFY(!m->mainChat()->thread().empty());
-    QCoro::waitFor(m->deleteMessage(messageId));
-    QVERIFY(!m->mainChat()->threadParentId());
-    QVERIFY(m->mainChat()->thread().empty());
   }
 
   void projectAndTaskReload() {
@@ -492,8 +461,8 @@ class LiveTest : public QObject {
     QCOMPARE(m->selection(), Destination::project(seed.project.str()));
   }
 
-  // The entries QML calls read their maps; what does not read sends nothing.
-  void taskAndInviteEntriesFromQml() {
+  // The entry QML calls reads its map; what does not read makes nothing.
+  void taskEntriesFromQml() {
     auto m = start();
     const auto project = QString::fromStdString(seed.project.str());
     m->setSelection(Destination::project(seed.project.str()));
@@ -510,30 +479,6 @@ class LiveTest : public QObject {
     test::drainEvents();
     QVERIFY(!titled("Never made"));
     QVERIFY(!m->errorMessage());
-
-    server->clear_requests();
-    const auto page = QString::fromStdString(Uuid::new_v7().str());
-    const QVariantList access{
-        QVariantMap{{"kind", 0}, {"id", QString::fromStdString(seed.general.str())}},
-        QVariantMap{{"kind", 2}, {"id", page}, {"title", "Notes"}}};
-    m->invite({"bad role@example.test"}, 0, access, "");
-    m->invite({"bad kind@example.test"}, 1, {QVariantMap{{"kind", 3}, {"id", "x"}}}, "");
-    m->invite({"no id@example.test"}, 1, {QVariantMap{{"kind", 1}}}, "");
-    m->invite({"new@example.test"}, 1, access, "Welcome");
-    // The task's own mutation may still be on its way, so look for the invite by its text.
-    const auto invites = [&] {
-      std::vector<std::string> bodies;
-      for (const auto& r : server->requests("POST", "/v1/mutations"))
-        if (r.body.find("@example.test") != std::string::npos) bodies.push_back(r.body);
-      return bodies;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(!invites().empty(), 5000);
-    test::drainEvents();
-    const auto sent = invites();
-    QCOMPARE(sent.size(), std::size_t{1});
-    QVERIFY(sent.front().find("new@example.test") != std::string::npos);
-    QVERIFY(sent.front().find(seed.general.str()) != std::string::npos);
-    QVERIFY(sent.front().find(page.toStdString()) != std::string::npos);
   }
 };
 

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "app/inbox/InboxState.h"
+#include "app/chat/ChatState.h"
 #include "app/plugins.h"
 #include "app/services/NotificationSetting.h"
 #include "tests/app/model/model_env.h"
@@ -35,12 +36,13 @@ NotificationRecord record(NotificationKind kind, std::string channel, std::strin
   return r;
 }
 
-// One model with no server; its notifier talks to the fake service.
+// One model with no server and the chat's state; its notifier talks to the fake service.
 struct Fixture {
   test::TempDir dir;
   FakeNotifications fake;
   AppModel model{modelEnv(dir)};
   vusk::inbox::InboxState inbox{model};
+  chat::ChatState chat{model};
   Notifier& notifier = *model.notifier();
   bool active = true;
   QStringList tokens;
@@ -185,7 +187,7 @@ class NotificationsTest : public QObject {
     else if (!selection.isEmpty())
       f.model.setSelection(Destination::fromKey(selection.toStdString()));
     if (!inboxItem.isEmpty()) f.inbox.setInboxSelected(inboxItem.toStdString());
-    if (!openThread.isEmpty()) f.model.mainChatPane()->setThreadParentId(openThread.toStdString());
+    if (!openThread.isEmpty()) f.chat.mainChat()->setThreadParentId(openThread.toStdString());
     const auto opt = [](const QString& s) {
       return s.isEmpty() ? std::nullopt : std::optional(s.toStdString());
     };
@@ -231,7 +233,7 @@ class NotificationsTest : public QObject {
     f.fake.click(f.fake.shown[0].id, "tok1");
     QTRY_COMPARE(f.tokens, QStringList{"tok1"});
     QCOMPARE(f.model.selection(), std::optional(Destination::channel("c1")));
-    QCOMPARE(f.model.mainChatPane()->threadParentId(), std::optional<std::string>("p1"));
+    QCOMPARE(f.chat.mainChat()->threadParentId(), std::optional<std::string>("p1"));
 
     f.fake.click(f.fake.shown[1].id);
     QTRY_COMPARE(f.tokens.size(), 2);

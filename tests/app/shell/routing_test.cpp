@@ -2,6 +2,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "app/calls/CallsState.h"
 #include "app/model/AppModel.h"
 #include "app/plugins.h"
 #include "app/shell/MainView.h"
@@ -274,10 +275,14 @@ class RoutingTest : public QObject {
   void huddleOfferComesFromItsSourceAndStaysDrawnWhileLeaving() {
     test::TempDir dir;
     app::AppModel model(test::modelEnv(dir));
-    huddleInviteSource() = [](const app::AppModel& m) {
-      return m.liveCalls().empty() ? std::nullopt : std::optional(m.liveCalls().front());
+    huddleInviteSource() = [](const app::AppModel& m) -> std::optional<CallInfo> {
+      const auto* found = m.state<calls::CallsState>();
+      if (!found || found->liveCalls().empty()) return std::nullopt;
+      return found->liveCalls().front();
     };
     ShellState state(&model);
+    // The calls' state joins after the shell's, as a test's or a gallery's may.
+    calls::CallsState callsState(model);
     QVERIFY(!state.huddle().isValid());
     QCOMPARE(state.huddleKey(), QString());
     CallInfo call;
@@ -287,14 +292,14 @@ class RoutingTest : public QObject {
     call.startedByName = "Ana";
     call.people = {{"u2", "Ana", false, 0}};
     QSignalSpy changes(&state, &ShellState::huddleChanged);
-    model.setLiveCalls({call});
+    callsState.setLiveCalls({call});
     QCOMPARE(changes.size(), 1);
     QCOMPARE(state.huddleKey(), QStringLiteral("h1"));
     const QVariantMap shown = state.huddle().toMap();
     QCOMPARE(shown.value("channelId").toString(), QStringLiteral("c1"));
     QCOMPARE(shown.value("startedByName").toString(), QStringLiteral("Ana"));
     QCOMPARE(shown.value("people").toStringList(), QStringList{"Ana"});
-    model.setLiveCalls({});
+    callsState.setLiveCalls({});
     QCOMPARE(changes.size(), 2);
     QCOMPARE(state.huddleKey(), QString());
     QCOMPARE(state.huddle().toMap().value("id").toString(), QStringLiteral("h1"));

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "app/chat/ChatState.h"
 #include "app/kit/Env.h"
 #include "app/kit/Modal.h"
 #include "app/model/AppModel.h"
@@ -64,6 +65,7 @@ class ShellTest : public QObject {
     vusk::test::TempDir dir;
     vusk::app::AppModel model(vusk::test::modelEnv(dir));
     vusk::app::AppModel::install(&model);
+    vusk::chat::ChatState chat(model);
     QQmlApplicationEngine engine;
     QVERIFY(vusk::app::loadMainWindow(engine));
     const QString screenUrl =
@@ -73,17 +75,17 @@ class ShellTest : public QObject {
     vusk::shell::registerScreen("chatWindow", screenUrl);
     vusk::shell::Windows windows;
     auto make = [&](const std::string& id) {
-      return vusk::shell::makeChatWindow(engine, model, id);
+      return vusk::shell::makeChatWindow(engine, chat, id);
     };
 
     auto* window = qobject_cast<QQuickWindow*>(windows.openChat("c1", make));
     QVERIFY(window != nullptr);
     QCOMPARE(window->title(), QStringLiteral("Chat"));
     QCOMPARE(window->size(), QSize(560, 720));
-    auto* pane = qobject_cast<vusk::app::ChatPane*>(window->property("pane").value<QObject*>());
+    auto* pane = qobject_cast<vusk::chat::ChatPane*>(window->property("pane").value<QObject*>());
     QVERIFY(pane != nullptr);
     QCOMPARE(pane->channelId(), std::optional<std::string>("c1"));
-    QCOMPARE(model.popouts().size(), 1u);
+    QCOMPARE(chat.popouts().size(), 1u);
     auto* loader = findItem(window->contentItem(), QStringLiteral("chatScreen"));
     QVERIFY(loader != nullptr);
     auto* screen = loader->property("item").value<QQuickItem*>();
@@ -96,11 +98,11 @@ class ShellTest : public QObject {
     QPointer<QQuickWindow> gone(window);
     window->close();
     QTRY_VERIFY(gone.isNull());
-    QVERIFY(model.popouts().empty());
+    QVERIFY(chat.popouts().empty());
     QVERIFY(windows.chat("c1") == nullptr);
 
     // Opened without a channel: nothing in it.
-    auto* bare = qobject_cast<QQuickWindow*>(vusk::shell::makeChatWindow(engine, model, ""));
+    auto* bare = qobject_cast<QQuickWindow*>(vusk::shell::makeChatWindow(engine, chat, ""));
     QVERIFY(bare != nullptr);
     auto* empty = findItem(bare->contentItem(), QStringLiteral("chatScreen"))
                       ->property("item")
@@ -117,6 +119,7 @@ class ShellTest : public QObject {
     vusk::test::TempDir dir;
     vusk::app::AppModel model(vusk::test::modelEnv(dir));
     vusk::app::AppModel::install(&model);
+    vusk::chat::ChatState chat(model);
     QQmlApplicationEngine engine;
     QVERIFY(vusk::app::loadMainWindow(engine));
     auto* mainWindow = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
@@ -133,11 +136,11 @@ class ShellTest : public QObject {
                                              sheet.toUtf8() + "\" }\n}\n"));
     vusk::shell::Windows windows;
     auto* window = qobject_cast<QQuickWindow*>(windows.openChat("c1", [&](const std::string& id) {
-      return vusk::shell::makeChatWindow(engine, model, id);
+      return vusk::shell::makeChatWindow(engine, chat, id);
     }));
     QVERIFY(window != nullptr);
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    auto* pane = qobject_cast<vusk::app::ChatPane*>(window->property("pane").value<QObject*>());
+    auto* pane = qobject_cast<vusk::chat::ChatPane*>(window->property("pane").value<QObject*>());
     auto* screen = findItem(window->contentItem(), QStringLiteral("chatScreen"))
                        ->property("item")
                        .value<QQuickItem*>();
@@ -168,6 +171,7 @@ class ShellTest : public QObject {
     vusk::test::TempDir dir;
     vusk::app::AppModel model(vusk::test::modelEnv(dir));
     vusk::app::AppModel::install(&model);
+    vusk::chat::ChatState chat(model);
     QQmlApplicationEngine engine;
     vusk::app::addModuleImportPath(engine);
     vusk::shell::registerScreen(
@@ -176,19 +180,19 @@ class ShellTest : public QObject {
                  "import QtQuick\nItem { property string channelId; property QtObject pane }\n"));
     vusk::shell::Windows windows;
     auto make = [&](const std::string& id) {
-      return vusk::shell::makeChatWindow(engine, model, id);
+      return vusk::shell::makeChatWindow(engine, chat, id);
     };
     QPointer<QWindow> first(windows.openChat("c1", make));
     QPointer<QWindow> second(windows.openChat("c2", make));
     QVERIFY(first && second);
-    QCOMPARE(model.popouts().size(), 2u);
+    QCOMPARE(chat.popouts().size(), 2u);
 
     // Leaving the loop without closing the windows first, as exit() does.
     QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
     QVERIFY(first.isNull());
     QVERIFY(second.isNull());
-    QVERIFY(model.popouts().empty());
+    QVERIFY(chat.popouts().empty());
     QVERIFY(windows.chat("c1") == nullptr);
     vusk::app::AppModel::install(nullptr);
   }

@@ -7,6 +7,7 @@
 
 #include <QtTest>
 
+#include "app/chat/ChatState.h"
 #include "app/plugins.h"
 #include "app/sidebar/SidebarRows.h"
 #include "core/engine/credentials.h"
@@ -141,6 +142,7 @@ class SidebarServerTest : public QObject {
 
   void muteLeaveAndFavouriteFollowTheSidebar() {
     auto m = start();
+    chat::ChatState state(*m);
     sidebar::SidebarRows chat(m.get(), nullptr);
     chat.setSpace("chat");
     chat.menuAction(rowOf(chat, "general"), "mute");
@@ -150,7 +152,7 @@ class SidebarServerTest : public QObject {
 
     // Leaving sends the request; the channel itself stays with the server.
     server->clear_requests();
-    m->leave(seed.design.str());
+    state.leave(seed.design.str());
     QTRY_COMPARE_WITH_TIMEOUT(
         mutations("leave_channel"),
         std::vector{test::mutation_body(

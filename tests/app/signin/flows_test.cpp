@@ -225,9 +225,9 @@ class FlowsTest : public QObject {
     QCOMPARE(m->selection(), std::optional(Destination::page("g1")));
     m->handle("vusk://channel/c1?thread=m1");
     QCOMPARE(m->selection(), std::optional(Destination::channel("c1")));
-    QCOMPARE(m->mainChatPane()->threadParentId(), std::optional<std::string>("m1"));
+    QCOMPARE(states.chat.mainChat()->threadParentId(), std::optional<std::string>("m1"));
     m->handle("vusk://channel/c2");
-    QCOMPARE(m->mainChatPane()->threadParentId(), std::nullopt);
+    QCOMPARE(states.chat.mainChat()->threadParentId(), std::nullopt);
 
     const std::vector<std::pair<std::string, SettingsPage>> settings = {
         {"vusk://settings", SettingsPage::notifications},

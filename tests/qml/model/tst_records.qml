@@ -99,7 +99,8 @@ TestCase {
     function test_taskAndInviteEntries() {
         AppModel.createIssue("p1", { title: "Door", priority: 3, labelIds: ["l1"] })
             .then(function(id) { created = id })
-        AppModel.invite(["a@example.test"], 1, [{ kind: 0, id: "c1" }, { kind: 2, id: "pg" }], "")
+        AppModel.sharing.invite(["a@example.test"], 1,
+                                [{ kind: 0, id: "c1" }, { kind: 2, id: "pg" }], "")
             .then(function(ok) { invited = ok })
         tryVerify(function() { return created === undefined && invited === false })
     }

@@ -93,7 +93,9 @@ class ShellDriver : public QObject {
   }
   Q_INVOKABLE void offerHuddle(const QString& id, const QString& title) {
     vusk::shell::huddleInviteSource() = [](const vusk::app::AppModel& m) {
-      return m.liveCalls().empty() ? std::nullopt : std::optional(m.liveCalls().front());
+      const auto* calls = m.state<vusk::calls::CallsState>();
+      return !calls || calls->liveCalls().empty() ? std::nullopt
+                                                  : std::optional(calls->liveCalls().front());
     };
     vusk::CallInfo call;
     call.id = id.toStdString();
@@ -101,9 +103,9 @@ class ShellDriver : public QObject {
     call.title = title.toStdString();
     call.startedByName = "Ana";
     call.people = {{"u2", "Ana", false, 0}, {"u3", "Ben", false, 0}};
-    model_->setLiveCalls({call});
+    states_->calls.setLiveCalls({call});
   }
-  Q_INVOKABLE void endHuddles() { model_->setLiveCalls({}); }
+  Q_INVOKABLE void endHuddles() { states_->calls.setLiveCalls({}); }
 
  private:
   template <class Key, class Names>

@@ -1,0 +1,207 @@
+#include "app/chat/ChatState.h"
+
+#include <QMetaObject>
+#include <QUrl>
+#include <cmath>
+
+#include "app/model/OnMain.h"
+#include "app/model/QmlFace.h"
+#include "core/lib.h"
+#include "protocol/entity_types.h"
+
+namespace vusk::chat {
+
+using app::Destination;
+using app::Focus;
+
+ChatState::ChatState(app::AppModel& model) : FeatureState(model, app::StateKey::chat) {
+  QPointer<ChatState> self(this);
+  m_mainChat->setOnThreadChange([self] {
+    if (self) self->reloadThread();
+  });
+  join();
+}
+
+ChangedKinds ChatState::reads() const {
+  using K = EntityKind;
+  return {K::message, K::channel, K::channel_settings, K::member, K::read_state};
+}
+
+void ChatState::refresh(const VuskClient& client, const std::string& workspaceId,
+                        const std::optional<Destination>& selection) {
+  m_mainChat->setChannelId(selection && selection->is(Destination::Kind::channel)
+                               ? std::optional(selection->id)
+                               : std::nullopt);
+  m_mainChat->load(client, workspaceId);
+  for (auto it = m_popouts.begin(); it != m_popouts.end();) {
+    if (it->second.isNull()) {
+      it = m_popouts.erase(it);
+      continue;
+    }
+    it->second->load(client, workspaceId);
+    ++it;
+  }
+
+  // Leaves a channel whose header is gone. Only when home is another place: a home that cannot
+  // be read either would send every reload round again.
+  auto& m = model();
+  if (m_mainChat->channelId() && !m_mainChat->channelInfo() && m.sidebar()) {
+    auto h = m.home();
+    if (h != m.selection()) m.setSelection(std::move(h));
+  }
+}
+
+void ChatState::selectionMoved(const std::optional<Destination>&) {
+  m_mainChat->setThreadParentId(std::nullopt);
+}
+
+bool ChatState::focus(const Focus& part) {
+  if (part.kind != Focus::Kind::chatThread) return false;
+  m_mainChat->setThreadParentId(part.id);
+  return true;
+}
+
+bool ChatState::showing(const Focus& part) const {
+  return part.kind == Focus::Kind::chatThread && part.id && m_mainChat->threadParentId() == part.id;
+}
+
+void ChatState::reloadThread() {
+  const auto& m = model();
+  if (m.client() && m.workspaceId()) m_mainChat->loadThread(*m.client(), *m.workspaceId());
+}
+
+void ChatState::attach(ChatPane* pane) {
+  if (pane == nullptr) return;
+  m_popouts[pane] = pane;
+  QPointer<ChatState> self(this);
+  QPointer<ChatPane> weakPane(pane);
+  pane->setOnThreadChange([self, weakPane] {
+    if (!self || !weakPane) return;
+    const auto& m = self->model();
+    if (!m.client() || !m.workspaceId()) return;
+    weakPane->loadThread(*m.client(), *m.workspaceId());
+  });
+  const auto& m = model();
+  if (m.client() && m.workspaceId()) pane->load(*m.client(), *m.workspaceId());
+}
+
+void ChatState::detach(ChatPane* pane) { m_popouts.erase(pane); }
+
+// ---------------------------------------------------------------------------------------------
+// Actions
+
+void ChatState::editChannel(Body body) { model().fireAndForget(std::move(body)); }
+
+QCoro::Task<> ChatState::togglePin(std::string messageId) {
+  auto pending = model().attempt([messageId](const VuskClient& c, const std::string& ws) {
+    return c.togglePin(ws, messageId);
+  });
+  co_await pending;
+}
+
+QCoro::Task<std::optional<AttachmentRecord>> ChatState::upload(std::string path) {
+  auto pending =
+      model().attempt([path = std::move(path)](const VuskClient& c, const std::string& ws) {
+        return c.uploadFile(ws, path);
+      });
+  co_return co_await pending;
+}
+
+QCoro::Task<ChatState::OptText> ChatState::localFile(AttachmentRecord attachment) {
+  const app::AppModel::ClientPtr client = model().client();
+  if (!client) co_return std::nullopt;
+  auto pending = app::onMain(client->filePath(attachment.id, attachment.name));
+  auto result = co_await pending;
+  if (!result) co_return std::nullopt;  // the attachment view shows what it can
+  co_return QUrl::fromLocalFile(QString::fromStdString(*result)).toString().toStdString();
+}
+
+QCoro::Task<> ChatState::openDM(std::vector<std::string> memberIds) {
+  QPointer<ChatState> self(this);
+  auto pending = model().attempt(
+      [memberIds = std::move(memberIds)](const VuskClient& c, const std::string& ws) {
+        return c.openDm(ws, memberIds);
+      });
+  auto channelId = co_await pending;
+  if (self && channelId) self->model().setSelection(Destination::channel(*channelId));
+}
+
+QCoro::Task<> ChatState::addPeople(std::vector<std::string> userIds, std::string channelId) {
+  auto pending = model().attempt([userIds, channelId](const VuskClient& c, const std::string& ws) {
+    return c.addChannelMembers(ws, channelId, userIds);
+  });
+  co_await pending;
+}
+
+QCoro::Task<> ChatState::leave(std::string channelId) {
+  QPointer<ChatState> self(this);
+  auto pending = model().attempt([channelId](const VuskClient& c, const std::string& ws) {
+    return c.leaveChannel(ws, channelId);
+  });
+  const auto left = co_await pending;
+  if (left && self) self->model().setSelection(self->model().home());
+}
+
+QCoro::Task<> ChatState::setStatus(std::string emoji, std::string text,
+                                   std::optional<double> clearAt, bool pause) {
+  std::optional<std::int64_t> seconds;
+  // A time that is not a number cannot reach the core; it is sent as no clear time.
+  if (clearAt && std::isfinite(*clearAt)) seconds = static_cast<std::int64_t>(std::trunc(*clearAt));
+  auto pending = model().attempt([=](const VuskClient& c, const std::string& ws) {
+    return c.setStatus(ws, emoji, text, seconds, pause);
+  });
+  co_await pending;
+}
+
+QCoro::Task<> ChatState::edit(std::string messageId, std::string text) {
+  auto pending = model().attempt([=](const VuskClient& c, const std::string& ws) {
+    return c.editMessage(ws, messageId, text);
+  });
+  co_await pending;
+}
+
+QCoro::Task<> ChatState::deleteMessage(std::string messageId) {
+  if (m_mainChat->threadParentId() == messageId) m_mainChat->setThreadParentId(std::nullopt);
+  auto pending = model().attempt(
+      [=](const VuskClient& c, const std::string& ws) { return c.deleteMessage(ws, messageId); });
+  co_await pending;
+}
+
+QCoro::Task<> ChatState::react(std::string emoji, std::string messageId) {
+  auto pending = model().attempt([=](const VuskClient& c, const std::string& ws) {
+    return c.toggleReaction(ws, messageId, emoji);
+  });
+  co_await pending;
+}
+
+QCoro::Task<> ChatState::markRead(std::string channelId) {
+  const app::AppModel::ClientPtr client = model().client();
+  const auto workspaceId = model().workspaceId();
+  if (!client || !workspaceId) co_return;
+  QPointer<ChatState> self(this);
+  auto pending = app::onMain(client->markRead(*workspaceId, channelId));
+  (void)co_await pending;
+  if (self) self->model().notifier()->clear(channelId);
+}
+
+QCoro::Task<> ChatState::setNotifications(std::string channelId,
+                                          std::optional<NotifyLevelRecord> level, bool muted) {
+  auto pending = model().attempt([=](const VuskClient& c, const std::string& ws) {
+    return c.setChannelSettings(ws, channelId, level, muted);
+  });
+  co_await pending;
+}
+
+QCoro::Task<> ChatState::toggleMute(std::string channelId) {
+  const auto& m = model();
+  if (!m.client() || !m.workspaceId()) co_return;
+  const auto header = m.client()->channelInfo(*m.workspaceId(), channelId);
+  if (!header) co_return;
+  const auto level = header->levelIsDefault ? std::nullopt : std::optional(header->level);
+  auto pending = setNotifications(channelId, level, !header->muted);
+  co_await pending;
+}
+
+QCoro::QmlTask ChatState::leave(const QString& channelId) { return leave(app::str(channelId)); }
+
+}  // namespace vusk::chat

@@ -1,0 +1,87 @@
+#pragma once
+// The chat's state: the main window's chat pane, the panes of the pop-out chat windows, and the
+// chat and conversation actions (pins, files, direct messages, membership, status, edits,
+// deletions, reactions, read marks and channel notification settings). The main pane follows
+// the selection; a moved selection closes its thread.
+
+#include <QtQml/qqmlregistration.h>
+#include <qcoro/qcoroqmltask.h>
+#include <qcoro/qcorotask.h>
+
+#include <QPointer>
+#include <QString>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/chat/ChatPane.h"
+#include "app/model/AppModel.h"
+#include "app/model/AppModelMacros.h"
+#include "app/model/FeatureState.h"
+#include "core/channels.h"
+#include "core/chat.h"
+
+namespace vusk::chat {
+
+// X(number, name, Name, Type, initial, kind, access, effect), as the app model's own table.
+#define VUSK_CHAT_FIELDS(X)                                                                      \
+  X(22, mainChat, MainChat, ChatPanePtr, new ChatPane(std::nullopt, this), plain, pub, noEffect) \
+  X(23, popouts, Popouts, PaneMap, {}, plain, pub, noEffect)
+
+class ChatState : public app::FeatureState {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("the app model's chat")
+
+ public:
+  using OptText = std::optional<std::string>;
+  using ChatPanePtr = ChatPane*;
+  using PaneMap = std::map<const ChatPane*, QPointer<ChatPane>>;
+  using Body = app::AppModel::Body;
+
+  explicit ChatState(app::AppModel& model);
+
+  VUSK_CHAT_FIELDS(VUSK_FIELD_PUBLIC)
+  // The main window's pane, for its chat views.
+  Q_PROPERTY(vusk::chat::ChatPane* mainChatPane READ mainChat CONSTANT)
+
+  [[nodiscard]] ChangedKinds reads() const override;
+  void refresh(const VuskClient& client, const std::string& workspaceId,
+               const std::optional<app::Destination>& selection) override;
+  void selectionMoved(const std::optional<app::Destination>& old) override;
+  bool focus(const app::Focus& part) override;
+  [[nodiscard]] bool showing(const app::Focus& part) const override;
+
+  // Registers the pane of a pop-out chat window: it is filled now and at every refresh.
+  void attach(ChatPane* pane);
+  void detach(ChatPane* pane);
+
+  // One channel operation, posted: it runs after the caller returns and its outcome is only
+  // the error banner's.
+  void editChannel(Body body);
+  QCoro::Task<> togglePin(std::string messageId);
+  QCoro::Task<std::optional<AttachmentRecord>> upload(std::string path);
+  QCoro::Task<OptText> localFile(AttachmentRecord attachment);
+  QCoro::Task<> openDM(std::vector<std::string> memberIds);
+  QCoro::Task<> addPeople(std::vector<std::string> userIds, std::string channelId);
+  QCoro::Task<> leave(std::string channelId);
+  QCoro::Task<> setStatus(std::string emoji, std::string text, std::optional<double> clearAt,
+                          bool pause);
+  QCoro::Task<> edit(std::string messageId, std::string text);
+  QCoro::Task<> deleteMessage(std::string messageId);
+  QCoro::Task<> react(std::string emoji, std::string messageId);
+  QCoro::Task<> markRead(std::string channelId);
+  QCoro::Task<> setNotifications(std::string channelId, std::optional<NotifyLevelRecord> level,
+                                 bool muted);
+  QCoro::Task<> toggleMute(std::string channelId);
+
+  Q_INVOKABLE QCoro::QmlTask leave(const QString& channelId);
+
+ private:
+  void reloadThread();
+
+  VUSK_CHAT_FIELDS(VUSK_FIELD_STORAGE)
+};
+
+}  // namespace vusk::chat
