@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/model/AppModel.h"
+#include "app/shell/AppStates.h"
 #include "bench/bench_support.h"
 #include "bench/reload_mix.h"
 #include "bench/seeded_cache.h"
@@ -57,6 +58,7 @@ struct Fixture {
   TempDir dir;
   std::shared_ptr<VuskClient> client;
   std::unique_ptr<app::AppModel> model;
+  std::unique_ptr<shell::AppStates> states;  // made after the model, gone before it
 };
 
 Fixture& fixture() {
@@ -76,6 +78,7 @@ Fixture& fixture() {
     seed_cache(*out.client, kSmall, small_workspace(), kBatch, session_of(kMe));
     out.model = std::make_unique<app::AppModel>(std::move(env));
     out.model->select(kWorkspace.str());
+    out.states = std::make_unique<shell::AppStates>(*out.model);
     out.client->stopLive();
     return out;
   }();
@@ -176,7 +179,7 @@ BENCHMARK(BM_LiveMessageInOpenChannel)
 void BM_LiveTaskInOpenProject(benchmark::State& state) {
   auto& m = *fixture().model;
   m.setSelection(app::Destination::project(project_id(0).str()));
-  if (!m.projectInfo()) throw std::runtime_error("no project open");
+  if (!fixture().states->projects.projectInfo()) throw std::runtime_error("no project open");
   const auto renameTask = [](int round) {
     Issue t = mix_task((round % (kTasks / kProjects)) * kProjects);  // a task of project 0
     t.title = fmt::format("Renamed, round {}.", round);

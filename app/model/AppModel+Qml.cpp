@@ -8,17 +8,6 @@ namespace vusk::app {
 
 namespace {
 
-// An action's outcome in its QML form.
-template <class T>
-QCoro::Task<QVariant> faced(QCoro::Task<T> task) {
-  auto pending = std::move(task);
-  auto result = co_await pending;
-  co_return toQml(result);
-}
-
-// The outcome of an action refused before it reached the core.
-QCoro::Task<QVariant> refused(QVariant outcome) { co_return outcome; }
-
 std::optional<InviteRole> inviteRole(int role) {
   if (role < static_cast<int>(InviteRole::member) || role > static_cast<int>(InviteRole::guest))
     return std::nullopt;
@@ -99,17 +88,6 @@ QCoro::QmlTask AppModel::markRead(const QString& channelId) { return markRead(st
 
 QCoro::QmlTask AppModel::toggleMute(const QString& channelId) { return toggleMute(str(channelId)); }
 
-void AppModel::moveIssue(const QString& issueId, const QString& stateId, const QVariant& beforeId) {
-  moveIssue(str(issueId), str(stateId), optStr(beforeId));
-}
-
-// A draft that does not read as one makes no task.
-QCoro::QmlTask AppModel::createIssue(const QString& projectId, const QVariant& draft) {
-  IssueDraft d;
-  if (!fromQml(draft, d)) return refused(QVariant());
-  return faced(createIssue(str(projectId), std::move(d)));
-}
-
 // An unknown role or an access entry that does not read sends nothing.
 QCoro::QmlTask AppModel::invite(const QStringList& emails, int role, const QVariantList& access,
                                 const QString& note) {
@@ -124,44 +102,5 @@ QCoro::QmlTask AppModel::invite(const QStringList& emails, int role, const QVari
   }
   return faced(invite(strs(emails), *r, std::move(targets), str(note)));
 }
-
-QCoro::QmlTask AppModel::createLabel(const QString& name, const QString& color) {
-  return faced(createLabel(str(name), str(color)));
-}
-
-QCoro::QmlTask AppModel::createProject(const QString& name, const QVariant& key,
-                                       const QString& color) {
-  return createProject(str(name), optStr(key), str(color), ProjectSetup{});
-}
-
-QCoro::QmlTask AppModel::commentOnTask(const QString& issueId, const QVariant& parentId,
-                                       const QString& text) {
-  return commentOnTask(str(issueId), optStr(parentId), str(text));
-}
-
-QCoro::QmlTask AppModel::editTaskComment(const QString& commentId, const QString& text) {
-  return editTaskComment(str(commentId), str(text));
-}
-
-QCoro::QmlTask AppModel::commentOnUpdate(const QString& updateId, const QVariant& parentId,
-                                         const QString& text) {
-  return commentOnUpdate(str(updateId), optStr(parentId), str(text));
-}
-
-QCoro::QmlTask AppModel::editUpdateComment(const QString& commentId, const QString& text) {
-  return editUpdateComment(str(commentId), str(text));
-}
-
-void AppModel::newPage(const QVariant& folderId) { newPage(optStr(folderId)); }
-
-QCoro::QmlTask AppModel::newFolder(const QVariant& parentId, const QString& title) {
-  return faced(newFolder(optStr(parentId), str(title)));
-}
-
-void AppModel::movePage(const QString& pageId, const QVariant& parentId) {
-  movePage(str(pageId), optStr(parentId));
-}
-
-void AppModel::deletePagesForGood(const QStringList& ids) { deletePagesForGood(strs(ids)); }
 
 }  // namespace vusk::app

@@ -19,10 +19,6 @@
   X(11, reloads, Reloads, std::int64_t, 0, observed, pub, noEffect)                                \
   /* Docs */                                                                                       \
   X(12, refCache, RefCache, RefCacheRef, {}, plain, pub, noEffect)                                 \
-  X(13, docs, Docs, std::optional<DocsTree>, {}, observed, pub, noEffect)                          \
-  X(14, openDoc, OpenDoc, std::optional<DocPage>, {}, observed, pub, noEffect)                     \
-  X(15, openFolders, OpenFolders, TextSet, {}, observed, pub, noEffect)                            \
-  X(16, focusTitleOf, FocusTitleOf, OptText, {}, plain, pub, noEffect)                             \
   /* Connection and navigation */                                                                  \
   X(17, liveStatus, LiveStatus, vusk::LiveStatus, vusk::LiveStatus::offline, observed, pub,        \
     noEffect)                                                                                      \
@@ -42,30 +38,6 @@
   X(28, settingsPage, SettingsPage, std::optional<app::SettingsPage>, {}, observed, pub, noEffect) \
   X(29, notifyPrefs, NotifyPrefs, std::optional<NotifyPrefsRecord>, {}, observed, pub, noEffect)   \
   X(30, timeZoneSynced, TimeZoneSynced, bool, false, plain, pub, noEffect)                         \
-  /* Projects and tasks */                                                                         \
-  X(31, projectInfo, ProjectInfo, std::optional<vusk::ProjectInfo>, {}, observed, pub, noEffect)   \
-  X(32, projectActivity, ProjectActivity, std::vector<ActivityRecord>, {}, observed, pub,          \
-    noEffect)                                                                                      \
-  X(33, issueGroups, IssueGroups, std::vector<IssueGroup>, {}, observed, pub, noEffect)            \
-  X(34, issueFilter, IssueFilter, vusk::IssueFilter, vusk::IssueFilter::all, observed, pub,        \
-    reloadEffect)                                                                                  \
-  X(35, issueLayout, IssueLayout, app::IssueLayout, readEnum<app::IssueLayout>("issues.layout"),   \
-    observed, pub, storeIssueLayout)                                                               \
-  X(36, projectTab, ProjectTab, app::ProjectTab, readEnum<app::ProjectTab>("project.tab"),         \
-    observed, pub, storeProjectTab)                                                                \
-  X(37, allProjects, AllProjects, std::vector<vusk::ProjectInfo>, {}, observed, pub, noEffect)     \
-  X(38, projectsLayout, ProjectsLayout, app::ProjectsLayout,                                       \
-    readEnum<app::ProjectsLayout>("projects.layout"), observed, pub, storeProjectsLayout)          \
-  X(39, projectsTab, ProjectsTab, app::ProjectsTab, app::ProjectsTab::active, observed, pub,       \
-    noEffect)                                                                                      \
-  X(40, projectsFilter, ProjectsFilter, app::ProjectsFilter, {}, observed, pub, noEffect)          \
-  X(41, projectsOrder, ProjectsOrder, app::ProjectsOrder,                                          \
-    readEnum<app::ProjectsOrder>("projects.order"), observed, pub, storeProjectsOrder)             \
-  X(42, issueDetail, IssueDetail, std::optional<vusk::IssueDetail>, {}, observed, pub, noEffect)   \
-  X(43, taskActivity, TaskActivity, std::optional<vusk::TaskActivity>, {}, observed, pub,          \
-    noEffect)                                                                                      \
-  X(44, highlightedComment, HighlightedComment, OptText, {}, observed, pub, noEffect)              \
-  X(45, pendingDocThread, PendingDocThread, OptText, {}, observed, pub, noEffect)                  \
   /* Inbox */                                                                                      \
   X(46, inboxBox, InboxBox, vusk::InboxBox, vusk::InboxBox::inbox, observed, pub, inboxListSet)    \
   X(47, inboxFilter, InboxFilter, std::optional<InboxKind>, {}, observed, pub, inboxListSet)       \
@@ -77,12 +49,6 @@
   X(53, inboxIssue, InboxIssue, std::optional<vusk::IssueDetail>, {}, observed, pub, noEffect)     \
   X(54, snoozing, Snoozing, std::optional<InboxItem>, {}, observed, pub, noEffect)                 \
   X(55, inboxWake, InboxWake, TaskRef, {}, plain, pub, noEffect)                                   \
-  /* Pickers and trash */                                                                          \
-  X(56, workflowStates, WorkflowStates, std::vector<WorkflowStateRecord>, {}, observed, pub,       \
-    noEffect)                                                                                      \
-  X(57, labelChoices, LabelChoices, std::vector<LabelRecord>, {}, observed, pub, noEffect)         \
-  X(58, projectChoices, ProjectChoices, std::vector<ProjectChoice>, {}, observed, pub, noEffect)   \
-  X(59, confirmEmptyTrash, ConfirmEmptyTrash, bool, false, observed, pub, noEffect)                \
   /* Calls */                                                                                      \
   X(66, call, Call, ObjectRef, {}, always, pub, noEffect)                                          \
   X(67, liveCalls, LiveCalls, std::vector<CallInfo>, {}, observed, pub, noEffect)                  \
@@ -90,8 +56,6 @@
   X(69, callCards, CallCards, CallCardMap, {}, observed, pub, noEffect)                            \
   X(70, dismissedHuddles, DismissedHuddles, TextSet, {}, observed, pub, noEffect)                  \
   /* Modals and requests */                                                                        \
-  X(71, confirmingDelete, ConfirmingDelete, std::optional<IssueRecord>, {}, observed, pub,         \
-    noEffect)                                                                                      \
   X(72, modal, Modal, ObjectRef, {}, always, pub, noEffect)                                        \
   X(73, commandMenuOpen, CommandMenuOpen, bool, false, observed, pub, noEffect)                    \
   X(74, commandMenuStartsInPeople, CommandMenuStartsInPeople, bool, false, plain, pub, noEffect)   \
@@ -117,5 +81,4 @@
   X(89, themeDraft, ThemeDraft, OptText, {}, observed, pub, derivedInputSet)                       \
   X(90, workspaceSettings, WorkspaceSettings, std::optional<WorkspaceSettingsRecord>, {},          \
     observed, pub, noEffect)                                                                       \
-  X(91, membersVersion, MembersVersion, std::int64_t, 0, observed, pub, noEffect)                  \
-  X(92, lastIssueProject, LastIssueProject, OptText, {}, observed, pub, noEffect)
+  X(91, membersVersion, MembersVersion, std::int64_t, 0, observed, pub, noEffect)

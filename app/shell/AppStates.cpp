@@ -2,6 +2,7 @@
 
 namespace vusk::shell {
 
-AppStates::AppStates(app::AppModel& model) : calendar(model) {}
+AppStates::AppStates(app::AppModel& model)
+    : docs(model), projects(model), tasks(model), calendar(model) {}
 
 }  // namespace vusk::shell

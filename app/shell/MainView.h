@@ -257,6 +257,8 @@ class ShellState : public QObject {
   void requestSet();
   void confirmingDeleteSet();
   void refreshHuddle();
+  // The feature states may come after the shell: each is watched once it is there.
+  void watchStates();
   QPointer<app::AppModel> model_;
   RootScreen root_;
   DetailScreen detail_;

@@ -81,6 +81,8 @@ class SidebarRows : public app::KeyedList {
 
  private:
   void connectModel();
+  // The feature states may come after the rows: each is watched once it is there.
+  void watchStates();
   [[nodiscard]] std::vector<Entry> build() const;
 
   QPointer<app::AppModel> model_;

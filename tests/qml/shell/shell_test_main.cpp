@@ -11,6 +11,7 @@
 #include "app/model/AppModel.h"
 #include "app/plugins.h"
 #include "app/services/VuskApp.h"
+#include "app/shell/AppStates.h"
 #include "app/shell/FeatureScreens.h"
 #include "app/shell/MainView.h"
 #include "app/shell/ScreenRegistry.h"
@@ -19,7 +20,8 @@ class ShellDriver : public QObject {
   Q_OBJECT
 
  public:
-  explicit ShellDriver(vusk::app::AppModel* model) : model_(model) {}
+  ShellDriver(vusk::app::AppModel* model, vusk::shell::AppStates* states)
+      : model_(model), states_(states) {}
   Q_INVOKABLE void setError(const QString& text) { model_->setErrorMessage(text.toStdString()); }
   Q_INVOKABLE void clearError() { model_->setErrorMessage(std::nullopt); }
   Q_INVOKABLE bool hasError() const { return model_->errorMessage().has_value(); }
@@ -77,13 +79,15 @@ class ShellDriver : public QObject {
     vusk::IssueRecord task;
     task.id = id.toStdString();
     task.identifier = identifier.toStdString();
-    model_->setConfirmingDelete(task);
+    states_->tasks.setConfirmingDelete(task);
   }
-  Q_INVOKABLE bool confirmingDelete() const { return model_->confirmingDelete().has_value(); }
+  Q_INVOKABLE bool confirmingDelete() const {
+    return states_->tasks.confirmingDelete().has_value();
+  }
   // Deleting the open task moves the selection to this project: how a test sees the delete.
   Q_INVOKABLE void openIssueOf(const QString& issueId, const QString& projectId) {
     model_->setSelection(vusk::app::Destination::issue(issueId.toStdString()));
-    model_->setLastIssueProject(projectId.toStdString());
+    states_->tasks.setLastIssueProject(projectId.toStdString());
   }
   Q_INVOKABLE QString selectionKey() const {
     const auto& s = model_->selection();
@@ -112,6 +116,7 @@ class ShellDriver : public QObject {
                                 url.toString());
   }
   vusk::app::AppModel* model_;
+  vusk::shell::AppStates* states_;
 };
 
 class ShellQuickTestSetup : public QObject {
@@ -121,13 +126,15 @@ class ShellQuickTestSetup : public QObject {
   void qmlEngineAvailable(QQmlEngine* engine) {
     vusk::shell::registerFeatureScreens();
     model_ = vusk::app::installOfflineModel(*engine, dir_);
-    driver_ = std::make_unique<ShellDriver>(model_.get());
+    states_ = std::make_unique<vusk::shell::AppStates>(*model_);
+    driver_ = std::make_unique<ShellDriver>(model_.get(), states_.get());
     engine->rootContext()->setContextProperty(QStringLiteral("driver"), driver_.get());
   }
 
  private:
   QTemporaryDir dir_;
   std::unique_ptr<vusk::app::AppModel> model_;
+  std::unique_ptr<vusk::shell::AppStates> states_;
   std::unique_ptr<ShellDriver> driver_;
 };
 

@@ -11,6 +11,7 @@
 #include "app/model/AppModel.h"
 #include "app/plugins.h"
 #include "app/services/VuskApp.h"
+#include "app/shell/AppStates.h"
 #include "core/sidebar.h"
 
 namespace {
@@ -28,7 +29,8 @@ class SidebarDriver : public QObject {
   Q_OBJECT
 
  public:
-  explicit SidebarDriver(vusk::app::AppModel* model) : model_(model) {}
+  SidebarDriver(vusk::app::AppModel* model, vusk::shell::AppStates* states)
+      : model_(model), states_(states) {}
 
   // A workspace with a muted, a private and a mentioned channel, two conversations and projects.
   Q_INVOKABLE void seed(bool guest) {
@@ -81,7 +83,8 @@ class SidebarDriver : public QObject {
     visitor.name = "Gus Guest";
     visitor.isGuest = true;
     model_->setMembers({me, other, visitor});
-    model_->setProjectChoices({{"p1", "Alpha launch", "#5e6ad2"}, {"p2", "Beta site", "#eb5757"}});
+    states_->tasks.setProjectChoices(
+        {{"p1", "Alpha launch", "#5e6ad2"}, {"p2", "Beta site", "#eb5757"}});
     model_->setIsAdmin(!guest);
     model_->setLiveStatus(vusk::LiveStatus::live);
   }
@@ -107,6 +110,7 @@ class SidebarDriver : public QObject {
 
  private:
   vusk::app::AppModel* model_;
+  vusk::shell::AppStates* states_;
 };
 
 class SidebarQuickTestSetup : public QObject {
@@ -115,13 +119,15 @@ class SidebarQuickTestSetup : public QObject {
  public slots:
   void qmlEngineAvailable(QQmlEngine* engine) {
     model_ = vusk::app::installOfflineModel(*engine, dir_);
-    driver_ = std::make_unique<SidebarDriver>(model_.get());
+    states_ = std::make_unique<vusk::shell::AppStates>(*model_);
+    driver_ = std::make_unique<SidebarDriver>(model_.get(), states_.get());
     engine->rootContext()->setContextProperty(QStringLiteral("driver"), driver_.get());
   }
 
  private:
   QTemporaryDir dir_;
   std::unique_ptr<vusk::app::AppModel> model_;
+  std::unique_ptr<vusk::shell::AppStates> states_;
   std::unique_ptr<SidebarDriver> driver_;
 };
 
