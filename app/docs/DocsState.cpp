@@ -16,6 +16,8 @@ namespace vusk::docs {
 
 using app::AppSpace;
 using app::Destination;
+using app::orEmpty;
+using app::orNone;
 
 namespace {
 

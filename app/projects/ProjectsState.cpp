@@ -11,6 +11,8 @@
 namespace vusk::projects {
 
 using app::Destination;
+using app::orEmpty;
+using app::orNone;
 
 ProjectsState::ProjectsState(app::AppModel& model) : FeatureState(model, app::StateKey::projects) {
   join();

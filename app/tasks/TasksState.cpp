@@ -8,6 +8,8 @@
 namespace vusk::tasks {
 
 using app::Destination;
+using app::orEmpty;
+using app::orNone;
 using projects::ProjectsState;
 
 TasksState::TasksState(app::AppModel& model) : FeatureState(model, app::StateKey::tasks) { join(); }
