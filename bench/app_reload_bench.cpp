@@ -80,6 +80,7 @@ Fixture& fixture() {
     out.model = std::make_unique<app::AppModel>(std::move(env));
     out.states = std::make_unique<shell::AppStates>(*out.model);
     out.model->select(kWorkspace.str());
+    out.states = std::make_unique<shell::AppStates>(*out.model);
     out.client->stopLive();
     return out;
   }();
@@ -181,7 +182,7 @@ BENCHMARK(BM_LiveMessageInOpenChannel)
 void BM_LiveTaskInOpenProject(benchmark::State& state) {
   auto& m = *fixture().model;
   m.setSelection(app::Destination::project(project_id(0).str()));
-  if (!m.projectInfo()) throw std::runtime_error("no project open");
+  if (!fixture().states->projects.projectInfo()) throw std::runtime_error("no project open");
   const auto renameTask = [](int round) {
     Issue t = mix_task((round % (kTasks / kProjects)) * kProjects);  // a task of project 0
     t.title = fmt::format("Renamed, round {}.", round);

@@ -24,8 +24,6 @@ void AppModel::selectionSet(bool changed, const std::optional<Destination>& old)
     m_lastIn = std::move(lastIn);
     Q_EMIT lastInChanged();
   }
-  if (m_selection && m_selection->is(Destination::Kind::page) && docProject(m_selection->id))
-    setProjectTab(app::ProjectTab::docs);
   reload();
 }
 
@@ -124,8 +122,6 @@ std::vector<Destination> AppModel::sidebarOrder() const {
       break;
     }
     case AppSpace::docs:
-      for (const auto& node : docPages()) out.push_back(Destination::page(node.id));
-      break;
     case AppSpace::inbox:
     case AppSpace::calendar:
     case AppSpace::people:
@@ -144,8 +140,6 @@ void AppModel::stepSidebar(int delta) {
         reference = std::move(entry);
         break;
       }
-  if (reference && reference->is(Destination::Kind::issue) && m_issueDetail)
-    reference = Destination::project(m_issueDetail->issue.project.id);
   const auto found = reference ? std::ranges::find(order, *reference) : order.end();
   if (found == order.end()) {
     setSelection(delta < 1 ? order.back() : order.front());
@@ -184,11 +178,6 @@ void AppModel::open(AppSpace space) {
       chosen = home();
       break;
     case AppSpace::docs:
-      for (const auto& p : docPages())
-        if (!docProject(p.id)) {
-          chosen = Destination::page(p.id);
-          break;
-        }
       break;
     case AppSpace::calendar:
       chosen = Destination::calendar();
@@ -214,14 +203,13 @@ std::optional<AppSpace> AppModel::spaceOf(const std::optional<Destination>& d) c
     case Destination::Kind::issue:
     case Destination::Kind::projects:
       return AppSpace::projects;
-    case Destination::Kind::page:
-      return docProject(d->id) ? AppSpace::projects : AppSpace::docs;
     case Destination::Kind::inbox:
       return AppSpace::inbox;
     case Destination::Kind::calendar:
       return AppSpace::calendar;
     case Destination::Kind::people:
       return AppSpace::people;
+    case Destination::Kind::page:
     case Destination::Kind::trash:
       return AppSpace::docs;
     case Destination::Kind::myWork:
@@ -235,7 +223,9 @@ std::vector<AppSpace> AppModel::spaces() const {
   if (!m_sidebar || !m_sidebar->isGuest) return {all.begin(), all.end()};
   std::vector<AppSpace> out{AppSpace::chat};
   if (!m_sidebar->projects.empty()) out.push_back(AppSpace::projects);
-  if (!workspaceTree().empty()) out.push_back(AppSpace::docs);
+  const auto docs = std::ranges::any_of(
+      states_, [](const FeatureState* s) { return s->guestSees(AppSpace::docs).value_or(false); });
+  if (docs) out.push_back(AppSpace::docs);
   return out;
 }
 
@@ -247,8 +237,6 @@ bool AppModel::exists(const Destination& d) const {
       return channel(d.id).has_value();
     case Destination::Kind::project:
       return project(d.id).has_value();
-    case Destination::Kind::page:
-      return page(d.id).has_value();
     case Destination::Kind::myWork:
       return false;
     default:
@@ -285,17 +273,9 @@ std::string AppModel::title(const Destination& d) const {
       const auto p = project(d.id);
       return p ? p->title : "Project";
     }
-    case Destination::Kind::page: {
-      const auto p = page(d.id);
-      return p ? p->title : "Page";
-    }
+    case Destination::Kind::page:
+      return "Page";
     case Destination::Kind::issue:
-      // Only the open task's own title names it; another id gets the generic word.
-      if (m_issueDetail && m_issueDetail->issue.id == d.id)
-        return m_issueDetail->issue.identifier + " " + m_issueDetail->issue.title;
-      if (m_client && m_workspaceId)
-        if (auto cached = m_client->issue(*m_workspaceId, d.id); cached && *cached)
-          return (*cached)->issue.identifier + " " + (*cached)->issue.title;
       return "Task";
     case Destination::Kind::inbox:
       return "Inbox";

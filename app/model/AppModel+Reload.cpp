@@ -22,8 +22,6 @@ const ChangedKinds kSidebarKinds = [] {
   k |= ChangedKinds::presence();
   return k;
 }();
-const ChangedKinds kDocsKinds{K::wiki_page, K::page_favorite, K::project, K::page_comment,
-                              K::member};
 const ChangedKinds kThemeKinds{K::workspace};
 const ChangedKinds kMemberKinds = [] {
   ChangedKinds k{K::member};
@@ -32,10 +30,6 @@ const ChangedKinds kMemberKinds = [] {
 }();
 const ChangedKinds kMeetingKinds{K::event, K::member};
 const ChangedKinds kAdminKinds{K::workspace, K::member};
-const ChangedKinds kTaskKinds{K::project,        K::issue,    K::milestone,      K::project_update,
-                              K::update_comment, K::activity, K::workflow_state, K::label,
-                              K::favorite,       K::member,   K::issue_comment,  K::inbox_state,
-                              K::channel,        K::wiki_page};
 
 }  // namespace
 
@@ -66,20 +60,6 @@ void AppModel::refreshPass(const ChangedKinds& kinds) {
 
   setReloads(m_reloads + 1);
   if (reads(kSidebarKinds)) setSidebar(orNone(client->sidebar(ws)));
-  if (reads(kDocsKinds)) setDocs(orNone(client->docsTree(ws)));
-  if (m_selection && m_selection->is(Destination::Kind::page)) {
-    if (reads(kDocsKinds)) {
-      const std::string pageId = m_selection->id;
-      setOpenDoc(orNone(client->docPage(ws, pageId)));
-      for (const auto& node : docNodes()) {
-        if (node.id != pageId) continue;
-        if (!visibleInTree(node)) revealInTree(pageId);
-        break;
-      }
-    }
-  } else {
-    setOpenDoc(std::nullopt);
-  }
 
   if (!resetting_ && ((!m_selection && m_space == AppSpace::chat) ||
                       (m_selection && m_selection->is(Destination::Kind::myWork)))) {
@@ -106,7 +86,6 @@ void AppModel::refreshPass(const ChangedKinds& kinds) {
   }
   if (reads(kAdminKinds)) setIsAdmin(client->isAdmin(ws));
 
-  if (reads(kTaskKinds)) reloadIssues(*client, ws);
   for (FeatureState* state : states_)
     if (reads(state->reads())) state->refresh(*client, ws, m_selection);
 }
@@ -134,52 +113,6 @@ void AppModel::focus(const Focus& part) {
 
 bool AppModel::showing(const Focus& part) const {
   return std::ranges::any_of(states_, [&](const FeatureState* s) { return s->showing(part); });
-}
-
-void AppModel::reloadIssues(const VuskClient& client, const std::string& ws) {
-  const auto sel = m_selection;
-  const auto is = [&](Destination::Kind k) { return sel && sel->is(k); };
-
-  setAllProjects(is(Destination::Kind::projects) ? orEmpty(client.projects(ws))
-                                                 : std::vector<vusk::ProjectInfo>{});
-
-  OptText projectBranch;
-  if (is(Destination::Kind::page)) projectBranch = docProject(sel->id);
-  if (is(Destination::Kind::project)) projectBranch = sel->id;
-
-  if (projectBranch) {
-    const std::string p = *projectBranch;
-    env_.prefs->setText("projects.last." + ws, p);
-    setProjectInfo(orNone(client.project(ws, p)));
-    setProjectActivity(orEmpty(client.projectActivity(ws, p, 200)));
-    setIssueGroups(orEmpty(client.projectIssues(ws, p, m_issueFilter)));
-    setIssueDetail(std::nullopt);
-    setTaskActivity(std::nullopt);
-    setLastIssueProject(p);
-  } else if (is(Destination::Kind::issue)) {
-    const std::string i = sel->id;
-    setIssueDetail(orNone(client.issue(ws, i)));
-    setTaskActivity(orNone(client.taskActivity(ws, i)));
-    if (m_issueDetail) {
-      const std::string p = m_issueDetail->issue.project.id;
-      setLastIssueProject(p);
-      setProjectInfo(orNone(client.project(ws, p)));
-    } else if (m_lastIssueProject) {
-      setSelection(Destination::project(*m_lastIssueProject));
-      return;
-    }
-  } else {
-    setProjectInfo(std::nullopt);
-    setProjectActivity({});
-    setIssueGroups({});
-    setIssueDetail(std::nullopt);
-    setTaskActivity(std::nullopt);
-  }
-
-  if (!m_projectInfo && !m_issueDetail) return;
-  setWorkflowStates(orEmpty(client.workflowStates(ws)));
-  setLabelChoices(orEmpty(client.labels(ws)));
-  setProjectChoices(orEmpty(client.projectChoices(ws)));
 }
 
 std::optional<NavItem> AppModel::project(const std::string& id) const {

@@ -67,7 +67,6 @@ void AppModel::select(const std::string& id) {
   }
   setWorkspaceId(id);
   env_.prefs->setText("workspace.last", id);
-  loadOpenFolders();
   reload();
   if (m_client) (void)m_client->startLive(id);
   if (const auto s = setup(); s && s->step) return;

@@ -153,18 +153,6 @@ double AppModel::readTextScale() const {
   return stored > 0 ? stored : 1.0;
 }
 
-void AppModel::storeIssueLayout(bool, const app::IssueLayout&) {
-  env_.prefs->setText("issues.layout", std::string(text(m_issueLayout)));
-}
-void AppModel::storeProjectTab(bool, const app::ProjectTab&) {
-  env_.prefs->setText("project.tab", std::string(text(m_projectTab)));
-}
-void AppModel::storeProjectsLayout(bool, const app::ProjectsLayout&) {
-  env_.prefs->setText("projects.layout", std::string(text(m_projectsLayout)));
-}
-void AppModel::storeProjectsOrder(bool, const app::ProjectsOrder&) {
-  env_.prefs->setText("projects.order", std::string(text(m_projectsOrder)));
-}
 void AppModel::storeServerURL(bool, const std::string&) {
   env_.prefs->setText("serverURL", m_serverURL);
 }
@@ -179,10 +167,6 @@ void AppModel::storeTextScale(bool, const double&) {
 void AppModel::storeAppearance(bool, const app::Appearance&) {
   env_.prefs->setText("appearance", std::string(text(m_appearance)));
   refreshDerived();
-}
-
-std::string AppModel::prefKey(std::string_view prefix) const {
-  return std::string(prefix) + m_workspaceId.value_or(std::string());
 }
 
 void AppModel::fireAndForget(Body body) {

@@ -42,14 +42,11 @@
 #include "core/calendar.h"
 #include "core/change_kinds.h"
 #include "core/chat.h"
-#include "core/docs.h"
 #include "core/issues.h"
 #include "core/onboarding.h"
 #include "core/op.h"
 #include "core/people.h"
-#include "core/projects.h"
 #include "core/sidebar.h"
-#include "core/task_comments.h"
 #include "core/theme.h"
 #include "protocol/sync/session_info.h"
 
@@ -185,39 +182,11 @@ class AppModel : public QObject {
   void goForward();
   // The current space's sidebar entries in the order the sidebar shows them.
   [[nodiscard]] std::vector<Destination> sidebarOrder() const;
+  [[nodiscard]] std::optional<AppSpace> spaceOf(const std::optional<Destination>& d) const;
   // Selects the sidebar entry `delta` places away; no wrap-around.
   Q_INVOKABLE void stepSidebar(int delta);
   // The last destination each space showed.
   [[nodiscard]] const LastInMap& lastInSpaces() const { return m_lastIn; }
-
-  // ---------------------------------------------------------------------------------------------
-  // Docs tree reads and open folders (AppModel+Docs.cpp)
-
-  [[nodiscard]] std::vector<DocNode> docNodes() const;
-  [[nodiscard]] std::vector<DocNode> docPages() const;
-  [[nodiscard]] std::vector<DocNode> workspaceTree() const;
-  [[nodiscard]] std::vector<DocNode> projectDocs(const std::string& projectId) const;
-  [[nodiscard]] OptText docProject(const std::string& pageId) const;
-  [[nodiscard]] bool isPersonal(const std::string& pageId) const;
-  [[nodiscard]] bool isPageFavorite(const std::string& pageId) const;
-  [[nodiscard]] std::optional<AppSpace> spaceOf(const std::optional<Destination>& d) const;
-  [[nodiscard]] bool visibleInTree(const DocNode& node) const;
-  void loadOpenFolders();
-  void toggleFolder(const std::string& folderId);
-  void revealInTree(const std::string& pageId);
-
-  // Page actions: each returns at once and finishes in a main-thread task, except newFolder.
-  void newPage(OptText folderId);
-  QCoro::Task<OptText> newFolder(OptText parentId, std::string title);
-  void newPersonalPage();
-  void newProjectDoc(std::string projectId);
-  void renamePage(std::string pageId, std::string title);
-  void movePage(std::string pageId, OptText parentId);
-  void makePersonal(std::string pageId);
-  void trashPage(std::string pageId);
-  void restorePage(std::string pageId);
-  void deletePagesForGood(std::vector<std::string> ids);
-  void togglePageFavorite(std::string pageId);
 
   // ---------------------------------------------------------------------------------------------
   // The action frame (below the class)
@@ -247,43 +216,6 @@ class AppModel : public QObject {
   void fireAndForget(Body body);
 
   // ---------------------------------------------------------------------------------------------
-  // Task, project and label actions (AppModel+Tasks.cpp)
-
-  QCoro::Task<OptText> createIssue(std::string projectId, IssueDraft draft);
-  void editIssue(Body body);
-  void moveIssue(std::string issueId, std::string stateId, OptText beforeId);
-  void deleteIssue(std::string issueId);
-  QCoro::Task<OptText> createLabel(std::string name, std::string color);
-  // Runs after the project is made, with its id; a failure is shown and the project opens anyway.
-  using ProjectSetup = std::function<Op<void>(const VuskClient&, const std::string& workspaceId,
-                                              const std::string& projectId)>;
-  QCoro::Task<> createProject(std::string name, OptText key, std::string color,
-                              ProjectSetup setup = {});
-  void editProject(Body body);
-  void toggleFavorite(std::string projectId);
-  // Asks the project's lead for a weekly update in a direct message; true when it was sent.
-  QCoro::Task<bool> askForUpdate(ProjectInfo project, std::optional<std::int64_t> lastUpdate);
-  [[nodiscard]] bool isFavorite(const std::string& projectId) const;
-  [[nodiscard]] std::optional<NavItem> linkedChannel(const std::string& projectId) const;
-  [[nodiscard]] std::optional<NavItem> linkedProject(const std::string& channelId) const;
-  [[nodiscard]] std::optional<DocNode> page(const std::string& id) const;
-  // The text that asks a project's lead for a weekly update.
-  [[nodiscard]] static std::string updateRequestText(const std::string& projectName,
-                                                     std::optional<std::int64_t> lastUpdate,
-                                                     std::int64_t now);
-
-  // ---------------------------------------------------------------------------------------------
-  // Comment actions (AppModel+TaskComments.cpp)
-
-  QCoro::Task<bool> commentOnTask(std::string issueId, OptText parentId, std::string text);
-  QCoro::Task<bool> editTaskComment(std::string commentId, std::string text);
-  QCoro::Task<bool> commentOnUpdate(std::string updateId, OptText parentId, std::string text);
-  QCoro::Task<bool> editUpdateComment(std::string commentId, std::string text);
-  void deleteUpdateComment(std::string commentId);
-  void deleteTaskComment(std::string commentId);
-  void setFollowingTask(std::string issueId, bool on);
-
-  // ---------------------------------------------------------------------------------------------
   // The actions QML calls (AppModel+Qml.cpp): texts as QString, records as gadgets or maps. Those
   // with an outcome give a task QML can `then`; the others post their work and return.
 
@@ -294,52 +226,6 @@ class AppModel : public QObject {
   Q_INVOKABLE void openSpace(int space);
   Q_INVOKABLE void back() { goBack(); }
   Q_INVOKABLE void forward() { goForward(); }
-  Q_INVOKABLE void toggleFolder(const QString& folderId) { toggleFolder(folderId.toStdString()); }
-  Q_INVOKABLE void moveIssue(const QString& issueId, const QString& stateId,
-                             const QVariant& beforeId);
-  Q_INVOKABLE void deleteIssue(const QString& issueId) { deleteIssue(issueId.toStdString()); }
-  Q_INVOKABLE QCoro::QmlTask createIssue(const QString& projectId, const QVariant& draft);
-  // The label's id, undefined when it was not made.
-  Q_INVOKABLE QCoro::QmlTask createLabel(const QString& name, const QString& color);
-  Q_INVOKABLE QCoro::QmlTask createProject(const QString& name, const QVariant& key,
-                                           const QString& color);
-  Q_INVOKABLE void toggleFavorite(const QString& projectId) {
-    toggleFavorite(projectId.toStdString());
-  }
-  Q_INVOKABLE QCoro::QmlTask commentOnTask(const QString& issueId, const QVariant& parentId,
-                                           const QString& text);
-  Q_INVOKABLE QCoro::QmlTask editTaskComment(const QString& commentId, const QString& text);
-  Q_INVOKABLE QCoro::QmlTask commentOnUpdate(const QString& updateId, const QVariant& parentId,
-                                             const QString& text);
-  Q_INVOKABLE QCoro::QmlTask editUpdateComment(const QString& commentId, const QString& text);
-  Q_INVOKABLE void deleteUpdateComment(const QString& commentId) {
-    deleteUpdateComment(commentId.toStdString());
-  }
-  Q_INVOKABLE void deleteTaskComment(const QString& commentId) {
-    deleteTaskComment(commentId.toStdString());
-  }
-  // Folder and parent ids: undefined or empty for none.
-  Q_INVOKABLE void newPage(const QVariant& folderId);
-  // The new folder's id, undefined when it was not made.
-  Q_INVOKABLE QCoro::QmlTask newFolder(const QVariant& parentId, const QString& title);
-  Q_INVOKABLE void newPersonalPageNow() { newPersonalPage(); }
-  Q_INVOKABLE void newProjectDoc(const QString& projectId) {
-    newProjectDoc(projectId.toStdString());
-  }
-  Q_INVOKABLE void renamePage(const QString& pageId, const QString& title) {
-    renamePage(pageId.toStdString(), title.toStdString());
-  }
-  Q_INVOKABLE void movePage(const QString& pageId, const QVariant& parentId);
-  Q_INVOKABLE void makePersonal(const QString& pageId) { makePersonal(pageId.toStdString()); }
-  Q_INVOKABLE void trashPage(const QString& pageId) { trashPage(pageId.toStdString()); }
-  Q_INVOKABLE void restorePage(const QString& pageId) { restorePage(pageId.toStdString()); }
-  Q_INVOKABLE void deletePagesForGood(const QStringList& ids);
-  Q_INVOKABLE void togglePageFavorite(const QString& pageId) {
-    togglePageFavorite(pageId.toStdString());
-  }
-  Q_INVOKABLE void setFollowingTask(const QString& issueId, bool on) {
-    setFollowingTask(issueId.toStdString(), on);
-  }
 
   // ---------------------------------------------------------------------------------------------
   // Commands: requests and the gate of the workspace screens (AppModel+Commands.cpp)
@@ -368,10 +254,6 @@ class AppModel : public QObject {
     refreshDerived();
   }
   void selectionSet(bool changed, const std::optional<Destination>& old);
-  void storeIssueLayout(bool, const app::IssueLayout&);
-  void storeProjectTab(bool, const app::ProjectTab&);
-  void storeProjectsLayout(bool, const app::ProjectsLayout&);
-  void storeProjectsOrder(bool, const app::ProjectsOrder&);
   void storeServerURL(bool, const std::string&);
   void storePersonalThemeCode(bool, const OptText&);
   void storeTextScale(bool, const double&);
@@ -395,12 +277,7 @@ class AppModel : public QObject {
 
   Result<ClientPtr> makeClient();
   void refreshPass(const ChangedKinds& kinds);
-  void reloadIssues(const VuskClient& client, const std::string& ws);
   // The other screens' reload hooks; their areas fill them.
-  // The creations that open the new page: they read the client and workspace when they run.
-  QCoro::Task<> createAndOpen(OptText parent, bool personal);
-  QCoro::Task<> createProjectDocAndOpen(std::string projectId);
-  void openCreatedPage(const std::string& pageId);
   // A reset's reload runs for the workspace being left: it must not move the selection.
   bool resetting_ = false;
   // A refresh is running; what is asked meanwhile waits in queuedKinds_ for its next pass.
@@ -408,8 +285,6 @@ class AppModel : public QObject {
   ChangedKinds queuedKinds_;
   // The feature states, in the order they are refreshed and told.
   std::vector<FeatureState*> states_;
-
-  std::string prefKey(std::string_view prefix) const;
 
   AppEnv env_;  // first: the fields' initial values read it
   VUSK_APP_MODEL_FIELDS(VUSK_FIELD_PRIVATE)

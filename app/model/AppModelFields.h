@@ -19,10 +19,6 @@
   X(11, reloads, Reloads, std::int64_t, 0, observed, pub, noEffect)                                \
   /* Docs */                                                                                       \
   X(12, refCache, RefCache, RefCacheRef, {}, plain, pub, noEffect)                                 \
-  X(13, docs, Docs, std::optional<DocsTree>, {}, observed, pub, noEffect)                          \
-  X(14, openDoc, OpenDoc, std::optional<DocPage>, {}, observed, pub, noEffect)                     \
-  X(15, openFolders, OpenFolders, TextSet, {}, observed, pub, noEffect)                            \
-  X(16, focusTitleOf, FocusTitleOf, OptText, {}, plain, pub, noEffect)                             \
   /* Connection and navigation */                                                                  \
   X(17, liveStatus, LiveStatus, vusk::LiveStatus, vusk::LiveStatus::offline, observed, pub,        \
     noEffect)                                                                                      \
@@ -35,39 +31,7 @@
   X(28, settingsPage, SettingsPage, std::optional<app::SettingsPage>, {}, observed, pub, noEffect) \
   X(29, notifyPrefs, NotifyPrefs, std::optional<NotifyPrefsRecord>, {}, observed, pub, noEffect)   \
   X(30, timeZoneSynced, TimeZoneSynced, bool, false, plain, pub, noEffect)                         \
-  /* Projects and tasks */                                                                         \
-  X(31, projectInfo, ProjectInfo, std::optional<vusk::ProjectInfo>, {}, observed, pub, noEffect)   \
-  X(32, projectActivity, ProjectActivity, std::vector<ActivityRecord>, {}, observed, pub,          \
-    noEffect)                                                                                      \
-  X(33, issueGroups, IssueGroups, std::vector<IssueGroup>, {}, observed, pub, noEffect)            \
-  X(34, issueFilter, IssueFilter, vusk::IssueFilter, vusk::IssueFilter::all, observed, pub,        \
-    reloadEffect)                                                                                  \
-  X(35, issueLayout, IssueLayout, app::IssueLayout, readEnum<app::IssueLayout>("issues.layout"),   \
-    observed, pub, storeIssueLayout)                                                               \
-  X(36, projectTab, ProjectTab, app::ProjectTab, readEnum<app::ProjectTab>("project.tab"),         \
-    observed, pub, storeProjectTab)                                                                \
-  X(37, allProjects, AllProjects, std::vector<vusk::ProjectInfo>, {}, observed, pub, noEffect)     \
-  X(38, projectsLayout, ProjectsLayout, app::ProjectsLayout,                                       \
-    readEnum<app::ProjectsLayout>("projects.layout"), observed, pub, storeProjectsLayout)          \
-  X(39, projectsTab, ProjectsTab, app::ProjectsTab, app::ProjectsTab::active, observed, pub,       \
-    noEffect)                                                                                      \
-  X(40, projectsFilter, ProjectsFilter, app::ProjectsFilter, {}, observed, pub, noEffect)          \
-  X(41, projectsOrder, ProjectsOrder, app::ProjectsOrder,                                          \
-    readEnum<app::ProjectsOrder>("projects.order"), observed, pub, storeProjectsOrder)             \
-  X(42, issueDetail, IssueDetail, std::optional<vusk::IssueDetail>, {}, observed, pub, noEffect)   \
-  X(43, taskActivity, TaskActivity, std::optional<vusk::TaskActivity>, {}, observed, pub,          \
-    noEffect)                                                                                      \
-  X(44, highlightedComment, HighlightedComment, OptText, {}, observed, pub, noEffect)              \
-  X(45, pendingDocThread, PendingDocThread, OptText, {}, observed, pub, noEffect)                  \
-  /* Pickers and trash */                                                                          \
-  X(56, workflowStates, WorkflowStates, std::vector<WorkflowStateRecord>, {}, observed, pub,       \
-    noEffect)                                                                                      \
-  X(57, labelChoices, LabelChoices, std::vector<LabelRecord>, {}, observed, pub, noEffect)         \
-  X(58, projectChoices, ProjectChoices, std::vector<ProjectChoice>, {}, observed, pub, noEffect)   \
-  X(59, confirmEmptyTrash, ConfirmEmptyTrash, bool, false, observed, pub, noEffect)                \
   /* Modals and requests */                                                                        \
-  X(71, confirmingDelete, ConfirmingDelete, std::optional<IssueRecord>, {}, observed, pub,         \
-    noEffect)                                                                                      \
   X(72, modal, Modal, ObjectRef, {}, always, pub, noEffect)                                        \
   X(76, request, Request, std::optional<AppRequest>, {}, always, pub, noEffect)                    \
   /* History */                                                                                    \
@@ -88,4 +52,3 @@
   X(87, systemDark, SystemDark, bool, env_.systemDark(), observed, pub, derivedInputSet)           \
   X(88, isAdmin, IsAdmin, bool, false, observed, pub, noEffect)                                    \
   X(89, themeDraft, ThemeDraft, OptText, {}, observed, pub, derivedInputSet)                       \
-  X(92, lastIssueProject, LastIssueProject, OptText, {}, observed, pub, noEffect)

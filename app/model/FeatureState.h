@@ -36,6 +36,7 @@ class AppModel;
   X(chat)                      \
   X(tasks)                     \
   X(projects)                  \
+  X(docs)                      \
   X(calendar)                  \
   X(calls)                     \
   X(people)                    \
@@ -61,6 +62,7 @@ struct Focus {
     pageThread,   // the page comment thread to open once the page shows
     chatThread,   // the thread to open in the main window's channel
     person,       // the member whose profile opens
+    projectTab,   // the tab a project opens on, by its text
   };
   Kind kind = Kind::inboxItem;
   std::optional<std::string> id;  // none clears what the kind names
@@ -118,6 +120,12 @@ class FeatureState : public QObject {
   // for its project).
   [[nodiscard]] virtual std::optional<Destination> standIn(const Destination& d) const {
     (void)d;
+    return std::nullopt;
+  }
+
+  // Whether a guest finds anything in the space, for a space whose sidebar the feature fills.
+  [[nodiscard]] virtual std::optional<bool> guestSees(AppSpace space) const {
+    (void)space;
     return std::nullopt;
   }
 

@@ -3,6 +3,8 @@
 // for none), numbers and flags as themselves, enums as their case number, lists, sets and maps
 // element by element, records as their gadget (app/Gadgets.h). The client never crosses.
 
+#include <qcoro/qcorotask.h>
+
 #include <QDate>
 #include <QHash>
 #include <QImage>
@@ -203,5 +205,16 @@ struct FieldFace {
   void update(const T&) {}
   [[nodiscard]] QVariant qml(const T& value) const { return toQml(value); }
 };
+
+// An action's outcome in its QML form, for the actions that give QML a task to `then`.
+template <class T>
+QCoro::Task<QVariant> faced(QCoro::Task<T> task) {
+  auto pending = std::move(task);
+  auto result = co_await pending;
+  co_return toQml(result);
+}
+
+// The outcome of an action refused before it reached the core.
+inline QCoro::Task<QVariant> refused(QVariant outcome) { co_return outcome; }
 
 }  // namespace vusk::app

@@ -4,6 +4,9 @@ namespace vusk::shell {
 
 AppStates::AppStates(app::AppModel& model)
     : chat(model),
+      docs(model),
+      projects(model),
+      tasks(model),
       calendar(model),
       calls(model),
       sharing(model),

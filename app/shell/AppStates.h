@@ -6,10 +6,13 @@
 #include "app/calls/CallsState.h"
 #include "app/chat/ChatState.h"
 #include "app/commands/CommandsState.h"
+#include "app/docs/DocsState.h"
 #include "app/inbox/InboxState.h"
 #include "app/people/PeopleState.h"
+#include "app/projects/ProjectsState.h"
 #include "app/settings/SettingsState.h"
 #include "app/sharing/SharingState.h"
+#include "app/tasks/TasksState.h"
 
 namespace vusk::app {
 class AppModel;
@@ -21,6 +24,11 @@ struct AppStates {
   explicit AppStates(app::AppModel& model);
 
   chat::ChatState chat;
+  // The docs first (the projects and the tasks ask which project a page is under), then the
+  // projects, whose open project the tasks list.
+  docs::DocsState docs;
+  projects::ProjectsState projects;
+  tasks::TasksState tasks;
   calendar::CalendarState calendar;
   calls::CallsState calls;
   sharing::SharingState sharing;

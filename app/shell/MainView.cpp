@@ -6,14 +6,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/commands/CommandsState.h"
 #include "app/calls/CallsState.h"
+#include "app/commands/CommandsState.h"
+#include "app/docs/DocsState.h"
 #include "app/kit/Modal.h"
 #include "app/kit/TextSize.h"
 #include "app/model/AppModel.h"
 #include "app/people/PeopleState.h"
 #include "app/shell/ScreenRegistry.h"
 #include "app/shell/Startup.h"
+#include "app/tasks/TasksState.h"
 
 namespace vusk::shell {
 
@@ -217,16 +219,17 @@ const std::vector<Command>& commands() {
 ShellState::ShellState(app::AppModel* model, QObject* parent) : QObject(parent), model_(model) {
   if (!model_) return;
   using M = app::AppModel;
-  for (auto signal : {&M::sessionChanged, &M::pendingJoinCodeChanged, &M::routeChanged,
-                      &M::workspaceIdChanged, &M::selectionChanged, &M::spaceChanged,
-                      &M::docsChanged, &M::inAppChanged, &M::textScaleChanged})
+  for (auto signal :
+       {&M::sessionChanged, &M::pendingJoinCodeChanged, &M::routeChanged, &M::workspaceIdChanged,
+        &M::selectionChanged, &M::spaceChanged, &M::inAppChanged, &M::textScaleChanged})
     connect(model_, signal, this, &ShellState::refresh);
   connect(model_, &M::errorMessageChanged, this, &ShellState::errorChanged);
   connect(model_, &M::settingsPageChanged, this, &ShellState::settingsChanged);
   connect(model_, &M::statesChanged, this, &ShellState::attachStates);
   attachStates();
   connect(model_, &M::requestChanged, this, &ShellState::requestSet);
-  connect(model_, &M::confirmingDeleteChanged, this, &ShellState::confirmingDeleteSet);
+  connect(model_, &M::statesChanged, this, &ShellState::watchStates);
+  watchStates();
   for (auto signal : {&M::sidebarChanged, &M::selectionChanged, &M::sessionChanged})
     connect(model_, signal, this, &ShellState::refreshHuddle);
   connect(model_, &M::statesChanged, this, &ShellState::watchCalls);
@@ -248,8 +251,20 @@ void ShellState::requestSet() {
   Q_EMIT requestChanged();
 }
 
+void ShellState::watchStates() {
+  if (auto* docs = model_->state<vusk::docs::DocsState>())
+    connect(docs, &vusk::docs::DocsState::docsChanged, this, &ShellState::refresh,
+            Qt::UniqueConnection);
+  if (auto* tasks = model_->state<vusk::tasks::TasksState>())
+    connect(tasks, &vusk::tasks::TasksState::confirmingDeleteChanged, this,
+            &ShellState::confirmingDeleteSet, Qt::UniqueConnection);
+  refresh();
+  confirmingDeleteSet();
+}
+
 void ShellState::confirmingDeleteSet() {
-  const auto& task = model_->confirmingDelete();
+  const auto* tasks = model_->state<vusk::tasks::TasksState>();
+  const auto task = tasks ? tasks->confirmingDelete() : std::nullopt;
   // The shown confirmation keeps the task it was built for, whatever is held later.
   if (task && !deleting_) {
     const auto texts = deleteConfirmation(*task);
@@ -334,7 +349,7 @@ void ShellState::modalClosed(const QString& which) {
   } else if (which == QLatin1String("profile")) {
     if (people_) people_->setProfileOpen(std::nullopt);
   } else if (which == QLatin1String("confirmingDelete")) {
-    m.setConfirmingDelete(std::nullopt);
+    if (auto* tasks = m.state<vusk::tasks::TasksState>()) tasks->setConfirmingDelete(std::nullopt);
   }
 }
 
@@ -343,8 +358,9 @@ void ShellState::openChatWindow(const QString& channelId) {
 }
 
 void ShellState::confirmDelete() {
-  if (!model_ || !deleteTarget_) return;
-  model_->deleteIssue(*std::exchange(deleteTarget_, std::nullopt));
+  auto* tasks = model_ ? model_->state<vusk::tasks::TasksState>() : nullptr;
+  if (!tasks || !deleteTarget_) return;
+  tasks->deleteIssue(*std::exchange(deleteTarget_, std::nullopt));
 }
 
 ShellState* ShellState::create(QQmlEngine* engine, QJSEngine* js) {
@@ -361,8 +377,10 @@ void ShellState::refresh() {
     Q_EMIT rootChanged();
   }
   Q_EMIT inputsChanged();
-  auto detail = detailScreen(m.selection(), m.space(),
-                             [&m](const std::string& id) { return m.docProject(id); });
+  const auto* docs = m.state<vusk::docs::DocsState>();
+  auto detail = detailScreen(m.selection(), m.space(), [docs](const std::string& id) {
+    return docs ? docs->docProject(id) : std::nullopt;
+  });
   if (!(detail == detail_)) {
     detail_ = std::move(detail);
     Q_EMIT detailChanged();

@@ -267,6 +267,8 @@ class ShellState : public QObject {
   void attachStates();
   // Follows the calls' state once it has joined the model, which may be after this state.
   void watchCalls();
+  // The feature states may come after the shell: each is watched once it is there.
+  void watchStates();
   QPointer<app::AppModel> model_;
   QPointer<commands::CommandsState> commands_;
   QPointer<people::PeopleState> people_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/model/AppModel.h"
+#include "app/tasks/TasksState.h"
 
 namespace vusk::sidebar {
 
@@ -101,16 +102,31 @@ QStringList PeopleChipsModel::remove(const QString& id) const {
 
 ProjectChipModel::ProjectChipModel(QObject* parent)
     : QObject(parent), model_(app::AppModel::create(nullptr, nullptr)) {
-  if (model_) {
-    connect(model_, &app::AppModel::projectChoicesChanged, this, &ProjectChipModel::changed);
-  }
+  if (!model_) return;
+  connect(model_, &app::AppModel::statesChanged, this, [this] {
+    watchStates();
+    Q_EMIT changed();
+  });
+  watchStates();
+}
+
+void ProjectChipModel::watchStates() {
+  if (auto* tasks = model_->state<vusk::tasks::TasksState>())
+    connect(tasks, &vusk::tasks::TasksState::projectChoicesChanged, this,
+            &ProjectChipModel::changed, Qt::UniqueConnection);
+}
+
+const std::vector<ProjectChoice>& ProjectChipModel::choices() const {
+  static const std::vector<ProjectChoice> none;
+  const auto* tasks = model_ ? model_->state<vusk::tasks::TasksState>() : nullptr;
+  return tasks ? tasks->projectChoices() : none;
 }
 
 QVariant ProjectChipModel::current() const {
   if (!model_) return {};
   std::optional<std::string> project;
   if (!project_.isEmpty()) project = project_.toStdString();
-  const auto c = currentProject(model_->projectChoices(), project);
+  const auto c = currentProject(choices(), project);
   if (!c) return {};
   return QVariantMap{{"id", qs(c->id)}, {"name", qs(c->name)}, {"color", qs(c->color)}};
 }
@@ -118,7 +134,7 @@ QVariant ProjectChipModel::current() const {
 QVariantList ProjectChipModel::options() const {
   QVariantList out{QVariantMap{{"id", "none"}, {"title", "No project"}, {"color", QString()}}};
   if (!model_) return out;
-  for (const ProjectChoice& c : model_->projectChoices()) {
+  for (const ProjectChoice& c : choices()) {
     out.push_back(QVariantMap{{"id", qs(c.id)}, {"title", qs(c.name)}, {"color", qs(c.color)}});
   }
   return out;
@@ -128,8 +144,6 @@ QStringList ProjectChipModel::selected() const {
   return {project_.isEmpty() ? QStringLiteral("none") : project_};
 }
 
-bool ProjectChipModel::searchable() const {
-  return model_ && projectSearchable(model_->projectChoices().size());
-}
+bool ProjectChipModel::searchable() const { return model_ && projectSearchable(choices().size()); }
 
 }  // namespace vusk::sidebar

@@ -91,6 +91,9 @@ class ProjectChipModel : public QObject {
   void changed();
 
  private:
+  // The tasks' state may come after the chip: it is watched once it is there.
+  void watchStates();
+  [[nodiscard]] const std::vector<ProjectChoice>& choices() const;
   QPointer<app::AppModel> model_;
   QString project_;
 };

@@ -6,15 +6,18 @@
 #include <functional>
 #include <memory>
 
-#include "app/commands/CommandsState.h"
-#include "app/inbox/InboxState.h"
 #include "app/calls/CallsState.h"
 #include "app/chat/ChatState.h"
+#include "app/commands/CommandsState.h"
+#include "app/docs/DocsState.h"
+#include "app/inbox/InboxState.h"
 #include "app/model/AppModel.h"
 #include "app/model/Gadgets.h"
 #include "app/model/OnMain.h"
 #include "app/people/PeopleState.h"
+#include "app/projects/ProjectsState.h"
 #include "app/shell/MainView.h"
+#include "app/tasks/TasksState.h"
 #include "core/lib.h"
 
 namespace vusk::sidebar {
@@ -179,9 +182,12 @@ void SidebarRows::connectModel() {
   connect(model_, &M::sidebarChanged, this, again);
   connect(model_, &M::selectionChanged, this, again);
   connect(model_, &M::isAdminChanged, this, again);
-  connect(model_, &M::issueDetailChanged, this, again);
-  connect(model_, &M::docsChanged, this, again);
   watchInbox(this, model_, true, again);
+  connect(model_, &M::statesChanged, this, [this] {
+    watchStates();
+    refresh();
+  });
+  watchStates();
   connect(model_, &M::statesChanged, this, &SidebarRows::watchCalls);
   watchCalls();
 }
@@ -189,6 +195,15 @@ void SidebarRows::connectModel() {
 void SidebarRows::watchCalls() {
   if (auto* state = model_ ? model_->state<calls::CallsState>() : nullptr)
     connect(state, &calls::CallsState::liveCallsChanged, this, &SidebarRows::refresh,
+            Qt::UniqueConnection);
+}
+
+void SidebarRows::watchStates() {
+  if (auto* tasks = model_->state<vusk::tasks::TasksState>())
+    connect(tasks, &vusk::tasks::TasksState::issueDetailChanged, this, &SidebarRows::refresh,
+            Qt::UniqueConnection);
+  if (auto* docs = model_->state<vusk::docs::DocsState>())
+    connect(docs, &vusk::docs::DocsState::docsChanged, this, &SidebarRows::refresh,
             Qt::UniqueConnection);
 }
 
@@ -219,10 +234,11 @@ std::vector<Entry> SidebarRows::build() const {
       ProjectsInputs in;
       in.sidebar = &*sidebar;
       in.selection = model_->selection();
-      if (const auto& detail = model_->issueDetail()) in.issueProject = detail->issue.project.id;
-      const QPointer<app::AppModel> model = model_;
-      in.docProject = [model](const std::string& page) -> std::optional<std::string> {
-        return model ? model->docProject(page) : std::nullopt;
+      if (const auto* tasks = model_->state<vusk::tasks::TasksState>())
+        if (const auto& detail = tasks->issueDetail()) in.issueProject = detail->issue.project.id;
+      const QPointer<vusk::docs::DocsState> docs = model_->state<vusk::docs::DocsState>();
+      in.docProject = [docs](const std::string& page) -> std::optional<std::string> {
+        return docs ? docs->docProject(page) : std::nullopt;
       };
       return projectEntries(in);
     }
@@ -280,7 +296,8 @@ void SidebarRows::menuAction(int row, const QString& action) {
   } else if (action == u"leave") {
     Q_EMIT leaveRequested(id, qs(e.row.title));
   } else if (action == u"favorite" || action == u"unfavorite") {
-    model_->toggleFavorite(id);
+    if (auto* projects = model_->state<vusk::projects::ProjectsState>())
+      projects->toggleFavorite(e.row.destination.id);
   }
 }
 

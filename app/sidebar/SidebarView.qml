@@ -25,7 +25,7 @@ Rectangle {
     function headerActed(action) {
         if (action === "newChannel") newChannel = true
         else if (action === "newProject") newProject = true
-        else if (action === "newPage") AppModel.newPage(undefined)
+        else if (action === "newPage") AppModel.docs.newPage(undefined)
         // The calendar's new-event action joins when the calendar views land.
     }
 

@@ -51,12 +51,12 @@ void AppModel::handle(std::string_view linkText) {
     }
   }
   if (link.hasRoute("page") && id) {
-    setPendingDocThread(link.value("comment"));
+    focus({Focus::Kind::pageThread, link.value("comment")});
     openRef("page", *id);
     return;
   }
   if ((link.hasRoute("task") || link.hasRoute("project")) && id) {
-    setHighlightedComment(link.value("comment"));
+    focus({Focus::Kind::taskComment, link.value("comment")});
     openRef(link.host, *id);
     return;
   }
@@ -199,7 +199,7 @@ QCoro::Task<> AppModel::finishSetup(std::string workspaceId, OptText skip) {
     if (self->channel(pieces[1])) self->setSelection(Destination::channel(pieces[1]));
   } else if (pieces[0] == "project") {
     if (self->project(pieces[1])) {
-      self->setProjectTab(ProjectTab::overview);
+      self->focus({Focus::Kind::projectTab, std::string(text(ProjectTab::overview))});
       self->setSelection(Destination::project(pieces[1]));
     }
   }

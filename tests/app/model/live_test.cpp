@@ -4,7 +4,6 @@
 
 #include <QSignalSpy>
 #include <QtTest>
-#include <mutex>
 #include <thread>
 
 #include "app/chat/ChatState.h"
@@ -213,10 +212,10 @@ class LiveTest : public QObject {
     log.listen(chat.mainChat(), "pane.");
     m->select(seed.workspace.str());
     // The nested reload of the new home comes after the selection; each write in step order.
-    const QStringList order{"workspaceIdChanged",    "reloadsChanged",      "sidebarChanged",
-                            "docsChanged",           "selectionChanged",    "reloadsChanged",
-                            "membersChanged",        "notifyPrefsChanged",  "isAdminChanged",
-                            "pane.channelIdChanged", "pane.messagesChanged"};
+    const QStringList order{"workspaceIdChanged",  "reloadsChanged", "sidebarChanged",
+                            "selectionChanged",    "reloadsChanged", "membersChanged",
+                            "notifyPrefsChanged",  "isAdminChanged", "pane.channelIdChanged",
+                            "pane.messagesChanged"};
     qsizetype last = -1;
     for (const auto& name : order) {
       const qsizetype at = log.names.indexOf(name, last + 1);
@@ -235,42 +234,6 @@ class LiveTest : public QObject {
     log.listen(chat.mainChat(), "pane.");
     m->reload();
     QCOMPARE(log.names, QStringList{"reloadsChanged"});
-  }
-
-  // The engine names the kinds of a change; the model, not told of this one, re-reads the docs
-  // only when a refresh names a kind they are made from.
-  void aRefreshReadsOnlyWhatTheChangedKindsFeed() {
-    struct Kinds final : KindsListener {
-      std::mutex mutex;
-      std::vector<ChangedKinds> told;
-      void onChangeOf(const std::string&, const ChangedKinds& kinds) override {
-        std::lock_guard lock(mutex);
-        told.push_back(kinds);
-      }
-      void onStatus(const std::string&, LiveStatus) override {}
-      void onNotify(const std::string&, const NotificationRecord&) override {}
-    };
-    auto m = start();
-    m->client()->stopLive();
-    test::drainEvents();
-    auto kinds = std::make_shared<Kinds>();
-    m->client()->setListener(kinds);
-    const auto pages = m->docPages();
-    QVERIFY(!pages.empty());
-    const std::string pageId = pages.front().id;
-    QVERIFY(m->client()->renamePage(seed.workspace.str(), pageId, "Renamed quietly").wait());
-    {
-      std::lock_guard lock(kinds->mutex);
-      QVERIFY(!kinds->told.empty());
-      QVERIFY(kinds->told.front().has(EntityKind::wiki_page));  // the optimistic write
-      QVERIFY(!kinds->told.front().has(EntityKind::message));
-    }
-    const auto before = m->docs();
-    m->refresh({EntityKind::message, EntityKind::event});
-    QCOMPARE(m->docs(), before);
-    m->refresh({EntityKind::wiki_page});
-    QVERIFY(m->docs() != before);
-    QCOMPARE(m->page(pageId)->title, std::string("Renamed quietly"));
   }
 
   void theStatesAreRefreshedAndToldInTheirOrder() {
@@ -343,142 +306,6 @@ class LiveTest : public QObject {
     bridge.onChange(ws);
     m.reset();
     test::drainEvents();
-  }
-
-  void pageActionsPlaceAndOpenNewPages() {
-    auto m = start();
-    const auto folder = QCoro::waitFor(m->newFolder(std::nullopt, "Specs"));
-    QVERIFY(folder);
-    QVERIFY(m->selection() != Destination::page(*folder));  // a folder is not opened
-
-    m->newPage(*folder);
-    QTRY_VERIFY(m->selection() && m->selection()->is(Destination::Kind::page));
-    const std::string inFolder = m->selection()->id;
-    QCOMPARE(m->focusTitleOf(), inFolder);
-    QVERIFY(m->openFolders().contains(*folder));
-    QTRY_VERIFY(m->page(inFolder) && m->page(inFolder)->parent == folder);
-
-    // A folder that is gone leads to the top of the workspace tree, never a personal page.
-    m->newPersonalPage();
-    QTRY_VERIFY(m->selection() != Destination::page(inFolder));
-    const std::string personal = m->selection()->id;
-    QTRY_VERIFY(m->isPersonal(personal));
-    m->newPage(std::string("gone"));
-    QTRY_VERIFY(m->selection() != Destination::page(personal));
-    const std::string top = m->selection()->id;
-    QTRY_VERIFY(m->page(top));
-    QVERIFY(!m->isPersonal(top));
-    QVERIFY(!m->page(top)->parent);
-
-    // Moving onto itself does nothing; a top-level personal page moved into a workspace folder
-    // leaves the personal pages.
-    const auto open = m->openFolders();
-    m->movePage(*folder, *folder);
-    QCOMPARE(m->openFolders(), open);
-    m->movePage(personal, *folder);
-    QTRY_VERIFY(!m->isPersonal(personal));
-    QTRY_COMPARE(m->page(personal)->parent, folder);
-
-    // Trashing the open page moves the selection to another page first.
-    m->setSelection(Destination::page(top));
-    m->trashPage(top);
-    QVERIFY(m->selection() != Destination::page(top));
-    QVERIFY(m->selection() && m->selection()->is(Destination::Kind::page));
-    QTRY_VERIFY(!m->page(top));
-    QVERIFY(!m->errorMessage());
-  }
-
-  void projectAndTaskReload() {
-    auto m = start();
-    const auto ws = seed.workspace.str();
-    const auto project = seed.project.str();
-    m->setSelection(Destination::project(project));
-    QVERIFY(m->projectInfo());
-    QCOMPARE(m->projectInfo()->id, project);
-    QVERIFY(!m->issueGroups().empty());
-    QVERIFY(!m->workflowStates().empty());
-    QCOMPARE(m->lastIssueProject(), project);
-    QCOMPARE(env().prefs->text("projects.last." + ws), project);
-    QCOMPARE(m->lastProject(), project);
-
-    std::vector<std::string> tasks;
-    for (const auto& g : m->issueGroups())
-      for (const auto& t : g.issues) tasks.push_back(t.id);
-    QVERIFY(tasks.size() >= 2);
-    const auto groups = m->issueGroups();
-    m->setSelection(Destination::issue(tasks[0]));
-    QVERIFY(m->issueDetail());
-    QVERIFY(m->taskActivity());
-    QCOMPARE(m->issueGroups(), groups);  // the list it was opened from stays
-    QCOMPARE(m->projectInfo()->id, project);
-    // Another cached task is named after itself, not after the open one.
-    const auto other = m->title(Destination::issue(tasks[1]));
-    QVERIFY(other != "Task");
-    QVERIFY(other != m->title(Destination::issue(tasks[0])));
-
-    m->setSelection(Destination::issue(Uuid::new_v7().str()));  // not on this device
-    QCOMPARE(m->selection(), Destination::project(project));
-
-    m->setSelection(Destination::channel(seed.general.str()));
-    QVERIFY(!m->projectInfo());
-    QVERIFY(m->issueGroups().empty());
-    QVERIFY(!m->workflowStates().empty());  // the pickers keep their lists
-    m->setSelection(Destination::projects());
-    QVERIFY(!m->allProjects().empty());
-    m->setSelection(Destination::inbox());
-    QVERIFY(m->allProjects().empty());
-  }
-
-  void projectActions() {
-    auto m = start();
-    ProjectInfo nobody;
-    nobody.name = "Atlas";
-    QVERIFY(!QCoro::waitFor(m->askForUpdate(nobody, std::nullopt)));
-    QVERIFY(!m->errorMessage());
-
-    m->setProjectTab(ProjectTab::docs);
-    QCoro::waitFor(m->createProject("Zeppelin", std::nullopt, "#ff0000",
-                                    [](const VuskClient&, const std::string&, const std::string&) {
-                                      return Op<void>([](Callback<void> done) {
-                                        done(std::unexpected(CoreError::Invalid{"setup refused"}));
-                                      });
-                                    }));
-    QCOMPARE(m->errorMessage(),
-             std::string("VuskCore.CoreError.Invalid(message: \"setup refused\")"));
-    QVERIFY(m->selection() && m->selection()->is(Destination::Kind::project));
-    QCOMPARE(m->projectTab(), ProjectTab::overview);
-    QVERIFY(m->projectInfo());
-    QCOMPARE(m->projectInfo()->name, std::string("Zeppelin"));
-
-    // Deleting the open task goes back to its project before the deletion is sent.
-    m->setSelection(Destination::project(seed.project.str()));
-    std::string open;
-    for (const auto& g : m->issueGroups())
-      if (!g.issues.empty()) open = g.issues.front().id;
-    QVERIFY(!open.empty());
-    m->setSelection(Destination::issue(open));
-    m->deleteIssue(open);
-    QCOMPARE(m->selection(), Destination::project(seed.project.str()));
-  }
-
-  // The entry QML calls reads its map; what does not read makes nothing.
-  void taskEntriesFromQml() {
-    auto m = start();
-    const auto project = QString::fromStdString(seed.project.str());
-    m->setSelection(Destination::project(seed.project.str()));
-    const auto titled = [&](const std::string& title) -> const IssueRecord* {
-      for (const auto& g : m->issueGroups())
-        for (const auto& t : g.issues)
-          if (t.title == title) return &t;
-      return nullptr;
-    };
-    m->createIssue(project, QVariantMap{{"title", "Oil the hinges"}, {"priority", 3}});
-    QTRY_VERIFY(titled("Oil the hinges"));
-    QCOMPARE(titled("Oil the hinges")->priority, PriorityRecord::high);
-    m->createIssue(project, QVariantMap{{"title", "Never made"}, {"priority", "high"}});
-    test::drainEvents();
-    QVERIFY(!titled("Never made"));
-    QVERIFY(!m->errorMessage());
   }
 };
 

@@ -1,5 +1,5 @@
-// The app model without a server: routing values, preferences, the assignment rules, the docs
-// tree walks, navigation and history, and the texts the model makes.
+// The app model without a server: routing values, preferences, the assignment rules, navigation
+// and history, and the texts the model makes.
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -384,10 +384,6 @@ class StateTest : public QObject {
     QVERIFY(!m.personalThemeCode());
     QCOMPARE(m.textScale(), 1.0);
     QCOMPARE(m.appearance(), Appearance::light);
-    QCOMPARE(m.issueLayout(), IssueLayout::list);
-    QCOMPARE(m.projectTab(), ProjectTab::overview);
-    QCOMPARE(m.projectsLayout(), ProjectsLayout::list);
-    QCOMPARE(m.projectsOrder(), ProjectsOrder::name);
     // Reading never writes.
     QVERIFY(!test::modelEnv(dir).prefs->text("appearance"));
   }
@@ -402,15 +398,6 @@ class StateTest : public QObject {
     QTest::newRow("appearance system") << "appearance"
                                        << "system"
                                        << "system";
-    QTest::newRow("layout board") << "issues.layout"
-                                  << "board"
-                                  << "board";
-    QTest::newRow("order progress") << "projects.order"
-                                    << "progress"
-                                    << "progress";
-    QTest::newRow("tab docs") << "project.tab"
-                              << "docs"
-                              << "docs";
     QTest::newRow("scale 0") << "textScale"
                              << "0"
                              << "1";
@@ -439,9 +426,6 @@ class StateTest : public QObject {
     AppModel m(modelEnv(dir));
     const std::map<QString, std::function<std::string()>> read{
         {"appearance", [&] { return std::string(text(m.appearance())); }},
-        {"issues.layout", [&] { return std::string(text(m.issueLayout())); }},
-        {"projects.order", [&] { return std::string(text(m.projectsOrder())); }},
-        {"project.tab", [&] { return std::string(text(m.projectTab())); }},
         {"textScale", [&] { return QString::number(m.textScale()).toStdString(); }},
         {"serverURL", [&] { return m.serverURL(); }},
     };
@@ -521,74 +505,6 @@ class StateTest : public QObject {
     QCOMPARE(QString::fromStdString(AppModel::describe(errors[which])), expected);
   }
 
-  void updateRequestTexts_data() {
-    QTest::addColumn<qint64>("age");  // -1: no update yet
-    QTest::addColumn<QString>("tail");
-    QTest::newRow("none") << qint64(-1) << "There isn't one yet.";
-    QTest::newRow("30 s") << qint64(30) << "The last one was 1 day ago.";
-    QTest::newRow("future") << qint64(-500) << "The last one was 1 day ago.";
-    QTest::newRow("one day") << qint64(86400) << "The last one was 1 day ago.";
-    QTest::newRow("almost two") << qint64(172799) << "The last one was 1 day ago.";
-    QTest::newRow("two") << qint64(172800) << "The last one was 2 days ago.";
-    QTest::newRow("3 d 5 h") << qint64(3 * 86400 + 5 * 3600) << "The last one was 3 days ago.";
-  }
-  void updateRequestTexts() {
-    QFETCH(qint64, age);
-    QFETCH(QString, tail);
-    const std::int64_t now = 1'800'000'000;
-    const auto last = age == -1 ? std::nullopt : std::optional<std::int64_t>(now - age);
-    QCOMPARE(QString::fromStdString(AppModel::updateRequestText("Atlas", last, now)),
-             "Could you post an update on Atlas? " + tail);
-  }
-
-  void docsTreeReads() {
-    test::TempDir dir;
-    AppModel m(modelEnv(dir));
-    DocsTree docs;
-    docs.personal = {node("mine", 0, {})};
-    docs.tree = {
-        node("home", 0, {}, true, "p1"), node("f1", 1, "home", true), node("f2", 2, "f1", true),
-        node("deep", 3, "f2"),           node("top", 0, {}),          node("folder", 0, {}, true),
-        node("inner", 1, "folder")};
-    docs.favorites = {node("folder", 0, {}, true)};
-    m.setDocs(docs);
-    QCOMPARE(m.docProject("deep"), std::string("p1"));
-    QVERIFY(!m.docProject("mine"));
-    QCOMPARE(m.workspaceTree().size(), std::size_t{3});
-    QCOMPARE(m.projectDocs("p1").size(), std::size_t{4});
-    QVERIFY(m.projectDocs("p2").empty());
-    QCOMPARE(m.docPages().size(), std::size_t{4});
-    QCOMPARE(m.spaceOf(Destination::page("deep")), AppSpace::projects);
-    QCOMPARE(m.spaceOf(Destination::page("top")), AppSpace::docs);
-    QCOMPARE(m.spaceOf(Destination::trash()), AppSpace::docs);
-    QVERIFY(!m.spaceOf(Destination::myWork()));
-    // A folder is no page, but a favourite of that id is.
-    QCOMPARE(m.page("folder")->folder, true);
-    QVERIFY(!m.page("f1"));
-    QVERIFY(!m.visibleInTree(node("deep", 3, "f2")));
-    m.revealInTree("deep");
-    QCOMPARE(m.openFolders(), (std::set<std::string>{"f1", "f2", "home"}));
-    QVERIFY(m.visibleInTree(node("deep", 3, "f2")));
-  }
-
-  void parentWalksEndAtACycle() {
-    test::TempDir dir;
-    AppModel m(modelEnv(dir));
-    DocsTree docs;
-    // Two folders that name each other as parent, and a page under them.
-    docs.tree = {node("a", 1, "b", true), node("b", 1, "a", true), node("page", 2, "a"),
-                 node("self", 1, "self")};
-    m.setDocs(docs);
-    m.setOpenFolders({"a", "b"});
-    QVERIFY(m.visibleInTree(docs.tree[2]));
-    QVERIFY(m.visibleInTree(docs.tree[3]));
-    m.setOpenFolders({});
-    m.revealInTree("page");
-    QCOMPARE(m.openFolders(), (std::set<std::string>{"a", "b"}));
-    m.revealInTree("self");  // its own id is never opened
-    QVERIFY(!m.openFolders().contains("self"));
-  }
-
   void historyAndRecentPlaces() {
     test::TempDir dir;
     AppModel m(modelEnv(dir));
@@ -644,18 +560,11 @@ class StateTest : public QObject {
                                             Destination::project("p1")}));
     m.stepSidebar(1);
     QCOMPARE(m.selection(), Destination::projects());
-    // A task whose detail is loaded stands for its project.
-    m.setSelection(Destination::issue("t1"));
-    vusk::IssueDetail detail;
-    detail.issue.project.id = "p1";
-    m.setIssueDetail(detail);
-    m.stepSidebar(-1);
-    QCOMPARE(m.selection(), Destination::project("p2"));
 
     m.setSpace(AppSpace::people);
     m.stepSidebar(1);
     QVERIFY(m.sidebarOrder().empty());
-    QCOMPARE(m.selection(), Destination::project("p2"));
+    QCOMPARE(m.selection(), Destination::projects());
   }
 
   void goingBackSkipsPlacesThatAreGone() {
@@ -686,19 +595,10 @@ class StateTest : public QObject {
     m.open(AppSpace::chat);  // no channels, no conversations
     QCOMPARE(m.space(), AppSpace::chat);
     QVERIFY(!m.selection());
-    DocsTree docs;
-    docs.tree = {node("home", 0, {}, false, "p1")};
-    m.setDocs(docs);
-    m.open(AppSpace::docs);  // every page belongs to a project
-    QCOMPARE(m.space(), AppSpace::docs);
-    QVERIFY(!m.selection());
     m.open(AppSpace::projects);  // no last project: the overview
     QCOMPARE(m.selection(), Destination::projects());
     m.setSelection(Destination::myWork());  // no space of its own
     QCOMPARE(m.space(), AppSpace::projects);
-    m.setSelection(Destination::page("home"));  // a project's page opens its docs tab
-    QCOMPARE(m.projectTab(), ProjectTab::docs);
-    QCOMPARE(m.lastInSpaces().at(AppSpace::projects), Destination::page("home"));
   }
 
   void titles() {
@@ -714,34 +614,6 @@ class StateTest : public QObject {
     QCOMPARE(m.title(Destination::channel("zz")), std::string("Channel"));
     QCOMPARE(m.title(Destination::project("p")), std::string("Atlas"));
     QCOMPARE(m.title(Destination::myWork()), std::string("My work"));
-    IssueDetail open;
-    open.issue.id = "t1";
-    open.issue.identifier = "AT-1";
-    open.issue.title = "Fix";
-    m.setIssueDetail(open);
-    QCOMPARE(m.title(Destination::issue("t1")), std::string("AT-1 Fix"));
-    // Another task is not named after the open one.
-    QCOMPARE(m.title(Destination::issue("t2")), std::string("Task"));
-  }
-
-  void linkedChannelsAndProjects() {
-    test::TempDir dir;
-    AppModel m(modelEnv(dir));
-    vusk::Sidebar sidebar;
-    sidebar.channels = {nav("byname", "web-site"), nav("linked", "other", "p2"),
-                        nav("plain", "misc")};
-    sidebar.projects = {nav("p1", "Web Site"), nav("p2", "Atlas")};
-    sidebar.favorites = {nav("p2", "Atlas")};
-    m.setSidebar(sidebar);
-    QCOMPARE(m.linkedChannel("p1")->id, std::string("byname"));
-    QCOMPARE(m.linkedChannel("p2")->id, std::string("linked"));
-    QCOMPARE(m.linkedProject("byname")->id, std::string("p1"));
-    QVERIFY(m.isFavorite("p2"));
-    QVERIFY(!m.isFavorite("p1"));
-    sidebar.projects = {nav("p1", "Web Site")};
-    m.setSidebar(sidebar);
-    QVERIFY(!m.linkedProject("linked"));  // linked to a project no longer listed: no fall-back
-    QCOMPARE(AppModel::slug("Q3 Launch: Plan!"), std::string("q3-launch-plan"));
   }
 
   void actionsNeedAClientAndAWorkspace() {

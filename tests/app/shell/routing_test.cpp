@@ -7,6 +7,7 @@
 #include "app/plugins.h"
 #include "app/shell/MainView.h"
 #include "app/shell/ScreenRegistry.h"
+#include "app/tasks/TasksState.h"
 #include "tests/app/model/model_env.h"
 
 using namespace vusk;
@@ -257,18 +258,19 @@ class RoutingTest : public QObject {
     test::TempDir dir;
     app::AppModel model(test::modelEnv(dir));
     ShellState state(&model);
+    tasks::TasksState tasks(model);  // made after the shell: it is watched once it is there
     a.identifier = "DE-12";
     IssueRecord b = a;
     b.id = "i2";
     b.identifier = "DE-13";
-    model.setConfirmingDelete(a);
+    tasks.setConfirmingDelete(a);
     QVERIFY(state.confirmingDelete());
-    model.setConfirmingDelete(b);  // while shown: the first one's texts stay
+    tasks.setConfirmingDelete(b);  // while shown: the first one's texts stay
     QCOMPARE(state.deleteTexts().value("title").toString(), QStringLiteral("Delete DE-12?"));
     state.modalClosed("confirmingDelete");
-    QVERIFY(!model.confirmingDelete());
+    QVERIFY(!tasks.confirmingDelete());
     QVERIFY(!state.confirmingDelete());
-    model.setConfirmingDelete(b);  // a new presentation takes the new task
+    tasks.setConfirmingDelete(b);  // a new presentation takes the new task
     QCOMPARE(state.deleteTexts().value("title").toString(), QStringLiteral("Delete DE-13?"));
   }
 

@@ -212,15 +212,15 @@ class FlowsTest : public QObject {
     shell::AppStates states(*m);
     m->handle("vusk://task/t1?comment=c1");
     QCOMPARE(m->selection(), std::optional(Destination::issue("t1")));
-    QCOMPARE(m->highlightedComment(), std::optional<std::string>("c1"));
+    QCOMPARE(states.tasks.highlightedComment(), std::optional<std::string>("c1"));
     m->handle("vusk://task/t2");
-    QCOMPARE(m->highlightedComment(), std::nullopt);
+    QCOMPARE(states.tasks.highlightedComment(), std::nullopt);
     m->handle("vusk://project/p1?comment=c2");
     QCOMPARE(m->selection(), std::optional(Destination::project("p1")));
-    QCOMPARE(m->highlightedComment(), std::optional<std::string>("c2"));
+    QCOMPARE(states.tasks.highlightedComment(), std::optional<std::string>("c2"));
     m->handle("vusk://page/g1?comment=k");
     QCOMPARE(m->selection(), std::optional(Destination::page("g1")));
-    QCOMPARE(m->pendingDocThread(), std::optional<std::string>("k"));
+    QCOMPARE(states.docs.pendingDocThread(), std::optional<std::string>("k"));
     m->handle("vusk://page");  // no id: nothing
     QCOMPARE(m->selection(), std::optional(Destination::page("g1")));
     m->handle("vusk://channel/c1?thread=m1");

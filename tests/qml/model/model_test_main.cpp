@@ -43,8 +43,8 @@ class ModelDriver : public QObject {
         !fromQml(records.value(QStringLiteral("inboxItems"), QVariantList{}), inbox) ||
         !fromQml(records.value(QStringLiteral("calendarItems"), QVariantList{}), calendar))
       return false;
-    model_->setIssueDetail(std::move(detail));
-    model_->setProjectInfo(std::move(project));
+    states_->tasks.setIssueDetail(std::move(detail));
+    states_->projects.setProjectInfo(std::move(project));
     states_->inbox.setInboxItems(std::move(inbox));
     states_->calendar.setCalendarItems(std::move(calendar));
     return true;

@@ -63,13 +63,13 @@ TestCase {
             inboxItems: [{ id: "i1", kind: 1, title: "New task" }],
             calendarItems: [{ id: "e1", title: "Standup", guests: [{ userId: "u1", name: "Ann", me: true }] }]
         }))
-        compare(AppModel.issueDetail.issue.title, "Fix the door")
-        compare(AppModel.issueDetail.issue.labels[0].name, "Bug")
-        compare(AppModel.issueDetail.subIssues[0].state.name, "Todo")
-        compare(AppModel.issueDetail.parent, undefined)
-        compare(AppModel.projectInfo.name, "Doors")
-        compare(AppModel.projectInfo.progress.total, 4)
-        compare(AppModel.projectInfo.milestones[0].name, "Alpha")
+        compare(AppModel.tasks.issueDetail.issue.title, "Fix the door")
+        compare(AppModel.tasks.issueDetail.issue.labels[0].name, "Bug")
+        compare(AppModel.tasks.issueDetail.subIssues[0].state.name, "Todo")
+        compare(AppModel.tasks.issueDetail.parent, undefined)
+        compare(AppModel.projects.projectInfo.name, "Doors")
+        compare(AppModel.projects.projectInfo.progress.total, 4)
+        compare(AppModel.projects.projectInfo.milestones[0].name, "Alpha")
         compare(AppModel.inbox.inboxItems.count, 1)
         compare(AppModel.inbox.inboxItems.get(0).title, "New task")
         compare(AppModel.inbox.inboxItems.get(0).kind, 1)
@@ -79,9 +79,9 @@ TestCase {
 
         // A field of the wrong type anywhere leaves every record as it was.
         verify(!driver.setRecords({ projectInfo: { progress: { total: "many" } } }))
-        compare(AppModel.projectInfo.progress.total, 4)
+        compare(AppModel.projects.projectInfo.progress.total, 4)
         verify(driver.setRecords({}))
-        compare(AppModel.projectInfo, undefined)
+        compare(AppModel.projects.projectInfo, undefined)
         compare(AppModel.calendar.calendarItems.count, 0)
     }
 
@@ -89,7 +89,7 @@ TestCase {
 
     function test_anActionGivesATask() {
         // No client in this test: the label is not made and the task says none.
-        AppModel.createLabel("Bug", "#ff0000").then(function(id) { outcome = id })
+        AppModel.tasks.createLabel("Bug", "#ff0000").then(function(id) { outcome = id })
         tryVerify(function() { return outcome === undefined })
     }
 
@@ -97,7 +97,7 @@ TestCase {
     property var invited: "unset"
 
     function test_taskAndInviteEntries() {
-        AppModel.createIssue("p1", { title: "Door", priority: 3, labelIds: ["l1"] })
+        AppModel.tasks.createIssue("p1", { title: "Door", priority: 3, labelIds: ["l1"] })
             .then(function(id) { created = id })
         AppModel.sharing.invite(["a@example.test"], 1,
                                 [{ kind: 0, id: "c1" }, { kind: 2, id: "pg" }], "")

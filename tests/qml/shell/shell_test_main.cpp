@@ -79,13 +79,15 @@ class ShellDriver : public QObject {
     vusk::IssueRecord task;
     task.id = id.toStdString();
     task.identifier = identifier.toStdString();
-    model_->setConfirmingDelete(task);
+    states_->tasks.setConfirmingDelete(task);
   }
-  Q_INVOKABLE bool confirmingDelete() const { return model_->confirmingDelete().has_value(); }
+  Q_INVOKABLE bool confirmingDelete() const {
+    return states_->tasks.confirmingDelete().has_value();
+  }
   // Deleting the open task moves the selection to this project: how a test sees the delete.
   Q_INVOKABLE void openIssueOf(const QString& issueId, const QString& projectId) {
     model_->setSelection(vusk::app::Destination::issue(issueId.toStdString()));
-    model_->setLastIssueProject(projectId.toStdString());
+    states_->tasks.setLastIssueProject(projectId.toStdString());
   }
   Q_INVOKABLE QString selectionKey() const {
     const auto& s = model_->selection();

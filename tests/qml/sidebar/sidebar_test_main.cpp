@@ -83,7 +83,8 @@ class SidebarDriver : public QObject {
     visitor.name = "Gus Guest";
     visitor.isGuest = true;
     model_->setMembers({me, other, visitor});
-    model_->setProjectChoices({{"p1", "Alpha launch", "#5e6ad2"}, {"p2", "Beta site", "#eb5757"}});
+    states_->tasks.setProjectChoices(
+        {{"p1", "Alpha launch", "#5e6ad2"}, {"p2", "Beta site", "#eb5757"}});
     model_->setIsAdmin(!guest);
     model_->setLiveStatus(vusk::LiveStatus::live);
   }

@@ -1,0 +1,375 @@
+#include "app/docs/DocsState.h"
+
+#include <QMetaObject>
+#include <QPointer>
+#include <algorithm>
+#include <functional>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "app/model/AppModel.h"
+#include "app/model/OnMain.h"
+#include "core/lib.h"
+#include "protocol/entity_types.h"
+
+namespace vusk::docs {
+
+using app::AppSpace;
+using app::Destination;
+using app::orEmpty;
+using app::orNone;
+
+namespace {
+
+// The nodes by id, the first of each id winning as a scan would find it.
+std::unordered_map<std::string, const DocNode*> byId(const std::vector<DocNode>& nodes) {
+  std::unordered_map<std::string, const DocNode*> out;
+  for (const auto& n : nodes) out.emplace(n.id, &n);
+  return out;
+}
+
+// One write, then a second when the first succeeded.
+Op<void> thenWrite(Op<void> first, std::function<Op<void>()> second) {
+  return Op<void>([first = std::make_shared<Op<void>>(std::move(first)),
+                   second = std::move(second)](Callback<void> done) mutable {
+    first->start([second, done = std::move(done)](Result<void> r) mutable {
+      if (!r) {
+        done(std::move(r));
+        return;
+      }
+      second().start(std::move(done));
+    });
+  });
+}
+
+}  // namespace
+
+DocsState::DocsState(app::AppModel& model) : FeatureState(model, app::StateKey::docs) { join(); }
+
+ChangedKinds DocsState::reads() const {
+  using K = EntityKind;
+  return {K::wiki_page, K::page_favorite, K::project, K::page_comment, K::member};
+}
+
+void DocsState::refresh(const VuskClient& client, const std::string& ws,
+                        const std::optional<Destination>& selection) {
+  if (foldersOf_ != ws) {
+    foldersOf_ = ws;
+    loadOpenFolders();
+  }
+  setDocs(orNone(client.docsTree(ws)));
+  if (!selection || !selection->is(Destination::Kind::page)) {
+    setOpenDoc(std::nullopt);
+    return;
+  }
+  const std::string pageId = selection->id;
+  setOpenDoc(orNone(client.docPage(ws, pageId)));
+  for (const auto& node : docNodes()) {
+    if (node.id != pageId) continue;
+    if (!visibleInTree(node)) revealInTree(pageId);
+    break;
+  }
+}
+
+// The next workspace or session reads its own open folders.
+void DocsState::beforeSignOut() { foldersOf_.reset(); }
+void DocsState::workspaceSwitched() { foldersOf_.reset(); }
+
+std::optional<bool> DocsState::exists(const Destination& d) const {
+  if (!d.is(Destination::Kind::page)) return std::nullopt;
+  return page(d.id).has_value();
+}
+
+std::optional<std::string> DocsState::title(const Destination& d) const {
+  if (!d.is(Destination::Kind::page)) return std::nullopt;
+  const auto p = page(d.id);
+  return p ? p->title : "Page";
+}
+
+std::optional<AppSpace> DocsState::spaceOf(const Destination& d) const {
+  if (d.is(Destination::Kind::trash)) return AppSpace::docs;
+  if (!d.is(Destination::Kind::page)) return std::nullopt;
+  return docProject(d.id) ? AppSpace::projects : AppSpace::docs;
+}
+
+std::optional<std::vector<Destination>> DocsState::sidebarOrder(AppSpace space) const {
+  if (space != AppSpace::docs) return std::nullopt;
+  std::vector<Destination> out;
+  for (const auto& node : docPages()) out.push_back(Destination::page(node.id));
+  return out;
+}
+
+std::optional<std::optional<Destination>> DocsState::start(AppSpace space) const {
+  if (space != AppSpace::docs) return std::nullopt;
+  for (const auto& p : docPages())
+    if (!docProject(p.id)) return std::optional(Destination::page(p.id));
+  return std::optional<Destination>();
+}
+
+std::optional<bool> DocsState::guestSees(AppSpace space) const {
+  if (space != AppSpace::docs) return std::nullopt;
+  return !workspaceTree().empty();
+}
+
+bool DocsState::focus(const app::Focus& part) {
+  if (part.kind != app::Focus::Kind::pageThread) return false;
+  setPendingDocThread(part.id);
+  return true;
+}
+
+std::vector<DocNode> DocsState::docNodes() const {
+  if (!m_docs) return {};
+  std::vector<DocNode> out = m_docs->personal;
+  out.insert(out.end(), m_docs->tree.begin(), m_docs->tree.end());
+  return out;
+}
+
+std::vector<DocNode> DocsState::docPages() const {
+  std::vector<DocNode> out;
+  for (auto& n : docNodes())
+    if (!n.folder) out.push_back(std::move(n));
+  return out;
+}
+
+std::vector<DocNode> DocsState::workspaceTree() const {
+  if (!m_docs) return {};
+  std::vector<DocNode> out;
+  bool skipping = false;
+  for (const auto& n : m_docs->tree) {
+    if (n.depth == 0) skipping = n.projectId.has_value();
+    if (!skipping) out.push_back(n);
+  }
+  return out;
+}
+
+std::vector<DocNode> DocsState::projectDocs(const std::string& projectId) const {
+  if (!m_docs) return {};
+  const auto& tree = m_docs->tree;
+  for (std::size_t i = 0; i < tree.size(); ++i) {
+    if (tree[i].depth != 0 || tree[i].projectId != projectId) continue;
+    std::vector<DocNode> out{tree[i]};
+    for (std::size_t j = i + 1; j < tree.size() && tree[j].depth != 0; ++j) out.push_back(tree[j]);
+    return out;
+  }
+  return {};
+}
+
+DocsState::OptText DocsState::docProject(const std::string& pageId) const {
+  if (!m_docs) return std::nullopt;
+  const auto& tree = m_docs->tree;
+  for (std::size_t i = 0; i < tree.size(); ++i) {
+    if (tree[i].id != pageId) continue;
+    std::size_t top = i;
+    while (top > 0 && tree[top].depth != 0) --top;
+    return tree[top].projectId;
+  }
+  return std::nullopt;
+}
+
+std::optional<DocNode> DocsState::page(const std::string& id) const {
+  for (auto& n : docNodes())
+    if (n.id == id && !n.folder) return n;
+  if (m_docs)
+    for (const auto& n : m_docs->favorites)
+      if (n.id == id) return n;
+  return std::nullopt;
+}
+
+bool DocsState::isPersonal(const std::string& pageId) const {
+  return m_docs &&
+         std::ranges::any_of(m_docs->personal, [&](const DocNode& n) { return n.id == pageId; });
+}
+
+bool DocsState::isPageFavorite(const std::string& pageId) const {
+  return m_docs &&
+         std::ranges::any_of(m_docs->favorites, [&](const DocNode& n) { return n.id == pageId; });
+}
+
+bool DocsState::visibleInTree(const DocNode& node) const {
+  const auto nodes = docNodes();
+  const auto index = byId(nodes);
+  std::unordered_set<std::string> seen{node.id};
+  auto parent = node.parent;
+  // A parent chain that comes back to itself ends where it repeats.
+  while (parent && seen.insert(*parent).second) {
+    if (!m_openFolders.contains(*parent)) return false;
+    const auto it = index.find(*parent);
+    if (it == index.end()) return true;
+    parent = it->second->parent;
+  }
+  return true;
+}
+
+std::string DocsState::prefKey(std::string_view prefix) const {
+  return std::string(prefix) + model().workspaceId().value_or(std::string());
+}
+
+void DocsState::loadOpenFolders() { setOpenFolders(readTextSet(prefKey("docs.open."))); }
+
+void DocsState::storeOpenFolders() {
+  model().prefs()->setTexts(prefKey("docs.open."), {m_openFolders.begin(), m_openFolders.end()});
+}
+
+void DocsState::openFolder(const std::string& folderId) {
+  auto open = m_openFolders;
+  open.insert(folderId);
+  setOpenFolders(std::move(open));
+}
+
+void DocsState::toggleFolder(const std::string& folderId) {
+  auto folders = m_openFolders;
+  if (!folders.erase(folderId)) folders.insert(folderId);
+  setOpenFolders(std::move(folders));
+  storeOpenFolders();
+}
+
+void DocsState::revealInTree(const std::string& pageId) {
+  const auto nodes = docNodes();
+  const auto index = byId(nodes);
+  const auto self = index.find(pageId);
+  if (self == index.end()) return;
+  auto folders = m_openFolders;
+  bool added = false;
+  std::unordered_set<std::string> seen{pageId};
+  auto parent = self->second->parent;
+  while (parent && seen.insert(*parent).second) {
+    added |= folders.insert(*parent).second;
+    const auto it = index.find(*parent);
+    if (it == index.end()) break;
+    parent = it->second->parent;
+  }
+  if (!added) return;
+  setOpenFolders(std::move(folders));
+  storeOpenFolders();
+}
+
+void DocsState::openCreatedPage(const std::string& pageId) {
+  setFocusTitleOf(pageId);
+  model().setSelection(Destination::page(pageId));
+}
+
+void DocsState::newPage(OptText folderId) {
+  const bool personal = m_openDoc && isPersonal(m_openDoc->id);
+  OptText candidate = folderId;
+  if (!candidate && m_openDoc) candidate = m_openDoc->newParent;
+  if (!candidate && !personal) candidate = prefText(prefKey("docs.lastFolder."));
+  OptText parent;
+  if (candidate) {
+    const auto nodes = docNodes();
+    if (std::ranges::any_of(nodes, [&](const DocNode& n) { return n.id == *candidate; }))
+      parent = candidate;
+  }
+  const bool makePersonal = !parent && personal && !folderId;
+  QMetaObject::invokeMethod(
+      this, [this, parent, makePersonal] { (void)createAndOpen(parent, makePersonal); },
+      Qt::QueuedConnection);
+}
+
+QCoro::Task<> DocsState::createAndOpen(OptText parent, bool personal) {
+  QPointer<DocsState> self(this);
+  auto pending = model().attempt([=](const VuskClient& c, const std::string& ws) {
+    return personal ? c.createPersonalPage(ws, "", false) : c.createPage(ws, parent, "", false);
+  });
+  auto made = co_await pending;
+  if (!self || !made) co_return;
+  if (parent) {
+    model().prefs()->setText(prefKey("docs.lastFolder."), *parent);
+    openFolder(*parent);
+  }
+  openCreatedPage(*made);
+}
+
+QCoro::Task<DocsState::OptText> DocsState::newFolder(OptText parentId, std::string title) {
+  QPointer<DocsState> self(this);
+  auto pending = model().attempt([=](const VuskClient& c, const std::string& ws) {
+    return c.createPage(ws, parentId, title, true);
+  });
+  auto made = co_await pending;
+  if (!self || !made) co_return std::nullopt;
+  if (parentId) openFolder(*parentId);
+  co_return std::move(*made);
+}
+
+void DocsState::newPersonalPage() {
+  QMetaObject::invokeMethod(
+      this, [this] { (void)createAndOpen(std::nullopt, true); }, Qt::QueuedConnection);
+}
+
+void DocsState::newProjectDoc(std::string projectId) {
+  QMetaObject::invokeMethod(
+      this, [this, projectId] { (void)createProjectDocAndOpen(projectId); }, Qt::QueuedConnection);
+}
+
+QCoro::Task<> DocsState::createProjectDocAndOpen(std::string projectId) {
+  QPointer<DocsState> self(this);
+  auto pending = model().attempt([=](const VuskClient& c, const std::string& ws) {
+    return c.createProjectDoc(ws, projectId);
+  });
+  auto made = co_await pending;
+  if (!self || !made) co_return;
+  if (const auto docs = projectDocs(projectId); !docs.empty()) openFolder(docs.front().id);
+  // The tree may not hold the new page yet, so its project's docs tab is asked for by name.
+  model().focus({app::Focus::Kind::projectTab, std::string(app::text(app::ProjectTab::docs))});
+  openCreatedPage(*made);
+}
+
+void DocsState::renamePage(std::string pageId, std::string title) {
+  model().fireAndForget(
+      [=](const VuskClient& c, const std::string& ws) { return c.renamePage(ws, pageId, title); });
+}
+
+void DocsState::movePage(std::string pageId, OptText parentId) {
+  if (parentId == pageId) return;
+  if (parentId) openFolder(*parentId);
+  // Decided from the tree of this moment: a top-level personal page leaving the personal pages
+  // becomes an open workspace page.
+  const bool opens =
+      m_docs &&
+      std::ranges::any_of(m_docs->personal,
+                          [&](const DocNode& n) { return n.id == pageId && n.depth == 0; }) &&
+      (!parentId || !isPersonal(*parentId));
+  model().fireAndForget([=](const VuskClient& c, const std::string& ws) {
+    Op<void> move = c.movePage(ws, pageId, parentId);
+    if (!opens) return move;
+    return thenWrite(std::move(move),
+                     [&c, ws, pageId] { return c.setPageAccess(ws, pageId, false, {}); });
+  });
+}
+
+void DocsState::makePersonal(std::string pageId) {
+  model().fireAndForget([=](const VuskClient& c, const std::string& ws) {
+    return thenWrite(c.movePage(ws, pageId, std::nullopt),
+                     [&c, ws, pageId] { return c.setPageAccess(ws, pageId, true, {}); });
+  });
+}
+
+void DocsState::trashPage(std::string pageId) {
+  if (model().selection() == Destination::page(pageId)) {
+    std::optional<Destination> next;
+    for (const auto& node : docPages())
+      if (node.id != pageId) {
+        next = Destination::page(node.id);
+        break;
+      }
+    model().setSelection(std::move(next));
+  }
+  model().fireAndForget(
+      [=](const VuskClient& c, const std::string& ws) { return c.trashPage(ws, pageId, true); });
+}
+
+void DocsState::restorePage(std::string pageId) {
+  model().fireAndForget(
+      [=](const VuskClient& c, const std::string& ws) { return c.trashPage(ws, pageId, false); });
+}
+
+void DocsState::deletePagesForGood(std::vector<std::string> ids) {
+  model().fireAndForget(
+      [=](const VuskClient& c, const std::string& ws) { return c.deletePagesForGood(ws, ids); });
+}
+
+void DocsState::togglePageFavorite(std::string pageId) {
+  model().fireAndForget(
+      [=](const VuskClient& c, const std::string& ws) { return c.togglePageFavorite(ws, pageId); });
+}
+
+}  // namespace vusk::docs

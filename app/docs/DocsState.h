@@ -1,0 +1,110 @@
+#pragma once
+// The docs' state: the workspace's tree of pages, the open page, the folders opened in the tree
+// (stored per workspace), and the page actions. Other features ask it about pages: which project
+// a page belongs to, a page by id.
+
+#include <QtQml/qqmlregistration.h>
+#include <qcoro/qcorotask.h>
+
+#include <QVariant>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/model/AppModel.h"
+#include "app/model/AppModelMacros.h"
+#include "app/model/FeatureState.h"
+#include "app/model/Gadgets.h"
+#include "app/model/QmlFace.h"
+#include "core/docs.h"
+
+namespace vusk::docs {
+
+// X(number, name, Name, Type, initial, kind, access, effect), as the app model's own table.
+#define VUSK_DOCS_FIELDS(X)                                                       \
+  X(13, docs, Docs, std::optional<DocsTree>, {}, observed, pub, noEffect)         \
+  X(14, openDoc, OpenDoc, std::optional<DocPage>, {}, observed, pub, noEffect)    \
+  X(15, openFolders, OpenFolders, TextSet, {}, observed, pub, noEffect)           \
+  X(16, focusTitleOf, FocusTitleOf, OptText, {}, plain, pub, noEffect)            \
+  X(45, pendingDocThread, PendingDocThread, OptText, {}, observed, pub, noEffect) \
+  X(59, confirmEmptyTrash, ConfirmEmptyTrash, bool, false, observed, pub, noEffect)
+
+class DocsState : public app::FeatureState {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("the app model's docs")
+
+ public:
+  using OptText = std::optional<std::string>;
+  using TextSet = std::set<std::string>;
+
+  explicit DocsState(app::AppModel& model);
+
+  VUSK_DOCS_FIELDS(VUSK_FIELD_PUBLIC)
+
+  [[nodiscard]] ChangedKinds reads() const override;
+  void refresh(const VuskClient& client, const std::string& workspaceId,
+               const std::optional<app::Destination>& selection) override;
+  void beforeSignOut() override;
+  void workspaceSwitched() override;
+  [[nodiscard]] std::optional<bool> exists(const app::Destination& d) const override;
+  [[nodiscard]] std::optional<std::string> title(const app::Destination& d) const override;
+  [[nodiscard]] std::optional<app::AppSpace> spaceOf(const app::Destination& d) const override;
+  [[nodiscard]] std::optional<std::vector<app::Destination>> sidebarOrder(
+      app::AppSpace space) const override;
+  [[nodiscard]] std::optional<std::optional<app::Destination>> start(
+      app::AppSpace space) const override;
+  [[nodiscard]] std::optional<bool> guestSees(app::AppSpace space) const override;
+  bool focus(const app::Focus& part) override;
+
+  // Tree reads: the personal pages then the workspace's tree; the pages alone; the workspace's
+  // tree without the projects' homes; one project's home and what is under it.
+  [[nodiscard]] std::vector<DocNode> docNodes() const;
+  [[nodiscard]] std::vector<DocNode> docPages() const;
+  [[nodiscard]] std::vector<DocNode> workspaceTree() const;
+  [[nodiscard]] std::vector<DocNode> projectDocs(const std::string& projectId) const;
+  // The project whose home the page is under, if any.
+  [[nodiscard]] OptText docProject(const std::string& pageId) const;
+  // A page (never a folder) of the tree, or a favourite of that id.
+  [[nodiscard]] std::optional<DocNode> page(const std::string& id) const;
+  [[nodiscard]] bool isPersonal(const std::string& pageId) const;
+  [[nodiscard]] bool isPageFavorite(const std::string& pageId) const;
+  [[nodiscard]] bool visibleInTree(const DocNode& node) const;
+  void toggleFolder(const std::string& folderId);
+  void revealInTree(const std::string& pageId);
+
+  // Page actions: each returns at once and finishes in a main-thread task, except newFolder.
+  void newPage(OptText folderId);
+  QCoro::Task<OptText> newFolder(OptText parentId, std::string title);
+  void newPersonalPage();
+  void newProjectDoc(std::string projectId);
+  void renamePage(std::string pageId, std::string title);
+  void movePage(std::string pageId, OptText parentId);
+  void makePersonal(std::string pageId);
+  void trashPage(std::string pageId);
+  void restorePage(std::string pageId);
+  void deletePagesForGood(std::vector<std::string> ids);
+  void togglePageFavorite(std::string pageId);
+
+  // Folder id: undefined or empty for none.
+  Q_INVOKABLE void newPage(const QVariant& folderId) { newPage(app::optStr(folderId)); }
+
+ private:
+  // The stored open folders of the workspace.
+  void loadOpenFolders();
+  void storeOpenFolders();
+  void openFolder(const std::string& folderId);
+  [[nodiscard]] std::string prefKey(std::string_view prefix) const;
+  // The creations that open the new page: they read the client and workspace when they run.
+  QCoro::Task<> createAndOpen(OptText parent, bool personal);
+  QCoro::Task<> createProjectDocAndOpen(std::string projectId);
+  void openCreatedPage(const std::string& pageId);
+
+  // The workspace whose open folders are loaded.
+  OptText foldersOf_;
+
+  VUSK_DOCS_FIELDS(VUSK_FIELD_STORAGE)
+};
+
+}  // namespace vusk::docs

@@ -1,0 +1,88 @@
+#pragma once
+// The projects' state: the open project with its activity, the list of every project, how the
+// list and a project are shown (the layouts, the order and the tab are stored preferences), and
+// the project actions.
+
+#include <QtQml/qqmlregistration.h>
+#include <qcoro/qcorotask.h>
+
+#include <QVariant>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/model/AppModel.h"
+#include "app/model/AppModelMacros.h"
+#include "app/model/FeatureState.h"
+#include "app/model/Gadgets.h"
+#include "app/model/QmlFace.h"
+#include "core/projects.h"
+
+namespace vusk::projects {
+
+// X(number, name, Name, Type, initial, kind, access, effect), as the app model's own table.
+#define VUSK_PROJECTS_FIELDS(X)                                                                  \
+  X(31, projectInfo, ProjectInfo, std::optional<vusk::ProjectInfo>, {}, observed, pub, noEffect) \
+  X(32, projectActivity, ProjectActivity, std::vector<ActivityRecord>, {}, observed, pub,        \
+    noEffect)                                                                                    \
+  X(36, projectTab, ProjectTab, app::ProjectTab, readEnum<app::ProjectTab>("project.tab"),       \
+    observed, pub, storeProjectTab)                                                              \
+  X(37, allProjects, AllProjects, std::vector<vusk::ProjectInfo>, {}, observed, pub, noEffect)   \
+  X(38, projectsLayout, ProjectsLayout, app::ProjectsLayout,                                     \
+    readEnum<app::ProjectsLayout>("projects.layout"), observed, pub, storeProjectsLayout)        \
+  X(39, projectsTab, ProjectsTab, app::ProjectsTab, app::ProjectsTab::active, observed, pub,     \
+    noEffect)                                                                                    \
+  X(40, projectsFilter, ProjectsFilter, app::ProjectsFilter, {}, observed, pub, noEffect)        \
+  X(41, projectsOrder, ProjectsOrder, app::ProjectsOrder,                                        \
+    readEnum<app::ProjectsOrder>("projects.order"), observed, pub, storeProjectsOrder)
+
+class ProjectsState : public app::FeatureState {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("the app model's projects")
+
+ public:
+  using OptText = std::optional<std::string>;
+  using Body = app::AppModel::Body;
+
+  explicit ProjectsState(app::AppModel& model);
+
+  VUSK_PROJECTS_FIELDS(VUSK_FIELD_PUBLIC)
+
+  [[nodiscard]] ChangedKinds reads() const override;
+  void refresh(const VuskClient& client, const std::string& workspaceId,
+               const std::optional<app::Destination>& selection) override;
+  void selectionMoved(const std::optional<app::Destination>& old) override;
+  bool focus(const app::Focus& part) override;
+
+  // The project the selection shows: the project itself, or the project of its page.
+  [[nodiscard]] OptText shownProject(const std::optional<app::Destination>& selection) const;
+
+  // Runs after the project is made, with its id; a failure is shown and the project opens anyway.
+  using ProjectSetup = std::function<Op<void>(const VuskClient&, const std::string& workspaceId,
+                                              const std::string& projectId)>;
+  QCoro::Task<> createProject(std::string name, OptText key, std::string color,
+                              ProjectSetup setup = {});
+  void editProject(Body body);
+  void toggleFavorite(std::string projectId);
+  // Asks the project's lead for a weekly update in a direct message; true when it was sent.
+  QCoro::Task<bool> askForUpdate(vusk::ProjectInfo project, std::optional<std::int64_t> lastUpdate);
+  [[nodiscard]] bool isFavorite(const std::string& projectId) const;
+  [[nodiscard]] std::optional<NavItem> linkedChannel(const std::string& projectId) const;
+  [[nodiscard]] std::optional<NavItem> linkedProject(const std::string& channelId) const;
+  // The text that asks a project's lead for a weekly update.
+  [[nodiscard]] static std::string updateRequestText(const std::string& projectName,
+                                                     std::optional<std::int64_t> lastUpdate,
+                                                     std::int64_t now);
+
+ private:
+  void storeProjectTab(bool, const app::ProjectTab&);
+  void storeProjectsLayout(bool, const app::ProjectsLayout&);
+  void storeProjectsOrder(bool, const app::ProjectsOrder&);
+
+  VUSK_PROJECTS_FIELDS(VUSK_FIELD_STORAGE)
+};
+
+}  // namespace vusk::projects

@@ -1,0 +1,180 @@
+#include "app/tasks/TasksState.h"
+
+#include "app/model/AppModel.h"
+#include "app/projects/ProjectsState.h"
+#include "core/lib.h"
+#include "protocol/entity_types.h"
+
+namespace vusk::tasks {
+
+using app::Destination;
+using app::orEmpty;
+using app::orNone;
+using projects::ProjectsState;
+
+TasksState::TasksState(app::AppModel& model) : FeatureState(model, app::StateKey::tasks) { join(); }
+
+ChangedKinds TasksState::reads() const {
+  using K = EntityKind;
+  return {K::project,       K::issue,          K::milestone, K::project_update, K::update_comment,
+          K::activity,      K::workflow_state, K::label,     K::favorite,       K::member,
+          K::issue_comment, K::inbox_state,    K::channel,   K::wiki_page};
+}
+
+// Runs after the projects' refresh: the project it opened is the one whose tasks are listed.
+void TasksState::refresh(const VuskClient& client, const std::string& ws,
+                         const std::optional<Destination>& selection) {
+  auto* projects = model().state<ProjectsState>();
+  const auto shown = projects ? projects->shownProject(selection) : std::nullopt;
+
+  if (shown) {
+    const std::string p = *shown;
+    setIssueGroups(orEmpty(client.projectIssues(ws, p, m_issueFilter)));
+    setIssueDetail(std::nullopt);
+    setTaskActivity(std::nullopt);
+    setLastIssueProject(p);
+  } else if (selection && selection->is(Destination::Kind::issue)) {
+    const std::string i = selection->id;
+    setIssueDetail(orNone(client.issue(ws, i)));
+    setTaskActivity(orNone(client.taskActivity(ws, i)));
+    if (m_issueDetail) {
+      const std::string p = m_issueDetail->issue.project.id;
+      setLastIssueProject(p);
+      if (projects) projects->setProjectInfo(orNone(client.project(ws, p)));
+    } else if (m_lastIssueProject) {
+      // A task that is gone from this device leads back to the project it was opened from.
+      model().setSelection(Destination::project(*m_lastIssueProject));
+      return;
+    }
+  } else {
+    setIssueGroups({});
+    setIssueDetail(std::nullopt);
+    setTaskActivity(std::nullopt);
+  }
+
+  if (!(projects && projects->projectInfo()) && !m_issueDetail) return;
+  setWorkflowStates(orEmpty(client.workflowStates(ws)));
+  setLabelChoices(orEmpty(client.labels(ws)));
+  setProjectChoices(orEmpty(client.projectChoices(ws)));
+}
+
+std::optional<std::string> TasksState::title(const Destination& d) const {
+  if (!d.is(Destination::Kind::issue)) return std::nullopt;
+  // Only the open task's own title names it; another id gets the generic word.
+  if (m_issueDetail && m_issueDetail->issue.id == d.id)
+    return m_issueDetail->issue.identifier + " " + m_issueDetail->issue.title;
+  const auto& m = model();
+  if (m.client() && m.workspaceId())
+    if (auto cached = m.client()->issue(*m.workspaceId(), d.id); cached && *cached)
+      return (*cached)->issue.identifier + " " + (*cached)->issue.title;
+  return "Task";
+}
+
+std::optional<Destination> TasksState::standIn(const Destination& d) const {
+  if (!d.is(Destination::Kind::issue) || !m_issueDetail) return std::nullopt;
+  return Destination::project(m_issueDetail->issue.project.id);
+}
+
+bool TasksState::focus(const app::Focus& part) {
+  if (part.kind != app::Focus::Kind::taskComment) return false;
+  setHighlightedComment(part.id);
+  return true;
+}
+
+QCoro::Task<TasksState::OptText> TasksState::createIssue(std::string projectId, IssueDraft draft) {
+  auto pending = model().attempt([projectId = std::move(projectId), draft = std::move(draft)](
+                                     const VuskClient& c, const std::string& ws) {
+    return c.createIssue(ws, projectId, draft);
+  });
+  co_return co_await pending;
+}
+
+void TasksState::editIssue(Body body) { model().fireAndForget(std::move(body)); }
+
+void TasksState::moveIssue(std::string issueId, std::string stateId, OptText beforeId) {
+  editIssue([=](const VuskClient& c, const std::string& ws) {
+    return c.moveIssue(ws, issueId, stateId, beforeId);
+  });
+}
+
+void TasksState::deleteIssue(std::string issueId) {
+  if (model().selection() == Destination::issue(issueId) && m_lastIssueProject)
+    model().setSelection(Destination::project(*m_lastIssueProject));
+  editIssue([=](const VuskClient& c, const std::string& ws) { return c.deleteIssue(ws, issueId); });
+}
+
+QCoro::Task<TasksState::OptText> TasksState::createLabel(std::string name, std::string color) {
+  auto pending = model().attempt(
+      [name = std::move(name), color = std::move(color)](
+          const VuskClient& c, const std::string& ws) { return c.createLabel(ws, name, color); });
+  co_return co_await pending;
+}
+
+QCoro::Task<bool> TasksState::commentOnTask(std::string issueId, OptText parentId,
+                                            std::string text) {
+  // The body goes as typed: neither trimmed nor refused when empty.
+  auto pending = model().attempt([=](const VuskClient& c, const std::string& ws) {
+    return c.addTaskComment(ws, issueId, parentId, text);
+  });
+  const auto done = co_await pending;
+  co_return done.has_value();
+}
+
+QCoro::Task<bool> TasksState::editTaskComment(std::string commentId, std::string text) {
+  auto pending = model().attempt([=](const VuskClient& c, const std::string& ws) {
+    return c.editTaskComment(ws, commentId, text);
+  });
+  const auto done = co_await pending;
+  co_return done.has_value();
+}
+
+void TasksState::deleteTaskComment(std::string commentId) {
+  model().fireAndForget([=](const VuskClient& c, const std::string& ws) {
+    return c.deleteTaskComment(ws, commentId);
+  });
+}
+
+void TasksState::setFollowingTask(std::string issueId, bool on) {
+  model().fireAndForget([=](const VuskClient& c, const std::string& ws) {
+    return c.setTaskFollowing(ws, issueId, on);
+  });
+}
+
+QCoro::Task<bool> TasksState::commentOnUpdate(std::string updateId, OptText parentId,
+                                              std::string text) {
+  auto pending = model().attempt([=](const VuskClient& c, const std::string& ws) {
+    return c.addUpdateComment(ws, updateId, parentId, text);
+  });
+  const auto done = co_await pending;
+  co_return done.has_value();
+}
+
+QCoro::Task<bool> TasksState::editUpdateComment(std::string commentId, std::string text) {
+  auto pending = model().attempt([=](const VuskClient& c, const std::string& ws) {
+    return c.editUpdateComment(ws, commentId, text);
+  });
+  const auto done = co_await pending;
+  co_return done.has_value();
+}
+
+void TasksState::deleteUpdateComment(std::string commentId) {
+  model().fireAndForget([=](const VuskClient& c, const std::string& ws) {
+    return c.deleteUpdateComment(ws, commentId);
+  });
+}
+
+QCoro::QmlTask TasksState::createIssue(const QString& projectId, const QVariant& draft) {
+  IssueDraft d;
+  if (!app::fromQml(draft, d)) return app::refused(QVariant());
+  return app::faced(createIssue(app::str(projectId), std::move(d)));
+}
+
+QCoro::QmlTask TasksState::createLabel(const QString& name, const QString& color) {
+  return app::faced(createLabel(app::str(name), app::str(color)));
+}
+
+void TasksState::storeIssueLayout(bool, const app::IssueLayout&) {
+  model().prefs()->setText("issues.layout", std::string(app::text(m_issueLayout)));
+}
+
+}  // namespace vusk::tasks

@@ -1,0 +1,175 @@
+// The docs' state against the local server: when the tree is read, and the page actions.
+
+#include <QtTest>
+#include <mutex>
+
+#include "app/docs/DocsState.h"
+#include "app/plugins.h"
+#include "protocol/entity_types.h"
+#include "tests/app/model/live_server.h"
+
+using namespace vusk;
+using namespace vusk::app;
+using vusk::docs::DocsState;
+
+namespace {
+
+// Records the names of the signals of the objects it listens to, in the order they come.
+class SignalLog : public QObject {
+  Q_OBJECT
+
+ public:
+  void listen(QObject* object, const QString& prefix = {}) {
+    prefixes_[object] = prefix;
+    const QMetaObject* meta = object->metaObject();
+    const int slot = metaObject()->indexOfSlot("hit()");
+    for (int i = 0; i < meta->methodCount(); ++i) {
+      const QMetaMethod m = meta->method(i);
+      if (m.methodType() != QMetaMethod::Signal || m.parameterCount() != 0) continue;
+      if (m.name() == "destroyed" || m.name() == "objectNameChanged") continue;
+      QMetaObject::connect(object, i, this, slot);
+    }
+  }
+  QStringList names;
+
+ public slots:
+  void hit() {
+    names << prefixes_.value(sender()) +
+                 QString::fromLatin1(sender()->metaObject()->method(senderSignalIndex()).name());
+  }
+
+ private:
+  QHash<QObject*, QString> prefixes_;
+};
+
+}  // namespace
+
+class DocsLiveTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<test::LiveServer> live;
+
+ private slots:
+  void init() { live = std::make_unique<test::LiveServer>(); }
+  void cleanup() { live.reset(); }
+
+  // The sidebar is read before the screens: the tree comes with the states, after the model's
+  // own reads of the new workspace.
+  void theTreeIsReadAfterTheSidebar() {
+    auto m = live->start();
+    DocsState d(*m);
+    m->select(live->second.str());
+    QVERIFY(d.docs());
+    SignalLog log;
+    log.listen(m.get());
+    log.listen(&d, "docs.");
+    m->select(live->seed.workspace.str());
+    const QStringList order{"workspaceIdChanged", "sidebarChanged", "selectionChanged",
+                            "docs.docsChanged"};
+    qsizetype last = -1;
+    for (const auto& name : order) {
+      const qsizetype at = log.names.indexOf(name, last + 1);
+      QVERIFY2(at > last, qPrintable(name + " in " + log.names.join(' ')));
+      last = at;
+    }
+  }
+
+  // The engine names the kinds of a change; the state, not told of this one, re-reads the tree
+  // only when a refresh names a kind it is made from.
+  void aRefreshReadsOnlyWhatTheChangedKindsFeed() {
+    struct Kinds final : KindsListener {
+      std::mutex mutex;
+      std::vector<ChangedKinds> told;
+      void onChangeOf(const std::string&, const ChangedKinds& kinds) override {
+        std::lock_guard lock(mutex);
+        told.push_back(kinds);
+      }
+      void onStatus(const std::string&, LiveStatus) override {}
+      void onNotify(const std::string&, const NotificationRecord&) override {}
+    };
+    auto m = live->start();
+    DocsState d(*m);
+    m->client()->stopLive();
+    test::drainEvents();
+    auto kinds = std::make_shared<Kinds>();
+    m->client()->setListener(kinds);
+    const auto pages = d.docPages();
+    QVERIFY(!pages.empty());
+    const std::string pageId = pages.front().id;
+    QVERIFY(m->client()->renamePage(live->seed.workspace.str(), pageId, "Renamed quietly").wait());
+    {
+      std::lock_guard lock(kinds->mutex);
+      QVERIFY(!kinds->told.empty());
+      QVERIFY(kinds->told.front().has(EntityKind::wiki_page));  // the optimistic write
+      QVERIFY(!kinds->told.front().has(EntityKind::message));
+    }
+    const auto before = d.docs();
+    m->refresh({EntityKind::message, EntityKind::event});
+    QCOMPARE(d.docs(), before);
+    m->refresh({EntityKind::wiki_page});
+    QVERIFY(d.docs() != before);
+    QCOMPARE(d.page(pageId)->title, std::string("Renamed quietly"));
+  }
+
+  void theOpenFoldersAreTheWorkspaces() {
+    const std::string first = live->seed.workspace.str();
+    live->env().prefs->setTexts("docs.open." + first, {"f"});
+    auto m = live->start();
+    DocsState d(*m);  // made after the model opened its workspace
+    QCOMPARE(d.openFolders(), (std::set<std::string>{"f"}));
+    m->select(live->second.str());
+    QVERIFY(d.openFolders().empty());
+    d.toggleFolder("g");
+    m->select(first);
+    QCOMPARE(d.openFolders(), (std::set<std::string>{"f"}));
+    m->select(live->second.str());
+    QCOMPARE(d.openFolders(), (std::set<std::string>{"g"}));
+  }
+
+  void pageActionsPlaceAndOpenNewPages() {
+    auto m = live->start();
+    DocsState d(*m);
+    const auto folder = QCoro::waitFor(d.newFolder(std::nullopt, "Specs"));
+    QVERIFY(folder);
+    QVERIFY(m->selection() != Destination::page(*folder));  // a folder is not opened
+
+    d.newPage(*folder);
+    QTRY_VERIFY(m->selection() && m->selection()->is(Destination::Kind::page));
+    const std::string inFolder = m->selection()->id;
+    QCOMPARE(d.focusTitleOf(), inFolder);
+    QVERIFY(d.openFolders().contains(*folder));
+    QTRY_VERIFY(d.page(inFolder) && d.page(inFolder)->parent == folder);
+
+    // A folder that is gone leads to the top of the workspace tree, never a personal page.
+    d.newPersonalPage();
+    QTRY_VERIFY(m->selection() != Destination::page(inFolder));
+    const std::string personal = m->selection()->id;
+    QTRY_VERIFY(d.isPersonal(personal));
+    d.newPage(std::string("gone"));
+    QTRY_VERIFY(m->selection() != Destination::page(personal));
+    const std::string top = m->selection()->id;
+    QTRY_VERIFY(d.page(top));
+    QVERIFY(!d.isPersonal(top));
+    QVERIFY(!d.page(top)->parent);
+
+    // Moving onto itself does nothing; a top-level personal page moved into a workspace folder
+    // leaves the personal pages.
+    const auto open = d.openFolders();
+    d.movePage(*folder, *folder);
+    QCOMPARE(d.openFolders(), open);
+    d.movePage(personal, *folder);
+    QTRY_VERIFY(!d.isPersonal(personal));
+    QTRY_COMPARE(d.page(personal)->parent, folder);
+
+    // Trashing the open page moves the selection to another page first.
+    m->setSelection(Destination::page(top));
+    d.trashPage(top);
+    QVERIFY(m->selection() != Destination::page(top));
+    QVERIFY(m->selection() && m->selection()->is(Destination::Kind::page));
+    QTRY_VERIFY(!d.page(top));
+    QVERIFY(!m->errorMessage());
+  }
+};
+
+QTEST_MAIN(DocsLiveTest)
+#include "live_test.moc"

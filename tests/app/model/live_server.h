@@ -1,0 +1,62 @@
+#pragma once
+// A local server with the demo workspace and a second one, a person signed in on this device
+// with the first synced, and app models started over it, for the tests of the states that read
+// a real cache.
+
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "app/model/AppModel.h"
+#include "core/engine/credentials.h"
+#include "core/lib.h"
+#include "core/options.h"
+#include "localserver/seed.h"
+#include "localserver/server.h"
+#include "tests/app/model/model_env.h"
+#include "tests/support/local_server.h"
+
+namespace vusk::test {
+
+struct LiveServer {
+  std::unique_ptr<TempDir> dir = std::make_unique<TempDir>();
+  std::unique_ptr<local::Server> server = std::make_unique<local::Server>();  // goes first
+  local::Seed seed;
+  Uuid second;
+  std::shared_ptr<MemoryCredentialStore> credentials = std::make_shared<MemoryCredentialStore>();
+
+  LiveServer() {
+    seed = local::seed_demo(*server);
+    second = server->add_workspace("Second");
+    server->add_member(second, seed.ada, "member");
+    auto prefs = env().prefs;
+    prefs->setText("serverURL", server->url());
+    prefs->setText("workspace.last", seed.workspace.str());
+    prefs->sync();
+    auto client = make_client(server->url(), folder(), options());
+    sign_in(*client, "ada@vusk.test", "Ada Lovelace");
+    if (!client->sync(seed.workspace.str()).wait()) throw std::runtime_error("no first sync");
+  }
+  ~LiveServer() { drainEvents(); }
+
+  [[nodiscard]] ClientOptions options() const {
+    using namespace std::chrono_literals;
+    ClientOptions o;
+    o.credentials = credentials;
+    o.live.unit = 20ms;
+    return o;
+  }
+  [[nodiscard]] std::string folder() const { return dir->file("Vusk"); }
+  [[nodiscard]] app::AppEnv env() const {
+    return modelEnv(*dir, [this](const std::string& url, const std::string& f) {
+      return VuskClient::create(url, f, options());
+    });
+  }
+  // A model opened on the first workspace's home, as the app starts.
+  [[nodiscard]] std::unique_ptr<app::AppModel> start() const {
+    return std::make_unique<app::AppModel>(env());
+  }
+};
+
+}  // namespace vusk::test

@@ -1,0 +1,82 @@
+// The tasks' state without a server: its stored layout, and how the open task names itself and
+// stands for its project in the sidebar.
+
+#include <QtTest>
+
+#include "app/model/AppModel.h"
+#include "app/plugins.h"
+#include "app/tasks/TasksState.h"
+#include "tests/app/model/model_env.h"
+
+using namespace vusk;
+using namespace vusk::app;
+using vusk::tasks::TasksState;
+using vusk::test::modelEnv;
+
+namespace {
+
+NavItem nav(std::string id, std::string title) {
+  NavItem n;
+  n.id = std::move(id);
+  n.title = std::move(title);
+  return n;
+}
+
+}  // namespace
+
+class TasksStateTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void storedLayout() {
+    test::TempDir dir;
+    {
+      AppModel m(modelEnv(dir));
+      TasksState t(m);
+      QCOMPARE(t.issueLayout(), IssueLayout::list);
+      QCOMPARE(m.stateAt(StateKey::tasks), &t);
+    }
+    modelEnv(dir).prefs->setText("issues.layout", "board");
+    {
+      AppModel m(modelEnv(dir));
+      TasksState t(m);
+      QCOMPARE(t.issueLayout(), IssueLayout::board);
+      t.setIssueLayout(IssueLayout::list);
+    }
+    QCOMPARE(modelEnv(dir).prefs->text("issues.layout"), std::string("list"));
+  }
+
+  void anOpenTaskStandsForItsProject() {
+    test::TempDir dir;
+    AppModel m(modelEnv(dir));
+    TasksState t(m);
+    vusk::Sidebar sidebar;
+    sidebar.favorites = {nav("p2", "two")};
+    sidebar.projects = {nav("p1", "one"), nav("p2", "two")};
+    m.setSidebar(sidebar);
+    m.setSpace(AppSpace::projects);
+    m.setSelection(Destination::issue("t1"));
+    vusk::IssueDetail detail;
+    detail.issue.project.id = "p1";
+    t.setIssueDetail(detail);
+    m.stepSidebar(-1);
+    QCOMPARE(m.selection(), Destination::project("p2"));
+  }
+
+  void titles() {
+    test::TempDir dir;
+    AppModel m(modelEnv(dir));
+    TasksState t(m);
+    IssueDetail open;
+    open.issue.id = "t1";
+    open.issue.identifier = "AT-1";
+    open.issue.title = "Fix";
+    t.setIssueDetail(open);
+    QCOMPARE(m.title(Destination::issue("t1")), std::string("AT-1 Fix"));
+    // Another task is not named after the open one.
+    QCOMPARE(m.title(Destination::issue("t2")), std::string("Task"));
+  }
+};
+
+QTEST_MAIN(TasksStateTest)
+#include "state_test.moc"
