@@ -9,6 +9,7 @@
 
 #include "app/chat/ChatState.h"
 #include "app/plugins.h"
+#include "app/projects/ProjectsState.h"
 #include "app/sidebar/SidebarRows.h"
 #include "core/engine/credentials.h"
 #include "core/lib.h"
@@ -160,6 +161,7 @@ class SidebarServerTest : public QObject {
             fmt::format(R"({{"type":"leave_channel","channel_id":"{}"}})", seed.design.str()))},
         10000);
 
+    vusk::projects::ProjectsState favourites(*m);  // the rows' menu asks it to unfavourite
     sidebar::SidebarRows projects(m.get(), nullptr);
     projects.setSpace("projects");
     const int row = rowOf(projects, "Difference Engine");
