@@ -51,4 +51,4 @@
     observed, pub, storeAppearance)                                                                \
   X(87, systemDark, SystemDark, bool, env_.systemDark(), observed, pub, derivedInputSet)           \
   X(88, isAdmin, IsAdmin, bool, false, observed, pub, noEffect)                                    \
-  X(89, themeDraft, ThemeDraft, OptText, {}, observed, pub, derivedInputSet)                       \
+  X(89, themeDraft, ThemeDraft, OptText, {}, observed, pub, derivedInputSet)
