@@ -4,11 +4,6 @@
 
 namespace vusk::app {
 
-namespace {
-
-
-}  // namespace
-
 bool AppModel::go(const QVariant& destination) {
   Destination d;
   if (!fromQml(destination, d)) return false;

@@ -8,8 +8,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "app/inbox/InboxState.h"
 #include "app/chat/ChatState.h"
+#include "app/inbox/InboxState.h"
 #include "app/plugins.h"
 #include "app/services/NotificationSetting.h"
 #include "tests/app/model/model_env.h"
