@@ -139,11 +139,6 @@ void AppModel::setDockBadge(QString badge) {
 // ---------------------------------------------------------------------------------------------
 // Preferences: each written on every assignment of its field.
 
-AppModel::TextSet AppModel::readTextSet(std::string_view key) const {
-  const auto stored = env_.prefs->texts(key);
-  return stored ? TextSet(stored->begin(), stored->end()) : TextSet{};
-}
-
 std::string AppModel::readServerURL() const {
   return env_.prefs->text("serverURL").value_or(defaultServer());
 }

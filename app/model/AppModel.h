@@ -246,10 +246,6 @@ class AppModel : public QObject {
   void noEffect(bool, const T&) {}
   // Effects of assignment.
   template <class T>
-  void reloadEffect(bool, const T&) {
-    reload();
-  }
-  template <class T>
   void derivedInputSet(bool, const T&) {
     refreshDerived();
   }
@@ -266,7 +262,6 @@ class AppModel : public QObject {
     if (!stored) return fallback;
     return fromText<E>(*stored).value_or(fallback);
   }
-  [[nodiscard]] TextSet readTextSet(std::string_view key) const;
   [[nodiscard]] std::string readServerURL() const;
   [[nodiscard]] double readTextScale() const;
   static ThemeValue standardTheme();
