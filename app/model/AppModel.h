@@ -76,7 +76,6 @@ class AppModel : public QObject {
   using OptText = std::optional<std::string>;
   using TextSet = std::set<std::string>;
   using ImageCacheMap = QHash<QString, QImage>;
-  using RefCacheRef = std::shared_ptr<void>;  // the reference picker's catalogue
   using LastInMap = std::map<AppSpace, Destination>;
   using PaneMap = std::map<const ChatPane*, QPointer<ChatPane>>;
   using HeldMap = std::map<std::string, std::int64_t>;

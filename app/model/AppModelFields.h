@@ -18,7 +18,6 @@
   X(10, sidebar, Sidebar, std::optional<vusk::Sidebar>, {}, observed, pub, noEffect)               \
   X(11, reloads, Reloads, std::int64_t, 0, observed, pub, noEffect)                                \
   /* Docs */                                                                                       \
-  X(12, refCache, RefCache, RefCacheRef, {}, plain, pub, noEffect)                                 \
   X(13, docs, Docs, std::optional<DocsTree>, {}, observed, pub, noEffect)                          \
   X(14, openDoc, OpenDoc, std::optional<DocPage>, {}, observed, pub, noEffect)                     \
   X(15, openFolders, OpenFolders, TextSet, {}, observed, pub, noEffect)                            \

@@ -2,6 +2,6 @@
 
 namespace vusk::shell {
 
-AppStates::AppStates(app::AppModel& model) : calendar(model) {}
+AppStates::AppStates(app::AppModel& model) : calendar(model), richtext(model) {}
 
 }  // namespace vusk::shell

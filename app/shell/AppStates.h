@@ -3,6 +3,7 @@
 // the members is the order the model refreshes and tells them in.
 
 #include "app/calendar/CalendarState.h"
+#include "app/richtext/RichTextState.h"
 
 namespace vusk::app {
 class AppModel;
@@ -14,6 +15,7 @@ struct AppStates {
   explicit AppStates(app::AppModel& model);
 
   calendar::CalendarState calendar;
+  richtext::RichTextState richtext;
 };
 
 }  // namespace vusk::shell
