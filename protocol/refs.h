@@ -29,7 +29,7 @@ class Clusters {
   [[nodiscard]] bool is(std::size_t at, char16_t c) const {
     return at < text_.size() && text_[at] == c && flags_[at] && boundary(at + 1);
   }
-  // The first place at or after `from`, below `limit`, where the ASCII literal runs boundary to
+  // The first place at or after `from`, below `limit`, where the literal runs boundary to
   // boundary; npos when there is none.
   [[nodiscard]] std::size_t find(std::u16string_view literal, std::size_t from,
                                  std::size_t limit = std::u16string_view::npos) const;

@@ -431,8 +431,8 @@ void ChipEditor::chipLinks(const RefLookup& lookup) {
     i = e;
   }
   if (!converted) return;
-  // Picked people stay tracked; a person read from a link is a plain mention, as the Part's
-  // list leaves it out.
+  // A person read from a link joins no reference list: it is written as a plain mention, and
+  // tracked only so that its "@" opens no picker.
   for (Entry& e : added) {
     if (e.ref.kind == RefKind::person) e.listed = false;
     entries.push_back(std::move(e));
