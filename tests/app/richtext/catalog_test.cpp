@@ -59,7 +59,8 @@ class CatalogTest : public QObject {
   }
   std::unique_ptr<AppModel> start() {
     auto m = std::make_unique<AppModel>(env());
-    QTest::qWaitFor([&] { return m->sidebar().has_value() && m->docs().has_value(); }, 10000);
+    if (!QTest::qWaitFor([&] { return m->sidebar().has_value() && m->docs().has_value(); }, 10000))
+      qWarning("the model did not load the workspace");
     return m;
   }
 
