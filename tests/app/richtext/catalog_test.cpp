@@ -59,7 +59,11 @@ class CatalogTest : public QObject {
   }
   std::unique_ptr<AppModel> start() {
     auto m = std::make_unique<AppModel>(env());
-    if (!QTest::qWaitFor([&] { return m->sidebar().has_value() && m->docs().has_value(); }, 10000))
+    if (!QTest::qWaitFor(
+            [&] {
+              return m->sidebar().has_value() && m->docs().has_value() && !m->members().empty();
+            },
+            20000))
       qWarning("the model did not load the workspace");
     return m;
   }
@@ -223,7 +227,8 @@ class CatalogTest : public QObject {
     e.setDisplay("Hi @gr");
     QCOMPARE(loads.count(), 1);
     QVERIFY(!e.catalog().empty());
-    QCOMPARE(e.results().at(0).label, QString("Grace Hopper"));
+    QVERIFY(!e.results().empty());
+    QCOMPARE(e.results().front().label, QString("Grace Hopper"));
     e.pickAt(0);
     e.setDisplay(e.display() + "and @");
     QCOMPARE(loads.count(), 2);
