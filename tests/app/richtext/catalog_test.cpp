@@ -133,7 +133,8 @@ class CatalogTest : public QObject {
   void trashedPagesLeave() {
     auto m = start();
     RichTextState state(*m);
-    const RefItem* style = find(state.refCatalog(), RefKind::page, "Style guide");
+    const auto before = state.refCatalog();
+    const RefItem* style = find(before, RefKind::page, "Style guide");
     QVERIFY(style);
     const Uuid id = *Uuid::parse(style->id.toStdString());
     auto page = *server->object(seed.workspace, "wiki_page", id);
@@ -233,7 +234,9 @@ class CatalogTest : public QObject {
     e.setDisplay(e.display() + "and @");
     QCOMPARE(loads.count(), 2);
     // Pasted links to known items become tokens as they arrive.
-    const RefItem* onboarding = find(state.refCatalog(), RefKind::page, "Onboarding");
+    const auto items = state.refCatalog();
+    const RefItem* onboarding = find(items, RefKind::page, "Onboarding");
+    QVERIFY(onboarding);
     e.setDisplay("see vusk://page/" + onboarding->id + " now");
     QCOMPARE(e.display(), QString("see Onboarding now"));
     QCOMPARE(e.markup(), "see [Onboarding](vusk://page/" + onboarding->id + ") now");
