@@ -68,7 +68,6 @@ class AppModel : public QObject {
   using OptText = std::optional<std::string>;
   using TextSet = std::set<std::string>;
   using ImageCacheMap = QHash<QString, QImage>;
-  using RefCacheRef = std::shared_ptr<void>;  // the reference picker's catalogue
   using LastInMap = std::map<AppSpace, Destination>;
   using ObjectRef = QPointer<QObject>;
   using NotifierPtr = std::shared_ptr<app::Notifier>;

@@ -17,8 +17,6 @@
   X(9, workspaceId, WorkspaceId, OptText, {}, observed, pub, derivedInputSet)                      \
   X(10, sidebar, Sidebar, std::optional<vusk::Sidebar>, {}, observed, pub, noEffect)               \
   X(11, reloads, Reloads, std::int64_t, 0, observed, pub, noEffect)                                \
-  /* Docs */                                                                                       \
-  X(12, refCache, RefCache, RefCacheRef, {}, plain, pub, noEffect)                                 \
   /* Connection and navigation */                                                                  \
   X(17, liveStatus, LiveStatus, vusk::LiveStatus, vusk::LiveStatus::offline, observed, pub,        \
     noEffect)                                                                                      \

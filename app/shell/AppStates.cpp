@@ -3,7 +3,8 @@
 namespace vusk::shell {
 
 AppStates::AppStates(app::AppModel& model)
-    : chat(model),
+    : richtext(model),
+      chat(model),
       docs(model),
       projects(model),
       tasks(model),

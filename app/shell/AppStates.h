@@ -10,6 +10,7 @@
 #include "app/inbox/InboxState.h"
 #include "app/people/PeopleState.h"
 #include "app/projects/ProjectsState.h"
+#include "app/richtext/RichTextState.h"
 #include "app/settings/SettingsState.h"
 #include "app/sharing/SharingState.h"
 #include "app/tasks/TasksState.h"
@@ -23,6 +24,7 @@ namespace vusk::shell {
 struct AppStates {
   explicit AppStates(app::AppModel& model);
 
+  richtext::RichTextState richtext;  // the catalogue, before the views that look references up
   chat::ChatState chat;
   // The docs first (the projects and the tasks ask which project a page is under), then the
   // projects, whose open project the tasks list.

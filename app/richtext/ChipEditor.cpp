@@ -1,0 +1,558 @@
+#include "app/richtext/ChipEditor.h"
+
+#include <algorithm>
+#include <array>
+
+#include "app/richtext/RichTextState.h"
+#include "app/richtext/Text16.h"
+
+namespace vusk::richtext {
+
+namespace {
+
+using refs::Clusters;
+using refs::RefKind;
+
+constexpr std::size_t kQueryLimit = 40;
+
+// The picker's share of each kind, in the kinds' order.
+constexpr std::array<std::size_t, 5> kShare{4, 4, 5, 3, 3};
+
+bool isLineBreak(const Clusters& c, std::size_t at) {
+  if (c.is(at, u'\n')) return true;
+  const auto t = c.text();
+  return at + 1 < t.size() && t[at] == u'\r' && t[at + 1] == u'\n' && c.boundary(at + 2);
+}
+
+bool overlaps(ChipEditor::Span a, ChipEditor::Span b) {
+  if (a.start == a.end || b.start == b.end) return false;
+  return a.start < b.end && b.start < a.end;
+}
+
+// `word` occurs in `hay` from one character boundary to another.
+bool occurs(std::u16string_view hay, bool ascii, std::u16string_view word) {
+  if (ascii) return hay.find(word) != std::u16string_view::npos;
+  return Clusters(hay).find(word, 0) != std::u16string_view::npos;
+}
+
+// `text` starts with `prefix`, and the prefix ends on a character boundary.
+bool startsWith(std::u16string_view text, std::u16string_view prefix) {
+  if (!text.starts_with(prefix)) return false;
+  if (prefix.size() == text.size()) return true;
+  return Clusters(text).boundary(prefix.size());
+}
+
+std::vector<std::u16string> wordsOf(const std::u16string& text) {
+  const Clusters c(text);
+  std::vector<std::u16string> out;
+  for (auto [from, to] : refs::blank_words(c)) out.emplace_back(text.substr(from, to - from));
+  return out;
+}
+
+QVariantMap refMap(const refs::Ref& r) {
+  QVariantMap m;
+  m.insert(QStringLiteral("kind"), qs16(refs::raw(r.kind)));
+  m.insert(QStringLiteral("id"), qs16(r.id));
+  m.insert(QStringLiteral("label"), qs16(r.label));
+  m.insert(QStringLiteral("comment"), r.comment ? QVariant(qs16(*r.comment)) : QVariant());
+  return m;
+}
+
+}  // namespace
+
+ChipEditor::ChipEditor(QObject* parent) : QObject(parent) {}
+
+// ---------------------------------------------------------------------------------------------
+// Stored properties
+
+void ChipEditor::setDisplay(const QString& text) {
+  if (text == display_) return;
+  // The changed stretch: what the old and new texts do not share at either end.
+  const qsizetype oldLen = display_.size();
+  const qsizetype newLen = text.size();
+  qsizetype prefix = 0;
+  while (prefix < oldLen && prefix < newLen && display_[prefix] == text[prefix]) ++prefix;
+  qsizetype suffix = 0;
+  while (suffix < oldLen - prefix && suffix < newLen - prefix &&
+         display_[oldLen - 1 - suffix] == text[newLen - 1 - suffix])
+    ++suffix;
+  const qsizetype oldEnd = oldLen - suffix;
+  const qsizetype shift = newLen - oldLen;
+  std::vector<Entry> entries;
+  entries.reserve(entries_.size());
+  for (Entry e : entries_) {
+    if (e.span) {
+      if (e.span->end <= prefix) {
+        // before the edit
+      } else if (e.span->start >= oldEnd) {
+        e.span->start += shift;
+        e.span->end += shift;
+      } else {
+        e.span.reset();
+      }
+    }
+    // A picked person whose token was edited is plain text again.
+    if (!e.listed && !e.span) continue;
+    entries.push_back(std::move(e));
+  }
+  replace(text, std::move(entries), false, false);
+  if (source_ && display_.contains(QStringLiteral("vusk://"))) chipLinks(source_->refLookup());
+}
+
+std::vector<refs::Ref> ChipEditor::refs() const {
+  std::vector<refs::Ref> out;
+  for (const Entry& e : entries_)
+    if (e.listed) out.push_back(e.ref);
+  return out;
+}
+
+void ChipEditor::setRefs(const std::vector<refs::Ref>& list) {
+  std::vector<Entry> entries;
+  for (const Entry& e : entries_)
+    if (!e.listed) entries.push_back(e);
+  for (const refs::Ref& r : list) entries.push_back({r, std::nullopt, true});
+  replace(display_, std::move(entries), false, false);
+}
+
+void ChipEditor::setPicked(int index) {
+  if (index == picked_) return;
+  picked_ = index;
+  Q_EMIT pickedChanged();
+}
+
+void ChipEditor::setCatalog(std::vector<RefItem> items) {
+  catalog_ = std::move(items);
+  prepared_.clear();
+  prepared_.reserve(catalog_.size());
+  for (const RefItem& item : catalog_) prepared_.push_back(prepare(item));
+  Q_EMIT catalogChanged();
+  updateResults();
+}
+
+void ChipEditor::setCaret(int at) {
+  if (at == caret_) return;
+  caret_ = at;
+  Q_EMIT caretChanged();
+  updatePickerOpen();
+}
+
+void ChipEditor::setFocused(bool on) {
+  if (on == focused_) return;
+  focused_ = on;
+  Q_EMIT focusedChanged();
+  updatePickerOpen();
+}
+
+void ChipEditor::setSource(RichTextState* state) {
+  if (state == source_) return;
+  source_ = state;
+  Q_EMIT sourceChanged();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Markup out and in
+
+QString ChipEditor::markup() const {
+  struct Replacement {
+    Span span;
+    std::u16string text;
+  };
+  std::vector<Replacement> replacements;
+  std::vector<Span> taken;
+  // Tokens that kept their range are written where they stand; people stay plain mentions.
+  for (const Entry& e : entries_) {
+    if (!e.span) continue;
+    taken.push_back(*e.span);
+    if (!e.listed || e.ref.kind == RefKind::person) continue;
+    replacements.push_back({*e.span, e.ref.markup()});
+  }
+  const std::u16string_view text = u16(display_);
+  const Clusters clusters(text);
+  for (const Entry& e : entries_) {
+    if (e.span || !e.listed || e.ref.kind == RefKind::person) continue;
+    const std::u16string token = e.ref.token();
+    std::size_t from = 0;
+    while (true) {
+      const std::size_t at = clusters.find(token, from);
+      if (at == std::u16string_view::npos) break;
+      const Span span{static_cast<qsizetype>(at), static_cast<qsizetype>(at + token.size())};
+      const auto clash = std::find_if(taken.begin(), taken.end(),
+                                      [&](const Span& t) { return overlaps(t, span); });
+      if (clash == taken.end()) {
+        taken.push_back(span);
+        replacements.push_back({span, e.ref.markup()});
+        break;
+      }
+      from = at + std::max<std::size_t>(token.size(), 1);
+    }
+  }
+  std::stable_sort(
+      replacements.begin(), replacements.end(),
+      [](const Replacement& a, const Replacement& b) { return a.span.start > b.span.start; });
+  QString out = display_;
+  for (const Replacement& r : replacements)
+    out.replace(r.span.start, r.span.end - r.span.start, qs16(r.text));
+  return out;
+}
+
+void ChipEditor::load(const QString& markup) {
+  const std::u16string_view text = u16(markup);
+  const Clusters c(text);
+  std::u16string shown;
+  std::vector<Entry> entries;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (c.is(i, u'[')) {
+      if (auto chip = refs::chip(c, i)) {
+        const std::u16string token = chip->ref.token();
+        const Span span{static_cast<qsizetype>(shown.size()),
+                        static_cast<qsizetype>(shown.size() + token.size())};
+        shown += token;
+        entries.push_back({std::move(chip->ref), span, true});
+        i = chip->end;
+        continue;
+      }
+    }
+    const std::size_t e = c.next(i);
+    shown.append(text.substr(i, e - i));
+    i = e;
+  }
+  replace(qs16(shown), std::move(entries), true, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The mention and the picker
+
+qsizetype ChipEditor::lastAt() const {
+  const std::u16string_view text = u16(display_);
+  qsizetype at = display_.lastIndexOf(QLatin1Char('@'));
+  if (at < 0) return -1;
+  const Clusters c(text);
+  while (at >= 0 && !c.is(static_cast<std::size_t>(at), u'@'))
+    at = at == 0 ? -1 : display_.lastIndexOf(QLatin1Char('@'), at - 1);
+  return at;
+}
+
+bool ChipEditor::insideToken(qsizetype at) const {
+  return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
+    return e.span && e.span->start <= at && at < e.span->end;
+  });
+}
+
+void ChipEditor::follow() {
+  std::optional<QString> next;
+  const qsizetype at = lastAt();
+  if (at >= 0 && !insideToken(at)) {
+    const std::u16string_view text = u16(display_);
+    const Clusters c(text);
+    bool opens = at == 0;
+    if (!opens) {
+      std::size_t before = static_cast<std::size_t>(at) - 1;
+      while (before > 0 && !c.boundary(before)) --before;
+      opens = c.is(before, u' ') || c.is(before, u'(') || isLineBreak(c, before);
+    }
+    if (opens) {
+      const std::size_t from = static_cast<std::size_t>(at) + 1;
+      bool broken = false;
+      for (std::size_t i = from; i < text.size() && !broken; i = c.next(i))
+        broken = isLineBreak(c, i);
+      if (!broken && c.count(from, text.size(), kQueryLimit + 1) <= kQueryLimit)
+        next = display_.mid(at + 1);
+    }
+  }
+  if (next != query_) {
+    const bool started = !query_ && next;
+    query_ = std::move(next);
+    Q_EMIT queryChanged();
+    setPicked(0);
+    // A mention starting takes a fresh catalogue; typing on only ranks that snapshot again.
+    if (started && source_) {
+      setCatalog(source_->refCatalog());
+      return;
+    }
+    updateResults();
+  }
+}
+
+void ChipEditor::updateResults() {
+  std::vector<int> next;
+  if (query_) {
+    const std::u16string lower = refs::lowercased(u16(*query_));
+    const std::vector<std::u16string> words = wordsOf(lower);
+    // Per kind, the best ranks first; equal ranks keep their catalogue order.
+    std::array<std::array<std::vector<int>, 3>, 5> ranked;
+    for (std::size_t i = 0; i < catalog_.size(); ++i) {
+      const RefItem& item = catalog_[i];
+      if (item.kind == RefKind::person && item.sub == QStringLiteral("You")) continue;
+      const auto kind = static_cast<std::size_t>(item.kind);
+      const int r = lower.empty() ? 1 : rankPrepared(prepared_[i], lower, words);
+      if (r == 0) continue;
+      auto& slot = ranked[kind][static_cast<std::size_t>(3 - r)];
+      if (slot.size() < kShare[kind]) slot.push_back(static_cast<int>(i));
+    }
+    for (std::size_t kind = 0; kind < ranked.size(); ++kind) {
+      std::size_t kept = 0;
+      for (const auto& slot : ranked[kind])
+        for (int index : slot)
+          if (kept < kShare[kind]) {
+            next.push_back(index);
+            ++kept;
+          }
+    }
+  }
+  if (next != results_) {
+    results_ = std::move(next);
+    Q_EMIT resultsChanged();
+  }
+  updatePickerOpen();
+}
+
+void ChipEditor::updatePickerOpen() {
+  const bool atEnd = caret_ < 0 || caret_ >= display_.size();
+  const bool open = focused_ && !results_.empty() && atEnd;
+  if (open == pickerOpen_) return;
+  pickerOpen_ = open;
+  Q_EMIT pickerOpenChanged();
+}
+
+bool ChipEditor::pickerOpen() const { return pickerOpen_; }
+
+std::vector<RefItem> ChipEditor::results() const {
+  std::vector<RefItem> out;
+  out.reserve(results_.size());
+  for (int i : results_) out.push_back(catalog_[static_cast<std::size_t>(i)]);
+  return out;
+}
+
+ChipEditor::Prepared ChipEditor::prepare(const RefItem& item) {
+  Prepared p;
+  p.label = refs::lowercased(u16(item.label));
+  p.ident = refs::lowercased(u16(item.ident));
+  p.hay = p.label + u' ' + p.ident + u' ' + refs::lowercased(u16(item.sub));
+  p.ascii = std::all_of(p.hay.begin(), p.hay.end(), [](char16_t u) { return u < 0x80; });
+  p.labelWords = refs::blank_words(Clusters(p.label));
+  return p;
+}
+
+int ChipEditor::rankPrepared(const Prepared& p, const std::u16string& query,
+                             const std::vector<std::u16string>& words) {
+  for (const std::u16string& w : words)
+    if (!occurs(p.hay, p.ascii, w)) return 0;
+  if (startsWith(p.label, query) || startsWith(p.ident, query)) return 3;
+  if (!words.empty()) {
+    const std::u16string_view label = p.label;
+    for (auto [from, to] : p.labelWords)
+      if (startsWith(label.substr(from, to - from), words.front())) return 2;
+  }
+  return 1;
+}
+
+int ChipEditor::rank(const RefItem& item, const QString& query) {
+  if (query.isEmpty()) return 1;
+  const std::u16string lower = refs::lowercased(u16(query));
+  return rankPrepared(prepare(item), lower, wordsOf(lower));
+}
+
+void ChipEditor::pick(const RefItem& item) {
+  if (caret_ >= 0 && caret_ < display_.size()) return;
+  const qsizetype at = lastAt();
+  if (at < 0 || insideToken(at)) return;
+  const refs::Ref ref = item.ref();
+  const QString token = qs16(ref.token());
+  std::vector<Entry> entries;
+  for (Entry e : entries_) {
+    if (e.span && e.span->end > at) e.span.reset();
+    if (!e.listed && !e.span) continue;
+    entries.push_back(std::move(e));
+  }
+  entries.push_back({ref, Span{at, at + token.size()}, ref.kind != RefKind::person});
+  replace(display_.left(at) + token + QLatin1Char(' '), std::move(entries), true, true);
+  setPicked(0);
+}
+
+void ChipEditor::pickAt(int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= results_.size()) return;
+  pick(catalog_[static_cast<std::size_t>(results_[static_cast<std::size_t>(index)])]);
+}
+
+void ChipEditor::chipLinks(const RefLookup& lookup) {
+  if (!display_.contains(QStringLiteral("vusk://"))) return;
+  const std::u16string_view text = u16(display_);
+  const Clusters c(text);
+  // Tracked tokens are copied whole: a link inside one is part of its label.
+  std::vector<std::size_t> order;
+  for (std::size_t k = 0; k < entries_.size(); ++k)
+    if (entries_[k].span) order.push_back(k);
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return entries_[a].span->start < entries_[b].span->start;
+  });
+  std::vector<Entry> entries = entries_;
+  std::vector<Entry> added;
+  std::u16string out;
+  out.reserve(text.size());
+  std::size_t next = 0;  // the next tracked token in text order
+  bool converted = false;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (next < order.size() && static_cast<std::size_t>(entries_[order[next]].span->start) <= i) {
+      Entry& e = entries[order[next]];
+      const auto start = static_cast<std::size_t>(e.span->start);
+      const auto end = static_cast<std::size_t>(e.span->end);
+      const qsizetype moved = static_cast<qsizetype>(out.size()) - e.span->start;
+      if (end > i) out.append(text.substr(std::max(i, start), end - std::max(i, start)));
+      e.span->start += moved;
+      e.span->end += moved;
+      i = std::max(i, end);
+      ++next;
+      continue;
+    }
+    const std::size_t limit = next < order.size()
+                                  ? static_cast<std::size_t>(entries_[order[next]].span->start)
+                                  : text.size();
+    if (text[i] == u'v') {
+      if (auto link = refs::bare_link(c, i, limit)) {
+        const auto item = lookup.find(refKey(link->kind, qs16(link->id)));
+        if (item != lookup.end()) {
+          refs::Ref ref = item->ref();
+          ref.comment = link->comment;
+          const std::u16string token = ref.token();
+          const Span span{static_cast<qsizetype>(out.size()),
+                          static_cast<qsizetype>(out.size() + token.size())};
+          out += token;
+          added.push_back({std::move(ref), span, true});
+          converted = true;
+          i = link->end;
+          continue;
+        }
+      }
+    }
+    const std::size_t e = c.next(i);
+    out.append(text.substr(i, e - i));
+    i = e;
+  }
+  if (!converted) return;
+  // A person read from a link joins no reference list: it is written as a plain mention, and
+  // tracked only so that its "@" opens no picker.
+  for (Entry& e : added) {
+    if (e.ref.kind == RefKind::person) e.listed = false;
+    entries.push_back(std::move(e));
+  }
+  replace(qs16(out), std::move(entries), true, false);
+}
+
+std::vector<ChipEditor::Span> ChipEditor::tokens() const {
+  std::vector<Span> out;
+  for (const Entry& e : entries_)
+    if (e.span) out.push_back(*e.span);
+  std::sort(out.begin(), out.end(), [](const Span& a, const Span& b) { return a.start < b.start; });
+  return out;
+}
+
+void ChipEditor::appendNewline() { replace(display_ + QLatin1Char('\n'), entries_, true, true); }
+
+ChipEditor::KeyOutcome ChipEditor::press(int key, int modifiers, bool autoRepeat,
+                                         bool returnSends) {
+  const bool open = pickerOpen();
+  const int count = static_cast<int>(results_.size());
+  const auto highlighted = [&] { return std::min(count - 1, picked_); };
+  switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+      // A held key sends or picks once.
+      if (autoRepeat) return KeyOutcome::handled;
+      if (open) {
+        pickAt(highlighted());
+        return KeyOutcome::handled;
+      }
+      const bool newline = (modifiers & (Qt::ShiftModifier | Qt::AltModifier)) != 0;
+      if (!newline && returnSends) return KeyOutcome::submit;
+      appendNewline();
+      return KeyOutcome::handled;
+    }
+    case Qt::Key_Tab:
+      if (autoRepeat) return KeyOutcome::handled;
+      if (open) {
+        pickAt(highlighted());
+        return KeyOutcome::handled;
+      }
+      return KeyOutcome::focusNext;
+    case Qt::Key_Down:
+      if (!open) return KeyOutcome::ignored;
+      setPicked(std::min(count - 1, picked_ + 1));
+      return KeyOutcome::handled;
+    case Qt::Key_Up:
+      if (!open) return KeyOutcome::ignored;
+      setPicked(std::max(0, picked_ - 1));
+      return KeyOutcome::handled;
+    case Qt::Key_Escape:
+      return KeyOutcome::cancel;
+    default:
+      return KeyOutcome::ignored;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// One way in for every change of the text or the references
+
+void ChipEditor::replace(QString text, std::vector<Entry> entries, bool fromEditor,
+                         bool caretToEnd) {
+  const QString old = std::exchange(display_, std::move(text));
+  const bool textChanged = old != display_;
+  const std::vector<Span> oldTokens = tokens();
+  const std::vector<refs::Ref> oldRefs = refs();
+  entries_ = std::move(entries);
+  if (textChanged) {
+    if (fromEditor) {
+      qsizetype prefix = 0;
+      while (prefix < old.size() && prefix < display_.size() && old[prefix] == display_[prefix])
+        ++prefix;
+      qsizetype suffix = 0;
+      while (suffix < old.size() - prefix && suffix < display_.size() - prefix &&
+             old[old.size() - 1 - suffix] == display_[display_.size() - 1 - suffix])
+        ++suffix;
+      Q_EMIT rewrite(static_cast<int>(prefix), static_cast<int>(old.size() - prefix - suffix),
+                     display_.mid(prefix, display_.size() - prefix - suffix), caretToEnd);
+    }
+    Q_EMIT displayChanged();
+  } else if (fromEditor && caretToEnd) {
+    Q_EMIT rewrite(static_cast<int>(display_.size()), 0, QString(), true);
+  }
+  const bool refsMoved = refs() != oldRefs;
+  const bool tokensMoved = tokens() != oldTokens;
+  if (refsMoved) Q_EMIT refsChanged();
+  if (tokensMoved) Q_EMIT tokensChanged();
+  // The markup is written on demand: it can only have changed with the text or the references.
+  if (textChanged || refsMoved || tokensMoved) Q_EMIT markupChanged();
+  follow();
+  updatePickerOpen();
+}
+
+// ---------------------------------------------------------------------------------------------
+// QML faces
+
+QVariantList ChipEditor::qmlRefs() const {
+  QVariantList out;
+  for (const refs::Ref& r : refs()) out.push_back(refMap(r));
+  return out;
+}
+
+QVariantList ChipEditor::qmlCatalog() const {
+  QVariantList out;
+  for (const RefItem& item : catalog_) out.push_back(QVariant::fromValue(item));
+  return out;
+}
+
+QVariantList ChipEditor::qmlResults() const {
+  QVariantList out;
+  for (int i : results_) out.push_back(QVariant::fromValue(catalog_[static_cast<std::size_t>(i)]));
+  return out;
+}
+
+QVariantList ChipEditor::qmlTokens() const {
+  QVariantList out;
+  for (const Span& s : tokens())
+    out.push_back(QVariantMap{{QStringLiteral("start"), s.start}, {QStringLiteral("end"), s.end}});
+  return out;
+}
+
+}  // namespace vusk::richtext

@@ -1,0 +1,121 @@
+#include "app/richtext/RichTextState.h"
+
+#include <unordered_map>
+
+#include "app/kit/Onboarding.h"
+#include "core/lib.h"
+
+namespace vusk::richtext {
+
+std::vector<RefItem> buildCatalog(const std::vector<MemberRecord>& members,
+                                  const std::vector<DocNode>& nodes,
+                                  const std::vector<DocNode>& pages,
+                                  const Result<std::vector<IssueRecord>>& issues,
+                                  const Result<std::vector<ProjectChoice>>& projects,
+                                  const std::optional<Sidebar>& sidebar) {
+  using refs::RefKind;
+  std::vector<RefItem> out;
+  for (const MemberRecord& m : members) {
+    if (m.isGuest && !m.isMe) continue;
+    RefItem item;
+    item.kind = RefKind::person;
+    item.id = app::qs(m.userId);
+    item.label = app::qs(m.name);
+    if (m.isMe) item.sub = QStringLiteral("You");
+    item.color = kit::personHex(item.label);
+    out.push_back(std::move(item));
+  }
+  std::unordered_map<std::string, const std::string*> titles;
+  for (const DocNode& n : nodes) titles.try_emplace(n.id, &n.title);
+  for (const DocNode& p : pages) {
+    RefItem item;
+    item.kind = RefKind::page;
+    item.id = app::qs(p.id);
+    item.label = app::qs(p.title);
+    if (p.parent)
+      if (auto it = titles.find(*p.parent); it != titles.end()) item.sub = app::qs(*it->second);
+    out.push_back(std::move(item));
+  }
+  if (issues) {
+    for (const IssueRecord& i : *issues) {
+      RefItem item;
+      item.kind = RefKind::task;
+      item.id = app::qs(i.id);
+      item.label = app::qs(i.title);
+      item.sub = app::qs(i.project.name);
+      item.ident = app::qs(i.identifier);
+      item.state = i.state;
+      out.push_back(std::move(item));
+    }
+  }
+  if (projects) {
+    for (const ProjectChoice& p : *projects) {
+      RefItem item;
+      item.kind = RefKind::project;
+      item.id = app::qs(p.id);
+      item.label = app::qs(p.name);
+      // The chip draws its grey square for a project without a colour.
+      if (!p.color.empty()) item.color = app::qs(p.color);
+      out.push_back(std::move(item));
+    }
+  }
+  if (sidebar) {
+    for (const NavItem& c : sidebar->channels) {
+      RefItem item;
+      item.kind = RefKind::channel;
+      item.id = app::qs(c.id);
+      item.label = app::qs(c.title);
+      item.isPrivate = c.private_;
+      out.push_back(std::move(item));
+    }
+  }
+  return out;
+}
+
+RichTextState::RichTextState(app::AppModel& model) : FeatureState(model, app::StateKey::richtext) {
+  connect(&model, &app::AppModel::reloadsChanged, this, &RichTextState::moved);
+  connect(&model, &app::AppModel::membersChanged, this, &RichTextState::moved);
+  join();
+}
+
+void RichTextState::moved() {
+  ++revision_;
+  Q_EMIT lookupChanged();
+}
+
+std::vector<RefItem> RichTextState::refCatalog() const {
+  const app::AppModel& m = model();
+  if (!m.client() || !m.workspaceId()) return {};
+  const VuskClient& client = *m.client();
+  const std::string& ws = *m.workspaceId();
+  return buildCatalog(m.members(), m.docNodes(), m.docPages(), client.allIssues(ws),
+                      client.projectChoices(ws), m.sidebar());
+}
+
+const RefLookup& RichTextState::refLookup() {
+  const std::int64_t stamp = model().reloads();
+  const std::size_t members = model().members().size();
+  if (m_refCache && m_refCache->stamp == stamp && m_refCache->members == members)
+    return m_refCache->items;
+  RefCache fresh{stamp, members, {}};
+  for (RefItem& item : refCatalog()) {
+    const QString key = item.key();
+    if (!fresh.items.contains(key)) fresh.items.insert(key, std::move(item));
+  }
+  setRefCache(std::move(fresh));
+  return m_refCache->items;
+}
+
+QVariantList RichTextState::catalogItems() const {
+  QVariantList out;
+  for (const RefItem& item : refCatalog()) out.push_back(QVariant::fromValue(item));
+  return out;
+}
+
+QVariant RichTextState::lookup(const QString& key) {
+  const RefLookup& items = refLookup();
+  const auto it = items.find(key);
+  return it == items.end() ? QVariant() : QVariant::fromValue(*it);
+}
+
+}  // namespace vusk::richtext
