@@ -88,8 +88,18 @@ std::vector<RefItem> RichTextState::refCatalog() const {
   if (!m.client() || !m.workspaceId()) return {};
   const VuskClient& client = *m.client();
   const std::string& ws = *m.workspaceId();
-  return buildCatalog(m.members(), m.docNodes(), m.docPages(), client.allIssues(ws),
-                      client.projectChoices(ws), m.sidebar());
+  // The tree is read afresh rather than through the docs' state: the catalogue is built once per
+  // mention, and rich text sits below the features that show it.
+  std::vector<DocNode> nodes;
+  if (auto tree = client.docsTree(ws)) {
+    nodes = std::move(tree->personal);
+    nodes.insert(nodes.end(), tree->tree.begin(), tree->tree.end());
+  }
+  std::vector<DocNode> pages;
+  for (const DocNode& n : nodes)
+    if (!n.folder) pages.push_back(n);
+  return buildCatalog(m.members(), nodes, pages, client.allIssues(ws), client.projectChoices(ws),
+                      m.sidebar());
 }
 
 const RefLookup& RichTextState::refLookup() {

@@ -14,6 +14,7 @@
 #include "app/model/FeatureState.h"
 #include "app/model/QmlFace.h"
 #include "app/richtext/RefItem.h"
+#include "core/docs.h"
 
 namespace vusk::richtext {
 

@@ -59,11 +59,7 @@ class CatalogTest : public QObject {
   }
   std::unique_ptr<AppModel> start() {
     auto m = std::make_unique<AppModel>(env());
-    if (!QTest::qWaitFor(
-            [&] {
-              return m->sidebar().has_value() && m->docs().has_value() && !m->members().empty();
-            },
-            20000))
+    if (!QTest::qWaitFor([&] { return m->sidebar().has_value() && !m->members().empty(); }, 20000))
       qWarning("the model did not load the workspace");
     return m;
   }
