@@ -179,15 +179,17 @@ BENCHMARK(BM_LiveMessageInOpenChannel)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// Renames a task of project 0 as a change from the server would.
+void renameTask(int round) {
+  Issue t = mix_task((round % (kTasks / kProjects)) * kProjects);
+  t.title = fmt::format("Renamed, round {}.", round);
+  apply_next(*fixture().client, kWorkspace, EntityKind::issue, t.id, json::to_value(t));
+}
+
 void BM_LiveTaskInOpenProject(benchmark::State& state) {
   auto& m = *fixture().model;
   m.setSelection(app::Destination::project(project_id(0).str()));
   if (!fixture().states->projects.projectInfo()) throw std::runtime_error("no project open");
-  const auto renameTask = [](int round) {
-    Issue t = mix_task((round % (kTasks / kProjects)) * kProjects);  // a task of project 0
-    t.title = fmt::format("Renamed, round {}.", round);
-    apply_next(*fixture().client, kWorkspace, EntityKind::issue, t.id, json::to_value(t));
-  };
   liveChange(state, renameTask, {EntityKind::issue});
 }
 BENCHMARK(BM_LiveTaskInOpenProject)
@@ -268,6 +270,58 @@ void registerSteps() {
   }
 }
 
+// Each state's share of one live change: its refresh alone (only when the change's kinds meet what
+// it reads, as the model runs it), in the scene of the change: a message in the open channel with
+// a thread open, or a task of the open project. What the model itself reads is the whole refresh
+// above less these.
+struct Scene {
+  std::string name;
+  app::Destination open;
+  ChangedKinds kinds;
+  std::function<void(int round)> change;
+};
+
+void registerShares() {
+  const std::vector<Scene> scenes{
+      {"message",
+       app::Destination::channel(channel_id(0).str()),
+       {EntityKind::message},
+       [](int round) { changeMessage(0, round); }},
+      {"task", app::Destination::project(project_id(0).str()), {EntityKind::issue}, renameTask},
+  };
+  const std::vector<std::pair<const char*, app::StateKey>> keys{
+#define VUSK_SHARE_KEY(name) {#name, app::StateKey::name},
+      VUSK_FEATURE_STATES(VUSK_SHARE_KEY)
+#undef VUSK_SHARE_KEY
+  };
+  for (const Scene& scene : scenes)
+    for (const auto& [name, key] : keys) {
+      const std::string title = "BM_StateShare/" + scene.name + "/" + name;
+      benchmark::RegisterBenchmark(title.c_str(), [scene, key](benchmark::State& state) {
+        auto& m = *fixture().model;
+        app::FeatureState* feature = m.stateAt(key);
+        if (!feature) {
+          state.SkipWithError("no such state in the app");
+          return;
+        }
+        m.setSelection(scene.open);
+        auto& pane = *fixture().states->chat.mainChat();
+        if (scene.open.is(app::Destination::Kind::channel))
+          pane.setThreadParentId(numbered(8, 11).str());
+        const bool runs = scene.kinds.meets(feature->reads());
+        int round = 0;
+        for (auto _ : state) {
+          state.PauseTiming();
+          scene.change(round++);
+          state.ResumeTiming();
+          if (runs) feature->refresh(*fixture().client, kWorkspace.str(), m.selection());
+        }
+        pane.setThreadParentId(std::nullopt);
+        state.SetLabel(runs ? "refreshes" : "not told");
+      })->Unit(benchmark::kMillisecond);
+    }
+}
+
 }  // namespace
 }  // namespace vusk
 
@@ -275,6 +329,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   vusk::registerSteps();
+  vusk::registerShares();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

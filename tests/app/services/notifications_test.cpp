@@ -53,7 +53,7 @@ struct Fixture {
   }
   // Waits until the service has been sent `count` notifications in all.
   bool shows(std::size_t count) {
-    QTest::qWaitFor([&] { return fake.shown.size() >= count; }, 3000);
+    (void)QTest::qWaitFor([&] { return fake.shown.size() >= count; }, 3000);
     QTest::qWait(50);  // and no more than those
     return fake.shown.size() == count;
   }

@@ -21,7 +21,7 @@ class UpdatesTest : public QObject {
       c.outcome = o;
       c.offer = std::move(offer);
     });
-    QTest::qWaitFor([&] { return c.outcome.has_value(); }, 5000);
+    (void)QTest::qWaitFor([&] { return c.outcome.has_value(); }, 5000);
     return c;
   }
 
