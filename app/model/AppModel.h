@@ -340,11 +340,16 @@ class AppModel : public QObject {
 template <class T>
 QCoro::Task<AppModel::Attempted<T>> AppModel::attempt(Op<T> op, FailureText failure) {
   QPointer<AppModel> self(this);
-  const ClientPtr client = m_client;
+  // Weak: a task still waiting when the program ends is never resumed, and its frame must not keep
+  // the client (and with it the open cache) alive past the model. Compared by owner, so a new
+  // client made at the old one's address is still another.
+  const std::weak_ptr<VuskClient> client = m_client;
   const OptText workspace = m_workspaceId;
   auto pending = onMain(std::move(op));
   auto result = co_await pending;
-  if (!self || self->m_client != client || self->m_workspaceId != workspace) co_return std::nullopt;
+  if (!self || client.owner_before(self->m_client) || self->m_client.owner_before(client) ||
+      self->m_workspaceId != workspace)
+    co_return std::nullopt;
   Attempted<T> answer;
   if (!result) {
     self->setErrorMessage(failure(result.error()));
