@@ -9,10 +9,13 @@
 #include "app/kit/LayoutScale.h"
 #include "app/plugins.h"
 #include "tests/app/model/model_env.h"
+#include "tests/app/model/records.h"
 
 using namespace vusk;
 using namespace vusk::app;
 using vusk::test::modelEnv;
+using vusk::test::nav;
+using vusk::test::node;
 
 Q_DECLARE_METATYPE(std::string)
 
@@ -47,26 +50,6 @@ std::vector<Cell> cells(const QString& rows) {
     out.push_back({QString(r).remove('*').remove('+').toStdString(), r.contains('*') ? 1 : 0,
                    r.contains('+') ? 1 : 0});
   return out;
-}
-
-NavItem nav(std::string id, std::string title, std::optional<std::string> projectId = {}) {
-  NavItem n;
-  n.id = std::move(id);
-  n.title = std::move(title);
-  n.projectId = std::move(projectId);
-  return n;
-}
-
-DocNode node(std::string id, std::uint32_t depth, std::optional<std::string> parent,
-             bool folder = false, std::optional<std::string> projectId = {}) {
-  DocNode n;
-  n.id = std::move(id);
-  n.title = n.id;
-  n.depth = depth;
-  n.parent = std::move(parent);
-  n.folder = folder;
-  n.projectId = std::move(projectId);
-  return n;
 }
 
 }  // namespace
@@ -378,14 +361,14 @@ class StateTest : public QObject {
   }
 
   void freshPreferences() {
-    test::TempDir dir;
-    AppModel m(modelEnv(dir));
+    test::PrefsFolder prefs;
+    AppModel m(prefs.env());
     QCOMPARE(m.serverURL(), std::string(test::kHostedServer));
     QVERIFY(!m.personalThemeCode());
     QCOMPARE(m.textScale(), 1.0);
     QCOMPARE(m.appearance(), Appearance::light);
     // Reading never writes.
-    QVERIFY(!test::modelEnv(dir).prefs->text("appearance"));
+    QVERIFY(!prefs.stored("appearance"));
   }
 
   void storedPreferences_data() {
@@ -421,9 +404,9 @@ class StateTest : public QObject {
     QFETCH(QString, key);
     QFETCH(QString, stored);
     QFETCH(QString, reads);
-    test::TempDir dir;
-    modelEnv(dir).prefs->setText(key.toStdString(), stored.toStdString());
-    AppModel m(modelEnv(dir));
+    test::PrefsFolder prefs;
+    prefs.store(key.toStdString(), stored.toStdString());
+    AppModel m(prefs.env());
     const std::map<QString, std::function<std::string()>> read{
         {"appearance", [&] { return std::string(text(m.appearance())); }},
         {"textScale", [&] { return QString::number(m.textScale()).toStdString(); }},
@@ -433,22 +416,22 @@ class StateTest : public QObject {
   }
 
   void preferencesAreWrittenOnEveryAssignment() {
-    test::TempDir dir;
-    AppModel m(modelEnv(dir));
+    test::PrefsFolder prefs;
+    AppModel m(prefs.env());
     QSignalSpy appearance(&m, &AppModel::appearanceChanged);
     m.setAppearance(Appearance::light);  // equal: stored again, nobody told
     QCOMPARE(appearance.count(), 0);
-    QCOMPARE(modelEnv(dir).prefs->text("appearance"), std::string("light"));
+    QCOMPARE(prefs.stored("appearance"), std::string("light"));
     m.setPersonalThemeCode("not a theme");
     m.setTextScale(1.25);
     QCOMPARE(kit::LayoutScale::shared().value(), 1.25);
     m.setServerURL("https://example.test");
-    AppModel again(modelEnv(dir));
+    AppModel again(prefs.env());
     QCOMPARE(again.personalThemeCode(), std::string("not a theme"));
     QCOMPARE(again.textScale(), 1.25);
     QCOMPARE(again.serverURL(), std::string("https://example.test"));
     again.setPersonalThemeCode(std::nullopt);
-    QVERIFY(!modelEnv(dir).prefs->text("theme.personalCode"));
+    QVERIFY(!prefs.stored("theme.personalCode"));
   }
 
   void assignmentAnnouncements() {
