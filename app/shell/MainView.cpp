@@ -12,6 +12,7 @@
 #include "app/kit/Modal.h"
 #include "app/kit/TextSize.h"
 #include "app/model/AppModel.h"
+#include "app/model/FollowState.h"
 #include "app/people/PeopleState.h"
 #include "app/shell/ScreenRegistry.h"
 #include "app/shell/Startup.h"
@@ -225,20 +226,31 @@ ShellState::ShellState(app::AppModel* model, QObject* parent) : QObject(parent),
     connect(model_, signal, this, &ShellState::refresh);
   connect(model_, &M::errorMessageChanged, this, &ShellState::errorChanged);
   connect(model_, &M::settingsPageChanged, this, &ShellState::settingsChanged);
-  connect(model_, &M::statesChanged, this, &ShellState::attachStates);
-  attachStates();
   connect(model_, &M::requestChanged, this, &ShellState::requestSet);
-  connect(model_, &M::statesChanged, this, &ShellState::watchStates);
-  watchStates();
   for (auto signal : {&M::sidebarChanged, &M::selectionChanged, &M::sessionChanged})
     connect(model_, signal, this, &ShellState::refreshHuddle);
-  connect(model_, &M::statesChanged, this, &ShellState::watchCalls);
+  using C = commands::CommandsState;
+  app::followState<C>(*model_, this, {&C::commandMenuOpenChanged}, &ShellState::commandMenuChanged);
+  app::followState<C>(*model_, this, {&C::shortcutsOpenChanged}, &ShellState::shortcutsChanged);
+  app::followState<people::PeopleState>(*model_, this, {&people::PeopleState::profileOpenChanged},
+                                        &ShellState::profileChanged);
+  app::followState<vusk::docs::DocsState>(*model_, this, {&vusk::docs::DocsState::docsChanged},
+                                          &ShellState::refresh);
+  app::followState<vusk::tasks::TasksState>(*model_, this,
+                                            {&vusk::tasks::TasksState::confirmingDeleteChanged},
+                                            &ShellState::confirmingDeleteSet);
+  using H = calls::CallsState;
+  app::followState<H>(*model_, this,
+                      {&H::liveCallsChanged, &H::dismissedHuddlesChanged, &H::callChanged},
+                      &ShellState::refreshHuddle);
+  // The offer's source may read any state, not only the calls'.
+  connect(model_, &M::statesChanged, this, &ShellState::refreshHuddle);
   // The main window's modals go to this slot; tests and the gallery may have set their own.
   if (kit::ModalSlots::shared().main() == nullptr) kit::ModalSlots::shared().setMain(&slot_);
   refresh();
   requestSet();
   confirmingDeleteSet();
-  watchCalls();
+  refreshHuddle();
 }
 
 void ShellState::requestSet() {
@@ -249,17 +261,6 @@ void ShellState::requestSet() {
     Q_EMIT requestSourceChanged();
   }
   Q_EMIT requestChanged();
-}
-
-void ShellState::watchStates() {
-  if (auto* docs = model_->state<vusk::docs::DocsState>())
-    connect(docs, &vusk::docs::DocsState::docsChanged, this, &ShellState::refresh,
-            Qt::UniqueConnection);
-  if (auto* tasks = model_->state<vusk::tasks::TasksState>())
-    connect(tasks, &vusk::tasks::TasksState::confirmingDeleteChanged, this,
-            &ShellState::confirmingDeleteSet, Qt::UniqueConnection);
-  refresh();
-  confirmingDeleteSet();
 }
 
 void ShellState::confirmingDeleteSet() {
@@ -280,14 +281,6 @@ void ShellState::confirmingDeleteSet() {
   }
 }
 
-void ShellState::watchCalls() {
-  using C = calls::CallsState;
-  if (auto* state = model_ ? model_->state<C>() : nullptr)
-    for (auto signal : {&C::liveCallsChanged, &C::dismissedHuddlesChanged, &C::callChanged})
-      connect(state, signal, this, &ShellState::refreshHuddle, Qt::UniqueConnection);
-  refreshHuddle();
-}
-
 void ShellState::refreshHuddle() {
   auto& source = huddleInviteSource();
   auto next = source && model_ ? source(*model_) : std::nullopt;
@@ -297,33 +290,14 @@ void ShellState::refreshHuddle() {
   Q_EMIT huddleChanged();
 }
 
-// The command menu's and the people's states may join the model after the shell's state was made.
-void ShellState::attachStates() {
-  if (!model_) return;
-  if (auto* commands = model_->state<commands::CommandsState>(); commands != commands_) {
-    commands_ = commands;
-    if (commands) {
-      using C = commands::CommandsState;
-      connect(commands, &C::commandMenuOpenChanged, this, &ShellState::commandMenuChanged);
-      connect(commands, &C::shortcutsOpenChanged, this, &ShellState::shortcutsChanged);
-    }
-    Q_EMIT commandMenuChanged();
-    Q_EMIT shortcutsChanged();
-  }
-  if (auto* people = model_->state<people::PeopleState>(); people != people_) {
-    people_ = people;
-    if (people)
-      connect(people, &people::PeopleState::profileOpenChanged, this, &ShellState::profileChanged);
-    Q_EMIT profileChanged();
-  }
-}
-
 // A modal whose content no feature has registered yet shows nothing; its field stays as set.
 bool ShellState::commandMenuOpen() const {
-  return commands_ && commands_->commandMenuOpen() && !screenFile("commandMenu").isEmpty();
+  const auto* commands = model_ ? model_->state<commands::CommandsState>() : nullptr;
+  return commands && commands->commandMenuOpen() && !screenFile("commandMenu").isEmpty();
 }
 bool ShellState::shortcutsOpen() const {
-  return commands_ && commands_->shortcutsOpen() && !screenFile("shortcuts").isEmpty();
+  const auto* commands = model_ ? model_->state<commands::CommandsState>() : nullptr;
+  return commands && commands->shortcutsOpen() && !screenFile("shortcuts").isEmpty();
 }
 bool ShellState::confirmingDelete() const { return deleting_; }
 
@@ -333,21 +307,23 @@ QVariant ShellState::request() const {
 }
 
 QVariant ShellState::profileUserId() const {
-  if (!people_ || !people_->profileOpen() || screenFile("profile").isEmpty()) return {};
-  return QString::fromStdString(*people_->profileOpen());
+  const auto* people = model_ ? model_->state<people::PeopleState>() : nullptr;
+  if (!people || !people->profileOpen() || screenFile("profile").isEmpty()) return {};
+  return QString::fromStdString(*people->profileOpen());
 }
 
 void ShellState::modalClosed(const QString& which) {
   if (!model_) return;
   auto& m = *model_;
+  auto* commands = m.state<commands::CommandsState>();
   if (which == QLatin1String("commandMenu")) {
-    if (commands_) commands_->setCommandMenuOpen(false);
+    if (commands) commands->setCommandMenuOpen(false);
   } else if (which == QLatin1String("shortcuts")) {
-    if (commands_) commands_->setShortcutsOpen(false);
+    if (commands) commands->setShortcutsOpen(false);
   } else if (which == QLatin1String("request")) {
     if (m.request()) m.setRequest(std::nullopt);
   } else if (which == QLatin1String("profile")) {
-    if (people_) people_->setProfileOpen(std::nullopt);
+    if (auto* people = m.state<people::PeopleState>()) people->setProfileOpen(std::nullopt);
   } else if (which == QLatin1String("confirmingDelete")) {
     if (auto* tasks = m.state<vusk::tasks::TasksState>()) tasks->setConfirmingDelete(std::nullopt);
   }

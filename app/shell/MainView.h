@@ -24,13 +24,6 @@
 class QJSEngine;
 class QQmlEngine;
 
-namespace vusk::commands {
-class CommandsState;
-}
-namespace vusk::people {
-class PeopleState;
-}
-
 namespace vusk::app {
 class AppModel;
 }
@@ -264,14 +257,7 @@ class ShellState : public QObject {
   void requestSet();
   void confirmingDeleteSet();
   void refreshHuddle();
-  void attachStates();
-  // Follows the calls' state once it has joined the model, which may be after this state.
-  void watchCalls();
-  // The feature states may come after the shell: each is watched once it is there.
-  void watchStates();
   QPointer<app::AppModel> model_;
-  QPointer<commands::CommandsState> commands_;
-  QPointer<people::PeopleState> people_;
   RootScreen root_;
   DetailScreen detail_;
   ModalSlot slot_;

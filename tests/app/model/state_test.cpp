@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "app/kit/LayoutScale.h"
+#include "app/model/FollowState.h"
 #include "app/plugins.h"
 #include "tests/app/model/model_env.h"
 #include "tests/app/model/records.h"
@@ -51,6 +52,39 @@ std::vector<Cell> cells(const QString& rows) {
                    r.contains('+') ? 1 : 0});
   return out;
 }
+
+// A feature state with a signal of its own, made and dropped as a test likes.
+class PingState : public FeatureState {
+  Q_OBJECT
+
+ public:
+  explicit PingState(AppModel& model) : FeatureState(model, StateKey::people) { join(); }
+  [[nodiscard]] ChangedKinds reads() const override { return {}; }
+  void refresh(const VuskClient&, const std::string&, const std::optional<Destination>&) override {}
+
+ Q_SIGNALS:
+  void ping();
+  void pong();
+};
+
+// Another kind of state, whose coming and going a follower of PingState does not hear of.
+class OtherState : public FeatureState {
+  Q_OBJECT
+
+ public:
+  explicit OtherState(AppModel& model) : FeatureState(model, StateKey::calls) { join(); }
+  [[nodiscard]] ChangedKinds reads() const override { return {}; }
+  void refresh(const VuskClient&, const std::string&, const std::optional<Destination>&) override {}
+};
+
+// What follows a state: it reads again when told.
+class Follower : public QObject {
+  Q_OBJECT
+
+ public:
+  void readAgain() { ++reads; }
+  int reads = 0;
+};
 
 }  // namespace
 
@@ -597,6 +631,55 @@ class StateTest : public QObject {
     QCOMPARE(m.title(Destination::channel("zz")), std::string("Channel"));
     QCOMPARE(m.title(Destination::project("p")), std::string("Atlas"));
     QCOMPARE(m.title(Destination::myWork()), std::string("My work"));
+  }
+
+  // A follower hears the signals of the state there now, of one that joins later, and of one
+  // that joins after another left, each once; the comings and goings themselves; nothing once
+  // it is gone.
+  void aFollowedStateIsConnectedOnceWhereverItJoins() {
+    test::TempDir dir;
+    AppModel m(modelEnv(dir));
+    auto owner = std::make_unique<QObject>();
+    QStringList heard;
+    auto first = std::make_unique<PingState>(m);
+    followState<PingState>(m, owner.get(), {&PingState::ping, &PingState::pong},
+                           [&heard] { heard << "slot"; });
+    Q_EMIT first->ping();
+    Q_EMIT first->pong();
+    QCOMPARE(heard, QStringList({"slot", "slot"}));
+
+    heard.clear();
+    auto other = std::make_unique<OtherState>(m);
+    other.reset();
+    Q_EMIT first->ping();  // still connected once
+    QCOMPARE(heard, QStringList{"slot"});
+
+    heard.clear();
+    first.reset();  // its leaving is heard
+    QCOMPARE(heard, QStringList{"slot"});
+    auto second = std::make_unique<PingState>(m);  // and the next one's coming
+    QCOMPARE(heard, QStringList({"slot", "slot"}));
+    Q_EMIT second->ping();
+    QCOMPARE(heard.size(), 3);
+
+    owner.reset();
+    Q_EMIT second->ping();
+    second.reset();
+    QCOMPARE(heard.size(), 3);
+  }
+
+  // A state made after the follower is followed from its joining; a member function works
+  // as the slot.
+  void aStateThatJoinsLateIsFollowedFromThen() {
+    test::TempDir dir;
+    AppModel m(modelEnv(dir));
+    Follower follower;
+    followState<PingState>(m, &follower, {&PingState::ping}, &Follower::readAgain);
+    QCOMPARE(follower.reads, 0);
+    PingState late(m);
+    QCOMPARE(follower.reads, 1);
+    Q_EMIT late.ping();
+    QCOMPARE(follower.reads, 2);
   }
 
   void actionsNeedAClientAndAWorkspace() {
