@@ -1,6 +1,7 @@
 #include "app/shell/MainView.h"
 
 #include <QImage>
+#include <QMetaEnum>
 #include <QQmlEngine>
 #include <QUuid>
 #include <algorithm>
@@ -36,11 +37,7 @@ RootScreen rootScreen(const RootInputs& in) {
   return plain(RootRow::pick);
 }
 
-std::string_view rowName(RootRow row) {
-  static constexpr std::string_view names[] = {"signIn", "join", "pickRoute", "createRoute",
-                                               "setup",  "main", "pick"};
-  return names[static_cast<std::size_t>(row)];
-}
+std::string_view rowName(RootRow row) { return rootRowNames[static_cast<std::size_t>(row)]; }
 
 DetailScreen detailScreen(const std::optional<app::Destination>& selection, app::AppSpace space,
                           const DocProject& docProject) {
@@ -105,20 +102,6 @@ QSize minimumSize(const std::optional<std::string>& workspaceId,
                   const std::optional<SetupRecord>& setup) {
   if (!workspaceId || (setup && setup->step)) return {720, 600};
   return {900, 560};
-}
-
-namespace {
-std::map<std::string, QString>& screenFiles() {
-  static std::map<std::string, QString> files;
-  return files;
-}
-}  // namespace
-
-void registerScreen(const std::string& row, const QString& url) { screenFiles()[row] = url; }
-
-QString screenFile(const std::string& row) {
-  const auto it = screenFiles().find(row);
-  return it == screenFiles().end() ? QString() : it->second;
 }
 
 std::string_view requestCase(const app::AppRequest& request) {
@@ -293,11 +276,11 @@ void ShellState::refreshHuddle() {
 // A modal whose content no feature has registered yet shows nothing; its field stays as set.
 bool ShellState::commandMenuOpen() const {
   const auto* commands = model_ ? model_->state<commands::CommandsState>() : nullptr;
-  return commands && commands->commandMenuOpen() && !screenFile("commandMenu").isEmpty();
+  return commands && commands->commandMenuOpen() && !screenFile(Part::commandMenu).isEmpty();
 }
 bool ShellState::shortcutsOpen() const {
   const auto* commands = model_ ? model_->state<commands::CommandsState>() : nullptr;
-  return commands && commands->shortcutsOpen() && !screenFile("shortcuts").isEmpty();
+  return commands && commands->shortcutsOpen() && !screenFile(Part::shortcuts).isEmpty();
 }
 bool ShellState::confirmingDelete() const { return deleting_; }
 
@@ -308,7 +291,7 @@ QVariant ShellState::request() const {
 
 QVariant ShellState::profileUserId() const {
   const auto* people = model_ ? model_->state<people::PeopleState>() : nullptr;
-  if (!people || !people->profileOpen() || screenFile("profile").isEmpty()) return {};
+  if (!people || !people->profileOpen() || screenFile(Part::profile).isEmpty()) return {};
   return QString::fromStdString(*people->profileOpen());
 }
 
@@ -367,6 +350,52 @@ void ShellState::refresh() {
 QString ShellState::rootRowName() const { return QString::fromUtf8(rowName(root_.row)); }
 QString ShellState::detailRowName() const { return QString::fromUtf8(rowName(detail_.row)); }
 QString ShellState::detailSource() const { return screenFile(detail_.row); }
+QString ShellState::rootSource() const { return screenFile(root_.row); }
+
+ScreenKey ShellState::screenKey(Screen screen) {
+  switch (screen) {
+    case Screen::SpaceRail:
+      return Part::spaceRail;
+    case Screen::Sidebar:
+      return Part::sidebar;
+    case Screen::SettingsPages:
+      return Part::settingsPages;
+    case Screen::CommandMenu:
+      return Part::commandMenu;
+    case Screen::Shortcuts:
+      return Part::shortcuts;
+    case Screen::Profile:
+      return Part::profile;
+    case Screen::HuddleBanner:
+      return Part::huddleBanner;
+    case Screen::ChatWindow:
+      return Part::chatWindow;
+    case Screen::Invite:
+      return Part::invite;
+    case Screen::NewProject:
+      return RequestKind::newProject;
+    case Screen::SetStatus:
+      return RequestKind::setStatus;
+  }
+  return Part::spaceRail;
+}
+
+QString ShellState::screenSource(const QVariant& screen) const {
+  const auto values = QMetaEnum::fromType<Screen>();
+  bool number = false;
+  const int value = screen.toInt(&number);
+  if (!screen.isValid() || !number || values.valueToKey(value) == nullptr) {
+    qWarning("ShellState.screenSource: %s names no screen", qPrintable(screen.toString()));
+    return {};
+  }
+  return screenFile(screenKey(static_cast<Screen>(value)));
+}
+
+QString ShellState::spaceSidebarSource(int space) const {
+  if (space < 0 || space >= static_cast<int>(app::allCases<app::AppSpace>().size())) return {};
+  const auto part = spaceSidebar(static_cast<app::AppSpace>(space));
+  return part ? screenFile(*part) : QString();
+}
 
 QString ShellState::setupWorkspaceId() const {
   if (root_.row != RootRow::setup || !model_) return {};

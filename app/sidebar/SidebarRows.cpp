@@ -15,7 +15,6 @@
 #include "app/model/OnMain.h"
 #include "app/people/PeopleState.h"
 #include "app/projects/ProjectsState.h"
-#include "app/shell/MainView.h"
 #include "app/tasks/TasksState.h"
 #include "core/lib.h"
 
@@ -506,18 +505,9 @@ QCoro::Task<> runCreate(QPointer<app::AppModel> model, NewChannelRequest request
   if (model && made) model->setSelection(app::Destination::channel(*made));
 }
 
-// The new-channel sheet, and the rail and sidebar of the main window.
-const bool kRegistered = [] {
-  shell::registerScreen("newChannel", QStringLiteral("qrc:/Vusk/Sidebar/NewChannelSheet.qml"));
-  shell::registerScreen("spaceRail", QStringLiteral("qrc:/Vusk/Sidebar/SpaceRail.qml"));
-  shell::registerScreen("sidebar", QStringLiteral("qrc:/Vusk/Sidebar/SidebarView.qml"));
-  return true;
-}();
-
 }  // namespace
 
 void createChannel(app::AppModel& model, NewChannelRequest request) {
-  (void)kRegistered;
   runCreate(QPointer<app::AppModel>(&model), std::move(request));
 }
 
