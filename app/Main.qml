@@ -60,10 +60,6 @@ ApplicationWindow {
         id: emptyScreen
         Item {}
     }
-    Component {
-        id: mainViewScreen
-        MainView {}
-    }
 
     // A new screen whenever the row or its key changes.
     Repeater {
@@ -73,10 +69,11 @@ ApplicationWindow {
             objectName: "root." + row
             width: mainWindow.contentItem.width
             height: mainWindow.contentItem.height
+            // The main view takes none of the onboarding screens' values.
             Component.onCompleted: {
-                const file = ShellState.screenSource(row)
-                if (row === "main")
-                    sourceComponent = mainViewScreen
+                const file = ShellState.rootSource
+                if (file.length > 0 && row === "main")
+                    source = file
                 else if (file.length > 0)
                     setSource(file, { workspaceId: ShellState.setupWorkspaceId,
                                       creating: ShellState.setupCreating,

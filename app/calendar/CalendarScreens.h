@@ -1,5 +1,5 @@
 #pragma once
-// The calendar screens and the event sheet.
+// The calendar screens, the event sheet and the calendar's sidebar.
 
 #include <array>
 
@@ -12,6 +12,7 @@ inline constexpr auto screens = std::to_array<shell::ScreenRow>({
     {shell::DetailRow::calendar, shell::Feature::calendar, shell::waiting},
     {shell::DetailRow::spaceCalendar, shell::Feature::calendar, shell::waiting},
     {shell::RequestKind::event, shell::Feature::calendar, shell::waiting},
+    {shell::Part::calendarSidebar, shell::Feature::calendar, shell::waiting},
 });
 
 }  // namespace vusk::calendar

@@ -1,5 +1,5 @@
 #pragma once
-// The channel screen and the chat space's placeholder.
+// The channel screen, the chat space's placeholder and the pop-out chat window's screen.
 
 #include <array>
 
@@ -11,6 +11,7 @@ namespace vusk::chat {
 inline constexpr auto screens = std::to_array<shell::ScreenRow>({
     {shell::DetailRow::channel, shell::Feature::chat, shell::waiting},
     {shell::DetailRow::emptyChat, shell::Feature::chat, "qrc:/Vusk/Chat/NothingOpen.qml"},
+    {shell::Part::chatWindow, shell::Feature::chat, shell::waiting},
 });
 
 }  // namespace vusk::chat

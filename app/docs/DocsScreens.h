@@ -1,5 +1,5 @@
 #pragma once
-// The page screen, the trash and the docs space's placeholder.
+// The page screen, the trash, the docs space's placeholder and its sidebar.
 
 #include <array>
 
@@ -12,6 +12,7 @@ inline constexpr auto screens = std::to_array<shell::ScreenRow>({
     {shell::DetailRow::page, shell::Feature::docs, shell::waiting},
     {shell::DetailRow::trash, shell::Feature::docs, shell::waiting},
     {shell::DetailRow::emptyDocs, shell::Feature::docs, "qrc:/Vusk/Docs/NoDocsYet.qml"},
+    {shell::Part::docsSidebar, shell::Feature::docs, shell::waiting},
 });
 
 }  // namespace vusk::docs

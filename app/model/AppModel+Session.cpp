@@ -52,7 +52,7 @@ void AppModel::open(const SessionInfo& session) {
 
 void AppModel::select(const std::string& id) {
   if (!m_workspaceId || *m_workspaceId != id) {
-    if (m_workspaceId) tellStates(&FeatureState::workspaceSwitched);
+    if (m_workspaceId) leavingWorkspace();
     // The reset's reload still sees the workspace being left; it must not move the selection.
     resetting_ = true;
     setNotifyPrefs(std::nullopt);
@@ -89,6 +89,8 @@ void AppModel::signOut() {
   if (m_route) setRoute(std::nullopt);
   setSelection(std::nullopt);
 }
+
+void AppModel::leavingWorkspace() { tellStates(&FeatureState::workspaceSwitched); }
 
 void AppModel::tellStates(void (FeatureState::*event)()) {
   for (FeatureState* state : states_) (state->*event)();

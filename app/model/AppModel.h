@@ -154,8 +154,9 @@ class AppModel : public QObject {
   // asks whether it is open on screen now.
   void focus(const Focus& part);
   [[nodiscard]] bool showing(const Focus& part) const;
-  // Tells every state, in their order: the workspace is left, the session ends.
-  void tellStates(void (FeatureState::*event)());
+  // Tells every state, in their order, that the current workspace is about to be left: for
+  // another, or for none when it is gone.
+  void leavingWorkspace();
   // The app's surroundings: preferences, today, the desktop's seams.
   [[nodiscard]] const AppEnv& env() const { return env_; }
   [[nodiscard]] std::optional<NavItem> project(const std::string& id) const;
@@ -271,6 +272,8 @@ class AppModel : public QObject {
 
   Result<ClientPtr> makeClient();
   void refreshPass(const ChangedKinds& kinds);
+  // Tells every state, in their order: the workspace is left, the session ends.
+  void tellStates(void (FeatureState::*event)());
   // The other screens' reload hooks; their areas fill them.
   // A reset's reload runs for the workspace being left: it must not move the selection.
   bool resetting_ = false;

@@ -1,5 +1,5 @@
 #pragma once
-// The people screens.
+// The people screens, the people's sidebar and a person's profile.
 
 #include <array>
 
@@ -11,6 +11,8 @@ namespace vusk::people {
 inline constexpr auto screens = std::to_array<shell::ScreenRow>({
     {shell::DetailRow::people, shell::Feature::people, shell::waiting},
     {shell::DetailRow::spacePeople, shell::Feature::people, shell::waiting},
+    {shell::Part::peopleSidebar, shell::Feature::people, shell::waiting},
+    {shell::Part::profile, shell::Feature::people, shell::waiting},
 });
 
 }  // namespace vusk::people

@@ -1,5 +1,6 @@
 #pragma once
-// The sheets of the person's own profile: the photo, the status and the out-of-office period.
+// The settings pages, and the sheets of the person's own profile: the photo, the status and the
+// out-of-office period.
 
 #include <array>
 
@@ -12,6 +13,7 @@ inline constexpr auto screens = std::to_array<shell::ScreenRow>({
     {shell::RequestKind::profilePhoto, shell::Feature::settings, shell::waiting},
     {shell::RequestKind::setStatus, shell::Feature::settings, shell::waiting},
     {shell::RequestKind::outOfOffice, shell::Feature::settings, shell::waiting},
+    {shell::Part::settingsPages, shell::Feature::settings, shell::waiting},
 });
 
 }  // namespace vusk::settings

@@ -106,7 +106,7 @@ QCoro::Task<> SettingsState::deleteWorkspace() {
     if (m.client() == client && m.workspaceId() == ws) (void)client->startLive(ws);
     co_return;
   }
-  m.tellStates(&FeatureState::workspaceSwitched);
+  m.leavingWorkspace();
   m.setSettingsPage(std::nullopt);
   // The core saved the session without the workspace.
   if (auto saved = client->savedSession()) m.setSession(std::move(*saved));

@@ -1,6 +1,7 @@
 #include "app/shell/MainView.h"
 
 #include <QImage>
+#include <QMetaEnum>
 #include <QQmlEngine>
 #include <QUuid>
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "app/kit/Modal.h"
 #include "app/kit/TextSize.h"
 #include "app/model/AppModel.h"
+#include "app/model/FollowState.h"
 #include "app/people/PeopleState.h"
 #include "app/shell/ScreenRegistry.h"
 #include "app/shell/Startup.h"
@@ -35,11 +37,7 @@ RootScreen rootScreen(const RootInputs& in) {
   return plain(RootRow::pick);
 }
 
-std::string_view rowName(RootRow row) {
-  static constexpr std::string_view names[] = {"signIn", "join", "pickRoute", "createRoute",
-                                               "setup",  "main", "pick"};
-  return names[static_cast<std::size_t>(row)];
-}
+std::string_view rowName(RootRow row) { return rootRowNames[static_cast<std::size_t>(row)]; }
 
 DetailScreen detailScreen(const std::optional<app::Destination>& selection, app::AppSpace space,
                           const DocProject& docProject) {
@@ -104,20 +102,6 @@ QSize minimumSize(const std::optional<std::string>& workspaceId,
                   const std::optional<SetupRecord>& setup) {
   if (!workspaceId || (setup && setup->step)) return {720, 600};
   return {900, 560};
-}
-
-namespace {
-std::map<std::string, QString>& screenFiles() {
-  static std::map<std::string, QString> files;
-  return files;
-}
-}  // namespace
-
-void registerScreen(const std::string& row, const QString& url) { screenFiles()[row] = url; }
-
-QString screenFile(const std::string& row) {
-  const auto it = screenFiles().find(row);
-  return it == screenFiles().end() ? QString() : it->second;
 }
 
 std::string_view requestCase(const app::AppRequest& request) {
@@ -225,20 +209,31 @@ ShellState::ShellState(app::AppModel* model, QObject* parent) : QObject(parent),
     connect(model_, signal, this, &ShellState::refresh);
   connect(model_, &M::errorMessageChanged, this, &ShellState::errorChanged);
   connect(model_, &M::settingsPageChanged, this, &ShellState::settingsChanged);
-  connect(model_, &M::statesChanged, this, &ShellState::attachStates);
-  attachStates();
   connect(model_, &M::requestChanged, this, &ShellState::requestSet);
-  connect(model_, &M::statesChanged, this, &ShellState::watchStates);
-  watchStates();
   for (auto signal : {&M::sidebarChanged, &M::selectionChanged, &M::sessionChanged})
     connect(model_, signal, this, &ShellState::refreshHuddle);
-  connect(model_, &M::statesChanged, this, &ShellState::watchCalls);
+  using C = commands::CommandsState;
+  app::followState<C>(*model_, this, {&C::commandMenuOpenChanged}, &ShellState::commandMenuChanged);
+  app::followState<C>(*model_, this, {&C::shortcutsOpenChanged}, &ShellState::shortcutsChanged);
+  app::followState<people::PeopleState>(*model_, this, {&people::PeopleState::profileOpenChanged},
+                                        &ShellState::profileChanged);
+  app::followState<vusk::docs::DocsState>(*model_, this, {&vusk::docs::DocsState::docsChanged},
+                                          &ShellState::refresh);
+  app::followState<vusk::tasks::TasksState>(*model_, this,
+                                            {&vusk::tasks::TasksState::confirmingDeleteChanged},
+                                            &ShellState::confirmingDeleteSet);
+  using H = calls::CallsState;
+  app::followState<H>(*model_, this,
+                      {&H::liveCallsChanged, &H::dismissedHuddlesChanged, &H::callChanged},
+                      &ShellState::refreshHuddle);
+  // The offer's source may read any state, not only the calls'.
+  connect(model_, &M::statesChanged, this, &ShellState::refreshHuddle);
   // The main window's modals go to this slot; tests and the gallery may have set their own.
   if (kit::ModalSlots::shared().main() == nullptr) kit::ModalSlots::shared().setMain(&slot_);
   refresh();
   requestSet();
   confirmingDeleteSet();
-  watchCalls();
+  refreshHuddle();
 }
 
 void ShellState::requestSet() {
@@ -249,17 +244,6 @@ void ShellState::requestSet() {
     Q_EMIT requestSourceChanged();
   }
   Q_EMIT requestChanged();
-}
-
-void ShellState::watchStates() {
-  if (auto* docs = model_->state<vusk::docs::DocsState>())
-    connect(docs, &vusk::docs::DocsState::docsChanged, this, &ShellState::refresh,
-            Qt::UniqueConnection);
-  if (auto* tasks = model_->state<vusk::tasks::TasksState>())
-    connect(tasks, &vusk::tasks::TasksState::confirmingDeleteChanged, this,
-            &ShellState::confirmingDeleteSet, Qt::UniqueConnection);
-  refresh();
-  confirmingDeleteSet();
 }
 
 void ShellState::confirmingDeleteSet() {
@@ -280,14 +264,6 @@ void ShellState::confirmingDeleteSet() {
   }
 }
 
-void ShellState::watchCalls() {
-  using C = calls::CallsState;
-  if (auto* state = model_ ? model_->state<C>() : nullptr)
-    for (auto signal : {&C::liveCallsChanged, &C::dismissedHuddlesChanged, &C::callChanged})
-      connect(state, signal, this, &ShellState::refreshHuddle, Qt::UniqueConnection);
-  refreshHuddle();
-}
-
 void ShellState::refreshHuddle() {
   auto& source = huddleInviteSource();
   auto next = source && model_ ? source(*model_) : std::nullopt;
@@ -297,33 +273,14 @@ void ShellState::refreshHuddle() {
   Q_EMIT huddleChanged();
 }
 
-// The command menu's and the people's states may join the model after the shell's state was made.
-void ShellState::attachStates() {
-  if (!model_) return;
-  if (auto* commands = model_->state<commands::CommandsState>(); commands != commands_) {
-    commands_ = commands;
-    if (commands) {
-      using C = commands::CommandsState;
-      connect(commands, &C::commandMenuOpenChanged, this, &ShellState::commandMenuChanged);
-      connect(commands, &C::shortcutsOpenChanged, this, &ShellState::shortcutsChanged);
-    }
-    Q_EMIT commandMenuChanged();
-    Q_EMIT shortcutsChanged();
-  }
-  if (auto* people = model_->state<people::PeopleState>(); people != people_) {
-    people_ = people;
-    if (people)
-      connect(people, &people::PeopleState::profileOpenChanged, this, &ShellState::profileChanged);
-    Q_EMIT profileChanged();
-  }
-}
-
 // A modal whose content no feature has registered yet shows nothing; its field stays as set.
 bool ShellState::commandMenuOpen() const {
-  return commands_ && commands_->commandMenuOpen() && !screenFile("commandMenu").isEmpty();
+  const auto* commands = model_ ? model_->state<commands::CommandsState>() : nullptr;
+  return commands && commands->commandMenuOpen() && !screenFile(Part::commandMenu).isEmpty();
 }
 bool ShellState::shortcutsOpen() const {
-  return commands_ && commands_->shortcutsOpen() && !screenFile("shortcuts").isEmpty();
+  const auto* commands = model_ ? model_->state<commands::CommandsState>() : nullptr;
+  return commands && commands->shortcutsOpen() && !screenFile(Part::shortcuts).isEmpty();
 }
 bool ShellState::confirmingDelete() const { return deleting_; }
 
@@ -333,21 +290,23 @@ QVariant ShellState::request() const {
 }
 
 QVariant ShellState::profileUserId() const {
-  if (!people_ || !people_->profileOpen() || screenFile("profile").isEmpty()) return {};
-  return QString::fromStdString(*people_->profileOpen());
+  const auto* people = model_ ? model_->state<people::PeopleState>() : nullptr;
+  if (!people || !people->profileOpen() || screenFile(Part::profile).isEmpty()) return {};
+  return QString::fromStdString(*people->profileOpen());
 }
 
 void ShellState::modalClosed(const QString& which) {
   if (!model_) return;
   auto& m = *model_;
+  auto* commands = m.state<commands::CommandsState>();
   if (which == QLatin1String("commandMenu")) {
-    if (commands_) commands_->setCommandMenuOpen(false);
+    if (commands) commands->setCommandMenuOpen(false);
   } else if (which == QLatin1String("shortcuts")) {
-    if (commands_) commands_->setShortcutsOpen(false);
+    if (commands) commands->setShortcutsOpen(false);
   } else if (which == QLatin1String("request")) {
     if (m.request()) m.setRequest(std::nullopt);
   } else if (which == QLatin1String("profile")) {
-    if (people_) people_->setProfileOpen(std::nullopt);
+    if (auto* people = m.state<people::PeopleState>()) people->setProfileOpen(std::nullopt);
   } else if (which == QLatin1String("confirmingDelete")) {
     if (auto* tasks = m.state<vusk::tasks::TasksState>()) tasks->setConfirmingDelete(std::nullopt);
   }
@@ -391,6 +350,52 @@ void ShellState::refresh() {
 QString ShellState::rootRowName() const { return QString::fromUtf8(rowName(root_.row)); }
 QString ShellState::detailRowName() const { return QString::fromUtf8(rowName(detail_.row)); }
 QString ShellState::detailSource() const { return screenFile(detail_.row); }
+QString ShellState::rootSource() const { return screenFile(root_.row); }
+
+ScreenKey ShellState::screenKey(Screen screen) {
+  switch (screen) {
+    case Screen::SpaceRail:
+      return Part::spaceRail;
+    case Screen::Sidebar:
+      return Part::sidebar;
+    case Screen::SettingsPages:
+      return Part::settingsPages;
+    case Screen::CommandMenu:
+      return Part::commandMenu;
+    case Screen::Shortcuts:
+      return Part::shortcuts;
+    case Screen::Profile:
+      return Part::profile;
+    case Screen::HuddleBanner:
+      return Part::huddleBanner;
+    case Screen::ChatWindow:
+      return Part::chatWindow;
+    case Screen::Invite:
+      return Part::invite;
+    case Screen::NewProject:
+      return RequestKind::newProject;
+    case Screen::SetStatus:
+      return RequestKind::setStatus;
+  }
+  return Part::spaceRail;
+}
+
+QString ShellState::screenSource(const QVariant& screen) const {
+  const auto values = QMetaEnum::fromType<Screen>();
+  bool number = false;
+  const int value = screen.toInt(&number);
+  if (!screen.isValid() || !number || values.valueToKey(value) == nullptr) {
+    qWarning("ShellState.screenSource: %s names no screen", qPrintable(screen.toString()));
+    return {};
+  }
+  return screenFile(screenKey(static_cast<Screen>(value)));
+}
+
+QString ShellState::spaceSidebarSource(int space) const {
+  if (space < 0 || space >= static_cast<int>(app::allCases<app::AppSpace>().size())) return {};
+  const auto part = spaceSidebar(static_cast<app::AppSpace>(space));
+  return part ? screenFile(*part) : QString();
+}
 
 QString ShellState::setupWorkspaceId() const {
   if (root_.row != RootRow::setup || !model_) return {};

@@ -24,21 +24,11 @@
 class QJSEngine;
 class QQmlEngine;
 
-namespace vusk::commands {
-class CommandsState;
-}
-namespace vusk::people {
-class PeopleState;
-}
-
 namespace vusk::app {
 class AppModel;
 }
 
 namespace vusk::shell {
-
-// The main window's content, first matching row wins.
-enum class RootRow : std::uint8_t { signIn, join, pickRoute, createRoute, setup, main, pick };
 
 struct RootInputs {
   bool signedIn = false;
@@ -102,13 +92,6 @@ struct CommandHooks {
 };
 CommandHooks& commandHooks();
 
-// The component file of each root row and of the main view's other parts, under free keys: the
-// main view's modals "commandMenu", "shortcuts", "profile" and "huddleBanner", the chat window's
-// screen "chatWindow". A key with no file shows an empty item. The detail rows and the requests
-// have typed keys instead (ScreenRegistry.h).
-void registerScreen(const std::string& row, const QString& url);
-[[nodiscard]] QString screenFile(const std::string& row);
-
 // The case of a request: newTask, event, profilePhoto, newProject, newChannel, setStatus,
 // outOfOffice.
 [[nodiscard]] std::string_view requestCase(const app::AppRequest& request);
@@ -158,6 +141,8 @@ class ShellState : public QObject {
   QML_SINGLETON
   Q_PROPERTY(QString rootRow READ rootRowName NOTIFY rootChanged)
   Q_PROPERTY(QString rootKey READ rootKey NOTIFY rootChanged)
+  // The root row's file; "" while its view is waiting.
+  Q_PROPERTY(QString rootSource READ rootSource NOTIFY rootChanged)
   Q_PROPERTY(QString setupWorkspaceId READ setupWorkspaceId NOTIFY inputsChanged)
   Q_PROPERTY(bool setupCreating READ setupCreating NOTIFY inputsChanged)
   Q_PROPERTY(int setupStep READ setupStep NOTIFY inputsChanged)
@@ -188,6 +173,24 @@ class ShellState : public QObject {
   Q_PROPERTY(QObject* modalSlot READ modalSlot CONSTANT)
 
  public:
+  // The screens the views load by name, each a key of the screen table (screenKey). QML names
+  // start upper case; each is its key's name.
+  enum class Screen {
+    SpaceRail,
+    Sidebar,
+    SettingsPages,
+    CommandMenu,
+    Shortcuts,
+    Profile,
+    HuddleBanner,
+    ChatWindow,
+    Invite,
+    NewProject,
+    SetStatus,
+  };
+  Q_ENUM(Screen)
+  [[nodiscard]] static ScreenKey screenKey(Screen screen);
+
   explicit ShellState(app::AppModel* model, QObject* parent = nullptr);
   static ShellState* create(QQmlEngine*, QJSEngine*);
 
@@ -195,6 +198,7 @@ class ShellState : public QObject {
   [[nodiscard]] const DetailScreen& detail() const { return detail_; }
   QString rootRowName() const;
   QString rootKey() const { return QString::fromStdString(root_.key); }
+  QString rootSource() const;
   QString setupWorkspaceId() const;
   bool setupCreating() const;
   int setupStep() const;
@@ -230,9 +234,11 @@ class ShellState : public QObject {
   // The confirmation's action: deletes the task it was built for.
   Q_INVOKABLE void confirmDelete();
 
-  Q_INVOKABLE QString screenSource(const QString& row) const {
-    return screenFile(row.toStdString());
-  }
+  // The file of a `Screen` ("" while its view is waiting); anything else is refused with a
+  // warning, so a misspelt name shows up.
+  Q_INVOKABLE QString screenSource(const QVariant& screen) const;
+  // The view the sidebar hosts for an `AppSpace` value in place of its rows; "" for none.
+  Q_INVOKABLE QString spaceSidebarSource(int space) const;
   Q_INVOKABLE void clearError();
   Q_INVOKABLE void run(const QString& commandId);
   Q_INVOKABLE int railWidth(double s) const { return shell::railWidth(s); }
@@ -264,14 +270,7 @@ class ShellState : public QObject {
   void requestSet();
   void confirmingDeleteSet();
   void refreshHuddle();
-  void attachStates();
-  // Follows the calls' state once it has joined the model, which may be after this state.
-  void watchCalls();
-  // The feature states may come after the shell: each is watched once it is there.
-  void watchStates();
   QPointer<app::AppModel> model_;
-  QPointer<commands::CommandsState> commands_;
-  QPointer<people::PeopleState> people_;
   RootScreen root_;
   DetailScreen detail_;
   ModalSlot slot_;

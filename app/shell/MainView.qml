@@ -15,13 +15,13 @@ Rectangle {
     ModalPresenter {
         objectName: "commandMenuPresenter"
         presented: ShellState.commandMenuOpen
-        source: ShellState.screenSource("commandMenu")
+        source: ShellState.screenSource(ShellState.CommandMenu)
         onPresentedChanged: if (!presented) ShellState.modalClosed("commandMenu")
     }
     ModalPresenter {
         objectName: "shortcutsPresenter"
         presented: ShellState.shortcutsOpen
-        source: ShellState.screenSource("shortcuts")
+        source: ShellState.screenSource(ShellState.Shortcuts)
         onPresentedChanged: if (!presented) ShellState.modalClosed("shortcuts")
     }
     ModalPresenter {
@@ -32,7 +32,7 @@ Rectangle {
     }
     ModalPresenter {
         objectName: "profilePresenter"
-        source: ShellState.screenSource("profile")
+        source: ShellState.screenSource(ShellState.Profile)
         item: ShellState.profileUserId
         onItemChanged: if (item === undefined) ShellState.modalClosed("profile")
     }
@@ -54,7 +54,7 @@ Rectangle {
             width: ShellState.railWidth(mainView.scale_)
             height: row.height
             color: Env.theme.rail
-            Loader { anchors.fill: parent; source: ShellState.screenSource("spaceRail") }
+            Loader { anchors.fill: parent; source: ShellState.screenSource(ShellState.SpaceRail) }
         }
         Rectangle {
             objectName: "sidebar"
@@ -64,7 +64,7 @@ Rectangle {
             Loader {
                 anchors.fill: parent
                 active: !ShellState.settingsOpen
-                source: ShellState.screenSource("sidebar")
+                source: ShellState.screenSource(ShellState.Sidebar)
             }
         }
         Rectangle {
@@ -85,7 +85,7 @@ Rectangle {
                 objectName: "settingsPages"
                 anchors.fill: parent
                 active: ShellState.settingsOpen
-                source: ShellState.screenSource("settings")
+                source: ShellState.screenSource(ShellState.SettingsPages)
             }
         }
     }
@@ -103,7 +103,7 @@ Rectangle {
         opacity: offered ? 1 : 0
         visible: opacity > 0
         active: ShellState.huddle !== undefined
-        source: ShellState.screenSource("huddleBanner")
+        source: ShellState.screenSource(ShellState.HuddleBanner)
         onLoaded: item.call = Qt.binding(() => ShellState.huddle)
         Behavior on y {
             NumberAnimation { duration: 250; easing.type: Easing.Bezier; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] }

@@ -117,14 +117,9 @@ int runProgram(int argc, char** argv) {
   app::platform::connectDesktop(model);
   const qint64 modelReady = sinceStart.elapsed();
 
-  // Every link of the app goes to the model; the sign-in screens and the picker take their rows,
-  // the features theirs.
+  // Every link of the app goes to the model; every feature's screens take their rows.
   linkHandler() = [&model](const QString& text) { model.handle(text.toStdString()); };
   registerFeatureScreens();
-  registerScreen("signIn", QStringLiteral("qrc:/Vusk/SignIn/SignInView.qml"));
-  registerScreen("join", QStringLiteral("qrc:/Vusk/SignIn/JoinView.qml"));
-  registerScreen("pick", QStringLiteral("qrc:/Vusk/SignIn/PickWorkspaceView.qml"));
-  registerScreen("pickRoute", QStringLiteral("qrc:/Vusk/SignIn/PickWorkspaceView.qml"));
 
   LinkQueue linkQueue;
   for (const auto& link : links) linkQueue.push(link);

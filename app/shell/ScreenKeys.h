@@ -25,12 +25,19 @@ enum class Feature : std::uint8_t {
   people,
   commands,
   setup,
-  settings
+  settings,
+  sharing
 };
 inline constexpr auto featureNames = std::to_array<std::string_view>(
     {"shell", "signin", "sidebar", "inbox", "chat", "tasks", "projects", "docs", "calendar",
-     "calls", "people", "commands", "setup", "settings"});
-static_assert(featureNames.size() == std::size_t(Feature::settings) + 1);
+     "calls", "people", "commands", "setup", "settings", "sharing"});
+static_assert(featureNames.size() == std::size_t(Feature::sharing) + 1);
+
+// The main window's content, first matching row wins (MainView.h).
+enum class RootRow : std::uint8_t { signIn, join, pickRoute, createRoute, setup, main, pick };
+inline constexpr auto rootRowNames = std::to_array<std::string_view>(
+    {"signIn", "join", "pickRoute", "createRoute", "setup", "main", "pick"});
+static_assert(rootRowNames.size() == std::size_t(RootRow::pick) + 1);
 
 // The detail pane's screen. The fallbacks of the spaces are screens of their own.
 enum class DetailRow : std::uint8_t {
@@ -71,7 +78,29 @@ inline constexpr auto requestKindNames = std::to_array<std::string_view>(
     {"newTask", "event", "profilePhoto", "newProject", "newChannel", "setStatus", "outOfOffice"});
 static_assert(requestKindNames.size() == std::size_t(RequestKind::outOfOffice) + 1);
 
-using ScreenKey = std::variant<DetailRow, RequestKind>;
+// The other places of the windows that show a feature's view: the main view's columns and
+// modals, the sidebar's invite sheet and the hosted sidebars of the spaces whose navigation is a
+// view of their feature, and the pop-out chat window's screen.
+enum class Part : std::uint8_t {
+  spaceRail,
+  sidebar,
+  settingsPages,
+  commandMenu,
+  shortcuts,
+  profile,
+  huddleBanner,
+  chatWindow,
+  invite,
+  docsSidebar,
+  calendarSidebar,
+  peopleSidebar
+};
+inline constexpr auto partNames = std::to_array<std::string_view>(
+    {"spaceRail", "sidebar", "settingsPages", "commandMenu", "shortcuts", "profile", "huddleBanner",
+     "chatWindow", "invite", "docsSidebar", "calendarSidebar", "peopleSidebar"});
+static_assert(partNames.size() == std::size_t(Part::peopleSidebar) + 1);
+
+using ScreenKey = std::variant<DetailRow, RequestKind, RootRow, Part>;
 
 // A feature's screen for one key: the component file in the feature's own module, or `waiting`
 // while the view is not built yet (the route shows an empty item).

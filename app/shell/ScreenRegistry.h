@@ -12,7 +12,7 @@
 
 namespace vusk::shell {
 
-// Every case of the three kinds, kept next to their enums by the size checks below.
+// Every case of the kinds, kept next to their enums by the size checks below.
 inline constexpr std::array destinationKinds = {
     app::Destination::Kind::inbox,    app::Destination::Kind::myWork,
     app::Destination::Kind::calendar, app::Destination::Kind::people,
@@ -29,6 +29,8 @@ constexpr std::array<E, N> allOf() {
 }
 inline constexpr auto detailRows = allOf<DetailRow, detailRowNames.size()>();
 inline constexpr auto requestKinds = allOf<RequestKind, requestKindNames.size()>();
+inline constexpr auto rootRows = allOf<RootRow, rootRowNames.size()>();
+inline constexpr auto parts = allOf<Part, partNames.size()>();
 
 using RequestValue = decltype(app::AppRequest::value);
 static_assert(requestKinds.size() == std::variant_size_v<RequestValue>);
@@ -45,12 +47,41 @@ static_assert(
 [[nodiscard]] inline std::string_view keyName(const ScreenKey& key) {
   return std::visit(
       [](auto k) {
-        if constexpr (std::is_same_v<decltype(k), DetailRow>)
+        using K = decltype(k);
+        if constexpr (std::is_same_v<K, DetailRow>)
           return detailRowNames[std::size_t(k)];
-        else
+        else if constexpr (std::is_same_v<K, RequestKind>)
           return requestKindNames[std::size_t(k)];
+        else if constexpr (std::is_same_v<K, RootRow>)
+          return rootRowNames[std::size_t(k)];
+        else
+          return partNames[std::size_t(k)];
       },
       key);
+}
+// The kind of a key: "detail", "request", "root" or "part".
+[[nodiscard]] inline std::string_view kindName(const ScreenKey& key) {
+  static constexpr std::string_view names[] = {"detail", "request", "root", "part"};
+  static_assert(std::size(names) == std::variant_size_v<ScreenKey>);
+  return names[key.index()];
+}
+
+// The view a space hosts in the sidebar in place of the rows; none for the spaces whose
+// navigation is the sidebar's own rows.
+[[nodiscard]] constexpr std::optional<Part> spaceSidebar(app::AppSpace space) {
+  switch (space) {
+    case app::AppSpace::docs:
+      return Part::docsSidebar;
+    case app::AppSpace::calendar:
+      return Part::calendarSidebar;
+    case app::AppSpace::people:
+      return Part::peopleSidebar;
+    case app::AppSpace::inbox:
+    case app::AppSpace::chat:
+    case app::AppSpace::projects:
+      break;
+  }
+  return std::nullopt;
 }
 
 // What the table holds for a key: its feature and file ("" while waiting).

@@ -3,8 +3,6 @@
 #include <qcoro/qcorotask.h>
 
 #include <QCoreApplication>
-#include <functional>
-#include <memory>
 
 #include "app/calls/CallsState.h"
 #include "app/chat/ChatState.h"
@@ -12,11 +10,11 @@
 #include "app/docs/DocsState.h"
 #include "app/inbox/InboxState.h"
 #include "app/model/AppModel.h"
+#include "app/model/FollowState.h"
 #include "app/model/Gadgets.h"
 #include "app/model/OnMain.h"
 #include "app/people/PeopleState.h"
 #include "app/projects/ProjectsState.h"
-#include "app/shell/MainView.h"
 #include "app/tasks/TasksState.h"
 #include "core/lib.h"
 
@@ -135,30 +133,6 @@ namespace {
 
 app::AppModel* installed() { return app::AppModel::create(nullptr, nullptr); }
 
-// Calls `again` when the inbox's counts change, and with `list` its box or kind too; the inbox's
-// state may join the model after `owner` was made.
-void watchInbox(QObject* owner, app::AppModel* model, bool list,
-                const std::function<void()>& again) {
-  auto watched = std::make_shared<QPointer<inbox::InboxState>>();
-  const auto attach = [owner, model, list, again, watched] {
-    auto* state = model->state<inbox::InboxState>();
-    if (state == watched->data()) return false;
-    *watched = state;
-    if (!state) return true;
-    using I = inbox::InboxState;
-    QObject::connect(state, &I::inboxCountsChanged, owner, again);
-    if (list) {
-      QObject::connect(state, &I::inboxBoxChanged, owner, again);
-      QObject::connect(state, &I::inboxFilterChanged, owner, again);
-    }
-    return true;
-  };
-  attach();
-  QObject::connect(model, &app::AppModel::statesChanged, owner, [attach, again] {
-    if (attach()) again();
-  });
-}
-
 vusk::InboxCounts inboxCounts(const app::AppModel& model) {
   const auto* state = model.state<inbox::InboxState>();
   return state ? state->inboxCounts() : vusk::InboxCounts{};
@@ -178,33 +152,19 @@ SidebarRows::SidebarRows(app::AppModel* model, QObject* parent)
 void SidebarRows::connectModel() {
   if (!model_) return;
   using M = app::AppModel;
-  const auto again = [this] { refresh(); };
-  connect(model_, &M::sidebarChanged, this, again);
-  connect(model_, &M::selectionChanged, this, again);
-  connect(model_, &M::isAdminChanged, this, again);
-  watchInbox(this, model_, true, again);
-  connect(model_, &M::statesChanged, this, [this] {
-    watchStates();
-    refresh();
-  });
-  watchStates();
-  connect(model_, &M::statesChanged, this, &SidebarRows::watchCalls);
-  watchCalls();
-}
-
-void SidebarRows::watchCalls() {
-  if (auto* state = model_ ? model_->state<calls::CallsState>() : nullptr)
-    connect(state, &calls::CallsState::liveCallsChanged, this, &SidebarRows::refresh,
-            Qt::UniqueConnection);
-}
-
-void SidebarRows::watchStates() {
-  if (auto* tasks = model_->state<vusk::tasks::TasksState>())
-    connect(tasks, &vusk::tasks::TasksState::issueDetailChanged, this, &SidebarRows::refresh,
-            Qt::UniqueConnection);
-  if (auto* docs = model_->state<vusk::docs::DocsState>())
-    connect(docs, &vusk::docs::DocsState::docsChanged, this, &SidebarRows::refresh,
-            Qt::UniqueConnection);
+  connect(model_, &M::sidebarChanged, this, &SidebarRows::refresh);
+  connect(model_, &M::selectionChanged, this, &SidebarRows::refresh);
+  connect(model_, &M::isAdminChanged, this, &SidebarRows::refresh);
+  using I = inbox::InboxState;
+  app::followState<I>(*model_, this,
+                      {&I::inboxCountsChanged, &I::inboxBoxChanged, &I::inboxFilterChanged},
+                      &SidebarRows::refresh);
+  app::followState<calls::CallsState>(*model_, this, {&calls::CallsState::liveCallsChanged},
+                                      &SidebarRows::refresh);
+  app::followState<vusk::tasks::TasksState>(
+      *model_, this, {&vusk::tasks::TasksState::issueDetailChanged}, &SidebarRows::refresh);
+  app::followState<vusk::docs::DocsState>(*model_, this, {&vusk::docs::DocsState::docsChanged},
+                                          &SidebarRows::refresh);
 }
 
 void SidebarRows::setSpace(const QString& space) {
@@ -308,15 +268,12 @@ RailModel::RailModel(QObject* parent) : RailModel(installed(), parent) {}
 RailModel::RailModel(app::AppModel* model, QObject* parent) : QObject(parent), model_(model) {
   if (!model_) return;
   using M = app::AppModel;
-  const auto again = [this] { Q_EMIT changed(); };
-  connect(model_, &M::sessionChanged, this, again);
-  connect(model_, &M::workspaceIdChanged, this, again);
-  connect(model_, &M::sidebarChanged, this, again);
-  connect(model_, &M::spaceChanged, this, again);
-  connect(model_, &M::settingsPageChanged, this, again);
-  watchInbox(this, model_, false, again);
-  connect(model_, &M::liveStatusChanged, this, again);
-  connect(model_, &M::membersChanged, this, again);
+  for (auto signal :
+       {&M::sessionChanged, &M::workspaceIdChanged, &M::sidebarChanged, &M::spaceChanged,
+        &M::settingsPageChanged, &M::liveStatusChanged, &M::membersChanged})
+    connect(model_, signal, this, &RailModel::changed);
+  app::followState<inbox::InboxState>(*model_, this, {&inbox::InboxState::inboxCountsChanged},
+                                      &RailModel::changed);
 }
 
 std::vector<RailButton> RailModel::railButtons() const {
@@ -548,18 +505,9 @@ QCoro::Task<> runCreate(QPointer<app::AppModel> model, NewChannelRequest request
   if (model && made) model->setSelection(app::Destination::channel(*made));
 }
 
-// The new-channel sheet, and the rail and sidebar of the main window.
-const bool kRegistered = [] {
-  shell::registerScreen("newChannel", QStringLiteral("qrc:/Vusk/Sidebar/NewChannelSheet.qml"));
-  shell::registerScreen("spaceRail", QStringLiteral("qrc:/Vusk/Sidebar/SpaceRail.qml"));
-  shell::registerScreen("sidebar", QStringLiteral("qrc:/Vusk/Sidebar/SidebarView.qml"));
-  return true;
-}();
-
 }  // namespace
 
 void createChannel(app::AppModel& model, NewChannelRequest request) {
-  (void)kRegistered;
   runCreate(QPointer<app::AppModel>(&model), std::move(request));
 }
 

@@ -81,10 +81,6 @@ class SidebarRows : public app::KeyedList {
 
  private:
   void connectModel();
-  // Follows the calls' state (the huddles) once it has joined the model.
-  void watchCalls();
-  // The feature states may come after the rows: each is watched once it is there.
-  void watchStates();
   [[nodiscard]] std::vector<Entry> build() const;
 
   QPointer<app::AppModel> model_;

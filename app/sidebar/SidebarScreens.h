@@ -1,5 +1,6 @@
 #pragma once
-// The new channel sheet, which also answers the request for a new channel.
+// The space rail, the sidebar, and the new channel sheet, which also answers the request for a
+// new channel.
 
 #include <array>
 
@@ -11,6 +12,8 @@ namespace vusk::sidebar {
 inline constexpr auto screens = std::to_array<shell::ScreenRow>({
     {shell::RequestKind::newChannel, shell::Feature::sidebar,
      "qrc:/Vusk/Sidebar/NewChannelSheet.qml"},
+    {shell::Part::spaceRail, shell::Feature::sidebar, "qrc:/Vusk/Sidebar/SpaceRail.qml"},
+    {shell::Part::sidebar, shell::Feature::sidebar, "qrc:/Vusk/Sidebar/SidebarView.qml"},
 });
 
 }  // namespace vusk::sidebar

@@ -37,14 +37,14 @@ Rectangle {
     }
     ModalPresenter {
         objectName: "newProjectPresenter"
-        readonly property string file: ShellState.screenSource("newProject")
+        readonly property string file: ShellState.screenSource(ShellState.NewProject)
         presented: view.newProject && file.length > 0
         source: file
         onPresentedChanged: if (!presented && file.length > 0) view.newProject = false
     }
     ModalPresenter {
         objectName: "invitePresenter"
-        readonly property string file: ShellState.screenSource("invite")
+        readonly property string file: ShellState.screenSource(ShellState.Invite)
         presented: view.inviting && file.length > 0
         source: file
         onPresentedChanged: if (!presented && file.length > 0) view.inviting = false
@@ -215,7 +215,7 @@ Rectangle {
         width: list.width
         height: list.height
         active: view.hasSidebar && !list.visible
-        source: active ? ShellState.screenSource(view.space + "Sidebar") : ""
+        source: active ? ShellState.spaceSidebarSource(AppModel.space) : ""
     }
 
     Column {

@@ -18,7 +18,7 @@ Rectangle {
     }
     ModalPresenter {
         objectName: "statusPresenter"
-        readonly property string file: ShellState.screenSource("statusSheet")
+        readonly property string file: ShellState.screenSource(ShellState.SetStatus)
         presented: rail.settingStatus && file.length > 0
         source: file
         onPresentedChanged: if (!presented && file.length > 0) rail.settingStatus = false

@@ -40,17 +40,17 @@ class CalendarStateTest : public QObject {
   void storedMode() {
     QFETCH(QString, stored);
     QFETCH(QString, reads);
-    test::TempDir dir;
-    modelEnv(dir).prefs->setText("calendar.mode", stored.toStdString());
-    AppModel m(modelEnv(dir));
+    test::PrefsFolder prefs;
+    prefs.store("calendar.mode", stored.toStdString());
+    AppModel m(prefs.env());
     CalendarState c(m);
     QCOMPARE(QString::fromStdString(std::string(text(c.calendarMode()))), reads);
   }
 
   void preferencesAreWrittenOnEveryAssignment() {
-    test::TempDir dir;
+    test::PrefsFolder prefs;
     {
-      AppModel m(modelEnv(dir));
+      AppModel m(prefs.env());
       CalendarState c(m);
       QSignalSpy day(&c, &CalendarState::calendarDayChanged);
       c.setCalendarDay(QDate(2026, 3, 14));  // equal: nobody told
@@ -58,7 +58,7 @@ class CalendarStateTest : public QObject {
       c.setHiddenCalendars({"b", "a"});
       c.setCalendarMode(CalendarMode::month);
     }
-    AppModel again(modelEnv(dir));
+    AppModel again(prefs.env());
     CalendarState c(again);
     QCOMPARE(c.hiddenCalendars(), (std::set<std::string>{"a", "b"}));
     QCOMPARE(c.calendarMode(), CalendarMode::month);

@@ -7,42 +7,11 @@
 #include "app/plugins.h"
 #include "protocol/entity_types.h"
 #include "tests/app/model/live_server.h"
+#include "tests/app/model/signal_log.h"
 
 using namespace vusk;
 using namespace vusk::app;
 using vusk::docs::DocsState;
-
-namespace {
-
-// Records the names of the signals of the objects it listens to, in the order they come.
-class SignalLog : public QObject {
-  Q_OBJECT
-
- public:
-  void listen(QObject* object, const QString& prefix = {}) {
-    prefixes_[object] = prefix;
-    const QMetaObject* meta = object->metaObject();
-    const int slot = metaObject()->indexOfSlot("hit()");
-    for (int i = 0; i < meta->methodCount(); ++i) {
-      const QMetaMethod m = meta->method(i);
-      if (m.methodType() != QMetaMethod::Signal || m.parameterCount() != 0) continue;
-      if (m.name() == "destroyed" || m.name() == "objectNameChanged") continue;
-      QMetaObject::connect(object, i, this, slot);
-    }
-  }
-  QStringList names;
-
- public slots:
-  void hit() {
-    names << prefixes_.value(sender()) +
-                 QString::fromLatin1(sender()->metaObject()->method(senderSignalIndex()).name());
-  }
-
- private:
-  QHash<QObject*, QString> prefixes_;
-};
-
-}  // namespace
 
 class DocsLiveTest : public QObject {
   Q_OBJECT
@@ -60,7 +29,7 @@ class DocsLiveTest : public QObject {
     DocsState d(*m);
     m->select(live->second.str());
     QVERIFY(d.docs());
-    SignalLog log;
+    test::SignalLog log;
     log.listen(m.get());
     log.listen(&d, "docs.");
     m->select(live->seed.workspace.str());

@@ -7,27 +7,13 @@
 #include "app/model/AppModel.h"
 #include "app/plugins.h"
 #include "tests/app/model/model_env.h"
+#include "tests/app/model/records.h"
 
 using namespace vusk;
 using namespace vusk::app;
 using vusk::docs::DocsState;
 using vusk::test::modelEnv;
-
-namespace {
-
-DocNode node(std::string id, std::uint32_t depth, std::optional<std::string> parent,
-             bool folder = false, std::optional<std::string> projectId = {}) {
-  DocNode n;
-  n.id = std::move(id);
-  n.title = n.id;
-  n.depth = depth;
-  n.parent = std::move(parent);
-  n.folder = folder;
-  n.projectId = std::move(projectId);
-  return n;
-}
-
-}  // namespace
+using vusk::test::node;
 
 class DocsStateTest : public QObject {
   Q_OBJECT

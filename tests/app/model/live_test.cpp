@@ -10,48 +10,14 @@
 #include "app/model/FeatureState.h"
 #include "app/model/LiveBridge.h"
 #include "app/plugins.h"
-#include "core/engine/credentials.h"
-#include "core/lib.h"
-#include "core/options.h"
-#include "localserver/seed.h"
-#include "localserver/server.h"
 #include "protocol/entity_types.h"
-#include "tests/app/model/model_env.h"
-#include "tests/support/local_server.h"
+#include "tests/app/model/live_server.h"
+#include "tests/app/model/signal_log.h"
 
 using namespace vusk;
 using namespace vusk::app;
-using namespace std::chrono_literals;
 
 namespace {
-
-// Records the names of the signals of the objects it listens to, in the order they come.
-class SignalLog : public QObject {
-  Q_OBJECT
-
- public:
-  void listen(QObject* object, const QString& prefix = {}) {
-    prefixes_[object] = prefix;
-    const QMetaObject* meta = object->metaObject();
-    const int slot = metaObject()->indexOfSlot("hit()");
-    for (int i = 0; i < meta->methodCount(); ++i) {
-      const QMetaMethod m = meta->method(i);
-      if (m.methodType() != QMetaMethod::Signal || m.parameterCount() != 0) continue;
-      if (m.name() == "destroyed" || m.name() == "objectNameChanged") continue;
-      QMetaObject::connect(object, i, this, slot);
-    }
-  }
-  QStringList names;
-
- public slots:
-  void hit() {
-    names << prefixes_.value(sender()) +
-                 QString::fromLatin1(sender()->metaObject()->method(senderSignalIndex()).name());
-  }
-
- private:
-  QHash<QObject*, QString> prefixes_;
-};
 
 // A feature state that writes each call it gets, with what the model shows at that moment.
 class LoggingState : public FeatureState {
@@ -84,56 +50,17 @@ class LoggingState : public FeatureState {
 class LiveTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<local::Server> server;
-  std::unique_ptr<test::TempDir> dir;
-  local::Seed seed;
-  Uuid second;
-  std::shared_ptr<MemoryCredentialStore> credentials;
-
-  ClientOptions options() const {
-    ClientOptions o;
-    o.credentials = credentials;
-    o.live.unit = 20ms;
-    return o;
-  }
-  std::string folder() const { return dir->file("Vusk"); }
-  AppEnv env() {
-    return test::modelEnv(*dir, [this](const std::string& url, const std::string& f) {
-      return VuskClient::create(url, f, options());
-    });
-  }
-  std::unique_ptr<AppModel> start() {
-    auto m = std::make_unique<AppModel>(env());
-    return m;
-  }
+  std::unique_ptr<test::LiveServer> live;
 
  private slots:
-  void init() {
-    server = std::make_unique<local::Server>();
-    dir = std::make_unique<test::TempDir>();
-    credentials = std::make_shared<MemoryCredentialStore>();
-    seed = local::seed_demo(*server);
-    second = server->add_workspace("Second");
-    server->add_member(second, seed.ada, "member");
-    auto prefs = env().prefs;
-    prefs->setText("serverURL", server->url());
-    prefs->setText("workspace.last", seed.workspace.str());
-    prefs->sync();
-    auto client = test::make_client(server->url(), folder(), options());
-    test::sign_in(*client, "ada@vusk.test", "Ada Lovelace");
-    QVERIFY(client->sync(seed.workspace.str()).wait().has_value());
-  }
-  void cleanup() {
-    test::drainEvents();
-    server.reset();
-    dir.reset();
-  }
+  void init() { live = std::make_unique<test::LiveServer>(); }
+  void cleanup() { live.reset(); }
 
   void startUpOpensTheLastWorkspaceOnItsHome() {
-    auto m = start();
+    auto m = live->start();
     QVERIFY(m->client());
     QVERIFY(m->session());
-    QCOMPARE(m->workspaceId(), seed.workspace.str());
+    QCOMPARE(m->workspaceId(), live->seed.workspace.str());
     QVERIFY(m->inApp());
     QVERIFY(m->home());
     QCOMPARE(m->selection(), m->home());
@@ -148,37 +75,37 @@ class LiveTest : public QObject {
   }
 
   void aSwitchFromChatLeavesNothingOfTheOldWorkspace() {
-    auto m = start();
+    auto m = live->start();
     chat::ChatState chat(*m);
-    m->setSelection(Destination::channel(seed.random.str()));
+    m->setSelection(Destination::channel(live->seed.random.str()));
     m->setSettingsPage(SettingsPage::profile);
     QVERIFY(!m->backStack().empty());
-    m->select(second.str());
-    QCOMPARE(m->workspaceId(), second.str());
+    m->select(live->second.str());
+    QCOMPARE(m->workspaceId(), live->second.str());
     // The reset's reload ran for the old workspace; it must not have picked the old home.
     QVERIFY(!m->selection());
     QVERIFY(!m->settingsPage());
     QVERIFY(m->backStack().empty());
     QCOMPARE(m->space(), AppSpace::chat);
     QVERIFY(!chat.mainChat()->channelId());
-    QCOMPARE(env().prefs->text("workspace.last"), second.str());
+    QCOMPARE(live->env().prefs->text("workspace.last"), live->second.str());
   }
 
   void reselectingTheSameWorkspaceKeepsItsPlace() {
-    auto m = start();
-    m->setSelection(Destination::channel(seed.random.str()));
+    auto m = live->start();
+    m->setSelection(Destination::channel(live->seed.random.str()));
     const auto back = m->backStack();
     const auto reloads = m->reloads();
-    m->select(seed.workspace.str());
-    QCOMPARE(m->selection(), Destination::channel(seed.random.str()));
+    m->select(live->seed.workspace.str());
+    QCOMPARE(m->selection(), Destination::channel(live->seed.random.str()));
     QCOMPARE(m->backStack(), back);
     QVERIFY(m->reloads() > reloads);
   }
 
   void aFailedSignOutStillSignsOutAndIsFinishedAtTheNextStart() {
     {
-      auto m = start();
-      credentials->fail_with("the keyring is locked");
+      auto m = live->start();
+      live->credentials->fail_with("the keyring is locked");
       m->signOut();
       QVERIFY(!m->session());
       QVERIFY(!m->workspaceId());
@@ -189,28 +116,28 @@ class LiveTest : public QObject {
     }
     {
       // Still failing: the start does not open anything and says why.
-      auto m = start();
+      auto m = live->start();
       QVERIFY(!m->session());
       QVERIFY(m->errorMessage());
     }
-    credentials->fail_with(std::nullopt);
+    live->credentials->fail_with(std::nullopt);
     {
-      auto m = start();
+      auto m = live->start();
       QVERIFY(!m->session());
       QVERIFY(!m->errorMessage());
-      QVERIFY(!*credentials->read(folder()));
-      QVERIFY(!env().prefs->flag("session.signOutPending"));
+      QVERIFY(!*live->credentials->read(live->folder()));
+      QVERIFY(!live->env().prefs->flag("session.signOutPending"));
     }
   }
 
   void reloadWritesInItsOrder() {
-    auto m = start();
+    auto m = live->start();
     chat::ChatState chat(*m);
-    m->select(second.str());
-    SignalLog log;
+    m->select(live->second.str());
+    test::SignalLog log;
     log.listen(m.get());
     log.listen(chat.mainChat(), "pane.");
-    m->select(seed.workspace.str());
+    m->select(live->seed.workspace.str());
     // The nested reload of the new home comes after the selection; each write in step order.
     const QStringList order{"workspaceIdChanged",  "reloadsChanged", "sidebarChanged",
                             "selectionChanged",    "reloadsChanged", "membersChanged",
@@ -225,11 +152,11 @@ class LiveTest : public QObject {
   }
 
   void aRepeatedReloadAnnouncesOnlyItsCount() {
-    auto m = start();
+    auto m = live->start();
     QTRY_COMPARE_WITH_TIMEOUT(m->liveStatus(), LiveStatus::live, 10000);
     chat::ChatState chat(*m);
     test::drainEvents();
-    SignalLog log;
+    test::SignalLog log;
     log.listen(m.get());
     log.listen(chat.mainChat(), "pane.");
     m->reload();
@@ -237,12 +164,12 @@ class LiveTest : public QObject {
   }
 
   void theStatesAreRefreshedAndToldInTheirOrder() {
-    auto m = start();
+    auto m = live->start();
     m->client()->stopLive();
     test::drainEvents();
     std::vector<std::string> log;
-    const std::string first = seed.workspace.str();
-    const std::string other = second.str();
+    const std::string first = live->seed.workspace.str();
+    const std::string other = live->second.str();
     LoggingState calendar("calendar", StateKey::calendar, {EntityKind::event}, *m, log);
     LoggingState inbox("inbox", StateKey::inbox, {EntityKind::inbox_state, EntityKind::issue}, *m,
                        log);
@@ -274,15 +201,15 @@ class LiveTest : public QObject {
   }
 
   void bridgeCallsFromAnyThread() {
-    auto m = start();
+    auto m = live->start();
     m->client()->stopLive();
     test::drainEvents();
     LiveBridge bridge(m.get());
-    const auto ws = seed.workspace.str();
+    const auto ws = live->seed.workspace.str();
     const auto before = m->reloads();
     std::vector<std::thread> threads;
     for (int i = 0; i < 3; ++i) threads.emplace_back([&] { bridge.onChange(ws); });
-    threads.emplace_back([&] { bridge.onChange(second.str()); });
+    threads.emplace_back([&] { bridge.onChange(live->second.str()); });
     for (auto& t : threads) t.join();
     QCOMPARE(m->reloads(), before);  // nothing runs inside the caller
     test::drainEvents();

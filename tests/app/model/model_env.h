@@ -7,7 +7,9 @@
 #include <QTest>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/model/AppModel.h"
 #include "app/services/AppEnv.h"
@@ -31,6 +33,20 @@ inline app::AppEnv modelEnv(const TempDir& dir, app::ClientFactory factory = {})
   env.zoneId = [] { return std::string("UTC"); };  // the zone new people get on the server
   return env;
 }
+
+// Preferences in a temporary folder of their own: what a test stores is there when a model made
+// over them starts, and what the model writes is read back from the same file.
+struct PrefsFolder {
+  TempDir dir;
+
+  void store(std::string_view key, const std::string& text) const {
+    modelEnv(dir).prefs->setText(key, text);
+  }
+  [[nodiscard]] std::optional<std::string> stored(std::string_view key) const {
+    return modelEnv(dir).prefs->text(key);
+  }
+  [[nodiscard]] app::AppEnv env() const { return modelEnv(dir); }
+};
 
 // Lets queued calls (the bridge, the resumption of awaited operations) run.
 inline void drainEvents(int rounds = 3) {

@@ -7,12 +7,16 @@
 #include <unordered_set>
 
 #include "app/kit/LayoutScale.h"
+#include "app/model/FollowState.h"
 #include "app/plugins.h"
 #include "tests/app/model/model_env.h"
+#include "tests/app/model/records.h"
 
 using namespace vusk;
 using namespace vusk::app;
 using vusk::test::modelEnv;
+using vusk::test::nav;
+using vusk::test::node;
 
 Q_DECLARE_METATYPE(std::string)
 
@@ -49,25 +53,38 @@ std::vector<Cell> cells(const QString& rows) {
   return out;
 }
 
-NavItem nav(std::string id, std::string title, std::optional<std::string> projectId = {}) {
-  NavItem n;
-  n.id = std::move(id);
-  n.title = std::move(title);
-  n.projectId = std::move(projectId);
-  return n;
-}
+// A feature state with a signal of its own, made and dropped as a test likes.
+class PingState : public FeatureState {
+  Q_OBJECT
 
-DocNode node(std::string id, std::uint32_t depth, std::optional<std::string> parent,
-             bool folder = false, std::optional<std::string> projectId = {}) {
-  DocNode n;
-  n.id = std::move(id);
-  n.title = n.id;
-  n.depth = depth;
-  n.parent = std::move(parent);
-  n.folder = folder;
-  n.projectId = std::move(projectId);
-  return n;
-}
+ public:
+  explicit PingState(AppModel& model) : FeatureState(model, StateKey::people) { join(); }
+  [[nodiscard]] ChangedKinds reads() const override { return {}; }
+  void refresh(const VuskClient&, const std::string&, const std::optional<Destination>&) override {}
+
+ Q_SIGNALS:
+  void ping();
+  void pong();
+};
+
+// Another kind of state, whose coming and going a follower of PingState does not hear of.
+class OtherState : public FeatureState {
+  Q_OBJECT
+
+ public:
+  explicit OtherState(AppModel& model) : FeatureState(model, StateKey::calls) { join(); }
+  [[nodiscard]] ChangedKinds reads() const override { return {}; }
+  void refresh(const VuskClient&, const std::string&, const std::optional<Destination>&) override {}
+};
+
+// What follows a state: it reads again when told.
+class Follower : public QObject {
+  Q_OBJECT
+
+ public:
+  void readAgain() { ++reads; }
+  int reads = 0;
+};
 
 }  // namespace
 
@@ -378,14 +395,14 @@ class StateTest : public QObject {
   }
 
   void freshPreferences() {
-    test::TempDir dir;
-    AppModel m(modelEnv(dir));
+    test::PrefsFolder prefs;
+    AppModel m(prefs.env());
     QCOMPARE(m.serverURL(), std::string(test::kHostedServer));
     QVERIFY(!m.personalThemeCode());
     QCOMPARE(m.textScale(), 1.0);
     QCOMPARE(m.appearance(), Appearance::light);
     // Reading never writes.
-    QVERIFY(!test::modelEnv(dir).prefs->text("appearance"));
+    QVERIFY(!prefs.stored("appearance"));
   }
 
   void storedPreferences_data() {
@@ -421,9 +438,9 @@ class StateTest : public QObject {
     QFETCH(QString, key);
     QFETCH(QString, stored);
     QFETCH(QString, reads);
-    test::TempDir dir;
-    modelEnv(dir).prefs->setText(key.toStdString(), stored.toStdString());
-    AppModel m(modelEnv(dir));
+    test::PrefsFolder prefs;
+    prefs.store(key.toStdString(), stored.toStdString());
+    AppModel m(prefs.env());
     const std::map<QString, std::function<std::string()>> read{
         {"appearance", [&] { return std::string(text(m.appearance())); }},
         {"textScale", [&] { return QString::number(m.textScale()).toStdString(); }},
@@ -433,22 +450,22 @@ class StateTest : public QObject {
   }
 
   void preferencesAreWrittenOnEveryAssignment() {
-    test::TempDir dir;
-    AppModel m(modelEnv(dir));
+    test::PrefsFolder prefs;
+    AppModel m(prefs.env());
     QSignalSpy appearance(&m, &AppModel::appearanceChanged);
     m.setAppearance(Appearance::light);  // equal: stored again, nobody told
     QCOMPARE(appearance.count(), 0);
-    QCOMPARE(modelEnv(dir).prefs->text("appearance"), std::string("light"));
+    QCOMPARE(prefs.stored("appearance"), std::string("light"));
     m.setPersonalThemeCode("not a theme");
     m.setTextScale(1.25);
     QCOMPARE(kit::LayoutScale::shared().value(), 1.25);
     m.setServerURL("https://example.test");
-    AppModel again(modelEnv(dir));
+    AppModel again(prefs.env());
     QCOMPARE(again.personalThemeCode(), std::string("not a theme"));
     QCOMPARE(again.textScale(), 1.25);
     QCOMPARE(again.serverURL(), std::string("https://example.test"));
     again.setPersonalThemeCode(std::nullopt);
-    QVERIFY(!modelEnv(dir).prefs->text("theme.personalCode"));
+    QVERIFY(!prefs.stored("theme.personalCode"));
   }
 
   void assignmentAnnouncements() {
@@ -614,6 +631,55 @@ class StateTest : public QObject {
     QCOMPARE(m.title(Destination::channel("zz")), std::string("Channel"));
     QCOMPARE(m.title(Destination::project("p")), std::string("Atlas"));
     QCOMPARE(m.title(Destination::myWork()), std::string("My work"));
+  }
+
+  // A follower hears the signals of the state there now, of one that joins later, and of one
+  // that joins after another left, each once; the comings and goings themselves; nothing once
+  // it is gone.
+  void aFollowedStateIsConnectedOnceWhereverItJoins() {
+    test::TempDir dir;
+    AppModel m(modelEnv(dir));
+    auto owner = std::make_unique<QObject>();
+    QStringList heard;
+    auto first = std::make_unique<PingState>(m);
+    followState<PingState>(m, owner.get(), {&PingState::ping, &PingState::pong},
+                           [&heard] { heard << "slot"; });
+    Q_EMIT first->ping();
+    Q_EMIT first->pong();
+    QCOMPARE(heard, QStringList({"slot", "slot"}));
+
+    heard.clear();
+    auto other = std::make_unique<OtherState>(m);
+    other.reset();
+    Q_EMIT first->ping();  // still connected once
+    QCOMPARE(heard, QStringList{"slot"});
+
+    heard.clear();
+    first.reset();  // its leaving is heard
+    QCOMPARE(heard, QStringList{"slot"});
+    auto second = std::make_unique<PingState>(m);  // and the next one's coming
+    QCOMPARE(heard, QStringList({"slot", "slot"}));
+    Q_EMIT second->ping();
+    QCOMPARE(heard.size(), 3);
+
+    owner.reset();
+    Q_EMIT second->ping();
+    second.reset();
+    QCOMPARE(heard.size(), 3);
+  }
+
+  // A state made after the follower is followed from its joining; a member function works
+  // as the slot.
+  void aStateThatJoinsLateIsFollowedFromThen() {
+    test::TempDir dir;
+    AppModel m(modelEnv(dir));
+    Follower follower;
+    followState<PingState>(m, &follower, {&PingState::ping}, &Follower::readAgain);
+    QCOMPARE(follower.reads, 0);
+    PingState late(m);
+    QCOMPARE(follower.reads, 1);
+    Q_EMIT late.ping();
+    QCOMPARE(follower.reads, 2);
   }
 
   void actionsNeedAClientAndAWorkspace() {

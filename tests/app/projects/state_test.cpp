@@ -8,24 +8,14 @@
 #include "app/plugins.h"
 #include "app/projects/ProjectsState.h"
 #include "tests/app/model/model_env.h"
+#include "tests/app/model/records.h"
 
 using namespace vusk;
 using namespace vusk::app;
 using vusk::docs::DocsState;
 using vusk::projects::ProjectsState;
 using vusk::test::modelEnv;
-
-namespace {
-
-NavItem nav(std::string id, std::string title, std::optional<std::string> projectId = {}) {
-  NavItem n;
-  n.id = std::move(id);
-  n.title = std::move(title);
-  n.projectId = std::move(projectId);
-  return n;
-}
-
-}  // namespace
+using vusk::test::nav;
 
 class ProjectsStateTest : public QObject {
   Q_OBJECT
@@ -56,9 +46,9 @@ class ProjectsStateTest : public QObject {
     QFETCH(QString, key);
     QFETCH(QString, stored);
     QFETCH(QString, reads);
-    test::TempDir dir;
-    modelEnv(dir).prefs->setText(key.toStdString(), stored.toStdString());
-    AppModel m(modelEnv(dir));
+    test::PrefsFolder prefs;
+    prefs.store(key.toStdString(), stored.toStdString());
+    AppModel m(prefs.env());
     ProjectsState p(m);
     const std::map<QString, std::function<std::string()>> read{
         {"projects.order", [&] { return std::string(text(p.projectsOrder())); }},

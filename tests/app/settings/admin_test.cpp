@@ -14,6 +14,7 @@
 #include "core/options.h"
 #include "localserver/server.h"
 #include "tests/app/model/model_env.h"
+#include "tests/app/model/signal_log.h"
 #include "tests/app/services/zip_reader.h"
 #include "tests/support/local_server.h"
 
@@ -31,29 +32,6 @@ class LeavingState : public FeatureState {
   void refresh(const VuskClient&, const std::string&, const std::optional<Destination>&) override {}
   void workspaceSwitched() override { left.push_back(model().workspaceId().value_or("none")); }
   std::vector<std::string> left;
-};
-
-// The names of the listed signals of some objects, in the order they come.
-class SignalOrder : public QObject {
-  Q_OBJECT
-
- public:
-  SignalOrder(std::initializer_list<std::pair<QObject*, QStringList>> watched) {
-    for (const auto& [object, signalNames] : watched) {
-      const QMetaObject* meta = object->metaObject();
-      for (const auto& name : signalNames) {
-        const int index = meta->indexOfSignal(qPrintable(name + "()"));
-        QVERIFY2(index >= 0, qPrintable(name));
-        QMetaObject::connect(object, index, this, metaObject()->indexOfSlot("hit()"));
-      }
-    }
-  }
-  QStringList names;
-
- public slots:
-  void hit() {
-    names << QString::fromLatin1(sender()->metaObject()->method(senderSignalIndex()).name());
-  }
 };
 
 }  // namespace
@@ -271,11 +249,11 @@ class AdminTest : public QObject {
     QVERIFY(m.settings->workspaceSettings());
     if (!inSession) forgetEntry(*m);
     LeavingState state(*m);
-    SignalOrder order(
-        {{m.model.get(),
-          {"settingsPageChanged", "sessionChanged", "pickNoteChanged", "workspaceIdChanged",
-           "sidebarChanged", "selectionChanged", "routeChanged"}},
-         {m.settings.get(), {"workspaceSettingsChanged"}}});
+    test::SignalLog order;
+    order.listen(m.model.get(), {},
+                 {"settingsPageChanged", "sessionChanged", "pickNoteChanged", "workspaceIdChanged",
+                  "sidebarChanged", "selectionChanged", "routeChanged"});
+    order.listen(m.settings.get(), {}, {"workspaceSettingsChanged"});
     auto deleted = m.settings->deleteWorkspace();
     QCoro::waitFor(deleted);
     QStringList expected{"settingsPageChanged",      "sessionChanged", "pickNoteChanged",

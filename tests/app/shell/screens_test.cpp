@@ -18,6 +18,45 @@ namespace {
 
 // Which feature owns each key: the one whose folder holds its view.
 Feature owner(const ScreenKey& key) {
+  if (const auto* row = std::get_if<RootRow>(&key)) {
+    switch (*row) {
+      case RootRow::signIn:
+      case RootRow::join:
+      case RootRow::pickRoute:
+      case RootRow::pick:
+        return Feature::signIn;
+      case RootRow::createRoute:
+      case RootRow::setup:
+        return Feature::setup;
+      case RootRow::main:
+        return Feature::shell;
+    }
+  }
+  if (const auto* part = std::get_if<Part>(&key)) {
+    switch (*part) {
+      case Part::spaceRail:
+      case Part::sidebar:
+        return Feature::sidebar;
+      case Part::settingsPages:
+        return Feature::settings;
+      case Part::commandMenu:
+      case Part::shortcuts:
+        return Feature::commands;
+      case Part::profile:
+      case Part::peopleSidebar:
+        return Feature::people;
+      case Part::huddleBanner:
+        return Feature::calls;
+      case Part::chatWindow:
+        return Feature::chat;
+      case Part::invite:
+        return Feature::sharing;
+      case Part::docsSidebar:
+        return Feature::docs;
+      case Part::calendarSidebar:
+        return Feature::calendar;
+    }
+  }
   if (const auto* kind = std::get_if<RequestKind>(&key)) {
     switch (*kind) {
       case RequestKind::newTask:
@@ -105,12 +144,13 @@ Feature destinationOwner(Kind kind, AppSpace space, bool pageInProject) {
 std::vector<ScreenKey> allKeys() {
   std::vector<ScreenKey> keys(detailRows.begin(), detailRows.end());
   keys.insert(keys.end(), requestKinds.begin(), requestKinds.end());
+  keys.insert(keys.end(), rootRows.begin(), rootRows.end());
+  keys.insert(keys.end(), parts.begin(), parts.end());
   return keys;
 }
 
 QString describe(const ScreenKey& key) {
-  return QString::fromUtf8(std::holds_alternative<DetailRow>(key) ? "detail " : "request ") +
-         QString::fromUtf8(keyName(key));
+  return QString::fromUtf8(kindName(key)) + u' ' + QString::fromUtf8(keyName(key));
 }
 QString kindName(Kind kind) {
   static constexpr std::string_view names[] = {"inbox",    "myWork",  "calendar", "people",
@@ -123,8 +163,9 @@ QString featureName(Feature f) { return QString::fromUtf8(featureNames[std::size
 
 }  // namespace
 
-// Every route of the detail pane and every request has exactly one screen, of the feature that
-// owns it; a view not built yet is listed by its feature as waiting.
+// Every root row, every route of the detail pane, every request and every other part of the
+// windows has exactly one screen, of the feature that owns it; a view not built yet is listed by
+// its feature as waiting.
 class ScreensTest : public QObject {
   Q_OBJECT
 
@@ -163,6 +204,44 @@ class ScreensTest : public QObject {
           QVERIFY2(registered->feature == destinationOwner(kind, space, inProject),
                    qPrintable(where + ", a screen of " + featureName(registered->feature)));
         }
+  }
+
+  // The hosted sidebar of a space is its feature's view; the spaces without one show rows.
+  void everySpaceSidebarIsItsSpacesOwn() {
+    for (const auto space : app::allCases<AppSpace>()) {
+      const auto part = spaceSidebar(space);
+      const QString where = QString::fromUtf8(app::text(space));
+      if (!part) {
+        QVERIFY2(space == AppSpace::inbox || space == AppSpace::chat || space == AppSpace::projects,
+                 qPrintable(where + " hosts no sidebar view"));
+        continue;
+      }
+      const auto registered = screen(*part);
+      QVERIFY2(registered, qPrintable(where + "'s sidebar has no screen"));
+      QVERIFY2(registered->feature == destinationOwner(Kind::myWork, space, false),
+               qPrintable(where + "'s sidebar is a screen of " + featureName(registered->feature)));
+    }
+  }
+
+  // The names QML loads screens by: each is its key's name, and names a key of its own.
+  void everyScreenQmlNamesIsItsKey() {
+    const auto names = QMetaEnum::fromType<ShellState::Screen>();
+    std::map<ScreenKey, QString> seen;
+    for (int i = 0; i < names.keyCount(); ++i) {
+      const QString name = QString::fromLatin1(names.key(i));
+      const auto key = ShellState::screenKey(static_cast<ShellState::Screen>(names.value(i)));
+      QString expected = QString::fromUtf8(keyName(key));
+      expected[0] = expected[0].toUpper();
+      QCOMPARE(name, expected);
+      QVERIFY2(seen.emplace(key, name).second, qPrintable(name + " repeats " + seen[key]));
+    }
+    ShellState state(nullptr);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("names no screen"));
+    QCOMPARE(state.screenSource(QVariant()), QString());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("names no screen"));
+    QCOMPARE(state.screenSource(names.keyCount()), QString());
+    QCOMPARE(state.screenSource(int(ShellState::Screen::SpaceRail)),
+             QStringLiteral("qrc:/Vusk/Sidebar/SpaceRail.qml"));
   }
 
   void everyBuiltScreenLoads() {

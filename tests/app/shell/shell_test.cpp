@@ -13,6 +13,7 @@
 #include "app/plugins.h"
 #include "app/services/VuskApp.h"
 #include "app/shell/MainView.h"
+#include "app/shell/ScreenRegistry.h"
 #include "app/shell/Startup.h"
 #include "tests/app/model/model_env.h"
 
@@ -72,7 +73,8 @@ class ShellTest : public QObject {
         writeQml(dir, "ChatScreen.qml",
                  "import QtQuick\nItem { property string channelId; property QtObject pane }\n");
     QVERIFY(!screenUrl.isEmpty());
-    vusk::shell::registerScreen("chatWindow", screenUrl);
+    vusk::shell::registerScreen(vusk::shell::Part::chatWindow, vusk::shell::Feature::chat,
+                                screenUrl);
     vusk::shell::Windows windows;
     auto make = [&](const std::string& id) {
       return vusk::shell::makeChatWindow(engine, chat, id);
@@ -127,7 +129,7 @@ class ShellTest : public QObject {
                                    "import QtQuick\nItem { objectName: \"sheet\"; implicitWidth: "
                                    "200; implicitHeight: 120 }\n");
     // A chat screen that raises a sheet, as the channel details do.
-    vusk::shell::registerScreen("chatWindow",
+    vusk::shell::registerScreen(vusk::shell::Part::chatWindow, vusk::shell::Feature::chat,
                                 writeQml(dir, "ChatScreen.qml",
                                          "import QtQuick\nimport Vusk.Kit\nItem {\n"
                                          "  property string channelId\n  property QtObject pane\n"
@@ -175,7 +177,7 @@ class ShellTest : public QObject {
     QQmlApplicationEngine engine;
     vusk::app::addModuleImportPath(engine);
     vusk::shell::registerScreen(
-        "chatWindow",
+        vusk::shell::Part::chatWindow, vusk::shell::Feature::chat,
         writeQml(dir, "ChatScreen.qml",
                  "import QtQuick\nItem { property string channelId; property QtObject pane }\n"));
     vusk::shell::Windows windows;

@@ -7,43 +7,34 @@
 #include "app/plugins.h"
 #include "app/tasks/TasksState.h"
 #include "tests/app/model/model_env.h"
+#include "tests/app/model/records.h"
 
 using namespace vusk;
 using namespace vusk::app;
 using vusk::tasks::TasksState;
 using vusk::test::modelEnv;
-
-namespace {
-
-NavItem nav(std::string id, std::string title) {
-  NavItem n;
-  n.id = std::move(id);
-  n.title = std::move(title);
-  return n;
-}
-
-}  // namespace
+using vusk::test::nav;
 
 class TasksStateTest : public QObject {
   Q_OBJECT
 
  private slots:
   void storedLayout() {
-    test::TempDir dir;
+    test::PrefsFolder prefs;
     {
-      AppModel m(modelEnv(dir));
+      AppModel m(prefs.env());
       TasksState t(m);
       QCOMPARE(t.issueLayout(), IssueLayout::list);
       QCOMPARE(m.stateAt(StateKey::tasks), &t);
     }
-    modelEnv(dir).prefs->setText("issues.layout", "board");
+    prefs.store("issues.layout", "board");
     {
-      AppModel m(modelEnv(dir));
+      AppModel m(prefs.env());
       TasksState t(m);
       QCOMPARE(t.issueLayout(), IssueLayout::board);
       t.setIssueLayout(IssueLayout::list);
     }
-    QCOMPARE(modelEnv(dir).prefs->text("issues.layout"), std::string("list"));
+    QCOMPARE(prefs.stored("issues.layout"), std::string("list"));
   }
 
   void anOpenTaskStandsForItsProject() {

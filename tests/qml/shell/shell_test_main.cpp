@@ -55,8 +55,8 @@ class ShellDriver : public QObject {
   }
 
   // The modals and the huddle banner, as the features and the calls would set them.
-  Q_INVOKABLE void registerScreen(const QString& row, const QUrl& url) {
-    vusk::shell::registerScreen(row.toStdString(), url.toString());
+  Q_INVOKABLE void registerScreen(const QString& part, const QUrl& url) {
+    registerTyped<vusk::shell::Part>(vusk::shell::partNames, part, url);
   }
   Q_INVOKABLE void registerRequestScreen(const QString& kind, const QUrl& url) {
     registerTyped<vusk::shell::RequestKind>(vusk::shell::requestKindNames, kind, url);

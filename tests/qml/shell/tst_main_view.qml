@@ -34,6 +34,9 @@ TestCase {
         const detail = findChild(view, "detail")
         compare(detail.x + detail.parent.x, 68 + 244 + 1)
         compare(detail.width, 1000 - 313)
+        // The rail and the sidebar are the sidebar feature's views, found by their typed keys.
+        verify(findChild(view, "spaceRail") !== null)
+        verify(findChild(view, "sidebarView") !== null)
     }
 
     function test_detailRowsRebuildScreens() {

@@ -1,0 +1,15 @@
+#pragma once
+// The banner that offers a huddle.
+
+#include <array>
+
+#include "app/shell/ScreenKeys.h"
+
+namespace vusk::calls {
+
+// This feature's rows of the shell's screen table; a row without a file waits for its view.
+inline constexpr auto screens = std::to_array<shell::ScreenRow>({
+    {shell::Part::huddleBanner, shell::Feature::calls, shell::waiting},
+});
+
+}  // namespace vusk::calls

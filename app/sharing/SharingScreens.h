@@ -1,0 +1,15 @@
+#pragma once
+// The invite sheet.
+
+#include <array>
+
+#include "app/shell/ScreenKeys.h"
+
+namespace vusk::sharing {
+
+// This feature's rows of the shell's screen table; a row without a file waits for its view.
+inline constexpr auto screens = std::to_array<shell::ScreenRow>({
+    {shell::Part::invite, shell::Feature::sharing, shell::waiting},
+});
+
+}  // namespace vusk::sharing
