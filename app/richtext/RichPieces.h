@@ -19,12 +19,11 @@
 #include <vector>
 
 #include "app/richtext/RefItem.h"
+#include "app/richtext/RichTextState.h"
 #include "core/chat.h"
 #include "protocol/refs.h"
 
 namespace vusk::richtext {
-
-class RichTextState;
 
 // One piece as the flow shows it.
 struct ShownPiece {

@@ -19,18 +19,18 @@ Item {
     property RichTextState source: AppModel.richtext
 
     readonly property color ink: color !== undefined ? color : Env.theme.text
-    readonly property string form: pieces.form
-    readonly property real pitch: pieces.linePitch(lineHeight, size, LayoutScale.value)
+    readonly property string form: cut.form
+    readonly property real pitch: cut.linePitch(lineHeight, size, LayoutScale.value)
 
     // A wrapping text edit lays itself out again to tell its implicit width; its content's width
     // serves.
     implicitWidth: !shown.item ? 0 : form === "document" ? shown.item.contentWidth : shown.item.implicitWidth
     implicitHeight: shown.item ? shown.item.implicitHeight : 0
     Accessible.role: Accessible.StaticText
-    Accessible.name: form === "rich" ? pieces.plain : text
+    Accessible.name: form === "rich" ? cut.plain : text
 
     RichPieces {
-        id: pieces
+        id: cut
         text: rich.text
         prefix: rich.prefix
         suffix: rich.suffix
@@ -88,49 +88,31 @@ Item {
 
     Component {
         id: flowForm
-        FlowLayout {
+        RichFlow {
             objectName: "flow"
             lineHeight: Kit.r(rich.lineHeight)
+            pieces: cut
             Env.fontSize: rich.size
             Env.fontWeight: Kit.regular
-            Env.foreground: rich.ink
-            Repeater {
-                model: pieces
-                delegate: Loader {
-                    required property string kind
-                    required property string text
-                    required property var ref
-                    required property var entry
-                    required property bool gone
-                    FlowLayout.lineBreak: kind === "newline"
-                    sourceComponent: kind === "person" || kind === "ref" ? chipPiece
-                                   : kind === "newline" ? null : wordPiece
+            font: Env.font
+            color: rich.ink
+            mutedColor: Env.theme.muted
+            word: Component {
+                Text {
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    Accessible.ignored: true
                 }
             }
-        }
-    }
-
-    Component {
-        id: wordPiece
-        VText {
-            text: parent ? parent.text : ""
-            wrapMode: Text.Wrap
-            weight: parent && parent.kind === "prefix" ? Kit.semibold : Kit.regular
-            color: parent && parent.kind === "suffix" ? Env.theme.muted : Env.foreground
-            Accessible.ignored: true
-        }
-    }
-
-    Component {
-        id: chipPiece
-        RefChip {
-            ref: parent ? parent.ref : undefined
-            item: parent ? parent.entry : undefined
-            gone: parent ? parent.gone : false
-            size: rich.size
-            sidePadding: parent && parent.kind === "ref" ? Kit.r(1) : 0
-            source: rich.source
-            Accessible.ignored: true
+            chip: Component {
+                RefChip {
+                    property string piece
+                    size: rich.size
+                    sidePadding: piece === "ref" ? Kit.r(1) : 0
+                    source: rich.source
+                    Accessible.ignored: true
+                }
+            }
         }
     }
 }

@@ -52,8 +52,8 @@ TestCase {
         tryVerify(() => flow.rowCount === 1)
         let words = []
         for (let i = 0; i < flow.children.length; ++i) {
-            const item = flow.children[i].item
-            if (item && item.text !== undefined && item.look === undefined) words.push(item.text)
+            const item = flow.children[i]
+            if (item.text !== undefined && item.look === undefined) words.push(item.text)
         }
         compare(words, ["<b>x</b> "])
     }
