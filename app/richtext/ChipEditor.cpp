@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "app/richtext/ChipFaces.h"
 #include "app/richtext/RichTextState.h"
 #include "app/richtext/Text16.h"
 
@@ -47,15 +48,6 @@ std::vector<std::u16string> wordsOf(const std::u16string& text) {
   std::vector<std::u16string> out;
   for (auto [from, to] : refs::blank_words(c)) out.emplace_back(text.substr(from, to - from));
   return out;
-}
-
-QVariantMap refMap(const refs::Ref& r) {
-  QVariantMap m;
-  m.insert(QStringLiteral("kind"), qs16(refs::raw(r.kind)));
-  m.insert(QStringLiteral("id"), qs16(r.id));
-  m.insert(QStringLiteral("label"), qs16(r.label));
-  m.insert(QStringLiteral("comment"), r.comment ? QVariant(qs16(*r.comment)) : QVariant());
-  return m;
 }
 
 }  // namespace
@@ -309,7 +301,12 @@ void ChipEditor::updateResults() {
 
 void ChipEditor::updatePickerOpen() {
   const bool atEnd = caret_ < 0 || caret_ >= display_.size();
-  const bool open = focused_ && !results_.empty() && atEnd;
+  const bool offering = !results_.empty() && atEnd;
+  if (offering != offering_) {
+    offering_ = offering;
+    Q_EMIT offeringChanged();
+  }
+  const bool open = focused_ && offering;
   if (open == pickerOpen_) return;
   pickerOpen_ = open;
   Q_EMIT pickerOpenChanged();
@@ -459,35 +456,35 @@ ChipEditor::KeyOutcome ChipEditor::press(int key, int modifiers, bool autoRepeat
     case Qt::Key_Return:
     case Qt::Key_Enter: {
       // A held key sends or picks once.
-      if (autoRepeat) return KeyOutcome::handled;
+      if (autoRepeat) return KeyOutcome::Handled;
       if (open) {
         pickAt(highlighted());
-        return KeyOutcome::handled;
+        return KeyOutcome::Handled;
       }
       const bool newline = (modifiers & (Qt::ShiftModifier | Qt::AltModifier)) != 0;
-      if (!newline && returnSends) return KeyOutcome::submit;
+      if (!newline && returnSends) return KeyOutcome::Submit;
       appendNewline();
-      return KeyOutcome::handled;
+      return KeyOutcome::Handled;
     }
     case Qt::Key_Tab:
-      if (autoRepeat) return KeyOutcome::handled;
+      if (autoRepeat) return KeyOutcome::Handled;
       if (open) {
         pickAt(highlighted());
-        return KeyOutcome::handled;
+        return KeyOutcome::Handled;
       }
-      return KeyOutcome::focusNext;
+      return KeyOutcome::FocusNext;
     case Qt::Key_Down:
-      if (!open) return KeyOutcome::ignored;
+      if (!open) return KeyOutcome::Ignored;
       setPicked(std::min(count - 1, picked_ + 1));
-      return KeyOutcome::handled;
+      return KeyOutcome::Handled;
     case Qt::Key_Up:
-      if (!open) return KeyOutcome::ignored;
+      if (!open) return KeyOutcome::Ignored;
       setPicked(std::max(0, picked_ - 1));
-      return KeyOutcome::handled;
+      return KeyOutcome::Handled;
     case Qt::Key_Escape:
-      return KeyOutcome::cancel;
+      return KeyOutcome::Cancel;
     default:
-      return KeyOutcome::ignored;
+      return KeyOutcome::Ignored;
   }
 }
 
@@ -545,6 +542,12 @@ QVariantList ChipEditor::qmlCatalog() const {
 QVariantList ChipEditor::qmlResults() const {
   QVariantList out;
   for (int i : results_) out.push_back(QVariant::fromValue(catalog_[static_cast<std::size_t>(i)]));
+  return out;
+}
+
+QVariantList ChipEditor::qmlRows() const {
+  QVariantList out;
+  for (PickerRow& row : pickerRows(results())) out.push_back(QVariant::fromValue(std::move(row)));
   return out;
 }
 

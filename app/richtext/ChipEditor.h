@@ -33,9 +33,12 @@ class ChipEditor : public QObject {
   Q_PROPERTY(QString markup READ markup NOTIFY markupChanged)
   Q_PROPERTY(QVariant query READ qmlQuery NOTIFY queryChanged)
   Q_PROPERTY(QVariantList results READ qmlResults NOTIFY resultsChanged)
+  // The picker's rows for the results, headings included.
+  Q_PROPERTY(QVariantList rows READ qmlRows NOTIFY resultsChanged)
   Q_PROPERTY(QVariantList tokens READ qmlTokens NOTIFY tokensChanged)
   Q_PROPERTY(int caret READ caret WRITE setCaret NOTIFY caretChanged)
   Q_PROPERTY(bool focused READ focused WRITE setFocused NOTIFY focusedChanged)
+  Q_PROPERTY(bool offering READ offering NOTIFY offeringChanged)
   Q_PROPERTY(bool pickerOpen READ pickerOpen NOTIFY pickerOpenChanged)
   Q_PROPERTY(vusk::richtext::RichTextState* source READ source WRITE setSource NOTIFY sourceChanged)
 
@@ -46,7 +49,7 @@ class ChipEditor : public QObject {
     bool operator==(const Span&) const = default;
   };
   // What the field does with a key press.
-  enum class KeyOutcome { ignored, handled, submit, focusNext, cancel };
+  enum class KeyOutcome { Ignored, Handled, Submit, FocusNext, Cancel };
   Q_ENUM(KeyOutcome)
 
   explicit ChipEditor(QObject* parent = nullptr);
@@ -81,8 +84,10 @@ class ChipEditor : public QObject {
   void chipLinks(const RefLookup& lookup);
   // The ranges of the tracked tokens, in text order.
   [[nodiscard]] std::vector<Span> tokens() const;
-  // The field counts the picker as open: focused, entries to offer, and the caret at the end,
-  // where a pick writes.
+  // Entries to offer, with the caret at the end, where a pick writes: the picker shows them
+  // while its host has the focus.
+  [[nodiscard]] bool offering() const { return offering_; }
+  // The field counts the picker as open: focused and offering.
   [[nodiscard]] bool pickerOpen() const;
   // Shift- and Alt-Return put their newline at the end of the text.
   Q_INVOKABLE void appendNewline();
@@ -95,6 +100,7 @@ class ChipEditor : public QObject {
   [[nodiscard]] QVariant qmlQuery() const { return query_ ? QVariant(*query_) : QVariant(); }
   [[nodiscard]] QVariantList qmlResults() const;
   [[nodiscard]] QVariantList qmlTokens() const;
+  [[nodiscard]] QVariantList qmlRows() const;
 
  Q_SIGNALS:
   void displayChanged();
@@ -107,6 +113,7 @@ class ChipEditor : public QObject {
   void tokensChanged();
   void caretChanged();
   void focusedChanged();
+  void offeringChanged();
   void pickerOpenChanged();
   void sourceChanged();
   // The editor rewrote the text itself: the field replaces `removed` characters at `start` by
@@ -150,6 +157,7 @@ class ChipEditor : public QObject {
   std::vector<int> results_;  // indices into the catalogue
   int caret_ = -1;
   bool focused_ = false;
+  bool offering_ = false;
   bool pickerOpen_ = false;
   QPointer<RichTextState> source_;
 };

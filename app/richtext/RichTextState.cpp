@@ -1,8 +1,11 @@
 #include "app/richtext/RichTextState.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "app/kit/Onboarding.h"
+#include "app/richtext/ChipFaces.h"
+#include "app/richtext/Text16.h"
 #include "core/lib.h"
 
 namespace vusk::richtext {
@@ -74,8 +77,66 @@ std::vector<RefItem> buildCatalog(const std::vector<MemberRecord>& members,
 
 RichTextState::RichTextState(app::AppModel& model) : FeatureState(model, app::StateKey::richtext) {
   connect(&model, &app::AppModel::reloadsChanged, this, &RichTextState::moved);
-  connect(&model, &app::AppModel::membersChanged, this, &RichTextState::moved);
+  connect(&model, &app::AppModel::membersChanged, this, &RichTextState::membersMoved);
   join();
+}
+
+void RichTextState::membersMoved() {
+  names_ = {};
+  moved();
+}
+
+void RichTextState::setCatalogSource(std::function<std::vector<RefItem>()> source) {
+  catalogSource_ = std::move(source);
+  m_refCache.reset();
+  moved();
+}
+
+const refs::MentionNames& RichTextState::mentionNames() {
+  if (names_.built) return names_.names;
+  const std::vector<MemberRecord>& members = model().members();
+  struct Named {
+    std::u16string name;
+    std::size_t length;
+  };
+  std::vector<Named> named;
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    std::u16string name = refs::utf16(members[i].name);
+    if (name.empty()) continue;
+    const refs::Clusters c(name);
+    const std::size_t length = c.count(0, c.size());
+    named.push_back({std::move(name), length});
+    names_.byLower.emplace_back(refs::lowercased(named.back().name), i);
+  }
+  std::stable_sort(named.begin(), named.end(),
+                   [](const Named& a, const Named& b) { return a.length > b.length; });
+  std::vector<std::u16string> ordered;
+  ordered.reserve(named.size());
+  for (Named& n : named) ordered.push_back(std::move(n.name));
+  names_.names = refs::MentionNames(ordered);
+  std::stable_sort(names_.byLower.begin(), names_.byLower.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  names_.built = true;
+  return names_.names;
+}
+
+const MemberRecord* RichTextState::memberNamed(std::u16string_view name) {
+  (void)mentionNames();
+  const std::u16string lower = refs::lowercased(name);
+  const auto it = std::lower_bound(
+      names_.byLower.begin(), names_.byLower.end(), lower,
+      [](const auto& entry, const std::u16string& key) { return entry.first < key; });
+  if (it == names_.byLower.end() || it->first != lower) return nullptr;
+  return &model().members()[it->second];
+}
+
+void RichTextState::openChip(const QVariantMap& ref) {
+  const ChipClick click = chipClick(refFromMap(ref));
+  if (click.link) {
+    model().handle(click.link->toStdString());
+    return;
+  }
+  model().openRef(click.kind.toStdString(), click.id.toStdString());
 }
 
 void RichTextState::moved() {
@@ -84,6 +145,7 @@ void RichTextState::moved() {
 }
 
 std::vector<RefItem> RichTextState::refCatalog() const {
+  if (catalogSource_) return catalogSource_();
   const app::AppModel& m = model();
   if (!m.client() || !m.workspaceId()) return {};
   const VuskClient& client = *m.client();

@@ -5,6 +5,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <QVariant>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,6 +52,18 @@ class RichTextState : public app::FeatureState {
   [[nodiscard]] std::vector<RefItem> refCatalog() const;
   [[nodiscard]] const RefLookup& refLookup();
   [[nodiscard]] int lookupRevision() const { return revision_; }
+  // Where the catalogue comes from when there is no client to read it from (the views' tests
+  // and the gallery); none: the client's cache.
+  void setCatalogSource(std::function<std::vector<RefItem>()> source);
+
+  // The members' names a mention may match, longest first (equal lengths in the members' order),
+  // made once per list of members.
+  [[nodiscard]] const refs::MentionNames& mentionNames();
+  // The first member whose name equals the mention's, letter case ignored.
+  [[nodiscard]] const MemberRecord* memberNamed(std::u16string_view name);
+
+  // A chip's click: a comment's link through the app's router, else the item itself.
+  Q_INVOKABLE void openChip(const QVariantMap& ref);
 
   Q_INVOKABLE [[nodiscard]] QVariantList catalogItems() const;
   // The item under a key, undefined when the lookup has none.
@@ -62,7 +75,15 @@ class RichTextState : public app::FeatureState {
 
  private:
   void moved();
+  void membersMoved();
   int revision_ = 0;
+  std::function<std::vector<RefItem>()> catalogSource_;
+  struct Names {
+    bool built = false;
+    refs::MentionNames names;
+    std::vector<std::pair<std::u16string, std::size_t>> byLower;  // sorted; first member wins
+  };
+  Names names_;
 
   VUSK_RICHTEXT_FIELDS(VUSK_FIELD_STORAGE)
 };

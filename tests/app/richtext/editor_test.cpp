@@ -157,7 +157,7 @@ class ChipEditorTest : public QObject {
     // The picker closed: Return sends instead of writing "@Ann Lee".
     QVERIFY(!e.query());
     QVERIFY(!e.pickerOpen());
-    QCOMPARE(e.press(Qt::Key_Return, Qt::NoModifier, false, true), Outcome::submit);
+    QCOMPARE(e.press(Qt::Key_Return, Qt::NoModifier, false, true), Outcome::Submit);
     QCOMPARE(e.display(), QString("Hi @Ann "));
     // Editing the name makes it a mention being typed again.
     e.setDisplay("Hi @Anx ");
@@ -177,10 +177,10 @@ class ChipEditorTest : public QObject {
     QVERIFY(!e.pickerOpen());
     e.pick(fixLogin);
     QCOMPARE(e.display(), QString("Hi @fix"));
-    QCOMPARE(e.press(Qt::Key_Return, Qt::NoModifier, false, true), Outcome::submit);
+    QCOMPARE(e.press(Qt::Key_Return, Qt::NoModifier, false, true), Outcome::Submit);
     e.setCaret(7);
     QVERIFY(e.pickerOpen());
-    QCOMPARE(e.press(Qt::Key_Return, Qt::ShiftModifier, false, true), Outcome::handled);
+    QCOMPARE(e.press(Qt::Key_Return, Qt::ShiftModifier, false, true), Outcome::Handled);
     QCOMPARE(e.display(), QString("Hi ABC-12 "));
   }
 
@@ -318,7 +318,7 @@ class ChipEditorTest : public QObject {
     QTest::addColumn<QString>("display");
     QTest::addColumn<int>("picked");
     const int none = Qt::NoModifier;
-    const auto handled = int(Outcome::handled);
+    const auto handled = int(Outcome::Handled);
     QTest::newRow("return picks") << true << int(Qt::Key_Return) << none << false << true << handled
                                   << "hi Notes 2 " << 0;
     QTest::newRow("shift-return picks too") << true << int(Qt::Key_Return) << int(Qt::ShiftModifier)
@@ -332,7 +332,7 @@ class ChipEditorTest : public QObject {
     QTest::newRow("up") << true << int(Qt::Key_Up) << none << true << true << handled << "hi @not"
                         << 0;
     QTest::newRow("return sends") << false << int(Qt::Key_Return) << none << false << true
-                                  << int(Outcome::submit) << "hi" << 0;
+                                  << int(Outcome::Submit) << "hi" << 0;
     QTest::newRow("return without sending")
         << false << int(Qt::Key_Return) << none << false << false << handled << "hi\n"
         << 0;
@@ -340,11 +340,11 @@ class ChipEditorTest : public QObject {
                                 << true << handled << "hi\n"
                                 << 0;
     QTest::newRow("tab moves on") << false << int(Qt::Key_Tab) << none << false << true
-                                  << int(Outcome::focusNext) << "hi" << 0;
+                                  << int(Outcome::FocusNext) << "hi" << 0;
     QTest::newRow("arrows left to the caret") << false << int(Qt::Key_Down) << none << false << true
-                                              << int(Outcome::ignored) << "hi" << 0;
+                                              << int(Outcome::Ignored) << "hi" << 0;
     QTest::newRow("escape") << true << int(Qt::Key_Escape) << none << false << true
-                            << int(Outcome::cancel) << "hi @not" << 1;
+                            << int(Outcome::Cancel) << "hi @not" << 1;
   }
   void keys() {
     QFETCH(bool, picker);

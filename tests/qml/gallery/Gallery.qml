@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Window
+import Vusk
 import Vusk.Kit
+import Vusk.RichText
 
 // Every component of the kit in one window, under one theme and text scale.
 Window {
@@ -253,6 +255,99 @@ Window {
                     DateTimePicker { day: "2026-01-20" }
                 }
             }
+            // Rich text: the picker below a field and above a composer, with every kind of entry,
+            // each chip face (gone ones too) inside rendered bodies, and the plain forms.
+            GallerySection {
+                name: "richtext-picker-below"
+                Column {
+                    spacing: Kit.r(6)
+                    Rectangle {
+                        width: Kit.r(320)
+                        height: belowField.height + Kit.r(16)
+                        radius: Kit.r(8)
+                        color: "transparent"
+                        border.width: 1
+                        border.color: Env.theme.inputLine
+                        ChipTextField {
+                            id: belowField
+                            x: Kit.r(10)
+                            y: Kit.r(8)
+                            width: parent.width - Kit.r(20)
+                            editor: belowEditor
+                            placeholder: "Description"
+                        }
+                    }
+                    ChipPicker { editor: belowEditor; focused: true }
+                }
+            }
+            GallerySection {
+                name: "richtext-picker-above"
+                Column {
+                    Item { width: Kit.r(360); height: Kit.r(620) }
+                    Rectangle {
+                        id: composer
+                        width: Kit.r(360)
+                        height: aboveField.height + Kit.r(20)
+                        radius: Kit.r(10)
+                        color: Env.theme.surface
+                        ChipTextField {
+                            id: aboveField
+                            x: Kit.r(12)
+                            y: Kit.r(10)
+                            width: parent.width - Kit.r(24)
+                            editor: aboveEditor
+                            placeholder: "Leave a comment"
+                        }
+                        ChipPickerAbove { editor: aboveEditor; focused: true }
+                    }
+                }
+            }
+            GallerySection {
+                name: "richtext-chips"
+                Column {
+                    spacing: Kit.r(10)
+                    width: Kit.r(520)
+                    RichText {
+                        width: parent.width
+                        text: "Ping @Ann Lee and @grace hopper about [ABC-12 Fix the login](vusk://task/0190b8a4-7c2e-7d3a-9f41-2b6c8e5d1a07), [ABC-13 Ship](vusk://task/0190b8a4-0000-7000-8000-00000000e002) and [ABC-99 Old](vusk://task/0190b8a4-0000-7000-8000-0000000000ff)."
+                    }
+                    RichText {
+                        width: parent.width
+                        text: "See [Roadmap](vusk://page/0190b8a4-0000-7000-8000-00000000a001), [x](vusk://page/0190b8a4-0000-7000-8000-00000000a002) in [Web](vusk://project/0190b8a4-0000-7000-8000-00000000b001) and [Mobile](vusk://project/0190b8a4-0000-7000-8000-00000000b002), then [general](vusk://channel/0190b8a4-0000-7000-8000-00000000c001) or [design](vusk://channel/0190b8a4-0000-7000-8000-00000000c002)."
+                    }
+                    RichText {
+                        width: parent.width
+                        text: "Replies: [ABC-12 Fix the login](vusk://task/0190b8a4-7c2e-7d3a-9f41-2b6c8e5d1a07?comment=0190b8a5-0000-7000-8000-00000000000b) and [Roadmap](vusk://page/0190b8a4-0000-7000-8000-00000000a001?comment=0190b8a5-0000-7000-8000-00000000000b)\nGone: [Launch notes](vusk://page/0190b8a4-0000-7000-8000-00000000dead) and [Legacy](vusk://project/0190b8a4-0000-7000-8000-00000000dead)"
+                    }
+                    // Chips without a catalogue entry (none is gone while the catalogue is empty).
+                    Flow {
+                        width: parent.width
+                        spacing: Kit.r(6)
+                        RefChip { ref: ({ kind: "task", id: "t0", label: "ABC-7 Old title" }) }
+                        RefChip { ref: ({ kind: "person", id: "", label: "Nobody" }) }
+                        RefChip { ref: ({ kind: "channel", id: "c0", label: "random" }) }
+                        RefChip { ref: ({ kind: "project", id: "p0", label: "Archive" }) }
+                        RefChip { ref: ({ kind: "page", id: "d0", label: "" }) }
+                        RefChip { ref: ({ kind: "page", id: "d0", label: "Spec", comment: "c1" }) }
+                    }
+                    RichText {
+                        width: Kit.r(260)
+                        prefix: "Ada Lovelace"
+                        suffix: " \u00B7 edited"
+                        text: "@Ann please look at [ABC-14 Write the guide](vusk://task/0190b8a4-0000-7000-8000-00000000e003) before Friday, it wraps onto a second row"
+                    }
+                }
+            }
+            GallerySection {
+                name: "richtext-plain"
+                Column {
+                    spacing: Kit.r(10)
+                    width: Kit.r(420)
+                    RichText { width: parent.width; text: "<b>x</b> stays as typed, **so** does [this](https://example.org) and Ann Lee without an at sign." }
+                    RichText { width: parent.width; prefix: "Ada Lovelace"; suffix: " \u00B7 2h"; text: "A plain body with a lead-in and a tail,\non two lines." }
+                    RichText { width: parent.width; selectable: true; size: 15; lineHeight: 24; text: "Selectable, at size 15 on 24-point lines, long enough to wrap at least once here." }
+                }
+            }
             GallerySection {
                 name: "modal-panel"
                 ModalPanel {
@@ -268,6 +363,9 @@ Window {
             }
         }
     }
+
+    ChipEditor { id: belowEditor; source: AppModel.richtext; Component.onCompleted: load("Ask @") }
+    ChipEditor { id: aboveEditor; source: AppModel.richtext; Component.onCompleted: load("Thanks, @") }
 
     ModalPresenter {
         id: sheetPresenter

@@ -1,4 +1,5 @@
-// vusk-gallery: shows every component of the kit. With --shots DIR it writes one PNG per
+// vusk-gallery: shows every component of the kit and the rich-text views (over an app model
+// without a client, its catalogue the tests' sample one). With --shots DIR it writes one PNG per
 // component, text scale and preset theme, and one of a sheet in the modal host, then exits.
 
 #include <QCommandLineParser>
@@ -9,16 +10,21 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "app/kit/DatePickers.h"
 #include "app/kit/LayoutScale.h"
 #include "app/kit/Modal.h"
 #include "app/kit/Theme.h"
 #include "app/plugins.h"
+#include "app/richtext/RichTextState.h"
 #include "app/services/VuskApp.h"
+#include "tests/qml/offline_model.h"
+#include "tests/qml/richtext/sample_refs.h"
 
 namespace {
 
@@ -118,8 +124,15 @@ int main(int argc, char** argv) {
   // The pickers' today, so their shots stay the same from day to day.
   vusk::kit::PickerClock::pinToday(QStringLiteral("2026-01-14"));
 
+  // The model outlives the engine whose views read it.
+  QTemporaryDir dir;
+  std::unique_ptr<vusk::app::AppModel> model;
+  std::unique_ptr<vusk::richtext::RichTextState> richtext;
   QQmlApplicationEngine engine;
-  vusk::app::addModuleImportPath(engine);
+  model = vusk::app::installOfflineModel(engine, dir);
+  model->setMembers(vusk::sample::members());
+  richtext = std::make_unique<vusk::richtext::RichTextState>(*model);
+  richtext->setCatalogSource([] { return vusk::sample::catalog(); });
   engine.load(QUrl(QStringLiteral("qrc:/gallery/Gallery.qml")));
   if (engine.rootObjects().isEmpty()) return 1;
   auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());

@@ -1,0 +1,244 @@
+#include "app/richtext/ChipField.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QQuickTextDocument>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+
+#include "app/kit/Modal.h"
+
+namespace vusk::richtext {
+
+TextChange changeBetween(const QString& before, const QString& after) {
+  qsizetype prefix = 0;
+  while (prefix < before.size() && prefix < after.size() && before[prefix] == after[prefix])
+    ++prefix;
+  qsizetype suffix = 0;
+  while (suffix < before.size() - prefix && suffix < after.size() - prefix &&
+         before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+    ++suffix;
+  return {static_cast<int>(prefix), static_cast<int>(before.size() - prefix - suffix),
+          after.mid(prefix, after.size() - prefix - suffix)};
+}
+
+namespace {
+
+QTextDocument* documentOf(QQuickItem* field) {
+  if (!field) return nullptr;
+  auto* quick = field->property("textDocument").value<QQuickTextDocument*>();
+  return quick ? quick->textDocument() : nullptr;
+}
+
+}  // namespace
+
+ChipFieldLink::ChipFieldLink(QObject* parent) : QObject(parent) {}
+
+ChipFieldLink::~ChipFieldLink() {
+  // A field that goes while its picker shows must not keep Escape from the modal host.
+  if (gated_) kit::EscapeGate::shared().close(gated_);
+}
+
+void ChipFieldLink::setEditor(ChipEditor* editor) {
+  if (editor == editor_) return;
+  detach();
+  editor_ = editor;
+  emit editorChanged();
+  attach();
+}
+
+void ChipFieldLink::setField(QQuickItem* field) {
+  if (field == field_) return;
+  detach();
+  field_ = field;
+  emit fieldChanged();
+  attach();
+}
+
+void ChipFieldLink::setLineSpacing(double spacing) {
+  if (spacing == lineSpacing_) return;
+  lineSpacing_ = spacing;
+  emit lineSpacingChanged();
+  space();
+  measure();
+}
+
+void ChipFieldLink::setMinLines(int lines) {
+  if (lines == minLines_) return;
+  minLines_ = lines;
+  measure();
+  emit heightChanged();
+}
+
+void ChipFieldLink::setMaxLines(int lines) {
+  if (lines == maxLines_) return;
+  maxLines_ = lines;
+  measure();
+  emit heightChanged();
+}
+
+void ChipFieldLink::componentComplete() {
+  complete_ = true;
+  attach();
+}
+
+void ChipFieldLink::detach() {
+  for (auto& c : editorLinks_) disconnect(c);
+  for (auto& c : fieldLinks_) disconnect(c);
+  if (gated_) {
+    kit::EscapeGate::shared().close(gated_);
+    gated_ = nullptr;
+  }
+}
+
+void ChipFieldLink::attach() {
+  if (!complete_ || !editor_ || !field_) return;
+  editorLinks_[0] = connect(editor_, &ChipEditor::rewrite, this, &ChipFieldLink::rewritten);
+  editorLinks_[1] =
+      connect(editor_, &ChipEditor::displayChanged, this, &ChipFieldLink::displayMoved);
+  editorLinks_[2] = connect(editor_, &ChipEditor::pickerOpenChanged, this, &ChipFieldLink::gate);
+  fieldLinks_[0] = connect(field_, SIGNAL(textChanged()), this, SLOT(fieldEdited()));
+  fieldLinks_[1] = connect(field_, SIGNAL(cursorPositionChanged()), this, SLOT(caretMoved()));
+  fieldLinks_[2] =
+      connect(field_, &QQuickItem::activeFocusChanged, this, &ChipFieldLink::focusMoved);
+  fieldLinks_[3] = connect(field_, SIGNAL(contentSizeChanged()), this, SLOT(measure()));
+  fieldLinks_[4] = connect(field_, SIGNAL(fontChanged(QFont)), this, SLOT(measure()));
+  // The field starts from the editor's text, its caret behind it.
+  if (fieldText() != editor_->display()) apply(changeBetween(fieldText(), editor_->display()));
+  field_->setProperty("cursorPosition", static_cast<int>(editor_->display().size()));
+  caretMoved();
+  focusMoved();
+  space();
+  measure();
+  gate();
+}
+
+QString ChipFieldLink::fieldText() const {
+  return field_ ? field_->property("text").toString() : QString();
+}
+
+void ChipFieldLink::fieldEdited() {
+  if (applying_ || !editor_) return;
+  // The caret has moved with the edit already; the editor judges the picker with both.
+  caretMoved();
+  editor_->setDisplay(fieldText());
+}
+
+void ChipFieldLink::caretMoved() {
+  if (!editor_ || !field_) return;
+  editor_->setCaret(field_->property("cursorPosition").toInt());
+}
+
+void ChipFieldLink::focusMoved() {
+  if (!editor_ || !field_) return;
+  editor_->setFocused(field_->hasActiveFocus());
+}
+
+void ChipFieldLink::apply(const TextChange& change) {
+  QTextDocument* doc = documentOf(field_);
+  if (!doc) return;
+  applying_ = true;
+  // One edit block: a single step of the field's undo history, and the caret outside the
+  // stretch stays where it was.
+  QTextCursor cursor(doc);
+  cursor.setPosition(change.start);
+  cursor.setPosition(change.start + change.removed, QTextCursor::KeepAnchor);
+  cursor.beginEditBlock();
+  cursor.insertText(change.inserted);
+  cursor.endEditBlock();
+  applying_ = false;
+}
+
+void ChipFieldLink::rewritten(int start, int removed, const QString& inserted, bool caretToEnd) {
+  if (!field_) return;
+  if (removed > 0 || !inserted.isEmpty()) apply({start, removed, inserted});
+  if (caretToEnd) field_->setProperty("cursorPosition", static_cast<int>(fieldText().size()));
+  caretMoved();
+}
+
+void ChipFieldLink::displayMoved() {
+  if (applying_ || !editor_ || !field_) return;
+  const QString shown = fieldText();
+  if (shown != editor_->display()) apply(changeBetween(shown, editor_->display()));
+}
+
+void ChipFieldLink::gate() {
+  const bool open = editor_ && editor_->pickerOpen();
+  if (open && gated_ != editor_) {
+    if (gated_) kit::EscapeGate::shared().close(gated_);
+    gated_ = editor_;
+    kit::EscapeGate::shared().open(editor_);
+  } else if (!open && gated_) {
+    kit::EscapeGate::shared().close(gated_);
+    gated_ = nullptr;
+  }
+}
+
+void ChipFieldLink::space() {
+  QTextDocument* doc = documentOf(field_);
+  if (!doc || (lineSpacing_ == 0 && appliedSpacing_ == 0)) return;
+  // New lines take their block's format, so the spacing set once reaches every line typed later.
+  QTextCursor cursor(doc);
+  cursor.select(QTextCursor::Document);
+  QTextBlockFormat lines;
+  lines.setLineHeight(lineSpacing_, QTextBlockFormat::LineDistanceHeight);
+  cursor.mergeBlockFormat(lines);
+  // A change of spacing is no edit of the person's.
+  doc->clearUndoRedoStacks();
+  appliedSpacing_ = lineSpacing_;
+}
+
+double ChipFieldLink::linesHeight(int lines) const {
+  if (!field_) return 0;
+  const QFontMetricsF metrics(field_->property("font").value<QFont>());
+  return std::max(0, lines) * (metrics.height() + lineSpacing_);
+}
+
+void ChipFieldLink::measure() {
+  if (!field_) return;
+  const double content = field_->property("contentHeight").toDouble();
+  const double low = linesHeight(minLines_);
+  const double high = std::max(low, linesHeight(maxLines_));
+  const double next = std::clamp(content, low, high);
+  if (next == height_) return;
+  height_ = next;
+  emit heightChanged();
+}
+
+void HostCorner::setHost(QQuickItem* host) {
+  if (host == host_) return;
+  host_ = host;
+  emit hostChanged();
+  watch();
+}
+
+void HostCorner::setTarget(QQuickItem* target) {
+  if (target == target_) return;
+  target_ = target;
+  emit targetChanged();
+  follow();
+}
+
+void HostCorner::watch() {
+  for (const auto& c : links_) disconnect(c);
+  links_.clear();
+  for (QQuickItem* item = host_; item; item = item->parentItem()) {
+    links_ << connect(item, &QQuickItem::xChanged, this, &HostCorner::follow);
+    links_ << connect(item, &QQuickItem::yChanged, this, &HostCorner::follow);
+    // A new parent changes the chain itself.
+    links_ << connect(item, &QQuickItem::parentChanged, this, &HostCorner::watch);
+  }
+  follow();
+}
+
+void HostCorner::follow() {
+  QPointF at;
+  if (host_ && target_) at = host_->mapToItem(target_, QPointF(0, 0));
+  if (at == at_) return;
+  at_ = at;
+  emit moved();
+}
+
+}  // namespace vusk::richtext

@@ -1,0 +1,36 @@
+import QtQuick
+import QtQuick.Controls
+import Vusk.Kit
+import Vusk.RichText
+
+// The picker floated above a composer: put it inside the composer. The picker's bottom edge
+// stands round(6 x s) above the composer's top, its left edge round(14 x s) right of the
+// composer's left; it lives in the window's overlay, so it neither changes the composer's size
+// nor is cut off by what holds the composer, and covers what lies above it.
+Item {
+    id: above
+    property ChipEditor editor
+    property bool focused: false
+    // The composer it hangs from.
+    property Item host: parent
+    readonly property alias picker: picker
+
+    width: 0
+    height: 0
+
+    HostCorner {
+        id: corner
+        host: above.host
+        target: picker.parent
+    }
+    ChipPicker {
+        id: picker
+        // Attached to the placeholder, which is in the window from the start.
+        parent: above.Overlay.overlay
+        x: corner.x + Kit.r(14)
+        y: corner.y - height - Kit.r(6)
+        z: 1
+        editor: above.editor
+        focused: above.focused
+    }
+}

@@ -1,0 +1,112 @@
+#pragma once
+// A wrapping layout: its children left to right at their own sizes, a new row when the next would
+// pass the right edge by more than half a point, each centred in its row's height and every row
+// at least one line high. A child marked FlowLayout.lineBreak ends its row and takes no place.
+// Children that are not visible take no part.
+
+#include <QtQml/qqmlregistration.h>
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QRectF>
+#include <QSizeF>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace vusk::richtext {
+
+// One row while rows are built: each item's index and the size it was measured at.
+struct FlowRow {
+  std::vector<std::pair<std::size_t, QSizeF>> items;
+  double width = 0;
+  double height = 0;
+  bool operator==(const FlowRow&) const = default;
+};
+
+// How a child measures: with no width given (its own size), or in the width given.
+using FlowMeasure = std::function<QSizeF(std::size_t index, std::optional<double> width)>;
+using FlowBreak = std::function<bool(std::size_t index)>;
+
+inline constexpr double kOpenWidth = std::numeric_limits<double>::infinity();
+
+// The rows of `count` children in the width `width` (kOpenWidth: no limit).
+[[nodiscard]] std::vector<FlowRow> flowRows(std::size_t count, const FlowBreak& lineBreak,
+                                            const FlowMeasure& measure, double width,
+                                            double lineHeight);
+// The size the rows take: the widest row, capped at the width given; the rows' heights, each at
+// least one line.
+[[nodiscard]] QSizeF flowSize(const std::vector<FlowRow>& rows, std::optional<double> width,
+                              double lineHeight);
+// Where each child goes, by index, rows from `origin` down; line breaks get no place.
+[[nodiscard]] std::vector<std::optional<QRectF>> flowPlaces(const std::vector<FlowRow>& rows,
+                                                            std::size_t count, QPointF origin,
+                                                            double lineHeight);
+
+class FlowLayoutAttached : public QObject {
+  Q_OBJECT
+  QML_ANONYMOUS
+  Q_PROPERTY(bool lineBreak READ lineBreak WRITE setLineBreak NOTIFY lineBreakChanged)
+
+ public:
+  using QObject::QObject;
+  [[nodiscard]] bool lineBreak() const { return lineBreak_; }
+  void setLineBreak(bool on);
+
+ signals:
+  void lineBreakChanged();
+
+ private:
+  bool lineBreak_ = false;
+};
+
+class FlowLayout : public QQuickItem {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_ATTACHED(vusk::richtext::FlowLayoutAttached)
+  // One row's least height, in pixels (the caller scales it).
+  Q_PROPERTY(double lineHeight READ lineHeight WRITE setLineHeight NOTIFY lineHeightChanged)
+  // How many rows the last layout made.
+  Q_PROPERTY(int rowCount READ rowCount NOTIFY laidOut)
+
+ public:
+  explicit FlowLayout(QQuickItem* parent = nullptr);
+  ~FlowLayout() override;
+  static FlowLayoutAttached* qmlAttachedProperties(QObject* object);
+
+  [[nodiscard]] double lineHeight() const { return lineHeight_; }
+  void setLineHeight(double height);
+  [[nodiscard]] int rowCount() const { return rowCount_; }
+
+  // The size the children would take in `width` (negative: no limit), measured now.
+  Q_INVOKABLE [[nodiscard]] QSizeF sizeThatFits(double width);
+  // Lays the children out now rather than before the next frame.
+  Q_INVOKABLE void layoutNow();
+
+ signals:
+  void lineHeightChanged();
+  void laidOut();
+
+ protected:
+  void componentComplete() override;
+  void updatePolish() override;
+  void itemChange(ItemChange change, const ItemChangeData& value) override;
+  void geometryChange(const QRectF& next, const QRectF& old) override;
+
+ private:
+  [[nodiscard]] std::vector<QQuickItem*> members() const;
+  [[nodiscard]] static bool breaks(QQuickItem* item);
+  [[nodiscard]] static QSizeF measure(QQuickItem* item, std::optional<double> width);
+  void watch(QQuickItem* child);
+  void dirty();
+  void layout();
+
+  double lineHeight_ = 0;
+  int rowCount_ = 0;
+  bool laying_ = false;
+};
+
+}  // namespace vusk::richtext

@@ -1,0 +1,104 @@
+// The Qt Quick Test main of the rich-text views: an app model without a client, its rich-text
+// state reading the sample catalogue (counting how often it is read), and `driver` to seed the
+// members and read where a chip's click went.
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QObject>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtQuickTest>
+
+#include "../offline_model.h"
+#include "app/model/AppModel.h"
+#include "app/plugins.h"
+#include "app/richtext/RichTextState.h"
+#include "tests/qml/richtext/sample_refs.h"
+
+class RichTextDriver : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(int catalogLoads READ catalogLoads NOTIFY catalogLoadsChanged)
+
+ public:
+  RichTextDriver(vusk::app::AppModel* model, vusk::richtext::RichTextState* state)
+      : model_(model), state_(state) {
+    state_->setCatalogSource(source());
+  }
+
+  [[nodiscard]] int catalogLoads() const { return loads_; }
+
+  // A signed-in workspace with the sample members and catalogue; `empty` leaves the catalogue
+  // without entries, so no reference can be gone.
+  Q_INVOKABLE void seed(bool empty = false) {
+    vusk::SessionInfo session;
+    session.userId = "u1";
+    session.workspaces = {{"w1", "Acme"}};
+    model_->setSession(session);
+    model_->setWorkspaceId("w1");
+    model_->setMembers(vusk::sample::members());
+    catalog_ = empty ? std::vector<vusk::richtext::RefItem>{} : vusk::sample::catalog();
+    state_->setCatalogSource(source());  // and the cached lookup goes
+    loads_ = 0;
+    emit catalogLoadsChanged();
+  }
+  Q_INVOKABLE QString selectionKey() const {
+    const auto& s = model_->selection();
+    return s ? QString::fromStdString(s->key().value_or("")) : QString();
+  }
+  // A key press as the keyboard sends it, held keys repeating.
+  Q_INVOKABLE void press(QQuickWindow* window, int key, int modifiers, bool autoRepeat) const {
+    QKeyEvent event(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), QString(), autoRepeat);
+    QCoreApplication::sendEvent(window, &event);
+  }
+  Q_INVOKABLE void clearSelection() { model_->setSelection(std::nullopt); }
+  Q_INVOKABLE QString id(const QString& name) const {
+    if (name == "task") return vusk::sample::kTask;
+    if (name == "page") return vusk::sample::kPage;
+    if (name == "project") return vusk::sample::kProject;
+    if (name == "channel") return vusk::sample::kChannel;
+    if (name == "private") return vusk::sample::kPrivate;
+    if (name == "comment") return vusk::sample::kComment;
+    return vusk::sample::kGone;
+  }
+
+ signals:
+  void catalogLoadsChanged();
+
+ private:
+  std::function<std::vector<vusk::richtext::RefItem>()> source() {
+    return [this] {
+      ++loads_;
+      emit catalogLoadsChanged();
+      return catalog_;
+    };
+  }
+
+  vusk::app::AppModel* model_;
+  vusk::richtext::RichTextState* state_;
+  std::vector<vusk::richtext::RefItem> catalog_ = vusk::sample::catalog();
+  int loads_ = 0;
+};
+
+class RichTextQuickTestSetup : public QObject {
+  Q_OBJECT
+
+ public slots:
+  void qmlEngineAvailable(QQmlEngine* engine) {
+    model_ = vusk::app::installOfflineModel(*engine, dir_);
+    state_ = std::make_unique<vusk::richtext::RichTextState>(*model_);
+    driver_ = std::make_unique<RichTextDriver>(model_.get(), state_.get());
+    driver_->seed();
+    engine->rootContext()->setContextProperty(QStringLiteral("driver"), driver_.get());
+  }
+
+ private:
+  QTemporaryDir dir_;
+  std::unique_ptr<vusk::app::AppModel> model_;
+  std::unique_ptr<vusk::richtext::RichTextState> state_;
+  std::unique_ptr<RichTextDriver> driver_;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(vusk_qml_richtext, RichTextQuickTestSetup)
+
+#include "richtext_test_main.moc"
