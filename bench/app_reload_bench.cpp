@@ -297,28 +297,33 @@ void registerShares() {
   for (const Scene& scene : scenes)
     for (const auto& [name, key] : keys) {
       const std::string title = "BM_StateShare/" + scene.name + "/" + name;
-      benchmark::RegisterBenchmark(title.c_str(), [scene, key](benchmark::State& state) {
-        auto& m = *fixture().model;
-        app::FeatureState* feature = m.stateAt(key);
-        if (!feature) {
-          state.SkipWithError("no such state in the app");
-          return;
-        }
-        m.setSelection(scene.open);
-        auto& pane = *fixture().states->chat.mainChat();
-        if (scene.open.is(app::Destination::Kind::channel))
-          pane.setThreadParentId(numbered(8, 11).str());
-        const bool runs = scene.kinds.meets(feature->reads());
-        int round = 0;
-        for (auto _ : state) {
-          state.PauseTiming();
-          scene.change(round++);
-          state.ResumeTiming();
-          if (runs) feature->refresh(*fixture().client, kWorkspace.str(), m.selection());
-        }
-        pane.setThreadParentId(std::nullopt);
-        state.SetLabel(runs ? "refreshes" : "not told");
-      })->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(title.c_str(),
+                                   [scene, key](benchmark::State& state) {
+                                     auto& m = *fixture().model;
+                                     app::FeatureState* feature = m.stateAt(key);
+                                     if (!feature) {
+                                       state.SkipWithError("no such state in the app");
+                                       return;
+                                     }
+                                     m.setSelection(scene.open);
+                                     auto& pane = *fixture().states->chat.mainChat();
+                                     if (scene.open.is(app::Destination::Kind::channel))
+                                       pane.setThreadParentId(numbered(8, 11).str());
+                                     const bool runs = scene.kinds.meets(feature->reads());
+                                     int round = 0;
+                                     for (auto _ : state) {
+                                       state.PauseTiming();
+                                       scene.change(round++);
+                                       state.ResumeTiming();
+                                       if (runs)
+                                         feature->refresh(*fixture().client, kWorkspace.str(),
+                                                          m.selection());
+                                     }
+                                     pane.setThreadParentId(std::nullopt);
+                                     state.SetLabel(runs ? "refreshes" : "not told");
+                                   })
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(100);  // each round's change costs more than most shares: time a fixed few
     }
 }
 
