@@ -3,7 +3,9 @@
 #include <unordered_map>
 
 #include "app/kit/Onboarding.h"
+#include "core/chat.h"
 #include "core/lib.h"
+#include "core/sidebar.h"
 
 namespace vusk::richtext {
 

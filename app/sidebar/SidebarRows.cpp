@@ -18,7 +18,9 @@
 #include "app/projects/ProjectsState.h"
 #include "app/shell/MainView.h"
 #include "app/tasks/TasksState.h"
+#include "core/chat.h"
 #include "core/lib.h"
+#include "core/sidebar.h"
 
 namespace vusk::sidebar {
 

@@ -7,7 +7,11 @@
 #include <unordered_set>
 
 #include "app/kit/LayoutScale.h"
+#include "app/kit/Theme.h"
+#include "app/model/FeatureState.h"
+#include "app/model/Gadgets.h"
 #include "app/plugins.h"
+#include "core/sidebar.h"
 #include "tests/app/model/model_env.h"
 
 using namespace vusk;
@@ -53,18 +57,6 @@ NavItem nav(std::string id, std::string title, std::optional<std::string> projec
   NavItem n;
   n.id = std::move(id);
   n.title = std::move(title);
-  n.projectId = std::move(projectId);
-  return n;
-}
-
-DocNode node(std::string id, std::uint32_t depth, std::optional<std::string> parent,
-             bool folder = false, std::optional<std::string> projectId = {}) {
-  DocNode n;
-  n.id = std::move(id);
-  n.title = n.id;
-  n.depth = depth;
-  n.parent = std::move(parent);
-  n.folder = folder;
   n.projectId = std::move(projectId);
   return n;
 }
@@ -143,15 +135,14 @@ class StateTest : public QObject {
     QFETCH(int, rowSignals);
     // "x*" is row x with another value.
     const auto nodes = [](const QStringList& rows) {
-      std::vector<DocNode> out;
+      std::vector<NavItem> out;
       for (const auto& r : rows) {
-        auto n = node(QString(r).remove('*').toStdString(), 0, std::nullopt);
-        if (r.endsWith('*')) n.title = "changed";
-        out.push_back(n);
+        const std::string id = QString(r).remove('*').toStdString();
+        out.push_back(nav(id, r.endsWith('*') ? "changed" : id));
       }
       return out;
     };
-    const auto owned = KeyedList::of<DocNode>();
+    const auto owned = KeyedList::of<NavItem>();
     KeyedList& list = *owned;
     QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
     list.assign(nodes(before));
@@ -164,7 +155,7 @@ class StateTest : public QObject {
     const auto want = nodes(after);
     QCOMPARE(list.count(), static_cast<int>(want.size()));
     for (int i = 0; i < list.count(); ++i)
-      QCOMPARE(list.get(i).value<DocNodeGadget>().value, want[static_cast<std::size_t>(i)]);
+      QCOMPARE(list.get(i).value<NavItemGadget>().value, want[static_cast<std::size_t>(i)]);
     QCOMPARE(reset.count(), 0);
     QCOMPARE(inserted.count() + removed.count() + moved.count() + changed.count(), rowSignals);
   }
@@ -648,6 +639,36 @@ class StateTest : public QObject {
       QVERIFY(!got);
       QCOMPARE(m.errorMessage().has_value(), !leave);
     }
+  }
+
+  // QML finds every state by its name, a state of a feature outside the model's table included;
+  // the first of a name counts, and a state that leaves takes its name with it.
+  void statesAreFoundByName() {
+    struct Named : FeatureState {
+      Named(AppModel& m, std::string name) : FeatureState(m, std::move(name)) { join(); }
+      Named(AppModel& m, StateKey key) : FeatureState(m, key) { join(); }
+      [[nodiscard]] ChangedKinds reads() const override { return {}; }
+      void refresh(const VuskClient&, const std::string&,
+                   const std::optional<Destination>&) override {}
+    };
+    test::TempDir dir;
+    AppModel m(modelEnv(dir));
+    auto* byName = m.property("states").value<QObject*>();
+    QVERIFY(byName);
+    const auto found = [&](const char* name) { return byName->property(name).value<QObject*>(); };
+    Named chat(m, StateKey::chat);
+    QCOMPARE(chat.name(), std::string("chat"));
+    QCOMPARE(found("chat"), &chat);
+    QCOMPARE(m.property("chat").value<QObject*>(), &chat);
+    {
+      Named trial(m, std::string("trial"));
+      QVERIFY(!trial.key());
+      Named second(m, std::string("trial"));
+      QCOMPARE(found("trial"), &trial);
+      QVERIFY(!m.stateAt(StateKey::setup));
+    }
+    QCOMPARE(found("trial"), nullptr);
+    QCOMPARE(found("chat"), &chat);
   }
 };
 
