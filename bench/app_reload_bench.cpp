@@ -23,9 +23,18 @@
 #include "bench/reload_mix.h"
 #include "bench/seeded_cache.h"
 #include "core/admin.h"
+#include "core/channels.h"
+#include "core/chat.h"
+#include "core/docs.h"
 #include "core/engine/frame.h"
 #include "core/engine/session.h"
+#include "core/inbox.h"
+#include "core/issues.h"
 #include "core/lib.h"
+#include "core/people.h"
+#include "core/projects.h"
+#include "core/sidebar.h"
+#include "core/theme.h"
 #include "protocol/entity_types.h"
 
 namespace vusk {

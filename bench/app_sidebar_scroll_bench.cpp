@@ -28,6 +28,7 @@
 #include "app/services/AppEnv.h"
 #include "app/services/VuskApp.h"
 #include "bench/bench_support.h"
+#include "core/chat.h"
 #include "core/sidebar.h"
 
 namespace vusk {

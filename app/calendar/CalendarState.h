@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "app/calendar/CalendarGadgets.h"
 #include "app/model/AppModel.h"
 #include "app/model/AppModelMacros.h"
 #include "app/model/FeatureState.h"
-#include "app/model/Gadgets.h"
 #include "app/model/QmlFace.h"
 #include "core/calendar.h"
 

@@ -6,7 +6,9 @@
 
 #include "app/model/OnMain.h"
 #include "app/model/QmlFace.h"
+#include "app/services/Notifier.h"
 #include "core/lib.h"
+#include "core/sidebar.h"
 #include "protocol/entity_types.h"
 
 namespace vusk::chat {

@@ -1,7 +1,7 @@
 #pragma once
-// The inbox's records as QML value types (see app/model/Gadgets.h).
+// The inbox's records as QML value types (see app/model/GadgetFace.h).
 
-#include "app/model/Gadgets.h"
+#include "app/model/GadgetFace.h"
 #include "core/inbox.h"
 
 namespace vusk::app {

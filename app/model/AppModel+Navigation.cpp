@@ -2,7 +2,9 @@
 
 #include "app/model/AppModel.h"
 #include "app/model/FeatureState.h"
+#include "core/chat.h"
 #include "core/lib.h"
+#include "core/sidebar.h"
 
 namespace vusk::app {
 
@@ -107,16 +109,16 @@ std::vector<Destination> AppModel::sidebarOrder() const {
   for (const FeatureState* s : states_)
     if (auto order = s->sidebarOrder(m_space)) return *order;
   std::vector<Destination> out;
-  if (!m_sidebar) return out;
+  if (!sidebar()) return out;
   switch (m_space) {
     case AppSpace::chat:
-      for (const auto* list : {&m_sidebar->channels, &m_sidebar->direct})
+      for (const auto* list : {&sidebar()->channels, &sidebar()->direct})
         for (const auto& item : *list) out.push_back(Destination::channel(item.id));
       break;
     case AppSpace::projects: {
       out.push_back(Destination::projects());
       std::set<std::string> seen;
-      for (const auto* list : {&m_sidebar->favorites, &m_sidebar->projects})
+      for (const auto* list : {&sidebar()->favorites, &sidebar()->projects})
         for (const auto& item : *list)
           if (seen.insert(item.id).second) out.push_back(Destination::project(item.id));
       break;
@@ -220,9 +222,9 @@ std::optional<AppSpace> AppModel::spaceOf(const std::optional<Destination>& d) c
 
 std::vector<AppSpace> AppModel::spaces() const {
   const auto all = allCases<AppSpace>();
-  if (!m_sidebar || !m_sidebar->isGuest) return {all.begin(), all.end()};
+  if (!sidebar() || !sidebar()->isGuest) return {all.begin(), all.end()};
   std::vector<AppSpace> out{AppSpace::chat};
-  if (!m_sidebar->projects.empty()) out.push_back(AppSpace::projects);
+  if (!sidebar()->projects.empty()) out.push_back(AppSpace::projects);
   const auto docs = std::ranges::any_of(
       states_, [](const FeatureState* s) { return s->guestSees(AppSpace::docs).value_or(false); });
   if (docs) out.push_back(AppSpace::docs);
@@ -245,9 +247,9 @@ bool AppModel::exists(const Destination& d) const {
 }
 
 std::optional<Destination> AppModel::home() const {
-  if (!m_sidebar) return std::nullopt;
-  if (!m_sidebar->channels.empty()) return Destination::channel(m_sidebar->channels.front().id);
-  if (!m_sidebar->direct.empty()) return Destination::channel(m_sidebar->direct.front().id);
+  if (!sidebar()) return std::nullopt;
+  if (!sidebar()->channels.empty()) return Destination::channel(sidebar()->channels.front().id);
+  if (!sidebar()->direct.empty()) return Destination::channel(sidebar()->direct.front().id);
   return std::nullopt;
 }
 
@@ -266,7 +268,7 @@ std::string AppModel::title(const Destination& d) const {
       const auto c = channel(d.id);
       if (!c) return "Channel";
       const bool direct =
-          std::ranges::any_of(m_sidebar->direct, [&](const NavItem& n) { return n.id == d.id; });
+          std::ranges::any_of(sidebar()->direct, [&](const NavItem& n) { return n.id == d.id; });
       return direct ? c->title : "# " + c->title;
     }
     case Destination::Kind::project: {
@@ -294,15 +296,15 @@ std::string AppModel::title(const Destination& d) const {
 }
 
 std::optional<NavItem> AppModel::channel(const std::string& id) const {
-  if (!m_sidebar) return std::nullopt;
-  for (const auto* list : {&m_sidebar->channels, &m_sidebar->direct})
+  if (!sidebar()) return std::nullopt;
+  for (const auto* list : {&sidebar()->channels, &sidebar()->direct})
     for (const auto& c : *list)
       if (c.id == id) return c;
   return std::nullopt;
 }
 
 std::optional<MemberRecord> AppModel::member(const std::string& id) const {
-  for (const auto& m : m_members)
+  for (const auto& m : members())
     if (m.userId == id) return m;
   return std::nullopt;
 }

@@ -1,11 +1,20 @@
+#include <QHash>
+#include <QQmlPropertyMap>
 #include <QString>
+#include <QTimeZone>
 #include <algorithm>
 #include <utility>
 
+#include "app/kit/Theme.h"
 #include "app/model/AppModel.h"
 #include "app/model/FeatureState.h"
+#include "app/services/Notifier.h"
+#include "core/chat.h"
 #include "core/engine/text.h"
 #include "core/lib.h"
+#include "core/people.h"
+#include "core/sidebar.h"
+#include "core/theme.h"
 #include "protocol/entity_types.h"
 
 namespace vusk::app {
@@ -69,8 +78,8 @@ void AppModel::refreshPass(const ChangedKinds& kinds) {
     }
   }
 
-  if (m_sidebar && m_sidebar->badge != 0)
-    setDockBadge(QString::number(m_sidebar->badge));
+  if (sidebar() && sidebar()->badge != 0)
+    setDockBadge(QString::number(sidebar()->badge));
   else
     setDockBadge({});
 
@@ -78,8 +87,8 @@ void AppModel::refreshPass(const ChangedKinds& kinds) {
   if (reads(kMemberKinds)) setMembers(orEmpty(client->members(ws)));
   // The reset's reload reads the workspace being left: what is read once per workspace waits for
   // the new one.
-  if (!resetting_ && !m_notifyPrefs) setNotifyPrefs(client->notifyPrefs(ws));
-  if (reads(kMeetingKinds)) m_notifier->scheduleMeetings(orEmpty(client->meetingReminders(ws)));
+  if (!resetting_ && !notifyPrefs()) setNotifyPrefs(client->notifyPrefs(ws));
+  if (reads(kMeetingKinds)) notifier()->scheduleMeetings(orEmpty(client->meetingReminders(ws)));
   if (!resetting_ && !m_timeZoneSynced && me()) {
     setTimeZoneSynced(true);
     syncTimeZone();
@@ -92,13 +101,29 @@ void AppModel::refreshPass(const ChangedKinds& kinds) {
 
 void AppModel::addState(FeatureState& state) {
   states_.push_back(&state);
+  nameStates();
   Q_EMIT statesChanged();
   if (m_client && m_workspaceId) state.refresh(*m_client, *m_workspaceId, m_selection);
 }
 
 void AppModel::removeState(FeatureState& state) {
-  if (std::erase(states_, &state) != 0) Q_EMIT statesChanged();
+  if (std::erase(states_, &state) == 0) return;
+  nameStates();
+  Q_EMIT statesChanged();
 }
+
+void AppModel::nameStates() {
+  // A name whose state left reads as null, so that QML's bindings to it let go.
+  QHash<QString, QObject*> named;
+  for (const QString& name : statesByName_->keys()) named.insert(name, nullptr);
+  for (auto it = states_.rbegin(); it != states_.rend(); ++it)
+    named.insert(QString::fromStdString((*it)->name()), *it);
+  for (auto it = named.cbegin(); it != named.cend(); ++it)
+    if (statesByName_->value(it.key()).value<QObject*>() != it.value())
+      statesByName_->insert(it.key(), QVariant::fromValue(it.value()));
+}
+
+QObject* AppModel::statesByName() const { return statesByName_; }
 
 FeatureState* AppModel::stateAt(StateKey key) const {
   for (FeatureState* s : states_)
@@ -116,12 +141,24 @@ bool AppModel::showing(const Focus& part) const {
 }
 
 std::optional<NavItem> AppModel::project(const std::string& id) const {
-  if (!m_sidebar) return std::nullopt;
-  for (const auto& p : m_sidebar->projects)
+  if (!sidebar()) return std::nullopt;
+  for (const auto& p : sidebar()->projects)
     if (p.id == id) return p;
   return std::nullopt;
 }
 
 std::string AppModel::slug(std::string_view text) { return vusk::slug(text); }
+
+void AppModel::syncTimeZone() {
+  const auto mine = me();
+  if (!mine) return;
+  const auto zone = [this] {
+    return env_.zoneId ? env_.zoneId() : QTimeZone::systemTimeZoneId().toStdString();
+  };
+  if (mine->timeZone == zone()) return;
+  // The zone is read again when the task runs.
+  fireAndForget(
+      [zone](const VuskClient& c, const std::string& ws) { return c.syncTimeZone(ws, zone()); });
+}
 
 }  // namespace vusk::app

@@ -1,9 +1,16 @@
+#include <QByteArray>
 #include <QDir>
+#include <QImage>
+#include <QPointer>
 
 #include "app/model/AppModel.h"
 #include "app/model/FeatureState.h"
 #include "app/model/LiveBridge.h"
+#include "app/model/OnMain.h"
+#include "app/services/Notifier.h"
 #include "core/lib.h"
+#include "core/people.h"
+#include "core/sidebar.h"
 
 namespace vusk::app {
 
@@ -70,7 +77,7 @@ void AppModel::select(const std::string& id) {
   reload();
   if (m_client) (void)m_client->startLive(id);
   if (const auto s = setup(); s && s->step) return;
-  if (!m_notifier->asked) m_notifier->requestPermission();
+  if (!notifier()->asked) notifier()->requestPermission();
 }
 
 void AppModel::signOut() {
@@ -94,6 +101,50 @@ void AppModel::leavingWorkspace() { tellStates(&FeatureState::workspaceSwitched)
 
 void AppModel::tellStates(void (FeatureState::*event)()) {
   for (FeatureState* state : states_) (state->*event)();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Onboarding: into a workspace, and out of the join, pick and create screens.
+
+void AppModel::entered(const std::string& workspaceId) {
+  setPendingJoinCode(std::nullopt);
+  if (m_route) setRoute(std::nullopt);
+  if (m_client)
+    if (auto saved = m_client->savedSession()) setSession(std::move(saved));
+  select(workspaceId);
+}
+
+void AppModel::cancelOnboarding() {
+  setPendingJoinCode(std::nullopt);
+  const std::optional<OnboardingRoute> next =
+      m_workspaceId ? std::nullopt : std::optional(OnboardingRoute::pick);
+  if (m_route != next) setRoute(next);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Images: decoded once and kept for the model's life; a failed download is tried again.
+
+QCoro::Task<std::optional<QImage>> AppModel::image(OptText imageId) {
+  if (!imageId || imageId->empty()) co_return std::nullopt;
+  if (!m_client) co_return std::nullopt;
+  const QString key = QString::fromStdString(*imageId);
+  if (const auto it = m_imageCache.constFind(key); it != m_imageCache.constEnd()) co_return *it;
+  const ClientPtr client = m_client;
+  QPointer<AppModel> self(this);
+  auto pending = onMain(client->image(*imageId));
+  auto result = co_await pending;
+  if (!self || !result) co_return std::nullopt;
+  QImage decoded = QImage::fromData(QByteArray::fromStdString(*result));
+  if (decoded.isNull()) co_return std::nullopt;
+  self->m_imageCache.insert(key, decoded);
+  co_return decoded;
+}
+
+QCoro::Task<AppModel::OptText> AppModel::uploadImage(std::string bytes) {
+  if (!m_client) co_return std::nullopt;
+  const ClientPtr client = m_client;
+  auto pending = attempt(client->uploadImage(std::move(bytes), "image/png"), &failureText);
+  co_return co_await pending;
 }
 
 }  // namespace vusk::app

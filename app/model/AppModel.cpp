@@ -6,12 +6,20 @@
 #include <QJSEngine>
 #include <QMetaObject>
 #include <QQmlEngine>
+#include <QQmlPropertyMap>
 #include <algorithm>
 #include <cstdio>
 
 #include "app/kit/LayoutScale.h"
+#include "app/kit/Theme.h"
+#include "app/model/Gadgets.h"
 #include "app/model/LiveBridge.h"
+#include "app/services/Notifier.h"
+#include "core/chat.h"
 #include "core/lib.h"
+#include "core/people.h"
+#include "core/sidebar.h"
+#include "core/theme.h"
 
 namespace vusk::app {
 
@@ -27,12 +35,27 @@ constexpr std::string_view kSignOutPending = "session.signOutPending";
 
 }  // namespace
 
-AppModel::AppModel(AppEnv env, QObject* parent) : QObject(parent), env_(std::move(env)) {
+struct AppModel::Records {
+  VUSK_APP_MODEL_RECORD_FIELDS(VUSK_FIELD_STORAGE)
+  ThemeValue theme;
+};
+
+#define VUSK_MODEL_RECORD_FIELD(n, name, Name, Type, init, kind, access, effect) \
+  VUSK_FIELD_DEFINE(AppModel, records_->, n, name, Name, Type, init, kind, access, effect)
+VUSK_APP_MODEL_RECORD_FIELDS(VUSK_MODEL_RECORD_FIELD)
+#undef VUSK_MODEL_RECORD_FIELD
+
+AppModel::AppModel(AppEnv env, QObject* parent)
+    : QObject(parent),
+      env_(std::move(env)),
+      m_notifier(std::make_shared<Notifier>()),
+      records_(std::make_unique<Records>()) {
   // The fields took their initial values (preferences included) in declaration order.
   kit::LayoutScale::shared().setValue(m_textScale);
-  m_notifier->model = this;
+  notifier()->model = this;
   inApp_ = false;
-  theme_ = computeTheme();
+  records_->theme = computeTheme();
+  statesByName_ = new QQmlPropertyMap(this);
 
   auto made = makeClient();
   if (!made) {
@@ -69,7 +92,7 @@ std::string AppModel::defaultServer() const {
 }
 
 std::optional<MemberRecord> AppModel::me() const {
-  for (const auto& m : m_members)
+  for (const auto& m : members())
     if (m.isMe) return m;
   return std::nullopt;
 }
@@ -88,6 +111,10 @@ std::optional<WorkspaceInfo> AppModel::workspace() const {
   return std::nullopt;
 }
 
+const AppModel::ThemeValue& AppModel::theme() const { return records_->theme; }
+
+QVariant AppModel::qmlTheme() const { return QVariant::fromValue(records_->theme); }
+
 void AppModel::systemAppearanceChanged() { setSystemDark(env_.systemDark()); }
 
 // ---------------------------------------------------------------------------------------------
@@ -102,8 +129,8 @@ void AppModel::refreshDerived() {
     Q_EMIT inAppChanged();
   }
   auto theme = computeTheme();
-  if (!(theme == theme_)) {
-    theme_ = std::move(theme);
+  if (!(theme == records_->theme)) {
+    records_->theme = std::move(theme);
     Q_EMIT themeChanged();
   }
 }
@@ -117,9 +144,9 @@ AppModel::ThemeValue AppModel::computeTheme() const {
   for (const auto* code : {&m_themeDraft, &m_personalThemeCode})
     if (*code)
       if (auto record = themeFromCode(**code)) return kit::Theme::inAppearance(*record, wantDark);
-  if (wantDark && !m_workspaceTheme.isDark())
-    if (auto dark = themeDark(m_workspaceTheme.code().toStdString())) return kit::Theme(*dark);
-  return m_workspaceTheme;
+  if (wantDark && !workspaceTheme().isDark())
+    if (auto dark = themeDark(workspaceTheme().code().toStdString())) return kit::Theme(*dark);
+  return workspaceTheme();
 }
 
 QCoro::Task<> AppModel::setWorkspaceTheme(OptText code) {
@@ -200,6 +227,8 @@ std::string quoted(const std::string& s) {
 }
 
 }  // namespace
+
+std::string AppModel::failureText(const CoreError& error) { return error.text(); }
 
 std::string AppModel::describe(const CoreError& error) {
   const std::string prefix = "VuskCore.CoreError.";

@@ -1,20 +1,19 @@
 #pragma once
-// The app's one state object, confined to the main thread. Its stored fields come from one table
-// (app/AppModelFields.h); each area of the app adds its own section of operations below, defined
-// in its own source (app/AppModel+<Area>.cpp), as the core does in core/lib.h.
+// The session core, confined to the main thread: the client and the session, the workspace
+// choice, the selection, the space and the history, the error banner, the theme, the
+// preferences, sign-in and onboarding routing, and the registry of the feature states. Its
+// stored fields come from the tables of app/model/AppModelFields.h; each section of operations
+// below is defined in its own source (app/model/AppModel+<Area>.cpp). The header names the
+// records it holds without their definitions, so that including it costs the features little.
 
 #include <QtQml/qqmlregistration.h>
-#include <qcoro/qcoroqmltask.h>
 #include <qcoro/qcorotask.h>
 
-#include <QDate>
 #include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
-#include <QQmlEngine>
 #include <QString>
-#include <QUrl>
 #include <QVariant>
 #include <cstdint>
 #include <functional>
@@ -23,40 +22,48 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <variant>
 #include <vector>
 
-#include "app/kit/Theme.h"
 #include "app/model/AppModelFields.h"
 #include "app/model/AppModelMacros.h"
 #include "app/model/FeatureState.h"
-#include "app/model/Gadgets.h"
 #include "app/model/OnMain.h"
 #include "app/model/QmlFace.h"
 #include "app/model/Routing.h"
 #include "app/services/AppEnv.h"
-#include "app/services/Notifier.h"
-#include "app/signin/Links.h"
-#include "core/boundary.h"
-#include "core/calendar.h"
 #include "core/change_kinds.h"
-#include "core/chat.h"
-#include "core/issues.h"
-#include "core/onboarding.h"
 #include "core/op.h"
-#include "core/people.h"
-#include "core/sidebar.h"
-#include "core/theme.h"
 #include "protocol/sync/session_info.h"
 
+class QQmlEngine;
+class QJSEngine;
+class QQmlPropertyMap;
+
+// The records the model holds or hands out, named only: each source that reads one includes
+// its header (core/sidebar.h, core/chat.h, core/people.h, app/kit/Theme.h ...).
 namespace vusk {
 class VuskClient;
+struct Sidebar;
+struct NavItem;
+struct MemberRecord;
+struct NotifyPrefsRecord;
+}  // namespace vusk
+
+namespace vusk::kit {
+class Theme;
+}
+
+namespace vusk::signin {
+struct Link;
 }
 
 namespace vusk::app {
 
 class LiveBridge;
+class Notifier;
 
 class AppModel : public QObject {
   Q_OBJECT
@@ -70,7 +77,7 @@ class AppModel : public QObject {
   using ImageCacheMap = QHash<QString, QImage>;
   using LastInMap = std::map<AppSpace, Destination>;
   using ObjectRef = QPointer<QObject>;
-  using NotifierPtr = std::shared_ptr<app::Notifier>;
+  using NotifierPtr = std::shared_ptr<Notifier>;
   using BridgePtr = std::shared_ptr<LiveBridge>;
   using ThemeValue = kit::Theme;
 
@@ -83,6 +90,7 @@ class AppModel : public QObject {
   static void install(AppModel* model);
 
   VUSK_APP_MODEL_FIELDS(VUSK_FIELD_PUBLIC)
+  VUSK_APP_MODEL_RECORD_FIELDS(VUSK_FIELD_DECLARE_PUBLIC)
 
   // ---------------------------------------------------------------------------------------------
   // State: derived values (AppModel.cpp)
@@ -100,8 +108,8 @@ class AppModel : public QObject {
   // The main window shows the workspace: signed in, a workspace, no onboarding, no join, set up.
   [[nodiscard]] bool inApp() const { return inApp_; }
   // The theme in force: the draft, else the personal theme, else the workspace's; dark as asked.
-  [[nodiscard]] const ThemeValue& theme() const { return theme_; }
-  [[nodiscard]] QVariant qmlTheme() const { return QVariant::fromValue(theme_); }
+  [[nodiscard]] const ThemeValue& theme() const;
+  [[nodiscard]] QVariant qmlTheme() const;
   // Sets the workspace's shared theme (none clears it) and reloads after a success.
   QCoro::Task<> setWorkspaceTheme(OptText code);
   // The dock tile's label: the sidebar badge, empty for none.
@@ -142,6 +150,10 @@ class AppModel : public QObject {
     return nullptr;
   }
   [[nodiscard]] FeatureState* stateAt(StateKey key) const;
+  // Every state under its name, for QML: AppModel.states.<name>; the one way to the state of a
+  // feature the table of app/model/FeatureState.h does not name.
+  Q_PROPERTY(QObject* states READ statesByName CONSTANT)
+  [[nodiscard]] QObject* statesByName() const;
   // QML's way to each feature's state: AppModel.inbox, AppModel.chat, ...
 #define VUSK_STATE_PROPERTY(name) Q_PROPERTY(QObject* name READ name##State NOTIFY statesChanged)
   VUSK_FEATURE_STATES(VUSK_STATE_PROPERTY)
@@ -280,18 +292,24 @@ class AppModel : public QObject {
   // A refresh is running; what is asked meanwhile waits in queuedKinds_ for its next pass.
   bool refreshing_ = false;
   ChangedKinds queuedKinds_;
-  // The feature states, in the order they are refreshed and told.
+  // The feature states, in the order they are refreshed and told, and by name for QML (the
+  // first state of each name).
   std::vector<FeatureState*> states_;
+  QQmlPropertyMap* statesByName_ = nullptr;
+  void nameStates();
 
   AppEnv env_;  // first: the fields' initial values read it
   VUSK_APP_MODEL_FIELDS(VUSK_FIELD_PRIVATE)
+  VUSK_APP_MODEL_RECORD_FIELDS(VUSK_FIELD_DECLARE_PRIVATE)
   VUSK_APP_MODEL_FIELDS(VUSK_FIELD_STORAGE)
+  // The record fields and the theme in force (AppModel.cpp).
+  struct Records;
+  std::unique_ptr<Records> records_;
   bool inApp_ = false;
-  ThemeValue theme_;
   QString dockBadge_;
 
   // ---------------------------------------------------------------------------------------------
-  // Links, onboarding and profile actions (AppModel+Onboarding.cpp)
+  // Links (AppModel+Links.cpp)
 
  public:
   // Turns one of the app's links into state; never fails. The text is read as written.
@@ -304,31 +322,32 @@ class AppModel : public QObject {
   // The e-mail start the screen just made for the current server; a sign-in link is taken
   // only after one (see handle).
   void noteEmailStart();
-  // After joining, accepting, restoring or creating a workspace.
-  void entered(const std::string& workspaceId);
-  void cancelOnboarding();
-  [[nodiscard]] std::optional<SetupRecord> setup(const std::string& workspaceId) const;
-  QCoro::Task<bool> saveSetup(std::string workspaceId, std::optional<std::int64_t> step,
-                              OptText skip, OptText done, std::optional<bool> dismissed);
-  QCoro::Task<> finishSetup(std::string workspaceId, OptText skip);
-  QCoro::Task<bool> inviteByEmail(std::vector<std::string> emails, bool admin,
-                                  std::string workspaceId);
-  void syncTimeZone();
-  QCoro::Task<bool> setOutOfOffice(std::optional<OutOfOfficeRecord> ooo);
-  void loadNotifyPrefs();
-  void saveNotifyPrefs(NotifyPrefsRecord prefs);
-  QCoro::Task<std::optional<QImage>> image(OptText imageId);
-  QCoro::Task<OptText> uploadImage(std::string bytes);
   // Hands an address to the person's browser (the environment's seam).
   [[nodiscard]] const UrlOpener& urlOpener() const { return env_.openUrl; }
   // The failure text the sign-in and onboarding steps show.
   static std::string failureText(const CoreError& error);
 
+  // ---------------------------------------------------------------------------------------------
+  // Onboarding routing and images (AppModel+Session.cpp)
+
+  // After joining, accepting, restoring or creating a workspace.
+  void entered(const std::string& workspaceId);
+  void cancelOnboarding();
   Q_INVOKABLE void enteredWorkspace(const QString& id) { entered(id.toStdString()); }
   Q_INVOKABLE void cancelOnboardingNow() { cancelOnboarding(); }
   Q_INVOKABLE void setJoinCode(const QString& code) {
     setPendingJoinCode(code.isEmpty() ? OptText{} : OptText(code.toStdString()));
   }
+  // An image by its id, decoded and kept for the model's life; none without one.
+  QCoro::Task<std::optional<QImage>> image(OptText imageId);
+  // The new image's id, or none (the banner tells why).
+  QCoro::Task<OptText> uploadImage(std::string bytes);
+
+  // ---------------------------------------------------------------------------------------------
+  // The time zone check of the refresh (AppModel+Reload.cpp)
+
+  // Sends the device's zone when the person's profile has another one.
+  void syncTimeZone();
 
  private:
   QCoro::Task<> signInWithLink(std::string token);

@@ -4,8 +4,20 @@
 
 namespace vusk::app {
 
+std::string_view stateName(StateKey key) {
+  static constexpr std::string_view names[] = {
+#define VUSK_STATE_NAME(name) #name,
+      VUSK_FEATURE_STATES(VUSK_STATE_NAME)
+#undef VUSK_STATE_NAME
+  };
+  return names[static_cast<std::size_t>(key)];
+}
+
 FeatureState::FeatureState(AppModel& model, StateKey key)
-    : model_(&model), modelAlive_(&model), key_(key) {}
+    : model_(&model), modelAlive_(&model), key_(key), name_(stateName(key)) {}
+
+FeatureState::FeatureState(AppModel& model, std::string name)
+    : model_(&model), modelAlive_(&model), name_(std::move(name)) {}
 
 FeatureState::~FeatureState() {
   if (modelAlive_) model_->removeState(*this);

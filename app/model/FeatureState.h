@@ -29,7 +29,9 @@ namespace vusk::app {
 class AppModel;
 
 // The features whose state QML reaches from the model, one property each: AppModel.inbox, ...
-// The sidebar's rows read the model itself; its tree is the model's navigation.
+// The sidebar's rows read the model itself; its tree is the model's navigation. A feature that
+// is not in this table names its state itself, and QML reaches it as AppModel.states.<name>, so
+// that adding a feature changes nothing here.
 #define VUSK_FEATURE_STATES(X) \
   X(signin)                    \
   X(inbox)                     \
@@ -51,6 +53,9 @@ enum class StateKey : std::uint8_t {
   VUSK_FEATURE_STATES(VUSK_STATE_KEY)
 #undef VUSK_STATE_KEY
 };
+
+// The table's name of a key: "inbox", "chat", ...
+[[nodiscard]] std::string_view stateName(StateKey key);
 
 // A part of a place that a link or a notification names, opened with its place: the owning
 // state takes it.
@@ -76,7 +81,10 @@ class FeatureState : public QObject {
  public:
   ~FeatureState() override;
 
-  [[nodiscard]] StateKey key() const { return key_; }
+  // The table's row of the state; none for a feature that is not in the table.
+  [[nodiscard]] std::optional<StateKey> key() const { return key_; }
+  // The name QML finds the state under in AppModel.states.
+  [[nodiscard]] const std::string& name() const { return name_; }
   [[nodiscard]] AppModel& model() const { return *model_; }
 
   // The kinds of record the state's reads depend on; a refresh that changed none of them leaves
@@ -142,6 +150,8 @@ class FeatureState : public QObject {
 
  protected:
   FeatureState(AppModel& model, StateKey key);
+  // The state of a feature the table does not name.
+  FeatureState(AppModel& model, std::string name);
   // Adds the state to its model's registry (the constructor's last step).
   void join();
 
@@ -162,7 +172,8 @@ class FeatureState : public QObject {
  private:
   AppModel* model_;
   QPointer<QObject> modelAlive_;  // the model, while it lives
-  StateKey key_;
+  std::optional<StateKey> key_;
+  std::string name_;
 };
 
 }  // namespace vusk::app

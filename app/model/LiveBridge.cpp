@@ -4,6 +4,7 @@
 #include <QMetaObject>
 
 #include "app/model/AppModel.h"
+#include "app/services/Notifier.h"
 
 namespace vusk::app {
 

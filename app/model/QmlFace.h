@@ -1,7 +1,7 @@
 #pragma once
 // How the app model's stored values reach QML: texts as QString, optionals as QVariant (undefined
 // for none), numbers and flags as themselves, enums as their case number, lists, sets and maps
-// element by element, records as their gadget (app/Gadgets.h). The client never crosses.
+// element by element, records as their gadget (app/model/GadgetFace.h). The client never crosses.
 
 #include <qcoro/qcorotask.h>
 

@@ -8,13 +8,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
-#include "core/calendar.h"
+namespace vusk {
+struct CalendarItem;  // core/calendar.h
+}
 
 namespace vusk::app {
 
@@ -143,8 +146,8 @@ struct NewIssueContext {
 // What the event sheet is opened with.
 struct EventContext {
   QUuid id;
-  std::optional<CalendarItem> editing;
-  std::int64_t start = 0;  // seconds since 1970 UTC
+  std::shared_ptr<const CalendarItem> editing;  // none: a new event
+  std::int64_t start = 0;                       // seconds since 1970 UTC
   std::int64_t end = 0;
   bool allDay = false;
   std::vector<std::string> guests;

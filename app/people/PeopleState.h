@@ -1,8 +1,9 @@
 #pragma once
 // The people directory's state: the filter it lists by, the member it shows and the member whose
-// profile sheet is open.
+// profile sheet is open; and the person's own out-of-office period.
 
 #include <QtQml/qqmlregistration.h>
+#include <qcoro/qcorotask.h>
 
 #include <QVariant>
 #include <optional>
@@ -12,6 +13,10 @@
 #include "app/model/AppModelMacros.h"
 #include "app/model/FeatureState.h"
 #include "app/model/QmlFace.h"
+
+namespace vusk {
+struct OutOfOfficeRecord;
+}
 
 namespace vusk::people {
 
@@ -39,6 +44,9 @@ class PeopleState : public app::FeatureState {
                const std::optional<app::Destination>& selection) override;
   bool focus(const app::Focus& part) override;
   [[nodiscard]] bool showing(const app::Focus& part) const override;
+
+  // The person's own out-of-office period (none turns it off); true when the core took it.
+  QCoro::Task<bool> setOutOfOffice(std::optional<OutOfOfficeRecord> ooo);
 
  private:
   VUSK_PEOPLE_FIELDS(VUSK_FIELD_STORAGE)

@@ -6,6 +6,7 @@
 #include "app/docs/DocsState.h"
 #include "app/model/AppModel.h"
 #include "core/lib.h"
+#include "core/sidebar.h"
 #include "protocol/entity_types.h"
 
 namespace vusk::projects {

@@ -1,6 +1,6 @@
 #include "app/richtext/RefItem.h"
 
-#include "app/model/Gadgets.h"
+#include "app/model/TaskGadgets.h"
 #include "app/richtext/Text16.h"
 
 namespace vusk::richtext {

@@ -6,7 +6,9 @@
 #include "app/kit/Onboarding.h"
 #include "app/richtext/ChipFaces.h"
 #include "app/richtext/Text16.h"
+#include "core/chat.h"
 #include "core/lib.h"
+#include "core/sidebar.h"
 
 namespace vusk::richtext {
 

@@ -15,7 +15,9 @@
 #include "app/model/FeatureState.h"
 #include "app/model/QmlFace.h"
 #include "app/richtext/RefItem.h"
+#include "core/chat.h"
 #include "core/docs.h"
+#include "core/sidebar.h"
 
 namespace vusk::richtext {
 

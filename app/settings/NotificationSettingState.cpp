@@ -1,6 +1,7 @@
 #include "app/settings/NotificationSettingState.h"
 
 #include "app/model/AppModel.h"
+#include "app/services/Notifier.h"
 
 namespace vusk::settings {
 

@@ -6,7 +6,10 @@
 #include "app/platform/ExportArchive.h"
 #include "app/platform/FileReveal.h"
 #include "app/platform/SaveDialog.h"
+#include "app/signin/SignInState.h"
 #include "core/lib.h"
+#include "core/people.h"
+#include "core/sidebar.h"
 #include "protocol/entity_types.h"
 
 namespace vusk::settings {
@@ -110,12 +113,25 @@ QCoro::Task<> SettingsState::deleteWorkspace() {
   m.setSettingsPage(std::nullopt);
   // The core saved the session without the workspace.
   if (auto saved = client->savedSession()) m.setSession(std::move(*saved));
-  m.setPickNote(name + " is deleted. You can restore it here for 30 days.");
+  if (auto* signin = signin::SignInState::of(&m))
+    signin->setPickNote(name + " is deleted. You can restore it here for 30 days.");
   m.setWorkspaceId(std::nullopt);
   m.setSidebar(std::nullopt);
   m.setSelection(std::nullopt);
   setWorkspaceSettings(std::nullopt);
   m.setRoute(app::OnboardingRoute::pick);
+}
+
+void SettingsState::loadNotifyPrefs() {
+  auto& m = model();
+  if (m.client() && m.workspaceId()) m.setNotifyPrefs(m.client()->notifyPrefs(*m.workspaceId()));
+}
+
+void SettingsState::saveNotifyPrefs(NotifyPrefsRecord prefs) {
+  model().setNotifyPrefs(prefs);
+  model().fireAndForget([prefs = std::move(prefs)](const VuskClient& c, const std::string& ws) {
+    return c.setNotifyPrefs(ws, prefs);
+  });
 }
 
 }  // namespace vusk::settings

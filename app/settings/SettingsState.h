@@ -18,6 +18,10 @@
 #include "app/model/QmlFace.h"
 #include "core/admin.h"
 
+namespace vusk {
+struct NotifyPrefsRecord;
+}
+
 namespace vusk::settings {
 
 // X(number, name, Name, Type, initial, kind, access, effect), as the app model's own table.
@@ -53,6 +57,11 @@ class SettingsState : public app::FeatureState {
   void exportWorkspace();
   // Ends on the workspace picker with a note; a refusal keeps the workspace.
   QCoro::Task<> deleteWorkspace();
+  // The person's notification preferences for the workspace (the model's notifyPrefs): read
+  // from the cache, and saved, shown at once while the core sends them.
+  void loadNotifyPrefs();
+  void saveNotifyPrefs(NotifyPrefsRecord prefs);
+
   // The export's desktop seams: where to save (nothing: cancelled) and showing the written file.
   // Empty: the desktop's save dialog and file manager.
   using SaveChooser = std::function<QCoro::Task<std::optional<QString>>(QString suggestedName)>;

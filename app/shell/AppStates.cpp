@@ -14,6 +14,8 @@ AppStates::AppStates(app::AppModel& model)
       people(model),
       commands(model),
       settings(model),
-      inbox(model) {}
+      inbox(model),
+      signin(model),
+      setup(model) {}
 
 }  // namespace vusk::shell

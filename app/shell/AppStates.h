@@ -12,7 +12,9 @@
 #include "app/projects/ProjectsState.h"
 #include "app/richtext/RichTextState.h"
 #include "app/settings/SettingsState.h"
+#include "app/setup/SetupState.h"
 #include "app/sharing/SharingState.h"
+#include "app/signin/SignInState.h"
 #include "app/tasks/TasksState.h"
 
 namespace vusk::app {
@@ -38,6 +40,9 @@ struct AppStates {
   commands::CommandsState commands;
   settings::SettingsState settings;
   inbox::InboxState inbox;
+  // Onboarding: they read nothing of the cache.
+  signin::SignInState signin;
+  setup::SetupState setup;
 };
 
 }  // namespace vusk::shell

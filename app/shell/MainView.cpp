@@ -18,6 +18,7 @@
 #include "app/shell/ScreenRegistry.h"
 #include "app/shell/Startup.h"
 #include "app/tasks/TasksState.h"
+#include "core/calendar.h"
 
 namespace vusk::shell {
 

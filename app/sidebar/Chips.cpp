@@ -4,6 +4,7 @@
 
 #include "app/model/AppModel.h"
 #include "app/tasks/TasksState.h"
+#include "core/chat.h"
 
 namespace vusk::sidebar {
 

@@ -16,7 +16,9 @@
 #include "app/people/PeopleState.h"
 #include "app/projects/ProjectsState.h"
 #include "app/tasks/TasksState.h"
+#include "core/chat.h"
 #include "core/lib.h"
+#include "core/sidebar.h"
 
 namespace vusk::sidebar {
 

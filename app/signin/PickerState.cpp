@@ -10,6 +10,7 @@
 
 #include "app/model/AppModel.h"
 #include "app/model/OnMain.h"
+#include "app/signin/SignInState.h"
 #include "core/lib.h"
 
 namespace vusk::signin {
@@ -21,6 +22,10 @@ using app::qs;
 namespace {
 
 app::AppModel* installed() { return app::AppModel::create(nullptr, nullptr); }
+
+void setNote(app::AppModel& model, std::optional<std::string> note) {
+  if (auto* state = SignInState::of(&model)) state->setPickNote(std::move(note));
+}
 
 std::vector<std::string> words(const std::string& text) {
   std::vector<std::string> out;
@@ -125,7 +130,8 @@ WorkspacePicker::WorkspacePicker(QObject* parent) : WorkspacePicker(installed(),
 WorkspacePicker::WorkspacePicker(app::AppModel* model, QObject* parent)
     : QObject(parent), model_(model) {
   if (!model_) return;
-  connect(model_, &app::AppModel::pickNoteChanged, this, &WorkspacePicker::modelChanged);
+  if (auto* state = SignInState::of(model_))
+    connect(state, &SignInState::pickNoteChanged, this, &WorkspacePicker::modelChanged);
   connect(model_, &app::AppModel::sessionChanged, this, &WorkspacePicker::modelChanged);
   connect(model_, &app::AppModel::workspaceIdChanged, this, &WorkspacePicker::modelChanged);
 }
@@ -172,7 +178,8 @@ QString WorkspacePicker::backTitle() const {
 }
 
 QString WorkspacePicker::pickNote() const {
-  return model_ && model_->pickNote() ? qs(*model_->pickNote()) : QString();
+  const auto* state = SignInState::of(model_);
+  return state && state->pickNote() ? qs(*state->pickNote()) : QString();
 }
 
 QString WorkspacePicker::email() const {
@@ -243,7 +250,7 @@ QCoro::Task<> WorkspacePicker::run(WorkspaceCardRecord card, bool invite, bool r
     Q_EMIT self->changed();
     co_return;
   }
-  model->setPickNote(std::nullopt);
+  setNote(*model, std::nullopt);
   model->entered(entered);
   if (!self) co_return;
   self->busy_.clear();
@@ -252,13 +259,13 @@ QCoro::Task<> WorkspacePicker::run(WorkspaceCardRecord card, bool invite, bool r
 
 void WorkspacePicker::back() {
   if (!model_) return;
-  model_->setPickNote(std::nullopt);
+  setNote(*model_, std::nullopt);
   model_->cancelOnboarding();
 }
 
 void WorkspacePicker::create() {
   if (!model_) return;
-  model_->setPickNote(std::nullopt);
+  setNote(*model_, std::nullopt);
   model_->setRoute(app::OnboardingRoute::create);
 }
 
@@ -319,7 +326,7 @@ void JoinFlow::showPreview(JoinPreviewRecord preview) {
     return;
   }
   if (preview.expired) {
-    model_->setPickNote(expiredNote(preview.workspace));
+    setNote(*model_, expiredNote(preview.workspace));
     model_->setPendingJoinCode(std::nullopt);
     model_->setRoute(app::OnboardingRoute::pick);
     return;

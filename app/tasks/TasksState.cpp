@@ -3,6 +3,7 @@
 #include "app/model/AppModel.h"
 #include "app/projects/ProjectsState.h"
 #include "core/lib.h"
+#include "core/sidebar.h"
 #include "protocol/entity_types.h"
 
 namespace vusk::tasks {

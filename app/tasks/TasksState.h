@@ -16,8 +16,8 @@
 #include "app/model/AppModel.h"
 #include "app/model/AppModelMacros.h"
 #include "app/model/FeatureState.h"
-#include "app/model/Gadgets.h"
 #include "app/model/QmlFace.h"
+#include "app/model/TaskGadgets.h"
 #include "core/issues.h"
 #include "core/task_comments.h"
 

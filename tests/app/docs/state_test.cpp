@@ -6,6 +6,7 @@
 #include "app/docs/DocsState.h"
 #include "app/model/AppModel.h"
 #include "app/plugins.h"
+#include "core/sidebar.h"
 #include "tests/app/model/model_env.h"
 #include "tests/app/model/records.h"
 

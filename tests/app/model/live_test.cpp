@@ -1,7 +1,8 @@
 // The app model against the local server: start-up, workspace switches, sign-out, the reload's
-// order and its quiet repeat, the feature states' registry, the bridge from other threads, and
-// the actions QML calls.
+// order and its quiet repeat, the feature states' registry, the bridge from other threads, the
+// actions QML calls, and the images the model keeps.
 
+#include <QBuffer>
 #include <QSignalSpy>
 #include <QtTest>
 #include <thread>
@@ -10,6 +11,14 @@
 #include "app/model/FeatureState.h"
 #include "app/model/LiveBridge.h"
 #include "app/plugins.h"
+#include "app/services/Notifier.h"
+#include "core/chat.h"
+#include "core/engine/credentials.h"
+#include "core/lib.h"
+#include "core/options.h"
+#include "core/people.h"
+#include "localserver/seed.h"
+#include "localserver/server.h"
 #include "protocol/entity_types.h"
 #include "tests/app/model/live_server.h"
 #include "tests/app/model/signal_log.h"
@@ -233,6 +242,36 @@ class LiveTest : public QObject {
     bridge.onChange(ws);
     m.reset();
     test::drainEvents();
+  }
+
+  // An image is downloaded once and kept; the empty id asks nothing.
+  void imagesAreKept() {
+    auto m = start();
+    QImage picture(4, 4, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    std::optional<std::string> id;
+    bool uploaded = false;
+    m->uploadImage(png.toStdString()).then([&](std::optional<std::string> v) {
+      id = v;
+      uploaded = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(uploaded, 10000);
+    QVERIFY(id.has_value());
+
+    bool none = false;
+    m->image(std::string()).then([&](std::optional<QImage> v) { none = !v; });
+    QTRY_VERIFY(none);
+    for (int round = 0; round < 2; ++round) {
+      std::optional<QImage> got;
+      m->image(id).then([&](std::optional<QImage> v) { got = std::move(v); });
+      QTRY_VERIFY_WITH_TIMEOUT(got.has_value(), 10000);
+      QCOMPARE(got->size(), QSize(4, 4));
+    }
+    QCOMPARE(server->requests("GET", "/v1/images/{id}").size(), std::size_t(1));
   }
 };
 

@@ -7,8 +7,12 @@
 #include <unordered_set>
 
 #include "app/kit/LayoutScale.h"
+#include "app/kit/Theme.h"
+#include "app/model/FeatureState.h"
 #include "app/model/FollowState.h"
+#include "app/model/Gadgets.h"
 #include "app/plugins.h"
+#include "core/sidebar.h"
 #include "tests/app/model/model_env.h"
 #include "tests/app/model/records.h"
 
@@ -160,15 +164,14 @@ class StateTest : public QObject {
     QFETCH(int, rowSignals);
     // "x*" is row x with another value.
     const auto nodes = [](const QStringList& rows) {
-      std::vector<DocNode> out;
+      std::vector<NavItem> out;
       for (const auto& r : rows) {
-        auto n = node(QString(r).remove('*').toStdString(), 0, std::nullopt);
-        if (r.endsWith('*')) n.title = "changed";
-        out.push_back(n);
+        const std::string id = QString(r).remove('*').toStdString();
+        out.push_back(nav(id, r.endsWith('*') ? "changed" : id));
       }
       return out;
     };
-    const auto owned = KeyedList::of<DocNode>();
+    const auto owned = KeyedList::of<NavItem>();
     KeyedList& list = *owned;
     QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
     list.assign(nodes(before));
@@ -181,7 +184,7 @@ class StateTest : public QObject {
     const auto want = nodes(after);
     QCOMPARE(list.count(), static_cast<int>(want.size()));
     for (int i = 0; i < list.count(); ++i)
-      QCOMPARE(list.get(i).value<DocNodeGadget>().value, want[static_cast<std::size_t>(i)]);
+      QCOMPARE(list.get(i).value<NavItemGadget>().value, want[static_cast<std::size_t>(i)]);
     QCOMPARE(reset.count(), 0);
     QCOMPARE(inserted.count() + removed.count() + moved.count() + changed.count(), rowSignals);
   }
@@ -714,6 +717,36 @@ class StateTest : public QObject {
       QVERIFY(!got);
       QCOMPARE(m.errorMessage().has_value(), !leave);
     }
+  }
+
+  // QML finds every state by its name, a state of a feature outside the model's table included;
+  // the first of a name counts, and a state that leaves takes its name with it.
+  void statesAreFoundByName() {
+    struct Named : FeatureState {
+      Named(AppModel& m, std::string name) : FeatureState(m, std::move(name)) { join(); }
+      Named(AppModel& m, StateKey key) : FeatureState(m, key) { join(); }
+      [[nodiscard]] ChangedKinds reads() const override { return {}; }
+      void refresh(const VuskClient&, const std::string&,
+                   const std::optional<Destination>&) override {}
+    };
+    test::TempDir dir;
+    AppModel m(modelEnv(dir));
+    auto* byName = m.property("states").value<QObject*>();
+    QVERIFY(byName);
+    const auto found = [&](const char* name) { return byName->property(name).value<QObject*>(); };
+    Named chat(m, StateKey::chat);
+    QCOMPARE(chat.name(), std::string("chat"));
+    QCOMPARE(found("chat"), &chat);
+    QCOMPARE(m.property("chat").value<QObject*>(), &chat);
+    {
+      Named trial(m, std::string("trial"));
+      QVERIFY(!trial.key());
+      Named second(m, std::string("trial"));
+      QCOMPARE(found("trial"), &trial);
+      QVERIFY(!m.stateAt(StateKey::setup));
+    }
+    QCOMPARE(found("trial"), nullptr);
+    QCOMPARE(found("chat"), &chat);
   }
 };
 

@@ -12,6 +12,7 @@
 #include "app/inbox/InboxState.h"
 #include "app/plugins.h"
 #include "app/services/NotificationSetting.h"
+#include "app/services/Notifier.h"
 #include "tests/app/model/model_env.h"
 #include "tests/app/services/fake_notifications.h"
 

@@ -9,9 +9,11 @@
 #include "app/model/FeatureState.h"
 #include "app/platform/ExportArchive.h"
 #include "app/settings/SettingsState.h"
+#include "app/signin/SignInState.h"
 #include "core/engine/credentials.h"
 #include "core/lib.h"
 #include "core/options.h"
+#include "core/sidebar.h"
 #include "localserver/server.h"
 #include "tests/app/model/model_env.h"
 #include "tests/app/model/signal_log.h"
@@ -60,12 +62,14 @@ class AdminTest : public QObject {
   struct Started {
     std::unique_ptr<AppModel> model;
     std::unique_ptr<settings::SettingsState> settings;
+    std::unique_ptr<signin::SignInState> signin;  // the picker's note
     AppModel* operator->() const { return model.get(); }
     AppModel& operator*() const { return *model; }
   };
   Started start() {
-    Started started{std::make_unique<AppModel>(env()), nullptr};
+    Started started{std::make_unique<AppModel>(env()), nullptr, nullptr};
     started.settings = std::make_unique<settings::SettingsState>(*started.model);
+    started.signin = std::make_unique<signin::SignInState>(*started.model);
     auto& s = *started.settings;
     s.chooseExportFile = [this](QString name) -> QCoro::Task<std::optional<QString>> {
       suggested << name;
@@ -251,8 +255,9 @@ class AdminTest : public QObject {
     LeavingState state(*m);
     test::SignalLog order;
     order.listen(m.model.get(), {},
-                 {"settingsPageChanged", "sessionChanged", "pickNoteChanged", "workspaceIdChanged",
-                  "sidebarChanged", "selectionChanged", "routeChanged"});
+                 {"settingsPageChanged", "sessionChanged", "workspaceIdChanged", "sidebarChanged",
+                  "selectionChanged", "routeChanged"});
+    order.listen(m.signin.get(), {}, {"pickNoteChanged"});
     order.listen(m.settings.get(), {}, {"workspaceSettingsChanged"});
     auto deleted = m.settings->deleteWorkspace();
     QCoro::waitFor(deleted);
@@ -263,7 +268,7 @@ class AdminTest : public QObject {
     // Nothing else of these comes between the steps; what ran before the answer is skipped.
     const qsizetype first = order.names.indexOf("settingsPageChanged");
     QCOMPARE(order.names.mid(first, expected.size()), expected);
-    QCOMPARE(m->pickNote(), std::optional(note.toStdString()));
+    QCOMPARE(m.signin->pickNote(), std::optional(note.toStdString()));
     QCOMPARE(m->route(), std::optional(OnboardingRoute::pick));
     QVERIFY(!m->workspaceId());
     QVERIFY(!m->errorMessage());
@@ -293,7 +298,7 @@ class AdminTest : public QObject {
     QCOMPARE(m->workspaceId(), std::optional(acme.str()));
     QCOMPARE(m->settingsPage(), std::optional(SettingsPage::security));
     QCOMPARE(m->selection(), selection);
-    QVERIFY(!m->pickNote());
+    QVERIFY(!m.signin->pickNote());
     QVERIFY(!m->route());
     // The core stopped the connection before asking; the model started it again.
     QTRY_VERIFY_WITH_TIMEOUT(std::ranges::find(statuses, LiveStatus::connecting) != statuses.end(),

@@ -8,6 +8,9 @@
 #include "app/sidebar/Chips.h"
 #include "app/sidebar/SidebarRows.h"
 #include "app/sidebar/SidebarRules.h"
+#include "core/chat.h"
+#include "core/people.h"
+#include "core/sidebar.h"
 #include "tests/app/model/model_env.h"
 
 using namespace vusk;

@@ -14,6 +14,7 @@
 #include "core/engine/credentials.h"
 #include "core/lib.h"
 #include "core/options.h"
+#include "core/sidebar.h"
 #include "localserver/seed.h"
 #include "tests/app/model/model_env.h"
 #include "tests/support/local_server.h"

@@ -1,6 +1,6 @@
 // The sign-in screens, the link routes and the onboarding steps against the local server: code
 // and link sign-in with the link rule, the picker's accept and restore, the join screen's
-// outcomes, setup writes, and Google with a stand-in browser and token endpoint.
+// outcomes, leaving onboarding, and Google with a stand-in browser and token endpoint.
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -9,10 +9,13 @@
 #include "app/model/AppModel.h"
 #include "app/plugins.h"
 #include "app/shell/AppStates.h"
+#include "app/signin/Links.h"
 #include "app/signin/PickerState.h"
+#include "app/signin/SignInFlow.h"
 #include "app/signin/SignInState.h"
 #include "core/engine/credentials.h"
 #include "core/lib.h"
+#include "core/onboarding.h"
 #include "core/options.h"
 #include "localserver/seed.h"
 #include "localserver/server.h"
@@ -57,7 +60,16 @@ class FlowsTest : public QObject {
   QStringList opened;  // addresses handed to the browser
   std::function<bool(const QUrl&)> browser;
 
-  std::unique_ptr<AppModel> start() {
+  // The model and its sign-in state.
+  struct Started {
+    std::unique_ptr<AppModel> model;
+    std::unique_ptr<SignInState> signin;
+    AppModel* operator->() const { return model.get(); }
+    AppModel& operator*() const { return *model; }
+    [[nodiscard]] AppModel* get() const { return model.get(); }
+  };
+
+  Started start() {
     auto env = test::modelEnv(*dir, [this](const std::string& url, const std::string& f) {
       ClientOptions o;
       o.credentials = credentials;
@@ -69,8 +81,9 @@ class FlowsTest : public QObject {
       opened << url.toString(QUrl::FullyEncoded);
       return browser ? browser(url) : false;
     };
-    auto m = std::make_unique<AppModel>(std::move(env));
+    Started m{std::make_unique<AppModel>(std::move(env)), nullptr};
     m->setServerURL(server->url());
+    m.signin = std::make_unique<SignInState>(*m);
     return m;
   }
 
@@ -105,8 +118,8 @@ class FlowsTest : public QObject {
     auto m = start();
     SignInFlow flow(m.get(), nullptr);
     flow.appeared();
-    QTRY_VERIFY_WITH_TIMEOUT(m->authConfig().has_value(), 10000);
-    QVERIFY(m->authConfig()->dev);
+    QTRY_VERIFY_WITH_TIMEOUT(m.signin->authConfig().has_value(), 10000);
+    QVERIFY(m.signin->authConfig()->dev);
 
     flow.setEmail("  New.Comer@Example.COM ");
     QVERIFY(flow.emailReady());
@@ -312,11 +325,11 @@ class FlowsTest : public QObject {
     QVERIFY(deleted["rows"].toList().front().toMap()["line"].toString().startsWith(
         QStringLiteral("You deleted it · restore until ")));
     m->setSelection(std::nullopt);
-    m->setPickNote("That invite to Gamma has expired.");
+    m.signin->setPickNote("That invite to Gamma has expired.");
     again.act(QString::fromStdString(owned.str()));
     QTRY_VERIFY_WITH_TIMEOUT(again.busy().isEmpty(), 10000);
     QCOMPARE(again.error(), QString());
-    QCOMPARE(m->pickNote(), std::nullopt);  // a restore clears the note as a join does
+    QCOMPARE(m.signin->pickNote(), std::nullopt);  // a restore clears the note as a join does
     QVERIFY(!server->with_store([&](local::Store& s) { return s.workspace(owned)->deleted; }));
     QCOMPARE(m->workspaceId(), std::optional<std::string>(owned.str()));
   }
@@ -341,9 +354,10 @@ class FlowsTest : public QObject {
       JoinFlow join(m.get(), nullptr);
       join.setCode(code);
       join.load();
-      QTRY_VERIFY_WITH_TIMEOUT(m->pickNote().has_value(), 10000);
-      QCOMPARE(*m->pickNote(), std::string("That invite to Gamma has expired. Ask whoever sent "
-                                           "it for a new invite."));
+      QTRY_VERIFY_WITH_TIMEOUT(m.signin->pickNote().has_value(), 10000);
+      QCOMPARE(*m.signin->pickNote(),
+               std::string("That invite to Gamma has expired. Ask whoever sent "
+                           "it for a new invite."));
       QCOMPARE(m->pendingJoinCode(), std::nullopt);
       QCOMPARE(m->route(), std::optional(OnboardingRoute::pick));
       QVERIFY(!join.hasPreview());
@@ -375,71 +389,13 @@ class FlowsTest : public QObject {
     }
   }
 
-  void setupWritesAndLeaving() {
+  void leavingOnboardingReturnsToTheWorkspace() {
     auto m = start();
     signInByCode(*m, "ada@example.com");
-    const std::string ws = seed.workspace.str();
-    struct Case {
-      std::optional<std::int64_t> step;
-      std::optional<std::string> skip, done;
-      std::string wanted;
-    };
-    const std::vector<Case> cases = {
-        {-3, std::nullopt, std::nullopt, R"("step":0)"},
-        {300, std::nullopt, std::nullopt, R"("step":255)"},
-        {std::nullopt, std::nullopt, std::nullopt, R"("step":null)"},
-        {1, "invite", "invite", R"("skipped":[])"},
-        {1, "theme", std::nullopt, R"("skipped":["theme"])"},
-        {1, "theme", std::nullopt, R"("skipped":["theme"])"},
-    };
-    for (const auto& c : cases) {
-      server->clear_requests();
-      auto pending = m->saveSetup(ws, c.step, c.skip, c.done, std::nullopt);
-      bool done = false;
-      pending.then([&](bool ok) { done = ok; });
-      QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
-      auto bodies = test::request_bodies(*server, "POST", "/v1/mutations");
-      // The time zone's own write may go out meanwhile.
-      std::erase_if(bodies,
-                    [](const std::string& b) { return b.find("skipped") == std::string::npos; });
-      QCOMPARE(bodies.size(), std::size_t(1));
-      QVERIFY2(bodies.front().find(c.wanted) != std::string::npos, bodies.front().c_str());
-    }
-
     m->setPendingJoinCode("abcdefgh");
     m->cancelOnboarding();
     QCOMPARE(m->pendingJoinCode(), std::nullopt);
     QCOMPARE(m->route(), std::nullopt);
-  }
-
-  void imagesAreKept() {
-    auto m = start();
-    signInByCode(*m, "ada@example.com");
-    QImage picture(4, 4, QImage::Format_ARGB32);
-    picture.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    std::optional<std::string> id;
-    bool uploaded = false;
-    m->uploadImage(png.toStdString()).then([&](std::optional<std::string> v) {
-      id = v;
-      uploaded = true;
-    });
-    QTRY_VERIFY_WITH_TIMEOUT(uploaded, 10000);
-    QVERIFY(id.has_value());
-
-    bool none = false;
-    m->image(std::string()).then([&](std::optional<QImage> v) { none = !v; });
-    QTRY_VERIFY(none);
-    for (int round = 0; round < 2; ++round) {
-      std::optional<QImage> got;
-      m->image(id).then([&](std::optional<QImage> v) { got = std::move(v); });
-      QTRY_VERIFY_WITH_TIMEOUT(got.has_value(), 10000);
-      QCOMPARE(got->size(), QSize(4, 4));
-    }
-    QCOMPARE(server->requests("GET", "/v1/images/{id}").size(), std::size_t(1));
   }
 
   void googleThroughTheBrowser() {
@@ -453,7 +409,7 @@ class FlowsTest : public QObject {
       return local::Response::json(v);
     });
     auto m = start();
-    m->setAuthConfig(AuthConfigRecord{false, std::string("123.apps.example"), true});
+    m.signin->setAuthConfig(AuthConfigRecord{false, std::string("123.apps.example"), true});
     QNetworkAccessManager network;
     std::string sentState;
     // The browser comes back to the loopback address with the code, after a stray request.
@@ -507,7 +463,7 @@ class FlowsTest : public QObject {
 
   void googleEndsWithoutCallback() {
     auto m = start();
-    m->setAuthConfig(AuthConfigRecord{false, std::string("id"), true});
+    m.signin->setAuthConfig(AuthConfigRecord{false, std::string("id"), true});
     SignInFlow flow(m.get(), nullptr);
     // No browser at all.
     flow.google();
@@ -522,7 +478,7 @@ class FlowsTest : public QObject {
     QCOMPARE(m->errorMessage(), std::optional<std::string>("Sign in with Google was canceled."));
 
     // Options not loaded, or the provider not set up.
-    m->setAuthConfig(std::nullopt);
+    m.signin->setAuthConfig(std::nullopt);
     flow.google();
     QCOMPARE(m->errorMessage(),
              std::optional<std::string>(
@@ -531,7 +487,7 @@ class FlowsTest : public QObject {
     QCOMPARE(m->errorMessage(),
              std::optional<std::string>(
                  "Sign in with Apple isn't set up on this server yet. Use email for now."));
-    m->setAuthConfig(AuthConfigRecord{true, std::nullopt, true});
+    m.signin->setAuthConfig(AuthConfigRecord{true, std::nullopt, true});
     flow.apple();
     QTRY_VERIFY(flow.busy().isEmpty());
     QCOMPARE(m->errorMessage(),
@@ -549,11 +505,11 @@ class FlowsTest : public QObject {
     // The address changes while the first load hangs: its answer must not be stored.
     local::Server other;
     m->setServerURL(other.url());
-    QTRY_VERIFY_WITH_TIMEOUT(m->authConfig().has_value(), 10000);
-    m->setAuthConfig(std::nullopt);
+    QTRY_VERIFY_WITH_TIMEOUT(m.signin->authConfig().has_value(), 10000);
+    m.signin->setAuthConfig(std::nullopt);
     server->release_hung();
     QTest::qWait(300);
-    QCOMPARE(m->authConfig(), std::nullopt);
+    QCOMPARE(m.signin->authConfig(), std::nullopt);
   }
 };
 

@@ -7,8 +7,8 @@
 #include "app/signin/EmailList.h"
 #include "app/signin/Links.h"
 #include "app/signin/PickerState.h"
+#include "app/signin/SignInFlow.h"
 #include "app/signin/SignInProviders.h"
-#include "app/signin/SignInState.h"
 
 using namespace vusk;
 using namespace vusk::signin;

@@ -6,6 +6,7 @@
 #include "app/model/AppModel.h"
 #include "app/plugins.h"
 #include "app/tasks/TasksState.h"
+#include "core/sidebar.h"
 #include "tests/app/model/model_env.h"
 #include "tests/app/model/records.h"
 

@@ -8,9 +8,12 @@
 
 #include "../offline_model.h"
 #include "app/model/AppModel.h"
+#include "app/model/Gadgets.h"
 #include "app/plugins.h"
 #include "app/services/VuskApp.h"
 #include "app/shell/AppStates.h"
+#include "core/calendar.h"
+#include "core/chat.h"
 
 class ModelDriver : public QObject {
   Q_OBJECT

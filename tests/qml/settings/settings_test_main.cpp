@@ -9,6 +9,7 @@
 #include "../offline_model.h"
 #include "app/model/AppModel.h"
 #include "app/plugins.h"
+#include "app/services/Notifier.h"
 #include "app/services/VuskApp.h"
 
 class PrefsDriver : public QObject {

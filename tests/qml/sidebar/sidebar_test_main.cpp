@@ -12,6 +12,7 @@
 #include "app/plugins.h"
 #include "app/services/VuskApp.h"
 #include "app/shell/AppStates.h"
+#include "core/chat.h"
 #include "core/sidebar.h"
 
 namespace {

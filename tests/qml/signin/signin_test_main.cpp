@@ -11,6 +11,7 @@
 #include "app/plugins.h"
 #include "app/services/ImageProvider.h"
 #include "app/services/VuskApp.h"
+#include "app/signin/SignInState.h"
 #include "core/engine/credentials.h"
 #include "core/lib.h"
 #include "core/options.h"
@@ -109,6 +110,7 @@ class SignInQuickTestSetup : public QObject {
     env.openUrl = [](const QUrl&) { return false; };
     model_ = std::make_unique<vusk::app::AppModel>(std::move(env));
     vusk::app::AppModel::install(model_.get());
+    signin_ = std::make_unique<vusk::signin::SignInState>(*model_);
     engine->addImageProvider(QStringLiteral("vusk"), new vusk::app::ImageProvider(model_.get()));
     driver_ = std::make_unique<SignInDriver>(model_.get(), server_.get());
     driver_->seed = seed;
@@ -116,6 +118,7 @@ class SignInQuickTestSetup : public QObject {
   }
   void cleanupTestCase() {
     driver_.reset();
+    signin_.reset();
     model_.reset();
     server_.reset();
   }
@@ -124,6 +127,7 @@ class SignInQuickTestSetup : public QObject {
   QTemporaryDir dir_;
   std::unique_ptr<vusk::local::Server> server_;
   std::unique_ptr<vusk::app::AppModel> model_;
+  std::unique_ptr<vusk::signin::SignInState> signin_;
   std::unique_ptr<SignInDriver> driver_;
 };
 

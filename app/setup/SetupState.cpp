@@ -1,0 +1,104 @@
+#include "app/setup/SetupState.h"
+
+#include <QPointer>
+#include <algorithm>
+
+#include "app/services/Notifier.h"
+#include "core/lib.h"
+#include "core/onboarding.h"
+#include "core/sidebar.h"
+
+namespace vusk::setup {
+
+using app::AppModel;
+
+SetupState::SetupState(AppModel& model) : FeatureState(model, app::StateKey::setup) { join(); }
+
+// The records live in the session, which the model keeps; nothing is read from the cache.
+ChangedKinds SetupState::reads() const { return {}; }
+
+void SetupState::refresh(const VuskClient&, const std::string&,
+                         const std::optional<app::Destination>&) {}
+
+std::optional<SetupRecord> SetupState::setup(const std::string& workspaceId) const {
+  const auto& session = model().session();
+  if (!session) return std::nullopt;
+  for (const auto& s : session->setups)
+    if (s.workspaceId == workspaceId) return s;
+  return std::nullopt;
+}
+
+QCoro::Task<bool> SetupState::saveSetup(std::string workspaceId, std::optional<std::int64_t> step,
+                                        OptText skip, OptText done, std::optional<bool> dismissed) {
+  AppModel& m = model();
+  if (!m.client()) co_return false;
+  const AppModel::ClientPtr client = m.client();
+  const auto record = setup(workspaceId);
+  std::vector<std::string> skipped = record ? record->skipped : std::vector<std::string>{};
+  if (skip && std::find(skipped.begin(), skipped.end(), *skip) == skipped.end())
+    skipped.push_back(*skip);
+  if (done) std::erase(skipped, *done);
+  std::optional<std::uint8_t> sent;
+  if (step) sent = static_cast<std::uint8_t>(std::clamp<std::int64_t>(*step, 0, 255));
+  const bool dismissedSent = dismissed.value_or(record ? record->dismissed : false);
+  QPointer<AppModel> self(&m);
+  auto pending = m.attempt(client->setSetup(workspaceId, sent, std::move(skipped), dismissedSent),
+                           &AppModel::failureText);
+  const auto result = co_await pending;
+  if (!self || !result) co_return false;
+  if (auto saved = client->savedSession()) self->setSession(std::move(saved));
+  co_return true;
+}
+
+QCoro::Task<> SetupState::finishSetup(std::string workspaceId, OptText skip) {
+  AppModel& m = model();
+  const auto first = setup(workspaceId);
+  const OptText landing = first ? first->landing : std::nullopt;
+  if (!m.client()) co_return;
+  const AppModel::ClientPtr client = m.client();
+  const auto record = setup(workspaceId);
+  std::vector<std::string> skipped = record ? record->skipped : std::vector<std::string>{};
+  if (skip && std::find(skipped.begin(), skipped.end(), *skip) == skipped.end())
+    skipped.push_back(*skip);
+  const bool dismissed = record ? record->dismissed : false;
+  QPointer<AppModel> self(&m);
+  auto pending =
+      m.attempt(client->setSetup(workspaceId, std::nullopt, std::move(skipped), dismissed),
+                &AppModel::failureText);
+  const auto result = co_await pending;
+  if (!self || !result) co_return;
+  if (auto saved = client->savedSession()) self->setSession(std::move(saved));
+  self->select(workspaceId);
+  if (!self->notifier()->asked) self->notifier()->requestPermission();
+  if (!landing) co_return;
+  std::vector<std::string> pieces;
+  // At most two pieces: the kind and everything after the first colon.
+  const auto colon = landing->find(':');
+  const std::string kind = landing->substr(0, colon);
+  const std::string target =
+      colon == std::string::npos ? std::string() : landing->substr(colon + 1);
+  if (!kind.empty()) pieces.push_back(kind);
+  if (!target.empty()) pieces.push_back(target);
+  if (pieces.size() != 2) co_return;
+  if (pieces[0] == "channel") {
+    if (self->channel(pieces[1])) self->setSelection(app::Destination::channel(pieces[1]));
+  } else if (pieces[0] == "project") {
+    if (self->project(pieces[1])) {
+      self->focus({app::Focus::Kind::projectTab, std::string(text(app::ProjectTab::overview))});
+      self->setSelection(app::Destination::project(pieces[1]));
+    }
+  }
+}
+
+QCoro::Task<bool> SetupState::inviteByEmail(std::vector<std::string> emails, bool admin,
+                                            std::string workspaceId) {
+  AppModel& m = model();
+  if (!m.client()) co_return false;
+  const AppModel::ClientPtr client = m.client();
+  auto pending = m.attempt(client->inviteByEmail(std::move(workspaceId), std::move(emails), admin),
+                           &AppModel::failureText);
+  const auto result = co_await pending;
+  co_return result.has_value();
+}
+
+}  // namespace vusk::setup

@@ -1,0 +1,50 @@
+#pragma once
+// The setup flow's state: the progress of a workspace's setup as the session holds it, and the
+// flow's writes (a step, a skipped or done key, the checklist dismissed, the finish with its
+// landing place) and its invitations by e-mail.
+
+#include <QtQml/qqmlregistration.h>
+#include <qcoro/qcorotask.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/model/AppModel.h"
+#include "app/model/FeatureState.h"
+
+namespace vusk {
+struct SetupRecord;
+}
+
+namespace vusk::setup {
+
+class SetupState : public app::FeatureState {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("the app model's setup")
+
+ public:
+  using OptText = std::optional<std::string>;
+
+  explicit SetupState(app::AppModel& model);
+
+  [[nodiscard]] ChangedKinds reads() const override;
+  void refresh(const VuskClient& client, const std::string& workspaceId,
+               const std::optional<app::Destination>& selection) override;
+
+  // The session's setup record of the workspace, or none.
+  [[nodiscard]] std::optional<SetupRecord> setup(const std::string& workspaceId) const;
+  // Writes the step (clamped to 0...255), the skipped keys with `skip` added and `done` taken
+  // out, and the dismissed flag (the record's when not given); true when the core took it.
+  QCoro::Task<bool> saveSetup(std::string workspaceId, std::optional<std::int64_t> step,
+                              OptText skip, OptText done, std::optional<bool> dismissed);
+  // Ends the setup (no step), enters the workspace and opens the landing place it names.
+  QCoro::Task<> finishSetup(std::string workspaceId, OptText skip);
+  // The addresses are sent as given; the caller splits and checks them.
+  QCoro::Task<bool> inviteByEmail(std::vector<std::string> emails, bool admin,
+                                  std::string workspaceId);
+};
+
+}  // namespace vusk::setup
