@@ -26,6 +26,15 @@ TestCase {
         signalName: "selectedPersonChanged"
     }
 
+    // Every state is also found by its name, as the state of a feature outside the model's own
+    // list is.
+    function test_aStateIsFoundByItsName() {
+        verify(AppModel.people !== null)
+        compare(AppModel.states.people, AppModel.people)
+        compare(AppModel.states.setup, AppModel.setup)
+        compare(AppModel.states.nothing, undefined)
+    }
+
     function test_anEqualValueTellsNobody() {
         driver.setSelectedPerson("p1")
         spy.clear()
