@@ -246,7 +246,7 @@ class LiveTest : public QObject {
 
   // An image is downloaded once and kept; the empty id asks nothing.
   void imagesAreKept() {
-    auto m = start();
+    auto m = live->start();
     QImage picture(4, 4, QImage::Format_ARGB32);
     picture.fill(Qt::red);
     QByteArray png;
@@ -271,7 +271,7 @@ class LiveTest : public QObject {
       QTRY_VERIFY_WITH_TIMEOUT(got.has_value(), 10000);
       QCOMPARE(got->size(), QSize(4, 4));
     }
-    QCOMPARE(server->requests("GET", "/v1/images/{id}").size(), std::size_t(1));
+    QCOMPARE(live->server->requests("GET", "/v1/images/{id}").size(), std::size_t(1));
   }
 };
 
