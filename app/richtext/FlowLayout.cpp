@@ -93,18 +93,24 @@ bool FlowLayout::breaks(QQuickItem* item) {
   return attached && attached->lineBreak();
 }
 
-std::vector<QQuickItem*> FlowLayout::members() const {
-  std::vector<QQuickItem*> out;
+std::size_t FlowLayout::collect() {
+  members_.clear();
   for (QQuickItem* child : childItems()) {
     // A repeater stands among the items it makes but is none of them.
     if (child->inherits("QQuickRepeater")) continue;
-    if (child->isVisible() || breaks(child)) out.push_back(child);
+    if (child->isVisible() || breaks(child)) members_.push_back(child);
   }
-  return out;
+  return members_.size();
 }
 
-// An item with a size of its own making (text) is measured and sized by the layout; an item
-// given a fixed size keeps it.
+bool FlowLayout::breaksAt(std::size_t index) const { return breaks(members_[index]); }
+
+QSizeF FlowLayout::measureAt(std::size_t index, std::optional<double> width) {
+  return measure(members_[index], width);
+}
+
+void FlowLayout::placeAt(std::size_t index, const QRectF& where) { place(members_[index], where); }
+
 QSizeF FlowLayout::measure(QQuickItem* item, std::optional<double> width) {
   const bool own = item->implicitWidth() > 0 || item->implicitHeight() > 0;
   if (!own) return item->size();
@@ -117,14 +123,23 @@ QSizeF FlowLayout::measure(QQuickItem* item, std::optional<double> width) {
   return {item->implicitWidth(), item->implicitHeight()};
 }
 
+void FlowLayout::place(QQuickItem* item, const QRectF& where) {
+  const bool own = item->implicitWidth() > 0 || item->implicitHeight() > 0;
+  item->setPosition(where.topLeft());
+  if (own) item->setSize(where.size());
+}
+
+std::vector<FlowRow> FlowLayout::rowsIn(std::size_t count, double width) {
+  return flowRows(
+      count, [this](std::size_t i) { return breaksAt(i); },
+      [this](std::size_t i, std::optional<double> w) { return measureAt(i, w); }, width,
+      lineHeight_);
+}
+
 QSizeF FlowLayout::sizeThatFits(double width) {
-  const std::vector<QQuickItem*> items = members();
   const std::optional<double> limit = width < 0 ? std::nullopt : std::optional<double>(width);
   laying_ = true;
-  const auto rows = flowRows(
-      items.size(), [&](std::size_t i) { return breaks(items[i]); },
-      [&](std::size_t i, std::optional<double> w) { return measure(items[i], w); },
-      limit.value_or(kOpenWidth), lineHeight_);
+  const auto rows = rowsIn(collect(), limit.value_or(kOpenWidth));
   laying_ = false;
   dirty();  // measuring moved the children's widths; the next pass puts them back
   return flowSize(rows, limit, lineHeight_);
@@ -177,34 +192,24 @@ void FlowLayout::dirty() {
 void FlowLayout::layout() {
   if (laying_) return;
   laying_ = true;
-  const std::vector<QQuickItem*> items = members();
-  const FlowBreak lineBreak = [&](std::size_t i) { return breaks(items[i]); };
-  const FlowMeasure sizes = [&](std::size_t i, std::optional<double> w) {
-    return measure(items[i], w);
-  };
+  const std::size_t count = collect();
   // The natural width is that of the rows with no limit; only the line breaks end them.
   double natural = 0;
   double run = 0;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (lineBreak(i)) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (breaksAt(i)) {
       run = 0;
       continue;
     }
-    run += sizes(i, std::nullopt).width();
+    run += measureAt(i, std::nullopt).width();
     natural = std::max(natural, run);
   }
-  const double limit = widthValid() ? width() : kOpenWidth;
-  const auto rows = flowRows(items.size(), lineBreak, sizes, limit, lineHeight_);
-  const auto places = flowPlaces(rows, items.size(), QPointF(0, 0), lineHeight_);
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    QQuickItem* item = items[i];
-    if (!places[i]) continue;
-    const bool own = item->implicitWidth() > 0 || item->implicitHeight() > 0;
-    item->setPosition(places[i]->topLeft());
-    if (own) item->setSize(places[i]->size());
-  }
-  const QSizeF size = flowSize(rows, std::nullopt, lineHeight_);
-  setImplicitSize(natural, size.height());
+  const auto rows = rowsIn(count, widthValid() ? width() : kOpenWidth);
+  const auto places = flowPlaces(rows, count, QPointF(0, 0), lineHeight_);
+  for (std::size_t i = 0; i < count; ++i)
+    if (places[i]) placeAt(i, *places[i]);
+  placed(rows);
+  setImplicitSize(natural, flowSize(rows, std::nullopt, lineHeight_).height());
   rowCount_ = static_cast<int>(rows.size());
   laying_ = false;
   emit laidOut();

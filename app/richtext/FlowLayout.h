@@ -96,14 +96,29 @@ class FlowLayout : public QQuickItem {
   void itemChange(ItemChange change, const ItemChangeData& value) override;
   void geometryChange(const QRectF& next, const QRectF& old) override;
 
- private:
-  [[nodiscard]] std::vector<QQuickItem*> members() const;
-  [[nodiscard]] static bool breaks(QQuickItem* item);
-  [[nodiscard]] static QSizeF measure(QQuickItem* item, std::optional<double> width);
-  void watch(QQuickItem* child);
-  void dirty();
-  void layout();
+  // What is laid out: by default the visible children, in their order. A subclass that lays out
+  // something else gives its own count, breaks, sizes and places.
+  virtual std::size_t collect();
+  [[nodiscard]] virtual bool breaksAt(std::size_t index) const;
+  virtual QSizeF measureAt(std::size_t index, std::optional<double> width);
+  virtual void placeAt(std::size_t index, const QRectF& place);
+  // After every item has its place.
+  virtual void placed(const std::vector<FlowRow>& rows) { (void)rows; }
 
+  // An item with a size of its own making (text) is measured and sized by the layout; one given
+  // a fixed size keeps it.
+  [[nodiscard]] static QSizeF measure(QQuickItem* item, std::optional<double> width);
+  static void place(QQuickItem* item, const QRectF& place);
+  // Asks for a layout before the next frame, unless one is under way.
+  void dirty();
+
+ private:
+  [[nodiscard]] static bool breaks(QQuickItem* item);
+  void watch(QQuickItem* child);
+  void layout();
+  std::vector<FlowRow> rowsIn(std::size_t count, double width);
+
+  std::vector<QQuickItem*> members_;
   double lineHeight_ = 0;
   int rowCount_ = 0;
   bool laying_ = false;

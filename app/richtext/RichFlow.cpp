@@ -1,9 +1,10 @@
 #include "app/richtext/RichFlow.h"
 
+#include <QFontMetricsF>
 #include <QQmlContext>
 #include <QQmlEngine>
-
-#include "app/richtext/RichPieces.h"
+#include <QTextLayout>
+#include <QTextOption>
 
 namespace vusk::richtext {
 
@@ -18,6 +19,22 @@ bool isChip(const QString& kind) {
 }
 
 }  // namespace
+
+QSizeF textSize(const QString& text, const QFont& font, std::optional<double> width) {
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setWrapMode(width ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  double height = 0;
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width.value_or(1e9));
+    height += line.height();
+  }
+  layout.endLayout();
+  if (width) return {*width, height};
+  return {QFontMetricsF(font).horizontalAdvance(text), height};
+}
 
 RichFlow::RichFlow(QQuickItem* parent) : FlowLayout(parent) {}
 
@@ -44,8 +61,11 @@ void RichFlow::setPieces(RichPieces* pieces) {
 void RichFlow::setWord(QQmlComponent* component) {
   if (component == word_) return;
   word_ = component;
+  for (const QPointer<QQuickItem>& r : runs_)
+    if (r) r->deleteLater();
+  runs_.clear();
   emit delegatesChanged();
-  rebuild();
+  dirty();
 }
 
 void RichFlow::setChip(QQmlComponent* component) {
@@ -58,6 +78,8 @@ void RichFlow::setChip(QQmlComponent* component) {
 void RichFlow::setFont(const QFont& font) {
   if (font == font_) return;
   font_ = font;
+  strong_ = font;
+  strong_.setWeight(QFont::DemiBold);
   emit lookChanged();
   restyle();
 }
@@ -66,14 +88,21 @@ void RichFlow::setColor(const QColor& color) {
   if (color == color_) return;
   color_ = color;
   emit lookChanged();
-  restyle();
+  dirty();
 }
 
 void RichFlow::setMutedColor(const QColor& color) {
   if (color == muted_) return;
   muted_ = color;
   emit lookChanged();
-  restyle();
+  dirty();
+}
+
+QStringList RichFlow::runs() const {
+  QStringList out;
+  for (std::size_t i = 0; i < shownRuns_ && i < runs_.size(); ++i)
+    if (runs_[i]) out << runs_[i]->property("text").toString();
+  return out;
 }
 
 void RichFlow::componentComplete() {
@@ -81,58 +110,58 @@ void RichFlow::componentComplete() {
   rebuild();
 }
 
+QFont RichFlow::fontOf(const Entry& entry) const { return entry.strong ? strong_ : font_; }
+
 void RichFlow::clear() {
-  for (const QPointer<QQuickItem>& item : made_) {
-    if (!item) continue;
-    item->setParentItem(nullptr);
-    item->deleteLater();
+  for (Entry& e : entries_) {
+    if (!e.chip) continue;
+    e.chip->setParentItem(nullptr);
+    e.chip->deleteLater();
   }
-  made_.clear();
+  entries_.clear();
 }
 
-void RichFlow::style(QQuickItem* item, int row) const {
-  const QString kind = kindAt(*pieces_, row);
-  QFont font = font_;
-  if (kind == QLatin1String("prefix")) font.setWeight(QFont::DemiBold);
-  item->setProperty("font", font);
-  item->setProperty("color", kind == QLatin1String("suffix") ? muted_ : color_);
-}
-
-QQuickItem* RichFlow::make(int row) {
+QQuickItem* RichFlow::makeChip(int row) {
+  if (!chip_) return nullptr;
   const QModelIndex at = pieces_->index(row);
-  const QString kind = kindAt(*pieces_, row);
-  if (kind == QLatin1String("newline")) {
-    auto* item = new QQuickItem;
-    qobject_cast<FlowLayoutAttached*>(qmlAttachedPropertiesObject<FlowLayout>(item, true))
-        ->setLineBreak(true);
-    return item;
-  }
-  QQmlComponent* component = isChip(kind) ? chip_.data() : word_.data();
-  if (!component) return nullptr;
   QVariantMap initial;
-  if (isChip(kind)) {
-    initial.insert(QStringLiteral("piece"), kind);
-    initial.insert(QStringLiteral("ref"), pieces_->data(at, RichPieces::RefRole));
-    initial.insert(QStringLiteral("item"), pieces_->data(at, RichPieces::EntryRole));
-    initial.insert(QStringLiteral("gone"), pieces_->data(at, RichPieces::GoneRole));
-  } else {
-    QFont font = font_;
-    if (kind == QLatin1String("prefix")) font.setWeight(QFont::DemiBold);
-    initial.insert(QStringLiteral("text"), pieces_->data(at, RichPieces::TextRole));
-    initial.insert(QStringLiteral("font"), font);
-    initial.insert(QStringLiteral("color"), kind == QLatin1String("suffix") ? muted_ : color_);
-  }
-  QQmlContext* context =
-      component->creationContext() ? component->creationContext() : qmlContext(this);
-  QObject* object = component->createWithInitialProperties(initial, context);
+  initial.insert(QStringLiteral("piece"), kindAt(*pieces_, row));
+  initial.insert(QStringLiteral("ref"), pieces_->data(at, RichPieces::RefRole));
+  initial.insert(QStringLiteral("item"), pieces_->data(at, RichPieces::EntryRole));
+  initial.insert(QStringLiteral("gone"), pieces_->data(at, RichPieces::GoneRole));
+  QQmlContext* context = chip_->creationContext() ? chip_->creationContext() : qmlContext(this);
+  QObject* object = chip_->createWithInitialProperties(initial, context);
   auto* item = qobject_cast<QQuickItem*>(object);
   if (!item) {
-    qWarning() << "RichFlow: no piece made" << component->errorString();
+    qWarning() << "RichFlow: no chip made" << chip_->errorString();
     delete object;
     return nullptr;
   }
   QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
+  item->setParent(this);
+  item->setParentItem(this);
   return item;
+}
+
+QQuickItem* RichFlow::run(std::size_t index) {
+  while (runs_.size() <= index) {
+    QQuickItem* item = nullptr;
+    if (word_) {
+      QQmlContext* context = word_->creationContext() ? word_->creationContext() : qmlContext(this);
+      QObject* object = word_->create(context);
+      item = qobject_cast<QQuickItem*>(object);
+      if (!item) {
+        qWarning() << "RichFlow: no run made" << word_->errorString();
+        delete object;
+      } else {
+        QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
+        item->setParent(this);
+        item->setParentItem(this);
+      }
+    }
+    runs_.emplace_back(item);
+  }
+  return runs_[index];
 }
 
 void RichFlow::rebuild() {
@@ -140,14 +169,22 @@ void RichFlow::rebuild() {
   clear();
   if (!pieces_) return;
   const int rows = pieces_->rowCount();
-  made_.reserve(static_cast<std::size_t>(rows));
+  entries_.reserve(static_cast<std::size_t>(rows));
   for (int row = 0; row < rows; ++row) {
-    QQuickItem* item = make(row);
-    if (item) {
-      item->setParent(this);
-      item->setParentItem(this);
+    const QString kind = kindAt(*pieces_, row);
+    Entry e;
+    if (kind == QLatin1String("newline")) {
+      e.kind = Entry::Kind::lineBreak;
+    } else if (isChip(kind)) {
+      e.kind = Entry::Kind::chip;
+      e.chip = makeChip(row);
+    } else {
+      e.text = pieces_->data(pieces_->index(row), RichPieces::TextRole).toString();
+      e.strong = kind == QLatin1String("prefix");
+      e.muted = kind == QLatin1String("suffix");
+      e.natural = textSize(e.text, fontOf(e));
     }
-    made_.emplace_back(item);
+    entries_.push_back(std::move(e));
   }
   // Lay out at once, so that a list placing this body learns its height before it draws.
   layoutNow();
@@ -156,33 +193,107 @@ void RichFlow::rebuild() {
 void RichFlow::changed(const QModelIndex& from, const QModelIndex& to) {
   if (!isComponentComplete() || !pieces_) return;
   for (int row = from.row(); row <= to.row(); ++row) {
-    if (row < 0 || static_cast<std::size_t>(row) >= made_.size()) return rebuild();
-    QQuickItem* item = made_[static_cast<std::size_t>(row)];
-    const QModelIndex at = pieces_->index(row);
+    if (row < 0 || static_cast<std::size_t>(row) >= entries_.size()) return rebuild();
+    Entry& e = entries_[static_cast<std::size_t>(row)];
     const QString kind = kindAt(*pieces_, row);
-    const bool chipNow = isChip(kind);
-    const bool chipBefore = item && item->property("piece").isValid();
-    if (!item || chipNow != chipBefore || kind == QLatin1String("newline")) return rebuild();
-    if (chipNow) {
-      item->setProperty("piece", kind);
-      item->setProperty("ref", pieces_->data(at, RichPieces::RefRole));
-      item->setProperty("item", pieces_->data(at, RichPieces::EntryRole));
-      item->setProperty("gone", pieces_->data(at, RichPieces::GoneRole));
+    const QModelIndex at = pieces_->index(row);
+    if (e.kind == Entry::Kind::chip && isChip(kind) && e.chip) {
+      e.chip->setProperty("piece", kind);
+      e.chip->setProperty("ref", pieces_->data(at, RichPieces::RefRole));
+      e.chip->setProperty("item", pieces_->data(at, RichPieces::EntryRole));
+      e.chip->setProperty("gone", pieces_->data(at, RichPieces::GoneRole));
+    } else if (e.kind == Entry::Kind::word && !isChip(kind) && kind != QLatin1String("newline")) {
+      e.text = pieces_->data(at, RichPieces::TextRole).toString();
+      e.strong = kind == QLatin1String("prefix");
+      e.muted = kind == QLatin1String("suffix");
+      e.natural = textSize(e.text, fontOf(e));
     } else {
-      item->setProperty("text", pieces_->data(at, RichPieces::TextRole));
-      style(item, row);
+      return rebuild();
     }
   }
+  dirty();
 }
 
 void RichFlow::restyle() {
-  if (!pieces_) return;
-  for (std::size_t row = 0; row < made_.size(); ++row) {
-    QQuickItem* item = made_[row];
-    if (item && !item->property("piece").isValid() &&
-        kindAt(*pieces_, static_cast<int>(row)) != QLatin1String("newline"))
-      style(item, static_cast<int>(row));
+  for (Entry& e : entries_)
+    if (e.kind == Entry::Kind::word) e.natural = textSize(e.text, fontOf(e));
+  dirty();
+}
+
+std::size_t RichFlow::collect() { return entries_.size(); }
+
+bool RichFlow::breaksAt(std::size_t index) const {
+  return entries_[index].kind == Entry::Kind::lineBreak;
+}
+
+QSizeF RichFlow::measureAt(std::size_t index, std::optional<double> width) {
+  const Entry& e = entries_[index];
+  switch (e.kind) {
+    case Entry::Kind::lineBreak:
+      return {};
+    case Entry::Kind::chip:
+      return e.chip ? measure(e.chip, width) : QSizeF();
+    case Entry::Kind::word:
+      return width ? textSize(e.text, fontOf(e), width) : e.natural;
   }
+  return {};
+}
+
+void RichFlow::placeAt(std::size_t index, const QRectF& where) {
+  Entry& e = entries_[index];
+  e.place = where;
+  if (e.kind == Entry::Kind::chip && e.chip) place(e.chip, where);
+}
+
+void RichFlow::placed(const std::vector<FlowRow>& rows) {
+  std::size_t used = 0;
+  const auto show = [&](const QString& text, const Entry& style, const QRectF& where, bool wraps) {
+    QQuickItem* item = run(used++);
+    if (!item) return;
+    item->setProperty("text", text);
+    item->setProperty("font", fontOf(style));
+    item->setProperty("color", style.muted ? muted_ : color_);
+    item->setProperty("wrapMode",
+                      wraps ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    item->setPosition(where.topLeft());
+    item->setSize(where.size());
+    item->setVisible(true);
+  };
+  for (const FlowRow& row : rows) {
+    QString text;
+    QRectF area;
+    const Entry* style = nullptr;
+    const auto flush = [&] {
+      if (style) show(text, *style, area, false);
+      text.clear();
+      style = nullptr;
+    };
+    for (const auto& [index, size] : row.items) {
+      const Entry& e = entries_[index];
+      if (e.kind != Entry::Kind::word) {
+        flush();
+        continue;
+      }
+      // Narrowed to the width: a run of its own that wraps.
+      if (size.width() < e.natural.width()) {
+        flush();
+        show(e.text, e, e.place, true);
+        continue;
+      }
+      if (style && (style->strong != e.strong || style->muted != e.muted)) flush();
+      if (!style) {
+        style = &e;
+        area = e.place;
+      } else {
+        area = area.united(e.place);
+      }
+      text += e.text;
+    }
+    flush();
+  }
+  for (std::size_t i = used; i < runs_.size(); ++i)
+    if (runs_[i]) runs_[i]->setVisible(false);
+  shownRuns_ = used;
 }
 
 }  // namespace vusk::richtext

@@ -50,12 +50,7 @@ TestCase {
         compare(mixed.form, "rich")
         const flow = findChild(mixed, "flow")
         tryVerify(() => flow.rowCount === 1)
-        let words = []
-        for (let i = 0; i < flow.children.length; ++i) {
-            const item = flow.children[i]
-            if (item.text !== undefined && item.look === undefined) words.push(item.text)
-        }
-        compare(words, ["<b>x</b> "])
+        compare(flow.runs, ["<b>x</b> "])
     }
 
     function test_plainForms() {
@@ -101,6 +96,22 @@ TestCase {
         tryVerify(() => !chips(rich)[2].gone)
     }
 
+    function test_wordsAndChipsShareTheirRowsMiddle() {
+        const rich = make({ width: 640, text: "Ping @Ann Lee and [ABC-12 x](vusk://task/" + driver.id("task") + ") now" })
+        const flow = findChild(rich, "flow")
+        tryVerify(() => flow.rowCount === 1)
+        const middles = []
+        for (let i = 0; i < flow.children.length; ++i) {
+            const item = flow.children[i]
+            if (!item.visible) continue
+            verify(item.height > 0)
+            middles.push(item.y + item.height / 2)
+        }
+        compare(middles.length, 5, "three runs of words and two chips")
+        for (const m of middles) fuzzyCompare(m, middles[0], 0.01)
+        compare(flow.implicitHeight, 24, "the task chip's height")
+    }
+
     function test_mentionsFollowTheMembers() {
         const rich = make({ text: "ask @Grace Hopper" })
         compare(rich.form, "rich")
@@ -112,6 +123,9 @@ TestCase {
         const rich = make({ text: "@Ann " + "word ".repeat(40), lineHeight: 20 })
         const flow = findChild(rich, "flow")
         tryVerify(() => flow.rowCount > 1)
+        // The words of a row are drawn as one run, and together they are the body's text.
+        compare(flow.runs.length, flow.rowCount)
+        compare(flow.runs.join(""), " " + "word ".repeat(40))
         compare(rich.implicitHeight, flow.implicitHeight)
         verify(flow.implicitHeight >= 20 * flow.rowCount)
         LayoutScale.value = 1.5
