@@ -1,9 +1,11 @@
 // The flow layout's rows, size and placement over items of known sizes, some of which wrap when
 // given less than their width.
 
+#include <QFontMetricsF>
 #include <QtTest>
 
 #include "app/richtext/FlowLayout.h"
+#include "app/richtext/RichFlow.h"
 
 using namespace vusk::richtext;
 
@@ -132,6 +134,21 @@ class FlowTest : public QObject {
     QCOMPARE(places[1], std::optional(QRectF(12, 3, 20, 30)));
     QVERIFY(!places[2]);
     QCOMPARE(places[3], std::optional(QRectF(2, 3 + 30 + 8, 5, 4)));
+  }
+
+  // The rich form measures its words with the font alone: one line's height, the advance with
+  // its blanks, and the wrapped height in a narrow width.
+  void wordsMeasureWithTheFont() {
+    QFont font(QStringLiteral("Inter"));
+    font.setPixelSize(13);
+    const QSizeF word = textSize(QStringLiteral("word  "), font);
+    QVERIFY(word.height() > 0);
+    QCOMPARE(word.width(), QFontMetricsF(font).horizontalAdvance(QStringLiteral("word  ")));
+    QVERIFY(word.width() > textSize(QStringLiteral("word"), font).width());
+    const QString longWord = QString(40, QLatin1Char('m'));
+    const QSizeF wrapped = textSize(longWord, font, 60.0);
+    QCOMPARE(wrapped.width(), 60.0);
+    QVERIFY(wrapped.height() >= 3 * word.height());
   }
 };
 
