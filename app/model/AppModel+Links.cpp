@@ -5,7 +5,7 @@
 #include <QPointer>
 
 #include "app/model/AppModel.h"
-#include "app/signin/Links.h"
+#include "app/model/Links.h"
 #include "core/lib.h"
 #include "core/onboarding.h"
 
@@ -28,7 +28,7 @@ std::int64_t AppModel::nowSeconds() const {
 void AppModel::noteEmailStart() { emailStart_ = EmailStart{m_serverURL, nowSeconds()}; }
 
 void AppModel::handle(std::string_view linkText) {
-  const signin::Link link = signin::parseLink(linkText);
+  const Link link = parseLink(linkText);
   const auto id = link.id();
 
   if (link.hasRoute("sign-in")) {
@@ -106,7 +106,7 @@ void AppModel::openRef(std::string_view kind, const std::string& id) {
     focus({Focus::Kind::person, id});
 }
 
-void AppModel::openCallLink(const signin::Link&) {}
+void AppModel::openCallLink(const Link&) {}
 
 QCoro::Task<> AppModel::signInWithLink(std::string token) {
   QPointer<AppModel> self(this);

@@ -56,11 +56,9 @@ namespace vusk::kit {
 class Theme;
 }
 
-namespace vusk::signin {
-struct Link;
-}
-
 namespace vusk::app {
+
+struct Link;
 
 class LiveBridge;
 class Notifier;
@@ -240,7 +238,7 @@ class AppModel : public QObject {
   Q_INVOKABLE void forward() { goForward(); }
 
   // ---------------------------------------------------------------------------------------------
-  // Commands: requests and the gate of the workspace screens (AppModel+Commands.cpp)
+  // Failures
 
   // The text an action shows for a failure: the error's full debug rendering.
   static std::string describe(const CoreError& error);
@@ -318,7 +316,7 @@ class AppModel : public QObject {
   // "page", "task", "project", "channel" or "person" and an id; any other kind does nothing.
   void openRef(std::string_view kind, const std::string& id);
   // The calls area opens the pre-join window from "event" and "at".
-  void openCallLink(const signin::Link& link);
+  void openCallLink(const Link& link);
   // The e-mail start the screen just made for the current server; a sign-in link is taken
   // only after one (see handle).
   void noteEmailStart();

@@ -11,6 +11,10 @@ NotificationSetting::NotificationSetting(std::shared_ptr<Notifier> notifier, QOb
   connect(&again_, &QTimer::timeout, this, &NotificationSetting::readSummary);
 }
 
+void NotificationSetting::useNotifier(std::shared_ptr<Notifier> notifier) {
+  notifier_ = std::move(notifier);
+}
+
 void NotificationSetting::setEnabled(bool on) {
   if (on == enabled_) return;
   enabled_ = on;

@@ -51,6 +51,11 @@ class NotificationSetting : public QObject {
  private:
   void readSummary();
 
+ protected:
+  // The notifier the switches write through, replaced once the view's model is known.
+  void useNotifier(std::shared_ptr<Notifier> notifier);
+
+ private:
   std::shared_ptr<Notifier> notifier_;
   bool enabled_ = true;
   bool sound_ = true;

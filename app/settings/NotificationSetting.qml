@@ -1,4 +1,5 @@
 import QtQuick
+import Vusk
 import Vusk.Kit
 import Vusk.Settings
 
@@ -10,7 +11,7 @@ Column {
     Env.fontSize: 13
     Env.fontWeight: Kit.regular
 
-    NotificationSettingState { id: setting }
+    NotificationSettingState { id: setting; app: AppModel }
 
     // On screen: the switches are read again and the summary asked for.
     Component.onCompleted: if (visible) setting.shown()

@@ -5,16 +5,16 @@
 
 namespace vusk::settings {
 
-namespace {
-
-std::shared_ptr<app::Notifier> installedNotifier() {
-  if (app::AppModel* model = app::AppModel::create(nullptr, nullptr)) return model->notifier();
-  return std::make_shared<app::Notifier>();
-}
-
-}  // namespace
-
 NotificationSettingState::NotificationSettingState(QObject* parent)
-    : NotificationSetting(installedNotifier(), parent) {}
+    : NotificationSetting(std::make_shared<app::Notifier>(), parent) {}
+
+app::AppModel* NotificationSettingState::app() const { return model_; }
+
+void NotificationSettingState::setApp(app::AppModel* model) {
+  if (model_ || !model) return;
+  model_ = model;
+  if (auto notifier = model->notifier()) useNotifier(std::move(notifier));
+  Q_EMIT appChanged();
+}
 
 }  // namespace vusk::settings

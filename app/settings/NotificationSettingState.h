@@ -4,7 +4,14 @@
 
 #include <QtQml/qqmlregistration.h>
 
+#include <QPointer>
+
 #include "app/services/NotificationSetting.h"
+
+namespace vusk::app {
+class AppModel;
+}
+Q_MOC_INCLUDE("app/model/AppModel.h")
 
 namespace vusk::settings {
 
@@ -16,16 +23,27 @@ class NotificationSettingState : public app::NotificationSetting {
   Q_PROPERTY(QString soundLabel READ soundLabel CONSTANT)
   Q_PROPERTY(QString explanation READ explanation CONSTANT)
   Q_PROPERTY(QString testLabel READ testLabel CONSTANT)
+  // The app model whose notifier it works through, given once by its view (`app: AppModel`).
+  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
 
  public:
-  // The installed app model's notifier; a notifier of its own when there is no model.
+  // A notifier of its own until the model arrives.
   explicit NotificationSettingState(QObject* parent = nullptr);
+
+  [[nodiscard]] app::AppModel* app() const;
+  void setApp(app::AppModel* model);
 
   [[nodiscard]] QString heading() const { return QString::fromUtf8(kHeading); }
   [[nodiscard]] QString showLabel() const { return QString::fromUtf8(kShowLabel); }
   [[nodiscard]] QString soundLabel() const { return QString::fromUtf8(kSoundLabel); }
   [[nodiscard]] QString explanation() const { return QString::fromUtf8(kExplanation); }
   [[nodiscard]] QString testLabel() const { return QString::fromUtf8(kTestLabel); }
+
+ Q_SIGNALS:
+  void appChanged();
+
+ private:
+  QPointer<app::AppModel> model_;
 };
 
 }  // namespace vusk::settings

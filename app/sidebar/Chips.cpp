@@ -60,9 +60,20 @@ bool projectSearchable(std::size_t choices) { return choices > 6; }
 
 // --- PeopleChipsModel
 
-PeopleChipsModel::PeopleChipsModel(QObject* parent)
-    : QObject(parent), model_(app::AppModel::create(nullptr, nullptr)) {
-  if (model_) connect(model_, &app::AppModel::membersChanged, this, &PeopleChipsModel::changed);
+PeopleChipsModel::PeopleChipsModel(QObject* parent) : PeopleChipsModel(nullptr, parent) {}
+
+PeopleChipsModel::PeopleChipsModel(app::AppModel* model, QObject* parent) : QObject(parent) {
+  setApp(model);
+}
+
+app::AppModel* PeopleChipsModel::app() const { return model_; }
+
+void PeopleChipsModel::setApp(app::AppModel* model) {
+  if (model_ || !model) return;
+  model_ = model;
+  connect(model_, &app::AppModel::membersChanged, this, &PeopleChipsModel::changed);
+  Q_EMIT appChanged();
+  Q_EMIT changed();
 }
 
 QVariant PeopleChipsModel::me() const {
@@ -101,14 +112,24 @@ QStringList PeopleChipsModel::remove(const QString& id) const {
 
 // --- ProjectChipModel
 
-ProjectChipModel::ProjectChipModel(QObject* parent)
-    : QObject(parent), model_(app::AppModel::create(nullptr, nullptr)) {
-  if (!model_) return;
+ProjectChipModel::ProjectChipModel(QObject* parent) : ProjectChipModel(nullptr, parent) {}
+
+ProjectChipModel::ProjectChipModel(app::AppModel* model, QObject* parent) : QObject(parent) {
+  setApp(model);
+}
+
+app::AppModel* ProjectChipModel::app() const { return model_; }
+
+void ProjectChipModel::setApp(app::AppModel* model) {
+  if (model_ || !model) return;
+  model_ = model;
   connect(model_, &app::AppModel::statesChanged, this, [this] {
     watchStates();
     Q_EMIT changed();
   });
   watchStates();
+  Q_EMIT appChanged();
+  Q_EMIT changed();
 }
 
 void ProjectChipModel::watchStates() {

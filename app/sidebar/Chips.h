@@ -15,6 +15,8 @@
 #include "core/chat.h"
 #include "core/issues.h"
 
+Q_MOC_INCLUDE("app/model/AppModel.h")
+
 namespace vusk::app {
 class AppModel;
 }
@@ -43,6 +45,8 @@ struct PersonOption {
 class PeopleChipsModel : public QObject {
   Q_OBJECT
   QML_ELEMENT
+  // The app model it works for, given once by its view (`app: AppModel`) or by a test.
+  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
   Q_PROPERTY(QStringList people MEMBER people_ NOTIFY changed)
   Q_PROPERTY(bool showsMe MEMBER showsMe_ NOTIFY changed)
   Q_PROPERTY(bool onlyGuests MEMBER onlyGuests_ NOTIFY changed)
@@ -53,6 +57,9 @@ class PeopleChipsModel : public QObject {
 
  public:
   explicit PeopleChipsModel(QObject* parent = nullptr);
+  PeopleChipsModel(app::AppModel* model, QObject* parent);
+  [[nodiscard]] app::AppModel* app() const;
+  void setApp(app::AppModel* model);
   [[nodiscard]] QVariant me() const;
   [[nodiscard]] QVariantList chips() const;
   [[nodiscard]] QVariantList options() const;
@@ -61,6 +68,7 @@ class PeopleChipsModel : public QObject {
   Q_INVOKABLE [[nodiscard]] QStringList remove(const QString& id) const;
 
  Q_SIGNALS:
+  void appChanged();
   void changed();
 
  private:
@@ -74,6 +82,8 @@ class PeopleChipsModel : public QObject {
 class ProjectChipModel : public QObject {
   Q_OBJECT
   QML_ELEMENT
+  // The app model it works for, given once by its view (`app: AppModel`) or by a test.
+  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
   Q_PROPERTY(QString project MEMBER project_ NOTIFY changed)  // empty: none
   Q_PROPERTY(QVariant current READ current NOTIFY changed)
   Q_PROPERTY(QVariantList options READ options NOTIFY changed)
@@ -82,12 +92,16 @@ class ProjectChipModel : public QObject {
 
  public:
   explicit ProjectChipModel(QObject* parent = nullptr);
+  ProjectChipModel(app::AppModel* model, QObject* parent);
+  [[nodiscard]] app::AppModel* app() const;
+  void setApp(app::AppModel* model);
   [[nodiscard]] QVariant current() const;
   [[nodiscard]] QVariantList options() const;
   [[nodiscard]] QStringList selected() const;
   [[nodiscard]] bool searchable() const;
 
  Q_SIGNALS:
+  void appChanged();
   void changed();
 
  private:

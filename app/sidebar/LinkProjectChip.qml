@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic as C
+import Vusk
 import Vusk.Kit
 import Vusk.Sidebar
 
@@ -18,7 +19,7 @@ HoverButton {
     C.ToolTip.visible: hovered
     C.ToolTip.delay: 600
 
-    ProjectChipModel { id: projectModel; project: chip.project }
+    ProjectChipModel { id: projectModel; app: AppModel; project: chip.project }
     readonly property var current: projectModel.current
 
     contentItem: ChipFace {

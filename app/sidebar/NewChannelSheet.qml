@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic as C
+import Vusk
 import Vusk.Kit
 import Vusk.Sidebar
 
@@ -28,7 +29,7 @@ ModalShell {
         Env.closeModal()
     }
 
-    NewChannelForm { id: form }
+    NewChannelForm { id: form; app: AppModel }
 
     Component.onCompleted: nameField.forceActiveFocus()
 

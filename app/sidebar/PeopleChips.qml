@@ -1,4 +1,5 @@
 import QtQuick
+import Vusk
 import Vusk.Kit
 import Vusk.Sidebar
 
@@ -16,6 +17,7 @@ FlowRow {
     spacing: Kit.r(6)
 
     PeopleChipsModel {
+        app: AppModel
         id: chipsModel
         people: chips.people
         showsMe: chips.showsMe

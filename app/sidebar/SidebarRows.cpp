@@ -133,8 +133,6 @@ struct RowTraits<sidebar::Entry> {
 namespace vusk::sidebar {
 namespace {
 
-app::AppModel* installed() { return app::AppModel::create(nullptr, nullptr); }
-
 vusk::InboxCounts inboxCounts(const app::AppModel& model) {
   const auto* state = model.state<inbox::InboxState>();
   return state ? state->inboxCounts() : vusk::InboxCounts{};
@@ -144,15 +142,18 @@ vusk::InboxCounts inboxCounts(const app::AppModel& model) {
 
 // --- SidebarRows
 
-SidebarRows::SidebarRows(QObject* parent) : SidebarRows(installed(), parent) {}
+SidebarRows::SidebarRows(QObject* parent) : SidebarRows(nullptr, parent) {}
 
 SidebarRows::SidebarRows(app::AppModel* model, QObject* parent)
-    : KeyedList(app::roleNamesOf<Entry>(), parent), model_(model) {
-  connectModel();
+    : KeyedList(app::roleNamesOf<Entry>(), parent) {
+  setApp(model);
 }
 
-void SidebarRows::connectModel() {
-  if (!model_) return;
+app::AppModel* SidebarRows::app() const { return model_; }
+
+void SidebarRows::setApp(app::AppModel* model) {
+  if (model_ || !model) return;
+  model_ = model;
   using M = app::AppModel;
   connect(model_, &M::sidebarChanged, this, &SidebarRows::refresh);
   connect(model_, &M::selectionChanged, this, &SidebarRows::refresh);
@@ -167,6 +168,8 @@ void SidebarRows::connectModel() {
       *model_, this, {&vusk::tasks::TasksState::issueDetailChanged}, &SidebarRows::refresh);
   app::followState<vusk::docs::DocsState>(*model_, this, {&vusk::docs::DocsState::docsChanged},
                                           &SidebarRows::refresh);
+  Q_EMIT appChanged();
+  refresh();
 }
 
 void SidebarRows::setSpace(const QString& space) {
@@ -265,10 +268,15 @@ void SidebarRows::menuAction(int row, const QString& action) {
 
 // --- RailModel
 
-RailModel::RailModel(QObject* parent) : RailModel(installed(), parent) {}
+RailModel::RailModel(QObject* parent) : RailModel(nullptr, parent) {}
 
-RailModel::RailModel(app::AppModel* model, QObject* parent) : QObject(parent), model_(model) {
-  if (!model_) return;
+RailModel::RailModel(app::AppModel* model, QObject* parent) : QObject(parent) { setApp(model); }
+
+app::AppModel* RailModel::app() const { return model_; }
+
+void RailModel::setApp(app::AppModel* model) {
+  if (model_ || !model) return;
+  model_ = model;
   using M = app::AppModel;
   for (auto signal :
        {&M::sessionChanged, &M::workspaceIdChanged, &M::sidebarChanged, &M::spaceChanged,
@@ -276,6 +284,8 @@ RailModel::RailModel(app::AppModel* model, QObject* parent) : QObject(parent), m
     connect(model_, signal, this, &RailModel::changed);
   app::followState<inbox::InboxState>(*model_, this, {&inbox::InboxState::inboxCountsChanged},
                                       &RailModel::changed);
+  Q_EMIT appChanged();
+  Q_EMIT changed();
 }
 
 std::vector<RailButton> RailModel::railButtons() const {
@@ -435,19 +445,32 @@ QString SidebarKit::spaceName(int space) const {
   return qs(std::string(app::text(static_cast<AppSpace>(space))));
 }
 
+SidebarKit::SidebarKit(app::AppModel* model) : model_(model) {}
+
+SidebarKit* SidebarKit::create(QQmlEngine* engine, QJSEngine* js) {
+  return new SidebarKit(app::AppModel::create(engine, js));
+}
+
 void SidebarKit::openNotificationSettings() const {
-  if (auto* model = installed()) model->setSettingsPage(app::SettingsPage::notifications);
+  if (model_) model_->setSettingsPage(app::SettingsPage::notifications);
 }
 
 // --- NewChannelForm
 
-NewChannelForm::NewChannelForm(QObject* parent) : NewChannelForm(installed(), parent) {}
+NewChannelForm::NewChannelForm(QObject* parent) : NewChannelForm(nullptr, parent) {}
 
-NewChannelForm::NewChannelForm(app::AppModel* model, QObject* parent)
-    : QObject(parent), model_(model) {
-  if (model_) {
-    connect(model_, &app::AppModel::sidebarChanged, this, &NewChannelForm::workspaceChanged);
-  }
+NewChannelForm::NewChannelForm(app::AppModel* model, QObject* parent) : QObject(parent) {
+  setApp(model);
+}
+
+app::AppModel* NewChannelForm::app() const { return model_; }
+
+void NewChannelForm::setApp(app::AppModel* model) {
+  if (model_ || !model) return;
+  model_ = model;
+  connect(model_, &app::AppModel::sidebarChanged, this, &NewChannelForm::workspaceChanged);
+  Q_EMIT appChanged();
+  Q_EMIT workspaceChanged();
 }
 
 QString NewChannelForm::publicDetailText() const {

@@ -17,6 +17,8 @@
 class QJSEngine;
 class QQmlEngine;
 
+Q_MOC_INCLUDE("app/model/AppModel.h")
+
 namespace vusk::app {
 class AppModel;
 }
@@ -27,6 +29,8 @@ namespace vusk::sidebar {
 class SidebarRows : public app::KeyedList {
   Q_OBJECT
   QML_ELEMENT
+  // The app model it works for, given once by its view (`app: AppModel`) or by a test.
+  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
   Q_PROPERTY(QString space READ space WRITE setSpace NOTIFY spaceChanged)
 
  public:
@@ -60,6 +64,8 @@ class SidebarRows : public app::KeyedList {
   // Reads the installed app model unless given one.
   explicit SidebarRows(QObject* parent = nullptr);
   SidebarRows(app::AppModel* model, QObject* parent);
+  [[nodiscard]] app::AppModel* app() const;
+  void setApp(app::AppModel* model);
 
   [[nodiscard]] QString space() const { return space_; }
   void setSpace(const QString& space);
@@ -74,13 +80,13 @@ class SidebarRows : public app::KeyedList {
   Q_INVOKABLE void menuAction(int row, const QString& action);
 
  Q_SIGNALS:
+  void appChanged();
   void spaceChanged();
   void inviteRequested();
   void leaveRequested(const QString& channelId, const QString& title);
   void windowRequested(const QString& channelId);
 
  private:
-  void connectModel();
   [[nodiscard]] std::vector<Entry> build() const;
 
   QPointer<app::AppModel> model_;
@@ -91,6 +97,8 @@ class SidebarRows : public app::KeyedList {
 class RailModel : public QObject {
   Q_OBJECT
   QML_ELEMENT
+  // The app model it works for, given once by its view (`app: AppModel`) or by a test.
+  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
   Q_PROPERTY(QVariantList buttons READ buttons NOTIFY changed)
   Q_PROPERTY(QString workspaceName READ workspaceName NOTIFY changed)
   Q_PROPERTY(QString tileLetter READ tileLetter NOTIFY changed)
@@ -108,6 +116,8 @@ class RailModel : public QObject {
  public:
   explicit RailModel(QObject* parent = nullptr);
   RailModel(app::AppModel* model, QObject* parent);
+  [[nodiscard]] app::AppModel* app() const;
+  void setApp(app::AppModel* model);
 
   [[nodiscard]] QVariantList buttons() const;
   [[nodiscard]] QString workspaceName() const;
@@ -133,6 +143,7 @@ class RailModel : public QObject {
   Q_INVOKABLE void personAction(const QString& text);
 
  Q_SIGNALS:
+  void appChanged();
   void changed();
   void statusRequested();
 
@@ -140,14 +151,16 @@ class RailModel : public QObject {
   QPointer<app::AppModel> model_;
 };
 
-// The lengths and fixed texts of the sidebar's views.
+// The lengths and fixed texts of the sidebar's views, and the one action they share.
 class SidebarKit : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
 
  public:
-  using QObject::QObject;
+  explicit SidebarKit(app::AppModel* model);
+  // One per engine, over that engine's app model.
+  static SidebarKit* create(QQmlEngine* engine, QJSEngine* js);
   // {top, leading, bottom, trailing}.
   Q_INVOKABLE [[nodiscard]] QVariantMap rowPadding(int depth, double s) const;
   Q_INVOKABLE [[nodiscard]] int glyphWidth(double s) const { return sidebar::glyphWidth(s); }
@@ -162,12 +175,17 @@ class SidebarKit : public QObject {
   // The text of an `AppSpace` value.
   Q_INVOKABLE [[nodiscard]] QString spaceName(int space) const;
   Q_INVOKABLE void openNotificationSettings() const;
+
+ private:
+  QPointer<app::AppModel> model_;
 };
 
 // The new-channel sheet's values and its Create.
 class NewChannelForm : public QObject {
   Q_OBJECT
   QML_ELEMENT
+  // The app model it works for, given once by its view (`app: AppModel`) or by a test.
+  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
   Q_PROPERTY(QString name MEMBER name_ NOTIFY changed)
   Q_PROPERTY(QString description MEMBER description_ NOTIFY changed)
   Q_PROPERTY(bool isPrivate MEMBER isPrivate_ NOTIFY changed)
@@ -179,6 +197,8 @@ class NewChannelForm : public QObject {
  public:
   explicit NewChannelForm(QObject* parent = nullptr);
   NewChannelForm(app::AppModel* model, QObject* parent);
+  [[nodiscard]] app::AppModel* app() const;
+  void setApp(app::AppModel* model);
 
   [[nodiscard]] bool ready() const { return channelNameReady(name_.toStdString()); }
   [[nodiscard]] QString publicDetailText() const;
@@ -191,6 +211,7 @@ class NewChannelForm : public QObject {
   Q_INVOKABLE bool create();
 
  Q_SIGNALS:
+  void appChanged();
   void changed();
   void workspaceChanged();
 

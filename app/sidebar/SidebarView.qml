@@ -65,6 +65,7 @@ Rectangle {
     }
 
     SidebarRows {
+        app: AppModel
         id: rows
         space: view.space
         onInviteRequested: view.inviting = true

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic as C
+import Vusk
 import Vusk.Kit
 import Vusk.Shell
 import Vusk.Sidebar
@@ -13,6 +14,7 @@ Rectangle {
     color: Env.theme.rail
 
     RailModel {
+        app: AppModel
         id: railModel
         onStatusRequested: rail.settingStatus = true
     }

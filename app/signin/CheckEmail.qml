@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Vusk
 import Vusk.Kit
 import Vusk.SignIn
 
@@ -17,6 +18,7 @@ Column {
     spacing: 0
 
     CodeEntry {
+        app: AppModel
         id: entry
         email: step.email
     }

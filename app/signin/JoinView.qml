@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Vusk
 import Vusk.Kit
 import Vusk.SignIn
 
@@ -23,6 +24,7 @@ OnboardingPage {
     }
 
     JoinFlow {
+        app: AppModel
         id: join
         code: view.code
         onCodeChanged: load()

@@ -1,4 +1,5 @@
 import QtQuick
+import Vusk
 import Vusk.Kit
 import Vusk.SignIn
 
@@ -10,7 +11,7 @@ Column {
     width: parent ? parent.width : 0
     spacing: Kit.r(20)
 
-    InviteEntry { id: invite }
+    InviteEntry { id: invite; app: AppModel }
 
     StepHeading {
         title: "Join with an invite link"

@@ -38,7 +38,7 @@ OnboardingPage {
         }
     }
 
-    WorkspacePicker { id: picker }
+    WorkspacePicker { id: picker; app: AppModel }
     Component.onCompleted: picker.load()
     Shortcut {
         sequence: "Esc"

@@ -21,8 +21,6 @@ using app::qs;
 
 namespace {
 
-app::AppModel* installed() { return app::AppModel::create(nullptr, nullptr); }
-
 void setNote(app::AppModel& model, std::optional<std::string> note) {
   if (auto* state = SignInState::of(&model)) state->setPickNote(std::move(note));
 }
@@ -125,15 +123,23 @@ std::string expiredNote(const WorkspaceCardRecord& workspace) {
 
 // ---------------------------------------------------------------------------------------------
 
-WorkspacePicker::WorkspacePicker(QObject* parent) : WorkspacePicker(installed(), parent) {}
+WorkspacePicker::WorkspacePicker(QObject* parent) : WorkspacePicker(nullptr, parent) {}
 
-WorkspacePicker::WorkspacePicker(app::AppModel* model, QObject* parent)
-    : QObject(parent), model_(model) {
-  if (!model_) return;
+WorkspacePicker::WorkspacePicker(app::AppModel* model, QObject* parent) : QObject(parent) {
+  setApp(model);
+}
+
+app::AppModel* WorkspacePicker::app() const { return model_; }
+
+void WorkspacePicker::setApp(app::AppModel* model) {
+  if (model_ || !model) return;
+  model_ = model;
   if (auto* state = SignInState::of(model_))
     connect(state, &SignInState::pickNoteChanged, this, &WorkspacePicker::modelChanged);
   connect(model_, &app::AppModel::sessionChanged, this, &WorkspacePicker::modelChanged);
   connect(model_, &app::AppModel::workspaceIdChanged, this, &WorkspacePicker::modelChanged);
+  Q_EMIT appChanged();
+  Q_EMIT modelChanged();
 }
 
 void WorkspacePicker::setAvailable(AvailableRecord available) {
@@ -275,9 +281,17 @@ void WorkspacePicker::signOut() {
 
 // ---------------------------------------------------------------------------------------------
 
-JoinFlow::JoinFlow(QObject* parent) : JoinFlow(installed(), parent) {}
+JoinFlow::JoinFlow(QObject* parent) : JoinFlow(nullptr, parent) {}
 
-JoinFlow::JoinFlow(app::AppModel* model, QObject* parent) : QObject(parent), model_(model) {}
+JoinFlow::JoinFlow(app::AppModel* model, QObject* parent) : QObject(parent) { setApp(model); }
+
+app::AppModel* JoinFlow::app() const { return model_; }
+
+void JoinFlow::setApp(app::AppModel* model) {
+  if (model_ || !model) return;
+  model_ = model;
+  Q_EMIT appChanged();
+}
 
 void JoinFlow::setCode(const QString& code) {
   if (code == code_) return;

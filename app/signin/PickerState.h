@@ -17,6 +17,8 @@
 
 #include "core/onboarding.h"
 
+Q_MOC_INCLUDE("app/model/AppModel.h")
+
 namespace vusk::app {
 class AppModel;
 }
@@ -37,6 +39,8 @@ namespace vusk::signin {
 class WorkspacePicker : public QObject {
   Q_OBJECT
   QML_ELEMENT
+  // The app model it works for, given once by its view (`app: AppModel`) or by a test.
+  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
   Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
   // {title, top, rows: [{workspaceId, name, iconId, color, line, action, primary}]}
   Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
@@ -50,6 +54,8 @@ class WorkspacePicker : public QObject {
  public:
   explicit WorkspacePicker(QObject* parent = nullptr);
   WorkspacePicker(app::AppModel* model, QObject* parent);
+  [[nodiscard]] app::AppModel* app() const;
+  void setApp(app::AppModel* model);
 
   [[nodiscard]] bool loaded() const { return available_.has_value(); }
   [[nodiscard]] QVariantList sections() const;
@@ -72,6 +78,7 @@ class WorkspacePicker : public QObject {
   void setAvailable(AvailableRecord available);
 
  Q_SIGNALS:
+  void appChanged();
   void changed();
   void modelChanged();
 
@@ -88,6 +95,8 @@ class WorkspacePicker : public QObject {
 class JoinFlow : public QObject {
   Q_OBJECT
   QML_ELEMENT
+  // The app model it works for, given once by its view (`app: AppModel`) or by a test.
+  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
   Q_PROPERTY(QString code READ code WRITE setCode NOTIFY codeChanged)
   Q_PROPERTY(bool hasPreview READ hasPreview NOTIFY changed)
   // {name, iconId, color, inviter, memberCount, avatars, people, targets: [{id, name, project,
@@ -100,6 +109,8 @@ class JoinFlow : public QObject {
  public:
   explicit JoinFlow(QObject* parent = nullptr);
   JoinFlow(app::AppModel* model, QObject* parent);
+  [[nodiscard]] app::AppModel* app() const;
+  void setApp(app::AppModel* model);
 
   [[nodiscard]] QString code() const { return code_; }
   void setCode(const QString& code);
@@ -118,6 +129,7 @@ class JoinFlow : public QObject {
   void showPreview(JoinPreviewRecord preview);
 
  Q_SIGNALS:
+  void appChanged();
   void codeChanged();
   void changed();
 

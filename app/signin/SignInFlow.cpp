@@ -7,21 +7,21 @@
 #include <QUrl>
 
 #include "app/model/AppModel.h"
+#include "app/model/EmailList.h"
 #include "app/model/OnMain.h"
-#include "app/signin/EmailList.h"
 #include "app/signin/SignInState.h"
 #include "core/lib.h"
 #include "core/onboarding.h"
 
 namespace vusk::signin {
 
+namespace EmailList = app::EmailList;
+
 using app::onMain;
 
 using app::qs;
 
 namespace {
-
-app::AppModel* installed() { return app::AppModel::create(nullptr, nullptr); }
 
 QString errorOf(const app::AppModel* model) {
   if (!model || !model->errorMessage()) return {};
@@ -81,12 +81,19 @@ QString serverLabel(const QString& address) {
 
 // ---------------------------------------------------------------------------------------------
 
-SignInFlow::SignInFlow(QObject* parent) : SignInFlow(installed(), parent) {}
+SignInFlow::SignInFlow(QObject* parent) : SignInFlow(nullptr, parent) {}
 
-SignInFlow::SignInFlow(app::AppModel* model, QObject* parent) : QObject(parent), model_(model) {
+SignInFlow::SignInFlow(app::AppModel* model, QObject* parent) : QObject(parent) {
   reload_.setSingleShot(true);
   connect(&reload_, &QTimer::timeout, this, [this] { (void)loadOptions(); });
-  if (!model_) return;
+  setApp(model);
+}
+
+app::AppModel* SignInFlow::app() const { return model_; }
+
+void SignInFlow::setApp(app::AppModel* model) {
+  if (model_ || !model) return;
+  model_ = model;
   connect(model_, &app::AppModel::errorMessageChanged, this, &SignInFlow::modelChanged);
   connect(model_, &app::AppModel::pendingJoinCodeChanged, this, &SignInFlow::modelChanged);
   connect(model_, &app::AppModel::serverURLChanged, this, [this] {
@@ -94,6 +101,8 @@ SignInFlow::SignInFlow(app::AppModel* model, QObject* parent) : QObject(parent),
     // Typing waits for a pause; each keystroke starts the wait again.
     reload_.start(typingPause);
   });
+  Q_EMIT appChanged();
+  Q_EMIT modelChanged();
 }
 
 void SignInFlow::setEmail(const QString& email) {
@@ -290,10 +299,18 @@ void SignInFlow::showWelcome() {
 
 // ---------------------------------------------------------------------------------------------
 
-CodeEntry::CodeEntry(QObject* parent) : CodeEntry(installed(), parent) {}
+CodeEntry::CodeEntry(QObject* parent) : CodeEntry(nullptr, parent) {}
 
-CodeEntry::CodeEntry(app::AppModel* model, QObject* parent) : QObject(parent), model_(model) {
-  if (model_) connect(model_, &app::AppModel::errorMessageChanged, this, &CodeEntry::modelChanged);
+CodeEntry::CodeEntry(app::AppModel* model, QObject* parent) : QObject(parent) { setApp(model); }
+
+app::AppModel* CodeEntry::app() const { return model_; }
+
+void CodeEntry::setApp(app::AppModel* model) {
+  if (model_ || !model) return;
+  model_ = model;
+  connect(model_, &app::AppModel::errorMessageChanged, this, &CodeEntry::modelChanged);
+  Q_EMIT appChanged();
+  Q_EMIT modelChanged();
 }
 
 void CodeEntry::setEmail(const QString& email) {
@@ -368,9 +385,17 @@ QCoro::Task<> CodeEntry::verify(QString code) {
 
 // ---------------------------------------------------------------------------------------------
 
-InviteEntry::InviteEntry(QObject* parent) : InviteEntry(installed(), parent) {}
+InviteEntry::InviteEntry(QObject* parent) : InviteEntry(nullptr, parent) {}
 
-InviteEntry::InviteEntry(app::AppModel* model, QObject* parent) : QObject(parent), model_(model) {}
+InviteEntry::InviteEntry(app::AppModel* model, QObject* parent) : QObject(parent) { setApp(model); }
+
+app::AppModel* InviteEntry::app() const { return model_; }
+
+void InviteEntry::setApp(app::AppModel* model) {
+  if (model_ || !model) return;
+  model_ = model;
+  Q_EMIT appChanged();
+}
 
 void InviteEntry::setLink(const QString& link) {
   if (link == link_) return;

@@ -18,6 +18,8 @@
 #include "app/signin/SignInProviders.h"
 #include "core/op.h"
 
+Q_MOC_INCLUDE("app/model/AppModel.h")
+
 namespace vusk {
 class VuskClient;
 struct SessionInfo;
@@ -68,6 +70,8 @@ class SignInTexts : public QObject {
 class SignInFlow : public QObject {
   Q_OBJECT
   QML_ELEMENT
+  // The app model it works for, given once by its view (`app: AppModel`) or by a test.
+  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
   Q_PROPERTY(QString screen READ screen NOTIFY changed)
   Q_PROPERTY(QString codeAddress READ codeAddress NOTIFY changed)
   Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY changed)
@@ -83,6 +87,8 @@ class SignInFlow : public QObject {
  public:
   explicit SignInFlow(QObject* parent = nullptr);
   SignInFlow(app::AppModel* model, QObject* parent);
+  [[nodiscard]] app::AppModel* app() const;
+  void setApp(app::AppModel* model);
 
   [[nodiscard]] QString screen() const { return screen_; }
   [[nodiscard]] QString codeAddress() const { return codeAddress_; }
@@ -116,6 +122,7 @@ class SignInFlow : public QObject {
   std::chrono::milliseconds typingPause = std::chrono::milliseconds(600);
 
  Q_SIGNALS:
+  void appChanged();
   void changed();
   void modelChanged();
 
@@ -145,6 +152,8 @@ class SignInFlow : public QObject {
 class CodeEntry : public QObject {
   Q_OBJECT
   QML_ELEMENT
+  // The app model it works for, given once by its view (`app: AppModel`) or by a test.
+  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
   Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY changed)
   Q_PROPERTY(QString code READ code WRITE setCode NOTIFY changed)
   Q_PROPERTY(QStringList boxes READ boxes NOTIFY changed)
@@ -157,6 +166,8 @@ class CodeEntry : public QObject {
  public:
   explicit CodeEntry(QObject* parent = nullptr);
   CodeEntry(app::AppModel* model, QObject* parent);
+  [[nodiscard]] app::AppModel* app() const;
+  void setApp(app::AppModel* model);
 
   [[nodiscard]] QString email() const { return email_; }
   void setEmail(const QString& email);
@@ -179,6 +190,7 @@ class CodeEntry : public QObject {
   int submissions = 0;
 
  Q_SIGNALS:
+  void appChanged();
   void changed();
   void modelChanged();
 
@@ -197,6 +209,8 @@ class CodeEntry : public QObject {
 class InviteEntry : public QObject {
   Q_OBJECT
   QML_ELEMENT
+  // The app model it works for, given once by its view (`app: AppModel`) or by a test.
+  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
   Q_PROPERTY(QString link READ link WRITE setLink NOTIFY changed)
   Q_PROPERTY(QString error READ error NOTIFY changed)
   Q_PROPERTY(bool canContinue READ canContinue NOTIFY changed)
@@ -204,6 +218,8 @@ class InviteEntry : public QObject {
  public:
   explicit InviteEntry(QObject* parent = nullptr);
   InviteEntry(app::AppModel* model, QObject* parent);
+  [[nodiscard]] app::AppModel* app() const;
+  void setApp(app::AppModel* model);
 
   [[nodiscard]] QString link() const { return link_; }
   void setLink(const QString& link);
@@ -213,6 +229,7 @@ class InviteEntry : public QObject {
   Q_INVOKABLE bool next();
 
  Q_SIGNALS:
+  void appChanged();
   void changed();
 
  private:

@@ -15,9 +15,12 @@
 #include <QWindow>
 #include <vector>
 
-#include "app/signin/Links.h"
+#include "app/model/Links.h"
 
 namespace vusk::signin {
+
+using app::Link;
+using app::parseLink;
 
 namespace {
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Vusk
 import Vusk.Kit
 import Vusk.SignIn
 
@@ -18,7 +19,7 @@ OnboardingPage {
     alignment: Qt.AlignHCenter
     topBar: Component { ServerSetting { flow: signIn } }
 
-    SignInFlow { id: signIn }
+    SignInFlow { id: signIn; app: AppModel }
     Component.onCompleted: signIn.appeared()
 
     // The browser reports no cancel of its own: Escape gives up a Google sign-in.

@@ -7,9 +7,9 @@
 #include <QtTest>
 
 #include "app/model/AppModel.h"
+#include "app/model/Links.h"
 #include "app/plugins.h"
 #include "app/shell/AppStates.h"
-#include "app/signin/Links.h"
 #include "app/signin/PickerState.h"
 #include "app/signin/SignInFlow.h"
 #include "app/signin/SignInState.h"

@@ -4,14 +4,15 @@
 #include <QtTest>
 
 #include "app/kit/Onboarding.h"
-#include "app/signin/EmailList.h"
-#include "app/signin/Links.h"
+#include "app/model/EmailList.h"
+#include "app/model/Links.h"
 #include "app/signin/PickerState.h"
 #include "app/signin/SignInFlow.h"
 #include "app/signin/SignInProviders.h"
 
 using namespace vusk;
 using namespace vusk::signin;
+using namespace vusk::app;
 
 namespace {
 using Items = std::vector<QueryItem>;

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vusk::signin::EmailList {
+namespace vusk::app::EmailList {
 
 // Pieces between commas, semicolons and white space, punctuation trimmed from their ends
 // (except "@._-+"); order, duplicates and letter case kept.
@@ -13,4 +13,4 @@ namespace vusk::signin::EmailList {
 // Two non-empty pieces around "@" (empty pieces dropped), a "." in the second, no blank.
 [[nodiscard]] bool looksValid(std::string_view text);
 
-}  // namespace vusk::signin::EmailList
+}  // namespace vusk::app::EmailList

@@ -1,8 +1,8 @@
-#include "app/signin/Links.h"
+#include "app/model/Links.h"
 
 #include <cctype>
 
-namespace vusk::signin {
+namespace vusk::app {
 
 namespace {
 
@@ -117,4 +117,4 @@ std::optional<std::string> Link::value(std::string_view key) const {
   return std::nullopt;
 }
 
-}  // namespace vusk::signin
+}  // namespace vusk::app

@@ -1,9 +1,9 @@
-#include "app/signin/EmailList.h"
+#include "app/model/EmailList.h"
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
-namespace vusk::signin::EmailList {
+namespace vusk::app::EmailList {
 
 namespace {
 
@@ -68,4 +68,4 @@ bool looksValid(std::string_view text) {
   return pieces.size() == 2 && !pieces[0].empty() && pieces[1].find('.') != std::string_view::npos;
 }
 
-}  // namespace vusk::signin::EmailList
+}  // namespace vusk::app::EmailList

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vusk::signin {
+namespace vusk::app {
 
 struct QueryItem {
   std::string name;
@@ -35,4 +35,4 @@ struct Link {
 // %XX escapes decoded (a broken one stays as written); nothing else changes.
 [[nodiscard]] std::string percentDecoded(std::string_view text);
 
-}  // namespace vusk::signin
+}  // namespace vusk::app
