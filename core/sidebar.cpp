@@ -209,17 +209,67 @@ Result<Counts> unread(Store& store, const Channel& channel, const std::optional<
 
 namespace {
 
-// The last count of each channel, with what it was counted from: it holds while none of the
-// channel's messages has changed and the person and the read mark are the same.
+// What one message adds to its channel's counts.
+constexpr std::uint8_t kAddsNothing = 0, kAddsUnread = 1, kAddsMention = 2;
+
+Result<std::uint8_t> adds_of(std::string_view text, const std::optional<Uuid>& person) {
+  Marks m;
+  if (!read_marks(text, person, m)) {
+    auto whole = json::from_text<Message>(text);
+    if (!whole) return std::unexpected(CoreError::Storage{std::move(whole.error().message)});
+    m = {whole->deleted, whole->author_id, whole->parent_id.has_value(),
+         person && std::find(whole->mentions.begin(), whole->mentions.end(), *person) !=
+                       whole->mentions.end()};
+  }
+  if (m.deleted) return kAddsNothing;
+  if (person && m.author == *person) return kAddsNothing;
+  return static_cast<std::uint8_t>((m.reply ? 0 : kAddsUnread) |
+                                   (m.mentions_person ? kAddsMention : 0));
+}
+
+void tally(Counts& counts, std::uint8_t adds, bool in) {
+  const auto step = [in](std::uint32_t& n) { in ? ++n : --n; };
+  if (adds & kAddsUnread) step(counts.unread);
+  if (adds & kAddsMention) step(counts.mentions);
+}
+
+// The last count of each channel, with what it was counted from and what each counted message
+// added: it holds while the person and the read mark stay, and a few changed messages are
+// counted again alone (a live message or an edit does not read the whole channel).
 struct CountMemo {
   struct Entry {
     std::uint64_t mark = 0;
     std::optional<Uuid> person;
     std::int64_t after = 0;
     Counts counts;
+    std::unordered_map<std::string, std::uint8_t> adds;  // messages that add something
   };
   std::unordered_map<std::string, Entry> channels;
 };
+
+// Counts the changed messages again: each one's old share out, its new share (if it is still in
+// the channel and after the mark) in.
+Result<void> recount(SidebarReads& reads, const std::string& channel_id,
+                     const std::vector<std::string>& changed, CountMemo::Entry& e) {
+  for (const std::string& id : changed) {
+    VUSK_TRY(const auto text, reads.message_text_if(id, channel_id, e.after));
+    std::uint8_t now = kAddsNothing;
+    if (text) {
+      VUSK_TRY(const std::uint8_t adds, adds_of(*text, e.person));
+      now = adds;
+    }
+    const auto found = e.adds.find(id);
+    const std::uint8_t before = found == e.adds.end() ? kAddsNothing : found->second;
+    tally(e.counts, before, false);
+    tally(e.counts, now, true);
+    if (now != kAddsNothing) {
+      e.adds[id] = now;
+    } else if (found != e.adds.end()) {
+      e.adds.erase(found);
+    }
+  }
+  return {};
+}
 
 Result<Counts> count_unread(SidebarReads& reads, const Channel& channel,
                             const std::optional<Uuid>& person) {
@@ -230,32 +280,36 @@ Result<Counts> count_unread(SidebarReads& reads, const Channel& channel,
   const std::uint64_t changes = reads.store().channel_mark(channel_id);
   auto& memo = reads.store().memo<CountMemo>().channels;
   if (const auto found = memo.find(channel_id); found != memo.end()) {
-    const CountMemo::Entry& e = found->second;
-    if (e.mark == changes && e.person == person && e.after == after) return e.counts;
-  }
-  Counts counts;
-  std::optional<CoreError> broken;
-  const auto count = [&](std::string_view text) {
-    if (broken) return;
-    Marks m;
-    if (!read_marks(text, person, m)) {
-      auto whole = json::from_text<Message>(text);
-      if (!whole) {
-        broken = CoreError::Storage{std::move(whole.error().message)};
-        return;
+    CountMemo::Entry& e = found->second;
+    if (e.person == person && e.after == after) {
+      if (e.mark == changes) return e.counts;
+      if (const auto changed = reads.store().channel_changes_since(channel_id, e.mark)) {
+        if (auto done = recount(reads, channel_id, *changed, e); !done) {
+          memo.erase(found);
+          return std::unexpected(std::move(done).error());
+        }
+        e.mark = changes;
+        return e.counts;
       }
-      m = {whole->deleted, whole->author_id, whole->parent_id.has_value(),
-           person && std::find(whole->mentions.begin(), whole->mentions.end(), *person) !=
-                         whole->mentions.end()};
     }
-    if (m.deleted) return;
-    if (person && m.author == *person) return;
-    if (!m.reply) ++counts.unread;
-    if (m.mentions_person) ++counts.mentions;
+  }
+  CountMemo::Entry e{changes, person, after, {}, {}};
+  std::optional<CoreError> broken;
+  const auto count = [&](std::string_view id, std::string_view text) {
+    if (broken) return;
+    auto adds = adds_of(text, person);
+    if (!adds) {
+      broken = std::move(adds).error();
+      return;
+    }
+    if (*adds == kAddsNothing) return;
+    tally(e.counts, *adds, true);
+    e.adds.emplace(std::string(id), *adds);
   };
   VUSK_TRY_VOID(reads.message_texts_since(channel_id, after, count));
   if (broken) return std::unexpected(std::move(*broken));
-  memo[channel_id] = {changes, person, after, counts};
+  const Counts counts = e.counts;
+  memo[channel_id] = std::move(e);
   return counts;
 }
 

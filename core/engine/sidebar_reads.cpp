@@ -14,10 +14,11 @@ SidebarReads::~SidebarReads() {
   if (began_ && store_.db().in_transaction()) (void)store_.db().exec("COMMIT");
 }
 
-Result<void> SidebarReads::message_texts_since(std::string_view channel_id, std::int64_t since,
-                                               const std::function<void(std::string_view)>& each) {
+Result<void> SidebarReads::message_texts_since(
+    std::string_view channel_id, std::int64_t since,
+    const std::function<void(std::string_view id, std::string_view text)>& each) {
   if (!since_) {
-    VUSK_TRY(auto statement, store_.db().prepare("SELECT data FROM objects WHERE entity = "
+    VUSK_TRY(auto statement, store_.db().prepare("SELECT id, data FROM objects WHERE entity = "
                                                  "'message' AND scope = ?1 AND at > ?2"));
     since_.emplace(std::move(statement));
   }
@@ -32,10 +33,32 @@ Result<void> SidebarReads::message_texts_since(std::string_view channel_id, std:
       return std::unexpected(std::move(row).error());
     }
     if (!*row) break;
-    each(s.text(0));
+    each(s.text(0), s.text(1));
   }
   s.reset();
   return {};
+}
+
+Result<std::optional<std::string>> SidebarReads::message_text_if(std::string_view id,
+                                                                 std::string_view channel_id,
+                                                                 std::int64_t since) {
+  if (!one_) {
+    VUSK_TRY(auto statement,
+             store_.db().prepare("SELECT data FROM objects WHERE entity = 'message' AND id = ?1 "
+                                 "AND scope = ?2 AND at > ?3"));
+    one_.emplace(std::move(statement));
+  }
+  sqlite::Statement& s = *one_;
+  s.reset();
+  VUSK_TRY_VOID(s.bind(1, id));
+  VUSK_TRY_VOID(s.bind(2, channel_id));
+  VUSK_TRY_VOID(s.bind(3, since));
+  auto row = s.step();
+  std::optional<std::string> out;
+  if (row && *row) out.emplace(s.text(0));
+  s.reset();
+  if (!row) return std::unexpected(std::move(row).error());
+  return out;
 }
 
 Result<std::optional<std::int64_t>> SidebarReads::latest_at(std::string_view channel_id) {

@@ -22,10 +22,16 @@ class SidebarReads {
   ~SidebarReads();
 
   [[nodiscard]] Store& store() { return store_; }
-  // The JSON text of each message of the channel (replies included) created after `since`
-  // microseconds, as Store::messages_since finds them; the view lives until the next row.
-  Result<void> message_texts_since(std::string_view channel_id, std::int64_t since,
-                                   const std::function<void(std::string_view)>& each);
+  // The id and JSON text of each message of the channel (replies included) created after `since`
+  // microseconds, as Store::messages_since finds them; the views live until the next row.
+  Result<void> message_texts_since(
+      std::string_view channel_id, std::int64_t since,
+      const std::function<void(std::string_view id, std::string_view text)>& each);
+  // One message row as the query above would see it: its JSON text when it is in the channel and
+  // created after `since`, none otherwise (also when it is gone).
+  Result<std::optional<std::string>> message_text_if(std::string_view id,
+                                                     std::string_view channel_id,
+                                                     std::int64_t since);
   // As Store::latest_at.
   Result<std::optional<std::int64_t>> latest_at(std::string_view channel_id);
 
@@ -34,6 +40,7 @@ class SidebarReads {
   bool began_ = false;
   std::optional<sqlite::Statement> since_;
   std::optional<sqlite::Statement> latest_;
+  std::optional<sqlite::Statement> one_;
 };
 
 }  // namespace vusk

@@ -399,9 +399,10 @@ using MarkMap = std::unordered_map<std::string, std::uint64_t, TextHash, std::eq
 // a statement journal, and inserts are most of a catch-up.
 constexpr const char* kTrackChanges =
     "CREATE TEMP TRIGGER vusk_marks_update AFTER UPDATE ON main.objects BEGIN "
-    "SELECT vusk_touched(OLD.entity, OLD.scope), vusk_touched(NEW.entity, NEW.scope); END;\n"
+    "SELECT vusk_touched(OLD.entity, OLD.scope, OLD.id), vusk_touched(NEW.entity, NEW.scope, "
+    "NEW.id); END;\n"
     "CREATE TEMP TRIGGER vusk_marks_delete AFTER DELETE ON main.objects BEGIN "
-    "SELECT vusk_touched(OLD.entity, OLD.scope); END;";
+    "SELECT vusk_touched(OLD.entity, OLD.scope, OLD.id); END;";
 
 std::string_view text_of(sqlite3_value* value) {
   const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(value));
@@ -420,26 +421,45 @@ void touch(MarkMap& marks, std::string_view key, std::uint64_t tick) {
 }  // namespace
 
 struct Store::Marks {
+  // The last messages written in one channel, with the tick of each write; what fell off the
+  // front was written at `lost` or earlier.
+  struct ChannelLog {
+    std::vector<std::pair<std::uint64_t, std::string>> ids;
+    std::uint64_t lost = 0;
+  };
+  static constexpr std::size_t kLogLength = 64;
+
   std::uint64_t tick = 0;
   // No mark is below it: moved when changes are undone or made elsewhere.
   std::uint64_t floor = 0;
   MarkMap kinds;
   MarkMap channels;
+  std::unordered_map<std::string, ChannelLog, TextHash, std::equal_to<>> logs;
   std::optional<std::int64_t> data_version;
 
   void move_all() { floor = ++tick; }
 
-  void row(std::string_view entity, const std::optional<std::string_view>& scope) {
+  void row(std::string_view entity, const std::optional<std::string_view>& scope,
+           std::string_view id) {
     const std::uint64_t now = ++tick;
     touch(kinds, entity, now);
-    if (entity == "message" && scope) touch(channels, *scope, now);
+    if (entity != "message" || !scope) return;
+    touch(channels, *scope, now);
+    auto found = logs.find(*scope);
+    if (found == logs.end()) found = logs.emplace(std::string(*scope), ChannelLog{}).first;
+    ChannelLog& log = found->second;
+    if (log.ids.size() == kLogLength) {
+      log.lost = log.ids.front().first;
+      log.ids.erase(log.ids.begin());
+    }
+    log.ids.emplace_back(now, std::string(id));
   }
 
   static void touched(sqlite3_context* context, int, sqlite3_value** args) {
     auto* self = static_cast<Marks*>(sqlite3_user_data(context));
     std::optional<std::string_view> scope;
     if (sqlite3_value_type(args[1]) != SQLITE_NULL) scope = text_of(args[1]);
-    self->row(text_of(args[0]), scope);
+    self->row(text_of(args[0]), scope, text_of(args[2]));
     sqlite3_result_null(context);
   }
   static void rolled_back(void* marks) { static_cast<Marks*>(marks)->move_all(); }
@@ -471,6 +491,20 @@ std::uint64_t Store::channel_mark(std::string_view channel_id) {
   return std::max(marks_->floor, found == marks_->channels.end() ? 0 : found->second);
 }
 
+std::optional<std::vector<std::string>> Store::channel_changes_since(std::string_view channel_id,
+                                                                     std::uint64_t mark) {
+  check_foreign_commits();
+  if (mark < marks_->floor) return std::nullopt;
+  std::vector<std::string> out;
+  const auto found = marks_->logs.find(channel_id);
+  if (found == marks_->logs.end()) return out;
+  const Marks::ChannelLog& log = found->second;
+  if (log.lost > mark) return std::nullopt;
+  for (const auto& [tick, id] : log.ids)
+    if (tick > mark && std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
+  return out;
+}
+
 Result<Store> Store::open(const std::string& path, std::chrono::milliseconds busy_timeout) {
   // A failure here is left to SQLite to report.
   if (path != ":memory:" && !path.starts_with("file:")) make_private(path);
@@ -492,7 +526,7 @@ Result<Store> Store::open(const std::string& path, std::chrono::milliseconds bus
   if (version != kFormatVersion) VUSK_TRY_VOID(db.exec(kDropObjectTables));
   VUSK_TRY_VOID(db.exec(kSchema));
   std::unique_ptr<Marks, MarksDeleter> marks(new Marks);
-  if (sqlite3_create_function_v2(handle, "vusk_touched", 2, SQLITE_UTF8, marks.get(),
+  if (sqlite3_create_function_v2(handle, "vusk_touched", 3, SQLITE_UTF8, marks.get(),
                                  &Marks::touched, nullptr, nullptr, nullptr) != SQLITE_OK) {
     return std::unexpected(db.error());
   }
@@ -625,7 +659,7 @@ Result<void> Store::write(std::string_view workspace_id, EntityKind kind, std::s
   VUSK_TRY(Reused upsert, reuse(Sql::upsert));
   std::string text;
   VUSK_TRY(const Derived written, run_upsert(*upsert, workspace_id, kind, id, data, pending, text));
-  marks_->row(to_string(kind), written.scope);
+  marks_->row(to_string(kind), written.scope, id);
   return {};
 }
 
@@ -671,7 +705,7 @@ Result<ApplyOutcome> Store::apply(std::string_view workspace_id, std::int64_t fi
       VUSK_TRY(const Derived written,
                run_upsert(**insert, workspace_id, change.entity, id, change.data, false, text,
                           change.data.text, &**update));
-      marks_->row(to_string(change.entity), written.scope);
+      marks_->row(to_string(change.entity), written.scope, id);
       continue;
     }
     if (!remove) {

@@ -216,6 +216,11 @@ class Store {
   std::uint64_t kind_mark(EntityKind kind);
   // The same for the messages of one channel (its canonical id text).
   std::uint64_t channel_mark(std::string_view channel_id);
+  // The ids of the channel's messages written, moved or removed since `mark` (a channel_mark read
+  // earlier), each once; none when that is not known: too many since, or changes undone or made
+  // by another connection.
+  std::optional<std::vector<std::string>> channel_changes_since(std::string_view channel_id,
+                                                                std::uint64_t mark);
 
   // A reader's own memo of type M, one per connection, dropped with the session.
   template <class M>

@@ -209,6 +209,35 @@ TEST_F(SidebarTest, CountsFollowEveryChangeOfTheChannelsMessages) {
   EXPECT_EQ(counts(), (Counts{0, 0}));
 }
 
+// Between builds the changed messages are counted again alone, as long as the store still knows
+// which they were; past that the channel is counted whole. Both must give the same counts.
+TEST_F(SidebarTest, ChangedMessagesCountAgainAloneOrTheChannelWhole) {
+  const Channel general = channel(10, "general");
+  read_mark(general, micros(100));
+  for (unsigned i = 0; i < 4; ++i) message(20 + i, general, kBob, 101 + i, {kMe});
+  message(30, general, kBob, 50, {kMe});  // before the mark
+  const auto counts = [&] {
+    auto c = sidebar::unread(*store, general, kMe);
+    EXPECT_TRUE(c);
+    return c.value_or(sidebar::Counts{});
+  };
+  ASSERT_EQ(counts(), (sidebar::Counts{4, 4}));
+
+  message(20, general, kBob, 101);             // the mention edited out
+  message(21, general, kBob, 102, {kMe}, 22);  // now a reply: mentions only
+  message(30, general, kBob, 50);              // before the mark: counts nowhere
+  EXPECT_EQ(counts(), (sidebar::Counts{3, 3}));
+
+  message(22, general, kMe, 103);  // written by the reader
+  message(40, general, kCarol, 200);
+  EXPECT_EQ(counts(), (sidebar::Counts{3, 2}));
+
+  // More changes than the store remembers by id.
+  for (unsigned i = 0; i < 100; ++i) message(100 + i, general, kBob, 300 + i);
+  message(40, general, kCarol, 200, {}, {}, true);
+  EXPECT_EQ(counts(), (sidebar::Counts{102, 2}));
+}
+
 TEST_F(SidebarTest, BadgeCountsChannelMentionsAndUnmutedConversations) {
   const Channel general = channel(10, "general");
   for (unsigned i = 0; i < 5; ++i) message(20 + i, general, kBob, 100 + i);
