@@ -2,34 +2,20 @@
 // (mentions and references to pages and tasks), the rest plain, frame by frame. Each iteration
 // moves the list by one step and waits for that frame to reach the screen; the counters give the
 // median and the 90th percentile of the frame times in milliseconds, wall and thread CPU.
-//
-// Needs an X display: run it under Xvfb, for example
-//   xvfb-run -s '-screen 0 1600x1000x24' build/dev/bench/app_richtext_scroll_bench
+// Needs an X display (see bench/frame_scene.h).
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
-#include <time.h>
 
-#include <QDate>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QGuiApplication>
-#include <QQmlComponent>
 #include <QQmlContext>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QStringList>
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/model/AppModel.h"
 #include "app/richtext/RichTextState.h"
-#include "app/services/AppEnv.h"
-#include "app/services/VuskApp.h"
-#include "bench/bench_support.h"
+#include "bench/frame_scene.h"
 
 namespace vusk {
 namespace {
@@ -140,118 +126,16 @@ Window {
 }
 )";
 
-double thread_ms() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-double percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5)];
-}
-
-class Scene {
- public:
-  Scene() {
-    app::AppEnv env;
-    env.prefs = std::make_shared<app::Prefs>(QString::fromStdString(dir_.file("Vusk.conf")));
-    env.info.dataRoot = dir_.path();
-    env.makeClient = [](const std::string&, const std::string&) {
-      return Result<std::shared_ptr<VuskClient>>(std::unexpected(CoreError::Storage{"none"}));
-    };
-    env.systemDark = [] { return false; };
-    env.today = [] { return QDate(2026, 3, 14); };
-    model_ = std::make_unique<app::AppModel>(std::move(env));
-    app::AppModel::install(model_.get());
-    SessionInfo session;
-    session.userId = "u0";
-    session.workspaces = {{"w1", "Big"}};
-    model_->setSession(session);
-    model_->setWorkspaceId("w1");
-    model_->setMembers(members());
-    state_ = std::make_unique<richtext::RichTextState>(*model_);
-    const std::vector<richtext::RefItem> items = catalog();
-    state_->setCatalogSource([items] { return items; });
-
-    app::addModuleImportPath(engine_);
-    engine_.rootContext()->setContextProperty(QStringLiteral("bodies"), bodies());
-    QQmlComponent component(&engine_);
-    component.setData(kScene, QUrl(QStringLiteral("qrc:/bench/RichTextScroll.qml")));
-    window_.reset(qobject_cast<QQuickWindow*>(component.create()));
-    if (!window_) qFatal("%s", qPrintable(component.errorString()));
-    QObject::connect(window_.get(), &QQuickWindow::frameSwapped, [this] { swapped_ = true; });
-    window_->show();
-    list_ = window_->findChild<QQuickItem*>(QStringLiteral("list"));
-    if (!list_) qFatal("no list in the scene");
-    waitForFrame();
-  }
-  ~Scene() {
-    window_.reset();
-    state_.reset();
-    app::AppModel::install(nullptr);
-  }
-
-  [[nodiscard]] double range() const {
-    return list_->property("contentHeight").toDouble() - list_->height();
-  }
-  void scrollTo(double y) { list_->setProperty("contentY", y); }
-  // Runs events until the next frame is on the screen; false when none came within a second.
-  bool waitForFrame() {
-    swapped_ = false;
-    QElapsedTimer waited;
-    waited.start();
-    while (!swapped_ && waited.elapsed() < 1000)
-      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    return swapped_;
-  }
-
- private:
-  bench::TempDir dir_;
-  std::unique_ptr<app::AppModel> model_;
-  std::unique_ptr<richtext::RichTextState> state_;
-  QQmlEngine engine_;
-  std::unique_ptr<QQuickWindow> window_;
-  QQuickItem* list_ = nullptr;
-  bool swapped_ = false;
-};
-
-// One step of the given number of pixels per frame, down the list and back up. The list's height
-// is an estimate until every delegate was made, so the range is read again at each turn.
+// One step of the given number of pixels per frame, down the list and back up.
 void BM_RichTextScroll(benchmark::State& state) {
-  Scene scene;
-  const double step = static_cast<double>(state.range(0));
-  double y = 0;
-  double direction = 1;
-  std::vector<double> wall;
-  std::vector<double> cpu;
-  int missed = 0;
-  for (auto _ : state) {
-    const double range = scene.range();
-    y += direction * step;
-    if (y > range || y < 0) {
-      direction = -direction;
-      y = std::clamp(y, 0.0, range);
-    }
-    QElapsedTimer timer;
-    timer.start();
-    const double cpu0 = thread_ms();
-    scene.scrollTo(y);
-    if (!scene.waitForFrame()) ++missed;
-    const double spent = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    cpu.push_back(thread_ms() - cpu0);
-    wall.push_back(spent);
-    state.SetIterationTime(spent / 1e3);
-  }
-  state.counters["median_ms"] = percentile(wall, 0.5);
-  state.counters["p90_ms"] = percentile(wall, 0.9);
-  state.counters["max_ms"] = percentile(wall, 1.0);
-  state.counters["cpu_median_ms"] = percentile(cpu, 0.5);
-  state.counters["cpu_p90_ms"] = percentile(cpu, 0.9);
-  state.counters["list_px"] = scene.range();
-  state.counters["missed"] = missed;
-  state.SetItemsProcessed(state.iterations());
+  bench::FrameScene scene;
+  scene.model().setMembers(members());
+  auto& richtext = scene.keep(std::make_unique<richtext::RichTextState>(scene.model()));
+  const std::vector<richtext::RefItem> items = catalog();
+  richtext.setCatalogSource([items] { return items; });
+  scene.engine().rootContext()->setContextProperty(QStringLiteral("bodies"), bodies());
+  scene.show(kScene);
+  bench::scrollFrames(state, scene, scene.item(QStringLiteral("list")));
 }
 BENCHMARK(BM_RichTextScroll)
     ->Arg(12)
@@ -263,15 +147,4 @@ BENCHMARK(BM_RichTextScroll)
 }  // namespace
 }  // namespace vusk
 
-int main(int argc, char** argv) {
-  // Software frames on the X display; an update is drawn at once rather than after the idle wait.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
-  if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
-  if (qEnvironmentVariableIsEmpty("QT_QPA_UPDATE_IDLE_TIME"))
-    qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return vusk::bench::runWindowedBenchmarks(argc, argv); }

@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <string>
 
 namespace vusk::kit {
 
@@ -50,8 +52,7 @@ QString formatWith(const std::unique_ptr<icu::DateFormat>& format, UDate moment)
 struct Days::Formats {
   explicit Formats(const QLocale& qlocale) : locale(qlocale.name().toUtf8().constData()) {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(locale, status));
+    generator.reset(icu::DateTimePatternGenerator::createInstance(locale, status));
     if (U_FAILURE(status)) generator.reset();
     shortDay = skeletonFormat(generator.get(), locale, "EEEMMMd");
     shortDayYear = skeletonFormat(generator.get(), locale, "EEEMMMdy");
@@ -69,9 +70,19 @@ struct Days::Formats {
     }
   }
 
+  const std::unique_ptr<icu::DateFormat>& bySkeleton(const char* skeleton) {
+    auto found = bySkeletonText.find(skeleton);
+    if (found == bySkeletonText.end())
+      found =
+          bySkeletonText.emplace(skeleton, skeletonFormat(generator.get(), locale, skeleton)).first;
+    return found->second;
+  }
+
   icu::Locale locale;
+  std::unique_ptr<icu::DateTimePatternGenerator> generator;
   std::unique_ptr<icu::DateFormat> shortDay, shortDayYear, month, cell, time;
   std::unique_ptr<icu::NumberFormat> hours;
+  std::map<std::string, std::unique_ptr<icu::DateFormat>, std::less<>> bySkeletonText;
 };
 
 std::optional<QDate> DueDate::parse(QStringView text) {
@@ -191,6 +202,14 @@ QString Days::cellLabel(QDate day) const { return formatWith(formats_->cell, utc
 QString Days::clock(int minutes) const {
   const int wall = ((minutes % 1440) + 1440) % 1440;
   return formatWith(formats_->time, utcMoment(QDate(2000, 1, 1), wall));
+}
+
+QString Days::format(const char* skeleton, const QDateTime& instant) const {
+  const QDateTime local = instant.toTimeZone(zone_);
+  const QTime wall = local.time();
+  return formatWith(formats_->bySkeleton(skeleton),
+                    utcMoment(local.date(), wall.hour() * 60 + wall.minute()) +
+                        UDate(wall.second() * 1000 + wall.msec()));
 }
 
 QString Days::zoneLabel() const {

@@ -67,6 +67,10 @@ class Days {
   [[nodiscard]] QString clock(int minutes) const;
   // "GMT+5.5 Kolkata": the zone's offset now and its place name.
   [[nodiscard]] QString zoneLabel() const;
+  // The instant's wall time in the captured zone, written for a CLDR skeleton ("EEE", "MMMd",
+  // "jm") in the captured locale: the skeleton picks the fields, the locale their order and words.
+  // One formatter per skeleton, made on first use; main thread only.
+  [[nodiscard]] QString format(const char* skeleton, const QDateTime& instant) const;
 
  private:
   struct Formats;

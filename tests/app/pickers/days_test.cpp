@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "tests/app/pickers/pickers_support.h"
+#include "tests/app/kit/pinned_days.h"
 
 namespace vusk::kit {
 namespace {

@@ -3,7 +3,7 @@
 #include <QSignalSpy>
 
 #include "app/kit/DatePickers.h"
-#include "tests/app/pickers/pickers_support.h"
+#include "tests/app/kit/pinned_days.h"
 
 namespace vusk::kit {
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-// A pinned clock, zone and en_US locale for the pickers' tests.
+// A pinned clock, zone and en_US locale for the tests of day and time texts.
 
 #include <QDateTime>
 #include <QTimeZone>

@@ -1,0 +1,176 @@
+#pragma once
+// What the software-rendered view benches share: a window made from QML text over an offline app
+// model, a wait for the next frame on the screen, frame times (wall and thread CPU) reported as
+// median, 90th percentile and maximum, and the scroll down a list and back that most of them time.
+//
+// They need an X display: run them under Xvfb, for example
+//   xvfb-run -s '-screen 0 1600x1000x24' build/dev/bench/<bench>
+
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/model/AppModel.h"
+#include "tests/qml/offline_model.h"
+
+namespace vusk::bench {
+
+inline double thread_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+inline double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5)];
+}
+
+// Wall and thread-CPU milliseconds of each timed step, and the steps whose frame never came.
+class FrameTimes {
+ public:
+  // Times one step that ends when its frame is on the screen (`step` says whether it came).
+  double time(const std::function<bool()>& step) {
+    QElapsedTimer timer;
+    timer.start();
+    const double cpu0 = thread_ms();
+    if (!step()) ++missed_;
+    const double spent = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    cpu_.push_back(thread_ms() - cpu0);
+    wall_.push_back(spent);
+    return spent;
+  }
+  void report(benchmark::State& state) const {
+    state.counters["median_ms"] = percentile(wall_, 0.5);
+    state.counters["p90_ms"] = percentile(wall_, 0.9);
+    state.counters["max_ms"] = percentile(wall_, 1.0);
+    state.counters["cpu_median_ms"] = percentile(cpu_, 0.5);
+    state.counters["cpu_p90_ms"] = percentile(cpu_, 0.9);
+    state.counters["missed"] = missed_;
+  }
+
+ private:
+  std::vector<double> wall_, cpu_;
+  int missed_ = 0;
+};
+
+// The offline model (signed in as "u0" to the workspace "w1", "Big"), the states a bench adds, and
+// the window, torn down window first, so no view outlives what it reads.
+class FrameScene {
+ public:
+  FrameScene() {
+    model_ = app::installOfflineModel(engine_, dir_);
+    SessionInfo session;
+    session.userId = "u0";
+    session.workspaces = {{"w1", "Big"}};
+    model_->setSession(session);
+    model_->setWorkspaceId("w1");
+  }
+  ~FrameScene() {
+    window_.reset();
+    kept_.clear();
+    app::AppModel::install(nullptr);
+  }
+  FrameScene(const FrameScene&) = delete;
+  FrameScene& operator=(const FrameScene&) = delete;
+
+  [[nodiscard]] app::AppModel& model() { return *model_; }
+  [[nodiscard]] QQmlEngine& engine() { return engine_; }
+  // Keeps a feature state (or anything the views read) until the window is gone.
+  template <class T>
+  T& keep(std::unique_ptr<T> object) {
+    T& kept = *object;
+    kept_.push_back(std::move(object));
+    return kept;
+  }
+
+  // Makes the window from `qml`, shows it and waits for its first frame.
+  void show(const char* qml) {
+    QQmlComponent component(&engine_);
+    component.setData(qml, QUrl(QStringLiteral("qrc:/bench/Scene.qml")));
+    window_.reset(qobject_cast<QQuickWindow*>(component.create()));
+    if (!window_) qFatal("%s", qPrintable(component.errorString()));
+    QObject::connect(window_.get(), &QQuickWindow::frameSwapped, [this] { swapped_ = true; });
+    window_->show();
+    waitForFrame();
+  }
+  [[nodiscard]] QQuickItem* item(const QString& objectName) const {
+    auto* found = window_->findChild<QQuickItem*>(objectName);
+    if (!found) qFatal("no %s in the scene", qPrintable(objectName));
+    return found;
+  }
+  // Runs events until the next frame is on the screen; false when none came within a second.
+  bool waitForFrame() {
+    swapped_ = false;
+    QElapsedTimer waited;
+    waited.start();
+    while (!swapped_ && waited.elapsed() < 1000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    return swapped_;
+  }
+
+ private:
+  QTemporaryDir dir_;
+  // The model outlives the engine whose views read it.
+  std::unique_ptr<app::AppModel> model_;
+  QQmlEngine engine_;
+  std::vector<std::unique_ptr<QObject>> kept_;
+  std::unique_ptr<QQuickWindow> window_;
+  bool swapped_ = false;
+};
+
+// One step of state.range(0) pixels per frame, down the list and back up. A list's height is an
+// estimate until every delegate was made, so the range is read again at each step.
+inline void scrollFrames(benchmark::State& state, FrameScene& scene, QQuickItem* list) {
+  const auto range = [list] { return list->property("contentHeight").toDouble() - list->height(); };
+  const double step = static_cast<double>(state.range(0));
+  double y = 0;
+  double direction = 1;
+  FrameTimes times;
+  for (auto _ : state) {
+    const double limit = range();
+    y += direction * step;
+    if (y > limit || y < 0) {
+      direction = -direction;
+      y = std::clamp(y, 0.0, limit);
+    }
+    const double spent = times.time([&] {
+      list->setProperty("contentY", y);
+      return scene.waitForFrame();
+    });
+    state.SetIterationTime(spent / 1e3);
+  }
+  times.report(state);
+  state.counters["list_px"] = range();
+  state.SetItemsProcessed(state.iterations());
+}
+
+// main() of a view bench: software frames on the X display, an update drawn at once rather than
+// after the idle wait.
+inline int runWindowedBenchmarks(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+  if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
+  if (qEnvironmentVariableIsEmpty("QT_QPA_UPDATE_IDLE_TIME"))
+    qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
+
+}  // namespace vusk::bench
