@@ -143,4 +143,28 @@ QString CommentKit::meName(QObject* model, const QVariant&) {
   return me ? QString::fromStdString(me->name) : QStringLiteral("?");
 }
 
+CommentList::CommentList(QObject* parent) : KeyedList(app::roleNamesOf<ThreadComment>(), parent) {}
+
+void CommentList::setComments(const QVariantList& comments) {
+  std::vector<ThreadComment> records;
+  records.reserve(std::size_t(comments.size()));
+  for (const auto& v : comments) {
+    if (v.canConvert<ThreadComment>())
+      records.push_back(v.value<ThreadComment>());
+    else
+      records.push_back(CommentKit::comment(v.toMap()));
+  }
+  comments_ = comments;
+  assign(records);
+  emit commentsChanged();
+}
+
 }  // namespace vusk::richtext
+
+std::span<const vusk::app::RowRole<vusk::richtext::ThreadComment>>
+vusk::app::RowTraits<vusk::richtext::ThreadComment>::roles() {
+  static const RowRole<richtext::ThreadComment> list[] = {
+      {"comment", [](const richtext::ThreadComment& c) { return QVariant::fromValue(c); }},
+  };
+  return list;
+}

@@ -15,6 +15,8 @@
 #include <optional>
 #include <vector>
 
+#include "app/model/KeyedList.h"
+
 namespace vusk::richtext {
 
 class ThreadComment {
@@ -150,4 +152,29 @@ class CommentKit : public QObject {
   Q_INVOKABLE [[nodiscard]] static QString meName(QObject* model, const QVariant& members = {});
 };
 
+// A thread's replies, keyed by id, so a reload keeps each row's delegate (and an edit in
+// progress) and redraws only the rows that changed.
+class CommentList : public app::KeyedList {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QVariantList comments READ comments WRITE setComments NOTIFY commentsChanged)
+
+ public:
+  explicit CommentList(QObject* parent = nullptr);
+  [[nodiscard]] QVariantList comments() const { return comments_; }
+  void setComments(const QVariantList& comments);
+
+ Q_SIGNALS:
+  void commentsChanged();
+
+ private:
+  QVariantList comments_;
+};
+
 }  // namespace vusk::richtext
+
+template <>
+struct vusk::app::RowTraits<vusk::richtext::ThreadComment> {
+  static QString key(const vusk::richtext::ThreadComment& c, std::size_t) { return c.id; }
+  static std::span<const RowRole<vusk::richtext::ThreadComment>> roles();
+};
