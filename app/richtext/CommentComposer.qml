@@ -57,22 +57,26 @@ Column {
         focused: field.focused
         onTapped: field.focusField()
 
-        ChipTextField {
-            id: field
+        // One line stands in the middle of the minimum height; more lines grow the box.
+        Item {
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignBottom
-            Layout.minimumHeight: Kit.r(26)
-            Layout.preferredHeight: Math.max(Kit.r(26), implicitHeight)
-            editor: chipEditor
-            placeholder: composer.placeholder
-            size: 13
-            minLines: 1
-            maxLines: 12
-            lineSpacing: 4
-            returnSends: true
-            readOnly: composer.sending
-            submit: composer.submit
-            cancel: composer.cancel
+            implicitHeight: Math.max(Kit.r(26), field.implicitHeight)
+            ChipTextField {
+                id: field
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                editor: chipEditor
+                placeholder: composer.placeholder
+                size: 13
+                minLines: 1
+                maxLines: 12
+                lineSpacing: 4
+                returnSends: true
+                readOnly: composer.sending
+                submit: composer.submit
+                cancel: composer.cancel
+            }
         }
         Item {
             visible: composer.attach

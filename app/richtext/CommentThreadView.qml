@@ -73,12 +73,16 @@ Column {
             Repeater {
                 model: list
                 delegate: CommentRow {
-                    required property threadComment comment
+                    id: replyRow
+                    // The row's own `comment`, fed from the role; a required property of that
+                    // name would stand in for it.
+                    required property var model
+                    comment: model.comment
                     objectName: "reply:" + comment.id
                     width: replyColumn.width
                     size: 20
                     actions: thread.actions
-                    reply: thread.replyLine ? function() { thread.start(comment) } : null
+                    reply: thread.replyLine ? function() { thread.start(replyRow.comment) } : null
                     highlighted: thread.highlighted !== undefined
                                  && thread.highlighted === comment.id
                 }

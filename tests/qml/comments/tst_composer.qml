@@ -173,6 +173,14 @@ TestCase {
         compare(b.width, 39)
         compare(b.radius, 11)
         compare(c.box.height, 39 + 2 * 12)
-        compare(findChild(c.box, "ring").border.width, 9)
+        const ring = findChild(c.box, "ring")
+        const fill = findChild(c.box, "fill")
+        compare(ring.border.width, 9)
+        compare(ring.anchors.margins, -4.5)  // centred on the outline, half outside
+        compare(ring.border.color, Qt.rgba(0, 0, 0, 0))
+        compare(fill.border.color, Kit.alpha(Env.theme.text, 0.17))
+        focusOn(c)
+        compare(ring.border.color, Kit.alpha(Env.theme.accent, 0.09))
+        compare(fill.border.color, Kit.alpha(Env.theme.accent, 0.5))
     }
 }

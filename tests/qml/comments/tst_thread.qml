@@ -175,6 +175,26 @@ TestCase {
         tryVerify(() => rowOf(t, "z").y < rowOf(t, "a").y)
     }
 
+    property real clock: 0
+    Component {
+        id: boundComponent
+        CommentThreadView {
+            width: 400
+            actions: testCase.actions
+            root: CommentKit.comment({ id: "r", authorName: "Ann Lee", at: testCase.clock })
+            replies: [CommentKit.comment({ id: "a", authorName: "Grace Hopper", body: "One", at: testCase.clock })]
+        }
+    }
+    function test_boundRepliesFollowTheirValues() {
+        clock = 0
+        const t = createTemporaryObject(boundComponent, testCase)
+        compare(rowOf(t, "a").comment.authorName, "Grace Hopper")
+        clock = driver.now
+        compare(rowOf(t, "a").comment.at, driver.now)
+        compare(rowOf(t, "a").comment.authorName, "Grace Hopper")
+        compare(findChild(rowOf(t, "a"), "author").text, "Grace Hopper")
+    }
+
     function test_highlightedRows() {
         const t = make({ root: c("r", "Ann Lee", false), replies: [c("a", "Grace Hopper", false)],
                          highlighted: "a" })
