@@ -125,14 +125,19 @@ Item {
                     size: 12
                     color: Kit.alpha(Env.theme.muted, 0.68)
                 }
-                BusyIndicator {
+                Loader {
                     objectName: "pending"
-                    visible: row.comment.pending
-                    running: visible
+                    active: row.comment.pending
+                    visible: active
                     anchors.verticalCenter: parent.verticalCenter
-                    implicitWidth: Kit.r(12)
-                    implicitHeight: Kit.r(12)
-                    padding: 0
+                    width: Kit.r(12)
+                    height: Kit.r(12)
+                    sourceComponent: BusyIndicator {
+                        running: true
+                        implicitWidth: Kit.r(12)
+                        implicitHeight: Kit.r(12)
+                        padding: 0
+                    }
                 }
             }
         }
