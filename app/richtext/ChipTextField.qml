@@ -23,6 +23,8 @@ Item {
     property var submit: function() {}
     // A function for Escape, or null.
     property var cancel: null
+    // Nothing can be typed, pasted or sent; Escape still cancels.
+    property bool readOnly: false
     property RichTextState source: AppModel.richtext
     readonly property bool focused: area.activeFocus
     readonly property alias textArea: area
@@ -69,6 +71,7 @@ Item {
             textFormat: TextEdit.PlainText
             wrapMode: TextEdit.Wrap
             selectByMouse: true
+            readOnly: field.readOnly
             placeholderText: field.placeholder
             placeholderTextColor: Env.theme.muted
             Env.fontSize: field.size
@@ -81,6 +84,13 @@ Item {
 
             Keys.onPressed: (event) => {
                 if (!field.editor) return
+                if (field.readOnly) {
+                    const escape = event.key === Qt.Key_Escape && field.cancel !== null
+                    if (escape) field.cancel()
+                    event.accepted = escape || event.key === Qt.Key_Return
+                                     || event.key === Qt.Key_Enter
+                    return
+                }
                 const outcome = field.editor.press(event.key, event.modifiers, event.isAutoRepeat,
                                                    field.returnSends)
                 switch (outcome) {

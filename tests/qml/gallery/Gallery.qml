@@ -348,6 +348,7 @@ Window {
                     RichText { width: parent.width; selectable: true; size: 15; lineHeight: 24; text: "Selectable, at size 15 on 24-point lines, long enough to wrap at least once here." }
                 }
             }
+            GalleryComments { width: flow.width; now: galleryNow }
             GallerySection {
                 name: "modal-panel"
                 ModalPanel {

@@ -7,16 +7,20 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 
 #include "app/kit/DatePickers.h"
+#include "app/kit/Days.h"
 #include "app/kit/LayoutScale.h"
 #include "app/kit/Modal.h"
 #include "app/kit/Theme.h"
@@ -74,6 +78,14 @@ int writeShots(QQuickWindow& window, const QString& folder) {
       window.resize(1440,
                     std::max(900, static_cast<int>(flick->property("contentHeight").toDouble())));
       settle(150);
+      // One comment row shows its hovered look.
+      if (auto* hover = window.findChild<QQuickItem*>(QStringLiteral("galleryHover"))) {
+        const QPointF at = hover->mapToScene(QPointF(hover->width() / 2, 10));
+        QMouseEvent move(QEvent::MouseMove, at, at, window.mapToGlobal(at), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &move);
+        settle(50);
+      }
       const QImage frame = window.grabWindow();
       const qreal ratio = frame.width() / qreal(window.width());
       for (QQuickItem* section : window.findChildren<QQuickItem*>()) {
@@ -123,6 +135,9 @@ int main(int argc, char** argv) {
 
   // The pickers' today, so their shots stay the same from day to day.
   vusk::kit::PickerClock::pinToday(QStringLiteral("2026-01-14"));
+  // And the clock of the short and long times.
+  const QDateTime now(QDate(2026, 1, 14), QTime(15, 5), QTimeZone::systemTimeZone());
+  vusk::kit::Days::pinShared(now);
 
   // The model outlives the engine whose views read it.
   QTemporaryDir dir;
@@ -131,6 +146,8 @@ int main(int argc, char** argv) {
   QQmlApplicationEngine engine;
   model = vusk::app::installOfflineModel(engine, dir);
   model->setMembers(vusk::sample::members());
+  engine.rootContext()->setContextProperty(QStringLiteral("galleryNow"),
+                                           double(now.toSecsSinceEpoch()));
   richtext = std::make_unique<vusk::richtext::RichTextState>(*model);
   richtext->setCatalogSource([] { return vusk::sample::catalog(); });
   engine.load(QUrl(QStringLiteral("qrc:/gallery/Gallery.qml")));

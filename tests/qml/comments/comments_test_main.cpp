@@ -1,0 +1,74 @@
+// The Qt Quick Test main of the comment views: an app model without a client, signed in to a
+// workspace with the sample members (Ada Lovelace is the signed-in one) and catalogue, the shared
+// clock pinned, and `driver` to make the viewer an administrator or not.
+#include <QDateTime>
+#include <QObject>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <QtQuickTest>
+
+#include "../offline_model.h"
+#include "app/kit/Days.h"
+#include "app/model/AppModel.h"
+#include "app/plugins.h"
+#include "app/richtext/RichTextState.h"
+#include "tests/qml/richtext/sample_refs.h"
+
+class CommentsDriver : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(double now READ now CONSTANT)
+  Q_PROPERTY(QString pageId READ pageId CONSTANT)
+
+ public:
+  explicit CommentsDriver(vusk::app::AppModel* model) : model_(model) {}
+
+  // The pinned clock, in seconds since 1970 UTC.
+  [[nodiscard]] double now() const { return double(kNow.toSecsSinceEpoch()); }
+
+  [[nodiscard]] QString pageId() const { return vusk::sample::kPage; }
+
+  Q_INVOKABLE void seed(bool admin = false, bool withMe = true) {
+    vusk::SessionInfo session;
+    session.userId = "u1";
+    session.workspaces = {{"w1", "Acme"}};
+    model_->setSession(session);
+    model_->setWorkspaceId("w1");
+    auto members = vusk::sample::members();
+    if (!withMe) members.erase(members.begin());
+    model_->setMembers(members);
+    model_->setIsAdmin(admin);
+  }
+
+  inline static const QDateTime kNow =
+      QDateTime(QDate(2025, 3, 4), QTime(15, 5), QTimeZone("Europe/Berlin"));
+
+ private:
+  vusk::app::AppModel* model_;
+};
+
+class CommentsQuickTestSetup : public QObject {
+  Q_OBJECT
+
+ public slots:
+  void qmlEngineAvailable(QQmlEngine* engine) {
+    vusk::kit::Days::pinShared(CommentsDriver::kNow);
+    model_ = vusk::app::installOfflineModel(*engine, dir_);
+    state_ = std::make_unique<vusk::richtext::RichTextState>(*model_);
+    state_->setCatalogSource([] { return vusk::sample::catalog(); });
+    driver_ = std::make_unique<CommentsDriver>(model_.get());
+    driver_->seed();
+    engine->rootContext()->setContextProperty(QStringLiteral("driver"), driver_.get());
+  }
+
+ private:
+  QTemporaryDir dir_;
+  std::unique_ptr<vusk::app::AppModel> model_;
+  std::unique_ptr<vusk::richtext::RichTextState> state_;
+  std::unique_ptr<CommentsDriver> driver_;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(vusk_qml_comments, CommentsQuickTestSetup)
+
+#include "comments_test_main.moc"
