@@ -13,8 +13,6 @@
 #include <cmath>
 #include <memory>
 
-#include "app/kit/Away.h"
-
 namespace vusk::chat {
 
 namespace {
@@ -32,8 +30,86 @@ QDateTime instant(std::int64_t ms) { return QDateTime::fromMSecsSinceEpoch(ms, Q
 
 }  // namespace
 
+namespace detail {
+
+struct ChatFormats {
+  ChatFormats(const QLocale& qlocale, const kit::Days& days)
+      : locale(qlocale.name().toUtf8().constData()), days(days) {
+    UErrorCode status = U_ZERO_ERROR;
+    generator.reset(icu::DateTimePatternGenerator::createInstance(locale, status));
+    if (U_FAILURE(status)) generator.reset();
+  }
+
+  // The formatter of a skeleton, made on first use; none when ICU cannot make it.
+  icu::DateFormat* skeleton(const std::string& key, bool noDayPeriod = false) {
+    const std::string slot = noDayPeriod ? key + "/bare" : key;
+    if (auto it = byKey.find(slot); it != byKey.end()) return it->second.get();
+    std::unique_ptr<icu::DateFormat> made;
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString pattern(key.c_str());
+    if (generator) {
+      pattern = generator->getBestPattern(icu::UnicodeString(key.c_str()), status);
+      if (U_FAILURE(status)) pattern = icu::UnicodeString(key.c_str());
+    }
+    status = U_ZERO_ERROR;
+    auto format = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
+    if (U_SUCCESS(status)) {
+      if (noDayPeriod) {
+        icu::DateFormatSymbols symbols(*format->getDateFormatSymbols());
+        const icu::UnicodeString empty[2];
+        symbols.setAmPmStrings(empty, 2);
+        format->setDateFormatSymbols(symbols);
+      }
+      format->adoptTimeZone(zoneOf(days));
+      made = std::move(format);
+    }
+    return byKey.emplace(slot, std::move(made)).first->second.get();
+  }
+
+  icu::DateFormat* full() {
+    if (!fullFormat) {
+      fullFormat.reset(icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium,
+                                                               icu::DateFormat::kShort, locale));
+      if (fullFormat) fullFormat->adoptTimeZone(zoneOf(days));
+    }
+    return fullFormat.get();
+  }
+
+  icu::RelativeDateTimeFormatter* relative() {
+    if (!relativeFormat) {
+      UErrorCode status = U_ZERO_ERROR;
+      auto made = std::make_unique<icu::RelativeDateTimeFormatter>(
+          locale, nullptr, UDAT_STYLE_LONG, UDISPCTX_CAPITALIZATION_NONE, status);
+      if (U_SUCCESS(status)) relativeFormat = std::move(made);
+    }
+    return relativeFormat.get();
+  }
+
+  icu::Locale locale;
+  const kit::Days& days;
+  std::unique_ptr<icu::DateTimePatternGenerator> generator;
+  std::map<std::string, std::unique_ptr<icu::DateFormat>> byKey;
+  std::unique_ptr<icu::DateFormat> fullFormat;
+  std::unique_ptr<icu::RelativeDateTimeFormatter> relativeFormat;
+};
+
+}  // namespace detail
+
+namespace {
+QString written(icu::DateFormat* format, std::int64_t ms) {
+  if (!format) return {};
+  icu::UnicodeString out;
+  format->format(UDate(ms), out);
+  return toQString(out);
+}
+}  // namespace
+
 ChatTime::ChatTime(const kit::Days& days, QLocale locale)
-    : days_(days), locale_(std::move(locale)) {}
+    : days_(days),
+      locale_(std::move(locale)),
+      formats_(std::make_unique<detail::ChatFormats>(locale_, days_)) {}
+
+ChatTime::~ChatTime() = default;
 
 const ChatTime& ChatTime::shared() {
   static const ChatTime* const instance = new ChatTime(kit::Days::shared());
@@ -41,7 +117,7 @@ const ChatTime& ChatTime::shared() {
 }
 
 QString ChatTime::skeleton(const char* skeleton, std::int64_t ms) const {
-  return kit::skeletonText(days_, locale_, skeleton, instant(ms));
+  return written(formats_->skeleton(skeleton), ms);
 }
 
 bool ChatTime::sameDay(std::int64_t aMs, std::int64_t bMs) const {
@@ -59,44 +135,18 @@ QString ChatTime::dayLabel(std::int64_t ms) const {
 QString ChatTime::headerTime(std::int64_t ms) const { return skeleton("jmm", ms); }
 
 QString ChatTime::shortTime(std::int64_t ms) const {
-  const icu::Locale locale(locale_.name().toUtf8().constData());
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::DateTimePatternGenerator> generator(
-      icu::DateTimePatternGenerator::createInstance(locale, status));
-  if (U_FAILURE(status)) return headerTime(ms);
-  const icu::UnicodeString pattern = generator->getBestPattern("jmm", status);
-  icu::SimpleDateFormat format(pattern, locale, status);
-  if (U_FAILURE(status)) return headerTime(ms);
   // The hour and minutes alone, in the locale's own hour cycle.
-  icu::DateFormatSymbols symbols(*format.getDateFormatSymbols());
-  const icu::UnicodeString empty[2];
-  symbols.setAmPmStrings(empty, 2);
-  format.setDateFormatSymbols(symbols);
-  format.adoptTimeZone(zoneOf(days_));
-  icu::UnicodeString out;
-  format.format(UDate(ms), out);
-  return toQString(out).trimmed();
+  return written(formats_->skeleton("jmm", true), ms).trimmed();
 }
 
-QString ChatTime::fullTime(std::int64_t ms) const {
-  const icu::Locale locale(locale_.name().toUtf8().constData());
-  std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateTimeInstance(
-      icu::DateFormat::kMedium, icu::DateFormat::kShort, locale));
-  if (!format) return {};
-  format->adoptTimeZone(zoneOf(days_));
-  icu::UnicodeString out;
-  format->format(UDate(ms), out);
-  return toQString(out);
-}
+QString ChatTime::fullTime(std::int64_t ms) const { return written(formats_->full(), ms); }
 
 QString ChatTime::pinnedTime(std::int64_t ms) const { return skeleton("MMMdjmm", ms); }
 
 QString ChatTime::relative(std::int64_t ms) const {
-  const icu::Locale locale(locale_.name().toUtf8().constData());
+  icu::RelativeDateTimeFormatter* format = formats_->relative();
+  if (!format) return {};
   UErrorCode status = U_ZERO_ERROR;
-  icu::RelativeDateTimeFormatter format(locale, nullptr, UDAT_STYLE_LONG,
-                                        UDISPCTX_CAPITALIZATION_NONE, status);
-  if (U_FAILURE(status)) return {};
   const double seconds = double(ms - days_.now().toMSecsSinceEpoch()) / 1000.0;
   const double size = std::abs(seconds);
   struct Unit {
@@ -118,7 +168,7 @@ QString ChatTime::relative(std::int64_t ms) const {
     }
   }
   icu::UnicodeString out;
-  format.format(value, unit, out, status);
+  format->format(value, unit, out, status);
   if (U_FAILURE(status)) return {};
   return toQString(out);
 }

@@ -6,14 +6,26 @@
 #include <QLocale>
 #include <QString>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
 
 #include "app/kit/Days.h"
 
 namespace vusk::chat {
 
+namespace detail {
+struct ChatFormats;
+}
+
+// Formatters are made once per skeleton and kept: making one costs far more than using it.
+// Main thread only.
 class ChatTime {
  public:
   explicit ChatTime(const kit::Days& days, QLocale locale = QLocale());
+  ~ChatTime();
+  ChatTime(const ChatTime&) = delete;
+  ChatTime& operator=(const ChatTime&) = delete;
 
   [[nodiscard]] static const ChatTime& shared();
 
@@ -36,6 +48,7 @@ class ChatTime {
 
   const kit::Days& days_;
   QLocale locale_;
+  std::unique_ptr<detail::ChatFormats> formats_;
 };
 
 }  // namespace vusk::chat
