@@ -479,6 +479,7 @@ Seed seed_demo(Server& server) {
   b.put("message", std::move(mention));
 
   seed_loom(b, s, states);
+  seed_chat(server, s);
   return s;
 }
 

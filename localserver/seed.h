@@ -19,5 +19,7 @@ struct Seed {
 // with tasks, a milestone, an update with a comment and a reply, and a channel of its own, and
 // pages. Appended without pushing.
 Seed seed_demo(Server& server);
+// The long "#design" conversation and the out-of-office teammate (localserver/seed_chat.cpp).
+void seed_chat(Server& server, const Seed& s);
 
 }  // namespace vusk::local

@@ -9,7 +9,7 @@ namespace vusk::chat {
 
 // This feature's rows of the shell's screen table; a row without a file waits for its view.
 inline constexpr auto screens = std::to_array<shell::ScreenRow>({
-    {shell::DetailRow::channel, shell::Feature::chat, shell::waiting},
+    {shell::DetailRow::channel, shell::Feature::chat, "qrc:/Vusk/Chat/ChannelView.qml"},
     {shell::DetailRow::emptyChat, shell::Feature::chat, "qrc:/Vusk/Chat/NothingOpen.qml"},
     {shell::Part::chatWindow, shell::Feature::chat, shell::waiting},
 });

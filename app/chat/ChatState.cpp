@@ -1,5 +1,7 @@
 #include "app/chat/ChatState.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMetaObject>
 #include <QUrl>
 #include <cmath>
@@ -205,5 +207,17 @@ QCoro::Task<> ChatState::toggleMute(std::string channelId) {
 }
 
 QCoro::QmlTask ChatState::leave(const QString& channelId) { return leave(app::str(channelId)); }
+
+void ChatState::openProfile(const QString& userId) {
+  if (!userId.isEmpty()) model().openRef("person", userId.toStdString());
+}
+
+void ChatState::copyText(const QString& text) {
+  if (auto* clipboard = QGuiApplication::clipboard()) clipboard->setText(text);
+}
+
+void ChatState::openThread(ChatPane* pane, const QString& messageId) {
+  if (pane && !messageId.isEmpty()) pane->setThreadParentId(messageId.toStdString());
+}
 
 }  // namespace vusk::chat

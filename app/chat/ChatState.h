@@ -77,6 +77,29 @@ class ChatState : public app::FeatureState {
   QCoro::Task<> toggleMute(std::string channelId);
 
   Q_INVOKABLE QCoro::QmlTask leave(const QString& channelId);
+  // The person's profile, for a click on a picture or a name; an empty id opens nothing.
+  Q_INVOKABLE void openProfile(const QString& userId);
+  // The text as it is stored, links included, as the clipboard's only content.
+  Q_INVOKABLE void copyText(const QString& text);
+  Q_INVOKABLE void openThread(vusk::chat::ChatPane* pane, const QString& messageId);
+  Q_INVOKABLE void togglePinNow(const QString& messageId) {
+    (void)togglePin(messageId.toStdString());
+  }
+  Q_INVOKABLE void reactNow(const QString& emoji, const QString& messageId) {
+    (void)react(emoji.toStdString(), messageId.toStdString());
+  }
+  Q_INVOKABLE void editNow(const QString& messageId, const QString& text) {
+    if (!text.isEmpty()) (void)edit(messageId.toStdString(), text.toStdString());
+  }
+  Q_INVOKABLE void deleteNow(const QString& messageId) {
+    (void)deleteMessage(messageId.toStdString());
+  }
+  Q_INVOKABLE void markReadNow(const QString& channelId) {
+    (void)markRead(channelId.toStdString());
+  }
+  Q_INVOKABLE void closeThread(vusk::chat::ChatPane* pane) {
+    if (pane) pane->setThreadParentId(std::nullopt);
+  }
 
  private:
   void reloadThread();

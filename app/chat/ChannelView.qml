@@ -1,0 +1,190 @@
+import QtQuick
+import QtQuick.Shapes
+import Vusk
+import Vusk.Kit
+import Vusk.Chat
+
+// One channel or direct conversation: the conversation column (header, messages, the other
+// person's out-of-office notice, composer) and, while a thread is open, the thread pane beside
+// it, or alone when the screen is narrow. Files dropped on the column go to its composer.
+Item {
+    id: screen
+    objectName: "channelView"
+    // The main window gives its selection's id; a chat window gives its channel and pane.
+    property string screenId
+    property string channelId: screenId
+    property QtObject pane: Env.chatPane ? Env.chatPane : AppModel.chat.mainChatPane
+    property bool dropping: false
+    property var dropped: []
+    readonly property alias face: face
+    readonly property alias composer: composer
+    readonly property alias list: list
+
+    onChannelIdChanged: dropped = []
+    // The composer takes dropped files at once and the list is empty again.
+    onDroppedChanged: {
+        if (dropped.length === 0) return
+        const urls = dropped
+        dropped = []
+        composer.take(urls)
+    }
+
+    ChannelFace {
+        id: face
+        pane: screen.pane
+        channelId: screen.channelId
+        width: screen.width > 0 ? screen.width : Infinity
+        scale: LayoutScale.value
+    }
+
+    // Marked read on arrival and whenever the last message changes while the app is in front;
+    // coming back to the app marks it again.
+    readonly property string readKey: face.readKey
+    onReadKeyChanged: markIfActive()
+    Component.onCompleted: markIfActive()
+    function markIfActive() {
+        if (Qt.application.state === Qt.ApplicationActive && channelId.length > 0)
+            AppModel.chat.markReadNow(channelId)
+    }
+    Connections {
+        target: Qt.application
+        function onStateChanged() {
+            if (Qt.application.state === Qt.ApplicationActive && screen.channelId.length > 0)
+                AppModel.chat.markReadNow(screen.channelId)
+        }
+    }
+
+    Item {
+        id: column
+        objectName: "conversation"
+        x: 0
+        width: face.threadOnly ? 0 : screen.width - (thread.visible ? thread.width : 0)
+        height: screen.height
+        clip: true
+        Accessible.ignored: face.threadOnly
+
+        Item {
+            id: header
+            width: parent.width
+            height: Kit.r(52)
+            VText {
+                objectName: "channelTitle"
+                x: Kit.r(20)
+                anchors.verticalCenter: parent.verticalCenter
+                text: face.name
+                size: 15
+                weight: Kit.semibold
+            }
+        }
+        Rectangle {
+            id: rule
+            anchors.top: header.bottom
+            width: parent.width
+            height: Kit.r(1)
+            color: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.14 : 0.09)
+        }
+        MessageList {
+            id: list
+            anchors.top: rule.bottom
+            anchors.bottom: notice.visible ? notice.top : composer.top
+            anchors.bottomMargin: notice.visible ? Kit.r(6) : 0
+            width: parent.width
+            pane: screen.pane
+            emptyText: face.emptyText
+        }
+        OutOfOfficeNotice {
+            id: notice
+            objectName: "oooNotice"
+            visible: face.ooo !== undefined
+            x: Kit.r(16)
+            width: parent.width - 2 * Kit.r(16)
+            anchors.bottom: composer.top
+            member: face.oooMember
+            ooo: face.ooo
+        }
+        Composer {
+            id: composer
+            anchors.bottom: parent.bottom
+            width: parent.width
+            pane: screen.pane
+            channelId: screen.channelId
+            placeholder: face.placeholder
+        }
+
+        DropArea {
+            anchors.fill: parent
+            onEntered: (drag) => { screen.dropping = drag.hasUrls }
+            onExited: screen.dropping = false
+            onDropped: (drop) => {
+                screen.dropping = false
+                const files = face.fileUrls(drop.urls)
+                if (files.length > 0) screen.dropped = screen.dropped.concat(files)
+                drop.accept()
+            }
+        }
+        Item {
+            objectName: "dropHighlight"
+            visible: screen.dropping
+            anchors.fill: parent
+            anchors.margins: Kit.r(8)
+            Rectangle {
+                anchors.fill: parent
+                radius: Kit.r(10)
+                color: Kit.alpha(Env.theme.accent, 0.06)
+            }
+            // A dashed outline: dashes and gaps of 6 points on a 2-point line.
+            Shape {
+                id: dropShape
+                anchors.fill: parent
+                readonly property real k: Kit.r(10)
+                ShapePath {
+                    strokeColor: Env.theme.accent
+                    strokeWidth: 2
+                    strokeStyle: ShapePath.DashLine
+                    dashPattern: [3, 3]
+                    fillColor: "transparent"
+                    startX: dropShape.k; startY: 1
+                    PathLine { x: dropShape.width - dropShape.k; y: 1 }
+                    PathArc { x: dropShape.width - 1; y: dropShape.k; radiusX: dropShape.k; radiusY: dropShape.k }
+                    PathLine { x: dropShape.width - 1; y: dropShape.height - dropShape.k }
+                    PathArc { x: dropShape.width - dropShape.k; y: dropShape.height - 1; radiusX: dropShape.k; radiusY: dropShape.k }
+                    PathLine { x: dropShape.k; y: dropShape.height - 1 }
+                    PathArc { x: 1; y: dropShape.height - dropShape.k; radiusX: dropShape.k; radiusY: dropShape.k }
+                    PathLine { x: 1; y: dropShape.k }
+                    PathArc { x: dropShape.k; y: 1; radiusX: dropShape.k; radiusY: dropShape.k }
+                }
+            }
+            VText {
+                anchors.centerIn: parent
+                text: face.dropText
+                size: 15
+                weight: Kit.semibold
+                color: Env.theme.accent
+            }
+        }
+    }
+
+    ResizablePane {
+        id: thread
+        visible: face.threadOpen && !face.threadOnly
+        anchors.right: parent.right
+        height: parent.height
+        key: "thread"
+        leading: true
+        ideal: 360
+        minimum: 300
+        maximum: 720
+        ThreadPane {
+            anchors.fill: parent
+            channelId: screen.channelId
+            pane: screen.pane
+        }
+    }
+    ThreadPane {
+        objectName: "threadAlone"
+        visible: face.threadOnly
+        anchors.fill: parent
+        channelId: screen.channelId
+        pane: screen.pane
+    }
+}

@@ -1,0 +1,81 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Vusk.Kit
+import Vusk.Chat
+
+// The scrolling column of a surface's messages, newest at the bottom. The rows come newest first
+// and the list lays them out bottom to top, so it opens at its end without scrolling there.
+Item {
+    id: list
+    property QtObject pane
+    property string emptyText
+    property bool inThread: false
+    readonly property alias rows: rows
+    readonly property alias view: view
+
+    MessageRows {
+        id: rows
+        pane: list.pane
+        inThread: list.inThread
+        // A new last message brings the end back into view, wherever the person had scrolled.
+        onLastIdChanged: Qt.callLater(list.toEnd)
+    }
+
+    VText {
+        objectName: "emptyText"
+        visible: rows.count === 0 && list.emptyText.length > 0
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: Kit.r(20)
+        text: list.emptyText
+        wrapMode: Text.Wrap
+        color: Env.theme.muted
+    }
+
+    ListView {
+        id: view
+        objectName: "messageList"
+        // A short conversation starts at the top; a long one fills the height.
+        width: parent.width
+        Binding on height {
+            value: Math.min(list.height, view.contentHeight)
+            // The rows the height lets in decide the content's height: settled once per frame.
+            delayed: true
+        }
+        model: rows
+        verticalLayoutDirection: ListView.BottomToTop
+        reuseItems: true
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        header: Item { width: 1; height: Kit.r(8) }
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        delegate: MessageRow {
+            width: view.width
+            rows: list.rows
+            pane: list.pane
+            inThread: list.inThread
+        }
+    }
+
+    // Eased over 0.15 s from where the person is to the end.
+    function toEnd() {
+        follow.stop()
+        view.forceLayout()
+        const from = view.contentY
+        // Bottom to top, the newest row and the marker below it end the content.
+        const to = Math.max(view.originY, view.originY + view.contentHeight - view.height)
+        if (to === from) return
+        follow.from = from
+        follow.to = to
+        follow.start()
+    }
+
+    NumberAnimation {
+        id: follow
+        target: view
+        property: "contentY"
+        duration: 150
+        easing.type: Easing.OutCubic
+    }
+}

@@ -1,0 +1,283 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Vusk
+import Vusk.Kit
+import Vusk.RichText
+import Vusk.Chat
+
+// One message with the dividers the list puts above it: author and time or a compact row, the
+// body, attachments, reactions and the thread link; a hover bar, a menu, editing in place and
+// deleting after a confirmation. Rows are reused, so editing and the palette live in `rows`.
+Item {
+    id: row
+    required property int index
+    required property string messageId
+    required property string authorId
+    required property string authorName
+    required property bool authorIsGuest
+    required property string avatarId
+    required property string body
+    required property bool edited
+    required property bool deleted
+    required property bool pending
+    required property string pinnedByName
+    required property bool showsHeader
+    required property string dayLabel
+    required property string repliesDivider
+    required property string headerTime
+    required property string shortTime
+    required property string fullTime
+    required property string repliesLink
+    required property string lastReply
+    required property var reactions
+    required property var attachments
+    required property var actions
+    required property var menu
+    property MessageRows rows
+    property QtObject pane
+    property bool inThread: false
+
+    readonly property QtObject chat: AppModel.chat
+    readonly property bool hovering: hover.hovered
+    readonly property bool editing: rows && rows.editingId === messageId
+    readonly property color line: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.14 : 0.09)
+
+    implicitHeight: column.implicitHeight
+    height: implicitHeight
+
+    ListView.onReused: palette.close()
+
+    Column {
+        id: column
+        width: row.width
+        DayDivider {
+            width: parent.width
+            visible: row.dayLabel.length > 0
+            height: visible ? implicitHeight : 0
+            label: row.dayLabel
+        }
+        RepliesDivider {
+            width: parent.width
+            visible: row.repliesDivider.length > 0
+            height: visible ? implicitHeight : 0
+            label: row.repliesDivider
+        }
+        Rectangle {
+            id: body
+            objectName: "messageBody"
+            width: parent.width
+            height: content.implicitHeight + (row.showsHeader ? Kit.r(8) : Kit.r(3)) + Kit.r(6)
+            color: row.hovering ? Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.08 : 0.05)
+                                : "transparent"
+            opacity: row.pending ? 0.55 : 1
+
+            HoverHandler { id: hover }
+            TapHandler {
+                acceptedButtons: Qt.RightButton
+                enabled: row.menu.length > 0
+                onTapped: menu.popup()
+            }
+
+            Row {
+                id: content
+                x: Kit.r(24)
+                y: row.showsHeader ? Kit.r(8) : Kit.r(3)
+                width: parent.width - 2 * Kit.r(24)
+                spacing: Kit.r(12)
+
+                Item {
+                    width: Kit.r(32)
+                    height: row.showsHeader ? Kit.r(32) : Kit.r(1)
+                    Avatar {
+                        visible: row.showsHeader
+                        name: row.authorName
+                        photo: row.avatarId
+                        size: 32
+                        OpensProfile { userId: row.authorId; opener: row.chat }
+                    }
+                    VText {
+                        objectName: "shortTime"
+                        visible: !row.showsHeader
+                        opacity: row.hovering ? 1 : 0
+                        Accessible.ignored: !row.hovering
+                        anchors.right: parent.right
+                        y: Math.round(3 * Env.textScale)
+                        text: row.shortTime
+                        size: 11
+                        color: Env.theme.muted
+                        HoverHandler { id: timeHover }
+                        ToolTip.visible: timeHover.hovered && row.hovering
+                        ToolTip.text: row.fullTime
+                    }
+                }
+
+                Column {
+                    id: main
+                    width: content.width - Kit.r(32) - Kit.r(12)
+                    spacing: Kit.r(3)
+
+                    Row {
+                        visible: row.pinnedByName.length > 0 && !row.deleted
+                        spacing: Kit.r(4)
+                        SymbolIcon { name: "pin.fill"; size: 11; color: Env.theme.muted }
+                        VText {
+                            text: "Pinned by " + row.pinnedByName
+                            size: 11
+                            color: Env.theme.muted
+                        }
+                    }
+                    Row {
+                        visible: row.showsHeader
+                        spacing: Kit.r(8)
+                        VText {
+                            objectName: "authorName"
+                            text: row.authorName
+                            size: 13
+                            weight: Kit.semibold
+                            OpensProfile { userId: row.authorId; opener: row.chat }
+                        }
+                        GuestBadge { visible: row.authorIsGuest; anchors.verticalCenter: parent.verticalCenter }
+                        VText {
+                            objectName: "headerTime"
+                            anchors.baseline: parent.children[0].baseline
+                            text: row.headerTime
+                            size: 11
+                            color: Env.theme.muted
+                        }
+                    }
+                    VText {
+                        objectName: "deletedText"
+                        visible: row.deleted
+                        text: "This message was deleted."
+                        font.italic: true
+                        color: Env.theme.muted
+                    }
+                    MessageEditor {
+                        visible: !row.deleted && row.editing
+                        width: main.width
+                        rows: row.rows
+                        onSave: (text) => row.chat.editNow(row.messageId, text)
+                    }
+                    RichText {
+                        objectName: "richBody"
+                        visible: !row.deleted && !row.editing && row.body.length > 0
+                        width: main.width
+                        text: row.body
+                        size: 14
+                        lineHeight: 21
+                        suffix: row.edited ? " (edited)" : undefined
+                        selectable: true
+                    }
+                    Column {
+                        visible: row.attachments.length > 0 && !row.deleted
+                        topPadding: Kit.r(2)
+                        spacing: Kit.r(6)
+                        Repeater {
+                            model: row.deleted ? [] : row.attachments
+                            AttachmentView { required property var modelData; attachment: modelData }
+                        }
+                    }
+                    Row {
+                        objectName: "reactions"
+                        visible: row.reactions.length > 0
+                        topPadding: Kit.r(2)
+                        spacing: Kit.r(6)
+                        Repeater {
+                            model: row.reactions
+                            ReactionChip {
+                                required property var modelData
+                                reaction: modelData
+                                onClicked: row.chat.reactNow(modelData.emoji, row.messageId)
+                            }
+                        }
+                        HoverButton {
+                            id: addReaction
+                            objectName: "addReaction"
+                            Accessible.name: "Add reaction"
+                            leftPadding: Kit.r(6); rightPadding: Kit.r(6)
+                            topPadding: Kit.r(3); bottomPadding: Kit.r(3)
+                            contentItem: SymbolIcon { name: "face.smiling"; size: 12; color: Env.theme.muted }
+                            onClicked: palette.openAt(addReaction)
+                        }
+                    }
+                    HoverButton {
+                        objectName: "repliesLink"
+                        visible: row.repliesLink.length > 0
+                        contentItem: Row {
+                            spacing: Kit.r(6)
+                            VText {
+                                text: row.repliesLink
+                                size: 12
+                                weight: Kit.semibold
+                                color: Env.theme.accent
+                            }
+                            VText {
+                                visible: row.lastReply.length > 0
+                                text: row.lastReply
+                                size: 12
+                                color: Env.theme.muted
+                            }
+                        }
+                        onClicked: row.chat.openThread(row.pane, row.messageId)
+                    }
+                }
+            }
+
+            HoverBar {
+                id: bar
+                objectName: "hoverBar"
+                visible: row.hovering && !row.editing && row.actions.length > 0
+                anchors.right: parent.right
+                anchors.rightMargin: Kit.r(16)
+                y: -Kit.r(10)
+                z: 2
+                actions: row.actions
+                quick: row.rows ? row.rows.palette.slice(0, 3) : []
+                onReact: (emoji) => row.chat.reactNow(emoji, row.messageId)
+                onAct: (action, anchor) => row.run(action, anchor)
+            }
+        }
+    }
+
+    function run(action, anchor) {
+        if (action === "palette") palette.openAt(anchor)
+        else if (action === "thread") chat.openThread(pane, messageId)
+        else if (action === "pin") chat.togglePinNow(messageId)
+        else if (action === "edit") rows.startEdit(messageId)
+        else if (action === "copy") chat.copyText(body)
+        else if (action === "delete") deletePresenter.presented = true
+    }
+
+    ReactionPalette {
+        id: palette
+        emoji: row.rows ? row.rows.palette : []
+        onPicked: (emoji) => row.chat.reactNow(emoji, row.messageId)
+    }
+
+    Menu {
+        id: menu
+        objectName: "messageMenu"
+        Instantiator {
+            model: row.menu
+            delegate: MenuItem {
+                required property var modelData
+                objectName: "menu." + modelData.action
+                text: modelData.text
+                height: modelData.action === "divider" ? Kit.r(9) : implicitHeight
+                enabled: modelData.action !== "divider"
+                onTriggered: row.run(modelData.action, null)
+            }
+            onObjectAdded: (index, object) => menu.insertItem(index, object)
+            onObjectRemoved: (index, object) => menu.removeItem(object)
+        }
+    }
+
+    ModalPresenter {
+        id: deletePresenter
+        source: "qrc:/Vusk/Kit/ConfirmModal.qml"
+        properties: ({ title: "Delete this message?",
+                       message: "It's removed for everyone. This can't be undone.",
+                       action: "Delete message" })
+        onDone: row.chat.deleteNow(row.messageId)
+    }
+}

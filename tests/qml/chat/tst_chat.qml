@@ -1,0 +1,199 @@
+import QtQuick
+import QtTest
+import Vusk
+import Vusk.Kit
+import Vusk.Chat
+
+// The channel screen over a pane the driver fills: rows and their actions, editing, the
+// composer's keys and drops, following the newest message, and the thread beside or alone.
+Item {
+    id: root
+    width: 1000
+    height: 700
+
+    Component {
+        id: screenComponent
+        ChannelView { width: root.width; height: root.height }
+    }
+
+    TestCase {
+        name: "Chat"
+        when: windowShown
+
+        property var screen
+
+        function init() {
+            driver.setScale(1)
+            driver.setAdmin(false)
+        }
+        function cleanup() {
+            if (screen) screen.destroy()
+            screen = null
+        }
+        function open(count, direct) {
+            driver.seed(count, direct)
+            screen = createTemporaryObject(screenComponent, root, { screenId: "c1" })
+            waitForRendering(screen)
+            return screen
+        }
+        function rowAt(index) {
+            const view = screen.list.view
+            return view.itemAtIndex(index)
+        }
+        function findChild(item, name) {
+            if (!item) return null
+            if (item.objectName === name) return item
+            for (let i = 0; i < item.children.length; ++i) {
+                const found = findChild(item.children[i], name)
+                if (found) return found
+            }
+            return null
+        }
+
+        function test_texts() {
+            open(0, false)
+            compare(screen.face.name, "#design")
+            compare(screen.face.placeholder, "Message #design")
+            compare(screen.face.dropText, "Drop to share in #design")
+            const empty = findChild(screen.list, "emptyText")
+            verify(empty.visible)
+            compare(empty.text, "This is the start of #design. Say hello.")
+            cleanup()
+            open(3, true)
+            compare(screen.face.name, "Grace Hopper")
+            compare(screen.face.leave.action, "Leave conversation")
+            verify(findChild(screen, "oooNotice").visible)
+        }
+
+        function test_rowsNewestFirstWithRoles() {
+            open(6, false)
+            const rows = screen.list.rows
+            compare(rows.count, 6)
+            const newest = rowAt(0)
+            compare(newest.messageId, "m5")
+            // m4 and m5 are Ada's, a minute apart: the newest is grouped under the one before.
+            verify(!newest.showsHeader)
+            verify(rowAt(1).showsHeader)
+            compare(rowAt(5).dayLabel, "Today")
+            compare(newest.dayLabel, "")
+        }
+
+        function test_hoverBarAndMenuByRole() {
+            open(4, false)
+            const own = rowAt(0)  // m3, Ada's own
+            mouseMove(own, own.width / 2, own.height / 2)
+            const bar = findChild(own, "hoverBar")
+            tryVerify(() => bar.visible)
+            const actions = own.actions.map(a => a.action)
+            compare(actions, ["palette", "thread", "pin", "edit"])
+            compare(own.menu.map(m => m.text),
+                    ["Reply in Thread", "Pin to Channel", "Copy Text", "", "Edit Message",
+                     "Delete Message\u2026"])
+            const other = rowAt(3)  // m0, Grace's
+            compare(other.actions.map(a => a.action), ["palette", "thread", "pin"])
+            compare(other.menu.map(m => m.text), ["Reply in Thread", "Pin to Channel", "Copy Text"])
+            driver.setAdmin(true)
+            tryCompare(rowAt(3).menu, "length", 4)
+            mouseMove(root, 1, 1)
+            tryVerify(() => !bar.visible)
+        }
+
+        function test_editRules() {
+            open(4, false)
+            const rows = screen.list.rows
+            rows.startEdit("m3")
+            compare(rows.editingId, "m3")
+            compare(rows.draft, "Message number 3")
+            verify(findChild(rowAt(0), "editField").visible)
+            rows.draft = "   \n"
+            compare(rows.finishEdit(), "")  // emptied: nothing is sent, the message stays
+            compare(rows.editingId, "")
+            rows.startEdit("m3")
+            compare(rows.draft, "Message number 3")  // every opening starts from the body
+            rows.draft = "Message number 3 "
+            compare(rows.finishEdit(), "")  // unchanged once trimmed
+            rows.startEdit("m3")
+            rows.draft = "  better \n"
+            compare(rows.finishEdit(), "better")
+        }
+
+        function test_returnSendsAndAFailurePutsTheTextBack() {
+            open(2, false)
+            const composer = screen.composer
+            composer.field.focusField()
+            keyClick("h")
+            keyClick("i")
+            compare(composer.editor.display, "hi")
+            verify(composer.state.canSend)
+            keyClick(Qt.Key_Return, Qt.ShiftModifier)
+            compare(composer.editor.display, "hi\n")
+            keyClick(Qt.Key_Return)
+            // No client here, so the send fails and the untouched composer gets it back.
+            tryCompare(composer.editor, "display", "hi")
+            composer.editor.load("   ")
+            verify(!composer.state.canSend)
+            keyClick(Qt.Key_Return)
+            compare(composer.editor.display, "   ")
+        }
+
+        function test_dropTwoFilesAndALink() {
+            open(2, false)
+            const urls = [Qt.url("file:///tmp/a.png"), Qt.url("https://example.invalid/x"),
+                          Qt.url("file:///tmp/b.pdf")]
+            const files = screen.face.fileUrls(urls)
+            compare(files.length, 2)
+            const seen = []
+            const watch = () => seen.push(screen.composer.state.files.map(f => f.name))
+            screen.composer.state.filesChanged.connect(watch)
+            screen.dropped = files
+            compare(screen.dropped.length, 0)
+            compare(seen[0], ["a.png", "b.pdf"])
+            // Without a client the uploads give nothing, so the chips go again, in order.
+            tryCompare(screen.composer.state.files, "length", 0)
+            compare(seen[1], ["b.pdf"])
+            // A second drop reaches the composer as the first did.
+            screen.dropped = [Qt.url("file:///tmp/c.txt")]
+            compare(screen.dropped.length, 0)
+            compare(seen[3], ["c.txt"])
+            screen.composer.state.filesChanged.disconnect(watch)
+        }
+
+        function test_followsTheNewestMessage() {
+            open(60, false)
+            const view = screen.list.view
+            // The newest row stands whole above the bottom edge.
+            const newestShown = () => {
+                const item = view.itemAtIndex(0)
+                return item !== null && item.visible
+                    && item.y >= view.contentY - 1
+                    && item.y + item.height <= view.contentY + view.height + 1
+            }
+            tryVerify(newestShown)
+            wait(200)  // past the eased move that filling the list started
+            view.positionViewAtEnd()  // the oldest, at the top
+            verify(!newestShown())
+            driver.editLast("changed")
+            wait(300)
+            verify(!newestShown())  // an edit keeps the place
+            driver.arrive()
+            tryVerify(newestShown, 2000)
+            compare(view.itemAtIndex(0).messageId, "m60")
+        }
+
+        function test_threadBesideAndAlone() {
+            open(3, false)
+            driver.openThread()
+            const beside = findChild(screen, "threadPane")
+            tryVerify(() => screen.face.threadOpen)
+            verify(!screen.face.threadOnly)
+            screen.width = 759
+            verify(screen.face.threadOnly)
+            verify(findChild(screen, "threadAlone").visible)
+            compare(findChild(screen, "conversation").width, 0)
+            screen.width = 760
+            verify(!screen.face.threadOnly)
+            findChild(screen, "closeThread").clicked()
+            verify(!screen.face.threadOpen)
+        }
+    }
+}
