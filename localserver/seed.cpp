@@ -8,6 +8,9 @@
 
 namespace vusk::local {
 
+// Ada's snoozed and done rows, an all-day invitation and her setup (seed_inbox.cpp).
+void seed_inbox(Server& server, const Seed& seed);
+
 namespace {
 
 struct Builder {
@@ -479,6 +482,7 @@ Seed seed_demo(Server& server) {
   b.put("message", std::move(mention));
 
   seed_loom(b, s, states);
+  seed_inbox(server, s);
   return s;
 }
 
