@@ -8,7 +8,7 @@
 
 namespace vusk::local {
 
-// Ada's snoozed and done rows, an all-day invitation and her setup (seed_inbox.cpp).
+// Ada's snoozed and done rows and an all-day invitation (seed_inbox.cpp).
 void seed_inbox(Server& server, const Seed& seed);
 
 namespace {

@@ -1,10 +1,9 @@
 // Ada's inbox beyond what the demo's conversations give her: a row she snoozed, one she marked
-// done, an invitation to a day away, and her setup of the workspace she made, with two steps
-// left for later. The demo's own request for access and its design review are the others.
+// done, and an invitation to a day away. The demo's own request for access and its design review
+// are the others.
 
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -92,24 +91,6 @@ void seed_inbox(Server& server, const Seed& s) {
   }
   offsite["created_at"] = ago(20);
   server.upsert(s.workspace, "event", std::move(offsite), Push::no);
-
-  server.with_store([&](Store& st) {
-    Person* ada = st.person(s.ada);
-    const json::Value id(s.workspace.str());
-    if (!ada || std::any_of(ada->setups.begin(), ada->setups.end(),
-                            [&](const json::Value& v) { return v["workspace_id"] == id; }))
-      return;
-    json::Value setup;
-    setup["workspace_id"] = s.workspace.str();
-    setup["flow"] = "create";
-    setup["step"] = json::Value();
-    setup["skipped"] = json::Value::empty_array();
-    setup["skipped"].push_back("theme");
-    setup["skipped"].push_back("phone");
-    setup["dismissed"] = false;
-    setup["landing"] = json::Value();
-    ada->setups.push_back(std::move(setup));
-  });
 }
 
 }  // namespace vusk::local

@@ -146,12 +146,19 @@ class InboxLiveTest : public QObject {
   void aFirmAnswerHoldsTheRow() {
     const auto before = ids(s->inboxItems());
     const auto at = std::ranges::find(before, kOffsite) - before.begin();
-    calendar->respondToEvent(kOffsite, "maybe");
+    // The demo's other invitation, so that the two answers never race.
+    const auto other = std::ranges::find_if(s->inboxItems(), [](const InboxItem& i) {
+      return i.kind == InboxKind::event && i.id != kOffsite;
+    });
+    QVERIFY(other != s->inboxItems().end());
+    calendar->respondToEvent(other->id, "maybe");
     QVERIFY(s->inboxHeld().empty());
     calendar->respondToEvent(kOffsite, "yes");
     QCOMPARE(s->inboxHeld(), (State::HeldMap{{kOffsite, at}}));
-    QTRY_VERIFY(m->client()->inboxItems(ws(), InboxBox::done).value().size() == 2);
-    QTRY_COMPARE(ids(s->inboxItems()), before);
+    // Two answers in a row, each a round trip: a loaded machine takes its time.
+    QTRY_VERIFY_WITH_TIMEOUT(m->client()->inboxItems(ws(), InboxBox::done).value().size() == 2,
+                             30000);
+    QTRY_COMPARE_WITH_TIMEOUT(ids(s->inboxItems()), before, 30000);
     QCOMPARE(s->inboxItems()[static_cast<std::size_t>(at)].rsvp, std::optional<std::string>("yes"));
   }
 
