@@ -7,6 +7,7 @@
 
 #include "core/engine/session.h"
 #include "core/engine/text.h"
+#include "core/inbox_feed.h"
 #include "core/inbox_p.h"
 #include "core/issues_p.h"
 #include "core/zone.h"
@@ -647,8 +648,12 @@ Raw Data::task_row(const Issue& issue, std::string reference) const {
   return r;
 }
 
-std::vector<InboxDetail> Data::items(const DateTime& now, bool with_events) const {
-  Feed feed(*this, DateTime{now.seconds - kWindow, now.nanos});
+namespace {
+
+// The whole feed, with the events of the items `with_events` names by id.
+template <class WithEvents>
+std::vector<InboxDetail> feed_of(const Data& data, const DateTime& now, WithEvents with_events) {
+  Feed feed(data, DateTime{now.seconds - kWindow, now.nanos});
   feed.tasks();
   feed.threads();
   feed.docs();
@@ -660,9 +665,10 @@ std::vector<InboxDetail> Data::items(const DateTime& now, bool with_events) cons
   std::vector<InboxDetail> made;
   made.reserve(feed.raws().size());
   for (auto& [key, raw] : feed.raws()) {
-    const auto state = states.find(raw.key);
-    if (auto entry = assemble(raw, feed.found(), state == states.end() ? nullptr : &state->second,
-                              now, *this, with_events)) {
+    const auto state = data.states.find(raw.key);
+    if (auto entry =
+            assemble(raw, feed.found(), state == data.states.end() ? nullptr : &state->second, now,
+                     data, with_events(raw.item.id))) {
       made.push_back(std::move(*entry));
     }
   }
@@ -680,6 +686,18 @@ std::vector<InboxDetail> Data::items(const DateTime& now, bool with_events) cons
   out.reserve(made.size());
   for (const std::uint32_t i : order) out.push_back(std::move(made[i]));
   return out;
+}
+
+}  // namespace
+
+std::vector<InboxDetail> Data::items(const DateTime& now, bool with_events) const {
+  return feed_of(*this, now, [with_events](const std::string&) { return with_events; });
+}
+
+std::vector<InboxDetail> Data::items(const DateTime& now,
+                                     std::span<const std::string> events_of) const {
+  const std::unordered_set<std::string> wanted(events_of.begin(), events_of.end());
+  return feed_of(*this, now, [&wanted](const std::string& id) { return wanted.contains(id); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -869,6 +887,44 @@ Result<frame::Write> set_done(Inner& inner, const Uuid& workspace,
   });
 }
 
+InboxCounts counts(std::span<const InboxDetail> feed) {
+  InboxCounts counts;
+  for (const InboxDetail& entry : feed) {
+    const InboxItem& item = entry.item;
+    if (item.place == InboxBox::snoozed) ++counts.snoozed;
+    if (item.place != InboxBox::inbox) continue;
+    ++counts.inbox;
+    if (item.unread) ++counts.unread;
+    if (item.kind == InboxKind::thread || item.mention) ++counts.mentions;
+    switch (item.kind) {
+      case InboxKind::task:
+        ++counts.tasks;
+        break;
+      case InboxKind::doc:
+        ++counts.docs;
+        break;
+      case InboxKind::event:
+        ++counts.calendar;
+        break;
+      case InboxKind::call:
+        ++counts.calls;
+        break;
+      default:
+        break;
+    }
+  }
+  return counts;
+}
+
+std::optional<std::int64_t> next_wake(std::span<const InboxDetail> feed) {
+  std::optional<std::int64_t> next;
+  for (const InboxDetail& entry : feed) {
+    const auto& until = entry.item.snoozedUntil;
+    if (until && (!next || *until < *next)) next = until;
+  }
+  return next;
+}
+
 }  // namespace inbox
 
 // ---------------------------------------------------------------------------------------------
@@ -902,39 +958,15 @@ Result<std::vector<InboxItem>> VuskClient::inboxItems(std::string_view workspace
 Result<InboxCounts> VuskClient::inboxCounts(std::string_view workspaceId) const {
   const DateTime now = inner_->now();
   VUSK_TRY(const inbox::Data data, inbox::data_of(*inner_, workspaceId, now));
-  InboxCounts counts;
-  for (const InboxDetail& entry : data.items(now, false)) {
-    const InboxItem& item = entry.item;
-    if (item.place == InboxBox::snoozed) ++counts.snoozed;
-    if (item.place != InboxBox::inbox) continue;
-    ++counts.inbox;
-    if (item.unread) ++counts.unread;
-    if (item.kind == InboxKind::thread || item.mention) ++counts.mentions;
-    switch (item.kind) {
-      case InboxKind::task:
-        ++counts.tasks;
-        break;
-      case InboxKind::doc:
-        ++counts.docs;
-        break;
-      case InboxKind::event:
-        ++counts.calendar;
-        break;
-      case InboxKind::call:
-        ++counts.calls;
-        break;
-      default:
-        break;
-    }
-  }
-  return counts;
+  return inbox::counts(data.items(now, false));
 }
 
 Result<std::optional<InboxDetail>> VuskClient::inboxDetail(std::string_view workspaceId,
                                                            std::string_view itemId) const {
   const DateTime now = inner_->now();
   VUSK_TRY(const inbox::Data data, inbox::data_of(*inner_, workspaceId, now));
-  for (InboxDetail& entry : data.items(now)) {
+  const std::string id(itemId);
+  for (InboxDetail& entry : data.items(now, std::span(&id, 1))) {
     if (entry.item.id == itemId) return std::optional<InboxDetail>(std::move(entry));
   }
   return std::optional<InboxDetail>{};
@@ -943,12 +975,27 @@ Result<std::optional<InboxDetail>> VuskClient::inboxDetail(std::string_view work
 Result<std::optional<std::int64_t>> VuskClient::inboxNextWake(std::string_view workspaceId) const {
   const DateTime now = inner_->now();
   VUSK_TRY(const inbox::Data data, inbox::data_of(*inner_, workspaceId, now));
-  std::optional<std::int64_t> next;
-  for (const InboxDetail& entry : data.items(now, false)) {
-    const auto& until = entry.item.snoozedUntil;
-    if (until && (!next || *until < *next)) next = until;
+  return inbox::next_wake(data.items(now, false));
+}
+
+Result<InboxFeed> inboxFeed(const VuskClient& client, std::string_view workspaceId, InboxBox place,
+                            const std::vector<std::string>& detailIds) {
+  Inner& inner = *client.inner();
+  const DateTime now = inner.now();
+  VUSK_TRY(const inbox::Data data, inbox::data_of(inner, workspaceId, now));
+  std::vector<InboxDetail> feed = data.items(now, detailIds);
+  InboxFeed out;
+  out.counts = inbox::counts(feed);
+  out.nextWake = inbox::next_wake(feed);
+  out.details.resize(detailIds.size());
+  for (InboxDetail& entry : feed) {
+    for (std::size_t i = 0; i < detailIds.size(); ++i) {
+      if (detailIds[i] == entry.item.id) out.details[i] = entry;
+    }
+    if (entry.item.place != place) continue;
+    out.items.push_back(std::move(entry.item));
   }
-  return next;
+  return out;
 }
 
 Op<void> VuskClient::inboxMarkRead(std::string workspaceId,

@@ -70,6 +70,9 @@ struct Data {
   // ones, whatever its box; unfollowed items are left out. Without events both lists stay empty,
   // for the reads that show none.
   [[nodiscard]] std::vector<InboxDetail> items(const DateTime& now, bool with_events = true) const;
+  // The same with the events of the listed items alone.
+  [[nodiscard]] std::vector<InboxDetail> items(const DateTime& now,
+                                               std::span<const std::string> events_of) const;
 
   // The member's name; "Someone" without one.
   [[nodiscard]] std::string name(const Uuid& user) const;
@@ -78,6 +81,10 @@ struct Data {
   // A task item without events.
   [[nodiscard]] Raw task_row(const Issue& issue, std::string reference) const;
 };
+
+// The counts and the next wake of a feed.
+[[nodiscard]] InboxCounts counts(std::span<const InboxDetail> feed);
+[[nodiscard]] std::optional<std::int64_t> next_wake(std::span<const InboxDetail> feed);
 
 // Whether the person follows the task: an explicit unfollow or follow first, then being its
 // creator or assignee, then having written or been mentioned in one of its comments (of any

@@ -8,6 +8,9 @@
 
 namespace vusk::local {
 
+// Ada's snoozed and done rows and an all-day invitation (seed_inbox.cpp).
+void seed_inbox(Server& server, const Seed& seed);
+
 namespace {
 
 struct Builder {
@@ -480,6 +483,7 @@ Seed seed_demo(Server& server) {
 
   seed_loom(b, s, states);
   seed_chat(server, s);
+  seed_inbox(server, s);
   return s;
 }
 

@@ -57,7 +57,18 @@ class CalendarState : public app::FeatureState {
   // Reads the shown range again; the calendar's views fill it in.
   void reloadCalendar() {}
 
+  // Answers an invitation: "yes", "maybe" or "no". Shown in the inbox, a firm answer keeps the
+  // answered row where it stands.
+  void respondToEvent(const std::string& eventId, const std::string& response);
+  Q_INVOKABLE void respond(const QString& eventId, const QString& response) {
+    respondToEvent(app::str(eventId), app::str(response));
+  }
+
  private:
+  // One write with the client and workspace of the moment it is asked; a failure goes to the
+  // banner.
+  void calendarEdit(app::AppModel::Body body);
+
   template <class T>
   void reloadCalendarEffect(bool, const T&) {
     reloadCalendar();

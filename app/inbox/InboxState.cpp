@@ -1,16 +1,60 @@
 #include "app/inbox/InboxState.h"
 
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "app/calendar/CalendarState.h"
+#include "app/chat/ChatPane.h"
+#include "app/chat/ChatState.h"
+#include "app/kit/Days.h"
+#include "app/kit/Theme.h"
 #include "app/model/AppModel.h"
+#include "app/settings/SettingsState.h"
+#include "app/sharing/SharingState.h"
+#include "app/tasks/TasksState.h"
+#include "core/inbox_feed.h"
+#include "core/lib.h"
 #include "protocol/entity_types.h"
 
 namespace vusk::inbox {
 
-InboxState::InboxState(app::AppModel& model) : FeatureState(model, app::StateKey::inbox) { join(); }
+namespace {
+
+using app::Destination;
+
+// The first and last instants a snooze may end at: the years 1 to 9999.
+const QDateTime& firstInstant() {
+  static const QDateTime t(QDate(1, 1, 1), QTime(0, 0), QTimeZone::utc());
+  return t;
+}
+const QDateTime& lastInstant() {
+  static const QDateTime t(QDate(9999, 12, 31), QTime(23, 59, 59), QTimeZone::utc());
+  return t;
+}
+
+bool keeps(const std::optional<InboxKind>& filter, const InboxItem& item) {
+  if (!filter) return true;
+  return item.kind == *filter || (*filter == InboxKind::thread && item.mention);
+}
+
+}  // namespace
+
+InboxState::InboxState(app::AppModel& model)
+    : FeatureState(model, app::StateKey::inbox), rows_(std::make_unique<InboxRows>()) {
+  connect(&model, &app::AppModel::sessionChanged, this, &InboxState::getStartedChanged);
+  connect(&model, &app::AppModel::workspaceIdChanged, this, &InboxState::getStartedChanged);
+  join();
+}
+
+InboxState::~InboxState() = default;
 
 ChangedKinds InboxState::reads() const {
   using K = EntityKind;
-  return {K::inbox_state, K::issue,  K::issue_comment, K::message,   K::page_comment, K::event,
-          K::call,        K::member, K::project,       K::wiki_page, K::channel,      K::activity};
+  return {K::inbox_state, K::issue,    K::issue_comment, K::message, K::page_comment,
+          K::event,       K::call,     K::member,        K::project, K::wiki_page,
+          K::channel,     K::activity, K::access_request};
 }
 
 void InboxState::refresh(const VuskClient&, const std::string&,
@@ -34,6 +78,537 @@ bool InboxState::showing(const app::Focus& part) const {
 
 void InboxState::inboxSelectedSet(bool changed, const OptText&) {
   if (changed) openedInboxItem();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reload
+
+void InboxState::reloadInbox() {
+  const auto& client = model().client();
+  const auto& workspace = model().workspaceId();
+  if (!client || !workspace) return;
+  const auto& selection = model().selection();
+  const bool shown = selection && selection->is(Destination::Kind::inbox);
+
+  // Held rows lowest index first, equal indexes in key order; the open item last.
+  std::vector<std::pair<std::string, std::int64_t>> held;
+  std::vector<std::string> asked;
+  if (shown) {
+    held.assign(m_inboxHeld.begin(), m_inboxHeld.end());
+    std::stable_sort(held.begin(), held.end(),
+                     [](const auto& a, const auto& b) { return a.second < b.second; });
+    for (const auto& [id, at] : held) asked.push_back(id);
+    if (m_inboxSelected) asked.push_back(*m_inboxSelected);
+  }
+  const Result<InboxFeed> feed = inboxFeed(*client, *workspace, m_inboxBox, asked);
+
+  if (feed) setInboxCounts(feed->counts);
+  scheduleInboxWake(feed ? feed->nextWake : std::nullopt);
+
+  if (!shown) {
+    if (!m_inboxItems.empty()) setInboxItems({});
+    rows_->show(kit::Days::shared(), m_inboxItems, m_inboxSelected);
+    setInboxDetail(std::nullopt);
+    setInboxIssue(std::nullopt);
+    return;
+  }
+
+  auto* tasks = model().state<tasks::TasksState>();
+  const auto loadStatuses = [&] {
+    if (!tasks || !tasks->workflowStates().empty()) return;
+    auto states = client->workflowStates(*workspace);
+    tasks->setWorkflowStates(states ? std::move(*states) : std::vector<WorkflowStateRecord>{});
+  };
+  loadStatuses();
+
+  std::vector<InboxItem> items;
+  if (feed) {
+    for (const InboxItem& item : feed->items) {
+      if (keeps(m_inboxFilter, item)) items.push_back(item);
+    }
+    for (std::size_t k = 0; k < held.size(); ++k) {
+      const auto& [id, at] = held[k];
+      if (std::any_of(items.begin(), items.end(), [&](const InboxItem& i) { return i.id == id; }))
+        continue;
+      const auto& detail = feed->details[k];
+      if (!detail) continue;
+      const auto place = std::clamp<std::int64_t>(at, 0, static_cast<std::int64_t>(items.size()));
+      items.insert(items.begin() + place, detail->item);
+    }
+  }
+  if (items != m_inboxItems) setInboxItems(std::move(items));
+  rows_->show(kit::Days::shared(), m_inboxItems, m_inboxSelected);
+
+  if (!m_inboxSelected) {
+    setInboxDetail(std::nullopt);
+    setInboxIssue(std::nullopt);
+    return;
+  }
+  std::optional<vusk::InboxDetail> fetched = feed ? feed->details.back() : std::nullopt;
+  // While the open item's latest activity stands, what it showed when opened stays: marking it
+  // read changes neither its new count nor its two event lists.
+  if (fetched && m_inboxDetail && fetched->item.id == m_inboxDetail->item.id &&
+      fetched->item.latestAt == m_inboxDetail->item.latestAt) {
+    vusk::InboxDetail kept = *m_inboxDetail;
+    const std::uint32_t newCount = kept.item.newCount;
+    kept.item = std::move(fetched->item);
+    kept.item.newCount = newCount;
+    fetched = std::move(kept);
+  }
+  setInboxDetail(std::move(fetched));
+
+  if (m_inboxDetail && m_inboxDetail->item.kind == InboxKind::task) {
+    auto issue = client->issue(*workspace, *m_inboxSelected);
+    setInboxIssue(issue ? std::move(*issue) : std::nullopt);
+    if (tasks) {
+      auto activity = client->taskActivity(*workspace, *m_inboxSelected);
+      std::optional<TaskActivity> next;
+      if (activity) next = std::move(*activity);
+      if (next != tasks->taskActivity()) tasks->setTaskActivity(std::move(next));
+    }
+    loadStatuses();
+  } else {
+    setInboxIssue(std::nullopt);
+  }
+}
+
+double InboxState::nowSeconds() const {
+  if (const auto& now = model().env().now) return static_cast<double>(now());
+  using namespace std::chrono;
+  return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+void InboxState::scheduleInboxWake(std::optional<std::int64_t> next) {
+  if (m_inboxWake) {
+    m_inboxWake->deleteLater();
+    qobject_cast<QTimer*>(m_inboxWake.data())->stop();
+    setInboxWake({});
+  }
+  if (!next) return;
+  const double delay =
+      std::min(std::max(static_cast<double>(*next) - nowSeconds() + 1, 1.0), kLongestWake);
+  auto* timer = new QTimer(this);
+  timer->setSingleShot(true);
+  timer->setTimerType(Qt::PreciseTimer);
+  timer->setInterval(static_cast<int>(std::ceil(delay * 1000)));
+  QPointer<app::AppModel> alive(&model());
+  connect(timer, &QTimer::timeout, this, [alive] {
+    if (alive) alive->reload();
+  });
+  timer->start();
+  setInboxWake(timer);
+}
+
+std::optional<double> InboxState::wakeIn() const {
+  const auto* timer = qobject_cast<const QTimer*>(m_inboxWake.data());
+  if (!timer || !timer->isActive()) return std::nullopt;
+  return timer->remainingTime() / 1000.0;
+}
+
+void InboxState::openedInboxItem() {
+  model().reload();
+  if (m_inboxSelected && m_inboxDetail && m_inboxDetail->item.unread) {
+    model().fireAndForget([id = *m_inboxSelected](const VuskClient& c, const std::string& ws) {
+      return c.inboxMarkRead(ws, {id});
+    });
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reads
+
+std::string InboxState::inboxTitle() const {
+  if (m_inboxFilter) {
+    switch (*m_inboxFilter) {
+      case InboxKind::task:
+        return "Tasks";
+      case InboxKind::thread:
+        return "Mentions and replies";
+      case InboxKind::doc:
+        return "Docs";
+      case InboxKind::event:
+        return "Calendar";
+      case InboxKind::call:
+        return "Missed calls";
+      case InboxKind::update:
+        return "Project updates";
+      case InboxKind::request:
+        return "Requests";
+    }
+  }
+  switch (m_inboxBox) {
+    case InboxBox::snoozed:
+      return "Snoozed";
+    case InboxBox::done:
+      return "Done";
+    case InboxBox::inbox:
+      break;
+  }
+  return "Inbox";
+}
+
+std::optional<WorkflowStateRecord> InboxState::workflowState(const OptText& id) const {
+  if (!id) return std::nullopt;
+  const auto* tasks = model().state<tasks::TasksState>();
+  if (!tasks) return std::nullopt;
+  for (const auto& s : tasks->workflowStates()) {
+    if (s.id == *id) return s;
+  }
+  return std::nullopt;
+}
+
+bool InboxState::showsGetStarted() const {
+  const auto setup = model().setup();
+  return setup && setup->creating && !setup->step && !setup->dismissed && !setup->skipped.empty() &&
+         model().workspaceId() && m_inboxBox == InboxBox::inbox;
+}
+
+namespace {
+
+struct Step {
+  const char* id;
+  const char* title;
+  const char* detail;
+};
+constexpr Step kSteps[] = {
+    {"profile", "Set up your profile", "Name, photo and time zone"},
+    {"theme", "Pick a theme", "Colors for everyone in the workspace"},
+    {"invite", "Invite your team", "Email invites, a join link, or your domain"},
+    {"starter", "Add starter content", "A #general channel, a sample project and a welcome doc"},
+    {"phone", "Get Vusk on your iPhone", "Scan a code to sign in on your phone"},
+};
+
+}  // namespace
+
+QVariantList InboxState::getStartedRows() const {
+  const auto setup = model().setup();
+  const std::vector<std::string> skipped = setup ? setup->skipped : std::vector<std::string>{};
+  const auto isSkipped = [&](const char* id) {
+    return std::ranges::find(skipped, std::string(id)) != skipped.end();
+  };
+  QVariantList out;
+  bool nextTaken = false;
+  for (const Step& step : kSteps) {
+    const bool done = !isSkipped(step.id);
+    const bool next = !done && !nextTaken;
+    nextTaken = nextTaken || next;
+    QString detail = QString::fromUtf8(step.detail);
+    if (done && std::string_view(step.id) == "theme") detail = model().theme().name();
+    out.push_back(QVariantMap{{QStringLiteral("id"), QString::fromUtf8(step.id)},
+                              {QStringLiteral("title"), QString::fromUtf8(step.title)},
+                              {QStringLiteral("detail"), detail},
+                              {QStringLiteral("done"), done},
+                              {QStringLiteral("next"), next}});
+  }
+  return out;
+}
+
+int InboxState::getStartedDone() const {
+  int done = 0;
+  for (const QVariant& row : getStartedRows()) done += row.toMap().value("done").toBool() ? 1 : 0;
+  return done;
+}
+
+QString InboxState::getStartedTitle() const {
+  const auto ws = model().workspace();
+  return QStringLiteral("Get started with ") + (ws ? app::qs(ws->name) : QStringLiteral("Vusk"));
+}
+
+QCoro::Task<> InboxState::dismissGetStarted() {
+  QPointer<app::AppModel> model(&this->model());
+  const std::weak_ptr<VuskClient> weak = model->client();
+  const auto workspace = model->workspaceId();
+  if (const auto client = weak.lock(); client && workspace) {
+    const auto setup = model->setup();
+    std::vector<std::string> skipped = setup ? setup->skipped : std::vector<std::string>();
+    auto done = co_await model->attempt(
+        client->setSetup(*workspace, std::nullopt, std::move(skipped), true));
+    if (const auto still = weak.lock(); model && done && still) {
+      if (auto session = still->savedSession()) model->setSession(std::move(session));
+    }
+  }
+}
+
+bool InboxState::anyUnread() const {
+  return std::any_of(m_inboxItems.begin(), m_inboxItems.end(),
+                     [](const InboxItem& i) { return i.unread; });
+}
+
+std::optional<InboxItem> InboxState::itemOf(const std::string& id) const {
+  for (const auto& i : m_inboxItems) {
+    if (i.id == id) return i;
+  }
+  if (m_inboxDetail && m_inboxDetail->item.id == id) return m_inboxDetail->item;
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Selection
+
+void InboxState::stepPast(const std::string& id) {
+  if (m_inboxSelected != id) return;
+  const auto at = std::find_if(m_inboxItems.begin(), m_inboxItems.end(),
+                               [&](const InboxItem& i) { return i.id == id; });
+  if (at == m_inboxItems.end()) return;
+  const auto i = static_cast<std::size_t>(at - m_inboxItems.begin());
+  std::vector<const InboxItem*> others;
+  for (const auto& item : m_inboxItems) {
+    if (&item != &*at) others.push_back(&item);
+  }
+  if (others.empty()) {
+    setInboxSelected(std::nullopt);
+    return;
+  }
+  setInboxSelected(others[std::min(i, others.size() - 1)]->id);
+}
+
+void InboxState::inboxStep(int delta) {
+  if (m_inboxItems.empty()) return;
+  const auto count = static_cast<std::int64_t>(m_inboxItems.size());
+  std::int64_t next = delta >= 1 ? 0 : count - 1;
+  if (m_inboxSelected) {
+    for (std::int64_t i = 0; i < count; ++i) {
+      if (m_inboxItems[static_cast<std::size_t>(i)].id == *m_inboxSelected) {
+        next = std::clamp<std::int64_t>(i + delta, 0, count - 1);
+        break;
+      }
+    }
+  }
+  setInboxSelected(m_inboxItems[static_cast<std::size_t>(next)].id);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Row actions
+
+void InboxState::inboxDone(const std::string& id) {
+  const bool done = m_inboxBox != InboxBox::done;
+  stepPast(id);
+  model().fireAndForget([id, done](const VuskClient& c, const std::string& ws) {
+    return c.inboxSetDone(ws, {id}, done);
+  });
+}
+
+void InboxState::inboxMarkUnread(const std::string& id) {
+  model().fireAndForget(
+      [id](const VuskClient& c, const std::string& ws) { return c.inboxMarkUnread(ws, id); });
+}
+
+void InboxState::inboxUnfollow(const std::string& id) {
+  stepPast(id);
+  model().fireAndForget(
+      [id](const VuskClient& c, const std::string& ws) { return c.inboxUnfollow(ws, id); });
+}
+
+void InboxState::inboxSnooze(const std::string& id, const std::optional<QDateTime>& until) {
+  std::optional<std::int64_t> seconds;
+  if (until) {
+    // Far-off relative times and broken dates end here, before they step the selection.
+    if (!until->isValid() || *until < firstInstant() || *until > lastInstant()) {
+      model().setErrorMessage("that time isn't valid");
+      return;
+    }
+    // Truncated toward zero, as whole seconds.
+    seconds = until->toMSecsSinceEpoch() / 1000;
+  }
+  if (until || m_inboxBox == InboxBox::snoozed) stepPast(id);
+  model().fireAndForget([id, seconds](const VuskClient& c, const std::string& ws) {
+    return c.inboxSnooze(ws, id, seconds);
+  });
+}
+
+void InboxState::inboxMarkAllRead() {
+  std::vector<std::string> ids;
+  for (const auto& i : m_inboxItems) {
+    if (i.unread) ids.push_back(i.id);
+  }
+  model().fireAndForget([ids = std::move(ids)](const VuskClient& c, const std::string& ws) {
+    return c.inboxMarkRead(ws, ids);
+  });
+}
+
+void InboxState::inboxMarkAllDone() {
+  std::vector<std::string> ids;
+  for (const auto& i : m_inboxItems) ids.push_back(i.id);
+  setInboxSelected(std::nullopt);
+  model().fireAndForget([ids = std::move(ids)](const VuskClient& c, const std::string& ws) {
+    return c.inboxSetDone(ws, ids, true);
+  });
+}
+
+void InboxState::openInboxTarget(const InboxItem& item) {
+  auto& m = model();
+  switch (item.kind) {
+    case InboxKind::task:
+      m.setSelection(Destination::issue(item.id));
+      break;
+    case InboxKind::thread:
+      if (!item.channelId) break;
+      m.setSelection(Destination::channel(*item.channelId));
+      // After the destination: moving it closes any open thread.
+      if (auto* chat = m.state<chat::ChatState>(); chat && chat->mainChat())
+        chat->mainChat()->setThreadParentId(item.id);
+      break;
+    case InboxKind::doc:
+      m.setSelection(Destination::page(item.id));
+      break;
+    case InboxKind::event: {
+      if (item.cancelled) break;
+      auto* calendar = m.state<calendar::CalendarState>();
+      if (item.startsAt && calendar) {
+        const auto& days = kit::Days::shared();
+        calendar->setCalendarDay(
+            days.day(QDateTime::fromSecsSinceEpoch(*item.startsAt, days.zone())));
+      }
+      m.setSelection(Destination::calendar());
+      if (calendar) calendar->setOpenEventId(item.id);
+      break;
+    }
+    case InboxKind::call:
+      if (item.channelId) m.setSelection(Destination::channel(*item.channelId));
+      break;
+    case InboxKind::update:
+      if (!item.contextId) break;
+      m.setSelection(Destination::project(*item.contextId));
+      if (auto* tasks = m.state<tasks::TasksState>())
+        tasks->setHighlightedComment(item.replyThreadId);
+      break;
+    case InboxKind::request:
+      m.setSettingsPage(app::SettingsPage::members);
+      break;
+  }
+}
+
+QCoro::Task<bool> InboxState::inboxReply(InboxItem item, std::string text) {
+  auto* tasks = model().state<tasks::TasksState>();
+  // One exit: GCC 12 loses a coroutine's end over branches that each co_return.
+  bool sent = false;
+  if (item.kind == InboxKind::task && tasks) {
+    sent = co_await tasks->commentOnTask(item.id, item.replyThreadId, std::move(text));
+  } else if (item.kind == InboxKind::update && tasks) {
+    sent = co_await tasks->commentOnUpdate(item.id, item.replyThreadId, std::move(text));
+  } else if (item.kind == InboxKind::thread && item.channelId) {
+    auto answer = co_await model().attempt([&](const VuskClient& c, const std::string& ws) {
+      return c.sendMessage(ws, *item.channelId, item.id, text, {});
+    });
+    sent = answer.has_value();
+  } else if (item.kind == InboxKind::doc && item.replyThreadId) {
+    auto answer = co_await model().attempt([&](const VuskClient& c, const std::string& ws) {
+      return c.addPageComment(ws, item.id, std::nullopt, item.replyThreadId, text, "");
+    });
+    sent = answer.has_value();
+  }
+  co_return sent;
+}
+
+QCoro::Task<bool> InboxState::replyAndRead(InboxItem item, std::string text) {
+  QPointer<InboxState> self(this);
+  // The mark-read goes to the workspace the reply went to, whatever is open when it lands. Weak:
+  // a task still waiting at the end must not keep the cache open.
+  const std::weak_ptr<VuskClient> weak = model().client();
+  const auto workspace = model().workspaceId();
+  const bool sent = co_await inboxReply(item, std::move(text));
+  const auto client = weak.lock();
+  if (self && sent && client && workspace) {
+    // Named first: GCC 12 cannot lift a braced list into a coroutine frame.
+    std::vector<std::string> ids(1, item.id);
+    (void)co_await self->model().attempt(client->inboxMarkRead(*workspace, std::move(ids)));
+  }
+  co_return sent;
+}
+
+QCoro::Task<> InboxState::answerRequest(InboxItem item, InviteRequest request, bool invite) {
+  QPointer<InboxState> self(this);
+  QPointer<app::AppModel> model(&this->model());
+  // The resolve goes to the workspace the request was answered in.
+  const std::weak_ptr<VuskClient> weak = model->client();
+  const auto workspace = model->workspaceId();
+  bool invited = true;
+  auto* sharing = model->state<sharing::SharingState>();
+  if (invite && !sharing) invited = false;
+  if (invite && sharing) {
+    sharing::ShareTarget target;
+    target.kind = request.targetKind == "project" ? sharing::ShareTarget::Kind::project
+                  : request.targetKind == "page"  ? sharing::ShareTarget::Kind::page
+                                                  : sharing::ShareTarget::Kind::channel;
+    target.id = request.targetId;
+    target.title = request.targetName;
+    std::vector<std::string> emails(1, request.email);
+    std::vector<sharing::ShareTarget> targets(1, std::move(target));
+    invited = co_await sharing->invite(std::move(emails), InviteRole::guest, std::move(targets),
+                                       std::string());
+  }
+  // A failed invitation leaves the request open; its error is on the banner already.
+  if (invited && model) {
+    if (const auto client = weak.lock(); client && workspace) {
+      (void)co_await model->attempt(
+          client->resolveAccessRequest(*workspace, item.id, invite ? "invited" : "declined"));
+    }
+    if (model) {
+      if (auto* settings = model->state<settings::SettingsState>())
+        settings->setMembersVersion(settings->membersVersion() + 1);
+    }
+  }
+}
+
+void InboxState::holdAnswered(const QString& id, const QString& response) {
+  const auto& sel = model().selection();
+  if (!sel || !sel->is(Destination::Kind::inbox) || response == QStringLiteral("maybe")) return;
+  const std::string key = app::str(id);
+  for (std::size_t i = 0; i < m_inboxItems.size(); ++i) {
+    if (m_inboxItems[i].id != key) continue;
+    HeldMap held = m_inboxHeld;
+    held[key] = static_cast<std::int64_t>(i);
+    setInboxHeld(std::move(held));
+    return;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// QML
+
+void InboxState::setBox(int box) {
+  if (box >= 1 && box <= 3) setInboxBox(static_cast<InboxBox>(box));
+}
+
+void InboxState::setFilter(const QVariant& kind) {
+  if (!kind.isValid() || kind.isNull()) {
+    setInboxFilter(std::nullopt);
+    return;
+  }
+  bool ok = false;
+  const int k = kind.toInt(&ok);
+  if (ok && k >= 1 && k <= 7) setInboxFilter(static_cast<InboxKind>(k));
+}
+
+void InboxState::snooze(const QString& id, const QVariant& until) {
+  if (!until.isValid() || until.isNull()) {
+    inboxSnooze(app::str(id), std::nullopt);
+    return;
+  }
+  inboxSnooze(app::str(id), until.toDateTime());
+}
+
+void InboxState::openTarget(const QString& id) {
+  if (const auto item = itemOf(app::str(id))) openInboxTarget(*item);
+}
+
+void InboxState::openSnooze(const QString& id) { setSnoozing(itemOf(app::str(id))); }
+
+QCoro::QmlTask InboxState::reply(const QString& id, const QString& text) {
+  const auto item = itemOf(app::str(id));
+  if (!item) return app::refused(false);
+  return app::faced(replyAndRead(*item, app::str(text)));
+}
+
+void InboxState::answer(const QString& id, bool invite) {
+  const auto item = itemOf(app::str(id));
+  if (!item || !item->request) return;
+  (void)answerRequest(*item, *item->request, invite);
+}
+
+QVariant InboxState::statusOf(const QString& id) const {
+  const auto s = workflowState(app::optStr(id));
+  return s ? app::toQml(*s) : QVariant();
 }
 
 }  // namespace vusk::inbox

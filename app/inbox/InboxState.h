@@ -3,16 +3,21 @@
 // detail, the rows held in place while the person works through them, and the snooze sheet.
 
 #include <QtQml/qqmlregistration.h>
+#include <qcoro/qcoroqmltask.h>
+#include <qcoro/qcorotask.h>
 
+#include <QDateTime>
 #include <QPointer>
 #include <QVariant>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/inbox/InboxGadgets.h"
+#include "app/inbox/InboxRows.h"
 #include "app/model/AppModel.h"
 #include "app/model/AppModelMacros.h"
 #include "app/model/FeatureState.h"
@@ -20,6 +25,8 @@
 #include "app/model/TaskGadgets.h"
 #include "core/inbox.h"
 #include "core/issues.h"
+
+class QTimer;
 
 namespace vusk::inbox {
 
@@ -44,11 +51,18 @@ class InboxState : public app::FeatureState {
  public:
   using OptText = std::optional<std::string>;
   using HeldMap = std::map<std::string, std::int64_t>;
-  using TaskRef = QPointer<QObject>;  // the wake-up of the snoozed items
+  using TaskRef = QPointer<QObject>;  // the wake-up timer of the snoozed items
+  // The longest single sleep of the wake-up: a timer counts int milliseconds, and a capped wake
+  // only reloads, which arms the next one.
+  static constexpr double kLongestWake = 3600;
 
   explicit InboxState(app::AppModel& model);
+  ~InboxState() override;
 
   VUSK_INBOX_FIELDS(VUSK_FIELD_PUBLIC)
+
+  Q_PROPERTY(QString inboxTitle READ qmlInboxTitle NOTIFY inboxTitleChanged)
+  Q_PROPERTY(vusk::inbox::InboxRows* rows READ rows CONSTANT)
 
   [[nodiscard]] ChangedKinds reads() const override;
   void refresh(const VuskClient& client, const std::string& workspaceId,
@@ -57,10 +71,78 @@ class InboxState : public app::FeatureState {
   bool focus(const app::Focus& part) override;
   [[nodiscard]] bool showing(const app::Focus& part) const override;
 
-  // Reads the listed box and the open item again; the inbox's views fill it in.
-  void reloadInbox() {}
-  // The open item changed; the inbox's views fill it in.
-  void openedInboxItem() {}
+  // Reads the counts, the shown box and the open item from one computation of the feed.
+  void reloadInbox();
+  // The open item changed: everything is read again and the item is marked read.
+  void openedInboxItem();
+
+  // The list's rows with their day labels and times, for the one list view.
+  [[nodiscard]] InboxRows* rows() const { return rows_.get(); }
+  // The list header's title: the kind filter's, else the box's.
+  [[nodiscard]] std::string inboxTitle() const;
+  [[nodiscard]] QString qmlInboxTitle() const { return app::qs(inboxTitle()); }
+  // The task status of that id among the workspace's statuses.
+  [[nodiscard]] std::optional<WorkflowStateRecord> workflowState(const OptText& id) const;
+  // The seconds until the wake-up fires, none while none is armed.
+  [[nodiscard]] std::optional<double> wakeIn() const;
+
+  // Actions; each posts its one core call and returns.
+  void inboxStep(int delta);
+  void inboxDone(const std::string& id);
+  void inboxMarkUnread(const std::string& id);
+  void inboxUnfollow(const std::string& id);
+  // None ends the snooze. A time that is no instant of the years 1 to 9999 sends nothing.
+  void inboxSnooze(const std::string& id, const std::optional<QDateTime>& until);
+  void inboxMarkAllRead();
+  void inboxMarkAllDone();
+  void openInboxTarget(const InboxItem& item);
+  QCoro::Task<bool> inboxReply(InboxItem item, std::string text);
+  // The detail's reply: sent, then the item marked read in the workspace it was sent to.
+  QCoro::Task<bool> replyAndRead(InboxItem item, std::string text);
+  QCoro::Task<> answerRequest(InboxItem item, InviteRequest request, bool invite);
+  // The calendar's answer keeps the answered row where it stands (not for "maybe").
+  Q_INVOKABLE void holdAnswered(const QString& id, const QString& response);
+
+  // For QML: ids as text, items by id among the rows and the open detail.
+  Q_INVOKABLE void step(int delta) { inboxStep(delta); }
+  Q_INVOKABLE void select(const QString& id) { setInboxSelected(app::optStr(id)); }
+  Q_INVOKABLE void setBox(int box);
+  Q_INVOKABLE void setFilter(const QVariant& kind);
+  Q_INVOKABLE void done(const QString& id) { inboxDone(app::str(id)); }
+  Q_INVOKABLE void markUnread(const QString& id) { inboxMarkUnread(app::str(id)); }
+  Q_INVOKABLE void unfollow(const QString& id) { inboxUnfollow(app::str(id)); }
+  // `until`: a date, or undefined to end the snooze.
+  Q_INVOKABLE void snooze(const QString& id, const QVariant& until);
+  Q_INVOKABLE void markAllRead() { inboxMarkAllRead(); }
+  Q_INVOKABLE void markAllDone() { inboxMarkAllDone(); }
+  Q_INVOKABLE void openTarget(const QString& id);
+  Q_INVOKABLE void openSnooze(const QString& id);
+  Q_INVOKABLE void closeSnooze() { setSnoozing(std::nullopt); }
+  Q_INVOKABLE QCoro::QmlTask reply(const QString& id, const QString& text);
+  Q_INVOKABLE void answer(const QString& id, bool invite);
+  Q_INVOKABLE [[nodiscard]] QVariant statusOf(const QString& id) const;
+  // Whether any shown row is unread (the More menu's "Mark all read").
+  Q_PROPERTY(bool anyUnread READ anyUnread NOTIFY inboxItemsChanged)
+  [[nodiscard]] bool anyUnread() const;
+  // The getting-started card may show: a workspace the person made, set up with steps skipped,
+  // not dismissed, while the Inbox box is shown.
+  Q_PROPERTY(bool showsGetStarted READ showsGetStarted NOTIFY getStartedChanged)
+  [[nodiscard]] bool showsGetStarted() const;
+  // The card's steps in order: [{id, title, detail, done, next}], a done "theme" naming the
+  // theme in force; and how many are done.
+  Q_PROPERTY(QVariantList getStartedRows READ getStartedRows NOTIFY getStartedChanged)
+  Q_PROPERTY(int getStartedDone READ getStartedDone NOTIFY getStartedChanged)
+  Q_PROPERTY(QString getStartedTitle READ getStartedTitle NOTIFY getStartedChanged)
+  [[nodiscard]] QVariantList getStartedRows() const;
+  [[nodiscard]] int getStartedDone() const;
+  [[nodiscard]] QString getStartedTitle() const;
+  // Hides the card for this workspace; the skipped steps stay skipped.
+  QCoro::Task<> dismissGetStarted();
+  Q_INVOKABLE void dismiss() { (void)dismissGetStarted(); }
+
+ Q_SIGNALS:
+  void inboxTitleChanged();
+  void getStartedChanged();
 
  private:
   // Another box or kind starts a new list: nothing stays open or held.
@@ -69,9 +151,18 @@ class InboxState : public app::FeatureState {
     if (!changed) return;
     setInboxSelected(std::nullopt);
     setInboxHeld({});
+    Q_EMIT inboxTitleChanged();
+    Q_EMIT getStartedChanged();
     model().reload();
   }
   void inboxSelectedSet(bool changed, const OptText&);
+  void scheduleInboxWake(std::optional<std::int64_t> next);
+  void stepPast(const std::string& id);
+  // The row of that id among the rows, else the open detail's item.
+  [[nodiscard]] std::optional<InboxItem> itemOf(const std::string& id) const;
+  [[nodiscard]] double nowSeconds() const;
+
+  std::unique_ptr<InboxRows> rows_;
 
   VUSK_INBOX_FIELDS(VUSK_FIELD_STORAGE)
 };

@@ -10,6 +10,7 @@
 
 #include "core/engine/frame.h"
 #include "core/engine/session.h"
+#include "core/inbox_feed.h"
 #include "core/inbox_p.h"
 #include "localserver/seed.h"
 #include "tests/support/sync_fixture.h"
@@ -744,6 +745,40 @@ TEST_F(InboxReadTest, BoxesCountsDetailAndWake) {
   EXPECT_EQ(counts.mentions, 1u);
 }
 
+// One reload reads the feed once; each of its parts must be what the single read gives.
+TEST_F(InboxReadTest, TheFeedEqualsEachSingleRead) {
+  for (unsigned n = 10; n < 16; ++n) task(n, kNow - 100 * n);
+  put(Activity{.id = id(1100),
+               .workspace_id = ws,
+               .actor_id = kBob,
+               .kind = ActivityKind::moved,
+               .issue_id = id(10),
+               .created_at = at(kNow - 20)});
+  state({.id = id(11), .done_at = at(kNow - 50)});
+  state({.id = id(12), .snoozed_at = at(kNow - 250), .snoozed_until = at(kNow + 500)});
+  state({.id = id(13), .seen_at = at(kNow - 10)});
+  // Asked ids: one twice, one of no item, one in another box, one not in the cache as given.
+  const std::vector<std::string> asked = {sid(10), sid(99), sid(12), sid(10), sid(11), ""};
+  for (const InboxBox box : {InboxBox::inbox, InboxBox::snoozed, InboxBox::done}) {
+    const InboxFeed feed = inboxFeed(*client, ws.str(), box, asked).value();
+    EXPECT_EQ(feed.counts, client->inboxCounts(ws.str()).value());
+    EXPECT_EQ(feed.nextWake, client->inboxNextWake(ws.str()).value());
+    EXPECT_EQ(feed.items, client->inboxItems(ws.str(), box).value());
+    ASSERT_EQ(feed.details.size(), asked.size());
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+      EXPECT_EQ(feed.details[i], client->inboxDetail(ws.str(), asked[i]).value()) << asked[i];
+    }
+  }
+  const InboxFeed feed = inboxFeed(*client, ws.str(), InboxBox::inbox, asked).value();
+  ASSERT_TRUE(feed.details[0]);
+  EXPECT_EQ(feed.details[0]->events.size() + feed.details[0]->earlier.size(), 2u);
+  EXPECT_FALSE(feed.details[1]);
+  EXPECT_EQ(feed.nextWake, kNow + 500);
+  EXPECT_TRUE(inboxFeed(*client, ws.str(), InboxBox::inbox, {}).value().details.empty());
+  EXPECT_EQ(inboxFeed(*client, sid(9), InboxBox::inbox, asked).value(),
+            (InboxFeed{.details = std::vector<std::optional<InboxDetail>>(asked.size())}));
+}
+
 TEST_F(InboxReadTest, UnknownWorkspacesAndNoSession) {
   task(10, kNow - 100);
   for (std::string other : {sid(9), ws.str().substr(0, 35) + "X"}) {
@@ -758,6 +793,9 @@ TEST_F(InboxReadTest, UnknownWorkspacesAndNoSession) {
   }
   EXPECT_TRUE(client->inboxCounts(ws.str()).error().is<CoreError::NotSignedIn>());
   EXPECT_TRUE(client->inboxItems(ws.str(), InboxBox::inbox).error().is<CoreError::NotSignedIn>());
+  EXPECT_TRUE(inboxFeed(*client, ws.str(), InboxBox::inbox, {sid(10)})
+                  .error()
+                  .is<CoreError::NotSignedIn>());
 }
 
 TEST_F(InboxReadTest, AnUnreadableRowFailsTheRead) {

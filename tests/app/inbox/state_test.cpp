@@ -15,6 +15,20 @@ using namespace vusk::app;
 using State = vusk::inbox::InboxState;
 using vusk::test::modelEnv;
 
+namespace {
+
+std::vector<InboxItem> items(std::initializer_list<const char*> ids) {
+  std::vector<InboxItem> out;
+  for (const char* id : ids) {
+    InboxItem item;
+    item.id = id;
+    out.push_back(std::move(item));
+  }
+  return out;
+}
+
+}  // namespace
+
 class InboxStateTest : public QObject {
   Q_OBJECT
 
@@ -41,6 +55,83 @@ class InboxStateTest : public QObject {
     s.setInboxFilter(InboxKind::task);
     QVERIFY(!s.inboxSelected());
     QVERIFY(s.inboxHeld().empty());
+  }
+
+  // Arrow keys clamp at both ends; with nothing open they start at the near end.
+  void steppingThroughTheRows() {
+    test::TempDir dir;
+    AppModel m(modelEnv(dir));
+    State s(m);
+    s.inboxStep(1);  // no rows: nothing
+    QVERIFY(!s.inboxSelected());
+    s.setInboxItems(items({"a", "b", "c"}));
+    struct Case {
+      std::optional<std::string> from;
+      int delta;
+      std::string to;
+    };
+    const Case cases[] = {{{}, 1, "a"},  {{}, -1, "c"},  {{}, 0, "c"},   {"x", 2, "a"},
+                          {"a", 1, "b"}, {"b", -1, "a"}, {"a", -1, "a"}, {"c", 1, "c"},
+                          {"a", 7, "c"}, {"c", -9, "a"}, {"b", 0, "b"}};
+    for (const Case& c : cases) {
+      s.setInboxSelected(c.from);
+      s.inboxStep(c.delta);
+      QCOMPARE(s.inboxSelected(), std::optional<std::string>(c.to));
+    }
+  }
+
+  // A row that leaves the list hands the selection to the row taking its place.
+  void steppingPastARowThatLeaves() {
+    test::TempDir dir;
+    AppModel m(modelEnv(dir));
+    State s(m);
+    s.setInboxItems(items({"a", "b", "c"}));
+    s.setInboxSelected("b");
+    s.inboxUnfollow("a");  // not the open one
+    QCOMPARE(s.inboxSelected(), std::optional<std::string>("b"));
+    s.inboxDone("b");
+    QCOMPARE(s.inboxSelected(), std::optional<std::string>("c"));
+    s.setInboxSelected("c");
+    s.inboxUnfollow("c");  // the last: the new last
+    QCOMPARE(s.inboxSelected(), std::optional<std::string>("b"));
+    s.inboxSnooze("b", std::nullopt);  // ending a snooze outside the Snoozed box stays
+    QCOMPARE(s.inboxSelected(), std::optional<std::string>("b"));
+    s.inboxSnooze("b", QDateTime::currentDateTimeUtc().addDays(1));
+    QCOMPARE(s.inboxSelected(), std::optional<std::string>("c"));
+    s.setInboxItems(items({"z"}));
+    s.setInboxSelected("z");
+    s.inboxDone("z");
+    QVERIFY(!s.inboxSelected());
+    s.setInboxItems(items({"a", "b"}));
+    s.setInboxSelected("b");
+    s.inboxMarkAllDone();
+    QVERIFY(!s.inboxSelected());
+  }
+
+  void titlesAndStatuses() {
+    test::TempDir dir;
+    AppModel m(modelEnv(dir));
+    State s(m);
+    QSignalSpy title(&s, &State::inboxTitleChanged);
+    QCOMPARE(s.inboxTitle(), std::string("Inbox"));
+    const std::pair<InboxKind, const char*> kinds[] = {
+        {InboxKind::task, "Tasks"},        {InboxKind::thread, "Mentions and replies"},
+        {InboxKind::doc, "Docs"},          {InboxKind::event, "Calendar"},
+        {InboxKind::call, "Missed calls"}, {InboxKind::update, "Project updates"},
+        {InboxKind::request, "Requests"}};
+    for (const auto& [kind, text] : kinds) {
+      s.setInboxFilter(kind);
+      QCOMPARE(s.inboxTitle(), std::string(text));
+    }
+    s.setInboxBox(InboxBox::done);
+    QCOMPARE(s.inboxTitle(), std::string("Requests"));  // the filter names the list
+    s.setInboxFilter(std::nullopt);
+    QCOMPARE(s.inboxTitle(), std::string("Done"));
+    s.setInboxBox(InboxBox::snoozed);
+    QCOMPARE(s.inboxTitle(), std::string("Snoozed"));
+    QCOMPARE(title.count(), 10);
+    QVERIFY(!s.workflowState(std::nullopt));
+    QVERIFY(!s.workflowState("s1"));  // no statuses without the tasks' state
   }
 
   void aMovedSelectionLetsTheHeldRowsGo() {

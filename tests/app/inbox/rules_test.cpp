@@ -1,0 +1,186 @@
+// The inbox's pure rules with a pinned clock in Berlin and US English: day sections, row texts,
+// the snooze sheet's times and typed times, and its highlight.
+
+#include <gtest/gtest.h>
+
+#include "app/inbox/InboxRows.h"
+#include "app/inbox/Snooze.h"
+#include "tests/app/kit/pinned_days.h"
+
+namespace vusk::inbox {
+namespace {
+
+using kit::testing::berlin;
+using kit::testing::PinnedDays;
+
+QDateTime local(int y, int m, int d, int h, int min = 0) {
+  return QDateTime(QDate(y, m, d), QTime(h, min), berlin());
+}
+std::int64_t secs(const QDateTime& t) { return t.toSecsSinceEpoch(); }
+
+TEST(InboxDay, SectionLabels) {
+  // Tuesday 10:00.
+  PinnedDays pin(berlin(), local(2025, 3, 11, 10));
+  struct Case {
+    QDateTime at;
+    const char* label;
+  };
+  const Case cases[] = {
+      {local(2025, 3, 11, 0, 5), "Today"},
+      {local(2025, 3, 11, 23, 0), "Today"},
+      {local(2025, 3, 10, 23, 59), "Yesterday"},
+      {local(2025, 3, 10, 0, 0), "Yesterday"},
+      // Six calendar days back at the same clock time is the limit, strictly.
+      {local(2025, 3, 5, 11), "Wednesday"},
+      {local(2025, 3, 5, 10), "March 5"},
+      {local(2025, 3, 5, 9), "March 5"},
+      {local(2025, 3, 13, 9), "Thursday"},  // later than now, not today
+      {local(2024, 12, 24, 9), "December 24"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(day(pin.days, secs(c.at)), c.label) << c.at.toString();
+
+  // Just after the clocks went forward: the limit is a wall time six days back, not 144 hours.
+  PinnedDays spring(berlin(), local(2025, 3, 31, 1, 30));
+  EXPECT_EQ(day(spring.days, secs(local(2025, 3, 25, 1))), "March 25");
+  EXPECT_EQ(day(spring.days, secs(local(2025, 3, 25, 2))), "Tuesday");
+  EXPECT_EQ(day(spring.days, secs(local(2025, 3, 30, 3, 30))), "Yesterday");
+}
+
+TEST(InboxDay, RowTexts) {
+  PinnedDays pin(berlin(), local(2025, 3, 11, 10));
+  InboxItem item{.id = "a", .title = "Gear train", .summary = "Bob moved it"};
+  item.latestAt = secs(local(2025, 3, 11, 9, 55));
+  const InboxRow read = rowOf(pin.days, item, std::nullopt);
+  EXPECT_EQ(read.accessibleName, "Gear train, Bob moved it");
+  EXPECT_EQ(read.time, "5m");
+  EXPECT_EQ(read.day, "Today");
+  EXPECT_FALSE(read.selected);
+  item.unread = true;
+  item.snoozedUntil = secs(local(2025, 3, 12, 9));
+  const InboxRow snoozed = rowOf(pin.days, item, std::string("a"));
+  EXPECT_EQ(snoozed.accessibleName, "Unread, Gear train, Bob moved it");
+  EXPECT_EQ(snoozed.time, "until Wed 9:00\u202fAM");
+  EXPECT_TRUE(snoozed.selected);
+}
+
+struct Typed {
+  const char* text;
+  std::optional<QDateTime> at;
+};
+
+TEST(InboxSnooze, TypedTimes) {
+  // Wednesday 16:59.
+  const QDateTime now = local(2025, 3, 12, 16, 59);
+  PinnedDays pin(berlin(), now);
+  const Typed cases[] = {
+      {"in 90 min", now.addSecs(5400)},
+      {"in 2h", now.addSecs(7200)},
+      {"in 3 days", now.addSecs(259'200)},
+      {"in 1w", now.addSecs(604'800)},
+      {" \tIn 2 Hours\u2003", now.addSecs(7200)},
+      {"in 2hours", now.addSecs(7200)},
+      {"in 0m", now},                     // the relative form is not checked against the past
+      {"in \u0662h", now.addSecs(7200)},  // a digit of another script
+      {"in 2h\nlater", std::nullopt},     // line breaks are text
+      {"in two hours", std::nullopt},
+      // Past the last second of the year 9999: no date, not a wrapped one.
+      {"in 99999999999999999999w", std::nullopt},
+      {"in 9999999999m", std::nullopt},
+      {"fri", local(2025, 3, 14, 9)},
+      {"friday", local(2025, 3, 14, 9)},
+      {"fri 3pm", local(2025, 3, 14, 15)},
+      {"mon 9am", local(2025, 3, 17, 9)},
+      {"friday 3", local(2025, 3, 14, 9)},  // a bare day number keeps 09:00
+      {"tomorrow 15:30", local(2025, 3, 13, 15, 30)},
+      {"3pm friday", local(2025, 3, 14, 15)},
+      {"dec 14", local(2025, 12, 14, 9)},
+      {"Tomorrow", local(2025, 3, 13, 9)},
+      {"5pm", local(2025, 3, 12, 17)},
+      {"9am", std::nullopt},  // earlier today
+      {"yesterday", std::nullopt},
+      {"today", std::nullopt},   // 09:00 has passed
+      {"monkey", std::nullopt},  // a day name only as a word of its own
+      {"x", std::nullopt},
+      {"   ", std::nullopt},
+      {"e\u0301", std::nullopt},  // one character of two code points
+      {"", std::nullopt},
+  };
+  for (const Typed& c : cases) {
+    EXPECT_EQ(snooze::parse(QString::fromUtf8(c.text), pin.days), c.at) << c.text;
+  }
+}
+
+std::vector<QString> ids(const std::vector<SnoozeChoice>& list) {
+  std::vector<QString> out;
+  for (const auto& c : list) out.push_back(c.id);
+  return out;
+}
+
+TEST(InboxSnooze, ReadyMadeTimes) {
+  PinnedDays pin(berlin(), local(2025, 3, 12, 16, 59));
+  const auto list = snooze::choices({}, pin.days);
+  EXPECT_EQ(ids(list), (std::vector<QString>{"hour", "evening", "tomorrow", "week", "pick"}));
+  EXPECT_EQ(list[0].title, "In 1 hour");
+  EXPECT_EQ(list[1].at, local(2025, 3, 12, 18));
+  EXPECT_EQ(list[2].at, local(2025, 3, 13, 9));
+  EXPECT_EQ(list[3].at, local(2025, 3, 17, 9));
+  EXPECT_EQ(list[4].title, "Pick a date\u2026");
+  EXPECT_FALSE(list[4].at);
+
+  *pin.now = local(2025, 3, 12, 17);  // 18:00 is no longer more than an hour away
+  EXPECT_EQ(ids(snooze::choices({}, pin.days)),
+            (std::vector<QString>{"hour", "tomorrow", "week", "pick"}));
+  *pin.now = local(2025, 3, 17, 8);  // a Monday: a week on
+  EXPECT_EQ(snooze::choices({}, pin.days)[3].at, local(2025, 3, 24, 9));
+  *pin.now = local(2025, 3, 16, 8);  // a Sunday: the next day
+  EXPECT_EQ(snooze::choices({}, pin.days)[3].at, local(2025, 3, 17, 9));
+
+  // The fixed times count seconds from the start of the day, so on the day the clocks go
+  // forward 09:00 lands at 10:00.
+  *pin.now = local(2025, 3, 29, 12);
+  EXPECT_EQ(snooze::choices({}, pin.days)[2].at, local(2025, 3, 30, 10));
+  EXPECT_EQ(snooze::pickerStart(pin.days), local(2025, 3, 30, 10));
+
+  const auto typed = snooze::choices(" in 2h", pin.days);
+  ASSERT_EQ(typed.size(), 1u);
+  EXPECT_EQ(typed[0].id, "typed");
+  EXPECT_EQ(typed[0].title, " in 2h");  // as typed
+  EXPECT_TRUE(snooze::choices(" ", pin.days).empty());
+}
+
+TEST(InboxSnooze, TheSheet) {
+  PinnedDays pin(berlin(), local(2025, 3, 12, 16, 59));
+  SnoozeSheet sheet(pin.days, nullptr);
+  std::vector<QDateTime> chosen;
+  QObject::connect(&sheet, &SnoozeSheet::chosen, [&](const QDateTime& t) { chosen.push_back(t); });
+  EXPECT_EQ(sheet.date(), local(2025, 3, 13, 9));
+  EXPECT_TRUE(sheet.key(Qt::Key_Up));
+  EXPECT_EQ(sheet.picked(), 0);
+  for (int i = 0; i < 7; ++i) sheet.key(Qt::Key_Down);
+  EXPECT_EQ(sheet.picked(), 4);  // stays on the last row
+  sheet.key(Qt::Key_Return);
+  EXPECT_TRUE(sheet.picking());
+  EXPECT_TRUE(chosen.empty());
+  sheet.setText("in 2h");
+  EXPECT_EQ(sheet.picked(), 0);
+  sheet.key(Qt::Key_Return);  // the list while the picker shows
+  ASSERT_EQ(chosen.size(), 1u);
+  EXPECT_EQ(chosen[0], local(2025, 3, 12, 18, 59));
+
+  sheet.setText("nonsense");
+  EXPECT_TRUE(sheet.qmlChoices().isEmpty());
+  sheet.key(Qt::Key_Down);
+  EXPECT_EQ(sheet.picked(), -1);
+  sheet.key(Qt::Key_Return);
+  EXPECT_EQ(chosen.size(), 1u);
+  EXPECT_FALSE(sheet.key(Qt::Key_Left));
+
+  // The picker offers nothing before now.
+  sheet.setDate(local(2025, 3, 1, 9));
+  EXPECT_EQ(sheet.date(), local(2025, 3, 12, 16, 59));
+  sheet.choosePicked();
+  EXPECT_EQ(chosen.back(), local(2025, 3, 12, 16, 59));
+}
+
+}  // namespace
+}  // namespace vusk::inbox
