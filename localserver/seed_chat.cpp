@@ -193,8 +193,8 @@ void seed_chat(Server& server, const Seed& s) {
     m["attachments"] = json::Value::empty_array();
     m["attachments"].push_back(b.file(s.grace, "card-grid.png", "image/png", sketch_png(480, 300)));
   });
-  const Uuid spec = b.message(s.design, s.ada, "Ada Lovelace", "", 6);
-  b.change(spec, [&](json::Value& m) {
+  const Uuid document = b.message(s.design, s.ada, "Ada Lovelace", "", 6);
+  b.change(document, [&](json::Value& m) {
     m["attachments"] = json::Value::empty_array();
     m["attachments"].push_back(b.file(s.ada, "card-format.pdf", "application/pdf", kPdf));
   });

@@ -93,7 +93,7 @@ QVariantList ComposerState::away() const {
     const OutOfOfficeRecord& ooo = *m.outOfOffice;
     out.push_back(QVariantMap{{"userId", qs(m.userId)},
                               {"sentence", qs(m.name) + QStringLiteral(" is out of office until ") +
-                                               kit::oooUntil(days, QLocale(), ooo) + u'.'},
+                                               kit::oooUntil(days, ooo) + u'.'},
                               {"note", qs(refs::plain_refs(ooo.note))}});
   }
   return out;

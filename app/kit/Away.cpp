@@ -1,11 +1,5 @@
 #include "app/kit/Away.h"
 
-#include <unicode/dtptngen.h>
-#include <unicode/locid.h>
-#include <unicode/smpdtfmt.h>
-#include <unicode/timezone.h>
-#include <unicode/unistr.h>
-
 #include <QMetaProperty>
 #include <QVariantMap>
 #include <memory>
@@ -17,10 +11,6 @@
 namespace vusk::kit {
 
 namespace {
-
-QString toQString(const icu::UnicodeString& text) {
-  return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
-}
 
 // A day stands for its own noon in the zone, so no offset can move it to a neighbour.
 QDateTime noonOf(const Days& days, QDate day) { return QDateTime(day, QTime(12, 0), days.zone()); }
@@ -52,51 +42,28 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
-QString skeletonText(const Days& days, const QLocale& locale, const char* skeleton,
-                     const QDateTime& instant) {
-  const icu::Locale icuLocale(locale.name().toUtf8().constData());
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::DateTimePatternGenerator> generator(
-      icu::DateTimePatternGenerator::createInstance(icuLocale, status));
-  icu::UnicodeString pattern(skeleton);
-  if (U_SUCCESS(status)) {
-    pattern = generator->getBestPattern(icu::UnicodeString(skeleton), status);
-    if (U_FAILURE(status)) pattern = icu::UnicodeString(skeleton);
-  }
-  status = U_ZERO_ERROR;
-  icu::SimpleDateFormat format(pattern, icuLocale, status);
-  if (U_FAILURE(status)) return {};
-  const QByteArray zone = days.zone().id();
-  format.adoptTimeZone(
-      icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone.constData())));
-  icu::UnicodeString out;
-  format.format(UDate(instant.toMSecsSinceEpoch()), out);
-  return toQString(out);
-}
-
-QString dueShort(const Days& days, const QLocale& locale, const QString& text) {
+QString dueShort(const Days& days, const QString& text) {
   const auto day = DueDate::parse(text);
   if (!day) return text;
   const bool thisYear = day->year() == days.today().year();
-  return skeletonText(days, locale, thisYear ? "MMMd" : "yMMMd", noonOf(days, *day));
+  return days.format(thisYear ? "MMMd" : "yMMMd", noonOf(days, *day));
 }
 
-QString oooUntil(const Days& days, const QLocale& locale, const OutOfOfficeRecord& ooo) {
+QString oooUntil(const Days& days, const OutOfOfficeRecord& ooo) {
   const QString raw = q(ooo.endsOn);
   const auto day = DueDate::parse(raw);
   if (!day) return raw;
-  return skeletonText(days, locale, "EEEMMMd", noonOf(days, *day));
+  return days.format("EEEMMMd", noonOf(days, *day));
 }
 
-QString oooLead(const Days& days, const QLocale& locale, const MemberRecord& member,
-                const OutOfOfficeRecord& ooo) {
+QString oooLead(const Days& days, const MemberRecord& member, const OutOfOfficeRecord& ooo) {
   const QString name = q(member.name);
   const QStringList pieces = name.split(u' ', Qt::SkipEmptyParts);
   const QString first = pieces.isEmpty() ? name : pieces.front();
-  const QString until = oooUntil(days, locale, ooo);
+  const QString until = oooUntil(days, ooo);
   if (ooo.active) return first + QStringLiteral(" is out of office until ") + until + u'.';
-  return first + QStringLiteral(" is out of office from ") +
-         dueShort(days, locale, q(ooo.startsOn)) + QStringLiteral(" to ") + until + u'.';
+  return first + QStringLiteral(" is out of office from ") + dueShort(days, q(ooo.startsOn)) +
+         QStringLiteral(" to ") + until + u'.';
 }
 
 QString oooNoteText(const OutOfOfficeRecord& ooo) {
@@ -108,14 +75,12 @@ QString oooNoteText(const OutOfOfficeRecord& ooo) {
   return parts.join(u' ');
 }
 
-QString Away::until(const QVariant& ooo) const {
-  return oooUntil(Days::shared(), QLocale(), oooFrom(ooo));
-}
+QString Away::until(const QVariant& ooo) const { return oooUntil(Days::shared(), oooFrom(ooo)); }
 
 QString Away::lead(const QVariant& member, const QVariant& ooo) const {
   MemberRecord m;
   m.name = textOf(member, "name").toStdString();
-  return oooLead(Days::shared(), QLocale(), m, oooFrom(ooo));
+  return oooLead(Days::shared(), m, oooFrom(ooo));
 }
 
 QString Away::noteText(const QVariant& ooo) const { return oooNoteText(oooFrom(ooo)); }

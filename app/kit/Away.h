@@ -1,13 +1,12 @@
 #pragma once
 // The out-of-office look shared by people and chat: the four colours, the end and start day texts
-// and the two texts of the notice above a composer. Dates come out in a Days' zone and the given
-// locale, so tests pin both.
+// and the two texts of the notice above a composer. Dates come out in a Days' zone and locale,
+// so tests pin both.
 
 #include <QtQml/qqmlregistration.h>
 
 #include <QColor>
 #include <QDateTime>
-#include <QLocale>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -21,18 +20,13 @@ struct MemberRecord;
 
 namespace vusk::kit {
 
-// An instant's wall time in the Days' zone, written by ICU for a CLDR skeleton in `locale`.
-[[nodiscard]] QString skeletonText(const Days& days, const QLocale& locale, const char* skeleton,
-                                   const QDateTime& instant);
-
 // A "yyyy-MM-dd" day as "Mar 5", with the year when it is not this year; other text unchanged.
-[[nodiscard]] QString dueShort(const Days& days, const QLocale& locale, const QString& text);
+[[nodiscard]] QString dueShort(const Days& days, const QString& text);
 // The last day away as "Fri, Mar 7", never with a year; the stored text when it is no day.
-[[nodiscard]] QString oooUntil(const Days& days, const QLocale& locale,
-                               const OutOfOfficeRecord& ooo);
+[[nodiscard]] QString oooUntil(const Days& days, const OutOfOfficeRecord& ooo);
 
 // The notice's sentence: the member's first name and the period.
-[[nodiscard]] QString oooLead(const Days& days, const QLocale& locale, const MemberRecord& member,
+[[nodiscard]] QString oooLead(const Days& days, const MemberRecord& member,
                               const OutOfOfficeRecord& ooo);
 // The note, then the paused reminder while it applies, joined by one blank.
 [[nodiscard]] QString oooNoteText(const OutOfOfficeRecord& ooo);
