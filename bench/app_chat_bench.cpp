@@ -35,6 +35,7 @@
 #include "app/services/AppEnv.h"
 #include "app/services/VuskApp.h"
 #include "bench/bench_support.h"
+#include "bench/frame_scene.h"
 #include "core/engine/credentials.h"
 #include "core/engine/frame.h"
 #include "core/lib.h"
@@ -135,17 +136,8 @@ std::shared_ptr<VuskClient> filled(const std::string& folder) {
   return client;
 }
 
-double thread_ms() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-double percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5)];
-}
+using bench::percentile;
+using bench::thread_ms;
 
 double resident_mb() {
   QFile status(QStringLiteral("/proc/self/statm"));
@@ -402,14 +394,4 @@ BENCHMARK(BM_TypingWithAt)->UseManualTime()->Iterations(300)->Unit(benchmark::kM
 }  // namespace
 }  // namespace vusk
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
-  if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
-  if (qEnvironmentVariableIsEmpty("QT_QPA_UPDATE_IDLE_TIME"))
-    qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return vusk::bench::runWindowedBenchmarks(argc, argv); }
