@@ -174,56 +174,69 @@ Item {
         }
     }
 
-    Rectangle {
+    // The pill is made the first time the row is hovered and then kept: a long thread would
+    // otherwise make three buttons per comment that nobody points at.
+    property bool pillMade: false
+    onPillShownChanged: if (pillShown) pillMade = true
+
+    Loader {
         id: pill
         objectName: "pill"
         anchors.right: parent.right
         anchors.rightMargin: -row.side + Kit.r(8)
         y: Kit.r(6)
-        width: buttons.width + 2 * Kit.r(2)
-        height: buttons.height + 2 * Kit.r(2)
-        radius: Kit.r(8)
-        color: Env.theme.window
-        border.width: 1
-        border.color: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.16 : 0.1)
         opacity: row.pillShown ? 1 : 0
         enabled: row.pillShown
-        layer.enabled: false
+        active: row.pillMade
+        sourceComponent: pillComponent
+    }
 
+    Component {
+        id: pillComponent
         Rectangle {
-            // The shadow: black at 0.08, one point down, a point and a half soft.
-            z: -1
-            x: 0
-            y: 1
-            width: parent.width
-            height: parent.height
-            radius: parent.radius + 1
-            color: Qt.rgba(0, 0, 0, 0.08)
-        }
-        Row {
-            id: buttons
-            x: Kit.r(2)
-            y: Kit.r(2)
-            spacing: Kit.r(2)
-            CommentPillButton {
-                objectName: "reply"
-                visible: row.reply !== null
-                symbol: "arrowshape.turn.up.left"
-                help: "Reply"
-                onClicked: row.reply()
+            width: buttons.width + 2 * Kit.r(2)
+            height: buttons.height + 2 * Kit.r(2)
+            radius: Kit.r(8)
+            color: Env.theme.window
+            border.width: 1
+            border.color: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.16 : 0.1)
+            layer.enabled: false
+
+            Rectangle {
+                // The shadow: black at 0.08, one point down, a point and a half soft.
+                z: -1
+                x: 0
+                y: 1
+                width: parent.width
+                height: parent.height
+                radius: parent.radius + 1
+                color: Qt.rgba(0, 0, 0, 0.08)
             }
-            CommentPillButton {
-                objectName: "copyLink"
-                symbol: "link"
-                help: "Copy link"
-                onClicked: row.copyLink()
-            }
-            CommentPillButton {
-                objectName: "more"
-                symbol: "ellipsis"
-                symbolSize: 13
-                help: "More"
-                onClicked: row.openMenu(x + pill.x, pill.y + pill.height)
+            Row {
+                id: buttons
+                x: Kit.r(2)
+                y: Kit.r(2)
+                spacing: Kit.r(2)
+                CommentPillButton {
+                    objectName: "reply"
+                    visible: row.reply !== null
+                    symbol: "arrowshape.turn.up.left"
+                    help: "Reply"
+                    onClicked: row.reply()
+                }
+                CommentPillButton {
+                    objectName: "copyLink"
+                    symbol: "link"
+                    help: "Copy link"
+                    onClicked: row.copyLink()
+                }
+                CommentPillButton {
+                    objectName: "more"
+                    symbol: "ellipsis"
+                    symbolSize: 13
+                    help: "More"
+                    onClicked: row.openMenu(x + pill.x, pill.y + pill.height)
+                }
             }
         }
     }

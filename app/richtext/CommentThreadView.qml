@@ -120,7 +120,7 @@ Column {
                 Accessible.name: "Reply…"
                 Accessible.onPressAction: prompt.open()
                 function open() {
-                    thread.start(list.count > 0 ? list.get(list.count - 1) : thread.root)
+                    thread.start(list.last !== undefined ? list.last : thread.root)
                 }
                 Row {
                     anchors.verticalCenter: parent.verticalCenter

@@ -143,7 +143,14 @@ QString CommentKit::meName(QObject* model, const QVariant&) {
   return me ? QString::fromStdString(me->name) : QStringLiteral("?");
 }
 
-CommentList::CommentList(QObject* parent) : KeyedList(app::roleNamesOf<ThreadComment>(), parent) {}
+CommentList::CommentList(QObject* parent) : KeyedList(app::roleNamesOf<ThreadComment>(), parent) {
+  step_.setInterval(kStepMs);
+  step_.setTimerType(Qt::PreciseTimer);
+  connect(&step_, &QTimer::timeout, this, [this] {
+    shown_ = std::min(records_.size(), shown_ + kRowsPerStep);
+    handOut();
+  });
+}
 
 void CommentList::setComments(const QVariantList& comments) {
   std::vector<ThreadComment> records;
@@ -155,8 +162,30 @@ void CommentList::setComments(const QVariantList& comments) {
       records.push_back(CommentKit::comment(v.toMap()));
   }
   comments_ = comments;
-  assign(records);
+  records_ = std::move(records);
+  shown_ = settled_ ? records_.size() : std::min(records_.size(), std::max(shown_, kFirstRows));
+  handOut();
   emit commentsChanged();
+}
+
+void CommentList::handOut() {
+  const bool whole = shown_ >= records_.size();
+  if (whole) {
+    step_.stop();
+    assign(records_);
+    if (!records_.empty()) settled_ = true;
+  } else {
+    assign(std::vector<ThreadComment>(records_.begin(), records_.begin() + std::ptrdiff_t(shown_)));
+    if (!step_.isActive()) step_.start();
+  }
+  if (whole != complete_) {
+    complete_ = whole;
+    emit completeChanged();
+  }
+}
+
+QVariant CommentList::last() const {
+  return records_.empty() ? QVariant() : QVariant::fromValue(records_.back());
 }
 
 }  // namespace vusk::richtext

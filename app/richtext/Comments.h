@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QVariant>
 #include <QVariantMap>
 #include <cstdint>
@@ -154,21 +155,46 @@ class CommentKit : public QObject {
 
 // A thread's replies, keyed by id, so a reload keeps each row's delegate (and an edit in
 // progress) and redraws only the rows that changed.
+//
+// A long thread is handed to its view a screenful first and then a few rows a frame: a reply
+// row takes milliseconds to make, and made all at once 300 of them held the thread's first
+// frame for about a second. Once every row is out, later changes go out whole, at once.
 class CommentList : public app::KeyedList {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QVariantList comments READ comments WRITE setComments NOTIFY commentsChanged)
+  // The last reply of the whole list, rows not yet handed out included; undefined when none.
+  Q_PROPERTY(QVariant last READ last NOTIFY commentsChanged)
+  // Every row handed to the view.
+  Q_PROPERTY(bool complete READ complete NOTIFY completeChanged)
 
  public:
+  // Rows in the first hand-out, and in each one after it.
+  static constexpr std::size_t kFirstRows = 10;
+  static constexpr std::size_t kRowsPerStep = 6;
+  static constexpr int kStepMs = 16;
+
   explicit CommentList(QObject* parent = nullptr);
   [[nodiscard]] QVariantList comments() const { return comments_; }
   void setComments(const QVariantList& comments);
+  [[nodiscard]] QVariant last() const;
+  [[nodiscard]] bool complete() const { return complete_; }
 
  Q_SIGNALS:
   void commentsChanged();
+  void completeChanged();
 
  private:
+  void handOut();
+
   QVariantList comments_;
+  std::vector<ThreadComment> records_;
+  // Rows handed to the view so far.
+  std::size_t shown_ = 0;
+  // Whether a non-empty list has been handed out whole.
+  bool settled_ = false;
+  bool complete_ = true;
+  QTimer step_;
 };
 
 }  // namespace vusk::richtext

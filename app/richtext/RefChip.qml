@@ -44,24 +44,13 @@ Item {
             id: row
             anchors.centerIn: parent
             spacing: Kit.r(chip.look.spacing)
-            StatusIcon {
+            // A chip shows at most one of these marks; only that one is made.
+            Loader {
                 anchors.verticalCenter: parent.verticalCenter
-                visible: chip.look.status !== undefined
-                status: chip.look.status
-                size: 12
-            }
-            ProjectSquare {
-                anchors.verticalCenter: parent.verticalCenter
-                visible: chip.look.square
-                projectColor: chip.look.squareColor
-                size: 8
-            }
-            SymbolIcon {
-                anchors.verticalCenter: parent.verticalCenter
-                visible: chip.look.symbol.length > 0
-                name: chip.look.symbol
-                size: chip.look.symbolSize
-                color: chip.look.symbolColor
+                visible: item !== null
+                sourceComponent: chip.look.status !== undefined ? statusMark
+                                 : chip.look.square ? squareMark
+                                 : chip.look.symbol.length > 0 ? symbolMark : null
             }
             VText {
                 objectName: "lead"
@@ -105,4 +94,27 @@ Item {
     ToolTip.visible: hover.hovered && look.help.length > 0
     ToolTip.text: look.help
     ToolTip.delay: 600
+
+    Component {
+        id: statusMark
+        StatusIcon {
+            status: chip.look.status
+            size: 12
+        }
+    }
+    Component {
+        id: squareMark
+        ProjectSquare {
+            projectColor: chip.look.squareColor
+            size: 8
+        }
+    }
+    Component {
+        id: symbolMark
+        SymbolIcon {
+            name: chip.look.symbol
+            size: chip.look.symbolSize
+            color: chip.look.symbolColor
+        }
+    }
 }

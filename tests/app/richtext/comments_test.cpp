@@ -27,6 +27,13 @@ ThreadComment by(const QString& name, bool mine) {
   return c;
 }
 
+QVariantList replies(int count, const QString& prefix = QStringLiteral("r")) {
+  QVariantList out;
+  for (int i = 0; i < count; ++i)
+    out << QVariant::fromValue(by(prefix + QString::number(i), false));
+  return out;
+}
+
 }  // namespace
 
 class CommentsTest : public QObject {
@@ -167,6 +174,41 @@ class CommentsTest : public QObject {
       change(other);
       QVERIFY(!(other == base));
     }
+  }
+
+  // A long thread goes out a screenful first, then a few rows a step, in order; once out
+  // whole, a change goes out at once, and the last reply is the list's own from the start.
+  void longThreadsAreHandedOutInSteps() {
+    CommentList list;
+    QSignalSpy completed(&list, &CommentList::completeChanged);
+    list.setComments(replies(40));
+    QCOMPARE(list.count(), int(CommentList::kFirstRows));
+    QVERIFY(!list.complete());
+    QCOMPARE(list.last().value<ThreadComment>().id, QStringLiteral("r39-1"));
+    QCOMPARE(list.get(0).value<ThreadComment>().id, QStringLiteral("r0-1"));
+    QTRY_VERIFY_WITH_TIMEOUT(list.count() > int(CommentList::kFirstRows), 2000);
+    const int out = list.count();
+    QCOMPARE((out - int(CommentList::kFirstRows)) % int(CommentList::kRowsPerStep), 0);
+    QCOMPARE(list.get(out - 1).value<ThreadComment>().id, QStringLiteral("r%1-1").arg(out - 1));
+    // A reload while handing out keeps what is out and the pace.
+    list.setComments(replies(41));
+    QCOMPARE(list.count(), out);
+    QTRY_VERIFY_WITH_TIMEOUT(list.complete(), 5000);
+    QCOMPARE(list.count(), 41);
+    QCOMPARE(list.get(40).value<ThreadComment>().id, QStringLiteral("r40-1"));
+    QCOMPARE(completed.count(), 2);
+    list.setComments(replies(60));
+    QCOMPARE(list.count(), 60);
+    list.setComments({});
+    QCOMPARE(list.count(), 0);
+    QVERIFY(!list.last().isValid());
+    list.setComments(replies(30, QStringLiteral("s")));
+    QCOMPARE(list.count(), 30);  // this list has been out whole once already
+
+    CommentList shortOne;
+    shortOne.setComments(replies(3));
+    QCOMPARE(shortOne.count(), 3);
+    QVERIFY(shortOne.complete());
   }
 
   void copyLeavesOnePlainString() {

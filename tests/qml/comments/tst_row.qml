@@ -219,6 +219,9 @@ TestCase {
         compare(tint.x, -15)
         compare(tint.width, r.width + 30)
         compare(header.mapToItem(r, 0, 0).x, 30 + 15)  // a size-20 avatar is 30 wide
+        // The pill is made when the row is first hovered.
+        mouseMove(r, r.width / 2, 10)
+        tryVerify(() => r.pill.enabled)
         for (const name of ["reply", "copyLink", "more"]) {
             const b = findChild(r, name)
             compare(b.width, 36)

@@ -82,7 +82,10 @@ TestCase {
                             replyLine: false, y: 300 })
         verify(block(docs).visible)
         verify(!findChild(docs, "replyPrompt").visible)
-        verify(!findChild(rowOf(docs, "a"), "reply").visible)
+        const a = rowOf(docs, "a")
+        mouseMove(a, a.width / 2, 10)
+        tryVerify(() => a.pill.enabled)
+        verify(!findChild(a, "reply").visible)
     }
 
     function test_promptAndLayout() {
