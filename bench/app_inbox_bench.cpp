@@ -261,7 +261,8 @@ BENCHMARK(BM_ReloadSingleReads)->Unit(benchmark::kMillisecond);
 void BM_ReloadAppPart(benchmark::State& state) {
   auto feed = inboxFeed(*world().client, kWorkspace.str(), InboxBox::inbox, {}).value();
   kit::Days days(
-      QTimeZone("Europe/Berlin"), [] { return QDateTime::fromSecsSinceEpoch(kNow); },
+      QTimeZone("Europe/Berlin"),
+      [] { return QDateTime::fromSecsSinceEpoch(kNow, QTimeZone::utc()); },
       QLocale(QLocale::English, QLocale::UnitedStates));
   inbox::InboxRows rows;
   rows.show(days, feed.items, std::nullopt);

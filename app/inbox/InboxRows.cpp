@@ -59,12 +59,53 @@ InboxRow rowOf(const kit::Days& days, const InboxItem& item,
 
 InboxRows::InboxRows(QObject* parent) : KeyedList(app::roleNamesOf<InboxRow>(), parent) {}
 
+namespace {
+
+constexpr std::int64_t kMinuteMs = 60'000;
+// Instants the rows' texts can show (9999-12-31T23:59:59Z either side of 1970).
+constexpr std::int64_t kLimitSeconds = 253402300799;
+
+// The next whole minute after `nowMs`, counted from `seconds`.
+std::int64_t nextMinuteFrom(std::int64_t seconds, std::int64_t nowMs) {
+  const std::int64_t fromMs = seconds * 1000;
+  const std::int64_t elapsed = nowMs - fromMs;
+  std::int64_t minutes = elapsed / kMinuteMs;
+  if (elapsed % kMinuteMs != 0 && elapsed < 0) --minutes;  // floor
+  return fromMs + (minutes + 1) * kMinuteMs;
+}
+
+}  // namespace
+
+std::int64_t freshUntil(const InboxItem& item, std::int64_t nowMs, std::int64_t midnightMs) {
+  const auto inRange = [](std::int64_t s) { return s >= -kLimitSeconds && s <= kLimitSeconds; };
+  if (!inRange(item.latestAt) || (item.snoozedUntil && !inRange(*item.snoozedUntil))) return nowMs;
+  std::int64_t until = std::min(midnightMs, nextMinuteFrom(item.latestAt, nowMs));
+  if (item.snoozedUntil) until = std::min(until, nextMinuteFrom(*item.snoozedUntil, nowMs));
+  return until;
+}
+
 void InboxRows::show(const kit::Days& days, const std::vector<InboxItem>& items,
                      const std::optional<std::string>& selected) {
-  std::vector<InboxRow> next;
-  next.reserve(items.size());
-  for (const InboxItem& item : items) next.push_back(rowOf(days, item, selected));
-  assign(next);
+  const QDateTime now = days.now();
+  const std::int64_t nowMs = now.toMSecsSinceEpoch();
+  const std::int64_t midnightMs =
+      QDateTime(now.date().addDays(1), QTime(0, 0), days.zone()).toMSecsSinceEpoch();
+  const QString written = QString::fromUtf8(days.zone().id()) + u' ' + days.locale().name();
+  // Rows written in another zone or locale are written again.
+  const bool rewrite = written != written_;
+  written_ = written;
+  assignFrom<InboxRow>(
+      items, [](const InboxItem& item, std::size_t) { return app::qs(item.id); },
+      [&](const InboxRow& shown, const InboxItem& item) {
+        return !rewrite && shown.madeAtMs <= nowMs && nowMs < shown.freshUntilMs &&
+               shown.selected == (selected == item.id) && shown.item == item;
+      },
+      [&](const InboxItem& item) {
+        InboxRow row = rowOf(days, item, selected);
+        row.madeAtMs = nowMs;
+        row.freshUntilMs = freshUntil(item, nowMs, midnightMs);
+        return row;
+      });
 }
 
 int InboxRows::indexOf(const QString& id) const {

@@ -30,9 +30,22 @@ struct InboxRow {
   QString time;  // its age, or "until" and the end of its snooze
   QString accessibleName;
   bool selected = false;
+  // The texts hold for clock readings in [madeAtMs, freshUntilMs): the clock, not the row, moves
+  // them, so a reload in between keeps the row as it is.
+  std::int64_t madeAtMs = 0;
+  std::int64_t freshUntilMs = 0;
 
-  bool operator==(const InboxRow&) const = default;
+  bool operator==(const InboxRow& o) const {
+    return item == o.item && day == o.day && time == o.time && accessibleName == o.accessibleName &&
+           selected == o.selected;
+  }
 };
+
+// The first clock reading after `nowMs` at which a text of `item`'s row can change: the next
+// whole minute counted from its latest event or its snooze's end (every step of its age and of
+// the snooze's "until" falls on one), or the next midnight (`midnightMs`), whichever is first.
+[[nodiscard]] std::int64_t freshUntil(const InboxItem& item, std::int64_t nowMs,
+                                      std::int64_t midnightMs);
 
 [[nodiscard]] InboxRow rowOf(const kit::Days& days, const InboxItem& item,
                              const std::optional<std::string>& selected);
@@ -52,8 +65,14 @@ class InboxRows : public app::KeyedList {
   void show(const kit::Days& days, const std::vector<InboxItem>& items,
             const std::optional<std::string>& selected);
   [[nodiscard]] const InboxRow& row(int at) const { return record<InboxRow>(at); }
+
   // The row of that id, -1 for none.
   Q_INVOKABLE [[nodiscard]] int indexOf(const QString& id) const;
+
+ private:
+  // The zone and locale the rows' texts were written in. A row whose item, selection and clock
+  // span still hold is kept as it is shown, without writing its texts again.
+  QString written_;
 };
 
 }  // namespace vusk::inbox

@@ -35,6 +35,7 @@ class Days {
   static void pinShared(std::optional<QDateTime> at);
 
   [[nodiscard]] const QTimeZone& zone() const { return zone_; }
+  [[nodiscard]] const QLocale& locale() const { return locale_; }
   [[nodiscard]] QDateTime now() const;
   [[nodiscard]] QDate today() const;
   // The day an instant falls on in the captured zone.

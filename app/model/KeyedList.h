@@ -83,25 +83,42 @@ class KeyedList : public QAbstractListModel {
   // Roles are read only for records that are new or changed.
   template <KeyedRow T>
   void assign(const std::vector<T>& records) {
+    assignFrom<T>(
+        records, [](const T& r, std::size_t i) { return RowTraits<T>::key(r, i); },
+        [](const T& shown, const T& r) { return shown == r; }, [](const T& r) { return r; });
+  }
+
+  // The rows made from `sources` in order, each under `key(source, index)`: where `same(shown,
+  // source)` says the record shown under that key stands for the source as it is, the row is
+  // kept without making a record (nothing is copied or read); otherwise `make(source)` makes it,
+  // and its roles are read if it differs from the one shown.
+  template <KeyedRow T, class Source, class Key, class Same, class Make>
+  void assignFrom(const std::vector<Source>& sources, Key&& key, Same&& same, Make&& make) {
     const auto roles = RowTraits<T>::roles();
     const QHash<QString, std::size_t> shown = keyIndex();
     QHash<QString, int> repeats;
     std::vector<Row> next;
-    next.reserve(records.size());
-    for (std::size_t i = 0; i < records.size(); ++i) {
-      const T& r = records[i];
-      Row row{uniqueKey(RowTraits<T>::key(r, i), repeats), {}, {}, false};
-      if (const auto it = shown.constFind(row.key); it != shown.cend()) {
-        const Row& old = rows_[*it];
-        if (const T* was = std::any_cast<T>(&old.record); was && *was == r) {
-          row.same = true;
-          next.push_back(std::move(row));
-          continue;
-        }
+    next.reserve(sources.size());
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+      const Source& source = sources[i];
+      Row row{uniqueKey(key(source, i), repeats), {}, {}, false};
+      const T* was = nullptr;
+      if (const auto it = shown.constFind(row.key); it != shown.cend())
+        was = std::any_cast<T>(&rows_[*it].record);
+      if (was && same(*was, source)) {
+        row.same = true;
+        next.push_back(std::move(row));
+        continue;
       }
-      row.record = r;
+      T r = make(source);
+      if (was && *was == r) {
+        row.same = true;
+        next.push_back(std::move(row));
+        continue;
+      }
       row.values.reserve(roles.size());
       for (const RowRole<T>& role : roles) row.values.push_back(role.read(r));
+      row.record = std::move(r);
       next.push_back(std::move(row));
     }
     replace(std::move(next));

@@ -63,6 +63,45 @@ TEST(InboxDay, RowTexts) {
   EXPECT_TRUE(snoozed.selected);
 }
 
+// Rows kept across reloads show exactly what rows made afresh would, at every clock reading:
+// on either side of a minute counted from the event, of midnight, of a snooze's "until", and
+// with the clock set back; a reload that changes nothing redraws nothing.
+TEST(InboxRows, KeptRowsFollowTheClock) {
+  PinnedDays pin(berlin(), local(2025, 3, 11, 10));
+  std::vector<InboxItem> items(3);
+  items[0].id = "recent";
+  items[0].latestAt = secs(local(2025, 3, 11, 9, 55)) + 30;
+  items[1].id = "morning";
+  items[1].latestAt = secs(local(2025, 3, 11, 8)) + 30;
+  items[2].id = "snoozed";
+  items[2].latestAt = secs(local(2025, 3, 4, 9));
+  items[2].snoozedUntil = secs(local(2025, 3, 18, 9, 30)) + 15;
+  InboxRows rows;
+  int changes = 0;
+  QObject::connect(&rows, &InboxRows::dataChanged, [&] { ++changes; });
+  const auto at = [&](const QDateTime& t) {
+    *pin.now = t;
+    rows.show(pin.days, items, std::string("recent"));
+    for (int i = 0; i < rows.count(); ++i) {
+      const InboxRow fresh = rowOf(pin.days, items[std::size_t(i)], std::string("recent"));
+      EXPECT_EQ(rows.row(i), fresh) << t.toString(Qt::ISODateWithMs) << " " << rows.row(i).time;
+    }
+  };
+  at(local(2025, 3, 11, 10));
+  changes = 0;
+  at(local(2025, 3, 11, 10).addSecs(29));
+  EXPECT_EQ(changes, 0);
+  const QDateTime readings[] = {
+      local(2025, 3, 11, 10).addSecs(30),  // "recent" turns five minutes old
+      local(2025, 3, 11, 23, 59).addSecs(50),
+      local(2025, 3, 12, 0, 0).addSecs(10),  // past midnight, before the next minute
+      local(2025, 3, 12, 9, 30).addSecs(14),
+      local(2025, 3, 12, 9, 30).addSecs(15),  // the snooze's end is six days off
+      local(2025, 3, 11, 10).addMSecs(100),   // set back
+  };
+  for (const QDateTime& t : readings) at(t);
+}
+
 struct Typed {
   const char* text;
   std::optional<QDateTime> at;
