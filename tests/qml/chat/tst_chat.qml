@@ -15,6 +15,8 @@ Item {
         id: screenComponent
         ChannelView { width: root.width; height: root.height }
     }
+    // The main window's modals.
+    ModalHost { z: 2000 }
 
     TestCase {
         name: "Chat"
@@ -27,6 +29,8 @@ Item {
             driver.setAdmin(false)
         }
         function cleanup() {
+            driver.closeChatWindows()
+            if (screen) screen.showingPins = false
             if (screen) screen.destroy()
             screen = null
         }
@@ -194,6 +198,85 @@ Item {
             verify(!screen.face.threadOnly)
             findChild(screen, "closeThread").clicked()
             verify(!screen.face.threadOpen)
+        }
+    
+        function popOut() {
+            const button = findChild(screen, "popOutButton")
+            verify(button && button.visible)
+            mouseClick(button)
+            const window = driver.chatWindow("c1")
+            verify(window)
+            driver.fillPane(window.pane)
+            tryVerify(() => findChild(window.contentItem, "channelView") !== null)
+            return window
+        }
+
+        // The panel lists the pane's pins while it is open, so pins made elsewhere show up.
+        function test_pinsPanelFollowsThePane() {
+            open(3, false)
+            driver.setPins(0)
+            const pins = findChild(screen, "pinsButton")
+            verify(!pins.visible)
+            driver.setPins(2)
+            verify(pins.visible)
+            compare(pins.count, "2")
+            compare(pins.Accessible.name, "Pinned messages, 2")
+            mouseClick(pins)
+            tryVerify(() => findChild(root, "pinsPanel") !== null)
+            const blocks = findChild(findChild(root, "pinsPanel"), "pinnedBlocks")
+            tryCompare(blocks, "count", 2)
+            driver.setPins(3)
+            tryCompare(blocks, "count", 3)
+            keyClick(Qt.Key_Escape)
+            tryCompare(screen, "showingPins", false)
+            driver.setPins(0)
+            verify(!pins.visible)
+        }
+
+        // Two clicks give one window; the window's own header has no pop-out button.
+        function test_popOutOnlyFromTheMainWindowOnce() {
+            open(3, false)
+            const window = popOut()
+            mouseClick(findChild(screen, "popOutButton"))
+            compare(driver.chatWindow("c1"), window)
+            compare(window.title, "#design")
+            compare(window.minimumWidth, 420)
+            compare(window.minimumHeight, 360)
+            const inside = findChild(window.contentItem, "channelView")
+            verify(!findChild(inside, "popOutButton").visible)
+            verify(findChild(inside, "huddleButton").visible)
+            driver.closeChatWindows()
+        }
+
+        // Escape in the pop-out closes its modal and leaves the main window's open.
+        function test_escapeClosesOnlyThePopOutsModal() {
+            open(3, false)
+            driver.setPins(1)
+            const window = popOut()
+            const inside = findChild(window.contentItem, "channelView")
+            screen.showingPins = true
+            inside.showingPins = true
+            tryVerify(() => window.pane.modal !== undefined && window.pane.modal !== null)
+            tryVerify(() => findChild(root, "pinsPanel") !== null)
+            driver.pressEscape(window)
+            tryCompare(inside, "showingPins", false)
+            verify(screen.showingPins)
+            verify(findChild(root, "pinsPanel") !== null)
+            driver.pressEscape(root.Window.window)
+            tryCompare(screen, "showingPins", false)
+        }
+
+        function test_headerOfAConversation() {
+            open(3, true)
+            const header = findChild(screen, "channelHeader")
+            compare(header.face.mark, "avatar")
+            verify(findChild(header, "awayNotice").visible)
+            verify(!findChild(header, "status").visible)
+            verify(!findChild(header, "titleButton").visible)
+            verify(!findChild(header, "guestsLabel").visible)
+            compare(findChild(header, "huddleText").text, "Huddle")
+            compare(header.face.huddleTooltip, "Start a huddle (Ctrl+Shift+H)")
+            verify(!findChild(screen, "huddleBar").visible)
         }
     }
 }

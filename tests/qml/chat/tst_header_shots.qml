@@ -1,0 +1,110 @@
+import QtQuick
+import QtTest
+import Vusk
+import Vusk.Kit
+import Vusk.Chat
+
+// Not a test of its own: draws the channel header's cases, the bell menu, both panels, the
+// huddle bar, the live and ended call cards, the details sheet and a pop-out window, light and
+// dark at 1.0 and 1.5, into the folder VUSK_CHAT_SHOTS names.
+TestCase {
+    id: testCase
+    name: "HeaderShots"
+    width: 1200
+    height: 800
+    visible: true
+    when: windowShown
+
+    property var theme: Theme.presets[0]
+
+    Rectangle {
+        id: frame
+        width: testCase.width
+        height: testCase.height
+        color: Env.theme.window
+        Env.theme: testCase.theme
+        Env.foreground: Env.theme.text
+        Loader { id: loader; anchors.fill: parent }
+        ModalHost { z: 2000 }
+    }
+    Component { id: screenComponent; ChannelView { screenId: "c1" } }
+
+    function findChild(item, name) {
+        if (!item) return null
+        if (item.objectName === name) return item
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = findChild(item.children[i], name)
+            if (found) return found
+        }
+        return null
+    }
+    function shot(name, window) {
+        waitForRendering(frame)
+        wait(300)
+        verify(driver.saveWindow(window ? window : testCase.Window.window,
+                                 driver.shotsDir() + "/" + name + ".png"))
+    }
+    function fresh(direct, header) {
+        loader.sourceComponent = undefined
+        driver.seed(12, direct)
+        if (header.length > 0) driver.setHeader(header)
+        driver.setPins(3)
+        loader.sourceComponent = screenComponent
+        waitForRendering(frame)
+        return loader.item
+    }
+
+    function test_shots() {
+        if (driver.shotsDir().length === 0) skip("no folder for the pictures")
+        const dark = Theme.presets.find(t => t.isDark)
+        for (const scale of [1.0, 1.5]) {
+            for (const t of [Theme.presets[0], dark]) {
+                testCase.theme = t
+                driver.setScale(scale)
+                const tag = (t.isDark ? "dark" : "light") + "-" + scale
+                fresh(false, "public")
+                driver.setHuddle(7)
+                shot("public-huddle-cards-" + tag)
+                fresh(false, "private")
+                shot("private-" + tag)
+                fresh(true, "")
+                shot("direct-away-" + tag)
+                fresh(true, "status")
+                shot("direct-status-" + tag)
+                let screen = fresh(false, "public")
+                screen.showingPins = true
+                shot("pins-panel-" + tag)
+                screen.showingPins = false
+                wait(300)
+                screen = fresh(true, "")
+                screen.showingPeople = true
+                shot("people-panel-" + tag)
+                screen.showingPeople = false
+                wait(300)
+                screen = fresh(false, "public")
+                screen.editingDetails = true
+                shot("details-sheet-" + tag)
+                screen.editingDetails = false
+                wait(300)
+                screen = fresh(false, "public")
+                const bell = findChild(screen, "bellMenu")
+                mouseClick(bell)
+                shot("bell-menu-" + tag)
+                keyClick(Qt.Key_Escape)
+                wait(200)
+            }
+        }
+        testCase.theme = Theme.presets[0]
+        driver.setScale(1.0)
+        const screen = fresh(false, "public")
+        mouseClick(findChild(screen, "popOutButton"))
+        const window = driver.chatWindow("c1")
+        verify(window)
+        driver.fillPane(window.pane)
+        tryVerify(() => findChild(window.contentItem, "channelView") !== null)
+        waitForRendering(window.contentItem)
+        wait(300)
+        verify(driver.saveWindow(window, driver.shotsDir() + "/popout-window.png"))
+        driver.closeChatWindows()
+    }
+}
