@@ -33,6 +33,8 @@ Button {
         id: menu
         objectName: "bellItems"
         y: bell.height
+        // As wide as its longest option.
+        width: Math.max(implicitWidth, Kit.r(270))
         MenuItem { text: "Notify me about"; enabled: false }
         Repeater {
             model: [

@@ -54,7 +54,14 @@ Item {
                 id: titles
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: Kit.r(2)
+                // What is left beside the square and, while live, the least space and the button.
+                readonly property real room: row.width - square.width - row.spacing
+                                             - (face.live ? Kit.r(16) + join.width + 2 * row.spacing : 0)
+                width: Math.min(Math.max(titleText.implicitWidth, detailText.implicitWidth), room)
                 VText {
+                    id: titleText
+                    width: parent.width
+                    elide: Text.ElideRight
                     objectName: "cardTitle"
                     text: face.cardTitle
                     size: 13
@@ -62,6 +69,9 @@ Item {
                     color: Env.theme.text
                 }
                 VText {
+                    id: detailText
+                    width: parent.width
+                    elide: Text.ElideRight
                     objectName: "cardDetail"
                     text: face.detail
                     size: 11

@@ -68,30 +68,39 @@ Item {
 
         // 2. The title: a channel's opens its details.
         HoverButton {
+            id: titleButton
             objectName: "titleButton"
             visible: face.isChannel
-            Layout.maximumWidth: bar.width * 0.6
+            // Keeps its own width when there is room and gives way first when there is not.
+            Layout.fillWidth: true
+            Layout.minimumWidth: Math.min(implicitWidth, Kit.r(60))
+            Layout.maximumWidth: implicitWidth
             background: null
             ToolTip.visible: hovered
             ToolTip.text: "Edit the channel's description and project"
             ToolTip.delay: 600
             onClicked: if (header.screen) header.screen.editingDetails = true
-            contentItem: Row {
-                spacing: Kit.r(8)
+            contentItem: Item {
+                implicitWidth: channelTitle.implicitWidth
+                               + (description.visible ? Kit.r(8) + description.implicitWidth : 0)
+                implicitHeight: Math.max(channelTitle.implicitHeight, description.implicitHeight)
                 VText {
                     id: channelTitle
-                    objectName: "headerTitle"
+                    objectName: "channelTitle"
                     anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, parent.width)
                     text: header.title
                     size: 14
                     weight: Kit.semibold
                     elide: Text.ElideRight
                 }
                 VText {
+                    id: description
                     objectName: "headerDescription"
                     visible: face.description.length > 0
                     anchors.verticalCenter: parent.verticalCenter
-                    width: Math.min(implicitWidth, Math.max(0, bar.width * 0.6 - channelTitle.width - parent.spacing))
+                    x: channelTitle.width + Kit.r(8)
+                    width: Math.max(0, parent.width - x)
                     text: face.description
                     size: 12
                     color: Env.theme.muted
@@ -102,6 +111,9 @@ Item {
         VText {
             objectName: "headerName"
             visible: !face.isChannel
+            Layout.fillWidth: true
+            Layout.minimumWidth: Math.min(implicitWidth, Kit.r(60))
+            Layout.maximumWidth: implicitWidth
             text: header.title
             size: 14
             weight: Kit.semibold

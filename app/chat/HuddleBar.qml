@@ -50,7 +50,13 @@ Item {
                 id: titles
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: Kit.r(1)
+                // The texts give way to the chips and the button in a narrow window.
+                width: Math.max(0, Math.min(Math.max(barTitle.implicitWidth, barSubtitle.implicitWidth),
+                                            row.width - square.width - chips.width - join.width - 4 * row.spacing))
                 VText {
+                    id: barTitle
+                    width: parent.width
+                    elide: Text.ElideRight
                     objectName: "huddleTitle"
                     text: "Huddle in " + bar.label
                     size: 13
@@ -58,6 +64,9 @@ Item {
                     color: "white"
                 }
                 VText {
+                    id: barSubtitle
+                    width: parent.width
+                    elide: Text.ElideRight
                     objectName: "huddleSubtitle"
                     text: face.subtitle
                     size: 12
@@ -68,7 +77,7 @@ Item {
                 id: chips
                 anchors.verticalCenter: parent.verticalCenter
                 leftPadding: Kit.r(8)
-                spacing: -4
+                spacing: -Kit.r(4)
                 Repeater {
                     model: face.chips
                     Rectangle {

@@ -57,7 +57,10 @@ class ChatDriver : public QObject {
     info.id = "c1";
     info.title = direct ? "Grace Hopper" : "design";
     info.kind = direct ? vusk::ChannelKindRecord::direct : vusk::ChannelKindRecord::public_;
-    if (direct) info.otherUserId = "u2";
+    if (direct) {
+      info.otherUserId = "u2";
+      info.memberIds = {"u1", "u2"};
+    }
     pane.setChannelInfo(info);
     std::vector<vusk::MessageRecord> list;
     for (int i = 0; i < count; ++i) list.push_back(message(i, count));

@@ -10,6 +10,9 @@ Item {
     id: root
     width: 1000
     height: 700
+    property var shotTheme: Theme.presets[0]
+    Env.theme: shotTheme
+    Env.foreground: Env.theme.text
 
     Component {
         id: screenComponent
@@ -277,6 +280,44 @@ Item {
             compare(findChild(header, "huddleText").text, "Huddle")
             compare(header.face.huddleTooltip, "Start a huddle (Ctrl+Shift+H)")
             verify(!findChild(screen, "huddleBar").visible)
+        }
+    
+        // Pictures of both panels and the details sheet, only when a folder is named for them.
+        function test_zzPanelShots() {
+            if (driver.shotsDir().length === 0) skip("no folder for the pictures")
+            const dark = Theme.presets.find(t => t.isDark)
+            for (const scale of [1.0, 1.5]) {
+                for (const t of [Theme.presets[0], dark]) {
+                    root.shotTheme = t
+                    driver.setScale(scale)
+                    const tag = (t.isDark ? "dark" : "light") + "-" + scale
+                    open(6, false)
+                    driver.setHeader("public")
+                    driver.setPins(3)
+                    screen.showingPins = true
+                    tryVerify(() => findChild(root, "pinsPanel") !== null)
+                    wait(300)
+                    verify(driver.saveWindow(root.Window.window, driver.shotsDir() + "/pins-panel-" + tag + ".png"))
+                    screen.showingPins = false
+                    wait(300)
+                    screen.editingDetails = true
+                    tryVerify(() => findChild(root, "channelDetailsSheet") !== null)
+                    wait(300)
+                    verify(driver.saveWindow(root.Window.window, driver.shotsDir() + "/details-sheet-" + tag + ".png"))
+                    screen.editingDetails = false
+                    wait(300)
+                    cleanup()
+                    open(6, true)
+                    screen.showingPeople = true
+                    tryVerify(() => findChild(root, "peoplePanel") !== null)
+                    wait(300)
+                    verify(driver.saveWindow(root.Window.window, driver.shotsDir() + "/people-panel-" + tag + ".png"))
+                    screen.showingPeople = false
+                    wait(300)
+                    cleanup()
+                }
+            }
+            root.shotTheme = Theme.presets[0]
         }
     }
 }

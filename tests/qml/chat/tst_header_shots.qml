@@ -4,17 +4,13 @@ import Vusk
 import Vusk.Kit
 import Vusk.Chat
 
-// Not a test of its own: draws the channel header's cases, the bell menu, both panels, the
-// huddle bar, the live and ended call cards, the details sheet and a pop-out window, light and
-// dark at 1.0 and 1.5, into the folder VUSK_CHAT_SHOTS names.
-TestCase {
+// Not a test of its own: draws the channel header's cases, the bell menu, the huddle bar, the
+// live and ended call cards and a pop-out window, light and dark at 1.0 and 1.5, into the folder
+// VUSK_CHAT_SHOTS names (the panels and the details sheet: tst_chat.qml, with the same folder).
+Item {
     id: testCase
-    name: "HeaderShots"
     width: 1200
     height: 800
-    visible: true
-    when: windowShown
-
     property var theme: Theme.presets[0]
 
     Rectangle {
@@ -24,10 +20,13 @@ TestCase {
         color: Env.theme.window
         Env.theme: testCase.theme
         Env.foreground: Env.theme.text
-        Loader { id: loader; anchors.fill: parent }
-        ModalHost { z: 2000 }
     }
-    Component { id: screenComponent; ChannelView { screenId: "c1" } }
+    ModalHost { z: 2000 }
+    Component { id: screenComponent; ChannelView { screenId: "c1"; width: frame.width; height: frame.height } }
+
+    TestCase {
+    name: "HeaderShots"
+    when: windowShown
 
     function findChild(item, name) {
         if (!item) return null
@@ -44,14 +43,15 @@ TestCase {
         verify(driver.saveWindow(window ? window : testCase.Window.window,
                                  driver.shotsDir() + "/" + name + ".png"))
     }
+    property var current
     function fresh(direct, header) {
-        loader.sourceComponent = undefined
+        if (current) current.destroy()
         driver.seed(12, direct)
         if (header.length > 0) driver.setHeader(header)
         driver.setPins(3)
-        loader.sourceComponent = screenComponent
+        current = createTemporaryObject(screenComponent, testCase)
         waitForRendering(frame)
-        return loader.item
+        return current
     }
 
     function test_shots() {
@@ -71,22 +71,7 @@ TestCase {
                 shot("direct-away-" + tag)
                 fresh(true, "status")
                 shot("direct-status-" + tag)
-                let screen = fresh(false, "public")
-                screen.showingPins = true
-                shot("pins-panel-" + tag)
-                screen.showingPins = false
-                wait(300)
-                screen = fresh(true, "")
-                screen.showingPeople = true
-                shot("people-panel-" + tag)
-                screen.showingPeople = false
-                wait(300)
-                screen = fresh(false, "public")
-                screen.editingDetails = true
-                shot("details-sheet-" + tag)
-                screen.editingDetails = false
-                wait(300)
-                screen = fresh(false, "public")
+                const screen = fresh(false, "public")
                 const bell = findChild(screen, "bellMenu")
                 mouseClick(bell)
                 shot("bell-menu-" + tag)
@@ -107,4 +92,5 @@ TestCase {
         verify(driver.saveWindow(window, driver.shotsDir() + "/popout-window.png"))
         driver.closeChatWindows()
     }
+}
 }
