@@ -4,7 +4,9 @@
 // - the pane's load and reload, and the pinned read alone;
 // - opening the channel: from setting the pane's messages to the frame that shows the newest row;
 // - scrolling the 200 rows, frame by frame, with the resident memory after 20 passes;
-// - typing into the composer while its text holds "@": key to frame.
+// - typing into the composer while its text holds "@": key to frame;
+// - what each of three pop-out windows adds to a reload, a pop-out window from the click to its
+//   first frame, the header after a members reload, and what a minute's tick announces.
 //
 // Needs an X display: run it under Xvfb, for example
 //   xvfb-run -s '-screen 0 1600x1000x24' build/dev/bench/app_chat_bench
@@ -31,6 +33,8 @@
 
 #include "app/chat/ChatPane.h"
 #include "app/chat/ChatState.h"
+#include "app/chat/HeaderFaces.h"
+#include "app/kit/MinuteClock.h"
 #include "app/model/AppModel.h"
 #include "app/services/AppEnv.h"
 #include "app/services/VuskApp.h"
@@ -217,6 +221,9 @@ class Scene {
   chat::ChatPane& pane() { return *pane_; }
   QQuickItem* list() { return list_; }
   QQuickWindow* window() { return window_.get(); }
+  app::AppModel& model() { return *model_; }
+  chat::ChatState& chat() { return *chat_; }
+  QQmlEngine& engine() { return engine_; }
   bool waitForFrame() {
     swapped_ = false;
     QElapsedTimer waited;
@@ -390,6 +397,138 @@ void BM_TypingWithAt(benchmark::State& state) {
   report(state, wall, cpu);
 }
 BENCHMARK(BM_TypingWithAt)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+
+// A reload with three pop-out panes registered against one without: the cost per window.
+void BM_PopoutReload(benchmark::State& state) {
+  auto& s = scene();
+  const auto selection = app::Destination::channel(kChannel.str());
+  std::vector<std::unique_ptr<chat::ChatPane>> panes;
+  const auto reload = [&] {
+    QElapsedTimer timer;
+    timer.start();
+    s.chat().refresh(s.client(), kWorkspace.str(), selection);
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+  };
+  reload();
+  std::vector<double> bare, with;
+  for (auto _ : state) {
+    bare.push_back(reload());
+    for (int i = 0; i < 3; ++i) {
+      panes.push_back(std::make_unique<chat::ChatPane>(kChannel.str()));
+      s.chat().attach(panes.back().get());
+      s.chat().refresh(s.client(), kWorkspace.str(), selection);  // its first load
+    }
+    with.push_back(reload());
+    for (auto& p : panes) s.chat().detach(p.get());
+    panes.clear();
+  }
+  const double perWindow = (percentile(with, 0.5) - percentile(bare, 0.5)) / 3;
+  state.counters["reload_ms"] = percentile(bare, 0.5);
+  state.counters["reload_3_windows_ms"] = percentile(with, 0.5);
+  state.counters["per_window_ms"] = perWindow;
+}
+BENCHMARK(BM_PopoutReload)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+const char kPopout[] = R"(
+import QtQuick
+import QtQuick.Window
+import Vusk
+import Vusk.Kit
+import Vusk.Chat
+
+Window {
+    width: 560; height: 720
+    color: Env.theme.window
+    Env.foreground: Env.theme.text
+    Env.chatPane: popPane
+    ChatWindow { anchors.fill: parent; channelId: popChannel; pane: popPane }
+    ModalHost {}
+}
+)";
+
+// From the click (the window's making) to its first frame, over a pane its attach loaded.
+void BM_PopoutFirstFrame(benchmark::State& state) {
+  auto& s = scene();
+  std::vector<double> wall, cpu;
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    const double cpu0 = thread_ms();
+    chat::ChatPane pane(kChannel.str());
+    pane.load(s.client(), kWorkspace.str());
+    QQmlContext context(s.engine().rootContext());
+    context.setContextProperty(QStringLiteral("popPane"), &pane);
+    context.setContextProperty(QStringLiteral("popChannel"),
+                               QString::fromStdString(kChannel.str()));
+    QQmlComponent component(&s.engine());
+    component.setData(kPopout, QUrl(QStringLiteral("qrc:/bench/PopoutScene.qml")));
+    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create(&context)));
+    if (!window) {
+      state.SkipWithError(qPrintable(component.errorString()));
+      return;
+    }
+    bool swapped = false;
+    QObject::connect(window.get(), &QQuickWindow::frameSwapped, [&] { swapped = true; });
+    window->show();
+    while (!swapped && timer.elapsed() < 5000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    const double spent = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    wall.push_back(spent);
+    cpu.push_back(thread_ms() - cpu0);
+    state.SetIterationTime(spent / 1e3);
+    window.reset();
+    QCoreApplication::processEvents();
+  }
+  report(state, wall, cpu);
+}
+BENCHMARK(BM_PopoutFirstFrame)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+
+// After a members reload (2,000, one status changed): every header value read again.
+void BM_HeaderMembersReload(benchmark::State& state) {
+  auto& s = scene();
+  s.pane().load(s.client(), kWorkspace.str());
+  chat::ChannelHeaderFace header(&s.model(), nullptr);
+  header.setPane(&s.pane());
+  header.setChannelId(QString::fromStdString(kChannel.str()));
+  auto members = s.model().members();
+  int n = 0;
+  std::vector<double> wall;
+  for (auto _ : state) {
+    members[static_cast<std::size_t>(n++ % members.size())].statusText = std::to_string(n);
+    s.model().setMembers(members);  // the model's own part of the reload, not the header's
+    QElapsedTimer timer;
+    timer.start();
+    benchmark::DoNotOptimize(header.mark());
+    benchmark::DoNotOptimize(header.other());
+    benchmark::DoNotOptimize(header.awayText());
+    benchmark::DoNotOptimize(header.statusText());
+    benchmark::DoNotOptimize(header.localTime());
+    benchmark::DoNotOptimize(header.guests());
+    benchmark::DoNotOptimize(header.project());
+    benchmark::DoNotOptimize(header.bellSymbol());
+    benchmark::DoNotOptimize(header.pinCount());
+    benchmark::DoNotOptimize(header.peopleCount());
+    benchmark::DoNotOptimize(header.huddleTip());
+    wall.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+  }
+  state.counters["median_ms"] = percentile(wall, 0.5);
+  state.counters["max_ms"] = percentile(wall, 1.0);
+  state.counters["members"] = static_cast<double>(members.size());
+}
+BENCHMARK(BM_HeaderMembersReload)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+// A minute's tick: the timed texts are announced, the rest of a call face is not.
+void BM_MinuteTick(benchmark::State& state) {
+  auto& s = scene();
+  chat::CallFace face(&s.model(), nullptr);
+  int timed = 0, other = 0;
+  QObject::connect(&face, &chat::CallFace::timedChanged, [&] { ++timed; });
+  QObject::connect(&face, &chat::CallFace::changed, [&] { ++other; });
+  for (auto _ : state) Q_EMIT kit::MinuteClock::shared().ticked();
+  state.counters["timed_announced"] = timed;
+  state.counters["other_announced"] = other;
+}
+BENCHMARK(BM_MinuteTick)->Iterations(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace vusk

@@ -117,6 +117,13 @@ struct ChatBuilder {
     edit(m);
     server.upsert(s.workspace, "message", std::move(m), Push::no);
   }
+  Uuid put(std::string_view kind, json::Value v) {
+    if (!v["id"].is_string()) v["id"] = fresh().str();
+    v["workspace_id"] = s.workspace.str();
+    const Uuid id = *Uuid::parse(*v["id"].get_string());
+    server.upsert(s.workspace, kind, std::move(v), Push::no);
+    return id;
+  }
   json::Value file(Uuid uploader, std::string name, std::string mime, std::string_view bytes) {
     StoredFile f{fresh(), uploader, s.workspace, std::nullopt, std::move(name), std::move(mime), 0};
     return server.with_store([&](Store& st) { return st.add_file(std::move(f), bytes); });
@@ -129,6 +136,96 @@ json::Value reaction(std::string_view emoji, std::initializer_list<Uuid> people)
   r["user_ids"] = json::Value::empty_array();
   for (Uuid p : people) r["user_ids"].push_back(p.str());
   return r;
+}
+
+json::Value participant(Uuid user, const std::string& joined) {
+  json::Value p;
+  p["user_id"] = user.str();
+  p["joined_at"] = joined;
+  return p;
+}
+
+// What the header shows of "#design": two guests, the linked project, a huddle of seven going on
+// now and a meeting that ended after 44 min 40 s; and Alan's status and zone for his direct
+// conversation with Ada.
+void seed_header(Server& server, const Seed& s, ChatBuilder& b) {
+  Uuid charles, mary, henrietta, guest_a, guest_b;
+  server.with_store([&](Store& st) {
+    charles = st.add_person("charles@vusk.test", "Charles Babbage", b.fresh());
+    mary = st.add_person("mary@vusk.test", "Mary Somerville", b.fresh());
+    henrietta = st.add_person("henrietta@vusk.test", "Henrietta Leavitt", b.fresh());
+    guest_a = st.add_person("emmy@studio.test", "Emmy Noether", b.fresh());
+    guest_b = st.add_person("sofia@studio.test", "Sofia Kovalevskaya", b.fresh());
+    st.add_member(s.workspace, charles, "member", b.fresh());
+    st.add_member(s.workspace, mary, "member", b.fresh());
+    st.add_member(s.workspace, henrietta, "member", b.fresh());
+    st.add_member(s.workspace, guest_a, "guest", b.fresh());
+    st.add_member(s.workspace, guest_b, "guest", b.fresh());
+  });
+
+  json::Value design = *server.object(s.workspace, "channel", s.design);
+  for (Uuid m : {charles, mary, henrietta, guest_a, guest_b})
+    design["member_ids"].push_back(m.str());
+  design["project_id"] = s.project.str();
+  server.upsert(s.workspace, "channel", std::move(design), Push::no);
+
+  const Uuid started = b.message(s.design, s.grace, "Grace Hopper", "started a huddle", 14);
+  json::Value huddle = blank_entity("call");
+  huddle["channel_id"] = s.design.str();
+  huddle["started_by"] = s.grace.str();
+  huddle["started_at"] = b.ago(14);
+  huddle["message_id"] = started.str();
+  huddle["participants"] = json::Value::empty_array();
+  huddle["joined_ids"] = json::Value::empty_array();
+  for (Uuid p : {s.grace, charles, mary, henrietta, guest_a, guest_b, s.ada}) {
+    huddle["participants"].push_back(participant(p, b.ago(14)));
+    huddle["joined_ids"].push_back(p.str());
+  }
+  b.put("call", std::move(huddle));
+
+  const std::int64_t begun = b.now.seconds - 3 * 3600;
+  json::Value sync = blank_entity("event");
+  sync["owner_id"] = s.ada.str();
+  sync["calendar"] = "workspace";
+  sync["title"] = "Weekly sync";
+  sync["starts_at"] = DateTime{begun, 0}.str();
+  sync["ends_at"] = DateTime{begun + 3600, 0}.str();
+  sync["channel_id"] = s.design.str();
+  sync["guests"] = json::Value::empty_array();
+  sync["created_at"] = DateTime{begun - 86400, 0}.str();
+  const Uuid event = b.put("event", std::move(sync));
+  const Uuid announced = b.message(s.design, s.ada, "Ada Lovelace", "started the call", 180);
+  json::Value meeting = blank_entity("call");
+  meeting["event_id"] = event.str();
+  meeting["event_starts_at"] = DateTime{begun, 0}.str();
+  meeting["started_by"] = s.ada.str();
+  meeting["started_at"] = DateTime{begun, 0}.str();
+  meeting["ended_at"] = DateTime{begun + 44 * 60 + 40, 0}.str();
+  meeting["message_id"] = announced.str();
+  meeting["participants"] = json::Value::empty_array();
+  meeting["joined_ids"] = json::Value::empty_array();
+  for (Uuid p : {s.ada, s.grace}) meeting["joined_ids"].push_back(p.str());
+  b.put("call", std::move(meeting));
+
+  json::Value alan = server.with_store([&](Store& st) {
+    const json::Value* m = st.member(s.workspace, s.alan);
+    return m ? *m : json::Value();
+  });
+  if (alan.is_object()) {
+    alan["status_emoji"] = ":focus:";
+    alan["status_text"] = "Heads down on the proofs";
+    alan["time_zone"] = "America/New_York";
+    server.upsert(s.workspace, "member", std::move(alan), Push::no);
+  }
+  json::Value dm = blank_entity("channel");
+  dm["name"] = "";
+  dm["kind"] = "direct";
+  dm["member_ids"] = json::Value::empty_array();
+  dm["member_ids"].push_back(s.ada.str());
+  dm["member_ids"].push_back(s.alan.str());
+  dm["description"] = "";
+  const Uuid direct = b.put("channel", std::move(dm));
+  b.message(direct, s.alan, "Alan Turing", "The proof sketch is in the doc.", 30);
 }
 
 }  // namespace
@@ -198,6 +295,8 @@ void seed_chat(Server& server, const Seed& s) {
     m["attachments"] = json::Value::empty_array();
     m["attachments"].push_back(b.file(s.ada, "card-format.pdf", "application/pdf", kPdf));
   });
+
+  seed_header(server, s, b);
 
   // Grace is away for the week, so writing to her shows her notice.
   const Date today = Date::from_days(b.now.seconds / 86400);

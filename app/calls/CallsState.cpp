@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/model/AppModel.h"
+#include "core/lib.h"
 #include "protocol/entity_types.h"
 
 namespace vusk::calls {
@@ -9,12 +11,44 @@ namespace vusk::calls {
 CallsState::CallsState(app::AppModel& model) : FeatureState(model, app::StateKey::calls) { join(); }
 
 ChangedKinds CallsState::reads() const {
-  return {EntityKind::call, EntityKind::channel, EntityKind::member};
+  // Messages too: the cards follow the main pane's announcing messages.
+  return {EntityKind::call, EntityKind::channel, EntityKind::member, EntityKind::message};
 }
 
 void CallsState::refresh(const VuskClient&, const std::string&,
                          const std::optional<app::Destination>&) {
   reloadCalls();
+}
+
+const std::set<std::string>& CallsState::callBodies() {
+  static const std::set<std::string> bodies{"started a huddle", "started the call"};
+  return bodies;
+}
+
+void CallsState::reloadCalls() {
+  const auto& m = model();
+  if (!m.client() || !m.workspaceId()) return;
+  const VuskClient& client = *m.client();
+  const std::string& ws = *m.workspaceId();
+  setLiveCalls(app::orEmpty(client.liveCalls(ws)));
+
+  CallCardMap cards;
+  if (cardMessages_) {
+    for (const MessageRecord* message : cardMessages_()) {
+      if (!callBodies().contains(message->body)) continue;
+      auto call = client.callForMessage(ws, message->id);
+      if (call && *call) cards.insert_or_assign(message->id, std::move(**call));
+    }
+  }
+  setCallCards(std::move(cards));
+}
+
+std::optional<CallInfo> CallsState::sessionInfo() const { return std::nullopt; }
+
+void CallsState::joinHuddle(const QString& channelId) { setHuddleAsked(channelId.toStdString()); }
+
+void CallsState::openPrejoin(const QString& eventId, qint64, const QString&) {
+  setPrejoinAsked(eventId.toStdString());
 }
 
 std::optional<CallInfo> CallsState::huddle(const std::string& channelId) const {

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -28,7 +29,9 @@ namespace vusk::calls {
   X(67, liveCalls, LiveCalls, std::vector<CallInfo>, {}, observed, pub, noEffect)    \
   X(68, callChat, CallChat, std::vector<MessageRecord>, {}, observed, pub, noEffect) \
   X(69, callCards, CallCards, CallCardMap, {}, observed, pub, noEffect)              \
-  X(70, dismissedHuddles, DismissedHuddles, TextSet, {}, observed, pub, noEffect)
+  X(70, dismissedHuddles, DismissedHuddles, TextSet, {}, observed, pub, noEffect)    \
+  X(93, huddleAsked, HuddleAsked, OptText, {}, always, pub, noEffect)                \
+  X(94, prejoinAsked, PrejoinAsked, OptText, {}, always, pub, noEffect)
 
 class CallsState : public app::FeatureState {
   Q_OBJECT
@@ -39,6 +42,9 @@ class CallsState : public app::FeatureState {
   using ObjectRef = QPointer<QObject>;
   using CallCardMap = std::map<std::string, CallInfo>;
   using TextSet = std::set<std::string>;
+  using OptText = std::optional<std::string>;
+  // The messages whose call cards are kept: the main chat pane's list, then its open thread.
+  using CardMessages = std::function<std::vector<const MessageRecord*>()>;
 
   explicit CallsState(app::AppModel& model);
 
@@ -51,11 +57,26 @@ class CallsState : public app::FeatureState {
   // The first of the live calls that belongs to the channel, or none.
   [[nodiscard]] std::optional<CallInfo> huddle(const std::string& channelId) const;
 
-  // Reads the calls again; the calls' views fill it in.
-  void reloadCalls() {}
+  // The bodies of the messages that announce a call.
+  [[nodiscard]] static const std::set<std::string>& callBodies();
+  // Where the card messages come from; the app's states wire the chat's main pane in.
+  void setCardMessages(CardMessages source) { cardMessages_ = std::move(source); }
+
+  // Reads the live calls and the cards of the announcing messages again; without a client or a
+  // workspace nothing changes.
+  void reloadCalls();
+
+  // The current call's record, none while the person is in no call.
+  [[nodiscard]] std::optional<CallInfo> sessionInfo() const;
+  // Joins or starts the channel's huddle, or brings the call forward; until the call window
+  // exists the request is only recorded.
+  Q_INVOKABLE void joinHuddle(const QString& channelId);
+  // Opens the pre-join window of a meeting occurrence; recorded the same way.
+  Q_INVOKABLE void openPrejoin(const QString& eventId, qint64 startsAt, const QString& title);
 
  private:
   VUSK_CALLS_FIELDS(VUSK_FIELD_STORAGE)
+  CardMessages cardMessages_;
 };
 
 }  // namespace vusk::calls

@@ -15,6 +15,12 @@ Item {
     property string channelId: screenId
     property QtObject pane: Env.chatPane ? Env.chatPane : AppModel.chat.mainChatPane
     property bool dropping: false
+    // What the header opens; a new screen starts with all of them false.
+    property bool showingPins: false
+    property bool showingPeople: false
+    property bool editingDetails: false
+    property bool addingPeople: false
+    property bool confirmingLeave: false
     property var dropped: []
     readonly property alias face: face
     readonly property alias composer: composer
@@ -63,18 +69,14 @@ Item {
         clip: true
         Accessible.ignored: face.threadOnly
 
-        Item {
+        ChannelHeader {
             id: header
             width: parent.width
-            height: Kit.r(52)
-            VText {
-                objectName: "channelTitle"
-                x: Kit.r(20)
-                anchors.verticalCenter: parent.verticalCenter
-                text: face.name
-                size: 15
-                weight: Kit.semibold
-            }
+            height: implicitHeight
+            title: face.title
+            channelId: screen.channelId
+            pane: screen.pane
+            screen: screen
         }
         Rectangle {
             id: rule
@@ -83,9 +85,17 @@ Item {
             height: Kit.r(1)
             color: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.14 : 0.09)
         }
+        HuddleBar {
+            id: huddle
+            anchors.top: rule.bottom
+            width: parent.width
+            height: implicitHeight
+            channelId: screen.channelId
+            label: face.name
+        }
         MessageList {
             id: list
-            anchors.top: rule.bottom
+            anchors.top: huddle.bottom
             anchors.bottom: notice.visible ? notice.top : composer.top
             anchors.bottomMargin: notice.visible ? Kit.r(6) : 0
             width: parent.width
@@ -186,5 +196,42 @@ Item {
         anchors.fill: parent
         channelId: screen.channelId
         pane: screen.pane
+    }
+
+    // The header's panels and sheets, drawn by this window's modal host.
+    ModalPresenter {
+        objectName: "pinsPresenter"
+        presented: screen.showingPins
+        source: "qrc:/Vusk/Chat/PinsPanel.qml"
+        properties: ({ pane: screen.pane, channelId: screen.channelId })
+        onPresentedChanged: if (!presented) screen.showingPins = false
+    }
+    ModalPresenter {
+        objectName: "peoplePresenter"
+        // A channel's people are its share sheet's, which has no view yet: asking sets the flag.
+        presented: screen.showingPeople && header.face.isDirect
+        source: "qrc:/Vusk/Chat/PeoplePanel.qml"
+        properties: ({ pane: screen.pane, channelId: screen.channelId, crumbName: header.face.infoTitle })
+        onPresentedChanged: if (!presented) screen.showingPeople = false
+        onDone: (result) => {
+            screen.showingPeople = false
+            if (result === "add") screen.addingPeople = true
+            else if (result === "leave") screen.confirmingLeave = true
+        }
+    }
+    ModalPresenter {
+        objectName: "detailsPresenter"
+        presented: screen.editingDetails && header.face.hasInfo
+        source: "qrc:/Vusk/Chat/ChannelDetailsSheet.qml"
+        properties: ({ pane: screen.pane })
+        onPresentedChanged: if (!presented) screen.editingDetails = false
+    }
+    ModalPresenter {
+        objectName: "leavePresenter"
+        presented: screen.confirmingLeave
+        source: "qrc:/Vusk/Kit/ConfirmModal.qml"
+        properties: face.leave
+        onPresentedChanged: if (!presented) screen.confirmingLeave = false
+        onDone: (result) => { if (result === true) AppModel.chat.leave(screen.channelId) }
     }
 }

@@ -32,7 +32,8 @@ namespace vusk::chat {
   X(4, thread, Thread, std::vector<MessageRecord>, {}, observed, pub, noEffect)                 \
   X(5, channelInfo, ChannelInfo, std::optional<vusk::ChannelInfo>, {}, observed, pub, noEffect) \
   X(6, pinned, Pinned, std::vector<MessageRecord>, {}, observed, pub, noEffect)                 \
-  X(8, onThreadChange, OnThreadChange, std::function<void()>, {}, plain, pub, noEffect)
+  X(8, onThreadChange, OnThreadChange, std::function<void()>, {}, plain, pub, noEffect)         \
+  X(9, loadedIn, LoadedIn, OptText, {}, plain, pub, noEffect)
 
 class ChatPane : public QObject {
   Q_OBJECT

@@ -11,7 +11,7 @@ namespace vusk::chat {
 inline constexpr auto screens = std::to_array<shell::ScreenRow>({
     {shell::DetailRow::channel, shell::Feature::chat, "qrc:/Vusk/Chat/ChannelView.qml"},
     {shell::DetailRow::emptyChat, shell::Feature::chat, "qrc:/Vusk/Chat/NothingOpen.qml"},
-    {shell::Part::chatWindow, shell::Feature::chat, shell::waiting},
+    {shell::Part::chatWindow, shell::Feature::chat, "qrc:/Vusk/Chat/ChatWindow.qml"},
 });
 
 }  // namespace vusk::chat

@@ -42,7 +42,7 @@ void ChatState::refresh(const VuskClient& client, const std::string& workspaceId
       it = m_popouts.erase(it);
       continue;
     }
-    it->second->load(client, workspaceId);
+    loadPopout(*it->second, client, workspaceId);
     ++it;
   }
 
@@ -83,10 +83,17 @@ void ChatState::attach(ChatPane* pane) {
     if (!self || !weakPane) return;
     const auto& m = self->model();
     if (!m.client() || !m.workspaceId()) return;
+    if (weakPane->loadedIn() && *weakPane->loadedIn() != *m.workspaceId()) return;
     weakPane->loadThread(*m.client(), *m.workspaceId());
   });
   const auto& m = model();
-  if (m.client() && m.workspaceId()) pane->load(*m.client(), *m.workspaceId());
+  if (m.client() && m.workspaceId()) loadPopout(*pane, *m.client(), *m.workspaceId());
+}
+
+void ChatState::loadPopout(ChatPane& pane, const VuskClient& client,
+                           const std::string& workspaceId) {
+  if (!pane.loadedIn()) pane.setLoadedIn(workspaceId);
+  if (*pane.loadedIn() == workspaceId) pane.load(client, workspaceId);
 }
 
 void ChatState::detach(ChatPane* pane) { m_popouts.erase(pane); }
@@ -95,6 +102,25 @@ void ChatState::detach(ChatPane* pane) { m_popouts.erase(pane); }
 // Actions
 
 void ChatState::editChannel(Body body) { model().fireAndForget(std::move(body)); }
+
+QCoro::Task<> ChatState::editChannel(std::string channelId, SavePlan plan) {
+  QPointer<ChatState> self(this);
+  if (plan.description) {
+    auto pending = model().attempt([channelId, text = plan.description->toStdString()](
+                                       const VuskClient& c, const std::string& ws) {
+      return c.setChannelDescription(ws, channelId, text);
+    });
+    const auto done = co_await pending;
+    if (!done || !self) co_return;
+  }
+  if (plan.project) {
+    auto pending = model().attempt(
+        [channelId, project = *plan.project](const VuskClient& c, const std::string& ws) {
+          return c.setChannelProject(ws, channelId, project);
+        });
+    co_await pending;
+  }
+}
 
 QCoro::Task<> ChatState::togglePin(std::string messageId) {
   auto pending = model().attempt([messageId](const VuskClient& c, const std::string& ws) {

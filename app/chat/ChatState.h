@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/chat/ChatPane.h"
+#include "app/chat/HeaderRules.h"
 #include "app/model/AppModel.h"
 #include "app/model/AppModelMacros.h"
 #include "app/model/FeatureState.h"
@@ -53,13 +54,18 @@ class ChatState : public app::FeatureState {
   bool focus(const app::Focus& part) override;
   [[nodiscard]] bool showing(const app::Focus& part) const override;
 
-  // Registers the pane of a pop-out chat window: it is filled now and at every refresh.
+  // Registers the pane of a pop-out chat window: it is filled now and at every refresh, but only
+  // under the workspace of its first load (channel reads do not tell workspaces apart, so a
+  // pane loaded under another would show and send into the wrong one); its window closes then.
   void attach(ChatPane* pane);
   void detach(ChatPane* pane);
 
   // One channel operation, posted: it runs after the caller returns and its outcome is only
   // the error banner's.
   void editChannel(Body body);
+  // The details sheet's writes, one after the other: the description, then the project, which
+  // is not written when the description failed.
+  QCoro::Task<> editChannel(std::string channelId, SavePlan plan);
   QCoro::Task<> togglePin(std::string messageId);
   QCoro::Task<std::optional<AttachmentRecord>> upload(std::string path);
   QCoro::Task<OptText> localFile(AttachmentRecord attachment);
@@ -103,6 +109,7 @@ class ChatState : public app::FeatureState {
 
  private:
   void reloadThread();
+  static void loadPopout(ChatPane& pane, const VuskClient& client, const std::string& workspaceId);
 
   VUSK_CHAT_FIELDS(VUSK_FIELD_STORAGE)
 };

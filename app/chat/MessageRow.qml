@@ -158,9 +158,15 @@ Item {
                         rows: row.rows
                         onSave: (text) => row.chat.editNow(row.messageId, text)
                     }
+                    CallCard {
+                        id: callCard
+                        messageId: row.messageId
+                        visible: callCard.face.shown && !row.deleted && !row.editing
+                        width: Math.min(main.width, Kit.r(380))
+                    }
                     RichText {
                         objectName: "richBody"
-                        visible: !row.deleted && !row.editing && row.body.length > 0
+                        visible: !row.deleted && !row.editing && row.body.length > 0 && !callCard.face.shown
                         width: main.width
                         text: row.body
                         size: 14

@@ -21,6 +21,7 @@ ScrollView {
         id: column
         width: pinnedList.availableWidth
         Repeater {
+            objectName: "pinnedBlocks"
             model: rows
             Column {
                 required property string messageId

@@ -2,12 +2,15 @@ import QtQuick
 import Vusk.Kit
 
 // A person's picture: the uploaded photo, or the initials in white on the name's colour, in a
-// rounded square. `photo` is the image id; empty shows the initials.
+// rounded square. `photo` is the image id; empty shows the initials. A `presence` (a Presence
+// number, -1 for none) lays its badge over the bottom-trailing corner without taking space.
 Item {
     id: avatar
     property string name
     property real size: 24
     property string photo
+    property int presence: -1
+    property color ring: "transparent"
     readonly property string initials: Marks.initialsOf(name, size)
 
     implicitWidth: Kit.r(size)
@@ -42,5 +45,12 @@ Item {
             sourceSize: Qt.size(avatar.width * 2, avatar.height * 2)
             visible: status === Image.Ready
         }
+    }
+    PresenceBadge {
+        objectName: "badge"
+        visible: avatar.presence >= 0
+        presence: Math.max(avatar.presence, 0)
+        avatar: avatar.size
+        ring: avatar.ring
     }
 }

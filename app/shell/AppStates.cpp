@@ -16,6 +16,16 @@ AppStates::AppStates(app::AppModel& model)
       settings(model),
       inbox(model),
       signin(model),
-      setup(model) {}
+      setup(model) {
+  // The cards follow the main window's messages and its open thread, read after the chat.
+  calls.setCardMessages([this] {
+    std::vector<const MessageRecord*> out;
+    const chat::ChatPane& pane = *chat.mainChat();
+    for (const auto& m : pane.messages()) out.push_back(&m);
+    for (const auto& m : pane.thread()) out.push_back(&m);
+    return out;
+  });
+  calls.reloadCalls();
+}
 
 }  // namespace vusk::shell

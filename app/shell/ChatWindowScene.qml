@@ -13,6 +13,8 @@ Window {
     property QtObject pane
     width: 560
     height: 720
+    minimumWidth: 420
+    minimumHeight: 360
     title: "Chat"
     color: Env.theme.window
 

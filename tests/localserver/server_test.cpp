@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "localserver/seed.h"
+#include "localserver/store.h"
 #include "protocol/entities.h"
 #include "protocol/record.h"
 #include "protocol/sync.h"
@@ -980,6 +981,48 @@ TEST(LocalServer, EveryObjectItWritesReadsAsItsRecord) {
   EXPECT_EQ(session->profile.full_name, "Ada King");
   ASSERT_EQ(session->workspaces.size(), 1u);
   EXPECT_EQ(session->workspaces[0].theme_code, "dark:1");
+}
+
+TEST(LocalServer, TheChatHeaderSeedReachesOnlyThoseWhoMaySeeIt) {
+  Server server;
+  const Seed seed = seed_demo(server);
+  const std::uint16_t port = server.port();
+  const auto id_of = [&](const char* email) {
+    return server.with_store([&](Store& st) { return st.person_by_email(email)->id; });
+  };
+  const Uuid guest = id_of("emmy@studio.test");
+  const std::string design = seed.design.str();
+
+  const CaughtUp ada = catch_up(port, seed.workspace, server.sign_in(seed.ada), 0);
+  const auto is_live_design_huddle = [&](const json::Value& c) {
+    return c["entity"] == json::Value("call") && c["data"]["channel_id"] == json::Value(design) &&
+           c["data"]["ended_at"].is_null();
+  };
+  ASSERT_TRUE(std::any_of(ada.changes.begin(), ada.changes.end(), is_live_design_huddle));
+  const auto alans_dm = [&](const CaughtUp& seen) {
+    return std::any_of(seen.changes.begin(), seen.changes.end(), [&](const json::Value& c) {
+      const auto* ids = c["data"]["member_ids"].get_array();
+      return c["entity"] == json::Value("channel") && c["data"]["kind"] == json::Value("direct") &&
+             ids && ids->size() == 2 &&
+             std::any_of(ids->begin(), ids->end(),
+                         [&](const json::Value& v) { return v == json::Value(seed.alan.str()); });
+    });
+  };
+  EXPECT_TRUE(alans_dm(ada));
+
+  // A guest of #design sees its huddle, not the direct conversation of two others.
+  const CaughtUp guests = catch_up(port, seed.workspace, server.sign_in(guest), 0);
+  EXPECT_TRUE(guests.holds("channel", "id", design));
+  EXPECT_TRUE(std::any_of(guests.changes.begin(), guests.changes.end(), is_live_design_huddle));
+  EXPECT_FALSE(alans_dm(guests));
+
+  // Alan is outside #design: none of its calls or announcements reach him.
+  const CaughtUp alan = catch_up(port, seed.workspace, server.sign_in(seed.alan), 0);
+  EXPECT_FALSE(alan.holds("channel", "id", design));
+  EXPECT_FALSE(alan.holds("call", "channel_id", design));
+  EXPECT_FALSE(alan.holds("message", "channel_id", design));
+  EXPECT_TRUE(alans_dm(alan));
+  EXPECT_FALSE(alans_dm(catch_up(port, seed.workspace, server.sign_in(seed.grace), 0)));
 }
 
 }  // namespace

@@ -10,11 +10,16 @@ Item {
     id: root
     width: 1000
     height: 700
+    property var shotTheme: Theme.presets[0]
+    Env.theme: shotTheme
+    Env.foreground: Env.theme.text
 
     Component {
         id: screenComponent
         ChannelView { width: root.width; height: root.height }
     }
+    // The main window's modals.
+    ModalHost { z: 2000 }
 
     TestCase {
         name: "Chat"
@@ -27,6 +32,8 @@ Item {
             driver.setAdmin(false)
         }
         function cleanup() {
+            driver.closeChatWindows()
+            if (screen) screen.showingPins = false
             if (screen) screen.destroy()
             screen = null
         }
@@ -194,6 +201,123 @@ Item {
             verify(!screen.face.threadOnly)
             findChild(screen, "closeThread").clicked()
             verify(!screen.face.threadOpen)
+        }
+    
+        function popOut() {
+            const button = findChild(screen, "popOutButton")
+            verify(button && button.visible)
+            mouseClick(button)
+            const window = driver.chatWindow("c1")
+            verify(window)
+            driver.fillPane(window.pane)
+            tryVerify(() => findChild(window.contentItem, "channelView") !== null)
+            return window
+        }
+
+        // The panel lists the pane's pins while it is open, so pins made elsewhere show up.
+        function test_pinsPanelFollowsThePane() {
+            open(3, false)
+            driver.setPins(0)
+            const pins = findChild(screen, "pinsButton")
+            verify(!pins.visible)
+            driver.setPins(2)
+            verify(pins.visible)
+            compare(pins.count, "2")
+            compare(pins.Accessible.name, "Pinned messages, 2")
+            mouseClick(pins)
+            tryVerify(() => findChild(root, "pinsPanel") !== null)
+            const blocks = findChild(findChild(root, "pinsPanel"), "pinnedBlocks")
+            tryCompare(blocks, "count", 2)
+            driver.setPins(3)
+            tryCompare(blocks, "count", 3)
+            keyClick(Qt.Key_Escape)
+            tryCompare(screen, "showingPins", false)
+            driver.setPins(0)
+            verify(!pins.visible)
+        }
+
+        // Two clicks give one window; the window's own header has no pop-out button.
+        function test_popOutOnlyFromTheMainWindowOnce() {
+            open(3, false)
+            const window = popOut()
+            mouseClick(findChild(screen, "popOutButton"))
+            compare(driver.chatWindow("c1"), window)
+            compare(window.title, "#design")
+            compare(window.minimumWidth, 420)
+            compare(window.minimumHeight, 360)
+            const inside = findChild(window.contentItem, "channelView")
+            verify(!findChild(inside, "popOutButton").visible)
+            verify(findChild(inside, "huddleButton").visible)
+            driver.closeChatWindows()
+        }
+
+        // Escape in the pop-out closes its modal and leaves the main window's open.
+        function test_escapeClosesOnlyThePopOutsModal() {
+            open(3, false)
+            driver.setPins(1)
+            const window = popOut()
+            const inside = findChild(window.contentItem, "channelView")
+            screen.showingPins = true
+            inside.showingPins = true
+            tryVerify(() => window.pane.modal !== undefined && window.pane.modal !== null)
+            tryVerify(() => findChild(root, "pinsPanel") !== null)
+            driver.pressEscape(window)
+            tryCompare(inside, "showingPins", false)
+            verify(screen.showingPins)
+            verify(findChild(root, "pinsPanel") !== null)
+            driver.pressEscape(root.Window.window)
+            tryCompare(screen, "showingPins", false)
+        }
+
+        function test_headerOfAConversation() {
+            open(3, true)
+            const header = findChild(screen, "channelHeader")
+            compare(header.face.mark, "avatar")
+            verify(findChild(header, "awayNotice").visible)
+            verify(!findChild(header, "status").visible)
+            verify(!findChild(header, "titleButton").visible)
+            verify(!findChild(header, "guestsLabel").visible)
+            compare(findChild(header, "huddleText").text, "Huddle")
+            compare(header.face.huddleTooltip, "Start a huddle (Ctrl+Shift+H)")
+            verify(!findChild(screen, "huddleBar").visible)
+        }
+    
+        // Pictures of both panels and the details sheet, only when a folder is named for them.
+        function test_zzPanelShots() {
+            if (driver.shotsDir().length === 0) skip("no folder for the pictures")
+            const dark = Theme.presets.find(t => t.isDark)
+            for (const scale of [1.0, 1.5]) {
+                for (const t of [Theme.presets[0], dark]) {
+                    root.shotTheme = t
+                    driver.setScale(scale)
+                    const tag = (t.isDark ? "dark" : "light") + "-" + scale
+                    open(6, false)
+                    driver.setHeader("public")
+                    driver.setPins(3)
+                    screen.showingPins = true
+                    tryVerify(() => findChild(root, "pinsPanel") !== null)
+                    wait(300)
+                    verify(driver.saveWindow(root.Window.window, driver.shotsDir() + "/pins-panel-" + tag + ".png"))
+                    screen.showingPins = false
+                    wait(300)
+                    screen.editingDetails = true
+                    tryVerify(() => findChild(root, "channelDetailsSheet") !== null)
+                    wait(300)
+                    verify(driver.saveWindow(root.Window.window, driver.shotsDir() + "/details-sheet-" + tag + ".png"))
+                    screen.editingDetails = false
+                    wait(300)
+                    cleanup()
+                    open(6, true)
+                    screen.showingPeople = true
+                    tryVerify(() => findChild(root, "peoplePanel") !== null)
+                    wait(300)
+                    verify(driver.saveWindow(root.Window.window, driver.shotsDir() + "/people-panel-" + tag + ".png"))
+                    screen.showingPeople = false
+                    wait(300)
+                    cleanup()
+                }
+            }
+            root.shotTheme = Theme.presets[0]
         }
     }
 }

@@ -1,0 +1,72 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Vusk.Kit
+
+// The bell: how much of the conversation notifies the person, mute, and leaving a channel. The
+// check, the symbol and the texts follow the stored settings; picks only write.
+Button {
+    id: bell
+    objectName: "bellMenu"
+    property QtObject face
+    signal leaveAsked()
+    padding: 0
+    leftPadding: Kit.r(6)
+    rightPadding: Kit.r(6)
+    topPadding: Kit.r(4)
+    bottomPadding: Kit.r(4)
+    hoverEnabled: true
+    ToolTip.visible: hovered && !menu.visible
+    ToolTip.text: face.bellTooltip
+    ToolTip.delay: 600
+    Accessible.name: face.bellLabel
+    onClicked: menu.open()
+
+    contentItem: SymbolIcon { name: bell.face.bellSymbol; size: 12; color: Env.theme.muted }
+    background: Rectangle {
+        radius: Kit.r(6)
+        color: "transparent"
+        border.width: 1
+        border.color: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.14 : 0.09)
+    }
+
+    Menu {
+        id: menu
+        objectName: "bellItems"
+        y: bell.height
+        // As wide as its longest option.
+        width: Math.max(implicitWidth, Kit.r(270))
+        MenuItem { text: "Notify me about"; enabled: false }
+        Repeater {
+            model: [
+                { text: bell.face.defaultLevelText, level: 0 },
+                { text: "Every message", level: 1 },
+                { text: "Mentions and threads", level: 2 },
+                { text: "Nothing", level: 3 }
+            ]
+            MenuItem {
+                required property var modelData
+                text: modelData.text
+                checkable: true
+                checked: bell.face.level === modelData.level
+                onTriggered: {
+                    checked = Qt.binding(() => bell.face.level === modelData.level)
+                    bell.face.pickLevel(modelData.level)
+                }
+            }
+        }
+        MenuSeparator {}
+        MenuItem {
+            objectName: "muteItem"
+            text: bell.face.muted ? "Unmute" : "Mute"
+            onTriggered: bell.face.toggleMute()
+        }
+        MenuSeparator { visible: bell.face.offersLeave; height: visible ? implicitHeight : 0 }
+        MenuItem {
+            objectName: "leaveItem"
+            visible: bell.face.offersLeave
+            height: visible ? implicitHeight : 0
+            text: "Leave channel…"
+            onTriggered: bell.leaveAsked()
+        }
+    }
+}

@@ -1,0 +1,257 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Vusk
+import Vusk.Kit
+import Vusk.Chat
+
+// The bar over a conversation: its mark and title (with a channel's description), the other
+// person's away notice or status and local time, the guests label, the linked project, and the
+// bell, pop-out, huddle, pins and people controls. It keeps no state: its buttons set the
+// screen's flags, and the screen presents what they open.
+Item {
+    id: header
+    objectName: "channelHeader"
+    property string title
+    property string channelId
+    property QtObject pane
+    // The screen whose flags the controls set.
+    property Item screen
+    readonly property alias face: face
+    readonly property bool inMainWindow: !Env.chatPane
+    implicitHeight: Math.max(bar.implicitHeight, Kit.r(28)) + 2 * Kit.r(12)
+
+    ChannelHeaderFace { id: face; pane: header.pane; channelId: header.channelId }
+
+    RowLayout {
+        id: bar
+        x: Kit.r(24)
+        width: header.width - 2 * Kit.r(24)
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: Kit.r(6)
+
+        // 1. The mark.
+        VText {
+            objectName: "markHash"
+            visible: face.mark === "hash"
+            text: "#"
+            color: Env.theme.muted
+        }
+        SymbolIcon {
+            objectName: "markSymbol"
+            visible: face.mark === "lock" || face.mark === "people"
+            name: face.mark === "lock" ? "lock" : "person.2"
+            size: 13
+            color: Env.theme.muted
+        }
+        Item {
+            objectName: "markAvatar"
+            visible: face.mark === "avatar"
+            implicitWidth: avatar.width + Kit.r(2)
+            implicitHeight: avatar.height
+            Avatar {
+                id: avatar
+                name: face.other.name !== undefined ? face.other.name : ""
+                photo: face.other.photo !== undefined ? face.other.photo : ""
+                presence: face.other.presence !== undefined ? face.other.presence : -1
+                size: 20
+                OpensProfile { userId: face.otherId; opener: AppModel.chat }
+            }
+        }
+        PresenceDot {
+            objectName: "markDot"
+            visible: face.mark === "offlineDot"
+            online: false
+            color: Env.theme.text
+            size: 8
+        }
+
+        // 2. The title: a channel's opens its details.
+        HoverButton {
+            id: titleButton
+            objectName: "titleButton"
+            visible: face.isChannel
+            // Keeps its own width when there is room and gives way first when there is not.
+            Layout.fillWidth: true
+            Layout.minimumWidth: Math.min(implicitWidth, Kit.r(60))
+            Layout.maximumWidth: implicitWidth
+            background: null
+            ToolTip.visible: hovered
+            ToolTip.text: "Edit the channel's description and project"
+            ToolTip.delay: 600
+            onClicked: if (header.screen) header.screen.editingDetails = true
+            contentItem: Item {
+                implicitWidth: channelTitle.implicitWidth
+                               + (description.visible ? Kit.r(8) + description.implicitWidth : 0)
+                implicitHeight: Math.max(channelTitle.implicitHeight, description.implicitHeight)
+                VText {
+                    id: channelTitle
+                    objectName: "channelTitle"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, parent.width)
+                    text: header.title
+                    size: 14
+                    weight: Kit.semibold
+                    elide: Text.ElideRight
+                }
+                VText {
+                    id: description
+                    objectName: "headerDescription"
+                    visible: face.description.length > 0
+                    anchors.verticalCenter: parent.verticalCenter
+                    x: channelTitle.width + Kit.r(8)
+                    width: Math.max(0, parent.width - x)
+                    text: face.description
+                    size: 12
+                    color: Env.theme.muted
+                    elide: Text.ElideRight
+                }
+            }
+        }
+        VText {
+            objectName: "headerName"
+            visible: !face.isChannel
+            Layout.fillWidth: true
+            Layout.minimumWidth: Math.min(implicitWidth, Kit.r(60))
+            Layout.maximumWidth: implicitWidth
+            text: header.title
+            size: 14
+            weight: Kit.semibold
+            elide: Text.ElideRight
+            OpensProfile { userId: face.otherId; opener: AppModel.chat }
+        }
+
+        // 3. Away notice or status.
+        Item {
+            objectName: "awayNotice"
+            visible: face.awayText.length > 0
+            Layout.leftMargin: Kit.r(4)
+            implicitWidth: awayRow.implicitWidth + 2 * Kit.r(8)
+            implicitHeight: Kit.r(22)
+            Rectangle {
+                anchors.fill: parent
+                radius: Kit.r(6)
+                color: Env.theme.isDark ? Kit.alpha(Away.icon, 0.16) : Away.fill
+            }
+            Row {
+                id: awayRow
+                anchors.centerIn: parent
+                spacing: Kit.r(5)
+                SymbolIcon { anchors.verticalCenter: parent.verticalCenter; name: "airplane"; size: 10; color: Away.icon }
+                VText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: face.awayText
+                    size: 12
+                    weight: Kit.medium
+                    color: Away.text
+                }
+            }
+        }
+        Row {
+            objectName: "status"
+            visible: face.awayText.length === 0 && (face.statusEmoji.length > 0 || face.statusText.length > 0)
+            spacing: Kit.r(4)
+            StatusMark {
+                visible: face.statusEmoji.length > 0
+                anchors.verticalCenter: parent.verticalCenter
+                value: face.statusEmoji
+                size: 12
+            }
+            VText {
+                visible: face.statusText.length > 0
+                anchors.verticalCenter: parent.verticalCenter
+                text: face.statusText
+                size: 12
+                color: Env.theme.muted
+            }
+        }
+
+        // 4. The other person's local time.
+        VText {
+            objectName: "localTime"
+            visible: face.localTime.length > 0
+            Layout.leftMargin: Kit.r(4)
+            text: face.localTime
+            size: 12
+            color: face.localLate ? Away.text : Env.theme.muted
+        }
+
+        // 5. Guests.
+        Item {
+            objectName: "guestsLabel"
+            visible: face.guests.length > 0
+            implicitWidth: guestsText.implicitWidth + 2 * Kit.r(6)
+            implicitHeight: guestsText.implicitHeight + 2 * Kit.r(2)
+            Rectangle {
+                anchors.fill: parent
+                radius: height / 2
+                color: "transparent"
+                border.width: 1
+                border.color: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.14 : 0.09)
+            }
+            VText {
+                id: guestsText
+                anchors.centerIn: parent
+                text: face.guests
+                size: 11
+                weight: Kit.medium
+                color: Env.theme.muted
+            }
+            HoverHandler { id: guestsHover }
+            ToolTip.visible: guestsHover.hovered
+            ToolTip.text: "People from outside the workspace can read this channel"
+            ToolTip.delay: 600
+        }
+
+        // 6. The flexible space.
+        Item { Layout.fillWidth: true; implicitHeight: 1 }
+
+        // 7. The linked project.
+        LinkChip {
+            objectName: "projectChip"
+            visible: face.project.id !== undefined
+            help: face.project.help !== undefined ? face.project.help : ""
+            onClicked: face.openProject()
+            ProjectSquare {
+                anchors.verticalCenter: parent.verticalCenter
+                projectColor: face.project.color !== undefined ? face.project.color : "#8A8F98"
+                size: 8
+            }
+            VText { text: face.project.title !== undefined ? face.project.title : "" }
+            SymbolIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                name: "arrow.up.right"
+                size: 9
+                color: Env.theme.muted
+            }
+        }
+
+        // 8 to 12: bell, pop-out, huddle, pins, people.
+        BellMenu {
+            visible: face.hasInfo
+            face: face
+            onLeaveAsked: if (header.screen) header.screen.confirmingLeave = true
+        }
+        PopOutButton {
+            visible: header.inMainWindow
+            channelId: header.channelId
+        }
+        HuddleButton { face: face }
+        HeaderButton {
+            objectName: "pinsButton"
+            visible: face.pinCount > 0
+            symbol: "pin"
+            count: String(face.pinCount)
+            help: "Pinned messages"
+            onClicked: if (header.screen) header.screen.showingPins = true
+        }
+        HeaderButton {
+            objectName: "peopleButton"
+            visible: face.hasInfo
+            symbol: "person.2"
+            count: String(face.peopleCount)
+            help: "People"
+            onClicked: if (header.screen) header.screen.showingPeople = true
+        }
+    }
+}

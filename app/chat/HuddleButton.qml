@@ -1,0 +1,55 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Vusk.Kit
+import Vusk.Chat
+
+// Starts, joins or brings forward the channel's huddle; it only shows the key that the menu
+// command binds.
+Button {
+    id: button
+    objectName: "huddleButton"
+    property QtObject face
+    padding: 0
+    leftPadding: Kit.r(10)
+    rightPadding: Kit.r(10)
+    implicitHeight: Kit.r(30)
+    hoverEnabled: true
+    ToolTip.visible: hovered
+    ToolTip.text: face ? face.huddleTooltip : ""
+    ToolTip.delay: 600
+    Accessible.name: face ? face.huddleTooltip : ""
+    onClicked: if (face) face.joinHuddle()
+
+    contentItem: Row {
+        spacing: Kit.r(6)
+        SvgIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            path: "M4 15v-3a8 8 0 0 1 16 0v3 M4 15h3v5H4z M17 15h3v5h-3z"
+            size: 15
+            weight: 2
+            color: Env.theme.accent
+        }
+        VText {
+            objectName: "huddleText"
+            anchors.verticalCenter: parent.verticalCenter
+            text: button.face ? button.face.huddleText : ""
+            size: 13
+            weight: Kit.semibold
+            color: Env.theme.accent
+        }
+        VText {
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Ctrl+Shift+H"
+            size: 11
+            weight: Kit.medium
+            color: Env.theme.accent
+            opacity: 0.8
+        }
+    }
+    background: Rectangle {
+        radius: Kit.r(7)
+        color: Kit.alpha(Env.theme.accent, 0.08)
+        border.width: 1
+        border.color: Kit.alpha(Env.theme.accent, 0.3)
+    }
+}

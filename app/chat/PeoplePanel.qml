@@ -1,0 +1,27 @@
+import QtQuick
+import Vusk.Kit
+import Vusk.Chat
+
+// The people of a direct conversation, from the pane's current header; its buttons close the
+// panel and tell the screen what to open next ("add" or "leave").
+ModalPanel {
+    id: panel
+    objectName: "peoplePanel"
+    property QtObject pane
+    property string channelId
+    property string crumbName
+    signal done(var result)
+    crumb: ({ name: crumbName, symbol: "person.2" })
+    title: "People"
+    size: ModalSize.Small
+
+    ChannelHeaderFace { id: face; pane: panel.pane; channelId: panel.channelId }
+
+    PeopleList {
+        visible: face.hasInfo
+        width: parent.width
+        face: face
+        onAddAsked: { Env.closeModal(); panel.done("add") }
+        onLeaveAsked: { Env.closeModal(); panel.done("leave") }
+    }
+}

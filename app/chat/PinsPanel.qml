@@ -1,0 +1,23 @@
+import QtQuick
+import Vusk.Kit
+import Vusk.Chat
+
+// The header's pinned-messages panel: the live list of the pane it is given.
+ModalPanel {
+    id: panel
+    objectName: "pinsPanel"
+    property QtObject pane
+    property string channelId
+    signal done(var result)
+    crumb: ({ name: face.crumbName, symbol: face.crumbSymbol })
+    title: "Pinned messages"
+    size: ModalSize.Small
+
+    ChannelHeaderFace { id: face; pane: panel.pane; channelId: panel.channelId }
+
+    PinnedList {
+        width: parent.width
+        pane: panel.pane
+        close: function() { Env.closeModal() }
+    }
+}

@@ -1,0 +1,135 @@
+// Against the local server: what the details sheet writes and in which order, and when a chat
+// window's reload check closes it (another workspace, sign-out, a channel nobody can read).
+
+#include <QtTest>
+
+#include "app/chat/ChatState.h"
+#include "app/chat/HeaderFaces.h"
+#include "app/model/AppModel.h"
+#include "app/plugins.h"
+#include "core/channels.h"
+#include "core/sidebar.h"
+#include "tests/app/model/live_server.h"
+
+using namespace vusk;
+using namespace vusk::app;
+using vusk::chat::ChannelDetailsFace;
+using vusk::chat::ChatPane;
+using vusk::chat::ChatState;
+using vusk::chat::ChatWindowFace;
+
+class ChatWindowTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<test::LiveServer> live;
+  std::unique_ptr<AppModel> model;
+  std::unique_ptr<ChatState> chat;
+
+  // A window's pane, registered as its window does, and the window's face over it.
+  struct Window {
+    std::unique_ptr<ChatPane> pane;
+    std::unique_ptr<ChatWindowFace> face;
+  };
+  Window open(const std::string& channelId) {
+    Window w{std::make_unique<ChatPane>(channelId), nullptr};
+    chat->attach(w.pane.get());
+    w.face = std::make_unique<ChatWindowFace>(model.get(), nullptr);
+    w.face->setPane(w.pane.get());
+    w.face->setProperty("channelId", QString::fromStdString(channelId));
+    return w;
+  }
+
+  std::vector<std::string> channelWrites() const {
+    std::vector<std::string> out;
+    for (const auto& r : live->server->requests()) {
+      if (r.method != "POST" || r.path() != "/v1/mutations") continue;
+      if (r.body.find("update_channel") == std::string::npos) continue;
+      out.push_back(r.body.find("\"description\"") != std::string::npos ? "description"
+                                                                        : "project");
+    }
+    return out;
+  }
+
+ private slots:
+  void init() {
+    live = std::make_unique<test::LiveServer>();
+    model = live->start();
+    chat = std::make_unique<ChatState>(*model);
+    QTRY_VERIFY(model->sidebar().has_value());
+  }
+  void cleanup() {
+    chat.reset();
+    model.reset();
+    live.reset();
+  }
+
+  void saveWritesTheDescriptionThenTheProject() {
+    auto w = open(live->seed.design.str());
+    QTRY_VERIFY(w.pane->channelInfo().has_value());
+    QVERIFY(w.pane->channelInfo()->projectId.has_value());
+    ChannelDetailsFace sheet(model.get(), nullptr);
+    sheet.setPane(w.pane.get());
+    live->server->clear_requests();
+
+    sheet.save(sheet.description(), sheet.projectId());  // nothing changed: no call
+    QTest::qWait(200);
+    QCOMPARE(channelWrites().size(), std::size_t(0));
+
+    sheet.save("  Sketches, then specs ", QString());
+    QTRY_COMPARE(channelWrites().size(), std::size_t(2));
+    QCOMPARE(channelWrites(), (std::vector<std::string>{"description", "project"}));
+    QTRY_VERIFY(!w.pane->channelInfo()->projectId.has_value());
+    QVERIFY(!model->errorMessage());
+  }
+
+  void aFailedDescriptionSkipsTheProject() {
+    auto w = open(live->seed.design.str());
+    QTRY_VERIFY(w.pane->channelInfo().has_value());
+    ChannelDetailsFace sheet(model.get(), nullptr);
+    sheet.setPane(w.pane.get());
+    live->server->clear_requests();
+    live->server->fail_next("POST", "/v1/mutations", 403, "{\"error\":\"not allowed\"}");
+    sheet.save("Other words", QString());
+    QTRY_VERIFY(model->errorMessage().has_value());
+    QTest::qWait(300);
+    QCOMPARE(channelWrites(), (std::vector<std::string>{"description"}));
+    QTRY_VERIFY(w.pane->channelInfo()->projectId.has_value());  // rolled back, still linked
+  }
+
+  void aWindowOfAnotherWorkspaceClosesAndIsNotLoadedThere() {
+    auto w = open(live->seed.design.str());
+    QTRY_VERIFY(w.pane->channelInfo().has_value());
+    QCOMPARE(w.face->title(), QString("#design"));
+    QVERIFY(!w.face->closes());
+    const auto before = w.pane->channelInfo();
+    const auto reloads = model->reloads();
+    model->select(live->second.str());
+    QTRY_VERIFY(model->workspaceId() == live->second.str() && model->reloads() > reloads);
+    // Channel reads do not tell workspaces apart: the pane would still read #design here.
+    QCOMPARE(w.pane->channelInfo(), before);
+    QCOMPARE(w.pane->loadedIn(), std::optional(live->seed.workspace.str()));
+    QVERIFY(w.face->closes());
+  }
+
+  void signingOutCloses() {
+    auto w = open(live->seed.design.str());
+    QTRY_VERIFY(w.pane->channelInfo().has_value());
+    model->signOut();
+    QTRY_VERIFY(!model->workspaceId());
+    QVERIFY(w.face->closes());
+  }
+
+  void aChannelNobodyCanReadCloses() {
+    auto w = open("0190ffff-0000-7000-8000-000000000001");
+    QVERIFY(!w.pane->channelInfo());
+    QCOMPARE(w.face->title(), QString("#Chat"));
+    QVERIFY(!w.face->showsScreen());
+    QVERIFY(w.face->closes());
+    // Without a sidebar there is nothing to judge by: the window stays.
+    model->setSidebar(std::nullopt);
+    QVERIFY(!w.face->closes());
+  }
+};
+
+QTEST_MAIN(ChatWindowTest)
+#include "window_test.moc"

@@ -1,0 +1,96 @@
+import QtQuick
+import QtTest
+import Vusk
+import Vusk.Kit
+import Vusk.Chat
+
+// Not a test of its own: draws the channel header's cases, the bell menu, the huddle bar, the
+// live and ended call cards and a pop-out window, light and dark at 1.0 and 1.5, into the folder
+// VUSK_CHAT_SHOTS names (the panels and the details sheet: tst_chat.qml, with the same folder).
+Item {
+    id: testCase
+    width: 1200
+    height: 800
+    property var theme: Theme.presets[0]
+
+    Rectangle {
+        id: frame
+        width: testCase.width
+        height: testCase.height
+        color: Env.theme.window
+        Env.theme: testCase.theme
+        Env.foreground: Env.theme.text
+    }
+    ModalHost { z: 2000 }
+    Component { id: screenComponent; ChannelView { screenId: "c1"; width: frame.width; height: frame.height } }
+
+    TestCase {
+    name: "HeaderShots"
+    when: windowShown
+
+    function findChild(item, name) {
+        if (!item) return null
+        if (item.objectName === name) return item
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = findChild(item.children[i], name)
+            if (found) return found
+        }
+        return null
+    }
+    function shot(name, window) {
+        waitForRendering(frame)
+        wait(300)
+        verify(driver.saveWindow(window ? window : testCase.Window.window,
+                                 driver.shotsDir() + "/" + name + ".png"))
+    }
+    property var current
+    function fresh(direct, header) {
+        if (current) current.destroy()
+        driver.seed(12, direct)
+        if (header.length > 0) driver.setHeader(header)
+        driver.setPins(3)
+        current = createTemporaryObject(screenComponent, testCase)
+        waitForRendering(frame)
+        return current
+    }
+
+    function test_shots() {
+        if (driver.shotsDir().length === 0) skip("no folder for the pictures")
+        const dark = Theme.presets.find(t => t.isDark)
+        for (const scale of [1.0, 1.5]) {
+            for (const t of [Theme.presets[0], dark]) {
+                testCase.theme = t
+                driver.setScale(scale)
+                const tag = (t.isDark ? "dark" : "light") + "-" + scale
+                fresh(false, "public")
+                driver.setHuddle(7)
+                shot("public-huddle-cards-" + tag)
+                fresh(false, "private")
+                shot("private-" + tag)
+                fresh(true, "")
+                shot("direct-away-" + tag)
+                fresh(true, "status")
+                shot("direct-status-" + tag)
+                const screen = fresh(false, "public")
+                const bell = findChild(screen, "bellMenu")
+                mouseClick(bell)
+                shot("bell-menu-" + tag)
+                keyClick(Qt.Key_Escape)
+                wait(200)
+            }
+        }
+        testCase.theme = Theme.presets[0]
+        driver.setScale(1.0)
+        const screen = fresh(false, "public")
+        mouseClick(findChild(screen, "popOutButton"))
+        const window = driver.chatWindow("c1")
+        verify(window)
+        driver.fillPane(window.pane)
+        tryVerify(() => findChild(window.contentItem, "channelView") !== null)
+        waitForRendering(window.contentItem)
+        wait(300)
+        verify(driver.saveWindow(window, driver.shotsDir() + "/popout-window.png"))
+        driver.closeChatWindows()
+    }
+}
+}
