@@ -1,96 +1,238 @@
-// The Qt Quick Test main of the rail and sidebar views: an app model is installed before the
-// engine makes the singletons, and `driver` fills it as a reload would.
+// The Qt Quick Test main of the rail and sidebar views: a local server holds the workspace the
+// views show, and an app model signed in to it fills itself through its own refresh before the
+// engine makes the singletons. `driver` does only what the views cannot.
+#include <QElapsedTimer>
 #include <QObject>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QVariantMap>
 #include <QtQuickTest>
+#include <memory>
+#include <string>
+#include <vector>
 
-#include "../offline_model.h"
 #include "app/model/AppModel.h"
 #include "app/plugins.h"
+#include "app/services/AppEnv.h"
 #include "app/services/VuskApp.h"
 #include "app/shell/AppStates.h"
 #include "core/chat.h"
+#include "core/engine/credentials.h"
+#include "core/lib.h"
+#include "core/options.h"
 #include "core/sidebar.h"
+#include "localserver/server.h"
+#include "localserver/store.h"
+#include "tests/support/loopback.h"
 
 namespace {
 
-vusk::NavItem nav(std::string id, std::string title) {
-  vusk::NavItem n;
-  n.id = std::move(id);
-  n.title = std::move(title);
-  return n;
+using vusk::Uuid;
+using vusk::json::Value;
+namespace local = vusk::local;
+
+// What the views are shown, by the names the tests use.
+struct Seeded {
+  Uuid workspace, second;
+  Uuid ada, bob, gus;
+  Uuid design, general, random, withBob, group;
+  Uuid alpha, beta;
+};
+
+// Acme as Ada, its owner, sees it: #design private with three unread, two of them mentioning
+// her; #general with four unread; #random muted with seven; Bob online and out for lunch, with
+// three unread in their conversation; a group with Bob and Gus, a guest; Alpha launch, her
+// favourite, and Beta site with a task handed to her. And Beta Labs, a second workspace.
+Seeded seedAcme(local::Server& server) {
+  Seeded s;
+  s.ada = server.add_person("ada@acme.test", "Ada Lovelace");
+  s.bob = server.add_person("bob@acme.test", "Bob Stone");
+  s.gus = server.add_person("gus@acme.test", "Gus Guest");
+  // In the device's zone, so the app sends no zone of its own while a test runs.
+  server.with_store([&](local::Store& st) { st.person(s.ada)->time_zone = "UTC"; });
+  s.workspace = server.add_workspace("Acme");
+  server.add_member(s.workspace, s.ada, "owner");
+  const Uuid bobMember = server.add_member(s.workspace, s.bob, "member");
+  server.add_member(s.workspace, s.gus, "guest");
+  s.second = server.add_workspace("Beta Labs");
+  server.add_member(s.second, s.ada, "member");
+
+  const Uuid ws = s.workspace;
+  const auto now = server.with_store([](local::Store& st) { return st.now(); });
+  const auto ago = [&](int minutes) { return vusk::DateTime{now.seconds - minutes * 60, 0}.str(); };
+  const auto blank = [&](std::string_view kind) {
+    Value v = local::blank_entity(kind);
+    v["id"] = Uuid::new_v7().str();
+    v["workspace_id"] = ws.str();
+    return v;
+  };
+  const auto put = [&](std::string_view kind, Value v) {
+    const Uuid id = *Uuid::parse(*v["id"].get_string());
+    server.upsert(ws, kind, std::move(v), local::Push::no);
+    return id;
+  };
+  const auto ids = [](std::initializer_list<Uuid> list) {
+    Value out = Value::empty_array();
+    for (const Uuid& id : list) out.push_back(id.str());
+    return out;
+  };
+  const auto channel = [&](std::string name, std::string_view kind, Value members) {
+    Value c = blank("channel");
+    c["name"] = std::move(name);
+    c["kind"] = kind;
+    c["member_ids"] = std::move(members);
+    return put("channel", std::move(c));
+  };
+  int minutes = 120;
+  const auto say = [&](Uuid in, Uuid author, std::string_view name, int count,
+                       bool mentionsAda = false) {
+    for (int i = 0; i < count; ++i) {
+      Value m = blank("message");
+      m["channel_id"] = in.str();
+      m["author_id"] = author.str();
+      m["author_name"] = name;
+      m["body"] = mentionsAda ? "@Ada Lovelace a look, please?" : "More news.";
+      if (mentionsAda) m["mentions"] = ids({s.ada});
+      m["created_at"] = ago(--minutes);
+      put("message", std::move(m));
+    }
+  };
+
+  const Value everyone = ids({s.ada, s.bob, s.gus});
+  s.design = channel("design", "private", ids({s.ada, s.bob}));
+  s.general = channel("general", "public", everyone);
+  s.random = channel("random", "public", everyone);
+  s.group = channel("", "direct", everyone);
+  s.withBob = channel("", "direct", ids({s.ada, s.bob}));
+  say(s.group, s.ada, "Ada Lovelace", 1);
+  say(s.design, s.bob, "Bob Stone", 1);
+  say(s.design, s.bob, "Bob Stone", 2, true);
+  say(s.general, s.bob, "Bob Stone", 4);
+  say(s.random, s.bob, "Bob Stone", 7);
+  say(s.withBob, s.bob, "Bob Stone", 3);
+
+  Value bob = *server.object(ws, "member", bobMember);
+  bob["status_emoji"] = "🥪";
+  server.upsert(ws, "member", std::move(bob), local::Push::no);
+  server.set_online(ws, s.bob, true);
+
+  const auto project = [&](std::string name, std::string key, std::string color) {
+    Value p = blank("project");
+    p["name"] = std::move(name);
+    p["key"] = std::move(key);
+    p["color"] = std::move(color);
+    p["member_ids"] = ids({s.ada, s.bob});
+    return put("project", std::move(p));
+  };
+  s.alpha = project("Alpha launch", "AL", "#5e6ad2");
+  s.beta = project("Beta site", "BS", "#eb5757");
+  Value todo = blank("workflow_state");
+  todo["name"] = "Todo";
+  todo["color"] = "#e2e2e2";
+  Value task = blank("issue");
+  task["state_id"] = put("workflow_state", std::move(todo)).str();
+  task["number"] = 1;
+  task["title"] = "Draft the pricing page";
+  task["assignee_id"] = s.ada.str();
+  task["creator_id"] = s.bob.str();
+  task["project_id"] = s.beta.str();
+  task["created_at"] = ago(30);
+  task["updated_at"] = ago(30);
+  const Uuid taskId = put("issue", task);
+  Value handed = blank("activity");
+  handed["project_id"] = s.beta.str();
+  handed["actor_id"] = s.bob.str();
+  handed["kind"] = "assigned";
+  handed["issue_id"] = taskId.str();
+  handed["issue_ref"] = "BS-1";
+  handed["issue_title"] = task["title"];
+  handed["assignee_id"] = s.ada.str();
+  handed["created_at"] = ago(30);
+  put("activity", std::move(handed));
+
+  // Ada's own marks, keyed by what they mark as the server keys them.
+  Value favorite = blank("favorite");
+  favorite["id"] = s.alpha.str();
+  favorite["user_id"] = s.ada.str();
+  favorite["project_id"] = s.alpha.str();
+  favorite["created_at"] = ago(60);
+  Value quiet = blank("channel_settings");
+  quiet["id"] = s.random.str();
+  quiet["user_id"] = s.ada.str();
+  quiet["channel_id"] = s.random.str();
+  quiet["muted"] = true;
+  std::vector<local::Change> own;
+  own.push_back({0, "favorite", s.alpha, local::Op::upsert, std::move(favorite), s.ada});
+  own.push_back({0, "channel_settings", s.random, local::Op::upsert, std::move(quiet), s.ada});
+  server.append(ws, std::move(own), local::Push::no);
+  return s;
+}
+
+// True once no refresh has run for a moment: what the server pushed after a change has landed,
+// and cannot redraw the views under the next check.
+bool settled(const vusk::app::AppModel& model) {
+  auto seen = model.reloads();
+  QElapsedTimer quiet;
+  quiet.start();
+  return QTest::qWaitFor(
+      [&] {
+        if (model.reloads() != seen) {
+          seen = model.reloads();
+          quiet.restart();
+        }
+        return quiet.elapsed() >= 300;
+      },
+      10000);
 }
 
 }  // namespace
 
 class SidebarDriver : public QObject {
   Q_OBJECT
+  // The seeded ids the tests name: channels, people and a project.
+  Q_PROPERTY(QVariantMap ids READ ids CONSTANT)
 
  public:
-  SidebarDriver(vusk::app::AppModel* model, vusk::shell::AppStates* states)
-      : model_(model), states_(states) {}
+  SidebarDriver(vusk::app::AppModel* model, local::Server* server, Seeded seeded)
+      : model_(model), server_(server), seeded_(seeded) {}
 
-  // A workspace with a muted, a private and a mentioned channel, two conversations and projects.
-  Q_INVOKABLE void seed(bool guest) {
-    vusk::SessionInfo session;
-    session.userId = "u1";
-    session.workspaces = {{"w1", "Acme"}, {"w2", "Beta Labs"}};
-    model_->setSession(session);
-    model_->setWorkspaceId("w1");
-    vusk::Sidebar s;
-    s.workspaceName = "Acme";
-    s.isGuest = guest;
-    auto general = nav("c1", "general");
-    general.unread = 4;
-    auto design = nav("c2", "design");
-    design.private_ = true;
-    design.mentions = 2;
-    design.unread = 3;
-    auto random = nav("c3", "random");
-    random.muted = true;
-    random.unread = 7;
-    s.channels = {design, general, random};
-    auto bob = nav("d1", "Bob Stone");
-    bob.online = true;
-    bob.unread = 3;
-    bob.statusEmoji = ":lunch:";
-    auto group = nav("d2", "Carol, Dave");
-    s.direct = {bob, group};
-    auto alpha = nav("p1", "Alpha launch");
-    alpha.color = "#5e6ad2";
-    auto beta = nav("p2", "Beta site");
-    beta.color = "#eb5757";
-    s.projects = {alpha, beta};
-    s.favorites = {alpha};
-    s.badge = 5;
-    model_->setSidebar(s);
-    vusk::InboxCounts counts;
-    counts.inbox = 12;
-    counts.unread = 3;
-    counts.mentions = 2;
-    states_->inbox.setInboxCounts(counts);
-    vusk::MemberRecord me;
-    me.userId = "u1";
-    me.name = "Ada Lovelace";
-    me.isMe = true;
-    vusk::MemberRecord other;
-    other.userId = "u2";
-    other.name = "Bob Stone";
-    vusk::MemberRecord visitor;
-    visitor.userId = "u3";
-    visitor.name = "Gus Guest";
-    visitor.isGuest = true;
-    model_->setMembers({me, other, visitor});
-    states_->tasks.setProjectChoices(
-        {{"p1", "Alpha launch", "#5e6ad2"}, {"p2", "Beta site", "#eb5757"}});
-    model_->setIsAdmin(!guest);
-    model_->setLiveStatus(vusk::LiveStatus::live);
+  [[nodiscard]] QVariantMap ids() const {
+    const auto id = [](const Uuid& u) { return QString::fromStdString(u.str()); };
+    return {{"design", id(seeded_.design)},
+            {"general", id(seeded_.general)},
+            {"bob", id(seeded_.bob)},
+            {"gus", id(seeded_.gus)},
+            {"beta", id(seeded_.beta)}};
   }
+
+  // Ada becomes a guest of Acme, or its owner again, on the server; true once the sidebar
+  // shows it.
+  Q_INVOKABLE bool setGuest(bool guest) {
+    const std::string role = guest ? "guest" : "owner";
+    // The same role again would still be a change, and its refresh would land in the next test.
+    const auto now = server_->with_store(
+        [&](local::Store& st) { return st.role(seeded_.workspace, seeded_.ada); });
+    if (now != role && !server_->set_role(seeded_.workspace, seeded_.ada, role)) return false;
+    return QTest::qWaitFor(
+               [&] {
+                 return model_->sidebar() && model_->sidebar()->isGuest == guest &&
+                        model_->isAdmin() == !guest;
+               },
+               10000) &&
+           settled(*model_);
+  }
+  // The server has no way to hold a connection connecting or offline for as long as a view is
+  // looked at, so the status is set here; `live` is what the client reported before the tests.
   Q_INVOKABLE void setLive(int status) {
     model_->setLiveStatus(static_cast<vusk::LiveStatus>(status));
+  }
+  // Ada is Acme's owner and the connection live, as the tests start.
+  Q_INVOKABLE bool reset() {
+    setLive(static_cast<int>(vusk::LiveStatus::live));
+    return setGuest(false);
   }
   Q_INVOKABLE void openSpace(const QString& space) {
     model_->setSettingsPage(std::nullopt);
@@ -111,7 +253,8 @@ class SidebarDriver : public QObject {
 
  private:
   vusk::app::AppModel* model_;
-  vusk::shell::AppStates* states_;
+  local::Server* server_;
+  Seeded seeded_;
 };
 
 class SidebarQuickTestSetup : public QObject {
@@ -119,14 +262,80 @@ class SidebarQuickTestSetup : public QObject {
 
  public slots:
   void qmlEngineAvailable(QQmlEngine* engine) {
-    model_ = vusk::app::installOfflineModel(*engine, dir_);
+    vusk::app::addModuleImportPath(*engine);
+    server_ = std::make_unique<local::Server>();
+    const Seeded seeded = seedAcme(*server_);
+
+    auto credentials = std::make_shared<vusk::MemoryCredentialStore>();
+    const auto options = [credentials] {
+      vusk::ClientOptions o;
+      o.credentials = credentials;
+      return o;
+    };
+    vusk::app::AppEnv env;
+    env.prefs = std::make_shared<vusk::app::Prefs>(dir_.filePath(QStringLiteral("Vusk.conf")));
+    env.prefs->setText("serverURL", server_->url());
+    env.prefs->setText("workspace.last", seeded.workspace.str());
+    env.info.dataRoot = dir_.path().toStdString();
+    env.info.hostedServer = std::string(vusk::test::kHostedServer);
+    env.makeClient = [options](const std::string& url, const std::string& folder) {
+      return vusk::VuskClient::create(url, folder, options());
+    };
+    env.systemDark = [] { return false; };
+    env.today = [] { return QDate(2026, 3, 14); };
+    env.zoneId = [] { return std::string("UTC"); };
+    env.openUrl = [](const QUrl&) { return false; };
+    {
+      // Signed in on this device before the app starts, as after an earlier run.
+      auto client = vusk::VuskClient::create(
+          server_->url(),
+          dir_.filePath(QString::fromStdString(env.info.dataFolderName())).toStdString(),
+          options());
+      if (!client || !(*client)->signInDev("ada@acme.test", "Ada Lovelace").wait())
+        qFatal("could not sign in to the local server");
+    }
+    model_ = std::make_unique<vusk::app::AppModel>(std::move(env));
+    vusk::app::AppModel::install(model_.get());
     states_ = std::make_unique<vusk::shell::AppStates>(*model_);
-    driver_ = std::make_unique<SidebarDriver>(model_.get(), states_.get());
+    const auto shown = [&] {
+      const auto& s = model_->sidebar();
+      return s && s->channels.size() == 3 && s->direct.size() == 2 &&
+             s->direct.front().online == true && model_->members().size() == 3 &&
+             states_->inbox.inboxCounts().unread != 0 &&
+             model_->liveStatus() == vusk::LiveStatus::live;
+    };
+    // The tasks state reads the projects a channel may link only while a project is open, so
+    // one is opened once, as a person would before the sheet's chip lists them.
+    bool filled = QTest::qWaitFor(shown, 20000);
+    if (filled) {
+      model_->setSelection(vusk::app::Destination::project(seeded.alpha.str()));
+      filled = QTest::qWaitFor([&] { return states_->tasks.projectChoices().size() == 2; }, 10000);
+      model_->setSelection(model_->home());
+      filled = settled(*model_) && filled;
+    }
+    if (!filled) {
+      const auto& s = model_->sidebar();
+      qFatal(
+          "the seeded workspace did not reach the app model: %s, %d channels, %d conversations, "
+          "%d members, %d projects, %d unread in the inbox, live status %d",
+          model_->errorMessage().value_or("no error").c_str(), s ? int(s->channels.size()) : -1,
+          s ? int(s->direct.size()) : -1, int(model_->members().size()),
+          int(states_->tasks.projectChoices().size()), int(states_->inbox.inboxCounts().unread),
+          int(model_->liveStatus()));
+    }
+    driver_ = std::make_unique<SidebarDriver>(model_.get(), server_.get(), seeded);
     engine->rootContext()->setContextProperty(QStringLiteral("driver"), driver_.get());
+  }
+  void cleanupTestCase() {
+    driver_.reset();
+    states_.reset();
+    model_.reset();
+    server_.reset();
   }
 
  private:
   QTemporaryDir dir_;
+  std::unique_ptr<local::Server> server_;
   std::unique_ptr<vusk::app::AppModel> model_;
   std::unique_ptr<vusk::shell::AppStates> states_;
   std::unique_ptr<SidebarDriver> driver_;

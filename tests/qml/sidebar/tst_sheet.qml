@@ -29,7 +29,7 @@ TestCase {
     }
 
     function init() {
-        driver.seed(false)
+        verify(driver.reset())
     }
 
     function openSheet() {
@@ -54,6 +54,7 @@ TestCase {
     }
 
     function test_ctrlReturnWaitsForAName() {
+        const before = driver.selectedKey()
         const sheet = openSheet()
         const name = findChild(sheet, "nameField")
         tryVerify(() => name.activeFocus)
@@ -66,6 +67,9 @@ TestCase {
         verify(findChild(sheet, "primaryButton").enabled)
         keyClick(Qt.Key_Return, Qt.ControlModifier)
         tryCompare(presenter, "presented", false)
+        // The server made it and the app opened it.
+        tryVerify(() => driver.selectedKey() !== before && driver.selectedKey().startsWith("channel:"),
+                  10000)
     }
 
     // The card's width animates only when it changes while open, not as the card first appears.
@@ -98,7 +102,9 @@ TestCase {
         findChild(sheet, "privateCard").pick()
         const body = findChild(sheet, "shellBody")
         tryVerify(() => body.interactive)
-        tryCompare(findChild(root, "cardFrame"), "scale", 1)
+        // Exactly 1: tryCompare takes a scale within 0.00001 of it, a thousandth of a pixel short.
+        const frame = findChild(root, "cardFrame")
+        tryVerify(() => frame.scale === 1)
         const bottom = sheet.mapToItem(root, 0, sheet.height).y
         compare(bottom, root.height - Kit.r(24))
         const create = findChild(sheet, "primaryButton")

@@ -54,13 +54,13 @@ TestCase {
         if (driver.shotsDir().length === 0) skip("no folder for the pictures")
         for (const scale of [1.0, 1.5]) {
             driver.setScale(scale)
-            driver.seed(false)
+            verify(driver.reset())
             for (const space of ["inbox", "chat", "projects", "docs", "calendar", "people"]) {
                 driver.openSpace(space)
                 shot(space + "-" + scale)
             }
             driver.openSpace("chat")
-            driver.selectChannel("c1")
+            driver.selectChannel(driver.ids.general)
             driver.setLive(3)
             shot("offline-" + scale)
             const design = rowTitled("design")
@@ -70,9 +70,9 @@ TestCase {
             shot("menu-" + scale)
             menu.close()
             tryCompare(menu, "visible", false)
-            driver.seed(true)
+            verify(driver.setGuest(true))
             shot("guest-" + scale)
-            driver.seed(false)
+            verify(driver.setGuest(false))
             presenter.presented = true
             tryVerify(() => findChild(testCase, "newChannelSheet") !== null)
             shot("sheet-public-" + scale)
@@ -89,7 +89,7 @@ TestCase {
             tryVerify(() => findChild(overlay, "memberPicker") === null)
             presenter.presented = false
             tryVerify(() => findChild(testCase, "newChannelSheet") === null)
-            side.leaving = { id: "c2", title: "design" }
+            side.leaving = { id: driver.ids.design, title: "design" }
             tryVerify(() => findChild(testCase, "actionButton") !== null)
             shot("leave-" + scale)
             keyClick(Qt.Key_Escape)

@@ -45,7 +45,7 @@ TestCase {
             width: 400
             height: 300
             property alias chips: chips
-            property var picked: ["u2", "gone"]
+            property var picked: [driver.ids.bob, "gone"]
             PeopleChips {
                 id: chips
                 width: 400
@@ -60,7 +60,7 @@ TestCase {
         Item {
             width: 400
             height: 300
-            property string linked: "p2"
+            property string linked: driver.ids.beta
             property alias chip: chip
             LinkProjectChip {
                 id: chip
@@ -71,7 +71,7 @@ TestCase {
     }
 
     function init() {
-        driver.seed(false)
+        verify(driver.reset())
         driver.openSpace("chat")
     }
 
@@ -142,12 +142,12 @@ TestCase {
         compare(menu.itemAt(1).height, 2 * Kit.r(4) + 1)
         verify(menu.itemAt(1).height < menu.itemAt(0).height / 2)
         menu.itemAt(4).triggered()
-        tryCompare(view, "leaving", { id: "c2", title: "design" })
+        tryCompare(view, "leaving", { id: driver.ids.design, title: "design" })
         menu.close()
 
         // The Menu key opens a public channel's shorter menu.
         mouseClick(general)
-        compare(driver.selectedKey(), "channel:c1")
+        compare(driver.selectedKey(), "channel:" + driver.ids.general)
         general.forceActiveFocus()
         keyClick(Qt.Key_Menu)
         const generalMenu = findChild(general, "rowMenu")
@@ -167,7 +167,7 @@ TestCase {
         compare(findChild(view, "headerTitle").text, "Inbox")
         verify(!findChild(view, "headerAction").visible)
         verify(findChild(view, "notificationSettings").visible)
-        driver.seed(true)
+        verify(driver.setGuest(true))
         driver.openSpace("chat")
         verify(!findChild(view, "headerAction").visible)
     }
@@ -190,10 +190,11 @@ TestCase {
     function test_chipsShowPickedPeopleAndRemoveThem() {
         const host = createTemporaryObject(chipsComponent, testCase)
         verify(findChild(host.chips, "youChip").visible)
-        verify(findChild(host.chips, "chip.u2") !== null)
+        const bob = "chip." + driver.ids.bob
+        verify(findChild(host.chips, bob) !== null)
         // An id without a member shows nothing and stays.
         compare(findChild(host.chips, "chip.gone"), null)
-        mouseClick(findChild(findChild(host.chips, "chip.u2"), "remove"))
+        mouseClick(findChild(findChild(host.chips, bob), "remove"))
         compare(host.picked, ["gone"])
         mouseClick(findChild(host.chips, "addPeople"))
         tryVerify(() => findChild(testCase.Window.window.contentItem, "memberPicker") !== null)
@@ -202,8 +203,8 @@ TestCase {
         verify(findChild(picker.parent.parent, "plainChrome").visible)
         // The person is never offered; a guest carries " (guest)".
         compare(picker.options.map(o => o.title), ["Bob Stone", "Gus Guest (guest)"])
-        picker.pick("u3")
-        compare(host.picked, ["gone", "u3"])
+        picker.pick(driver.ids.gus)
+        compare(host.picked, ["gone", driver.ids.gus])
     }
 
     function test_projectChipShowsTheLinkedProject() {
@@ -224,7 +225,7 @@ TestCase {
     // The leave confirmation carries its question, its consequence and a labelled button.
     function test_leavingAsksWithTitleMessageAndButton() {
         const frame = createTemporaryObject(hostedSidebarComponent, testCase)
-        frame.view.leaving = { id: "c2", title: "design" }
+        frame.view.leaving = { id: driver.ids.design, title: "design" }
         tryVerify(() => findChild(frame, "actionButton") !== null)
         const card = findChild(frame, "card").item
         compare(findChild(card, "title").text, "Leave #design?")
