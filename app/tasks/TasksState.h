@@ -79,6 +79,20 @@ class TasksState : public app::FeatureState {
   void deleteTaskComment(std::string commentId);
   void setFollowingTask(std::string issueId, bool on);
 
+  // The task of that id among the listed groups and the open task, its parent and sub-tasks.
+  [[nodiscard]] std::optional<IssueRecord> shownIssue(const std::string& id) const;
+
+  // For QML: a task opens by its id; a move's `beforeId` is undefined for none.
+  Q_INVOKABLE void open(const QString& issueId);
+  Q_INVOKABLE void move(const QString& issueId, const QString& stateId, const QVariant& beforeId);
+  Q_INVOKABLE void setLayout(int layout) { setIssueLayout(app::IssueLayout(layout)); }
+  Q_INVOKABLE void setFilter(int filter) { setIssueFilter(vusk::IssueFilter(filter)); }
+  // The task menu of a shown task: [{kind: "submenu"|"separator"|"item", title, destructive,
+  // choices: [{title, action, value, enabled}]}]; empty for a task not shown.
+  Q_INVOKABLE [[nodiscard]] QVariantList menu(const QString& issueId) const;
+  // One menu choice: a move, an edit, the key copied, or the deletion asked for.
+  Q_INVOKABLE void choose(const QString& issueId, const QString& action, const QVariant& value);
+
   // A draft that does not read as one makes no task; the task's id, undefined when none was made.
   Q_INVOKABLE QCoro::QmlTask createIssue(const QString& projectId, const QVariant& draft);
   // The label's id, undefined when it was not made.
