@@ -63,6 +63,7 @@ class IssueListRows : public app::KeyedList {
     SpeechRole,
     PendingRole,
   };
+  Q_ENUM(Role)
 
   explicit IssueListRows(QObject* parent = nullptr);
   [[nodiscard]] app::AppModel* app() const { return model_; }

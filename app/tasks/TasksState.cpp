@@ -210,6 +210,13 @@ void TasksState::move(const QString& issueId, const QString& stateId, const QVar
   moveIssue(app::str(issueId), app::str(stateId), before);
 }
 
+void TasksState::projectTabMoved(const QString& projectId, int tab) {
+  if (app::ProjectTab(tab) == app::ProjectTab::docs) return;
+  const auto& selection = model().selection();
+  if (selection && selection->is(app::Destination::Kind::page))
+    model().setSelection(app::Destination::project(app::str(projectId)));
+}
+
 QVariantList TasksState::menu(const QString& issueId) const {
   QVariantList out;
   const auto issue = shownIssue(app::str(issueId));

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,6 +80,12 @@ class TasksState : public app::FeatureState {
   void deleteTaskComment(std::string commentId);
   void setFollowingTask(std::string issueId, bool on);
 
+  // Whether any listed group holds a task (the list's empty state).
+  Q_PROPERTY(bool anyIssue READ anyIssue NOTIFY issueGroupsChanged)
+  [[nodiscard]] bool anyIssue() const {
+    return std::any_of(m_issueGroups.begin(), m_issueGroups.end(),
+                       [](const IssueGroup& g) { return !g.issues.empty(); });
+  }
   // The task of that id among the listed groups and the open task, its parent and sub-tasks.
   [[nodiscard]] std::optional<IssueRecord> shownIssue(const std::string& id) const;
 
@@ -90,6 +97,8 @@ class TasksState : public app::FeatureState {
   // The task menu of a shown task: [{kind: "submenu"|"separator"|"item", title, destructive,
   // choices: [{title, action, value, enabled}]}]; empty for a task not shown.
   Q_INVOKABLE [[nodiscard]] QVariantList menu(const QString& issueId) const;
+  // Leaving the Docs tab while a doc page is open returns the pane to the project itself.
+  Q_INVOKABLE void projectTabMoved(const QString& projectId, int tab);
   // One menu choice: a move, an edit, the key copied, or the deletion asked for.
   Q_INVOKABLE void choose(const QString& issueId, const QString& action, const QVariant& value);
 
