@@ -129,6 +129,8 @@ FocusScope {
     }
     DragHandler {
         target: null
+        // A scroller under the pointer must not take the drag over.
+        grabPermissions: PointerHandler.TakeOverForbidden
         enabled: card.preview !== null
         onActiveChanged: active ? card.preview.start(card.issue, centroid.scenePosition)
                                 : card.preview.finish()

@@ -136,6 +136,8 @@ FocusScope {
     DragHandler {
         id: drag
         target: null
+        // A scroller under the pointer must not take the drag over.
+        grabPermissions: PointerHandler.TakeOverForbidden
         enabled: row.preview !== null
         onActiveChanged: active ? row.preview.start(row.issue, centroid.scenePosition)
                                 : row.preview.finish()

@@ -34,6 +34,8 @@ TestCase {
     // The item once its view has made it.
     function made(root, name) {
         tryVerify(() => named(root, name) !== null, 5000, name)
+        waitForRendering(root)
+        wait(200)  // past the columns' fold animation
         return named(root, name)
     }
 
@@ -49,10 +51,10 @@ TestCase {
     }
 
     // Exactly n mutation requests since the last look.
-    function sent(n) {
-        if (n > 0) tryVerify(() => driver.mutationCount() >= n, 5000)
+    function sent(n, what) {
+        if (n > 0) tryVerify(() => driver.mutationCount() >= n, 5000, what)
         wait(250)
-        compare(driver.mutationCount(), n)
+        compare(driver.mutationCount(), n, what)
         driver.mutations()
     }
 
@@ -135,11 +137,11 @@ TestCase {
         verify(backlog.folded && backlog.hidden)
         drag(card, todo, todo.width / 2, todo.height - 20)
         tryVerify(() => driver.placeOf(gears).startsWith("Todo/"), 5000)
-        sent(1)
+        sent(1, "to the gap")
         compare(board.columns.target + board.columns.cardTarget, "")
         card = named(board, "card." + gears)
         drag(card, backlog)
-        sent(1)
+        sent(1, "to the hidden column")
         verify(driver.lastBodies().indexOf(gears) >= 0)
         driver.setFilter(1)
         tryVerify(() => driver.placeOf(gears).startsWith("Backlog/"), 5000)
@@ -159,12 +161,20 @@ TestCase {
         const board = createTemporaryObject(boardComponent, test)
         const gears = driver.taskId("Cast the mill's gears")
         const notes = driver.taskId("Write the card reader's notes")
+        const trial = driver.taskId("Assemble the trial piece")
+        const target = driver.placeOf(notes)
+        driver.holdNext()
+        drag(made(board, "card." + gears), made(board, "card." + notes))
+        tryVerify(() => driver.placeOf(gears) === target, 5000)  // into the other column, before it
+        driver.release()
+        sent(1)
+        tryVerify(() => !driver.pending(gears), 5000)
         const before = driver.placeOf(gears)
         driver.refuseNext()
-        drag(made(board, "card." + gears), made(board, "card." + notes))
+        drag(made(board, "card." + gears), made(board, "card." + trial))
         tryVerify(() => driver.errorMessage().length > 0, 5000)
         sent(1)
-        tryVerify(() => driver.placeOf(gears) === before, 5000)
+        tryVerify(() => driver.placeOf(gears) === before, 5000)  // back where it was
         tryVerify(() => named(board, "card." + gears) && named(board, "card." + gears).opacity === 1, 5000)
     }
 
