@@ -32,11 +32,19 @@ TestCase {
             x: 40; y: 40; spacing: 40
             Repeater {
                 model: [
-                    Pickers.status(AppModel.tasks.workflowStates, AppModel.tasks.workflowStates[2].id),
+                    Pickers.status([{ id: "b", name: "Backlog", kind: 1, color: "#95a2b3", progress: 0 },
+                                    { id: "t", name: "Todo", kind: 2, color: "#e2e2e2", progress: 0 },
+                                    { id: "p", name: "In Progress", kind: 3, color: "#f2c94c", progress: 0.5 },
+                                    { id: "d", name: "Done", kind: 4, color: "#5e6ad2", progress: 1 }], "p"),
                     Pickers.priority(3),
-                    Pickers.assignee(AppModel.members, undefined, "No assignee"),
+                    Pickers.assignee([{ userId: "u1", name: "Ada Lovelace", isMe: true, isGuest: false },
+                                      { userId: "u2", name: "Grace Hopper", isMe: false, isGuest: false },
+                                      { userId: "u3", name: "Charles Babbage", isMe: false, isGuest: true }],
+                                     undefined, "No assignee"),
                     Pickers.size(2),
-                    Pickers.labels(AppModel.tasks.labelChoices, [])
+                    Pickers.labels([{ id: "l1", name: "Gears", color: "#0F766E" },
+                                    { id: "l2", name: "Brass", color: "#B45309" },
+                                    { id: "l3", name: "Drawings", color: "#4338CA" }], ["l2"])
                 ]
                 Rectangle {
                     required property var modelData
@@ -96,6 +104,9 @@ TestCase {
         // A drag held over another card.
         const gears = driver.taskId("Cast the mill's gears")
         const notes = driver.taskId("Write the card reader's notes")
+        tryVerify(() => named(loader.item, "card." + notes) !== null)
+        waitForRendering(frame)
+        wait(200)
         const from = named(loader.item, "card." + gears), to = named(loader.item, "card." + notes)
         const p = from.mapToItem(testCase, from.width / 2, from.height / 2)
         const q = to.mapToItem(testCase, to.width / 2, to.height / 3)
@@ -108,6 +119,8 @@ TestCase {
         driver.setLayout(0)
         loader.sourceComponent = undefined
         loader.sourceComponent = screen
+        tryVerify(() => named(loader.item, "row." + gears) !== null)
+        waitForRendering(frame)
         const row = named(loader.item, "row." + gears).face
         row.menu.openFor(gears)
         shot("list-menu")
