@@ -482,6 +482,7 @@ Seed seed_demo(Server& server) {
   b.put("message", std::move(mention));
 
   seed_loom(b, s, states);
+  s.board = seed_tasks(server, s, states);
   seed_chat(server, s);
   seed_inbox(server, s);
   return s;

@@ -89,6 +89,12 @@ class DocsState : public app::FeatureState {
 
   // Folder id: undefined or empty for none.
   Q_INVOKABLE void newPage(const QVariant& folderId) { newPage(app::optStr(folderId)); }
+  Q_INVOKABLE void newDoc(const QString& projectId) { newProjectDoc(app::str(projectId)); }
+  // The project's docs below its own folder: the Docs tab's count.
+  Q_INVOKABLE [[nodiscard]] int docsCount(const QString& projectId) const {
+    const auto n = projectDocs(app::str(projectId)).size();
+    return n == 0 ? 0 : int(n) - 1;
+  }
 
  private:
   // The stored open folders of the workspace.

@@ -1,5 +1,5 @@
 #pragma once
-// The project screens, the overview, the projects space's placeholder and the new project sheet.
+// The overview, the projects space's placeholder and the new project sheet.
 
 #include <array>
 
@@ -9,8 +9,6 @@ namespace vusk::projects {
 
 // This feature's rows of the shell's screen table; a row without a file waits for its view.
 inline constexpr auto screens = std::to_array<shell::ScreenRow>({
-    {shell::DetailRow::project, shell::Feature::projects, shell::waiting},
-    {shell::DetailRow::pageProject, shell::Feature::projects, shell::waiting},
     {shell::DetailRow::projects, shell::Feature::projects, shell::waiting},
     {shell::DetailRow::emptyProjects, shell::Feature::projects,
      "qrc:/Vusk/Projects/NoProjectsYet.qml"},

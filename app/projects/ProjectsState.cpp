@@ -170,4 +170,10 @@ void ProjectsState::storeProjectsOrder(bool, const app::ProjectsOrder&) {
   model().prefs()->setText("projects.order", std::string(app::text(m_projectsOrder)));
 }
 
+QVariant ProjectsState::linkedChannelOf(const QString& projectId) const {
+  const auto c = linkedChannel(app::str(projectId));
+  if (!c) return {};
+  return QVariantMap{{"id", app::qs(c->id)}, {"title", app::qs(c->title)}, {"unread", c->unread}};
+}
+
 }  // namespace vusk::projects

@@ -72,6 +72,16 @@ class ProjectsState : public app::FeatureState {
   [[nodiscard]] bool isFavorite(const std::string& projectId) const;
   [[nodiscard]] std::optional<NavItem> linkedChannel(const std::string& projectId) const;
   [[nodiscard]] std::optional<NavItem> linkedProject(const std::string& channelId) const;
+  // For QML, by project id: the tab, the star and its toggle, the linked channel ({id, title,
+  // unread}, undefined for none).
+  Q_INVOKABLE void setTab(int tab) { setProjectTab(app::ProjectTab(tab)); }
+  Q_INVOKABLE [[nodiscard]] bool favorite(const QString& projectId) const {
+    return isFavorite(app::str(projectId));
+  }
+  Q_INVOKABLE void toggleFavoriteOf(const QString& projectId) {
+    toggleFavorite(app::str(projectId));
+  }
+  Q_INVOKABLE [[nodiscard]] QVariant linkedChannelOf(const QString& projectId) const;
   // The text that asks a project's lead for a weekly update.
   [[nodiscard]] static std::string updateRequestText(const std::string& projectName,
                                                      std::optional<std::int64_t> lastUpdate,

@@ -1,5 +1,5 @@
 #pragma once
-// The task screen and the new task sheet.
+// The project's screen (also for its doc pages), the task screen and the new task sheet.
 
 #include <array>
 
@@ -9,6 +9,8 @@ namespace vusk::tasks {
 
 // This feature's rows of the shell's screen table; a row without a file waits for its view.
 inline constexpr auto screens = std::to_array<shell::ScreenRow>({
+    {shell::DetailRow::project, shell::Feature::tasks, "qrc:/Vusk/Tasks/ProjectView.qml"},
+    {shell::DetailRow::pageProject, shell::Feature::tasks, "qrc:/Vusk/Tasks/ProjectView.qml"},
     {shell::DetailRow::issue, shell::Feature::tasks, shell::waiting},
     {shell::RequestKind::newTask, shell::Feature::tasks, shell::waiting},
 });

@@ -1,7 +1,11 @@
 #include "app/tasks/TasksState.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include "app/model/AppModel.h"
 #include "app/projects/ProjectsState.h"
+#include "app/tasks/IssueTexts.h"
 #include "core/lib.h"
 #include "core/sidebar.h"
 #include "protocol/entity_types.h"
@@ -176,6 +180,90 @@ QCoro::QmlTask TasksState::createLabel(const QString& name, const QString& color
 
 void TasksState::storeIssueLayout(bool, const app::IssueLayout&) {
   model().prefs()->setText("issues.layout", std::string(app::text(m_issueLayout)));
+}
+
+}  // namespace vusk::tasks
+
+namespace vusk::tasks {
+
+std::optional<IssueRecord> TasksState::shownIssue(const std::string& id) const {
+  for (const auto& g : m_issueGroups)
+    for (const auto& i : g.issues)
+      if (i.id == id) return i;
+  if (m_issueDetail) {
+    if (m_issueDetail->issue.id == id) return m_issueDetail->issue;
+    if (m_issueDetail->parent && m_issueDetail->parent->id == id) return m_issueDetail->parent;
+    for (const auto& i : m_issueDetail->subIssues)
+      if (i.id == id) return i;
+  }
+  return std::nullopt;
+}
+
+void TasksState::open(const QString& issueId) {
+  model().setSelection(app::Destination::issue(app::str(issueId)));
+}
+
+void TasksState::move(const QString& issueId, const QString& stateId, const QVariant& beforeId) {
+  OptText before;
+  if (beforeId.isValid() && !beforeId.isNull() && !beforeId.toString().isEmpty())
+    before = app::str(beforeId.toString());
+  moveIssue(app::str(issueId), app::str(stateId), before);
+}
+
+void TasksState::projectTabMoved(const QString& projectId, int tab) {
+  if (app::ProjectTab(tab) == app::ProjectTab::docs) return;
+  const auto& selection = model().selection();
+  if (selection && selection->is(app::Destination::Kind::page))
+    model().setSelection(app::Destination::project(app::str(projectId)));
+}
+
+QVariantList TasksState::menu(const QString& issueId) const {
+  QVariantList out;
+  const auto issue = shownIssue(app::str(issueId));
+  if (!issue) return out;
+  for (const MenuEntry& e : issueMenu(*issue, m_workflowStates, model().members())) {
+    QVariantList choices;
+    for (const MenuChoice& c : e.choices)
+      choices.push_back(QVariantMap{
+          {"title", c.title}, {"action", c.action}, {"value", c.value}, {"enabled", c.enabled}});
+    const char* kind = e.kind == MenuEntry::Kind::submenu     ? "submenu"
+                       : e.kind == MenuEntry::Kind::separator ? "separator"
+                                                              : "item";
+    out.push_back(QVariantMap{{"kind", QString::fromLatin1(kind)},
+                              {"title", e.title},
+                              {"destructive", e.destructive},
+                              {"choices", choices}});
+  }
+  return out;
+}
+
+void TasksState::choose(const QString& issueId, const QString& action, const QVariant& value) {
+  const std::string id = app::str(issueId);
+  const bool none = !value.isValid() || value.isNull();
+  if (action == u"status") {
+    moveIssue(id, app::str(value.toString()), std::nullopt);
+  } else if (action == u"priority") {
+    const auto p = PriorityRecord(value.toInt());
+    editIssue(
+        [=](const VuskClient& c, const std::string& ws) { return c.setIssuePriority(ws, id, p); });
+  } else if (action == u"assignee") {
+    const OptText user = none ? std::nullopt : OptText(app::str(value.toString()));
+    editIssue([=](const VuskClient& c, const std::string& ws) {
+      return c.setIssueAssignee(ws, id, user);
+    });
+  } else if (action == u"size") {
+    const auto size = none ? std::nullopt : std::optional(SizeRecord(value.toInt()));
+    editIssue(
+        [=](const VuskClient& c, const std::string& ws) { return c.setIssueSize(ws, id, size); });
+  } else if (action == u"copy") {
+    if (const auto issue = shownIssue(id))
+      if (auto* board = QGuiApplication::clipboard()) {
+        board->clear();
+        board->setText(app::qs(issue->identifier));
+      }
+  } else if (action == u"delete") {
+    if (const auto issue = shownIssue(id)) setConfirmingDelete(issue);
+  }
 }
 
 }  // namespace vusk::tasks

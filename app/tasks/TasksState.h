@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -78,6 +79,28 @@ class TasksState : public app::FeatureState {
   void deleteUpdateComment(std::string commentId);
   void deleteTaskComment(std::string commentId);
   void setFollowingTask(std::string issueId, bool on);
+
+  // Whether any listed group holds a task (the list's empty state).
+  Q_PROPERTY(bool anyIssue READ anyIssue NOTIFY issueGroupsChanged)
+  [[nodiscard]] bool anyIssue() const {
+    return std::any_of(m_issueGroups.begin(), m_issueGroups.end(),
+                       [](const IssueGroup& g) { return !g.issues.empty(); });
+  }
+  // The task of that id among the listed groups and the open task, its parent and sub-tasks.
+  [[nodiscard]] std::optional<IssueRecord> shownIssue(const std::string& id) const;
+
+  // For QML: a task opens by its id; a move's `beforeId` is undefined for none.
+  Q_INVOKABLE void open(const QString& issueId);
+  Q_INVOKABLE void move(const QString& issueId, const QString& stateId, const QVariant& beforeId);
+  Q_INVOKABLE void setLayout(int layout) { setIssueLayout(app::IssueLayout(layout)); }
+  Q_INVOKABLE void setFilter(int filter) { setIssueFilter(vusk::IssueFilter(filter)); }
+  // The task menu of a shown task: [{kind: "submenu"|"separator"|"item", title, destructive,
+  // choices: [{title, action, value, enabled}]}]; empty for a task not shown.
+  Q_INVOKABLE [[nodiscard]] QVariantList menu(const QString& issueId) const;
+  // Leaving the Docs tab while a doc page is open returns the pane to the project itself.
+  Q_INVOKABLE void projectTabMoved(const QString& projectId, int tab);
+  // One menu choice: a move, an edit, the key copied, or the deletion asked for.
+  Q_INVOKABLE void choose(const QString& issueId, const QString& action, const QVariant& value);
 
   // A draft that does not read as one makes no task; the task's id, undefined when none was made.
   Q_INVOKABLE QCoro::QmlTask createIssue(const QString& projectId, const QVariant& draft);

@@ -1025,5 +1025,41 @@ TEST(LocalServer, TheChatHeaderSeedReachesOnlyThoseWhoMaySeeIt) {
   EXPECT_FALSE(alans_dm(catch_up(port, seed.workspace, server.sign_in(seed.grace), 0)));
 }
 
+TEST(LocalServer, TheBoardsProjectReachesTheWorkspaceAndItsGuestOnly) {
+  Server server;
+  const Seed seed = seed_demo(server);
+  const std::uint16_t port = server.port();
+  const auto person = [&](const std::string& email) {
+    return server.with_store([&](Store& s) -> std::optional<Uuid> {
+      const Person* p = s.person_by_email(email);
+      return p ? std::optional(p->id) : std::nullopt;
+    });
+  };
+  const auto charles = person("charles@vusk.test");
+  ASSERT_TRUE(charles);
+  const CaughtUp guest = catch_up(port, seed.workspace, server.sign_in(*charles), 0);
+  const CaughtUp owner = catch_up(port, seed.workspace, server.sign_in(seed.ada), 0);
+  for (const CaughtUp* seen : {&guest, &owner}) {
+    EXPECT_TRUE(seen->holds("project", "id", seed.board.str()));
+    EXPECT_TRUE(seen->holds("member", "role", "guest"));
+    std::size_t tasks = 0, labelled = 0;
+    for (const auto& c : seen->changes)
+      if (c["entity"] == json::Value("issue") &&
+          c["data"]["project_id"] == json::Value(seed.board.str())) {
+        ++tasks;
+        if (c["data"]["label_ids"].size() == 5) ++labelled;
+      }
+    EXPECT_EQ(tasks, 10u);
+    EXPECT_EQ(labelled, 1u);
+  }
+  // Someone of another workspace is not let in.
+  const Uuid outsider = server.add_person("eve@vusk.test", "Eve");
+  server.add_member(server.add_workspace("Elsewhere"), outsider);
+  Reply r = call(port, http::verb::get, "/v1/workspaces/" + seed.workspace.str() + "/sync?after=0",
+                 {}, bearer(server.sign_in(outsider)));
+  EXPECT_NE(r.status, 200u);
+  EXPECT_EQ(r.body.find(seed.board.str()), std::string::npos);
+}
+
 }  // namespace
 }  // namespace vusk::local

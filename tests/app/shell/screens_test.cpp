@@ -77,11 +77,11 @@ Feature owner(const ScreenKey& key) {
     case DetailRow::channel:
     case DetailRow::emptyChat:
       return Feature::chat;
-    case DetailRow::project:
-    case DetailRow::pageProject:
     case DetailRow::projects:
     case DetailRow::emptyProjects:
       return Feature::projects;
+    case DetailRow::project:
+    case DetailRow::pageProject:
     case DetailRow::issue:
       return Feature::tasks;
     case DetailRow::page:
@@ -111,12 +111,13 @@ Feature destinationOwner(Kind kind, AppSpace space, bool pageInProject) {
     case Kind::people:
       return Feature::people;
     case Kind::projects:
-    case Kind::project:
       return Feature::projects;
+    case Kind::project:
+      return Feature::tasks;
     case Kind::channel:
       return Feature::chat;
     case Kind::page:
-      return pageInProject ? Feature::projects : Feature::docs;
+      return pageInProject ? Feature::tasks : Feature::docs;
     case Kind::issue:
       return Feature::tasks;
     case Kind::trash:

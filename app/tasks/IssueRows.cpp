@@ -1,0 +1,283 @@
+#include "app/tasks/IssueRows.h"
+
+#include "app/kit/Days.h"
+#include "app/model/AppModel.h"
+#include "app/model/FollowState.h"
+#include "app/model/QmlFace.h"
+#include "app/model/TaskGadgets.h"
+#include "app/tasks/TasksState.h"
+
+namespace vusk::app {
+
+template <>
+struct RowTraits<tasks::ListEntry> {
+  using Row = tasks::ListEntry;
+  static QString key(const Row& r, std::size_t) {
+    return r.header ? QStringLiteral("h:") + qs(r.state.id) : qs(r.issue.id);
+  }
+  static std::span<const RowRole<Row>> roles() {
+    static const RowRole<Row> list[] = {
+        {"header", [](const Row& r) -> QVariant { return r.header; }},
+        {"key", [](const Row& r) -> QVariant { return key(r, 0); }},
+        {"stateId", [](const Row& r) -> QVariant { return qs(r.state.id); }},
+        {"status", [](const Row& r) -> QVariant { return toQml(r.state); }},
+        {"issue", [](const Row& r) -> QVariant { return r.header ? QVariant() : toQml(r.issue); }},
+        {"issueId", [](const Row& r) -> QVariant { return qs(r.issue.id); }},
+        {"count", [](const Row& r) -> QVariant { return qlonglong(r.count); }},
+        {"folded", [](const Row& r) -> QVariant { return r.folded; }},
+        {"firstId", [](const Row& r) -> QVariant { return r.firstId; }},
+        {"speech",
+         [](const Row& r) -> QVariant {
+           return r.header ? tasks::headerSpeech(r.state, r.count, r.folded)
+                           : tasks::issueSpeech(kit::Days::shared(), r.issue);
+         }},
+        {"pending", [](const Row& r) -> QVariant { return r.issue.pending; }},
+    };
+    return list;
+  }
+};
+
+template <>
+struct RowTraits<IssueRecord> {
+  using Row = IssueRecord;
+  static QString key(const Row& r, std::size_t) { return qs(r.id); }
+  static std::span<const RowRole<Row>> roles() {
+    static const RowRole<Row> list[] = {
+        {"issue", [](const Row& r) -> QVariant { return toQml(r); }},
+        {"issueId", [](const Row& r) -> QVariant { return qs(r.id); }},
+        {"speech",
+         [](const Row& r) -> QVariant { return tasks::issueSpeech(kit::Days::shared(), r); }},
+        {"pending", [](const Row& r) -> QVariant { return r.pending; }},
+    };
+    return list;
+  }
+};
+
+template <>
+struct RowTraits<tasks::BoardColumn> {
+  using Row = tasks::BoardColumn;
+  static QString key(const Row& r, std::size_t) { return qs(r.state.id); }
+  static std::span<const RowRole<Row>> roles() {
+    // The cards' list is read by the board from the key, so a column's row never holds it.
+    static const RowRole<Row> list[] = {
+        {"stateId", [](const Row& r) -> QVariant { return qs(r.state.id); }},
+        {"status", [](const Row& r) -> QVariant { return toQml(r.state); }},
+        {"count", [](const Row& r) -> QVariant { return qlonglong(r.count); }},
+        {"folded", [](const Row& r) -> QVariant { return r.count == 0; }},
+        {"hidden", [](const Row& r) -> QVariant { return r.hidden; }},
+        {"tip", [](const Row& r) -> QVariant { return tasks::foldedTip(r.state, r.hidden); }},
+        {"speech", [](const Row& r) -> QVariant { return tasks::foldedSpeech(r.state, r.hidden); }},
+    };
+    return list;
+  }
+};
+
+}  // namespace vusk::app
+
+namespace vusk::tasks {
+
+using app::qs;
+
+namespace {
+
+std::optional<QString> optionalId(const QVariant& v) {
+  if (!v.isValid() || v.isNull()) return std::nullopt;
+  const QString s = v.toString();
+  if (s.isEmpty()) return std::nullopt;
+  return s;
+}
+
+}  // namespace
+
+void startMove(app::AppModel* model, const QString& issueId, const QString& stateId,
+               const std::optional<QString>& beforeId) {
+  if (!model) return;
+  auto* tasks = model->state<TasksState>();
+  if (!tasks) return;
+  tasks->moveIssue(app::str(issueId), app::str(stateId),
+                   beforeId ? std::optional(app::str(*beforeId)) : std::nullopt);
+}
+
+std::vector<ListEntry> listEntries(const std::vector<IssueGroup>& groups,
+                                   const QSet<QString>& collapsed) {
+  std::vector<ListEntry> out;
+  std::size_t total = 0;
+  for (const auto& g : groups) total += g.issues.size() + 1;
+  out.reserve(total);
+  for (const auto& g : groups) {
+    if (g.issues.empty()) continue;
+    const bool folded = collapsed.contains(qs(g.state.id));
+    out.push_back({true, g.state, {}, g.issues.size(), folded, qs(g.issues.front().id)});
+    if (folded) continue;
+    for (const auto& i : g.issues) out.push_back({false, g.state, i, 0, false, {}});
+  }
+  return out;
+}
+
+IssueListRows::IssueListRows(QObject* parent) : KeyedList(app::roleNamesOf<ListEntry>(), parent) {}
+
+void IssueListRows::setApp(app::AppModel* model) {
+  if (model_ || !model) return;
+  model_ = model;
+  app::followState<TasksState>(*model_, this, {&TasksState::issueGroupsChanged},
+                               &IssueListRows::reread);
+  Q_EMIT appChanged();
+  reread();
+}
+
+void IssueListRows::reread() {
+  auto* tasks = model_ ? model_->state<TasksState>() : nullptr;
+  show(tasks ? tasks->issueGroups() : std::vector<IssueGroup>{});
+}
+
+void IssueListRows::show(std::vector<IssueGroup> groups) {
+  groups_ = std::move(groups);
+  rebuild();
+}
+
+void IssueListRows::rebuild() { assign(listEntries(groups_, collapsed_)); }
+
+void IssueListRows::toggle(const QString& stateId) {
+  if (!collapsed_.remove(stateId)) collapsed_.insert(stateId);
+  Q_EMIT collapsedChanged();
+  rebuild();
+}
+
+void IssueListRows::setMark(DropMark next) {
+  if (next.key == mark_.key) return;
+  mark_ = std::move(next);
+  Q_EMIT targetChanged();
+}
+
+void IssueListRows::enter(const QString& key) {
+  DropMark m = mark_;
+  m.enter(key);
+  setMark(m);
+}
+
+void IssueListRows::leave(const QString& key) {
+  DropMark m = mark_;
+  m.leave(key);
+  setMark(m);
+}
+
+bool IssueListRows::drop(const QStringList& items, const QString& stateId,
+                         const QVariant& beforeId) {
+  setMark({});
+  const auto before = optionalId(beforeId);
+  const auto id = droppedTask(items, before);
+  if (!id) return false;
+  startMove(model_, *id, stateId, before);
+  Q_EMIT moveStarted(*id, stateId, before ? QVariant(*before) : QVariant());
+  return true;
+}
+
+int IssueListRows::headerRow(int row) const {
+  if (row < 0 || row >= count()) return -1;
+  for (int i = row; i >= 0; --i)
+    if (entry(i).header) return i;
+  return -1;
+}
+
+std::vector<IssueGroup> boardColumns(const std::vector<IssueGroup>& groups,
+                                     const std::vector<WorkflowStateRecord>& states) {
+  if (states.empty()) return groups;
+  std::vector<IssueGroup> out;
+  out.reserve(states.size());
+  for (const auto& s : states) {
+    const auto it = std::find_if(groups.begin(), groups.end(),
+                                 [&](const IssueGroup& g) { return g.state.id == s.id; });
+    out.push_back(it != groups.end() ? *it : IssueGroup{s, {}});
+  }
+  return out;
+}
+
+bool hiddenColumn(const std::vector<IssueGroup>& groups, const IssueGroup& column) {
+  return std::none_of(groups.begin(), groups.end(),
+                      [&](const IssueGroup& g) { return g.state.id == column.state.id; });
+}
+
+IssueCards::IssueCards(QObject* parent) : KeyedList(app::roleNamesOf<IssueRecord>(), parent) {}
+
+void IssueCards::show(const std::vector<IssueRecord>& issues) { assign(issues); }
+
+BoardColumns::BoardColumns(QObject* parent) : KeyedList(app::roleNamesOf<BoardColumn>(), parent) {}
+
+void BoardColumns::setApp(app::AppModel* model) {
+  if (model_ || !model) return;
+  model_ = model;
+  app::followState<TasksState>(
+      *model_, this, {&TasksState::issueGroupsChanged, &TasksState::workflowStatesChanged},
+      &BoardColumns::reread);
+  Q_EMIT appChanged();
+  reread();
+}
+
+void BoardColumns::reread() {
+  auto* tasks = model_ ? model_->state<TasksState>() : nullptr;
+  if (!tasks) return show({}, {});
+  show(tasks->issueGroups(), tasks->workflowStates());
+}
+
+void BoardColumns::show(std::vector<IssueGroup> groups, std::vector<WorkflowStateRecord> states) {
+  const auto cols = boardColumns(groups, states);
+  std::vector<BoardColumn> rows;
+  rows.reserve(cols.size());
+  for (const auto& c : cols) {
+    rows.push_back({c.state, c.issues.size(), hiddenColumn(groups, c)});
+    auto& cards = cards_[qs(c.state.id)];
+    if (!cards) cards = std::make_unique<IssueCards>(this);
+    cards->show(c.issues);
+  }
+  // Lists of statuses that left stay empty, so a delegate still holding one shows nothing.
+  for (auto& [id, cards] : cards_)
+    if (std::none_of(cols.begin(), cols.end(),
+                     [&](const IssueGroup& g) { return qs(g.state.id) == id; }))
+      cards->show({});
+  assign(rows);
+}
+
+IssueCards* BoardColumns::cardsOf(const QString& stateId) const {
+  const auto it = cards_.find(stateId);
+  return it == cards_.end() ? nullptr : it->second.get();
+}
+
+void BoardColumns::setMarks(BoardMarks next) {
+  if (next.column == marks_.column && next.card == marks_.card) return;
+  marks_ = std::move(next);
+  Q_EMIT marksChanged();
+}
+
+void BoardColumns::enterColumn(const QString& stateId) {
+  BoardMarks m = marks_;
+  m.enterColumn(stateId);
+  setMarks(m);
+}
+void BoardColumns::leaveColumn(const QString& stateId) {
+  BoardMarks m = marks_;
+  m.leaveColumn(stateId);
+  setMarks(m);
+}
+void BoardColumns::enterCard(const QString& issueId, const QString& stateId) {
+  BoardMarks m = marks_;
+  m.enterCard(issueId, stateId);
+  setMarks(m);
+}
+void BoardColumns::leaveCard(const QString& issueId) {
+  BoardMarks m = marks_;
+  m.leaveCard(issueId);
+  setMarks(m);
+}
+
+bool BoardColumns::drop(const QStringList& items, const QString& stateId,
+                        const QVariant& beforeId) {
+  setMarks({});
+  const auto before = optionalId(beforeId);
+  const auto id = droppedTask(items, before);
+  if (!id) return false;
+  startMove(model_, *id, stateId, before);
+  Q_EMIT moveStarted(*id, stateId, before ? QVariant(*before) : QVariant());
+  return true;
+}
+
+}  // namespace vusk::tasks

@@ -1,0 +1,178 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Vusk
+import Vusk.Kit
+import Vusk.Tasks
+
+// A project's screen: its header with the star, the linked channel, the tab's main action and
+// the Overview, Tasks and Docs tabs; on Tasks the filter and layout switches over the list, the
+// board or the empty state. New tasks are asked for with where they go (`composing`).
+Item {
+    id: view
+    property string screenId
+    readonly property var tasks: AppModel.tasks
+    readonly property var projects: AppModel.projects
+    readonly property var docs: AppModel.docs
+    readonly property var info: projects ? projects.projectInfo : undefined
+    readonly property int tab: projects ? projects.projectTab : 0
+    readonly property int layout: tasks ? tasks.issueLayout : 0
+    readonly property int filter: tasks ? tasks.issueFilter : 1
+    readonly property bool anyTask: tasks ? tasks.anyIssue : false
+    readonly property var channel: AppModel.sidebar, projects ? projects.linkedChannelOf(screenId) : undefined
+    // Where the new task goes while the sheet would be open: {id, projectId, stateId}.
+    property var composing
+
+    function composeIn(stateId) {
+        composing = { id: IssueFaces.contextId(screenId, stateId), projectId: screenId, stateId: stateId }
+    }
+
+    onTabChanged: if (tasks) tasks.projectTabMoved(screenId, tab)
+
+    Column {
+        anchors.fill: parent
+
+        PageHeader {
+            id: header
+            objectName: "header"
+            width: parent.width
+            crumbs: [{ title: view.info ? view.info.name : "Project",
+                       color: Theme.color(view.info ? view.info.color : "#8A8F98") }]
+
+            FavoriteButton {
+                objectName: "star"
+                projectId: view.screenId
+            }
+            LinkChip {
+                objectName: "channelChip"
+                visible: view.channel !== undefined && view.channel !== null
+                help: visible ? "Open #" + view.channel.title : ""
+                onClicked: AppModel.go({ kind: 5, id: view.channel.id })  // a channel
+                VText { text: "#"; color: Env.theme.muted }
+                VText { text: view.channel ? view.channel.title : "" }
+                Rectangle {
+                    visible: !!(view.channel && view.channel.unread > 0)
+                    width: Math.max(Kit.r(18), badge.implicitWidth + 2 * Kit.r(5))
+                    height: Math.max(Kit.r(18), badge.implicitHeight)
+                    radius: height / 2
+                    color: Env.theme.accent
+                    VText {
+                        id: badge
+                        anchors.centerIn: parent
+                        text: view.channel ? view.channel.unread : ""
+                        size: 11
+                        weight: Font.Bold
+                        color: Env.theme.onAccent
+                    }
+                }
+            }
+            PrimaryButton {
+                objectName: "newTask"
+                visible: view.tab === 1
+                text: "+  New task"
+                ToolTip.visible: hovered
+                ToolTip.text: "New task (in this project)"
+                onClicked: view.composeIn(undefined)
+            }
+            PrimaryButton {
+                objectName: "newDoc"
+                visible: view.tab === 2
+                text: "+  New doc"
+                ToolTip.visible: hovered
+                ToolTip.text: "New doc (in this project)"
+                onClicked: if (view.docs) view.docs.newDoc(view.screenId)
+            }
+
+            tabs: UnderlineTabs {
+                objectName: "tabs"
+                options: [{ value: 0, title: "Overview" }, { value: 1, title: "Tasks" },
+                          { value: 2, title: "Docs" }]
+                selection: view.tab
+                counts: {
+                    const c = {}
+                    if (view.info) c[1] = view.info.progress.total
+                    c[2] = (AppModel.docs ? AppModel.docs.docs : null, view.docs ? view.docs.docsCount(view.screenId) : 0)
+                    return c
+                }
+                onPicked: value => view.projects.setTab(value)
+            }
+        }
+
+        Item {
+            objectName: "filterBar"
+            visible: view.tab === 1
+            width: parent.width
+            height: visible ? bar.height + 2 * Kit.r(8) + Kit.r(1) : 0
+            Item {
+                id: bar
+                x: Kit.r(24) - 4
+                y: Kit.r(8)
+                width: parent.width - 2 * x
+                height: Math.max(pills.implicitHeight, icons.implicitHeight)
+                PillPicker {
+                    id: pills
+                    objectName: "filter"
+                    anchors.verticalCenter: parent.verticalCenter
+                    options: [{ value: 1, title: "All tasks" }, { value: 2, title: "Active" },
+                              { value: 3, title: "Backlog" }]
+                    selection: view.filter
+                    onPicked: value => view.tasks.setFilter(value)
+                }
+                IconPicker {
+                    id: icons
+                    objectName: "layout"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    options: [{ value: 0, symbol: "list.bullet", title: "List" },
+                              { value: 1, symbol: "rectangle.split.3x1", title: "Board" }]
+                    selection: view.layout
+                    onPicked: value => view.tasks.setLayout(value)
+                }
+            }
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: Kit.r(1)
+                color: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.14 : 0.09)
+            }
+        }
+
+        Loader {
+            objectName: "content"
+            width: parent.width
+            height: parent.height - header.height - (view.tab === 1 ? Kit.r(8) * 2 + bar.height + Kit.r(1) : 0)
+            sourceComponent: view.tab !== 1 ? nothing
+                             : !view.anyTask && view.layout === 0 ? empty
+                             : view.layout === 1 ? boardComponent : listComponent
+        }
+    }
+
+    Component { id: nothing; Item {} }
+    Component {
+        id: listComponent
+        IssueList {
+            objectName: "list"
+            onCompose: stateId => view.composeIn(stateId)
+        }
+    }
+    Component {
+        id: boardComponent
+        IssueBoard {
+            objectName: "board"
+            onCompose: stateId => view.composeIn(stateId)
+        }
+    }
+    Component {
+        id: empty
+        EmptyState {
+            objectName: "empty"
+            symbol: "square.on.square"
+            title: IssueFaces.emptyTitle(view.filter)
+            message: "Tasks are the pieces of work that get this project done."
+            QuietButton {
+                objectName: "emptyNewTask"
+                text: "New task"
+                onClicked: view.composeIn(undefined)
+            }
+        }
+    }
+}

@@ -1,0 +1,222 @@
+// A big project's tasks in the list and on the board, software-rendered at 1400x900 under an X
+// display (Xvfb): the row model's diff after one move of 20,000 tasks, the list's first frame after
+// the groups are set, a column of 1,000 cards and the board scrolled, and a drag held over three
+// columns and fifty cards.
+
+#include <benchmark/benchmark.h>
+
+#include <QQuickItem>
+#include <QVariant>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/model/QmlFace.h"
+#include "app/model/TaskGadgets.h"
+#include "app/plugins.h"
+#include "app/tasks/IssueRows.h"
+#include "app/tasks/TasksState.h"
+#include "bench/frame_scene.h"
+
+namespace vusk {
+namespace {
+
+std::vector<WorkflowStateRecord> statuses() {
+  std::vector<WorkflowStateRecord> out;
+  const StateKindRecord kinds[] = {StateKindRecord::backlog,   StateKindRecord::unstarted,
+                                   StateKindRecord::unstarted, StateKindRecord::started,
+                                   StateKindRecord::started,   StateKindRecord::completed,
+                                   StateKindRecord::canceled};
+  for (int i = 0; i < 7; ++i)
+    out.push_back(
+        {"s" + std::to_string(i), "Status " + std::to_string(i), kinds[i], "#5e6ad2", 0.5});
+  return out;
+}
+
+// `total` tasks over seven statuses, `first` of them in the first.
+std::vector<IssueGroup> groups(int total, int first) {
+  const auto states = statuses();
+  std::vector<IssueGroup> out;
+  for (const auto& s : states) out.push_back({s, {}});
+  for (int i = 0; i < total; ++i) {
+    const std::size_t g = i < first ? 0 : 1 + std::size_t(i - first) % 6;
+    IssueRecord t;
+    t.id = "t" + std::to_string(i);
+    t.identifier = "BIG-" + std::to_string(i + 1);
+    t.title = "Task number " + std::to_string(i) + " with a title of some length";
+    t.state = states[g];
+    t.priority = PriorityRecord(1 + i % 5);
+    if (i % 3) t.size = SizeRecord(1 + i % 3);
+    if (i % 4 == 0) t.dueDate = "2026-04-0" + std::to_string(1 + i % 9);
+    if (i % 2) t.assigneeName = "Person " + std::to_string(i % 40);
+    for (int l = 0; l < i % 4; ++l)
+      t.labels.push_back({"l" + std::to_string(l), "Label " + std::to_string(l), "#0F766E"});
+    out[g].issues.push_back(std::move(t));
+  }
+  return out;
+}
+
+void BM_ListDiffAfterOneMove(benchmark::State& state) {
+  tasks::IssueListRows rows;
+  auto base = groups(20'000, 2'000);
+  rows.show(base);
+  auto moved = base;
+  auto t = moved[1].issues[10];
+  moved[1].issues.erase(moved[1].issues.begin() + 10);
+  t.state = moved[2].state;
+  t.pending = true;
+  moved[2].issues.insert(moved[2].issues.begin(), t);
+  int changed = 0;
+  QObject::connect(
+      &rows, &QAbstractItemModel::dataChanged,
+      [&](const QModelIndex& a, const QModelIndex& b) { changed += b.row() - a.row() + 1; });
+  bool flip = false;
+  for (auto _ : state) {
+    changed = 0;
+    rows.show((flip = !flip) ? moved : base);
+  }
+  state.counters["rows"] = rows.count();
+  state.counters["rows_changed"] = changed;
+  state.SetItemsProcessed(state.iterations() * rows.count());
+}
+BENCHMARK(BM_ListDiffAfterOneMove)->Unit(benchmark::kMillisecond);
+
+struct TaskScene {
+  bench::FrameScene scene;
+  tasks::TasksState& tasks = scene.keep(std::make_unique<tasks::TasksState>(scene.model()));
+
+  void show(const char* body) {
+    const std::string qml = std::string(R"(import QtQuick
+import Vusk
+import Vusk.Kit
+import Vusk.Tasks
+Window {
+    width: 1400; height: 900; color: Env.theme.window
+    )") + body + "\n}\n";
+    scene.show(qml.c_str());
+  }
+};
+
+void BM_ListFirstFrame(benchmark::State& state) {
+  TaskScene s;
+  s.show(R"(IssueList { objectName: "list"; anchors.fill: parent })");
+  const auto big = groups(20'000, 3'000);
+  bench::FrameTimes times;
+  for (auto _ : state) {
+    s.tasks.setIssueGroups({});
+    s.scene.waitForFrame();
+    const double spent = times.time([&] {
+      s.tasks.setIssueGroups(big);
+      return s.scene.waitForFrame();
+    });
+    state.SetIterationTime(spent / 1e3);
+  }
+  times.report(state);
+}
+BENCHMARK(BM_ListFirstFrame)->UseManualTime()->Iterations(12)->Unit(benchmark::kMillisecond);
+
+// Repeaters' and lists' delegates are found through the item tree, not the object tree.
+QQuickItem* findItem(QQuickItem* root, const QString& name) {
+  if (root->objectName() == name) return root;
+  for (QQuickItem* child : root->childItems())
+    if (QQuickItem* found = findItem(child, name)) return found;
+  return nullptr;
+}
+
+QQuickItem* cardsOf(bench::FrameScene& scene, const char* stateId) {
+  auto* board = scene.item(QStringLiteral("board"));
+  auto* column = findItem(board, QStringLiteral("column.") + QString::fromLatin1(stateId));
+  auto* list = column ? findItem(column, QStringLiteral("cards")) : nullptr;
+  if (!list) qFatal("no cards");
+  return list;
+}
+
+void BM_BoardColumnScroll(benchmark::State& state) {
+  TaskScene s;
+  s.tasks.setWorkflowStates(statuses());
+  s.tasks.setIssueGroups(groups(2'000, 1'000));
+  s.show(R"(IssueBoard { objectName: "board"; anchors.fill: parent })");
+  bench::scrollFrames(state, s.scene, cardsOf(s.scene, "s0"));
+}
+BENCHMARK(BM_BoardColumnScroll)
+    ->Arg(24)
+    ->UseManualTime()
+    ->Iterations(600)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_BoardSideways(benchmark::State& state) {
+  TaskScene s;
+  s.tasks.setWorkflowStates(statuses());
+  s.tasks.setIssueGroups(groups(2'000, 1'000));
+  s.show(R"(IssueBoard { objectName: "board"; anchors.fill: parent })");
+  auto* flick = s.scene.item(QStringLiteral("board"));
+  const double range = flick->property("contentWidth").toDouble() - flick->width();
+  double x = 0, direction = 1;
+  bench::FrameTimes times;
+  for (auto _ : state) {
+    x += direction * 16;
+    if (x > range || x < 0) {
+      direction = -direction;
+      x = std::clamp(x, 0.0, range);
+    }
+    const double spent = times.time([&] {
+      flick->setProperty("contentX", x);
+      return s.scene.waitForFrame();
+    });
+    state.SetIterationTime(spent / 1e3);
+  }
+  times.report(state);
+  state.counters["board_px"] = range;
+}
+BENCHMARK(BM_BoardSideways)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+
+// The drag card carried over three columns and fifty cards, one step a frame; the cards built
+// before and after tell whether the drag made any.
+void BM_BoardDrag(benchmark::State& state) {
+  TaskScene s;
+  s.tasks.setWorkflowStates(statuses());
+  s.tasks.setIssueGroups(groups(2'000, 1'000));
+  s.show(R"(IssueBoard { objectName: "boardView"; anchors.fill: parent })");
+  auto* view = s.scene.item(QStringLiteral("boardView"));
+  auto* preview = findItem(view->window()->contentItem(), QStringLiteral("dragPreview"));
+  if (!preview) qFatal("no drag card");
+  const auto cardCount = [&] {
+    int n = 0;
+    const std::function<void(QQuickItem*)> walk = [&](QQuickItem* i) {
+      if (i->objectName().startsWith(QStringLiteral("card."))) ++n;
+      for (QQuickItem* c : i->childItems()) walk(c);
+    };
+    walk(view);
+    return n;
+  };
+  const int before = cardCount();
+  const QVariant issue = app::toQml(s.tasks.issueGroups()[0].issues[0]);
+  QMetaObject::invokeMethod(preview, "start", Q_ARG(QVariant, issue),
+                            Q_ARG(QVariant, QVariant(QPointF(100, 150))));
+  s.scene.waitForFrame();
+  // Three columns across (about 880 points) and down past fifty cards, back and forth.
+  int step = 0;
+  bench::FrameTimes times;
+  std::vector<double> frames;
+  for (auto _ : state) {
+    const double t = (step++ % 200) / 199.0;
+    const double u = t < 0.5 ? t * 2 : 2 - t * 2;
+    const QPointF at(100 + 880 * u, 150 + 700 * u);
+    const double spent = times.time([&] {
+      QMetaObject::invokeMethod(preview, "follow", Q_ARG(QVariant, QVariant(at)));
+      return s.scene.waitForFrame();
+    });
+    frames.push_back(spent);
+    state.SetIterationTime(spent / 1e3);
+  }
+  times.report(state);
+  state.counters["p95_ms"] = bench::percentile(frames, 0.95);
+  state.counters["cards_built_during"] = cardCount() - before;
+  preview->setProperty("dragging", false);
+}
+BENCHMARK(BM_BoardDrag)->UseManualTime()->Iterations(400)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vusk
+
+int main(int argc, char** argv) { return vusk::bench::runWindowedBenchmarks(argc, argv); }

@@ -1,0 +1,132 @@
+// The board's project: tasks in all five kinds of status, one with five labels, each size, an
+// overdue and a later due day, sub-tasks, and a guest who is on the project.
+
+#include <fmt/format.h>
+
+#include <string>
+#include <vector>
+
+#include "localserver/seed.h"
+#include "localserver/store.h"
+
+namespace vusk::local {
+
+namespace {
+
+// Ids of their own range, apart from the demo's and the inbox's, and the same on every start.
+Uuid board_id(unsigned n) {
+  return *Uuid::parse(fmt::format("0190f000-0000-7000-8002-{:012x}", n));
+}
+
+}  // namespace
+
+Uuid seed_tasks(Server& server, const Seed& s, const std::vector<Uuid>& states) {
+  const DateTime now = server.with_store([](Store& st) { return st.now(); });
+  const auto ago = [&](std::int64_t minutes) {
+    return DateTime{now.seconds - minutes * 60, 0}.str();
+  };
+  // A day as the tasks store it, `days` from today in UTC.
+  const auto day = [&](std::int64_t days) {
+    return DateTime{now.seconds + days * 86'400, 0}.str().substr(0, 10);
+  };
+  unsigned made = 0;
+  const auto put = [&](std::string_view kind, auto fill) {
+    json::Value v = blank_entity(kind);
+    const Uuid id = board_id(++made);
+    v["id"] = id.str();
+    v["workspace_id"] = s.workspace.str();
+    fill(v);
+    server.upsert(s.workspace, kind, std::move(v), Push::no);
+    return id;
+  };
+
+  const Uuid charles = server.with_store([&](Store& st) {
+    const Uuid p = st.add_person("charles@vusk.test", "Charles Babbage", board_id(++made));
+    st.add_member(s.workspace, p, "guest", board_id(++made));
+    return p;
+  });
+
+  std::vector<Uuid> labels;
+  for (const auto& [name, color] : {std::pair{"Gears", "#0F766E"}, std::pair{"Brass", "#B45309"},
+                                    std::pair{"Drawings", "#4338CA"}, std::pair{"Tests", "#2563EB"},
+                                    std::pair{"Funding", "#BE185D"}})
+    labels.push_back(put("label", [&](json::Value& v) {
+      v["name"] = name;
+      v["color"] = color;
+    }));
+
+  const Uuid project = put("project", [&](json::Value& v) {
+    v["name"] = "Analytical Engine";
+    v["key"] = "AE";
+    v["color"] = "#c2410c";
+    v["status"] = "started";
+    v["lead_id"] = s.ada.str();
+    v["member_ids"] = json::Value::empty_array();
+    for (Uuid m : {s.ada, s.grace, s.alan, charles}) v["member_ids"].push_back(m.str());
+  });
+
+  struct TaskSeed {
+    const char* title;
+    std::size_t state;  // Backlog, Todo, In Progress, Done, Canceled
+    const char* priority;
+    const char* size;    // empty: none
+    std::int64_t due;    // days from today; 0: none
+    std::size_t labels;  // the first n of the five
+    std::optional<Uuid> assignee;
+  };
+  const TaskSeed seeds[] = {
+      {"Design the store's columns", 2, "urgent", "l", -3, 5, s.ada},
+      {"Cast the mill's gears", 2, "high", "m", 9, 2, s.grace},
+      {"Write the card reader's notes", 1, "medium", "s", 0, 1, charles},
+      {"Count the teeth per wheel", 1, "low", "", 40, 0, std::nullopt},
+      {"Ask the Treasury for funding", 0, "none", "", 0, 1, s.alan},
+      {"Sketch the printing apparatus", 0, "low", "m", 0, 0, std::nullopt},
+      {"Assemble the trial piece", 3, "high", "l", 0, 2, s.grace},
+      {"Use a steam drive", 4, "none", "", 0, 0, std::nullopt},
+  };
+  std::vector<Uuid> tasks;
+  std::int64_t number = 1;
+  for (const auto& t : seeds) {
+    tasks.push_back(put("issue", [&](json::Value& v) {
+      v["number"] = number;
+      v["title"] = t.title;
+      v["state_id"] = states[t.state].str();
+      v["priority"] = t.priority;
+      v["size"] = *t.size ? json::Value(t.size) : json::Value();
+      v["assignee_id"] = t.assignee ? json::Value(t.assignee->str()) : json::Value();
+      v["creator_id"] = s.ada.str();
+      v["project_id"] = project.str();
+      v["due_date"] = t.due ? json::Value(day(t.due)) : json::Value();
+      v["label_ids"] = json::Value::empty_array();
+      for (std::size_t i = 0; i < t.labels; ++i) v["label_ids"].push_back(labels[i].str());
+      v["sort_order"] = static_cast<double>(number);
+      v["created_at"] = ago(2000 - number * 60);
+      v["updated_at"] = ago(1000 - number * 30);
+      if (t.state == 2) v["started_at"] = ago(500);
+      if (t.state == 3) v["completed_at"] = ago(300);
+      if (t.state == 4) v["canceled_at"] = ago(200);
+    }));
+    ++number;
+  }
+  // Sub-tasks of the first, one of them done.
+  for (const auto& [title, state] : {std::pair{"Draw the carriage", std::size_t{3}},
+                                     std::pair{"Draw the anticipating carriage", std::size_t{1}}}) {
+    put("issue", [&](json::Value& v) {
+      v["number"] = number++;
+      v["title"] = title;
+      v["state_id"] = states[state].str();
+      v["priority"] = "none";
+      v["creator_id"] = s.ada.str();
+      v["project_id"] = project.str();
+      v["parent_id"] = tasks[0].str();
+      v["label_ids"] = json::Value::empty_array();
+      v["sort_order"] = static_cast<double>(number);
+      v["created_at"] = ago(900);
+      v["updated_at"] = ago(900);
+      if (state == 3) v["completed_at"] = ago(100);
+    });
+  }
+  return project;
+}
+
+}  // namespace vusk::local
