@@ -166,7 +166,7 @@ void seed_header(Server& server, const Seed& s, ChatBuilder& b) {
   json::Value design = *server.object(s.workspace, "channel", s.design);
   for (Uuid m : {charles, mary, henrietta, guest_a, guest_b})
     design["member_ids"].push_back(m.str());
-  design["project_id"] = s.project.str();
+  design["project_id"] = s.board.str();
   server.upsert(s.workspace, "channel", std::move(design), Push::no);
 
   const Uuid started = b.message(s.design, s.grace, "Grace Hopper", "started a huddle", 14);

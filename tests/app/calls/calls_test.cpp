@@ -82,7 +82,7 @@ class CallsTest : public QObject {
     QCOMPARE(header.mark(), QString("lock"));
     QCOMPARE(header.guests(), QString("2 guests"));
     QCOMPARE(header.peopleCount(), 7);
-    QCOMPARE(header.project().value("title").toString(), QString("Difference Engine"));
+    QCOMPARE(header.project().value("title").toString(), QString("Analytical Engine"));
     QCOMPARE(header.huddleTip(), QString("Join the huddle (Ctrl+Shift+H)"));
     QVERIFY(!header.description().isEmpty());
 
