@@ -57,10 +57,12 @@ void TasksState::refresh(const VuskClient& client, const std::string& ws,
     setTaskActivity(std::nullopt);
   }
 
+  // The project choices serve beyond the task screens (the new-channel sheet links a project),
+  // so they are read whatever is open.
+  setProjectChoices(orEmpty(client.projectChoices(ws)));
   if (!(projects && projects->projectInfo()) && !m_issueDetail) return;
   setWorkflowStates(orEmpty(client.workflowStates(ws)));
   setLabelChoices(orEmpty(client.labels(ws)));
-  setProjectChoices(orEmpty(client.projectChoices(ws)));
 }
 
 std::optional<std::string> TasksState::title(const Destination& d) const {

@@ -302,17 +302,10 @@ class SidebarQuickTestSetup : public QObject {
       return s && s->channels.size() == 3 && s->direct.size() == 2 &&
              s->direct.front().online == true && model_->members().size() == 3 &&
              states_->inbox.inboxCounts().unread != 0 &&
+             states_->tasks.projectChoices().size() == 2 &&
              model_->liveStatus() == vusk::LiveStatus::live;
     };
-    // The tasks state reads the projects a channel may link only while a project is open, so
-    // one is opened once, as a person would before the sheet's chip lists them.
-    bool filled = QTest::qWaitFor(shown, 20000);
-    if (filled) {
-      model_->setSelection(vusk::app::Destination::project(seeded.alpha.str()));
-      filled = QTest::qWaitFor([&] { return states_->tasks.projectChoices().size() == 2; }, 10000);
-      model_->setSelection(model_->home());
-      filled = settled(*model_) && filled;
-    }
+    const bool filled = QTest::qWaitFor(shown, 20000) && settled(*model_);
     if (!filled) {
       const auto& s = model_->sidebar();
       qFatal(
