@@ -1,7 +1,9 @@
 #include "app/model/KeyedList.h"
 
 #include <QList>
+#include <QSet>
 #include <algorithm>
+#include <iterator>
 
 namespace vusk::app {
 
@@ -100,29 +102,43 @@ void KeyedList::replace(std::vector<Row> next) {
     }
   }
   // Each row that does not stay moves once, to just after the row before it in the new order;
-  // the rows that stay are never touched, so they end in order around the others.
+  // the rows that stay are never touched, so they end in order around the others. New rows side
+  // by side go in as one insertion, found by key rather than by a scan of the list (a scan per
+  // row made filling a long list quadratic).
+  QSet<QString> present;
+  present.reserve(static_cast<qsizetype>(rows_.size()));
+  for (const Row& r : rows_) present.insert(r.key);
+  const auto isNew = [&](std::size_t i) { return !stays[i] && !present.contains(next[i].key); };
   int last = -1;  // where the row before the i-th now is
-  for (std::size_t i = 0; i < next.size(); ++i) {
+  for (std::size_t i = 0; i < next.size();) {
     const QString& key = next[i].key;
     const auto is = [&](const Row& r) { return r.key == key; };
     if (stays[i]) {
       last =
           static_cast<int>(std::find_if(rows_.begin() + last + 1, rows_.end(), is) - rows_.begin());
+      ++i;
+      continue;
+    }
+    if (isNew(i)) {
+      std::size_t end = i + 1;
+      while (end < next.size() && isNew(end)) ++end;
+      const int at = last + 1;
+      const int n = static_cast<int>(end - i);
+      beginInsertRows({}, at, at + n - 1);
+      rows_.insert(rows_.begin() + at, std::make_move_iterator(next.begin() + std::ptrdiff_t(i)),
+                   std::make_move_iterator(next.begin() + std::ptrdiff_t(end)));
+      endInsertRows();
+      for (std::size_t k = i; k < end; ++k) next[k].same = true;  // nothing left to apply
+      last = at + n - 1;
+      i = end;
       continue;
     }
     const auto found = std::find_if(rows_.begin(), rows_.end(), is);
-    if (found == rows_.end()) {
-      ++last;
-      beginInsertRows({}, last, last);
-      rows_.insert(rows_.begin() + last, std::move(next[i]));
-      endInsertRows();
-      next[i].same = true;  // nothing left to apply
-      continue;
-    }
     const int from = static_cast<int>(found - rows_.begin());
     const int to = from > last ? last + 1 : last;
     if (from != to) move(from, to);
     last = to;
+    ++i;
   }
   for (std::size_t i = 0; i < next.size(); ++i) update(i, next[i]);
   if (count() != before) Q_EMIT countChanged();

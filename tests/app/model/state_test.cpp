@@ -154,7 +154,7 @@ class StateTest : public QObject {
     QTest::newRow("remove") << QStringList{"a", "b", "c"} << QStringList{"a", "c"} << 1;
     QTest::newRow("move") << QStringList{"a", "b", "c"} << QStringList{"c", "a", "b"} << 1;
     QTest::newRow("reverse") << QStringList{"a", "b", "c"} << QStringList{"c", "b", "a"} << 2;
-    QTest::newRow("from empty") << QStringList{} << QStringList{"a", "b"} << 2;
+    QTest::newRow("from empty") << QStringList{} << QStringList{"a", "b"} << 1;
     QTest::newRow("to empty") << QStringList{"a", "b"} << QStringList{} << 2;
     QTest::newRow("repeated ids") << QStringList{"a", "a", "b"} << QStringList{"b", "a"} << 2;
   }
@@ -224,12 +224,17 @@ class StateTest : public QObject {
                                   << "a b a" << 1 << 0 << 0 << QStringList{};
     QTest::newRow("repeat changed") << "a a"
                                     << "a a*" << 0 << 0 << 0 << QStringList{"1:a"};
+    // New rows side by side go in as one insertion.
     QTest::newRow("from empty") << ""
-                                << "a b" << 2 << 0 << 0 << QStringList{};
+                                << "a b" << 1 << 0 << 0 << QStringList{};
     QTest::newRow("to empty") << "a b"
                               << "" << 0 << 2 << 0 << QStringList{};
     QTest::newRow("all new") << "a b"
-                             << "c d" << 2 << 2 << 0 << QStringList{};
+                             << "c d" << 1 << 2 << 0 << QStringList{};
+    QTest::newRow("new runs") << "a b"
+                              << "x y a z b" << 2 << 0 << 0 << QStringList{};
+    QTest::newRow("new beside a move") << "a b c"
+                                       << "c n m a b" << 1 << 0 << 1 << QStringList{};
   }
   void keyedListDiffs() {
     QFETCH(QString, before);
