@@ -49,7 +49,10 @@ void KeyedList::move(int from, int to) {
 }
 
 void KeyedList::update(std::size_t at, Row& next) {
-  if (next.same) return;
+  if (next.same) {
+    if (next.record.has_value()) rows_[at].record = std::move(next.record);
+    return;
+  }
   Row& row = rows_[at];
   QList<int> changed;
   for (std::size_t r = 0; r < next.values.size(); ++r) {
@@ -128,7 +131,10 @@ void KeyedList::replace(std::vector<Row> next) {
       rows_.insert(rows_.begin() + at, std::make_move_iterator(next.begin() + std::ptrdiff_t(i)),
                    std::make_move_iterator(next.begin() + std::ptrdiff_t(end)));
       endInsertRows();
-      for (std::size_t k = i; k < end; ++k) next[k].same = true;  // nothing left to apply
+      for (std::size_t k = i; k < end; ++k) {  // nothing left to apply
+        next[k].same = true;
+        next[k].record.reset();
+      }
       last = at + n - 1;
       i = end;
       continue;

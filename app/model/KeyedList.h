@@ -55,7 +55,8 @@ class KeyedList : public QAbstractListModel {
     QString key;  // unique in the list
     std::any record;
     std::vector<QVariant> values;  // one per role
-    // The record equals the one shown under this key, so its values are those shown.
+    // The record equals the one shown under this key, so its values are those shown; a record
+    // given with it replaces the one shown, silently.
     bool same = false;
   };
 
@@ -112,7 +113,10 @@ class KeyedList : public QAbstractListModel {
       }
       T r = make(source);
       if (was && *was == r) {
+        // Shows the same; the new record is kept (a caller's `same` may read what it alone
+        // holds, such as how long the record stands), but no role is read or announced.
         row.same = true;
+        row.record = std::move(r);
         next.push_back(std::move(row));
         continue;
       }

@@ -98,6 +98,25 @@ void startMove(app::AppModel* model, const QString& issueId, const QString& stat
                    beforeId ? std::optional(app::str(*beforeId)) : std::nullopt);
 }
 
+namespace {
+
+// The drop rule both the list and the board follow: the first dragged task moves into the
+// column before `beforeId`, unless dropped onto itself. Says what moved, for `moveStarted`.
+struct DroppedMove {
+  QString issueId;
+  QVariant beforeId;
+};
+std::optional<DroppedMove> moveDropped(app::AppModel* model, const QStringList& items,
+                                       const QString& stateId, const QVariant& beforeId) {
+  const auto before = optionalId(beforeId);
+  const auto id = droppedTask(items, before);
+  if (!id) return std::nullopt;
+  startMove(model, *id, stateId, before);
+  return DroppedMove{*id, before ? QVariant(*before) : QVariant()};
+}
+
+}  // namespace
+
 std::vector<ListEntry> listEntries(const std::vector<IssueGroup>& groups,
                                    const QSet<QString>& collapsed) {
   std::vector<ListEntry> out;
@@ -164,11 +183,9 @@ void IssueListRows::leave(const QString& key) {
 bool IssueListRows::drop(const QStringList& items, const QString& stateId,
                          const QVariant& beforeId) {
   setMark({});
-  const auto before = optionalId(beforeId);
-  const auto id = droppedTask(items, before);
-  if (!id) return false;
-  startMove(model_, *id, stateId, before);
-  Q_EMIT moveStarted(*id, stateId, before ? QVariant(*before) : QVariant());
+  const auto moved = moveDropped(model_, items, stateId, beforeId);
+  if (!moved) return false;
+  Q_EMIT moveStarted(moved->issueId, stateId, moved->beforeId);
   return true;
 }
 
@@ -272,11 +289,9 @@ void BoardColumns::leaveCard(const QString& issueId) {
 bool BoardColumns::drop(const QStringList& items, const QString& stateId,
                         const QVariant& beforeId) {
   setMarks({});
-  const auto before = optionalId(beforeId);
-  const auto id = droppedTask(items, before);
-  if (!id) return false;
-  startMove(model_, *id, stateId, before);
-  Q_EMIT moveStarted(*id, stateId, before ? QVariant(*before) : QVariant());
+  const auto moved = moveDropped(model_, items, stateId, beforeId);
+  if (!moved) return false;
+  Q_EMIT moveStarted(moved->issueId, stateId, moved->beforeId);
   return true;
 }
 

@@ -85,6 +85,9 @@ TEST(InboxRows, KeptRowsFollowTheClock) {
     for (int i = 0; i < rows.count(); ++i) {
       const InboxRow fresh = rowOf(pin.days, items[std::size_t(i)], std::string("recent"));
       EXPECT_EQ(rows.row(i), fresh) << t.toString(Qt::ISODateWithMs) << " " << rows.row(i).time;
+      // A kept row's span covers the reading, so the next reload inside it keeps it again.
+      EXPECT_LE(rows.row(i).madeAtMs, t.toMSecsSinceEpoch());
+      EXPECT_GT(rows.row(i).freshUntilMs, t.toMSecsSinceEpoch()) << t.toString(Qt::ISODateWithMs);
     }
   };
   at(local(2025, 3, 11, 10));
