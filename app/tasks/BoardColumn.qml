@@ -144,10 +144,13 @@ Rectangle {
             ListView {
                 id: cards
                 objectName: "cards"
+                // The list starts a marker's height above the first card, so the marker
+                // before that card is drawn rather than clipped.
                 x: Kit.r(8)
-                y: head.y + head.height + Kit.r(8)
+                y: head.y + head.height + Kit.r(8) - topMargin
                 width: parent.width - 2 * Kit.r(8)
                 height: parent.height - y - Kit.r(8)
+                topMargin: Kit.r(6)
                 model: column.board ? column.board.cards(column.stateId) : null
                 reuseItems: true
                 clip: true

@@ -6,6 +6,7 @@ import Vusk.Tasks
 // inset 6 scaled at the sides and raised by 1 scaled. It never takes input.
 Rectangle {
     property bool on: false
+    objectName: "dropLine"
     visible: on
     enabled: false
     x: Kit.r(6)

@@ -117,19 +117,59 @@ std::optional<DroppedMove> moveDropped(app::AppModel* model, const QStringList& 
 
 }  // namespace
 
-std::vector<ListEntry> listEntries(const std::vector<IssueGroup>& groups,
-                                   const QSet<QString>& collapsed) {
-  std::vector<ListEntry> out;
+namespace {
+
+// One entry as the groups hold it, before anything is copied out of them: a reload diffs these
+// against the rows shown and copies a task only where it changed.
+struct EntrySource {
+  const IssueGroup* group = nullptr;
+  const IssueRecord* issue = nullptr;  // none for a header
+  bool folded = false;
+};
+
+std::vector<EntrySource> entrySources(const std::vector<IssueGroup>& groups,
+                                      const QSet<QString>& collapsed) {
+  std::vector<EntrySource> out;
   std::size_t total = 0;
   for (const auto& g : groups) total += g.issues.size() + 1;
   out.reserve(total);
   for (const auto& g : groups) {
     if (g.issues.empty()) continue;
     const bool folded = collapsed.contains(qs(g.state.id));
-    out.push_back({true, g.state, {}, g.issues.size(), folded, qs(g.issues.front().id)});
+    out.push_back({&g, nullptr, folded});
     if (folded) continue;
-    for (const auto& i : g.issues) out.push_back({false, g.state, i, 0, false, {}});
+    for (const auto& i : g.issues) out.push_back({&g, &i, false});
   }
+  return out;
+}
+
+ListEntry entryOf(const EntrySource& s) {
+  if (!s.issue)
+    return {
+        true, s.group->state, {}, s.group->issues.size(), s.folded, qs(s.group->issues.front().id)};
+  return {false, s.group->state, *s.issue, 0, false, {}};
+}
+
+QString keyOf(const EntrySource& s) {
+  return s.issue ? qs(s.issue->id) : QStringLiteral("h:") + qs(s.group->state.id);
+}
+
+// Whether the row shown already is the entry `s` would make.
+bool shows(const ListEntry& shown, const EntrySource& s) {
+  if (shown.header != !s.issue || !(shown.state == s.group->state)) return false;
+  if (s.issue) return shown.issue == *s.issue;
+  return shown.count == s.group->issues.size() && shown.folded == s.folded &&
+         shown.firstId == qs(s.group->issues.front().id);
+}
+
+}  // namespace
+
+std::vector<ListEntry> listEntries(const std::vector<IssueGroup>& groups,
+                                   const QSet<QString>& collapsed) {
+  const auto sources = entrySources(groups, collapsed);
+  std::vector<ListEntry> out;
+  out.reserve(sources.size());
+  for (const auto& s : sources) out.push_back(entryOf(s));
   return out;
 }
 
@@ -144,17 +184,24 @@ void IssueListRows::setApp(app::AppModel* model) {
   reread();
 }
 
-void IssueListRows::reread() {
-  auto* tasks = model_ ? model_->state<TasksState>() : nullptr;
-  show(tasks ? tasks->issueGroups() : std::vector<IssueGroup>{});
-}
+void IssueListRows::reread() { rebuild(); }
 
 void IssueListRows::show(std::vector<IssueGroup> groups) {
   groups_ = std::move(groups);
   rebuild();
 }
 
-void IssueListRows::rebuild() { assign(listEntries(groups_, collapsed_)); }
+const std::vector<IssueGroup>& IssueListRows::groups() const {
+  // Read where the state holds them: a reload copies no task that did not change.
+  if (auto* tasks = model_ ? model_->state<TasksState>() : nullptr) return tasks->issueGroups();
+  return groups_;
+}
+
+void IssueListRows::rebuild() {
+  assignFrom<ListEntry>(
+      entrySources(groups(), collapsed_),
+      [](const EntrySource& s, std::size_t) { return keyOf(s); }, shows, entryOf);
+}
 
 void IssueListRows::toggle(const QString& stateId) {
   if (!collapsed_.remove(stateId)) collapsed_.insert(stateId);

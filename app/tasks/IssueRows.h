@@ -69,7 +69,8 @@ class IssueListRows : public app::KeyedList {
   [[nodiscard]] app::AppModel* app() const { return model_; }
   void setApp(app::AppModel* model);
 
-  // Shows these groups (without an app model, the only way in).
+  // Shows these groups: the way in for a list without an app model (with one, the list follows
+  // the tasks state).
   void show(std::vector<IssueGroup> groups);
   [[nodiscard]] const ListEntry& entry(int row) const { return record<ListEntry>(row); }
 
@@ -98,9 +99,10 @@ class IssueListRows : public app::KeyedList {
   void reread();
   void rebuild();
   void setMark(DropMark next);
+  [[nodiscard]] const std::vector<IssueGroup>& groups() const;
 
   QPointer<app::AppModel> model_;
-  std::vector<IssueGroup> groups_;
+  std::vector<IssueGroup> groups_;  // those shown without an app model
   QSet<QString> collapsed_;
   DropMark mark_;
 };

@@ -157,6 +157,33 @@ TestCase {
         compare(board.columns.target, "")
     }
 
+    // The marker before a column's first card sits above the card: the column's list leaves it
+    // room instead of clipping it away.
+    function test_theMarkerBeforeTheFirstCardShows() {
+        const board = createTemporaryObject(boardComponent, test)
+        const todo = driver.placeOf(driver.taskId("Write the card reader's notes")).split("/")[0]
+        made(board, "card." + driver.taskId("Write the card reader's notes"))
+        let list = null
+        for (let i = 0; i < board.columns.count; ++i) {
+            const c = named(board, "column." + board.columns.get(i))
+            if (c && c.name === todo) list = named(c, "cards")
+        }
+        verify(list && list.count >= 2)
+        const first = list.itemAtIndex(0), from = list.itemAtIndex(1)
+        const line = named(first, "dropLine")
+        verify(line)
+        const p = from.mapToItem(test, from.width / 2, from.height / 2)
+        const q = first.mapToItem(test, first.width / 2, first.height / 2)
+        mousePress(test, p.x, p.y)
+        for (let i = 1; i <= 12; ++i)
+            mouseMove(test, p.x + (q.x - p.x) * i / 12, p.y + (q.y - p.y) * i / 12, 10)
+        tryVerify(() => line.visible, 2000)
+        verify(line.mapToItem(list, 0, 0).y >= 0, "inside the list's clip")
+        mouseMove(test, p.x, p.y, 10)  // back onto itself: nothing moves
+        mouseRelease(test, p.x, p.y)
+        sent(0)
+    }
+
     function test_aRefusedMoveComesBack() {
         const board = createTemporaryObject(boardComponent, test)
         const gears = driver.taskId("Cast the mill's gears")
