@@ -494,7 +494,8 @@ void BM_HeaderMembersReload(benchmark::State& state) {
   int n = 0;
   std::vector<double> wall;
   for (auto _ : state) {
-    members[static_cast<std::size_t>(n++ % members.size())].statusText = std::to_string(n);
+    members[static_cast<std::size_t>(n) % members.size()].statusText = std::to_string(n);
+    ++n;
     s.model().setMembers(members);  // the model's own part of the reload, not the header's
     QElapsedTimer timer;
     timer.start();

@@ -1,7 +1,6 @@
 #include "app/model/KeyedList.h"
 
 #include <QList>
-#include <QSet>
 #include <algorithm>
 #include <iterator>
 
@@ -26,17 +25,15 @@ QHash<int, QByteArray> KeyedList::roleNames() const { return roleNames_; }
 
 QVariant KeyedList::get(int row) const { return data(index(row), FirstRole); }
 
-QHash<QString, std::size_t> KeyedList::keyIndex() const {
-  QHash<QString, std::size_t> out;
+KeyedList::Keys KeyedList::keyIndex() const {
+  Keys out;
   out.reserve(static_cast<qsizetype>(rows_.size()));
   for (std::size_t i = 0; i < rows_.size(); ++i) out.insert(rows_[i].key, i);
   return out;
 }
 
-QString KeyedList::uniqueKey(QString key, QHash<QString, int>& repeats) {
-  const int seen = repeats[key]++;
-  if (seen == 0) return key;
-  return key + QChar(0x1e) + QString::number(seen);
+QString KeyedList::repeatKey(const QString& key, QHash<QString, int>& repeats) {
+  return key + QChar(0x1e) + QString::number(++repeats[key]);
 }
 
 void KeyedList::move(int from, int to) {
@@ -68,10 +65,14 @@ void KeyedList::update(std::size_t at, Row& next) {
 }
 
 void KeyedList::replace(std::vector<Row> next) {
-  const int before = count();
-  QHash<QString, std::size_t> wanted;
+  Keys wanted;
   wanted.reserve(static_cast<qsizetype>(next.size()));
   for (std::size_t i = 0; i < next.size(); ++i) wanted.insert(next[i].key, i);
+  place(std::move(next), wanted, keyIndex());
+}
+
+void KeyedList::place(std::vector<Row> next, const Keys& wanted, const Keys& shown) {
+  const int before = count();
   // Rows that went, from the end so the positions of the others hold.
   for (int i = count() - 1; i >= 0; --i) {
     if (!wanted.contains(rows_[static_cast<std::size_t>(i)].key)) {
@@ -107,11 +108,8 @@ void KeyedList::replace(std::vector<Row> next) {
   // Each row that does not stay moves once, to just after the row before it in the new order;
   // the rows that stay are never touched, so they end in order around the others. New rows side
   // by side go in as one insertion, found by key rather than by a scan of the list (a scan per
-  // row made filling a long list quadratic).
-  QSet<QString> present;
-  present.reserve(static_cast<qsizetype>(rows_.size()));
-  for (const Row& r : rows_) present.insert(r.key);
-  const auto isNew = [&](std::size_t i) { return !stays[i] && !present.contains(next[i].key); };
+  // row made filling a long list quadratic). A wanted key that was shown is still in the list.
+  const auto isNew = [&](std::size_t i) { return !stays[i] && !shown.contains(next[i].key); };
   int last = -1;  // where the row before the i-th now is
   for (std::size_t i = 0; i < next.size();) {
     const QString& key = next[i].key;

@@ -97,12 +97,16 @@ class KeyedList : public QAbstractListModel {
   void assignFrom(const std::vector<Source>& sources, Key&& key, Same&& same, Make&& make) {
     const auto roles = RowTraits<T>::roles();
     const QHash<QString, std::size_t> shown = keyIndex();
+    Keys wanted;
+    wanted.reserve(static_cast<qsizetype>(sources.size()));
     QHash<QString, int> repeats;
     std::vector<Row> next;
     next.reserve(sources.size());
     for (std::size_t i = 0; i < sources.size(); ++i) {
       const Source& source = sources[i];
-      Row row{uniqueKey(key(source, i), repeats), {}, {}, false};
+      Row row{key(source, i), {}, {}, false};
+      if (wanted.contains(row.key)) row.key = repeatKey(row.key, repeats);
+      wanted.insert(row.key, i);
       const T* was = nullptr;
       if (const auto it = shown.constFind(row.key); it != shown.cend())
         was = std::any_cast<T>(&rows_[*it].record);
@@ -125,7 +129,7 @@ class KeyedList : public QAbstractListModel {
       row.record = std::move(r);
       next.push_back(std::move(row));
     }
-    replace(std::move(next));
+    place(std::move(next), wanted, shown);
   }
 
   // Rows whose keys are unique.
@@ -135,8 +139,13 @@ class KeyedList : public QAbstractListModel {
   void countChanged();
 
  private:
-  [[nodiscard]] QHash<QString, std::size_t> keyIndex() const;
-  static QString uniqueKey(QString key, QHash<QString, int>& repeats);
+  using Keys = QHash<QString, std::size_t>;  // a key's position
+  [[nodiscard]] Keys keyIndex() const;
+  // The key of a row whose key came before in the same list: the n-th repeat is suffixed n.
+  static QString repeatKey(const QString& key, QHash<QString, int>& repeats);
+  // `next` shown in place of the rows: `wanted` holds next's keys, `shown` the rows' keys. The
+  // caller has both already; on a long list each of them is a good part of a reload's cost.
+  void place(std::vector<Row> next, const Keys& wanted, const Keys& shown);
   void move(int from, int to);
   void update(std::size_t at, Row& next);
 
