@@ -142,6 +142,27 @@ class ChatDriver : public QObject {
                ? QString::fromStdString(id.str())
                : QString();
   }
+  // `count` text messages, Grace's and Ada's in turns of two, written elsewhere in one batch;
+  // true once the main pane has the last.
+  Q_INVOKABLE bool fill(const QString& name, int count) {
+    std::vector<local::Change> batch;
+    Uuid last;
+    for (int i = 0; i < count; ++i) {
+      const bool ada = i % 4 >= 2;
+      Value m = local::blank_entity("message");
+      last = Uuid::new_v7();
+      m["id"] = last.str();
+      m["workspace_id"] = seed_.workspace.str();
+      m["channel_id"] = channelNamed(name).str();
+      m["author_id"] = (ada ? seed_.ada : seed_.grace).str();
+      m["author_name"] = ada ? "Ada Lovelace" : "Grace Hopper";
+      m["body"] = "Message number " + std::to_string(i);
+      m["created_at"] = vusk::DateTime{kNoon + ++said_, 0}.str();
+      batch.push_back({0, "message", last, local::Op::upsert, std::move(m)});
+    }
+    server_->append(seed_.workspace, std::move(batch));
+    return paneHolds([&](const vusk::MessageRecord& r) { return r.id == last.str(); });
+  }
   // The main pane's newest message edited elsewhere.
   Q_INVOKABLE bool editNewest(const QString& body) {
     const auto& list = states_->chat.mainChat()->messages();

@@ -174,9 +174,11 @@ Item {
             screen.dropped = files
             compare(screen.dropped.length, 0)
             compare(seen[0], ["a.png", "b.pdf"])
-            // The files are not there, so the uploads give nothing and the chips go, in order.
+            // The files are not there, so the uploads give nothing and each takes its own chip
+            // away, in whichever order they fail.
             tryCompare(screen.composer.state.files, "length", 0)
-            compare(seen[1], ["b.pdf"])
+            compare(seen[1].length, 1)
+            verify(seen[1][0] === "a.png" || seen[1][0] === "b.pdf")
             // A second drop reaches the composer as the first did.
             screen.dropped = [Qt.url("file:///tmp/c.txt")]
             compare(screen.dropped.length, 0)
@@ -185,7 +187,8 @@ Item {
         }
 
         function test_followsTheNewestMessage() {
-            open("design")
+            open("follow")
+            verify(driver.fill("follow", 60))
             const view = screen.list.view
             // The newest row stands whole above the bottom edge.
             const newestShown = () => {
@@ -201,7 +204,7 @@ Item {
             verify(driver.editNewest("changed"))
             wait(300)
             verify(!newestShown())  // an edit keeps the place
-            const arrived = driver.say("design", "grace", "Just in")
+            const arrived = driver.say("follow", "grace", "Just in")
             tryVerify(newestShown, 2000)
             compare(view.itemAtIndex(0).messageId, arrived)
         }
@@ -271,8 +274,16 @@ Item {
             const pins = findChild(inside, "pinsButton")
             tryVerify(() => pins.visible)
             compare(pins.count, "2")
-            const at = pins.mapToItem(inside, 0, 0)
-            verify(pins.width > 0 && at.x >= 0 && at.x + pins.width <= inside.width)
+            // Inside the window at its first size, 560 wide, the people button after it too.
+            const people = findChild(inside, "peopleButton")
+            const within = item => {
+                const at = item.mapToItem(window.contentItem, 0, 0)
+                return item.width > 0 && at.x >= 0 && at.x + item.width <= window.width
+            }
+            compare(window.width, 560)
+            tryVerify(() => inside.width === window.width)
+            verify(within(pins))
+            verify(within(people))
             driver.closeChatWindows()
         }
 
