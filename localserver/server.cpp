@@ -816,7 +816,15 @@ void Server::Impl::deliver(std::vector<Batch> batches) {
 void Server::Impl::deliver_now(const std::vector<Batch>& batches) {
   for (const auto& batch : batches) {
     for (const auto& s : sessions) {
-      if (s->workspace == batch.workspace) s->send(json::dump(changes_frame(batch, s->user)));
+      if (s->workspace != batch.workspace) continue;
+      LogReader reader{s->user, std::nullopt};
+      {
+        std::lock_guard lock(store_mu);
+        if (const WorkspaceState* ws = store.workspace(batch.workspace)) {
+          reader = reader_in(ws->objects, s->user);
+        }
+      }
+      s->send(json::dump(changes_frame(batch, reader)));
     }
   }
 }

@@ -175,17 +175,15 @@ json::Value to_json(const Change& change) {
   return v;
 }
 
-bool visible_to(const Change& change, Uuid viewer) {
-  if (change.owner && *change.owner != viewer) return false;
-  return !change.audience || std::find(change.audience->begin(), change.audience->end(), viewer) !=
-                                 change.audience->end();
-}
-
 namespace {
 
-// The members of a channel that is not public; nothing for a public one.
-std::optional<std::vector<Uuid>> private_members(const json::Value& channel) {
-  if (channel["kind"] == json::Value("public")) return std::nullopt;
+bool holds(const std::vector<Uuid>& ids, Uuid id) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+bool is_public(const json::Value& channel) { return channel["kind"] == json::Value("public"); }
+
+std::vector<Uuid> listed_members(const json::Value& channel) {
   std::vector<Uuid> members;
   if (const auto* list = channel["member_ids"].get_array()) {
     for (const auto& v : *list) {
@@ -193,6 +191,29 @@ std::optional<std::vector<Uuid>> private_members(const json::Value& channel) {
     }
   }
   return members;
+}
+
+// The members of a channel that is not public; nothing for a public one.
+std::optional<std::vector<Uuid>> private_members(const json::Value& channel) {
+  if (is_public(channel)) return std::nullopt;
+  return listed_members(channel);
+}
+
+bool is_guest(const Objects& objects, Uuid person) {
+  const json::Value user(person.str());
+  for (auto it = objects.lower_bound(ObjectKey{"member", Uuid{}, Uuid{}});
+       it != objects.end() && it->first.kind == "member"; ++it) {
+    if (it->second["user_id"] == user) return it->second["role"] == json::Value("guest");
+  }
+  return false;
+}
+
+std::vector<Uuid> guests_among(const Objects& objects, const std::vector<Uuid>& people) {
+  std::vector<Uuid> out;
+  for (Uuid p : people) {
+    if (is_guest(objects, p)) out.push_back(p);
+  }
+  return out;
 }
 
 // Kinds whose objects belong to the channel named by their "channel_id".
@@ -220,13 +241,46 @@ std::optional<std::vector<Uuid>> audience_of(const Objects& objects, std::string
   return private_members(it->second);
 }
 
-bool may_see(const Objects& objects, std::string_view kind, const json::Value& object,
-             Uuid viewer) {
-  auto audience = audience_of(objects, kind, object);
-  return !audience || std::find(audience->begin(), audience->end(), viewer) != audience->end();
+std::optional<Uuid> public_channel_of(const Objects& objects, std::string_view kind,
+                                      const json::Value& object) {
+  if (kind == "channel") return is_public(object) ? id_of(object["id"]) : std::nullopt;
+  if (!said_in_channel(kind)) return std::nullopt;
+  auto channel_id = id_of(object["channel_id"]);
+  if (!channel_id) return std::nullopt;
+  auto it = objects.find(ObjectKey{"channel", *channel_id, Uuid{}});
+  if (it == objects.end() || !is_public(it->second)) return std::nullopt;
+  return channel_id;
 }
 
-json::Value changes_frame(const Batch& batch, Uuid viewer) {
+LogReader reader_in(const Objects& objects, Uuid viewer) {
+  LogReader reader{viewer, std::nullopt};
+  if (!is_guest(objects, viewer)) return reader;
+  reader.channels.emplace();
+  for (auto it = objects.lower_bound(ObjectKey{"channel", Uuid{}, Uuid{}});
+       it != objects.end() && it->first.kind == "channel"; ++it) {
+    if (is_public(it->second) && holds(listed_members(it->second), viewer)) {
+      reader.channels->push_back(it->first.id);
+    }
+  }
+  return reader;
+}
+
+bool visible_to(const Change& change, const LogReader& reader) {
+  if (change.owner && *change.owner != reader.id) return false;
+  if (change.audience) return holds(*change.audience, reader.id);
+  return !change.channel || !reader.channels || holds(*reader.channels, *change.channel);
+}
+
+bool may_see(const Objects& objects, std::string_view kind, const json::Value& object,
+             Uuid viewer) {
+  if (auto audience = audience_of(objects, kind, object)) return holds(*audience, viewer);
+  auto channel = public_channel_of(objects, kind, object);
+  if (!channel) return true;
+  const LogReader reader = reader_in(objects, viewer);
+  return !reader.channels || holds(*reader.channels, *channel);
+}
+
+json::Value changes_frame(const Batch& batch, const LogReader& reader) {
   json::Value v;
   v["type"] = "changes";
   v["workspace_id"] = batch.workspace.str();
@@ -234,7 +288,7 @@ json::Value changes_frame(const Batch& batch, Uuid viewer) {
   v["last_seq"] = batch.last_seq;
   v["changes"] = json::Value::empty_array();
   for (const auto& c : batch.changes) {
-    if (visible_to(c, viewer)) v["changes"].push_back(to_json(c));
+    if (visible_to(c, reader)) v["changes"].push_back(to_json(c));
   }
   return v;
 }
@@ -452,11 +506,14 @@ Batch Store::append(Uuid workspace_id, std::vector<Change> changes) {
     if (!c.audience && !c.restates) {
       const json::Value& shown = c.op == Op::upsert ? c.data : before.value_or(json::Value());
       c.audience = audience_of(ws.objects, c.entity, shown);
+      if (!c.audience) c.channel = public_channel_of(ws.objects, c.entity, shown);
     }
     if (!c.restates) apply_change(ws.objects, c);
     std::vector<Change> follow_up;
     if (c.entity == "channel" && !c.restates && c.op == Op::upsert && before) {
       follow_up = membership_changes(ws, c.id, *before, c.data);
+    } else if (c.entity == "member" && !c.restates && c.op == Op::upsert && before) {
+      follow_up = role_changes(ws, *before, c.data);
     }
     appended.push_back(std::move(c));
     for (auto& f : follow_up) appended.push_back(std::move(f));
@@ -476,10 +533,20 @@ std::vector<Change> Store::membership_changes(const WorkspaceState& ws, Uuid cha
   auto was = private_members(before);
   auto now = private_members(after);
   std::vector<Change> out;
-  if (!was || !now) return out;
+  std::vector<Uuid> joined, left;
+  if (was && now) {
+    joined = without(*now, *was);
+    left = without(*was, *now);
+  } else if (!was && !now) {
+    // Full members see a public channel whether they were added or not; guests come and go.
+    const std::vector<Uuid> listed_before = listed_members(before);
+    const std::vector<Uuid> listed_after = listed_members(after);
+    joined = guests_among(ws.objects, without(listed_after, listed_before));
+    left = guests_among(ws.objects, without(listed_before, listed_after));
+  } else {
+    return out;
+  }
   // Whoever joins gets what was said before they came; whoever leaves loses the channel.
-  const std::vector<Uuid> joined = without(*now, *was);
-  const std::vector<Uuid> left = without(*was, *now);
   if (!joined.empty()) {
     const json::Value channel_text(channel.str());
     for (const auto& [key, object] : ws.objects) {
@@ -494,9 +561,39 @@ std::vector<Change> Store::membership_changes(const WorkspaceState& ws, Uuid cha
   return out;
 }
 
+std::vector<Change> Store::role_changes(const WorkspaceState& ws, const json::Value& before,
+                                        const json::Value& after) const {
+  const json::Value guest("guest");
+  const bool was_guest = before["role"] == guest;
+  const bool now_guest = after["role"] == guest;
+  auto person = id_of(after["user_id"]);
+  std::vector<Change> out;
+  if (was_guest == now_guest || !person) return out;
+  const std::vector<Uuid> to{*person};
+  std::vector<std::string> unlisted;
+  for (auto it = ws.objects.lower_bound(ObjectKey{"channel", Uuid{}, Uuid{}});
+       it != ws.objects.end() && it->first.kind == "channel"; ++it) {
+    if (!is_public(it->second) || holds(listed_members(it->second), *person)) continue;
+    unlisted.push_back(it->first.id.str());
+    out.push_back(
+        now_guest
+            ? Change{0, "channel", it->first.id, Op::remove, json::Value(), std::nullopt, to, true}
+            : Change{0, "channel", it->first.id, Op::upsert, it->second, std::nullopt, to, true});
+  }
+  if (now_guest) return out;
+  for (const auto& [key, object] : ws.objects) {
+    if (!said_in_channel(key.kind) || !object["channel_id"].is_string()) continue;
+    const std::string& channel = object["channel_id"].as_string();
+    if (std::find(unlisted.begin(), unlisted.end(), channel) == unlisted.end()) continue;
+    out.push_back(Change{0, key.kind, key.id, Op::upsert, object, std::nullopt, to, true});
+  }
+  return out;
+}
+
 json::Value Store::sync_page(Uuid workspace_id, Uuid viewer, std::int64_t after,
                              std::size_t page_size) const {
   const WorkspaceState& ws = workspaces_.at(workspace_id);
+  const LogReader reader = reader_in(ws.objects, viewer);
   json::Value page;
   page["workspace_id"] = workspace_id.str();
   page["changes"] = json::Value::empty_array();
@@ -506,7 +603,7 @@ json::Value Store::sync_page(Uuid workspace_id, Uuid viewer, std::int64_t after,
   std::int64_t last = after;
   bool more = false;
   for (; it != ws.log.end(); ++it) {
-    if (!visible_to(*it, viewer)) continue;
+    if (!visible_to(*it, reader)) continue;
     if (taken == page_size) {
       more = true;
       break;

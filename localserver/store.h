@@ -48,10 +48,21 @@ struct Change {
   // A copy of what the audience lacks, not a change of the object: a channel's history for the
   // people just added to it, its removal for those who left.
   bool restates = false;
+  // For a change everyone may see: the public channel it is part of (the channel itself or what
+  // is said in it). Guests see such a change only while they are members of that channel.
+  std::optional<Uuid> channel = std::nullopt;
 };
 
 [[nodiscard]] json::Value to_json(const Change& change);
-[[nodiscard]] bool visible_to(const Change& change, Uuid viewer);
+// Who reads a workspace's log, taken from the workspace as it stands at the reading: a guest's
+// place in public channels can change after a change was logged.
+struct LogReader {
+  Uuid id;
+  // Set for a guest only: the public channels they were added to, the only ones they see.
+  std::optional<std::vector<Uuid>> channels;
+};
+
+[[nodiscard]] bool visible_to(const Change& change, const LogReader& reader);
 
 // True for the kinds whose objects belong to one person.
 [[nodiscard]] bool is_personal_kind(std::string_view entity);
@@ -64,8 +75,8 @@ struct Batch {
   std::vector<Change> changes;
 };
 
-// The "changes" frame of a batch as one viewer sees it (others' personal changes left out).
-[[nodiscard]] json::Value changes_frame(const Batch& batch, Uuid viewer);
+// The "changes" frame of a batch as one reader sees it (others' personal changes left out).
+[[nodiscard]] json::Value changes_frame(const Batch& batch, const LogReader& reader);
 
 // A saved version of a page with its editor state, as the version routes serve it.
 struct SavedVersion {
@@ -114,12 +125,16 @@ struct ObjectKey {
 using Objects = std::map<ObjectKey, json::Value>;
 
 // Private channels and conversations, and what is said in them (messages with their reactions
-// and pins, huddles), are for the channel's members only. These answer for one object as the
-// workspace's objects stand: nothing for an object everyone in the workspace may see, else the
-// people who may.
+// and pins, huddles), are for the channel's members only; public ones for every full member and
+// the guests added to them. audience_of answers for one object as the workspace's objects stand:
+// nothing for an object every full member may see, else the people who may.
 [[nodiscard]] std::optional<std::vector<Uuid>> audience_of(const Objects& objects,
                                                            std::string_view kind,
                                                            const json::Value& object);
+// The public channel an object everyone may see is part of, if any.
+[[nodiscard]] std::optional<Uuid> public_channel_of(const Objects& objects, std::string_view kind,
+                                                    const json::Value& object);
+[[nodiscard]] LogReader reader_in(const Objects& objects, Uuid viewer);
 [[nodiscard]] bool may_see(const Objects& objects, std::string_view kind, const json::Value& object,
                            Uuid viewer);
 
@@ -197,6 +212,11 @@ class Store {
   [[nodiscard]] bool may_read(const StoredFile& file, Uuid viewer) const;
 
  private:
+  // What a person whose role turns to or from guest is sent besides their member object: the
+  // public channels they were not added to, with what is said in them, or their removal.
+  [[nodiscard]] std::vector<Change> role_changes(const WorkspaceState& ws,
+                                                 const json::Value& before,
+                                                 const json::Value& after) const;
   // What a channel's new members and leavers are sent besides the channel itself.
   [[nodiscard]] std::vector<Change> membership_changes(const WorkspaceState& ws, Uuid channel,
                                                        const json::Value& before,

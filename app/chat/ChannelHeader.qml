@@ -176,10 +176,15 @@ Item {
             color: face.localLate ? Away.text : Env.theme.muted
         }
 
-        // 5. Guests.
+        // 5. Guests. In a narrow window the label and the project chip give way before the
+        // controls at the end, which would otherwise run past the window's edge.
         Item {
             objectName: "guestsLabel"
             visible: face.guests.length > 0
+            Layout.fillWidth: true
+            Layout.minimumWidth: 0
+            Layout.maximumWidth: implicitWidth
+            clip: true
             implicitWidth: guestsText.implicitWidth + 2 * Kit.r(6)
             implicitHeight: guestsText.implicitHeight + 2 * Kit.r(2)
             Rectangle {
@@ -192,6 +197,8 @@ Item {
             VText {
                 id: guestsText
                 anchors.centerIn: parent
+                width: Math.min(implicitWidth, parent.width - 2 * Kit.r(6))
+                elide: Text.ElideRight
                 text: face.guests
                 size: 11
                 weight: Kit.medium
@@ -208,17 +215,36 @@ Item {
 
         // 7. The linked project.
         LinkChip {
+            id: projectChip
             objectName: "projectChip"
             visible: face.project.id !== undefined
+            // Its whole width when there is room; narrower, the project's title elides.
+            readonly property real fullWidth: leftPadding + rightPadding + projectSquare.width
+                                              + projectTitle.implicitWidth + projectArrow.width
+                                              + 2 * Kit.r(6)
+            Layout.fillWidth: true
+            Layout.minimumWidth: 0
+            Layout.preferredWidth: fullWidth
+            Layout.maximumWidth: fullWidth
+            clip: true
             help: face.project.help !== undefined ? face.project.help : ""
             onClicked: face.openProject()
             ProjectSquare {
+                id: projectSquare
                 anchors.verticalCenter: parent.verticalCenter
                 projectColor: face.project.color !== undefined ? face.project.color : "#8A8F98"
                 size: 8
             }
-            VText { text: face.project.title !== undefined ? face.project.title : "" }
+            VText {
+                id: projectTitle
+                width: Math.max(0, Math.min(implicitWidth, projectChip.availableWidth
+                                            - projectSquare.width - projectArrow.width
+                                            - 2 * Kit.r(6)))
+                elide: Text.ElideRight
+                text: face.project.title !== undefined ? face.project.title : ""
+            }
             SymbolIcon {
+                id: projectArrow
                 anchors.verticalCenter: parent.verticalCenter
                 name: "arrow.up.right"
                 size: 9

@@ -1,31 +1,19 @@
 #pragma once
 // The times the chat views write: the day dividers, the row's header and compact times with the
 // compact time's tooltip, the last reply and the pinned list's time. Every text is worked out in
-// a Days' zone and clock and the given locale, so tests pin all three.
+// a Days' zone, clock and locale, on the Days' own formatters, so tests pin all three.
 
-#include <QLocale>
 #include <QString>
 #include <cstdint>
-#include <map>
-#include <memory>
-#include <string>
 
 #include "app/kit/Days.h"
 
 namespace vusk::chat {
 
-namespace detail {
-struct ChatFormats;
-}
-
-// Formatters are made once per skeleton and kept: making one costs far more than using it.
-// Main thread only.
+// Main thread only, as the day clock's formatters are.
 class ChatTime {
  public:
-  explicit ChatTime(const kit::Days& days, QLocale locale = QLocale());
-  ~ChatTime();
-  ChatTime(const ChatTime&) = delete;
-  ChatTime& operator=(const ChatTime&) = delete;
+  explicit ChatTime(const kit::Days& days) : days_(days) {}
 
   [[nodiscard]] static const ChatTime& shared();
 
@@ -44,11 +32,7 @@ class ChatTime {
   [[nodiscard]] QString relative(std::int64_t ms) const;
 
  private:
-  [[nodiscard]] QString skeleton(const char* skeleton, std::int64_t ms) const;
-
   const kit::Days& days_;
-  QLocale locale_;
-  std::unique_ptr<detail::ChatFormats> formats_;
 };
 
 }  // namespace vusk::chat

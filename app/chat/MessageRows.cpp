@@ -1,6 +1,8 @@
 #include "app/chat/MessageRows.h"
 
 #include <QVariantMap>
+#include <string_view>
+#include <unordered_map>
 
 #include "app/chat/ChatTime.h"
 #include "app/model/AppModel.h"
@@ -16,18 +18,23 @@ std::vector<ChatRow> chatRows(const std::vector<MessageRecord>& messages, bool i
   const ChatTime& time = ChatTime::shared();
   const auto plans = planRows(messages, inThread,
                               [&](std::int64_t a, std::int64_t b) { return time.sameDay(a, b); });
-  std::vector<ChatRow> rows;
-  rows.reserve(messages.size());
-  for (std::size_t i = messages.size(); i-- > 0;) {
-    ChatRow row{messages[i], plans[i], inThread, isAdmin, {}};
-    // The photo of the first member with exactly this name.
+  // The photo of the first member with exactly the author's name, looked up once per name.
+  std::unordered_map<std::string_view, QString> photos;
+  const auto photoOf = [&](const std::string& name) {
+    if (const auto it = photos.find(name); it != photos.end()) return it->second;
+    QString found;
     for (const MemberRecord& m : members)
-      if (m.name == row.message.authorName) {
-        row.avatarId = qs(m.avatarId);
+      if (m.name == name) {
+        found = qs(m.avatarId);
         break;
       }
-    rows.push_back(std::move(row));
-  }
+    photos.emplace(name, found);
+    return found;
+  };
+  std::vector<ChatRow> rows;
+  rows.reserve(messages.size());
+  for (std::size_t i = messages.size(); i-- > 0;)
+    rows.push_back({messages[i], plans[i], inThread, isAdmin, photoOf(messages[i].authorName)});
   return rows;
 }
 
@@ -260,12 +267,68 @@ void MessageRows::setMembers(std::vector<MemberRecord> members, bool isAdmin) {
 void MessageRows::rebuild() {
   static const std::vector<MessageRecord> none;
   const auto& messages = !pane_ ? none : inThread_ ? pane_->thread() : pane_->messages();
-  assign(chatRows(messages, inThread_, isAdmin_, members_));
+  std::vector<ChatRow> records = chatRows(messages, inThread_, isAdmin_, members_);
+
+  QHash<QString, int> shown;
+  shown.reserve(count());
+  for (int i = 0; i < count(); ++i) shown.insert(qs(record<ChatRow>(i).message.id), i);
+  // Rows are keyed by message id; a repeat (never sent by the core) is a row of its own.
+  QHash<QString, int> repeats;
+  std::vector<Row> next;
+  next.reserve(records.size());
+  std::vector<QString> changed;  // kept rows that show something else now
+  for (ChatRow& r : records) {
+    const QString id = qs(r.message.id);
+    QString key = id;
+    if (const int seen = repeats[key]++; seen > 0) key += QChar(0x1e) + QString::number(seen);
+    const auto at = shown.constFind(key);
+    const bool same = at != shown.cend() && record<ChatRow>(*at) == r;
+    if (at != shown.cend() && !same) changed.push_back(id);
+    next.push_back(Row{std::move(key), std::move(r), {}, same});
+  }
+  replace(std::move(next));
+
+  // Drops what was read for rows that went; a kept row that changed announces the roles that
+  // differ, if it was read at all (a row nobody read shows nothing to redraw).
+  QHash<QString, int> now;
+  now.reserve(count());
+  for (int i = count(); i-- > 0;) now.insert(qs(record<ChatRow>(i).message.id), i);
+  for (auto it = read_.begin(); it != read_.end();)
+    it = now.contains(it.key()) ? std::next(it) : read_.erase(it);
+  const auto roles = app::RowTraits<ChatRow>::roles();
+  for (const QString& id : changed) {
+    const auto cached = read_.find(id);
+    if (cached == read_.end()) continue;
+    const int at = now.value(id);
+    const ChatRow& r = record<ChatRow>(at);
+    QList<int> differ;
+    for (std::size_t k = 0; k < roles.size(); ++k) {
+      QVariant value = roles[k].read(r);
+      if (value == (*cached)[k]) continue;
+      (*cached)[k] = std::move(value);
+      differ.push_back(FirstRole + static_cast<int>(k));
+    }
+    if (!differ.isEmpty()) Q_EMIT dataChanged(index(at), index(at), differ);
+  }
   const QString last = messages.empty() ? QString() : qs(messages.back().id);
   if (last != lastId_) {
     lastId_ = last;
     Q_EMIT lastIdChanged();
   }
+}
+
+QVariant MessageRows::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() < 0 || index.row() >= count()) return {};
+  const auto roles = app::RowTraits<ChatRow>::roles();
+  const int at = role - FirstRole;
+  if (at < 0 || at >= static_cast<int>(roles.size())) return {};
+  const ChatRow& r = record<ChatRow>(index.row());
+  auto& values = read_[qs(r.message.id)];
+  if (values.empty()) {
+    values.reserve(roles.size());
+    for (const auto& each : roles) values.push_back(each.read(r));
+  }
+  return values[static_cast<std::size_t>(at)];
 }
 
 void MessageRows::setDraft(const QString& draft) {

@@ -1,9 +1,11 @@
 #include "app/kit/Days.h"
 
 #include <unicode/datefmt.h>
+#include <unicode/dtfmtsym.h>
 #include <unicode/dtptngen.h>
 #include <unicode/locid.h>
 #include <unicode/numfmt.h>
+#include <unicode/reldatefmt.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
@@ -28,7 +30,8 @@ UDate utcMoment(QDate day, int minutes) {
 }
 
 std::unique_ptr<icu::DateFormat> skeletonFormat(icu::DateTimePatternGenerator* generator,
-                                                const icu::Locale& locale, const char* skeleton) {
+                                                const icu::Locale& locale, const char* skeleton,
+                                                bool dayPeriod = true) {
   UErrorCode status = U_ZERO_ERROR;
   icu::UnicodeString pattern;
   if (generator) pattern = generator->getBestPattern(icu::UnicodeString(skeleton), status);
@@ -36,6 +39,13 @@ std::unique_ptr<icu::DateFormat> skeletonFormat(icu::DateTimePatternGenerator* g
   status = U_ZERO_ERROR;
   auto format = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
   if (U_FAILURE(status)) return nullptr;
+  if (!dayPeriod) {
+    // The pattern keeps its place for the period, so callers trim what is left around it.
+    icu::DateFormatSymbols symbols(*format->getDateFormatSymbols());
+    const icu::UnicodeString empty[2];
+    symbols.setAmPmStrings(empty, 2);
+    format->setDateFormatSymbols(symbols);
+  }
   format->adoptTimeZone(icu::TimeZone::createTimeZone("UTC"));
   return format;
 }
@@ -70,19 +80,41 @@ struct Days::Formats {
     }
   }
 
-  const std::unique_ptr<icu::DateFormat>& bySkeleton(const char* skeleton) {
-    auto found = bySkeletonText.find(skeleton);
-    if (found == bySkeletonText.end())
-      found =
-          bySkeletonText.emplace(skeleton, skeletonFormat(generator.get(), locale, skeleton)).first;
+  const std::unique_ptr<icu::DateFormat>& bySkeleton(const char* skeleton, bool dayPeriod) {
+    auto& table = dayPeriod ? bySkeletonText : withoutDayPeriod;
+    auto found = table.find(skeleton);
+    if (found == table.end())
+      found = table.emplace(skeleton, skeletonFormat(generator.get(), locale, skeleton, dayPeriod))
+                  .first;
     return found->second;
+  }
+
+  const std::unique_ptr<icu::DateFormat>& dateAndTime() {
+    if (!mediumShort) {
+      mediumShort.reset(icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium,
+                                                                icu::DateFormat::kShort, locale));
+      if (mediumShort) mediumShort->adoptTimeZone(icu::TimeZone::createTimeZone("UTC"));
+    }
+    return mediumShort;
+  }
+
+  icu::RelativeDateTimeFormatter* relative() {
+    if (!relativeFormat) {
+      UErrorCode status = U_ZERO_ERROR;
+      auto made = std::make_unique<icu::RelativeDateTimeFormatter>(
+          locale, nullptr, UDAT_STYLE_LONG, UDISPCTX_CAPITALIZATION_NONE, status);
+      if (U_SUCCESS(status)) relativeFormat = std::move(made);
+    }
+    return relativeFormat.get();
   }
 
   icu::Locale locale;
   std::unique_ptr<icu::DateTimePatternGenerator> generator;
-  std::unique_ptr<icu::DateFormat> shortDay, shortDayYear, month, cell, time;
+  std::unique_ptr<icu::DateFormat> shortDay, shortDayYear, month, cell, time, mediumShort;
   std::unique_ptr<icu::NumberFormat> hours;
   std::map<std::string, std::unique_ptr<icu::DateFormat>, std::less<>> bySkeletonText;
+  std::map<std::string, std::unique_ptr<icu::DateFormat>, std::less<>> withoutDayPeriod;
+  std::unique_ptr<icu::RelativeDateTimeFormatter> relativeFormat;
 };
 
 std::optional<QDate> DueDate::parse(QStringView text) {
@@ -204,12 +236,38 @@ QString Days::clock(int minutes) const {
   return formatWith(formats_->time, utcMoment(QDate(2000, 1, 1), wall));
 }
 
-QString Days::format(const char* skeleton, const QDateTime& instant) const {
-  const QDateTime local = instant.toTimeZone(zone_);
+namespace {
+
+// The instant's wall time in `zone` as a moment of UTC, for the UTC formatters.
+UDate wallMoment(const QDateTime& instant, const QTimeZone& zone) {
+  const QDateTime local = instant.toTimeZone(zone);
   const QTime wall = local.time();
-  return formatWith(formats_->bySkeleton(skeleton),
-                    utcMoment(local.date(), wall.hour() * 60 + wall.minute()) +
-                        UDate(wall.second() * 1000 + wall.msec()));
+  return utcMoment(local.date(), wall.hour() * 60 + wall.minute()) +
+         UDate(wall.second() * 1000 + wall.msec());
+}
+
+}  // namespace
+
+QString Days::format(const char* skeleton, const QDateTime& instant, DayPeriod period) const {
+  return formatWith(formats_->bySkeleton(skeleton, period == DayPeriod::shown),
+                    wallMoment(instant, zone_));
+}
+
+QString Days::dateAndTime(const QDateTime& instant) const {
+  return formatWith(formats_->dateAndTime(), wallMoment(instant, zone_));
+}
+
+QString Days::relativeTime(double count, TimeUnit unit) const {
+  icu::RelativeDateTimeFormatter* format = formats_->relative();
+  if (!format) return {};
+  static constexpr URelativeDateTimeUnit units[] = {
+      UDAT_REL_UNIT_SECOND, UDAT_REL_UNIT_MINUTE, UDAT_REL_UNIT_HOUR, UDAT_REL_UNIT_DAY,
+      UDAT_REL_UNIT_WEEK,   UDAT_REL_UNIT_MONTH,  UDAT_REL_UNIT_YEAR};
+  UErrorCode status = U_ZERO_ERROR;
+  icu::UnicodeString out;
+  format->format(count, units[static_cast<int>(unit)], out, status);
+  if (U_FAILURE(status)) return {};
+  return toQString(out);
 }
 
 QString Days::zoneLabel() const {

@@ -68,10 +68,19 @@ class Days {
   [[nodiscard]] QString clock(int minutes) const;
   // "GMT+5.5 Kolkata": the zone's offset now and its place name.
   [[nodiscard]] QString zoneLabel() const;
+  // Whether a time of day carries its day period: "2:05 PM", or "2:05" for a compact column.
+  enum class DayPeriod { shown, left_out };
   // The instant's wall time in the captured zone, written for a CLDR skeleton ("EEE", "MMMd",
   // "jm") in the captured locale: the skeleton picks the fields, the locale their order and words.
-  // One formatter per skeleton, made on first use; main thread only.
-  [[nodiscard]] QString format(const char* skeleton, const QDateTime& instant) const;
+  // One formatter per skeleton and day period, made on first use; main thread only.
+  [[nodiscard]] QString format(const char* skeleton, const QDateTime& instant,
+                               DayPeriod period = DayPeriod::shown) const;
+  // "Mar 3, 2026, 2:05 PM": the locale's medium date with its short time.
+  [[nodiscard]] QString dateAndTime(const QDateTime& instant) const;
+  enum class TimeUnit { second, minute, hour, day, week, month, year };
+  // A signed count of one unit from now in the locale's words: "3 hours ago", "in 2 days",
+  // "yesterday". Main thread only.
+  [[nodiscard]] QString relativeTime(double count, TimeUnit unit) const;
 
  private:
   struct Formats;

@@ -321,11 +321,14 @@ TEST(LocalServer, MutationsAppendToTheLogThatSyncPagesThrough) {
   EXPECT_EQ((*t.server.object(t.ws, "channel", *Uuid::parse(channel)))["name"],
             json::Value("design"));
 
-  // The role control appends the member change for everyone to sync.
+  // The role control appends the member change for everyone to sync; Bob, a guest now, loses
+  // the public channel nobody added him to.
   ASSERT_TRUE(t.server.set_role(t.ws, t.bob, "guest"));
   json::Value after_role = t.sync(t.bob_token, start + 4).json();
-  ASSERT_EQ(after_role["changes"].size(), 1u);
+  ASSERT_EQ(after_role["changes"].size(), 2u);
   EXPECT_EQ(after_role["changes"][0]["data"]["role"], json::Value("guest"));
+  EXPECT_EQ(after_role["changes"][1]["op"], json::Value("delete"));
+  EXPECT_EQ(after_role["changes"][1]["id"], json::Value(channel));
   EXPECT_EQ(t.sync("wrong", 0).status, 401u);
 }
 
@@ -1023,6 +1026,84 @@ TEST(LocalServer, TheChatHeaderSeedReachesOnlyThoseWhoMaySeeIt) {
   EXPECT_FALSE(alan.holds("message", "channel_id", design));
   EXPECT_TRUE(alans_dm(alan));
   EXPECT_FALSE(alans_dm(catch_up(port, seed.workspace, server.sign_in(seed.grace), 0)));
+}
+
+TEST(LocalServer, GuestsSeeAPublicChannelOnlyOnceAddedToIt) {
+  Server server;
+  const Seed seed = seed_demo(server);
+  const std::uint16_t port = server.port();
+  const Uuid ws = seed.workspace;
+  const auto id_of = [&](const char* email) {
+    return server.with_store([&](Store& st) { return st.person_by_email(email)->id; });
+  };
+  const Uuid guest = id_of("emmy@studio.test");
+  const std::string general = seed.general.str(), random = seed.random.str();
+  const std::string design = seed.design.str();
+  const std::string token = server.sign_in(guest);
+
+  // Mary is a full member added to no public channel: she sees them all, and what is said there.
+  const CaughtUp full = catch_up(port, ws, server.sign_in(id_of("mary@vusk.test")), 0);
+  for (const auto& channel : {general, random}) {
+    EXPECT_TRUE(full.holds("channel", "id", channel)) << channel;
+    EXPECT_TRUE(full.holds("message", "channel_id", channel)) << channel;
+  }
+  EXPECT_TRUE(full.holds("call", "channel_id", random));
+
+  const CaughtUp seen = catch_up(port, ws, token, 0);
+  EXPECT_TRUE(seen.holds("channel", "id", design));
+  EXPECT_TRUE(seen.holds("message", "channel_id", design));
+  for (const auto& channel : {general, random}) {
+    EXPECT_FALSE(seen.holds("channel", "id", channel)) << channel;
+    EXPECT_FALSE(seen.holds("message", "channel_id", channel)) << channel;
+    EXPECT_FALSE(seen.holds("call", "channel_id", channel)) << channel;
+  }
+  Reply refused =
+      call(port, http::verb::post, "/v1/mutations",
+           R"({"workspace_id":")" + ws.str() + R"(","mutations":[{"type":"send_message","id":")" +
+               fresh_id() + R"(","channel_id":")" + general +
+               R"(","parent_id":null,"body":"hi","attachments":[]}]})",
+           bearer(token));
+  EXPECT_EQ(refused.status, 404u) << "nor can she write there";
+
+  // Added to #general, her socket gets the channel and what was said before she came.
+  WsClient live;
+  ASSERT_EQ(live.connect(port, "/v1/workspaces/" + ws.str() + "/ws?token=" + token), std::nullopt);
+  EXPECT_EQ(live.next()["type"], json::Value("presence_snapshot"));
+  json::Value channel = *server.object(ws, "channel", seed.general);
+  channel["member_ids"].push_back(guest.str());
+  server.upsert(ws, "channel", std::move(channel));
+  const json::Value frame = live.next();
+  const auto in_frame = [&](std::string_view entity, std::string_view key) {
+    return std::any_of(frame["changes"].as_array().begin(), frame["changes"].as_array().end(),
+                       [&](const json::Value& c) {
+                         return c["entity"] == json::Value(std::string(entity)) &&
+                                c["data"][key] == json::Value(general);
+                       });
+  };
+  EXPECT_TRUE(in_frame("channel", "id"));
+  EXPECT_TRUE(in_frame("message", "channel_id"));
+  const CaughtUp added = catch_up(port, ws, token, 0);
+  EXPECT_TRUE(added.holds("message", "channel_id", general));
+  EXPECT_FALSE(added.holds("channel", "id", random));
+
+  // Made a full member she gets every public channel; a guest again, she loses those she was
+  // not added to.
+  std::int64_t head = server.head(ws);
+  ASSERT_TRUE(server.set_role(ws, guest, "member"));
+  const CaughtUp promoted = catch_up(port, ws, token, head);
+  EXPECT_TRUE(promoted.holds("channel", "id", random));
+  EXPECT_TRUE(promoted.holds("message", "channel_id", random));
+  EXPECT_FALSE(promoted.holds("channel", "id", general)) << "she has #general already";
+  head = server.head(ws);
+  ASSERT_TRUE(server.set_role(ws, guest, "guest"));
+  const CaughtUp demoted = catch_up(port, ws, token, head);
+  std::set<std::string> removed;
+  for (const auto& c : demoted.changes) {
+    if (c["entity"] == json::Value("channel") && c["op"] == json::Value("delete"))
+      removed.insert(c["id"].as_string());
+  }
+  EXPECT_TRUE(removed.contains(random));
+  EXPECT_FALSE(removed.contains(general)) << "she stays in the channel she was added to";
 }
 
 TEST(LocalServer, TheBoardsProjectReachesTheWorkspaceAndItsGuestOnly) {

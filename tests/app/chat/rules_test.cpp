@@ -2,6 +2,7 @@
 // thread's width rule, attachments, the away mentions, sending and putting back, pending files,
 // files that can run programs, the row's actions and the time texts.
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -57,7 +58,7 @@ class ChatRulesTest : public QObject {
 
   kit::Days days{berlin(), [] { return pinnedNow(); },
                  QLocale(QLocale::English, QLocale::UnitedStates)};
-  ChatTime time{days, QLocale(QLocale::English, QLocale::UnitedStates)};
+  ChatTime time{days};
 
   std::vector<RowPlan> plans(const std::vector<MessageRecord>& list, bool inThread) {
     return planRows(list, inThread, [&](auto a, auto b) { return time.sameDay(a, b); });
@@ -118,9 +119,13 @@ class ChatRulesTest : public QObject {
     const auto afternoon = at(QDate(2026, 3, 3), QTime(14, 5));
     QCOMPARE(time.headerTime(afternoon), QString::fromUtf8("2:05\u202fPM"));
     QCOMPARE(time.shortTime(afternoon), "2:05");
-    ChatTime german(days, QLocale(QLocale::German, QLocale::Germany));
+    const kit::Days germanDays{berlin(), [] { return pinnedNow(); },
+                               QLocale(QLocale::German, QLocale::Germany)};
+    ChatTime german(germanDays);
     QCOMPARE(german.shortTime(afternoon), "14:05");
+    QCOMPARE(german.headerTime(afternoon), "14:05");
     QCOMPARE(time.pinnedTime(afternoon), QString::fromUtf8("Mar 3, 2:05\u202fPM"));
+    QCOMPARE(time.fullTime(afternoon), QString::fromUtf8("Mar 3, 2026, 2:05\u202fPM"));
   }
 
   void lastReplyTakesTheLargestWholeUnit() {
@@ -293,6 +298,42 @@ class ChatRulesTest : public QObject {
     QVERIFY(!editToSend(" \n", "old"));
     QVERIFY(!editToSend(" old ", "old"));
     QCOMPARE(reactionPalette().size(), 6);
+  }
+
+  // Opening a channel reads only the rows the list asks for; a change later announces exactly
+  // the roles that differ, and a row read for the first time reads its record as it is now.
+  void rowsReadTheirRolesWhenAsked() {
+    const auto body = [](MessageRecord m, const char* text) {
+      m.body = text;
+      return m;
+    };
+    const auto base = at(QDate(2026, 3, 4), QTime(9, 0));
+    const MessageRecord a = body(msg("a", "ann", base), "first");
+    const MessageRecord b = body(msg("b", "bob", base + 60'000), "second");
+    ChatPane pane(std::string("c1"));
+    pane.setMessages({a, b});
+    MessageRows rows;
+    rows.setPane(&pane);
+    QCOMPARE(rows.count(), 2);
+    const auto role = [&](const char* name) { return rows.roleNames().key(name); };
+    const auto read = [&](int row, const char* name) {
+      return rows.data(rows.index(row), role(name)).toString();
+    };
+    QCOMPARE(read(1, "body"), "first");  // newest first: "a" is the second row
+
+    QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
+    pane.setMessages({body(a, "first, edited"), body(b, "second, edited")});
+    QCOMPARE(changed.count(), 1);  // "b" was never read, so nothing of it is on screen
+    QCOMPARE(changed[0][0].value<QModelIndex>().row(), 1);
+    QCOMPARE(changed[0][2].value<QList<int>>(), QList<int>{role("body")});
+    QCOMPARE(read(1, "body"), "first, edited");
+    QCOMPARE(read(0, "body"), "second, edited");
+    QCOMPARE(read(0, "authorName"), "bob");
+
+    // A message that goes and comes back changed shows its new text, not what was read before.
+    pane.setMessages({b});
+    pane.setMessages({body(a, "back again"), b});
+    QCOMPARE(read(1, "body"), "back again");
   }
 };
 

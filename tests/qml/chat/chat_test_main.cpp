@@ -1,173 +1,222 @@
-// The Qt Quick Test main of the chat views: an offline app model with its states, and `driver`,
-// which fills the main chat pane and the members as a reload would.
+// The Qt Quick Test main of the chat views: a local server holds the demo workspace with its long
+// "#design" conversation, and an app model signed in to it as Ada fills the chat pane through its
+// own refresh. `driver` opens channels as the sidebar would and makes the changes that come from
+// elsewhere (a message arriving, an edit, pins, a role) on the server.
+#include <QElapsedTimer>
 #include <QObject>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVariantMap>
 #include <QtQuickTest>
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
 
-#include "../offline_model.h"
 #include "app/chat/ChatPane.h"
 #include "app/kit/Days.h"
 #include "app/model/AppModel.h"
 #include "app/plugins.h"
+#include "app/services/AppEnv.h"
+#include "app/services/VuskApp.h"
 #include "app/shell/AppStates.h"
 #include "app/shell/FeatureScreens.h"
 #include "app/shell/Startup.h"
-#include "core/calls.h"
-#include "core/channels.h"
 #include "core/chat.h"
+#include "core/engine/credentials.h"
+#include "core/lib.h"
+#include "core/options.h"
+#include "localserver/seed.h"
+#include "localserver/server.h"
+#include "localserver/store.h"
+#include "tests/support/loopback.h"
 
 namespace {
 
-// Noon of 2026-03-14, the offline model's day, in UTC.
-constexpr std::int64_t kNoonMs = 1773489600000;
+using vusk::Uuid;
+using vusk::json::Value;
+namespace local = vusk::local;
+
+// Noon of 2026-03-14 in UTC: the server's clock and the app's day, so the seed's "today" and the
+// views' agree whenever the tests run.
+constexpr std::int64_t kNoon = 1773489600;
+
+// True once no refresh has run for a moment: what the server pushed after a change has landed,
+// and cannot redraw the views under the next check.
+bool settled(const vusk::app::AppModel& model) {
+  auto seen = model.reloads();
+  QElapsedTimer quiet;
+  quiet.start();
+  return QTest::qWaitFor(
+      [&] {
+        if (model.reloads() != seen) {
+          seen = model.reloads();
+          quiet.restart();
+        }
+        return quiet.elapsed() >= 300;
+      },
+      10000);
+}
 
 }  // namespace
 
 class ChatDriver : public QObject {
   Q_OBJECT
+  // The seeded ids the tests name: "design", "direct" (Grace, who is out of office), "alan" (a
+  // conversation with a status and another zone), "threadRoot" (a message of #design with two
+  // replies).
+  Q_PROPERTY(QVariantMap ids READ ids CONSTANT)
 
  public:
-  ChatDriver(vusk::app::AppModel* model, vusk::shell::AppStates* states)
-      : model_(model), states_(states) {}
+  ChatDriver(vusk::app::AppModel* model, vusk::shell::AppStates* states, local::Server* server,
+             local::Seed seed)
+      : model_(model), states_(states), server_(server), seed_(seed) {
+    const std::string design = seed.design.str();
+    alan_ = server->with_store([&](local::Store& st) {
+      for (auto it = st.workspace(seed.workspace)->objects.begin();
+           it != st.workspace(seed.workspace)->objects.end(); ++it) {
+        const auto* members = it->second["member_ids"].get_array();
+        if (it->first.kind == "channel" && it->second["kind"] == Value("direct") && members &&
+            members->size() == 2 && (*members)[1] == Value(seed.alan.str()))
+          return it->first.id;
+      }
+      return Uuid{};
+    });
+    threadRoot_ = server->with_store([&](local::Store& st) {
+      for (const auto& [key, m] : st.workspace(seed.workspace)->objects) {
+        if (key.kind == "message" && m["channel_id"] == Value(design) &&
+            m["reply_count"] == Value(2))
+          return key.id;
+      }
+      return Uuid{};
+    });
+  }
 
-  // A channel of `count` messages by two people, the last `mine`, with a reply count on the last.
-  Q_INVOKABLE QObject* seed(int count, bool direct) {
-    vusk::kit::Days::pinShared(QDateTime::fromMSecsSinceEpoch(kNoonMs, QTimeZone::utc()));
-    vusk::MemberRecord me;
-    me.userId = "u1";
-    me.name = "Ada Lovelace";
-    me.isMe = true;
-    vusk::MemberRecord grace;
-    grace.userId = "u2";
-    grace.name = "Grace Hopper";
-    vusk::OutOfOfficeRecord ooo;
-    ooo.startsOn = "2026-03-13";
-    ooo.endsOn = "2026-03-20";
-    ooo.note = "At the print works.";
-    ooo.active = true;
-    grace.outOfOffice = ooo;
-    model_->setMembers({me, grace});
-    auto& pane = *states_->chat.mainChat();
-    pane.setChannelId(std::string("c1"));
-    vusk::ChannelInfo info;
-    info.id = "c1";
-    info.title = direct ? "Grace Hopper" : "design";
-    info.kind = direct ? vusk::ChannelKindRecord::direct : vusk::ChannelKindRecord::public_;
-    if (direct) {
-      info.otherUserId = "u2";
-      info.memberIds = {"u1", "u2"};
-    }
-    pane.setChannelInfo(info);
-    std::vector<vusk::MessageRecord> list;
-    for (int i = 0; i < count; ++i) list.push_back(message(i, count));
-    pane.setMessages(std::move(list));
-    return &pane;
+  [[nodiscard]] QVariantMap ids() const {
+    const auto id = [](const Uuid& u) { return QString::fromStdString(u.str()); };
+    return {{"design", id(seed_.design)},
+            {"direct", id(seed_.direct)},
+            {"alan", id(alan_)},
+            {"threadRoot", id(threadRoot_)}};
   }
-  // One more message at the end, as a reload that brought it.
-  Q_INVOKABLE void arrive() {
-    auto& pane = *states_->chat.mainChat();
-    auto list = pane.messages();
-    list.push_back(message(static_cast<int>(list.size()), static_cast<int>(list.size()) + 1));
-    pane.setMessages(std::move(list));
+
+  // Selects the channel as the sidebar would and answers its id once the main pane shows it.
+  // "design", "direct" and "alan" are the seeded ones; any other name is a public channel of
+  // Ada's without messages, made on first use.
+  Q_INVOKABLE QString open(const QString& name) {
+    const Uuid channel = channelNamed(name);
+    // A channel the cache does not hold yet is left for home at once, as one that went.
+    const auto cached = [&] {
+      const auto& client = model_->client();
+      return client && client->channelInfo(seed_.workspace.str(), channel.str()).has_value();
+    };
+    if (!QTest::qWaitFor(cached, 10000)) return {};
+    model_->setSelection(vusk::app::Destination::channel(channel.str()));
+    auto* pane = states_->chat.mainChat();
+    const auto shown = [&] {
+      const auto& info = pane->channelInfo();
+      return info && info->id == channel.str();
+    };
+    if (!QTest::qWaitFor(shown, 10000) || !settled(*model_)) return {};
+    return QString::fromStdString(channel.str());
   }
-  // The last message's body changes, as an edit elsewhere.
-  Q_INVOKABLE void editLast(const QString& body) {
-    auto& pane = *states_->chat.mainChat();
-    auto list = pane.messages();
-    list.back().body = body.toStdString();
-    list.back().edited = true;
-    pane.setMessages(std::move(list));
+  // A message written elsewhere into the channel by "ada" or "grace", newer than all before it;
+  // answers its id once the main pane has it.
+  Q_INVOKABLE QString say(const QString& name, const QString& who, const QString& body) {
+    const bool ada = who == QStringLiteral("ada");
+    Value m = local::blank_entity("message");
+    const Uuid id = Uuid::new_v7();
+    m["id"] = id.str();
+    m["workspace_id"] = seed_.workspace.str();
+    m["channel_id"] = channelNamed(name).str();
+    m["author_id"] = (ada ? seed_.ada : seed_.grace).str();
+    m["author_name"] = ada ? "Ada Lovelace" : "Grace Hopper";
+    m["body"] = body.toStdString();
+    m["created_at"] = vusk::DateTime{kNoon + ++said_, 0}.str();
+    server_->upsert(seed_.workspace, "message", std::move(m));
+    return paneHolds([&](const vusk::MessageRecord& r) { return r.id == id.str(); })
+               ? QString::fromStdString(id.str())
+               : QString();
   }
-  Q_INVOKABLE void openThread() {
-    auto& pane = *states_->chat.mainChat();
-    const auto root = pane.messages().back();
-    pane.setThreadParentId(root.id);
-    vusk::MessageRecord reply = root;
-    reply.id = "reply";
-    reply.parentId = root.id;
-    reply.body = "A reply";
-    pane.setThread({root, reply});
-  }
-  // The main pane's pins, as a reload after a pin made elsewhere.
-  Q_INVOKABLE void setPins(int count) {
-    auto& pane = *states_->chat.mainChat();
-    std::vector<vusk::MessageRecord> pins;
+  // `count` text messages, Grace's and Ada's in turns of two, written elsewhere in one batch;
+  // true once the main pane has the last.
+  Q_INVOKABLE bool fill(const QString& name, int count) {
+    std::vector<local::Change> batch;
+    Uuid last;
     for (int i = 0; i < count; ++i) {
-      auto m = message(i, count);
-      m.pinnedByName = "Grace Hopper";
-      pins.push_back(m);
+      const bool ada = i % 4 >= 2;
+      Value m = local::blank_entity("message");
+      last = Uuid::new_v7();
+      m["id"] = last.str();
+      m["workspace_id"] = seed_.workspace.str();
+      m["channel_id"] = channelNamed(name).str();
+      m["author_id"] = (ada ? seed_.ada : seed_.grace).str();
+      m["author_name"] = ada ? "Ada Lovelace" : "Grace Hopper";
+      m["body"] = "Message number " + std::to_string(i);
+      m["created_at"] = vusk::DateTime{kNoon + ++said_, 0}.str();
+      batch.push_back({0, "message", last, local::Op::upsert, std::move(m)});
     }
-    pane.setPinned(std::move(pins));
+    server_->append(seed_.workspace, std::move(batch));
+    return paneHolds([&](const vusk::MessageRecord& r) { return r.id == last.str(); });
   }
-  // The header's cases: "public" (a description and guests), "private", "status" (a direct
-  // partner with a status in New York).
-  Q_INVOKABLE void setHeader(const QString& kind) {
-    auto& pane = *states_->chat.mainChat();
-    auto info = *pane.channelInfo();
-    auto members = model_->members();
-    if (kind == "public" || kind == "private") {
-      info.kind =
-          kind == "public" ? vusk::ChannelKindRecord::public_ : vusk::ChannelKindRecord::private_;
-      info.description = "Sketches before they are real";
-      info.guestCount = 2;
-      info.memberIds = {"u1", "u2"};
-      info.canLeave = true;
-      info.canAddPeople = true;
-    } else if (kind == "status") {
-      vusk::MemberRecord alan;
-      alan.userId = "u3";
-      alan.name = "Alan Turing";
-      alan.statusEmoji = ":focus:";
-      alan.statusText = "Heads down on the proofs";
-      alan.timeZone = "America/New_York";
-      alan.online = true;
-      members.push_back(alan);
-      model_->setMembers(members);
-      info.kind = vusk::ChannelKindRecord::direct;
-      info.title = "Alan Turing";
-      info.otherUserId = "u3";
-      info.memberIds = {"u1", "u3"};
+  // The main pane's newest message edited elsewhere.
+  Q_INVOKABLE bool editNewest(const QString& body) {
+    const auto& list = states_->chat.mainChat()->messages();
+    if (list.empty()) return false;
+    Value m = *server_->object(seed_.workspace, "message", *Uuid::parse(list.back().id));
+    m["body"] = body.toStdString();
+    m["edited_at"] = vusk::DateTime{kNoon, 0}.str();
+    server_->upsert(seed_.workspace, "message", std::move(m));
+    return paneHolds([&](const vusk::MessageRecord& r) { return r.body == body.toStdString(); });
+  }
+  // Grace pins the main pane's `count` newest messages elsewhere (all, when it has fewer) and
+  // unpins the rest.
+  Q_INVOKABLE bool setPins(int count) {
+    auto* pane = states_->chat.mainChat();
+    const auto list = pane->messages();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const bool pin = i + static_cast<std::size_t>(count) >= list.size();
+      if (pin == list[i].pinnedByName.has_value()) continue;
+      Value m = *server_->object(seed_.workspace, "message", *Uuid::parse(list[i].id));
+      m["pinned_by"] = pin ? Value(seed_.grace.str()) : Value();
+      m["pinned_at"] = pin ? Value(vusk::DateTime{kNoon - 60, 0}.str()) : Value();
+      server_->upsert(seed_.workspace, "message", std::move(m));
     }
-    pane.setChannelInfo(info);
+    const auto wanted = std::min(list.size(), static_cast<std::size_t>(count));
+    return QTest::qWaitFor([&] { return pane->pinned().size() == wanted; }, 10000) &&
+           settled(*model_);
   }
-  // A live huddle in the channel with `count` people, the person among them.
-  Q_INVOKABLE void setHuddle(int count) {
-    static const char* names[] = {"Grace Hopper",      "Charles Babbage", "Mary Somerville",
-                                  "Henrietta Leavitt", "Emmy Noether",    "Sofia Kovalevskaya",
-                                  "Ada Lovelace"};
-    vusk::CallInfo call;
-    call.id = "call-live";
-    call.channelId = "c1";
-    call.kind = "huddle";
-    call.live = true;
-    call.startedAt = kNoonMs / 1000 - 14 * 60;
-    for (int i = 0; i < count && i < 7; ++i)
-      call.people.push_back({"p" + std::to_string(i), names[i], i == 6, call.startedAt});
-    states_->calls.setLiveCalls(count > 0 ? std::vector{call} : std::vector<vusk::CallInfo>{});
-    auto& pane = *states_->chat.mainChat();
-    auto list = pane.messages();
-    if (list.size() < 2) return;
-    list[list.size() - 1].body = "started a huddle";
-    list[list.size() - 2].body = "started the call";
-    pane.setMessages(list);
-    vusk::CallInfo ended;
-    ended.id = "call-ended";
-    ended.kind = "meeting";
-    ended.title = "Weekly sync";
-    ended.startedAt = kNoonMs / 1000 - 3 * 3600;
-    ended.endedAt = ended.startedAt + 44 * 60 + 40;
-    states_->calls.setCallCards({{list.back().id, call}, {list[list.size() - 2].id, ended}});
+  // "#design" becomes a "public" or a "private" channel on the server.
+  Q_INVOKABLE bool setDesignKind(const QString& kind) {
+    Value c = *server_->object(seed_.workspace, "channel", seed_.design);
+    if (c["kind"] == Value(kind.toStdString())) return true;
+    c["kind"] = kind.toStdString();
+    server_->upsert(seed_.workspace, "channel", std::move(c));
+    const auto wanted = kind == QStringLiteral("public") ? vusk::ChannelKindRecord::public_
+                                                         : vusk::ChannelKindRecord::private_;
+    return QTest::qWaitFor(
+               [&] {
+                 const auto& info = states_->chat.mainChat()->channelInfo();
+                 return !info || info->id != seed_.design.str() || info->kind == wanted;
+               },
+               10000) &&
+           settled(*model_);
   }
-  // Fills a pop-out window's pane with the channel's header, as its first load would.
-  Q_INVOKABLE void fillPane(QObject* pane) {
-    auto* p = qobject_cast<vusk::chat::ChatPane*>(pane);
-    if (!p) return;
-    p->setChannelInfo(states_->chat.mainChat()->channelInfo());
-    p->setMessages(states_->chat.mainChat()->messages());
+  // Ada is the workspace's owner, or a member without admin rights, on the server.
+  Q_INVOKABLE bool setAdmin(bool admin) {
+    const std::string role = admin ? "owner" : "member";
+    const auto now =
+        server_->with_store([&](local::Store& st) { return st.role(seed_.workspace, seed_.ada); });
+    if (now != role && !server_->set_role(seed_.workspace, seed_.ada, role)) return false;
+    return QTest::qWaitFor([&] { return model_->isAdmin() == admin; }, 10000) && settled(*model_);
+  }
+  // The next write the app sends is refused.
+  Q_INVOKABLE void failNextWrite() {
+    server_->fail_next("POST", "/v1/mutations", 400, R"({"error":"Not now."})");
   }
   Q_INVOKABLE QObject* chatWindow(const QString& channelId) const {
     return windows_ ? windows_->chat(channelId.toStdString()) : nullptr;
@@ -180,31 +229,46 @@ class ChatDriver : public QObject {
   }
   void setWindows(vusk::shell::Windows* windows) { windows_ = windows; }
   Q_INVOKABLE void setScale(double s) { model_->setTextScale(s); }
-  Q_INVOKABLE void setAdmin(bool admin) { model_->setIsAdmin(admin); }
-  Q_INVOKABLE QString error() const {
-    return model_->errorMessage() ? QString::fromStdString(*model_->errorMessage()) : QString();
-  }
   Q_INVOKABLE QString shotsDir() const { return qEnvironmentVariable("VUSK_CHAT_SHOTS"); }
   Q_INVOKABLE bool saveWindow(QQuickWindow* window, const QString& path) const {
     return window && window->grabWindow().save(path);
   }
 
  private:
-  static vusk::MessageRecord message(int i, int count) {
-    vusk::MessageRecord m;
-    m.id = "m" + std::to_string(i);
-    m.channelId = "c1";
-    const bool mine = i % 4 >= 2;
-    m.authorId = mine ? "u1" : "u2";
-    m.authorName = mine ? "Ada Lovelace" : "Grace Hopper";
-    m.isMine = mine;
-    m.body = "Message number " + std::to_string(i);
-    m.createdAtMs = kNoonMs - std::int64_t(count - i) * 60'000;
-    return m;
+  Uuid channelNamed(const QString& name) {
+    if (name == QStringLiteral("design")) return seed_.design;
+    if (name == QStringLiteral("direct")) return seed_.direct;
+    if (name == QStringLiteral("alan")) return alan_;
+    auto& made = made_[name];
+    if (made.is_nil()) {
+      made = Uuid::new_v7();
+      Value c = local::blank_entity("channel");
+      c["id"] = made.str();
+      c["workspace_id"] = seed_.workspace.str();
+      c["name"] = name.toStdString();
+      c["member_ids"].push_back(seed_.ada.str());
+      server_->upsert(seed_.workspace, "channel", std::move(c));
+    }
+    return made;
+  }
+  bool paneHolds(const std::function<bool(const vusk::MessageRecord&)>& wanted) {
+    auto* pane = states_->chat.mainChat();
+    return QTest::qWaitFor(
+               [&] {
+                 const auto& list = pane->messages();
+                 return std::any_of(list.begin(), list.end(), wanted);
+               },
+               10000) &&
+           settled(*model_);
   }
 
   vusk::app::AppModel* model_;
   vusk::shell::AppStates* states_;
+  local::Server* server_;
+  local::Seed seed_;
+  Uuid alan_, threadRoot_;
+  std::map<QString, Uuid> made_;
+  int said_ = 0;
   vusk::shell::Windows* windows_ = nullptr;
 };
 
@@ -213,9 +277,54 @@ class ChatQuickTestSetup : public QObject {
 
  public slots:
   void qmlEngineAvailable(QQmlEngine* engine) {
-    model_ = vusk::app::installOfflineModel(*engine, dir_);
+    vusk::app::addModuleImportPath(*engine);
+    vusk::kit::Days::pinShared(QDateTime::fromSecsSinceEpoch(kNoon, QTimeZone::utc()));
+    local::Options serverOptions;
+    serverOptions.clock = [] { return vusk::DateTime{kNoon, 0}; };
+    server_ = std::make_unique<local::Server>(std::move(serverOptions));
+    const local::Seed seed = local::seed_demo(*server_);
+
+    auto credentials = std::make_shared<vusk::MemoryCredentialStore>();
+    const auto options = [credentials] {
+      vusk::ClientOptions o;
+      o.credentials = credentials;
+      o.clock = [] { return vusk::DateTime{kNoon, 0}; };
+      return o;
+    };
+    vusk::app::AppEnv env;
+    env.prefs = std::make_shared<vusk::app::Prefs>(dir_.filePath(QStringLiteral("Vusk.conf")));
+    env.prefs->setText("serverURL", server_->url());
+    env.prefs->setText("workspace.last", seed.workspace.str());
+    env.info.dataRoot = dir_.path().toStdString();
+    env.info.hostedServer = std::string(vusk::test::kHostedServer);
+    env.makeClient = [options](const std::string& url, const std::string& folder) {
+      return vusk::VuskClient::create(url, folder, options());
+    };
+    env.systemDark = [] { return false; };
+    env.today = [] { return QDate(2026, 3, 14); };
+    env.zoneId = [] { return std::string("UTC"); };
+    env.openUrl = [](const QUrl&) { return false; };
+    {
+      // Signed in on this device before the app starts, as after an earlier run.
+      auto client = vusk::VuskClient::create(
+          server_->url(),
+          dir_.filePath(QString::fromStdString(env.info.dataFolderName())).toStdString(),
+          options());
+      if (!client || !(*client)->signInDev("ada@vusk.test", "Ada Lovelace").wait())
+        qFatal("could not sign in to the local server");
+    }
+    model_ = std::make_unique<vusk::app::AppModel>(std::move(env));
+    vusk::app::AppModel::install(model_.get());
     states_ = std::make_unique<vusk::shell::AppStates>(*model_);
-    driver_ = std::make_unique<ChatDriver>(model_.get(), states_.get());
+    const auto shown = [&] {
+      return model_->sidebar() && !model_->members().empty() &&
+             model_->liveStatus() == vusk::LiveStatus::live;
+    };
+    if (!QTest::qWaitFor(shown, 20000) || !settled(*model_)) {
+      qFatal("the seeded workspace did not reach the app model: %s",
+             model_->errorMessage().value_or("no error").c_str());
+    }
+    driver_ = std::make_unique<ChatDriver>(model_.get(), states_.get(), server_.get(), seed);
     engine->rootContext()->setContextProperty(QStringLiteral("driver"), driver_.get());
     vusk::shell::registerFeatureScreens();
     windows_ = std::make_unique<vusk::shell::Windows>();
@@ -229,10 +338,16 @@ class ChatQuickTestSetup : public QObject {
   void cleanupTestCase() {
     vusk::shell::chatWindowOpener() = nullptr;
     if (windows_) windows_->closeChats();
+    driver_.reset();
+    windows_.reset();
+    states_.reset();
+    model_.reset();
+    server_.reset();
   }
 
  private:
   QTemporaryDir dir_;
+  std::unique_ptr<local::Server> server_;
   std::unique_ptr<vusk::app::AppModel> model_;
   std::unique_ptr<vusk::shell::AppStates> states_;
   std::unique_ptr<ChatDriver> driver_;

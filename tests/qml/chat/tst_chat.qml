@@ -4,8 +4,9 @@ import Vusk
 import Vusk.Kit
 import Vusk.Chat
 
-// The channel screen over a pane the driver fills: rows and their actions, editing, the
-// composer's keys and drops, following the newest message, and the thread beside or alone.
+// The channel screen over the main pane of a client signed in to the local server: rows and
+// their actions, editing, the composer's keys and drops, following the newest message, the
+// thread beside or alone, the header's panels and the pop-out window.
 Item {
     id: root
     width: 1000
@@ -29,7 +30,7 @@ Item {
 
         function init() {
             driver.setScale(1)
-            driver.setAdmin(false)
+            verify(driver.setAdmin(false))
         }
         function cleanup() {
             driver.closeChatWindows()
@@ -37,9 +38,10 @@ Item {
             if (screen) screen.destroy()
             screen = null
         }
-        function open(count, direct) {
-            driver.seed(count, direct)
-            screen = createTemporaryObject(screenComponent, root, { screenId: "c1" })
+        function open(name) {
+            const id = driver.open(name)
+            verify(id.length > 0, name)
+            screen = createTemporaryObject(screenComponent, root, { screenId: id })
             waitForRendering(screen)
             return screen
         }
@@ -58,36 +60,47 @@ Item {
         }
 
         function test_texts() {
-            open(0, false)
-            compare(screen.face.name, "#design")
-            compare(screen.face.placeholder, "Message #design")
-            compare(screen.face.dropText, "Drop to share in #design")
+            open("ideas")
+            compare(screen.face.name, "#ideas")
+            compare(screen.face.placeholder, "Message #ideas")
+            compare(screen.face.dropText, "Drop to share in #ideas")
             const empty = findChild(screen.list, "emptyText")
             verify(empty.visible)
-            compare(empty.text, "This is the start of #design. Say hello.")
+            compare(empty.text, "This is the start of #ideas. Say hello.")
             cleanup()
-            open(3, true)
+            open("direct")
             compare(screen.face.name, "Grace Hopper")
             compare(screen.face.leave.action, "Leave conversation")
             verify(findChild(screen, "oooNotice").visible)
         }
 
         function test_rowsNewestFirstWithRoles() {
-            open(6, false)
+            open("runs")
+            driver.say("runs", "grace", "One")
+            driver.say("runs", "grace", "Two")
+            driver.say("runs", "ada", "Three")
+            const last = driver.say("runs", "ada", "Four")
             const rows = screen.list.rows
-            compare(rows.count, 6)
+            compare(rows.count, 4)
             const newest = rowAt(0)
-            compare(newest.messageId, "m5")
-            // m4 and m5 are Ada's, a minute apart: the newest is grouped under the one before.
+            compare(newest.messageId, last)
+            // Two of Ada's in a row: the newest is grouped under the one before.
             verify(!newest.showsHeader)
             verify(rowAt(1).showsHeader)
-            compare(rowAt(5).dayLabel, "Today")
+            verify(!rowAt(2).showsHeader)
+            compare(rowAt(3).dayLabel, "Today")
             compare(newest.dayLabel, "")
+            // The seeded conversation shows its newest 200 of more than 300.
+            cleanup()
+            open("design")
+            compare(screen.list.rows.count, 200)
         }
 
         function test_hoverBarAndMenuByRole() {
-            open(4, false)
-            const own = rowAt(0)  // m3, Ada's own
+            open("hover")
+            driver.say("hover", "grace", "Grace's")
+            driver.say("hover", "ada", "Ada's own")
+            const own = rowAt(0)
             mouseMove(own, own.width / 2, own.height / 2)
             const bar = findChild(own, "hoverBar")
             tryVerify(() => bar.visible)
@@ -96,36 +109,37 @@ Item {
             compare(own.menu.map(m => m.text),
                     ["Reply in Thread", "Pin to Channel", "Copy Text", "", "Edit Message",
                      "Delete Message\u2026"])
-            const other = rowAt(3)  // m0, Grace's
+            const other = rowAt(1)
             compare(other.actions.map(a => a.action), ["palette", "thread", "pin"])
             compare(other.menu.map(m => m.text), ["Reply in Thread", "Pin to Channel", "Copy Text"])
-            driver.setAdmin(true)
-            tryCompare(rowAt(3).menu, "length", 4)
+            verify(driver.setAdmin(true))
+            tryCompare(rowAt(1).menu, "length", 4)
             mouseMove(root, 1, 1)
             tryVerify(() => !bar.visible)
         }
 
         function test_editRules() {
-            open(4, false)
+            open("edits")
+            const id = driver.say("edits", "ada", "Message number 3")
             const rows = screen.list.rows
-            rows.startEdit("m3")
-            compare(rows.editingId, "m3")
+            rows.startEdit(id)
+            compare(rows.editingId, id)
             compare(rows.draft, "Message number 3")
             verify(findChild(rowAt(0), "editField").visible)
             rows.draft = "   \n"
             compare(rows.finishEdit(), "")  // emptied: nothing is sent, the message stays
             compare(rows.editingId, "")
-            rows.startEdit("m3")
+            rows.startEdit(id)
             compare(rows.draft, "Message number 3")  // every opening starts from the body
             rows.draft = "Message number 3 "
             compare(rows.finishEdit(), "")  // unchanged once trimmed
-            rows.startEdit("m3")
+            rows.startEdit(id)
             rows.draft = "  better \n"
             compare(rows.finishEdit(), "better")
         }
 
         function test_returnSendsAndAFailurePutsTheTextBack() {
-            open(2, false)
+            open("sends")
             const composer = screen.composer
             composer.field.focusField()
             keyClick("h")
@@ -134,9 +148,14 @@ Item {
             verify(composer.state.canSend)
             keyClick(Qt.Key_Return, Qt.ShiftModifier)
             compare(composer.editor.display, "hi\n")
+            driver.failNextWrite()
             keyClick(Qt.Key_Return)
-            // No client here, so the send fails and the untouched composer gets it back.
+            // The server refuses the send, and the untouched composer gets it back.
             tryCompare(composer.editor, "display", "hi")
+            compare(screen.list.rows.count, 0)
+            keyClick(Qt.Key_Return)
+            tryCompare(screen.list.rows, "count", 1)
+            compare(composer.editor.display, "")
             composer.editor.load("   ")
             verify(!composer.state.canSend)
             keyClick(Qt.Key_Return)
@@ -144,7 +163,7 @@ Item {
         }
 
         function test_dropTwoFilesAndALink() {
-            open(2, false)
+            open("design")
             const urls = [Qt.url("file:///tmp/a.png"), Qt.url("https://example.invalid/x"),
                           Qt.url("file:///tmp/b.pdf")]
             const files = screen.face.fileUrls(urls)
@@ -155,9 +174,11 @@ Item {
             screen.dropped = files
             compare(screen.dropped.length, 0)
             compare(seen[0], ["a.png", "b.pdf"])
-            // Without a client the uploads give nothing, so the chips go again, in order.
+            // The files are not there, so the uploads give nothing and each takes its own chip
+            // away, in whichever order they fail.
             tryCompare(screen.composer.state.files, "length", 0)
-            compare(seen[1], ["b.pdf"])
+            compare(seen[1].length, 1)
+            verify(seen[1][0] === "a.png" || seen[1][0] === "b.pdf")
             // A second drop reaches the composer as the first did.
             screen.dropped = [Qt.url("file:///tmp/c.txt")]
             compare(screen.dropped.length, 0)
@@ -166,7 +187,8 @@ Item {
         }
 
         function test_followsTheNewestMessage() {
-            open(60, false)
+            open("follow")
+            verify(driver.fill("follow", 60))
             const view = screen.list.view
             // The newest row stands whole above the bottom edge.
             const newestShown = () => {
@@ -179,17 +201,17 @@ Item {
             wait(200)  // past the eased move that filling the list started
             view.positionViewAtEnd()  // the oldest, at the top
             verify(!newestShown())
-            driver.editLast("changed")
+            verify(driver.editNewest("changed"))
             wait(300)
             verify(!newestShown())  // an edit keeps the place
-            driver.arrive()
+            const arrived = driver.say("follow", "grace", "Just in")
             tryVerify(newestShown, 2000)
-            compare(view.itemAtIndex(0).messageId, "m60")
+            compare(view.itemAtIndex(0).messageId, arrived)
         }
 
         function test_threadBesideAndAlone() {
-            open(3, false)
-            driver.openThread()
+            open("design")
+            AppModel.chat.openThread(screen.pane, driver.ids.threadRoot)
             const beside = findChild(screen, "threadPane")
             tryVerify(() => screen.face.threadOpen)
             verify(!screen.face.threadOnly)
@@ -207,20 +229,19 @@ Item {
             const button = findChild(screen, "popOutButton")
             verify(button && button.visible)
             mouseClick(button)
-            const window = driver.chatWindow("c1")
+            const window = driver.chatWindow(driver.ids.design)
             verify(window)
-            driver.fillPane(window.pane)
             tryVerify(() => findChild(window.contentItem, "channelView") !== null)
             return window
         }
 
         // The panel lists the pane's pins while it is open, so pins made elsewhere show up.
         function test_pinsPanelFollowsThePane() {
-            open(3, false)
-            driver.setPins(0)
+            open("design")
+            verify(driver.setPins(0))
             const pins = findChild(screen, "pinsButton")
             verify(!pins.visible)
-            driver.setPins(2)
+            verify(driver.setPins(2))
             verify(pins.visible)
             compare(pins.count, "2")
             compare(pins.Accessible.name, "Pinned messages, 2")
@@ -228,33 +249,48 @@ Item {
             tryVerify(() => findChild(root, "pinsPanel") !== null)
             const blocks = findChild(findChild(root, "pinsPanel"), "pinnedBlocks")
             tryCompare(blocks, "count", 2)
-            driver.setPins(3)
+            verify(driver.setPins(3))
             tryCompare(blocks, "count", 3)
             keyClick(Qt.Key_Escape)
             tryCompare(screen, "showingPins", false)
-            driver.setPins(0)
+            verify(driver.setPins(0))
             verify(!pins.visible)
         }
 
-        // Two clicks give one window; the window's own header has no pop-out button.
+        // Two clicks give one window; the window's own header has no pop-out button, but its
+        // pins as the main window's.
         function test_popOutOnlyFromTheMainWindowOnce() {
-            open(3, false)
+            open("design")
+            verify(driver.setPins(2))
             const window = popOut()
             mouseClick(findChild(screen, "popOutButton"))
-            compare(driver.chatWindow("c1"), window)
+            compare(driver.chatWindow(driver.ids.design), window)
             compare(window.title, "#design")
             compare(window.minimumWidth, 420)
             compare(window.minimumHeight, 360)
             const inside = findChild(window.contentItem, "channelView")
             verify(!findChild(inside, "popOutButton").visible)
             verify(findChild(inside, "huddleButton").visible)
+            const pins = findChild(inside, "pinsButton")
+            tryVerify(() => pins.visible)
+            compare(pins.count, "2")
+            // Inside the window at its first size, 560 wide, the people button after it too.
+            const people = findChild(inside, "peopleButton")
+            const within = item => {
+                const at = item.mapToItem(window.contentItem, 0, 0)
+                return item.width > 0 && at.x >= 0 && at.x + item.width <= window.width
+            }
+            compare(window.width, 560)
+            tryVerify(() => inside.width === window.width)
+            verify(within(pins))
+            verify(within(people))
             driver.closeChatWindows()
         }
 
         // Escape in the pop-out closes its modal and leaves the main window's open.
         function test_escapeClosesOnlyThePopOutsModal() {
-            open(3, false)
-            driver.setPins(1)
+            open("design")
+            verify(driver.setPins(1))
             const window = popOut()
             const inside = findChild(window.contentItem, "channelView")
             screen.showingPins = true
@@ -270,7 +306,7 @@ Item {
         }
 
         function test_headerOfAConversation() {
-            open(3, true)
+            open("direct")
             const header = findChild(screen, "channelHeader")
             compare(header.face.mark, "avatar")
             verify(findChild(header, "awayNotice").visible)
@@ -291,9 +327,9 @@ Item {
                     root.shotTheme = t
                     driver.setScale(scale)
                     const tag = (t.isDark ? "dark" : "light") + "-" + scale
-                    open(6, false)
-                    driver.setHeader("public")
-                    driver.setPins(3)
+                    open("design")
+                    verify(driver.setDesignKind("public"))
+                    verify(driver.setPins(3))
                     screen.showingPins = true
                     tryVerify(() => findChild(root, "pinsPanel") !== null)
                     wait(300)
@@ -307,7 +343,7 @@ Item {
                     screen.editingDetails = false
                     wait(300)
                     cleanup()
-                    open(6, true)
+                    open("direct")
                     screen.showingPeople = true
                     tryVerify(() => findChild(root, "peoplePanel") !== null)
                     wait(300)
@@ -318,6 +354,7 @@ Item {
                 }
             }
             root.shotTheme = Theme.presets[0]
+            verify(driver.setDesignKind("private"))
         }
     }
 }

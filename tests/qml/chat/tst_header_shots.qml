@@ -12,6 +12,7 @@ Item {
     width: 1200
     height: 800
     property var theme: Theme.presets[0]
+    property string channelId
 
     Rectangle {
         id: frame
@@ -22,7 +23,7 @@ Item {
         Env.foreground: Env.theme.text
     }
     ModalHost { z: 2000 }
-    Component { id: screenComponent; ChannelView { screenId: "c1"; width: frame.width; height: frame.height } }
+    Component { id: screenComponent; ChannelView { screenId: testCase.channelId; width: frame.width; height: frame.height } }
 
     TestCase {
     name: "HeaderShots"
@@ -46,9 +47,10 @@ Item {
     property var current
     function fresh(direct, header) {
         if (current) current.destroy()
-        driver.seed(12, direct)
-        if (header.length > 0) driver.setHeader(header)
-        driver.setPins(3)
+        // "public" and "private" are #design made so; "status" the conversation with Alan.
+        if (!direct) verify(driver.setDesignKind(header))
+        testCase.channelId = driver.open(direct ? (header === "status" ? "alan" : "direct") : "design")
+        verify(driver.setPins(3))
         current = createTemporaryObject(screenComponent, testCase)
         waitForRendering(frame)
         return current
@@ -63,7 +65,6 @@ Item {
                 driver.setScale(scale)
                 const tag = (t.isDark ? "dark" : "light") + "-" + scale
                 fresh(false, "public")
-                driver.setHuddle(7)
                 shot("public-huddle-cards-" + tag)
                 fresh(false, "private")
                 shot("private-" + tag)
@@ -83,14 +84,14 @@ Item {
         driver.setScale(1.0)
         const screen = fresh(false, "public")
         mouseClick(findChild(screen, "popOutButton"))
-        const window = driver.chatWindow("c1")
+        const window = driver.chatWindow(driver.ids.design)
         verify(window)
-        driver.fillPane(window.pane)
         tryVerify(() => findChild(window.contentItem, "channelView") !== null)
         waitForRendering(window.contentItem)
         wait(300)
         verify(driver.saveWindow(window, driver.shotsDir() + "/popout-window.png"))
         driver.closeChatWindows()
+        verify(driver.setDesignKind("private"))
     }
 }
 }

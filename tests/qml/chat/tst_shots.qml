@@ -16,6 +16,7 @@ TestCase {
     when: windowShown
 
     property var theme: Theme.presets[0]
+    property string channelId
     QtObject { id: mainSlot; property var modal }
     function initTestCase() { ModalSlots.main = mainSlot }
     function cleanupTestCase() { ModalSlots.main = null }
@@ -29,16 +30,16 @@ TestCase {
         Env.foreground: Env.theme.text
         Loader { id: loader; anchors.fill: parent }
     }
-    Component { id: screenComponent; ChannelView { screenId: "c1" } }
+    Component { id: screenComponent; ChannelView { screenId: testCase.channelId } }
 
     function shot(name) {
         waitForRendering(frame)
         wait(250)
         verify(driver.saveWindow(testCase.Window.window, driver.shotsDir() + "/" + name + ".png"))
     }
-    function fresh(count, direct) {
+    function fresh(name) {
         loader.sourceComponent = undefined
-        driver.seed(count, direct)
+        testCase.channelId = driver.open(name)
         loader.sourceComponent = screenComponent
         waitForRendering(frame)
         return loader.item
@@ -51,13 +52,13 @@ TestCase {
             for (const t of [Theme.presets[0], dark]) {
                 testCase.theme = t
                 driver.setScale(scale)
-                fresh(40, false)
+                fresh("design")
                 shot("design-" + (t.isDark ? "dark" : "light") + "-" + scale)
             }
         }
         testCase.theme = Theme.presets[0]
         driver.setScale(1.0)
-        let screen = fresh(40, false)
+        let screen = fresh("design")
         mouseMove(frame, 5, 5)
         const row = screen.list.view.itemAtIndex(0)
         mouseMove(row, row.width / 2, row.height / 2)
@@ -65,15 +66,15 @@ TestCase {
         screen.list.rows.startEdit(row.messageId)
         shot("editor")
         screen.list.rows.cancelEdit()
-        screen = fresh(6, false)
+        screen = fresh("design")
         screen.composer.editor.load("Quick one for @Grace Hopper about [Card format](vusk://page/0190f000-0000-7000-8000-000000000001)")
         shot("composer-notice")
-        screen = fresh(6, true)
+        screen = fresh("direct")
         shot("direct-away")
         screen.dropping = true
         shot("drop")
         screen.dropping = false
-        driver.openThread()
+        AppModel.chat.openThread(screen.pane, driver.ids.threadRoot)
         shot("thread-beside")
         testCase.width = 700
         shot("thread-alone")
