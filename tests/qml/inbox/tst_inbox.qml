@@ -4,7 +4,7 @@ import Vusk
 import Vusk.Kit
 import Vusk.Inbox
 
-// The inbox screen over a filled model without a client: panes, list, keys, details, the snooze
+// The inbox screen over Ada's inbox on the local server: panes, list, keys, details, the snooze
 // sheet and the getting-started card.
 TestCase {
     id: test
@@ -36,76 +36,93 @@ TestCase {
         return item !== null
     }
 
-    function init() { driver.setBox(1); driver.setupCard(false); driver.clear() }
+    // Kinds by their case numbers.
+    readonly property int task: 1
+    readonly property int thread: 2
+    readonly property int event: 4
+    readonly property int call: 5
+    readonly property int request: 7
+
+    function init() {
+        verify(driver.enter(false))
+        verify(driver.setupCard(false))
+        driver.takeMutations()
+    }
+    function open(id) {
+        AppModel.inbox.select(id)
+        verify(driver.opened(id), id)
+    }
 
     function test_panes() {
         const view = createTemporaryObject(screen, test)
+        verify(driver.enter(true))
+        verify(driver.setupCard(false))
         verify(!named(view, "listPane").visible, "an empty inbox shows the list alone")
         compare(named(view, "emptyTitle").text, "You're all caught up")
-        driver.setupCard(true)
+        verify(driver.setupCard(true))
         verify(named(view, "listPane").visible, "the card keeps the preview")
         tryVerify(() => named(view, "getStarted") && named(view, "getStarted").visible)
         compare(named(view, "progress").text, "3 of 5 done")
-        driver.setBox(2)
+        compare(named(view, "cardTitle").text, "Get started with Analytical Engines")
+        AppModel.inbox.setBox(2)
         verify(!named(view, "listPane").visible, "not on the Snoozed list")
         compare(named(view, "emptyTitle").text, "Nothing snoozed")
         verify(named(view, "emptyMessage").text.indexOf("Ctrl+Shift+S") >= 0)
-        driver.setBox(1)
-        driver.setupCard(false)
-        driver.seed(0)
+        verify(driver.enter(false))
         verify(named(view, "listPane").visible)
-        compare(named(view, "count").text, "6")
+        compare(named(view, "count").text, String(driver.listedCount()))
         compare(named(view, "title").text, "Inbox")
         verify(named(view, "nothingOpen").visible)
     }
 
     function test_keysAndClicks() {
         const view = createTemporaryObject(screen, test)
-        driver.seed(0)
         const rows = named(view, "rows")
         tryVerify(() => rows.activeFocus || rows.focus)
         rows.forceActiveFocus()
         keyClick(Qt.Key_Down)
-        compare(driver.selected(), "t1")
+        compare(driver.selected(), driver.rowId(0))
         keyClick(Qt.Key_Down)
-        compare(driver.selected(), "k1")
+        compare(driver.selected(), driver.rowId(1))
         keyClick(Qt.Key_Up)
         keyClick(Qt.Key_Up)
-        compare(driver.selected(), "t1", "no wrap-around")
+        compare(driver.selected(), driver.rowId(0), "no wrap-around")
         const third = rows.itemAtIndex(2)
         mouseClick(third)
-        compare(driver.selected(), "e1")
+        compare(driver.selected(), driver.rowId(2))
     }
 
     function test_scrollingFollowsTheSelection() {
         const view = createTemporaryObject(screen, test)
-        driver.seed(200)
+        verify(driver.addRows(200))
         const rows = named(view, "rows")
         compare(rows.contentY, rows.originY)
-        driver.open("x150")
+        open(driver.rowId(150))
         tryVerify(() => rows.contentY > 1000)
     }
 
     function test_detailPerKind() {
         const view = createTemporaryObject(screen, test)
-        driver.seed(0)
         const cases = [
-            { id: "t1", composer: true, answers: false, request: false },
-            { id: "e1", composer: false, answers: true, request: false },
-            { id: "r1", composer: false, answers: false, request: true },
-            { id: "c1", composer: false, answers: false, request: false },
+            { kind: thread, composer: true, answers: false, request: false },
+            { kind: event, composer: false, answers: true, request: false },
+            { kind: request, composer: false, answers: false, request: true },
+            { kind: call, composer: false, answers: false, request: false },
         ]
+        let last = ""
         for (const c of cases) {
-            driver.open(c.id)
-            tryVerify(() => named(view, "composerSlot") !== null, 5000, c.id)
-            compare(shown(named(view, "composerSlot")), c.composer, c.id + " composer")
-            compare(shown(named(view, "eventProperties")), c.answers, c.id + " answers")
-            compare(shown(named(view, "requestActions")), c.request, c.id + " request")
+            last = driver.firstOf(c.kind)
+            verify(last.length > 0, "a seeded row of kind " + c.kind)
+            open(last)
+            tryVerify(() => named(view, "composerSlot") !== null, 5000, last)
+            compare(shown(named(view, "composerSlot")), c.composer, c.kind + " composer")
+            compare(shown(named(view, "eventProperties")), c.answers, c.kind + " answers")
+            compare(shown(named(view, "requestActions")), c.request, c.kind + " request")
         }
         compare(named(view, "snoozeButton").text, "Snooze")
         compare(named(view, "doneButton").text, "Mark done")
         mouseClick(named(view, "snoozeButton"))
-        compare(driver.snoozing(), "c1")
+        compare(driver.snoozing(), last)
         AppModel.inbox.closeSnooze()
         compare(driver.snoozing(), "")
     }
