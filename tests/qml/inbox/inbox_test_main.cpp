@@ -151,6 +151,17 @@ class InboxDriver : public QObject {
       if (int(i.kind) == kind) return QString::fromStdString(i.id);
     return {};
   }
+  // The first shown row whose history has an older part, "" for none.
+  Q_INVOKABLE QString withEarlier() const {
+    const auto client = model_->client();
+    const auto ws = model_->workspaceId();
+    if (!client || !ws) return {};
+    for (const auto& i : states_->inbox.inboxItems()) {
+      const auto d = client->inboxDetail(*ws, i.id);
+      if (d && *d && !(*d)->earlier.empty()) return QString::fromStdString(i.id);
+    }
+    return {};
+  }
   // What the server's feed lists in the open box, read by the client.
   Q_INVOKABLE int listedCount() const { return int(listed()); }
   // True once the open detail is that row's.

@@ -127,6 +127,129 @@ TestCase {
         compare(driver.snoozing(), "")
     }
 
+    // A thread's reply box: its prompt, a sent reply marked read and the box emptied, and a
+    // draft that goes with its row.
+    function test_replyComposer() {
+        const view = createTemporaryObject(screen, test)
+        const id = driver.firstOf(thread)
+        open(id)
+        let box = named(view, "replyComposer")
+        verify(shown(box))
+        verify(box.placeholder.indexOf("Reply to ") === 0, box.placeholder)
+        compare(box.placeholder.slice(-1), "\u2026")
+        box.editor.load("Looks right to me")
+        box.submit()
+        tryVerify(() => !box.sending && box.editor.markup === "", 10000)
+        let sent = ""
+        tryVerify(() => { sent += driver.takeMutations().join("\n"); return sent.indexOf("Looks right to me") >= 0 }, 10000, sent)
+
+        box.editor.load("A draft")
+        open(driver.firstOf(event))
+        verify(!shown(named(view, "replyComposer")), "no reply box for an event")
+        open(id)
+        box = named(view, "replyComposer")
+        compare(box.editor.markup, "", "another row opened in between: the draft is gone")
+    }
+
+    // The fold of older events: its count in the button, and the older lines above the divider
+    // once opened; another row starts folded again.
+    function test_historyFold() {
+        const view = createTemporaryObject(screen, test)
+        const id = driver.withEarlier()
+        if (id.length === 0) skip("the seed has no row with older events")
+        open(id)
+        const detail = AppModel.inbox.inboxDetail
+        const button = named(view, "showEarlier")
+        verify(shown(button))
+        compare(button.contentItem.text, InboxTexts.showEarlier(detail.earlier.length))
+        const divider = named(view, "historyDivider")
+        tryVerify(() => divider.y > 0)
+        const before = divider.y
+        mouseClick(button)
+        verify(!shown(button))
+        tryVerify(() => divider.y > before, 2000, "the older lines stand above the divider")
+        open(driver.firstOf(event))
+        open(id)
+        verify(shown(named(view, "showEarlier")))
+    }
+
+    function test_callBack() {
+        const view = createTemporaryObject(screen, test)
+        driver.clearHuddle()
+        open(driver.firstOf(call))
+        const item = AppModel.inbox.inboxDetail.item
+        verify(item.channelId !== undefined, "the seeded huddle is in a channel")
+        const button = named(view, "callBack")
+        verify(shown(button))
+        mouseClick(button)
+        compare(driver.huddleAsked(), item.channelId)
+        verify(!shown(named(view, "composerSlot")))
+        compare(named(view, "dividerTitle").text, InboxTexts.dividerTitle(item.newCount))
+    }
+
+    // A task, once read: its chips and the crumb's square; picking a status moves the task.
+    function test_taskProperties() {
+        const view = createTemporaryObject(screen, test)
+        const id = driver.firstOf(task)
+        open(id)
+        tryVerify(() => AppModel.inbox.inboxIssue !== undefined, 10000)
+        verify(shown(named(view, "taskProperties")))
+        verify(shown(named(view, "projectChip")))
+        verify(shown(named(view, "crumbSquare")))
+        verify(!shown(named(view, "eventProperties")))
+        const issue = AppModel.inbox.inboxIssue.issue
+        const chip = named(view, "statusChip")
+        mouseClick(chip)
+        tryVerify(() => chip.popover.cardItem !== null, 5000)
+        const picker = chip.popover.cardItem
+        compare(picker.table.selected, [issue.state.id])
+        const other = picker.table.options.find(o => o.id !== issue.state.id)
+        driver.takeMutations()
+        picker.pick(other.id)
+        let sent = ""
+        tryVerify(() => {
+            sent += driver.takeMutations().join("\n")
+            return sent.indexOf(issue.id) >= 0 && sent.indexOf(other.id) >= 0
+        }, 10000)
+    }
+
+    // Messages read as small chat messages; everything else as one history line.
+    function test_eventLineForms() {
+        const view = createTemporaryObject(screen, test)
+        for (const kind of [thread, task, request]) {
+            open(driver.firstOf(kind))
+            const events = AppModel.inbox.inboxDetail.events
+            verify(events.length > 0)
+            const line = AppModel.inbox.eventLine(events[0], AppModel.inbox.inboxDetail.item)
+            const message = named(view, "messageForm")
+            const history = named(view, "historyForm")
+            verify(message !== null && history !== null)
+            compare(line.message, events[0].kind === 5 || events[0].kind === 6, "kind " + kind)
+        }
+        open(driver.firstOf(request))
+        const item = AppModel.inbox.inboxDetail.item
+        const line = AppModel.inbox.eventLine(AppModel.inbox.inboxDetail.events[0], item)
+        verify(!line.message)
+        compare(line.pieces[0].text, "asked you to invite " + item.request.email + " to "
+                + (AppModel.inbox.inboxDetail.events[0].toName ?? "Vusk"))
+    }
+
+    // The card: the bar three fifths full, and a pending row whose step view is not built opens
+    // nothing.
+    function test_card() {
+        const view = createTemporaryObject(screen, test)
+        verify(driver.setupCard(true))
+        tryVerify(() => shown(named(view, "getStarted")))
+        const bar = named(view, "progressBar")
+        compare(named(view, "progressFill").width, bar.width * 3 / 5)
+        const card = named(view, "card")
+        mouseClick(named(view, "step_theme"))
+        compare(AppModel.inbox.stepView("theme"), "")
+        compare(card.open, undefined)
+        mouseClick(named(view, "step_profile"))
+        compare(card.open, undefined)
+    }
+
     function test_snoozeSheet() {
         const sheet = createTemporaryObject(sheetComponent, test, { item: { id: "t1", title: "Card layout" } })
         const list = named(sheet, "choices")
