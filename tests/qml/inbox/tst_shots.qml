@@ -13,9 +13,32 @@ TestCase {
     when: windowShown
     width: 1200
     height: 760
+    Env.theme: AppModel.theme
+
+    Rectangle { anchors.fill: parent; color: Env.theme.window }
+
+    QtObject { id: mainSlot; property var modal }
+    function initTestCase() { ModalSlots.main = mainSlot }
+    function cleanupTestCase() { ModalSlots.main = null }
+    // The main window's modals, over the screen.
+    ModalHost { id: host; z: 2000; anchors.fill: parent }
+
+    function named(root, name) {
+        if (!root) return null
+        if (root.objectName === name) return root
+        const kids = root.children || []
+        for (let i = 0; i < kids.length; ++i) {
+            const found = named(kids[i], name)
+            if (found) return found
+        }
+        if (root.contentItem && root.contentItem !== root) {
+            const inContent = named(root.contentItem, name)
+            if (inContent) return inContent
+        }
+        return null
+    }
 
     Component { id: screen; InboxView { width: test.width; height: test.height } }
-    Component { id: sheetComponent; SnoozeModal {} }
 
     function shoot(name) {
         wait(150)
@@ -46,12 +69,23 @@ TestCase {
                     verify(driver.opened(id))
                     shoot("detail-" + name + "-" + tag)
                 }
+                AppModel.inbox.openSnooze(driver.firstOf(kinds.thread))
+                tryVerify(() => named(host, "field") !== null)
+                shoot("snooze-list-" + tag)
+                const field = named(host, "field")
+                field.text = "in 2h"
+                shoot("snooze-typed-" + tag)
+                field.text = "zz"
+                shoot("snooze-hint-" + tag)
+                field.text = ""
+                tryVerify(() => named(host, "choice_pick") !== null)
+                mouseClick(named(host, "choice_pick"))
+                shoot("snooze-picker-" + tag)
+                AppModel.inbox.closeSnooze()
+                wait(300)
                 AppModel.inbox.setBox(2)
                 shoot("snoozed-" + tag)
                 view.destroy()
-                const sheet = createTemporaryObject(sheetComponent, test, { item: { id: "t1", title: "Card layout" } })
-                shoot("snooze-list-" + tag)
-                sheet.destroy()
             }
         }
         driver.setDark(false)
