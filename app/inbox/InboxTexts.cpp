@@ -188,6 +188,30 @@ QString stepViewName(const QString& id) {
   return QStringLiteral("ProfileStep");
 }
 
+QVariantMap InboxTexts::badge(int kind) {
+  const auto face = [](const char* symbol, const char* tone) {
+    return QVariantMap{{QStringLiteral("symbol"), QString::fromLatin1(symbol)},
+                       {QStringLiteral("tone"), QString::fromLatin1(tone)}};
+  };
+  switch (static_cast<InboxKind>(kind)) {
+    case InboxKind::task:
+      return face("", "muted");
+    case InboxKind::thread:
+      return face("bubble.left", "accent");
+    case InboxKind::doc:
+      return face("doc.text", "text");
+    case InboxKind::event:
+      return face("calendar", "slipping");
+    case InboxKind::call:
+      return face("phone", "danger");
+    case InboxKind::update:
+      return face("chart.line.uptrend.xyaxis", "accent");
+    case InboxKind::request:
+      return face("person.badge.plus", "accent");
+  }
+  return face("", "muted");
+}
+
 QString InboxTexts::showEarlier(int count) {
   return inbox::showEarlier(static_cast<std::size_t>(std::max(count, 0)));
 }

@@ -76,6 +76,9 @@ class InboxTexts : public QObject {
   // composer.
   Q_INVOKABLE [[nodiscard]] static bool hasReply(int kind, bool hasThread);
   Q_INVOKABLE [[nodiscard]] static QString replyPrompt(const QString& name);
+  // The row avatar's kind badge: {symbol, tone}, tone one of "accent", "text", "slipping",
+  // "danger"; a task's badge is its status, so its symbol is empty.
+  Q_INVOKABLE [[nodiscard]] static QVariantMap badge(int kind);
   Q_INVOKABLE [[nodiscard]] static QString showEarlier(int count);
   Q_INVOKABLE [[nodiscard]] static QString dividerTitle(int newCount);
 };
