@@ -14,63 +14,68 @@ Item {
     readonly property var face: statuses >= 0 ? AppModel.inbox.eventLine(event, item) : ({})
     readonly property bool message: face.message === true
 
-    implicitHeight: message ? messageForm.implicitHeight : historyForm.implicitHeight
+    implicitHeight: form.implicitHeight
 
-    Row {
-        id: messageForm
-        objectName: "messageForm"
-        visible: line.message
+    // Only the form the event takes is made.
+    Loader {
+        id: form
         width: line.width
-        topPadding: Kit.r(8)
-        bottomPadding: Kit.r(8)
-        spacing: Kit.r(10)
-        Avatar {
-            objectName: "avatar"
-            size: 24
-            name: line.event.actorName ?? ""
-        }
-        Column {
-            width: messageForm.width - Kit.r(24) - messageForm.spacing
-            spacing: Kit.r(2)
-            Row {
-                height: Math.max(Kit.r(20), implicitHeight)
-                spacing: Kit.r(8)
-                VText {
-                    objectName: "author"
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: line.event.actorName ?? ""
-                    size: 13
-                    weight: Kit.semibold
-                    color: Env.theme.text
-                }
-                VText {
-                    objectName: "age"
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: InboxTime.ago(line.event.at ?? 0)
-                    size: 12
-                    color: Kit.alpha(Env.theme.muted, 0.68)
-                }
+        sourceComponent: line.message ? messageForm : historyForm
+    }
+    Component {
+        id: messageForm
+        Row {
+            objectName: "messageForm"
+            topPadding: Kit.r(8)
+            bottomPadding: Kit.r(8)
+            spacing: Kit.r(10)
+            Avatar {
+                objectName: "avatar"
+                size: 24
+                name: line.event.actorName ?? ""
             }
-            RichText {
-                objectName: "body"
-                width: parent.width
-                text: line.message ? (line.event.body ?? "") : ""
-                size: 13
-                lineHeight: 20
-                selectable: false
+            Column {
+                width: line.width - Kit.r(24) - Kit.r(10)
+                spacing: Kit.r(2)
+                Row {
+                    height: Math.max(Kit.r(20), implicitHeight)
+                    spacing: Kit.r(8)
+                    VText {
+                        objectName: "author"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: line.event.actorName ?? ""
+                        size: 13
+                        weight: Kit.semibold
+                        color: Env.theme.text
+                    }
+                    VText {
+                        objectName: "age"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: InboxTime.ago(line.event.at ?? 0)
+                        size: 12
+                        color: Kit.alpha(Env.theme.muted, 0.68)
+                    }
+                }
+                RichText {
+                    objectName: "body"
+                    width: parent.width
+                    text: line.event.body ?? ""
+                    size: 13
+                    lineHeight: 20
+                    selectable: false
+                }
             }
         }
     }
-
-    HistoryRow {
+    Component {
         id: historyForm
-        objectName: "historyForm"
-        visible: !line.message
-        width: line.width
-        at: line.event.at ?? 0
-        time: CommentKit.Inline
-        icon: line.face.icon ? statusIcon : avatarIcon
-        content: lineContent
+        HistoryRow {
+            objectName: "historyForm"
+            at: line.event.at ?? 0
+            time: CommentKit.Inline
+            icon: line.face.icon ? statusIcon : avatarIcon
+            content: lineContent
+        }
     }
     Component {
         id: lineContent

@@ -104,7 +104,7 @@ void InboxState::reloadInbox() {
     for (const auto& [id, at] : held) asked.push_back(id);
     if (m_inboxSelected) asked.push_back(*m_inboxSelected);
   }
-  const Result<InboxFeed> feed = inboxFeed(*client, *workspace, m_inboxBox, asked);
+  Result<InboxFeed> feed = inboxFeed(*client, *workspace, m_inboxBox, asked);
 
   if (feed) setInboxCounts(feed->counts);
   scheduleInboxWake(feed ? feed->nextWake : std::nullopt);
@@ -127,8 +127,10 @@ void InboxState::reloadInbox() {
 
   std::vector<InboxItem> items;
   if (feed) {
-    for (const InboxItem& item : feed->items) {
-      if (keeps(m_inboxFilter, item)) items.push_back(item);
+    items.reserve(feed->items.size());
+    // The feed is read afresh each time: its rows move, the details stay for below.
+    for (InboxItem& item : feed->items) {
+      if (keeps(m_inboxFilter, item)) items.push_back(std::move(item));
     }
     for (std::size_t k = 0; k < held.size(); ++k) {
       const auto& [id, at] = held[k];

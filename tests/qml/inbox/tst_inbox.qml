@@ -213,25 +213,26 @@ TestCase {
         }, 10000)
     }
 
-    // Messages read as small chat messages; everything else as one history line.
+    // Messages read as small chat messages; everything else as one history line, and only the
+    // form an event takes is made.
     function test_eventLineForms() {
         const view = createTemporaryObject(screen, test)
-        for (const kind of [thread, task, request]) {
-            open(driver.firstOf(kind))
-            const events = AppModel.inbox.inboxDetail.events
-            verify(events.length > 0)
-            const line = AppModel.inbox.eventLine(events[0], AppModel.inbox.inboxDetail.item)
-            const message = named(view, "messageForm")
-            const history = named(view, "historyForm")
-            verify(message !== null && history !== null)
-            compare(line.message, events[0].kind === 5 || events[0].kind === 6, "kind " + kind)
-        }
+        open(driver.firstOf(thread))
+        let detail = AppModel.inbox.inboxDetail
+        verify(AppModel.inbox.eventLine(detail.events[0], detail.item).message)
+        verify(named(view, "messageForm") !== null)
+        verify(named(view, "historyForm") === null)
         open(driver.firstOf(request))
-        const item = AppModel.inbox.inboxDetail.item
-        const line = AppModel.inbox.eventLine(AppModel.inbox.inboxDetail.events[0], item)
+        detail = AppModel.inbox.inboxDetail
+        const event = detail.events[0]
+        const line = AppModel.inbox.eventLine(event, detail.item)
         verify(!line.message)
-        compare(line.pieces[0].text, "asked you to invite " + item.request.email + " to "
-                + (AppModel.inbox.inboxDetail.events[0].toName ?? "Vusk"))
+        compare(line.pieces[0].text, "asked you to invite " + detail.item.request.email + " to "
+                + (event.toName ?? "Vusk"))
+        verify(named(view, "messageForm") === null)
+        const history = named(view, "historyForm")
+        verify(shown(history))
+        compare(named(history, "phrase").text, line.pieces[0].text)
     }
 
     // The card: the bar three fifths full, and a pending row whose step view is not built opens
