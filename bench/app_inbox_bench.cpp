@@ -1,21 +1,31 @@
-// The inbox of a busy workspace: 5,000 rows of every kind (300 of them snoozed, 1,000 done) made
-// of about 12,000 events, with 2,000 members. A reload reads the feed once; its parts are
-// measured apart: the one feed read, the five single reads it replaces, and the app's share (the
-// kind filter and the row model's diff with its day and time texts).
+// The inbox of a busy workspace: 5,000 rows of every kind in the Inbox box, 300 more snoozed and
+// 1,000 done, made of about 12,000 events, with 2,000 members. A reload reads the feed once; its
+// parts are measured apart: the one feed read, the five single reads it replaces, and the app's
+// share (the kind filter and the row model's diff with its day and time texts). Under an X display
+// (Xvfb, see bench/frame_scene.h) the views are timed too: a frame of the 5,000 rows scrolling,
+// and a stored detail of 40 events with its reply box to its first frame.
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTimeZone>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "app/calendar/CalendarState.h"
+#include "app/calls/CallsState.h"
 #include "app/inbox/InboxRows.h"
+#include "app/inbox/InboxState.h"
 #include "app/kit/Days.h"
+#include "app/plugins.h"
+#include "app/richtext/RichTextState.h"
+#include "app/tasks/TasksState.h"
 #include "bench/bench_support.h"
+#include "bench/frame_scene.h"
 #include "core/engine/credentials.h"
 #include "core/engine/inner.h"
 #include "core/engine/session.h"
@@ -30,8 +40,11 @@ constexpr std::int64_t kNow = 1'741'822'200;
 constexpr std::int64_t kDay = 86'400;
 constexpr int kMembers = 2'000;
 constexpr int kChannels = 100;
-constexpr int kTasks = 1'500, kThreads = 1'500, kPages = 500, kUpdates = 100, kEvents = 900,
-              kCalls = 300, kRequests = 200;
+// 1,800 tasks (300 snoozed, 500 done), 1,800 threads (500 done) and the rest in the Inbox box:
+// 5,000 rows there.
+constexpr int kTasks = 1'800, kThreads = 1'800, kPages = 700, kUpdates = 150, kEvents = 1'100,
+              kCalls = 400, kRequests = 350;
+constexpr int kSnoozed = 300, kDoneTasks = 500, kDoneThreads = 500;
 
 using bench::numbered;
 using bench::TempDir;
@@ -74,11 +87,12 @@ std::vector<Change> workspace() {
   for (int i = 0; i < kChannels; ++i) {
     Channel c{.id = id(i, 3), .workspace_id = kWorkspace, .name = fmt::format("channel-{}", i)};
     c.member_ids = {kMe, user(1 + i)};
+    c.kind = ChannelKind::private_;  // a huddle missed in a public channel is no row
     out.add(c);
   }
   out.add(WorkflowState{.id = id(0, 4), .workspace_id = kWorkspace, .name = "Todo"});
   out.add(Project{.id = id(0, 5), .workspace_id = kWorkspace, .name = "Engine", .key = "EN"});
-  // Tasks: two status changes and a comment each.
+  // Tasks: a status change and a comment each.
   for (int i = 0; i < kTasks; ++i) {
     out.add(Issue{.id = id(i, 6),
                   .workspace_id = kWorkspace,
@@ -87,7 +101,7 @@ std::vector<Change> workspace() {
                   .state_id = id(0, 4),
                   .creator_id = kMe,
                   .project_id = id(0, 5)});
-    for (int k = 0; k < 2; ++k) {
+    for (int k = 0; k < 1; ++k) {
       out.add(Activity{.id = id(i * 2 + k, 9),
                        .workspace_id = kWorkspace,
                        .project_id = id(0, 5),
@@ -95,18 +109,18 @@ std::vector<Change> workspace() {
                        .kind = ActivityKind::moved,
                        .issue_id = id(i, 6),
                        .state_id = id(0, 4),
-                       .created_at = recent(i * 3 + k, kTasks * 3)});
+                       .created_at = recent(i * 2 + k, kTasks * 2)});
     }
     out.add(IssueComment{.id = id(i, 10),
                          .workspace_id = kWorkspace,
                          .issue_id = id(i, 6),
                          .author_id = user(1 + i % 60),
                          .body = fmt::format("Comment {}", i),
-                         .created_at = recent(i * 3 + 2, kTasks * 3)});
+                         .created_at = recent(i * 2 + 1, kTasks * 2)});
   }
-  // Threads the person started, with three replies each.
+  // Threads the person started, with one or two replies each.
   for (int i = 0; i < kThreads; ++i) {
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < 2 + i % 2; ++k) {
       Message m{.id = id(i * 4 + k, 13),
                 .workspace_id = kWorkspace,
                 .channel_id = id(i % kChannels, 3),
@@ -178,16 +192,16 @@ std::vector<Change> workspace() {
                           .target_name = "Engine",
                           .created_at = recent(i, kRequests)});
   }
-  // The person's own states: 300 tasks snoozed, 1,000 tasks and threads done.
-  for (int i = 0; i < 300; ++i) {
+  // The person's own states: tasks snoozed, tasks and threads done.
+  for (int i = 0; i < kSnoozed; ++i) {
     out.add(InboxState{.id = id(i, 6),
                        .workspace_id = kWorkspace,
                        .user_id = kMe,
                        .snoozed_at = DateTime{kNow - 10, 0},
                        .snoozed_until = DateTime{kNow + (i + 1) * 3600, 0}});
   }
-  for (int i = 0; i < 1'000; ++i) {
-    out.add(InboxState{.id = i < 500 ? id(300 + i, 6) : id((i - 500) * 4, 13),
+  for (int i = 0; i < kDoneTasks + kDoneThreads; ++i) {
+    out.add(InboxState{.id = i < kDoneTasks ? id(kSnoozed + i, 6) : id((i - kDoneTasks) * 4, 13),
                        .workspace_id = kWorkspace,
                        .user_id = kMe,
                        .done_at = DateTime{kNow - 5, 0}});
@@ -241,6 +255,19 @@ void BM_ReloadFeed(benchmark::State& state) {
     benchmark::DoNotOptimize(feed);
   }
   state.counters["rows"] = static_cast<double>(rows);
+  {
+    // The box's rows by kind, so a change to the generator that drops a kind shows.
+    static const char* const kinds[] = {"",       "tasks", "threads", "docs",
+                                        "events", "calls", "updates", "requests"};
+    const auto f = inboxFeed(*world().client, kWorkspace.str(), InboxBox::inbox, {}).value();
+    int per[8] = {};
+    for (const auto& i : f.items) ++per[static_cast<int>(i.kind)];
+    for (int k = 1; k < 8; ++k) state.counters[kinds[k]] = per[k];
+  }
+  const auto counts = world().client->inboxCounts(kWorkspace.str());
+  if (counts) state.counters["snoozed"] = static_cast<double>(counts->snoozed);
+  state.counters["done"] = static_cast<double>(
+      world().client->inboxItems(kWorkspace.str(), InboxBox::done).value().size());
 }
 BENCHMARK(BM_ReloadFeed)->Unit(benchmark::kMillisecond);
 
@@ -257,7 +284,8 @@ void BM_ReloadSingleReads(benchmark::State& state) {
 BENCHMARK(BM_ReloadSingleReads)->Unit(benchmark::kMillisecond);
 
 // The app's part of a reload: rows of the box filtered, then diffed into the row model with
-// their texts; one row changes between rounds, as after a mark-read.
+// their texts; one row changes between rounds, as after a mark-read. The copy standing for the
+// fresh feed is not timed.
 void BM_ReloadAppPart(benchmark::State& state) {
   auto feed = inboxFeed(*world().client, kWorkspace.str(), InboxBox::inbox, {}).value();
   kit::Days days(
@@ -268,21 +296,126 @@ void BM_ReloadAppPart(benchmark::State& state) {
   rows.show(days, feed.items, std::nullopt);
   bool flip = false;
   for (auto _ : state) {
+    // A fresh feed's rows, as the core hands them over: its part, not timed here.
+    state.PauseTiming();
     feed.items[7].unread = (flip = !flip);
+    std::vector<InboxItem> fresh = feed.items;
+    state.ResumeTiming();
+    // The reload's kind filter moves the rows it keeps.
     std::vector<InboxItem> shown;
-    shown.reserve(feed.items.size());
-    for (const auto& i : feed.items) shown.push_back(i);
+    shown.reserve(fresh.size());
+    for (auto& i : fresh) shown.push_back(std::move(i));
     rows.show(days, shown, feed.items[3].id);
   }
   state.counters["rows"] = static_cast<double>(rows.count());
 }
 BENCHMARK(BM_ReloadAppPart)->Unit(benchmark::kMillisecond);
 
+bool windowed() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+// The inbox screen as the app shows it, over the bench workspace's feed put into the inbox state
+// as a reload would.
+const char kScene[] = R"(
+import QtQuick
+import QtQuick.Window
+import Vusk
+import Vusk.Kit
+import Vusk.Inbox
+Window {
+    width: 1200; height: 900
+    color: Env.theme.window
+    Env.theme: AppModel.theme
+    InboxView { anchors.fill: parent }
+}
+)";
+
+struct InboxScene {
+  bench::FrameScene scene;
+  // The states the inbox's views reach, kept until the window is gone.
+  tasks::TasksState& tasks = scene.keep(std::make_unique<tasks::TasksState>(scene.model()));
+  calendar::CalendarState& calendar =
+      scene.keep(std::make_unique<calendar::CalendarState>(scene.model()));
+  calls::CallsState& calls = scene.keep(std::make_unique<calls::CallsState>(scene.model()));
+  richtext::RichTextState& richtext =
+      scene.keep(std::make_unique<richtext::RichTextState>(scene.model()));
+  inbox::InboxState& inbox = scene.keep(std::make_unique<inbox::InboxState>(scene.model()));
+  InboxFeed feed = inboxFeed(*world().client, kWorkspace.str(), InboxBox::inbox, {}).value();
+
+  InboxScene() {
+    kit::Days::pinShared(QDateTime::fromSecsSinceEpoch(kNow, QTimeZone::utc()));
+    scene.model().setSelection(app::Destination::inbox());
+    inbox.setInboxItems(feed.items);
+    inbox.rows()->show(kit::Days::shared(), inbox.inboxItems(), std::nullopt);
+    scene.show(kScene);
+  }
+  ~InboxScene() { kit::Days::pinShared(std::nullopt); }
+};
+
+// One step of the given number of pixels per frame, down the 5,000 rows and back up.
+void BM_InboxScroll(benchmark::State& state) {
+  if (!windowed()) return state.SkipWithError("needs an X display");
+  InboxScene s;
+  bench::scrollFrames(state, s.scene, s.scene.item(QStringLiteral("rows")));
+}
+BENCHMARK(BM_InboxScroll)
+    ->Arg(12)
+    ->Arg(40)
+    ->UseManualTime()
+    ->Iterations(1500)
+    ->Unit(benchmark::kMillisecond);
+
+// A thread of 40 stored messages opened, to its first frame, with the reply box: two such rows
+// in turn, so each round builds the detail view afresh.
+void BM_InboxDetailFirstFrame(benchmark::State& state) {
+  if (!windowed()) return state.SkipWithError("needs an X display");
+  InboxScene s;
+  std::vector<vusk::InboxDetail> details;
+  for (int k = 0; k < 2; ++k) {
+    vusk::InboxDetail d;
+    d.item = s.feed.items[static_cast<std::size_t>(k)];
+    d.item.kind = InboxKind::thread;
+    d.item.replyToName = "Person 1";
+    for (int e = 0; e < 40; ++e) {
+      InboxEvent ev;
+      ev.kind = e % 4 == 3 ? InboxEventKind::moved : InboxEventKind::message;
+      ev.actorName = fmt::format("Person {}", 1 + e % 7);
+      ev.at = kNow - 3600 + e * 60;
+      ev.body = fmt::format("Message {} about @Person 2 and the gear train's second stage", e);
+      (e < 10 ? d.earlier : d.events).push_back(std::move(ev));
+    }
+    details.push_back(std::move(d));
+  }
+  auto& inbox = s.inbox;
+  bench::FrameTimes times;
+  std::size_t k = 0;
+  for (auto _ : state) {
+    const auto& d = details[k++ % details.size()];
+    const double spent = times.time([&] {
+      inbox.setInboxDetail(d);
+      return s.scene.waitForFrame();
+    });
+    state.SetIterationTime(spent / 1e3);
+  }
+  times.report(state);
+}
+BENCHMARK(BM_InboxDetailFirstFrame)
+    ->UseManualTime()
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace vusk
 
+// With an X display the views are timed too (software frames, drawn at once); without one only the
+// reload's parts run.
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  const bool display = !qEnvironmentVariableIsEmpty("DISPLAY");
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", display ? "xcb" : "offscreen");
+  if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
+  if (qEnvironmentVariableIsEmpty("QT_QPA_UPDATE_IDLE_TIME"))
+    qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
+  QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   vusk::world();  // the cache is filled before anything is timed
   benchmark::RunSpecifiedBenchmarks();

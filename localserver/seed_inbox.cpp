@@ -1,6 +1,7 @@
 // Ada's inbox beyond what the demo's conversations give her: a row she snoozed, one she marked
 // done, and an invitation to a day away. The demo's own request for access and its design review
-// are the others.
+// are the others. And her setup of the workspace she made, finished with two steps left for
+// later, so the inbox offers them.
 
 #include <fmt/format.h>
 
@@ -91,6 +92,22 @@ void seed_inbox(Server& server, const Seed& s) {
   }
   offsite["created_at"] = ago(20);
   server.upsert(s.workspace, "event", std::move(offsite), Push::no);
+
+  server.with_store([&](Store& st) {
+    Person* ada = st.person(s.ada);
+    if (!ada) return;
+    json::Value setup;
+    setup["workspace_id"] = s.workspace.str();
+    setup["flow"] = "create";
+    setup["step"] = json::Value();
+    setup["skipped"] = json::Value::empty_array();
+    for (const char* step : {"theme", "phone"}) setup["skipped"].push_back(step);
+    setup["dismissed"] = false;
+    setup["landing"] = json::Value();
+    std::erase_if(ada->setups,
+                  [&](const json::Value& v) { return v["workspace_id"] == setup["workspace_id"]; });
+    ada->setups.push_back(std::move(setup));
+  });
 }
 
 }  // namespace vusk::local

@@ -7,10 +7,30 @@ import Vusk.Kit
 Column {
     id: card
     readonly property var inbox: AppModel.inbox
+    // The row whose step shows in the modal, none at first.
+    property var open: undefined
     spacing: Kit.r(16)
 
+    // The setup flow's step, alone in a modal; finishing it takes it off the skipped steps.
+    ModalPresenter {
+        objectName: "stepPresenter"
+        item: card.open
+        source: card.open ? card.inbox.stepView(card.open.id) : ""
+        properties: card.open ? {
+            chrome: "modal",
+            workspaceId: AppModel.workspaceId ?? "",
+            creating: card.open.id === "theme",
+            done: function() { card.finish(card.open.id) }
+        } : ({})
+        onItemChanged: if ((item === undefined || item === null) && card.open !== undefined) card.open = undefined
+    }
+    function finish(id) {
+        card.open = undefined
+        card.inbox.finishStep(id)
+    }
+
     Item {
-        width: Math.min(parent.width, Kit.r(560))
+        width: Kit.r(560)
         height: Math.max(title.implicitHeight, dismiss.implicitHeight)
         VText {
             id: title
@@ -33,11 +53,30 @@ Column {
             onClicked: card.inbox.dismiss()
         }
     }
-    VText {
-        objectName: "progress"
-        text: card.inbox.getStartedDone + " of 5 done"
-        size: 12
-        color: Env.theme.muted
+    Row {
+        spacing: Kit.r(10)
+        Rectangle {
+            objectName: "progressBar"
+            anchors.verticalCenter: parent.verticalCenter
+            width: Kit.r(200)
+            height: Kit.r(6)
+            radius: height / 2
+            color: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.14 : 0.1)
+            Rectangle {
+                objectName: "progressFill"
+                width: parent.width * card.inbox.getStartedDone / 5
+                height: parent.height
+                radius: height / 2
+                color: Env.theme.accent
+            }
+        }
+        VText {
+            objectName: "progress"
+            anchors.verticalCenter: parent.verticalCenter
+            text: card.inbox.getStartedDone + " of 5 done"
+            size: 12
+            color: Env.theme.muted
+        }
     }
     Rectangle {
         width: Kit.r(560)
@@ -45,7 +84,7 @@ Column {
         radius: Kit.r(12)
         color: "transparent"
         border.width: 1
-        border.color: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.14 : 0.09)
+        border.color: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.14 : 0.1)
         Column {
             id: column
             width: parent.width
@@ -59,6 +98,10 @@ Column {
                     width: column.width - 2 * column.padding
                     enabled: !modelData.done
                     hoverEnabled: !modelData.done
+                    // A step whose view is not built opens nothing.
+                    onClicked: if (!modelData.done && card.inbox.stepView(modelData.id).length > 0)
+                                   card.open = { id: modelData.id, title: modelData.title,
+                                                 detail: modelData.detail }
                     Accessible.name: modelData.title + (modelData.done ? ", done" : "")
                     implicitHeight: stepRow.implicitHeight + 2 * Kit.r(10)
                     background: Rectangle {

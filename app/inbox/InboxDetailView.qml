@@ -2,22 +2,28 @@ import QtQuick
 import QtQuick.Controls.Basic as C
 import Vusk
 import Vusk.Kit
+import Vusk.RichText
 import Vusk.Inbox
 
 // The open row: a header with where it lives and its buttons, its title and properties, its
-// history with the older part folded, the actions of its kind, and the reply slot.
+// history with the older part folded, the actions of its kind, and the reply box pinned below.
+// The preview makes one view per open row, so the fold and a reply typed but not sent go with it.
 Item {
     id: view
     property var detail
     readonly property var item: detail ? detail.item : ({})
     readonly property var inbox: AppModel.inbox
+    readonly property var tasks: AppModel.tasks
+    readonly property int statusCount: tasks ? tasks.workflowStates.count : 0
     readonly property int box: inbox.inboxBox
+    readonly property var issue: item.kind === 1 && inbox.inboxIssue ? inbox.inboxIssue.issue : undefined
     readonly property bool replies: InboxTexts.hasReply(item.kind ?? 0, item.replyThreadId !== undefined)
+    readonly property color hairline: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.14 : 0.09)
+    readonly property color faintLine: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.1 : 0.06)
     property bool showEarlier: false
-    // The comment kit's composer goes here; the inbox hands it `send(text)`.
-    property alias composerSlot: composer
 
-    function send(text) { return view.inbox.reply(view.item.id, text) }
+    // The reply, then the row marked read in the workspace it went to.
+    function send(markup) { return view.inbox.reply(view.item.id, markup) }
 
     Item {
         id: header
@@ -27,8 +33,17 @@ Item {
         Row {
             objectName: "crumb"
             x: Kit.r(24)
+            width: Math.max(0, buttons.x - x - Kit.r(8))
+            clip: true
             anchors.verticalCenter: parent.verticalCenter
             spacing: Kit.r(6)
+            ProjectSquare {
+                objectName: "crumbSquare"
+                visible: view.issue !== undefined
+                anchors.verticalCenter: parent.verticalCenter
+                projectColor: view.issue ? view.issue.project.color : ""
+                size: 8
+            }
             Repeater {
                 model: InboxTexts.crumb({ kind: view.item.kind, contextName: view.item.contextName,
                                           reference: view.item.reference ?? "", title: view.item.title,
@@ -55,27 +70,31 @@ Item {
             }
         }
         Row {
+            id: buttons
             anchors.right: parent.right
             anchors.rightMargin: Kit.r(14)
             anchors.verticalCenter: parent.verticalCenter
             spacing: Kit.r(8)
-            QuietButton {
+            InboxHeaderButton {
                 objectName: "snoozeButton"
+                anchors.verticalCenter: parent.verticalCenter
                 text: view.box === 2 ? "Unsnooze" : "Snooze"
-                C.ToolTip.text: "Snooze (Ctrl+Shift+S)"
-                C.ToolTip.visible: hovered && view.box !== 2
+                symbol: view.box === 2 ? "clock.arrow.circlepath" : "clock"
+                help: view.box === 2 ? "" : "Snooze (Ctrl+Shift+S)"
                 onClicked: view.box === 2 ? view.inbox.snooze(view.item.id, undefined)
                                           : view.inbox.openSnooze(view.item.id)
             }
-            QuietButton {
+            InboxHeaderButton {
                 objectName: "doneButton"
+                anchors.verticalCenter: parent.verticalCenter
                 text: view.box === 3 ? "Move to Inbox" : "Mark done"
-                C.ToolTip.text: "Mark done (Ctrl+Backspace)"
-                C.ToolTip.visible: hovered && view.box !== 3
+                symbol: view.box === 3 ? "tray.and.arrow.up" : "checkmark"
+                help: view.box === 3 ? "" : "Mark done (Ctrl+Backspace)"
                 onClicked: view.inbox.done(view.item.id)
             }
             HoverButton {
                 objectName: "openButton"
+                anchors.verticalCenter: parent.verticalCenter
                 C.ToolTip.text: InboxTexts.openHelp(view.item.kind ?? 0)
                 C.ToolTip.visible: hovered
                 contentItem: Item {
@@ -93,6 +112,7 @@ Item {
             HoverButton {
                 id: more
                 objectName: "moreButton"
+                anchors.verticalCenter: parent.verticalCenter
                 C.ToolTip.text: "More"
                 C.ToolTip.visible: hovered
                 contentItem: Item {
@@ -120,7 +140,7 @@ Item {
         y: header.height
         width: parent.width
         height: 1
-        color: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.14 : 0.09)
+        color: view.hairline
     }
 
     C.ScrollView {
@@ -128,34 +148,137 @@ Item {
         objectName: "body"
         y: rule.y + 1
         width: parent.width
-        height: parent.height - y - (composer.visible ? composer.height : 0)
+        height: parent.height - y - composer.height
         contentWidth: availableWidth
+        C.ScrollBar.vertical.policy: C.ScrollBar.AlwaysOn
         Column {
             x: Kit.r(28)
             y: Kit.r(24)
             width: scroll.availableWidth - 2 * Kit.r(28)
             spacing: Kit.r(16)
             bottomPadding: Kit.r(24)
-            VText {
+            TextEdit {
                 objectName: "title"
                 width: parent.width
                 text: view.item.title ?? ""
-                size: 20
-                weight: Kit.semibold
-                wrapMode: Text.Wrap
+                textFormat: TextEdit.PlainText
+                readOnly: true
+                selectByMouse: true
+                wrapMode: TextEdit.Wrap
+                color: Env.theme.text
+                selectionColor: Kit.alpha(Env.theme.accent, 0.35)
+                font.family: "Inter"
+                font.pixelSize: TextSize.fontSize(20, Env.textScale)
+                font.weight: Kit.semibold
             }
+
+            // A task's status, assignee, due day and project, once its task is read.
+            Row {
+                objectName: "taskProperties"
+                visible: view.issue !== undefined
+                spacing: Kit.r(6)
+                PropertyButton {
+                    id: statusChip
+                    objectName: "statusChip"
+                    anchors.verticalCenter: parent.verticalCenter
+                    style: "chip"
+                    floating: false
+                    help: "Change status"
+                    label: Row {
+                        spacing: Kit.r(6)
+                        StatusIcon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            status: view.issue ? view.issue.state : undefined
+                            size: 13
+                        }
+                        VText {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: view.issue ? view.issue.state.name : ""
+                        }
+                        SymbolIcon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "chevron.down"
+                            size: 9
+                            color: Env.theme.muted
+                        }
+                    }
+                    content: PropertyPicker {
+                        objectName: "statusPicker"
+                        table: Pickers.status(view.statusCount >= 0 ? view.inbox.statuses() : [],
+                                              view.issue ? view.issue.state.id : undefined)
+                        onPick: (id) => view.tasks.move(view.issue.id, id, undefined)
+                        onDismiss: statusChip.open = false
+                    }
+                }
+                InboxChip {
+                    objectName: "assigneeChip"
+                    visible: view.issue !== undefined && view.issue.assigneeId !== undefined
+                             && view.issue.assigneeName !== undefined
+                    anchors.verticalCenter: parent.verticalCenter
+                    Avatar {
+                        anchors.verticalCenter: parent.verticalCenter
+                        size: 18
+                        name: view.issue ? (view.issue.assigneeName ?? "") : ""
+                    }
+                    VText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: view.issue ? (view.issue.assigneeName ?? "") : ""
+                    }
+                }
+                InboxChip {
+                    objectName: "dueChip"
+                    visible: view.issue !== undefined && view.issue.dueDate !== undefined
+                    anchors.verticalCenter: parent.verticalCenter
+                    SymbolIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "calendar"
+                        color: Env.theme.muted
+                    }
+                    VText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: view.issue && view.issue.dueDate !== undefined
+                              ? "Due " + TaskMarks.dueShort(view.issue.dueDate) : ""
+                    }
+                }
+                InboxChip {
+                    objectName: "projectChip"
+                    anchors.verticalCenter: parent.verticalCenter
+                    ProjectSquare {
+                        anchors.verticalCenter: parent.verticalCenter
+                        projectColor: view.issue ? view.issue.project.color : ""
+                        size: 8
+                    }
+                    VText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: view.issue ? view.issue.project.name : ""
+                    }
+                }
+            }
+
             Row {
                 objectName: "eventProperties"
                 visible: view.item.kind === 4
-                spacing: Kit.r(8)
-                VText {
+                spacing: Kit.r(6)
+                InboxChip {
+                    objectName: "timeChip"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: InboxTime.event(view.item.startsAt, view.item.allDay)
-                    font.strikeout: view.item.cancelled === true
+                    SymbolIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "calendar"
+                        color: Env.theme.muted
+                    }
+                    VText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: InboxTime.event(view.item.startsAt, view.item.allDay)
+                        font.strikeout: view.item.cancelled === true
+                    }
                 }
+                Item { width: Kit.r(6); height: 1 }
                 VText {
+                    objectName: "going"
                     anchors.verticalCenter: parent.verticalCenter
                     text: view.item.cancelled ? "Cancelled" : "Going?"
+                    size: 13
                     color: Env.theme.muted
                     weight: view.item.cancelled ? Kit.medium : Kit.regular
                 }
@@ -173,11 +296,12 @@ Item {
                             radius: Kit.r(7)
                             color: parent.chosen ? Env.theme.accent : "transparent"
                             border.width: parent.chosen ? 0 : 1
-                            border.color: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.14 : 0.09)
+                            border.color: view.hairline
                         }
                         contentItem: VText {
                             id: answerText
                             text: modelData[0]
+                            size: 13
                             weight: Kit.medium
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
@@ -187,23 +311,75 @@ Item {
                     }
                 }
             }
+
+            // The event history; a task's own activity section takes its place once that view
+            // is built.
+            Repeater {
+                model: view.showEarlier && view.detail ? view.detail.earlier : []
+                InboxEventLine { width: parent.width; event: modelData; item: view.item }
+            }
+            Row {
+                id: divider
+                objectName: "historyDivider"
+                width: parent.width
+                topPadding: Kit.r(4)
+                spacing: Kit.r(8)
+                VText {
+                    id: dividerTitle
+                    objectName: "dividerTitle"
+                    anchors.verticalCenter: dividerRule.verticalCenter
+                    text: InboxTexts.dividerTitle(view.item.newCount ?? 0)
+                    size: 11
+                    weight: Kit.semibold
+                    color: Env.theme.muted
+                }
+                VText {
+                    id: dividerCount
+                    objectName: "dividerCount"
+                    visible: (view.item.newCount ?? 0) > 0
+                    anchors.verticalCenter: dividerRule.verticalCenter
+                    text: String(view.item.newCount ?? 0)
+                    size: 11
+                    color: Kit.alpha(Env.theme.muted, 0.68)
+                }
+                Rectangle {
+                    id: dividerRule
+                    y: divider.topPadding + dividerTitle.implicitHeight / 2
+                    width: divider.width - dividerTitle.width - divider.spacing
+                           - (dividerCount.visible ? dividerCount.width + divider.spacing : 0)
+                    height: 1
+                    color: view.faintLine
+                }
+            }
+            Repeater {
+                model: view.detail ? view.detail.events : []
+                InboxEventLine { width: parent.width; event: modelData; item: view.item }
+            }
             C.AbstractButton {
                 objectName: "showEarlier"
-                visible: !view.showEarlier && view.detail && view.detail.earlier.length > 0
+                visible: !view.showEarlier && view.detail !== undefined && view.detail.earlier.length > 0
                 contentItem: VText {
-                    text: view.detail ? "Show " + view.detail.earlier.length + " earlier" : ""
+                    text: view.detail ? InboxTexts.showEarlier(view.detail.earlier.length) : ""
                     size: 12
                     color: Env.theme.muted
                 }
                 onClicked: view.showEarlier = true
             }
-            Repeater {
-                model: view.showEarlier && view.detail ? view.detail.earlier : []
-                InboxEventLine { width: parent.width; event: modelData }
-            }
-            Repeater {
-                model: view.detail ? view.detail.events : []
-                InboxEventLine { width: parent.width; event: modelData }
+
+            Item {
+                objectName: "callActions"
+                visible: view.item.kind === 5 && view.item.channelId !== undefined
+                width: callBack.implicitWidth
+                height: callBack.implicitHeight + Kit.r(4)
+                ModalButton {
+                    id: callBack
+                    objectName: "callBack"
+                    y: Kit.r(4)
+                    kind: "primary"
+                    text: "Call back"
+                    SymbolIcon { name: "phone"; size: 12; color: Env.theme.onAccent }
+                    onClicked: AppModel.calls.joinHuddle(view.item.channelId)
+                }
             }
             Row {
                 objectName: "requestActions"
@@ -213,6 +389,7 @@ Item {
                 ModalButton {
                     kind: "primary"
                     text: "Invite " + (view.item.request ? view.item.request.email : "")
+                    SymbolIcon { name: "envelope"; size: 12; color: Env.theme.onAccent }
                     onClicked: view.inbox.answer(view.item.id, true)
                 }
                 ModalButton {
@@ -224,13 +401,34 @@ Item {
         }
     }
 
+    // The reply box of threads, and of pages and updates with a thread to join; a task's own
+    // comment box joins here once that view is built.
     Item {
         id: composer
         objectName: "composerSlot"
         visible: view.replies
         anchors.bottom: parent.bottom
         width: parent.width
-        height: visible ? Kit.r(64) : 0
-        property string prompt: InboxTexts.replyPrompt(view.item.replyToName ?? "")
+        height: visible ? reply.implicitHeight + Kit.r(12) + Kit.r(20) : 0
+        Rectangle {
+            width: parent.width
+            height: 1
+            color: view.faintLine
+        }
+        CommentComposer {
+            id: reply
+            objectName: "replyComposer"
+            x: Kit.r(28)
+            y: Kit.r(12)
+            width: parent.width - 2 * Kit.r(28)
+            placeholder: InboxTexts.replyPrompt(view.item.replyToName ?? "")
+            initial: ""
+            icon: "arrow.up"
+            attach: false
+            autofocus: false
+            pickerAbove: true
+            cancel: null
+            send: view.send
+        }
     }
 }

@@ -11,16 +11,23 @@ Item {
     readonly property var inbox: AppModel.inbox
     readonly property var detail: inbox.inboxDetail
 
-    Loader {
-        anchors.fill: parent
-        active: preview.detail !== undefined
-        sourceComponent: InboxDetailView { detail: preview.detail }
+    // One view per open row: another row starts with its older events folded and an empty reply
+    // box, while reloads of the same row keep both.
+    readonly property string openId: detail !== undefined ? detail.item.id : ""
+    Repeater {
+        model: preview.openId.length > 0 ? [preview.openId] : []
+        InboxDetailView {
+            width: preview.width
+            height: preview.height
+            detail: preview.detail
+        }
     }
     C.ScrollView {
         objectName: "getStarted"
         anchors.fill: parent
         visible: preview.detail === undefined && preview.inbox.showsGetStarted
         GetStartedCard {
+            objectName: "card"
             x: Kit.r(40)
             y: Kit.r(40)
             width: preview.width - 2 * Kit.r(40)

@@ -1,5 +1,6 @@
 #include "app/inbox/InboxState.h"
 
+#include <QFile>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -8,10 +9,13 @@
 #include "app/calendar/CalendarState.h"
 #include "app/chat/ChatPane.h"
 #include "app/chat/ChatState.h"
+#include "app/inbox/InboxTexts.h"
 #include "app/kit/Days.h"
+#include "app/kit/InboxTime.h"
 #include "app/kit/Theme.h"
 #include "app/model/AppModel.h"
 #include "app/settings/SettingsState.h"
+#include "app/setup/SetupState.h"
 #include "app/sharing/SharingState.h"
 #include "app/tasks/TasksState.h"
 #include "core/inbox_feed.h"
@@ -100,7 +104,7 @@ void InboxState::reloadInbox() {
     for (const auto& [id, at] : held) asked.push_back(id);
     if (m_inboxSelected) asked.push_back(*m_inboxSelected);
   }
-  const Result<InboxFeed> feed = inboxFeed(*client, *workspace, m_inboxBox, asked);
+  Result<InboxFeed> feed = inboxFeed(*client, *workspace, m_inboxBox, asked);
 
   if (feed) setInboxCounts(feed->counts);
   scheduleInboxWake(feed ? feed->nextWake : std::nullopt);
@@ -123,8 +127,10 @@ void InboxState::reloadInbox() {
 
   std::vector<InboxItem> items;
   if (feed) {
-    for (const InboxItem& item : feed->items) {
-      if (keeps(m_inboxFilter, item)) items.push_back(item);
+    items.reserve(feed->items.size());
+    // The feed is read afresh each time: its rows move, the details stay for below.
+    for (InboxItem& item : feed->items) {
+      if (keeps(m_inboxFilter, item)) items.push_back(std::move(item));
     }
     for (std::size_t k = 0; k < held.size(); ++k) {
       const auto& [id, at] = held[k];
@@ -327,6 +333,45 @@ QCoro::Task<> InboxState::dismissGetStarted() {
       if (auto session = still->savedSession()) model->setSession(std::move(session));
     }
   }
+}
+
+QCoro::Task<> InboxState::finishGetStartedStep(std::string id) {
+  QPointer<app::AppModel> model(&this->model());
+  const auto workspace = model->workspaceId();
+  auto* setup = model->state<setup::SetupState>();
+  if (!workspace || !setup || !model->client()) co_return;
+  // The setup state's save reads the record when it runs and refreshes the session after it.
+  (void)co_await setup->saveSetup(*workspace, std::nullopt, std::nullopt, std::move(id),
+                                  std::nullopt);
+}
+
+QString InboxState::stepView(const QString& id) {
+  const QString path = QStringLiteral(":/Vusk/Setup/") + stepViewName(id) + QStringLiteral(".qml");
+  return QFile::exists(path) ? QStringLiteral("qrc") + path : QString();
+}
+
+QVariantList InboxState::statuses() const {
+  QVariantList out;
+  if (const auto* tasks = model().state<tasks::TasksState>())
+    for (const auto& s : tasks->workflowStates()) out.push_back(app::toQml(s));
+  return out;
+}
+
+QVariantMap InboxState::eventLine(const QVariant& event, const QVariant& item) const {
+  InboxEvent e;
+  InboxItem i;
+  if (!app::fromQml(event, e) || !app::fromQml(item, i)) return {};
+  const auto line = inbox::eventLine(
+      e, i, [this](const OptText& id) { return workflowState(id); },
+      kit::InboxTime::event(kit::Days::shared(), i));
+  QVariantList pieces;
+  for (const auto& p : line.pieces)
+    pieces.push_back(
+        QVariantMap{{QStringLiteral("text"), p.text},
+                    {QStringLiteral("status"), p.status ? app::toQml(*p.status) : QVariant()}});
+  return {{QStringLiteral("message"), line.message},
+          {QStringLiteral("pieces"), pieces},
+          {QStringLiteral("icon"), line.icon ? app::toQml(*line.icon) : QVariant()}};
 }
 
 bool InboxState::anyUnread() const {

@@ -139,6 +139,19 @@ class InboxState : public app::FeatureState {
   // Hides the card for this workspace; the skipped steps stay skipped.
   QCoro::Task<> dismissGetStarted();
   Q_INVOKABLE void dismiss() { (void)dismissGetStarted(); }
+  // A card row's step finished: that id leaves the skipped steps, the rest of the record stays.
+  QCoro::Task<> finishGetStartedStep(std::string id);
+  Q_INVOKABLE void finishStep(const QString& id) { (void)finishGetStartedStep(app::str(id)); }
+  // The setup flow's view of a card row's step, "" while that view is not built: its row then
+  // opens nothing.
+  Q_INVOKABLE [[nodiscard]] static QString stepView(const QString& id);
+
+  // The workspace's task statuses as records, for the status picker.
+  Q_INVOKABLE [[nodiscard]] QVariantList statuses() const;
+  // How the detail draws one event: {message, pieces: [{text, status}], icon}, the status
+  // chips and the icon as status records or undefined.
+  Q_INVOKABLE [[nodiscard]] QVariantMap eventLine(const QVariant& event,
+                                                  const QVariant& item) const;
 
  Q_SIGNALS:
   void inboxTitleChanged();

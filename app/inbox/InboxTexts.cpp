@@ -1,5 +1,7 @@
 #include "app/inbox/InboxTexts.h"
 
+#include <algorithm>
+
 #include "core/inbox.h"
 
 namespace vusk::inbox {
@@ -108,6 +110,114 @@ bool InboxTexts::hasReply(int kind, bool hasThread) {
 QString InboxTexts::replyPrompt(const QString& name) {
   return QStringLiteral("Reply to ") + (name.isEmpty() ? QStringLiteral("them") : name) +
          QStringLiteral("\u2026");
+}
+
+EventLine eventLine(const InboxEvent& event, const InboxItem& item, const StateLookup& state,
+                    const QString& eventTime) {
+  using K = InboxEventKind;
+  EventLine line;
+  if (event.kind == K::message || event.kind == K::comment) {
+    line.message = true;
+    return line;
+  }
+  const auto text = [&](QString t) { line.pieces.push_back({std::move(t), std::nullopt}); };
+  const auto q = [](const std::string& s) { return QString::fromStdString(s); };
+  switch (event.kind) {
+    case K::assignedYou:
+      text(QStringLiteral("assigned it to you"));
+      break;
+    case K::assigned:
+      text(event.toName ? QStringLiteral("assigned it to ") + q(*event.toName)
+                        : QStringLiteral("unassigned it"));
+      break;
+    case K::moved: {
+      const auto from = state(event.fromStateId);
+      if (from) {
+        text(QStringLiteral("moved it from"));
+        line.pieces.push_back({{}, from});
+        text(QStringLiteral("to"));
+      } else {
+        text(QStringLiteral("moved it to"));
+      }
+      line.icon = state(event.stateId);
+      if (line.icon) line.pieces.push_back({{}, line.icon});
+      break;
+    }
+    case K::created:
+      text(QStringLiteral("made it"));
+      break;
+    case K::invited:
+      text(QStringLiteral("invited you"));
+      break;
+    case K::changed:
+      text(QStringLiteral("changed it to ") + eventTime);
+      break;
+    case K::cancelled:
+      text(QStringLiteral("cancelled it"));
+      break;
+    case K::missedCall:
+      text(item.channelId ? QStringLiteral("called in ") + q(event.body)
+                          : QStringLiteral("started the meeting"));
+      break;
+    case K::askedToInvite:
+      text(QStringLiteral("asked you to invite ") + q(event.body) + QStringLiteral(" to ") +
+           (event.toName ? q(*event.toName) : QStringLiteral("Vusk")));
+      break;
+    case K::message:
+    case K::comment:
+      break;
+  }
+  return line;
+}
+
+QString showEarlier(std::size_t count) {
+  return QStringLiteral("Show %1 earlier %2")
+      .arg(count)
+      .arg(count == 1 ? QStringLiteral("update") : QStringLiteral("updates"));
+}
+
+QString dividerTitle(std::uint32_t newCount) {
+  return newCount > 0 ? QStringLiteral("New since you last looked") : QStringLiteral("Latest");
+}
+
+QString stepViewName(const QString& id) {
+  if (id == QLatin1String("theme")) return QStringLiteral("ThemeStep");
+  if (id == QLatin1String("invite")) return QStringLiteral("InviteStep");
+  if (id == QLatin1String("starter")) return QStringLiteral("StarterStep");
+  if (id == QLatin1String("phone")) return QStringLiteral("PhoneStep");
+  return QStringLiteral("ProfileStep");
+}
+
+QVariantMap InboxTexts::badge(int kind) {
+  const auto face = [](const char* symbol, const char* tone) {
+    return QVariantMap{{QStringLiteral("symbol"), QString::fromLatin1(symbol)},
+                       {QStringLiteral("tone"), QString::fromLatin1(tone)}};
+  };
+  switch (static_cast<InboxKind>(kind)) {
+    case InboxKind::task:
+      return face("", "muted");
+    case InboxKind::thread:
+      return face("bubble.left", "accent");
+    case InboxKind::doc:
+      return face("doc.text", "text");
+    case InboxKind::event:
+      return face("calendar", "slipping");
+    case InboxKind::call:
+      return face("phone", "danger");
+    case InboxKind::update:
+      return face("chart.line.uptrend.xyaxis", "accent");
+    case InboxKind::request:
+      return face("person.badge.plus", "accent");
+  }
+  return face("", "muted");
+}
+
+QString InboxTexts::showEarlier(int count) {
+  return inbox::showEarlier(static_cast<std::size_t>(std::max(count, 0)));
+}
+
+QString InboxTexts::dividerTitle(int newCount) {
+  return inbox::dividerTitle(static_cast<std::uint32_t>(std::max(newCount, 0)));
 }
 
 }  // namespace vusk::inbox

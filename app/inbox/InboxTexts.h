@@ -8,8 +8,45 @@
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/inbox.h"
+#include "core/issues.h"
 
 namespace vusk::inbox {
+
+// One piece of a compact history line after the actor's name: a phrase, or a status chip.
+struct LinePiece {
+  QString text;
+  std::optional<WorkflowStateRecord> status;
+
+  bool operator==(const LinePiece&) const = default;
+};
+// How one event of the open item is drawn: as a small chat message, or as one compact line
+// whose icon is the new status of a move to a known one, else the actor's avatar.
+struct EventLine {
+  bool message = false;
+  std::vector<LinePiece> pieces;
+  std::optional<WorkflowStateRecord> icon;
+
+  bool operator==(const EventLine&) const = default;
+};
+using StateLookup =
+    std::function<std::optional<WorkflowStateRecord>(const std::optional<std::string>&)>;
+// `eventTime`: the item's start as the detail shows it, for a change of time.
+[[nodiscard]] EventLine eventLine(const InboxEvent& event, const InboxItem& item,
+                                  const StateLookup& state, const QString& eventTime);
+// The fold's button: "Show 1 earlier update", "Show 3 earlier updates".
+[[nodiscard]] QString showEarlier(std::size_t count);
+// The setup flow's step view that finishes a getting-started row: "ThemeStep" for "theme", ...,
+// "ProfileStep" for "profile" and any id it does not know.
+[[nodiscard]] QString stepViewName(const QString& id);
+// The line over the latest events: "New since you last looked" while some are new, else
+// "Latest".
+[[nodiscard]] QString dividerTitle(std::uint32_t newCount);
 
 struct EmptyText {
   QString title;
@@ -39,6 +76,11 @@ class InboxTexts : public QObject {
   // composer.
   Q_INVOKABLE [[nodiscard]] static bool hasReply(int kind, bool hasThread);
   Q_INVOKABLE [[nodiscard]] static QString replyPrompt(const QString& name);
+  // The row avatar's kind badge: {symbol, tone}, tone one of "accent", "text", "slipping",
+  // "danger"; a task's badge is its status, so its symbol is empty.
+  Q_INVOKABLE [[nodiscard]] static QVariantMap badge(int kind);
+  Q_INVOKABLE [[nodiscard]] static QString showEarlier(int count);
+  Q_INVOKABLE [[nodiscard]] static QString dividerTitle(int newCount);
 };
 
 }  // namespace vusk::inbox

@@ -160,10 +160,14 @@ FocusScope {
                     }
                 }
             }
-            Rectangle {
+            // Square on top, rounded below as the card is.
+            Item {
+                id: footerBand
+                readonly property color tint: Qt.tint(Env.theme.window, Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.04 : 0.03))
                 width: parent.width
                 height: Math.max(Kit.r(38), footer.implicitHeight)
-                color: Qt.tint(Env.theme.window, Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.04 : 0.03))
+                Rectangle { anchors.fill: parent; radius: Kit.r(14); color: footerBand.tint }
+                Rectangle { width: parent.width; height: parent.height / 2; color: footerBand.tint }
                 ModalHairline { width: parent.width }
                 VText {
                     id: footer

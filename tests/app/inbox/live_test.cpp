@@ -11,6 +11,7 @@
 #include "app/inbox/InboxState.h"
 #include "app/plugins.h"
 #include "app/settings/SettingsState.h"
+#include "app/setup/SetupState.h"
 #include "app/sharing/SharingState.h"
 #include "app/tasks/TasksState.h"
 #include "core/lib.h"
@@ -316,6 +317,40 @@ class InboxLiveTest : public QObject {
         body(fmt::format(R"({{"type":"resolve_access_request","id":"{}","outcome":"declined"}})",
                          kRequest)));
     QTRY_VERIFY(!has(s->inboxItems(), kRequest));
+  }
+  // The card reads the seeded record; finishing a step takes out only its id and keeps the
+  // record's dismissed flag, and Dismiss sends the skipped steps unchanged.
+  void theGettingStartedCardWritesTheSetupRecord() {
+    setup::SetupState setup(*m);
+    const auto setups = [&] {
+      std::vector<std::string> out;
+      for (const auto& r : mutations())
+        if (r.body.find("set_setup") != std::string::npos) out.push_back(r.body);
+      return out;
+    };
+    QVERIFY(s->showsGetStarted());
+    QCOMPARE(s->getStartedDone(), 3);
+    QCoro::waitFor(s->finishGetStartedStep("theme"));
+    QCOMPARE(setups(),
+             std::vector<std::string>{body(
+                 R"({"type":"set_setup","step":null,"skipped":["phone"],"dismissed":false})")});
+    QCOMPARE(m->setup()->skipped, std::vector<std::string>{"phone"});
+    QCOMPARE(s->getStartedDone(), 4);
+    QVERIFY(s->showsGetStarted());
+
+    live->server->clear_requests();
+    QCoro::waitFor(s->dismissGetStarted());
+    QCOMPARE(setups(),
+             std::vector<std::string>{
+                 body(R"({"type":"set_setup","step":null,"skipped":["phone"],"dismissed":true})")});
+    QVERIFY(!s->showsGetStarted());
+
+    // A failed save leaves the record and tells the banner.
+    live->server->clear_requests();
+    live->server->fail_next("POST", "/v1/mutations", 500, R"({"error":"no"})");
+    QCoro::waitFor(s->finishGetStartedStep("phone"));
+    QVERIFY(m->errorMessage());
+    QCOMPARE(m->setup()->skipped, std::vector<std::string>{"phone"});
   }
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/inbox/InboxRows.h"
+#include "app/inbox/InboxTexts.h"
 #include "app/inbox/Snooze.h"
 #include "tests/app/kit/pinned_days.h"
 
@@ -222,6 +223,121 @@ TEST(InboxSnooze, TheSheet) {
   EXPECT_EQ(sheet.date(), local(2025, 3, 12, 16, 59));
   sheet.choosePicked();
   EXPECT_EQ(chosen.back(), local(2025, 3, 12, 16, 59));
+}
+
+// What a history line says after the actor's name, and which icon it carries.
+TEST(InboxEventLines, PhrasesByKind) {
+  const WorkflowStateRecord todo{.id = "s1", .name = "Todo"};
+  const WorkflowStateRecord doing{.id = "s2", .name = "In Progress"};
+  const StateLookup lookup = [&](const std::optional<std::string>& id) {
+    std::optional<WorkflowStateRecord> out;
+    if (id == todo.id) out = todo;
+    if (id == doing.id) out = doing;
+    return out;
+  };
+  using K = InboxEventKind;
+  const auto ev = [](K kind) {
+    InboxEvent e;
+    e.kind = kind;
+    e.actorName = "Grace Hopper";
+    return e;
+  };
+  const auto text = [](QString t) { return LinePiece{std::move(t), std::nullopt}; };
+  const auto chip = [](const WorkflowStateRecord& s) { return LinePiece{{}, s}; };
+  InboxItem call{.kind = InboxKind::call};
+  InboxItem meeting = call;
+  call.channelId = "c1";
+  const InboxItem plain;
+
+  struct Case {
+    const char* name;
+    InboxEvent event;
+    InboxItem item;
+    QString eventTime;
+    std::vector<LinePiece> pieces;
+    std::optional<WorkflowStateRecord> icon;
+  };
+  auto moved = [&](std::optional<std::string> from, std::optional<std::string> to) {
+    InboxEvent e = ev(K::moved);
+    e.fromStateId = std::move(from);
+    e.stateId = std::move(to);
+    return e;
+  };
+  InboxEvent assignedTo = ev(K::assigned);
+  assignedTo.toName = "Alan Turing";
+  InboxEvent called = ev(K::missedCall);
+  called.body = "#design";
+  InboxEvent asked = ev(K::askedToInvite);
+  asked.body = "charles@vusk.test";
+  InboxEvent askedFor = asked;
+  askedFor.toName = "Difference Engine";
+  const std::vector<Case> cases = {
+      {"assigned you", ev(K::assignedYou), plain, {}, {text("assigned it to you")}, {}},
+      {"assigned", assignedTo, plain, {}, {text("assigned it to Alan Turing")}, {}},
+      {"unassigned", ev(K::assigned), plain, {}, {text("unassigned it")}, {}},
+      {"both known",
+       moved("s1", "s2"),
+       plain,
+       {},
+       {text("moved it from"), chip(todo), text("to"), chip(doing)},
+       doing},
+      {"new known", moved("gone", "s2"), plain, {}, {text("moved it to"), chip(doing)}, doing},
+      {"old known",
+       moved("s1", "gone"),
+       plain,
+       {},
+       {text("moved it from"), chip(todo), text("to")},
+       {}},
+      {"neither", moved(std::nullopt, std::nullopt), plain, {}, {text("moved it to")}, {}},
+      {"created", ev(K::created), plain, {}, {text("made it")}, {}},
+      {"invited", ev(K::invited), plain, {}, {text("invited you")}, {}},
+      {"changed", ev(K::changed), plain, "Tue, Mar 4", {text("changed it to Tue, Mar 4")}, {}},
+      {"changed, no start", ev(K::changed), plain, {}, {text("changed it to ")}, {}},
+      {"cancelled", ev(K::cancelled), plain, {}, {text("cancelled it")}, {}},
+      {"called in", called, call, {}, {text("called in #design")}, {}},
+      {"meeting", called, meeting, {}, {text("started the meeting")}, {}},
+      {"asked, no target",
+       asked,
+       plain,
+       {},
+       {text("asked you to invite charles@vusk.test to Vusk")},
+       {}},
+      {"asked",
+       askedFor,
+       plain,
+       {},
+       {text("asked you to invite charles@vusk.test to Difference Engine")},
+       {}},
+  };
+  for (const Case& c : cases) {
+    const EventLine line = eventLine(c.event, c.item, lookup, c.eventTime);
+    EXPECT_FALSE(line.message) << c.name;
+    EXPECT_EQ(line.pieces, c.pieces) << c.name;
+    EXPECT_EQ(line.icon, c.icon) << c.name;
+  }
+  for (K kind : {K::message, K::comment}) {
+    InboxEvent e = ev(kind);
+    e.stateId = "s2";  // never a line, whatever it carries
+    const EventLine line = eventLine(e, plain, lookup, {});
+    EXPECT_TRUE(line.message);
+    EXPECT_TRUE(line.pieces.empty());
+    EXPECT_FALSE(line.icon);
+  }
+}
+
+TEST(InboxTexts, FoldDividerAndSteps) {
+  EXPECT_EQ(showEarlier(1), "Show 1 earlier update");
+  EXPECT_EQ(showEarlier(3), "Show 3 earlier updates");
+  EXPECT_EQ(dividerTitle(0), "Latest");
+  EXPECT_EQ(dividerTitle(2), "New since you last looked");
+  EXPECT_EQ(InboxTexts::replyPrompt(""), "Reply to them\u2026");
+  EXPECT_EQ(InboxTexts::replyPrompt("Grace Hopper"), "Reply to Grace Hopper\u2026");
+  const std::pair<const char*, const char*> steps[] = {
+      {"profile", "ProfileStep"}, {"theme", "ThemeStep"},   {"invite", "InviteStep"},
+      {"starter", "StarterStep"}, {"phone", "PhoneStep"},   {"sso", "ProfileStep"},
+      {"", "ProfileStep"},        {"Theme", "ProfileStep"},
+  };
+  for (const auto& [id, view] : steps) EXPECT_EQ(stepViewName(id), view) << id;
 }
 
 }  // namespace

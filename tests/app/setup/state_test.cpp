@@ -44,9 +44,11 @@ class SetupStateTest : public QObject {
         {-3, std::nullopt, std::nullopt, R"("step":0)"},
         {300, std::nullopt, std::nullopt, R"("step":255)"},
         {std::nullopt, std::nullopt, std::nullopt, R"("step":null)"},
-        {1, "invite", "invite", R"("skipped":[])"},
-        {1, "theme", std::nullopt, R"("skipped":["theme"])"},
-        {1, "theme", std::nullopt, R"("skipped":["theme"])"},
+        // The seed's record starts with "theme" and "phone" left for later.
+        {1, "invite", "invite", R"("skipped":["theme","phone"])"},
+        {1, "invite", std::nullopt, R"("skipped":["theme","phone","invite"])"},
+        {1, "invite", std::nullopt, R"("skipped":["theme","phone","invite"])"},
+        {1, std::nullopt, "theme", R"("skipped":["phone","invite"])"},
     };
     for (const auto& c : cases) {
       live->server->clear_requests();

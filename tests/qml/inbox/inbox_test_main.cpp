@@ -1,40 +1,82 @@
-// The Qt Quick Test main of the inbox views: an app model without a client is installed before
-// the engine makes the singletons, and `driver` fills the inbox as a reload would.
+// The Qt Quick Test main of the inbox views: a local server holds the demo workspace with Ada's
+// inbox and a second, empty workspace, and an app model signed in as Ada fills itself through its
+// own refresh before the engine makes the singletons. `driver` does only what the views cannot.
+#include <QElapsedTimer>
 #include <QObject>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTemporaryDir>
-#include <QTimeZone>
+#include <QTest>
 #include <QtQuickTest>
+#include <memory>
+#include <string>
+#include <vector>
 
-#include "../offline_model.h"
+#include "app/calls/CallsState.h"
 #include "app/inbox/InboxState.h"
-#include "app/kit/Days.h"
 #include "app/model/AppModel.h"
 #include "app/plugins.h"
+#include "app/services/AppEnv.h"
 #include "app/services/VuskApp.h"
 #include "app/shell/AppStates.h"
+#include "core/engine/credentials.h"
+#include "core/inbox.h"
+#include "core/lib.h"
+#include "core/options.h"
+#include "localserver/seed.h"
+#include "localserver/server.h"
+#include "localserver/store.h"
+#include "tests/support/loopback.h"
 
 namespace {
 
-using vusk::InboxItem;
-using vusk::InboxKind;
+using vusk::Uuid;
+namespace local = vusk::local;
 
-// Wednesday 2025-03-12 16:00 local; the rows count back from it.
-constexpr std::int64_t kNow = 1'741'791'600;
+struct Seeded {
+  local::Seed demo;
+  Uuid second;  // Ada made it and has nothing in its inbox
+};
 
-InboxItem row(std::string id, InboxKind kind, std::string title, std::int64_t ago, bool unread) {
-  InboxItem i;
-  i.id = std::move(id);
-  i.kind = kind;
-  i.title = std::move(title);
-  i.summary = "Grace Hopper replied";
-  i.actorName = "Grace Hopper";
-  i.latestAt = kNow - ago;
-  i.unread = unread;
-  i.contextName = "#design";
-  return i;
+// The demo workspace with Ada's inbox, and a second workspace she made and set up with two steps
+// left for later, where nothing waits for her.
+Seeded seedInboxes(local::Server& server) {
+  Seeded s;
+  s.demo = local::seed_demo(server);
+  s.second = server.add_workspace("Analytical Engines");
+  server.add_member(s.second, s.demo.ada, "owner");
+  server.with_store([&](local::Store& st) {
+    vusk::json::Value setup;
+    setup["workspace_id"] = s.second.str();
+    setup["flow"] = "create";
+    setup["step"] = vusk::json::Value();
+    setup["skipped"] = vusk::json::Value::empty_array();
+    for (const char* step : {"theme", "phone"}) setup["skipped"].push_back(step);
+    setup["dismissed"] = false;
+    setup["landing"] = vusk::json::Value();
+    st.person(s.demo.ada)->setups.push_back(std::move(setup));
+    // In the device's zone, so the app sends no zone of its own while a test runs.
+    st.person(s.demo.ada)->time_zone = "UTC";
+  });
+  return s;
+}
+
+// True once no refresh has run for a moment: what the server pushed after a change has landed,
+// and cannot redraw the views under the next check.
+bool settled(const vusk::app::AppModel& model) {
+  auto seen = model.reloads();
+  QElapsedTimer quiet;
+  quiet.start();
+  return QTest::qWaitFor(
+      [&] {
+        if (model.reloads() != seen) {
+          seen = model.reloads();
+          quiet.restart();
+        }
+        return quiet.elapsed() >= 300;
+      },
+      10000);
 }
 
 }  // namespace
@@ -43,67 +85,93 @@ class InboxDriver : public QObject {
   Q_OBJECT
 
  public:
-  InboxDriver(vusk::app::AppModel* model, vusk::shell::AppStates* states)
-      : model_(model), states_(states) {}
+  InboxDriver(vusk::app::AppModel* model, vusk::shell::AppStates* states, local::Server* server,
+              Seeded seeded)
+      : model_(model), states_(states), server_(server), seeded_(std::move(seeded)) {}
 
-  // Rows of every kind over three days; `count` more plain rows for scrolling.
-  Q_INVOKABLE void seed(int extra) {
-    vusk::kit::Days::pinShared(QDateTime::fromSecsSinceEpoch(kNow, QTimeZone::utc()));
-    model_->setSelection(vusk::app::Destination::inbox());
-    std::vector<InboxItem> items = {
-        row("t1", InboxKind::thread, "Card layout", 300, true),
-        row("k1", InboxKind::task, "Draw the gear train", 3600, false),
-        row("e1", InboxKind::event, "Engine offsite", 7200, true),
-        row("r1", InboxKind::request, "Invite charles@babbage.test", 90'000, true),
-        row("c1", InboxKind::call, "Missed huddle", 95'000, false),
-        row("d1", InboxKind::doc, "Release notes", 200'000, false),
-    };
-    items[2].startsAt = kNow + 4 * 86'400;
-    items[2].allDay = true;
-    items[3].request = vusk::InviteRequest{"charles@babbage.test", "project", "p1", "Engine"};
-    for (int i = 0; i < extra; ++i)
-      items.push_back(row("x" + std::to_string(i), InboxKind::thread, "Row " + std::to_string(i),
-                          300'000 + 600 * i, i % 3 == 0));
-    show(std::move(items));
-  }
-  // Nothing listed, open or snoozing.
-  Q_INVOKABLE void clear() {
+  // Opens the demo workspace's inbox, or the empty one's, on the Inbox list with nothing open or
+  // snoozing; true once the list shows what the server holds.
+  Q_INVOKABLE bool enter(bool empty) {
     auto& s = states_->inbox;
-    s.setInboxSelected(std::nullopt);
-    s.setInboxDetail(std::nullopt);
+    const std::string ws = (empty ? seeded_.second : seeded_.demo.workspace).str();
     s.setSnoozing(std::nullopt);
-    show({});
+    s.setInboxSelected(std::nullopt);
+    s.setBox(1);
+    if (model_->workspaceId() != ws) model_->select(ws);
+    model_->setSelection(vusk::app::Destination::inbox());
+    return QTest::qWaitFor([&] { return model_->workspaceId() == ws && listed() == shownRows(); },
+                           10000) &&
+           settled(*model_);
   }
-  Q_INVOKABLE void open(const QString& id) {
-    auto& s = states_->inbox;
-    s.setInboxSelected(id.toStdString());
-    for (const auto& i : s.inboxItems()) {
-      if (i.id != id.toStdString()) continue;
-      vusk::InboxDetail d;
-      d.item = i;
-      vusk::InboxEvent e;
-      e.kind = vusk::InboxEventKind::message;
-      e.actorName = i.actorName;
-      e.at = i.latestAt;
-      e.body = "Could you check the card layout?";
-      d.events = {e};
-      d.earlier = {e, e};
-      s.setInboxDetail(d);
+  // Ada's setup record of the open workspace on the server: two steps left for later, or
+  // dismissed; true once the session the card reads says so.
+  Q_INVOKABLE bool setupCard(bool shows) {
+    const auto client = model_->client();
+    const auto ws = model_->workspaceId();
+    if (!client || !ws) return false;
+    if (!client->setSetup(*ws, std::nullopt, {"theme", "phone"}, !shows).wait()) return false;
+    if (auto session = client->savedSession()) model_->setSession(std::move(session));
+    return states_->inbox.showsGetStarted() == shows;
+  }
+  // `count` more mentions of Ada in #general, older than everything else, in one batch; once.
+  Q_INVOKABLE bool addRows(int count) {
+    if (added_) return true;
+    added_ = true;
+    const auto& d = seeded_.demo;
+    const auto now = server_->with_store([](local::Store& st) { return st.now(); });
+    std::vector<local::Change> batch;
+    for (int i = 0; i < count; ++i) {
+      vusk::json::Value m = local::blank_entity("message");
+      const Uuid id = Uuid::new_v7();
+      m["id"] = id.str();
+      m["workspace_id"] = d.workspace.str();
+      m["channel_id"] = d.general.str();
+      m["author_id"] = d.grace.str();
+      m["author_name"] = "Grace Hopper";
+      m["body"] = "@Ada Lovelace row " + std::to_string(i);
+      m["mentions"] = vusk::json::Value::empty_array();
+      m["mentions"].push_back(d.ada.str());
+      m["created_at"] = vusk::DateTime{now.seconds - 2 * 86'400 - 600 * i, 0}.str();
+      batch.push_back({0, "message", id, local::Op::upsert, std::move(m), std::nullopt});
     }
-    show(s.inboxItems());
+    const std::size_t before = listed();
+    server_->append(d.workspace, std::move(batch));
+    return QTest::qWaitFor([&] { return listed() >= before + count && shownRows() == listed(); },
+                           20000) &&
+           settled(*model_);
   }
-  Q_INVOKABLE void setBox(int box) { states_->inbox.setBox(box); }
-  Q_INVOKABLE void setupCard(bool shows) {
-    vusk::SessionInfo session;
-    session.userId = "u1";
-    session.workspaces = {{"w1", "Analytical Engines"}};
-    vusk::SetupRecord setup;
-    setup.workspaceId = "w1";
-    setup.creating = shows;
-    setup.skipped = {"theme", "phone"};
-    session.setups = {setup};
-    model_->setSession(session);
-    model_->setWorkspaceId("w1");
+  // The id of the shown row at that place, or of the first row of a kind ("" for none).
+  Q_INVOKABLE QString rowId(int index) const {
+    const auto& items = states_->inbox.inboxItems();
+    return index >= 0 && index < int(items.size()) ? QString::fromStdString(items[index].id)
+                                                   : QString();
+  }
+  Q_INVOKABLE QString firstOf(int kind) const {
+    for (const auto& i : states_->inbox.inboxItems())
+      if (int(i.kind) == kind) return QString::fromStdString(i.id);
+    return {};
+  }
+  // The first shown row whose history has an older part, "" for none.
+  Q_INVOKABLE QString withEarlier() const {
+    const auto client = model_->client();
+    const auto ws = model_->workspaceId();
+    if (!client || !ws) return {};
+    for (const auto& i : states_->inbox.inboxItems()) {
+      const auto d = client->inboxDetail(*ws, i.id);
+      if (d && *d && !(*d)->earlier.empty()) return QString::fromStdString(i.id);
+    }
+    return {};
+  }
+  // What the server's feed lists in the open box, read by the client.
+  Q_INVOKABLE int listedCount() const { return int(listed()); }
+  // True once the open detail is that row's.
+  Q_INVOKABLE bool opened(const QString& id) const {
+    return QTest::qWaitFor(
+        [&] {
+          const auto& d = states_->inbox.inboxDetail();
+          return d && d->item.id == id.toStdString();
+        },
+        10000);
   }
   Q_INVOKABLE QString selected() const {
     const auto& s = states_->inbox.inboxSelected();
@@ -113,20 +181,45 @@ class InboxDriver : public QObject {
     const auto& s = states_->inbox.snoozing();
     return s ? QString::fromStdString(s->id) : QString();
   }
+  // The huddle the calls asked to join, "" for none; cleared by `clearHuddle`.
+  Q_INVOKABLE QString huddleAsked() const {
+    return QString::fromStdString(states_->calls.huddleAsked().value_or(""));
+  }
+  Q_INVOKABLE void clearHuddle() { states_->calls.setHuddleAsked(std::nullopt); }
+  // The bodies of the mutations the server took since the last call.
+  Q_INVOKABLE QStringList takeMutations() {
+    QStringList out;
+    for (const auto& r : server_->requests("POST", "/v1/mutations"))
+      out.push_back(QString::fromStdString(r.body));
+    server_->clear_requests();
+    return out;
+  }
   Q_INVOKABLE QString shotsDir() const { return qEnvironmentVariable("VUSK_INBOX_SHOTS"); }
   Q_INVOKABLE void setScale(double s) { model_->setTextScale(s); }
+  Q_INVOKABLE void setDark(bool dark) {
+    model_->setAppearance(dark ? vusk::app::Appearance::dark : vusk::app::Appearance::light);
+  }
   Q_INVOKABLE bool saveWindow(QQuickWindow* window, const QString& path) const {
     return window && window->grabWindow().save(path);
   }
 
  private:
-  void show(std::vector<InboxItem> items) {
-    auto& s = states_->inbox;
-    s.setInboxItems(std::move(items));
-    s.rows()->show(vusk::kit::Days::shared(), s.inboxItems(), s.inboxSelected());
+  [[nodiscard]] std::size_t listed() const {
+    const auto client = model_->client();
+    const auto ws = model_->workspaceId();
+    if (!client || !ws) return 0;
+    const auto items = client->inboxItems(*ws, states_->inbox.inboxBox());
+    return items ? items->size() : 0;
   }
+  [[nodiscard]] std::size_t shownRows() const {
+    return std::size_t(states_->inbox.rows()->count());
+  }
+
   vusk::app::AppModel* model_;
   vusk::shell::AppStates* states_;
+  local::Server* server_;
+  Seeded seeded_;
+  bool added_ = false;
 };
 
 class InboxQuickTestSetup : public QObject {
@@ -134,14 +227,57 @@ class InboxQuickTestSetup : public QObject {
 
  public slots:
   void qmlEngineAvailable(QQmlEngine* engine) {
-    model_ = vusk::app::installOfflineModel(*engine, dir_);
+    vusk::app::addModuleImportPath(*engine);
+    server_ = std::make_unique<local::Server>();
+    const Seeded seeded = seedInboxes(*server_);
+
+    auto credentials = std::make_shared<vusk::MemoryCredentialStore>();
+    const auto options = [credentials] {
+      vusk::ClientOptions o;
+      o.credentials = credentials;
+      return o;
+    };
+    vusk::app::AppEnv env;
+    env.prefs = std::make_shared<vusk::app::Prefs>(dir_.filePath(QStringLiteral("Vusk.conf")));
+    env.prefs->setText("serverURL", server_->url());
+    env.prefs->setText("workspace.last", seeded.demo.workspace.str());
+    env.info.dataRoot = dir_.path().toStdString();
+    env.info.hostedServer = std::string(vusk::test::kHostedServer);
+    env.makeClient = [options](const std::string& url, const std::string& folder) {
+      return vusk::VuskClient::create(url, folder, options());
+    };
+    env.systemDark = [] { return false; };
+    env.today = [] { return QDate::currentDate(); };
+    env.zoneId = [] { return std::string("UTC"); };
+    env.openUrl = [](const QUrl&) { return false; };
+    {
+      // Signed in on this device before the app starts, as after an earlier run.
+      auto client = vusk::VuskClient::create(
+          server_->url(),
+          dir_.filePath(QString::fromStdString(env.info.dataFolderName())).toStdString(),
+          options());
+      if (!client || !(*client)->signInDev("ada@vusk.test", "Ada Lovelace").wait())
+        qFatal("could not sign in to the local server");
+    }
+    model_ = std::make_unique<vusk::app::AppModel>(std::move(env));
+    vusk::app::AppModel::install(model_.get());
     states_ = std::make_unique<vusk::shell::AppStates>(*model_);
-    driver_ = std::make_unique<InboxDriver>(model_.get(), states_.get());
+    driver_ = std::make_unique<InboxDriver>(model_.get(), states_.get(), server_.get(), seeded);
+    if (!driver_->enter(false) || driver_->listedCount() == 0)
+      qFatal("Ada's inbox did not reach the app model: %s",
+             model_->errorMessage().value_or("no error").c_str());
     engine->rootContext()->setContextProperty(QStringLiteral("driver"), driver_.get());
+  }
+  void cleanupTestCase() {
+    driver_.reset();
+    states_.reset();
+    model_.reset();
+    server_.reset();
   }
 
  private:
   QTemporaryDir dir_;
+  std::unique_ptr<local::Server> server_;
   std::unique_ptr<vusk::app::AppModel> model_;
   std::unique_ptr<vusk::shell::AppStates> states_;
   std::unique_ptr<InboxDriver> driver_;

@@ -4,7 +4,7 @@ import Vusk
 import Vusk.Kit
 import Vusk.Inbox
 
-// The inbox screen over a filled model without a client: panes, list, keys, details, the snooze
+// The inbox screen over Ada's inbox on the local server: panes, list, keys, details, the snooze
 // sheet and the getting-started card.
 TestCase {
     id: test
@@ -36,78 +36,219 @@ TestCase {
         return item !== null
     }
 
-    function init() { driver.setBox(1); driver.setupCard(false); driver.clear() }
+    // Kinds by their case numbers.
+    readonly property int task: 1
+    readonly property int thread: 2
+    readonly property int event: 4
+    readonly property int call: 5
+    readonly property int request: 7
+
+    function init() {
+        verify(driver.enter(false))
+        verify(driver.setupCard(false))
+        driver.takeMutations()
+    }
+    function open(id) {
+        AppModel.inbox.select(id)
+        verify(driver.opened(id), id)
+    }
 
     function test_panes() {
         const view = createTemporaryObject(screen, test)
+        verify(driver.enter(true))
+        verify(driver.setupCard(false))
         verify(!named(view, "listPane").visible, "an empty inbox shows the list alone")
         compare(named(view, "emptyTitle").text, "You're all caught up")
-        driver.setupCard(true)
+        verify(driver.setupCard(true))
         verify(named(view, "listPane").visible, "the card keeps the preview")
         tryVerify(() => named(view, "getStarted") && named(view, "getStarted").visible)
         compare(named(view, "progress").text, "3 of 5 done")
-        driver.setBox(2)
+        compare(named(view, "cardTitle").text, "Get started with Analytical Engines")
+        AppModel.inbox.setBox(2)
         verify(!named(view, "listPane").visible, "not on the Snoozed list")
         compare(named(view, "emptyTitle").text, "Nothing snoozed")
         verify(named(view, "emptyMessage").text.indexOf("Ctrl+Shift+S") >= 0)
-        driver.setBox(1)
-        driver.setupCard(false)
-        driver.seed(0)
+        verify(driver.enter(false))
         verify(named(view, "listPane").visible)
-        compare(named(view, "count").text, "6")
+        compare(named(view, "count").text, String(driver.listedCount()))
         compare(named(view, "title").text, "Inbox")
         verify(named(view, "nothingOpen").visible)
     }
 
     function test_keysAndClicks() {
         const view = createTemporaryObject(screen, test)
-        driver.seed(0)
         const rows = named(view, "rows")
         tryVerify(() => rows.activeFocus || rows.focus)
         rows.forceActiveFocus()
         keyClick(Qt.Key_Down)
-        compare(driver.selected(), "t1")
+        compare(driver.selected(), driver.rowId(0))
         keyClick(Qt.Key_Down)
-        compare(driver.selected(), "k1")
+        compare(driver.selected(), driver.rowId(1))
         keyClick(Qt.Key_Up)
         keyClick(Qt.Key_Up)
-        compare(driver.selected(), "t1", "no wrap-around")
+        compare(driver.selected(), driver.rowId(0), "no wrap-around")
         const third = rows.itemAtIndex(2)
         mouseClick(third)
-        compare(driver.selected(), "e1")
+        compare(driver.selected(), driver.rowId(2))
     }
 
     function test_scrollingFollowsTheSelection() {
         const view = createTemporaryObject(screen, test)
-        driver.seed(200)
+        verify(driver.addRows(200))
         const rows = named(view, "rows")
         compare(rows.contentY, rows.originY)
-        driver.open("x150")
+        open(driver.rowId(150))
         tryVerify(() => rows.contentY > 1000)
     }
 
     function test_detailPerKind() {
         const view = createTemporaryObject(screen, test)
-        driver.seed(0)
         const cases = [
-            { id: "t1", composer: true, answers: false, request: false },
-            { id: "e1", composer: false, answers: true, request: false },
-            { id: "r1", composer: false, answers: false, request: true },
-            { id: "c1", composer: false, answers: false, request: false },
+            { kind: thread, composer: true, answers: false, request: false },
+            { kind: event, composer: false, answers: true, request: false },
+            { kind: request, composer: false, answers: false, request: true },
+            { kind: call, composer: false, answers: false, request: false },
         ]
+        let last = ""
         for (const c of cases) {
-            driver.open(c.id)
-            tryVerify(() => named(view, "composerSlot") !== null, 5000, c.id)
-            compare(shown(named(view, "composerSlot")), c.composer, c.id + " composer")
-            compare(shown(named(view, "eventProperties")), c.answers, c.id + " answers")
-            compare(shown(named(view, "requestActions")), c.request, c.id + " request")
+            last = driver.firstOf(c.kind)
+            verify(last.length > 0, "a seeded row of kind " + c.kind)
+            open(last)
+            tryVerify(() => named(view, "composerSlot") !== null, 5000, last)
+            compare(shown(named(view, "composerSlot")), c.composer, c.kind + " composer")
+            compare(shown(named(view, "eventProperties")), c.answers, c.kind + " answers")
+            compare(shown(named(view, "requestActions")), c.request, c.kind + " request")
         }
         compare(named(view, "snoozeButton").text, "Snooze")
         compare(named(view, "doneButton").text, "Mark done")
         mouseClick(named(view, "snoozeButton"))
-        compare(driver.snoozing(), "c1")
+        compare(driver.snoozing(), last)
         AppModel.inbox.closeSnooze()
         compare(driver.snoozing(), "")
+    }
+
+    // A thread's reply box: its prompt, a sent reply marked read and the box emptied, and a
+    // draft that goes with its row.
+    function test_replyComposer() {
+        const view = createTemporaryObject(screen, test)
+        const id = driver.firstOf(thread)
+        open(id)
+        let box = named(view, "replyComposer")
+        verify(shown(box))
+        verify(box.placeholder.indexOf("Reply to ") === 0, box.placeholder)
+        compare(box.placeholder.slice(-1), "\u2026")
+        box.editor.load("Looks right to me")
+        box.submit()
+        tryVerify(() => !box.sending && box.editor.markup === "", 10000)
+        let sent = ""
+        tryVerify(() => { sent += driver.takeMutations().join("\n"); return sent.indexOf("Looks right to me") >= 0 }, 10000, sent)
+
+        box.editor.load("A draft")
+        open(driver.firstOf(event))
+        verify(!shown(named(view, "replyComposer")), "no reply box for an event")
+        open(id)
+        box = named(view, "replyComposer")
+        compare(box.editor.markup, "", "another row opened in between: the draft is gone")
+    }
+
+    // The fold of older events: its count in the button, and the older lines above the divider
+    // once opened; another row starts folded again.
+    function test_historyFold() {
+        const view = createTemporaryObject(screen, test)
+        const id = driver.withEarlier()
+        if (id.length === 0) skip("the seed has no row with older events")
+        open(id)
+        const detail = AppModel.inbox.inboxDetail
+        const button = named(view, "showEarlier")
+        verify(shown(button))
+        compare(button.contentItem.text, InboxTexts.showEarlier(detail.earlier.length))
+        const divider = named(view, "historyDivider")
+        tryVerify(() => divider.y > 0)
+        const before = divider.y
+        mouseClick(button)
+        verify(!shown(button))
+        tryVerify(() => divider.y > before, 2000, "the older lines stand above the divider")
+        open(driver.firstOf(event))
+        open(id)
+        verify(shown(named(view, "showEarlier")))
+    }
+
+    function test_callBack() {
+        const view = createTemporaryObject(screen, test)
+        driver.clearHuddle()
+        open(driver.firstOf(call))
+        const item = AppModel.inbox.inboxDetail.item
+        verify(item.channelId !== undefined, "the seeded huddle is in a channel")
+        const button = named(view, "callBack")
+        verify(shown(button))
+        mouseClick(button)
+        compare(driver.huddleAsked(), item.channelId)
+        verify(!shown(named(view, "composerSlot")))
+        compare(named(view, "dividerTitle").text, InboxTexts.dividerTitle(item.newCount))
+    }
+
+    // A task, once read: its chips and the crumb's square; picking a status moves the task.
+    function test_taskProperties() {
+        const view = createTemporaryObject(screen, test)
+        const id = driver.firstOf(task)
+        open(id)
+        tryVerify(() => AppModel.inbox.inboxIssue !== undefined, 10000)
+        verify(shown(named(view, "taskProperties")))
+        verify(shown(named(view, "projectChip")))
+        verify(shown(named(view, "crumbSquare")))
+        verify(!shown(named(view, "eventProperties")))
+        const issue = AppModel.inbox.inboxIssue.issue
+        const chip = named(view, "statusChip")
+        mouseClick(chip)
+        tryVerify(() => chip.popover.cardItem !== null, 5000)
+        const picker = chip.popover.cardItem
+        compare(picker.table.selected, [issue.state.id])
+        const other = picker.table.options.find(o => o.id !== issue.state.id)
+        driver.takeMutations()
+        picker.pick(other.id)
+        let sent = ""
+        tryVerify(() => {
+            sent += driver.takeMutations().join("\n")
+            return sent.indexOf(issue.id) >= 0 && sent.indexOf(other.id) >= 0
+        }, 10000)
+    }
+
+    // Messages read as small chat messages; everything else as one history line, and only the
+    // form an event takes is made.
+    function test_eventLineForms() {
+        const view = createTemporaryObject(screen, test)
+        open(driver.firstOf(thread))
+        let detail = AppModel.inbox.inboxDetail
+        verify(AppModel.inbox.eventLine(detail.events[0], detail.item).message)
+        verify(named(view, "messageForm") !== null)
+        verify(named(view, "historyForm") === null)
+        open(driver.firstOf(request))
+        detail = AppModel.inbox.inboxDetail
+        const event = detail.events[0]
+        const line = AppModel.inbox.eventLine(event, detail.item)
+        verify(!line.message)
+        compare(line.pieces[0].text, "asked you to invite " + detail.item.request.email + " to "
+                + (event.toName ?? "Vusk"))
+        verify(named(view, "messageForm") === null)
+        const history = named(view, "historyForm")
+        verify(shown(history))
+        compare(named(history, "phrase").text, line.pieces[0].text)
+    }
+
+    // The card: the bar three fifths full, and a pending row whose step view is not built opens
+    // nothing.
+    function test_card() {
+        const view = createTemporaryObject(screen, test)
+        verify(driver.setupCard(true))
+        tryVerify(() => shown(named(view, "getStarted")))
+        const bar = named(view, "progressBar")
+        compare(named(view, "progressFill").width, bar.width * 3 / 5)
+        const card = named(view, "card")
+        mouseClick(named(view, "step_theme"))
+        compare(AppModel.inbox.stepView("theme"), "")
+        compare(card.open, undefined)
+        mouseClick(named(view, "step_profile"))
+        compare(card.open, undefined)
     }
 
     function test_snoozeSheet() {

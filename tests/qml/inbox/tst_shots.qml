@@ -13,9 +13,32 @@ TestCase {
     when: windowShown
     width: 1200
     height: 760
+    Env.theme: AppModel.theme
+
+    Rectangle { anchors.fill: parent; color: Env.theme.window }
+
+    QtObject { id: mainSlot; property var modal }
+    function initTestCase() { ModalSlots.main = mainSlot }
+    function cleanupTestCase() { ModalSlots.main = null }
+    // The main window's modals, over the screen.
+    ModalHost { id: host; z: 2000; anchors.fill: parent }
+
+    function named(root, name) {
+        if (!root) return null
+        if (root.objectName === name) return root
+        const kids = root.children || []
+        for (let i = 0; i < kids.length; ++i) {
+            const found = named(kids[i], name)
+            if (found) return found
+        }
+        if (root.contentItem && root.contentItem !== root) {
+            const inContent = named(root.contentItem, name)
+            if (inContent) return inContent
+        }
+        return null
+    }
 
     Component { id: screen; InboxView { width: test.width; height: test.height } }
-    Component { id: sheetComponent; SnoozeModal {} }
 
     function shoot(name) {
         wait(150)
@@ -24,30 +47,48 @@ TestCase {
 
     function test_shots() {
         if (driver.shotsDir().length === 0) skip("no folder for the shots")
-        for (const scale of [1.0, 1.5]) {
-            driver.setScale(scale)
-            driver.setBox(1)
-            driver.setupCard(false)
-            driver.clear()
-            let view = createTemporaryObject(screen, test)
-            shoot("empty-inbox-" + scale)
-            driver.setupCard(true)
-            shoot("card-" + scale)
-            driver.setupCard(false)
-            driver.seed(12)
-            shoot("list-" + scale)
-            for (const id of ["t1", "k1", "e1", "r1", "c1", "d1"]) {
-                driver.open(id)
-                shoot("detail-" + id + "-" + scale)
+        const kinds = { task: 1, thread: 2, doc: 3, event: 4, call: 5, update: 6, request: 7 }
+        for (const dark of [false, true]) {
+            driver.setDark(dark)
+            for (const scale of [1.0, 1.5]) {
+                const tag = (dark ? "dark-" : "light-") + scale
+                driver.setScale(scale)
+                verify(driver.enter(true))
+                verify(driver.setupCard(false))
+                let view = createTemporaryObject(screen, test)
+                shoot("empty-inbox-" + tag)
+                verify(driver.setupCard(true))
+                shoot("card-" + tag)
+                verify(driver.enter(false))
+                verify(driver.setupCard(false))
+                shoot("list-" + tag)
+                for (const name in kinds) {
+                    const id = driver.firstOf(kinds[name])
+                    if (id.length === 0) continue
+                    AppModel.inbox.select(id)
+                    verify(driver.opened(id))
+                    shoot("detail-" + name + "-" + tag)
+                }
+                AppModel.inbox.openSnooze(driver.firstOf(kinds.thread))
+                tryVerify(() => named(host, "field") !== null)
+                shoot("snooze-list-" + tag)
+                const field = named(host, "field")
+                field.text = "in 2h"
+                shoot("snooze-typed-" + tag)
+                field.text = "zz"
+                shoot("snooze-hint-" + tag)
+                field.text = ""
+                tryVerify(() => named(host, "choice_pick") !== null)
+                mouseClick(named(host, "choice_pick"))
+                shoot("snooze-picker-" + tag)
+                AppModel.inbox.closeSnooze()
+                wait(300)
+                AppModel.inbox.setBox(2)
+                shoot("snoozed-" + tag)
+                view.destroy()
             }
-            driver.setBox(2)
-            driver.clear()
-            shoot("empty-snoozed-" + scale)
-            view.destroy()
-            const sheet = createTemporaryObject(sheetComponent, test, { item: { id: "t1", title: "Card layout" } })
-            shoot("snooze-list-" + scale)
-            sheet.destroy()
         }
+        driver.setDark(false)
         driver.setScale(1.0)
     }
 }
