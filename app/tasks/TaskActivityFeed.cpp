@@ -75,6 +75,13 @@ void TaskActivityFeed::setIssueId(const QString& id) {
   emit issueIdChanged();
 }
 
+void TaskActivityFeed::setListed(bool on) {
+  if (listed_ == on) return;
+  listed_ = on;
+  emit listedChanged();
+  rebuild();
+}
+
 void TaskActivityFeed::setInbox(bool on) {
   if (inbox_ == on) return;
   inbox_ = on;
@@ -99,7 +106,8 @@ void TaskActivityFeed::rebuild() {
   const auto& events = activity ? activity->events : none;
   static const std::vector<WorkflowStateRecord> noStates;
   const auto& states = t ? t->workflowStates() : noStates;
-  const auto items = activityItems(events, inbox_, unfolded_);
+  const auto items =
+      listed_ ? activityItems(events, inbox_, unfolded_) : std::vector<ActivityItem>{};
   assignFrom<ActivityRow>(
       items, [&](const ActivityItem& i, std::size_t) { return itemKey(events, i); },
       [&](const ActivityRow& shown, const ActivityItem& i) {
@@ -156,14 +164,16 @@ void TaskActivityFeed::askDelete(const QVariant& comment) {
     deleting_ = comment.value<richtext::ThreadComment>();
   else
     deleting_ = richtext::CommentKit::comment(comment.toMap());
+  asked_ = deleting_;
   emit deletingChanged();
 }
 
 void TaskActivityFeed::confirmDelete() {
-  if (!deleting_) return;
-  const std::string id = str(deleting_->id);
+  const auto comment = deleting_ ? deleting_ : asked_;
+  asked_.reset();
   cancelDelete();
-  if (auto* t = tasks()) t->deleteTaskComment(id);
+  if (!comment) return;
+  if (auto* t = tasks()) t->deleteTaskComment(str(comment->id));
 }
 
 void TaskActivityFeed::cancelDelete() {

@@ -41,6 +41,8 @@ class TaskActivityFeed : public app::KeyedList {
   Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged)
   Q_PROPERTY(QString issueId READ issueId WRITE setIssueId NOTIFY issueIdChanged)
   Q_PROPERTY(bool inbox READ inbox WRITE setInbox NOTIFY inboxChanged)
+  // False for a user of the actions alone (a comment box): no rows are built.
+  Q_PROPERTY(bool listed READ listed WRITE setListed NOTIFY listedChanged)
   // The loaded activity's flag; undefined while none is loaded (the header shows no toggle).
   Q_PROPERTY(QVariant following READ following NOTIFY followingChanged)
   // The comment (a threadComment) whose delete waits for confirmation; undefined for none.
@@ -54,6 +56,8 @@ class TaskActivityFeed : public app::KeyedList {
   void setIssueId(const QString& id);
   [[nodiscard]] bool inbox() const { return inbox_; }
   void setInbox(bool on);
+  [[nodiscard]] bool listed() const { return listed_; }
+  void setListed(bool on);
   [[nodiscard]] QVariant following() const;
   [[nodiscard]] QVariant deleting() const;
 
@@ -76,6 +80,7 @@ class TaskActivityFeed : public app::KeyedList {
   void appChanged();
   void issueIdChanged();
   void inboxChanged();
+  void listedChanged();
   void followingChanged();
   void deletingChanged();
 
@@ -86,8 +91,11 @@ class TaskActivityFeed : public app::KeyedList {
   QPointer<app::AppModel> model_;
   QString issueId_;
   bool inbox_ = false;
+  bool listed_ = true;
   QSet<QString> unfolded_;
   std::optional<richtext::ThreadComment> deleting_;
+  // The comment last asked about: the modal closes, clearing `deleting`, before it confirms.
+  std::optional<richtext::ThreadComment> asked_;
   QVariant following_;
 };
 
