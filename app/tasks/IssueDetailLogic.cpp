@@ -13,6 +13,7 @@
 #include "app/richtext/ChipEditor.h"
 #include "app/tasks/IssueDetailRules.h"
 #include "app/tasks/TasksState.h"
+#include "core/chat.h"
 #include "core/lib.h"
 
 namespace vusk::tasks {
@@ -331,8 +332,17 @@ void IssuePanel::setApp(app::AppModel* model) {
     app::followState<projects::ProjectsState>(*model, this,
                                               {&projects::ProjectsState::projectInfoChanged},
                                               &IssuePanel::milestonesChanged);
+  if (model) {
+    app::followState<TasksState>(
+        *model, this,
+        {&TasksState::workflowStatesChanged, &TasksState::labelChoicesChanged,
+         &TasksState::projectChoicesChanged},
+        &IssuePanel::tablesChanged);
+    connect(model, &app::AppModel::membersChanged, this, &IssuePanel::tablesChanged);
+  }
   emit appChanged();
   emit milestonesChanged();
+  emit tablesChanged();
 }
 
 QVariant IssuePanel::issueValue() const { return app::toQml(issue_); }
@@ -348,6 +358,29 @@ void IssuePanel::setIssue(const IssueRecord& issue) {
   issue_ = issue;
   emit issueChanged();
   emit milestonesChanged();
+  emit tablesChanged();
+}
+
+QVariantMap IssuePanel::statusPicks() const {
+  const auto* t = tasks();
+  return statusTable(t ? t->workflowStates() : std::vector<WorkflowStateRecord>{}, issue_.state.id);
+}
+
+QVariantMap IssuePanel::assigneePicks() const {
+  return assigneeTable(model_ ? model_->members() : std::vector<MemberRecord>{}, issue_.assigneeId);
+}
+
+QVariantMap IssuePanel::labelPicks() const {
+  const auto* t = tasks();
+  QStringList selected;
+  for (const auto& l : issue_.labels) selected.push_back(qs(l.id));
+  return labelsTable(t ? t->labelChoices() : std::vector<LabelRecord>{}, selected);
+}
+
+QVariantMap IssuePanel::projectPicks() const {
+  const auto* t = tasks();
+  return projectTable(t ? t->projectChoices() : std::vector<ProjectChoice>{},
+                      qs(issue_.project.id));
 }
 
 QString IssuePanel::opened() const { return openedLine(kit::Days::shared(), issue_); }

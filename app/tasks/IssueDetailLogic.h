@@ -161,6 +161,11 @@ class IssuePanel : public QObject {
   // sources {id, name, fraction}; the fraction of the task's milestone (0 when not among them).
   Q_PROPERTY(QVariantList milestones READ milestones NOTIFY milestonesChanged)
   Q_PROPERTY(double fraction READ fraction NOTIFY milestonesChanged)
+  // The pickers' tables for the task's status, assignee, labels and project.
+  Q_PROPERTY(QVariantMap statusTable READ statusPicks NOTIFY tablesChanged)
+  Q_PROPERTY(QVariantMap assigneeTable READ assigneePicks NOTIFY tablesChanged)
+  Q_PROPERTY(QVariantMap labelsTable READ labelPicks NOTIFY tablesChanged)
+  Q_PROPERTY(QVariantMap projectTable READ projectPicks NOTIFY tablesChanged)
 
  public:
   explicit IssuePanel(QObject* parent = nullptr);
@@ -172,6 +177,10 @@ class IssuePanel : public QObject {
   [[nodiscard]] QString opened() const;
   [[nodiscard]] QVariantList milestones() const;
   [[nodiscard]] double fraction() const;
+  [[nodiscard]] QVariantMap statusPicks() const;
+  [[nodiscard]] QVariantMap assigneePicks() const;
+  [[nodiscard]] QVariantMap labelPicks() const;
+  [[nodiscard]] QVariantMap projectPicks() const;
 
   Q_INVOKABLE void setStatus(const QString& stateId);
   Q_INVOKABLE void setPriority(int priority);
@@ -189,6 +198,7 @@ class IssuePanel : public QObject {
   void appChanged();
   void issueChanged();
   void milestonesChanged();
+  void tablesChanged();
 
  private:
   [[nodiscard]] TasksState* tasks() const;

@@ -6,7 +6,9 @@
 #include <cmath>
 
 #include "app/kit/Days.h"
+#include "app/kit/TaskMarks.h"
 #include "app/kit/TextTrim.h"
+#include "core/chat.h"
 
 namespace vusk::tasks {
 
@@ -235,6 +237,47 @@ HistoryLine historyLine(const TaskEvent& event, const std::vector<WorkflowStateR
 
 QString commentLink(const QString& taskId, const QString& commentId) {
   return QStringLiteral("vusk://task/") + taskId + QStringLiteral("?comment=") + commentId;
+}
+
+namespace {
+
+QVariantMap tableMap(const kit::PickTable& t) {
+  QVariantList options;
+  for (const kit::PickRow& r : t.options)
+    options.push_back(
+        QVariantMap{{"id", r.id}, {"title", r.title}, {"icon", r.icon}, {"value", r.value}});
+  return {{"options", options},
+          {"selected", t.selected},
+          {"multiple", t.multiple},
+          {"searchable", t.searchable},
+          {"creates", t.creates}};
+}
+
+std::optional<QString> qopt(const std::optional<std::string>& v) {
+  return v ? std::optional(qs(*v)) : std::nullopt;
+}
+
+}  // namespace
+
+QVariantMap statusTable(const std::vector<WorkflowStateRecord>& states,
+                        const std::optional<std::string>& current) {
+  return tableMap(kit::statusPicks(states, qopt(current)));
+}
+
+QVariantMap assigneeTable(const std::vector<MemberRecord>& members,
+                          const std::optional<std::string>& current) {
+  std::vector<kit::PickPerson> people;
+  people.reserve(members.size());
+  for (const auto& m : members) people.push_back({qs(m.userId), qs(m.name), m.isMe, m.isGuest});
+  return tableMap(kit::assigneePicks(people, qopt(current), QStringLiteral("No assignee")));
+}
+
+QVariantMap labelsTable(const std::vector<LabelRecord>& labels, const QStringList& selected) {
+  return tableMap(kit::labelPicks(labels, selected));
+}
+
+QVariantMap projectTable(const std::vector<ProjectChoice>& choices, const QString& current) {
+  return tableMap(kit::projectPicks(choices, current));
 }
 
 DetailSizes detailSizes(double s) {

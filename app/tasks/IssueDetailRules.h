@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,9 @@
 
 namespace vusk::kit {
 class Days;
+}
+namespace vusk {
+struct MemberRecord;
 }
 
 namespace vusk::tasks {
@@ -101,6 +105,17 @@ struct HistoryLine {
                                       const std::vector<WorkflowStateRecord>& states);
 // "vusk://task/{task}?comment={comment}".
 [[nodiscard]] QString commentLink(const QString& taskId, const QString& commentId);
+
+// The pickers' tables from the model's lists, as Pickers gives them to QML:
+// {options: [{id, title, icon, value}], selected, multiple, searchable, creates}.
+[[nodiscard]] QVariantMap statusTable(const std::vector<WorkflowStateRecord>& states,
+                                      const std::optional<std::string>& current);
+[[nodiscard]] QVariantMap assigneeTable(const std::vector<MemberRecord>& members,
+                                        const std::optional<std::string>& current);
+[[nodiscard]] QVariantMap labelsTable(const std::vector<LabelRecord>& labels,
+                                      const QStringList& selected);
+[[nodiscard]] QVariantMap projectTable(const std::vector<ProjectChoice>& choices,
+                                       const QString& current);
 
 // The task screen's lengths at a text scale.
 struct DetailSizes {

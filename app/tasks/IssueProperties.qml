@@ -43,7 +43,7 @@ Item {
                 VText { text: panel.issue ? panel.issue.state.name : ""; anchors.verticalCenter: parent.verticalCenter }
             }
             picker: PropertyPicker {
-                table: Pickers.status(panel.tasks ? panel.tasks.workflowStates : [], panel.issue ? panel.issue.state.id : undefined)
+                table: logic.statusTable
                 onPick: id => logic.setStatus(id)
                 onDismiss: Env.closeFloating()
             }
@@ -76,7 +76,7 @@ Item {
                 }
             }
             picker: PropertyPicker {
-                table: Pickers.assignee(AppModel.members, panel.issue ? panel.issue.assigneeId : undefined, "No assignee")
+                table: logic.assigneeTable
                 onPick: id => logic.setAssignee(Pickers.pickedOptional(id))
                 onDismiss: Env.closeFloating()
             }
@@ -143,8 +143,7 @@ Item {
                 VText { id: none; visible: parent.labels.length === 0; text: "Add labels"; color: Env.theme.muted }
             }
             picker: PropertyPicker {
-                table: Pickers.labels(panel.tasks ? panel.tasks.labelChoices : [],
-                                      panel.issue ? panel.issue.labels.map(l => l.id) : [])
+                table: logic.labelsTable
                 onPick: id => logic.toggleLabel(id)
                 onCreate: text => logic.createLabel(text)
                 onDismiss: Env.closeFloating()
@@ -158,7 +157,7 @@ Item {
             fixed: panel.sub
             face: ProjectChip { project: panel.issue ? panel.issue.project : undefined; size: 13 }
             picker: PropertyPicker {
-                table: Pickers.project(panel.tasks ? panel.tasks.projectChoices : [], panel.issue ? panel.issue.project.id : "")
+                table: logic.projectTable
                 onPick: id => logic.setProject(id)
                 onDismiss: Env.closeFloating()
             }

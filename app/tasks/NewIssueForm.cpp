@@ -207,6 +207,27 @@ QVariant NewIssueForm::milestoneChip() const {
   return {};
 }
 
+QVariantMap NewIssueForm::statusPicks() const {
+  const auto* t = tasks();
+  const auto s = state();
+  return statusTable(t ? t->workflowStates() : std::vector<WorkflowStateRecord>{},
+                     s ? std::optional(s->id) : std::nullopt);
+}
+
+QVariantMap NewIssueForm::assigneePicks() const {
+  return assigneeTable(model_ ? model_->members() : std::vector<MemberRecord>{}, assignee_);
+}
+
+QVariantMap NewIssueForm::labelPicks() const {
+  const auto* t = tasks();
+  return labelsTable(t ? t->labelChoices() : std::vector<LabelRecord>{}, labels_);
+}
+
+QVariantMap NewIssueForm::projectPicks() const {
+  const auto* t = tasks();
+  return projectTable(t ? t->projectChoices() : std::vector<ProjectChoice>{}, project_);
+}
+
 IssueDraft NewIssueForm::draft() const {
   IssueDraft d;
   d.title = str(title_);

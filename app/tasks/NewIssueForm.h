@@ -47,6 +47,11 @@ class NewIssueForm : public QObject {
   Q_PROPERTY(QVariant assigneeName READ assigneeName NOTIFY derivedChanged)
   Q_PROPERTY(QVariantList milestones READ milestones NOTIFY derivedChanged)
   Q_PROPERTY(QVariant milestoneChip READ milestoneChip NOTIFY derivedChanged)
+  // The pickers' tables for the status, assignee, labels and project.
+  Q_PROPERTY(QVariantMap statusTable READ statusPicks NOTIFY derivedChanged)
+  Q_PROPERTY(QVariantMap assigneeTable READ assigneePicks NOTIFY derivedChanged)
+  Q_PROPERTY(QVariantMap labelsTable READ labelPicks NOTIFY derivedChanged)
+  Q_PROPERTY(QVariantMap projectTable READ projectPicks NOTIFY derivedChanged)
 
  public:
   explicit NewIssueForm(QObject* parent = nullptr);
@@ -84,6 +89,10 @@ class NewIssueForm : public QObject {
   [[nodiscard]] QVariant assigneeName() const;
   [[nodiscard]] QVariantList milestones() const;
   [[nodiscard]] QVariant milestoneChip() const;
+  [[nodiscard]] QVariantMap statusPicks() const;
+  [[nodiscard]] QVariantMap assigneePicks() const;
+  [[nodiscard]] QVariantMap labelPicks() const;
+  [[nodiscard]] QVariantMap projectPicks() const;
   // The task as Create would send it now.
   [[nodiscard]] IssueDraft draft() const;
 

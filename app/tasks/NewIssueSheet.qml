@@ -107,7 +107,7 @@ ModalShell {
                     VText { text: form.state !== undefined ? form.state.name : ""; anchors.verticalCenter: parent.verticalCenter }
                 }
                 content: PropertyPicker {
-                    table: Pickers.status(sheet.tasks ? sheet.tasks.workflowStates : [], form.state !== undefined ? form.state.id : undefined)
+                    table: form.statusTable
                     onPick: id => form.stateId = id
                     onDismiss: Env.closeFloating()
                 }
@@ -135,7 +135,7 @@ ModalShell {
                     VText { text: form.assigneeName !== undefined ? form.assigneeName : "Assignee"; anchors.verticalCenter: parent.verticalCenter }
                 }
                 content: PropertyPicker {
-                    table: Pickers.assignee(AppModel.members, form.assignee, "No assignee")
+                    table: form.assigneeTable
                     onPick: id => form.assignee = Pickers.pickedOptional(id)
                     onDismiss: Env.closeFloating()
                 }
@@ -168,7 +168,7 @@ ModalShell {
                     }
                 }
                 content: PropertyPicker {
-                    table: Pickers.labels(sheet.tasks ? sheet.tasks.labelChoices : [], form.labels)
+                    table: form.labelsTable
                     onPick: id => form.toggleLabel(id)
                     onCreate: text => form.createLabel(text)
                     onDismiss: Env.closeFloating()
@@ -183,7 +183,7 @@ ModalShell {
                     ProjectChip { id: chip; visible: form.chosenProject !== undefined; project: form.chosenProject; size: 12 }
                 }
                 content: PropertyPicker {
-                    table: Pickers.project(sheet.tasks ? sheet.tasks.projectChoices : [], form.project)
+                    table: form.projectTable
                     onPick: id => form.pickProject(id)
                     onDismiss: Env.closeFloating()
                 }

@@ -150,7 +150,7 @@ Item {
         objectName: "newTaskPresenter"
         item: view.composing
         source: "qrc:/Vusk/Tasks/NewIssueSheet.qml"
-        onItemChanged: if (item === undefined || item === null) view.composing = undefined
+        onItemChanged: if ((item === undefined || item === null) && view.composing !== undefined) view.composing = undefined
     }
 
     Component { id: nothing; Item {} }
