@@ -182,7 +182,7 @@ Uuid seed_tasks(Server& server, const Seed& s, const std::vector<Uuid>& states) 
   entry("moved", s.alan, 1, std::nullopt, 1600);
   entry("assigned", s.alan, std::nullopt, std::nullopt, 1590);
   entry("assigned", s.ada, std::nullopt, s.ada, 1500);
-  entry("moved", s.ada, 2, std::nullopt, 1400);
+  entry("moved", s.ada, 0, std::nullopt, 1400);
   const auto comment = [&](Uuid author, std::string body, std::int64_t minutes_ago,
                            std::optional<Uuid> parent) {
     return put("issue_comment", [&](json::Value& v) {

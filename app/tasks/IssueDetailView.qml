@@ -61,6 +61,7 @@ Item {
                     running: visible
                     implicitWidth: Kit.r(16)
                     implicitHeight: Kit.r(16)
+                    anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                     padding: 0
                     C.ToolTip.text: "Saving"
                     C.ToolTip.visible: savingHover.hovered
@@ -75,6 +76,7 @@ Item {
                         implicitHeight: Kit.r(28)
                         SymbolIcon { anchors.centerIn: parent; name: "ellipsis"; size: 14; color: Env.theme.muted }
                     }
+                    anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                     onClicked: if (view.issue) taskMenu.openAt(view.issue.id, more)
                 }
             }
