@@ -56,7 +56,13 @@ QCoro::Task<QVariant> flag(QCoro::Task<bool> task) {
 }  // namespace
 
 TaskActivityFeed::TaskActivityFeed(QObject* parent)
-    : KeyedList(app::roleNamesOf<ActivityRow>(), parent) {}
+    : KeyedList(app::roleNamesOf<ActivityRow>(), parent) {
+  step_.setInterval(kStepMs);
+  connect(&step_, &QTimer::timeout, this, [this] {
+    shown_ += kRowsPerStep;
+    handOut();
+  });
+}
 
 void TaskActivityFeed::setApp(app::AppModel* model) {
   if (model_ == model) return;
@@ -72,6 +78,9 @@ void TaskActivityFeed::setApp(app::AppModel* model) {
 void TaskActivityFeed::setIssueId(const QString& id) {
   if (issueId_ == id) return;
   issueId_ = id;
+  // Another task's activity starts with a few rows again.
+  settled_ = false;
+  shown_ = 0;
   emit issueIdChanged();
 }
 
@@ -104,12 +113,31 @@ void TaskActivityFeed::rebuild() {
   const auto& activity = t ? t->taskActivity() : std::nullopt;
   static const std::vector<TaskEvent> none;
   const auto& events = activity ? activity->events : none;
+  items_ = listed_ ? activityItems(events, inbox_, unfolded_) : std::vector<ActivityItem>{};
+  if (items_.empty()) {
+    settled_ = false;
+    shown_ = 0;
+  }
+  shown_ = settled_ ? items_.size() : std::max(shown_, kFirstRows);
+  handOut();
+  const QVariant f = activity ? QVariant(activity->following) : QVariant();
+  if (f != following_) {
+    following_ = f;
+    emit followingChanged();
+  }
+}
+
+void TaskActivityFeed::handOut() {
+  const auto* t = tasks();
+  const auto& activity = t ? t->taskActivity() : std::nullopt;
+  static const std::vector<TaskEvent> none;
+  const auto& events = activity ? activity->events : none;
   static const std::vector<WorkflowStateRecord> noStates;
   const auto& states = t ? t->workflowStates() : noStates;
-  const auto items =
-      listed_ ? activityItems(events, inbox_, unfolded_) : std::vector<ActivityItem>{};
+  const std::size_t n = std::min(shown_, items_.size());
+  const std::vector<ActivityItem> out(items_.begin(), items_.begin() + std::ptrdiff_t(n));
   assignFrom<ActivityRow>(
-      items, [&](const ActivityItem& i, std::size_t) { return itemKey(events, i); },
+      out, [&](const ActivityItem& i, std::size_t) { return itemKey(events, i); },
       [&](const ActivityRow& shown, const ActivityItem& i) {
         return shown.kind == i.kind && shown.count == int(i.count) &&
                shown.event == events[i.event] &&
@@ -122,10 +150,11 @@ void TaskActivityFeed::rebuild() {
         if (i.kind == ActivityItem::Kind::fold) r.event.thread.reset();
         return r;
       });
-  const QVariant f = activity ? QVariant(activity->following) : QVariant();
-  if (f != following_) {
-    following_ = f;
-    emit followingChanged();
+  if (n < items_.size()) {
+    if (!step_.isActive()) step_.start();
+  } else {
+    step_.stop();
+    if (n > 0) settled_ = true;
   }
 }
 

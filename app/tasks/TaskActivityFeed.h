@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QTimer>
 #include <QVariant>
 #include <optional>
 
@@ -35,6 +36,9 @@ struct ActivityRow {
 
 [[nodiscard]] richtext::ThreadComment threadComment(const TaskComment& c);
 
+// A long activity reaches its view a few rows at first and then a few a frame: a thread's row
+// takes milliseconds to make, and made all at once 300 rows held the screen's first frame for
+// over a second. Once every row is out, later changes go out whole, at once.
 class TaskActivityFeed : public app::KeyedList {
   Q_OBJECT
   QML_ELEMENT
@@ -49,6 +53,11 @@ class TaskActivityFeed : public app::KeyedList {
   Q_PROPERTY(QVariant deleting READ deleting NOTIFY deletingChanged)
 
  public:
+  // Rows in the first hand-out, and in each one after it.
+  static constexpr std::size_t kFirstRows = 4;
+  static constexpr std::size_t kRowsPerStep = 3;
+  static constexpr int kStepMs = 16;
+
   explicit TaskActivityFeed(QObject* parent = nullptr);
   [[nodiscard]] app::AppModel* app() const { return model_; }
   void setApp(app::AppModel* model);
@@ -87,6 +96,7 @@ class TaskActivityFeed : public app::KeyedList {
  private:
   [[nodiscard]] TasksState* tasks() const;
   void rebuild();
+  void handOut();
 
   QPointer<app::AppModel> model_;
   QString issueId_;
@@ -97,6 +107,11 @@ class TaskActivityFeed : public app::KeyedList {
   // The comment last asked about: the modal closes, clearing `deleting`, before it confirms.
   std::optional<richtext::ThreadComment> asked_;
   QVariant following_;
+  std::vector<ActivityItem> items_;
+  std::size_t shown_ = 0;
+  // Whether a non-empty list has been handed out whole.
+  bool settled_ = false;
+  QTimer step_;
 };
 
 }  // namespace vusk::tasks

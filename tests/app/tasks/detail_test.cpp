@@ -412,10 +412,11 @@ class TaskDetailTest : public QObject {
     a.events = run(7) + std::vector{threadEvent("a")};
     a.following = true;
     t.setTaskActivity(a);
-    QCOMPARE(feed.count(), 5);
+    QCOMPARE(feed.count(), int(TaskActivityFeed::kFirstRows));  // a few rows first
+    QTRY_COMPARE(feed.count(), 5);
     QCOMPARE(feed.following(), QVariant(true));
     feed.unfold("e1");
-    QCOMPARE(feed.count(), 8);
+    QCOMPARE(feed.count(), 8);  // handed out whole once settled
     a.events.push_back(history("e8"));
     t.setTaskActivity(a);
     QCOMPARE(feed.count(), 9);  // a new run after the thread, shown whole
