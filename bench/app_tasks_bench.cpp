@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QQuickItem>
 #include <QVariant>
 #include <functional>
@@ -14,6 +16,7 @@
 #include "app/model/QmlFace.h"
 #include "app/model/TaskGadgets.h"
 #include "app/plugins.h"
+#include "app/tasks/IssueDetailRules.h"
 #include "app/tasks/IssueRows.h"
 #include "app/tasks/TasksState.h"
 #include "bench/frame_scene.h"
@@ -219,6 +222,143 @@ void BM_BoardDrag(benchmark::State& state) {
   preview->setProperty("dragging", false);
 }
 BENCHMARK(BM_BoardDrag)->UseManualTime()->Iterations(400)->Unit(benchmark::kMillisecond);
+
+// The task screen: a task with 30 sub-tasks, and an activity of 500 history entries and 50
+// threads of three replies, one thread after every ten entries.
+IssueDetail bigDetail() {
+  const auto states = statuses();
+  IssueDetail d;
+  d.issue.id = "t0";
+  d.issue.identifier = "BIG-1";
+  d.issue.title = "A task with a long history";
+  d.issue.description =
+      "Words with a [BIG-2 Other](vusk://task/0190f000-0000-7000-8002-000000000002).";
+  d.issue.state = states[3];
+  d.issue.project = {"p1", "Big", "#c2410c"};
+  d.issue.creatorName = "Person 1";
+  d.issue.subIssueCount = 30;
+  d.issue.subIssuesClosed = 10;
+  for (int i = 0; i < 30; ++i) {
+    IssueRecord sub;
+    sub.id = "s" + std::to_string(i);
+    sub.identifier = "BIG-" + std::to_string(100 + i);
+    sub.title = "Sub-task " + std::to_string(i);
+    sub.state = states[std::size_t(i % 7)];
+    sub.parentId = "t0";
+    d.subIssues.push_back(std::move(sub));
+  }
+  return d;
+}
+
+TaskActivity bigActivity(int events, int every) {
+  TaskActivity a;
+  for (int i = 0; i < events; ++i) {
+    TaskEvent e;
+    e.id = "e" + std::to_string(i);
+    e.kind = TaskEventKind(i % 3);
+    e.actorName = "Person " + std::to_string(i % 20);
+    e.at = 1'773'000'000 + i * 60;
+    e.stateId = "s" + std::to_string(i % 7);
+    e.fromStateId = "s" + std::to_string((i + 1) % 7);
+    a.events.push_back(std::move(e));
+    if (every > 0 && i % every == every - 1) {
+      TaskEvent c;
+      c.id = "c" + std::to_string(i);
+      c.kind = TaskEventKind::comment;
+      c.actorName = "Person 2";
+      c.at = e.at + 1;
+      TaskThread t;
+      t.comment = {.id = "c" + std::to_string(i), .authorName = "Person 2", .body = "A question"};
+      for (int r = 0; r < 3; ++r)
+        t.replies.push_back({.id = "r" + std::to_string(i) + "-" + std::to_string(r),
+                             .authorName = "Person 3",
+                             .body = "An answer"});
+      c.thread = std::move(t);
+      a.events.push_back(std::move(c));
+    }
+  }
+  return a;
+}
+
+void BM_TaskScreenFirstFrame(benchmark::State& state) {
+  TaskScene s;
+  s.tasks.setWorkflowStates(statuses());
+  s.show(R"(IssueDetailView { objectName: "detail"; screenId: "t0"; anchors.fill: parent })");
+  const auto detail = bigDetail();
+  // 0: the task without any activity, to tell the section's share.
+  const auto activity = bigActivity(int(state.range(0)), 10);
+  bench::FrameTimes times;
+  for (auto _ : state) {
+    s.tasks.setIssueDetail(std::nullopt);
+    s.tasks.setTaskActivity(std::nullopt);
+    s.scene.waitForFrame();
+    const double spent = times.time([&] {
+      s.tasks.setTaskActivity(activity);
+      s.tasks.setIssueDetail(detail);
+      return s.scene.waitForFrame();
+    });
+    state.SetIterationTime(spent / 1e3);
+  }
+  times.report(state);
+  state.counters["events"] = double(activity.events.size());
+}
+BENCHMARK(BM_TaskScreenFirstFrame)
+    ->Arg(500)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Iterations(12)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ActivityItems(benchmark::State& state) {
+  const auto activity = bigActivity(5'000, int(state.range(0)));
+  std::size_t items = 0;
+  for (auto _ : state) {
+    auto built = tasks::activityItems(activity.events, false, {});
+    items = built.size();
+    benchmark::DoNotOptimize(built);
+  }
+  state.counters["events"] = double(activity.events.size());
+  state.counters["items"] = double(items);
+  state.SetItemsProcessed(state.iterations() * std::int64_t(activity.events.size()));
+}
+BENCHMARK(BM_ActivityItems)->Arg(0)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+// Typing into the description: each key is one frame; the stored task is not read again and
+// nothing is saved while the editor keeps the focus.
+void BM_DescriptionTyping(benchmark::State& state) {
+  TaskScene s;
+  s.tasks.setWorkflowStates(statuses());
+  s.tasks.setIssueDetail(bigDetail());
+  s.tasks.setTaskActivity(bigActivity(500, 10));
+  s.show(R"(IssueDetailView { objectName: "detail"; screenId: "t0"; anchors.fill: parent })");
+  auto* field = findItem(s.scene.item(QStringLiteral("detail")), QStringLiteral("area"));
+  if (!field) qFatal("no description field");
+  field->forceActiveFocus();
+  s.scene.waitForFrame();
+  int reloads = 0;
+  QObject::connect(&s.tasks, &tasks::TasksState::issueDetailChanged, [&] { ++reloads; });
+  QObject::connect(&s.tasks, &tasks::TasksState::taskActivityChanged, [&] { ++reloads; });
+  bench::FrameTimes times;
+  int typed = 0;
+  for (auto _ : state) {
+    const double spent = times.time([&] {
+      for (int i = 0; i < 100; ++i) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QCoreApplication::sendEvent(field->window(), &press);
+        QCoreApplication::sendEvent(field->window(), &release);
+        ++typed;
+      }
+      return s.scene.waitForFrame();
+    });
+    state.SetIterationTime(spent / 1e3);
+  }
+  times.report(state);
+  state.counters["keys"] = typed;
+  state.counters["reloads"] = reloads;
+  state.counters["focused"] = field->hasActiveFocus();
+}
+BENCHMARK(BM_DescriptionTyping)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vusk

@@ -1,5 +1,7 @@
 // The board's project: tasks in all five kinds of status, one with five labels, each size, an
-// overdue and a later due day, sub-tasks, and a guest who is on the project.
+// overdue and a later due day, and a guest who is on the project. Its first task is the full
+// task screen: a parent, five sub-tasks (two done), a milestone, a reference in its description,
+// nine history entries and two comment threads.
 
 #include <fmt/format.h>
 
@@ -84,6 +86,25 @@ Uuid seed_tasks(Server& server, const Seed& s, const std::vector<Uuid>& states) 
       {"Assemble the trial piece", 3, "high", "l", 0, 2, s.grace},
       {"Use a steam drive", 4, "none", "", 0, 0, std::nullopt},
   };
+  const Uuid milestone = put("milestone", [&](json::Value& v) {
+    v["project_id"] = project.str();
+    v["name"] = "The store";
+    v["target_date"] = day(20);
+    v["sort_order"] = 1.0;
+  });
+  const Uuid engine = put("issue", [&](json::Value& v) {
+    // After the eight tasks and the five sub-tasks of the first.
+    v["number"] = static_cast<std::int64_t>(std::size(seeds)) + 6;
+    v["title"] = "Build the Analytical Engine";
+    v["state_id"] = states[0].str();
+    v["priority"] = "none";
+    v["creator_id"] = s.ada.str();
+    v["project_id"] = project.str();
+    v["label_ids"] = json::Value::empty_array();
+    v["sort_order"] = 100.0;
+    v["created_at"] = ago(2100);
+    v["updated_at"] = ago(2100);
+  });
   std::vector<Uuid> tasks;
   std::int64_t number = 1;
   for (const auto& t : seeds) {
@@ -105,12 +126,24 @@ Uuid seed_tasks(Server& server, const Seed& s, const std::vector<Uuid>& states) 
       if (t.state == 2) v["started_at"] = ago(500);
       if (t.state == 3) v["completed_at"] = ago(300);
       if (t.state == 4) v["canceled_at"] = ago(200);
+      if (number == 1) {
+        v["parent_id"] = engine.str();
+        v["milestone_id"] = milestone.str();
+        v["description"] = fmt::format(
+            "Columns of fifty wheels each hold the numbers, a part of "
+            "[AE-14 Build the Analytical Engine](vusk://task/{}).\n\n"
+            "A thousand numbers of fifty digits.",
+            engine.str());
+      }
     }));
     ++number;
   }
-  // Sub-tasks of the first, one of them done.
+  // Sub-tasks of the first, two of them done; the later ones stand at the ends of their columns.
   for (const auto& [title, state] : {std::pair{"Draw the carriage", std::size_t{3}},
-                                     std::pair{"Draw the anticipating carriage", std::size_t{1}}}) {
+                                     std::pair{"Draw the anticipating carriage", std::size_t{1}},
+                                     std::pair{"Draw the store's racks", std::size_t{3}},
+                                     std::pair{"Count the store's columns", std::size_t{0}},
+                                     std::pair{"Price the store's brass", std::size_t{0}}}) {
     put("issue", [&](json::Value& v) {
       v["number"] = number++;
       v["title"] = title;
@@ -126,6 +159,48 @@ Uuid seed_tasks(Server& server, const Seed& s, const std::vector<Uuid>& states) 
       if (state == 3) v["completed_at"] = ago(100);
     });
   }
+
+  // The first task's history, and its threads: eight entries, a thread, one more, a thread.
+  const auto entry = [&](std::string_view kind, Uuid actor, std::optional<std::size_t> state,
+                         std::optional<Uuid> assignee, std::int64_t minutes_ago) {
+    put("activity", [&](json::Value& v) {
+      v["project_id"] = project.str();
+      v["actor_id"] = actor.str();
+      v["kind"] = kind;
+      v["issue_id"] = tasks[0].str();
+      v["issue_ref"] = "AE-1";
+      v["issue_title"] = seeds[0].title;
+      v["state_id"] = state ? json::Value(states[*state].str()) : json::Value();
+      v["assignee_id"] = assignee ? json::Value(assignee->str()) : json::Value();
+      v["created_at"] = ago(minutes_ago);
+    });
+  };
+  entry("created", s.ada, 0, std::nullopt, 1900);
+  entry("assigned", s.ada, std::nullopt, s.grace, 1880);
+  entry("moved", s.grace, 1, std::nullopt, 1860);
+  entry("moved", s.grace, 2, std::nullopt, 1700);
+  entry("moved", s.alan, 1, std::nullopt, 1600);
+  entry("assigned", s.alan, std::nullopt, std::nullopt, 1590);
+  entry("assigned", s.ada, std::nullopt, s.ada, 1500);
+  entry("moved", s.ada, 0, std::nullopt, 1400);
+  const auto comment = [&](Uuid author, std::string body, std::int64_t minutes_ago,
+                           std::optional<Uuid> parent) {
+    return put("issue_comment", [&](json::Value& v) {
+      v["issue_id"] = tasks[0].str();
+      v["parent_id"] = parent ? json::Value(parent->str()) : json::Value();
+      v["author_id"] = author.str();
+      v["body"] = std::move(body);
+      v["mentions"] = json::Value::empty_array();
+      v["created_at"] = ago(minutes_ago);
+    });
+  };
+  const Uuid racks = comment(s.grace, "How many racks does the store need?", 1300, std::nullopt);
+  comment(s.ada, "Ten, one for each hundred numbers.", 1250, racks);
+  entry("moved", s.grace, 2, std::nullopt, 1200);
+  const Uuid brass = comment(s.alan, "The brass for the columns is ordered.", 600, std::nullopt);
+  comment(s.grace, "Then the racks can wait for it.", 550, brass);
+  comment(s.ada, "Good, thank you both.", 500, brass);
+
   return project;
 }
 

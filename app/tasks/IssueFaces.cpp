@@ -1,6 +1,7 @@
 #include "app/tasks/IssueFaces.h"
 
 #include "app/kit/TaskMarks.h"
+#include "app/tasks/IssueDetailRules.h"
 #include "app/tasks/IssueTexts.h"
 
 namespace vusk::tasks {
@@ -71,6 +72,13 @@ QStringList IssueFaces::dropItems(const QVariant& source, const QString& text) c
 QString IssueFaces::contextId(const QString& projectId, const QVariant& stateId) const {
   const QString s = stateId.isValid() && !stateId.isNull() ? stateId.toString() : QString();
   return tasks::contextId(projectId, s);
+}
+
+QVariantMap IssueFaces::detailSizes(double scale) const {
+  const DetailSizes d = tasks::detailSizes(scale);
+  return {{"columnPadH", d.columnPadH},  {"columnPadV", d.columnPadV}, {"columnMax", d.columnMax},
+          {"divider", d.divider},        {"panel", d.panel},           {"spacing", d.spacing},
+          {"subRowInset", d.subRowInset}};
 }
 
 }  // namespace vusk::tasks

@@ -32,6 +32,8 @@ class IssueFaces : public QObject {
   Q_INVOKABLE [[nodiscard]] QVariantMap listSizes(double scale) const;
   // {fullWidth, foldedWidth, gap, side, topBottom, radius, dropLift, cardPadding, footer}
   Q_INVOKABLE [[nodiscard]] QVariantMap boardSizes(double scale) const;
+  // {columnPadH, columnPadV, columnMax, divider, panel, spacing, subRowInset}
+  Q_INVOKABLE [[nodiscard]] QVariantMap detailSizes(double scale) const;
   Q_INVOKABLE [[nodiscard]] QStringList dropItems(const QVariant& source,
                                                   const QString& text) const;
   Q_INVOKABLE [[nodiscard]] QString contextId(const QString& projectId,

@@ -146,6 +146,13 @@ Item {
         }
     }
 
+    ModalPresenter {
+        objectName: "newTaskPresenter"
+        item: view.composing
+        source: "qrc:/Vusk/Tasks/NewIssueSheet.qml"
+        onItemChanged: if ((item === undefined || item === null) && view.composing !== undefined) view.composing = undefined
+    }
+
     Component { id: nothing; Item {} }
     Component {
         id: listComponent

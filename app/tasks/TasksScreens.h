@@ -11,8 +11,8 @@ namespace vusk::tasks {
 inline constexpr auto screens = std::to_array<shell::ScreenRow>({
     {shell::DetailRow::project, shell::Feature::tasks, "qrc:/Vusk/Tasks/ProjectView.qml"},
     {shell::DetailRow::pageProject, shell::Feature::tasks, "qrc:/Vusk/Tasks/ProjectView.qml"},
-    {shell::DetailRow::issue, shell::Feature::tasks, shell::waiting},
-    {shell::RequestKind::newTask, shell::Feature::tasks, shell::waiting},
+    {shell::DetailRow::issue, shell::Feature::tasks, "qrc:/Vusk/Tasks/IssueDetailView.qml"},
+    {shell::RequestKind::newTask, shell::Feature::tasks, "qrc:/Vusk/Tasks/NewIssueSheet.qml"},
 });
 
 }  // namespace vusk::tasks

@@ -1130,7 +1130,7 @@ TEST(LocalServer, TheBoardsProjectReachesTheWorkspaceAndItsGuestOnly) {
         ++tasks;
         if (c["data"]["label_ids"].size() == 5) ++labelled;
       }
-    EXPECT_EQ(tasks, 10u);
+    EXPECT_EQ(tasks, 14u);
     EXPECT_EQ(labelled, 1u);
   }
   // Someone of another workspace is not let in.

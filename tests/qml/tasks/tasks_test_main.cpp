@@ -76,6 +76,22 @@ class TasksDriver : public QObject {
     const auto& s = model_->selection();
     return s ? q(s->id) : QString();
   }
+  Q_INVOKABLE void openTask(const QString& id) {
+    model_->setSelection(vusk::app::Destination::issue(id.toStdString()));
+  }
+  Q_INVOKABLE QString stateId(const QString& name) const {
+    for (const auto& s : states_->tasks.workflowStates())
+      if (q(s.name) == name) return q(s.id);
+    return {};
+  }
+  // Someone else's title for the task, as the server pushes it.
+  Q_INVOKABLE void renameRemotely(const QString& id, const QString& title) {
+    const auto ws = live_->seed.workspace;
+    auto task = live_->server->object(ws, "issue", *vusk::Uuid::parse(id.toStdString()));
+    if (!task) return;
+    (*task)["title"] = title.toStdString();
+    live_->server->upsert(ws, "issue", std::move(*task));
+  }
   Q_INVOKABLE void setScale(double s) { model_->setTextScale(s); }
   Q_INVOKABLE void setLayout(int layout) {
     states_->tasks.setIssueLayout(vusk::app::IssueLayout(layout));

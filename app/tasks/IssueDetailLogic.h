@@ -1,0 +1,211 @@
+#pragma once
+// The task screen's logic: the title, description and new sub-task as edited, kept in step with
+// the stored task and saved when editing ends or the screen goes; the properties panel's
+// changes; and whether a field holds its window's focus.
+
+#include <QtQml/qqmlregistration.h>
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+#include "app/model/AppModel.h"
+#include "app/richtext/ChipEditor.h"
+#include "core/issues.h"
+
+namespace vusk::tasks {
+
+class TasksState;
+
+// A field holds the focus while it has the active focus, and keeps holding it while its window
+// is inactive: switching windows neither ends editing nor lets a reload replace what is typed.
+class FocusHold : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QQuickItem* target READ target WRITE setTarget NOTIFY targetChanged)
+  Q_PROPERTY(bool held READ held NOTIFY heldChanged)
+
+ public:
+  using QObject::QObject;
+  [[nodiscard]] QQuickItem* target() const { return target_; }
+  void setTarget(QQuickItem* item);
+  [[nodiscard]] bool held() const { return held_; }
+
+ Q_SIGNALS:
+  void targetChanged();
+  void heldChanged();
+
+ private:
+  void update();
+  void watchWindow(QQuickWindow* window);
+
+  QPointer<QQuickItem> target_;
+  QPointer<QQuickWindow> window_;
+  QMetaObject::Connection windowActive_;
+  bool held_ = false;
+};
+
+class IssueDetailLogic : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged)
+  Q_PROPERTY(QString issueId READ issueId WRITE setIssueId NOTIFY issueIdChanged)
+  // The description's editor; a load fills it, its changes fill `description`.
+  Q_PROPERTY(vusk::richtext::ChipEditor* editor READ editor WRITE setEditor NOTIFY editorChanged)
+  // The model holds this task.
+  Q_PROPERTY(bool shown READ shown NOTIFY detailChanged)
+  Q_PROPERTY(QVariant detail READ detailValue NOTIFY detailChanged)
+  Q_PROPERTY(QVariant issue READ issueValue NOTIFY detailChanged)
+  Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
+  Q_PROPERTY(QString description READ description NOTIFY descriptionChanged)
+  Q_PROPERTY(bool titleFocused READ titleFocused WRITE setTitleFocused NOTIFY titleFocusedChanged)
+  Q_PROPERTY(bool descFocused READ descFocused WRITE setDescFocused NOTIFY descFocusedChanged)
+  Q_PROPERTY(QString newSub READ newSub WRITE setNewSub NOTIFY newSubChanged)
+  Q_PROPERTY(bool addingSub READ addingSub WRITE setAddingSub NOTIFY addingSubChanged)
+  Q_PROPERTY(bool rendered READ rendered NOTIFY renderedChanged)
+  Q_PROPERTY(QString subCount READ subCount NOTIFY detailChanged)
+  Q_PROPERTY(QVariant subState READ subState NOTIFY detailChanged)
+
+ public:
+  explicit IssueDetailLogic(QObject* parent = nullptr);
+  ~IssueDetailLogic() override;
+
+  [[nodiscard]] app::AppModel* app() const { return model_; }
+  void setApp(app::AppModel* model);
+  [[nodiscard]] const QString& issueId() const { return issueId_; }
+  void setIssueId(const QString& id);
+  [[nodiscard]] richtext::ChipEditor* editor() const;
+  void setEditor(richtext::ChipEditor* editor);
+
+  [[nodiscard]] bool shown() const { return current() != nullptr; }
+  [[nodiscard]] QVariant detailValue() const;
+  [[nodiscard]] QVariant issueValue() const;
+  [[nodiscard]] const QString& title() const { return title_; }
+  void setTitle(const QString& t);
+  [[nodiscard]] const QString& description() const { return description_; }
+  [[nodiscard]] bool titleFocused() const { return titleFocused_; }
+  void setTitleFocused(bool on);
+  [[nodiscard]] bool descFocused() const { return descFocused_; }
+  void setDescFocused(bool on);
+  [[nodiscard]] const QString& newSub() const { return newSub_; }
+  void setNewSub(const QString& t);
+  [[nodiscard]] bool addingSub() const { return addingSub_; }
+  void setAddingSub(bool on);
+  [[nodiscard]] bool rendered() const;
+  [[nodiscard]] QString subCount() const;
+  [[nodiscard]] QVariant subState() const;
+  // The record the screen showed last, kept for the saves on leaving.
+  [[nodiscard]] const std::optional<IssueRecord>& last() const { return last_; }
+
+  Q_INVOKABLE void saveTitle();
+  Q_INVOKABLE void saveDescription();
+  // The screen goes: both saves against the task last shown. Runs once.
+  Q_INVOKABLE void leave();
+  Q_INVOKABLE void addSub();
+  Q_INVOKABLE void cancelSub();
+  Q_INVOKABLE void openParent();
+  Q_INVOKABLE void openProject();
+
+ Q_SIGNALS:
+  void appChanged();
+  void issueIdChanged();
+  void editorChanged();
+  void detailChanged();
+  void titleChanged();
+  void descriptionChanged();
+  void titleFocusedChanged();
+  void descFocusedChanged();
+  void newSubChanged();
+  void addingSubChanged();
+  void renderedChanged();
+  // The row's field should take the focus.
+  void focusSub();
+
+ private:
+  [[nodiscard]] TasksState* tasks() const;
+  [[nodiscard]] const IssueDetail* current() const;
+  void storedChanged();
+  void load(const IssueRecord& issue);
+  void setDescription(const QString& markup);
+  void loadEditor(const QString& markup);
+  void edit(app::AppModel::Body body);
+
+  QPointer<app::AppModel> model_;
+  QPointer<QObject> editor_;
+  QMetaObject::Connection editorChanged_;
+  QString issueId_;
+  std::optional<IssueRecord> last_;
+  bool loaded_ = false;
+  bool left_ = false;
+  QString title_;
+  QString description_;
+  bool titleFocused_ = false;
+  bool descFocused_ = false;
+  QString newSub_;
+  bool addingSub_ = false;
+  bool wasRendered_ = false;
+};
+
+// The properties panel's changes of one task, each one core call through the model.
+class IssuePanel : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged)
+  // The task as the panel draws it (an IssueRecord value).
+  Q_PROPERTY(QVariant issue READ issueValue WRITE setIssue NOTIFY issueChanged)
+  Q_PROPERTY(QString opened READ opened NOTIFY issueChanged)
+  // The milestones of the task's project when the model holds that project, as picker rows'
+  // sources {id, name, fraction}; the fraction of the task's milestone (0 when not among them).
+  Q_PROPERTY(QVariantList milestones READ milestones NOTIFY milestonesChanged)
+  Q_PROPERTY(double fraction READ fraction NOTIFY milestonesChanged)
+  // The pickers' tables for the task's status, assignee, labels and project.
+  Q_PROPERTY(QVariantMap statusTable READ statusPicks NOTIFY tablesChanged)
+  Q_PROPERTY(QVariantMap assigneeTable READ assigneePicks NOTIFY tablesChanged)
+  Q_PROPERTY(QVariantMap labelsTable READ labelPicks NOTIFY tablesChanged)
+  Q_PROPERTY(QVariantMap projectTable READ projectPicks NOTIFY tablesChanged)
+
+ public:
+  explicit IssuePanel(QObject* parent = nullptr);
+  [[nodiscard]] app::AppModel* app() const { return model_; }
+  void setApp(app::AppModel* model);
+  [[nodiscard]] QVariant issueValue() const;
+  void setIssue(const QVariant& issue);
+  void setIssue(const IssueRecord& issue);
+  [[nodiscard]] QString opened() const;
+  [[nodiscard]] QVariantList milestones() const;
+  [[nodiscard]] double fraction() const;
+  [[nodiscard]] QVariantMap statusPicks() const;
+  [[nodiscard]] QVariantMap assigneePicks() const;
+  [[nodiscard]] QVariantMap labelPicks() const;
+  [[nodiscard]] QVariantMap projectPicks() const;
+
+  Q_INVOKABLE void setStatus(const QString& stateId);
+  Q_INVOKABLE void setPriority(int priority);
+  // Undefined clears the assignee, size, due day or milestone.
+  Q_INVOKABLE void setAssignee(const QVariant& userId);
+  Q_INVOKABLE void setSize(const QVariant& size);
+  Q_INVOKABLE void setDue(const QVariant& day);
+  Q_INVOKABLE void setProject(const QString& projectId);
+  Q_INVOKABLE void setMilestone(const QVariant& milestoneId);
+  Q_INVOKABLE void toggleLabel(const QString& labelId);
+  // Makes the label in the palette's next colour, then adds it to the task.
+  Q_INVOKABLE void createLabel(const QString& name);
+
+ Q_SIGNALS:
+  void appChanged();
+  void issueChanged();
+  void milestonesChanged();
+  void tablesChanged();
+
+ private:
+  [[nodiscard]] TasksState* tasks() const;
+  void edit(app::AppModel::Body body);
+
+  QPointer<app::AppModel> model_;
+  IssueRecord issue_;
+};
+
+}  // namespace vusk::tasks
