@@ -35,6 +35,7 @@ struct RowTraits<projects::ActivityRow> {
         {"icon", [](const R& r) { return QVariant(r.icon); }},
         {"createdAt", [](const R& r) { return QVariant(qint64(r.createdAt)); }},
         {"groupId", [](const R& r) { return QVariant(r.key.section(u'/', 1, 1)); }},
+        {"state", [](const R& r) { return QVariant(r.state); }},
     };
     return list;
   }
@@ -342,6 +343,12 @@ std::vector<ActivityRow> ActivityFeed::build(const std::vector<ActivityRecord>& 
         if (first.assigneeName) r.target = QString::fromStdString(*first.assigneeName);
         break;
     }
+    if (state)
+      r.state = {{"id", QString::fromStdString(state->id)},
+                 {"name", QString::fromStdString(state->name)},
+                 {"kind", int(state->kind)},
+                 {"color", QString::fromStdString(state->color)},
+                 {"progress", state->progress}};
     if (first.kind == ActivityKindRecord::moved && state)
       r.targetState = QString::fromStdString(state->id);
     if (ls.size() == 1) {
@@ -426,28 +433,6 @@ int ProjectKit::statusNamed(const QString& title) {
 }
 QString ProjectKit::healthTitle(int health) { return projects::healthTitle(HealthRecord(health)); }
 int ProjectKit::healthNamed(const QString& title) { return int(projects::healthNamed(title)); }
-
-QString ProjectKit::statusSymbol(int status) {
-  switch (ProjectStatusRecord(status)) {
-    case ProjectStatusRecord::backlog:
-      return QStringLiteral("circle.dashed");
-    case ProjectStatusRecord::planned:
-      return QStringLiteral("circle");
-    case ProjectStatusRecord::started:
-      return QStringLiteral("circle.lefthalf.filled");
-    case ProjectStatusRecord::paused:
-      return QStringLiteral("pause.circle");
-    case ProjectStatusRecord::completed:
-      return QStringLiteral("checkmark.circle.fill");
-    case ProjectStatusRecord::canceled:
-      return QStringLiteral("xmark.circle");
-  }
-  return {};
-}
-bool ProjectKit::statusAccent(int status) {
-  return ProjectStatusRecord(status) == ProjectStatusRecord::started ||
-         ProjectStatusRecord(status) == ProjectStatusRecord::completed;
-}
 
 namespace {
 Progress progressOf(const QVariant& v) {

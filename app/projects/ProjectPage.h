@@ -165,6 +165,7 @@ struct ActivityRow {
   QString target;       // the status or the assignee after "to"
   QString targetState;  // id of a known status, for its icon
   QString icon;         // "avatar", "status", "plus", "person", "circle"
+  QVariantMap state;    // the known status: {id, name, kind, color, progress}
   std::int64_t createdAt = 0;
   bool operator==(const ActivityRow&) const = default;
 };
@@ -245,9 +246,6 @@ class ProjectKit : public QObject {
   Q_INVOKABLE [[nodiscard]] static int statusNamed(const QString& title);
   Q_INVOKABLE [[nodiscard]] static QString healthTitle(int health);
   Q_INVOKABLE [[nodiscard]] static int healthNamed(const QString& title);
-  // The symbol and whether it takes the accent colour.
-  Q_INVOKABLE [[nodiscard]] static QString statusSymbol(int status);
-  Q_INVOKABLE [[nodiscard]] static bool statusAccent(int status);
   Q_INVOKABLE [[nodiscard]] static QString percentText(const QVariant& progress);
   Q_INVOKABLE [[nodiscard]] static QString milestoneTip(const QVariant& progress);
   // 0 none, 1 half, 2 full, one per milestone of the project.

@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "app/kit/Days.h"
+#include "app/kit/ProjectMarks.h"
 #include "app/model/AppModel.h"
 #include "protocol/refs.h"
 
@@ -193,11 +194,7 @@ std::vector<Fill> milestoneFills(const std::vector<MilestoneRecord>& milestones)
   return out;
 }
 
-Fill milestoneIconFill(double fraction) {
-  if (fraction >= 1) return Fill::full;
-  if (fraction > 0) return Fill::half;
-  return Fill::none;  // 0, negative and NaN alike
-}
+Fill milestoneIconFill(double fraction) { return Fill(kit::milestoneFill(fraction)); }
 
 // ---------------------------------------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include "app/kit/TaskMarks.h"
 #include "app/model/AppModel.h"
 #include "core/chat.h"
+#include "core/issues.h"
 #include "core/lib.h"
 #include "core/sidebar.h"
 #include "protocol/entity_types.h"
@@ -481,6 +482,36 @@ QVariantMap ProjectsState::statusPicks(int current) const {
   }
   t.selected = {statusTitle(ProjectStatusRecord(current))};
   return tableMap(t);
+}
+
+namespace {
+std::vector<LabelRecord> labelsOf(const QVariant& v) {
+  std::vector<LabelRecord> out;
+  if (auto* list = qobject_cast<app::KeyedList*>(v.value<QObject*>()))
+    for (int i = 0; i < list->count(); ++i) out.push_back(list->record<LabelRecord>(i));
+  return out;
+}
+}  // namespace
+
+QVariantMap ProjectsState::labelPicks(const QVariant& labels, const QVariant& selected) const {
+  QStringList chosen;
+  for (const auto& id : idsOf(selected)) chosen.push_back(app::qs(id));
+  return tableMap(kit::labelPicks(labelsOf(labels), chosen));
+}
+
+QVariantList ProjectsState::labelsChosen(const QVariant& labels, const QVariant& ids) const {
+  const auto chosen = idsOf(ids);
+  QVariantList out;
+  for (const auto& l : labelsOf(labels))
+    if (std::find(chosen.begin(), chosen.end(), l.id) != chosen.end())
+      out.push_back(QVariantMap{
+          {"id", app::qs(l.id)}, {"name", app::qs(l.name)}, {"color", app::qs(l.color)}});
+  return out;
+}
+
+int ProjectsState::labelCount(const QVariant& labels) const {
+  auto* list = qobject_cast<app::KeyedList*>(labels.value<QObject*>());
+  return list ? list->count() : 0;
 }
 
 QVariantList ProjectsState::membersNamed(const QVariant& ids, const QVariant&) const {

@@ -125,6 +125,13 @@ class ProjectsState : public app::FeatureState {
   Q_INVOKABLE [[nodiscard]] QVariantMap leadPicks(const QVariant& current) const;
   Q_INVOKABLE [[nodiscard]] QVariantMap memberPicks(const QVariant& selected) const;
   Q_INVOKABLE [[nodiscard]] QVariantMap statusPicks(int current) const;
+  // Over the workspace's labels (the tasks' label choices, handed over as their list model).
+  Q_INVOKABLE [[nodiscard]] QVariantMap labelPicks(const QVariant& labels,
+                                                   const QVariant& selected) const;
+  // [{id, name, color}] of the chosen labels in the workspace's order; unknown ids are left out.
+  Q_INVOKABLE [[nodiscard]] QVariantList labelsChosen(const QVariant& labels,
+                                                      const QVariant& ids) const;
+  Q_INVOKABLE [[nodiscard]] int labelCount(const QVariant& labels) const;
   // [{userId, name}] of the ids that name a member, in their order; `members` only makes a
   // binding read them again.
   Q_INVOKABLE [[nodiscard]] QVariantList membersNamed(const QVariant& ids,
