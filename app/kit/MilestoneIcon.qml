@@ -36,7 +36,6 @@ Item {
         anchors.centerIn: parent
         width: icon.glyph
         height: icon.glyph
-        preferredRendererType: Shape.CurveRenderer
         ShapePath {
             strokeWidth: 0
             strokeColor: "transparent"

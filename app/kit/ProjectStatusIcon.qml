@@ -29,7 +29,6 @@ Item {
         objectName: "dashedRing"
         visible: icon.symbol === "circle.dashed"
         anchors.fill: parent
-        preferredRendererType: Shape.CurveRenderer
         ShapePath {
             strokeColor: icon.tint
             strokeWidth: Math.max(1, icon.side / 10)

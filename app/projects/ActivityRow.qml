@@ -8,12 +8,14 @@ import Vusk.RichText
 // icon; a time only in today's section; a chevron for a group that folds. A click folds a group
 // or opens the row's task.
 Item {
-    id: item
+    id: activity
     property var row
     signal activated()
     readonly property bool line: row && row.rowType === 2
     readonly property bool group: row && row.expanded >= 0
     readonly property bool opens: row && !group && row.issueId.length > 0
+    readonly property var known: row && row.icon === "status" || (row && row.targetState.length > 0)
+                                 ? row.status : ({ id: "", name: "", kind: 1, color: "", progress: 0 })
     readonly property color body: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.82 : 0.8)
 
     height: history.height
@@ -23,35 +25,35 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: Kit.r(6)
-        color: area.containsMouse && (item.group || item.opens) ? Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.06 : 0.04) : "transparent"
+        color: area.containsMouse && (activity.group || activity.opens) ? Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.06 : 0.04) : "transparent"
     }
     HistoryRow {
         id: history
-        x: item.line ? Kit.r(26) : 0
+        x: activity.line ? Kit.r(26) : 0
         width: parent.width - x
-        at: item.row ? item.row.createdAt : 0
-        time: item.row && item.row.today ? CommentKit.Trailing : CommentKit.Hidden
-        expanded: item.group ? item.row.expanded === 1 : undefined
+        at: activity.row ? activity.row.createdAt : 0
+        time: activity.row && activity.row.today ? CommentKit.Trailing : CommentKit.Hidden
+        expanded: activity.group ? activity.row.expanded === 1 : undefined
         icon: Component {
             Item {
                 width: Kit.r(14)
                 height: Kit.r(14)
                 Avatar {
-                    visible: item.row.icon === "avatar"
+                    visible: activity.row.icon === "avatar"
                     anchors.centerIn: parent
-                    name: item.row.actor
+                    name: activity.row.actor
                     size: 14
                 }
                 StatusIcon {
-                    visible: item.row.icon === "status"
+                    visible: activity.row.icon === "status"
                     anchors.centerIn: parent
-                    status: item.row.state
+                    status: activity.known
                     size: 14
                 }
                 SymbolIcon {
-                    visible: ["plus", "person", "circle"].indexOf(item.row.icon) >= 0
+                    visible: ["plus", "person", "circle"].indexOf(activity.row.icon) >= 0
                     anchors.centerIn: parent
-                    name: visible ? item.row.icon : ""
+                    name: visible ? activity.row.icon : ""
                     size: 11
                     color: Kit.alpha(Env.theme.muted, 0.68)
                 }
@@ -60,47 +62,47 @@ Item {
         content: Component {
             Row {
                 spacing: Kit.r(4)
-                HistoryName { name: item.row.actor }
-                VText { text: item.row.verb; textFormat: Text.PlainText; color: Env.theme.muted }
+                HistoryName { name: activity.row.actor }
+                VText { text: activity.row.verb; textFormat: Text.PlainText; color: Env.theme.muted }
                 VText {
-                    visible: item.row.count > 1
-                    text: item.row.count + " tasks"
+                    visible: activity.row.count > 1
+                    text: activity.row.count + " tasks"
                     textFormat: Text.PlainText
                     color: Env.theme.muted
                 }
                 VText {
-                    visible: item.row.count === 1 && item.row.issueRef.length > 0
-                    text: item.row.issueRef
+                    visible: activity.row.count === 1 && activity.row.issueRef.length > 0
+                    text: activity.row.issueRef
                     textFormat: Text.PlainText
                     weight: Kit.medium
-                    color: item.body
+                    color: activity.body
                 }
                 VText {
-                    visible: item.row.count === 1
-                    text: item.row.issueTitle
+                    visible: activity.row.count === 1
+                    text: activity.row.issueTitle
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     color: Env.theme.muted
                 }
                 VText {
-                    visible: item.row.target.length > 0
+                    visible: activity.row.target.length > 0
                     text: "to"
                     textFormat: Text.PlainText
                     color: Env.theme.muted
                 }
                 HistoryStatus {
-                    visible: item.row.verb === "moved" && item.row.targetState.length > 0
-                    state: item.row.state
+                    visible: activity.row.verb === "moved" && activity.row.targetState.length > 0
+                    state: activity.known
                 }
                 VText {
-                    visible: item.row.target.length > 0 && !(item.row.verb === "moved" && item.row.targetState.length > 0) && item.row.verb !== "assigned"
-                    text: item.row.target
+                    visible: activity.row.target.length > 0 && !(activity.row.verb === "moved" && activity.row.targetState.length > 0) && activity.row.verb !== "assigned"
+                    text: activity.row.target
                     textFormat: Text.PlainText
-                    color: item.body
+                    color: activity.body
                 }
                 HistoryName {
-                    visible: item.row.verb === "assigned"
-                    name: item.row.target
+                    visible: activity.row.verb === "assigned"
+                    name: activity.row.target
                 }
             }
         }
@@ -109,12 +111,12 @@ Item {
         id: area
         anchors.fill: parent
         hoverEnabled: true
-        enabled: item.group || item.opens
-        onClicked: item.activated()
+        enabled: activity.group || activity.opens
+        onClicked: activity.activated()
         C.ToolTip.visible: containsMouse && tip.length > 0
         C.ToolTip.text: tip
         C.ToolTip.delay: 600
-        readonly property string tip: item.group ? (item.row.expanded === 1 ? "Fold" : "Show each")
-                                                 : item.opens ? "Open " + item.row.issueRef : ""
+        readonly property string tip: activity.group ? (activity.row.expanded === 1 ? "Fold" : "Show each")
+                                                 : activity.opens ? "Open " + activity.row.issueRef : ""
     }
 }

@@ -14,6 +14,8 @@ C.TextField {
     width: Math.min(Kit.r(90), implicitWidth)
     implicitWidth: Kit.r(90)
     padding: 0
+    leftPadding: 0
+    rightPadding: 0
     background: Item {}
     placeholderText: "Key"
     placeholderTextColor: Kit.alpha(Env.theme.muted, 0.68)

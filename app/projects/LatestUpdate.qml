@@ -5,11 +5,17 @@ import Vusk.RichText
 import Vusk.Projects
 
 // The newest update in full: its health, author and time, and its body.
-Column {
+Item {
     id: latest
     property var update
-    spacing: Kit.r(10)
+    implicitHeight: column.implicitHeight
+    height: implicitHeight
     opacity: update && update.pending ? 0.6 : 1
+
+    Column {
+    id: column
+    width: parent.width
+    spacing: Kit.r(10)
 
     Row {
         spacing: Kit.r(8)
@@ -37,6 +43,7 @@ Column {
         size: 14
         lineHeight: 24
         selectable: true
+    }
     }
     UpdateMenu { update: latest.update }
 }

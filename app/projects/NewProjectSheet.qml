@@ -176,6 +176,8 @@ ModalShell {
                 objectName: "projectAbout"
                 width: parent.width
                 padding: 0
+                leftPadding: 0
+                rightPadding: 0
                 topPadding: Kit.r(4)
                 background: Item {}
                 wrapMode: TextEdit.Wrap

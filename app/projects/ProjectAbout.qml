@@ -32,6 +32,8 @@ Column {
         objectName: "nameField"
         width: parent.width
         padding: 0
+        leftPadding: 0
+        rightPadding: 0
         background: Item {}
         wrapMode: TextEdit.Wrap
         textFormat: TextEdit.PlainText

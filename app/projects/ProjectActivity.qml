@@ -31,52 +31,62 @@ Column {
     }
     Repeater {
         model: feed.rows
-        Loader {
-            required property int rowType
-            required property var model
-            width: section.width
-            sourceComponent: rowType === 0 ? dayTitle : rowType === 3 ? earlier : entry
-            property var row: model
-        }
-    }
-
-    Component {
-        id: dayTitle
-        VText {
-            objectName: "dayTitle"
-            topPadding: Kit.r(10)
-            bottomPadding: Kit.r(4)
-            text: parent.row.title
-            textFormat: Text.PlainText
-            size: 12
-            weight: Kit.semibold
-            color: Env.theme.muted
-        }
-    }
-    Component {
-        id: earlier
         Item {
+            id: entry
+            required property int rowType
+            required property string title
+            required property bool today
+            required property int count
+            required property int expanded
+            required property string actor
+            required property string verb
+            required property string issueRef
+            required property string issueTitle
+            required property string issueId
+            required property string target
+            required property string targetState
+            required property string icon
+            required property var createdAt
+            required property string groupId
+            required property var status
+            readonly property var row: ({ rowType, title, today, count, expanded, actor, verb,
+                                          issueRef, issueTitle, issueId, target, targetState,
+                                          icon, createdAt, groupId, status })
             width: section.width
-            height: more.height + Kit.r(6)
+            height: rowType === 0 ? dayTitle.height : rowType === 3 ? more.height + Kit.r(6) : activityRow.height
+
+            VText {
+                id: dayTitle
+                objectName: "dayTitle"
+                visible: entry.rowType === 0
+                topPadding: Kit.r(10)
+                bottomPadding: Kit.r(4)
+                text: entry.title
+                textFormat: Text.PlainText
+                size: 12
+                weight: Kit.semibold
+                color: Env.theme.muted
+            }
             ShowEarlierRow {
                 id: more
                 objectName: "showEarlier"
+                visible: entry.rowType === 3
                 y: Kit.r(6)
                 width: parent.width
-                count: parent.parent.row.count
+                count: entry.count
                 label: "Show earlier activity"
                 action: function() { feed.showMore() }
             }
-        }
-    }
-    Component {
-        id: entry
-        ActivityRow {
-            width: section.width
-            row: parent.row
-            onActivated: {
-                if (row.expanded >= 0) feed.toggle(row.groupId)
-                else if (row.issueId.length > 0) AppModel.go({ kind: 8, id: row.issueId })
+            ActivityRow {
+                id: activityRow
+                objectName: "activityRow"
+                visible: entry.rowType === 1 || entry.rowType === 2
+                width: parent.width
+                row: entry.row
+                onActivated: {
+                    if (entry.expanded >= 0) feed.toggle(entry.groupId)
+                    else if (entry.issueId.length > 0) AppModel.go({ kind: 8, id: entry.issueId })
+                }
             }
         }
     }

@@ -35,7 +35,7 @@ struct RowTraits<projects::ActivityRow> {
         {"icon", [](const R& r) { return QVariant(r.icon); }},
         {"createdAt", [](const R& r) { return QVariant(qint64(r.createdAt)); }},
         {"groupId", [](const R& r) { return QVariant(r.key.section(u'/', 1, 1)); }},
-        {"state", [](const R& r) { return QVariant(r.state); }},
+        {"status", [](const R& r) { return QVariant(r.state); }},
     };
     return list;
   }

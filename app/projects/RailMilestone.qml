@@ -48,6 +48,8 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - Kit.r(14) - dates.width - 2 * parent.spacing + Kit.r(7)
             padding: 0
+            leftPadding: 0
+            rightPadding: 0
             background: Item {}
             placeholderText: "Milestone name"
             font.family: "Inter"

@@ -88,6 +88,8 @@ Column {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - Kit.r(14) - parent.spacing
                 padding: 0
+                leftPadding: 0
+                rightPadding: 0
                 background: Item {}
                 placeholderText: "Milestone name"
                 placeholderTextColor: Kit.alpha(Env.theme.muted, 0.68)
