@@ -39,7 +39,7 @@ Column {
     function startWriting() {
         health = projectHealth
         writing = true
-        Qt.callLater(field.focusField)
+        field.focusField()
     }
     function cancel() {
         writing = false
@@ -141,13 +141,12 @@ Column {
                 lineSpacing: 7
                 returnSends: false
                 cancel: function() { section.cancel() }
-                Keys.onPressed: (event) => {
-                    if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
-                            && (event.modifiers & Qt.ControlModifier)) {
-                        event.accepted = true
-                        if (section.canPost) section.post()
-                    }
-                }
+            }
+            // Ahead of the field's own Return, which adds a line.
+            Shortcut {
+                sequences: ["Ctrl+Return", "Ctrl+Enter"]
+                enabled: section.writing && field.focused
+                onActivated: if (section.canPost) section.post()
             }
             ChipPicker {
                 width: parent.width

@@ -87,6 +87,7 @@ TestCase {
         const post = made(screen, "postUpdate")
         verify(!post.enabled)
         const field = named(screen, "composerField")
+        tryVerify(() => field.focused)
         keyClick(Qt.Key_Space)
         keyClick(Qt.Key_Return)
         verify(!post.enabled)
