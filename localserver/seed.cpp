@@ -485,6 +485,7 @@ Seed seed_demo(Server& server) {
   s.board = seed_tasks(server, s, states);
   seed_chat(server, s);
   seed_inbox(server, s);
+  s.overview = seed_projects(server, s, states);
   return s;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The overview, the projects space's placeholder and the new project sheet.
+// The projects space's overview and placeholder, and the new project sheet (the sidebar's "+"
+// and the new-project request). A project's Overview and Docs tabs are its screen's tabs.
 
 #include <array>
 
@@ -12,7 +13,8 @@ inline constexpr auto screens = std::to_array<shell::ScreenRow>({
     {shell::DetailRow::projects, shell::Feature::projects, shell::waiting},
     {shell::DetailRow::emptyProjects, shell::Feature::projects,
      "qrc:/Vusk/Projects/NoProjectsYet.qml"},
-    {shell::RequestKind::newProject, shell::Feature::projects, shell::waiting},
+    {shell::RequestKind::newProject, shell::Feature::projects,
+     "qrc:/Vusk/Projects/NewProjectSheet.qml"},
 });
 
 }  // namespace vusk::projects

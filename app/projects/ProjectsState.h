@@ -4,6 +4,7 @@
 // the project actions.
 
 #include <QtQml/qqmlregistration.h>
+#include <qcoro/qcoroqmltask.h>
 #include <qcoro/qcorotask.h>
 
 #include <QVariant>
@@ -18,6 +19,8 @@
 #include "app/model/FeatureState.h"
 #include "app/model/QmlFace.h"
 #include "app/projects/ProjectGadgets.h"
+#include "app/projects/ProjectPage.h"
+#include "app/projects/ProjectRules.h"
 #include "core/projects.h"
 
 namespace vusk::projects {
@@ -65,7 +68,18 @@ class ProjectsState : public app::FeatureState {
                                               const std::string& projectId)>;
   QCoro::Task<> createProject(std::string name, OptText key, std::string color,
                               ProjectSetup setup = {});
+  // The same with the sheet's calls, one after another; the first failure stops the rest.
+  QCoro::Task<> createProject(std::string name, OptText key, std::string color,
+                              std::vector<SetupStep> plan);
   void editProject(Body body);
+  // A typed field's save, for the project it was typed for.
+  void saveField(const FieldSave& save);
+  // Makes the label and then adds it to the project as the project stands when it is made, so a
+  // label toggled meanwhile stays toggled. The label's id, or none.
+  QCoro::Task<OptText> createLabelFor(std::string projectId, std::string name, std::string color);
+  QCoro::Task<bool> commentOnUpdate(std::string updateId, OptText parentId, std::string text);
+  QCoro::Task<bool> editUpdateComment(std::string commentId, std::string text);
+  void deleteUpdateComment(std::string commentId);
   void toggleFavorite(std::string projectId);
   // Asks the project's lead for a weekly update in a direct message; true when it was sent.
   QCoro::Task<bool> askForUpdate(vusk::ProjectInfo project, std::optional<std::int64_t> lastUpdate);
@@ -82,12 +96,59 @@ class ProjectsState : public app::FeatureState {
     toggleFavorite(app::str(projectId));
   }
   Q_INVOKABLE [[nodiscard]] QVariant linkedChannelOf(const QString& projectId) const;
+
+  // The page's writes for QML. Days and ids: undefined or empty for none.
+  Q_INVOKABLE void setStatus(const QString& projectId, int status);
+  Q_INVOKABLE void setLead(const QString& projectId, const QVariant& userId);
+  Q_INVOKABLE void setMembers(const QString& projectId, const QStringList& userIds);
+  Q_INVOKABLE void setDates(const QString& projectId, const QVariant& start,
+                            const QVariant& target);
+  Q_INVOKABLE void setLabels(const QString& projectId, const QStringList& labelIds);
+  Q_INVOKABLE void postUpdate(const QString& projectId, const QString& body, int health);
+  Q_INVOKABLE void deleteUpdate(const QString& updateId);
+  Q_INVOKABLE void addMilestone(const QString& projectId, const QString& name);
+  Q_INVOKABLE void saveMilestone(const QString& milestoneId, const QString& name,
+                                 const QVariant& targetDate);
+  Q_INVOKABLE void deleteMilestone(const QString& milestoneId);
+  Q_INVOKABLE QCoro::QmlTask createLabelIn(const QString& projectId, const QString& name,
+                                           const QString& color);
+  // Thenables of a Bool, as the comment kit awaits them.
+  Q_INVOKABLE QCoro::QmlTask commentOn(const QString& updateId, const QVariant& parentId,
+                                       const QString& text);
+  Q_INVOKABLE QCoro::QmlTask editComment(const QString& commentId, const QString& text);
+  Q_INVOKABLE void deleteComment(const QString& commentId) {
+    deleteUpdateComment(app::str(commentId));
+  }
+  // The sheet's values by name (SheetValues' fields): closes nothing, creates in a task.
+  Q_INVOKABLE void createFromSheet(const QVariantMap& values);
+  // Pickers' tables ({options, selected, multiple, searchable, creates}) over the members.
+  Q_INVOKABLE [[nodiscard]] QVariantMap leadPicks(const QVariant& current) const;
+  Q_INVOKABLE [[nodiscard]] QVariantMap memberPicks(const QVariant& selected) const;
+  Q_INVOKABLE [[nodiscard]] QVariantMap statusPicks(int current) const;
+  // Over the workspace's labels (the tasks' label choices, handed over as their list model).
+  Q_INVOKABLE [[nodiscard]] QVariantMap labelPicks(const QVariant& labels,
+                                                   const QVariant& selected) const;
+  // [{id, name, color}] of the chosen labels in the workspace's order; unknown ids are left out.
+  Q_INVOKABLE [[nodiscard]] QVariantList labelsChosen(const QVariant& labels,
+                                                      const QVariant& ids) const;
+  Q_INVOKABLE [[nodiscard]] int labelCount(const QVariant& labels) const;
+  // [{userId, name}] of the ids that name a member, in their order; `members` only makes a
+  // binding read them again.
+  Q_INVOKABLE [[nodiscard]] QVariantList membersNamed(const QVariant& ids,
+                                                      const QVariant& members = {}) const;
+  Q_INVOKABLE [[nodiscard]] QString meId(const QVariant& members = {}) const;
+  // The sheet's first colour: by the number of projects in the sidebar.
+  Q_INVOKABLE [[nodiscard]] QString sheetColor(const QVariant& sidebar = {}) const;
   // The text that asks a project's lead for a weekly update.
   [[nodiscard]] static std::string updateRequestText(const std::string& projectName,
                                                      std::optional<std::int64_t> lastUpdate,
                                                      std::int64_t now);
 
  private:
+  QCoro::Task<> create(std::string name, OptText key, std::string color, ProjectSetup setup,
+                       std::vector<SetupStep> plan);
+  QCoro::Task<bool> runStep(app::AppModel::ClientPtr client, std::string ws, std::string projectId,
+                            SetupStep step);
   void storeProjectTab(bool, const app::ProjectTab&);
   void storeProjectsLayout(bool, const app::ProjectsLayout&);
   void storeProjectsOrder(bool, const app::ProjectsOrder&);

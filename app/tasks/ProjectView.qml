@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import Vusk
 import Vusk.Kit
 import Vusk.Tasks
+import Vusk.Projects
 
 // A project's screen: its header with the star, the linked channel, the tab's main action and
 // the Overview, Tasks and Docs tabs; on Tasks the filter and layout switches over the list, the
@@ -140,7 +141,9 @@ Item {
             objectName: "content"
             width: parent.width
             height: parent.height - header.height - (view.tab === 1 ? Kit.r(8) * 2 + bar.height + Kit.r(1) : 0)
-            sourceComponent: view.tab !== 1 ? nothing
+            sourceComponent: view.tab === 0 ? overview
+                             : view.tab === 2 ? docsTab
+                             : view.tab !== 1 ? nothing
                              : !view.anyTask && view.layout === 0 ? empty
                              : view.layout === 1 ? boardComponent : listComponent
         }
@@ -154,6 +157,28 @@ Item {
     }
 
     Component { id: nothing; Item {} }
+    // The overview shows only the record of this project: another's, still loaded after a
+    // switch, leaves the space empty.
+    Component {
+        id: overview
+        Item {
+            id: holder
+            readonly property bool ours: !!(view.info && view.info.id === view.screenId)
+            readonly property var shown: ours ? view.info : null
+            property var held: shown
+            onShownChanged: if (shown) held = shown
+            ProjectOverview {
+                objectName: "overview"
+                visible: holder.ours
+                anchors.fill: parent
+                info: holder.held
+            }
+        }
+    }
+    Component {
+        id: docsTab
+        ProjectDocsTab { objectName: "docsTab"; projectId: view.screenId }
+    }
     Component {
         id: listComponent
         IssueList {

@@ -1,0 +1,48 @@
+import QtQuick
+import QtQuick.Controls.Basic as C
+import Vusk
+import Vusk.Kit
+import Vusk.Projects
+
+// The project's task key, cleaned as it is typed and saved on Return or when the field is left.
+C.TextField {
+    id: field
+    objectName: "keyField"
+    property string projectId
+    property string key
+
+    width: Math.min(Kit.r(90), implicitWidth)
+    implicitWidth: Kit.r(90)
+    padding: 0
+    leftPadding: 0
+    rightPadding: 0
+    background: Item {}
+    placeholderText: "Key"
+    placeholderTextColor: Kit.alpha(Env.theme.muted, 0.68)
+    font.family: "Inter"
+    font.pixelSize: TextSize.fontSize(Env.fontSize, Env.textScale)
+    color: Env.theme.text
+    text: keyDraft.draft
+    Accessible.name: "Key"
+    C.ToolTip.visible: hover.hovered
+    C.ToolTip.text: keyDraft.tip
+    C.ToolTip.delay: 600
+
+    // Both change with one record: taken together once they have.
+    function sync() { keyDraft.setProject(projectId, key) }
+    onProjectIdChanged: Qt.callLater(sync)
+    onKeyChanged: Qt.callLater(sync)
+    Component.onCompleted: sync()
+    onTextEdited: {
+        // A composed character waits until it is committed.
+        if (preeditText.length > 0) return
+        const at = keyDraft.edited(text, cursorPosition)
+        if (text !== keyDraft.draft) text = keyDraft.draft
+        cursorPosition = at
+    }
+    onAccepted: keyDraft.save()
+    onActiveFocusChanged: keyDraft.focused = activeFocus
+
+    HoverHandler { id: hover }
+    KeyDraft { id: keyDraft; app: AppModel }
+}

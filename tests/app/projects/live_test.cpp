@@ -1,0 +1,129 @@
+// The project page's writes against the local server: the sheet's calls stopping at the first
+// refusal with the project still opened, a label made from the rail joining the labels as they
+// stand when it is made, and the typed fields' saves as the server receives them.
+
+#include <qcoro/qcorotask.h>
+
+#include <QtTest>
+
+#include "app/plugins.h"
+#include "app/shell/AppStates.h"
+#include "tests/app/model/live_server.h"
+
+using namespace vusk;
+using namespace vusk::app;
+using vusk::projects::FieldSave;
+using vusk::projects::SetupStep;
+
+class ProjectsLiveTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<test::LiveServer> live;
+
+  [[nodiscard]] std::vector<std::string> bodies() const {
+    std::vector<std::string> out;
+    for (const auto& r : live->server->requests("POST", "/v1/mutations")) out.push_back(r.body);
+    return out;
+  }
+  [[nodiscard]] bool sent(const std::string& fragment) const {
+    for (const auto& b : bodies())
+      if (b.find(fragment) != std::string::npos) return true;
+    return false;
+  }
+
+ private slots:
+  void init() { live = std::make_unique<test::LiveServer>(); }
+  void cleanup() { live.reset(); }
+
+  void setupStopsAtTheFirstRefusalAndStillOpens() {
+    auto m = live->start();
+    shell::AppStates states(*m);
+    auto& projects = states.projects;
+    projects.setProjectTab(ProjectTab::docs);
+    live->server->clear_requests();
+
+    std::vector<SetupStep> plan{
+        {SetupStep::Kind::status, {}, ProjectStatusRecord::planned},
+        {SetupStep::Kind::lead, std::nullopt},
+        {SetupStep::Kind::labels, {}, {}, {"x"}},
+    };
+    // The creation waits while the refusal of the call after it is armed.
+    live->server->hang_next("POST", "/v1/mutations");
+    auto task = projects.createProject("Zeppelin", std::nullopt, "#0F766E", std::move(plan));
+    QTRY_COMPARE(live->server->hung_count(), std::size_t(1));
+    live->server->fail_next("POST", "/v1/mutations", 422, R"({"error":"not today"})");
+    live->server->release_hung();
+    QCoro::waitFor(std::move(task));
+
+    QVERIFY(m->errorMessage());
+    QVERIFY(m->selection() && m->selection()->is(Destination::Kind::project));
+    QCOMPARE(projects.projectTab(), ProjectTab::overview);
+    const std::string id = m->selection()->id;
+    const auto b = bodies();
+    QCOMPARE(b.size(), std::size_t(2));
+    QVERIFY(b[0].find(R"("type":"create_project")") != std::string::npos);
+    QVERIFY(b[1].find(R"("id":")" + id + R"(","patch":{"status":"planned"})") != std::string::npos);
+    // The refused status is rolled back; the project keeps its first state.
+    QTRY_VERIFY(projects.projectInfo() && projects.projectInfo()->id == id);
+    QCOMPARE(projects.projectInfo()->status, ProjectStatusRecord::backlog);
+  }
+
+  void createdLabelJoinsTheLabelsAtReturn() {
+    auto m = live->start();
+    shell::AppStates states(*m);
+    auto& projects = states.projects;
+    const auto p = live->seed.project.str();
+    m->setSelection(Destination::project(p));
+    QVERIFY(projects.projectInfo());
+    const auto before = projects.projectInfo()->labelIds;
+    QVERIFY(!states.tasks.labelChoices().empty());
+    const std::string toggled = states.tasks.labelChoices().back().id;
+    live->server->clear_requests();
+
+    live->server->hang_next("POST", "/v1/mutations");
+    auto task = projects.createLabelFor(p, "Urgent review", "#0F766E");
+    QTRY_COMPARE(live->server->hung_count(), std::size_t(1));
+    // Meanwhile the person toggles another label on.
+    auto meanwhile = projects::toggled(before, toggled);
+    QStringList list;
+    for (const auto& i : meanwhile) list.push_back(QString::fromStdString(i));
+    projects.setLabels(QString::fromStdString(p), list);
+    QTRY_VERIFY(projects.projectInfo()->labelIds == meanwhile);
+    live->server->release_hung();
+    const auto made = QCoro::waitFor(std::move(task));
+    QVERIFY(made);
+
+    auto expected = meanwhile;
+    expected.push_back(*made);
+    QTRY_VERIFY(projects.projectInfo()->labelIds == expected);
+    QString json = "[";
+    for (std::size_t i = 0; i < expected.size(); ++i)
+      json += (i ? ",\"" : "\"") + QString::fromStdString(expected[i]) + "\"";
+    json += "]";
+    QTRY_VERIFY(sent(R"("patch":{"label_ids":)" + json.toStdString() + "}"));
+  }
+
+  void typedFieldsSave() {
+    auto m = live->start();
+    shell::AppStates states(*m);
+    auto& projects = states.projects;
+    const auto p = live->seed.project.str();
+    m->setSelection(Destination::project(p));
+    live->server->clear_requests();
+    projects.saveField({FieldSave::Field::name, p, "Engine, second"});
+    projects.saveField({FieldSave::Field::key, p, "ENG"});
+    projects.saveField({FieldSave::Field::about, p, "Goal: \"ship\""});
+    QTRY_VERIFY(sent(R"("patch":{"name":"Engine, second"})"));
+    QTRY_VERIFY(sent(R"("patch":{"key":"ENG"})"));
+    const std::string about = "\"patch\":{\"about\":\"Goal: \\\"ship\\\"\"}";
+    QTRY_VERIFY(sent(about));
+    // A refused save is rolled back with the banner.
+    live->server->fail_next("POST", "/v1/mutations", 422, R"({"error":"not today"})");
+    projects.saveField({FieldSave::Field::name, p, "Refused"});
+    QTRY_VERIFY(m->errorMessage());
+    QTRY_COMPARE(projects.projectInfo()->name, std::string("Engine, second"));
+  }
+};
+
+QTEST_MAIN(ProjectsLiveTest)
+#include "live_test.moc"
