@@ -271,6 +271,19 @@ void BM_ReloadFeed(benchmark::State& state) {
 }
 BENCHMARK(BM_ReloadFeed)->Unit(benchmark::kMillisecond);
 
+// A row clicked: the reload's one feed read with the opened row's detail. With the app's part
+// (BM_ReloadAppPart) and the detail's first frame (BM_InboxDetailFirstFrame) it makes the click's
+// time to its detail on the screen.
+void BM_OpenRowFeed(benchmark::State& state) {
+  const std::vector<std::string> opened = {id(40, 13).str()};
+  for (auto _ : state) {
+    auto feed = inboxFeed(*world().client, kWorkspace.str(), InboxBox::inbox, opened);
+    if (!feed || !feed->details.back()) throw std::runtime_error("no detail of the opened row");
+    benchmark::DoNotOptimize(feed);
+  }
+}
+BENCHMARK(BM_OpenRowFeed)->Unit(benchmark::kMillisecond);
+
 // What the reload read before: counts, next wake, the box, and one detail per held row.
 void BM_ReloadSingleReads(benchmark::State& state) {
   const VuskClient& c = *world().client;

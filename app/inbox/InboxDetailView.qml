@@ -173,141 +173,151 @@ Item {
             }
 
             // A task's status, assignee, due day and project, once its task is read.
-            Row {
-                objectName: "taskProperties"
-                visible: view.issue !== undefined
-                spacing: Kit.r(6)
-                PropertyButton {
-                    id: statusChip
-                    objectName: "statusChip"
-                    anchors.verticalCenter: parent.verticalCenter
-                    style: "chip"
-                    floating: false
-                    help: "Change status"
-                    label: Row {
+            Loader {
+                active: view.issue !== undefined
+                visible: active
+                sourceComponent: Component {
+                    Row {
+                        objectName: "taskProperties"
                         spacing: Kit.r(6)
-                        StatusIcon {
+                        PropertyButton {
+                            id: statusChip
+                            objectName: "statusChip"
                             anchors.verticalCenter: parent.verticalCenter
-                            status: view.issue ? view.issue.state : undefined
-                            size: 13
+                            style: "chip"
+                            floating: false
+                            help: "Change status"
+                            label: Row {
+                                spacing: Kit.r(6)
+                                StatusIcon {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    status: view.issue ? view.issue.state : undefined
+                                    size: 13
+                                }
+                                VText {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: view.issue ? view.issue.state.name : ""
+                                }
+                                SymbolIcon {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    name: "chevron.down"
+                                    size: 9
+                                    color: Env.theme.muted
+                                }
+                            }
+                            content: PropertyPicker {
+                                objectName: "statusPicker"
+                                table: Pickers.status(view.statusCount >= 0 ? view.inbox.statuses() : [],
+                                                      view.issue ? view.issue.state.id : undefined)
+                                onPick: (id) => view.tasks.move(view.issue.id, id, undefined)
+                                onDismiss: statusChip.open = false
+                            }
                         }
-                        VText {
+                        InboxChip {
+                            objectName: "assigneeChip"
+                            visible: view.issue !== undefined && view.issue.assigneeId !== undefined
+                                     && view.issue.assigneeName !== undefined
                             anchors.verticalCenter: parent.verticalCenter
-                            text: view.issue ? view.issue.state.name : ""
+                            Avatar {
+                                anchors.verticalCenter: parent.verticalCenter
+                                size: 18
+                                name: view.issue ? (view.issue.assigneeName ?? "") : ""
+                            }
+                            VText {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: view.issue ? (view.issue.assigneeName ?? "") : ""
+                            }
                         }
-                        SymbolIcon {
+                        InboxChip {
+                            objectName: "dueChip"
+                            visible: view.issue !== undefined && view.issue.dueDate !== undefined
                             anchors.verticalCenter: parent.verticalCenter
-                            name: "chevron.down"
-                            size: 9
-                            color: Env.theme.muted
+                            SymbolIcon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "calendar"
+                                color: Env.theme.muted
+                            }
+                            VText {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: view.issue && view.issue.dueDate !== undefined
+                                      ? "Due " + TaskMarks.dueShort(view.issue.dueDate) : ""
+                            }
                         }
-                    }
-                    content: PropertyPicker {
-                        objectName: "statusPicker"
-                        table: Pickers.status(view.statusCount >= 0 ? view.inbox.statuses() : [],
-                                              view.issue ? view.issue.state.id : undefined)
-                        onPick: (id) => view.tasks.move(view.issue.id, id, undefined)
-                        onDismiss: statusChip.open = false
-                    }
-                }
-                InboxChip {
-                    objectName: "assigneeChip"
-                    visible: view.issue !== undefined && view.issue.assigneeId !== undefined
-                             && view.issue.assigneeName !== undefined
-                    anchors.verticalCenter: parent.verticalCenter
-                    Avatar {
-                        anchors.verticalCenter: parent.verticalCenter
-                        size: 18
-                        name: view.issue ? (view.issue.assigneeName ?? "") : ""
-                    }
-                    VText {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: view.issue ? (view.issue.assigneeName ?? "") : ""
-                    }
-                }
-                InboxChip {
-                    objectName: "dueChip"
-                    visible: view.issue !== undefined && view.issue.dueDate !== undefined
-                    anchors.verticalCenter: parent.verticalCenter
-                    SymbolIcon {
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "calendar"
-                        color: Env.theme.muted
-                    }
-                    VText {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: view.issue && view.issue.dueDate !== undefined
-                              ? "Due " + TaskMarks.dueShort(view.issue.dueDate) : ""
-                    }
-                }
-                InboxChip {
-                    objectName: "projectChip"
-                    anchors.verticalCenter: parent.verticalCenter
-                    ProjectSquare {
-                        anchors.verticalCenter: parent.verticalCenter
-                        projectColor: view.issue ? view.issue.project.color : ""
-                        size: 8
-                    }
-                    VText {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: view.issue ? view.issue.project.name : ""
+                        InboxChip {
+                            objectName: "projectChip"
+                            anchors.verticalCenter: parent.verticalCenter
+                            ProjectSquare {
+                                anchors.verticalCenter: parent.verticalCenter
+                                projectColor: view.issue ? view.issue.project.color : ""
+                                size: 8
+                            }
+                            VText {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: view.issue ? view.issue.project.name : ""
+                            }
+                        }
                     }
                 }
             }
 
-            Row {
-                objectName: "eventProperties"
-                visible: view.item.kind === 4
-                spacing: Kit.r(6)
-                InboxChip {
-                    objectName: "timeChip"
-                    anchors.verticalCenter: parent.verticalCenter
-                    SymbolIcon {
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "calendar"
-                        color: Env.theme.muted
-                    }
-                    VText {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: InboxTime.event(view.item.startsAt, view.item.allDay)
-                        font.strikeout: view.item.cancelled === true
-                    }
-                }
-                Item { width: Kit.r(6); height: 1 }
-                VText {
-                    objectName: "going"
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: view.item.cancelled ? "Cancelled" : "Going?"
-                    size: 13
-                    color: Env.theme.muted
-                    weight: view.item.cancelled ? Kit.medium : Kit.regular
-                }
-                Repeater {
-                    model: view.item.cancelled ? [] : [["Yes", "yes"], ["Maybe", "maybe"], ["No", "no"]]
-                    C.AbstractButton {
-                        required property var modelData
-                        readonly property bool chosen: view.item.rsvp === modelData[1]
-                        objectName: "answer_" + modelData[1]
-                        anchors.verticalCenter: parent.verticalCenter
-                        implicitHeight: Kit.r(28)
-                        implicitWidth: answerText.implicitWidth + 2 * Kit.r(12)
-                        Accessible.selected: chosen
-                        background: Rectangle {
-                            radius: Kit.r(7)
-                            color: parent.chosen ? Env.theme.accent : "transparent"
-                            border.width: parent.chosen ? 0 : 1
-                            border.color: view.hairline
+            Loader {
+                active: view.item.kind === 4
+                visible: active
+                sourceComponent: Component {
+                    Row {
+                        objectName: "eventProperties"
+                        spacing: Kit.r(6)
+                        InboxChip {
+                            objectName: "timeChip"
+                            anchors.verticalCenter: parent.verticalCenter
+                            SymbolIcon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "calendar"
+                                color: Env.theme.muted
+                            }
+                            VText {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: InboxTime.event(view.item.startsAt, view.item.allDay)
+                                font.strikeout: view.item.cancelled === true
+                            }
                         }
-                        contentItem: VText {
-                            id: answerText
-                            text: modelData[0]
+                        Item { width: Kit.r(6); height: 1 }
+                        VText {
+                            objectName: "going"
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: view.item.cancelled ? "Cancelled" : "Going?"
                             size: 13
-                            weight: Kit.medium
-                            horizontalAlignment: Text.AlignHCenter
-                            verticalAlignment: Text.AlignVCenter
-                            color: parent.chosen ? Env.theme.onAccent : Env.theme.text
+                            color: Env.theme.muted
+                            weight: view.item.cancelled ? Kit.medium : Kit.regular
                         }
-                        onClicked: AppModel.calendar.respond(view.item.id, modelData[1])
+                        Repeater {
+                            model: view.item.cancelled ? [] : [["Yes", "yes"], ["Maybe", "maybe"], ["No", "no"]]
+                            C.AbstractButton {
+                                required property var modelData
+                                readonly property bool chosen: view.item.rsvp === modelData[1]
+                                objectName: "answer_" + modelData[1]
+                                anchors.verticalCenter: parent.verticalCenter
+                                implicitHeight: Kit.r(28)
+                                implicitWidth: answerText.implicitWidth + 2 * Kit.r(12)
+                                Accessible.selected: chosen
+                                background: Rectangle {
+                                    radius: Kit.r(7)
+                                    color: parent.chosen ? Env.theme.accent : "transparent"
+                                    border.width: parent.chosen ? 0 : 1
+                                    border.color: view.hairline
+                                }
+                                contentItem: VText {
+                                    id: answerText
+                                    text: modelData[0]
+                                    size: 13
+                                    weight: Kit.medium
+                                    horizontalAlignment: Text.AlignHCenter
+                                    verticalAlignment: Text.AlignVCenter
+                                    color: parent.chosen ? Env.theme.onAccent : Env.theme.text
+                                }
+                                onClicked: AppModel.calendar.respond(view.item.id, modelData[1])
+                            }
+                        }
                     }
                 }
             }
@@ -366,36 +376,46 @@ Item {
                 onClicked: view.showEarlier = true
             }
 
-            Item {
-                objectName: "callActions"
-                visible: view.item.kind === 5 && view.item.channelId !== undefined
-                width: callBack.implicitWidth
-                height: callBack.implicitHeight + Kit.r(4)
-                ModalButton {
-                    id: callBack
-                    objectName: "callBack"
-                    y: Kit.r(4)
-                    kind: "primary"
-                    text: "Call back"
-                    SymbolIcon { name: "phone"; size: 12; color: Env.theme.onAccent }
-                    onClicked: AppModel.calls.joinHuddle(view.item.channelId)
+            Loader {
+                active: view.item.kind === 5 && view.item.channelId !== undefined
+                visible: active
+                sourceComponent: Component {
+                    Item {
+                        objectName: "callActions"
+                        width: callBack.implicitWidth
+                        height: callBack.implicitHeight + Kit.r(4)
+                        ModalButton {
+                            id: callBack
+                            objectName: "callBack"
+                            y: Kit.r(4)
+                            kind: "primary"
+                            text: "Call back"
+                            SymbolIcon { name: "phone"; size: 12; color: Env.theme.onAccent }
+                            onClicked: AppModel.calls.joinHuddle(view.item.channelId)
+                        }
+                    }
                 }
             }
-            Row {
-                objectName: "requestActions"
-                visible: view.item.kind === 7 && view.item.request !== undefined
-                spacing: Kit.r(8)
-                topPadding: Kit.r(4)
-                ModalButton {
-                    kind: "primary"
-                    text: "Invite " + (view.item.request ? view.item.request.email : "")
-                    SymbolIcon { name: "envelope"; size: 12; color: Env.theme.onAccent }
-                    onClicked: view.inbox.answer(view.item.id, true)
-                }
-                ModalButton {
-                    kind: "secondary"
-                    text: "Decline"
-                    onClicked: view.inbox.answer(view.item.id, false)
+            Loader {
+                active: view.item.kind === 7 && view.item.request !== undefined
+                visible: active
+                sourceComponent: Component {
+                    Row {
+                        objectName: "requestActions"
+                        spacing: Kit.r(8)
+                        topPadding: Kit.r(4)
+                        ModalButton {
+                            kind: "primary"
+                            text: "Invite " + (view.item.request ? view.item.request.email : "")
+                            SymbolIcon { name: "envelope"; size: 12; color: Env.theme.onAccent }
+                            onClicked: view.inbox.answer(view.item.id, true)
+                        }
+                        ModalButton {
+                            kind: "secondary"
+                            text: "Decline"
+                            onClicked: view.inbox.answer(view.item.id, false)
+                        }
+                    }
                 }
             }
         }
@@ -415,20 +435,25 @@ Item {
             height: 1
             color: view.faintLine
         }
-        CommentComposer {
+        Loader {
             id: reply
-            objectName: "replyComposer"
+            active: view.replies
             x: Kit.r(28)
             y: Kit.r(12)
             width: parent.width - 2 * Kit.r(28)
-            placeholder: InboxTexts.replyPrompt(view.item.replyToName ?? "")
-            initial: ""
-            icon: "arrow.up"
-            attach: false
-            autofocus: false
-            pickerAbove: true
-            cancel: null
-            send: view.send
+            sourceComponent: Component {
+                CommentComposer {
+                    objectName: "replyComposer"
+                    placeholder: InboxTexts.replyPrompt(view.item.replyToName ?? "")
+                    initial: ""
+                    icon: "arrow.up"
+                    attach: false
+                    autofocus: false
+                    pickerAbove: true
+                    cancel: null
+                    send: view.send
+                }
+            }
         }
     }
 }
