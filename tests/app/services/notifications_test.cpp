@@ -52,9 +52,10 @@ struct Fixture {
     notifier.now = [] { return 1'000'000.0; };
     notifier.activate = [this](const QString& t) { tokens << t; };
   }
-  // Waits until the service has been sent `count` notifications in all.
+  // Waits until the service has been sent `count` notifications in all (a loaded machine took
+  // more than 3 s to deliver them).
   bool shows(std::size_t count) {
-    (void)QTest::qWaitFor([&] { return fake.shown.size() >= count; }, 3000);
+    (void)QTest::qWaitFor([&] { return fake.shown.size() >= count; }, 10000);
     QTest::qWait(50);  // and no more than those
     return fake.shown.size() == count;
   }
