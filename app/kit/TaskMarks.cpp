@@ -14,18 +14,6 @@ namespace {
 constexpr std::array<const char*, 8> kLabelPalette{"#0F766E", "#4338CA", "#C2410C", "#2563EB",
                                                    "#7C3AED", "#B45309", "#BE185D", "#15803D"};
 
-QVariantMap toMap(const PickTable& t) {
-  QVariantList options;
-  for (const PickRow& r : t.options)
-    options.push_back(
-        QVariantMap{{"id", r.id}, {"title", r.title}, {"icon", r.icon}, {"value", r.value}});
-  return {{"options", options},
-          {"selected", t.selected},
-          {"multiple", t.multiple},
-          {"searchable", t.searchable},
-          {"creates", t.creates}};
-}
-
 QString textOf(const QVariant& v) { return v.isValid() && !v.isNull() ? v.toString() : QString(); }
 
 std::optional<QString> optionalText(const QVariant& v) {
@@ -106,6 +94,18 @@ QString dueShort(const Days& days, QStringView text) {
 QString labelColor(int count) {
   const int i = ((count % 8) + 8) % 8;
   return QString::fromLatin1(kLabelPalette[std::size_t(i)]);
+}
+
+QVariantMap pickTableMap(const PickTable& t) {
+  QVariantList options;
+  for (const PickRow& r : t.options)
+    options.push_back(
+        QVariantMap{{"id", r.id}, {"title", r.title}, {"icon", r.icon}, {"value", r.value}});
+  return {{"options", options},
+          {"selected", t.selected},
+          {"multiple", t.multiple},
+          {"searchable", t.searchable},
+          {"creates", t.creates}};
 }
 
 PickTable statusPicks(const std::vector<WorkflowStateRecord>& states,
@@ -223,11 +223,11 @@ QVariantList listOf(const QVariant& list) {
 QVariantMap Pickers::status(const QVariant& states, const QVariant& current) const {
   std::vector<WorkflowStateRecord> list;
   for (const QVariant& v : listOf(states)) list.push_back(stateOf(v));
-  return toMap(statusPicks(list, optionalText(current)));
+  return pickTableMap(statusPicks(list, optionalText(current)));
 }
 
 QVariantMap Pickers::priority(int current) const {
-  return toMap(priorityPicks(PriorityRecord(current)));
+  return pickTableMap(priorityPicks(PriorityRecord(current)));
 }
 
 QVariantMap Pickers::assignee(const QVariant& members, const QVariant& current,
@@ -236,12 +236,12 @@ QVariantMap Pickers::assignee(const QVariant& members, const QVariant& current,
   for (const QVariant& v : listOf(members))
     list.push_back({textOf(fieldOf(v, "userId")), textOf(fieldOf(v, "name")),
                     fieldOf(v, "isMe").toBool(), fieldOf(v, "isGuest").toBool()});
-  return toMap(assigneePicks(list, optionalText(current), none));
+  return pickTableMap(assigneePicks(list, optionalText(current), none));
 }
 
 QVariantMap Pickers::size(const QVariant& current) const {
   const auto s = optionalText(current);
-  return toMap(sizePicks(s ? std::optional(SizeRecord(current.toInt())) : std::nullopt));
+  return pickTableMap(sizePicks(s ? std::optional(SizeRecord(current.toInt())) : std::nullopt));
 }
 
 QVariantMap Pickers::project(const QVariant& choices, const QString& current) const {
@@ -250,7 +250,7 @@ QVariantMap Pickers::project(const QVariant& choices, const QString& current) co
     list.push_back({textOf(fieldOf(v, "id")).toStdString(),
                     textOf(fieldOf(v, "name")).toStdString(),
                     textOf(fieldOf(v, "color")).toStdString()});
-  return toMap(projectPicks(list, current));
+  return pickTableMap(projectPicks(list, current));
 }
 
 QVariantMap Pickers::milestone(const QVariant& milestones, const QVariant& current) const {
@@ -258,7 +258,7 @@ QVariantMap Pickers::milestone(const QVariant& milestones, const QVariant& curre
   for (const QVariant& v : listOf(milestones))
     list.push_back({textOf(fieldOf(v, "id")), textOf(fieldOf(v, "name")),
                     fieldOf(fieldOf(v, "progress"), "fraction").toDouble()});
-  return toMap(milestonePicks(list, optionalText(current)));
+  return pickTableMap(milestonePicks(list, optionalText(current)));
 }
 
 QVariantMap Pickers::labels(const QVariant& labels, const QVariant& selected) const {
@@ -269,7 +269,7 @@ QVariantMap Pickers::labels(const QVariant& labels, const QVariant& selected) co
                     textOf(fieldOf(v, "color")).toStdString()});
   QStringList ids;
   for (const QVariant& v : listOf(selected)) ids.push_back(v.toString());
-  return toMap(labelPicks(list, ids));
+  return pickTableMap(labelPicks(list, ids));
 }
 
 int Pickers::pickedPriority(const QString& id) const { return int(kit::pickedPriority(id)); }

@@ -66,6 +66,10 @@ struct PickTable {
   bool creates = false;
 };
 
+// The table as the pickers read it in QML: options (id, title, icon, value), selected, multiple,
+// searchable, creates.
+[[nodiscard]] QVariantMap pickTableMap(const PickTable& t);
+
 struct PickPerson {
   QString userId;
   QString name;
