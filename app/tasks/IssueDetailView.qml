@@ -22,6 +22,7 @@ Item {
         app: AppModel
         issueId: view.screenId
         editor: descEditor
+        window: view.Window.window
         titleFocused: titleHold.held
         descFocused: descHold.held
         onFocusSub: subField.forceActiveFocus()
@@ -239,14 +240,15 @@ Item {
                             }
                         }
                         Repeater {
-                            model: view.detail ? view.detail.subIssues : []
+                            model: logic.subRows
                             IssueRow {
-                                required property var modelData
-                                objectName: "sub." + modelData.id
+                                required property var record
+                                required property string recordId
+                                objectName: "sub." + recordId
                                 x: view.sizes.subRowInset
                                 width: content.width - 2 * view.sizes.subRowInset
-                                issue: modelData
-                                speech: modelData.identifier + " " + modelData.title
+                                issue: record
+                                speech: record.identifier + " " + record.title
                                 menu: taskMenu
                             }
                         }

@@ -84,6 +84,22 @@ void TaskActivityFeed::setIssueId(const QString& id) {
   emit issueIdChanged();
 }
 
+void TaskActivityFeed::setWindow(QQuickWindow* window) {
+  if (window_ == window) return;
+  disconnect(frames_);
+  window_ = window;
+  if (window)
+    frames_ = connect(
+        window, &QQuickWindow::frameSwapped, this,
+        [this] {
+          if (!std::exchange(stepWanted_, false)) return;
+          shown_ += kRowsPerStep;
+          handOut();
+        },
+        Qt::QueuedConnection);
+  emit windowChanged();
+}
+
 void TaskActivityFeed::setListed(bool on) {
   if (listed_ == on) return;
   listed_ = on;
@@ -151,9 +167,15 @@ void TaskActivityFeed::handOut() {
         return r;
       });
   if (n < items_.size()) {
-    if (!step_.isActive()) step_.start();
+    if (window_) {
+      stepWanted_ = true;
+      window_->update();
+    } else if (!step_.isActive()) {
+      step_.start();
+    }
   } else {
     step_.stop();
+    stepWanted_ = false;
     if (n > 0) settled_ = true;
   }
 }

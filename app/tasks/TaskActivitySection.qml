@@ -25,6 +25,7 @@ Item {
         app: AppModel
         issueId: section.issueId
         inbox: section.inbox
+        window: section.Window.window
     }
 
     Rectangle {
