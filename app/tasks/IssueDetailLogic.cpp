@@ -88,6 +88,12 @@ void IssueDetailLogic::setWindow(QQuickWindow* window) {
           handOutSubs();
         },
         Qt::QueuedConnection);
+  // A step already waiting on the clock waits for the window's next frame instead.
+  if (window && subStep_.isActive()) {
+    subStep_.stop();
+    subStepWanted_ = true;
+    window->update();
+  }
   emit windowChanged();
 }
 

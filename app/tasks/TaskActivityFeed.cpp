@@ -97,6 +97,12 @@ void TaskActivityFeed::setWindow(QQuickWindow* window) {
           handOut();
         },
         Qt::QueuedConnection);
+  // A step already waiting on the clock waits for the window's next frame instead.
+  if (window && step_.isActive()) {
+    step_.stop();
+    stepWanted_ = true;
+    window->update();
+  }
   emit windowChanged();
 }
 
