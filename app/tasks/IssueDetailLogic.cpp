@@ -67,53 +67,7 @@ void FocusHold::update() {
 // ---------------------------------------------------------------------------------------------
 // IssueDetailLogic
 
-IssueDetailLogic::IssueDetailLogic(QObject* parent) : QObject(parent) {
-  subStep_.setInterval(16);
-  connect(&subStep_, &QTimer::timeout, this, [this] {
-    subShown_ += kSubRowsPerStep;
-    handOutSubs();
-  });
-}
-
-void IssueDetailLogic::setWindow(QQuickWindow* window) {
-  if (window_ == window) return;
-  disconnect(frames_);
-  window_ = window;
-  if (window)
-    frames_ = connect(
-        window, &QQuickWindow::frameSwapped, this,
-        [this] {
-          if (!std::exchange(subStepWanted_, false)) return;
-          subShown_ += kSubRowsPerStep;
-          handOutSubs();
-        },
-        Qt::QueuedConnection);
-  // A step already waiting on the clock waits for the window's next frame instead.
-  if (window && subStep_.isActive()) {
-    subStep_.stop();
-    subStepWanted_ = true;
-    window->update();
-  }
-  emit windowChanged();
-}
-
-void IssueDetailLogic::handOutSubs() {
-  const std::size_t n = std::min(subShown_, subs_.size());
-  if (n == subs_.size()) {
-    subRows_->assign(subs_);
-    subStep_.stop();
-    subStepWanted_ = false;
-    if (n > 0) subSettled_ = true;
-    return;
-  }
-  subRows_->assign(std::vector<IssueRecord>(subs_.begin(), subs_.begin() + std::ptrdiff_t(n)));
-  if (window_) {
-    subStepWanted_ = true;
-    window_->update();
-  } else if (!subStep_.isActive()) {
-    subStep_.start();
-  }
-}
+IssueDetailLogic::IssueDetailLogic(QObject* parent) : QObject(parent) {}
 
 IssueDetailLogic::~IssueDetailLogic() { leave(); }
 
@@ -135,8 +89,6 @@ void IssueDetailLogic::setIssueId(const QString& id) {
   // Another task: its texts come from its stored record again.
   loaded_ = false;
   last_.reset();
-  subSettled_ = false;
-  subShown_ = 0;
   emit issueIdChanged();
   storedChanged();
 }
@@ -193,9 +145,6 @@ void IssueDetailLogic::storedChanged() {
       }
     }
     last_ = now;
-    subs_ = d->subIssues;
-    subShown_ = subSettled_ ? subs_.size() : std::max(subShown_, kFirstSubRows);
-    handOutSubs();
   }
   emit detailChanged();
   const bool r = rendered();

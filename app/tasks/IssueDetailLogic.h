@@ -72,17 +72,8 @@ class IssueDetailLogic : public QObject {
   Q_PROPERTY(bool rendered READ rendered NOTIFY renderedChanged)
   Q_PROPERTY(QString subCount READ subCount NOTIFY detailChanged)
   Q_PROPERTY(QVariant subState READ subState NOTIFY detailChanged)
-  // The sub-tasks as rows keyed by id ({record, recordId}), so a reload redraws only the rows
-  // that changed. A long list goes out a screenful first and the rest a few rows a frame: a task
-  // row takes a few milliseconds to make.
-  Q_PROPERTY(QObject* subRows READ subRows CONSTANT)
-  // With its window given, each further step waits for a frame drawn since the last.
-  Q_PROPERTY(QQuickWindow* window READ window WRITE setWindow NOTIFY windowChanged)
 
  public:
-  static constexpr std::size_t kFirstSubRows = 10;
-  static constexpr std::size_t kSubRowsPerStep = 10;
-
   explicit IssueDetailLogic(QObject* parent = nullptr);
   ~IssueDetailLogic() override;
 
@@ -110,9 +101,6 @@ class IssueDetailLogic : public QObject {
   [[nodiscard]] bool rendered() const;
   [[nodiscard]] QString subCount() const;
   [[nodiscard]] QVariant subState() const;
-  [[nodiscard]] QObject* subRows() const { return subRows_.get(); }
-  [[nodiscard]] QQuickWindow* window() const { return window_; }
-  void setWindow(QQuickWindow* window);
   // The record the screen showed last, kept for the saves on leaving.
   [[nodiscard]] const std::optional<IssueRecord>& last() const { return last_; }
 
@@ -129,7 +117,6 @@ class IssueDetailLogic : public QObject {
   void appChanged();
   void issueIdChanged();
   void editorChanged();
-  void windowChanged();
   void detailChanged();
   void titleChanged();
   void descriptionChanged();
@@ -149,18 +136,9 @@ class IssueDetailLogic : public QObject {
   void setDescription(const QString& markup);
   void loadEditor(const QString& markup);
   void edit(app::AppModel::Body body);
-  void handOutSubs();
 
   QPointer<app::AppModel> model_;
   QPointer<QObject> editor_;
-  std::unique_ptr<app::KeyedList> subRows_ = app::KeyedList::of<IssueRecord>();
-  std::vector<IssueRecord> subs_;
-  std::size_t subShown_ = 0;
-  bool subSettled_ = false;
-  QTimer subStep_;
-  QPointer<QQuickWindow> window_;
-  QMetaObject::Connection frames_;
-  bool subStepWanted_ = false;
   QMetaObject::Connection editorChanged_;
   QString issueId_;
   std::optional<IssueRecord> last_;

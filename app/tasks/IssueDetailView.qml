@@ -22,7 +22,6 @@ Item {
         app: AppModel
         issueId: view.screenId
         editor: descEditor
-        window: view.Window.window
         titleFocused: titleHold.held
         descFocused: descHold.held
         onFocusSub: subField.forceActiveFocus()
@@ -240,15 +239,14 @@ Item {
                             }
                         }
                         Repeater {
-                            model: logic.subRows
+                            model: view.detail ? view.detail.subIssues : []
                             IssueRow {
-                                required property var record
-                                required property string recordId
-                                objectName: "sub." + recordId
+                                required property var modelData
+                                objectName: "sub." + modelData.id
                                 x: view.sizes.subRowInset
                                 width: content.width - 2 * view.sizes.subRowInset
-                                issue: record
-                                speech: record.identifier + " " + record.title
+                                issue: modelData
+                                speech: modelData.identifier + " " + modelData.title
                                 menu: taskMenu
                             }
                         }

@@ -366,29 +366,6 @@ class TaskDetailTest : public QObject {
     QCOMPARE(logic.newSub(), QString());
   }
 
-  void subRowsGoOutAScreenfulFirst() {
-    test::TempDir dir;
-    app::AppModel m(test::modelEnv(dir));
-    TasksState t(m);
-    IssueDetailLogic logic;
-    logic.setApp(&m);
-    logic.setIssueId("t1");
-    IssueDetail d = detailOf("t1", "Fix");
-    for (int i = 0; i < 25; ++i)
-      d.subIssues.push_back(detailOf(("s" + std::to_string(i)).c_str(), "Sub").issue);
-    t.setIssueDetail(d);
-    auto* rows = qobject_cast<app::KeyedList*>(logic.subRows());
-    QCOMPARE(rows->count(), int(IssueDetailLogic::kFirstSubRows));
-    QTRY_COMPARE(rows->count(), 25);
-    // Once out, a reload goes out whole and keeps the rows it does not change.
-    QSignalSpy removed(rows, &QAbstractItemModel::rowsRemoved);
-    d.subIssues[3].title = "Renamed";
-    d.subIssues.push_back(detailOf("s25", "Sub").issue);
-    t.setIssueDetail(d);
-    QCOMPARE(rows->count(), 26);
-    QCOMPARE(removed.count(), 0);
-  }
-
   void sheetDerivesFromTheModel() {
     test::TempDir dir;
     app::AppModel m(test::modelEnv(dir));
