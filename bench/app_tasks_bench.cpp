@@ -293,6 +293,8 @@ void BM_TaskScreenFirstFrame(benchmark::State& state) {
   double setMs = 0;
   for (auto _ : state) {
     pane->setProperty("active", false);
+    // The screen left goes for good, as it does between two turns of the app's event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     s.tasks.setIssueDetail(std::nullopt);
     s.tasks.setTaskActivity(std::nullopt);
     s.scene.waitForFrame();
