@@ -28,11 +28,11 @@ richtext::ThreadComment threadComment(const TaskComment& c) {
 namespace {
 
 QVariant lineOf(const HistoryLine& line) {
-  QVariantList pieces;
-  for (const auto& p : line.pieces)
-    pieces.push_back(p.state ? QVariantMap{{"state", app::toQml(*p.state)}}
-                             : QVariantMap{{"text", p.text}});
-  return QVariantMap{{"icon", line.icon ? app::toQml(*line.icon) : QVariant()}, {"pieces", pieces}};
+  QVariantList words;
+  for (const auto& p : line.words)
+    words.push_back(p.state ? QVariantMap{{"state", app::toQml(*p.state)}}
+                            : QVariantMap{{"text", p.text}});
+  return QVariantMap{{"icon", line.icon ? app::toQml(*line.icon) : QVariant()}, {"words", words}};
 }
 
 QVariant rootOf(const ActivityRow& r) {

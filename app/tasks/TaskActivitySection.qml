@@ -85,7 +85,7 @@ Item {
             width: parent ? parent.width : 0
             at: parent ? parent.at : 0
             actorName: parent ? parent.actorName : ""
-            line: parent ? parent.line : ({ icon: undefined, pieces: [] })
+            line: parent ? parent.line : ({ icon: undefined, words: [] })
         }
     }
     Component {
