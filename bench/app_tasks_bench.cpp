@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QQuickItem>
 #include <QVariant>
@@ -280,26 +281,41 @@ TaskActivity bigActivity(int events, int every) {
   return a;
 }
 
+// Opening the task: the model gets the task and its activity, and the pane makes a new screen.
 void BM_TaskScreenFirstFrame(benchmark::State& state) {
   TaskScene s;
   s.tasks.setWorkflowStates(statuses());
-  s.show(R"(IssueDetailView { objectName: "detail"; screenId: "t0"; anchors.fill: parent })");
+  s.show(R"(Loader {
+        objectName: "pane"; anchors.fill: parent; active: false
+        sourceComponent: IssueDetailView { screenId: "t0" }
+    })");
+  auto* pane = s.scene.item(QStringLiteral("pane"));
   const auto detail = bigDetail();
   // 0: the task without any activity, to tell the section's share.
   const auto activity = bigActivity(int(state.range(0)), 10);
   bench::FrameTimes times;
+  double setMs = 0;
   for (auto _ : state) {
+    pane->setProperty("active", false);
+    // The screen left goes for good, as it does between two turns of the app's event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     s.tasks.setIssueDetail(std::nullopt);
     s.tasks.setTaskActivity(std::nullopt);
     s.scene.waitForFrame();
     const double spent = times.time([&] {
+      QElapsedTimer set;
+      set.start();
       s.tasks.setTaskActivity(activity);
       s.tasks.setIssueDetail(detail);
+      setMs += double(set.nsecsElapsed()) / 1e6;
+      pane->setProperty("active", true);
       return s.scene.waitForFrame();
     });
     state.SetIterationTime(spent / 1e3);
   }
   times.report(state);
+  // The model's own share: storing the task and its activity.
+  state.counters["store_ms"] = setMs / double(state.iterations());
   state.counters["events"] = double(activity.events.size());
 }
 BENCHMARK(BM_TaskScreenFirstFrame)

@@ -8,11 +8,15 @@
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QString>
+#include <QTimer>
 #include <QVariant>
 #include <optional>
 
 #include "app/model/AppModel.h"
+#include "app/model/KeyedList.h"
+#include "app/model/TaskGadgets.h"
 #include "app/richtext/ChipEditor.h"
 #include "core/issues.h"
 

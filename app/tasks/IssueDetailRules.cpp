@@ -199,11 +199,9 @@ QString itemKey(const std::vector<TaskEvent>& events, const ActivityItem& item) 
 
 HistoryLine historyLine(const TaskEvent& event, const std::vector<WorkflowStateRecord>& states) {
   HistoryLine line;
-  const auto words = [&](const char* text) {
-    line.pieces.push_back({QString::fromUtf8(text), {}});
-  };
+  const auto words = [&](const char* text) { line.words.push_back({QString::fromUtf8(text), {}}); };
   const auto status = [&](const WorkflowStateRecord* s) {
-    if (s) line.pieces.push_back({QString(), *s});
+    if (s) line.words.push_back({QString(), *s});
   };
   switch (event.kind) {
     case TaskEventKind::created:
@@ -225,7 +223,7 @@ HistoryLine historyLine(const TaskEvent& event, const std::vector<WorkflowStateR
     }
     case TaskEventKind::assigned:
       if (event.assigneeName)
-        line.pieces.push_back({QStringLiteral("assigned it to ") + qs(*event.assigneeName), {}});
+        line.words.push_back({QStringLiteral("assigned it to ") + qs(*event.assigneeName), {}});
       else
         words("unassigned it");
       break;

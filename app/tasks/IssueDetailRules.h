@@ -89,15 +89,15 @@ struct ActivityItem {
 [[nodiscard]] QString itemKey(const std::vector<TaskEvent>& events, const ActivityItem& item);
 
 // A history line after the actor's name: its words and the statuses among them.
-struct HistoryPiece {
+struct HistoryWord {
   QString text;                              // empty for a status
   std::optional<WorkflowStateRecord> state;  // set for a status
 
-  bool operator==(const HistoryPiece&) const = default;
+  bool operator==(const HistoryWord&) const = default;
 };
 struct HistoryLine {
   std::optional<WorkflowStateRecord> icon;  // the status icon; none: the actor's avatar
-  std::vector<HistoryPiece> pieces;
+  std::vector<HistoryWord> words;
 
   bool operator==(const HistoryLine&) const = default;
 };

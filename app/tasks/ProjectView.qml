@@ -199,7 +199,7 @@ Item {
             objectName: "empty"
             symbol: "square.on.square"
             title: IssueFaces.emptyTitle(view.filter)
-            message: "Tasks are the pieces of work that get this project done."
+            message: "Tasks are the words of work that get this project done."
             QuietButton {
                 objectName: "emptyNewTask"
                 text: "New task"

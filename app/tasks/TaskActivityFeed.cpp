@@ -28,11 +28,11 @@ richtext::ThreadComment threadComment(const TaskComment& c) {
 namespace {
 
 QVariant lineOf(const HistoryLine& line) {
-  QVariantList pieces;
-  for (const auto& p : line.pieces)
-    pieces.push_back(p.state ? QVariantMap{{"state", app::toQml(*p.state)}}
-                             : QVariantMap{{"text", p.text}});
-  return QVariantMap{{"icon", line.icon ? app::toQml(*line.icon) : QVariant()}, {"pieces", pieces}};
+  QVariantList words;
+  for (const auto& p : line.words)
+    words.push_back(p.state ? QVariantMap{{"state", app::toQml(*p.state)}}
+                            : QVariantMap{{"text", p.text}});
+  return QVariantMap{{"icon", line.icon ? app::toQml(*line.icon) : QVariant()}, {"words", words}};
 }
 
 QVariant rootOf(const ActivityRow& r) {
@@ -82,6 +82,28 @@ void TaskActivityFeed::setIssueId(const QString& id) {
   settled_ = false;
   shown_ = 0;
   emit issueIdChanged();
+}
+
+void TaskActivityFeed::setWindow(QQuickWindow* window) {
+  if (window_ == window) return;
+  disconnect(frames_);
+  window_ = window;
+  if (window)
+    frames_ = connect(
+        window, &QQuickWindow::frameSwapped, this,
+        [this] {
+          if (!std::exchange(stepWanted_, false)) return;
+          shown_ += kRowsPerStep;
+          handOut();
+        },
+        Qt::QueuedConnection);
+  // A step already waiting on the clock waits for the window's next frame instead.
+  if (window && step_.isActive()) {
+    step_.stop();
+    stepWanted_ = true;
+    window->update();
+  }
+  emit windowChanged();
 }
 
 void TaskActivityFeed::setListed(bool on) {
@@ -151,9 +173,15 @@ void TaskActivityFeed::handOut() {
         return r;
       });
   if (n < items_.size()) {
-    if (!step_.isActive()) step_.start();
+    if (window_) {
+      stepWanted_ = true;
+      window_->update();
+    } else if (!step_.isActive()) {
+      step_.start();
+    }
   } else {
     step_.stop();
+    stepWanted_ = false;
     if (n > 0) settled_ = true;
   }
 }

@@ -8,6 +8,7 @@
 #include <qcoro/qcoroqmltask.h>
 
 #include <QPointer>
+#include <QQuickWindow>
 #include <QSet>
 #include <QString>
 #include <QTimer>
@@ -38,7 +39,8 @@ struct ActivityRow {
 
 // A long activity reaches its view a few rows at first and then a few a frame: a thread's row
 // takes milliseconds to make, and made all at once 300 rows held the screen's first frame for
-// over a second. Once every row is out, later changes go out whole, at once.
+// over a second. Once every row is out, later changes go out whole, at once. With its window
+// given, each step waits for a frame drawn since the last, so the rows never hold a frame back.
 class TaskActivityFeed : public app::KeyedList {
   Q_OBJECT
   QML_ELEMENT
@@ -47,6 +49,7 @@ class TaskActivityFeed : public app::KeyedList {
   Q_PROPERTY(bool inbox READ inbox WRITE setInbox NOTIFY inboxChanged)
   // False for a user of the actions alone (a comment box): no rows are built.
   Q_PROPERTY(bool listed READ listed WRITE setListed NOTIFY listedChanged)
+  Q_PROPERTY(QQuickWindow* window READ window WRITE setWindow NOTIFY windowChanged)
   // The loaded activity's flag; undefined while none is loaded (the header shows no toggle).
   Q_PROPERTY(QVariant following READ following NOTIFY followingChanged)
   // The comment (a threadComment) whose delete waits for confirmation; undefined for none.
@@ -67,6 +70,8 @@ class TaskActivityFeed : public app::KeyedList {
   void setInbox(bool on);
   [[nodiscard]] bool listed() const { return listed_; }
   void setListed(bool on);
+  [[nodiscard]] QQuickWindow* window() const { return window_; }
+  void setWindow(QQuickWindow* window);
   [[nodiscard]] QVariant following() const;
   [[nodiscard]] QVariant deleting() const;
 
@@ -90,6 +95,7 @@ class TaskActivityFeed : public app::KeyedList {
   void issueIdChanged();
   void inboxChanged();
   void listedChanged();
+  void windowChanged();
   void followingChanged();
   void deletingChanged();
 
@@ -112,6 +118,9 @@ class TaskActivityFeed : public app::KeyedList {
   // Whether a non-empty list has been handed out whole.
   bool settled_ = false;
   QTimer step_;
+  QPointer<QQuickWindow> window_;
+  QMetaObject::Connection frames_;
+  bool stepWanted_ = false;
 };
 
 }  // namespace vusk::tasks

@@ -25,6 +25,7 @@ Item {
         app: AppModel
         issueId: section.issueId
         inbox: section.inbox
+        window: section.Window.window
     }
 
     Rectangle {
@@ -84,7 +85,7 @@ Item {
             width: parent ? parent.width : 0
             at: parent ? parent.at : 0
             actorName: parent ? parent.actorName : ""
-            line: parent ? parent.line : ({ icon: undefined, pieces: [] })
+            line: parent ? parent.line : ({ icon: undefined, words: [] })
         }
     }
     Component {

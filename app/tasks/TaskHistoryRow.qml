@@ -7,8 +7,8 @@ import Vusk.RichText
 HistoryRow {
     id: row
     property string actorName
-    // {icon: a status or undefined, pieces: [{text} | {state}]}
-    property var line: ({ icon: undefined, pieces: [] })
+    // {icon: a status or undefined, words: [{text} | {state}]}
+    property var line: ({ icon: undefined, words: [] })
 
     time: CommentKit.Inline
     icon: Item {
@@ -31,7 +31,7 @@ HistoryRow {
         spacing: Kit.r(4)
         HistoryName { name: row.actorName; anchors.verticalCenter: parent.verticalCenter }
         Repeater {
-            model: row.line.pieces
+            model: row.line.words
             Item {
                 required property var modelData
                 anchors.verticalCenter: parent.verticalCenter

@@ -227,7 +227,7 @@ class TaskDetailTest : public QObject {
     const std::vector states{todo, doing};
     const auto words = [&](const TaskEvent& e) {
       QStringList out;
-      for (const auto& p : historyLine(e, states).pieces)
+      for (const auto& p : historyLine(e, states).words)
         out << (p.state ? "[" + QString::fromStdString(p.state->id) + "]" : p.text);
       return out.join(' ');
     };

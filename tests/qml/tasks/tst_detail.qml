@@ -72,6 +72,7 @@ Item {
             const view = openRich()
             verify(named(view, "parentLink").visible)
             compare(named(view, "subCount").text, "2 of 5")
+            verify(made(view, "sub." + view.detail.subIssues[0].id).issue.title.length > 0)
             verify(named(view, "renderedDescription").visible)
             compare(named(view, "titleField").text, view.logic.issue.title)
             const activity = named(view, "activity")
