@@ -8,6 +8,8 @@ import Vusk.Chat
 // One message with the dividers the list puts above it: author and time or a compact row, the
 // body, attachments, reactions and the thread link; a hover bar, a menu, editing in place and
 // deleting after a confirmation. Rows are reused, so editing and the palette live in `rows`.
+// What a row shows only on demand (the hover bar, the editor, the menu and the palette) is made
+// when asked for, so opening a channel makes only what its rows show.
 Item {
     id: row
     required property int index
@@ -45,7 +47,7 @@ Item {
     implicitHeight: column.implicitHeight
     height: implicitHeight
 
-    ListView.onReused: palette.close()
+    ListView.onReused: if (palette.item) palette.item.close()
 
     Column {
         id: column
@@ -75,7 +77,10 @@ Item {
             TapHandler {
                 acceptedButtons: Qt.RightButton
                 enabled: row.menu.length > 0
-                onTapped: menu.popup()
+                onTapped: {
+                    menu.active = true
+                    menu.item.popup()
+                }
             }
 
             Row {
@@ -152,11 +157,14 @@ Item {
                         font.italic: true
                         color: Env.theme.muted
                     }
-                    MessageEditor {
-                        visible: !row.deleted && row.editing
+                    Loader {
+                        active: !row.deleted && row.editing
+                        visible: active
                         width: main.width
-                        rows: row.rows
-                        onSave: (text) => row.chat.editNow(row.messageId, text)
+                        sourceComponent: MessageEditor {
+                            rows: row.rows
+                            onSave: (text) => row.chat.editNow(row.messageId, text)
+                        }
                     }
                     CallCard {
                         id: callCard
@@ -203,7 +211,7 @@ Item {
                             leftPadding: Kit.r(6); rightPadding: Kit.r(6)
                             topPadding: Kit.r(3); bottomPadding: Kit.r(3)
                             contentItem: SymbolIcon { name: "face.smiling"; size: 12; color: Env.theme.muted }
-                            onClicked: palette.openAt(addReaction)
+                            onClicked: row.openPalette(addReaction)
                         }
                     }
                     HoverButton {
@@ -229,24 +237,30 @@ Item {
                 }
             }
 
-            HoverBar {
-                id: bar
-                objectName: "hoverBar"
-                visible: row.hovering && !row.editing && row.actions.length > 0
+            Loader {
+                active: row.hovering && !row.editing && row.actions.length > 0
                 anchors.right: parent.right
                 anchors.rightMargin: Kit.r(16)
                 y: -Kit.r(10)
                 z: 2
-                actions: row.actions
-                quick: row.rows ? row.rows.palette.slice(0, 3) : []
-                onReact: (emoji) => row.chat.reactNow(emoji, row.messageId)
-                onAct: (action, anchor) => row.run(action, anchor)
+                sourceComponent: HoverBar {
+                    objectName: "hoverBar"
+                    actions: row.actions
+                    quick: row.rows ? row.rows.palette.slice(0, 3) : []
+                    onReact: (emoji) => row.chat.reactNow(emoji, row.messageId)
+                    onAct: (action, anchor) => row.run(action, anchor)
+                }
             }
         }
     }
 
+    function openPalette(anchor) {
+        palette.active = true
+        palette.item.openAt(anchor)
+    }
+
     function run(action, anchor) {
-        if (action === "palette") palette.openAt(anchor)
+        if (action === "palette") openPalette(anchor)
         else if (action === "thread") chat.openThread(pane, messageId)
         else if (action === "pin") chat.togglePinNow(messageId)
         else if (action === "edit") rows.startEdit(messageId)
@@ -254,27 +268,35 @@ Item {
         else if (action === "delete") deletePresenter.presented = true
     }
 
-    ReactionPalette {
+    Loader {
         id: palette
-        emoji: row.rows ? row.rows.palette : []
-        onPicked: (emoji) => row.chat.reactNow(emoji, row.messageId)
+        active: false
+        sourceComponent: ReactionPalette {
+            emoji: row.rows ? row.rows.palette : []
+            onPicked: (emoji) => row.chat.reactNow(emoji, row.messageId)
+        }
     }
 
-    Menu {
+    Loader {
         id: menu
-        objectName: "messageMenu"
-        Instantiator {
-            model: row.menu
-            delegate: MenuItem {
-                required property var modelData
-                objectName: "menu." + modelData.action
-                text: modelData.text
-                height: modelData.action === "divider" ? Kit.r(9) : implicitHeight
-                enabled: modelData.action !== "divider"
-                onTriggered: row.run(modelData.action, null)
+        objectName: "menuLoader"
+        active: false
+        sourceComponent: Menu {
+            id: messageMenu
+            objectName: "messageMenu"
+            Instantiator {
+                model: row.menu
+                delegate: MenuItem {
+                    required property var modelData
+                    objectName: "menu." + modelData.action
+                    text: modelData.text
+                    height: modelData.action === "divider" ? Kit.r(9) : implicitHeight
+                    enabled: modelData.action !== "divider"
+                    onTriggered: row.run(modelData.action, null)
+                }
+                onObjectAdded: (index, object) => messageMenu.insertItem(index, object)
+                onObjectRemoved: (index, object) => messageMenu.removeItem(object)
             }
-            onObjectAdded: (index, object) => menu.insertItem(index, object)
-            onObjectRemoved: (index, object) => menu.removeItem(object)
         }
     }
 
