@@ -52,17 +52,17 @@ Item {
     Column {
         id: column
         width: row.width
-        DayDivider {
+        Loader {
             width: parent.width
-            visible: row.dayLabel.length > 0
-            height: visible ? implicitHeight : 0
-            label: row.dayLabel
+            active: row.dayLabel.length > 0
+            visible: active
+            sourceComponent: DayDivider { label: row.dayLabel }
         }
-        RepliesDivider {
+        Loader {
             width: parent.width
-            visible: row.repliesDivider.length > 0
-            height: visible ? implicitHeight : 0
-            label: row.repliesDivider
+            active: row.repliesDivider.length > 0
+            visible: active
+            sourceComponent: RepliesDivider { label: row.repliesDivider }
         }
         Rectangle {
             id: body
@@ -166,15 +166,16 @@ Item {
                             onSave: (text) => row.chat.editNow(row.messageId, text)
                         }
                     }
-                    CallCard {
-                        id: callCard
-                        messageId: row.messageId
-                        visible: callCard.face.shown && !row.deleted && !row.editing
+                    CallFace { id: call; messageId: row.messageId }
+                    Loader {
+                        active: call.shown && !row.deleted && !row.editing
+                        visible: active
                         width: Math.min(main.width, Kit.r(380))
+                        sourceComponent: CallCard { messageId: row.messageId }
                     }
                     RichText {
                         objectName: "richBody"
-                        visible: !row.deleted && !row.editing && row.body.length > 0 && !callCard.face.shown
+                        visible: !row.deleted && !row.editing && row.body.length > 0 && !call.shown
                         width: main.width
                         text: row.body
                         size: 14
@@ -191,48 +192,15 @@ Item {
                             AttachmentView { required property var modelData; attachment: modelData }
                         }
                     }
-                    Row {
-                        objectName: "reactions"
-                        visible: row.reactions.length > 0
-                        topPadding: Kit.r(2)
-                        spacing: Kit.r(6)
-                        Repeater {
-                            model: row.reactions
-                            ReactionChip {
-                                required property var modelData
-                                reaction: modelData
-                                onClicked: row.chat.reactNow(modelData.emoji, row.messageId)
-                            }
-                        }
-                        HoverButton {
-                            id: addReaction
-                            objectName: "addReaction"
-                            Accessible.name: "Add reaction"
-                            leftPadding: Kit.r(6); rightPadding: Kit.r(6)
-                            topPadding: Kit.r(3); bottomPadding: Kit.r(3)
-                            contentItem: SymbolIcon { name: "face.smiling"; size: 12; color: Env.theme.muted }
-                            onClicked: row.openPalette(addReaction)
-                        }
+                    Loader {
+                        active: row.reactions.length > 0
+                        visible: active
+                        sourceComponent: reactionsPart
                     }
-                    HoverButton {
-                        objectName: "repliesLink"
-                        visible: row.repliesLink.length > 0
-                        contentItem: Row {
-                            spacing: Kit.r(6)
-                            VText {
-                                text: row.repliesLink
-                                size: 12
-                                weight: Kit.semibold
-                                color: Env.theme.accent
-                            }
-                            VText {
-                                visible: row.lastReply.length > 0
-                                text: row.lastReply
-                                size: 12
-                                color: Env.theme.muted
-                            }
-                        }
-                        onClicked: row.chat.openThread(row.pane, row.messageId)
+                    Loader {
+                        active: row.repliesLink.length > 0
+                        visible: active
+                        sourceComponent: repliesPart
                     }
                 }
             }
@@ -251,6 +219,55 @@ Item {
                     onAct: (action, anchor) => row.run(action, anchor)
                 }
             }
+        }
+    }
+
+    // Parts most rows lack, made only for the rows that have them.
+    Component {
+        id: reactionsPart
+        Row {
+            objectName: "reactions"
+            topPadding: Kit.r(2)
+            spacing: Kit.r(6)
+            Repeater {
+                model: row.reactions
+                ReactionChip {
+                    required property var modelData
+                    reaction: modelData
+                    onClicked: row.chat.reactNow(modelData.emoji, row.messageId)
+                }
+            }
+            HoverButton {
+                id: addReaction
+                objectName: "addReaction"
+                Accessible.name: "Add reaction"
+                leftPadding: Kit.r(6); rightPadding: Kit.r(6)
+                topPadding: Kit.r(3); bottomPadding: Kit.r(3)
+                contentItem: SymbolIcon { name: "face.smiling"; size: 12; color: Env.theme.muted }
+                onClicked: row.openPalette(addReaction)
+            }
+        }
+    }
+    Component {
+        id: repliesPart
+        HoverButton {
+            objectName: "repliesLink"
+            contentItem: Row {
+                spacing: Kit.r(6)
+                VText {
+                    text: row.repliesLink
+                    size: 12
+                    weight: Kit.semibold
+                    color: Env.theme.accent
+                }
+                VText {
+                    visible: row.lastReply.length > 0
+                    text: row.lastReply
+                    size: 12
+                    color: Env.theme.muted
+                }
+            }
+            onClicked: row.chat.openThread(row.pane, row.messageId)
         }
     }
 
