@@ -44,10 +44,7 @@ Item {
     readonly property bool editing: rows && rows.editingId === messageId
     readonly property color line: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.14 : 0.09)
 
-    // The column is laid out after the row is made; a row that reported no height until then
-    // made the list create a row for every message of the channel to fill its height. No message
-    // row is lower than this.
-    implicitHeight: Math.max(column.implicitHeight, Kit.r(24))
+    implicitHeight: column.implicitHeight
     height: implicitHeight
 
     ListView.onReused: if (palette.item) palette.item.close()
