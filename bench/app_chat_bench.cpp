@@ -301,7 +301,7 @@ void BM_Open(benchmark::State& state) {
   chat::ChatPane loaded(kChannel.str());
   loaded.load(s.client(), kWorkspace.str());
   const auto messages = loaded.messages();
-  std::vector<double> wall, cpu;
+  std::vector<double> wall, cpu, model;
   for (auto _ : state) {
     s.pane().setMessages({});
     s.waitForFrame();
@@ -309,6 +309,7 @@ void BM_Open(benchmark::State& state) {
     timer.start();
     const double cpu0 = thread_ms();
     s.pane().setMessages(messages);
+    model.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     s.waitForFrame();
     const double spent = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     wall.push_back(spent);
@@ -316,6 +317,8 @@ void BM_Open(benchmark::State& state) {
     state.SetIterationTime(spent / 1e3);
   }
   report(state, wall, cpu);
+  // The part spent before the list lays out: the rows made from the pane's messages.
+  state.counters["rows_median_ms"] = percentile(model, 0.5);
 }
 BENCHMARK(BM_Open)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
 

@@ -176,15 +176,10 @@ Item {
             color: face.localLate ? Away.text : Env.theme.muted
         }
 
-        // 5. Guests. In a narrow window the label and the project chip give way before the
-        // controls at the end, which would otherwise run past the window's edge.
+        // 5. Guests.
         Item {
             objectName: "guestsLabel"
             visible: face.guests.length > 0
-            Layout.fillWidth: true
-            Layout.minimumWidth: 0
-            Layout.maximumWidth: implicitWidth
-            clip: true
             implicitWidth: guestsText.implicitWidth + 2 * Kit.r(6)
             implicitHeight: guestsText.implicitHeight + 2 * Kit.r(2)
             Rectangle {
@@ -197,8 +192,6 @@ Item {
             VText {
                 id: guestsText
                 anchors.centerIn: parent
-                width: Math.min(implicitWidth, parent.width - 2 * Kit.r(6))
-                elide: Text.ElideRight
                 text: face.guests
                 size: 11
                 weight: Kit.medium
@@ -218,7 +211,8 @@ Item {
             id: projectChip
             objectName: "projectChip"
             visible: face.project.id !== undefined
-            // Its whole width when there is room; narrower, the project's title elides.
+            // Its whole width when there is room. In a narrow window it gives way, its title
+            // eliding, before the controls at the end, which would run past the window's edge.
             readonly property real fullWidth: leftPadding + rightPadding + projectSquare.width
                                               + projectTitle.implicitWidth + projectArrow.width
                                               + 2 * Kit.r(6)

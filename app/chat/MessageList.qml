@@ -33,6 +33,12 @@ Item {
         color: Env.theme.muted
     }
 
+    // True from the first time the list has a height. A list made over a pane that already
+    // holds its rows, as a pop-out window's, would otherwise lay them out before its rows know
+    // their heights and make one for every message.
+    property bool placed: false
+    onHeightChanged: if (height > 0) placed = true
+
     ListView {
         id: view
         objectName: "messageList"
@@ -43,7 +49,7 @@ Item {
             // The rows the height lets in decide the content's height: settled once per frame.
             delayed: true
         }
-        model: rows
+        model: list.placed ? rows : null
         verticalLayoutDirection: ListView.BottomToTop
         reuseItems: true
         boundsBehavior: Flickable.StopAtBounds

@@ -8,6 +8,8 @@ import Vusk.Chat
 // One message with the dividers the list puts above it: author and time or a compact row, the
 // body, attachments, reactions and the thread link; a hover bar, a menu, editing in place and
 // deleting after a confirmation. Rows are reused, so editing and the palette live in `rows`.
+// What a row shows only on demand (the hover bar, the editor, the menu and the palette) is made
+// when asked for, so opening a channel makes only what its rows show.
 Item {
     id: row
     required property int index
@@ -45,22 +47,22 @@ Item {
     implicitHeight: column.implicitHeight
     height: implicitHeight
 
-    ListView.onReused: palette.close()
+    ListView.onReused: if (palette.item) palette.item.close()
 
     Column {
         id: column
         width: row.width
-        DayDivider {
+        Loader {
             width: parent.width
-            visible: row.dayLabel.length > 0
-            height: visible ? implicitHeight : 0
-            label: row.dayLabel
+            active: row.dayLabel.length > 0
+            visible: active
+            sourceComponent: DayDivider { label: row.dayLabel }
         }
-        RepliesDivider {
+        Loader {
             width: parent.width
-            visible: row.repliesDivider.length > 0
-            height: visible ? implicitHeight : 0
-            label: row.repliesDivider
+            active: row.repliesDivider.length > 0
+            visible: active
+            sourceComponent: RepliesDivider { label: row.repliesDivider }
         }
         Rectangle {
             id: body
@@ -75,7 +77,10 @@ Item {
             TapHandler {
                 acceptedButtons: Qt.RightButton
                 enabled: row.menu.length > 0
-                onTapped: menu.popup()
+                onTapped: {
+                    menu.active = true
+                    menu.item.popup()
+                }
             }
 
             Row {
@@ -152,21 +157,25 @@ Item {
                         font.italic: true
                         color: Env.theme.muted
                     }
-                    MessageEditor {
-                        visible: !row.deleted && row.editing
+                    Loader {
+                        active: !row.deleted && row.editing
+                        visible: active
                         width: main.width
-                        rows: row.rows
-                        onSave: (text) => row.chat.editNow(row.messageId, text)
+                        sourceComponent: MessageEditor {
+                            rows: row.rows
+                            onSave: (text) => row.chat.editNow(row.messageId, text)
+                        }
                     }
-                    CallCard {
-                        id: callCard
-                        messageId: row.messageId
-                        visible: callCard.face.shown && !row.deleted && !row.editing
+                    CallFace { id: call; messageId: row.messageId }
+                    Loader {
+                        active: call.shown && !row.deleted && !row.editing
+                        visible: active
                         width: Math.min(main.width, Kit.r(380))
+                        sourceComponent: CallCard { messageId: row.messageId }
                     }
                     RichText {
                         objectName: "richBody"
-                        visible: !row.deleted && !row.editing && row.body.length > 0 && !callCard.face.shown
+                        visible: !row.deleted && !row.editing && row.body.length > 0 && !call.shown
                         width: main.width
                         text: row.body
                         size: 14
@@ -183,70 +192,92 @@ Item {
                             AttachmentView { required property var modelData; attachment: modelData }
                         }
                     }
-                    Row {
-                        objectName: "reactions"
-                        visible: row.reactions.length > 0
-                        topPadding: Kit.r(2)
-                        spacing: Kit.r(6)
-                        Repeater {
-                            model: row.reactions
-                            ReactionChip {
-                                required property var modelData
-                                reaction: modelData
-                                onClicked: row.chat.reactNow(modelData.emoji, row.messageId)
-                            }
-                        }
-                        HoverButton {
-                            id: addReaction
-                            objectName: "addReaction"
-                            Accessible.name: "Add reaction"
-                            leftPadding: Kit.r(6); rightPadding: Kit.r(6)
-                            topPadding: Kit.r(3); bottomPadding: Kit.r(3)
-                            contentItem: SymbolIcon { name: "face.smiling"; size: 12; color: Env.theme.muted }
-                            onClicked: palette.openAt(addReaction)
-                        }
+                    Loader {
+                        active: row.reactions.length > 0
+                        visible: active
+                        sourceComponent: reactionsPart
                     }
-                    HoverButton {
-                        objectName: "repliesLink"
-                        visible: row.repliesLink.length > 0
-                        contentItem: Row {
-                            spacing: Kit.r(6)
-                            VText {
-                                text: row.repliesLink
-                                size: 12
-                                weight: Kit.semibold
-                                color: Env.theme.accent
-                            }
-                            VText {
-                                visible: row.lastReply.length > 0
-                                text: row.lastReply
-                                size: 12
-                                color: Env.theme.muted
-                            }
-                        }
-                        onClicked: row.chat.openThread(row.pane, row.messageId)
+                    Loader {
+                        active: row.repliesLink.length > 0
+                        visible: active
+                        sourceComponent: repliesPart
                     }
                 }
             }
 
-            HoverBar {
-                id: bar
-                objectName: "hoverBar"
-                visible: row.hovering && !row.editing && row.actions.length > 0
+            Loader {
+                active: row.hovering && !row.editing && row.actions.length > 0
                 anchors.right: parent.right
                 anchors.rightMargin: Kit.r(16)
                 y: -Kit.r(10)
                 z: 2
-                actions: row.actions
-                quick: row.rows ? row.rows.palette.slice(0, 3) : []
-                onReact: (emoji) => row.chat.reactNow(emoji, row.messageId)
-                onAct: (action, anchor) => row.run(action, anchor)
+                sourceComponent: HoverBar {
+                    objectName: "hoverBar"
+                    actions: row.actions
+                    quick: row.rows ? row.rows.palette.slice(0, 3) : []
+                    onReact: (emoji) => row.chat.reactNow(emoji, row.messageId)
+                    onAct: (action, anchor) => row.run(action, anchor)
+                }
             }
         }
     }
 
+    // Parts most rows lack, made only for the rows that have them.
+    Component {
+        id: reactionsPart
+        Row {
+            objectName: "reactions"
+            topPadding: Kit.r(2)
+            spacing: Kit.r(6)
+            Repeater {
+                model: row.reactions
+                ReactionChip {
+                    required property var modelData
+                    reaction: modelData
+                    onClicked: row.chat.reactNow(modelData.emoji, row.messageId)
+                }
+            }
+            HoverButton {
+                id: addReaction
+                objectName: "addReaction"
+                Accessible.name: "Add reaction"
+                leftPadding: Kit.r(6); rightPadding: Kit.r(6)
+                topPadding: Kit.r(3); bottomPadding: Kit.r(3)
+                contentItem: SymbolIcon { name: "face.smiling"; size: 12; color: Env.theme.muted }
+                onClicked: row.openPalette(addReaction)
+            }
+        }
+    }
+    Component {
+        id: repliesPart
+        HoverButton {
+            objectName: "repliesLink"
+            contentItem: Row {
+                spacing: Kit.r(6)
+                VText {
+                    text: row.repliesLink
+                    size: 12
+                    weight: Kit.semibold
+                    color: Env.theme.accent
+                }
+                VText {
+                    visible: row.lastReply.length > 0
+                    text: row.lastReply
+                    size: 12
+                    color: Env.theme.muted
+                }
+            }
+            onClicked: row.chat.openThread(row.pane, row.messageId)
+        }
+    }
+
+    function openPalette(anchor) {
+        palette.active = true
+        palette.item.openAt(anchor)
+    }
+
     function run(action, anchor) {
-        if (action === "palette") palette.openAt(anchor)
+        if (action === "palette") openPalette(anchor)
         else if (action === "thread") chat.openThread(pane, messageId)
         else if (action === "pin") chat.togglePinNow(messageId)
         else if (action === "edit") rows.startEdit(messageId)
@@ -254,27 +285,35 @@ Item {
         else if (action === "delete") deletePresenter.presented = true
     }
 
-    ReactionPalette {
+    Loader {
         id: palette
-        emoji: row.rows ? row.rows.palette : []
-        onPicked: (emoji) => row.chat.reactNow(emoji, row.messageId)
+        active: false
+        sourceComponent: ReactionPalette {
+            emoji: row.rows ? row.rows.palette : []
+            onPicked: (emoji) => row.chat.reactNow(emoji, row.messageId)
+        }
     }
 
-    Menu {
+    Loader {
         id: menu
-        objectName: "messageMenu"
-        Instantiator {
-            model: row.menu
-            delegate: MenuItem {
-                required property var modelData
-                objectName: "menu." + modelData.action
-                text: modelData.text
-                height: modelData.action === "divider" ? Kit.r(9) : implicitHeight
-                enabled: modelData.action !== "divider"
-                onTriggered: row.run(modelData.action, null)
+        objectName: "menuLoader"
+        active: false
+        sourceComponent: Menu {
+            id: messageMenu
+            objectName: "messageMenu"
+            Instantiator {
+                model: row.menu
+                delegate: MenuItem {
+                    required property var modelData
+                    objectName: "menu." + modelData.action
+                    text: modelData.text
+                    height: modelData.action === "divider" ? Kit.r(9) : implicitHeight
+                    enabled: modelData.action !== "divider"
+                    onTriggered: row.run(modelData.action, null)
+                }
+                onObjectAdded: (index, object) => messageMenu.insertItem(index, object)
+                onObjectRemoved: (index, object) => messageMenu.removeItem(object)
             }
-            onObjectAdded: (index, object) => menu.insertItem(index, object)
-            onObjectRemoved: (index, object) => menu.removeItem(object)
         }
     }
 

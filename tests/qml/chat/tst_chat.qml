@@ -101,9 +101,11 @@ Item {
             driver.say("hover", "grace", "Grace's")
             driver.say("hover", "ada", "Ada's own")
             const own = rowAt(0)
+            // Made for the row under the pointer only.
+            verify(findChild(own, "hoverBar") === null)
             mouseMove(own, own.width / 2, own.height / 2)
-            const bar = findChild(own, "hoverBar")
-            tryVerify(() => bar.visible)
+            tryVerify(() => findChild(own, "hoverBar") !== null && findChild(own, "hoverBar").visible)
+            verify(findChild(rowAt(1), "hoverBar") === null)
             const actions = own.actions.map(a => a.action)
             compare(actions, ["palette", "thread", "pin", "edit"])
             compare(own.menu.map(m => m.text),
@@ -112,10 +114,17 @@ Item {
             const other = rowAt(1)
             compare(other.actions.map(a => a.action), ["palette", "thread", "pin"])
             compare(other.menu.map(m => m.text), ["Reply in Thread", "Pin to Channel", "Copy Text"])
+            // The menu is made on the first right click, with the row's items.
+            const menu = findChild(own, "menuLoader")
+            verify(!menu.active)
+            mouseClick(own, own.width / 2, own.height / 2, Qt.RightButton)
+            tryVerify(() => menu.item !== null && menu.item.opened)
+            compare(menu.item.count, 6)
+            menu.item.close()
             verify(driver.setAdmin(true))
             tryCompare(rowAt(1).menu, "length", 4)
             mouseMove(root, 1, 1)
-            tryVerify(() => !bar.visible)
+            tryVerify(() => findChild(own, "hoverBar") === null)
         }
 
         function test_editRules() {

@@ -74,6 +74,7 @@ TestCase {
         screen.dropping = true
         shot("drop")
         screen.dropping = false
+        screen = fresh("design")
         AppModel.chat.openThread(screen.pane, driver.ids.threadRoot)
         shot("thread-beside")
         testCase.width = 700
