@@ -42,8 +42,9 @@ Uuid seed_tasks(Server& server, const Seed& s, const std::vector<Uuid>& states) 
     return id;
   };
 
-  const Uuid charles = server.with_store([&](Store& st) {
-    const Uuid p = st.add_person("charles@vusk.test", "Charles Babbage", board_id(++made));
+  // The board's guest has an address of his own: the chat's seed adds Charles Babbage as a member.
+  const Uuid guest = server.with_store([&](Store& st) {
+    const Uuid p = st.add_person("augustus@studio.test", "Augustus De Morgan", board_id(++made));
     st.add_member(s.workspace, p, "guest", board_id(++made));
     return p;
   });
@@ -64,7 +65,7 @@ Uuid seed_tasks(Server& server, const Seed& s, const std::vector<Uuid>& states) 
     v["status"] = "started";
     v["lead_id"] = s.ada.str();
     v["member_ids"] = json::Value::empty_array();
-    for (Uuid m : {s.ada, s.grace, s.alan, charles}) v["member_ids"].push_back(m.str());
+    for (Uuid m : {s.ada, s.grace, s.alan, guest}) v["member_ids"].push_back(m.str());
   });
 
   struct TaskSeed {
@@ -79,7 +80,7 @@ Uuid seed_tasks(Server& server, const Seed& s, const std::vector<Uuid>& states) 
   const TaskSeed seeds[] = {
       {"Design the store's columns", 2, "urgent", "l", -3, 5, s.ada},
       {"Cast the mill's gears", 2, "high", "m", 9, 2, s.grace},
-      {"Write the card reader's notes", 1, "medium", "s", 0, 1, charles},
+      {"Write the card reader's notes", 1, "medium", "s", 0, 1, guest},
       {"Count the teeth per wheel", 1, "low", "", 40, 0, std::nullopt},
       {"Ask the Treasury for funding", 0, "none", "", 0, 1, s.alan},
       {"Sketch the printing apparatus", 0, "low", "m", 0, 0, std::nullopt},

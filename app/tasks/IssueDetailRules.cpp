@@ -239,18 +239,6 @@ QString commentLink(const QString& taskId, const QString& commentId) {
 
 namespace {
 
-QVariantMap tableMap(const kit::PickTable& t) {
-  QVariantList options;
-  for (const kit::PickRow& r : t.options)
-    options.push_back(
-        QVariantMap{{"id", r.id}, {"title", r.title}, {"icon", r.icon}, {"value", r.value}});
-  return {{"options", options},
-          {"selected", t.selected},
-          {"multiple", t.multiple},
-          {"searchable", t.searchable},
-          {"creates", t.creates}};
-}
-
 std::optional<QString> qopt(const std::optional<std::string>& v) {
   return v ? std::optional(qs(*v)) : std::nullopt;
 }
@@ -259,7 +247,7 @@ std::optional<QString> qopt(const std::optional<std::string>& v) {
 
 QVariantMap statusTable(const std::vector<WorkflowStateRecord>& states,
                         const std::optional<std::string>& current) {
-  return tableMap(kit::statusPicks(states, qopt(current)));
+  return kit::pickTableMap(kit::statusPicks(states, qopt(current)));
 }
 
 QVariantMap assigneeTable(const std::vector<MemberRecord>& members,
@@ -267,15 +255,16 @@ QVariantMap assigneeTable(const std::vector<MemberRecord>& members,
   std::vector<kit::PickPerson> people;
   people.reserve(members.size());
   for (const auto& m : members) people.push_back({qs(m.userId), qs(m.name), m.isMe, m.isGuest});
-  return tableMap(kit::assigneePicks(people, qopt(current), QStringLiteral("No assignee")));
+  return kit::pickTableMap(
+      kit::assigneePicks(people, qopt(current), QStringLiteral("No assignee")));
 }
 
 QVariantMap labelsTable(const std::vector<LabelRecord>& labels, const QStringList& selected) {
-  return tableMap(kit::labelPicks(labels, selected));
+  return kit::pickTableMap(kit::labelPicks(labels, selected));
 }
 
 QVariantMap projectTable(const std::vector<ProjectChoice>& choices, const QString& current) {
-  return tableMap(kit::projectPicks(choices, current));
+  return kit::pickTableMap(kit::projectPicks(choices, current));
 }
 
 DetailSizes detailSizes(double s) {

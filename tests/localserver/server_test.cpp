@@ -1116,9 +1116,9 @@ TEST(LocalServer, TheBoardsProjectReachesTheWorkspaceAndItsGuestOnly) {
       return p ? std::optional(p->id) : std::nullopt;
     });
   };
-  const auto charles = person("charles@vusk.test");
-  ASSERT_TRUE(charles);
-  const CaughtUp guest = catch_up(port, seed.workspace, server.sign_in(*charles), 0);
+  const auto augustus = person("augustus@studio.test");
+  ASSERT_TRUE(augustus);
+  const CaughtUp guest = catch_up(port, seed.workspace, server.sign_in(*augustus), 0);
   const CaughtUp owner = catch_up(port, seed.workspace, server.sign_in(seed.ada), 0);
   for (const CaughtUp* seen : {&guest, &owner}) {
     EXPECT_TRUE(seen->holds("project", "id", seed.board.str()));
