@@ -98,7 +98,7 @@ Column {
                 color: Env.theme.text
                 onAccepted: block.add()
                 Keys.onEscapePressed: { text = ""; block.adding = false }
-                onActiveFocusChanged: if (!activeFocus && text.length === 0) block.adding = false
+                onActiveFocusChanged: if (!activeFocus && Window.active && text.length === 0) block.adding = false
             }
         }
     }
