@@ -49,10 +49,6 @@ namespace {
 
 QString textOf(const QVariant& v) { return v.isValid() && !v.isNull() ? v.toString() : QString(); }
 std::string strOf(const QVariant& v) { return textOf(v).toStdString(); }
-std::optional<std::string> optOf(const QVariant& v) {
-  if (!v.isValid() || v.isNull()) return std::nullopt;
-  return v.toString().toStdString();
-}
 
 // The records of a keyed list handed over from QML, or none when it holds another kind.
 template <class T>
