@@ -43,9 +43,9 @@ class ProjectsLiveTest : public QObject {
     live->server->clear_requests();
 
     std::vector<SetupStep> plan{
-        {SetupStep::Kind::status, {}, ProjectStatusRecord::planned},
-        {SetupStep::Kind::lead, std::nullopt},
-        {SetupStep::Kind::labels, {}, {}, {"x"}},
+        {SetupStep::Kind::status, {}, ProjectStatusRecord::planned, {}, {}},
+        {SetupStep::Kind::lead, std::nullopt, {}, {}, {}},
+        {SetupStep::Kind::labels, {}, {}, {"x"}, {}},
     };
     // The creation waits while the refusal of the call after it is armed.
     live->server->hang_next("POST", "/v1/mutations");
@@ -101,6 +101,34 @@ class ProjectsLiveTest : public QObject {
       json += (i ? ",\"" : "\"") + QString::fromStdString(expected[i]) + "\"";
     json += "]";
     QTRY_VERIFY(sent(R"("patch":{"label_ids":)" + json.toStdString() + "}"));
+  }
+
+  void heldMilestoneShowsPendingUntilTheAnswer() {
+    auto m = live->start();
+    shell::AppStates states(*m);
+    auto& projects = states.projects;
+    const auto p = live->seed.overview.str();
+    m->setSelection(Destination::project(p));
+    QTRY_VERIFY(projects.projectInfo() && projects.projectInfo()->id == p &&
+                !projects.projectInfo()->milestones.empty());
+    const auto first = projects.projectInfo()->milestones.front();
+    auto held = [&] {
+      for (const auto& ms : projects.projectInfo()->milestones)
+        if (ms.id == first.id) return ms;
+      return std::remove_cvref_t<decltype(first)>{};
+    };
+    live->server->hang_next("POST", "/v1/mutations");
+    const QVariant target =
+        first.targetDate ? QVariant(QString::fromStdString(*first.targetDate)) : QVariant();
+    projects.saveMilestone(QString::fromStdString(first.id), "Drawings approved", target);
+    QTRY_COMPARE(live->server->hung_count(), std::size_t(1));
+    // Shown at once with the new name, held (drawn faded) while the server has not answered.
+    QTRY_COMPARE(held().name, std::string("Drawings approved"));
+    QVERIFY(held().pending);
+    live->server->release_hung();
+    QTRY_VERIFY(!held().pending);
+    QCOMPARE(held().name, std::string("Drawings approved"));
+    QCOMPARE(held().targetDate, first.targetDate);
   }
 
   void typedFieldsSave() {
