@@ -68,6 +68,40 @@ class ProjectsLiveTest : public QObject {
     QCOMPARE(projects.projectInfo()->status, ProjectStatusRecord::backlog);
   }
 
+  void sheetWithAChannelMakesItAndOpensTheProject() {
+    auto m = live->start();
+    shell::AppStates states(*m);
+    auto& projects = states.projects;
+    live->server->clear_requests();
+    projects::SheetValues v;
+    v.name = "Orrery";
+    v.color = "#0F766E";
+    v.about = "A model of the planets.\nWhy now: the lecture is in May.";
+    v.status = ProjectStatusRecord::planned;
+    v.me = live->seed.ada.str();
+    v.lead = v.me;
+    v.members = {*v.me};
+    v.makeChannel = true;
+    auto task = projects.createProject(v.name, std::nullopt, v.color, projects::setupPlan(v));
+    QCoro::waitFor(std::move(task));
+
+    QVERIFY(!m->errorMessage());
+    QVERIFY(m->selection() && m->selection()->is(Destination::Kind::project));
+    const std::string id = m->selection()->id;
+    const auto b = bodies();
+    QCOMPARE(b.size(), std::size_t(4));
+    QVERIFY(b[0].find(R"("type":"create_project")") != std::string::npos);
+    QVERIFY(b[1].find(R"("about":"A model of the planets.\nWhy now: the lecture is in May.")") !=
+            std::string::npos);
+    QVERIFY(b[2].find(R"("status":"planned")") != std::string::npos);
+    QVERIFY(b[3].find(R"("name":"orrery")") != std::string::npos);
+    QVERIFY(b[3].find(id) != std::string::npos);
+    // The project opens on its overview, linked to the channel once the change arrives.
+    QCOMPARE(projects.projectTab(), ProjectTab::overview);
+    QTRY_VERIFY(projects.projectInfo() && projects.projectInfo()->id == id &&
+                projects.projectInfo()->channelName == std::optional<std::string>("orrery"));
+  }
+
   void createdLabelJoinsTheLabelsAtReturn() {
     auto m = live->start();
     shell::AppStates states(*m);
