@@ -446,6 +446,27 @@ vusk::ProjectInfo recordOf(const QVariant& info) {
 }
 }  // namespace
 
+ProjectLists::ProjectLists(QObject* parent)
+    : QObject(parent),
+      milestones_(app::KeyedList::of<vusk::MilestoneRecord>()),
+      olderUpdates_(app::KeyedList::of<vusk::ProjectUpdateRecord>()) {}
+ProjectLists::~ProjectLists() = default;
+
+QAbstractItemModel* ProjectLists::milestones() const { return milestones_.get(); }
+QAbstractItemModel* ProjectLists::olderUpdates() const { return olderUpdates_.get(); }
+
+void ProjectLists::setInfo(const QVariant& info) {
+  info_ = info;
+  const vusk::ProjectInfo record = recordOf(info);
+  milestones_->assign(record.milestones);
+  const std::vector<vusk::ProjectUpdateRecord> older =
+      record.updates.size() > 1
+          ? std::vector<vusk::ProjectUpdateRecord>(record.updates.begin() + 1, record.updates.end())
+          : std::vector<vusk::ProjectUpdateRecord>{};
+  olderUpdates_->assign(older);
+  emit infoChanged();
+}
+
 QString ProjectKit::percentText(const QVariant& progress) {
   return projects::percentText(progressOf(progress));
 }

@@ -229,6 +229,33 @@ class ActivityFeed : public QObject {
   const kit::Days* days_ = nullptr;
 };
 
+// The project's milestones and older updates (all but the newest) as keyed lists: a new record
+// changes only the rows that differ, so their delegates keep typed text and focus.
+class ProjectLists : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QVariant info READ info WRITE setInfo NOTIFY infoChanged)
+  Q_PROPERTY(QAbstractItemModel* milestones READ milestones CONSTANT)
+  Q_PROPERTY(QAbstractItemModel* olderUpdates READ olderUpdates CONSTANT)
+
+ public:
+  explicit ProjectLists(QObject* parent = nullptr);
+  ~ProjectLists() override;
+
+  [[nodiscard]] QVariant info() const { return info_; }
+  void setInfo(const QVariant& info);
+  [[nodiscard]] QAbstractItemModel* milestones() const;
+  [[nodiscard]] QAbstractItemModel* olderUpdates() const;
+
+ signals:
+  void infoChanged();
+
+ private:
+  QVariant info_;
+  std::unique_ptr<app::KeyedList> milestones_;
+  std::unique_ptr<app::KeyedList> olderUpdates_;
+};
+
 // The rules the project views read.
 class ProjectKit : public QObject {
   Q_OBJECT
