@@ -43,6 +43,20 @@ struct RowTraits<projects::ActivityRow> {
 
 }  // namespace vusk::app
 
+namespace vusk::app {
+template <>
+struct RowTraits<projects::UpdateThreadRow> {
+  using R = projects::UpdateThreadRow;
+  static QString key(const R& r, std::size_t) { return QString::fromStdString(r.id); }
+  static std::span<const RowRole<R>> roles() {
+    static const RowRole<R> list[] = {
+        {"thread", [](const R& r) { return toQml(r.thread); }},
+    };
+    return list;
+  }
+};
+}  // namespace vusk::app
+
 namespace vusk::projects {
 
 namespace {
@@ -454,6 +468,24 @@ ProjectLists::~ProjectLists() = default;
 
 QAbstractItemModel* ProjectLists::milestones() const { return milestones_.get(); }
 QAbstractItemModel* ProjectLists::olderUpdates() const { return olderUpdates_.get(); }
+
+UpdateThreads::UpdateThreads(QObject* parent)
+    : QObject(parent), rows_(app::KeyedList::of<UpdateThreadRow>()) {}
+UpdateThreads::~UpdateThreads() = default;
+
+QAbstractItemModel* UpdateThreads::rows() const { return rows_.get(); }
+
+void UpdateThreads::setUpdate(const QVariant& update) {
+  update_ = update;
+  std::vector<UpdateThreadRow> rows;
+  if (update.canConvert<app::ProjectUpdateRecordGadget>()) {
+    const auto record = update.value<app::ProjectUpdateRecordGadget>().value;
+    rows.reserve(record.comments.size());
+    for (const auto& t : record.comments) rows.push_back({t.comment.id, t});
+  }
+  rows_->assign(rows);
+  emit updateChanged();
+}
 
 void ProjectLists::setInfo(const QVariant& info) {
   info_ = info;

@@ -19,6 +19,7 @@
 #include "app/model/KeyedList.h"
 #include "app/projects/ProjectRules.h"
 #include "core/issues.h"
+#include "core/task_comments.h"
 
 namespace vusk::kit {
 class Days;
@@ -254,6 +255,36 @@ class ProjectLists : public QObject {
   QVariant info_;
   std::unique_ptr<app::KeyedList> milestones_;
   std::unique_ptr<app::KeyedList> olderUpdates_;
+};
+
+// An update's comment threads as a keyed list, by their first comment: a new record keeps each
+// thread's view, with the reply typed in it.
+struct UpdateThreadRow {
+  std::string id;
+  vusk::TaskThread thread;
+  bool operator==(const UpdateThreadRow&) const = default;
+};
+
+class UpdateThreads : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QVariant update READ update WRITE setUpdate NOTIFY updateChanged)
+  Q_PROPERTY(QAbstractItemModel* rows READ rows CONSTANT)
+
+ public:
+  explicit UpdateThreads(QObject* parent = nullptr);
+  ~UpdateThreads() override;
+
+  [[nodiscard]] QVariant update() const { return update_; }
+  void setUpdate(const QVariant& update);
+  [[nodiscard]] QAbstractItemModel* rows() const;
+
+ signals:
+  void updateChanged();
+
+ private:
+  QVariant update_;
+  std::unique_ptr<app::KeyedList> rows_;
 };
 
 // The rules the project views read.

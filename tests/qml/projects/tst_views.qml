@@ -160,6 +160,23 @@ TestCase {
         driver.mutations()
     }
 
+    function test_threadsKeptAcrossRecords() {
+        const screen = overview()
+        const latest = AppModel.projects.projectInfo.updates[0]
+        // An earlier test may have posted a newest update without comments.
+        if (latest.comments.length === 0) {
+            AppModel.projects.commentOn(latest.id, undefined, "First.")
+            tryVerify(() => AppModel.projects.projectInfo.updates[0].comments.length === 1, 5000)
+        }
+        const thread = made(screen, "thread")
+        const before = AppModel.projects.projectInfo.updates[0].comments.length
+        AppModel.projects.commentOn(latest.id, undefined, "Noted.")
+        tryVerify(() => AppModel.projects.projectInfo.updates[0].comments.length === before + 1, 5000)
+        waitForRendering(screen)
+        verify(named(screen, "thread") === thread)
+        driver.mutations()
+    }
+
     function test_keyField() {
         const screen = overview()
         const key = named(screen, "keyField")
