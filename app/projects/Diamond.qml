@@ -21,9 +21,9 @@ Item {
         height: mark.side
         radius: Kit.r(2)
         rotation: 45
-        clip: true
         color: mark.fill === 2 ? mark.color : Env.theme.window
-        // The upper half once stood on the point: the square's top-left triangle.
+        // The upper half once stood on the point: the square's top-left triangle, its corner
+        // rounded like the square's, so that it needs no clip.
         Shape {
             visible: mark.fill === 1
             anchors.fill: parent
@@ -31,10 +31,14 @@ Item {
                 strokeWidth: 0
                 strokeColor: "transparent"
                 fillColor: mark.color
-                startX: 0; startY: 0
+                startX: 0; startY: square.radius
+                PathArc {
+                    x: square.radius; y: 0
+                    radiusX: square.radius; radiusY: square.radius
+                }
                 PathLine { x: mark.side; y: 0 }
                 PathLine { x: 0; y: mark.side }
-                PathLine { x: 0; y: 0 }
+                PathLine { x: 0; y: square.radius }
             }
         }
         Rectangle {

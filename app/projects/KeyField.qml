@@ -41,7 +41,8 @@ C.TextField {
         cursorPosition = at
     }
     onAccepted: keyDraft.save()
-    onActiveFocusChanged: keyDraft.focused = activeFocus
+    // Another window taking the focus saves nothing.
+    onActiveFocusChanged: if (activeFocus || Window.active) keyDraft.focused = activeFocus
 
     HoverHandler { id: hover }
     KeyDraft { id: keyDraft; app: AppModel }

@@ -48,7 +48,8 @@ Column {
         onTextChanged: if (text !== draft.name) draft.name = text
         onActiveFocusChanged: {
             if (activeFocus) draft.focus = AboutDraft.Name
-            else if (draft.focus === AboutDraft.Name) draft.focus = AboutDraft.None
+            // Another window taking the focus saves nothing.
+            else if (draft.focus === AboutDraft.Name && Window.active) draft.focus = AboutDraft.None
         }
         Keys.onReturnPressed: sink.forceActiveFocus()
         Keys.onEnterPressed: sink.forceActiveFocus()
@@ -142,7 +143,7 @@ Column {
             onTextChanged: if (text !== draft.about) draft.about = text
             onActiveFocusChanged: {
                 if (activeFocus) draft.focus = AboutDraft.About
-                else if (draft.focus === AboutDraft.About) draft.focus = AboutDraft.None
+                else if (draft.focus === AboutDraft.About && Window.active) draft.focus = AboutDraft.None
             }
             Keys.onEscapePressed: sink.forceActiveFocus()
             Accessible.name: "About"

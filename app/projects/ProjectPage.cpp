@@ -43,16 +43,26 @@ struct RowTraits<projects::ActivityRow> {
 
 }  // namespace vusk::app
 
+namespace vusk::app {
+template <>
+struct RowTraits<projects::UpdateThreadRow> {
+  using R = projects::UpdateThreadRow;
+  static QString key(const R& r, std::size_t) { return QString::fromStdString(r.id); }
+  static std::span<const RowRole<R>> roles() {
+    static const RowRole<R> list[] = {
+        {"thread", [](const R& r) { return toQml(r.thread); }},
+    };
+    return list;
+  }
+};
+}  // namespace vusk::app
+
 namespace vusk::projects {
 
 namespace {
 
 QString textOf(const QVariant& v) { return v.isValid() && !v.isNull() ? v.toString() : QString(); }
 std::string strOf(const QVariant& v) { return textOf(v).toStdString(); }
-std::optional<std::string> optOf(const QVariant& v) {
-  if (!v.isValid() || v.isNull()) return std::nullopt;
-  return v.toString().toStdString();
-}
 
 // The records of a keyed list handed over from QML, or none when it holds another kind.
 template <class T>
@@ -449,6 +459,45 @@ vusk::ProjectInfo recordOf(const QVariant& info) {
   return {};
 }
 }  // namespace
+
+ProjectLists::ProjectLists(QObject* parent)
+    : QObject(parent),
+      milestones_(app::KeyedList::of<vusk::MilestoneRecord>()),
+      olderUpdates_(app::KeyedList::of<vusk::ProjectUpdateRecord>()) {}
+ProjectLists::~ProjectLists() = default;
+
+QAbstractItemModel* ProjectLists::milestones() const { return milestones_.get(); }
+QAbstractItemModel* ProjectLists::olderUpdates() const { return olderUpdates_.get(); }
+
+UpdateThreads::UpdateThreads(QObject* parent)
+    : QObject(parent), rows_(app::KeyedList::of<UpdateThreadRow>()) {}
+UpdateThreads::~UpdateThreads() = default;
+
+QAbstractItemModel* UpdateThreads::rows() const { return rows_.get(); }
+
+void UpdateThreads::setUpdate(const QVariant& update) {
+  update_ = update;
+  std::vector<UpdateThreadRow> rows;
+  if (update.canConvert<app::ProjectUpdateRecordGadget>()) {
+    const auto record = update.value<app::ProjectUpdateRecordGadget>().value;
+    rows.reserve(record.comments.size());
+    for (const auto& t : record.comments) rows.push_back({t.comment.id, t});
+  }
+  rows_->assign(rows);
+  emit updateChanged();
+}
+
+void ProjectLists::setInfo(const QVariant& info) {
+  info_ = info;
+  const vusk::ProjectInfo record = recordOf(info);
+  milestones_->assign(record.milestones);
+  const std::vector<vusk::ProjectUpdateRecord> older =
+      record.updates.size() > 1
+          ? std::vector<vusk::ProjectUpdateRecord>(record.updates.begin() + 1, record.updates.end())
+          : std::vector<vusk::ProjectUpdateRecord>{};
+  olderUpdates_->assign(older);
+  emit infoChanged();
+}
 
 QString ProjectKit::percentText(const QVariant& progress) {
   return projects::percentText(progressOf(progress));

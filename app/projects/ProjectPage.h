@@ -19,6 +19,7 @@
 #include "app/model/KeyedList.h"
 #include "app/projects/ProjectRules.h"
 #include "core/issues.h"
+#include "core/task_comments.h"
 
 namespace vusk::kit {
 class Days;
@@ -227,6 +228,63 @@ class ActivityFeed : public QObject {
   std::vector<ActivityRow> built_;
   std::unique_ptr<app::KeyedList> rows_;
   const kit::Days* days_ = nullptr;
+};
+
+// The project's milestones and older updates (all but the newest) as keyed lists: a new record
+// changes only the rows that differ, so their delegates keep typed text and focus.
+class ProjectLists : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QVariant info READ info WRITE setInfo NOTIFY infoChanged)
+  Q_PROPERTY(QAbstractItemModel* milestones READ milestones CONSTANT)
+  Q_PROPERTY(QAbstractItemModel* olderUpdates READ olderUpdates CONSTANT)
+
+ public:
+  explicit ProjectLists(QObject* parent = nullptr);
+  ~ProjectLists() override;
+
+  [[nodiscard]] QVariant info() const { return info_; }
+  void setInfo(const QVariant& info);
+  [[nodiscard]] QAbstractItemModel* milestones() const;
+  [[nodiscard]] QAbstractItemModel* olderUpdates() const;
+
+ signals:
+  void infoChanged();
+
+ private:
+  QVariant info_;
+  std::unique_ptr<app::KeyedList> milestones_;
+  std::unique_ptr<app::KeyedList> olderUpdates_;
+};
+
+// An update's comment threads as a keyed list, by their first comment: a new record keeps each
+// thread's view, with the reply typed in it.
+struct UpdateThreadRow {
+  std::string id;
+  vusk::TaskThread thread;
+  bool operator==(const UpdateThreadRow&) const = default;
+};
+
+class UpdateThreads : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QVariant update READ update WRITE setUpdate NOTIFY updateChanged)
+  Q_PROPERTY(QAbstractItemModel* rows READ rows CONSTANT)
+
+ public:
+  explicit UpdateThreads(QObject* parent = nullptr);
+  ~UpdateThreads() override;
+
+  [[nodiscard]] QVariant update() const { return update_; }
+  void setUpdate(const QVariant& update);
+  [[nodiscard]] QAbstractItemModel* rows() const;
+
+ signals:
+  void updateChanged();
+
+ private:
+  QVariant update_;
+  std::unique_ptr<app::KeyedList> rows_;
 };
 
 // The rules the project views read.

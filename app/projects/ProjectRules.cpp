@@ -366,15 +366,15 @@ std::vector<SetupStep> setupPlan(const SheetValues& v) {
   using K = SetupStep::Kind;
   std::vector<SetupStep> plan;
   const QString about = QString::fromStdString(v.about).trimmed();
-  if (!about.isEmpty()) plan.push_back({K::about, about.toStdString()});
-  if (v.status != ProjectStatusRecord::backlog) plan.push_back({K::status, {}, v.status});
-  if (v.lead != v.me) plan.push_back({K::lead, v.lead});
+  if (!about.isEmpty()) plan.push_back({K::about, about.toStdString(), {}, {}, {}});
+  if (v.status != ProjectStatusRecord::backlog) plan.push_back({K::status, {}, v.status, {}, {}});
+  if (v.lead != v.me) plan.push_back({K::lead, v.lead, {}, {}, {}});
   const std::vector<std::string> onlyMe =
       v.me ? std::vector<std::string>{*v.me} : std::vector<std::string>{};
-  if (v.members != onlyMe) plan.push_back({K::members, {}, {}, v.members});
-  if (v.start) plan.push_back({K::start, v.start});
-  if (v.target) plan.push_back({K::target, v.target});
-  if (!v.labels.empty()) plan.push_back({K::labels, {}, {}, v.labels});
+  if (v.members != onlyMe) plan.push_back({K::members, {}, {}, v.members, {}});
+  if (v.start) plan.push_back({K::start, v.start, {}, {}, {}});
+  if (v.target) plan.push_back({K::target, v.target, {}, {}, {}});
+  if (!v.labels.empty()) plan.push_back({K::labels, {}, {}, v.labels, {}});
   if (v.makeChannel) {
     const std::string slug = app::AppModel::slug(v.name);
     if (!slug.empty())

@@ -16,6 +16,8 @@ Column {
     // The older updates that are open, by id.
     property var opened: ({})
     readonly property var updates: info ? info.updates : []
+    // Keyed by id: a new record keeps the older updates' rows, their open state and typed comments.
+    ProjectLists { id: lists; info: section.info }
     readonly property int projectHealth: info && info.health !== undefined ? info.health : 1
     readonly property var highlighted: AppModel.tasks ? AppModel.tasks.highlightedComment : undefined
     readonly property color line: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.14 : 0.09)
@@ -224,15 +226,15 @@ Column {
         projectId: section.info ? section.info.id : ""
     }
     Repeater {
-        model: section.updates.length > 1 ? section.updates.slice(1) : []
+        model: lists.olderUpdates
         OlderUpdate {
-            required property var modelData
+            required property var record
             objectName: "older"
             width: section.width
-            update: modelData
+            update: record
             projectId: section.info ? section.info.id : ""
-            open: section.opened[modelData.id] === true
-            onToggle: section.toggle(modelData.id)
+            open: section.opened[record.id] === true
+            onToggle: section.toggle(record.id)
         }
     }
 }

@@ -57,7 +57,7 @@ Item {
             font.weight: row.current ? Font.DemiBold : Font.Normal
             color: Env.theme.text
             onAccepted: row.forceActiveFocus()
-            onActiveFocusChanged: if (!activeFocus) row.finish()
+            onActiveFocusChanged: if (!activeFocus && Window.active) row.finish()
         }
         PropertyButton {
             id: dates

@@ -12,6 +12,8 @@ Column {
     property bool adding: false
     readonly property var milestones: info ? info.milestones : []
     readonly property var fills: ProjectKit.milestoneFills(info)
+    // Keyed by id: a new record keeps the rows, and the one being renamed, as they are.
+    ProjectLists { id: lists; info: block.info }
     readonly property color tint: Theme.color(info ? info.color : "")
     readonly property color line: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.14 : 0.09)
 
@@ -62,12 +64,12 @@ Column {
         color: Env.theme.muted
     }
     Repeater {
-        model: block.milestones
+        model: lists.milestones
         RailMilestone {
-            required property var modelData
+            required property var record
             required property int index
             width: block.width
-            milestone: modelData
+            milestone: record
             color: block.tint
             fill: block.fills[index] !== undefined ? block.fills[index] : 0
         }
@@ -98,7 +100,7 @@ Column {
                 color: Env.theme.text
                 onAccepted: block.add()
                 Keys.onEscapePressed: { text = ""; block.adding = false }
-                onActiveFocusChanged: if (!activeFocus && text.length === 0) block.adding = false
+                onActiveFocusChanged: if (!activeFocus && Window.active && text.length === 0) block.adding = false
             }
         }
     }

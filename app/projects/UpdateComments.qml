@@ -12,6 +12,8 @@ Column {
     property string projectId
     property var deleting: null
     readonly property var threads: update ? update.comments : []
+    // Keyed by the first comment: a new record keeps each thread and the reply typed in it.
+    UpdateThreads { id: keyed; update: comments.update }
     readonly property var actions: CommentKit.actions(
         function(c) { return "vusk://project/" + comments.projectId + "?comment=" + c.id },
         function(c, text) { return AppModel.projects.editComment(c.id, text) },
@@ -27,17 +29,17 @@ Column {
     spacing: Kit.r(8)
 
     Repeater {
-        model: comments.threads
+        model: keyed.rows
         CommentThreadView {
-            required property var modelData
+            required property var thread
             objectName: "thread"
             width: comments.width - comments.leftPadding
-            root: comments.threadComment(modelData.comment)
-            replies: modelData.replies.map(r => comments.threadComment(r))
+            root: comments.threadComment(thread.comment)
+            replies: thread.replies.map(r => comments.threadComment(r))
             actions: comments.actions
             replyLine: true
             highlighted: AppModel.tasks ? AppModel.tasks.highlightedComment : undefined
-            send: function(markup) { return AppModel.projects.commentOn(comments.update.id, modelData.comment.id, markup) }
+            send: function(markup) { return AppModel.projects.commentOn(comments.update.id, thread.comment.id, markup) }
         }
     }
     CommentComposer {

@@ -43,9 +43,9 @@ class ProjectsLiveTest : public QObject {
     live->server->clear_requests();
 
     std::vector<SetupStep> plan{
-        {SetupStep::Kind::status, {}, ProjectStatusRecord::planned},
-        {SetupStep::Kind::lead, std::nullopt},
-        {SetupStep::Kind::labels, {}, {}, {"x"}},
+        {SetupStep::Kind::status, {}, ProjectStatusRecord::planned, {}, {}},
+        {SetupStep::Kind::lead, std::nullopt, {}, {}, {}},
+        {SetupStep::Kind::labels, {}, {}, {"x"}, {}},
     };
     // The creation waits while the refusal of the call after it is armed.
     live->server->hang_next("POST", "/v1/mutations");
@@ -66,6 +66,40 @@ class ProjectsLiveTest : public QObject {
     // The refused status is rolled back; the project keeps its first state.
     QTRY_VERIFY(projects.projectInfo() && projects.projectInfo()->id == id);
     QCOMPARE(projects.projectInfo()->status, ProjectStatusRecord::backlog);
+  }
+
+  void sheetWithAChannelMakesItAndOpensTheProject() {
+    auto m = live->start();
+    shell::AppStates states(*m);
+    auto& projects = states.projects;
+    live->server->clear_requests();
+    projects::SheetValues v;
+    v.name = "Orrery";
+    v.color = "#0F766E";
+    v.about = "A model of the planets.\nWhy now: the lecture is in May.";
+    v.status = ProjectStatusRecord::planned;
+    v.me = live->seed.ada.str();
+    v.lead = v.me;
+    v.members = {*v.me};
+    v.makeChannel = true;
+    auto task = projects.createProject(v.name, std::nullopt, v.color, projects::setupPlan(v));
+    QCoro::waitFor(std::move(task));
+
+    QVERIFY(!m->errorMessage());
+    QVERIFY(m->selection() && m->selection()->is(Destination::Kind::project));
+    const std::string id = m->selection()->id;
+    const auto b = bodies();
+    QCOMPARE(b.size(), std::size_t(4));
+    QVERIFY(b[0].find(R"("type":"create_project")") != std::string::npos);
+    QVERIFY(b[1].find(R"("about":"A model of the planets.\nWhy now: the lecture is in May.")") !=
+            std::string::npos);
+    QVERIFY(b[2].find(R"("status":"planned")") != std::string::npos);
+    QVERIFY(b[3].find(R"("name":"orrery")") != std::string::npos);
+    QVERIFY(b[3].find(id) != std::string::npos);
+    // The project opens on its overview, linked to the channel once the change arrives.
+    QCOMPARE(projects.projectTab(), ProjectTab::overview);
+    QTRY_VERIFY(projects.projectInfo() && projects.projectInfo()->id == id &&
+                projects.projectInfo()->channelName == std::optional<std::string>("orrery"));
   }
 
   void createdLabelJoinsTheLabelsAtReturn() {
@@ -101,6 +135,34 @@ class ProjectsLiveTest : public QObject {
       json += (i ? ",\"" : "\"") + QString::fromStdString(expected[i]) + "\"";
     json += "]";
     QTRY_VERIFY(sent(R"("patch":{"label_ids":)" + json.toStdString() + "}"));
+  }
+
+  void heldMilestoneShowsPendingUntilTheAnswer() {
+    auto m = live->start();
+    shell::AppStates states(*m);
+    auto& projects = states.projects;
+    const auto p = live->seed.overview.str();
+    m->setSelection(Destination::project(p));
+    QTRY_VERIFY(projects.projectInfo() && projects.projectInfo()->id == p &&
+                !projects.projectInfo()->milestones.empty());
+    const auto first = projects.projectInfo()->milestones.front();
+    auto held = [&] {
+      for (const auto& ms : projects.projectInfo()->milestones)
+        if (ms.id == first.id) return ms;
+      return std::remove_cvref_t<decltype(first)>{};
+    };
+    live->server->hang_next("POST", "/v1/mutations");
+    const QVariant target =
+        first.targetDate ? QVariant(QString::fromStdString(*first.targetDate)) : QVariant();
+    projects.saveMilestone(QString::fromStdString(first.id), "Drawings approved", target);
+    QTRY_COMPARE(live->server->hung_count(), std::size_t(1));
+    // Shown at once with the new name, held (drawn faded) while the server has not answered.
+    QTRY_COMPARE(held().name, std::string("Drawings approved"));
+    QVERIFY(held().pending);
+    live->server->release_hung();
+    QTRY_VERIFY(!held().pending);
+    QCOMPARE(held().name, std::string("Drawings approved"));
+    QCOMPARE(held().targetDate, first.targetDate);
   }
 
   void typedFieldsSave() {

@@ -136,6 +136,47 @@ TestCase {
         verify(!named(screen, "milestoneEditor").visible)
     }
 
+    function test_milestoneRowsKeptAcrossRecords() {
+        const screen = overview()
+        const field = made(screen, "milestoneName")
+        mouseClick(field)
+        tryVerify(() => field.activeFocus)
+        keyClick(Qt.Key_End)
+        keyClick(Qt.Key_X)
+        const typed = field.text
+        // Another milestone renamed: a new record, the row being typed in stays as it is.
+        const others = AppModel.projects.projectInfo.milestones
+        const last = others[others.length - 1]
+        AppModel.projects.saveMilestone(last.id, "Trial run, first", last.targetDate)
+        tryVerify(() => {
+            const ms = AppModel.projects.projectInfo.milestones
+            return ms[ms.length - 1].name === "Trial run, first"
+        }, 5000)
+        waitForRendering(screen)
+        verify(named(screen, "milestoneName") === field)
+        verify(field.activeFocus)
+        compare(field.text, typed)
+        keyClick(Qt.Key_Escape)
+        driver.mutations()
+    }
+
+    function test_threadsKeptAcrossRecords() {
+        const screen = overview()
+        const latest = AppModel.projects.projectInfo.updates[0]
+        // An earlier test may have posted a newest update without comments.
+        if (latest.comments.length === 0) {
+            AppModel.projects.commentOn(latest.id, undefined, "First.")
+            tryVerify(() => AppModel.projects.projectInfo.updates[0].comments.length === 1, 5000)
+        }
+        const thread = made(screen, "thread")
+        const before = AppModel.projects.projectInfo.updates[0].comments.length
+        AppModel.projects.commentOn(latest.id, undefined, "Noted.")
+        tryVerify(() => AppModel.projects.projectInfo.updates[0].comments.length === before + 1, 5000)
+        waitForRendering(screen)
+        verify(named(screen, "thread") === thread)
+        driver.mutations()
+    }
+
     function test_keyField() {
         const screen = overview()
         const key = named(screen, "keyField")
