@@ -313,17 +313,6 @@ Op<void> dropped(Op<std::string> op) {
       });
 }
 
-QVariantMap tableMap(const kit::PickTable& t) {
-  QVariantList options;
-  for (const kit::PickRow& r : t.options)
-    options.push_back(
-        QVariantMap{{"id", r.id}, {"title", r.title}, {"icon", r.icon}, {"value", r.value}});
-  return {{"options", options},
-          {"selected", t.selected},
-          {"multiple", t.multiple},
-          {"searchable", t.searchable},
-          {"creates", t.creates}};
-}
 std::vector<std::string> idsOf(const QVariant& v) {
   std::vector<std::string> out;
   for (const QVariant& i : kit::listOf(v))
@@ -457,8 +446,8 @@ QVariantMap ProjectsState::leadPicks(const QVariant& current) const {
   for (const auto& m : model().members())
     people.push_back({app::qs(m.userId), app::qs(m.name), m.isMe, m.isGuest});
   const auto c = app::optStr(current);
-  return tableMap(kit::assigneePicks(people, c ? std::optional<QString>(app::qs(*c)) : std::nullopt,
-                                     QStringLiteral("No lead")));
+  return kit::pickTableMap(kit::assigneePicks(
+      people, c ? std::optional<QString>(app::qs(*c)) : std::nullopt, QStringLiteral("No lead")));
 }
 
 QVariantMap ProjectsState::memberPicks(const QVariant& selected) const {
@@ -471,7 +460,7 @@ QVariantMap ProjectsState::memberPicks(const QVariant& selected) const {
   for (const auto& id : idsOf(selected)) t.selected.push_back(app::qs(id));
   t.multiple = true;
   t.searchable = true;
-  return tableMap(t);
+  return kit::pickTableMap(t);
 }
 
 QVariantMap ProjectsState::statusPicks(int current) const {
@@ -481,7 +470,7 @@ QVariantMap ProjectsState::statusPicks(int current) const {
     t.options.push_back({title, title, QStringLiteral("projectStatus"), s});
   }
   t.selected = {statusTitle(ProjectStatusRecord(current))};
-  return tableMap(t);
+  return kit::pickTableMap(t);
 }
 
 namespace {
@@ -496,7 +485,7 @@ std::vector<LabelRecord> labelsOf(const QVariant& v) {
 QVariantMap ProjectsState::labelPicks(const QVariant& labels, const QVariant& selected) const {
   QStringList chosen;
   for (const auto& id : idsOf(selected)) chosen.push_back(app::qs(id));
-  return tableMap(kit::labelPicks(labelsOf(labels), chosen));
+  return kit::pickTableMap(kit::labelPicks(labelsOf(labels), chosen));
 }
 
 QVariantList ProjectsState::labelsChosen(const QVariant& labels, const QVariant& ids) const {
