@@ -267,68 +267,12 @@ void MessageRows::setMembers(std::vector<MemberRecord> members, bool isAdmin) {
 void MessageRows::rebuild() {
   static const std::vector<MessageRecord> none;
   const auto& messages = !pane_ ? none : inThread_ ? pane_->thread() : pane_->messages();
-  std::vector<ChatRow> records = chatRows(messages, inThread_, isAdmin_, members_);
-
-  QHash<QString, int> shown;
-  shown.reserve(count());
-  for (int i = 0; i < count(); ++i) shown.insert(qs(record<ChatRow>(i).message.id), i);
-  // Rows are keyed by message id; a repeat (never sent by the core) is a row of its own.
-  QHash<QString, int> repeats;
-  std::vector<Row> next;
-  next.reserve(records.size());
-  std::vector<QString> changed;  // kept rows that show something else now
-  for (ChatRow& r : records) {
-    const QString id = qs(r.message.id);
-    QString key = id;
-    if (const int seen = repeats[key]++; seen > 0) key += QChar(0x1e) + QString::number(seen);
-    const auto at = shown.constFind(key);
-    const bool same = at != shown.cend() && record<ChatRow>(*at) == r;
-    if (at != shown.cend() && !same) changed.push_back(id);
-    next.push_back(Row{std::move(key), std::move(r), {}, same});
-  }
-  replace(std::move(next));
-
-  // Drops what was read for rows that went; a kept row that changed announces the roles that
-  // differ, if it was read at all (a row nobody read shows nothing to redraw).
-  QHash<QString, int> now;
-  now.reserve(count());
-  for (int i = count(); i-- > 0;) now.insert(qs(record<ChatRow>(i).message.id), i);
-  for (auto it = read_.begin(); it != read_.end();)
-    it = now.contains(it.key()) ? std::next(it) : read_.erase(it);
-  const auto roles = app::RowTraits<ChatRow>::roles();
-  for (const QString& id : changed) {
-    const auto cached = read_.find(id);
-    if (cached == read_.end()) continue;
-    const int at = now.value(id);
-    const ChatRow& r = record<ChatRow>(at);
-    QList<int> differ;
-    for (std::size_t k = 0; k < roles.size(); ++k) {
-      QVariant value = roles[k].read(r);
-      if (value == (*cached)[k]) continue;
-      (*cached)[k] = std::move(value);
-      differ.push_back(FirstRole + static_cast<int>(k));
-    }
-    if (!differ.isEmpty()) Q_EMIT dataChanged(index(at), index(at), differ);
-  }
+  assign(chatRows(messages, inThread_, isAdmin_, members_));
   const QString last = messages.empty() ? QString() : qs(messages.back().id);
   if (last != lastId_) {
     lastId_ = last;
     Q_EMIT lastIdChanged();
   }
-}
-
-QVariant MessageRows::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() < 0 || index.row() >= count()) return {};
-  const auto roles = app::RowTraits<ChatRow>::roles();
-  const int at = role - FirstRole;
-  if (at < 0 || at >= static_cast<int>(roles.size())) return {};
-  const ChatRow& r = record<ChatRow>(index.row());
-  auto& values = read_[qs(r.message.id)];
-  if (values.empty()) {
-    values.reserve(roles.size());
-    for (const auto& each : roles) values.push_back(each.read(r));
-  }
-  return values[static_cast<std::size_t>(at)];
 }
 
 void MessageRows::setDraft(const QString& draft) {

@@ -5,7 +5,6 @@
 
 #include <QtQml/qqmlregistration.h>
 
-#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
@@ -71,10 +70,6 @@ class MessageRows : public app::KeyedList {
   Q_INVOKABLE QString finishEdit();
   Q_INVOKABLE void rebuild();
 
-  // A row's roles are read when the list first asks for one of them, so opening a channel costs
-  // the rows on screen, not all of the pane's.
-  [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
-
  Q_SIGNALS:
   void paneChanged();
   void lastIdChanged();
@@ -91,9 +86,6 @@ class MessageRows : public app::KeyedList {
   std::vector<MemberRecord> members_;
   bool isAdmin_ = false;
   QMetaObject::Connection watch_;
-  // The roles read so far, by message id (the core never lists a message twice); a row nobody
-  // has asked about has none.
-  mutable QHash<QString, std::vector<QVariant>> read_;
 };
 
 struct PinnedRow {

@@ -13,9 +13,15 @@ KeyedList::KeyedList(std::vector<QByteArray> roles, QObject* parent) : QAbstract
 
 int KeyedList::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
 
+const std::vector<QVariant>& KeyedList::valuesAt(std::size_t row) const {
+  const Row& r = rows_[row];
+  if (r.values.empty() && readRoles_ && r.record.has_value()) r.values = readRoles_(r.record);
+  return r.values;
+}
+
 QVariant KeyedList::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() < 0 || index.row() >= count()) return {};
-  const auto& values = rows_[static_cast<std::size_t>(index.row())].values;
+  const auto& values = valuesAt(static_cast<std::size_t>(index.row()));
   const int at = role - FirstRole;
   if (at < 0 || at >= static_cast<int>(values.size())) return {};
   return values[static_cast<std::size_t>(at)];
@@ -51,12 +57,18 @@ void KeyedList::update(std::size_t at, Row& next) {
     return;
   }
   Row& row = rows_[at];
+  row.record = std::move(next.record);
+  // A row no view has read has nothing on screen to redraw; its roles are read when asked for.
+  if (row.values.empty()) {
+    row.values = std::move(next.values);
+    return;
+  }
+  if (next.values.empty() && readRoles_) next.values = readRoles_(row.record);
   QList<int> changed;
   for (std::size_t r = 0; r < next.values.size(); ++r) {
     if (r >= row.values.size() || !(row.values[r] == next.values[r]))
       changed.push_back(FirstRole + static_cast<int>(r));
   }
-  row.record = std::move(next.record);
   row.values = std::move(next.values);
   if (!changed.isEmpty()) {
     const QModelIndex i = index(static_cast<int>(at));

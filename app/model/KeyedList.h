@@ -54,7 +54,9 @@ class KeyedList : public QAbstractListModel {
   struct Row {
     QString key;  // unique in the list
     std::any record;
-    std::vector<QVariant> values;  // one per role
+    // One per role, read when a view first asks for one of them: rows nobody shows cost no role
+    // reads, and a long list's first fill reads only the rows on screen.
+    mutable std::vector<QVariant> values;
     // The record equals the one shown under this key, so its values are those shown; a record
     // given with it replaces the one shown, silently.
     bool same = false;
@@ -81,7 +83,7 @@ class KeyedList : public QAbstractListModel {
     return *std::any_cast<T>(&rows_[static_cast<std::size_t>(row)].record);
   }
 
-  // Roles are read only for records that are new or changed.
+  // Roles are read only for records that are new or changed, and only once asked for.
   template <KeyedRow T>
   void assign(const std::vector<T>& records) {
     assignFrom<T>(
@@ -95,7 +97,7 @@ class KeyedList : public QAbstractListModel {
   // and its roles are read if it differs from the one shown.
   template <KeyedRow T, class Source, class Key, class Same, class Make>
   void assignFrom(const std::vector<Source>& sources, Key&& key, Same&& same, Make&& make) {
-    const auto roles = RowTraits<T>::roles();
+    readRoles_ = &rolesOf<T>;
     const QHash<QString, std::size_t> shown = keyIndex();
     Keys wanted;
     wanted.reserve(static_cast<qsizetype>(sources.size()));
@@ -124,8 +126,6 @@ class KeyedList : public QAbstractListModel {
         next.push_back(std::move(row));
         continue;
       }
-      row.values.reserve(roles.size());
-      for (const RowRole<T>& role : roles) row.values.push_back(role.read(r));
       row.record = std::move(r);
       next.push_back(std::move(row));
     }
@@ -139,6 +139,19 @@ class KeyedList : public QAbstractListModel {
   void countChanged();
 
  private:
+  template <KeyedRow T>
+  static std::vector<QVariant> rolesOf(const std::any& record) {
+    const T& r = *std::any_cast<T>(&record);
+    const auto roles = RowTraits<T>::roles();
+    std::vector<QVariant> values;
+    values.reserve(roles.size());
+    for (const RowRole<T>& role : roles) values.push_back(role.read(r));
+    return values;
+  }
+
+  // The values of a row's roles, read on the first ask.
+  [[nodiscard]] const std::vector<QVariant>& valuesAt(std::size_t row) const;
+
   using Keys = QHash<QString, std::size_t>;  // a key's position
   [[nodiscard]] Keys keyIndex() const;
   // The key of a row whose key came before in the same list: the n-th repeat is suffixed n.
@@ -151,6 +164,8 @@ class KeyedList : public QAbstractListModel {
 
   QHash<int, QByteArray> roleNames_;
   std::vector<Row> rows_;
+  // Reads every role of a record of the rows' type (set by the first assignment).
+  std::vector<QVariant> (*readRoles_)(const std::any&) = nullptr;
 };
 
 }  // namespace vusk::app

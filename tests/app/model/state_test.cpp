@@ -90,6 +90,13 @@ class Follower : public QObject {
   int reads = 0;
 };
 
+// Reads every role of every row, as a view showing them all does: a list announces changes only
+// of rows something has read.
+void readAll(const QAbstractItemModel& m) {
+  for (int r = 0; r < m.rowCount(); ++r)
+    for (int role : m.roleNames().keys()) (void)m.data(m.index(r, 0), role);
+}
+
 }  // namespace
 
 class StateTest : public QObject {
@@ -175,6 +182,7 @@ class StateTest : public QObject {
     KeyedList& list = *owned;
     QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
     list.assign(nodes(before));
+    readAll(list);
     QSignalSpy reset(&list, &QAbstractItemModel::modelReset);
     QSignalSpy inserted(&list, &QAbstractItemModel::rowsInserted);
     QSignalSpy removed(&list, &QAbstractItemModel::rowsRemoved);
@@ -247,6 +255,7 @@ class StateTest : public QObject {
     QAbstractItemModelTester tester(list.get(),
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
     list->assign(cells(before));
+    readAll(*list);
     QSignalSpy reset(list.get(), &QAbstractItemModel::modelReset);
     QSignalSpy inserted(list.get(), &QAbstractItemModel::rowsInserted);
     QSignalSpy removed(list.get(), &QAbstractItemModel::rowsRemoved);

@@ -518,6 +518,9 @@ class SidebarRulesTest : public QObject {
     QCOMPARE(names.value(SidebarRows::KindRole), "kind");
     QCOMPARE(names.value(SidebarRows::UnreadRole), "unread");
     QCOMPARE(names.value(SidebarRows::DepthRole), "depth");
+    // Shown, as the sidebar's view shows them: the list announces changes of rows read.
+    for (int r = 0; r < rows.count(); ++r)
+      for (int role : names.keys()) (void)rows.data(rows.index(r), role);
 
     QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
     QSignalSpy inserted(&rows, &QAbstractItemModel::rowsInserted);

@@ -88,6 +88,9 @@ class TaskViewsTest : public QObject {
     }
     IssueListRows rows;
     rows.show({{planned, a}, {doing, b}});
+    // Shown, as the list's view shows them: the list announces changes of rows read.
+    for (int r = 0; r < rows.count(); ++r)
+      for (int role : rows.roleNames().keys()) (void)rows.data(rows.index(r), role);
     QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
     QSignalSpy moved(&rows, &QAbstractItemModel::rowsMoved);
     QSignalSpy reset(&rows, &QAbstractItemModel::modelReset);
