@@ -29,28 +29,42 @@ Item {
         VText {
             objectName: "initials"
             anchors.centerIn: parent
-            visible: photoImage.status !== Image.Ready
+            visible: !(photoLoader.item && photoLoader.item.status === Image.Ready)
             text: avatar.initials
             size: Marks.initialsSize(avatar.size, avatar.initials)
             weight: Font.Bold
             color: "white"
         }
-        Image {
-            id: photoImage
-            objectName: "photo"
+        // Most avatars have no photo and no badge: long lists make neither.
+        Loader {
+            id: photoLoader
             anchors.fill: parent
-            fillMode: Image.PreserveAspectCrop
-            asynchronous: true
-            source: avatar.photo.length > 0 ? "image://vusk/" + avatar.photo : ""
-            sourceSize: Qt.size(avatar.width * 2, avatar.height * 2)
-            visible: status === Image.Ready
+            active: avatar.photo.length > 0
+            sourceComponent: Component {
+                Image {
+                    objectName: "photo"
+                    fillMode: Image.PreserveAspectCrop
+                    asynchronous: true
+                    source: "image://vusk/" + avatar.photo
+                    sourceSize: Qt.size(avatar.width * 2, avatar.height * 2)
+                    visible: status === Image.Ready
+                }
+            }
         }
     }
-    PresenceBadge {
-        objectName: "badge"
-        visible: avatar.presence >= 0
-        presence: Math.max(avatar.presence, 0)
-        avatar: avatar.size
-        ring: avatar.ring
+    // The badge places itself against its parent's bottom-trailing corner; the loader takes the
+    // badge's size and stands in that corner, so the badge lands where it would over the avatar.
+    Loader {
+        x: avatar.width - width
+        y: avatar.height - height
+        active: avatar.presence >= 0
+        sourceComponent: Component {
+            PresenceBadge {
+                objectName: "badge"
+                presence: Math.max(avatar.presence, 0)
+                avatar: avatar.size
+                ring: avatar.ring
+            }
+        }
     }
 }
