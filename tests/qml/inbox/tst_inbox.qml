@@ -278,7 +278,7 @@ TestCase {
         compare(at.y, avatar.height - badge.g.diameter + badge.g.offset)
         compare(badge.avatar, 40)
         avatar.presence = -1
-        verify(findChild(avatar, "badge") === null)
+        tryVerify(() => findChild(avatar, "badge") === null)
         avatar.photo = "p1"
         const photo = findChild(avatar, "photo")
         verify(photo !== null)
