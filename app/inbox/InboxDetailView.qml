@@ -382,7 +382,16 @@ Item {
             }
             Repeater {
                 model: view.detail && !view.taskActivity ? view.detail.events : []
-                InboxEventLine { width: parent.width; event: modelData; item: view.item }
+                InboxEventLine {
+                    required property int index
+                    required property var modelData
+                    width: parent.width
+                    event: modelData
+                    item: view.item
+                    // A line is at least 40 apart from the next: those past the pane's height
+                    // are below its first screenful whatever stands above them.
+                    deferred: index >= Math.max(8, Math.ceil(scroll.height / Kit.r(40)))
+                }
             }
             C.AbstractButton {
                 objectName: "showEarlier"
