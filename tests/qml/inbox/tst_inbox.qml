@@ -174,6 +174,28 @@ TestCase {
         verify(shown(named(view, "showEarlier")))
     }
 
+    // A long history: the lines of the first screenful are there at once, the rest follow.
+    function test_longHistory() {
+        const view = createTemporaryObject(screen, test)
+        open(driver.firstOf(thread))
+        verify(driver.lengthenHistory(60))
+        const made = () => {
+            const notes = new Set()
+            const walk = (it) => {
+                if (!it) return
+                if (it.objectName === "body" && String(it.text).indexOf("Note ") === 0) notes.add(it.text)
+                const kids = it.children || []
+                for (let i = 0; i < kids.length; ++i) walk(kids[i])
+                if (it.contentItem && it.contentItem !== it) walk(it.contentItem)
+            }
+            walk(view)
+            return notes.size
+        }
+        const first = made()
+        verify(first >= 8 && first < 60, "made at once: " + first)
+        tryVerify(() => made() === 60, 10000, "every line made in the end")
+    }
+
     function test_callBack() {
         const view = createTemporaryObject(screen, test)
         driver.clearHuddle()
