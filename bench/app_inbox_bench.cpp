@@ -416,6 +416,44 @@ BENCHMARK(BM_InboxDetailFirstFrame)
     ->Iterations(200)
     ->Unit(benchmark::kMillisecond);
 
+// The avatars of a stored detail's lines on their own: 40 plain ones (no photo, no badge, as the
+// event lines show them) made at once, to their first frame, then taken away again.
+const char kAvatars[] = R"(
+import QtQuick
+import QtQuick.Window
+import Vusk.Kit
+Window {
+    width: 400; height: 900
+    color: Env.theme.window
+    Column {
+        Repeater {
+            objectName: "faces"
+            model: 0
+            Avatar { size: 24; name: "Person " + (index % 7) }
+        }
+    }
+}
+)";
+
+void BM_InboxPlainAvatars(benchmark::State& state) {
+  if (!windowed()) return state.SkipWithError("needs an X display");
+  bench::FrameScene scene;
+  scene.show(kAvatars);
+  QQuickItem* faces = scene.item(QStringLiteral("faces"));
+  bench::FrameTimes times;
+  for (auto _ : state) {
+    const double spent = times.time([&] {
+      faces->setProperty("model", 40);
+      return scene.waitForFrame();
+    });
+    state.SetIterationTime(spent / 1e3);
+    faces->setProperty("model", 0);
+    scene.waitForFrame();
+  }
+  times.report(state);
+}
+BENCHMARK(BM_InboxPlainAvatars)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace vusk
 

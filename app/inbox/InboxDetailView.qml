@@ -3,11 +3,13 @@ import QtQuick.Controls.Basic as C
 import Vusk
 import Vusk.Kit
 import Vusk.RichText
+import Vusk.Tasks
 import Vusk.Inbox
 
 // The open row: a header with where it lives and its buttons, its title and properties, its
-// history with the older part folded, the actions of its kind, and the reply box pinned below.
-// The preview makes one view per open row, so the fold and a reply typed but not sent go with it.
+// history with the older part folded (a task, once read, shows its own activity instead), the
+// actions of its kind, and the reply or comment box pinned below. The preview makes one view per
+// open row, so the fold and a text typed but not sent go with it.
 Item {
     id: view
     property var detail
@@ -18,6 +20,10 @@ Item {
     readonly property int box: inbox.inboxBox
     readonly property var issue: item.kind === 1 && inbox.inboxIssue ? inbox.inboxIssue.issue : undefined
     readonly property bool replies: InboxTexts.hasReply(item.kind ?? 0, item.replyThreadId !== undefined)
+    // A task read from the cache shows its activity and takes comments; until then it shows
+    // the plain history and no box.
+    readonly property bool taskActivity: issue !== undefined
+    readonly property bool pinnedBox: replies || taskActivity
     readonly property color hairline: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.14 : 0.09)
     readonly property color faintLine: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.1 : 0.06)
     property bool showEarlier: false
@@ -322,15 +328,28 @@ Item {
                 }
             }
 
-            // The event history; a task's own activity section takes its place once that view
-            // is built.
+            Loader {
+                active: view.taskActivity
+                visible: active
+                width: parent.width
+                sourceComponent: Component {
+                    TaskActivitySection {
+                        objectName: "taskActivity"
+                        issueId: view.issue ? view.issue.id : ""
+                        inbox: true
+                    }
+                }
+            }
+
+            // The event history of every other row.
             Repeater {
-                model: view.showEarlier && view.detail ? view.detail.earlier : []
+                model: view.showEarlier && view.detail && !view.taskActivity ? view.detail.earlier : []
                 InboxEventLine { width: parent.width; event: modelData; item: view.item }
             }
             Row {
                 id: divider
                 objectName: "historyDivider"
+                visible: !view.taskActivity
                 width: parent.width
                 topPadding: Kit.r(4)
                 spacing: Kit.r(8)
@@ -362,12 +381,22 @@ Item {
                 }
             }
             Repeater {
-                model: view.detail ? view.detail.events : []
-                InboxEventLine { width: parent.width; event: modelData; item: view.item }
+                model: view.detail && !view.taskActivity ? view.detail.events : []
+                InboxEventLine {
+                    required property int index
+                    required property var modelData
+                    width: parent.width
+                    event: modelData
+                    item: view.item
+                    // A line is at least 40 apart from the next: those past the pane's height
+                    // are below its first screenful whatever stands above them.
+                    deferred: index >= Math.max(8, Math.ceil(scroll.height / Kit.r(40)))
+                }
             }
             C.AbstractButton {
                 objectName: "showEarlier"
-                visible: !view.showEarlier && view.detail !== undefined && view.detail.earlier.length > 0
+                visible: !view.taskActivity && !view.showEarlier && view.detail !== undefined
+                         && view.detail.earlier.length > 0
                 contentItem: VText {
                     text: view.detail ? InboxTexts.showEarlier(view.detail.earlier.length) : ""
                     size: 12
@@ -421,12 +450,12 @@ Item {
         }
     }
 
-    // The reply box of threads, and of pages and updates with a thread to join; a task's own
-    // comment box joins here once that view is built.
+    // The reply box of threads, and of pages and updates with a thread to join; a read task's
+    // comment box.
     Item {
         id: composer
         objectName: "composerSlot"
-        visible: view.replies
+        visible: view.pinnedBox
         anchors.bottom: parent.bottom
         width: parent.width
         height: visible ? reply.implicitHeight + Kit.r(12) + Kit.r(20) : 0
@@ -437,22 +466,32 @@ Item {
         }
         Loader {
             id: reply
-            active: view.replies
+            active: view.pinnedBox
             x: Kit.r(28)
             y: Kit.r(12)
             width: parent.width - 2 * Kit.r(28)
-            sourceComponent: Component {
-                CommentComposer {
-                    objectName: "replyComposer"
-                    placeholder: InboxTexts.replyPrompt(view.item.replyToName ?? "")
-                    initial: ""
-                    icon: "arrow.up"
-                    attach: false
-                    autofocus: false
-                    pickerAbove: true
-                    cancel: null
-                    send: view.send
-                }
+            sourceComponent: view.taskActivity ? taskBox : replyBox
+        }
+        Component {
+            id: taskBox
+            TaskCommentComposer {
+                objectName: "taskComposer"
+                issueId: view.issue ? view.issue.id : ""
+                pinned: true
+            }
+        }
+        Component {
+            id: replyBox
+            CommentComposer {
+                objectName: "replyComposer"
+                placeholder: InboxTexts.replyPrompt(view.item.replyToName ?? "")
+                initial: ""
+                icon: "arrow.up"
+                attach: false
+                autofocus: false
+                pickerAbove: true
+                cancel: null
+                send: view.send
             }
         }
     }

@@ -13,6 +13,9 @@ Item {
     readonly property int statuses: AppModel.tasks ? AppModel.tasks.workflowStates.count : 0
     readonly property var face: statuses >= 0 ? AppModel.inbox.eventLine(event, item) : ({})
     readonly property bool message: face.message === true
+    // A line below the pane's first screenful is made over the following frames, so the open
+    // row's first frame waits only for the lines it shows.
+    property bool deferred: false
 
     implicitHeight: form.implicitHeight
 
@@ -20,6 +23,7 @@ Item {
     Loader {
         id: form
         width: line.width
+        asynchronous: line.deferred
         sourceComponent: line.message ? messageForm : historyForm
     }
     Component {

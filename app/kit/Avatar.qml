@@ -5,7 +5,7 @@ import Vusk.Kit
 // rounded square. `photo` is the image id; empty shows the initials. A `presence` (a Presence
 // number, -1 for none) lays its badge over the bottom-trailing corner without taking space.
 Item {
-    id: avatar
+    id: face
     property string name
     property real size: 24
     property string photo
@@ -23,34 +23,48 @@ Item {
         id: tile
         objectName: "tile"
         anchors.fill: parent
-        radius: Kit.r(avatar.size * 0.26)
-        color: Marks.colorOf(avatar.name)
+        radius: Kit.r(face.size * 0.26)
+        color: Marks.colorOf(face.name)
         clip: true
         VText {
             objectName: "initials"
             anchors.centerIn: parent
-            visible: photoImage.status !== Image.Ready
-            text: avatar.initials
-            size: Marks.initialsSize(avatar.size, avatar.initials)
+            visible: !(photoLoader.item && photoLoader.item.status === Image.Ready)
+            text: face.initials
+            size: Marks.initialsSize(face.size, face.initials)
             weight: Font.Bold
             color: "white"
         }
-        Image {
-            id: photoImage
-            objectName: "photo"
+        // Most avatars have no photo and no badge: long lists make neither.
+        Loader {
+            id: photoLoader
             anchors.fill: parent
-            fillMode: Image.PreserveAspectCrop
-            asynchronous: true
-            source: avatar.photo.length > 0 ? "image://vusk/" + avatar.photo : ""
-            sourceSize: Qt.size(avatar.width * 2, avatar.height * 2)
-            visible: status === Image.Ready
+            active: face.photo.length > 0
+            sourceComponent: Component {
+                Image {
+                    objectName: "photo"
+                    fillMode: Image.PreserveAspectCrop
+                    asynchronous: true
+                    source: "image://vusk/" + face.photo
+                    sourceSize: Qt.size(face.width * 2, face.height * 2)
+                    visible: status === Image.Ready
+                }
+            }
         }
     }
-    PresenceBadge {
-        objectName: "badge"
-        visible: avatar.presence >= 0
-        presence: Math.max(avatar.presence, 0)
-        avatar: avatar.size
-        ring: avatar.ring
+    // The badge places itself against its parent's bottom-trailing corner; the loader takes the
+    // badge's size and stands in that corner, so the badge lands where it would over the avatar.
+    Loader {
+        x: face.width - width
+        y: face.height - height
+        active: face.presence >= 0
+        sourceComponent: Component {
+            PresenceBadge {
+                objectName: "badge"
+                presence: Math.max(face.presence, 0)
+                avatar: face.size
+                ring: face.ring
+            }
+        }
     }
 }

@@ -162,6 +162,22 @@ class InboxDriver : public QObject {
     }
     return {};
   }
+  // The open row's history made long: `count` messages in its recent part, as if stored so.
+  Q_INVOKABLE bool lengthenHistory(int count) {
+    auto d = states_->inbox.inboxDetail();
+    if (!d) return false;
+    d->events.clear();
+    for (int e = 0; e < count; ++e) {
+      vusk::InboxEvent ev;
+      ev.kind = vusk::InboxEventKind::message;
+      ev.actorName = "Grace Hopper";
+      ev.at = d->item.latestAt - 60 * (count - e);
+      ev.body = "Note " + std::to_string(e);
+      d->events.push_back(std::move(ev));
+    }
+    states_->inbox.setInboxDetail(std::move(d));
+    return true;
+  }
   // What the server's feed lists in the open box, read by the client.
   Q_INVOKABLE int listedCount() const { return int(listed()); }
   // True once the open detail is that row's.

@@ -16,6 +16,7 @@ TestCase {
 
     Component { id: screen; InboxView { width: 1200; height: 800 } }
     Component { id: sheetComponent; SnoozeModal {} }
+    Component { id: avatarComponent; Avatar { name: "Grace Hopper" } }
 
     function named(root, name) {
         if (!root) return null
@@ -173,6 +174,28 @@ TestCase {
         verify(shown(named(view, "showEarlier")))
     }
 
+    // A long history: the lines of the first screenful are there at once, the rest follow.
+    function test_longHistory() {
+        const view = createTemporaryObject(screen, test)
+        open(driver.firstOf(thread))
+        verify(driver.lengthenHistory(60))
+        const made = () => {
+            const notes = new Set()
+            const walk = (it) => {
+                if (!it) return
+                if (it.objectName === "body" && String(it.text).indexOf("Note ") === 0) notes.add(it.text)
+                const kids = it.children || []
+                for (let i = 0; i < kids.length; ++i) walk(kids[i])
+                if (it.contentItem && it.contentItem !== it) walk(it.contentItem)
+            }
+            walk(view)
+            return notes.size
+        }
+        const first = made()
+        verify(first >= 8 && first < 60, "made at once: " + first)
+        tryVerify(() => made() === 60, 10000, "every line made in the end")
+    }
+
     function test_callBack() {
         const view = createTemporaryObject(screen, test)
         driver.clearHuddle()
@@ -211,6 +234,78 @@ TestCase {
             sent += driver.takeMutations().join("\n")
             return sent.indexOf(issue.id) >= 0 && sent.indexOf(other.id) >= 0
         }, 10000)
+    }
+
+    // A read task shows its activity section in its inbox form in place of the plain history,
+    // and a comment box pinned below that sends to the task and empties itself.
+    function test_taskActivity() {
+        const view = createTemporaryObject(screen, test)
+        const id = driver.firstOf(task)
+        open(id)
+        tryVerify(() => AppModel.inbox.inboxIssue !== undefined, 10000)
+        const section = named(view, "taskActivity")
+        verify(shown(section))
+        compare(section.inbox, true)
+        compare(section.issueId, AppModel.inbox.inboxIssue.issue.id)
+        tryVerify(() => section.feed.following !== undefined, 5000, "the task's activity is loaded")
+        verify(!shown(named(section, "composer")), "the section's own box stays hidden in the inbox")
+        verify(!shown(named(view, "historyDivider")))
+        verify(!shown(named(view, "showEarlier")))
+        verify(named(view, "historyForm") === null && named(view, "messageForm") === null)
+        verify(named(view, "replyComposer") === null)
+
+        const box = named(view, "taskComposer")
+        verify(shown(box))
+        compare(box.placeholder, "Leave a comment\u2026")
+        compare(box.pickerAbove, true)
+        driver.takeMutations()
+        box.editor.load("Shipping this on Friday")
+        box.submit()
+        tryVerify(() => !box.sending && box.editor.markup === "", 10000, "emptied once sent")
+        let sent = ""
+        tryVerify(() => {
+            sent += driver.takeMutations().join("\n")
+            return sent.indexOf("Shipping this on Friday") >= 0 && sent.indexOf(section.issueId) >= 0
+        }, 10000, sent)
+        tryVerify(() => {
+            const rows = named(section, "items")
+            for (let i = 0; i < rows.children.length; ++i)
+                if (rows.children[i].objectName.indexOf("thread.") === 0
+                        && rows.children[i].root && rows.children[i].root.body.indexOf("Shipping this on Friday") >= 0)
+                    return true
+            return false
+        }, 10000, "the new comment is listed as a thread")
+
+        box.editor.load("A draft")
+        open(driver.firstOf(thread))
+        verify(named(view, "taskActivity") === null, "a thread row has no task activity")
+        verify(shown(named(view, "historyDivider")))
+        open(id)
+        tryVerify(() => named(view, "taskComposer") !== null, 5000)
+        compare(named(view, "taskComposer").editor.markup, "", "another row opened in between: the draft is gone")
+    }
+
+    // The avatar makes its photo and badge only when it shows them; a badge made later hangs
+    // over the bottom-trailing corner as it always did.
+    function test_avatarMakesWhatItShows() {
+        const avatar = createTemporaryObject(avatarComponent, test, { size: 40 })
+        verify(findChild(avatar, "photo") === null)
+        verify(findChild(avatar, "badge") === null)
+        verify(shown(findChild(avatar, "initials")))
+        avatar.presence = 0
+        const badge = findChild(avatar, "badge")
+        verify(badge !== null)
+        const at = badge.mapToItem(avatar, 0, 0)
+        compare(at.x, avatar.width - badge.g.diameter + badge.g.offset)
+        compare(at.y, avatar.height - badge.g.diameter + badge.g.offset)
+        compare(badge.avatar, 40)
+        avatar.presence = -1
+        tryVerify(() => findChild(avatar, "badge") === null)
+        avatar.photo = "p1"
+        const photo = findChild(avatar, "photo")
+        verify(photo !== null)
+        compare(photo.width, avatar.width)
+        compare(String(photo.source), "image://vusk/p1")
     }
 
     // Messages read as small chat messages; everything else as one history line, and only the

@@ -67,6 +67,9 @@ TestCase {
                     if (id.length === 0) continue
                     AppModel.inbox.select(id)
                     verify(driver.opened(id))
+                    if (name === "task")
+                        tryVerify(() => named(view, "taskActivity") !== null
+                                  && named(view, "taskActivity").feed.following !== undefined, 5000)
                     shoot("detail-" + name + "-" + tag)
                 }
                 AppModel.inbox.openSnooze(driver.firstOf(kinds.thread))
