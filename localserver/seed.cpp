@@ -124,6 +124,24 @@ void seed_loom(Builder& b, const Seed& s, const std::vector<Uuid>& states) {
 
 }  // namespace
 
+SeedWriter::SeedWriter(Server& server, const Seed& seed, std::uint16_t range)
+    : server_(server),
+      seed_(seed),
+      range_(range),
+      now_(server.with_store([](Store& st) { return st.now(); })) {}
+
+Uuid SeedWriter::next_id() {
+  return *Uuid::parse(fmt::format("0190f000-0000-7000-{:04x}-{:012x}", range_, ++made_));
+}
+
+std::string SeedWriter::ago(std::int64_t minutes) const {
+  return DateTime{now_.seconds - minutes * 60, 0}.str();
+}
+
+std::string SeedWriter::day(std::int64_t days) const {
+  return DateTime{now_.seconds + days * 86'400, 0}.str().substr(0, 10);
+}
+
 Seed seed_demo(Server& server) {
   Seed s;
   Builder b{server, Uuid{}, server.with_store([](Store& st) { return st.now(); })};

@@ -1,9 +1,13 @@
 #pragma once
 // The small workspace the development server starts with.
 
+#include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "localserver/server.h"
+#include "localserver/store.h"
 #include "protocol/uuid.h"
 
 namespace vusk::local {
@@ -29,6 +33,38 @@ Uuid seed_tasks(Server& server, const Seed& s, const std::vector<Uuid>& states);
 // A project with an about text, weekly updates with comments, activity over three days, three
 // milestones and seven members (localserver/seed_projects.cpp); after the chat's people.
 Uuid seed_projects(Server& server, const Seed& s, const std::vector<Uuid>& states);
+// Writes one seed's records into the demo workspace: ids from the seed's own range (the same on
+// every start, apart from the other seeds'), times counted from the server's clock.
+class SeedWriter {
+ public:
+  SeedWriter(Server& server, const Seed& seed, std::uint16_t range);
+  // The next id of the range.
+  [[nodiscard]] Uuid next_id();
+  // `minutes` before now, as records store times.
+  [[nodiscard]] std::string ago(std::int64_t minutes) const;
+  // The day `days` from today in UTC, as records store days.
+  [[nodiscard]] std::string day(std::int64_t days) const;
+  // A record of `kind` under the next id in the workspace, as `fill` completes it, written
+  // without a push.
+  template <class Fill>
+  Uuid put(std::string_view kind, Fill&& fill) {
+    json::Value v = blank_entity(kind);
+    const Uuid id = next_id();
+    v["id"] = id.str();
+    v["workspace_id"] = seed_.workspace.str();
+    fill(v);
+    server_.upsert(seed_.workspace, kind, std::move(v), Push::no);
+    return id;
+  }
+
+ private:
+  Server& server_;
+  const Seed& seed_;
+  std::uint16_t range_;
+  DateTime now_;
+  unsigned made_ = 0;
+};
+
 // The long "#design" conversation and the out-of-office teammate (localserver/seed_chat.cpp).
 void seed_chat(Server& server, const Seed& s);
 

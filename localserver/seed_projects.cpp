@@ -13,31 +13,9 @@
 
 namespace vusk::local {
 
-namespace {
-
-// Ids of their own range, apart from the other seeds', and the same on every start.
-Uuid page_id(unsigned n) { return *Uuid::parse(fmt::format("0190f000-0000-7000-8003-{:012x}", n)); }
-
-}  // namespace
-
 Uuid seed_projects(Server& server, const Seed& s, const std::vector<Uuid>& states) {
-  const DateTime now = server.with_store([](Store& st) { return st.now(); });
-  const auto ago = [&](std::int64_t minutes) {
-    return DateTime{now.seconds - minutes * 60, 0}.str();
-  };
-  const auto day = [&](std::int64_t days) {
-    return DateTime{now.seconds + days * 86'400, 0}.str().substr(0, 10);
-  };
-  unsigned made = 0;
-  const auto put = [&](std::string_view kind, auto fill) {
-    json::Value v = blank_entity(kind);
-    const Uuid id = page_id(++made);
-    v["id"] = id.str();
-    v["workspace_id"] = s.workspace.str();
-    fill(v);
-    server.upsert(s.workspace, kind, std::move(v), Push::no);
-    return id;
-  };
+  // Ids of their own range, apart from the other seeds', and the same on every start.
+  SeedWriter w(server, s, 0x8003);
 
   // The teammates the chat's seed made, found by their addresses.
   std::vector<Uuid> members{s.ada, s.grace, s.alan};
@@ -47,7 +25,7 @@ Uuid seed_projects(Server& server, const Seed& s, const std::vector<Uuid>& state
       if (const Person* p = st.person_by_email(email)) members.push_back(p->id);
   });
 
-  const Uuid project = put("project", [&](json::Value& v) {
+  const Uuid project = w.put("project", [&](json::Value& v) {
     v["name"] = "Calculating Engine";
     v["key"] = "CE";
     v["color"] = "#7C3AED";
@@ -55,8 +33,8 @@ Uuid seed_projects(Server& server, const Seed& s, const std::vector<Uuid>& state
     v["lead_id"] = s.grace.str();
     v["member_ids"] = json::Value::empty_array();
     for (Uuid m : members) v["member_ids"].push_back(m.str());
-    v["start_date"] = day(-30);
-    v["target_date"] = day(45);
+    v["start_date"] = w.day(-30);
+    v["target_date"] = w.day(45);
     v["about"] =
         "A machine that tabulates polynomials by the method of differences, printed without a "
         "slip of the pen.\n\n"
@@ -66,10 +44,10 @@ Uuid seed_projects(Server& server, const Seed& s, const std::vector<Uuid>& state
   });
 
   const auto milestone = [&](std::string name, std::int64_t target, double order) {
-    return put("milestone", [&](json::Value& v) {
+    return w.put("milestone", [&](json::Value& v) {
       v["project_id"] = project.str();
       v["name"] = std::move(name);
-      v["target_date"] = day(target);
+      v["target_date"] = w.day(target);
       v["sort_order"] = order;
     });
   };
@@ -94,7 +72,7 @@ Uuid seed_projects(Server& server, const Seed& s, const std::vector<Uuid>& state
   std::vector<Uuid> tasks;
   std::int64_t number = 1;
   for (const auto& t : seeds) {
-    tasks.push_back(put("issue", [&](json::Value& v) {
+    tasks.push_back(w.put("issue", [&](json::Value& v) {
       v["number"] = number;
       v["title"] = t.title;
       v["state_id"] = states[t.state].str();
@@ -105,10 +83,10 @@ Uuid seed_projects(Server& server, const Seed& s, const std::vector<Uuid>& state
       v["milestone_id"] = t.milestone.str();
       v["label_ids"] = json::Value::empty_array();
       v["sort_order"] = static_cast<double>(number);
-      v["created_at"] = ago(5 * 1440 - number * 60);
-      v["updated_at"] = ago(60);
-      if (t.state == 2) v["started_at"] = ago(600);
-      if (t.state == 3) v["completed_at"] = ago(1440);
+      v["created_at"] = w.ago(5 * 1440 - number * 60);
+      v["updated_at"] = w.ago(60);
+      if (t.state == 2) v["started_at"] = w.ago(600);
+      if (t.state == 3) v["completed_at"] = w.ago(1440);
     }));
     ++number;
   }
@@ -117,7 +95,7 @@ Uuid seed_projects(Server& server, const Seed& s, const std::vector<Uuid>& state
   const auto activity = [&](Uuid actor, const char* kind, std::size_t task,
                             std::optional<std::size_t> state, std::optional<Uuid> assignee,
                             std::int64_t minutes_ago) {
-    put("activity", [&](json::Value& v) {
+    w.put("activity", [&](json::Value& v) {
       v["project_id"] = project.str();
       v["actor_id"] = actor.str();
       v["kind"] = kind;
@@ -126,7 +104,7 @@ Uuid seed_projects(Server& server, const Seed& s, const std::vector<Uuid>& state
       v["issue_title"] = seeds[task].title;
       v["state_id"] = state ? json::Value(states[*state].str()) : json::Value();
       v["assignee_id"] = assignee ? json::Value(assignee->str()) : json::Value();
-      v["created_at"] = ago(minutes_ago);
+      v["created_at"] = w.ago(minutes_ago);
     });
   };
   activity(s.ada, "moved", 3, 2, std::nullopt, 30);
@@ -158,21 +136,21 @@ Uuid seed_projects(Server& server, const Seed& s, const std::vector<Uuid>& state
       {s.grace, "All drawings are signed off. Casting starts next week.", "on_track", 15},
   };
   for (const auto& u : updates) {
-    const Uuid update = put("project_update", [&](json::Value& v) {
+    const Uuid update = w.put("project_update", [&](json::Value& v) {
       v["project_id"] = project.str();
       v["author_id"] = u.author.str();
       v["body"] = u.body;
       v["health"] = u.health;
-      v["created_at"] = ago(u.days_ago * 1440);
+      v["created_at"] = w.ago(u.days_ago * 1440);
     });
     const auto comment = [&](Uuid author, const char* body, std::optional<Uuid> parent,
                              std::int64_t minutes_after) {
-      return put("update_comment", [&](json::Value& v) {
+      return w.put("update_comment", [&](json::Value& v) {
         v["update_id"] = update.str();
         v["parent_id"] = parent ? json::Value(parent->str()) : json::Value();
         v["author_id"] = author.str();
         v["body"] = body;
-        v["created_at"] = ago(u.days_ago * 1440 - minutes_after);
+        v["created_at"] = w.ago(u.days_ago * 1440 - minutes_after);
       });
     };
     const Uuid question = comment(s.ada, "Do we still make the trial run in time?", {}, 30);

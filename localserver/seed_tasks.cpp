@@ -13,39 +13,14 @@
 
 namespace vusk::local {
 
-namespace {
-
-// Ids of their own range, apart from the demo's and the inbox's, and the same on every start.
-Uuid board_id(unsigned n) {
-  return *Uuid::parse(fmt::format("0190f000-0000-7000-8002-{:012x}", n));
-}
-
-}  // namespace
-
 Uuid seed_tasks(Server& server, const Seed& s, const std::vector<Uuid>& states) {
-  const DateTime now = server.with_store([](Store& st) { return st.now(); });
-  const auto ago = [&](std::int64_t minutes) {
-    return DateTime{now.seconds - minutes * 60, 0}.str();
-  };
-  // A day as the tasks store it, `days` from today in UTC.
-  const auto day = [&](std::int64_t days) {
-    return DateTime{now.seconds + days * 86'400, 0}.str().substr(0, 10);
-  };
-  unsigned made = 0;
-  const auto put = [&](std::string_view kind, auto fill) {
-    json::Value v = blank_entity(kind);
-    const Uuid id = board_id(++made);
-    v["id"] = id.str();
-    v["workspace_id"] = s.workspace.str();
-    fill(v);
-    server.upsert(s.workspace, kind, std::move(v), Push::no);
-    return id;
-  };
+  // Ids of their own range, apart from the other seeds', and the same on every start.
+  SeedWriter w(server, s, 0x8002);
 
   // The board's guest has an address of his own: the chat's seed adds Charles Babbage as a member.
   const Uuid guest = server.with_store([&](Store& st) {
-    const Uuid p = st.add_person("augustus@studio.test", "Augustus De Morgan", board_id(++made));
-    st.add_member(s.workspace, p, "guest", board_id(++made));
+    const Uuid p = st.add_person("augustus@studio.test", "Augustus De Morgan", w.next_id());
+    st.add_member(s.workspace, p, "guest", w.next_id());
     return p;
   });
 
@@ -53,12 +28,12 @@ Uuid seed_tasks(Server& server, const Seed& s, const std::vector<Uuid>& states) 
   for (const auto& [name, color] : {std::pair{"Gears", "#0F766E"}, std::pair{"Brass", "#B45309"},
                                     std::pair{"Drawings", "#4338CA"}, std::pair{"Tests", "#2563EB"},
                                     std::pair{"Funding", "#BE185D"}})
-    labels.push_back(put("label", [&](json::Value& v) {
+    labels.push_back(w.put("label", [&](json::Value& v) {
       v["name"] = name;
       v["color"] = color;
     }));
 
-  const Uuid project = put("project", [&](json::Value& v) {
+  const Uuid project = w.put("project", [&](json::Value& v) {
     v["name"] = "Analytical Engine";
     v["key"] = "AE";
     v["color"] = "#c2410c";
@@ -87,13 +62,13 @@ Uuid seed_tasks(Server& server, const Seed& s, const std::vector<Uuid>& states) 
       {"Assemble the trial piece", 3, "high", "l", 0, 2, s.grace},
       {"Use a steam drive", 4, "none", "", 0, 0, std::nullopt},
   };
-  const Uuid milestone = put("milestone", [&](json::Value& v) {
+  const Uuid milestone = w.put("milestone", [&](json::Value& v) {
     v["project_id"] = project.str();
     v["name"] = "The store";
-    v["target_date"] = day(20);
+    v["target_date"] = w.day(20);
     v["sort_order"] = 1.0;
   });
-  const Uuid engine = put("issue", [&](json::Value& v) {
+  const Uuid engine = w.put("issue", [&](json::Value& v) {
     // After the eight tasks and the five sub-tasks of the first.
     v["number"] = static_cast<std::int64_t>(std::size(seeds)) + 6;
     v["title"] = "Build the Analytical Engine";
@@ -103,13 +78,13 @@ Uuid seed_tasks(Server& server, const Seed& s, const std::vector<Uuid>& states) 
     v["project_id"] = project.str();
     v["label_ids"] = json::Value::empty_array();
     v["sort_order"] = 100.0;
-    v["created_at"] = ago(2100);
-    v["updated_at"] = ago(2100);
+    v["created_at"] = w.ago(2100);
+    v["updated_at"] = w.ago(2100);
   });
   std::vector<Uuid> tasks;
   std::int64_t number = 1;
   for (const auto& t : seeds) {
-    tasks.push_back(put("issue", [&](json::Value& v) {
+    tasks.push_back(w.put("issue", [&](json::Value& v) {
       v["number"] = number;
       v["title"] = t.title;
       v["state_id"] = states[t.state].str();
@@ -118,15 +93,15 @@ Uuid seed_tasks(Server& server, const Seed& s, const std::vector<Uuid>& states) 
       v["assignee_id"] = t.assignee ? json::Value(t.assignee->str()) : json::Value();
       v["creator_id"] = s.ada.str();
       v["project_id"] = project.str();
-      v["due_date"] = t.due ? json::Value(day(t.due)) : json::Value();
+      v["due_date"] = t.due ? json::Value(w.day(t.due)) : json::Value();
       v["label_ids"] = json::Value::empty_array();
       for (std::size_t i = 0; i < t.labels; ++i) v["label_ids"].push_back(labels[i].str());
       v["sort_order"] = static_cast<double>(number);
-      v["created_at"] = ago(2000 - number * 60);
-      v["updated_at"] = ago(1000 - number * 30);
-      if (t.state == 2) v["started_at"] = ago(500);
-      if (t.state == 3) v["completed_at"] = ago(300);
-      if (t.state == 4) v["canceled_at"] = ago(200);
+      v["created_at"] = w.ago(2000 - number * 60);
+      v["updated_at"] = w.ago(1000 - number * 30);
+      if (t.state == 2) v["started_at"] = w.ago(500);
+      if (t.state == 3) v["completed_at"] = w.ago(300);
+      if (t.state == 4) v["canceled_at"] = w.ago(200);
       if (number == 1) {
         v["parent_id"] = engine.str();
         v["milestone_id"] = milestone.str();
@@ -145,7 +120,7 @@ Uuid seed_tasks(Server& server, const Seed& s, const std::vector<Uuid>& states) 
                                      std::pair{"Draw the store's racks", std::size_t{3}},
                                      std::pair{"Count the store's columns", std::size_t{0}},
                                      std::pair{"Price the store's brass", std::size_t{0}}}) {
-    put("issue", [&](json::Value& v) {
+    w.put("issue", [&](json::Value& v) {
       v["number"] = number++;
       v["title"] = title;
       v["state_id"] = states[state].str();
@@ -155,16 +130,16 @@ Uuid seed_tasks(Server& server, const Seed& s, const std::vector<Uuid>& states) 
       v["parent_id"] = tasks[0].str();
       v["label_ids"] = json::Value::empty_array();
       v["sort_order"] = static_cast<double>(number);
-      v["created_at"] = ago(900);
-      v["updated_at"] = ago(900);
-      if (state == 3) v["completed_at"] = ago(100);
+      v["created_at"] = w.ago(900);
+      v["updated_at"] = w.ago(900);
+      if (state == 3) v["completed_at"] = w.ago(100);
     });
   }
 
   // The first task's history, and its threads: eight entries, a thread, one more, a thread.
   const auto entry = [&](std::string_view kind, Uuid actor, std::optional<std::size_t> state,
                          std::optional<Uuid> assignee, std::int64_t minutes_ago) {
-    put("activity", [&](json::Value& v) {
+    w.put("activity", [&](json::Value& v) {
       v["project_id"] = project.str();
       v["actor_id"] = actor.str();
       v["kind"] = kind;
@@ -173,7 +148,7 @@ Uuid seed_tasks(Server& server, const Seed& s, const std::vector<Uuid>& states) 
       v["issue_title"] = seeds[0].title;
       v["state_id"] = state ? json::Value(states[*state].str()) : json::Value();
       v["assignee_id"] = assignee ? json::Value(assignee->str()) : json::Value();
-      v["created_at"] = ago(minutes_ago);
+      v["created_at"] = w.ago(minutes_ago);
     });
   };
   entry("created", s.ada, 0, std::nullopt, 1900);
@@ -186,13 +161,13 @@ Uuid seed_tasks(Server& server, const Seed& s, const std::vector<Uuid>& states) 
   entry("moved", s.ada, 0, std::nullopt, 1400);
   const auto comment = [&](Uuid author, std::string body, std::int64_t minutes_ago,
                            std::optional<Uuid> parent) {
-    return put("issue_comment", [&](json::Value& v) {
+    return w.put("issue_comment", [&](json::Value& v) {
       v["issue_id"] = tasks[0].str();
       v["parent_id"] = parent ? json::Value(parent->str()) : json::Value();
       v["author_id"] = author.str();
       v["body"] = std::move(body);
       v["mentions"] = json::Value::empty_array();
-      v["created_at"] = ago(minutes_ago);
+      v["created_at"] = w.ago(minutes_ago);
     });
   };
   const Uuid racks = comment(s.grace, "How many racks does the store need?", 1300, std::nullopt);

@@ -4,10 +4,13 @@
 // throughout. Only engine sources and their tests include this header: it costs more to compile
 // than all the rest of a core source.
 
+#include <boost/asio/async_result.hpp>
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/co_spawn.hpp>
+#include <boost/asio/dispatch.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <coroutine>
@@ -87,11 +90,6 @@ struct AsioAwaiter {
   }
 };
 
-template <class F>
-asio::awaitable<std::invoke_result_t<F&>> call_blocking(F f) {
-  co_return f();
-}
-
 }  // namespace detail
 
 // Awaits an Asio coroutine from a Task: it runs on `executor`, and the Task resumes there once it
@@ -105,10 +103,44 @@ Task<T> from_asio(asio::any_io_executor executor, asio::awaitable<T> work) {
 
 // For the engine's Asio coroutines: runs `f` on the blocking pool and resumes the awaiting
 // coroutine on its own executor afterwards. The result type must be default-constructible.
+// The call is posted to the pool as a plain handler, not spawned there as a coroutine: a spawned
+// one that was cancelled meanwhile (the other half of an `&&` failing, a dropped task) threw from
+// its last step on the pool's own thread, which ended the process.
 template <class F>
 asio::awaitable<std::invoke_result_t<F&>> blocking_asio(asio::thread_pool::executor_type pool,
                                                         F f) {
-  return asio::co_spawn(pool, detail::call_blocking(std::move(f)), asio::use_awaitable);
+  using R = std::invoke_result_t<F&>;
+  using Signature =
+      std::conditional_t<std::is_void_v<R>, void(std::exception_ptr), void(std::exception_ptr, R)>;
+  return asio::async_initiate<const asio::use_awaitable_t<>, Signature>(
+      [pool](auto handler, F f) {
+        asio::post(pool, [handler = std::move(handler), f = std::move(f)]() mutable {
+          std::exception_ptr error;
+          auto back = asio::get_associated_executor(handler);
+          if constexpr (std::is_void_v<R>) {
+            try {
+              f();
+            } catch (...) {
+              error = std::current_exception();
+            }
+            asio::dispatch(back, [handler = std::move(handler), error]() mutable {
+              std::move(handler)(error);
+            });
+          } else {
+            R result{};
+            try {
+              result = f();
+            } catch (...) {
+              error = std::current_exception();
+            }
+            asio::dispatch(
+                back, [handler = std::move(handler), error, result = std::move(result)]() mutable {
+                  std::move(handler)(error, std::move(result));
+                });
+          }
+        });
+      },
+      asio::use_awaitable, std::move(f));
 }
 
 }  // namespace vusk
