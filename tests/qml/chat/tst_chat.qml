@@ -214,7 +214,7 @@ Item {
             wait(300)
             verify(!newestShown())  // an edit keeps the place
             const arrived = driver.say("follow", "grace", "Just in")
-            tryVerify(newestShown, 2000)
+            tryVerify(newestShown, 5000)  // the server's push, then the list's eased move
             compare(view.itemAtIndex(0).messageId, arrived)
         }
 
