@@ -94,11 +94,11 @@ class KeyedList : public QAbstractListModel {
   // The rows made from `sources` in order, each under `key(source, index)`: where `same(shown,
   // source)` says the record shown under that key stands for the source as it is, the row is
   // kept without making a record (nothing is copied or read); otherwise `make(source)` makes it,
-  // and its roles are read if it differs from the one shown.
+  // and if it differs from the one shown its roles are read again, when it was read at all.
   template <KeyedRow T, class Source, class Key, class Same, class Make>
   void assignFrom(const std::vector<Source>& sources, Key&& key, Same&& same, Make&& make) {
     readRoles_ = &rolesOf<T>;
-    const QHash<QString, std::size_t> shown = keyIndex();
+    const Keys shown = keyIndex();
     Keys wanted;
     wanted.reserve(static_cast<qsizetype>(sources.size()));
     QHash<QString, int> repeats;
