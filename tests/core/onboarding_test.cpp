@@ -574,7 +574,7 @@ WorkflowState state(unsigned n, StateKind kind, double position) {
 
 template <class T>
 const T& as(const Mutation& m) {
-  return std::get<T>(m);
+  return std::get<T>(m.ops());
 }
 
 TEST(StarterContent, BuildsEveryObjectInOrderAndLinksThem) {
