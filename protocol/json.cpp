@@ -356,16 +356,12 @@ class Avx2Utf8 {
     state.prev_input = input;
   }
 
-  __attribute__((target("avx2"))) static __m256i prev(__m256i input, __m256i prev_input, int n) {
+  // The shift is a template argument: the instruction takes it as an immediate, which an
+  // unoptimised build cannot derive from a function argument.
+  template <int N>
+  __attribute__((target("avx2"))) static __m256i prev(__m256i input, __m256i prev_input) {
     const __m256i shifted = _mm256_permute2x128_si256(prev_input, input, 0x21);
-    switch (n) {
-      case 1:
-        return _mm256_alignr_epi8(input, shifted, 15);
-      case 2:
-        return _mm256_alignr_epi8(input, shifted, 14);
-      default:
-        return _mm256_alignr_epi8(input, shifted, 13);
-    }
+    return _mm256_alignr_epi8(input, shifted, 16 - N);
   }
 
   __attribute__((target("avx2"))) static __m256i lookup(__m256i index, const std::uint8_t* t) {
@@ -440,14 +436,14 @@ class Avx2Utf8 {
         kTooShort,
         kTooShort,
         kTooShort};
-    const __m256i prev1 = prev(input, prev_input, 1);
+    const __m256i prev1 = prev<1>(input, prev_input);
     const __m256i special = _mm256_and_si256(
         _mm256_and_si256(lookup(high_nibbles(prev1), kByte1High),
                          lookup(_mm256_and_si256(prev1, _mm256_set1_epi8(0x0F)), kByte1Low)),
         lookup(high_nibbles(input), kByte2High));
     // The third and fourth bytes of long sequences must be continuations, and only they may.
-    const __m256i prev2 = prev(input, prev_input, 2);
-    const __m256i prev3 = prev(input, prev_input, 3);
+    const __m256i prev2 = prev<2>(input, prev_input);
+    const __m256i prev3 = prev<3>(input, prev_input);
     const __m256i third = _mm256_subs_epu8(prev2, _mm256_set1_epi8(static_cast<char>(0xE0 - 0x80)));
     const __m256i fourth =
         _mm256_subs_epu8(prev3, _mm256_set1_epi8(static_cast<char>(0xF0 - 0x80)));

@@ -62,7 +62,10 @@ void settle(int ms) {
 
 QString scaleText(double scale) { return QString::number(scale, 'f', 2); }
 
-int writeShots(QQuickWindow& window, const QString& folder) {
+// With `sample`, every text scale in the first preset and every preset at scale 1 (the presets
+// differ only in colour, so the other pairs draw the same layouts; drawing the tall window with
+// its shadows in software is what a run costs).
+int writeShots(QQuickWindow& window, const QString& folder, bool sample) {
   QDir().mkpath(folder);
   const QList<double> scales{0.85, 1.0, 1.5, 2.0};
   const QList<vusk::kit::Theme> presets = vusk::kit::Theme::presets();
@@ -71,6 +74,7 @@ int writeShots(QQuickWindow& window, const QString& folder) {
     window.setProperty("presetIndex", preset);
     const QString theme = presets[preset].name().toLower();
     for (double scale : scales) {
+      if (sample && preset > 0 && scale != 1.0) continue;
       vusk::kit::LayoutScale::shared().setValue(scale);
       settle(100);
       // Tall enough for every section, so none is cut off.
@@ -128,6 +132,10 @@ int main(int argc, char** argv) {
                                  QStringLiteral("Write the PNGs into <dir> and exit."),
                                  QStringLiteral("dir"));
   parser.addOption(shots);
+  const QCommandLineOption sample(
+      QStringLiteral("sample"),
+      QStringLiteral("With --shots: every text scale in one preset, every preset at scale 1."));
+  parser.addOption(sample);
   parser.process(app);
 
   GallerySlot slot;
@@ -157,7 +165,7 @@ int main(int argc, char** argv) {
 
   if (parser.isSet(shots)) {
     settle(300);
-    return writeShots(*window, parser.value(shots));
+    return writeShots(*window, parser.value(shots), parser.isSet(sample));
   }
   return QGuiApplication::exec();
 }
