@@ -76,12 +76,16 @@ void BM_ListDiffAfterOneMove(benchmark::State& state) {
       [&](const QModelIndex& a, const QModelIndex& b) { changed += b.row() - a.row() + 1; });
   bool flip = false;
   for (auto _ : state) {
-    // The copy stands for the state's own groups, which the list reads in place.
+    // The copy stands for the state's own groups, which the list reads in place; making them and
+    // dropping the ones before is the state's store, not the list's diff.
     state.PauseTiming();
     auto next = (flip = !flip) ? moved : base;
     changed = 0;
     state.ResumeTiming();
-    rows.show(std::move(next));
+    auto before = rows.show(std::move(next));
+    state.PauseTiming();
+    before = {};
+    state.ResumeTiming();
   }
   state.counters["rows"] = rows.count();
   state.counters["rows_changed"] = changed;
@@ -295,6 +299,16 @@ void BM_TaskScreenFirstFrame(benchmark::State& state) {
   const auto activity = bigActivity(int(state.range(0)), 10);
   bench::FrameTimes times;
   double setMs = 0;
+  int firstRows = 0;
+  const auto subRows = [&] {
+    int n = 0;
+    const std::function<void(QQuickItem*)> walk = [&](QQuickItem* i) {
+      if (i->objectName().startsWith(QStringLiteral("sub."))) ++n;
+      for (QQuickItem* c : i->childItems()) walk(c);
+    };
+    walk(pane);
+    return n;
+  };
   for (auto _ : state) {
     pane->setProperty("active", false);
     // The screen left goes for good, as it does between two turns of the app's event loop.
@@ -312,8 +326,11 @@ void BM_TaskScreenFirstFrame(benchmark::State& state) {
       return s.scene.waitForFrame();
     });
     state.SetIterationTime(spent / 1e3);
+    firstRows = subRows();
   }
   times.report(state);
+  // Sub-task rows in the first frame; the rest follow a few a frame.
+  state.counters["sub_rows_first"] = firstRows;
   // The model's own share: storing the task and its activity.
   state.counters["store_ms"] = setMs / double(state.iterations());
   state.counters["events"] = double(activity.events.size());

@@ -5,6 +5,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QVariant>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/model/HandOut.h"
 #include "app/model/KeyedList.h"
 #include "app/projects/ProjectRules.h"
 #include "core/issues.h"
@@ -183,6 +185,10 @@ class ActivityFeed : public QObject {
   Q_PROPERTY(QAbstractItemModel* rows READ rows CONSTANT)
 
  public:
+  // The rows handed out at first, below the updates, and in each step after.
+  static constexpr int kFirstRows = 6;
+  static constexpr int kRowsPerStep = 6;
+
   explicit ActivityFeed(QObject* parent = nullptr);
   ~ActivityFeed() override;
 
@@ -216,8 +222,12 @@ class ActivityFeed : public QObject {
 
  private:
   void rebuild();
+  void reread();
+  void follow(app::KeyedList* list);
 
   QVariant lines_, states_;
+  QPointer<app::KeyedList> followed_;
+  std::vector<QMetaObject::Connection> follows_;
   std::vector<ActivityRecord> records_;
   std::vector<WorkflowStateRecord> stateRecords_;
   QString projectId_;
@@ -227,11 +237,14 @@ class ActivityFeed : public QObject {
   std::size_t groupCount_ = 0;
   std::vector<ActivityRow> built_;
   std::unique_ptr<app::KeyedList> rows_;
+  std::unique_ptr<app::HandOut> out_;  // the rows, a few a frame
   const kit::Days* days_ = nullptr;
 };
 
 // The project's milestones and older updates (all but the newest) as keyed lists: a new record
-// changes only the rows that differ, so their delegates keep typed text and focus.
+// changes only the rows that differ, so their delegates keep typed text and focus. The older
+// updates are handed out a few a frame: an update's row takes milliseconds to make, and a
+// hundred of them held the overview's first frame.
 class ProjectLists : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -248,13 +261,21 @@ class ProjectLists : public QObject {
   [[nodiscard]] QAbstractItemModel* milestones() const;
   [[nodiscard]] QAbstractItemModel* olderUpdates() const;
 
+  static constexpr int kFirstMilestones = 8;
+  static constexpr int kMilestonesPerStep = 4;
+  static constexpr int kFirstOlder = 4;
+  static constexpr int kOlderPerStep = 4;
+
  signals:
   void infoChanged();
 
  private:
   QVariant info_;
+  std::string shownId_;
   std::unique_ptr<app::KeyedList> milestones_;
   std::unique_ptr<app::KeyedList> olderUpdates_;
+  std::unique_ptr<app::HandOut> milestonesOut_;
+  std::unique_ptr<app::HandOut> olderOut_;
 };
 
 // An update's comment threads as a keyed list, by their first comment: a new record keeps each
