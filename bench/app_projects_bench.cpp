@@ -216,25 +216,21 @@ struct ProjectScene {
                         StateKindRecord::started, "#5e6ad2", 0.5});
     tasks.setWorkflowStates(states);
   }
-  void show(const char* body) {
-    const std::string qml = std::string(R"(import QtQuick
-import Vusk
-import Vusk.Kit
-import Vusk.Projects
-Window {
-    width: 1400; height: 900; color: Env.theme.window
-    )") + body + "\n}\n";
-    scene.show(qml.c_str());
-  }
+  void show(const std::string& body) { scene.showInWindow("Vusk.Projects", body); }
 };
 
-// Opening the overview: the model gets the project and its activity, and the tab makes its page.
-void BM_OverviewFirstFrame(benchmark::State& state) {
+// From the model getting the project and its activity to the first frame of `page`, a loader's
+// component over AppModel.projects.projectInfo, made anew each time.
+void pageFirstFrames(benchmark::State& state, const std::string& page, const char* width) {
   ProjectScene s;
-  s.show(R"(Loader {
-        objectName: "pane"; anchors.fill: parent; active: false
-        sourceComponent: ProjectOverview { info: AppModel.projects.projectInfo }
-    })");
+  const std::string body = std::string(R"(Loader {
+        objectName: "pane"; width: )") +
+                           width + R"(; height: 900; active: false
+        sourceComponent: )" +
+                           page +
+                           R"( { anchors.fill: parent; info: AppModel.projects.projectInfo }
+    })";
+  s.show(body);
   auto* pane = s.scene.item(QStringLiteral("pane"));
   const auto info = bigProject();
   const auto activity = lines();
@@ -255,39 +251,19 @@ void BM_OverviewFirstFrame(benchmark::State& state) {
   }
   times.report(state);
 }
+
+// Opening the overview tab.
+void BM_OverviewFirstFrame(benchmark::State& state) {
+  pageFirstFrames(state, "ProjectOverview", "1400");
+}
 BENCHMARK(BM_OverviewFirstFrame)->UseManualTime()->Iterations(12)->Unit(benchmark::kMillisecond);
 
-// Where the overview's first frame goes: each section alone, made the same way.
+// Where the overview's first frame goes: each section alone, at about its width there.
 void BM_OverviewSectionFirstFrame(benchmark::State& state) {
   static const char* const sections[] = {"ProjectAbout", "ProjectUpdates", "ProjectActivity",
                                          "ProjectRail"};
   const char* section = sections[state.range(0)];
-  ProjectScene s;
-  const std::string body = std::string(R"(Loader {
-        objectName: "pane"; width: 900; active: false
-        sourceComponent: )") +
-                           section + R"( { width: 900; info: AppModel.projects.projectInfo }
-    })";
-  s.show(body.c_str());
-  auto* pane = s.scene.item(QStringLiteral("pane"));
-  const auto info = bigProject();
-  const auto activity = lines();
-  bench::FrameTimes times;
-  for (auto _ : state) {
-    pane->setProperty("active", false);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    s.projects.setProjectInfo(std::nullopt);
-    s.projects.setProjectActivity({});
-    s.scene.waitForFrame();
-    const double spent = times.time([&] {
-      s.projects.setProjectInfo(info);
-      s.projects.setProjectActivity(activity);
-      pane->setProperty("active", true);
-      return s.scene.waitForFrame();
-    });
-    state.SetIterationTime(spent / 1e3);
-  }
-  times.report(state);
+  pageFirstFrames(state, section, state.range(0) == 3 ? "300" : "1000");
   state.SetLabel(section);
 }
 BENCHMARK(BM_OverviewSectionFirstFrame)
@@ -348,8 +324,14 @@ void BM_NewProjectSheetOpen(benchmark::State& state) {
   bench::FrameTimes times;
   for (auto _ : state) {
     presenter->setProperty("presented", false);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    s.scene.waitForFrame();
+    // The sheet closed leaves when its host is done with it.
+    QElapsedTimer gone;
+    gone.start();
+    while (root->findChild<QQuickItem*>(QStringLiteral("newProjectSheet")) &&
+           gone.elapsed() < 2000) {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      s.scene.waitForFrame();
+    }
     // The host makes the sheet when it hears of it: the first frame that holds the sheet counts.
     const double spent = times.time([&] {
       presenter->setProperty("presented", true);

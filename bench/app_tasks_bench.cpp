@@ -97,16 +97,7 @@ struct TaskScene {
   bench::FrameScene scene;
   tasks::TasksState& tasks = scene.keep(std::make_unique<tasks::TasksState>(scene.model()));
 
-  void show(const char* body) {
-    const std::string qml = std::string(R"(import QtQuick
-import Vusk
-import Vusk.Kit
-import Vusk.Tasks
-Window {
-    width: 1400; height: 900; color: Env.theme.window
-    )") + body + "\n}\n";
-    scene.show(qml.c_str());
-  }
+  void show(const std::string& body) { scene.showInWindow("Vusk.Tasks", body); }
 };
 
 void BM_ListFirstFrame(benchmark::State& state) {
@@ -160,8 +151,10 @@ void BM_BoardSideways(benchmark::State& state) {
   TaskScene s;
   s.tasks.setWorkflowStates(statuses());
   s.tasks.setIssueGroups(groups(2'000, 1'000));
-  s.show(R"(IssueBoard { objectName: "board"; anchors.fill: parent })");
-  auto* flick = s.scene.item(QStringLiteral("board"));
+  s.show(R"(IssueBoard { objectName: "boardView"; anchors.fill: parent })");
+  // The board's own scroller, inside the view.
+  auto* flick = findItem(s.scene.item(QStringLiteral("boardView")), QStringLiteral("board"));
+  if (!flick) qFatal("no board scroller");
   const double range = flick->property("contentWidth").toDouble() - flick->width();
   double x = 0, direction = 1;
   bench::FrameTimes times;

@@ -489,6 +489,11 @@ ProjectLists::~ProjectLists() = default;
 QAbstractItemModel* ProjectLists::milestones() const { return milestonesOut_.get(); }
 QAbstractItemModel* ProjectLists::olderUpdates() const { return olderOut_.get(); }
 
+void ProjectLists::setWindow(QQuickWindow* window) {
+  milestonesOut_->setWindow(window);
+  if (olderOut_->setWindow(window)) emit windowChanged();
+}
+
 UpdateThreads::UpdateThreads(QObject* parent)
     : QObject(parent), rows_(app::KeyedList::of<UpdateThreadRow>()) {}
 UpdateThreads::~UpdateThreads() = default;

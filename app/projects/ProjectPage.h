@@ -183,6 +183,8 @@ class ActivityFeed : public QObject {
   Q_PROPERTY(int shown READ shown NOTIFY rowsChanged)
   Q_PROPERTY(int groups READ groups NOTIFY rowsChanged)
   Q_PROPERTY(QAbstractItemModel* rows READ rows CONSTANT)
+  // The window whose frames pace the rows' hand-out.
+  Q_PROPERTY(QQuickWindow* window READ window WRITE setWindow NOTIFY windowChanged)
 
  public:
   // The rows handed out at first, below the updates, and in each step after.
@@ -201,6 +203,10 @@ class ActivityFeed : public QObject {
   [[nodiscard]] int shown() const { return shown_; }
   [[nodiscard]] int groups() const { return int(groupCount_); }
   [[nodiscard]] QAbstractItemModel* rows() const;
+  [[nodiscard]] QQuickWindow* window() const { return out_->window(); }
+  void setWindow(QQuickWindow* window) {
+    if (out_->setWindow(window)) emit windowChanged();
+  }
 
   Q_INVOKABLE void showMore();
   Q_INVOKABLE void toggle(const QString& groupId);
@@ -219,6 +225,7 @@ class ActivityFeed : public QObject {
   void statesChanged();
   void projectIdChanged();
   void rowsChanged();
+  void windowChanged();
 
  private:
   void rebuild();
@@ -251,6 +258,8 @@ class ProjectLists : public QObject {
   Q_PROPERTY(QVariant info READ info WRITE setInfo NOTIFY infoChanged)
   Q_PROPERTY(QAbstractItemModel* milestones READ milestones CONSTANT)
   Q_PROPERTY(QAbstractItemModel* olderUpdates READ olderUpdates CONSTANT)
+  // The window whose frames pace the rows' hand-out.
+  Q_PROPERTY(QQuickWindow* window READ window WRITE setWindow NOTIFY windowChanged)
 
  public:
   explicit ProjectLists(QObject* parent = nullptr);
@@ -260,6 +269,8 @@ class ProjectLists : public QObject {
   void setInfo(const QVariant& info);
   [[nodiscard]] QAbstractItemModel* milestones() const;
   [[nodiscard]] QAbstractItemModel* olderUpdates() const;
+  [[nodiscard]] QQuickWindow* window() const { return olderOut_->window(); }
+  void setWindow(QQuickWindow* window);
 
   static constexpr int kFirstMilestones = 8;
   static constexpr int kMilestonesPerStep = 4;
@@ -268,6 +279,7 @@ class ProjectLists : public QObject {
 
  signals:
   void infoChanged();
+  void windowChanged();
 
  private:
   QVariant info_;

@@ -11,6 +11,7 @@
 #include "app/model/FeatureState.h"
 #include "app/model/FollowState.h"
 #include "app/model/Gadgets.h"
+#include "app/model/HandOut.h"
 #include "app/plugins.h"
 #include "core/sidebar.h"
 #include "tests/app/model/model_env.h"
@@ -320,6 +321,38 @@ class StateTest : public QObject {
     keyedListDiffsOf<Cell>();
     keyedListDiffsOf<RefCell>();
   }
+  // A long list reaches its view a part at a time: the first rows at once (more when a screenful
+  // is known), then some each step until all are out; after that a change goes out whole, and an
+  // emptied list starts over.
+  void handOutGivesRowsAPartAtATime() {
+    const auto list = KeyedList::of<Cell>();
+    HandOut out(3, 2);
+    out.setSource(list.get());
+    QAbstractItemModelTester tester(&out, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    list->assign(cells("a b c d e f g h"));
+    QCOMPARE(out.rowCount(), 3);
+    out.setFirst(4);
+    QCOMPARE(out.rowCount(), 4);
+    QVERIFY(!out.settled());
+    // The rest in steps of two, in order, each a frame's time after the last.
+    QList<int> steps;
+    QObject::connect(&out, &QAbstractItemModel::rowsInserted,
+                     [&](const QModelIndex&, int first, int last) { steps << first << last; });
+    QTRY_VERIFY(out.settled());
+    QCOMPARE(steps, (QList<int>{4, 5, 6, 7}));
+    QCOMPARE(out.rowCount(), 8);
+    list->assign(cells("a b c d e f g h i j k"));
+    QCOMPARE(out.rowCount(), 11);
+    list->assign(std::vector<Cell>{});
+    QCOMPARE(out.rowCount(), 0);
+    list->assign(cells("a b c d e f g h"));
+    QCOMPARE(out.rowCount(), 4);  // the screenful stands
+    out.restart();
+    QCOMPARE(out.rowCount(), 4);
+    QTRY_VERIFY(out.settled());
+    QCOMPARE(out.rowCount(), 8);
+  }
+
   // Records cross as gadgets with one property per field, and come back from a gadget or a map of
   // some of their fields; a map naming no place, or a wrong type, is refused and changes nothing.
   void recordsCrossToQml() {
