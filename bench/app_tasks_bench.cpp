@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QQuickItem>
 #include <QVariant>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -126,6 +125,13 @@ QQuickItem* findItem(QQuickItem* root, const QString& name) {
   return nullptr;
 }
 
+// The items under `root` whose names start with `prefix`.
+int itemsNamed(QQuickItem* root, const QString& prefix) {
+  int n = root->objectName().startsWith(prefix) ? 1 : 0;
+  for (QQuickItem* child : root->childItems()) n += itemsNamed(child, prefix);
+  return n;
+}
+
 QQuickItem* cardsOf(bench::FrameScene& scene, const char* stateId) {
   auto* board = scene.item(QStringLiteral("board"));
   auto* column = findItem(board, QStringLiteral("column.") + QString::fromLatin1(stateId));
@@ -185,15 +191,7 @@ void BM_BoardDrag(benchmark::State& state) {
   auto* view = s.scene.item(QStringLiteral("boardView"));
   auto* preview = findItem(view->window()->contentItem(), QStringLiteral("dragPreview"));
   if (!preview) qFatal("no drag card");
-  const auto cardCount = [&] {
-    int n = 0;
-    const std::function<void(QQuickItem*)> walk = [&](QQuickItem* i) {
-      if (i->objectName().startsWith(QStringLiteral("card."))) ++n;
-      for (QQuickItem* c : i->childItems()) walk(c);
-    };
-    walk(view);
-    return n;
-  };
+  const auto cardCount = [&] { return itemsNamed(view, QStringLiteral("card.")); };
   const int before = cardCount();
   const QVariant issue = app::toQml(s.tasks.issueGroups()[0].issues[0]);
   QMetaObject::invokeMethod(preview, "start", Q_ARG(QVariant, issue),
@@ -293,15 +291,7 @@ void BM_TaskScreenFirstFrame(benchmark::State& state) {
   bench::FrameTimes times;
   double setMs = 0;
   int firstRows = 0;
-  const auto subRows = [&] {
-    int n = 0;
-    const std::function<void(QQuickItem*)> walk = [&](QQuickItem* i) {
-      if (i->objectName().startsWith(QStringLiteral("sub."))) ++n;
-      for (QQuickItem* c : i->childItems()) walk(c);
-    };
-    walk(pane);
-    return n;
-  };
+  const auto subRows = [&] { return itemsNamed(pane, QStringLiteral("sub.")); };
   for (auto _ : state) {
     pane->setProperty("active", false);
     // The screen left goes for good, as it does between two turns of the app's event loop.
