@@ -1,20 +1,30 @@
-// The project page's rules at a big project's size: the activity roll-up and its day sections over
-// 200 lines, the activity rows built from them, the docs tab's rows over 2,000 nodes ten deep, and
-// the about text's paragraphs.
+// The project page at a big project's size: the activity roll-up and its day sections over 200
+// lines, the activity rows built from them, the docs tab's rows over 2,000 nodes ten deep, and the
+// about text's paragraphs; and software-rendered at 1400x900 under an X display (Xvfb): the
+// overview's first frame (100 updates of 9 comments, 30 milestones, 60 members, 40 labels, 200
+// activity lines), a record renaming one milestone, the new-project sheet opening, and the
+// unfolded feed and the docs tree scrolled.
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QQuickItem>
 #include <QTimeZone>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "app/docs/DocsState.h"
 #include "app/docs/ProjectDocRows.h"
 #include "app/kit/Days.h"
+#include "app/kit/Modal.h"
 #include "app/projects/ProjectPage.h"
 #include "app/projects/ProjectRules.h"
+#include "app/projects/ProjectsState.h"
+#include "app/tasks/TasksState.h"
+#include "bench/frame_scene.h"
 
 namespace vusk {
 namespace {
@@ -136,13 +146,246 @@ void BM_AboutLayout(benchmark::State& state) {
 }
 BENCHMARK(BM_AboutLayout)->Unit(benchmark::kMicrosecond);
 
+// The big project: 100 updates of 9 comments (three threads of a comment and two replies), 30
+// milestones, 60 members, 40 labels, an about text of ten paragraphs.
+ProjectInfo bigProject() {
+  ProjectInfo p;
+  p.id = "p1";
+  p.name = "Calculating Engine";
+  p.color = "#c2410c";
+  p.key = "CE";
+  p.status = ProjectStatusRecord::started;
+  p.leadId = "u1";
+  p.leadName = "Person 1";
+  for (int i = 0; i < 60; ++i) p.memberIds.push_back("u" + std::to_string(i));
+  for (int i = 0; i < 40; ++i) p.labelIds.push_back("l" + std::to_string(i));
+  p.startDate = "2026-01-05";
+  p.targetDate = "2026-06-30";
+  for (int i = 0; i < 10; ++i)
+    p.about += "Goal " + std::to_string(i) + ": ship the part\nA paragraph of prose about it.\n\n";
+  p.progress = {300, 120, 60, 0.4};
+  const std::int64_t noon = days().now().toSecsSinceEpoch();
+  for (int i = 0; i < 30; ++i) {
+    MilestoneRecord m;
+    m.id = "m" + std::to_string(i);
+    m.name = "Milestone " + std::to_string(i);
+    if (i % 2) m.targetDate = "2026-0" + std::to_string(1 + i % 6) + "-15";
+    const std::uint32_t done = std::uint32_t(i % 11);
+    m.progress = {10, done, 1, done / 10.0};
+    p.milestones.push_back(std::move(m));
+  }
+  for (int i = 0; i < 100; ++i) {
+    ProjectUpdateRecord u;
+    u.id = "up" + std::to_string(i);
+    u.authorId = "u" + std::to_string(i % 7);
+    u.authorName = "Person " + std::to_string(i % 7);
+    u.body =
+        "Update " + std::to_string(i) + ": the mill turns, the store holds, the printer waits.";
+    u.health = HealthRecord(1 + i % 3);
+    u.createdAt = noon - std::int64_t(i) * 7 * 86'400;
+    for (int t = 0; t < 3; ++t) {
+      TaskThread th;
+      const std::string c = "c" + std::to_string(i) + "-" + std::to_string(t);
+      th.comment = {
+          .id = c, .authorName = "Person 2", .body = "A question", .createdAt = u.createdAt};
+      for (int r = 0; r < 2; ++r)
+        th.replies.push_back({.id = c + "-" + std::to_string(r),
+                              .authorName = "Person 3",
+                              .body = "An answer",
+                              .createdAt = u.createdAt + 60});
+      u.comments.push_back(std::move(th));
+    }
+    u.commentCount = 9;
+    p.updates.push_back(std::move(u));
+  }
+  p.health = p.updates.front().health;
+  return p;
+}
+
+struct ProjectScene {
+  bench::FrameScene scene;
+  tasks::TasksState& tasks = scene.keep(std::make_unique<tasks::TasksState>(scene.model()));
+  projects::ProjectsState& projects =
+      scene.keep(std::make_unique<projects::ProjectsState>(scene.model()));
+  docs::DocsState& docs = scene.keep(std::make_unique<docs::DocsState>(scene.model()));
+
+  ProjectScene() {
+    std::vector<WorkflowStateRecord> states;
+    for (int i = 0; i < 4; ++i)
+      states.push_back({"s" + std::to_string(i), "Status " + std::to_string(i),
+                        StateKindRecord::started, "#5e6ad2", 0.5});
+    tasks.setWorkflowStates(states);
+  }
+  void show(const std::string& body) { scene.showInWindow("Vusk.Projects", body); }
+};
+
+// From the model getting the project and its activity to the first frame of `page`, a loader's
+// component over AppModel.projects.projectInfo, made anew each time.
+void pageFirstFrames(benchmark::State& state, const std::string& page, const char* width) {
+  ProjectScene s;
+  const std::string body = std::string(R"(Loader {
+        objectName: "pane"; width: )") +
+                           width + R"(; height: 900; active: false
+        sourceComponent: )" +
+                           page +
+                           R"( { anchors.fill: parent; info: AppModel.projects.projectInfo }
+    })";
+  s.show(body);
+  auto* pane = s.scene.item(QStringLiteral("pane"));
+  const auto info = bigProject();
+  const auto activity = lines();
+  bench::FrameTimes times;
+  for (auto _ : state) {
+    pane->setProperty("active", false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    s.projects.setProjectInfo(std::nullopt);
+    s.projects.setProjectActivity({});
+    s.scene.waitForFrame();
+    const double spent = times.time([&] {
+      s.projects.setProjectInfo(info);
+      s.projects.setProjectActivity(activity);
+      pane->setProperty("active", true);
+      return s.scene.waitForFrame();
+    });
+    state.SetIterationTime(spent / 1e3);
+  }
+  times.report(state);
+}
+
+// Opening the overview tab.
+void BM_OverviewFirstFrame(benchmark::State& state) {
+  pageFirstFrames(state, "ProjectOverview", "1400");
+}
+BENCHMARK(BM_OverviewFirstFrame)->UseManualTime()->Iterations(12)->Unit(benchmark::kMillisecond);
+
+// Where the overview's first frame goes: each section alone, at about its width there.
+void BM_OverviewSectionFirstFrame(benchmark::State& state) {
+  static const char* const sections[] = {"ProjectAbout", "ProjectUpdates", "ProjectActivity",
+                                         "ProjectRail"};
+  const char* section = sections[state.range(0)];
+  pageFirstFrames(state, section, state.range(0) == 3 ? "300" : "1000");
+  state.SetLabel(section);
+}
+BENCHMARK(BM_OverviewSectionFirstFrame)
+    ->DenseRange(0, 3)
+    ->UseManualTime()
+    ->Iterations(8)
+    ->Unit(benchmark::kMillisecond);
+
+// A record that renames one milestone, and back: one milestone row changes.
+void BM_MilestoneRename(benchmark::State& state) {
+  ProjectScene s;
+  const auto info = bigProject();
+  auto renamed = info;
+  renamed.milestones[3].name = "Milestone three, renamed";
+  s.projects.setProjectInfo(info);
+  s.projects.setProjectActivity(lines());
+  s.show(R"(ProjectOverview {
+        objectName: "overview"; anchors.fill: parent; info: AppModel.projects.projectInfo
+    })");
+  // Each section keeps its own lists; the rail's hold the milestones.
+  const auto lists =
+      s.scene.item(QStringLiteral("overview"))->findChildren<projects::ProjectLists*>();
+  if (lists.isEmpty()) qFatal("no milestone rows");
+  int changed = 0;
+  for (auto* l : lists)
+    QObject::connect(
+        l->milestones(), &QAbstractItemModel::dataChanged,
+        [&](const QModelIndex& a, const QModelIndex& b) { changed += b.row() - a.row() + 1; });
+  bench::FrameTimes times;
+  bool flip = false;
+  for (auto _ : state) {
+    changed = 0;
+    const double spent = times.time([&] {
+      s.projects.setProjectInfo((flip = !flip) ? renamed : info);
+      return s.scene.waitForFrame();
+    });
+    state.SetIterationTime(spent / 1e3);
+  }
+  times.report(state);
+  state.counters["rows_changed"] = changed;
+}
+BENCHMARK(BM_MilestoneRename)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+
+void BM_NewProjectSheetOpen(benchmark::State& state) {
+  ProjectScene s;
+  s.show(R"(Item {
+        objectName: "sheetRoot"; anchors.fill: parent
+        QtObject { id: slot; property var modal }
+        Component.onCompleted: ModalSlots.main = slot
+        ModalPresenter {
+            objectName: "presenter"; source: "qrc:/Vusk/Projects/NewProjectSheet.qml"
+        }
+        ModalHost {}
+    })");
+  auto* root = s.scene.item(QStringLiteral("sheetRoot"));
+  auto* presenter = root->findChild<QObject*>(QStringLiteral("presenter"));
+  if (!presenter) qFatal("no presenter");
+  bench::FrameTimes times;
+  for (auto _ : state) {
+    presenter->setProperty("presented", false);
+    // The sheet closed leaves when its host is done with it.
+    QElapsedTimer gone;
+    gone.start();
+    while (root->findChild<QQuickItem*>(QStringLiteral("newProjectSheet")) &&
+           gone.elapsed() < 2000) {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      s.scene.waitForFrame();
+    }
+    // The host makes the sheet when it hears of it: the first frame that holds the sheet counts.
+    const double spent = times.time([&] {
+      presenter->setProperty("presented", true);
+      QElapsedTimer waited;
+      waited.start();
+      while (waited.elapsed() < 2000) {
+        const bool made = root->findChild<QQuickItem*>(QStringLiteral("newProjectSheet"));
+        if (!s.scene.waitForFrame()) return false;
+        if (made) return true;
+      }
+      return false;
+    });
+    state.SetIterationTime(spent / 1e3);
+  }
+  times.report(state);
+  kit::ModalSlots::shared().setMain(nullptr);
+}
+BENCHMARK(BM_NewProjectSheetOpen)->UseManualTime()->Iterations(12)->Unit(benchmark::kMillisecond);
+
+// The overview's main column scrolled down and back, every update's comments shown.
+void BM_FeedScroll(benchmark::State& state) {
+  ProjectScene s;
+  s.projects.setProjectInfo(bigProject());
+  s.projects.setProjectActivity(lines());
+  s.show(R"(ProjectOverview {
+        objectName: "overview"; anchors.fill: parent; info: AppModel.projects.projectInfo
+    })");
+  auto* column = s.scene.item(QStringLiteral("mainColumn"));
+  auto* flick = column->property("contentItem").value<QQuickItem*>();
+  if (!flick) qFatal("no flickable");
+  bench::scrollFrames(state, s.scene, flick);
+}
+BENCHMARK(BM_FeedScroll)->Arg(24)->UseManualTime()->Iterations(400)->Unit(benchmark::kMillisecond);
+
+// The docs tab's tree of 2,000 nodes ten deep, every folder open, scrolled down and back.
+void BM_DocsTreeScroll(benchmark::State& state) {
+  ProjectScene s;
+  std::set<std::string> open;
+  auto nodes = tree(open);
+  nodes[0].projectId = "p1";
+  for (const auto& n : nodes)
+    if (n.hasChildren) open.insert(n.id);
+  s.docs.setDocs(DocsTree{{}, {}, nodes, {}});
+  s.docs.setOpenFolders(open);
+  s.show(R"(ProjectDocsTab { anchors.fill: parent; projectId: "p1" })");
+  bench::scrollFrames(state, s.scene, s.scene.item(QStringLiteral("docsTree")));
+}
+BENCHMARK(BM_DocsTreeScroll)
+    ->Arg(24)
+    ->UseManualTime()
+    ->Iterations(400)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace vusk
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return vusk::bench::runWindowedBenchmarks(argc, argv); }

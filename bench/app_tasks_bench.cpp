@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QQuickItem>
 #include <QVariant>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,12 +75,16 @@ void BM_ListDiffAfterOneMove(benchmark::State& state) {
       [&](const QModelIndex& a, const QModelIndex& b) { changed += b.row() - a.row() + 1; });
   bool flip = false;
   for (auto _ : state) {
-    // The copy stands for the state's own groups, which the list reads in place.
+    // The copy stands for the state's own groups, which the list reads in place; making them and
+    // dropping the ones before is the state's store, not the list's diff.
     state.PauseTiming();
     auto next = (flip = !flip) ? moved : base;
     changed = 0;
     state.ResumeTiming();
-    rows.show(std::move(next));
+    auto before = rows.show(std::move(next));
+    state.PauseTiming();
+    before = {};
+    state.ResumeTiming();
   }
   state.counters["rows"] = rows.count();
   state.counters["rows_changed"] = changed;
@@ -93,16 +96,7 @@ struct TaskScene {
   bench::FrameScene scene;
   tasks::TasksState& tasks = scene.keep(std::make_unique<tasks::TasksState>(scene.model()));
 
-  void show(const char* body) {
-    const std::string qml = std::string(R"(import QtQuick
-import Vusk
-import Vusk.Kit
-import Vusk.Tasks
-Window {
-    width: 1400; height: 900; color: Env.theme.window
-    )") + body + "\n}\n";
-    scene.show(qml.c_str());
-  }
+  void show(const std::string& body) { scene.showInWindow("Vusk.Tasks", body); }
 };
 
 void BM_ListFirstFrame(benchmark::State& state) {
@@ -131,6 +125,13 @@ QQuickItem* findItem(QQuickItem* root, const QString& name) {
   return nullptr;
 }
 
+// The items under `root` whose names start with `prefix`.
+int itemsNamed(QQuickItem* root, const QString& prefix) {
+  int n = root->objectName().startsWith(prefix) ? 1 : 0;
+  for (QQuickItem* child : root->childItems()) n += itemsNamed(child, prefix);
+  return n;
+}
+
 QQuickItem* cardsOf(bench::FrameScene& scene, const char* stateId) {
   auto* board = scene.item(QStringLiteral("board"));
   auto* column = findItem(board, QStringLiteral("column.") + QString::fromLatin1(stateId));
@@ -156,8 +157,10 @@ void BM_BoardSideways(benchmark::State& state) {
   TaskScene s;
   s.tasks.setWorkflowStates(statuses());
   s.tasks.setIssueGroups(groups(2'000, 1'000));
-  s.show(R"(IssueBoard { objectName: "board"; anchors.fill: parent })");
-  auto* flick = s.scene.item(QStringLiteral("board"));
+  s.show(R"(IssueBoard { objectName: "boardView"; anchors.fill: parent })");
+  // The board's own scroller, inside the view.
+  auto* flick = findItem(s.scene.item(QStringLiteral("boardView")), QStringLiteral("board"));
+  if (!flick) qFatal("no board scroller");
   const double range = flick->property("contentWidth").toDouble() - flick->width();
   double x = 0, direction = 1;
   bench::FrameTimes times;
@@ -188,15 +191,7 @@ void BM_BoardDrag(benchmark::State& state) {
   auto* view = s.scene.item(QStringLiteral("boardView"));
   auto* preview = findItem(view->window()->contentItem(), QStringLiteral("dragPreview"));
   if (!preview) qFatal("no drag card");
-  const auto cardCount = [&] {
-    int n = 0;
-    const std::function<void(QQuickItem*)> walk = [&](QQuickItem* i) {
-      if (i->objectName().startsWith(QStringLiteral("card."))) ++n;
-      for (QQuickItem* c : i->childItems()) walk(c);
-    };
-    walk(view);
-    return n;
-  };
+  const auto cardCount = [&] { return itemsNamed(view, QStringLiteral("card.")); };
   const int before = cardCount();
   const QVariant issue = app::toQml(s.tasks.issueGroups()[0].issues[0]);
   QMetaObject::invokeMethod(preview, "start", Q_ARG(QVariant, issue),
@@ -295,6 +290,8 @@ void BM_TaskScreenFirstFrame(benchmark::State& state) {
   const auto activity = bigActivity(int(state.range(0)), 10);
   bench::FrameTimes times;
   double setMs = 0;
+  int firstRows = 0;
+  const auto subRows = [&] { return itemsNamed(pane, QStringLiteral("sub.")); };
   for (auto _ : state) {
     pane->setProperty("active", false);
     // The screen left goes for good, as it does between two turns of the app's event loop.
@@ -312,8 +309,11 @@ void BM_TaskScreenFirstFrame(benchmark::State& state) {
       return s.scene.waitForFrame();
     });
     state.SetIterationTime(spent / 1e3);
+    firstRows = subRows();
   }
   times.report(state);
+  // Sub-task rows in the first frame; the rest follow a few a frame.
+  state.counters["sub_rows_first"] = firstRows;
   // The model's own share: storing the task and its activity.
   state.counters["store_ms"] = setMs / double(state.iterations());
   state.counters["events"] = double(activity.events.size());

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/model/AppModel.h"
@@ -107,6 +108,15 @@ class FrameScene {
     QObject::connect(window_.get(), &QQuickWindow::frameSwapped, [this] { swapped_ = true; });
     window_->show();
     waitForFrame();
+  }
+  // `body` in a 1400x900 window on the theme's window colour, importing QtQuick, Vusk, Vusk.Kit
+  // and the modules `imports` names ("Vusk.Tasks", one import a line).
+  void showInWindow(const char* imports, const std::string& body) {
+    const std::string qml =
+        std::string("import QtQuick\nimport Vusk\nimport Vusk.Kit\nimport ") + imports +
+        "\nWindow {\n    width: 1400; height: 900; color: " + "Env.theme.window\n    " + body +
+        "\n}\n";
+    show(qml.c_str());
   }
   [[nodiscard]] QQuickItem* item(const QString& objectName) const {
     auto* found = window_->findChild<QQuickItem*>(objectName);

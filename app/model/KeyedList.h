@@ -13,8 +13,11 @@
 #include <any>
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace vusk::app {
@@ -25,14 +28,26 @@ struct RowRole {
   QVariant (*read)(const T&);
 };
 
-// Specialised per row type with `static QString key(const T&, std::size_t index)` and
-// `static std::span<const RowRole<T>> roles()`. Keys may repeat; a repeat is a row of its own.
+// A key given without making a string for it: `prefix` (ASCII) then `text` (UTF-8), both read
+// while the list takes its new value, such as an id where the record holds it. A reload keeps most
+// rows, and a string made per row only to find the row shown under it was a good part of its cost.
+struct KeyRef {
+  std::string_view prefix;
+  std::string_view text;
+};
+
+// A row's key as a caller gives it: a string or a `KeyRef`.
+template <class K>
+concept RowKey = std::convertible_to<K, QString> || std::same_as<std::remove_cvref_t<K>, KeyRef>;
+
+// Specialised per row type with `static QString key(const T&, std::size_t index)` (or a `KeyRef`)
+// and `static std::span<const RowRole<T>> roles()`. Keys may repeat; a repeat is a row of its own.
 template <class T>
 struct RowTraits;
 
 template <class T>
 concept KeyedRow = std::equality_comparable<T> && requires(const T& r) {
-  { RowTraits<T>::key(r, std::size_t{}) } -> std::convertible_to<QString>;
+  { RowTraits<T>::key(r, std::size_t{}) } -> RowKey;
   { RowTraits<T>::roles() } -> std::convertible_to<std::span<const RowRole<T>>>;
 };
 
@@ -60,6 +75,9 @@ class KeyedList : public QAbstractListModel {
     // The record equals the one shown under this key, so its values are those shown; a record
     // given with it replaces the one shown, silently.
     bool same = false;
+    // The list's own: the key's hash, and during a placement the row's new position.
+    std::size_t hash = 0;
+    std::size_t target = 0;
   };
 
   // Role `FirstRole + i` is named `roles[i]`.
@@ -98,38 +116,30 @@ class KeyedList : public QAbstractListModel {
   template <KeyedRow T, class Source, class Key, class Same, class Make>
   void assignFrom(const std::vector<Source>& sources, Key&& key, Same&& same, Make&& make) {
     readRoles_ = &rolesOf<T>;
-    const Keys shown = keyIndex();
-    Keys wanted;
-    wanted.reserve(static_cast<qsizetype>(sources.size()));
-    QHash<QString, int> repeats;
-    std::vector<Row> next;
-    next.reserve(sources.size());
+    std::vector<Row> next(sources.size());
+    Matcher match(*this, next);
     for (std::size_t i = 0; i < sources.size(); ++i) {
       const Source& source = sources[i];
-      Row row{key(source, i), {}, {}, false};
-      if (wanted.contains(row.key)) row.key = repeatKey(row.key, repeats);
-      wanted.insert(row.key, i);
-      const T* was = nullptr;
-      if (const auto it = shown.constFind(row.key); it != shown.cend())
-        was = std::any_cast<T>(&rows_[*it].record);
+      const auto k = key(source, i);
+      std::ptrdiff_t at = -1;
+      if constexpr (std::same_as<std::remove_cvref_t<decltype(k)>, KeyRef>) {
+        at = match(i, KeyArg(k));
+      } else {
+        const QString text(k);
+        at = match(i, KeyArg(text));
+      }
+      const T* was = at >= 0 ? std::any_cast<T>(&rows_[std::size_t(at)].record) : nullptr;
       if (was && same(*was, source)) {
-        row.same = true;
-        next.push_back(std::move(row));
+        next[i].same = true;
         continue;
       }
       T r = make(source);
-      if (was && *was == r) {
-        // Shows the same; the new record is kept (a caller's `same` may read what it alone
-        // holds, such as how long the record stands), but no role is read or announced.
-        row.same = true;
-        row.record = std::move(r);
-        next.push_back(std::move(row));
-        continue;
-      }
-      row.record = std::move(r);
-      next.push_back(std::move(row));
+      // Shows the same; the new record is kept (a caller's `same` may read what it alone holds,
+      // such as how long the record stands), but no role is read or announced.
+      if (was && *was == r) next[i].same = true;
+      next[i].record = std::move(r);
     }
-    place(std::move(next), wanted, shown);
+    place(std::move(next), match.from());
   }
 
   // Rows whose keys are unique.
@@ -152,13 +162,55 @@ class KeyedList : public QAbstractListModel {
   // The values of a row's roles, read on the first ask.
   [[nodiscard]] const std::vector<QVariant>& valuesAt(std::size_t row) const;
 
-  using Keys = QHash<QString, std::size_t>;  // a key's position
-  [[nodiscard]] Keys keyIndex() const;
+  // A key as given, read without making a string unless it is new to the list.
+  class KeyArg {
+   public:
+    explicit KeyArg(const QString& s) : string_(&s) {}
+    explicit KeyArg(const KeyRef& k) : ref_(k) {}
+    [[nodiscard]] bool equals(const QString& key) const;
+    [[nodiscard]] std::size_t hash() const;
+    [[nodiscard]] QString text() const;
+
+   private:
+    const QString* string_ = nullptr;
+    KeyRef ref_;
+  };
+  [[nodiscard]] static std::size_t hashOf(QStringView key);
+
+  // Finds, for each key of the new value in order, the row shown under it: first where the rows
+  // before it were found (a reload mostly keeps the order), else by a table of the shown keys
+  // made at the first miss. A key the value had before is a repeat, suffixed.
+  class Matcher {
+   public:
+    Matcher(const KeyedList& list, std::vector<Row>& next);
+    // The position of the row shown under the i-th key, or -1 for a new row, whose key (with
+    // its hash) goes into the i-th row of `next`. Keys are given in order, each once.
+    std::ptrdiff_t operator()(std::size_t i, const KeyArg& key);
+    [[nodiscard]] const std::vector<std::ptrdiff_t>& from() const { return from_; }
+
+   private:
+    [[nodiscard]] std::ptrdiff_t shown(const KeyArg& key, std::size_t hash);
+    [[nodiscard]] std::ptrdiff_t shown(const QString& key, std::size_t hash);
+    [[nodiscard]] bool fresh(const QString& key, std::size_t hash) const;
+    [[nodiscard]] bool fresh(const KeyArg& key, std::size_t hash) const;
+    void addFresh(std::size_t i);
+    std::ptrdiff_t take(std::size_t i, std::ptrdiff_t at);
+
+    const KeyedList& list_;
+    std::vector<Row>& next_;
+    std::vector<std::ptrdiff_t> from_;       // per new row: its row shown, or -1
+    std::vector<bool> taken_;                // per row shown: a key of the new value found it
+    std::ptrdiff_t offset_ = 0;              // where the last found row was against its new place
+    std::vector<std::uint32_t> table_;       // shown rows by hash, 1-based; made at the first miss
+    std::vector<std::uint32_t> freshTable_;  // the new rows' keys, 1-based
+    std::size_t freshCount_ = 0;
+    QHash<QString, int> repeats_;
+  };
+
   // The key of a row whose key came before in the same list: the n-th repeat is suffixed n.
   static QString repeatKey(const QString& key, QHash<QString, int>& repeats);
-  // `next` shown in place of the rows: `wanted` holds next's keys, `shown` the rows' keys. The
-  // caller has both already; on a long list each of them is a good part of a reload's cost.
-  void place(std::vector<Row> next, const Keys& wanted, const Keys& shown);
+  // `next` shown in place of the rows: `from` holds each one's row shown, or -1 for a new one.
+  void place(std::vector<Row> next, const std::vector<std::ptrdiff_t>& from);
   void move(int from, int to);
   void update(std::size_t at, Row& next);
 

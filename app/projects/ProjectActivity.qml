@@ -17,6 +17,7 @@ Column {
         lines: AppModel.projects ? AppModel.projects.projectActivity : undefined
         states: AppModel.tasks ? AppModel.tasks.workflowStates : undefined
         projectId: section.info ? section.info.id : ""
+        window: section.Window.window
     }
 
     SectionHeading { title: "Activity"; bottomPadding: Kit.r(2) }

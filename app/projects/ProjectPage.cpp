@@ -249,25 +249,39 @@ void KeyDraft::save() {
 // ---------------------------------------------------------------------------------------------
 
 ActivityFeed::ActivityFeed(QObject* parent)
-    : QObject(parent), rows_(app::KeyedList::of<ActivityRow>()) {}
+    : QObject(parent),
+      rows_(app::KeyedList::of<ActivityRow>()),
+      out_(std::make_unique<app::HandOut>(kFirstRows, kRowsPerStep)) {
+  out_->setSource(rows_.get());
+}
 ActivityFeed::~ActivityFeed() = default;
 
-QAbstractItemModel* ActivityFeed::rows() const { return rows_.get(); }
+QAbstractItemModel* ActivityFeed::rows() const { return out_.get(); }
 
 void ActivityFeed::setLines(const QVariant& lines) {
   lines_ = lines;
-  auto* list = qobject_cast<app::KeyedList*>(lines.value<QObject*>());
-  records_ = recordsOf<ActivityRecord>(lines);
-  if (list) {
-    // A reload assigns the list in place: follow it.
-    QObject::disconnect(this, nullptr, nullptr, nullptr);
-    connect(list, &QAbstractItemModel::modelReset, this, [this] { setLines(lines_); });
-    connect(list, &QAbstractItemModel::rowsInserted, this, [this] { setLines(lines_); });
-    connect(list, &QAbstractItemModel::rowsRemoved, this, [this] { setLines(lines_); });
-    connect(list, &QAbstractItemModel::rowsMoved, this, [this] { setLines(lines_); });
-    connect(list, &QAbstractItemModel::dataChanged, this, [this] { setLines(lines_); });
-  }
+  follow(qobject_cast<app::KeyedList*>(lines.value<QObject*>()));
   emit linesChanged();
+  reread();
+}
+
+void ActivityFeed::follow(app::KeyedList* list) {
+  // A reload assigns the list in place: follow it, once. (Connecting again on each change made
+  // every change rebuild the feed once more than the last.)
+  if (list == followed_) return;
+  for (const auto& c : follows_) disconnect(c);
+  follows_.clear();
+  followed_ = list;
+  if (!list) return;
+  follows_ = {connect(list, &QAbstractItemModel::modelReset, this, &ActivityFeed::reread),
+              connect(list, &QAbstractItemModel::rowsInserted, this, &ActivityFeed::reread),
+              connect(list, &QAbstractItemModel::rowsRemoved, this, &ActivityFeed::reread),
+              connect(list, &QAbstractItemModel::rowsMoved, this, &ActivityFeed::reread),
+              connect(list, &QAbstractItemModel::dataChanged, this, &ActivityFeed::reread)};
+}
+
+void ActivityFeed::reread() {
+  records_ = recordsOf<ActivityRecord>(lines_);
   rebuild();
 }
 
@@ -289,6 +303,7 @@ void ActivityFeed::setProjectId(const QString& id) {
   if (idSeen_) {
     shown_ = 12;
     open_.clear();
+    out_->restart();
   }
   idSeen_ = true;
   projectId_ = id;
@@ -463,11 +478,21 @@ vusk::ProjectInfo recordOf(const QVariant& info) {
 ProjectLists::ProjectLists(QObject* parent)
     : QObject(parent),
       milestones_(app::KeyedList::of<vusk::MilestoneRecord>()),
-      olderUpdates_(app::KeyedList::of<vusk::ProjectUpdateRecord>()) {}
+      olderUpdates_(app::KeyedList::of<vusk::ProjectUpdateRecord>()),
+      milestonesOut_(std::make_unique<app::HandOut>(kFirstMilestones, kMilestonesPerStep)),
+      olderOut_(std::make_unique<app::HandOut>(kFirstOlder, kOlderPerStep)) {
+  milestonesOut_->setSource(milestones_.get());
+  olderOut_->setSource(olderUpdates_.get());
+}
 ProjectLists::~ProjectLists() = default;
 
-QAbstractItemModel* ProjectLists::milestones() const { return milestones_.get(); }
-QAbstractItemModel* ProjectLists::olderUpdates() const { return olderUpdates_.get(); }
+QAbstractItemModel* ProjectLists::milestones() const { return milestonesOut_.get(); }
+QAbstractItemModel* ProjectLists::olderUpdates() const { return olderOut_.get(); }
+
+void ProjectLists::setWindow(QQuickWindow* window) {
+  milestonesOut_->setWindow(window);
+  if (olderOut_->setWindow(window)) emit windowChanged();
+}
 
 UpdateThreads::UpdateThreads(QObject* parent)
     : QObject(parent), rows_(app::KeyedList::of<UpdateThreadRow>()) {}
@@ -490,6 +515,12 @@ void UpdateThreads::setUpdate(const QVariant& update) {
 void ProjectLists::setInfo(const QVariant& info) {
   info_ = info;
   const vusk::ProjectInfo record = recordOf(info);
+  // Another project's rows start with a few again.
+  if (record.id != shownId_) {
+    milestonesOut_->restart();
+    olderOut_->restart();
+  }
+  shownId_ = record.id;
   milestones_->assign(record.milestones);
   const std::vector<vusk::ProjectUpdateRecord> older =
       record.updates.size() > 1

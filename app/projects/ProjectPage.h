@@ -5,6 +5,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QVariant>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/model/HandOut.h"
 #include "app/model/KeyedList.h"
 #include "app/projects/ProjectRules.h"
 #include "core/issues.h"
@@ -181,8 +183,14 @@ class ActivityFeed : public QObject {
   Q_PROPERTY(int shown READ shown NOTIFY rowsChanged)
   Q_PROPERTY(int groups READ groups NOTIFY rowsChanged)
   Q_PROPERTY(QAbstractItemModel* rows READ rows CONSTANT)
+  // The window whose frames pace the rows' hand-out.
+  Q_PROPERTY(QQuickWindow* window READ window WRITE setWindow NOTIFY windowChanged)
 
  public:
+  // The rows handed out at first, below the updates, and in each step after.
+  static constexpr int kFirstRows = 6;
+  static constexpr int kRowsPerStep = 6;
+
   explicit ActivityFeed(QObject* parent = nullptr);
   ~ActivityFeed() override;
 
@@ -195,6 +203,10 @@ class ActivityFeed : public QObject {
   [[nodiscard]] int shown() const { return shown_; }
   [[nodiscard]] int groups() const { return int(groupCount_); }
   [[nodiscard]] QAbstractItemModel* rows() const;
+  [[nodiscard]] QQuickWindow* window() const { return out_->window(); }
+  void setWindow(QQuickWindow* window) {
+    if (out_->setWindow(window)) emit windowChanged();
+  }
 
   Q_INVOKABLE void showMore();
   Q_INVOKABLE void toggle(const QString& groupId);
@@ -213,11 +225,16 @@ class ActivityFeed : public QObject {
   void statesChanged();
   void projectIdChanged();
   void rowsChanged();
+  void windowChanged();
 
  private:
   void rebuild();
+  void reread();
+  void follow(app::KeyedList* list);
 
   QVariant lines_, states_;
+  QPointer<app::KeyedList> followed_;
+  std::vector<QMetaObject::Connection> follows_;
   std::vector<ActivityRecord> records_;
   std::vector<WorkflowStateRecord> stateRecords_;
   QString projectId_;
@@ -227,17 +244,22 @@ class ActivityFeed : public QObject {
   std::size_t groupCount_ = 0;
   std::vector<ActivityRow> built_;
   std::unique_ptr<app::KeyedList> rows_;
+  std::unique_ptr<app::HandOut> out_;  // the rows, a few a frame
   const kit::Days* days_ = nullptr;
 };
 
 // The project's milestones and older updates (all but the newest) as keyed lists: a new record
-// changes only the rows that differ, so their delegates keep typed text and focus.
+// changes only the rows that differ, so their delegates keep typed text and focus. The older
+// updates are handed out a few a frame: an update's row takes milliseconds to make, and a
+// hundred of them held the overview's first frame.
 class ProjectLists : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QVariant info READ info WRITE setInfo NOTIFY infoChanged)
   Q_PROPERTY(QAbstractItemModel* milestones READ milestones CONSTANT)
   Q_PROPERTY(QAbstractItemModel* olderUpdates READ olderUpdates CONSTANT)
+  // The window whose frames pace the rows' hand-out.
+  Q_PROPERTY(QQuickWindow* window READ window WRITE setWindow NOTIFY windowChanged)
 
  public:
   explicit ProjectLists(QObject* parent = nullptr);
@@ -247,14 +269,25 @@ class ProjectLists : public QObject {
   void setInfo(const QVariant& info);
   [[nodiscard]] QAbstractItemModel* milestones() const;
   [[nodiscard]] QAbstractItemModel* olderUpdates() const;
+  [[nodiscard]] QQuickWindow* window() const { return olderOut_->window(); }
+  void setWindow(QQuickWindow* window);
+
+  static constexpr int kFirstMilestones = 8;
+  static constexpr int kMilestonesPerStep = 4;
+  static constexpr int kFirstOlder = 4;
+  static constexpr int kOlderPerStep = 4;
 
  signals:
   void infoChanged();
+  void windowChanged();
 
  private:
   QVariant info_;
+  std::string shownId_;
   std::unique_ptr<app::KeyedList> milestones_;
   std::unique_ptr<app::KeyedList> olderUpdates_;
+  std::unique_ptr<app::HandOut> milestonesOut_;
+  std::unique_ptr<app::HandOut> olderOut_;
 };
 
 // An update's comment threads as a keyed list, by their first comment: a new record keeps each

@@ -17,7 +17,7 @@ Column {
     property var opened: ({})
     readonly property var updates: info ? info.updates : []
     // Keyed by id: a new record keeps the older updates' rows, their open state and typed comments.
-    ProjectLists { id: lists; info: section.info }
+    ProjectLists { id: lists; info: section.info; window: section.Window.window }
     readonly property int projectHealth: info && info.health !== undefined ? info.health : 1
     readonly property var highlighted: AppModel.tasks ? AppModel.tasks.highlightedComment : undefined
     readonly property color line: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.14 : 0.09)

@@ -13,7 +13,7 @@ Column {
     readonly property var milestones: info ? info.milestones : []
     readonly property var fills: ProjectKit.milestoneFills(info)
     // Keyed by id: a new record keeps the rows, and the one being renamed, as they are.
-    ProjectLists { id: lists; info: block.info }
+    ProjectLists { id: lists; info: block.info; window: block.Window.window }
     readonly property color tint: Theme.color(info ? info.color : "")
     readonly property color line: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.14 : 0.09)
 

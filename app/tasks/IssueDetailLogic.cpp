@@ -3,6 +3,8 @@
 #include <qcoro/qcorotask.h>
 
 #include <QQuickWindow>
+#include <algorithm>
+#include <cmath>
 
 #include "app/kit/Days.h"
 #include "app/kit/TaskMarks.h"
@@ -67,7 +69,10 @@ void FocusHold::update() {
 // ---------------------------------------------------------------------------------------------
 // IssueDetailLogic
 
-IssueDetailLogic::IssueDetailLogic(QObject* parent) : QObject(parent) {}
+IssueDetailLogic::IssueDetailLogic(QObject* parent)
+    : QObject(parent), subRows_(this), subHandOut_(kFirstSubRows, kSubRowsPerStep, this) {
+  subHandOut_.setSource(&subRows_);
+}
 
 IssueDetailLogic::~IssueDetailLogic() { leave(); }
 
@@ -89,6 +94,8 @@ void IssueDetailLogic::setIssueId(const QString& id) {
   // Another task: its texts come from its stored record again.
   loaded_ = false;
   last_.reset();
+  // Another task's sub-tasks start with a screenful again.
+  subHandOut_.restart();
   emit issueIdChanged();
   storedChanged();
 }
@@ -147,11 +154,41 @@ void IssueDetailLogic::storedChanged() {
     last_ = now;
   }
   emit detailChanged();
+  showSubs();
   const bool r = rendered();
   if (r != wasRendered_) {
     wasRendered_ = r;
     emit renderedChanged();
   }
+}
+
+void IssueDetailLogic::setSubRoom(double room) {
+  if (room == subRoom_) return;
+  subRoom_ = room;
+  emit subRoomChanged();
+  setSubScreenful();
+}
+
+void IssueDetailLogic::setSubRowHeight(double height) {
+  if (height == subRowHeight_) return;
+  subRowHeight_ = height;
+  emit subRoomChanged();
+  setSubScreenful();
+}
+
+void IssueDetailLogic::setSubScreenful() {
+  if (subRoom_ > 0 && subRowHeight_ > 0)
+    subHandOut_.setFirst(static_cast<int>(std::ceil(subRoom_ / subRowHeight_)));
+}
+
+void IssueDetailLogic::setWindow(QQuickWindow* window) {
+  if (subHandOut_.setWindow(window)) emit windowChanged();
+}
+
+void IssueDetailLogic::showSubs() {
+  const auto* d = current();
+  static const std::vector<IssueRecord> none;
+  subRows_.show(d ? d->subIssues : none);
 }
 
 void IssueDetailLogic::load(const IssueRecord& issue) {
@@ -248,6 +285,9 @@ void IssueDetailLogic::saveTitle() {
   edit([id = last_->id, t = str(s.text)](const VuskClient& c, const std::string& ws) {
     return c.setIssueTitle(ws, id, t);
   });
+  // The task as stored holds it now, before the reload says so: a second end of editing in the
+  // same turn (focus leaving as the screen goes) finds nothing to send.
+  last_->title = str(s.text);
 }
 
 void IssueDetailLogic::saveDescription() {
@@ -257,6 +297,7 @@ void IssueDetailLogic::saveDescription() {
   edit([id = last_->id, d = str(*markup)](const VuskClient& c, const std::string& ws) {
     return c.setIssueDescription(ws, id, d);
   });
+  last_->description = str(*markup);
 }
 
 void IssueDetailLogic::leave() {

@@ -15,9 +15,11 @@
 #include <optional>
 
 #include "app/model/AppModel.h"
+#include "app/model/HandOut.h"
 #include "app/model/KeyedList.h"
 #include "app/model/TaskGadgets.h"
 #include "app/richtext/ChipEditor.h"
+#include "app/tasks/IssueRows.h"
 #include "core/issues.h"
 
 namespace vusk::tasks {
@@ -72,8 +74,20 @@ class IssueDetailLogic : public QObject {
   Q_PROPERTY(bool rendered READ rendered NOTIFY renderedChanged)
   Q_PROPERTY(QString subCount READ subCount NOTIFY detailChanged)
   Q_PROPERTY(QVariant subState READ subState NOTIFY detailChanged)
+  // The sub-tasks' rows (role `issue`), handed out the rows the screen has room for first and a
+  // few more each frame drawn after: a task row takes milliseconds to make, and thirty of them
+  // made at once held the screen's first frame. Once all are out, changes go out whole.
+  Q_PROPERTY(QObject* subRows READ subRows CONSTANT)
+  // The height the screen shows below the sub-tasks' heading, and one row's.
+  Q_PROPERTY(double subRoom READ subRoom WRITE setSubRoom NOTIFY subRoomChanged)
+  Q_PROPERTY(double subRowHeight READ subRowHeight WRITE setSubRowHeight NOTIFY subRoomChanged)
+  Q_PROPERTY(QQuickWindow* window READ window WRITE setWindow NOTIFY windowChanged)
 
  public:
+  // Rows handed out at least at first, and in each step after.
+  static constexpr int kFirstSubRows = 4;
+  static constexpr int kSubRowsPerStep = 4;
+
   explicit IssueDetailLogic(QObject* parent = nullptr);
   ~IssueDetailLogic() override;
 
@@ -101,6 +115,14 @@ class IssueDetailLogic : public QObject {
   [[nodiscard]] bool rendered() const;
   [[nodiscard]] QString subCount() const;
   [[nodiscard]] QVariant subState() const;
+  [[nodiscard]] QObject* subRows() { return &subHandOut_; }
+  [[nodiscard]] const QAbstractItemModel& subRowList() const { return subHandOut_; }
+  [[nodiscard]] double subRoom() const { return subRoom_; }
+  void setSubRoom(double room);
+  [[nodiscard]] double subRowHeight() const { return subRowHeight_; }
+  void setSubRowHeight(double height);
+  [[nodiscard]] QQuickWindow* window() const { return subHandOut_.window(); }
+  void setWindow(QQuickWindow* window);
   // The record the screen showed last, kept for the saves on leaving.
   [[nodiscard]] const std::optional<IssueRecord>& last() const { return last_; }
 
@@ -125,6 +147,8 @@ class IssueDetailLogic : public QObject {
   void newSubChanged();
   void addingSubChanged();
   void renderedChanged();
+  void subRoomChanged();
+  void windowChanged();
   // The row's field should take the focus.
   void focusSub();
 
@@ -136,6 +160,8 @@ class IssueDetailLogic : public QObject {
   void setDescription(const QString& markup);
   void loadEditor(const QString& markup);
   void edit(app::AppModel::Body body);
+  void showSubs();
+  void setSubScreenful();
 
   QPointer<app::AppModel> model_;
   QPointer<QObject> editor_;
@@ -151,6 +177,10 @@ class IssueDetailLogic : public QObject {
   QString newSub_;
   bool addingSub_ = false;
   bool wasRendered_ = false;
+  IssueCards subRows_;
+  app::HandOut subHandOut_;
+  double subRoom_ = 0;
+  double subRowHeight_ = 0;
 };
 
 // The properties panel's changes of one task, each one core call through the model.

@@ -24,6 +24,9 @@ Item {
         editor: descEditor
         titleFocused: titleHold.held
         descFocused: descHold.held
+        window: view.Window.window
+        subRoom: scroll.height - subList.y - subHeading.height
+        subRowHeight: IssueFaces.listSizes(LayoutScale.value).rowHeight
         onFocusSub: subField.forceActiveFocus()
     }
     ChipEditor { id: descEditor }
@@ -200,10 +203,12 @@ Item {
 
                     // Sub-tasks.
                     Column {
+                        id: subList
                         objectName: "subIssues"
                         width: content.width
                         topPadding: Kit.r(8)
                         Item {
+                            id: subHeading
                             width: parent.width
                             height: subHeader.implicitHeight + 2 * Kit.r(8)
                             Row {
@@ -239,14 +244,13 @@ Item {
                             }
                         }
                         Repeater {
-                            model: view.detail ? view.detail.subIssues : []
+                            model: logic.subRows
                             IssueRow {
-                                required property var modelData
-                                objectName: "sub." + modelData.id
+                                required issue
+                                objectName: "sub." + issue.id
                                 x: view.sizes.subRowInset
                                 width: content.width - 2 * view.sizes.subRowInset
-                                issue: modelData
-                                speech: modelData.identifier + " " + modelData.title
+                                speech: issue.identifier + " " + issue.title
                                 menu: taskMenu
                             }
                         }

@@ -12,13 +12,16 @@ namespace vusk::app {
 template <>
 struct RowTraits<tasks::ListEntry> {
   using Row = tasks::ListEntry;
-  static QString key(const Row& r, std::size_t) {
-    return r.header ? QStringLiteral("h:") + qs(r.state.id) : qs(r.issue.id);
+  static KeyRef key(const Row& r, std::size_t) {
+    return r.header ? KeyRef{"h:", r.state.id} : KeyRef{{}, r.issue.id};
   }
   static std::span<const RowRole<Row>> roles() {
     static const RowRole<Row> list[] = {
         {"header", [](const Row& r) -> QVariant { return r.header; }},
-        {"key", [](const Row& r) -> QVariant { return key(r, 0); }},
+        {"key",
+         [](const Row& r) -> QVariant {
+           return r.header ? QStringLiteral("h:") + qs(r.state.id) : qs(r.issue.id);
+         }},
         {"stateId", [](const Row& r) -> QVariant { return qs(r.state.id); }},
         {"status", [](const Row& r) -> QVariant { return toQml(r.state); }},
         {"issue", [](const Row& r) -> QVariant { return r.header ? QVariant() : toQml(r.issue); }},
@@ -40,7 +43,7 @@ struct RowTraits<tasks::ListEntry> {
 template <>
 struct RowTraits<IssueRecord> {
   using Row = IssueRecord;
-  static QString key(const Row& r, std::size_t) { return qs(r.id); }
+  static KeyRef key(const Row& r, std::size_t) { return {{}, r.id}; }
   static std::span<const RowRole<Row>> roles() {
     static const RowRole<Row> list[] = {
         {"issue", [](const Row& r) -> QVariant { return toQml(r); }},
@@ -56,7 +59,7 @@ struct RowTraits<IssueRecord> {
 template <>
 struct RowTraits<tasks::BoardColumn> {
   using Row = tasks::BoardColumn;
-  static QString key(const Row& r, std::size_t) { return qs(r.state.id); }
+  static KeyRef key(const Row& r, std::size_t) { return {{}, r.state.id}; }
   static std::span<const RowRole<Row>> roles() {
     // The cards' list is read by the board from the key, so a column's row never holds it.
     static const RowRole<Row> list[] = {
@@ -150,8 +153,8 @@ ListEntry entryOf(const EntrySource& s) {
   return {false, s.group->state, *s.issue, 0, false, {}};
 }
 
-QString keyOf(const EntrySource& s) {
-  return s.issue ? qs(s.issue->id) : QStringLiteral("h:") + qs(s.group->state.id);
+app::KeyRef keyOf(const EntrySource& s) {
+  return s.issue ? app::KeyRef{{}, s.issue->id} : app::KeyRef{"h:", s.group->state.id};
 }
 
 // Whether the row shown already is the entry `s` would make.
@@ -186,9 +189,10 @@ void IssueListRows::setApp(app::AppModel* model) {
 
 void IssueListRows::reread() { rebuild(); }
 
-void IssueListRows::show(std::vector<IssueGroup> groups) {
-  groups_ = std::move(groups);
+std::vector<IssueGroup> IssueListRows::show(std::vector<IssueGroup> groups) {
+  groups_.swap(groups);
   rebuild();
+  return groups;
 }
 
 const std::vector<IssueGroup>& IssueListRows::groups() const {

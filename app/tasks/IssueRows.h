@@ -70,8 +70,8 @@ class IssueListRows : public app::KeyedList {
   void setApp(app::AppModel* model);
 
   // Shows these groups: the way in for a list without an app model (with one, the list follows
-  // the tasks state).
-  void show(std::vector<IssueGroup> groups);
+  // the tasks state). Hands back the groups shown before, for the caller to drop when it likes.
+  std::vector<IssueGroup> show(std::vector<IssueGroup> groups);
   [[nodiscard]] const ListEntry& entry(int row) const { return record<ListEntry>(row); }
 
   [[nodiscard]] QString target() const { return mark_.key.value_or(QString()); }

@@ -56,13 +56,10 @@ QCoro::Task<QVariant> flag(QCoro::Task<bool> task) {
 }  // namespace
 
 TaskActivityFeed::TaskActivityFeed(QObject* parent)
-    : KeyedList(app::roleNamesOf<ActivityRow>(), parent) {
-  step_.setInterval(kStepMs);
-  connect(&step_, &QTimer::timeout, this, [this] {
-    shown_ += kRowsPerStep;
-    handOut();
-  });
-}
+    : KeyedList(app::roleNamesOf<ActivityRow>(), parent), steps_([this] {
+        shown_ += kRowsPerStep;
+        handOut();
+      }) {}
 
 void TaskActivityFeed::setApp(app::AppModel* model) {
   if (model_ == model) return;
@@ -85,25 +82,7 @@ void TaskActivityFeed::setIssueId(const QString& id) {
 }
 
 void TaskActivityFeed::setWindow(QQuickWindow* window) {
-  if (window_ == window) return;
-  disconnect(frames_);
-  window_ = window;
-  if (window)
-    frames_ = connect(
-        window, &QQuickWindow::frameSwapped, this,
-        [this] {
-          if (!std::exchange(stepWanted_, false)) return;
-          shown_ += kRowsPerStep;
-          handOut();
-        },
-        Qt::QueuedConnection);
-  // A step already waiting on the clock waits for the window's next frame instead.
-  if (window && step_.isActive()) {
-    step_.stop();
-    stepWanted_ = true;
-    window->update();
-  }
-  emit windowChanged();
+  if (steps_.setWindow(window)) emit windowChanged();
 }
 
 void TaskActivityFeed::setListed(bool on) {
@@ -173,15 +152,9 @@ void TaskActivityFeed::handOut() {
         return r;
       });
   if (n < items_.size()) {
-    if (window_) {
-      stepWanted_ = true;
-      window_->update();
-    } else if (!step_.isActive()) {
-      step_.start();
-    }
+    steps_.ask();
   } else {
-    step_.stop();
-    stepWanted_ = false;
+    steps_.stop();
     if (n > 0) settled_ = true;
   }
 }

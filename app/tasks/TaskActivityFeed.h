@@ -11,11 +11,11 @@
 #include <QQuickWindow>
 #include <QSet>
 #include <QString>
-#include <QTimer>
 #include <QVariant>
 #include <optional>
 
 #include "app/model/AppModel.h"
+#include "app/model/HandOut.h"
 #include "app/model/KeyedList.h"
 #include "app/richtext/Comments.h"
 #include "app/tasks/IssueDetailRules.h"
@@ -59,7 +59,6 @@ class TaskActivityFeed : public app::KeyedList {
   // Rows in the first hand-out, and in each one after it.
   static constexpr std::size_t kFirstRows = 4;
   static constexpr std::size_t kRowsPerStep = 3;
-  static constexpr int kStepMs = 16;
 
   explicit TaskActivityFeed(QObject* parent = nullptr);
   [[nodiscard]] app::AppModel* app() const { return model_; }
@@ -70,7 +69,7 @@ class TaskActivityFeed : public app::KeyedList {
   void setInbox(bool on);
   [[nodiscard]] bool listed() const { return listed_; }
   void setListed(bool on);
-  [[nodiscard]] QQuickWindow* window() const { return window_; }
+  [[nodiscard]] QQuickWindow* window() const { return steps_.window(); }
   void setWindow(QQuickWindow* window);
   [[nodiscard]] QVariant following() const;
   [[nodiscard]] QVariant deleting() const;
@@ -117,10 +116,7 @@ class TaskActivityFeed : public app::KeyedList {
   std::size_t shown_ = 0;
   // Whether a non-empty list has been handed out whole.
   bool settled_ = false;
-  QTimer step_;
-  QPointer<QQuickWindow> window_;
-  QMetaObject::Connection frames_;
-  bool stepWanted_ = false;
+  app::FrameSteps steps_;
 };
 
 }  // namespace vusk::tasks

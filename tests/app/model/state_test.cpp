@@ -11,6 +11,7 @@
 #include "app/model/FeatureState.h"
 #include "app/model/FollowState.h"
 #include "app/model/Gadgets.h"
+#include "app/model/HandOut.h"
 #include "app/plugins.h"
 #include "core/sidebar.h"
 #include "tests/app/model/model_env.h"
@@ -34,7 +35,22 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
+// The same row keyed without a string made for it: a prefix and the id as the record holds it.
+struct RefCell : Cell {
+  bool operator==(const RefCell&) const = default;
+};
+
 }  // namespace
+
+template <>
+struct vusk::app::RowTraits<RefCell> {
+  static KeyRef key(const RefCell& c, std::size_t) { return {"k:", c.id}; }
+  static std::span<const RowRole<RefCell>> roles() {
+    static const RowRole<RefCell> list[] = {{"a", [](const RefCell& c) { return QVariant(c.a); }},
+                                            {"b", [](const RefCell& c) { return QVariant(c.b); }}};
+    return list;
+  }
+};
 
 template <>
 struct vusk::app::RowTraits<Cell> {
@@ -98,6 +114,57 @@ void readAll(const QAbstractItemModel& m) {
 }
 
 }  // namespace
+
+// One case of the keyed list's diff table, for rows of type T.
+template <class T>
+void keyedListDiffsOf() {
+  QFETCH(QString, before);
+  QFETCH(QString, after);
+  QFETCH(int, inserts);
+  QFETCH(int, removes);
+  QFETCH(int, moves);
+  QFETCH(QStringList, changed);
+  const auto rows = [](const QString& text) {
+    std::vector<T> out;
+    for (const Cell& c : cells(text)) out.push_back(T{c});
+    return out;
+  };
+  const auto list = KeyedList::of<T>();
+  QAbstractItemModelTester tester(list.get(),
+                                  QAbstractItemModelTester::FailureReportingMode::QtTest);
+  list->assign(rows(before));
+  readAll(*list);
+  QSignalSpy reset(list.get(), &QAbstractItemModel::modelReset);
+  QSignalSpy inserted(list.get(), &QAbstractItemModel::rowsInserted);
+  QSignalSpy removed(list.get(), &QAbstractItemModel::rowsRemoved);
+  QSignalSpy moved(list.get(), &QAbstractItemModel::rowsMoved);
+  QStringList redrawn;
+  QObject::connect(list.get(), &QAbstractItemModel::dataChanged,
+                   [&](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
+                     QCOMPARE(from, to);
+                     for (int role : roles)
+                       redrawn << QString::number(from.row()) + ':' + list->roleNames()[role];
+                   });
+  list->assign(rows(after));
+  const auto want = rows(after);
+  QCOMPARE(list->count(), static_cast<int>(want.size()));
+  for (int i = 0; i < list->count(); ++i) {
+    const T& w = want[static_cast<std::size_t>(i)];
+    QCOMPARE(list->template record<T>(i), w);
+    QCOMPARE(list->data(list->index(i), KeyedList::FirstRole).toInt(), w.a);
+    QCOMPARE(list->data(list->index(i), KeyedList::FirstRole + 1).toInt(), w.b);
+  }
+  QCOMPARE(reset.count(), 0);
+  QCOMPARE(inserted.count(), inserts);
+  QCOMPARE(removed.count(), removes);
+  QCOMPARE(moved.count(), moves);
+  redrawn.sort();
+  QCOMPARE(redrawn, changed);
+  // The same value again changes nothing.
+  const int announced = inserted.count() + removed.count() + moved.count();
+  list->assign(rows(after));
+  QCOMPARE(inserted.count() + removed.count() + moved.count(), announced);
+}
 
 class StateTest : public QObject {
   Q_OBJECT
@@ -243,45 +310,47 @@ class StateTest : public QObject {
                               << "x y a z b" << 2 << 0 << 0 << QStringList{};
     QTest::newRow("new beside a move") << "a b c"
                                        << "c n m a b" << 1 << 0 << 1 << QStringList{};
+    QTest::newRow("one moved far") << "a b c d e f g h"
+                                   << "a b d e f c g h" << 0 << 0 << 1 << QStringList{};
+    QTest::newRow("keys not ASCII") << "ä b öö"
+                                    << "b ä* öö x" << 1 << 0 << 1 << QStringList{"1:a"};
+    QTest::newRow("repeat of a new key") << "a"
+                                         << "x a x" << 2 << 0 << 0 << QStringList{};
   }
   void keyedListDiffs() {
-    QFETCH(QString, before);
-    QFETCH(QString, after);
-    QFETCH(int, inserts);
-    QFETCH(int, removes);
-    QFETCH(int, moves);
-    QFETCH(QStringList, changed);
+    keyedListDiffsOf<Cell>();
+    keyedListDiffsOf<RefCell>();
+  }
+  // A long list reaches its view a part at a time: the first rows at once (more when a screenful
+  // is known), then some each step until all are out; after that a change goes out whole, and an
+  // emptied list starts over.
+  void handOutGivesRowsAPartAtATime() {
     const auto list = KeyedList::of<Cell>();
-    QAbstractItemModelTester tester(list.get(),
-                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
-    list->assign(cells(before));
-    readAll(*list);
-    QSignalSpy reset(list.get(), &QAbstractItemModel::modelReset);
-    QSignalSpy inserted(list.get(), &QAbstractItemModel::rowsInserted);
-    QSignalSpy removed(list.get(), &QAbstractItemModel::rowsRemoved);
-    QSignalSpy moved(list.get(), &QAbstractItemModel::rowsMoved);
-    QStringList redrawn;
-    QObject::connect(list.get(), &QAbstractItemModel::dataChanged,
-                     [&](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
-                       QCOMPARE(from, to);
-                       for (int role : roles)
-                         redrawn << QString::number(from.row()) + ':' + list->roleNames()[role];
-                     });
-    list->assign(cells(after));
-    const auto want = cells(after);
-    QCOMPARE(list->count(), static_cast<int>(want.size()));
-    for (int i = 0; i < list->count(); ++i) {
-      const Cell& w = want[static_cast<std::size_t>(i)];
-      QCOMPARE(list->record<Cell>(i), w);
-      QCOMPARE(list->data(list->index(i), KeyedList::FirstRole).toInt(), w.a);
-      QCOMPARE(list->data(list->index(i), KeyedList::FirstRole + 1).toInt(), w.b);
-    }
-    QCOMPARE(reset.count(), 0);
-    QCOMPARE(inserted.count(), inserts);
-    QCOMPARE(removed.count(), removes);
-    QCOMPARE(moved.count(), moves);
-    redrawn.sort();
-    QCOMPARE(redrawn, changed);
+    HandOut out(3, 2);
+    out.setSource(list.get());
+    QAbstractItemModelTester tester(&out, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    list->assign(cells("a b c d e f g h"));
+    QCOMPARE(out.rowCount(), 3);
+    out.setFirst(4);
+    QCOMPARE(out.rowCount(), 4);
+    QVERIFY(!out.settled());
+    // The rest in steps of two, in order, each a frame's time after the last.
+    QList<int> steps;
+    QObject::connect(&out, &QAbstractItemModel::rowsInserted,
+                     [&](const QModelIndex&, int first, int last) { steps << first << last; });
+    QTRY_VERIFY(out.settled());
+    QCOMPARE(steps, (QList<int>{4, 5, 6, 7}));
+    QCOMPARE(out.rowCount(), 8);
+    list->assign(cells("a b c d e f g h i j k"));
+    QCOMPARE(out.rowCount(), 11);
+    list->assign(std::vector<Cell>{});
+    QCOMPARE(out.rowCount(), 0);
+    list->assign(cells("a b c d e f g h"));
+    QCOMPARE(out.rowCount(), 4);  // the screenful stands
+    out.restart();
+    QCOMPARE(out.rowCount(), 4);
+    QTRY_VERIFY(out.settled());
+    QCOMPARE(out.rowCount(), 8);
   }
 
   // Records cross as gadgets with one property per field, and come back from a gadget or a map of

@@ -6,6 +6,8 @@
 
 #include "app/docs/ProjectDocRows.h"
 #include "app/kit/Days.h"
+#include "app/model/GadgetFace.h"
+#include "app/projects/ProjectGadgets.h"
 #include "app/projects/ProjectPage.h"
 #include "app/projects/ProjectRules.h"
 
@@ -194,6 +196,27 @@ class ProjectRulesTest : public QObject {
     feed.setProjectId("p2");
     QCOMPARE(feed.shown(), 12);
     QCOMPARE(feed.built()[1].expanded, 0);
+  }
+
+  // The feed follows the model's list of lines, which a reload assigns in place: each change
+  // rebuilds it once, however many came before.
+  void feedFollowsItsListOnce() {
+    const auto d = berlin();
+    const auto list = app::KeyedList::of<ActivityRecord>();
+    ActivityFeed feed;
+    feed.setDays(&d);
+    feed.setProjectId("p1");
+    feed.setLines(QVariant::fromValue<QObject*>(list.get()));
+    feed.setLines(QVariant::fromValue<QObject*>(list.get()));
+    QSignalSpy rebuilt(&feed, &ActivityFeed::rowsChanged);
+    std::vector<ActivityRecord> lines;
+    for (int i = 0; i < 5; ++i) {
+      lines.push_back(line(std::to_string(100 - i), ActivityKindRecord::created,
+                           "P" + std::to_string(i), at(d, QDate(2026, 3, 4), QTime(11, 0)) - i));
+      list->assign(lines);  // one insertion each
+    }
+    QCOMPARE(rebuilt.count(), 5);
+    QCOMPARE(feed.groups(), 5);
   }
 
   void activityWording() {

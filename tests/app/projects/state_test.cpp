@@ -69,6 +69,17 @@ class ProjectsStateTest : public QObject {
     DocsTree docs;
     docs.tree = {home};
     d.setDocs(docs);
+    // The header counts the docs under the project's home page, not the home page itself.
+    QCOMPARE(d.docsCount("p1"), 0);
+    DocNode child;
+    child.id = "child";
+    child.depth = 1;
+    child.parent = "home";
+    home.hasChildren = true;
+    docs.tree = {home, child};
+    d.setDocs(docs);
+    QCOMPARE(d.docsCount("p1"), 1);
+    QCOMPARE(d.docsCount("p2"), 0);
     m.setSelection(Destination::page("home"));
     QCOMPARE(p.projectTab(), ProjectTab::docs);
     QCOMPARE(m.space(), AppSpace::projects);

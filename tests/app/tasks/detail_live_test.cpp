@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "app/plugins.h"
+#include "app/richtext/ChipEditor.h"
 #include "app/shell/AppStates.h"
 #include "app/tasks/IssueDetailLogic.h"
 #include "app/tasks/NewIssueForm.h"
@@ -89,6 +90,59 @@ class TaskDetailLiveTest : public QObject {
     QVERIFY(bodies[0].find("Design the store's racks") != std::string::npos);
     test::drainEvents();
     QCOMPARE(pending(), 0u);  // the destructor does not save twice
+  }
+
+  // Editing ends twice in one turn as the screen goes with a field focused: the field's focus
+  // leaves before or after the screen's leave, or Return saved just before. One save each.
+  void savesOnceWhenEditingEndsTwice_data() {
+    QTest::addColumn<QString>("order");
+    QTest::newRow("focus leaves, then the screen") << "focus leave";
+    QTest::newRow("the screen leaves, then focus") << "leave focus";
+    QTest::newRow("Return, then focus leaves") << "return focus";
+  }
+  void savesOnceWhenEditingEndsTwice() {
+    QFETCH(QString, order);
+    auto m = live->start();
+    shell::AppStates states(*m);
+    m->setSelection(Destination::project(live->seed.board.str()));
+    const auto id = taskId(states, "Design the store's columns");
+    QVERIFY(!id.empty());
+    m->setSelection(Destination::issue(id));
+    for (const bool title : {true, false}) {
+      richtext::ChipEditor editor;
+      auto logic = std::make_unique<IssueDetailLogic>();
+      logic->setApp(m.get());
+      logic->setEditor(&editor);
+      logic->setIssueId(QString::fromStdString(id));
+      QVERIFY(logic->shown());
+      sent();
+      if (title) {
+        logic->setTitleFocused(true);
+        logic->setTitle("Design the store's racks");
+      } else {
+        logic->setDescFocused(true);
+        editor.setDisplay("New words");
+      }
+      for (const QString& step : order.split(' ')) {
+        if (step == "focus") {
+          title ? logic->setTitleFocused(false) : logic->setDescFocused(false);
+        } else if (step == "return") {
+          title ? logic->saveTitle() : logic->saveDescription();
+        } else {
+          logic->leave();
+        }
+      }
+      QTRY_COMPARE(pending(), 1u);
+      test::drainEvents();
+      QCOMPARE(pending(), 1u);
+      const auto bodies = sent();
+      QVERIFY2(
+          bodies[0].find(title ? "Design the store's racks" : "New words") != std::string::npos,
+          bodies[0].c_str());
+      logic.reset();
+      test::drainEvents();
+      QCOMPARE(pending(), 0u);
+    }
   }
 
   // A label made while another is toggled: the toggle stands in what goes out after it.

@@ -73,6 +73,10 @@ Item {
             verify(named(view, "parentLink").visible)
             compare(named(view, "subCount").text, "2 of 5")
             verify(made(view, "sub." + view.detail.subIssues[0].id).issue.title.length > 0)
+            // Every sub-task gets its row, in the task's order, the later ones a frame after.
+            const subs = view.detail.subIssues
+            for (let i = 0; i < subs.length; ++i)
+                compare(made(view, "sub." + subs[i].id).issue.title, subs[i].title)
             verify(named(view, "renderedDescription").visible)
             compare(named(view, "titleField").text, view.logic.issue.title)
             const activity = named(view, "activity")

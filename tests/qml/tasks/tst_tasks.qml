@@ -6,7 +6,8 @@ import Vusk.Tasks
 
 // The task list and board against the local server: drags with the pointer between rows, cards,
 // gaps and columns, one mutation per drop or menu choice, the faded pending task, a refused move
-// that comes back with the banner, and the keyboard's way to the menu.
+// that comes back with the banner, the keyboard's way to the menu, and the project's screen with
+// its layouts and star.
 TestCase {
     id: test
     name: "Tasks"
@@ -229,5 +230,28 @@ TestCase {
         tryVerify(() => driver.placeOf(gears).startsWith(goal + "/"), 5000)
         sent(1)
         verify(driver.lastBodies().indexOf("update_issue") >= 0)
+    }
+
+    // The project's screen: both layouts, and the star, which follows the sidebar once the
+    // core has toggled the favourite.
+    function test_screenLayoutsAndStar() {
+        const screen = createTemporaryObject(screenComponent, test, { screenId: driver.boardProject() })
+        AppModel.projects.setTab(1)
+        driver.setLayout(0)
+        tryVerify(() => named(screen, "list") !== null)
+        driver.setLayout(1)
+        tryVerify(() => named(screen, "board") !== null)
+        const star = named(screen, "star")
+        waitForRendering(screen)
+        const was = star.on
+        compare(star.Accessible.name, was ? "Remove from Favorites" : "Add to Favorites")
+        mouseClick(star)
+        tryCompare(star, "on", !was, 5000)
+        sent(1)
+        waitForRendering(screen)
+        mouseClick(star)
+        tryCompare(star, "on", was, 5000)
+        sent(1)
+        driver.setLayout(0)
     }
 }
