@@ -38,6 +38,7 @@ Item {
             color: Kit.alpha(Env.theme.text, header.dark ? 0.08 : 0.05)
             VText {
                 id: badge
+                objectName: "weekText"
                 anchors.centerIn: parent
                 text: "W" + header.calendar.weekNumber
                 size: 11

@@ -5,6 +5,7 @@
 // one Days, in the zone the core counts its days in.
 
 #include <QtQml/qqmlregistration.h>
+#include <qcoro/qcoroqmltask.h>
 #include <qcoro/qcorotask.h>
 
 #include <QDate>

@@ -10,11 +10,35 @@ import Vusk.Calendar
 PopoverCard {
     id: card
     property var opened
+    readonly property alias menu: menu
     readonly property bool dark: Env.theme.isDark
     readonly property color soft: Kit.alpha(Env.theme.text, dark ? 0.82 : 0.8)
 
     objectName: "eventCard"
     cardWidth: 316
+
+    C.Menu {
+        id: menu
+        objectName: "cardMenu"
+        C.MenuItem {
+            objectName: "edit"
+            text: "Edit…"
+            onTriggered: {
+                Env.closeFloating()
+                face.edit()
+            }
+        }
+        C.MenuSeparator {}
+        C.MenuItem {
+            objectName: "delete"
+            text: face.deleteText
+            palette.windowText: "#D93025"
+            onTriggered: {
+                Env.closeFloating()
+                face.remove()
+            }
+        }
+    }
 
     EventCardFace {
         id: face
@@ -68,31 +92,10 @@ PopoverCard {
                 }
                 MouseArea {
                     id: menuArea
+                    objectName: "menuArea"
                     anchors.fill: parent
                     hoverEnabled: true
-                    onClicked: menu.popup(0, menuButton.height)
-                }
-                C.Menu {
-                    id: menu
-                    objectName: "cardMenu"
-                    C.MenuItem {
-                        objectName: "edit"
-                        text: "Edit…"
-                        onTriggered: {
-                            Env.closeFloating()
-                            face.edit()
-                        }
-                    }
-                    C.MenuSeparator {}
-                    C.MenuItem {
-                        objectName: "delete"
-                        text: face.deleteText
-                        palette.windowText: "#D93025"
-                        onTriggered: {
-                            Env.closeFloating()
-                            face.remove()
-                        }
-                    }
+                    onClicked: menu.popup(menuButton, 0, menuButton.height)
                 }
             }
         }

@@ -20,10 +20,13 @@ Item {
     Row {
         anchors.verticalCenter: parent.verticalCenter
         spacing: Kit.r(8)
-        Loader {
+        Item {
             width: Kit.r(16)
-            anchors.verticalCenter: parent.verticalCenter
-            sourceComponent: row.icon
+            height: titleText.height
+            Loader {
+                anchors.centerIn: parent
+                sourceComponent: row.icon
+            }
         }
         VText {
             id: titleText

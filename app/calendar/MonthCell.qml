@@ -57,11 +57,13 @@ Rectangle {
                 }
             }
         }
+        // By place, not by value: a reload that changes an item keeps its bar, and with it the
+        // bar's open card.
         Repeater {
-            model: cell.items
+            model: cell.items.length
             delegate: MonthItem {
-                required property var modelData
-                item: modelData
+                required property int index
+                item: cell.items[index]
                 width: parent.width
             }
         }
