@@ -64,7 +64,8 @@ void seed_calendar(Server& server, const Seed& s) {
     event(s.ada, "mine", title, wall(today + 1, from / 60, from % 60),
           wall(today + 1, to / 60, to % 60), {{s.ada, "yes"}}, nothing);
 
-  event(s.ada, "workspace", "Offsite", wall(today + 8, 0), wall(today + 10, 0), {},
+  // An all-day event stores its first and its last day.
+  event(s.ada, "workspace", "Offsite", wall(today + 8, 0), wall(today + 9, 0), {},
         [](json::Value& v) { v["all_day"] = true; });
 
   event(s.grace, "workspace", "Planning", wall(today + 2, 14), wall(today + 2, 15),

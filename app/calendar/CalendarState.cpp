@@ -121,14 +121,13 @@ void CalendarState::reloadCalendar() {
 }
 
 void CalendarState::showVisible() {
-  if (m_hiddenCalendars.empty()) {
-    visible_ = m_calendarItems;
-  } else {
-    visible_.clear();
+  // With every calendar shown the items are read where they are held, not copied.
+  visible_.clear();
+  if (!m_hiddenCalendars.empty()) {
     for (const CalendarItem& i : m_calendarItems)
       if (!m_hiddenCalendars.contains(i.calendar)) visible_.push_back(i);
   }
-  visibleList_->assign(visible_);
+  visibleList_->assign(visibleCalendarItems());
   Q_EMIT visibleChanged();
 }
 

@@ -82,7 +82,9 @@ class CalendarState : public app::FeatureState {
   [[nodiscard]] Range calendarRange() const;
   [[nodiscard]] std::vector<QDate> calendarDays() const;
   // The items of the calendars not hidden, in the core's order.
-  [[nodiscard]] const std::vector<CalendarItem>& visibleCalendarItems() const { return visible_; }
+  [[nodiscard]] const std::vector<CalendarItem>& visibleCalendarItems() const {
+    return m_hiddenCalendars.empty() ? m_calendarItems : visible_;
+  }
   [[nodiscard]] app::KeyedList* visibleList() const { return visibleList_.get(); }
   // The first loaded item with that id.
   [[nodiscard]] const CalendarItem* loaded(const std::string& id) const;

@@ -13,7 +13,11 @@ Rectangle {
     required property bool today
     required property bool inMonth
     required property var items
+    required property var leads
     required property int hidden
+    // The bar whose card was asked for by a click, {id, day}; from the grid.
+    property var cardAt: null
+    signal cardAsked(var at)
     readonly property var calendar: AppModel.calendar
     readonly property bool dark: Env.theme.isDark
 
@@ -64,7 +68,11 @@ Rectangle {
             delegate: MonthItem {
                 required property int index
                 item: cell.items[index]
+                leads: cell.leads[index]
+                dayKey: String(cell.index)
+                cardAt: cell.cardAt
                 width: parent.width
+                onCardAsked: (at) => cell.cardAsked(at)
             }
         }
         VText {

@@ -2,6 +2,8 @@
 
 #include <QVariantList>
 #include <algorithm>
+#include <set>
+#include <string>
 
 #include "app/calendar/CalendarGadgets.h"
 #include "app/calendar/CalendarInk.h"
@@ -53,6 +55,7 @@ std::vector<MonthCell> monthCells(const kit::Days& days, std::span<const QDate> 
   }
 
   const QDate today = days.today();
+  std::set<std::string> led;
   std::vector<MonthCell> cells(n);
   for (std::size_t i = 0; i < n; ++i) {
     MonthCell& c = cells[i];
@@ -63,7 +66,12 @@ std::vector<MonthCell> monthCells(const kit::Days& days, std::span<const QDate> 
     const int count = int(inDay[i].size());
     const int shown = shownCount(count, height, scale);
     c.shown.reserve(std::size_t(shown));
-    for (int k = 0; k < shown; ++k) c.shown.push_back(*inDay[i][std::size_t(k)]);
+    c.leads.reserve(std::size_t(shown));
+    for (int k = 0; k < shown; ++k) {
+      const CalendarItem& item = *inDay[i][std::size_t(k)];
+      c.shown.push_back(item);
+      c.leads.push_back(led.insert(item.id).second);
+    }
     c.hidden = count - shown;
   }
   return cells;
@@ -122,6 +130,12 @@ std::span<const RowRole<calendar::MonthCell>> RowTraits<calendar::MonthCell>::ro
       {"today", [](const MonthCell& c) { return QVariant(c.today); }},
       {"inMonth", [](const MonthCell& c) { return QVariant(c.inMonth); }},
       {"items", [](const MonthCell& c) { return toQml(c.shown); }},
+      {"leads",
+       [](const MonthCell& c) {
+         QVariantList out;
+         for (const bool lead : c.leads) out.push_back(lead);
+         return QVariant(out);
+       }},
       {"hidden", [](const MonthCell& c) { return QVariant(c.hidden); }},
   };
   return list;

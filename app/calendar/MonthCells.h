@@ -1,8 +1,8 @@
 #pragma once
 // The month grid's 42 day cells: each day's label, whether it is today and in the shown month,
 // and as many of the day's visible items as the cell's height has room for, with the count of
-// those left over. Cells are keyed by day, so a reload that leaves a day as it was redraws
-// nothing of it.
+// those left over. Cells are keyed by place: a reload that leaves a day as it was redraws nothing
+// of it, and a step to the next month reuses every cell rather than making 42 anew.
 
 #include <QtQml/qqmlregistration.h>
 
@@ -33,6 +33,9 @@ struct MonthCell {
   bool today = false;
   bool inMonth = false;
   std::vector<CalendarItem> shown;
+  // Whether this is the grid's first cell to show each shown item: where its card opens when
+  // no bar was clicked, so an item over several days opens one card.
+  std::vector<bool> leads;
   int hidden = 0;  // the items the overflow line counts
 
   bool operator==(const MonthCell&) const = default;
@@ -85,8 +88,8 @@ class MonthCells : public QObject {
 
 template <>
 struct vusk::app::RowTraits<vusk::calendar::MonthCell> {
-  static QString key(const vusk::calendar::MonthCell& c, std::size_t) {
-    return c.day.toString(Qt::ISODate);
+  static QString key(const vusk::calendar::MonthCell&, std::size_t place) {
+    return QString::number(place);
   }
   static std::span<const RowRole<vusk::calendar::MonthCell>> roles();
 };

@@ -10,6 +10,14 @@ Item {
     readonly property color hairline: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.14 : 0.09)
     readonly property real cellWidth: width / 7
     readonly property real cellHeight: weeks.height / 6
+    // The bar a click opened the card from: an item over several days shows one card.
+    property var cardAt: null
+    Connections {
+        target: grid.calendar
+        function onOpenEventIdChanged() {
+            if (grid.cardAt && grid.calendar.openEventId !== grid.cardAt.id) grid.cardAt = null
+        }
+    }
 
     MonthCells {
         id: cells
@@ -67,6 +75,8 @@ Item {
                 y: Math.floor(index / 7) * grid.cellHeight
                 width: grid.cellWidth
                 height: grid.cellHeight
+                cardAt: grid.cardAt
+                onCardAsked: (at) => grid.cardAt = at
             }
         }
         Repeater {

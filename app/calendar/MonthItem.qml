@@ -8,6 +8,13 @@ import Vusk.Calendar
 Rectangle {
     id: bar
     property var item
+    // Whether this is the grid's first bar of the item, and which bar a click asked the card of.
+    property bool leads: true
+    property string dayKey
+    property var cardAt: null
+    readonly property bool cardHere: calendar.openEventId === item.id
+        && (cardAt && cardAt.id === item.id ? cardAt.day === dayKey : leads)
+    signal cardAsked(var at)
     readonly property var face: ItemBarFace.of(item, Env.theme.isDark)
     readonly property var calendar: AppModel.calendar
 
@@ -54,12 +61,23 @@ Rectangle {
     }
     MouseArea {
         anchors.fill: parent
-        onClicked: bar.calendar.toggleCard(bar.item.id)
+        onClicked: {
+            bar.cardAsked({ id: bar.item.id, day: bar.dayKey })
+            bar.calendar.toggleCard(bar.item.id)
+        }
     }
-    FloatingPopover {
-        objectName: "cardPopover"
-        presented: bar.calendar.openEventId === bar.item.id
-        card: Component { EventCard { opened: bar.item } }
-        onDismissed: bar.calendar.dismissCard(bar.item.id)
+    // Made only for the open card: a popover for each of a month's bars would cost its first
+    // frame dearly.
+    Loader {
+        active: bar.cardHere
+        sourceComponent: FloatingPopover {
+            id: popover
+            objectName: "cardPopover"
+            anchorItem: bar
+            card: Component { EventCard { opened: bar.item } }
+            onDismissed: bar.calendar.dismissCard(bar.item.id)
+            // Presented once it stands in the window.
+            Component.onCompleted: Qt.callLater(() => popover.presented = true)
+        }
     }
 }

@@ -287,6 +287,15 @@ TEST(MonthCells, itemsLieInTheDaysTheyOverlap) {
   EXPECT_EQ(ids(QDate(2026, 3, 18)), V{});
   EXPECT_EQ(ids(QDate(2026, 3, 29)), V{"change"});
   EXPECT_EQ(ids(QDate(2026, 3, 30)), V{});
+  // An item over several days leads in its first cell only: its card opens there.
+  const auto leads = [&](QDate d) {
+    for (const auto& c : cells)
+      if (c.day == d) return c.leads;
+    return std::vector<bool>{};
+  };
+  EXPECT_EQ(leads(QDate(2026, 3, 13)), std::vector<bool>{true});
+  EXPECT_EQ(leads(QDate(2026, 3, 14)), std::vector<bool>{false});
+  EXPECT_EQ(leads(QDate(2026, 3, 15)), std::vector<bool>{false});
   // Labels, today and the shown month.
   EXPECT_EQ(cells[0].label, "23");
   EXPECT_FALSE(cells[0].inMonth);

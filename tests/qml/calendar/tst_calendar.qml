@@ -103,6 +103,27 @@ TestCase {
         verify(driver.request().start !== undefined, "the event sheet is asked for")
     }
 
+    // An item over two days has a bar in each cell but one card: at the clicked bar, or at the
+    // first bar when it is opened from elsewhere.
+    function test_oneCardPerItem() {
+        const view = createTemporaryObject(screen, test)
+        const bars = all(view, "monthItem").filter((b) => b.item.title === "Offsite")
+        compare(bars.length, 2)
+        const presented = () => all(view, "cardPopover").filter((p) => p.presented)
+        mouseClick(bars[1])
+        tryVerify(() => presented().length === 1)
+        compare(presented()[0].anchorItem, bars[1])
+        wait(100)
+        compare(presented().length, 1)
+        AppModel.calendar.closeCard()
+        tryVerify(() => presented().length === 0)
+        wait(350)
+        AppModel.calendar.toggleCard(bars[0].item.id)
+        tryVerify(() => presented().length === 1)
+        compare(presented()[0].anchorItem, bars[0], "opened from elsewhere: at the first bar")
+        AppModel.calendar.closeCard()
+    }
+
     function test_monthClicks() {
         const view = createTemporaryObject(screen, test)
         const today = AppModel.calendar.calendarDay
