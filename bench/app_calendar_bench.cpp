@@ -35,6 +35,7 @@
 #include "app/services/VuskApp.h"
 #include "bench/bench_support.h"
 #include "bench/frame_scene.h"
+#include "bench/seeded_cache.h"
 #include "core/calendar.h"
 #include "core/engine/credentials.h"
 #include "core/engine/inner.h"
@@ -170,22 +171,10 @@ struct World {
     auto made = VuskClient::create("http://127.0.0.1:9", dir.file("data"), options);
     if (!made) throw std::runtime_error(made.error().text());
     client = *made;
-    SessionResponse session;
+    SessionResponse session = bench::session_of(kMe);
     session.token = "t";
-    session.user.id = kMe;
-    if (!session::save_session(*client->inner(), session)) throw std::runtime_error("session");
     const auto changes = workspace();
-    {
-      CacheLock store = client->inner()->lock_store();
-      constexpr std::size_t kPage = 5000;
-      for (std::size_t first = 0; first < changes.size(); first += kPage) {
-        const std::size_t n = std::min(kPage, changes.size() - first);
-        auto applied =
-            store->apply(kWorkspace.str(), changes[first].seq, changes[first + n - 1].seq,
-                         std::span(changes).subspan(first, n));
-        if (!applied) throw std::runtime_error(applied.error().text());
-      }
-    }
+    bench::seed_cache(*client, kWorkspace, changes, 5000, session);
     for (int t = 0; t < kTeammates; ++t) teammates.push_back(user(1 + t).str());
   }
 
@@ -301,14 +290,6 @@ BENCHMARK(BM_ReloadAppPart)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 bool windowed() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
-double residentMb() {
-  QFile statm(QStringLiteral("/proc/self/statm"));
-  if (!statm.open(QIODevice::ReadOnly)) return 0;
-  const QList<QByteArray> fields = statm.readAll().split(' ');
-  if (fields.size() < 2) return 0;
-  return fields[1].toDouble() * 4096.0 / (1024.0 * 1024.0);
-}
-
 // The calendar screen as the app shows it.
 const char kScene[] = R"(
 import QtQuick
@@ -399,7 +380,7 @@ void BM_MonthFirstFrame(benchmark::State& state) {
   if (!windowed()) return state.SkipWithError("needs an X display");
   CalendarScene s(app::CalendarMode::week);
   s.idle(300);
-  const double before = residentMb();
+  const double before = bench::residentMb();
   double month = 0;
   bench::FrameTimes times;
   for (auto _ : state) {
@@ -410,7 +391,7 @@ void BM_MonthFirstFrame(benchmark::State& state) {
     state.SetIterationTime(spent / 1e3);
     if (month == 0) {
       s.idle(300);
-      month = residentMb() - before;
+      month = bench::residentMb() - before;
     }
     s.calendar().setCalendarMode(app::CalendarMode::week);
     s.waitForFrame();
@@ -489,19 +470,7 @@ BENCHMARK(BM_CardOpen)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillis
 }  // namespace
 }  // namespace vusk
 
-// With an X display the views are timed too (software frames, drawn at once); without one only the
-// reload's parts run.
 int main(int argc, char** argv) {
-  const bool display = !qEnvironmentVariableIsEmpty("DISPLAY");
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", display ? "xcb" : "offscreen");
-  if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
-  if (qEnvironmentVariableIsEmpty("QT_QPA_UPDATE_IDLE_TIME"))
-    qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  vusk::world();  // the cache is filled before anything is timed
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  // The cache is filled before anything is timed.
+  return vusk::bench::runBenchmarks(argc, argv, [] { vusk::world(); });
 }
