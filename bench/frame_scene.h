@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -39,6 +40,15 @@ inline double percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
   return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5)];
+}
+
+// The memory the process holds now (resident set), in MiB.
+inline double residentMb() {
+  QFile statm(QStringLiteral("/proc/self/statm"));
+  if (!statm.open(QIODevice::ReadOnly)) return 0;
+  const QList<QByteArray> fields = statm.readAll().split(' ');
+  if (fields.size() < 2) return 0;
+  return fields[1].toDouble() * 4096.0 / (1024.0 * 1024.0);
 }
 
 // Wall and thread-CPU milliseconds of each timed step, and the steps whose frame never came.
@@ -178,6 +188,24 @@ inline int runWindowedBenchmarks(int argc, char** argv) {
     qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
   QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
+
+// main() of a bench with both kinds: with an X display its views are timed too (software frames,
+// drawn at once); without one the offscreen platform runs the parts that need no window, which
+// skip the others. `prepare` runs before anything is timed.
+inline int runBenchmarks(int argc, char** argv, const std::function<void()>& prepare) {
+  const bool display = !qEnvironmentVariableIsEmpty("DISPLAY");
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", display ? "xcb" : "offscreen");
+  if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
+  if (qEnvironmentVariableIsEmpty("QT_QPA_UPDATE_IDLE_TIME"))
+    qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (prepare) prepare();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

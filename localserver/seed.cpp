@@ -299,6 +299,8 @@ Seed seed_demo(Server& server) {
       issue["label_ids"].push_back(bug_id.str());
     }
     if (number == 1) issue["milestone_id"] = milestone_id.str();
+    // Due on the calendar the day after tomorrow.
+    if (number == 4) issue["due_date"] = Date::from_days(b.now.seconds / 86'400 + 2).str();
     ++number;
     issues.push_back(b.put("issue", std::move(issue)));
   }
@@ -504,6 +506,7 @@ Seed seed_demo(Server& server) {
   seed_chat(server, s);
   seed_inbox(server, s);
   s.overview = seed_projects(server, s, states);
+  seed_calendar(server, s);
   return s;
 }
 

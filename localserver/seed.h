@@ -65,6 +65,9 @@ class SeedWriter {
   unsigned made_ = 0;
 };
 
+// Ada's calendar: repeating, overlapping, several-day, linked and crowded events, a teammate
+// away and a teammate's own meetings (localserver/seed_calendar.cpp).
+void seed_calendar(Server& server, const Seed& s);
 // The long "#design" conversation and the out-of-office teammate (localserver/seed_chat.cpp).
 void seed_chat(Server& server, const Seed& s);
 

@@ -11,5 +11,7 @@ VUSK_GADGET(CalendarItem, id, eventId, kind, title, startsAt, endsAt, allDay, ca
             ownerId, ownerName, canEdit, myResponse, guests, channelId, channelName, projectId,
             projectName, projectColor, notes, identifier, pending, repeat, repeatUntil, outOfOffice,
             seriesStartsAt, seriesEndsAt)
+VUSK_GADGET(EventInput, title, calendar, startsAt, endsAt, allDay, busy, guestIds, channelId,
+            projectId, notes, repeat, repeatUntil, outOfOffice)
 
 }  // namespace vusk::app

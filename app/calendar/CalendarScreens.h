@@ -9,8 +9,9 @@ namespace vusk::calendar {
 
 // This feature's rows of the shell's screen table; a row without a file waits for its view.
 inline constexpr auto screens = std::to_array<shell::ScreenRow>({
-    {shell::DetailRow::calendar, shell::Feature::calendar, shell::waiting},
-    {shell::DetailRow::spaceCalendar, shell::Feature::calendar, shell::waiting},
+    {shell::DetailRow::calendar, shell::Feature::calendar, "qrc:/Vusk/Calendar/CalendarView.qml"},
+    {shell::DetailRow::spaceCalendar, shell::Feature::calendar,
+     "qrc:/Vusk/Calendar/CalendarView.qml"},
     {shell::RequestKind::event, shell::Feature::calendar, shell::waiting},
     {shell::Part::calendarSidebar, shell::Feature::calendar, shell::waiting},
 });

@@ -1,23 +1,34 @@
 #pragma once
 // The calendar's state: the day and mode it shows, the calendars laid over it, the items of the
-// shown range and the event whose editor is open. The mode and the hidden calendars are stored
-// preferences.
+// shown range and the one item whose card is open, with the calendar's writes. The mode and the
+// hidden calendars are stored preferences. Every day and wall time of the calendar is counted in
+// one Days, in the zone the core counts its days in.
 
 #include <QtQml/qqmlregistration.h>
+#include <qcoro/qcoroqmltask.h>
+#include <qcoro/qcorotask.h>
 
 #include <QDate>
+#include <QDateTime>
 #include <QVariant>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/calendar/CalendarGadgets.h"
+#include "app/kit/Days.h"
 #include "app/model/AppModel.h"
 #include "app/model/AppModelMacros.h"
 #include "app/model/FeatureState.h"
+#include "app/model/KeyedList.h"
 #include "app/model/QmlFace.h"
+#include "app/model/TaskGadgets.h"
 #include "core/calendar.h"
+#include "core/calls.h"
+#include "core/issues.h"
 
 namespace vusk::calendar {
 
@@ -25,24 +36,33 @@ using app::CalendarMode;
 
 // X(number, name, Name, Type, initial, kind, access, effect), as the app model's own table.
 #define VUSK_CALENDAR_FIELDS(X)                                                                    \
-  X(60, calendarDay, CalendarDay, QDate, model().env().today(), observed, pub,                     \
-    reloadCalendarEffect)                                                                          \
+  X(60, calendarDay, CalendarDay, QDate, days_.today(), observed, pub, reloadCalendarEffect)       \
   X(61, calendarMode, CalendarMode, CalendarMode,                                                  \
     readEnum<CalendarMode>("calendar.mode", CalendarMode::week), observed, pub, storeCalendarMode) \
-  X(62, calendarItems, CalendarItems, std::vector<CalendarItem>, {}, observed, pub, noEffect)      \
+  X(62, calendarItems, CalendarItems, std::vector<CalendarItem>, {}, observed, pub, itemsSet)      \
   X(63, hiddenCalendars, HiddenCalendars, TextSet, readTextSet("calendar.hidden"), observed, pub,  \
     storeHiddenCalendars)                                                                          \
-  X(64, shownTeammates, ShownTeammates, TextSet, {}, observed, pub, reloadCalendarEffect)          \
-  X(65, openEventId, OpenEventId, OptText, {}, observed, pub, noEffect)
+  X(64, shownTeammates, ShownTeammates, TextSet, {}, observed, pub, teammatesSet)                  \
+  X(65, openEventId, OpenEventId, OptText, {}, observed, pub, noEffect)                            \
+  X(96, projectChoices, ProjectChoices, std::vector<ProjectChoice>, {}, observed, pub, noEffect)
 
 class CalendarState : public app::FeatureState {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("the app model's calendar")
+  Q_PROPERTY(QObject* visibleCalendarItems READ visibleList CONSTANT)
+  Q_PROPERTY(QVariantList calendarDays READ qmlDays NOTIFY rangeChanged)
+  Q_PROPERTY(QDate monthShown READ monthShown NOTIFY rangeChanged)
+  Q_PROPERTY(QString title READ title NOTIFY rangeChanged)
+  Q_PROPERTY(int weekNumber READ weekNumber NOTIFY rangeChanged)
+  Q_PROPERTY(int mode READ modeNumber NOTIFY rangeChanged)
+  Q_PROPERTY(QString modeWord READ modeWord NOTIFY rangeChanged)
+  Q_PROPERTY(bool canCreate READ canCreate NOTIFY canCreateChanged)
 
  public:
   using OptText = std::optional<std::string>;
   using TextSet = std::set<std::string>;
+  using Range = std::pair<QDate, QDate>;  // half open
 
   explicit CalendarState(app::AppModel& model);
 
@@ -51,31 +71,116 @@ class CalendarState : public app::FeatureState {
   [[nodiscard]] ChangedKinds reads() const override;
   void refresh(const VuskClient& client, const std::string& workspaceId,
                const std::optional<app::Destination>& selection) override;
+  void workspaceSwitched() override;
   bool focus(const app::Focus& part) override;
   [[nodiscard]] bool showing(const app::Focus& part) const override;
 
-  // Reads the shown range again; the calendar's views fill it in.
-  void reloadCalendar() {}
+  // The clock, zone and locale of every calendar text and day.
+  [[nodiscard]] const kit::Days& days() const { return days_; }
 
+  // The shown days: one, the week from Monday, or the month's six weeks.
+  [[nodiscard]] Range calendarRange() const;
+  [[nodiscard]] std::vector<QDate> calendarDays() const;
+  // The items of the calendars not hidden, in the core's order.
+  [[nodiscard]] const std::vector<CalendarItem>& visibleCalendarItems() const {
+    return m_hiddenCalendars.empty() ? m_calendarItems : visible_;
+  }
+  [[nodiscard]] app::KeyedList* visibleList() const { return visibleList_.get(); }
+  // The first loaded item with that id.
+  [[nodiscard]] const CalendarItem* loaded(const std::string& id) const;
+
+  // Reads the shown range again while the calendar space is current.
+  void reloadCalendar();
+  void toggleCalendar(const std::string& id);
+  void toggleTeammate(const std::string& userId);
+  // n days, weeks, or months (from the 1st) from the anchor; the card closes.
+  void stepCalendar(int n);
+  // Asks for the event sheet of a new event; nothing for a guest.
+  void newEvent(std::optional<QDateTime> at, std::optional<QDateTime> end, bool allDay);
+  void editEvent(const CalendarItem& item);
+  // True once the core took the event; a failure is on the banner.
+  QCoro::Task<bool> saveEvent(EventInput input, OptText editing);
+  void deleteEvent(const std::string& eventId);
   // Answers an invitation: "yes", "maybe" or "no". Shown in the inbox, a firm answer keeps the
   // answered row where it stands.
   void respondToEvent(const std::string& eventId, const std::string& response);
+  // Moves the event so that this occurrence starts at `to`.
+  void moveEvent(const CalendarItem& item, const QDateTime& to);
+  // "Out Mon, Tue" or "Out 5 days": the member's days away within the shown range.
+  [[nodiscard]] std::optional<QString> outNote(const std::string& userId) const;
+
+  // The running call of a meeting's occurrence, and whether this device is in that very call.
+  [[nodiscard]] std::optional<CallInfo> meeting(const std::string& eventId,
+                                                std::int64_t startsAt) const;
+  [[nodiscard]] bool inCall(const CallInfo& call) const;
+  // Asks the calls for the pre-join window of the item's occurrence.
+  void openPrejoin(const CalendarItem& item);
+
+  // The header's texts.
+  [[nodiscard]] QString title() const;
+  [[nodiscard]] int weekNumber() const;
+  [[nodiscard]] QDate monthShown() const { return kit::Days::monthStart(m_calendarDay); }
+  [[nodiscard]] int modeNumber() const { return int(m_calendarMode); }
+  [[nodiscard]] QString modeWord() const { return app::qs(app::text(m_calendarMode)); }
+  [[nodiscard]] bool canCreate() const;
+
+  // QML's actions.
+  Q_INVOKABLE void step(int n) { stepCalendar(n); }
+  Q_INVOKABLE void goToday();
+  Q_INVOKABLE void setMode(int mode);
+  Q_INVOKABLE void reload() { reloadCalendar(); }
+  Q_INVOKABLE void newEventHere() { newEvent(std::nullopt, std::nullopt, false); }
+  // A month cell's double click: 09:00 on the wall clock of that day.
+  Q_INVOKABLE void newEventOn(QDate day);
+  // A month cell's overflow line: that day in the day view.
+  Q_INVOKABLE void showDay(QDate day);
+  Q_INVOKABLE void toggle(const QString& calendarId) { toggleCalendar(app::str(calendarId)); }
+  Q_INVOKABLE void toggleShown(const QString& userId) { toggleTeammate(app::str(userId)); }
+  // The card of an item: a click opens it (or moves it there, or closes it when it is open);
+  // a card's own closing clears only its id.
+  Q_INVOKABLE void toggleCard(const QString& id);
+  Q_INVOKABLE void dismissCard(const QString& id);
+  Q_INVOKABLE void closeCard() { setOpenEventId(std::nullopt); }
+  Q_INVOKABLE [[nodiscard]] bool isOpen(const QString& id) const {
+    return m_openEventId && *m_openEventId == app::str(id);
+  }
   Q_INVOKABLE void respond(const QString& eventId, const QString& response) {
     respondToEvent(app::str(eventId), app::str(response));
   }
+  Q_INVOKABLE void remove(const QString& eventId) { deleteEvent(app::str(eventId)); }
+  // Takes an EventInput map and the edited event's id (undefined for a new one); gives a bool.
+  Q_INVOKABLE QCoro::QmlTask save(const QVariant& input, const QVariant& editing);
+  Q_INVOKABLE QVariant note(const QString& userId) const;
+
+ Q_SIGNALS:
+  void rangeChanged();
+  // visibleCalendarItems changed, after the items or the hidden calendars did.
+  void visibleChanged();
+  void canCreateChanged();
 
  private:
   // One write with the client and workspace of the moment it is asked; a failure goes to the
   // banner.
   void calendarEdit(app::AppModel::Body body);
+  void askEventSheet(app::EventContext context);
+  [[nodiscard]] QVariantList qmlDays() const;
+  [[nodiscard]] bool shownNow() const;
+  void showVisible();
 
-  template <class T>
-  void reloadCalendarEffect(bool, const T&) {
+  void reloadCalendarEffect(bool changed, const QDate&) {
+    if (changed) Q_EMIT rangeChanged();
     reloadCalendar();
   }
-  void storeCalendarMode(bool, const CalendarMode&);
-  void storeHiddenCalendars(bool, const TextSet&);
+  void teammatesSet(bool, const TextSet&) { reloadCalendar(); }
+  void itemsSet(bool changed, const std::vector<CalendarItem>&) {
+    if (changed) showVisible();
+  }
+  void storeCalendarMode(bool changed, const CalendarMode&);
+  void storeHiddenCalendars(bool changed, const TextSet&);
 
+  kit::Days days_;  // first: the fields' initial values read it
+  std::unique_ptr<app::KeyedList> visibleList_ = app::KeyedList::of<CalendarItem>();
+  std::vector<CalendarItem> visible_;
   VUSK_CALENDAR_FIELDS(VUSK_FIELD_STORAGE)
 };
 

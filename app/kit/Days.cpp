@@ -164,6 +164,20 @@ QDate Days::today() const { return now().date(); }
 
 QDate Days::day(const QDateTime& instant) const { return instant.toTimeZone(zone_).date(); }
 
+QDateTime Days::at(QDate day, int minutes) const {
+  const int days = minutes >= 0 ? minutes / 1440 : -((-minutes + 1439) / 1440);
+  const QDate on = day.addDays(days);
+  int wall = minutes - days * 1440;
+  if (wall == 0) return on.startOfDay(zone_);
+  // Qt answers an invalid time for a skipped wall time; the first valid minute after it is the
+  // instant the clock jumped.
+  for (; wall < 1440; ++wall) {
+    QDateTime t(on, QTime(wall / 60, wall % 60), zone_);
+    if (t.isValid()) return t;
+  }
+  return on.addDays(1).startOfDay(zone_);
+}
+
 QDate Days::monthStart(QDate day) { return QDate(day.year(), day.month(), 1); }
 
 QDate Days::monthEnd(QDate day) { return monthStart(day).addMonths(1).addDays(-1); }
@@ -253,6 +267,11 @@ QString Days::format(const char* skeleton, const QDateTime& instant, DayPeriod p
                     wallMoment(instant, zone_));
 }
 
+QString Days::format(const char* skeleton, QDate day, int minutes, DayPeriod period) const {
+  return formatWith(formats_->bySkeleton(skeleton, period == DayPeriod::shown),
+                    utcMoment(day, minutes));
+}
+
 QString Days::dateAndTime(const QDateTime& instant) const {
   return formatWith(formats_->dateAndTime(), wallMoment(instant, zone_));
 }
@@ -270,7 +289,7 @@ QString Days::relativeTime(double count, TimeUnit unit) const {
   return toQString(out);
 }
 
-QString Days::zoneLabel() const {
+QString Days::offsetText() const {
   const double h = zone_.offsetFromUtc(clock_()) / 3600.0;
   QString text = QStringLiteral("GMT");
   if (h != 0) {
@@ -283,6 +302,11 @@ QString Days::zoneLabel() const {
       text += QString::number(std::abs(h), 'g', 3);
     }
   }
+  return text;
+}
+
+QString Days::zoneLabel() const {
+  const QString text = offsetText();
   const QString id = QString::fromUtf8(zone_.id());
   const QStringList pieces = id.split(u'/', Qt::SkipEmptyParts);
   QString place = pieces.isEmpty() ? id : pieces.last();

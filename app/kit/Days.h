@@ -40,6 +40,13 @@ class Days {
   [[nodiscard]] QDate today() const;
   // The day an instant falls on in the captured zone.
   [[nodiscard]] QDate day(const QDateTime& instant) const;
+  // The first instant of a day in the captured zone (not always midnight).
+  [[nodiscard]] QDateTime start(QDate day) const { return day.startOfDay(zone_); }
+  // The wall time `minutes` after the day's midnight, read on the clock, not counted in elapsed
+  // time, so 540 is 09:00 also on a day whose clock changes before it. 1440 and beyond run into
+  // the following days; a whole day is that day's first instant. A wall time the clock skips
+  // moves to the end of the gap.
+  [[nodiscard]] QDateTime at(QDate day, int minutes) const;
 
   [[nodiscard]] static int weekday(QDate day) { return day.dayOfWeek() - 1; }
   [[nodiscard]] static QDate monthStart(QDate day);
@@ -68,12 +75,17 @@ class Days {
   [[nodiscard]] QString clock(int minutes) const;
   // "GMT+5.5 Kolkata": the zone's offset now and its place name.
   [[nodiscard]] QString zoneLabel() const;
+  // "GMT", "GMT+5.5", "GMT-8": the zone's offset now in hours with at most one fraction digit.
+  [[nodiscard]] QString offsetText() const;
   // Whether a time of day carries its day period: "2:05 PM", or "2:05" for a compact column.
   enum class DayPeriod { shown, left_out };
   // The instant's wall time in the captured zone, written for a CLDR skeleton ("EEE", "MMMd",
   // "jm") in the captured locale: the skeleton picks the fields, the locale their order and words.
   // One formatter per skeleton and day period, made on first use; main thread only.
   [[nodiscard]] QString format(const char* skeleton, const QDateTime& instant,
+                               DayPeriod period = DayPeriod::shown) const;
+  // The same for a wall time as the clock reads it, whether or not the day's clock shows it.
+  [[nodiscard]] QString format(const char* skeleton, QDate day, int minutes,
                                DayPeriod period = DayPeriod::shown) const;
   // "Mar 3, 2026, 2:05 PM": the locale's medium date with its short time.
   [[nodiscard]] QString dateAndTime(const QDateTime& instant) const;

@@ -1,11 +1,18 @@
-// The calendar's state without a server: its stored preferences and the event a link opens.
+// The calendar's state without a server: its stored preferences, the shown range, stepping,
+// the event sheet it asks for, the out-of-office note, the open card, and what the card and the
+// item bars show by kind. The clock stands at 2026-03-10 14:00 in Berlin.
 
 #include <QSignalSpy>
+#include <QTimeZone>
 #include <QtTest>
 
+#include "app/calendar/CalendarInk.h"
 #include "app/calendar/CalendarState.h"
+#include "app/calendar/EventCardFace.h"
+#include "app/calendar/MonthCells.h"
 #include "app/model/AppModel.h"
 #include "app/plugins.h"
+#include "core/sidebar.h"
 #include "tests/app/model/model_env.h"
 
 using namespace vusk;
@@ -13,17 +20,74 @@ using namespace vusk::app;
 using vusk::calendar::CalendarState;
 using vusk::test::modelEnv;
 
+namespace {
+
+const QTimeZone& berlin() {
+  static const QTimeZone z("Europe/Berlin");
+  return z;
+}
+
+qint64 at(QDate d, int h, int m = 0) {
+  return QDateTime(d, QTime(h, m), berlin()).toSecsSinceEpoch();
+}
+
+// The model's surroundings with the clock at a Berlin wall time.
+AppEnv berlinEnv(const test::TempDir& dir,
+                 QDateTime now = QDateTime(QDate(2026, 3, 10), QTime(14, 0), berlin())) {
+  AppEnv env = modelEnv(dir);
+  const std::int64_t seconds = now.toSecsSinceEpoch();
+  env.now = [seconds] { return seconds; };
+  env.zoneId = [] { return std::string("Europe/Berlin"); };
+  return env;
+}
+
+EventContext requested(const AppModel& m) {
+  if (!m.request()) return {};
+  const auto* c = std::get_if<EventContext>(&m.request()->value);
+  return c ? *c : EventContext{};
+}
+
+CalendarItem item(std::string id, std::string kind, std::int64_t from, std::int64_t to) {
+  CalendarItem i;
+  i.id = id;
+  i.eventId = std::move(id);
+  i.kind = std::move(kind);
+  i.title = "Planning";
+  i.startsAt = i.seriesStartsAt = from;
+  i.endsAt = i.seriesEndsAt = to;
+  i.calendar = "mine";
+  i.ownerId = "ada";
+  i.ownerName = "Ada Lovelace";
+  i.repeat = "none";
+  return i;
+}
+
+CalendarItem away(std::string owner, QDate first, QDate afterLast) {
+  CalendarItem i = item("out-" + first.toString(Qt::ISODate).toStdString(), "out",
+                        first.startOfDay(berlin()).toSecsSinceEpoch(),
+                        afterLast.startOfDay(berlin()).toSecsSinceEpoch());
+  i.allDay = true;
+  i.outOfOffice = true;
+  i.ownerId = std::move(owner);
+  i.calendar = "out";
+  return i;
+}
+
+}  // namespace
+
 class CalendarStateTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
   void freshPreferences() {
     test::TempDir dir;
-    AppModel m(modelEnv(dir));
+    AppModel m(berlinEnv(dir));
     CalendarState c(m);
     QCOMPARE(c.calendarMode(), CalendarMode::week);
     QVERIFY(c.hiddenCalendars().empty());
-    QCOMPARE(c.calendarDay(), QDate(2026, 3, 14));
+    QCOMPARE(c.calendarDay(), QDate(2026, 3, 10));
     QCOMPARE(m.stateAt(StateKey::calendar), &c);
   }
 
@@ -53,9 +117,12 @@ class CalendarStateTest : public QObject {
       AppModel m(prefs.env());
       CalendarState c(m);
       QSignalSpy day(&c, &CalendarState::calendarDayChanged);
-      c.setCalendarDay(QDate(2026, 3, 14));  // equal: nobody told
+      c.setCalendarDay(c.calendarDay());  // equal: nobody told
       QCOMPARE(day.count(), 0);
-      c.setHiddenCalendars({"b", "a"});
+      c.toggleCalendar("b");
+      c.toggleCalendar("a");
+      c.toggleCalendar("c");
+      c.toggleCalendar("c");
       c.setCalendarMode(CalendarMode::month);
     }
     AppModel again(prefs.env());
@@ -64,7 +131,7 @@ class CalendarStateTest : public QObject {
     QCOMPARE(c.calendarMode(), CalendarMode::month);
   }
 
-  void anEventLinkOpensItsEditor() {
+  void anEventLinkOpensItsCard() {
     test::TempDir dir;
     AppModel m(modelEnv(dir));
     {
@@ -77,6 +144,432 @@ class CalendarStateTest : public QObject {
     // A state that went has left the registry.
     QCOMPARE(m.stateAt(StateKey::calendar), nullptr);
     QVERIFY(!m.showing({Focus::Kind::event, "e1"}));
+  }
+
+  void shownRange_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<int>("count");
+    QTest::newRow("day") << 0 << QDate(2026, 3, 10) << QDate(2026, 3, 10) << 1;
+    QTest::newRow("week from a Sunday") << 1 << QDate(2026, 3, 15) << QDate(2026, 3, 9) << 7;
+    QTest::newRow("week from a Monday") << 1 << QDate(2026, 3, 9) << QDate(2026, 3, 9) << 7;
+    QTest::newRow("month") << 2 << QDate(2026, 3, 31) << QDate(2026, 2, 23) << 42;
+    QTest::newRow("month from a Monday 1st") << 2 << QDate(2026, 6, 17) << QDate(2026, 6, 1) << 42;
+  }
+  void shownRange() {
+    QFETCH(int, mode);
+    QFETCH(QDate, day);
+    QFETCH(QDate, first);
+    QFETCH(int, count);
+    test::TempDir dir;
+    AppModel m(berlinEnv(dir));
+    CalendarState c(m);
+    c.setMode(mode);
+    c.setCalendarDay(day);
+    const auto days = c.calendarDays();
+    QCOMPARE(int(days.size()), count);
+    QCOMPARE(days.front(), first);
+    QCOMPARE(c.calendarRange().second, first.addDays(count));
+    QCOMPARE(days.back(), first.addDays(count - 1));
+  }
+
+  void steppingClosesTheCard_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QDate>("to");
+    QTest::newRow("day back") << 0 << QDate(2026, 3, 1) << -1 << QDate(2026, 2, 28);
+    QTest::newRow("week keeps the weekday") << 1 << QDate(2026, 3, 11) << 1 << QDate(2026, 3, 18);
+    QTest::newRow("month back from the 31st") << 2 << QDate(2026, 3, 31) << -1 << QDate(2026, 2, 1);
+    QTest::newRow("month on from the 31st") << 2 << QDate(2026, 1, 31) << 1 << QDate(2026, 2, 1);
+  }
+  void steppingClosesTheCard() {
+    QFETCH(int, mode);
+    QFETCH(QDate, from);
+    QFETCH(int, n);
+    QFETCH(QDate, to);
+    test::TempDir dir;
+    AppModel m(berlinEnv(dir));
+    CalendarState c(m);
+    c.setMode(mode);
+    c.setCalendarDay(from);
+    c.setOpenEventId("e1");
+    c.stepCalendar(n);
+    QCOMPARE(c.calendarDay(), to);
+    QVERIFY(!c.openEventId());
+    c.setOpenEventId("e1");
+    c.goToday();
+    QCOMPARE(c.calendarDay(), QDate(2026, 3, 10));
+    QCOMPARE(int(c.calendarMode()), mode);
+    QVERIFY(!c.openEventId());
+  }
+
+  void headerTexts() {
+    test::TempDir dir;
+    AppModel m(berlinEnv(dir));
+    CalendarState c(m);
+    c.setMode(1);
+    c.setCalendarDay(QDate(2026, 1, 1));
+    QCOMPARE(c.title(), QStringLiteral("January 2026"));
+    QCOMPARE(c.weekNumber(), 1);  // Monday December 29
+    QCOMPARE(c.modeWord(), QStringLiteral("week"));
+    c.setMode(0);
+    QCOMPARE(c.title(), QStringLiteral("Thursday, January 1"));
+    c.setMode(2);
+    c.setCalendarDay(QDate(2026, 3, 31));
+    QCOMPARE(c.title(), QStringLiteral("March 2026"));  // though the grid starts in February
+    QVERIFY(c.canCreate());
+    Sidebar guest;
+    guest.isGuest = true;
+    QSignalSpy can(&c, &CalendarState::canCreateChanged);
+    m.setSidebar(guest);
+    QCOMPARE(can.count(), 1);
+    QVERIFY(!c.canCreate());
+  }
+
+  // The start the sheet opens with, by the clock, the anchored day and the mode.
+  void newEventStarts_data() {
+    QTest::addColumn<QTime>("now");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QDate>("anchor");
+    QTest::addColumn<qint64>("start");
+    QTest::addColumn<qint64>("end");
+    const QDate today(2026, 3, 10), past(2026, 3, 2);
+    QTest::newRow("next half hour")
+        << QTime(14, 10) << 1 << today << at(today, 14, 30) << at(today, 15, 0);
+    QTest::newRow("at the half hour")
+        << QTime(10, 0) << 1 << today << at(today, 10, 30) << at(today, 11, 0);
+    QTest::newRow("late: 23:00") << QTime(23, 40) << 0 << today << at(today, 23, 0)
+                                 << at(today, 23, 30);
+    QTest::newRow("a past day in week mode")
+        << QTime(14, 10) << 1 << past << at(past, 9, 0) << at(past, 9, 30);
+    QTest::newRow("a past day in day mode")
+        << QTime(14, 10) << 0 << past << at(past, 9, 0) << at(past, 9, 30);
+    QTest::newRow("month mode counts from now")
+        << QTime(14, 10) << 2 << past << at(today, 14, 30) << at(today, 15, 0);
+    // 09:00 on the wall clock, not nine hours after midnight (which would be 10:00).
+    QTest::newRow("clock change") << QTime(14, 10) << 0 << QDate(2026, 3, 29)
+                                  << at(QDate(2026, 3, 29), 9, 0) << at(QDate(2026, 3, 29), 9, 30);
+  }
+  void newEventStarts() {
+    QFETCH(QTime, now);
+    QFETCH(int, mode);
+    QFETCH(QDate, anchor);
+    QFETCH(qint64, start);
+    QFETCH(qint64, end);
+    test::TempDir dir;
+    AppModel m(berlinEnv(dir, QDateTime(QDate(2026, 3, 10), now, berlin())));
+    CalendarState c(m);
+    c.setMode(mode);
+    c.setCalendarDay(anchor);
+    c.setOpenEventId("open");
+    c.newEventHere();
+    const EventContext ctx = requested(m);
+    QCOMPARE(ctx.start, start);
+    QCOMPARE(ctx.end, end);
+    QVERIFY(!ctx.allDay && !ctx.editing && ctx.guests.empty() && !ctx.id.isNull());
+    QCOMPARE(c.openEventId(), std::optional<std::string>("open"));  // an open card stays
+  }
+
+  void newEventGivenTimes() {
+    test::TempDir dir;
+    AppModel m(berlinEnv(dir));
+    CalendarState c(m);
+    const QDate d(2026, 3, 12);
+    // All-day: the day of the start, whatever end is given.
+    c.newEvent(QDateTime(d, QTime(15, 0), berlin()), QDateTime(d.addDays(2), QTime(0, 0), berlin()),
+               true);
+    EventContext ctx = requested(m);
+    QVERIFY(ctx.allDay);
+    QCOMPARE(ctx.start, at(d, 0));
+    QCOMPARE(ctx.end, at(d.addDays(1), 0));
+    const QUuid first = ctx.id;
+    c.newEvent(QDateTime(d, QTime(15, 0), berlin()), std::nullopt, false);
+    ctx = requested(m);
+    QCOMPARE(ctx.end - ctx.start, qint64(1800));
+    QVERIFY(ctx.id != first);  // a new sheet each time
+    // A month cell's double click: 09:00 on that day's wall clock.
+    c.newEventOn(QDate(2026, 3, 29));
+    QCOMPARE(requested(m).start, at(QDate(2026, 3, 29), 9, 0));
+    // A guest asks for nothing.
+    m.setRequest(std::nullopt);
+    Sidebar guest;
+    guest.isGuest = true;
+    m.setSidebar(guest);
+    c.newEventHere();
+    c.newEventOn(d);
+    QVERIFY(!m.request());
+  }
+
+  void editingOpensTheSeries() {
+    test::TempDir dir;
+    AppModel m(berlinEnv(dir));
+    CalendarState c(m);
+    CalendarItem i = item("e1@5", "event", at(QDate(2026, 3, 12), 9), at(QDate(2026, 3, 12), 10));
+    i.seriesStartsAt = at(QDate(2026, 3, 2), 9);
+    i.seriesEndsAt = at(QDate(2026, 3, 2), 10);
+    c.setOpenEventId(i.id);
+    c.editEvent(i);
+    const EventContext ctx = requested(m);
+    QVERIFY(!c.openEventId());
+    QCOMPARE(ctx.start, i.seriesStartsAt);
+    QCOMPARE(ctx.end, i.seriesEndsAt);
+    QVERIFY(ctx.editing && *ctx.editing == i);
+  }
+
+  void outNotes() {
+    test::TempDir dir;
+    AppModel m(berlinEnv(dir));
+    CalendarState c(m);
+    c.setCalendarDay(QDate(2026, 3, 10));  // week of Monday March 9
+    const auto noteOf = [&](std::vector<CalendarItem> items) {
+      c.setCalendarItems(std::move(items));
+      return c.outNote("grace");
+    };
+    const QDate mon(2026, 3, 9);
+    QCOMPARE(noteOf({away("grace", mon, mon.addDays(2))}), std::optional<QString>("Out Mon, Tue"));
+    QCOMPARE(
+        noteOf({away("grace", mon.addDays(1), mon.addDays(3)), away("grace", mon, mon.addDays(2))}),
+        std::optional<QString>("Out Mon, Tue, Wed"));
+    QCOMPARE(noteOf({away("grace", mon, mon.addDays(5))}), std::optional<QString>("Out 5 days"));
+    QCOMPARE(noteOf({away("alan", mon, mon.addDays(5))}), std::nullopt);
+    // Only the shown range counts: two weeks away are 7 days of the week and 1 of the day.
+    const std::vector<CalendarItem> long_ = {away("grace", mon.addDays(-3), mon.addDays(11))};
+    QCOMPARE(noteOf(long_), std::optional<QString>("Out 7 days"));
+    c.setMode(0);
+    QCOMPARE(noteOf(long_), std::optional<QString>("Out Tue"));
+    // Hidden calendars count too.
+    c.toggleCalendar("out");
+    QCOMPARE(c.outNote("grace"), std::optional<QString>("Out Tue"));
+  }
+
+  void hiddenCalendarsFilterTheLoadedItems() {
+    test::TempDir dir;
+    AppModel m(berlinEnv(dir));
+    CalendarState c(m);
+    CalendarItem a = item("a", "event", at(QDate(2026, 3, 10), 9), at(QDate(2026, 3, 10), 10));
+    CalendarItem b = a;
+    b.id = "b";
+    b.calendar = "workspace";
+    c.setCalendarItems({a, b});
+    QCOMPARE(c.visibleList()->count(), 2);
+    QSignalSpy items(&c, &CalendarState::calendarItemsChanged);
+    c.toggleCalendar("workspace");
+    QCOMPARE(c.visibleCalendarItems(), std::vector<CalendarItem>{a});
+    QCOMPARE(c.visibleList()->count(), 1);
+    QCOMPARE(items.count(), 0);
+    c.toggleCalendar("workspace");
+    QCOMPARE(c.visibleList()->count(), 2);
+  }
+
+  void oneOpenCard() {
+    test::TempDir dir;
+    AppModel m(berlinEnv(dir));
+    CalendarState c(m);
+    c.toggleCard("a");
+    QVERIFY(c.isOpen("a"));
+    c.toggleCard("b");
+    QVERIFY(c.isOpen("b") && !c.isOpen("a"));
+    // A's popover closing late leaves B's card.
+    c.dismissCard("a");
+    QVERIFY(c.isOpen("b"));
+    c.toggleCard("b");
+    QVERIFY(!c.openEventId());
+  }
+
+  // The card's sections and texts for each kind of item.
+  void cardByKind() {
+    test::TempDir dir;
+    AppModel m(berlinEnv(dir));
+    CalendarState c(m);
+    const std::int64_t nine = at(QDate(2026, 3, 10), 9), ten = at(QDate(2026, 3, 10), 10);
+
+    CalendarItem busy = item("b", "busy", nine, ten);
+    busy.ownerName = "Grace Hopper";
+    busy.calendar = "person:grace";
+    CalendarItem out = item("o", "out", nine, ten);
+    out.ownerName = "Grace Hopper";
+    out.repeat = "weekly";
+    CalendarItem task = item("t", "task", nine, ten);
+    task.allDay = true;
+    task.calendar = "tasks";
+    CalendarItem milestone = item("ms", "milestone", nine, ten);
+    milestone.allDay = true;
+    milestone.projectName = "Difference Engine";
+    milestone.projectId = "p1";
+    CalendarItem event = item("e", "event", nine, ten);
+    event.calendar = "workspace";
+    event.canEdit = true;
+    event.repeat = "weekly";
+    event.seriesStartsAt = nine;
+    event.guests = {{"ada", "Ada Lovelace", std::nullopt, true}};
+    CalendarItem invite = event;
+    invite.id = "i";
+    invite.calendar = "mine";
+    invite.canEdit = false;
+    invite.repeat = "";
+    invite.ownerId = "grace";
+    invite.ownerName = "Grace Hopper";
+    invite.allDay = true;
+
+    struct Expect {
+      CalendarItem item;
+      QString title, source, deleteText;
+      bool menu, join, task, project, answer;
+    };
+    const Expect cases[] = {
+        {busy, "Grace Hopper is busy", "", "Delete event", false, false, false, false, false},
+        {out, "Planning", "Grace Hopper is out of office · weekly on Tuesday", "Delete every time",
+         false, false, false, false, false},
+        {task, "Planning", "", "Delete event", false, false, true, false, false},
+        {milestone, "Planning", "Difference Engine · milestone", "Delete event", false, false,
+         false, true, false},
+        // Before the sidebar loads the workspace calendar is "Workspace"; her own event on which
+        // she is a guest names no sender.
+        {event, "Planning", "Workspace · weekly on Tuesday", "Delete every time", true, true, false,
+         false, true},
+        {invite, "Planning", "Grace Hopper · from Grace Hopper", "Delete every time", false, false,
+         false, false, true},
+    };
+    for (const Expect& e : cases) {
+      calendar::EventCardFace f(&m, nullptr);
+      f.open(e.item);
+      const char* kind = e.item.kind.c_str();
+      QCOMPARE(f.title(), e.title);
+      QVERIFY2(f.source() == e.source, qPrintable(f.source()));
+      QCOMPARE(f.hasMenu(), e.menu);
+      QCOMPARE(f.deleteText(), e.deleteText);
+      QVERIFY2(f.showsJoin() == e.join, kind);
+      QVERIFY2(f.showsTask() == e.task, kind);
+      QVERIFY2(f.showsProject() == e.project, kind);
+      QVERIFY2(f.showsAnswer() == e.answer, kind);
+      QVERIFY2(!f.showsDetails(), kind);  // one guest, no links, no notes
+    }
+
+    // The workspace's name once the sidebar has it; out of office names itself.
+    Sidebar named;
+    named.workspaceName = "Analytical Engines";
+    m.setSidebar(named);
+    calendar::EventCardFace f(&m, nullptr);
+    f.open(event);
+    QCOMPARE(f.source(), QStringLiteral("Analytical Engines · weekly on Tuesday"));
+    event.outOfOffice = true;
+    event.guests.clear();
+    f.open(event);
+    QCOMPARE(f.source(), QStringLiteral("Out of office · from Ada Lovelace · weekly on Tuesday"));
+    QVERIFY(!f.showsAnswer());
+  }
+
+  void cardDetails() {
+    test::TempDir dir;
+    AppModel m(berlinEnv(dir));
+    CalendarState c(m);
+    CalendarItem e = item("e", "event", at(QDate(2026, 3, 10), 9), at(QDate(2026, 3, 10), 10));
+    const char* answers[] = {"yes", "no", nullptr, "maybe", nullptr, "yes", nullptr};
+    for (int k = 0; k < 7; ++k)
+      e.guests.push_back({"u" + std::to_string(k), "Guest " + std::to_string(k),
+                          answers[k] ? std::optional<std::string>(answers[k]) : std::nullopt,
+                          k == 0});
+    calendar::EventCardFace f(&m, nullptr);
+    f.open(e);
+    QVERIFY(f.showsDetails() && f.showsGuests());
+    QCOMPARE(f.guestCount(), QStringLiteral("7 guests"));
+    QCOMPARE(f.summary(), QStringLiteral("2 yes, 1 maybe, 1 no, 3 waiting"));
+    const auto avatars = f.avatars();
+    QCOMPARE(avatars.size(), 5);
+    QCOMPARE(avatars[1].toMap()[QStringLiteral("faded")].toBool(), true);
+    QCOMPARE(avatars[1].toMap()[QStringLiteral("tip")].toString(), QStringLiteral("Guest 1: no"));
+    QCOMPARE(avatars[2].toMap()[QStringLiteral("tip")].toString(),
+             QStringLiteral("Guest 2: no answer yet"));
+    QCOMPARE(f.answer(), QStringLiteral("yes"));
+
+    // A channel id without its name: the section, with nothing in it.
+    CalendarItem bare = item("b", "event", e.startsAt, e.endsAt);
+    bare.channelId = "c1";
+    f.open(bare);
+    QVERIFY(f.showsDetails() && !f.showsChannel() && !f.showsGuests());
+    bare.channelName = "difference-engine";
+    bare.projectId = "p1";
+    bare.projectName = "Difference Engine";
+    f.open(bare);
+    QVERIFY(f.showsChannel() && f.showsProjectLink());
+    QCOMPARE(f.projectColor(), QStringLiteral("#888888"));
+    QVERIFY(f.answer().isEmpty());
+
+    // The card follows the loaded copy, and keeps the opened one once it is gone.
+    CalendarItem answered = e;
+    answered.guests[0].response = "maybe";
+    QSignalSpy changed(&f, &calendar::EventCardFace::changed);
+    f.open(e);
+    c.setCalendarItems({answered});
+    QVERIFY(changed.count() >= 2);
+    QCOMPARE(f.answer(), QStringLiteral("maybe"));
+    c.setCalendarItems({});
+    QCOMPARE(f.answer(), QStringLiteral("yes"));
+  }
+
+  void itemBarsByKind() {
+    test::TempDir dir;
+    AppModel m(berlinEnv(dir));
+    CalendarState c(m);
+    CalendarItem t = item("t", "task", at(QDate(2026, 3, 10), 0), at(QDate(2026, 3, 11), 0));
+    t.allDay = true;
+    t.title = "Fix login";
+    t.identifier = "ENG-12";
+    t.calendar = "tasks";
+    auto face = calendar::ItemBarFace::of(c.days(), t, false);
+    QCOMPARE(face[QStringLiteral("text")].toString(), QStringLiteral("ENG-12 Fix login"));
+    QCOMPARE(face[QStringLiteral("mark")].toString(), QStringLiteral("task"));
+    QCOMPARE(face[QStringLiteral("opacity")].toDouble(), 1.0);
+    t.identifier.reset();
+    t.pending = true;
+    face = calendar::ItemBarFace::of(c.days(), t, false);
+    QCOMPARE(face[QStringLiteral("text")].toString(), QStringLiteral(" Fix login"));
+    QCOMPARE(face[QStringLiteral("opacity")].toDouble(), 0.7);
+
+    CalendarItem standup =
+        item("s", "event", at(QDate(2026, 3, 9), 9), at(QDate(2026, 3, 9), 9, 15));
+    standup.title = "Standup";
+    face = calendar::ItemBarFace::of(c.days(), standup, false);
+    QCOMPARE(face[QStringLiteral("time")].toString(), QStringLiteral("9a"));
+    QCOMPARE(face[QStringLiteral("speech")].toString(),
+             QStringLiteral("Standup, Mon, Mar 9 · 9:00 to 9:15\u202FAM"));
+    QCOMPARE(face[QStringLiteral("mark")].toString(), QStringLiteral("event"));
+    standup.startsAt = at(QDate(2026, 3, 9), 12);
+    QCOMPARE(calendar::ItemBarFace::of(c.days(), standup, false)[QStringLiteral("time")].toString(),
+             QStringLiteral("12p"));
+  }
+
+  void monthCellsFollowTheItemsAndTheHeight() {
+    test::TempDir dir;
+    AppModel m(berlinEnv(dir));
+    CalendarState c(m);
+    c.setMode(2);
+    calendar::MonthCells cells(&c, nullptr);
+    cells.setCellHeight(130);
+    QCOMPARE(cells.cells()->count(), 42);
+    std::vector<CalendarItem> items;
+    for (int k = 0; k < 5; ++k)
+      items.push_back(item("e" + std::to_string(k), "event", at(QDate(2026, 3, 10), 9 + k),
+                           at(QDate(2026, 3, 10), 10 + k)));
+    // Only the roles a view has read are announced.
+    for (int row = 0; row < 42; ++row)
+      (void)cells.cells()->data(cells.cells()->index(row), KeyedList::FirstRole + 4);
+    QSignalSpy data(cells.cells(), &QAbstractItemModel::dataChanged);
+    c.setCalendarItems(items);
+    QCOMPARE(cells.shown()[15].shown.size(), 3u);
+    QCOMPARE(cells.shown()[15].hidden, 2);
+    QCOMPARE(data.count(), 1);  // the one day that changed
+    cells.setCellHeight(54);
+    QCOMPARE(cells.shown()[15].hidden, 5);
+    // Hiding the calendar empties the day.
+    c.toggleCalendar("mine");
+    QCOMPARE(cells.shown()[15].hidden, 0);
+    // The overflow line opens the day, also outside the month.
+    c.showDay(QDate(2026, 4, 2));
+    QCOMPARE(c.calendarMode(), CalendarMode::day);
+    QCOMPARE(c.calendarDay(), QDate(2026, 4, 2));
   }
 };
 

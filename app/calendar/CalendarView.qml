@@ -1,0 +1,27 @@
+import QtQuick
+import Vusk
+import Vusk.Kit
+import Vusk.Calendar
+
+// The calendar screen: the header over the grid of the mode. The day and week grids are not
+// drawn yet, so those modes show the header alone.
+Item {
+    id: view
+    readonly property var calendar: AppModel.calendar
+
+    CalendarHeader {
+        id: header
+        objectName: "calendarHeader"
+        width: view.width
+    }
+    Loader {
+        objectName: "monthGridLoader"
+        y: header.height
+        width: view.width
+        height: view.height - header.height
+        active: view.calendar.mode === 2
+        sourceComponent: MonthGridView { objectName: "monthGrid" }
+    }
+    // A calendar not read while another space was current gets its items now.
+    Component.onCompleted: view.calendar.reload()
+}

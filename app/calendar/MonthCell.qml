@@ -1,0 +1,98 @@
+import QtQuick
+import Vusk
+import Vusk.Kit
+import Vusk.Calendar
+
+// One day of the month grid: its number, the items that fit and the overflow line. A click on
+// its free space closes the open card; a double click starts an event at 09:00 that day.
+Rectangle {
+    id: cell
+    required property int index
+    required property date day
+    required property string label
+    required property bool today
+    required property bool inMonth
+    required property var items
+    required property var leads
+    required property int hidden
+    // The bar whose card was asked for by a click, {id, day}; from the grid.
+    property var cardAt: null
+    signal cardAsked(var at)
+    readonly property var calendar: AppModel.calendar
+    readonly property bool dark: Env.theme.isDark
+
+    objectName: "cell" + index
+    clip: true
+    color: inMonth ? Env.theme.window : (dark ? Kit.alpha(Env.theme.text, 0.03) : "#F6F7F9")
+
+    // One area for both clicks: a double click arrives after a single one.
+    MouseArea {
+        objectName: "cellArea"
+        anchors.fill: parent
+        onClicked: cell.calendar.closeCard()
+        onDoubleClicked: cell.calendar.newEventOn(cell.day)
+    }
+
+    Column {
+        x: Kit.r(6)
+        y: Kit.r(6)
+        width: cell.width - 2 * Kit.r(6)
+        spacing: Kit.r(3)
+
+        Item {
+            width: dayLabel.width
+            height: dayLabel.height + Kit.r(2)
+            Rectangle {
+                id: dayLabel
+                objectName: "dayLabel"
+                width: Math.max(Kit.r(22), number.implicitWidth + (cell.today ? 0 : 2 * Kit.r(2)))
+                height: Kit.r(22)
+                radius: height / 2
+                color: cell.today ? CalendarInk.mine : "transparent"
+                VText {
+                    id: number
+                    objectName: "dayNumber"
+                    anchors.centerIn: parent
+                    text: cell.label
+                    size: 12.5
+                    weight: Kit.semibold
+                    color: cell.today ? "white"
+                         : cell.inMonth ? Env.theme.text : Kit.alpha(Env.theme.muted, 0.68)
+                }
+            }
+        }
+        // By place, not by value: a reload that changes an item keeps its bar, and with it the
+        // bar's open card.
+        Repeater {
+            model: cell.items.length
+            delegate: MonthItem {
+                required property int index
+                item: cell.items[index]
+                leads: cell.leads[index]
+                dayKey: String(cell.index)
+                cardAt: cell.cardAt
+                width: parent.width
+                onCardAsked: (at) => cell.cardAsked(at)
+            }
+        }
+        VText {
+            objectName: "more"
+            visible: cell.hidden > 0
+            leftPadding: Kit.r(2)
+            text: cell.hidden + " more"
+            size: 11
+            weight: Kit.semibold
+            color: Env.theme.muted
+            MouseArea {
+                anchors.fill: parent
+                onClicked: cell.calendar.showDay(cell.day)
+            }
+        }
+    }
+
+    Rectangle {
+        width: Kit.r(1)
+        height: parent.height
+        color: Kit.alpha(Env.theme.text, cell.dark ? 0.14 : 0.09)
+    }
+}

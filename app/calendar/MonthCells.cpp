@@ -1,0 +1,144 @@
+#include "app/calendar/MonthCells.h"
+
+#include <QVariantList>
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "app/calendar/CalendarGadgets.h"
+#include "app/calendar/CalendarInk.h"
+#include "app/calendar/CalendarState.h"
+#include "app/kit/Days.h"
+#include "app/kit/MinuteClock.h"
+#include "app/kit/TextSize.h"
+#include "app/model/AppModel.h"
+
+namespace vusk::calendar {
+
+namespace {
+
+double scaled(double n, double scale) { return kit::TextSize::round(n * scale); }
+
+CalendarState* installedCalendar() {
+  auto* m = app::AppModel::create(nullptr, nullptr);
+  return m ? qobject_cast<CalendarState*>(m->stateAt(app::StateKey::calendar)) : nullptr;
+}
+
+}  // namespace
+
+int room(double height, double scale) {
+  const double fits = (height - scaled(34, scale)) / scaled(21, scale);
+  return std::max(int(fits), 0);
+}
+
+int shownCount(int count, double height, double scale) {
+  const int r = room(height, scale);
+  if (r >= count) return count;
+  return r >= 1 ? r - 1 : 0;
+}
+
+std::vector<MonthCell> monthCells(const kit::Days& days, std::span<const QDate> grid, QDate month,
+                                  const std::vector<CalendarItem>& items, double height,
+                                  double scale) {
+  const std::size_t n = grid.size();
+  // The first instant of each day and of the day after the last.
+  std::vector<std::int64_t> starts(n + 1);
+  for (std::size_t i = 0; i < n; ++i) starts[i] = days.start(grid[i]).toSecsSinceEpoch();
+  if (n > 0) starts[n] = days.start(grid[n - 1].addDays(1)).toSecsSinceEpoch();
+
+  std::vector<std::vector<const CalendarItem*>> inDay(n);
+  for (const CalendarItem& item : items) {
+    // The first day whose end is after the item's start, then on while days start before its end.
+    auto i = std::size_t(std::upper_bound(starts.begin() + 1, starts.end(), item.startsAt) -
+                         (starts.begin() + 1));
+    for (; i < n && starts[i] < item.endsAt; ++i) inDay[i].push_back(&item);
+  }
+
+  const QDate today = days.today();
+  std::set<std::string> led;
+  std::vector<MonthCell> cells(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    MonthCell& c = cells[i];
+    c.day = grid[i];
+    c.label = text::dayLabel(days, c.day);
+    c.today = c.day == today;
+    c.inMonth = c.day.year() == month.year() && c.day.month() == month.month();
+    const int count = int(inDay[i].size());
+    const int shown = shownCount(count, height, scale);
+    c.shown.reserve(std::size_t(shown));
+    c.leads.reserve(std::size_t(shown));
+    for (int k = 0; k < shown; ++k) {
+      const CalendarItem& item = *inDay[i][std::size_t(k)];
+      c.shown.push_back(item);
+      c.leads.push_back(led.insert(item.id).second);
+    }
+    c.hidden = count - shown;
+  }
+  return cells;
+}
+
+MonthCells::MonthCells(QObject* parent) : MonthCells(installedCalendar(), parent) {}
+
+MonthCells::MonthCells(CalendarState* state, QObject* parent)
+    : QObject(parent), state_(state), list_(app::KeyedList::of<MonthCell>()) {
+  if (state_) {
+    connect(state_, &CalendarState::visibleChanged, this, &MonthCells::rebuild);
+    connect(state_, &CalendarState::rangeChanged, this, &MonthCells::rebuild);
+  }
+  // Today's circle moves at midnight; the rebuild keeps every other cell as it is.
+  connect(&kit::MinuteClock::shared(), &kit::MinuteClock::ticked, this, [this] {
+    if (!state_ || cells_.empty()) return;
+    const QDate today = state_->days().today();
+    const bool moved = std::none_of(cells_.begin(), cells_.end(),
+                                    [&](const MonthCell& c) { return c.today && c.day == today; });
+    if (moved) rebuild();
+  });
+  rebuild();
+}
+
+void MonthCells::setCellHeight(double h) {
+  if (h == height_) return;
+  height_ = h;
+  Q_EMIT cellHeightChanged();
+  rebuild();
+}
+
+void MonthCells::setScale(double s) {
+  if (s == scale_ || !(s > 0)) return;
+  scale_ = s;
+  Q_EMIT scaleChanged();
+  rebuild();
+}
+
+void MonthCells::rebuild() {
+  if (!state_) return;
+  const auto grid = kit::Days::grid(state_->calendarDay());
+  cells_ = monthCells(state_->days(), grid, kit::Days::monthStart(state_->calendarDay()),
+                      state_->visibleCalendarItems(), height_, scale_);
+  list_->assign(cells_);
+}
+
+}  // namespace vusk::calendar
+
+namespace vusk::app {
+
+std::span<const RowRole<calendar::MonthCell>> RowTraits<calendar::MonthCell>::roles() {
+  using calendar::MonthCell;
+  static const RowRole<MonthCell> list[] = {
+      {"day", [](const MonthCell& c) { return QVariant(c.day); }},
+      {"label", [](const MonthCell& c) { return QVariant(c.label); }},
+      {"today", [](const MonthCell& c) { return QVariant(c.today); }},
+      {"inMonth", [](const MonthCell& c) { return QVariant(c.inMonth); }},
+      {"items", [](const MonthCell& c) { return toQml(c.shown); }},
+      {"leads",
+       [](const MonthCell& c) {
+         QVariantList out;
+         for (const bool lead : c.leads) out.push_back(lead);
+         return QVariant(out);
+       }},
+      {"hidden", [](const MonthCell& c) { return QVariant(c.hidden); }},
+  };
+  return list;
+}
+
+}  // namespace vusk::app

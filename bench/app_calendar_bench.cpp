@@ -1,0 +1,476 @@
+// The calendar of a busy workspace: 5,000 events (2,000 of the person's own, 800 of them
+// repeating, and 150 for each of 20 teammates), 200 members and 1,000 tasks due, so that a month
+// shows about 3,000 items with the teammates overlaid. A reload is measured in its parts: the
+// core's read of a week and of a month, and the app's share (the compare, the visible list's diff
+// and the month's cells). Under an X display (Xvfb, see bench/frame_scene.h) the views are timed
+// too, software-rendered at 1400x900: the month grid to its first frame, a step to the next month,
+// a switch between month and week, an item's card opened, and the memory the month takes.
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimeZone>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/calendar/CalendarState.h"
+#include "app/calendar/MonthCells.h"
+#include "app/calls/CallsState.h"
+#include "app/model/AppModel.h"
+#include "app/plugins.h"
+#include "app/services/AppEnv.h"
+#include "app/services/VuskApp.h"
+#include "bench/bench_support.h"
+#include "bench/frame_scene.h"
+#include "bench/seeded_cache.h"
+#include "core/calendar.h"
+#include "core/engine/credentials.h"
+#include "core/engine/inner.h"
+#include "core/engine/session.h"
+#include "core/lib.h"
+#include "core/options.h"
+#include "protocol/sync/session_info.h"
+
+namespace vusk {
+namespace {
+
+// Tuesday 2026-03-10 12:00 UTC; the month grid runs from Monday 23 February to Sunday 5 April.
+constexpr std::int64_t kNow = 1'773'144'000;
+constexpr std::int64_t kDay = 86'400;
+constexpr int kMembers = 200;
+constexpr int kTeammates = 20, kTeammateEvents = 150;
+constexpr int kSingle = 1'200, kMonthly = 770, kWeekly = 30;  // 2,000 of the person's own
+constexpr int kTasks = 1'000;
+// The person's events lie within 45 days either side of now, the teammates' within 60.
+constexpr int kOwnSpan = 90, kTeamSpan = 120;
+
+using bench::numbered;
+using bench::TempDir;
+Uuid user(int n) { return numbered(static_cast<std::uint64_t>(n), 1); }
+Uuid id(int n, unsigned kind) { return numbered(static_cast<std::uint64_t>(n), kind); }
+const Uuid kWorkspace = numbered(1, 0);
+const Uuid kMe = user(0);
+
+class Changes {
+ public:
+  template <class T>
+  void add(const T& record) {
+    Change c;
+    c.seq = static_cast<std::int64_t>(changes_.size()) + 1;
+    c.entity = entity_kind_of<T>;
+    c.id = record.id;
+    c.op = ChangeOp::upsert;
+    c.data = json::to_value(record);
+    changes_.push_back(std::move(c));
+  }
+  std::vector<Change>& all() { return changes_; }
+
+ private:
+  std::vector<Change> changes_;
+};
+
+// An event of `hours` hours from the start of day `day` (counted from now's day) plus `minutes`.
+Event timed(int n, const Uuid& owner, int day, int minutes, int length) {
+  const std::int64_t midnight = kNow - kNow % kDay;
+  const std::int64_t start = midnight + day * kDay + minutes * 60;
+  return Event{.id = id(n, 14),
+               .workspace_id = kWorkspace,
+               .owner_id = owner,
+               .title = fmt::format("Meeting {}", n),
+               .starts_at = DateTime{start, 0},
+               .ends_at = DateTime{start + length * 60, 0},
+               .guests = {{.user_id = owner, .response = Rsvp::yes}},
+               .created_at = DateTime{kNow - 30 * kDay, 0}};
+}
+
+std::vector<Change> workspace() {
+  Changes out;
+  for (int i = 0; i < kMembers; ++i) {
+    out.add(Member{.id = id(i, 2),
+                   .workspace_id = kWorkspace,
+                   .user_id = user(i),
+                   .name = fmt::format("Person {}", i)});
+  }
+  for (int i = 0; i < 10; ++i) {
+    Channel c{.id = id(i, 3), .workspace_id = kWorkspace, .name = fmt::format("channel-{}", i)};
+    c.member_ids = {kMe, user(1 + i)};
+    out.add(c);
+  }
+  out.add(WorkflowState{
+      .id = id(0, 4), .workspace_id = kWorkspace, .name = "Todo", .kind = StateKind::unstarted});
+  Project project{.id = id(0, 5), .workspace_id = kWorkspace, .name = "Engine", .key = "EN"};
+  project.color = "#5b5bd6";
+  project.lead_id = kMe;
+  out.add(project);
+
+  int n = 0;
+  // The person's single events, two in five with a guest, a channel and the project.
+  for (int i = 0; i < kSingle; ++i, ++n) {
+    Event e = timed(n, kMe, i % kOwnSpan - kOwnSpan / 2, 8 * 60 + (i * 37) % 600, 30 + i % 3 * 30);
+    if (i % 5 < 2) {
+      e.guests.push_back({.user_id = user(1 + i % 50)});
+      e.channel_id = id(i % 10, 3);
+      e.project_id = id(0, 5);
+      e.notes = "Agree the order of work for the next two weeks.";
+    }
+    if (i % 4 == 0) e.calendar = EventCalendar::workspace;
+    out.add(e);
+  }
+  // Repeating ones, begun before the shown months: monthly and weekly.
+  for (int i = 0; i < kMonthly + kWeekly; ++i, ++n) {
+    Event e = timed(n, kMe, -60 - i % 31, 9 * 60 + (i * 13) % 480, 45);
+    e.repeat = i < kMonthly ? Repeat::monthly : Repeat::weekly;
+    out.add(e);
+  }
+  // Each teammate's own events, seen as busy time.
+  for (int t = 0; t < kTeammates; ++t) {
+    for (int k = 0; k < kTeammateEvents; ++k, ++n) {
+      const int day = (k * kTeamSpan) / kTeammateEvents - kTeamSpan / 2;
+      out.add(timed(n, user(1 + t), day, 8 * 60 + (k * 53 + t * 17) % 540, 60));
+    }
+  }
+  // Tasks due on the person, spread over the same days as the own events.
+  const std::int64_t today = kNow / kDay;
+  for (int i = 0; i < kTasks; ++i) {
+    out.add(Issue{.id = id(i, 6),
+                  .workspace_id = kWorkspace,
+                  .number = i + 1,
+                  .title = fmt::format("Task number {}", i),
+                  .state_id = id(0, 4),
+                  .assignee_id = kMe,
+                  .creator_id = kMe,
+                  .due_date = Date::from_days(today + i % kOwnSpan - kOwnSpan / 2),
+                  .project_id = id(0, 5)});
+  }
+  return std::move(out.all());
+}
+
+struct World {
+  TempDir dir;
+  std::shared_ptr<VuskClient> client;
+  std::vector<std::string> teammates;
+
+  World() {
+    ClientOptions options;
+    options.credentials = std::make_shared<MemoryCredentialStore>();
+    options.clock = [] { return DateTime{kNow, 0}; };
+    options.zone = Zone::utc();
+    auto made = VuskClient::create("http://127.0.0.1:9", dir.file("data"), options);
+    if (!made) throw std::runtime_error(made.error().text());
+    client = *made;
+    SessionResponse session = bench::session_of(kMe);
+    session.token = "t";
+    const auto changes = workspace();
+    bench::seed_cache(*client, kWorkspace, changes, 5000, session);
+    for (int t = 0; t < kTeammates; ++t) teammates.push_back(user(1 + t).str());
+  }
+
+  // The items of [from, to) as the core reads them, teammates overlaid.
+  [[nodiscard]] std::vector<CalendarItem> items(QDate from, QDate to) const {
+    const auto at = [](QDate d) { return d.startOfDay(QTimeZone::utc()).toSecsSinceEpoch(); };
+    auto read = client->calendarItems(kWorkspace.str(), at(from), at(to), teammates);
+    if (!read) throw std::runtime_error(read.error().text());
+    return std::move(*read);
+  }
+};
+
+World& world() {
+  static World w;
+  return w;
+}
+
+const QDate kToday(2026, 3, 10);
+const QDate kWeek(2026, 3, 9);
+const QDate kMarchGrid(2026, 2, 23), kAprilGrid(2026, 3, 30);
+
+// The app model at the bench's clock and zone, without a client: the bench hands the calendar
+// the items the core read, as a reload would.
+std::unique_ptr<app::AppModel> benchModel(const QTemporaryDir& dir) {
+  app::AppEnv env;
+  env.prefs = std::make_shared<app::Prefs>(dir.filePath(QStringLiteral("Vusk.conf")));
+  env.info.dataRoot = dir.path().toStdString();
+  env.makeClient = [](const std::string&, const std::string&) {
+    return Result<std::shared_ptr<VuskClient>>(
+        std::unexpected(CoreError::Storage{"no client in this bench"}));
+  };
+  env.systemDark = [] { return false; };
+  env.today = [] { return kToday; };
+  env.now = [] { return kNow; };
+  env.zoneId = [] { return std::string("UTC"); };
+  auto model = std::make_unique<app::AppModel>(std::move(env));
+  SessionInfo session;
+  session.userId = kMe.str();
+  session.workspaces = {{kWorkspace.str(), "Big"}};
+  model->setSession(session);
+  model->setWorkspaceId(kWorkspace.str());
+  model->setSelection(app::Destination::calendar());
+  return model;
+}
+
+void BM_CoreRead(benchmark::State& state) {
+  const bool month = state.range(0) == 1;
+  const QDate from = month ? kMarchGrid : kWeek;
+  const QDate to = from.addDays(month ? 42 : 7);
+  std::size_t items = 0;
+  for (auto _ : state) {
+    auto read = world().items(from, to);
+    items = read.size();
+    benchmark::DoNotOptimize(read);
+  }
+  state.counters["items"] = static_cast<double>(items);
+  state.SetLabel(month ? "month" : "week");
+}
+BENCHMARK(BM_CoreRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The app's part of a reload: the fresh items compared with the held ones, the visible list
+// diffed and, in month mode, the 42 cells rebuilt; one item's title changes between rounds, as
+// after an edit. The copy standing for the core's fresh read is not timed.
+void BM_ReloadAppPart(benchmark::State& state) {
+  const bool month = state.range(0) == 1;
+  QTemporaryDir dir;
+  auto model = benchModel(dir);
+  calendar::CalendarState cal(*model);
+  cal.setCalendarMode(month ? app::CalendarMode::month : app::CalendarMode::week);
+  cal.setCalendarDay(kToday);
+  const QDate from = month ? kMarchGrid : kWeek;
+  std::vector<CalendarItem> items = world().items(from, from.addDays(month ? 42 : 7));
+  const auto choices = world().client->projectChoices(kWorkspace.str()).value();
+  std::unique_ptr<calendar::MonthCells> cells;
+  if (month) {
+    cells = std::make_unique<calendar::MonthCells>(&cal, nullptr);
+    cells->setCellHeight(130);
+  }
+  cal.setCalendarItems(items);
+  cal.setProjectChoices(choices);
+
+  int announced = 0;
+  const auto count = [&announced] { ++announced; };
+  QObject::connect(&cal, &calendar::CalendarState::calendarItemsChanged, count);
+  QObject::connect(&cal, &calendar::CalendarState::visibleChanged, count);
+  QObject::connect(&cal, &calendar::CalendarState::projectChoicesChanged, count);
+  QObject::connect(cal.visibleList(), &QAbstractItemModel::dataChanged, count);
+  QObject::connect(cal.visibleList(), &QAbstractItemModel::rowsInserted, count);
+  QObject::connect(cal.visibleList(), &QAbstractItemModel::rowsRemoved, count);
+  if (cells) QObject::connect(cells->cells(), &QAbstractItemModel::dataChanged, count);
+  {
+    // An unchanged reload announces nothing.
+    std::vector<CalendarItem> same = items;
+    cal.setCalendarItems(std::move(same));
+    cal.setProjectChoices(choices);
+  }
+  state.counters["unchanged_signals"] = announced;
+
+  const std::size_t edited = items.size() / 2;
+  bool flip = false;
+  for (auto _ : state) {
+    state.PauseTiming();
+    items[edited].title = (flip = !flip) ? "Meeting, moved" : "Meeting";
+    std::vector<CalendarItem> fresh = items;
+    state.ResumeTiming();
+    cal.setCalendarItems(std::move(fresh));
+    cal.setProjectChoices(choices);
+  }
+  state.counters["items"] = static_cast<double>(cal.visibleCalendarItems().size());
+  state.SetLabel(month ? "month" : "week");
+}
+BENCHMARK(BM_ReloadAppPart)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+bool windowed() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+// The calendar screen as the app shows it.
+const char kScene[] = R"(
+import QtQuick
+import QtQuick.Window
+import Vusk
+import Vusk.Kit
+import Vusk.Calendar
+Window {
+    width: 1400; height: 900
+    color: Env.theme.window
+    Env.theme: AppModel.theme
+    CalendarView { anchors.fill: parent }
+}
+)";
+
+// The window over the bench model with the calendar and the calls it asks, torn down window first.
+class CalendarScene {
+ public:
+  explicit CalendarScene(app::CalendarMode mode) {
+    app::addModuleImportPath(engine_);
+    app::AppModel::install(model_.get());
+    calendar_.setCalendarMode(mode);
+    calendar_.setCalendarDay(kToday);
+    march_ = world().items(kMarchGrid, kMarchGrid.addDays(42));
+    april_ = world().items(kAprilGrid, kAprilGrid.addDays(42));
+    calendar_.setCalendarItems(march_);
+    QQmlComponent component(&engine_);
+    component.setData(kScene, QUrl(QStringLiteral("qrc:/bench/Scene.qml")));
+    window_.reset(qobject_cast<QQuickWindow*>(component.create()));
+    if (!window_) qFatal("%s", qPrintable(component.errorString()));
+    QObject::connect(window_.get(), &QQuickWindow::frameSwapped, [this] { swapped_ = true; });
+    window_->show();
+    waitForFrame();
+  }
+  ~CalendarScene() {
+    window_.reset();
+    app::AppModel::install(nullptr);
+  }
+  CalendarScene(const CalendarScene&) = delete;
+  CalendarScene& operator=(const CalendarScene&) = delete;
+
+  [[nodiscard]] calendar::CalendarState& calendar() { return calendar_; }
+  [[nodiscard]] const std::vector<CalendarItem>& march() const { return march_; }
+  [[nodiscard]] const std::vector<CalendarItem>& april() const { return april_; }
+  [[nodiscard]] QQuickWindow& window() { return *window_; }
+
+  bool waitForFrame() {
+    swapped_ = false;
+    QElapsedTimer waited;
+    waited.start();
+    while (!swapped_ && waited.elapsed() < 1000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    return swapped_;
+  }
+  // Runs events for `ms` milliseconds, drawing what they change.
+  void idle(int ms) {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < ms)
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+  }
+  // The items the month's cells show, of the shown month only.
+  [[nodiscard]] std::vector<std::string> shownIds() const {
+    std::vector<std::string> ids;
+    const auto* cells = window_->findChild<calendar::MonthCells*>();
+    if (!cells) return ids;
+    for (const calendar::MonthCell& c : cells->shown()) {
+      if (!c.inMonth) continue;
+      for (const CalendarItem& i : c.shown) ids.push_back(i.id);
+    }
+    return ids;
+  }
+
+ private:
+  QTemporaryDir dir_;
+  std::unique_ptr<app::AppModel> model_ = benchModel(dir_);
+  QQmlEngine engine_;
+  calls::CallsState calls_{*model_};
+  calendar::CalendarState calendar_{*model_};
+  std::vector<CalendarItem> march_, april_;
+  std::unique_ptr<QQuickWindow> window_;
+  bool swapped_ = false;
+};
+
+// The month grid made from the week's header alone, to its first frame; the memory it takes is
+// read after the first one.
+void BM_MonthFirstFrame(benchmark::State& state) {
+  if (!windowed()) return state.SkipWithError("needs an X display");
+  CalendarScene s(app::CalendarMode::week);
+  s.idle(300);
+  const double before = bench::residentMb();
+  double month = 0;
+  bench::FrameTimes times;
+  for (auto _ : state) {
+    const double spent = times.time([&] {
+      s.calendar().setCalendarMode(app::CalendarMode::month);
+      return s.waitForFrame();
+    });
+    state.SetIterationTime(spent / 1e3);
+    if (month == 0) {
+      s.idle(300);
+      month = bench::residentMb() - before;
+    }
+    s.calendar().setCalendarMode(app::CalendarMode::week);
+    s.waitForFrame();
+  }
+  times.report(state);
+  state.counters["month_mb"] = month;
+  state.counters["items"] = static_cast<double>(s.march().size());
+}
+BENCHMARK(BM_MonthFirstFrame)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+
+// A step to the next month and back, each with the new range's items handed over as the reload
+// does, to the frame.
+void BM_MonthStep(benchmark::State& state) {
+  if (!windowed()) return state.SkipWithError("needs an X display");
+  CalendarScene s(app::CalendarMode::month);
+  s.idle(300);
+  bench::FrameTimes times;
+  bool forward = true;
+  for (auto _ : state) {
+    const double spent = times.time([&] {
+      s.calendar().stepCalendar(forward ? 1 : -1);
+      s.calendar().setCalendarItems(forward ? s.april() : s.march());
+      return s.waitForFrame();
+    });
+    forward = !forward;
+    state.SetIterationTime(spent / 1e3);
+  }
+  times.report(state);
+}
+BENCHMARK(BM_MonthStep)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
+
+// Month to week (the header alone until the week's grid lands) and back, each to its frame.
+void BM_ModeSwitch(benchmark::State& state) {
+  if (!windowed()) return state.SkipWithError("needs an X display");
+  CalendarScene s(app::CalendarMode::month);
+  s.idle(300);
+  bench::FrameTimes times;
+  bool toWeek = true;
+  for (auto _ : state) {
+    const double spent = times.time([&] {
+      s.calendar().setCalendarMode(toWeek ? app::CalendarMode::week : app::CalendarMode::month);
+      return s.waitForFrame();
+    });
+    toWeek = !toWeek;
+    state.SetIterationTime(spent / 1e3);
+  }
+  times.report(state);
+}
+BENCHMARK(BM_ModeSwitch)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
+
+// A shown item's card opened to its first frame, then closed; different items in turn, with a
+// pause between so each opens from rest.
+void BM_CardOpen(benchmark::State& state) {
+  if (!windowed()) return state.SkipWithError("needs an X display");
+  CalendarScene s(app::CalendarMode::month);
+  s.idle(300);
+  const std::vector<std::string> ids = s.shownIds();
+  if (ids.empty()) return state.SkipWithError("no item shown");
+  bench::FrameTimes times;
+  std::size_t k = 0;
+  for (auto _ : state) {
+    const QString shown = QString::fromStdString(ids[(k++ * 7) % ids.size()]);
+    const double spent = times.time([&] {
+      s.calendar().toggleCard(shown);
+      return s.waitForFrame();
+    });
+    state.SetIterationTime(spent / 1e3);
+    s.calendar().closeCard();
+    s.idle(300);
+  }
+  times.report(state);
+  state.counters["shown_items"] = static_cast<double>(ids.size());
+}
+BENCHMARK(BM_CardOpen)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vusk
+
+int main(int argc, char** argv) {
+  // The cache is filled before anything is timed.
+  return vusk::bench::runBenchmarks(argc, argv, [] { vusk::world(); });
+}

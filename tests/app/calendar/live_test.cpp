@@ -1,0 +1,190 @@
+// The calendar's state against the local server: what a reload reads and when it tells, the
+// teammates' overlay, and what the writes send, a refused one included.
+
+#include <qcoro/qcorotask.h>
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "app/calendar/CalendarState.h"
+#include "app/calendar/EventCardFace.h"
+#include "app/calls/CallsState.h"
+#include "app/plugins.h"
+#include "core/lib.h"
+#include "tests/app/model/live_server.h"
+
+using namespace vusk;
+using namespace vusk::app;
+using vusk::calendar::CalendarState;
+
+namespace {
+
+const CalendarItem* titled(const std::vector<CalendarItem>& items, std::string_view title) {
+  for (const auto& i : items)
+    if (i.title == title) return &i;
+  return nullptr;
+}
+
+}  // namespace
+
+class CalendarLiveTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<test::LiveServer> live;
+  std::unique_ptr<AppModel> m;
+  std::unique_ptr<CalendarState> c;
+  std::unique_ptr<calls::CallsState> calls;
+
+  [[nodiscard]] std::string ws() const { return live->seed.workspace.str(); }
+  [[nodiscard]] std::vector<std::string> mutations() const {
+    std::vector<std::string> out;
+    for (const auto& r : live->server->requests("POST", "/v1/mutations")) out.push_back(r.body);
+    return out;
+  }
+  [[nodiscard]] std::string body(std::string_view inner) const {
+    return fmt::format(R"({{"workspace_id":"{}","mutations":[{}]}})", ws(), inner);
+  }
+  // The items the core gives for the shown range and teammates.
+  [[nodiscard]] std::vector<CalendarItem> read() const {
+    const auto [start, end] = c->calendarRange();
+    const std::vector<std::string> people(c->shownTeammates().begin(), c->shownTeammates().end());
+    return m->client()
+        ->calendarItems(ws(), c->days().start(start).toSecsSinceEpoch(),
+                        c->days().start(end).toSecsSinceEpoch(), people)
+        .value();
+  }
+  const CalendarItem& planning() {
+    const CalendarItem* p = titled(c->calendarItems(), "Planning");
+    if (!p) throw std::runtime_error("no Planning in the shown month");
+    return *p;
+  }
+
+ private slots:
+  void init() {
+    live = std::make_unique<test::LiveServer>();
+    m = live->start();
+    c = std::make_unique<CalendarState>(*m);
+    calls = std::make_unique<calls::CallsState>(*m);
+    // The month from today holds every seeded event but the offsite near a month's end.
+    c->setCalendarMode(CalendarMode::week);
+    m->setSelection(Destination::calendar());
+    c->setCalendarDay(c->days().today().addDays(2));
+    live->server->clear_requests();
+  }
+  void cleanup() {
+    calls.reset();
+    c.reset();
+    m.reset();
+    live.reset();
+  }
+
+  void aReloadReadsTheShownRangeOnly() {
+    QCOMPARE(c->calendarItems(), read());
+    QVERIFY(titled(c->calendarItems(), "Planning"));
+    QVERIFY(!c->projectChoices().empty());
+    QSignalSpy items(c.get(), &CalendarState::calendarItemsChanged);
+    QSignalSpy projects(c.get(), &CalendarState::projectChoicesChanged);
+    QSignalSpy visible(c->visibleList(), &QAbstractItemModel::dataChanged);
+    m->reload();
+    m->reload();
+    QCOMPARE(items.count(), 0);
+    QCOMPARE(projects.count(), 0);
+    QCOMPARE(visible.count(), 0);
+
+    // Away from the calendar a reload leaves the items as they were.
+    const auto before = c->calendarItems();
+    m->setSelection(Destination::inbox());
+    c->setCalendarDay(c->calendarDay().addDays(-30));
+    QCOMPARE(c->calendarItems(), before);
+    m->setSelection(Destination::calendar());
+    QCOMPARE(c->calendarItems(), read());
+  }
+
+  void teammatesAreLaidOver() {
+    c->setCalendarDay(c->days().today().addDays(1));
+    c->setCalendarMode(CalendarMode::day);
+    const auto busy = [&] {
+      return std::ranges::count_if(c->calendarItems(),
+                                   [](const CalendarItem& i) { return i.kind == "busy"; });
+    };
+    QCOMPARE(busy(), 0);
+    c->toggleTeammate(live->seed.alan.str());
+    QCOMPARE(busy(), 1);  // his chess match
+    QVERIFY(titled(c->calendarItems(), "Busy"));
+    // Hiding works on what is loaded.
+    c->toggleCalendar("person:" + live->seed.alan.str());
+    QCOMPARE(std::ranges::count_if(c->visibleCalendarItems(),
+                                   [](const CalendarItem& i) { return i.kind == "busy"; }),
+             0);
+    c->toggleTeammate(live->seed.alan.str());
+    QCOMPARE(busy(), 0);
+  }
+
+  void writesSendTheirMutations() {
+    const CalendarItem p = planning();
+    c->respondToEvent(p.eventId, "maybe");
+    // Then the event's inbox item.
+    QTRY_COMPARE(mutations().size(), std::size_t{2});
+    QCOMPARE(mutations()[0],
+             body(fmt::format(R"({{"type":"respond_to_event","id":"{}","response":"maybe"}})",
+                              p.eventId)));
+    QTRY_COMPARE(planning().myResponse, std::optional<std::string>("maybe"));
+
+    // A move shifts the event by the dragged occurrence's distance.
+    live->server->clear_requests();
+    c->moveEvent(planning(), QDateTime::fromSecsSinceEpoch(p.startsAt + 2700, Qt::UTC));
+    QTRY_COMPARE(mutations().size(), std::size_t{1});
+    QCOMPARE(mutations()[0],
+             body(fmt::format(R"({{"type":"update_event","id":"{}","patch":{{"starts_at":"{}",)"
+                              R"("ends_at":"{}"}}}})",
+                              p.eventId, DateTime{p.startsAt + 2700, 0}.str(),
+                              DateTime{p.endsAt + 2700, 0}.str())));
+
+    live->server->clear_requests();
+    c->setOpenEventId(p.id);
+    c->deleteEvent(p.eventId);
+    QVERIFY(!c->openEventId());
+    QTRY_COMPARE(mutations().size(), std::size_t{1});
+    QCOMPARE(mutations()[0],
+             body(fmt::format(R"({{"type":"delete_event","id":"{}"}})", p.eventId)));
+    QTRY_VERIFY(!titled(c->calendarItems(), "Planning"));
+    QVERIFY(!m->errorMessage());
+  }
+
+  void aRefusedAnswerComesBack() {
+    calendar::EventCardFace card(m.get(), nullptr);
+    card.open(planning());
+    QCOMPARE(card.answer(), QString());
+    live->server->fail_next("POST", "/v1/mutations", 500, R"({"error":"no"})");
+    card.respond(QStringLiteral("no"));
+    QTRY_VERIFY(m->errorMessage());
+    // The core put the old copy back; the card reads it again.
+    QTRY_COMPARE(card.answer(), QString());
+    QCOMPARE(planning().myResponse, std::nullopt);
+  }
+
+  void savingCreatesOrReplaces() {
+    EventInput in;
+    in.title = "Trial run";
+    in.calendar = "mine";
+    const QDate day = c->calendarDay();
+    in.startsAt = c->days().at(day, 600).toSecsSinceEpoch();
+    in.endsAt = in.startsAt + 1800;
+    in.repeat = "none";
+    // The editor puts the person on the guest list of her own events; so must this.
+    in.guestIds = {live->seed.ada.str()};
+    QVERIFY2(QCoro::waitFor(c->saveEvent(in, std::nullopt)),
+             m->errorMessage().value_or("").c_str());
+    QTRY_VERIFY(titled(c->calendarItems(), "Trial run"));
+    const std::string id = titled(c->calendarItems(), "Trial run")->eventId;
+    in.title = "Trial run 2";
+    live->server->fail_next("POST", "/v1/mutations", 500, R"({"error":"no"})");
+    QVERIFY(!QCoro::waitFor(c->saveEvent(in, id)));
+    QVERIFY(m->errorMessage());
+    QVERIFY(QCoro::waitFor(c->saveEvent(in, id)));
+    QTRY_VERIFY(titled(c->calendarItems(), "Trial run 2"));
+  }
+};
+
+QTEST_MAIN(CalendarLiveTest)
+#include "live_test.moc"

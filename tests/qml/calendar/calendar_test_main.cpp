@@ -1,0 +1,218 @@
+// The Qt Quick Test main of the calendar views: a local server holds the demo workspace with its
+// calendar, and an app model signed in as Ada opens the calendar space before the engine makes
+// the singletons. `driver` does only what the views cannot: it pins the clock, fakes running
+// calls and reads what reached the server.
+#include <QElapsedTimer>
+#include <QObject>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQuickTest>
+#include <memory>
+#include <string>
+
+#include "app/calendar/CalendarState.h"
+#include "app/calls/CallsState.h"
+#include "app/kit/Days.h"
+#include "app/model/AppModel.h"
+#include "app/plugins.h"
+#include "app/services/AppEnv.h"
+#include "app/services/VuskApp.h"
+#include "app/shell/AppStates.h"
+#include "core/engine/credentials.h"
+#include "core/lib.h"
+#include "core/options.h"
+#include "localserver/seed.h"
+#include "localserver/server.h"
+#include "localserver/store.h"
+#include "tests/support/loopback.h"
+
+namespace {
+
+namespace local = vusk::local;
+
+// True once no refresh has run for a moment.
+bool settled(const vusk::app::AppModel& model) {
+  auto seen = model.reloads();
+  QElapsedTimer quiet;
+  quiet.start();
+  return QTest::qWaitFor(
+      [&] {
+        if (model.reloads() != seen) {
+          seen = model.reloads();
+          quiet.restart();
+        }
+        return quiet.elapsed() >= 300;
+      },
+      10000);
+}
+
+}  // namespace
+
+class CalendarDriver : public QObject {
+  Q_OBJECT
+
+ public:
+  CalendarDriver(vusk::app::AppModel* model, vusk::shell::AppStates* states, local::Server* server,
+                 local::Seed seed)
+      : model_(model), states_(states), server_(server), seed_(std::move(seed)) {}
+
+  // The calendar space in month mode on today, nothing open, no teammate, every calendar shown;
+  // true once the items of the server are shown.
+  Q_INVOKABLE bool enter() {
+    auto& c = states_->calendar;
+    model_->setSelection(vusk::app::Destination::calendar());
+    c.setOpenEventId(std::nullopt);
+    c.setShownTeammates({});
+    c.setHiddenCalendars({});
+    c.setCalendarMode(vusk::app::CalendarMode::month);
+    c.goToday();
+    model_->setRequest(std::nullopt);
+    model_->setErrorMessage(std::nullopt);
+    states_->calls.setLiveCalls({});
+    return QTest::qWaitFor([&] { return planning().isValid(); }, 10000) && settled(*model_);
+  }
+  // The shown item of that title, undefined for none.
+  Q_INVOKABLE QVariant titled(const QString& title) const {
+    for (const auto& i : states_->calendar.calendarItems())
+      if (i.title == title.toStdString()) return vusk::app::toQml(i);
+    return {};
+  }
+  Q_INVOKABLE QVariant planning() const { return titled(QStringLiteral("Planning")); }
+  // A running call of the occurrence with `people` in it.
+  Q_INVOKABLE void runCall(const QString& eventId, qint64 startsAt, int people) {
+    vusk::CallInfo call;
+    call.id = "call-" + eventId.toStdString();
+    call.eventId = eventId.toStdString();
+    call.eventStartsAt = startsAt;
+    call.kind = "meeting";
+    call.live = true;
+    for (int k = 0; k < people; ++k)
+      call.people.push_back({"u" + std::to_string(k), k == 0 ? "Grace Hopper" : "Alan Turing"});
+    states_->calls.setLiveCalls({call});
+  }
+  Q_INVOKABLE QString alan() const { return QString::fromStdString(seed_.alan.str()); }
+  Q_INVOKABLE QString prejoinAsked() const {
+    return QString::fromStdString(states_->calls.prejoinAsked().value_or(""));
+  }
+  // The start and whether it is all-day of the event sheet asked for; empty for none.
+  Q_INVOKABLE QVariantMap request() const {
+    QVariantMap out;
+    if (!model_->request()) return out;
+    const auto* c = std::get_if<vusk::app::EventContext>(&model_->request()->value);
+    if (!c) return out;
+    out[QStringLiteral("start")] = qint64(c->start);
+    out[QStringLiteral("end")] = qint64(c->end);
+    out[QStringLiteral("editing")] = bool(c->editing);
+    return out;
+  }
+  // 09:00 on the day's wall clock.
+  Q_INVOKABLE qint64 nineOn(QDate day) const {
+    return states_->calendar.days().at(day, 540).toSecsSinceEpoch();
+  }
+  Q_INVOKABLE QStringList takeMutations() {
+    QStringList out;
+    for (const auto& r : server_->requests("POST", "/v1/mutations"))
+      out.push_back(QString::fromStdString(r.body));
+    server_->clear_requests();
+    return out;
+  }
+  // Waits for a mutation whose body holds every part; the bodies taken are gone.
+  Q_INVOKABLE bool sent(const QStringList& parts) {
+    return QTest::qWaitFor(
+        [&] {
+          for (const auto& body : takeMutations())
+            if (std::ranges::all_of(parts, [&](const QString& p) { return body.contains(p); }))
+              return true;
+          return false;
+        },
+        5000);
+  }
+  Q_INVOKABLE void refuseNext() {
+    server_->fail_next("POST", "/v1/mutations", 500, R"({"error":"no"})");
+  }
+  Q_INVOKABLE bool settle() const { return settled(*model_); }
+  Q_INVOKABLE QString shotsDir() const { return qEnvironmentVariable("VUSK_CALENDAR_SHOTS"); }
+  Q_INVOKABLE void setScale(double s) { model_->setTextScale(s); }
+  Q_INVOKABLE void setDark(bool dark) {
+    model_->setAppearance(dark ? vusk::app::Appearance::dark : vusk::app::Appearance::light);
+  }
+  Q_INVOKABLE bool saveWindow(QQuickWindow* window, const QString& path) const {
+    return window && window->grabWindow().save(path);
+  }
+
+ private:
+  vusk::app::AppModel* model_;
+  vusk::shell::AppStates* states_;
+  local::Server* server_;
+  local::Seed seed_;
+};
+
+class CalendarQuickTestSetup : public QObject {
+  Q_OBJECT
+
+ public slots:
+  void qmlEngineAvailable(QQmlEngine* engine) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    vusk::app::addModuleImportPath(*engine);
+    server_ = std::make_unique<local::Server>();
+    const local::Seed seed = local::seed_demo(*server_);
+    server_->with_store([&](local::Store& st) { st.person(seed.ada)->time_zone = "UTC"; });
+
+    auto credentials = std::make_shared<vusk::MemoryCredentialStore>();
+    const auto options = [credentials] {
+      vusk::ClientOptions o;
+      o.credentials = credentials;
+      return o;
+    };
+    vusk::app::AppEnv env;
+    env.prefs = std::make_shared<vusk::app::Prefs>(dir_.filePath(QStringLiteral("Vusk.conf")));
+    env.prefs->setText("serverURL", server_->url());
+    env.prefs->setText("workspace.last", seed.workspace.str());
+    env.info.dataRoot = dir_.path().toStdString();
+    env.info.hostedServer = std::string(vusk::test::kHostedServer);
+    env.makeClient = [options](const std::string& url, const std::string& folder) {
+      return vusk::VuskClient::create(url, folder, options());
+    };
+    env.systemDark = [] { return false; };
+    env.today = [] { return QDate::currentDate(); };
+    env.now = [] { return QDateTime::currentSecsSinceEpoch(); };
+    env.zoneId = [] { return std::string("UTC"); };
+    env.openUrl = [](const QUrl&) { return false; };
+    {
+      auto client = vusk::VuskClient::create(
+          server_->url(),
+          dir_.filePath(QString::fromStdString(env.info.dataFolderName())).toStdString(),
+          options());
+      if (!client || !(*client)->signInDev("ada@vusk.test", "Ada Lovelace").wait())
+        qFatal("could not sign in to the local server");
+    }
+    model_ = std::make_unique<vusk::app::AppModel>(std::move(env));
+    vusk::app::AppModel::install(model_.get());
+    states_ = std::make_unique<vusk::shell::AppStates>(*model_);
+    driver_ = std::make_unique<CalendarDriver>(model_.get(), states_.get(), server_.get(), seed);
+    if (!driver_->enter())
+      qFatal("Ada's calendar did not reach the app model: %s",
+             model_->errorMessage().value_or("no error").c_str());
+    engine->rootContext()->setContextProperty(QStringLiteral("driver"), driver_.get());
+  }
+  void cleanupTestCase() {
+    driver_.reset();
+    states_.reset();
+    model_.reset();
+    server_.reset();
+  }
+
+ private:
+  QTemporaryDir dir_;
+  std::unique_ptr<local::Server> server_;
+  std::unique_ptr<vusk::app::AppModel> model_;
+  std::unique_ptr<vusk::shell::AppStates> states_;
+  std::unique_ptr<CalendarDriver> driver_;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(vusk_qml_calendar, CalendarQuickTestSetup)
+
+#include "calendar_test_main.moc"

@@ -1,0 +1,73 @@
+import QtQuick
+import QtTest
+import Vusk
+import Vusk.Kit
+import Vusk.Calendar
+
+// Screenshots of the calendar for a person to compare with the design, when VUSK_CALENDAR_SHOTS
+// names a folder: the month, the header of each mode and each kind of card, light and dark, at
+// 1.0 and 1.5.
+TestCase {
+    id: test
+    name: "CalendarShots"
+    visible: true
+    when: windowShown
+    width: 1400
+    height: 900
+    Env.theme: AppModel.theme
+
+    Rectangle { anchors.fill: parent; color: Env.theme.window }
+
+    Component { id: screen; CalendarView { width: test.width; height: test.height } }
+
+    function all(root, name, out) {
+        out = out || []
+        if (!root) return out
+        if (root.objectName === name) out.push(root)
+        const kids = root.children || []
+        for (let i = 0; i < kids.length; ++i) all(kids[i], name, out)
+        return out
+    }
+    function shoot(name) {
+        wait(200)
+        verify(driver.saveWindow(test.Window.window, driver.shotsDir() + "/" + name + ".png"))
+    }
+    function card(view, title) {
+        AppModel.calendar.closeCard()
+        wait(350)
+        const b = all(view, "monthItem").find((x) => x.item.title === title)
+        verify(b !== undefined, title)
+        mouseClick(b)
+        tryVerify(() => all(view, "cardPopover").some((p) => p.presented && p.cardItem))
+    }
+
+    function test_shots() {
+        if (driver.shotsDir().length === 0) skip("no folder for the shots")
+        for (const dark of [false, true]) {
+            driver.setDark(dark)
+            for (const scale of [1.0, 1.5]) {
+                const tag = (dark ? "dark-" : "light-") + scale
+                driver.setScale(scale)
+                verify(driver.enter())
+                const view = createTemporaryObject(screen, test)
+                shoot("month-" + tag)
+                AppModel.calendar.toggleShown(driver.alan())
+                verify(driver.settle())
+                for (const title of ["Planning", "Write the operating notes", "Grace out", "Busy",
+                                     "Offsite", "Standup"]) {
+                    if (!all(view, "monthItem").some((x) => x.item.title === title)) continue
+                    card(view, title)
+                    shoot("card-" + title.replace(/ /g, "-").toLowerCase() + "-" + tag)
+                }
+                AppModel.calendar.closeCard()
+                AppModel.calendar.setMode(1)
+                shoot("header-week-" + tag)
+                AppModel.calendar.setMode(0)
+                shoot("header-day-" + tag)
+                view.destroy()
+            }
+        }
+        driver.setDark(false)
+        driver.setScale(1.0)
+    }
+}
