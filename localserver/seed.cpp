@@ -504,6 +504,7 @@ Seed seed_demo(Server& server) {
   seed_chat(server, s);
   seed_inbox(server, s);
   s.overview = seed_projects(server, s, states);
+  seed_docs(server, s);
   return s;
 }
 

@@ -345,12 +345,20 @@ void DocsState::makePersonal(std::string pageId) {
 
 void DocsState::trashPage(std::string pageId) {
   if (model().selection() == Destination::page(pageId)) {
+    // The pages under it go to the trash with it, so the next page is found past its subtree.
     std::optional<Destination> next;
-    for (const auto& node : docPages())
-      if (node.id != pageId) {
-        next = Destination::page(node.id);
-        break;
+    std::optional<std::uint32_t> under;  // the trashed page's depth while inside its subtree
+    for (const auto& node : docNodes()) {
+      if (under && node.depth > *under) continue;
+      under.reset();
+      if (node.id == pageId) {
+        under = node.depth;
+        continue;
       }
+      if (node.folder) continue;
+      next = Destination::page(node.id);
+      break;
+    }
     model().setSelection(std::move(next));
   }
   model().fireAndForget(
