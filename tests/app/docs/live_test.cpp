@@ -1,6 +1,7 @@
 // The docs' state against the local server: when the tree is read, and the page actions.
 
 #include <QtTest>
+#include <algorithm>
 #include <mutex>
 
 #include "app/docs/DocsState.h"
@@ -17,6 +18,24 @@ class DocsLiveTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<test::LiveServer> live;
+
+  [[nodiscard]] std::vector<std::string> bodies() const {
+    std::vector<std::string> out;
+    for (const auto& r : live->server->requests("POST", "/v1/mutations")) out.push_back(r.body);
+    return out;
+  }
+  // JSON written with single quotes, which raw strings would spare but the meta-object compiler
+  // misreads.
+  static std::string q(std::string text) {
+    std::ranges::replace(text, '\'', '"');
+    return text;
+  }
+  // The id of the first node titled so in the list.
+  static std::string idOf(const std::vector<DocNode>& nodes, const std::string& title) {
+    for (const auto& n : nodes)
+      if (n.title == title) return n.id;
+    return {};
+  }
 
  private slots:
   void init() { live = std::make_unique<test::LiveServer>(); }
@@ -137,6 +156,69 @@ class DocsLiveTest : public QObject {
     QVERIFY(m->selection() && m->selection()->is(Destination::Kind::page));
     QTRY_VERIFY(!d.page(top));
     QVERIFY(!m->errorMessage());
+  }
+
+  // Each action's writes, in order: a personal page moved into a workspace folder opens up, made
+  // personal again it is restricted to its owner; trash, put back, delete one, empty the trash.
+  void pageActionsSendTheirMutations() {
+    auto m = live->start();
+    DocsState d(*m);
+    const auto reading = idOf(d.docs()->personal, "Reading list");
+    const auto archive = idOf(d.docs()->tree, "Archive");
+    const auto trashedFolder = idOf(d.docs()->trash, "Old drafts");
+    const auto quoted = idOf(d.docs()->trash, "The \"first\" program");
+    QVERIFY(!reading.empty() && !archive.empty() && !trashedFolder.empty() && !quoted.empty());
+    live->server->clear_requests();
+    d.movePage(reading, archive);
+    QTRY_COMPARE(bodies().size(), std::size_t(2));
+    d.makePersonal(reading);
+    QTRY_COMPARE(bodies().size(), std::size_t(4));
+    d.trashPage(reading);
+    QTRY_COMPARE(bodies().size(), std::size_t(5));
+    d.restorePage(reading);
+    QTRY_COMPARE(bodies().size(), std::size_t(6));
+    d.deletePagesForGood({reading});
+    QTRY_COMPARE(bodies().size(), std::size_t(7));
+    QTRY_VERIFY(!d.isPersonal(reading));
+    d.deletePagesForGood({});
+    QTRY_COMPARE(bodies().size(), std::size_t(8));
+    const std::string ws = live->seed.workspace.str();
+    const std::string ada = live->seed.ada.str();
+    auto body = [&](const std::string& mutation) {
+      return q("{'workspace_id':'") + ws + q("','mutations':[") + mutation + "]}";
+    };
+    const std::vector<std::string> expected{
+        body(q("{'type':'move_wiki_page','id':'") + reading + q("','parent_id':'") + archive +
+             q("','project_id':null,'sort_order':null}")),
+        body(q("{'type':'set_page_access','page_id':'") + reading +
+             q("','restricted':false,'user_ids':[]}")),
+        body(q("{'type':'move_wiki_page','id':'") + reading +
+             q("','parent_id':null,'project_id':null,'sort_order':null}")),
+        body(q("{'type':'set_page_access','page_id':'") + reading +
+             q("','restricted':true,'user_ids':['") + ada + q("']}")),
+        body(q("{'type':'trash_wiki_page','id':'") + reading + q("','trashed':true}")),
+        body(q("{'type':'trash_wiki_page','id':'") + reading + q("','trashed':false}")),
+        body(q("{'type':'delete_wiki_pages','ids':['") + reading + q("']}")),
+        body(q("{'type':'delete_wiki_pages','ids':['") + trashedFolder + q("','") + quoted +
+             q("']}")),
+    };
+    QCOMPARE(bodies(), expected);
+    // The emptied trash takes the pages under a trashed folder with it.
+    QTRY_VERIFY(d.docs()->trash.empty());
+    QVERIFY(idOf(d.docNodes(), "First outline").empty());
+    QVERIFY(!m->errorMessage());
+  }
+
+  // A refused deletion changed nothing here: the row stays in the trash and the banner says why.
+  void aRefusedDeleteKeepsTheRow() {
+    auto m = live->start();
+    DocsState d(*m);
+    const auto quoted = idOf(d.docs()->trash, "The \"first\" program");
+    QVERIFY(!quoted.empty());
+    live->server->fail_next("POST", "/v1/mutations", 422, q("{'error':'not today'}"));
+    d.deletePagesForGood({quoted});
+    QTRY_VERIFY(m->errorMessage());
+    QVERIFY(!idOf(d.docs()->trash, "The \"first\" program").empty());
   }
 };
 
