@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic as C
 import Vusk
 import Vusk.Kit
+import Vusk.Docs
 import Vusk.Sidebar
 
 // The docs space's sidebar: Favorites, Personal and Workspace with their pages and folders, then
@@ -14,6 +15,7 @@ Item {
     property var renaming: null
     property string draft
     property var dropTarget: null
+    readonly property alias docsModel: sidebarModel
 
     Env.fontSize: 13
     Env.foreground: Env.theme.sidebarText

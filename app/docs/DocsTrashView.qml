@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic as C
 import Vusk
 import Vusk.Kit
+import Vusk.Docs
 
 // The trash screen: what was moved to the trash, each to put back or delete for good, and the
 // header's button that asks to empty it all (the docs sidebar asks and empties).
@@ -18,15 +19,20 @@ Rectangle {
         id: trash
         app: AppModel
     }
+    onDeletingChanged: if (deleting !== null) deletePresenter.pageId = deleting.id
     ModalPresenter {
+        id: deletePresenter
         objectName: "deletePresenter"
         source: "qrc:/Vusk/Kit/ConfirmModal.qml"
-        presented: view.deleting !== null
+        // The modal takes its properties when it is presented: it waits for this row's texts,
+        // whichever of the two bindings runs first.
+        presented: view.deleting !== null && properties.title !== undefined
         properties: view.deleting === null ? ({}) : ({
             title: trash.deleteTitle(view.deleting.title),
             message: "It and every page under it are deleted for everyone. This can't be undone.",
             action: "Delete for good" })
-        property string pageId: view.deleting === null ? "" : view.deleting.id
+        // Kept past the close, which comes before the confirmation's answer.
+        property string pageId
         onPresentedChanged: if (!presented) view.deleting = null
         onDone: trash.deleteForGood(pageId)
     }
@@ -82,7 +88,7 @@ Rectangle {
                 acceptedButtons: Qt.RightButton
                 onTapped: (point) => {
                     rowMenu.nodeId = row.nodeId
-                    rowMenu.title = row.title
+                    rowMenu.nodeTitle = row.title
                     rowMenu.popup(row, point.position.x, point.position.y)
                 }
             }
@@ -137,7 +143,7 @@ Rectangle {
         id: rowMenu
         objectName: "trashRowMenu"
         property string nodeId
-        property string title
+        property string nodeTitle
         C.MenuItem {
             objectName: "putBackItem"
             text: "Put back"
@@ -148,7 +154,7 @@ Rectangle {
             objectName: "deleteItem"
             text: "Delete for good\u2026"
             palette.windowText: Signal.danger
-            onTriggered: view.deleting = { id: rowMenu.nodeId, title: rowMenu.title }
+            onTriggered: view.deleting = { id: rowMenu.nodeId, title: rowMenu.nodeTitle }
         }
     }
 }
