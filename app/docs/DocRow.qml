@@ -49,7 +49,7 @@ Item {
     }
     TapHandler {
         acceptedButtons: Qt.LeftButton
-        onTapped: if (!row.renaming) row.docs.activate(row.nodeId)
+        onTapped: row.docs.activate(row.nodeId)
     }
     TapHandler {
         id: rightTap

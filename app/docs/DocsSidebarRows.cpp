@@ -310,11 +310,6 @@ int docsRowIndent(std::uint32_t depth, double scale) {
 
 namespace {
 
-app::AppModel* modelOf(QObject* o) { return qobject_cast<app::AppModel*>(o); }
-DocsState* docsOf(QObject* o) {
-  auto* m = modelOf(o);
-  return m ? static_cast<DocsState*>(m->stateAt(app::StateKey::docs)) : nullptr;
-}
 QVariantList itemsOf(const std::vector<MenuItem>& items) {
   QVariantList out;
   for (const auto& i : items)
@@ -328,42 +323,27 @@ std::optional<std::string> idOrNone(const QString& id) {
 }  // namespace
 
 DocsSidebarModel::DocsSidebarModel(QObject* parent)
-    : QObject(parent), rows_(app::KeyedList::of<DocsEntry>()) {}
+    : DocsFollower(Follows::treeFoldersAndSelection, parent),
+      rows_(app::KeyedList::of<DocsEntry>()) {}
 DocsSidebarModel::~DocsSidebarModel() = default;
 
-QObject* DocsSidebarModel::app() const { return app_.data(); }
 QAbstractItemModel* DocsSidebarModel::rows() const { return rows_.get(); }
 
-void DocsSidebarModel::setApp(QObject* app) {
-  if (app_ == app) return;
-  if (app_) disconnect(app_, nullptr, this, nullptr);
-  if (auto* d = docsOf(app_)) disconnect(d, nullptr, this, nullptr);
-  app_ = app;
-  if (auto* m = modelOf(app))
-    connect(m, &app::AppModel::selectionChanged, this, [this] { reload(); });
-  if (auto* d = docsOf(app)) {
-    connect(d, &DocsState::docsChanged, this, [this] { reload(); });
-    connect(d, &DocsState::openFoldersChanged, this, [this] { reload(); });
-  }
-  emit appChanged();
-  reload();
-}
-
 void DocsSidebarModel::reload() {
-  auto* m = modelOf(app_);
-  auto* d = docsOf(app_);
+  auto* m = model();
+  auto* d = docs();
   static const std::optional<DocsTree> none;
   static const std::set<std::string> noFolders;
-  const auto& docs = d ? d->docs() : none;
+  const auto& tree = d ? d->docs() : none;
   const std::optional<Destination> selection = m ? m->selection() : std::nullopt;
-  const auto sections = docsSections(docs, d ? d->openFolders() : noFolders, selection);
-  rows_->assign(docsEntries(docs, sections, selection));
-  trashCount_ = docs ? int(docs->trash.size()) : 0;
+  const auto sections = docsSections(tree, d ? d->openFolders() : noFolders, selection);
+  rows_->assign(docsEntries(tree, sections, selection));
+  trashCount_ = tree ? int(tree->trash.size()) : 0;
   emit rowsChanged();
 }
 
 std::optional<DocNode> DocsSidebarModel::node(const std::string& id) const {
-  auto* d = docsOf(app_);
+  auto* d = docs();
   if (!d || !d->docs()) return std::nullopt;
   for (const auto* list : {&d->docs()->personal, &d->docs()->tree, &d->docs()->favorites})
     for (const auto& n : *list)
@@ -376,28 +356,28 @@ void DocsSidebarModel::activate(const QString& id) {
   if (!n) return;
   if (n->folder)
     toggle(id);
-  else if (auto* m = modelOf(app_))
+  else if (auto* m = model())
     m->setSelection(Destination::page(n->id));
 }
 
 void DocsSidebarModel::toggle(const QString& id) {
-  if (auto* d = docsOf(app_)) d->toggleFolder(id.toStdString());
+  if (auto* d = docs()) d->toggleFolder(id.toStdString());
 }
 
 void DocsSidebarModel::openTrash() {
-  if (auto* m = modelOf(app_)) m->setSelection(Destination::trash());
+  if (auto* m = model()) m->setSelection(Destination::trash());
 }
 
 void DocsSidebarModel::newPageIn(const QString& id) {
-  if (auto* d = docsOf(app_)) d->newPage(idOrNone(id));
+  if (auto* d = docs()) d->newPage(idOrNone(id));
 }
 
 void DocsSidebarModel::newPersonalPage() {
-  if (auto* d = docsOf(app_)) d->newPersonalPage();
+  if (auto* d = docs()) d->newPersonalPage();
 }
 
 QVariantList DocsSidebarModel::rowMenu(const QString& id) const {
-  auto* d = docsOf(app_);
+  auto* d = docs();
   const auto n = node(id.toStdString());
   if (!d || !n) return {};
   return itemsOf(docs::rowMenu(*n, d->isPageFavorite(n->id), d->isPersonal(n->id)));
@@ -412,7 +392,7 @@ QVariantList DocsSidebarModel::trashMenu() const {
 }
 
 void DocsSidebarModel::rowAction(const QString& id, const QString& action) {
-  auto* d = docsOf(app_);
+  auto* d = docs();
   const auto n = node(id.toStdString());
   if (!d || !n) return;
   if (action == u"newPageHere")
@@ -423,8 +403,8 @@ void DocsSidebarModel::rowAction(const QString& id, const QString& action) {
     d->newPage(n->id);
   else if (action == u"favorite")
     d->togglePageFavorite(n->id);
-  else if (action == u"openProject" && n->projectId && modelOf(app_))
-    modelOf(app_)->setSelection(Destination::project(*n->projectId));
+  else if (action == u"openProject" && n->projectId && model())
+    model()->setSelection(Destination::project(*n->projectId));
   else if (action == u"moveToWorkspace")
     d->movePage(n->id, std::nullopt);
   else if (action == u"moveToPersonal")
@@ -436,7 +416,7 @@ void DocsSidebarModel::rowAction(const QString& id, const QString& action) {
 }
 
 void DocsSidebarModel::headerAction(int section, const QString& action) {
-  auto* d = docsOf(app_);
+  auto* d = docs();
   if (!d) return;
   if (section == int(DocsSection::personal) && action == u"newPersonalPage")
     d->newPersonalPage();
@@ -447,7 +427,7 @@ void DocsSidebarModel::headerAction(int section, const QString& action) {
 }
 
 bool DocsSidebarModel::commitRename(const QString& id, const QString& draft) {
-  auto* d = docsOf(app_);
+  auto* d = docs();
   const auto n = node(id.toStdString());
   if (!d || !n) return false;
   const auto name = renamedTo(draft, n->title);
@@ -457,7 +437,7 @@ bool DocsSidebarModel::commitRename(const QString& id, const QString& draft) {
 }
 
 bool DocsSidebarModel::drop(const QString& targetId, const QString& sourceId, const QString& text) {
-  auto* d = docsOf(app_);
+  auto* d = docs();
   if (!d) return false;
   const std::string dragged = droppedId(sourceId, text);
   const std::string target = targetId.toStdString();
@@ -467,7 +447,7 @@ bool DocsSidebarModel::drop(const QString& targetId, const QString& sourceId, co
 }
 
 bool DocsSidebarModel::dropOnHeader(int section, const QString& sourceId, const QString& text) {
-  auto* d = docsOf(app_);
+  auto* d = docs();
   const std::string dragged = droppedId(sourceId, text);
   if (!d || dragged.empty()) return false;
   if (section == int(DocsSection::personal)) {
@@ -485,7 +465,7 @@ void DocsSidebarModel::newFolder(const QString& parentId) { (void)makeFolder(idO
 
 QCoro::Task<> DocsSidebarModel::makeFolder(std::optional<std::string> parent) {
   QPointer<DocsSidebarModel> self(this);
-  auto* d = docsOf(app_);
+  auto* d = docs();
   if (!d) co_return;
   static const QString name = QStringLiteral("New folder");
   const auto made = co_await d->newFolder(std::move(parent), name.toStdString());
@@ -494,37 +474,27 @@ QCoro::Task<> DocsSidebarModel::makeFolder(std::optional<std::string> parent) {
 }
 
 void DocsSidebarModel::askEmptyTrash() {
-  if (auto* d = docsOf(app_)) d->setConfirmEmptyTrash(true);
+  if (auto* d = docs()) d->setConfirmEmptyTrash(true);
 }
 
 void DocsSidebarModel::closeEmptyTrash() {
-  if (auto* d = docsOf(app_)) d->setConfirmEmptyTrash(false);
+  if (auto* d = docs()) d->setConfirmEmptyTrash(false);
 }
 
 void DocsSidebarModel::emptyTrash() {
-  if (auto* d = docsOf(app_)) d->deletePagesForGood({});
+  if (auto* d = docs()) d->deletePagesForGood({});
 }
 
 // ---------------------------------------------------------------------------------------------
 
 DocsTrashModel::DocsTrashModel(QObject* parent)
-    : QObject(parent), rows_(app::KeyedList::of<TrashRow>()) {}
+    : DocsFollower(Follows::tree, parent), rows_(app::KeyedList::of<TrashRow>()) {}
 DocsTrashModel::~DocsTrashModel() = default;
 
-QObject* DocsTrashModel::app() const { return app_.data(); }
 QAbstractItemModel* DocsTrashModel::rows() const { return rows_.get(); }
 
-void DocsTrashModel::setApp(QObject* app) {
-  if (app_ == app) return;
-  if (auto* d = docsOf(app_)) disconnect(d, nullptr, this, nullptr);
-  app_ = app;
-  if (auto* d = docsOf(app)) connect(d, &DocsState::docsChanged, this, [this] { reload(); });
-  emit appChanged();
-  reload();
-}
-
 void DocsTrashModel::reload() {
-  auto* d = docsOf(app_);
+  auto* d = docs();
   std::vector<TrashRow> rows;
   if (d && d->docs()) {
     rows.reserve(d->docs()->trash.size());
@@ -536,15 +506,15 @@ void DocsTrashModel::reload() {
 }
 
 void DocsTrashModel::putBack(const QString& id) {
-  if (auto* d = docsOf(app_)) d->restorePage(id.toStdString());
+  if (auto* d = docs()) d->restorePage(id.toStdString());
 }
 
 void DocsTrashModel::deleteForGood(const QString& id) {
-  if (auto* d = docsOf(app_)) d->deletePagesForGood({id.toStdString()});
+  if (auto* d = docs()) d->deletePagesForGood({id.toStdString()});
 }
 
 void DocsTrashModel::askEmptyTrash() {
-  if (auto* d = docsOf(app_)) d->setConfirmEmptyTrash(true);
+  if (auto* d = docs()) d->setConfirmEmptyTrash(true);
 }
 
 }  // namespace vusk::docs

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/docs/DocsFollower.h"
 #include "app/model/KeyedList.h"
 #include "app/model/Routing.h"
 #include "core/docs.h"
@@ -88,10 +89,9 @@ struct MenuItem {
 
 // The docs space's sidebar list, following the tree, the open folders and the selection; its
 // gestures end in the docs state's actions.
-class DocsSidebarModel : public QObject {
+class DocsSidebarModel : public DocsFollower {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QObject* app READ app WRITE setApp NOTIFY appChanged)
   Q_PROPERTY(QAbstractItemModel* rows READ rows CONSTANT)
   Q_PROPERTY(int trashCount READ trashCount NOTIFY rowsChanged)
   Q_PROPERTY(QString emptyTrashMessage READ trashMessage NOTIFY rowsChanged)
@@ -100,8 +100,6 @@ class DocsSidebarModel : public QObject {
   explicit DocsSidebarModel(QObject* parent = nullptr);
   ~DocsSidebarModel() override;
 
-  [[nodiscard]] QObject* app() const;
-  void setApp(QObject* app);
   [[nodiscard]] QAbstractItemModel* rows() const;
   [[nodiscard]] app::KeyedList& list() const { return *rows_; }
   [[nodiscard]] int trashCount() const { return trashCount_; }
@@ -133,26 +131,23 @@ class DocsSidebarModel : public QObject {
   }
 
  Q_SIGNALS:
-  void appChanged();
   void rowsChanged();
   // A row goes into rename with this text in its field.
   void renameStarted(const QString& id, const QString& draft);
 
  private:
-  void reload();
+  void reload() override;
   [[nodiscard]] std::optional<DocNode> node(const std::string& id) const;
   QCoro::Task<> makeFolder(std::optional<std::string> parent);
 
-  QPointer<QObject> app_;
   int trashCount_ = 0;
   std::unique_ptr<app::KeyedList> rows_;
 };
 
 // The trash screen's rows and actions.
-class DocsTrashModel : public QObject {
+class DocsTrashModel : public DocsFollower {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QObject* app READ app WRITE setApp NOTIFY appChanged)
   Q_PROPERTY(QAbstractItemModel* rows READ rows CONSTANT)
   Q_PROPERTY(bool empty READ empty NOTIFY rowsChanged)
 
@@ -160,8 +155,6 @@ class DocsTrashModel : public QObject {
   explicit DocsTrashModel(QObject* parent = nullptr);
   ~DocsTrashModel() override;
 
-  [[nodiscard]] QObject* app() const;
-  void setApp(QObject* app);
   [[nodiscard]] QAbstractItemModel* rows() const;
   [[nodiscard]] bool empty() const { return rows_->count() == 0; }
 
@@ -173,13 +166,11 @@ class DocsTrashModel : public QObject {
   }
 
  Q_SIGNALS:
-  void appChanged();
   void rowsChanged();
 
  private:
-  void reload();
+  void reload() override;
 
-  QPointer<QObject> app_;
   std::unique_ptr<app::KeyedList> rows_;
 };
 

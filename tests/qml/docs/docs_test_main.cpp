@@ -1,28 +1,18 @@
-// The Qt Quick Test main of the docs views: the demo workspace on a local server, Ada signed in,
-// the app model installed with every feature's state, and `driver` for the server's side of a
-// test (the mutations it received, a refused request), page ids by title and the pictures.
-#include <QObject>
-#include <QQmlContext>
-#include <QQmlEngine>
-#include <QQuickWindow>
+// The Qt Quick Test main of the docs views: the shared live setup, and a driver that finds pages
+// by title and sets the open folders and the selection.
 #include <QtQuickTest>
 
 #include "app/docs/DocsState.h"
-#include "app/model/AppModel.h"
 #include "app/plugins.h"
-#include "app/services/VuskApp.h"
-#include "app/shell/AppStates.h"
-#include "tests/app/model/live_server.h"
+#include "tests/qml/live_quick_setup.h"
 
-class DocsDriver : public QObject {
+class DocsDriver : public vusk::test::LiveDriver {
   Q_OBJECT
 
  public:
-  DocsDriver(vusk::test::LiveServer* live, vusk::app::AppModel* model,
-             vusk::shell::AppStates* states)
-      : live_(live), model_(model), states_(states) {}
+  using LiveDriver::LiveDriver;
 
-  // The id of the first node of the tree, the personal pages or the trash titled so.
+  // The id of the first node of the personal pages, the tree or the trash titled so.
   Q_INVOKABLE QString pageId(const QString& title) const {
     const auto& docs = states_->docs.docs();
     if (!docs) return {};
@@ -43,64 +33,17 @@ class DocsDriver : public QObject {
     for (const auto& id : ids) open.insert(id.toStdString());
     states_->docs.setOpenFolders(std::move(open));
   }
-  // The mutation requests since the last call, their bodies joined.
-  Q_INVOKABLE int mutations() {
-    const auto sent = live_->server->requests("POST", "/v1/mutations");
-    const int n = int(sent.size()) - seen_;
-    seen_ = int(sent.size());
-    last_.clear();
-    for (std::size_t i = sent.size() - std::size_t(std::max(n, 0)); i < sent.size(); ++i)
-      last_ += q(sent[i].body);
-    return n;
-  }
-  Q_INVOKABLE QString lastBodies() const { return last_; }
-  Q_INVOKABLE int mutationCount() const {
-    return int(live_->server->requests("POST", "/v1/mutations").size()) - seen_;
-  }
-  Q_INVOKABLE QString selection() const {
-    const auto& s = model_->selection();
-    return s ? q(s->id) : QString();
-  }
-  Q_INVOKABLE void setScale(double s) { model_->setTextScale(s); }
-  Q_INVOKABLE QString shotsDir() const { return qEnvironmentVariable("VUSK_DOCS_SHOTS"); }
-  Q_INVOKABLE bool saveWindow(QQuickWindow* window, const QString& path) const {
-    return window && window->grabWindow().save(path);
-  }
-
- private:
-  static QString q(const std::string& s) { return QString::fromStdString(s); }
-  vusk::test::LiveServer* live_;
-  vusk::app::AppModel* model_;
-  vusk::shell::AppStates* states_;
-  int seen_ = 0;
-  QString last_;
 };
 
-class DocsQuickTestSetup : public QObject {
+class DocsQuickTestSetup : public vusk::test::LiveQuickSetup {
   Q_OBJECT
 
- public slots:
-  void qmlEngineAvailable(QQmlEngine* engine) {
-    vusk::app::addModuleImportPath(*engine);
-    live_ = std::make_unique<vusk::test::LiveServer>();
-    model_ = live_->start();
-    vusk::app::AppModel::install(model_.get());
-    states_ = std::make_unique<vusk::shell::AppStates>(*model_);
-    driver_ = std::make_unique<DocsDriver>(live_.get(), model_.get(), states_.get());
-    engine->rootContext()->setContextProperty(QStringLiteral("driver"), driver_.get());
+ protected:
+  std::unique_ptr<vusk::test::LiveDriver> makeDriver(vusk::test::LiveServer* live,
+                                                     vusk::app::AppModel* model,
+                                                     vusk::shell::AppStates* states) override {
+    return std::make_unique<DocsDriver>(live, model, states, "VUSK_DOCS_SHOTS");
   }
-  void cleanupTestCase() {
-    driver_.reset();
-    states_.reset();
-    model_.reset();
-    live_.reset();
-  }
-
- private:
-  std::unique_ptr<vusk::test::LiveServer> live_;
-  std::unique_ptr<vusk::app::AppModel> model_;
-  std::unique_ptr<vusk::shell::AppStates> states_;
-  std::unique_ptr<DocsDriver> driver_;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(vusk_qml_docs, DocsQuickTestSetup)

@@ -64,8 +64,8 @@ TestCase {
         if (driver.shotsDir().length === 0) skip("VUSK_DOCS_SHOTS names no folder")
         driver.setOpenFolders([driver.pageId("Handbook"), driver.pageId("Archive"), driver.pageId("1843"),
                                driver.pageId("Notes"), driver.pageId("Reading list")])
+        // The favourite open: marked in Favorites only.
         driver.openPage(driver.pageId("Menabrea translation"))
-        driver.openTrash()
         eachLook("sidebar", null)
         driver.openPage(driver.pageId("Release notes"))
         eachLook("editing", (s) => {
