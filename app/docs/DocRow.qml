@@ -48,13 +48,11 @@ Item {
         }
     }
     TapHandler {
-        acceptedButtons: Qt.LeftButton
-        onTapped: row.docs.activate(row.nodeId)
-    }
-    TapHandler {
-        id: rightTap
-        acceptedButtons: Qt.RightButton
-        onTapped: row.openMenu(rightTap.point.position.x, rightTap.point.position.y)
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        onTapped: (point, button) => {
+            if (button === Qt.RightButton) row.openMenu(point.position.x, point.position.y)
+            else row.docs.activate(row.nodeId)
+        }
     }
     Keys.onMenuPressed: openMenu(0, height)
     DragHandler {
@@ -91,21 +89,24 @@ Item {
             objectName: "chevronSlot"
             width: Kit.r(12)
             height: parent.height
-            C.AbstractButton {
+            // A plain icon with its own tap: a control per row would cost the list's first frame.
+            Item {
                 objectName: "chevron"
                 visible: row.chevron > 0
                 anchors.fill: parent
+                Accessible.role: Accessible.Button
                 Accessible.name: row.chevron === 2 ? "Collapse" : "Expand"
-                onClicked: row.docs.toggle(row.nodeId)
-                contentItem: Item {
-                    SymbolIcon {
-                        anchors.centerIn: parent
-                        name: row.chevron === 2 ? "chevron.down" : "chevron.right"
-                        size: 9
-                        color: row.dim
-                    }
+                SymbolIcon {
+                    anchors.centerIn: parent
+                    name: row.chevron === 2 ? "chevron.down" : "chevron.right"
+                    size: 9
+                    color: row.dim
                 }
-                background: Item {}
+                // Takes the press for itself, so the row's own tap does not fold it back.
+                TapHandler {
+                    gesturePolicy: TapHandler.WithinBounds
+                    onTapped: row.docs.toggle(row.nodeId)
+                }
             }
         }
         Item {
@@ -166,18 +167,23 @@ Item {
                 sourceComponent: renameField
             }
         }
-        HoverButton {
-            objectName: "plus"
-            visible: row.plusShown
+        // Made only on the hovered row.
+        Loader {
+            objectName: "plusSlot"
+            active: row.plusShown
+            visible: active
             anchors.verticalCenter: parent.verticalCenter
             width: Kit.r(20)
             height: Kit.r(20)
-            C.ToolTip.text: row.folder ? "New page in this folder" : "New page inside"
-            C.ToolTip.visible: hovered
-            Accessible.name: (row.folder ? "New page in " : "New page inside ") + row.title
-            onClicked: row.docs.newPageIn(row.nodeId)
-            contentItem: Item {
-                SymbolIcon { anchors.centerIn: parent; name: "plus"; size: 11; color: row.dim }
+            sourceComponent: HoverButton {
+                objectName: "plus"
+                C.ToolTip.text: row.folder ? "New page in this folder" : "New page inside"
+                C.ToolTip.visible: hovered
+                Accessible.name: (row.folder ? "New page in " : "New page inside ") + row.title
+                onClicked: row.docs.newPageIn(row.nodeId)
+                contentItem: Item {
+                    SymbolIcon { anchors.centerIn: parent; name: "plus"; size: 11; color: row.dim }
+                }
             }
         }
     }
@@ -209,18 +215,5 @@ Item {
         }
     }
 
-    // The menu is made the first time it opens: most rows never show one.
-    property SidebarMenu menu: null
-    function openMenu(x, y) {
-        if (menu === null) menu = menuComponent.createObject(row)
-        menu.entries = docs.rowMenu(nodeId)
-        menu.popup(row, x, y)
-    }
-    Component {
-        id: menuComponent
-        SidebarMenu {
-            objectName: "rowMenu"
-            onChosen: (action) => row.docs.rowAction(row.nodeId, action)
-        }
-    }
+    function openMenu(x, y) { sidebar.openRowMenu(row, nodeId, x, y) }
 }

@@ -20,6 +20,15 @@ Item {
     Env.fontSize: 13
     Env.foreground: Env.theme.sidebarText
 
+    // One menu for every row, made the first time a row asks.
+    property SidebarMenu rowMenu: null
+    property string menuRow
+    function openRowMenu(row, id, x, y) {
+        if (rowMenu === null) rowMenu = rowMenuComponent.createObject(root)
+        menuRow = id
+        rowMenu.entries = sidebarModel.rowMenu(id)
+        rowMenu.popup(row, x, y)
+    }
     function commitRename(id) {
         renaming = null
         sidebarModel.commitRename(id, draft)
@@ -52,6 +61,8 @@ Item {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         spacing: Kit.r(1)
+        // Rows are made as they scroll in: a long tree opens with only the rows on screen.
+        cacheBuffer: 0
         model: sidebarModel.rows
         // A drag held near the top or bottom edge scrolls the list.
         Timer {
@@ -67,8 +78,9 @@ Item {
                                              list.contentY + Kit.r(8))
             }
         }
-        delegate: Item {
-            id: slot
+        // One delegate per entry, its face chosen by the entry's kind; the faces read the entry
+        // through their parent, this slot.
+        delegate: Loader {
             required property int index
             required property int kind
             required property int section
@@ -84,178 +96,183 @@ Item {
             required property string addHelp
             required property int count
             width: list.width
-            height: face.item ? face.item.height : 0
+            sourceComponent: kind === 0 ? headerFace : kind === 1 ? rowFace
+                           : kind === 2 ? emptyPersonalFace : kind === 3 ? noPagesFace : trashFace
+        }
+    }
 
-            Loader {
-                id: face
-                width: parent.width
-                sourceComponent: slot.kind === 0 ? headerFace : slot.kind === 1 ? rowFace
-                               : slot.kind === 2 ? emptyPersonalFace : slot.kind === 3 ? noPagesFace
-                               : trashFace
-            }
-
-            Component {
-                id: rowFace
-                DocRow {
-                    sidebar: root
-                    docs: sidebarModel
-                    preview: dragPreview
-                    section: slot.section
-                    nodeId: slot.nodeId
-                    title: slot.title
-                    folder: slot.folder
-                    depth: slot.depth
-                    chevron: slot.chevron
-                    selected: slot.selected
-                    locked: slot.locked
-                    color: slot.color
-                    tree: slot.tree
+    Component {
+        id: rowMenuComponent
+        SidebarMenu {
+            objectName: "rowMenu"
+            onChosen: (action) => sidebarModel.rowAction(root.menuRow, action)
+        }
+    }
+    Component {
+        id: rowFace
+        DocRow {
+            readonly property Item entry: parent
+            sidebar: root
+            docs: sidebarModel
+            preview: dragPreview
+            section: (entry?.section ?? 0)
+            nodeId: (entry?.nodeId ?? "")
+            title: (entry?.title ?? "")
+            folder: (entry?.folder ?? false)
+            depth: (entry?.depth ?? 0)
+            chevron: (entry?.chevron ?? 0)
+            selected: (entry?.selected ?? false)
+            locked: (entry?.locked ?? false)
+            color: (entry?.color ?? "")
+            tree: (entry?.tree ?? false)
+        }
+    }
+    Component {
+        id: headerFace
+        SidebarSection {
+            readonly property Item entry: parent
+            id: header
+            objectName: "header:" + (entry?.section ?? 0)
+            gap: (entry?.index ?? 0) > 0 ? Kit.r(16) - list.spacing : 0
+            title: (entry?.title ?? "")
+            addHelp: (entry?.addHelp ?? "")
+            onAdd: sidebarModel.newPersonalPage()
+            property SidebarMenu menu: null
+            TapHandler {
+                acceptedButtons: Qt.RightButton
+                onTapped: (point) => {
+                    const entries = sidebarModel.headerMenu((entry?.section ?? 0))
+                    if (entries.length === 0) return
+                    if (header.menu === null) header.menu = headerMenu.createObject(header)
+                    header.menu.entries = entries
+                    header.menu.popup(header, point.position.x, point.position.y)
                 }
             }
             Component {
-                id: headerFace
-                SidebarSection {
-                    id: header
-                    objectName: "header:" + slot.section
-                    gap: slot.index > 0 ? Kit.r(16) - list.spacing : 0
-                    title: slot.title
-                    addHelp: slot.addHelp
-                    onAdd: sidebarModel.newPersonalPage()
-                    property SidebarMenu menu: null
-                    TapHandler {
-                        acceptedButtons: Qt.RightButton
-                        onTapped: (point) => {
-                            const entries = sidebarModel.headerMenu(slot.section)
-                            if (entries.length === 0) return
-                            if (header.menu === null) header.menu = headerMenu.createObject(header)
-                            header.menu.entries = entries
-                            header.menu.popup(header, point.position.x, point.position.y)
-                        }
-                    }
-                    Component {
-                        id: headerMenu
-                        SidebarMenu {
-                            objectName: "headerMenu"
-                            onChosen: (action) => sidebarModel.headerAction(slot.section, action)
-                        }
-                    }
-                    DropArea {
-                        objectName: "dropArea"
-                        y: header.gap
-                        width: header.width
-                        height: header.height - header.gap
-                        keys: ["text/plain"]
-                        onDropped: drop => {
-                            drop.accepted = sidebarModel.dropOnHeader(slot.section,
-                                drop.source && drop.source.pageId ? drop.source.pageId : "",
-                                drop.hasText ? drop.text : "")
-                        }
-                    }
+                id: headerMenu
+                SidebarMenu {
+                    objectName: "headerMenu"
+                    onChosen: (action) => sidebarModel.headerAction((entry?.section ?? 0), action)
                 }
             }
-            Component {
-                id: emptyPersonalFace
-                C.AbstractButton {
-                    objectName: "emptyPersonal"
-                    height: Kit.r(28)
-                    leftPadding: Kit.r(8)
-                    rightPadding: Kit.r(8)
-                    C.ToolTip.text: "New page only you see (Ctrl+Alt+N)"
-                    C.ToolTip.visible: hovered
-                    Accessible.name: "Pages only you see"
-                    onClicked: sidebarModel.newPersonalPage()
-                    background: Item {}
-                    contentItem: Row {
-                        spacing: Kit.r(6)
-                        Env.foreground: Kit.alpha(Env.theme.sidebarText, 0.62)
-                        Item { width: Kit.r(12); height: 1 }
-                        Item {
-                            width: Kit.r(14)
-                            height: parent.height
-                            SymbolIcon { anchors.centerIn: parent; name: "plus"; size: 11 }
-                        }
-                        VText {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: "Pages only you see"
-                        }
-                    }
+            DropArea {
+                objectName: "dropArea"
+                y: header.gap
+                width: header.width
+                height: header.height - header.gap
+                keys: ["text/plain"]
+                onDropped: drop => {
+                    drop.accepted = sidebarModel.dropOnHeader((entry?.section ?? 0),
+                        drop.source && drop.source.pageId ? drop.source.pageId : "",
+                        drop.hasText ? drop.text : "")
                 }
             }
-            Component {
-                id: noPagesFace
+        }
+    }
+    Component {
+        id: emptyPersonalFace
+        C.AbstractButton {
+            readonly property Item entry: parent
+            objectName: "emptyPersonal"
+            height: Kit.r(28)
+            leftPadding: Kit.r(8)
+            rightPadding: Kit.r(8)
+            C.ToolTip.text: "New page only you see (Ctrl+Alt+N)"
+            C.ToolTip.visible: hovered
+            Accessible.name: "Pages only you see"
+            onClicked: sidebarModel.newPersonalPage()
+            background: Item {}
+            contentItem: Row {
+                spacing: Kit.r(6)
+                Env.foreground: Kit.alpha(Env.theme.sidebarText, 0.62)
+                Item { width: Kit.r(12); height: 1 }
                 Item {
-                    objectName: "noPages"
-                    height: Kit.r(28)
-                    VText {
-                        x: Kit.r(8)
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: "No pages yet"
-                        color: Kit.alpha(Env.theme.sidebarText, 0.62)
-                    }
+                    width: Kit.r(14)
+                    height: parent.height
+                    SymbolIcon { anchors.centerIn: parent; name: "plus"; size: 11 }
+                }
+                VText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Pages only you see"
                 }
             }
-            Component {
-                id: trashFace
-                C.AbstractButton {
-                    id: trashRow
-                    objectName: "trashRow"
-                    height: Kit.r(28)
-                    leftPadding: Kit.r(8)
-                    rightPadding: Kit.r(8)
-                    Accessible.name: "Trash"
-                    Accessible.selected: slot.selected
-                    onClicked: sidebarModel.openTrash()
-                    background: Rectangle {
-                        radius: Kit.r(6)
-                        color: slot.selected ? Env.theme.sidebarActive : "transparent"
-                    }
-                    contentItem: Item {
-                        Row {
-                            anchors.verticalCenter: parent.verticalCenter
-                            spacing: Kit.r(6)
-                            Item { width: Kit.r(12); height: 1 }
-                            Item {
-                                width: Kit.r(14)
-                                height: Kit.r(28)
-                                SymbolIcon {
-                                    anchors.centerIn: parent
-                                    name: "trash"
-                                    size: 12
-                                    color: Kit.alpha(Env.theme.sidebarText, 0.62)
-                                }
-                            }
-                            VText {
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: "Trash"
-                                weight: slot.selected ? Kit.semibold : Kit.regular
-                            }
-                        }
-                        VText {
-                            objectName: "trashCount"
-                            visible: slot.count > 0
-                            anchors.right: parent.right
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: String(slot.count)
-                            size: 11
+        }
+    }
+    Component {
+        id: noPagesFace
+        Item {
+            readonly property Item entry: parent
+            objectName: "noPages"
+            height: Kit.r(28)
+            VText {
+                x: Kit.r(8)
+                anchors.verticalCenter: parent.verticalCenter
+                text: "No pages yet"
+                color: Kit.alpha(Env.theme.sidebarText, 0.62)
+            }
+        }
+    }
+    Component {
+        id: trashFace
+        C.AbstractButton {
+            readonly property Item entry: parent
+            id: trashRow
+            objectName: "trashRow"
+            height: Kit.r(28)
+            leftPadding: Kit.r(8)
+            rightPadding: Kit.r(8)
+            Accessible.name: "Trash"
+            Accessible.selected: (entry?.selected ?? false)
+            onClicked: sidebarModel.openTrash()
+            background: Rectangle {
+                radius: Kit.r(6)
+                color: (entry?.selected ?? false) ? Env.theme.sidebarActive : "transparent"
+            }
+            contentItem: Item {
+                Row {
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: Kit.r(6)
+                    Item { width: Kit.r(12); height: 1 }
+                    Item {
+                        width: Kit.r(14)
+                        height: Kit.r(28)
+                        SymbolIcon {
+                            anchors.centerIn: parent
+                            name: "trash"
+                            size: 12
                             color: Kit.alpha(Env.theme.sidebarText, 0.62)
                         }
                     }
-                    property SidebarMenu menu: null
-                    TapHandler {
-                        acceptedButtons: Qt.RightButton
-                        onTapped: (point) => {
-                            if (trashRow.menu === null) trashRow.menu = trashMenu.createObject(trashRow)
-                            trashRow.menu.entries = sidebarModel.trashMenu()
-                            trashRow.menu.popup(trashRow, point.position.x, point.position.y)
-                        }
+                    VText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Trash"
+                        weight: (entry?.selected ?? false) ? Kit.semibold : Kit.regular
                     }
-                    Component {
-                        id: trashMenu
-                        SidebarMenu {
-                            objectName: "trashMenu"
-                            onChosen: (action) => { if (action === "emptyTrash") sidebarModel.askEmptyTrash() }
-                        }
-                    }
+                }
+                VText {
+                    objectName: "trashCount"
+                    visible: (entry?.count ?? 0) > 0
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: String((entry?.count ?? 0))
+                    size: 11
+                    color: Kit.alpha(Env.theme.sidebarText, 0.62)
+                }
+            }
+            property SidebarMenu menu: null
+            TapHandler {
+                acceptedButtons: Qt.RightButton
+                onTapped: (point) => {
+                    if (trashRow.menu === null) trashRow.menu = trashMenu.createObject(trashRow)
+                    trashRow.menu.entries = sidebarModel.trashMenu()
+                    trashRow.menu.popup(trashRow, point.position.x, point.position.y)
+                }
+            }
+            Component {
+                id: trashMenu
+                SidebarMenu {
+                    objectName: "trashMenu"
+                    onChosen: (action) => { if (action === "emptyTrash") sidebarModel.askEmptyTrash() }
                 }
             }
         }

@@ -74,16 +74,16 @@ Item {
         function test_plusShowsOnTheHoveredTreeRowOnly() {
             const s = sidebar()
             const notes = rowOf(s, 2, "Release notes")
-            const plus = named(notes, "plus")
-            verify(!plus.visible)
+            const plus = named(notes, "plusSlot")
+            verify(!plus.active)
             mouseMove(notes, notes.width / 2, notes.height / 2)
-            tryVerify(() => plus.visible)
+            tryVerify(() => plus.active && named(notes, "plus") !== null)
             compare(plus.width, Kit.r(20))
             // A flat Favorites row never has one.
             const favorite = rowOf(s, 0, "Menabrea translation")
             mouseMove(favorite, favorite.width / 2, favorite.height / 2)
-            tryVerify(() => !plus.visible)
-            verify(!named(favorite, "plus").visible)
+            tryVerify(() => !plus.active)
+            verify(!named(favorite, "plusSlot").active)
             // A row in rename shows its field in place of the plus.
             const handbook = rowOf(s, 2, "Handbook")
             s.docsModel.rowAction(driver.pageId("Handbook"), "rename")
@@ -91,7 +91,7 @@ Item {
             mouseMove(handbook, handbook.width / 2, handbook.height / 2)
             wait(50)
             compare(s.hovered, driver.pageId("Handbook"))
-            verify(!named(handbook, "plus").visible)
+            verify(!named(handbook, "plusSlot").active)
             verify(handbook.renaming)  // which also holds its drag
             keyClick(Qt.Key_Escape)
             mouseMove(root, 900, 800)
@@ -226,6 +226,20 @@ Item {
             tryVerify(() => named(view, "emptyState").visible)
             verify(!named(view, "emptyTrash").visible)
             verify(!named(made(s, "trashRow"), "trashCount").visible)
+        }
+
+        // A click on a folder's chevron and on its row do the same: open or close it once.
+        function test_chevronAndRowFoldAFolderOnce() {
+            const s = sidebar()
+            const meetings = rowOf(s, 2, "Meetings")
+            const weekly = "docRow:2:" + driver.pageId("Weekly")
+            verify(named(s, weekly) === null)
+            const chevron = named(meetings, "chevron")
+            mouseClick(chevron, chevron.width / 2, chevron.height / 2)
+            made(s, weekly)
+            mouseClick(meetings, meetings.width - 40, meetings.height / 2)
+            tryVerify(() => named(s, weekly) === null || !named(s, weekly).visible)
+            verify(!AppModel.docs.openFolders.includes(driver.pageId("Meetings")))
         }
 
         function test_sizesAtOneAndAHalf() {
