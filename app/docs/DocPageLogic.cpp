@@ -29,6 +29,54 @@ std::string forgetScript(const std::string& threadId) {
   return "window.vuskEditor.forgetThread(" + js(threadId) + ")";
 }
 
+std::vector<PageCrumb> pageCrumbs(const std::optional<DocPage>& open, const std::string& pageId,
+                                  bool inProject) {
+  std::vector<PageCrumb> out;
+  if (!open || open->id != pageId) {
+    if (!inProject) out.push_back({std::nullopt, "Docs", std::nullopt});
+    return out;
+  }
+  for (std::size_t i = inProject ? 1 : 0; i < open->crumbs.size(); ++i) {
+    const auto& c = open->crumbs[i];
+    out.push_back({c.id, c.title, c.color});
+  }
+  if (out.empty() && !inProject) out.push_back({std::nullopt, "Docs", std::nullopt});
+  out.push_back({std::nullopt, open->title, std::nullopt});
+  return out;
+}
+
+int openThreadCount(const std::vector<CommentThread>& threads) {
+  int open = 0;
+  for (const auto& t : threads)
+    if (!t.resolved) ++open;
+  return open;
+}
+
+QString docAccess(const DocPage& page) {
+  if (page.privateParentTitle)
+    return QStringLiteral("private, like \u201C") +
+           QString::fromStdString(*page.privateParentTitle) + QStringLiteral("\u201D");
+  if (page.restricted) {
+    const auto n = page.sharedWith.size();
+    if (n >= 2) return QString::number(n) + QStringLiteral(" people can see this page");
+    return QStringLiteral("only you can see this page");
+  }
+  if (!page.projectMemberIds.empty() && page.projectName)
+    return QStringLiteral("the members of ") + QString::fromStdString(*page.projectName) +
+           QStringLiteral(" can see this page");
+  return QStringLiteral("everyone in the workspace can see this page");
+}
+
+QString docAccessHelp(const DocPage& page) {
+  QString text = docAccess(page);
+  if (!text.isEmpty()) text[0] = text[0].toUpper();
+  return text;
+}
+
+bool shareLocked(const DocPage& page) {
+  return page.restricted || page.privateParentId || !page.projectMemberIds.empty();
+}
+
 namespace {
 
 std::string freshId() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(); }
@@ -65,6 +113,24 @@ void DocPageLogic::setPageId(const QString& pageId) {
   setActive(std::nullopt);
   setDraft(std::nullopt);
   openPendingThread();
+}
+
+void DocPageLogic::crumbTapped(const QString& id) {
+  auto* d = docsOf(model_);
+  if (!d) return;
+  const std::string target = id.toStdString();
+  for (const auto& node : d->docNodes()) {
+    if (node.id != target) continue;
+    if (node.folder) {
+      d->revealInTree(target);
+      auto open = d->openFolders();
+      open.insert(target);
+      d->setOpenFolders(std::move(open));
+      return;
+    }
+    break;
+  }
+  model_->setSelection(app::Destination::page(target));
 }
 
 void DocPageLogic::run(const std::string& script) {

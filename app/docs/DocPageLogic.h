@@ -16,12 +16,35 @@
 
 #include "app/docs/DocHistory.h"
 #include "app/docs/DocPageRecords.h"
+#include "core/comments.h"
+#include "core/docs.h"
 
 namespace vusk::app {
 class AppModel;
 }
 
 namespace vusk::docs {
+
+// One breadcrumb of the page's header: an id for the crumbs that lead somewhere.
+struct PageCrumb {
+  std::optional<std::string> id;
+  std::string title;
+  std::optional<std::string> color;
+  bool operator==(const PageCrumb&) const = default;
+};
+
+// The header's breadcrumbs for the screen of `pageId`, given the open page: its ancestors (the
+// project left out inside a project), then the page itself; "Docs" alone while it is missing.
+[[nodiscard]] std::vector<PageCrumb> pageCrumbs(const std::optional<DocPage>& open,
+                                                const std::string& pageId, bool inProject);
+// Threads not resolved.
+[[nodiscard]] int openThreadCount(const std::vector<CommentThread>& threads);
+
+// Who can see a page, in one line starting lower case; the share button's help text is it
+// with a capital; the button is locked for a page not open to the whole workspace.
+[[nodiscard]] QString docAccess(const DocPage& page);
+[[nodiscard]] QString docAccessHelp(const DocPage& page);
+[[nodiscard]] bool shareLocked(const DocPage& page);
 
 // A text as a script's string literal: JSON's escapes, quotes included; "null" on failure.
 [[nodiscard]] std::string js(const std::string& text);
@@ -64,6 +87,10 @@ class DocPageLogic : public QObject {
   void setShowResolved(bool on);
   // Another page in the same screen: history, active thread and draft go (no script).
   Q_INVOKABLE void setPageId(const QString& pageId);
+
+  // A crumb's click: a folder opens in the tree with its ancestors, the selection staying;
+  // a page, or an id the tree lacks, is opened.
+  Q_INVOKABLE void crumbTapped(const QString& id);
 
   // Queues a script behind the waiting one, joined by "; ".
   void run(const std::string& script);

@@ -16,6 +16,7 @@
 #include "app/kit/Days.h"
 #include "app/model/AppModel.h"
 #include "tests/app/model/model_env.h"
+#include "tests/app/model/records.h"
 
 using namespace vusk;
 using namespace vusk::app;
@@ -490,6 +491,87 @@ class DocPageTest : public QObject {
     QTest::qWait(50);
     QVERIFY(s.page.history());
     QCOMPARE(script(s.page), preview("two", true, std::string("three")));
+  }
+
+  void crumbs() {
+    using docs::PageCrumb;
+    using docs::pageCrumbs;
+    DocPage page;
+    page.id = "p1";
+    page.title = "Notes";
+    const PageCrumb docsCrumb{std::nullopt, "Docs", std::nullopt};
+    const PageCrumb own{std::nullopt, "Notes", std::nullopt};
+    // Missing, or another page open: "Docs" alone, nothing in a project.
+    QCOMPARE(pageCrumbs(std::nullopt, "p1", false), std::vector<PageCrumb>{docsCrumb});
+    QVERIFY(pageCrumbs(std::nullopt, "p1", true).empty());
+    QCOMPARE(pageCrumbs(page, "p2", false), std::vector<PageCrumb>{docsCrumb});
+    // No ancestors: "Docs" and the page; in a project, the page alone.
+    QCOMPARE(pageCrumbs(page, "p1", false), (std::vector<PageCrumb>{docsCrumb, own}));
+    page.crumbs = {DocCrumb{"home", "Apollo", std::string("#FF0000")}};
+    QCOMPARE(pageCrumbs(page, "p1", true), std::vector<PageCrumb>{own});
+    page.crumbs.push_back(DocCrumb{"f1", "Specs", std::nullopt});
+    QCOMPARE(pageCrumbs(page, "p1", false),
+             (std::vector<PageCrumb>{{std::string("home"), "Apollo", std::string("#FF0000")},
+                                     {std::string("f1"), "Specs", std::nullopt},
+                                     own}));
+    QCOMPARE(pageCrumbs(page, "p1", true),
+             (std::vector<PageCrumb>{{std::string("f1"), "Specs", std::nullopt}, own}));
+  }
+
+  void crumbClicks() {
+    Screen s;
+    DocsTree docs;
+    docs.tree = {test::node("f0", 0, {}, true), test::node("f1", 1, "f0", true),
+                 test::node("pg", 2, "f1")};
+    s.d.setDocs(docs);
+    s.m.setSelection(Destination::page("p1"));
+    s.page.crumbTapped("f1");
+    QCOMPARE(s.d.openFolders(), (std::set<std::string>{"f0", "f1"}));
+    QCOMPARE(*s.m.selection(), Destination::page("p1"));
+    s.page.crumbTapped("pg");
+    QCOMPARE(*s.m.selection(), Destination::page("pg"));
+    s.page.crumbTapped("gone");
+    QCOMPARE(*s.m.selection(), Destination::page("gone"));
+  }
+
+  void openThreads() {
+    CommentThread open;
+    open.id = "a";
+    CommentThread done = open;
+    done.id = "b";
+    done.resolved = true;
+    QCOMPARE(docs::openThreadCount({}), 0);
+    QCOMPARE(docs::openThreadCount({done}), 0);
+    QCOMPARE(docs::openThreadCount({open, done, open}), 2);
+  }
+
+  void shareAccess() {
+    DocPage page;
+    page.id = "p1";
+    QCOMPARE(docs::docAccess(page), QString("everyone in the workspace can see this page"));
+    QVERIFY(!docs::shareLocked(page));
+    page.restricted = true;
+    page.sharedWith = {"me"};
+    QCOMPARE(docs::docAccess(page), QString("only you can see this page"));
+    page.sharedWith = {"me", "a", "b"};
+    QCOMPARE(docs::docAccess(page), QString("3 people can see this page"));
+    QVERIFY(docs::shareLocked(page));
+    page.projectMemberIds = {"me"};
+    page.projectName = "Apollo";
+    QCOMPARE(docs::docAccess(page), QString("3 people can see this page"));
+    page.restricted = false;
+    QCOMPARE(docs::docAccess(page), QString("the members of Apollo can see this page"));
+    page.projectName.reset();
+    QCOMPARE(docs::docAccess(page), QString("everyone in the workspace can see this page"));
+    QVERIFY(docs::shareLocked(page));
+    page.restricted = true;
+    page.privateParentId = "pp";
+    page.privateParentTitle = "Plans";
+    QCOMPARE(docs::docAccess(page), QString::fromUtf8("private, like \u201CPlans\u201D"));
+    QCOMPARE(docs::docAccessHelp(page), QString::fromUtf8("Private, like \u201CPlans\u201D"));
+    page.restricted = false;
+    page.projectMemberIds.clear();
+    QVERIFY(docs::shareLocked(page));
   }
 
   void authorLines() {
