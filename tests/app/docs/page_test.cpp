@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 
+#include "app/docs/DocCommentsRules.h"
 #include "app/docs/DocHistory.h"
 #include "app/docs/DocPageLogic.h"
 #include "app/docs/DocsState.h"
@@ -91,6 +92,27 @@ struct FakeVersions {
     f();
   }
 };
+
+CommentThread commentThread(std::string id, std::int64_t created, bool resolved = false,
+                            std::vector<std::string> authors = {"Ann"}) {
+  CommentThread t;
+  t.id = std::move(id);
+  t.resolved = resolved;
+  for (std::size_t i = 0; i < authors.size(); ++i) {
+    CommentRecord c;
+    c.id = t.id + "-" + std::to_string(i);
+    c.authorName = authors[i];
+    c.createdAt = created + std::int64_t(i);
+    t.comments.push_back(c);
+  }
+  return t;
+}
+
+std::vector<std::string> ids(const std::vector<CommentThread>& threads) {
+  std::vector<std::string> out;
+  for (const auto& t : threads) out.push_back(t.id);
+  return out;
+}
 
 std::string b64(const std::string& bytes) {
   return QByteArray::fromStdString(bytes).toBase64().toStdString();
@@ -572,6 +594,39 @@ class DocPageTest : public QObject {
     page.restricted = false;
     page.projectMemberIds.clear();
     QVERIFY(docs::shareLocked(page));
+  }
+
+  void threadOrder() {
+    using docs::visibleThreads;
+    const std::vector<CommentThread> threads = {
+        commentThread("a", 30),      commentThread("b", 10), commentThread("c", 20),
+        commentThread("r", 5, true), commentThread("x", 10), commentThread("none", 0, false, {})};
+    // Known ids by their first place; the unknown last, by first comment's time; ties as given.
+    QCOMPARE(ids(visibleThreads(threads, {"c", "a", "c"}, false, std::nullopt)),
+             (std::vector<std::string>{"c", "a", "none", "b", "x"}));
+    QCOMPARE(ids(visibleThreads(threads, {}, false, std::nullopt)),
+             (std::vector<std::string>{"none", "b", "x", "c", "a"}));
+    // Resolved threads: when shown, or when active.
+    QCOMPARE(ids(visibleThreads(threads, {"r"}, true, std::nullopt)).front(), std::string("r"));
+    QCOMPARE(ids(visibleThreads(threads, {"r"}, false, std::string("r"))).front(),
+             std::string("r"));
+    QCOMPARE(visibleThreads(threads, {}, false, std::nullopt).size(), std::size_t{5});
+  }
+
+  void repliesAndDeleteTexts() {
+    QVERIFY(docs::repliesText(commentThread("one", 0)).isEmpty());
+    QVERIFY(docs::replyAuthors(commentThread("one", 0)).isEmpty());
+    const auto two = commentThread("t", 0, false, {"Ann", "Bo", "Bo"});
+    QCOMPARE(docs::repliesText(two), QString("2 replies"));
+    QCOMPARE(docs::replyAuthors(two), QStringList{"Bo"});
+    QCOMPARE(docs::repliesText(commentThread("t", 0, false, {"Ann", "Cy"})), QString("1 reply"));
+    QCOMPARE(docs::replyAuthors(commentThread("t", 0, false, {"Ann", "Cy", "Ann", "Cy"})),
+             (QStringList{"Cy", "Ann"}));
+    QCOMPARE(docs::deleteCommentMessage(true),
+             QString("It's removed for everyone, with its replies, and its highlight goes. "
+                     "This can't be undone."));
+    QCOMPARE(docs::deleteCommentMessage(false),
+             QString("It's removed for everyone. This can't be undone."));
   }
 
   void authorLines() {
