@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "app/docs/DocPageLogic.h"
 #include "app/docs/DocsState.h"
 #include "app/plugins.h"
 #include "protocol/entity_types.h"
@@ -219,6 +220,49 @@ class DocsLiveTest : public QObject {
     d.deletePagesForGood({quoted});
     QTRY_VERIFY(m->errorMessage());
     QVERIFY(!idOf(d.docs()->trash, "The \"first\" program").empty());
+  }
+
+  // The page's history as the server keeps it: the older of two versions is previewed, its
+  // saved state read once; a failed list shows its own text and leaves the banner alone.
+  void theHistoryPreviewsFromTheServer() {
+    auto m = live->start();
+    DocsState d(*m);
+    const auto notes = idOf(d.docNodes(), "Release notes");
+    QVERIFY(!notes.empty());
+    m->setSelection(Destination::page(notes));
+    docs::DocPageLogic page(*m, notes);
+    page.openHistory();
+    QTRY_VERIFY(page.command());
+    auto* history = page.history();
+    QCOMPARE(history->versions().size(), std::size_t{2});
+    QCOMPARE(*history->selected(), history->versions()[1].id);
+    const auto saved =
+        m->client()
+            ->pageVersionState(live->seed.workspace.str(), notes, history->versions()[1].id)
+            .wait();
+    QVERIFY(saved);
+    const std::string state = QByteArray::fromStdString(*saved).toBase64().toStdString();
+    QCOMPARE(page.command()->script,
+             "window.vuskEditor.showVersion(" + q("{'changes':true,'state':'") + state + q("'})"));
+    const auto reads = [&] {
+      std::size_t n = 0;
+      for (const auto& r : live->server->requests())
+        if (r.method == "GET" && r.path().find("/versions/") != std::string::npos) ++n;
+      return n;
+    };
+    QCOMPARE(reads(), std::size_t{2});  // the preview's, and this test's own
+    page.restore();
+    QTRY_VERIFY(!page.history());
+    QCOMPARE(page.command()->script, docs::restoreScript(state));
+    QCOMPARE(reads(), std::size_t{2});
+
+    live->server->fail_next("GET", "/v1/workspaces/{id}/pages/{page}/versions", 500,
+                            q("{'error':'down'}"));
+    page.openHistory();
+    QTRY_VERIFY(!page.history()->loading());
+    QCOMPARE(*page.history()->failed(), std::string("Couldn't load the history."));
+    QVERIFY(page.history()->versions().empty());
+    QVERIFY(!m->errorMessage());
   }
 };
 
