@@ -52,6 +52,33 @@ int openThreadCount(const std::vector<CommentThread>& threads) {
   return open;
 }
 
+std::vector<EditorPerson> editorPeople(const QVariant& people) {
+  std::vector<EditorPerson> out;
+  if (people.typeId() != QMetaType::QVariantList) return out;
+  for (const QVariant& entry : people.toList()) {
+    if (entry.typeId() != QMetaType::QVariantMap) continue;
+    const QVariantMap map = entry.toMap();
+    const QVariant id = map.value("id");
+    const QVariant name = map.value("name");
+    const QVariant color = map.value("color");
+    if (id.typeId() != QMetaType::QString || name.typeId() != QMetaType::QString) continue;
+    out.push_back({id.toString().toStdString(), name.toString().toStdString(),
+                   color.typeId() == QMetaType::QString ? color.toString().toStdString()
+                                                        : std::string("#5B7FE0")});
+  }
+  return out;
+}
+
+QString presenceCount(const std::vector<EditorPerson>& people) {
+  return QString::number(people.size()) + QStringLiteral(" editing");
+}
+
+QString presenceLabel(const std::vector<EditorPerson>& people) {
+  QStringList names;
+  for (const auto& p : people) names << QString::fromStdString(p.name);
+  return names.join(QStringLiteral(", ")) + QStringLiteral(" editing");
+}
+
 QString docAccess(const DocPage& page) {
   if (page.privateParentTitle)
     return QStringLiteral("private, like \u201C") +

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +46,14 @@ struct PageCrumb {
 [[nodiscard]] QString docAccess(const DocPage& page);
 [[nodiscard]] QString docAccessHelp(const DocPage& page);
 [[nodiscard]] bool shareLocked(const DocPage& page);
+
+// The people the editor page reports: maps with a text "id" and "name" ("color" a text, else
+// the default blue); other entries are dropped.
+[[nodiscard]] std::vector<EditorPerson> editorPeople(const QVariant& people);
+// The header's presence: the first four avatars, "5 editing", and every name for accessibility.
+inline constexpr std::size_t kPresenceAvatars = 4;
+[[nodiscard]] QString presenceCount(const std::vector<EditorPerson>& people);
+[[nodiscard]] QString presenceLabel(const std::vector<EditorPerson>& people);
 
 // A text as a script's string literal: JSON's escapes, quotes included; "null" on failure.
 [[nodiscard]] std::string js(const std::string& text);

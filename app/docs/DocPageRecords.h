@@ -1,5 +1,6 @@
 #pragma once
-// The doc page screen's small records: a script for the editor page, a comment being drafted.
+// The doc page screen's small records: a script for the editor page, a comment being drafted,
+// a person present in the editor.
 
 #include <string>
 
@@ -17,6 +18,14 @@ struct DocDraft {
   std::string id;
   std::string quote;
   bool operator==(const DocDraft&) const = default;
+};
+
+// A person who has the page open in the live editor; identified by id.
+struct EditorPerson {
+  std::string id;
+  std::string name;
+  std::string color;  // a hex colour
+  bool operator==(const EditorPerson&) const = default;
 };
 
 }  // namespace vusk::docs

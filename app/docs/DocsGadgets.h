@@ -12,7 +12,9 @@ VUSK_GADGET(DocsTree, favorites, personal, tree, trash)
 
 using docs::DocDraft;
 using docs::EditorCommand;
+using docs::EditorPerson;
 VUSK_GADGET(EditorCommand, id, script)
 VUSK_GADGET(DocDraft, id, quote)
+VUSK_GADGET(EditorPerson, id, name, color)
 
 }  // namespace vusk::app

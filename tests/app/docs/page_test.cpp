@@ -629,6 +629,27 @@ class DocPageTest : public QObject {
              QString("It's removed for everyone. This can't be undone."));
   }
 
+  void presence() {
+    const QVariantList people = {
+        QVariantMap{{"id", "1"}, {"name", "Ann"}, {"color", "#FF0000"}},
+        QVariantMap{{"id", "2"}, {"name", "Bo"}},
+        QVariantMap{{"id", 3}, {"name", "Numbered"}},
+        QVariantMap{{"id", "4"}, {"name", "Cy"}, {"color", 7}},
+        QString("not a map"),
+        QVariantMap{{"id", "5"}, {"name", "Di"}},
+        QVariantMap{{"id", "6"}, {"name", "Ed"}},
+    };
+    const auto list = docs::editorPeople(people);
+    QCOMPARE(list.size(), std::size_t{5});
+    QCOMPARE(list[0].color, std::string("#FF0000"));
+    QCOMPARE(list[1].color, std::string("#5B7FE0"));
+    QCOMPARE(list[2].name, std::string("Cy"));
+    QCOMPARE(list[2].color, std::string("#5B7FE0"));
+    QCOMPARE(docs::presenceCount(list), QString("5 editing"));
+    QCOMPARE(docs::presenceLabel(list), QString("Ann, Bo, Cy, Di, Ed editing"));
+    QVERIFY(docs::editorPeople(QVariant(QString("x"))).empty());
+  }
+
   void authorLines() {
     using docs::authorLine;
     QCOMPARE(authorLine(version("v", {}), true), QString("Before version history"));
