@@ -6,6 +6,7 @@
 
 #include "app/docs/DocPageLogic.h"
 #include "app/docs/DocsState.h"
+#include "app/kit/Marks.h"
 #include "app/plugins.h"
 #include "protocol/entity_types.h"
 #include "tests/app/model/live_server.h"
@@ -220,6 +221,68 @@ class DocsLiveTest : public QObject {
     d.deletePagesForGood({quoted});
     QTRY_VERIFY(m->errorMessage());
     QVERIFY(!idOf(d.docs()->trash, "The \"first\" program").empty());
+  }
+
+  // The threads as the editor takes them, and the comment writes as the server receives them; a
+  // refused deletion answers false, keeps the thread and says why in the banner.
+  void commentsReadAndWrite() {
+    auto m = live->start();
+    DocsState d(*m);
+    const auto notes = idOf(d.docNodes(), "Release notes");
+    QVERIFY(d.pageComments("not an id").empty());
+    QVERIFY(!m->errorMessage());
+    const QVariantList threads = d.editorComments(notes);
+    QCOMPARE(threads.size(), 1);
+    const QVariantMap thread = threads[0].toMap();
+    QCOMPARE(thread.value("quote").toString(), QString("Release notes"));
+    QCOMPARE(thread.value("resolved").toBool(), false);
+    QVERIFY(!thread.contains("resolvedBy"));
+    const QVariantList comments = thread.value("comments").toList();
+    QCOMPARE(comments.size(), 2);
+    const QVariantMap root = comments[0].toMap();
+    const QVariantMap reply = comments[1].toMap();
+    QCOMPARE(root.value("name").toString(), QString("Ada Lovelace"));
+    QCOMPARE(root.value("mine").toBool(), true);
+    QCOMPARE(reply.value("name").toString(), QString("Grace Hopper"));
+    QCOMPARE(reply.value("color").toString(), kit::personColor("Grace Hopper"));
+    QCOMPARE(reply.value("mine").toBool(), false);
+    QCOMPARE(root.value("at").typeId(), QMetaType::LongLong);
+    QCOMPARE(QStringList(root.keys()), (QStringList{"at", "body", "color", "id", "mine", "name"}));
+    const std::string threadId = thread.value("id").toString().toStdString();
+
+    live->server->clear_requests();
+    const std::string rootId = root.value("id").toString().toStdString();
+    QVERIFY(QCoro::waitFor(d.editPageComment(rootId, "Should this name the carry lever?")));
+    d.resolvePageComment(threadId, true);
+    QTRY_COMPARE(bodies().size(), std::size_t(2));
+    d.setPageAccess(notes, true, {live->seed.ada.str()});
+    QTRY_COMPARE(bodies().size(), std::size_t(3));
+    QVERIFY(!m->errorMessage());
+
+    live->server->fail_next("POST", "/v1/mutations", 422, q("{'error':'not today'}"));
+    QVERIFY(!QCoro::waitFor(d.deletePageComment(rootId)));
+    QVERIFY(m->errorMessage());
+    QCOMPARE(d.pageComments(notes).size(), std::size_t(1));
+    m->setErrorMessage(std::nullopt);
+    QVERIFY(QCoro::waitFor(d.deletePageComment(rootId)));
+    QVERIFY(!m->errorMessage());
+
+    const std::string ws = live->seed.workspace.str();
+    auto body = [&](const std::string& mutation) {
+      return q("{'workspace_id':'") + ws + q("','mutations':[") + mutation + "]}";
+    };
+    const auto sent = bodies();
+    QCOMPARE(sent.size(), std::size_t(5));
+    QCOMPARE(sent[0], body(q("{'type':'edit_page_comment','id':'") + rootId +
+                           q("','body':'Should this name the carry lever?'}")));
+    QCOMPARE(sent[1],
+             body(q("{'type':'resolve_page_comment','id':'") + threadId + q("','resolved':true}")));
+    QCOMPARE(sent[2],
+             body(q("{'type':'set_page_access','page_id':'") + notes +
+                  q("','restricted':true,'user_ids':['") + live->seed.ada.str() + q("']}")));
+    QCOMPARE(sent[3], body(q("{'type':'delete_page_comment','id':'") + rootId + q("'}")));
+    QCOMPARE(sent[4], sent[3]);
+    QTRY_VERIFY(d.pageComments(notes).empty());
   }
 
   // The page's history as the server keeps it: the older of two versions is previewed, its
