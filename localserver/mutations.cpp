@@ -8,6 +8,7 @@
 #include <functional>
 #include <initializer_list>
 #include <limits>
+#include <set>
 #include <span>
 #include <unordered_map>
 #include <utility>
@@ -905,10 +906,23 @@ void op_trash_wiki_page(Ctx& c) {
 }
 
 void op_delete_wiki_pages(Ctx& c) {
-  for (Uuid id : c.ids("ids")) {
-    c.need("wiki_page", id);
-    c.drop("wiki_page", id);
+  std::vector<Uuid> gone = c.ids("ids");
+  for (Uuid id : gone) c.need("wiki_page", id);
+  // The pages under a deleted one go with it: left behind, they would surface at the top.
+  std::set<Uuid> dropped(gone.begin(), gone.end());
+  const std::vector<json::Value> pages = c.all("wiki_page");
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const json::Value& page : pages) {
+      const auto id = id_of(page["id"]);
+      const auto parent = id_of(page["parent_id"]);
+      if (id && parent && dropped.contains(*parent) && dropped.insert(*id).second) {
+        gone.push_back(*id);
+        grew = true;
+      }
+    }
   }
+  for (Uuid id : gone) c.drop("wiki_page", id);
 }
 
 void op_set_page_access(Ctx& c) {

@@ -507,6 +507,7 @@ Seed seed_demo(Server& server) {
   seed_inbox(server, s);
   s.overview = seed_projects(server, s, states);
   seed_calendar(server, s);
+  seed_docs(server, s);
   return s;
 }
 

@@ -70,5 +70,8 @@ class SeedWriter {
 void seed_calendar(Server& server, const Seed& s);
 // The long "#design" conversation and the out-of-office teammate (localserver/seed_chat.cpp).
 void seed_chat(Server& server, const Seed& s);
+// Ada's personal pages, a favourite deep in a folder, a restricted page and a trash
+// (localserver/seed_docs.cpp).
+void seed_docs(Server& server, const Seed& s);
 
 }  // namespace vusk::local

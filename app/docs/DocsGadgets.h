@@ -1,6 +1,7 @@
 #pragma once
 // The docs tree's records as QML value types (see app/model/GadgetFace.h).
 
+#include "app/docs/DocPageRecords.h"
 #include "app/model/GadgetFace.h"
 #include "core/docs.h"
 
@@ -8,5 +9,12 @@ namespace vusk::app {
 
 VUSK_GADGET(DocNode, id, title, folder, depth, hasChildren, parent, color, projectId, locked)
 VUSK_GADGET(DocsTree, favorites, personal, tree, trash)
+
+using docs::DocDraft;
+using docs::EditorCommand;
+using docs::EditorPerson;
+VUSK_GADGET(EditorCommand, id, script)
+VUSK_GADGET(DocDraft, id, quote)
+VUSK_GADGET(EditorPerson, id, name, color)
 
 }  // namespace vusk::app

@@ -10,9 +10,9 @@ namespace vusk::docs {
 // This feature's rows of the shell's screen table; a row without a file waits for its view.
 inline constexpr auto screens = std::to_array<shell::ScreenRow>({
     {shell::DetailRow::page, shell::Feature::docs, shell::waiting},
-    {shell::DetailRow::trash, shell::Feature::docs, shell::waiting},
+    {shell::DetailRow::trash, shell::Feature::docs, "qrc:/Vusk/Docs/DocsTrashView.qml"},
     {shell::DetailRow::emptyDocs, shell::Feature::docs, "qrc:/Vusk/Docs/NoDocsYet.qml"},
-    {shell::Part::docsSidebar, shell::Feature::docs, shell::waiting},
+    {shell::Part::docsSidebar, shell::Feature::docs, "qrc:/Vusk/Docs/DocsSidebar.qml"},
 });
 
 }  // namespace vusk::docs

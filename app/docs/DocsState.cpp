@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "app/kit/Marks.h"
 #include "app/model/AppModel.h"
 #include "app/model/OnMain.h"
 #include "core/lib.h"
@@ -345,12 +346,20 @@ void DocsState::makePersonal(std::string pageId) {
 
 void DocsState::trashPage(std::string pageId) {
   if (model().selection() == Destination::page(pageId)) {
+    // The pages under it go to the trash with it, so the next page is found past its subtree.
     std::optional<Destination> next;
-    for (const auto& node : docPages())
-      if (node.id != pageId) {
-        next = Destination::page(node.id);
-        break;
+    std::optional<std::uint32_t> under;  // the trashed page's depth while inside its subtree
+    for (const auto& node : docNodes()) {
+      if (under && node.depth > *under) continue;
+      under.reset();
+      if (node.id == pageId) {
+        under = node.depth;
+        continue;
       }
+      if (node.folder) continue;
+      next = Destination::page(node.id);
+      break;
+    }
     model().setSelection(std::move(next));
   }
   model().fireAndForget(
@@ -370,6 +379,66 @@ void DocsState::deletePagesForGood(std::vector<std::string> ids) {
 void DocsState::togglePageFavorite(std::string pageId) {
   model().fireAndForget(
       [=](const VuskClient& c, const std::string& ws) { return c.togglePageFavorite(ws, pageId); });
+}
+
+std::vector<CommentThread> DocsState::pageComments(const std::string& pageId) const {
+  const auto& m = model();
+  if (!m.client() || !m.workspaceId()) return {};
+  auto threads = m.client()->pageComments(*m.workspaceId(), pageId);
+  if (!threads) return {};
+  return std::move(*threads);
+}
+
+QVariantList DocsState::editorComments(const std::string& pageId) const {
+  QVariantList out;
+  for (const auto& t : pageComments(pageId)) {
+    QVariantList comments;
+    for (const auto& c : t.comments) {
+      const QString name = QString::fromStdString(c.authorName);
+      comments.push_back(QVariantMap{{"id", QString::fromStdString(c.id)},
+                                     {"name", name},
+                                     {"color", kit::personColor(name)},
+                                     {"body", QString::fromStdString(c.body)},
+                                     {"at", qint64(c.createdAt)},
+                                     {"mine", c.mine}});
+    }
+    QVariantMap thread{{"id", QString::fromStdString(t.id)},
+                       {"quote", QString::fromStdString(t.quote)},
+                       {"resolved", t.resolved},
+                       {"comments", comments}};
+    if (t.resolvedByName) thread.insert("resolvedBy", QString::fromStdString(*t.resolvedByName));
+    out.push_back(thread);
+  }
+  return out;
+}
+
+QCoro::Task<bool> DocsState::editPageComment(std::string commentId, std::string body) {
+  auto pending = model().attempt([=](const VuskClient& c, const std::string& ws) {
+    return c.editPageComment(ws, commentId, body);
+  });
+  const auto done = co_await pending;
+  co_return done.has_value();
+}
+
+void DocsState::resolvePageComment(std::string threadId, bool resolved) {
+  model().fireAndForget([=](const VuskClient& c, const std::string& ws) {
+    return c.resolvePageComment(ws, threadId, resolved);
+  });
+}
+
+QCoro::Task<bool> DocsState::deletePageComment(std::string commentId) {
+  auto pending = model().attempt([=](const VuskClient& c, const std::string& ws) {
+    return c.deletePageComment(ws, commentId);
+  });
+  const auto done = co_await pending;
+  co_return done.has_value();
+}
+
+void DocsState::setPageAccess(std::string pageId, bool restricted,
+                              std::vector<std::string> people) {
+  model().fireAndForget([=](const VuskClient& c, const std::string& ws) {
+    return c.setPageAccess(ws, pageId, restricted, people);
+  });
 }
 
 }  // namespace vusk::docs

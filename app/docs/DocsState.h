@@ -17,6 +17,7 @@
 #include "app/model/AppModelMacros.h"
 #include "app/model/FeatureState.h"
 #include "app/model/QmlFace.h"
+#include "core/comments.h"
 #include "core/docs.h"
 
 namespace vusk::docs {
@@ -86,6 +87,18 @@ class DocsState : public app::FeatureState {
   void restorePage(std::string pageId);
   void deletePagesForGood(std::vector<std::string> ids);
   void togglePageFavorite(std::string pageId);
+
+  // A page's comment threads from the cache; empty without a client or workspace, or on any
+  // error, which is not shown.
+  [[nodiscard]] std::vector<CommentThread> pageComments(const std::string& pageId) const;
+  // The same as the editor page takes them: maps of texts, flags and numbers.
+  [[nodiscard]] QVariantList editorComments(const std::string& pageId) const;
+  // Comment writes; a failure goes to the banner. A deletion answers whether it was done, so that
+  // a thread keeps its highlight when the server refuses.
+  QCoro::Task<bool> editPageComment(std::string commentId, std::string body);
+  void resolvePageComment(std::string threadId, bool resolved);
+  QCoro::Task<bool> deletePageComment(std::string commentId);
+  void setPageAccess(std::string pageId, bool restricted, std::vector<std::string> people);
 
   // Folder id: undefined or empty for none.
   Q_INVOKABLE void newPage(const QVariant& folderId) { newPage(app::optStr(folderId)); }

@@ -82,34 +82,11 @@ int docRowIndent(std::uint32_t depth, double scale) {
 // ---------------------------------------------------------------------------------------------
 
 ProjectDocsModel::ProjectDocsModel(QObject* parent)
-    : QObject(parent), rows_(app::KeyedList::of<ProjectDocRow>()) {}
+    : DocsFollower(Follows::treeFoldersAndSelection, parent),
+      rows_(app::KeyedList::of<ProjectDocRow>()) {}
 ProjectDocsModel::~ProjectDocsModel() = default;
 
-QObject* ProjectDocsModel::app() const { return app_.data(); }
 QAbstractItemModel* ProjectDocsModel::rows() const { return rows_.get(); }
-
-namespace {
-app::AppModel* modelOf(QObject* o) { return qobject_cast<app::AppModel*>(o); }
-DocsState* docsOf(QObject* o) {
-  auto* m = modelOf(o);
-  return m ? static_cast<DocsState*>(m->stateAt(app::StateKey::docs)) : nullptr;
-}
-}  // namespace
-
-void ProjectDocsModel::setApp(QObject* app) {
-  if (app_ == app) return;
-  if (app_) disconnect(app_, nullptr, this, nullptr);
-  if (auto* d = docsOf(app_)) disconnect(d, nullptr, this, nullptr);
-  app_ = app;
-  if (auto* m = modelOf(app))
-    connect(m, &app::AppModel::selectionChanged, this, [this] { reload(); });
-  if (auto* d = docsOf(app)) {
-    connect(d, &DocsState::docsChanged, this, [this] { reload(); });
-    connect(d, &DocsState::openFoldersChanged, this, [this] { reload(); });
-  }
-  emit appChanged();
-  reload();
-}
 
 void ProjectDocsModel::setProjectId(const QString& id) {
   if (projectId_ == id) return;
@@ -124,8 +101,8 @@ QString ProjectDocsModel::openId() const {
 }
 
 void ProjectDocsModel::reload() {
-  auto* m = modelOf(app_);
-  auto* d = docsOf(app_);
+  auto* m = model();
+  auto* d = docs();
   const std::string project = projectId_.toStdString();
   nodes_ = d ? d->projectDocs(project) : std::vector<DocNode>{};
   openId_.reset();
@@ -146,7 +123,7 @@ void ProjectDocsModel::reload() {
 }
 
 void ProjectDocsModel::openFirst() {
-  auto* m = modelOf(app_);
+  auto* m = model();
   if (!m || openId_ || nodes_.empty()) return;
   if (const auto page = firstPage(nodes_)) m->setSelection(app::Destination::page(*page));
 }
@@ -157,7 +134,7 @@ void ProjectDocsModel::activate(const QString& id) {
     if (n.id != key) continue;
     if (n.folder) {
       toggle(id);
-    } else if (auto* m = modelOf(app_)) {
+    } else if (auto* m = model()) {
       m->setSelection(app::Destination::page(key));
     }
     return;
@@ -165,15 +142,15 @@ void ProjectDocsModel::activate(const QString& id) {
 }
 
 void ProjectDocsModel::toggle(const QString& id) {
-  if (auto* d = docsOf(app_)) d->toggleFolder(id.toStdString());
+  if (auto* d = docs()) d->toggleFolder(id.toStdString());
 }
 
 void ProjectDocsModel::newPageIn(const QString& id) {
-  if (auto* d = docsOf(app_)) d->newPage(std::optional<std::string>(id.toStdString()));
+  if (auto* d = docs()) d->newPage(std::optional<std::string>(id.toStdString()));
 }
 
 void ProjectDocsModel::newDoc() {
-  if (auto* d = docsOf(app_)) d->newProjectDoc(projectId_.toStdString());
+  if (auto* d = docs()) d->newProjectDoc(projectId_.toStdString());
 }
 
 }  // namespace vusk::docs

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/docs/DocsFollower.h"
 #include "app/model/KeyedList.h"
 #include "core/docs.h"
 
@@ -42,10 +43,9 @@ struct ProjectDocRow {
 
 // The docs tab's rows for one project, following the docs tree, the open folders and the
 // selection.
-class ProjectDocsModel : public QObject {
+class ProjectDocsModel : public DocsFollower {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QObject* app READ app WRITE setApp NOTIFY appChanged)
   Q_PROPERTY(QString projectId READ projectId WRITE setProjectId NOTIFY projectIdChanged)
   Q_PROPERTY(QAbstractItemModel* rows READ rows CONSTANT)
   Q_PROPERTY(bool empty READ empty NOTIFY rowsChanged)
@@ -55,8 +55,6 @@ class ProjectDocsModel : public QObject {
   explicit ProjectDocsModel(QObject* parent = nullptr);
   ~ProjectDocsModel() override;
 
-  [[nodiscard]] QObject* app() const;
-  void setApp(QObject* app);
   [[nodiscard]] QString projectId() const { return projectId_; }
   void setProjectId(const QString& id);
   [[nodiscard]] QAbstractItemModel* rows() const;
@@ -75,16 +73,14 @@ class ProjectDocsModel : public QObject {
   }
 
  Q_SIGNALS:
-  void appChanged();
   void projectIdChanged();
   void rowsChanged();
   // The ordered ids of the project's nodes changed (not on the first read).
   void idsMoved();
 
  private:
-  void reload();
+  void reload() override;
 
-  QPointer<QObject> app_;
   QString projectId_;
   std::vector<DocNode> nodes_;
   std::optional<std::string> openId_;

@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls.Basic as C
 import Vusk.Kit
 
-// A context or button menu made from entries {text, action, checked}; the action "-" is a
-// divider. Choosing an entry reports its action and text.
+// A context or button menu made from entries {text, action, checked, enabled}; the action "-" is
+// a divider. Choosing an entry reports its action and text.
 C.Menu {
     id: menu
     property var entries: []
@@ -41,7 +41,7 @@ C.Menu {
             else
                 menu.addItem(itemComponent.createObject(list, {
                     text: e.text, entryAction: e.action, checkable: e.checked === true,
-                    checked: e.checked === true }))
+                    checked: e.checked === true, enabled: e.enabled !== false }))
         }
     }
     onAboutToShow: rebuild()

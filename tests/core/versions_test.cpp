@@ -195,10 +195,11 @@ TEST(DevSeed, DocsToTry) {
     if (r.title == "Release notes") notes = r.id;
   }
   EXPECT_EQ(rows,
-            (std::vector<std::string>{"Handbook", "  Onboarding", "  Style guide", "Jacquard Loom",
-                                      "  Drafts", "    Pattern ideas", "  Card format", "Meetings",
-                                      "  Weekly", "    Monday sync", "Release notes",
-                                      "Difference Engine (home)", "  Gear train notes"}));
+            (std::vector<std::string>{
+                "Handbook", "  Onboarding", "  Style guide", "Jacquard Loom", "  Drafts",
+                "    Pattern ideas", "  Card format", "Meetings", "  Weekly", "    Monday sync",
+                "Archive", "  1843", "    Notes", "      Menabrea translation", "Release notes",
+                "Difference Engine (home)", "  Gear train notes", "Salaries"}));
   ASSERT_TRUE(notes);
 
   const auto threads = client->pageComments(ws, *notes).value();

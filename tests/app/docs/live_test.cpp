@@ -1,9 +1,12 @@
 // The docs' state against the local server: when the tree is read, and the page actions.
 
 #include <QtTest>
+#include <algorithm>
 #include <mutex>
 
+#include "app/docs/DocPageLogic.h"
 #include "app/docs/DocsState.h"
+#include "app/kit/Marks.h"
 #include "app/plugins.h"
 #include "protocol/entity_types.h"
 #include "tests/app/model/live_server.h"
@@ -17,6 +20,24 @@ class DocsLiveTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<test::LiveServer> live;
+
+  [[nodiscard]] std::vector<std::string> bodies() const {
+    std::vector<std::string> out;
+    for (const auto& r : live->server->requests("POST", "/v1/mutations")) out.push_back(r.body);
+    return out;
+  }
+  // JSON written with single quotes, which raw strings would spare but the meta-object compiler
+  // misreads.
+  static std::string q(std::string text) {
+    std::ranges::replace(text, '\'', '"');
+    return text;
+  }
+  // The id of the first node titled so in the list.
+  static std::string idOf(const std::vector<DocNode>& nodes, const std::string& title) {
+    for (const auto& n : nodes)
+      if (n.title == title) return n.id;
+    return {};
+  }
 
  private slots:
   void init() { live = std::make_unique<test::LiveServer>(); }
@@ -136,6 +157,174 @@ class DocsLiveTest : public QObject {
     QVERIFY(m->selection() != Destination::page(top));
     QVERIFY(m->selection() && m->selection()->is(Destination::Kind::page));
     QTRY_VERIFY(!d.page(top));
+    QVERIFY(!m->errorMessage());
+  }
+
+  // Each action's writes, in order: a personal page moved into a workspace folder opens up, made
+  // personal again it is restricted to its owner; trash, put back, delete one, empty the trash.
+  void pageActionsSendTheirMutations() {
+    auto m = live->start();
+    DocsState d(*m);
+    const auto reading = idOf(d.docs()->personal, "Reading list");
+    const auto archive = idOf(d.docs()->tree, "Archive");
+    const auto trashedFolder = idOf(d.docs()->trash, "Old drafts");
+    const auto quoted = idOf(d.docs()->trash, "The \"first\" program");
+    QVERIFY(!reading.empty() && !archive.empty() && !trashedFolder.empty() && !quoted.empty());
+    live->server->clear_requests();
+    d.movePage(reading, archive);
+    QTRY_COMPARE(bodies().size(), std::size_t(2));
+    d.makePersonal(reading);
+    QTRY_COMPARE(bodies().size(), std::size_t(4));
+    d.trashPage(reading);
+    QTRY_COMPARE(bodies().size(), std::size_t(5));
+    d.restorePage(reading);
+    QTRY_COMPARE(bodies().size(), std::size_t(6));
+    d.deletePagesForGood({reading});
+    QTRY_COMPARE(bodies().size(), std::size_t(7));
+    QTRY_VERIFY(!d.isPersonal(reading));
+    d.deletePagesForGood({});
+    QTRY_COMPARE(bodies().size(), std::size_t(8));
+    const std::string ws = live->seed.workspace.str();
+    const std::string ada = live->seed.ada.str();
+    auto body = [&](const std::string& mutation) {
+      return q("{'workspace_id':'") + ws + q("','mutations':[") + mutation + "]}";
+    };
+    const std::vector<std::string> expected{
+        body(q("{'type':'move_wiki_page','id':'") + reading + q("','parent_id':'") + archive +
+             q("','project_id':null,'sort_order':null}")),
+        body(q("{'type':'set_page_access','page_id':'") + reading +
+             q("','restricted':false,'user_ids':[]}")),
+        body(q("{'type':'move_wiki_page','id':'") + reading +
+             q("','parent_id':null,'project_id':null,'sort_order':null}")),
+        body(q("{'type':'set_page_access','page_id':'") + reading +
+             q("','restricted':true,'user_ids':['") + ada + q("']}")),
+        body(q("{'type':'trash_wiki_page','id':'") + reading + q("','trashed':true}")),
+        body(q("{'type':'trash_wiki_page','id':'") + reading + q("','trashed':false}")),
+        body(q("{'type':'delete_wiki_pages','ids':['") + reading + q("']}")),
+        body(q("{'type':'delete_wiki_pages','ids':['") + trashedFolder + q("','") + quoted +
+             q("']}")),
+    };
+    QCOMPARE(bodies(), expected);
+    // The emptied trash takes the pages under a trashed folder with it.
+    QTRY_VERIFY(d.docs()->trash.empty());
+    QVERIFY(idOf(d.docNodes(), "First outline").empty());
+    QVERIFY(!m->errorMessage());
+  }
+
+  // A refused deletion changed nothing here: the row stays in the trash and the banner says why.
+  void aRefusedDeleteKeepsTheRow() {
+    auto m = live->start();
+    DocsState d(*m);
+    const auto quoted = idOf(d.docs()->trash, "The \"first\" program");
+    QVERIFY(!quoted.empty());
+    live->server->fail_next("POST", "/v1/mutations", 422, q("{'error':'not today'}"));
+    d.deletePagesForGood({quoted});
+    QTRY_VERIFY(m->errorMessage());
+    QVERIFY(!idOf(d.docs()->trash, "The \"first\" program").empty());
+  }
+
+  // The threads as the editor takes them, and the comment writes as the server receives them; a
+  // refused deletion answers false, keeps the thread and says why in the banner.
+  void commentsReadAndWrite() {
+    auto m = live->start();
+    DocsState d(*m);
+    const auto notes = idOf(d.docNodes(), "Release notes");
+    QVERIFY(d.pageComments("not an id").empty());
+    QVERIFY(!m->errorMessage());
+    const QVariantList threads = d.editorComments(notes);
+    QCOMPARE(threads.size(), 1);
+    const QVariantMap thread = threads[0].toMap();
+    QCOMPARE(thread.value("quote").toString(), QString("Release notes"));
+    QCOMPARE(thread.value("resolved").toBool(), false);
+    QVERIFY(!thread.contains("resolvedBy"));
+    const QVariantList comments = thread.value("comments").toList();
+    QCOMPARE(comments.size(), 2);
+    const QVariantMap root = comments[0].toMap();
+    const QVariantMap reply = comments[1].toMap();
+    QCOMPARE(root.value("name").toString(), QString("Ada Lovelace"));
+    QCOMPARE(root.value("mine").toBool(), true);
+    QCOMPARE(reply.value("name").toString(), QString("Grace Hopper"));
+    QCOMPARE(reply.value("color").toString(), kit::personColor("Grace Hopper"));
+    QCOMPARE(reply.value("mine").toBool(), false);
+    QCOMPARE(root.value("at").typeId(), QMetaType::LongLong);
+    QCOMPARE(QStringList(root.keys()), (QStringList{"at", "body", "color", "id", "mine", "name"}));
+    const std::string threadId = thread.value("id").toString().toStdString();
+
+    live->server->clear_requests();
+    const std::string rootId = root.value("id").toString().toStdString();
+    QVERIFY(QCoro::waitFor(d.editPageComment(rootId, "Should this name the carry lever?")));
+    d.resolvePageComment(threadId, true);
+    QTRY_COMPARE(bodies().size(), std::size_t(2));
+    d.setPageAccess(notes, true, {live->seed.ada.str()});
+    QTRY_COMPARE(bodies().size(), std::size_t(3));
+    QVERIFY(!m->errorMessage());
+
+    live->server->fail_next("POST", "/v1/mutations", 422, q("{'error':'not today'}"));
+    QVERIFY(!QCoro::waitFor(d.deletePageComment(rootId)));
+    QVERIFY(m->errorMessage());
+    QCOMPARE(d.pageComments(notes).size(), std::size_t(1));
+    m->setErrorMessage(std::nullopt);
+    QVERIFY(QCoro::waitFor(d.deletePageComment(rootId)));
+    QVERIFY(!m->errorMessage());
+
+    const std::string ws = live->seed.workspace.str();
+    auto body = [&](const std::string& mutation) {
+      return q("{'workspace_id':'") + ws + q("','mutations':[") + mutation + "]}";
+    };
+    const auto sent = bodies();
+    QCOMPARE(sent.size(), std::size_t(5));
+    QCOMPARE(sent[0], body(q("{'type':'edit_page_comment','id':'") + rootId +
+                           q("','body':'Should this name the carry lever?'}")));
+    QCOMPARE(sent[1],
+             body(q("{'type':'resolve_page_comment','id':'") + threadId + q("','resolved':true}")));
+    QCOMPARE(sent[2],
+             body(q("{'type':'set_page_access','page_id':'") + notes +
+                  q("','restricted':true,'user_ids':['") + live->seed.ada.str() + q("']}")));
+    QCOMPARE(sent[3], body(q("{'type':'delete_page_comment','id':'") + rootId + q("'}")));
+    QCOMPARE(sent[4], sent[3]);
+    QTRY_VERIFY(d.pageComments(notes).empty());
+  }
+
+  // The page's history as the server keeps it: the older of two versions is previewed, its
+  // saved state read once; a failed list shows its own text and leaves the banner alone.
+  void theHistoryPreviewsFromTheServer() {
+    auto m = live->start();
+    DocsState d(*m);
+    const auto notes = idOf(d.docNodes(), "Release notes");
+    QVERIFY(!notes.empty());
+    m->setSelection(Destination::page(notes));
+    docs::DocPageLogic page(*m, notes);
+    page.openHistory();
+    QTRY_VERIFY(page.command());
+    auto* history = page.history();
+    QCOMPARE(history->versions().size(), std::size_t{2});
+    QCOMPARE(*history->selected(), history->versions()[1].id);
+    const auto saved =
+        m->client()
+            ->pageVersionState(live->seed.workspace.str(), notes, history->versions()[1].id)
+            .wait();
+    QVERIFY(saved);
+    const std::string state = QByteArray::fromStdString(*saved).toBase64().toStdString();
+    QCOMPARE(page.command()->script,
+             "window.vuskEditor.showVersion(" + q("{'changes':true,'state':'") + state + q("'})"));
+    const auto reads = [&] {
+      std::size_t n = 0;
+      for (const auto& r : live->server->requests())
+        if (r.method == "GET" && r.path().find("/versions/") != std::string::npos) ++n;
+      return n;
+    };
+    QCOMPARE(reads(), std::size_t{2});  // the preview's, and this test's own
+    page.restore();
+    QTRY_VERIFY(!page.history());
+    QCOMPARE(page.command()->script, docs::restoreScript(state));
+    QCOMPARE(reads(), std::size_t{2});
+
+    live->server->fail_next("GET", "/v1/workspaces/{id}/pages/{page}/versions", 500,
+                            q("{'error':'down'}"));
+    page.openHistory();
+    QTRY_VERIFY(!page.history()->loading());
+    QCOMPARE(*page.history()->failed(), std::string("Couldn't load the history."));
+    QVERIFY(page.history()->versions().empty());
     QVERIFY(!m->errorMessage());
   }
 };
