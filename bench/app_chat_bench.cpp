@@ -231,6 +231,9 @@ class Scene {
     waited.start();
     while (!swapped_ && waited.elapsed() < 1000)
       QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    // What went with the frame goes for good, as between two turns of the app's event loop:
+    // processEvents() alone never deletes, and a scroll would keep every part a row dropped.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return swapped_;
   }
   QQuickItem* field() {

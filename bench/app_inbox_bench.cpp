@@ -495,7 +495,9 @@ void BM_InboxTaskDetail(benchmark::State& state) {
     });
     state.SetIterationTime(spent / 1e3);
     // The section's rows still to come, frame by frame.
-    auto* section = s.scene.item(QStringLiteral("taskActivity"));
+    QQuickItem* root = s.scene.item(QStringLiteral("rows"))->window()->contentItem();
+    QQuickItem* section = bench::findItem(root, QStringLiteral("taskActivity"));
+    if (!section) return state.SkipWithError("no activity section in the detail");
     auto* feed = qvariant_cast<QObject*>(section->property("feed"));
     const int total = static_cast<int>(tasks::activityItems(o.activity.events, true, {}).size());
     int n = 1;

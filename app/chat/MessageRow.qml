@@ -184,7 +184,7 @@ Item {
                         width: main.width
                         sourceComponent: MessageEditor {
                             rows: row.rows
-                            onSave: (text) => row.chat.editNow(row.messageId, text)
+                            onSave: row.saveEdit()
                         }
                     }
                     CallFace { id: call; messageId: row.messageId }
@@ -293,6 +293,12 @@ Item {
             }
             onClicked: row.chat.openThread(row.pane, row.messageId)
         }
+    }
+
+    // Runs in the row, which outlives the editor that finishing the edit takes away.
+    function saveEdit() {
+        const text = rows.finishEdit()
+        if (text.length > 0) chat.editNow(messageId, text)
     }
 
     function openPalette(anchor) {
