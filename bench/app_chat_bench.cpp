@@ -3,7 +3,8 @@
 // pinned. The pane holds the newest 200, but every read walks the channel's index.
 // - the pane's load and reload, and the pinned read alone;
 // - opening the channel: from setting the pane's messages to the frame that shows the newest row;
-// - scrolling the 200 rows, frame by frame, with the resident memory after 20 passes;
+// - scrolling the 200 rows, frame by frame, with the resident memory after 20 passes against
+//   the first;
 // - typing into the composer while its text holds "@": key to frame;
 // - what each of three pop-out windows adds to a reload, a pop-out window from the click to its
 //   first frame, the header after a members reload, and what a minute's tick announces.
@@ -230,6 +231,9 @@ class Scene {
     waited.start();
     while (!swapped_ && waited.elapsed() < 1000)
       QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    // What went with the frame goes for good, as between two turns of the app's event loop:
+    // processEvents() alone never deletes, and a scroll would keep every part a row dropped.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return swapped_;
   }
   QQuickItem* field() {
@@ -322,44 +326,52 @@ void BM_Open(benchmark::State& state) {
 }
 BENCHMARK(BM_Open)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
 
-// Up and down the 200 rows in steps of 40 pixels; the memory after 20 passes against the first.
+// Up and down the 200 rows in steps of 40 pixels, 20 passes (one iteration); the resident
+// memory after the last pass against the one after the first.
 void BM_Scroll(benchmark::State& state) {
+  constexpr int kPasses = 20;
   auto& s = scene();
   s.pane().load(s.client(), kWorkspace.str());
   s.waitForFrame();
   QQuickItem* list = s.list();
   std::vector<double> wall, cpu;
   double firstPass = 0, lastPass = 0;
-  int passes = 0;
-  double direction = -1;
-  for (auto _ : state) {
-    const double top = list->property("originY").toDouble();
-    const double bottom = top + list->property("contentHeight").toDouble() - list->height();
-    double y = list->property("contentY").toDouble() + direction * 40;
-    if (y < top || y > bottom) {
-      y = std::clamp(y, top, bottom);
-      direction = -direction;
-      if (direction < 0) {
-        ++passes;
-        if (passes == 1) firstPass = resident_mb();
-        lastPass = resident_mb();
-      }
-    }
+  const auto frameTo = [&](double y) {
     QElapsedTimer timer;
     timer.start();
     const double cpu0 = thread_ms();
     list->setProperty("contentY", y);
     s.waitForFrame();
-    const double spent = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    wall.push_back(spent);
+    wall.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     cpu.push_back(thread_ms() - cpu0);
+  };
+  for (auto _ : state) {
+    double spent = 0;
+    for (int pass = 1; pass <= kPasses; ++pass) {
+      for (const double direction : {-1.0, 1.0}) {
+        // Bounded, should the list's estimate of its height keep moving its ends.
+        for (int step = 0; step < 2000; ++step) {
+          const double top = list->property("originY").toDouble();
+          const double bottom = top + list->property("contentHeight").toDouble() - list->height();
+          const double from = list->property("contentY").toDouble();
+          const double y = std::clamp(from + direction * 40, top, bottom);
+          if (y == from) break;
+          frameTo(y);
+          spent += wall.back();
+        }
+      }
+      if (pass == 1) firstPass = resident_mb();
+      lastPass = resident_mb();
+    }
     state.SetIterationTime(spent / 1e3);
   }
   report(state, wall, cpu);
-  state.counters["passes"] = passes;
+  state.counters["frames"] = static_cast<double>(wall.size());
+  state.counters["passes"] = kPasses;
+  state.counters["rss_first_pass_mb"] = firstPass;
   state.counters["rss_growth_mb"] = lastPass - firstPass;
 }
-BENCHMARK(BM_Scroll)->UseManualTime()->Iterations(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Scroll)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // One letter at a time into a text that holds "@", so the away scan runs on every key.
 void BM_TypingWithAt(benchmark::State& state) {

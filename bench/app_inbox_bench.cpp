@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTimeZone>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "app/kit/Days.h"
 #include "app/plugins.h"
 #include "app/richtext/RichTextState.h"
+#include "app/tasks/IssueDetailRules.h"
 #include "app/tasks/TasksState.h"
 #include "bench/bench_support.h"
 #include "bench/frame_scene.h"
@@ -30,8 +32,10 @@
 #include "core/engine/inner.h"
 #include "core/engine/session.h"
 #include "core/inbox_feed.h"
+#include "core/issues.h"
 #include "core/lib.h"
 #include "core/options.h"
+#include "core/task_comments.h"
 
 namespace vusk {
 namespace {
@@ -415,6 +419,100 @@ BENCHMARK(BM_InboxDetailFirstFrame)
     ->UseManualTime()
     ->Iterations(200)
     ->Unit(benchmark::kMillisecond);
+
+// A task row opened once its task is read: the detail with the task's activity section (inbox
+// flag: history rows, folds and threads, no composer in the section) and the comment box pinned
+// below. 40 history entries over the statuses and four threads of three replies; two such tasks
+// in turn, so each round builds the detail afresh. Timed to the first frame, and to the frame that
+// shows the section's last row (the section hands its rows out over a few frames).
+void BM_InboxTaskDetail(benchmark::State& state) {
+  if (!windowed()) return state.SkipWithError("needs an X display");
+  InboxScene s;
+  std::vector<WorkflowStateRecord> statuses;
+  const StateKindRecord kinds[] = {StateKindRecord::backlog, StateKindRecord::unstarted,
+                                   StateKindRecord::started, StateKindRecord::completed};
+  for (int i = 0; i < 4; ++i)
+    statuses.push_back({fmt::format("s{}", i), fmt::format("Status {}", i), kinds[i], "#5e6ad2"});
+  s.tasks.setWorkflowStates(statuses);
+  struct Opened {
+    vusk::InboxDetail detail;
+    IssueDetail issue;
+    TaskActivity activity;
+  };
+  std::vector<Opened> tasks;
+  for (int k = 0; k < 2; ++k) {
+    Opened o;
+    o.detail.item = s.feed.items[static_cast<std::size_t>(k)];
+    o.detail.item.kind = InboxKind::task;
+    o.issue.issue.id = o.detail.item.id;
+    o.issue.issue.identifier = fmt::format("EN-{}", k + 1);
+    o.issue.issue.title = o.detail.item.title;
+    o.issue.issue.state = statuses[2];
+    o.issue.issue.project = {id(0, 5).str(), "Engine", "#c2410c"};
+    for (int e = 0; e < 40; ++e) {
+      TaskEvent ev;
+      ev.id = fmt::format("e{}-{}", k, e);
+      ev.kind = e == 0  ? TaskEventKind::created
+                : e % 2 ? TaskEventKind::moved
+                        : TaskEventKind::assigned;
+      ev.actorName = fmt::format("Person {}", 1 + e % 7);
+      ev.at = kNow - 7200 + e * 120;
+      ev.stateId = statuses[static_cast<std::size_t>(e % 4)].id;
+      ev.fromStateId = statuses[static_cast<std::size_t>((e + 1) % 4)].id;
+      ev.assigneeName = "Person 3";
+      o.activity.events.push_back(ev);
+      if (e % 10 == 9) {
+        TaskEvent c;
+        c.id = fmt::format("c{}-{}", k, e);
+        c.kind = TaskEventKind::comment;
+        c.actorName = "Person 2";
+        c.at = ev.at + 1;
+        TaskThread t;
+        t.comment = {.id = c.id, .authorName = "Person 2", .body = "Is the second stage in?"};
+        for (int r = 0; r < 3; ++r)
+          t.replies.push_back({.id = fmt::format("{}-r{}", c.id, r),
+                               .authorName = "Person 3",
+                               .body = "Yes, with the gear train's new ratio."});
+        c.thread = std::move(t);
+        o.activity.events.push_back(std::move(c));
+      }
+    }
+    tasks.push_back(std::move(o));
+  }
+  bench::FrameTimes first;
+  std::vector<double> whole;
+  std::vector<double> frames;
+  std::size_t k = 0;
+  for (auto _ : state) {
+    const Opened& o = tasks[k++ % tasks.size()];
+    QElapsedTimer timer;
+    timer.start();
+    const double spent = first.time([&] {
+      s.tasks.setTaskActivity(o.activity);
+      s.inbox.setInboxIssue(o.issue);
+      s.inbox.setInboxDetail(o.detail);
+      return s.scene.waitForFrame();
+    });
+    state.SetIterationTime(spent / 1e3);
+    // The section's rows still to come, frame by frame.
+    QQuickItem* root = s.scene.item(QStringLiteral("rows"))->window()->contentItem();
+    QQuickItem* section = bench::findItem(root, QStringLiteral("taskActivity"));
+    if (!section) return state.SkipWithError("no activity section in the detail");
+    auto* feed = qvariant_cast<QObject*>(section->property("feed"));
+    const int total = static_cast<int>(tasks::activityItems(o.activity.events, true, {}).size());
+    int n = 1;
+    while (feed && feed->property("count").toInt() < total && n < 100) {
+      s.scene.waitForFrame();
+      ++n;
+    }
+    whole.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    frames.push_back(n);
+  }
+  first.report(state);
+  state.counters["all_rows_median_ms"] = bench::percentile(whole, 0.5);
+  state.counters["frames_to_all_rows"] = bench::percentile(frames, 0.5);
+}
+BENCHMARK(BM_InboxTaskDetail)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
 
 // The avatars of a stored detail's lines on their own: 40 plain ones (no photo, no badge, as the
 // event lines show them) made at once, to their first frame, then taken away again.

@@ -117,13 +117,7 @@ void BM_ListFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ListFirstFrame)->UseManualTime()->Iterations(12)->Unit(benchmark::kMillisecond);
 
-// Repeaters' and lists' delegates are found through the item tree, not the object tree.
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-  if (root->objectName() == name) return root;
-  for (QQuickItem* child : root->childItems())
-    if (QQuickItem* found = findItem(child, name)) return found;
-  return nullptr;
-}
+using bench::findItem;
 
 // The items under `root` whose names start with `prefix`.
 int itemsNamed(QQuickItem* root, const QString& prefix) {

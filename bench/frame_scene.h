@@ -79,6 +79,14 @@ class FrameTimes {
   int missed_ = 0;
 };
 
+// Repeaters' and lists' delegates are found through the item tree, not the object tree.
+inline QQuickItem* findItem(QQuickItem* root, const QString& name) {
+  if (root->objectName() == name) return root;
+  for (QQuickItem* child : root->childItems())
+    if (QQuickItem* found = findItem(child, name)) return found;
+  return nullptr;
+}
+
 // The offline model (signed in as "u0" to the workspace "w1", "Big"), the states a bench adds, and
 // the window, torn down window first, so no view outlives what it reads.
 class FrameScene {

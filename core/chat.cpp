@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -42,13 +43,27 @@ People people_of(const std::vector<Member>& members) {
   return out;
 }
 
-People people(Inner& inner, std::string_view workspace_id) {
-  Result<std::shared_ptr<const std::vector<Member>>> members;
-  {
-    CacheLock store = inner.lock_store();
-    members = store->shared_all<Member>(workspace_id);
-  }
-  return members ? people_of(**members) : People{};
+namespace {
+
+struct PeopleMemo {
+  struct Entry {
+    std::shared_ptr<const std::vector<Member>> members;  // what `people` was gathered from
+    std::shared_ptr<const People> people;
+  };
+  std::unordered_map<std::string, Entry> by_workspace;
+};
+
+}  // namespace
+
+std::shared_ptr<const People> people(Inner& inner, std::string_view workspace_id) {
+  static const auto nobody = std::make_shared<const People>();
+  CacheLock store = inner.lock_store();
+  const auto members = store->shared_all<Member>(workspace_id);
+  if (!members) return nobody;
+  auto& entry = store->memo<PeopleMemo>().by_workspace[std::string(workspace_id)];
+  if (entry.people && entry.members == *members) return entry.people;
+  entry = {*members, std::make_shared<const People>(people_of(**members))};
+  return entry.people;
 }
 
 Result<Message> message(Inner& inner, std::string_view id) {
@@ -94,10 +109,10 @@ MessageRecord record(const Message& m, bool pending, const std::optional<Uuid>& 
 std::vector<MessageRecord> records(Inner& inner, std::string_view workspace_id,
                                    const std::vector<WithPending<Message>>& rows) {
   const std::optional<Uuid> me = inner.user_id();
-  const People everyone = people(inner, workspace_id);
+  const auto everyone = people(inner, workspace_id);
   std::vector<MessageRecord> out;
   out.reserve(rows.size());
-  for (const auto& row : rows) out.push_back(record(row.record, row.pending, me, everyone));
+  for (const auto& row : rows) out.push_back(record(row.record, row.pending, me, *everyone));
   return out;
 }
 
@@ -313,8 +328,8 @@ Op<std::string> VuskClient::sendMessage(std::string workspaceId, std::string cha
 
         const Uuid id = Uuid::new_v7();
         const DateTime now = inner.now();
-        const chat::People everyone = chat::people(inner, ws.str());
-        const auto mine = everyone.names.find(me);
+        const auto everyone = chat::people(inner, ws.str());
+        const auto mine = everyone->names.find(me);
 
         Message m;
         m.id = id;
@@ -322,7 +337,7 @@ Op<std::string> VuskClient::sendMessage(std::string workspaceId, std::string cha
         m.channel_id = channel;
         m.parent_id = parent;
         m.author_id = me;
-        m.author_name = mine == everyone.names.end() ? std::string() : mine->second;
+        m.author_name = mine == everyone->names.end() ? std::string() : mine->second;
         m.body = text;
         m.created_at = now;
         m.attachments = files;

@@ -4,6 +4,7 @@
 // statuses that expire at read time. Reads take the cache lock for each read on their own.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,8 +36,9 @@ struct People {
 };
 
 // Both from one read of the workspace's members (the text as passed); a failed read gives
-// nobody, never an error.
-[[nodiscard]] People people(Inner& inner, std::string_view workspace_id);
+// nobody, never an error. Kept with the cache until the members change: a big workspace's names
+// took longer to gather than a screenful of messages to read.
+[[nodiscard]] std::shared_ptr<const People> people(Inner& inner, std::string_view workspace_id);
 [[nodiscard]] People people_of(const std::vector<Member>& members);
 
 // The cached message whose id text is exactly `id`; Invalid "that message isn't on this device"

@@ -256,7 +256,14 @@ Item {
             visible: header.inMainWindow
             channelId: header.channelId
         }
-        HuddleButton { face: face }
+        HuddleButton {
+            face: face
+            // Gives way after the project chip and the title, its key first.
+            Layout.fillWidth: true
+            Layout.minimumWidth: shortWidth
+            Layout.preferredWidth: fullWidth
+            Layout.maximumWidth: fullWidth
+        }
         HeaderButton {
             objectName: "pinsButton"
             visible: face.pinCount > 0

@@ -3,17 +3,13 @@ import QtQuick.Controls.Basic
 import Vusk.Kit
 import Vusk.Chat
 
-// Editing in place: the draft from `rows`, Cancel (Escape) and Save (Return).
+// Editing in place: the draft from `rows`, Cancel (Escape) and Save (Return). Saving is the
+// row's: finishing the edit takes this editor away, and with it whatever would run after.
 Column {
     id: editor
     property MessageRows rows
-    signal save(string text)
+    signal save()
     spacing: Kit.r(6)
-
-    function finish() {
-        const text = rows.finishEdit()
-        if (text.length > 0) editor.save(text)
-    }
 
     TextArea {
         id: field
@@ -40,7 +36,7 @@ Column {
             } else if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
                        && !(event.modifiers & (Qt.ShiftModifier | Qt.AltModifier))) {
                 event.accepted = true
-                editor.finish()
+                editor.save()
             }
         }
     }
@@ -54,7 +50,7 @@ Column {
         PrimaryButton {
             objectName: "editSave"
             text: "Save"
-            onClicked: editor.finish()
+            onClicked: editor.save()
         }
     }
 }

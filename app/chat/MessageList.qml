@@ -38,6 +38,11 @@ Item {
     // their heights and make one for every message.
     property bool placed: false
     onHeightChanged: if (height > 0) placed = true
+    // A list given its height as it is made (a pop-out window's) sees no change of it.
+    Component.onCompleted: if (height > 0) placed = true
+    // Rows that were there before the list took them (a pop-out window's pane loads as it
+    // attaches) bring no new last message: the list goes to its end itself.
+    onPlacedChanged: if (placed) Qt.callLater(list.toEnd)
 
     ListView {
         id: view
@@ -55,6 +60,9 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         header: Item { width: 1; height: Kit.r(8) }
+        // A view that grows past its end (the composer giving back the room its files took after
+        // a send) brings the end back down to its bottom edge.
+        onHeightChanged: if (contentY > originY + contentHeight - height) Qt.callLater(list.toEnd)
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
         delegate: MessageRow {
             width: view.width
@@ -69,8 +77,10 @@ Item {
         follow.stop()
         view.forceLayout()
         const from = view.contentY
-        // Bottom to top, the newest row and the marker below it end the content.
-        const to = Math.max(view.originY, view.originY + view.contentHeight - view.height)
+        // Bottom to top, the newest row and the marker below it end the content. The height the
+        // view settles at, not the one it has: a send shrinks the composer just before.
+        const height = Math.min(list.height, view.contentHeight)
+        const to = Math.max(view.originY, view.originY + view.contentHeight - height)
         if (to === from) return
         follow.from = from
         follow.to = to

@@ -90,29 +90,35 @@ Item {
                 width: parent.width - 2 * Kit.r(24)
                 spacing: Kit.r(12)
 
+                // A run's first row shows the avatar, the others the time under the pointer: a
+                // row makes only the one it shows.
                 Item {
                     width: Kit.r(32)
                     height: row.showsHeader ? Kit.r(32) : Kit.r(1)
-                    Avatar {
-                        visible: row.showsHeader
-                        name: row.authorName
-                        photo: row.avatarId
-                        size: 32
-                        OpensProfile { userId: row.authorId; opener: row.chat }
+                    Loader {
+                        active: row.showsHeader
+                        sourceComponent: Avatar {
+                            name: row.authorName
+                            photo: row.avatarId
+                            size: 32
+                            OpensProfile { userId: row.authorId; opener: row.chat }
+                        }
                     }
-                    VText {
-                        objectName: "shortTime"
-                        visible: !row.showsHeader
-                        opacity: row.hovering ? 1 : 0
-                        Accessible.ignored: !row.hovering
+                    Loader {
+                        active: !row.showsHeader
                         anchors.right: parent.right
                         y: Math.round(3 * Env.textScale)
-                        text: row.shortTime
-                        size: 11
-                        color: Env.theme.muted
-                        HoverHandler { id: timeHover }
-                        ToolTip.visible: timeHover.hovered && row.hovering
-                        ToolTip.text: row.fullTime
+                        sourceComponent: VText {
+                            objectName: "shortTime"
+                            opacity: row.hovering ? 1 : 0
+                            Accessible.ignored: !row.hovering
+                            text: row.shortTime
+                            size: 11
+                            color: Env.theme.muted
+                            HoverHandler { id: timeHover }
+                            ToolTip.visible: timeHover.hovered && row.hovering
+                            ToolTip.text: row.fullTime
+                        }
                     }
                 }
 
@@ -121,41 +127,56 @@ Item {
                     width: content.width - Kit.r(32) - Kit.r(12)
                     spacing: Kit.r(3)
 
-                    Row {
-                        visible: row.pinnedByName.length > 0 && !row.deleted
-                        spacing: Kit.r(4)
-                        SymbolIcon { name: "pin.fill"; size: 11; color: Env.theme.muted }
-                        VText {
-                            text: "Pinned by " + row.pinnedByName
-                            size: 11
-                            color: Env.theme.muted
+                    Loader {
+                        active: row.pinnedByName.length > 0 && !row.deleted
+                        visible: active
+                        sourceComponent: Row {
+                            spacing: Kit.r(4)
+                            SymbolIcon { name: "pin.fill"; size: 11; color: Env.theme.muted }
+                            VText {
+                                text: "Pinned by " + row.pinnedByName
+                                size: 11
+                                color: Env.theme.muted
+                            }
                         }
                     }
-                    Row {
-                        visible: row.showsHeader
-                        spacing: Kit.r(8)
-                        VText {
-                            objectName: "authorName"
-                            text: row.authorName
-                            size: 13
-                            weight: Kit.semibold
-                            OpensProfile { userId: row.authorId; opener: row.chat }
-                        }
-                        GuestBadge { visible: row.authorIsGuest; anchors.verticalCenter: parent.verticalCenter }
-                        VText {
-                            objectName: "headerTime"
-                            anchors.baseline: parent.children[0].baseline
-                            text: row.headerTime
-                            size: 11
-                            color: Env.theme.muted
+                    Loader {
+                        active: row.showsHeader
+                        visible: active
+                        sourceComponent: Row {
+                            spacing: Kit.r(8)
+                            VText {
+                                id: authorName
+                                objectName: "authorName"
+                                text: row.authorName
+                                size: 13
+                                weight: Kit.semibold
+                                OpensProfile { userId: row.authorId; opener: row.chat }
+                            }
+                            Loader {
+                                active: row.authorIsGuest
+                                visible: active
+                                anchors.verticalCenter: parent.verticalCenter
+                                sourceComponent: GuestBadge {}
+                            }
+                            VText {
+                                objectName: "headerTime"
+                                anchors.baseline: authorName.baseline
+                                text: row.headerTime
+                                size: 11
+                                color: Env.theme.muted
+                            }
                         }
                     }
-                    VText {
-                        objectName: "deletedText"
-                        visible: row.deleted
-                        text: "This message was deleted."
-                        font.italic: true
-                        color: Env.theme.muted
+                    Loader {
+                        active: row.deleted
+                        visible: active
+                        sourceComponent: VText {
+                            objectName: "deletedText"
+                            text: "This message was deleted."
+                            font.italic: true
+                            color: Env.theme.muted
+                        }
                     }
                     Loader {
                         active: !row.deleted && row.editing
@@ -163,7 +184,7 @@ Item {
                         width: main.width
                         sourceComponent: MessageEditor {
                             rows: row.rows
-                            onSave: (text) => row.chat.editNow(row.messageId, text)
+                            onSave: row.saveEdit()
                         }
                     }
                     CallFace { id: call; messageId: row.messageId }
@@ -183,13 +204,16 @@ Item {
                         suffix: row.edited ? " (edited)" : undefined
                         selectable: true
                     }
-                    Column {
-                        visible: row.attachments.length > 0 && !row.deleted
-                        topPadding: Kit.r(2)
-                        spacing: Kit.r(6)
-                        Repeater {
-                            model: row.deleted ? [] : row.attachments
-                            AttachmentView { required property var modelData; attachment: modelData }
+                    Loader {
+                        active: row.attachments.length > 0 && !row.deleted
+                        visible: active
+                        sourceComponent: Column {
+                            topPadding: Kit.r(2)
+                            spacing: Kit.r(6)
+                            Repeater {
+                                model: row.attachments
+                                AttachmentView { required property var modelData; attachment: modelData }
+                            }
                         }
                     }
                     Loader {
@@ -269,6 +293,12 @@ Item {
             }
             onClicked: row.chat.openThread(row.pane, row.messageId)
         }
+    }
+
+    // Runs in the row, which outlives the editor that finishing the edit takes away.
+    function saveEdit() {
+        const text = rows.finishEdit()
+        if (text.length > 0) chat.editNow(messageId, text)
     }
 
     function openPalette(anchor) {

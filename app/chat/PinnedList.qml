@@ -13,6 +13,8 @@ ScrollView {
     property var close: function() {}
     implicitHeight: Math.min(column.implicitHeight, Kit.r(460))
     ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+    // The bar stands beside the rows, not over their unpin buttons.
+    rightPadding: ScrollBar.vertical.width
     contentWidth: availableWidth
 
     PinnedRows { id: rows; pane: pinnedList.pane }

@@ -25,11 +25,16 @@ T.Button {
 
     contentItem: Row {
         spacing: Kit.r(4)
-        Text {
+        // A picture of the emoji at the text's size: drawn once for every chip that shows it.
+        Image {
+            objectName: "emoji"
             anchors.verticalCenter: parent.verticalCenter
-            text: chip.reaction.emoji
-            textFormat: Text.PlainText
-            font.pixelSize: TextSize.fontSize(13, Env.textScale)
+            source: Icons.emoji(chip.reaction.emoji, TextSize.fontSize(13, Env.textScale))
+            width: implicitWidth / 2
+            height: implicitHeight / 2
+            smooth: true
+            mipmap: true
+            Accessible.ignored: true
         }
         VText {
             anchors.verticalCenter: parent.verticalCenter

@@ -1,11 +1,14 @@
 #include "app/kit/Icons.h"
 
 #include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
 #include <QQmlEngine>
 #include <QQuickImageProvider>
 #include <QSvgRenderer>
+#include <cmath>
 
 #include "app/kit/LineIcon.h"
 #include "app/kit/SvgPath.h"
@@ -15,6 +18,9 @@ namespace vusk::kit {
 namespace {
 
 constexpr auto kProvider = "vusk-icon";
+constexpr int kEmojiRatio = 2;
+// Sizes past any text size the app sets; a larger one draws nothing.
+constexpr int kLargestEmoji = 512;
 
 // Symbol name -> resource path of its SVG, read once from the bundled table.
 const QHash<QString, QString>& symbolFiles() {
@@ -40,8 +46,8 @@ class IconProvider : public QQuickImageProvider {
  public:
   IconProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
 
-  // "path/<side>/<weight>/<AARRGGBB>/<path data in hex>", "symbol/<side>/<AARRGGBB>/<name>" or
-  // "line/<side>/<weight>/<AARRGGBB>/<glyph name>".
+  // "path/<side>/<weight>/<AARRGGBB>/<path data in hex>", "symbol/<side>/<AARRGGBB>/<name>",
+  // "line/<side>/<weight>/<AARRGGBB>/<glyph name>" or "emoji/<pixel size>/<text in hex>".
   QImage requestImage(const QString& id, QSize* size, const QSize&) override {
     const QStringList parts = id.split(u'/');
     QImage image;
@@ -53,6 +59,9 @@ class IconProvider : public QQuickImageProvider {
           drawLineIcon(parts[4], parts[1].toInt(), parts[2].toDouble(), QColor(u'#' + parts[3]));
     } else if (parts.size() == 4 && parts[0] == u"symbol") {
       image = drawSymbol(parts[3], parts[1].toInt(), QColor(u'#' + parts[2]));
+    } else if (parts.size() == 3 && parts[0] == u"emoji") {
+      image = drawEmoji(QString::fromUtf8(QByteArray::fromHex(parts[2].toLatin1())),
+                        parts[1].toInt(), kEmojiRatio);
     }
     if (size != nullptr) *size = image.size();
     return image;
@@ -120,6 +129,32 @@ QImage drawSymbol(const QString& name, int side, const QColor& color) {
   painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
   painter.fillRect(image.rect(), color);
   return image;
+}
+
+QImage drawEmoji(const QString& text, int pixelSize, int ratio) {
+  if (pixelSize <= 0 || pixelSize > kLargestEmoji || ratio <= 0 || text.isEmpty()) return blank(1);
+  QFont font;
+  font.setPixelSize(pixelSize * ratio);
+  const QFontMetricsF metrics(font);
+  const QSize size(static_cast<int>(std::ceil(metrics.horizontalAdvance(text))),
+                   static_cast<int>(std::ceil(metrics.height())));
+  if (size.isEmpty()) return blank(1);
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                         QPainter::SmoothPixmapTransform);
+  painter.setFont(font);
+  painter.setPen(Qt::black);
+  painter.drawText(QPointF(0, metrics.ascent()), text);
+  return image;
+}
+
+QUrl Icons::emoji(const QString& text, int pixelSize) {
+  return QUrl(QStringLiteral("image://%1/emoji/%2/%3")
+                  .arg(QString::fromLatin1(kProvider))
+                  .arg(pixelSize)
+                  .arg(QString::fromLatin1(text.toUtf8().toHex())));
 }
 
 Icons* Icons::create(QQmlEngine* engine, QJSEngine*) {

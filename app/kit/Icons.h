@@ -24,6 +24,9 @@ namespace vusk::kit {
 // The image of a line glyph, side x side, or a transparent one for a name that is none.
 [[nodiscard]] QImage drawLineIcon(const QString& glyph, int side, double weight,
                                   const QColor& color);
+// The image of a short text, an emoji most often, in the app's font at `pixelSize`, drawn at
+// `ratio` times its size: as wide as the text's advance and as high as the font's line.
+[[nodiscard]] QImage drawEmoji(const QString& text, int pixelSize, int ratio);
 // Whether the symbol table names it.
 [[nodiscard]] bool knowsSymbol(const QString& name);
 
@@ -42,6 +45,10 @@ class Icons : public QObject {
   // A line glyph of the date pickers by its name ("sun", "left", ...).
   Q_INVOKABLE [[nodiscard]] static QUrl line(const QString& glyph, int side, double weight,
                                              const QColor& color);
+  // An emoji as a picture, drawn at twice `pixelSize` (shown at half its pixels). A colour emoji
+  // font decodes its glyph's picture every time a text holding it is laid out or drawn, so a
+  // list repeating a few emoji draws each once and shows the copies.
+  Q_INVOKABLE [[nodiscard]] static QUrl emoji(const QString& text, int pixelSize);
 
  private:
   Icons() = default;  // made by create(), which registers the provider

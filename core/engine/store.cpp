@@ -549,6 +549,15 @@ Result<Store::Reused> Store::reuse(Sql which) {
       kDeleteObject,
       "SELECT data, pending FROM objects WHERE workspace_id = ?1 AND entity = ?2",
       "PRAGMA data_version",
+      "SELECT data, pending FROM (\n"
+      "SELECT data, pending, at FROM objects\n"
+      "WHERE entity = 'message' AND scope = ?1 AND thread IS NULL\n"
+      "ORDER BY at DESC LIMIT ?2\n"
+      ") ORDER BY at ASC",
+      // In the order of the channel's own index, as messages_since reads them.
+      "SELECT data, pending FROM objects INDEXED BY pinned_messages WHERE entity = 'message' AND "
+      "json_extract(data, '$.pinned_by') IS NOT NULL AND scope = ?1 AND at IS NOT NULL ORDER BY "
+      "thread, at, rowid",
   };
   auto& slot = reused_[static_cast<std::size_t>(which)];
   if (!slot) {
@@ -757,15 +766,11 @@ Result<void> Store::wipe() {
 
 Result<std::vector<WithPending<Message>>> Store::channel_messages(std::string_view channel_id,
                                                                   std::uint32_t limit) {
-  VUSK_TRY(auto statement,
-           db_.prepare("SELECT data, pending FROM (\n"
-                       "SELECT data, pending, at FROM objects\n"
-                       "WHERE entity = 'message' AND scope = ?1 AND thread IS NULL\n"
-                       "ORDER BY at DESC LIMIT ?2\n"
-                       ") ORDER BY at ASC"));
-  VUSK_TRY_VOID(statement.bind(1, channel_id));
-  VUSK_TRY_VOID(statement.bind(2, std::int64_t{limit}));
-  return read_rows<Message>(statement);
+  // Read at every reload of an open channel: prepared once.
+  VUSK_TRY(Reused statement, reuse(Sql::channel_messages));
+  VUSK_TRY_VOID(statement->bind(1, channel_id));
+  VUSK_TRY_VOID(statement->bind(2, std::int64_t{limit}));
+  return read_rows<Message>(*statement);
 }
 
 Result<sqlite::Statement> Store::issue_rows(std::string_view workspace_id, EntityKind kind,
@@ -840,14 +845,9 @@ Result<std::vector<Activity>> Store::project_activities(std::string_view workspa
 }
 
 Result<std::vector<Message>> Store::pinned_messages(std::string_view channel_id) {
-  // In the order of the channel's own index, as messages_since reads them.
-  VUSK_TRY(
-      auto statement,
-      db_.prepare("SELECT data, pending FROM objects INDEXED BY pinned_messages WHERE entity = "
-                  "'message' AND json_extract(data, '$.pinned_by') IS NOT NULL AND scope = ?1 "
-                  "AND at IS NOT NULL ORDER BY thread, at, rowid"));
-  VUSK_TRY_VOID(statement.bind(1, channel_id));
-  return drop_flags(read_rows<Message>(statement));
+  VUSK_TRY(Reused statement, reuse(Sql::pinned_messages));
+  VUSK_TRY_VOID(statement->bind(1, channel_id));
+  return drop_flags(read_rows<Message>(*statement));
 }
 
 Result<std::vector<WithPending<Issue>>> Store::project_issues(std::string_view workspace_id,

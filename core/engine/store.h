@@ -306,6 +306,8 @@ class Store {
     delete_object,
     all_with_pending,
     data_version,
+    channel_messages,
+    pinned_messages,
     count_
   };
   // Hands out a statement of the connection's set and resets it (bindings too) when it goes, so

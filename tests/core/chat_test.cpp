@@ -323,6 +323,30 @@ TEST_F(ChatTest, TimelineThreadAndPinsFromTheCache) {
   ASSERT_EQ(pins->size(), 1u);
   EXPECT_EQ((*pins)[0].id, sid(2003));
   EXPECT_EQ((*pins)[0].pinnedByName, "Bob");
+
+  // The names read are kept only while the members stay as they were: a rename and a guest
+  // turn show at the next read.
+  json::Value bobs = *server.with_store(
+      [&](local::Store& s) { return std::optional<json::Value>(*s.member(workspace, bob)); });
+  bobs["name"] = "Robert";
+  server.upsert(workspace, "member", bobs);
+  synced();
+  pins = client->pinned(workspace.str(), channel.str());
+  ASSERT_TRUE(pins);
+  EXPECT_EQ((*pins)[0].pinnedByName, "Robert");
+  ASSERT_TRUE(server.set_role(workspace, bob, "guest"));
+  synced();
+  with_store([&](Store& s) {
+    Message by_bob =
+        test::message(3000, 40, std::nullopt, DateTime::from_unix_seconds(1'800'000'000));
+    by_bob.workspace_id = workspace;
+    by_bob.author_id = bob;
+    ASSERT_TRUE(s.write(workspace.str(), EntityKind::message, by_bob.id.str(),
+                        json::to_value(by_bob), false));
+  });
+  const auto newest = timeline(1);
+  ASSERT_EQ(newest.size(), 1u);
+  EXPECT_TRUE(newest[0].authorIsGuest);
 }
 
 TEST_F(ChatTest, SendStoresTheTrimmedLocalCopyAndSendsOneMutation) {

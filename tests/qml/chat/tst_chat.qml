@@ -147,6 +147,30 @@ Item {
             compare(rows.finishEdit(), "better")
         }
 
+        // Saving from the editor itself: finishing the edit takes the editor away, and the save
+        // still reaches the server, by Return and by the Save button alike.
+        function test_editorSaves() {
+            open("edits")
+            const id = driver.say("edits", "ada", "First words")
+            const rows = screen.list.rows
+            rows.startEdit(id)
+            const field = findChild(rowAt(0), "editField")
+            verify(field)
+            mouseClick(field)
+            keyClick(Qt.Key_End)
+            keyClick("!")
+            keyClick(Qt.Key_Return)
+            compare(rows.editingId, "")
+            tryCompare(rowAt(0), "body", "First words!", 5000)
+            verify(rowAt(0).edited)
+            rows.startEdit(id)
+            rows.draft = "Second words"
+            waitForRendering(screen)
+            mouseClick(findChild(rowAt(0), "editSave"))
+            tryCompare(rows, "editingId", "")
+            tryCompare(rowAt(0), "body", "Second words", 5000)
+        }
+
         function test_returnSendsAndAFailurePutsTheTextBack() {
             open("sends")
             const composer = screen.composer
