@@ -35,7 +35,7 @@ TestCase {
     function card(view, title) {
         AppModel.calendar.closeCard()
         wait(350)
-        const b = all(view, "monthItem").find((x) => x.item.title === title)
+        const b = all(view, "monthItem").find((x) => x.label === title)
         verify(b !== undefined, title)
         mouseClick(b)
         tryVerify(() => all(view, "cardPopover").some((p) => p.presented && p.cardItem))
@@ -55,7 +55,7 @@ TestCase {
                 verify(driver.settle())
                 for (const title of ["Planning", "Write the operating notes", "Grace out", "Busy",
                                      "Offsite", "Standup"]) {
-                    if (!all(view, "monthItem").some((x) => x.item.title === title)) continue
+                    if (!all(view, "monthItem").some((x) => x.label === title)) continue
                     card(view, title)
                     shoot("card-" + title.replace(/ /g, "-").toLowerCase() + "-" + tag)
                 }
