@@ -25,12 +25,13 @@ PopoverCard {
         background: Rectangle {
             implicitWidth: Kit.r(180)
             radius: Kit.r(8)
-            color: Env.theme.modalSurface
+            color: card.Env.theme.modalSurface
             border.width: 1
-            border.color: Env.theme.hairline
+            border.color: card.Env.theme.hairline
         }
         CardMenuItem {
             objectName: "edit"
+            theme: card.Env.theme
             text: "Edit…"
             onTriggered: {
                 Env.closeFloating()
@@ -40,11 +41,12 @@ PopoverCard {
         C.MenuSeparator {
             contentItem: Rectangle {
                 implicitHeight: 1
-                color: Env.theme.hairline
+                color: card.Env.theme.hairline
             }
         }
         CardMenuItem {
             objectName: "delete"
+            theme: card.Env.theme
             text: face.deleteText
             destructive: true
             onTriggered: {

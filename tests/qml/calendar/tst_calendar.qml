@@ -42,9 +42,10 @@ TestCase {
         for (let i = item; i; i = i.parent) if (!i.visible) return false
         return item !== null
     }
-    // The month item of the title, the first of a repeating one.
+    // The month item of the title, the first of a repeating one; a task's leads with its key.
     function bar(view, title) {
-        return all(view, "monthItem").find((b) => b.label === title) || null
+        return all(view, "monthItem").find((b) => b.label === title
+                                                || b.label.endsWith(" " + title)) || null
     }
     // The open card, in the window's overlay.
     function openCard(view) {
