@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimeZone>
+#include <algorithm>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -340,16 +341,20 @@ class CalendarScene {
     swapped_ = false;
     QElapsedTimer waited;
     waited.start();
-    while (!swapped_ && waited.elapsed() < 1000)
-      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    while (!swapped_ && waited.elapsed() < 1000) turn();
     return swapped_;
   }
   // Runs events for `ms` milliseconds, drawing what they change.
   void idle(int ms) {
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < ms)
-      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    while (waited.elapsed() < ms) turn();
+  }
+  // One turn of the event loop. A grid left goes for good, as it does between two turns of the
+  // app's event loop: kept, each would go on rebuilding its cells at every change.
+  static void turn() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   // The items the month's cells show, of the shown month only.
   [[nodiscard]] std::vector<std::string> shownIds() const {
@@ -383,9 +388,13 @@ void BM_MonthFirstFrame(benchmark::State& state) {
   const double before = bench::residentMb();
   double month = 0;
   bench::FrameTimes times;
+  std::vector<double> made;  // the grid's objects made, before its frame is drawn
   for (auto _ : state) {
     const double spent = times.time([&] {
+      QElapsedTimer making;
+      making.start();
       s.calendar().setCalendarMode(app::CalendarMode::month);
+      made.push_back(double(making.nsecsElapsed()) / 1e6);
       return s.waitForFrame();
     });
     state.SetIterationTime(spent / 1e3);
@@ -397,6 +406,8 @@ void BM_MonthFirstFrame(benchmark::State& state) {
     s.waitForFrame();
   }
   times.report(state);
+  std::sort(made.begin(), made.end());
+  state.counters["made_median_ms"] = made.empty() ? 0 : made[made.size() / 2];
   state.counters["month_mb"] = month;
   state.counters["items"] = static_cast<double>(s.march().size());
 }

@@ -14,4 +14,18 @@ VUSK_GADGET(CalendarItem, id, eventId, kind, title, startsAt, endsAt, allDay, ca
 VUSK_GADGET(EventInput, title, calendar, startsAt, endsAt, allDay, busy, guestIds, channelId,
             projectId, notes, repeat, repeatUntil, outOfOffice)
 
+// A record row keyed by the id where the item holds it: a month's reload keeps thousands of rows,
+// and making a string for each only to find it was much of the list's share.
+template <>
+struct RowTraits<CalendarItem> {
+  static KeyRef key(const CalendarItem& r, std::size_t) { return {{}, r.id}; }
+  static std::span<const RowRole<CalendarItem>> roles() {
+    static const RowRole<CalendarItem> list[] = {
+        {"record", [](const CalendarItem& r) { return toQml(r); }},
+        {"recordId", [](const CalendarItem& r) { return toQml(r.id); }},
+    };
+    return list;
+  }
+};
+
 }  // namespace vusk::app

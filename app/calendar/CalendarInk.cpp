@@ -177,6 +177,16 @@ QString ordinal(std::int64_t n) {
   }
 }
 
+// A task without a key leads with the blank alone.
+QString barText(const CalendarItem& item) {
+  return item.kind == "task" ? qs(item.identifier.value_or("")) + u' ' + qs(item.title)
+                             : qs(item.title);
+}
+
+QString speech(const kit::Days& days, const CalendarItem& item) {
+  return qs(item.title) + QStringLiteral(", ") + when(days, item);
+}
+
 QString dayLabel(const kit::Days& days, QDate day) {
   if (day.day() == 1) return days.format("MMMd", days.start(day));
   return QString::number(day.day());
@@ -242,12 +252,10 @@ QVariantMap ItemBarFace::of(const kit::Days& days, const CalendarItem& item, boo
                                           : QStringLiteral("event");
   m[QStringLiteral("markInk")] = milestone ? ink::ink(item, dark) : ink::text(item.calendar, dark);
   m[QStringLiteral("dot")] = ink::dot(item);
-  // A task leads with its key, so one without a key leads with the blank alone.
-  m[QStringLiteral("text")] =
-      task ? qs(item.identifier.value_or("")) + u' ' + qs(item.title) : qs(item.title);
+  m[QStringLiteral("text")] = text::barText(item);
   m[QStringLiteral("title")] = qs(item.title);
   m[QStringLiteral("time")] = item.allDay ? QString() : text::compact(days, item.startsAt);
-  m[QStringLiteral("speech")] = qs(item.title) + QStringLiteral(", ") + text::when(days, item);
+  m[QStringLiteral("speech")] = text::speech(days, item);
   m[QStringLiteral("opacity")] = item.pending ? 0.7 : 1.0;
   return m;
 }

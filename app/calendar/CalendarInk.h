@@ -53,6 +53,10 @@ namespace text {
 [[nodiscard]] std::optional<QString> repeats(const kit::Days& days, const CalendarItem& item);
 // The English ordinal suffix alone: "st", "nd", "rd", "th".
 [[nodiscard]] QString ordinal(std::int64_t n);
+// A bar's text: a task leads with its key.
+[[nodiscard]] QString barText(const CalendarItem& item);
+// What a screen reader says of a bar: "Standup, Tue, Mar 10 · 9:00 to 9:15 AM".
+[[nodiscard]] QString speech(const kit::Days& days, const CalendarItem& item);
 // The day's label in a month cell: "Jan 1" on the 1st, else the number.
 [[nodiscard]] QString dayLabel(const kit::Days& days, QDate day);
 }  // namespace text

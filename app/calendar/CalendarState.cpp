@@ -102,6 +102,11 @@ const CalendarItem* CalendarState::loaded(const std::string& id) const {
   return nullptr;
 }
 
+QVariant CalendarState::shownItem(const QString& id) const {
+  const CalendarItem* item = loaded(app::str(id));
+  return item ? app::toQml(*item) : QVariant();
+}
+
 bool CalendarState::shownNow() const {
   const auto& m = model();
   return m.space() == app::AppSpace::calendar && m.client() && m.workspaceId();

@@ -30,6 +30,23 @@
 #include "core/calls.h"
 #include "core/issues.h"
 
+namespace vusk::app {
+
+// The loaded items as a model of their own, brought in step only when QML reads the field: the
+// views show the visible items, so a reload diffs its thousands of items once, not twice.
+template <>
+struct FieldFace<std::vector<CalendarItem>> {
+  std::unique_ptr<KeyedList> list = KeyedList::of<CalendarItem>();
+  mutable bool stale = false;
+  void update(const std::vector<CalendarItem>&) { stale = true; }
+  [[nodiscard]] QVariant qml(const std::vector<CalendarItem>& value) const {
+    if (std::exchange(stale, false)) list->assign(value);
+    return QVariant::fromValue(static_cast<QObject*>(list.get()));
+  }
+};
+
+}  // namespace vusk::app
+
 namespace vusk::calendar {
 
 using app::CalendarMode;
@@ -151,6 +168,8 @@ class CalendarState : public app::FeatureState {
   // Takes an EventInput map and the edited event's id (undefined for a new one); gives a bool.
   Q_INVOKABLE QCoro::QmlTask save(const QVariant& input, const QVariant& editing);
   Q_INVOKABLE QVariant note(const QString& userId) const;
+  // The loaded item of that id, for a card opened from a month bar; undefined when none is.
+  Q_INVOKABLE [[nodiscard]] QVariant shownItem(const QString& id) const;
 
  Q_SIGNALS:
   void rangeChanged();

@@ -17,22 +17,38 @@ PopoverCard {
     objectName: "eventCard"
     cardWidth: 316
 
+    // Drawn as the pickers' lists are: a rounded surface with a hairline, its rows lit on hover.
     C.Menu {
         id: menu
         objectName: "cardMenu"
-        C.MenuItem {
+        padding: Kit.r(4)
+        background: Rectangle {
+            implicitWidth: Kit.r(180)
+            radius: Kit.r(8)
+            color: card.Env.theme.modalSurface
+            border.width: 1
+            border.color: card.Env.theme.hairline
+        }
+        CardMenuItem {
             objectName: "edit"
+            theme: card.Env.theme
             text: "Edit…"
             onTriggered: {
                 Env.closeFloating()
                 face.edit()
             }
         }
-        C.MenuSeparator {}
-        C.MenuItem {
+        C.MenuSeparator {
+            contentItem: Rectangle {
+                implicitHeight: 1
+                color: card.Env.theme.hairline
+            }
+        }
+        CardMenuItem {
             objectName: "delete"
+            theme: card.Env.theme
             text: face.deleteText
-            palette.windowText: "#D93025"
+            destructive: true
             onTriggered: {
                 Env.closeFloating()
                 face.remove()

@@ -12,12 +12,13 @@ Rectangle {
     required property string label
     required property bool today
     required property bool inMonth
-    required property var items
-    required property var leads
+    required property QtObject bars
     required property int hidden
     // The bar whose card was asked for by a click, {id, day}; from the grid.
     property var cardAt: null
+    property QtObject look
     signal cardAsked(var at)
+    signal cardPlaced(Item at, bool here)
     readonly property var calendar: AppModel.calendar
     readonly property bool dark: Env.theme.isDark
 
@@ -33,46 +34,43 @@ Rectangle {
         onDoubleClicked: cell.calendar.newEventOn(cell.day)
     }
 
-    Column {
+    Rectangle {
+        id: dayLabel
+        objectName: "dayLabel"
         x: Kit.r(6)
         y: Kit.r(6)
+        width: Math.max(Kit.r(22), number.implicitWidth + (cell.today ? 0 : 2 * Kit.r(2)))
+        height: Kit.r(22)
+        radius: height / 2
+        color: cell.today ? CalendarInk.mine : "transparent"
+        VText {
+            id: number
+            objectName: "dayNumber"
+            anchors.centerIn: parent
+            text: cell.label
+            size: 12.5
+            weight: Kit.semibold
+            color: cell.today ? "white"
+                 : cell.inMonth ? Env.theme.text : Kit.alpha(Env.theme.muted, 0.68)
+        }
+    }
+    Column {
+        x: Kit.r(6)
+        y: dayLabel.y + dayLabel.height + Kit.r(2) + Kit.r(3)
         width: cell.width - 2 * Kit.r(6)
         spacing: Kit.r(3)
 
-        Item {
-            width: dayLabel.width
-            height: dayLabel.height + Kit.r(2)
-            Rectangle {
-                id: dayLabel
-                objectName: "dayLabel"
-                width: Math.max(Kit.r(22), number.implicitWidth + (cell.today ? 0 : 2 * Kit.r(2)))
-                height: Kit.r(22)
-                radius: height / 2
-                color: cell.today ? CalendarInk.mine : "transparent"
-                VText {
-                    id: number
-                    objectName: "dayNumber"
-                    anchors.centerIn: parent
-                    text: cell.label
-                    size: 12.5
-                    weight: Kit.semibold
-                    color: cell.today ? "white"
-                         : cell.inMonth ? Env.theme.text : Kit.alpha(Env.theme.muted, 0.68)
-                }
-            }
-        }
         // By place, not by value: a reload that changes an item keeps its bar, and with it the
         // bar's open card.
         Repeater {
-            model: cell.items.length
+            model: cell.bars
             delegate: MonthItem {
-                required property int index
-                item: cell.items[index]
-                leads: cell.leads[index]
+                look: cell.look
                 dayKey: String(cell.index)
                 cardAt: cell.cardAt
                 width: parent.width
                 onCardAsked: (at) => cell.cardAsked(at)
+                onCardPlaced: (at, here) => cell.cardPlaced(at, here)
             }
         }
         VText {
@@ -88,11 +86,5 @@ Rectangle {
                 onClicked: cell.calendar.showDay(cell.day)
             }
         }
-    }
-
-    Rectangle {
-        width: Kit.r(1)
-        height: parent.height
-        color: Kit.alpha(Env.theme.text, cell.dark ? 0.14 : 0.09)
     }
 }

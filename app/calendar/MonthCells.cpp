@@ -110,11 +110,36 @@ void MonthCells::setScale(double s) {
   rebuild();
 }
 
+void MonthCells::setDark(bool d) {
+  if (d == dark_) return;
+  dark_ = d;
+  Q_EMIT darkChanged();
+  rebuild();
+}
+
 void MonthCells::rebuild() {
   if (!state_) return;
+  const kit::Days& days = state_->days();
   const auto grid = kit::Days::grid(state_->calendarDay());
-  cells_ = monthCells(state_->days(), grid, kit::Days::monthStart(state_->calendarDay()),
+  cells_ = monthCells(days, grid, kit::Days::monthStart(state_->calendarDay()),
                       state_->visibleCalendarItems(), height_, scale_);
+  while (bars_.size() < cells_.size())
+    bars_.push_back(app::KeyedList::of<MonthBar>(this).release());
+  for (std::size_t i = 0; i < cells_.size(); ++i) {
+    MonthCell& c = cells_[i];
+    std::vector<std::size_t> places(c.shown.size());
+    for (std::size_t k = 0; k < places.size(); ++k) places[k] = k;
+    // A bar is made only where the item, its lead or the theme changed at that place.
+    bars_[i]->assignFrom<MonthBar>(
+        places, [](std::size_t k, std::size_t) { return QString::number(k); },
+        [&](const MonthBar& b, std::size_t k) {
+          return b.leads == c.leads[k] && b.dark == dark_ && b.item == c.shown[k];
+        },
+        [&](std::size_t k) {
+          return MonthBar{c.shown[k], c.leads[k], dark_, &days};
+        });
+    c.bars = bars_[i];
+  }
   list_->assign(cells_);
 }
 
@@ -129,14 +154,33 @@ std::span<const RowRole<calendar::MonthCell>> RowTraits<calendar::MonthCell>::ro
       {"label", [](const MonthCell& c) { return QVariant(c.label); }},
       {"today", [](const MonthCell& c) { return QVariant(c.today); }},
       {"inMonth", [](const MonthCell& c) { return QVariant(c.inMonth); }},
-      {"items", [](const MonthCell& c) { return toQml(c.shown); }},
-      {"leads",
-       [](const MonthCell& c) {
-         QVariantList out;
-         for (const bool lead : c.leads) out.push_back(lead);
-         return QVariant(out);
-       }},
+      {"bars", [](const MonthCell& c) { return QVariant::fromValue<QObject*>(c.bars); }},
       {"hidden", [](const MonthCell& c) { return QVariant(c.hidden); }},
+  };
+  return list;
+}
+
+std::span<const RowRole<calendar::MonthBar>> RowTraits<calendar::MonthBar>::roles() {
+  using calendar::MonthBar;
+  namespace ink = calendar::ink;
+  namespace text = calendar::text;
+  static const RowRole<MonthBar> list[] = {
+      {"itemId", [](const MonthBar& b) { return QVariant(qs(b.item.id)); }},
+      {"allDay", [](const MonthBar& b) { return QVariant(b.item.allDay); }},
+      {"leads", [](const MonthBar& b) { return QVariant(b.leads); }},
+      {"fill", [](const MonthBar& b) { return QVariant(ink::barFill(b.item, b.dark)); }},
+      {"ink", [](const MonthBar& b) { return QVariant(ink::ink(b.item, b.dark)); }},
+      {"dot", [](const MonthBar& b) { return QVariant(ink::dot(b.item)); }},
+      {"time",
+       [](const MonthBar& b) {
+         return QVariant(b.item.allDay ? QString() : text::compact(*b.days, b.item.startsAt));
+       }},
+      {"label",
+       [](const MonthBar& b) {
+         return QVariant(b.item.allDay ? text::barText(b.item) : qs(b.item.title));
+       }},
+      {"speech", [](const MonthBar& b) { return QVariant(text::speech(*b.days, b.item)); }},
+      {"pending", [](const MonthBar& b) { return QVariant(b.item.pending); }},
   };
   return list;
 }

@@ -27,6 +27,19 @@ namespace vusk::calendar {
 
 class CalendarState;
 
+// One bar of a month cell. Its roles are read from the item only when a view asks for them, so a
+// reload that leaves a bar's item as it was reads and formats nothing for it.
+struct MonthBar {
+  CalendarItem item;
+  bool leads = true;  // as the cell's `leads`
+  bool dark = false;
+  const kit::Days* days = nullptr;  // the clock of its texts, not part of its value
+
+  bool operator==(const MonthBar& o) const {
+    return leads == o.leads && dark == o.dark && item == o.item;
+  }
+};
+
 struct MonthCell {
   QDate day;
   QString label;
@@ -37,6 +50,9 @@ struct MonthCell {
   // no bar was clicked, so an item over several days opens one card.
   std::vector<bool> leads;
   int hidden = 0;  // the items the overflow line counts
+  // The shown items' bars, one list per place that the grid keeps: a step or a reload updates
+  // the bars it has rather than making new ones.
+  app::KeyedList* bars = nullptr;
 
   bool operator==(const MonthCell&) const = default;
 };
@@ -57,6 +73,7 @@ class MonthCells : public QObject {
   QML_ELEMENT
   Q_PROPERTY(double cellHeight READ cellHeight WRITE setCellHeight NOTIFY cellHeightChanged)
   Q_PROPERTY(double scale READ scale WRITE setScale NOTIFY scaleChanged)
+  Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY darkChanged)
   Q_PROPERTY(QObject* cells READ cells CONSTANT)
 
  public:
@@ -67,12 +84,15 @@ class MonthCells : public QObject {
   void setCellHeight(double h);
   [[nodiscard]] double scale() const { return scale_; }
   void setScale(double s);
+  [[nodiscard]] bool dark() const { return dark_; }
+  void setDark(bool d);
   [[nodiscard]] app::KeyedList* cells() const { return list_.get(); }
   [[nodiscard]] const std::vector<MonthCell>& shown() const { return cells_; }
 
  Q_SIGNALS:
   void cellHeightChanged();
   void scaleChanged();
+  void darkChanged();
 
  private:
   void rebuild();
@@ -80,7 +100,9 @@ class MonthCells : public QObject {
   QPointer<CalendarState> state_;
   double height_ = 0;
   double scale_ = 1;
+  bool dark_ = false;
   std::vector<MonthCell> cells_;
+  std::vector<app::KeyedList*> bars_;  // by place, children of this
   std::unique_ptr<app::KeyedList> list_;
 };
 
@@ -92,4 +114,12 @@ struct vusk::app::RowTraits<vusk::calendar::MonthCell> {
     return QString::number(place);
   }
   static std::span<const RowRole<vusk::calendar::MonthCell>> roles();
+};
+
+template <>
+struct vusk::app::RowTraits<vusk::calendar::MonthBar> {
+  static QString key(const vusk::calendar::MonthBar&, std::size_t place) {
+    return QString::number(place);
+  }
+  static std::span<const RowRole<vusk::calendar::MonthBar>> roles();
 };

@@ -19,10 +19,36 @@ Item {
         }
     }
 
+    // The bar the open card stands at. A card that moves to another bar is made anew there.
+    property Item cardBar: null
+    function placeCard(at, here) {
+        if (here) {
+            cardBar = null
+            cardBar = at
+        } else if (cardBar === at) {
+            cardBar = null
+        }
+    }
+
+    // What every bar's texts are drawn in, read here once: a binding per bar to the same values
+    // was a good part of the grid's first frame.
+    QtObject {
+        id: barLook
+        readonly property font timeFont: Qt.font({
+            family: "Inter", weight: Kit.regular,
+            pixelSize: Math.max(1, TextSize.fontSize(11.5, Env.textScale)) })
+        readonly property font titleFont: Qt.font({
+            family: "Inter", weight: Kit.semibold,
+            pixelSize: Math.max(1, TextSize.fontSize(11.5, Env.textScale)) })
+        readonly property color muted: Env.theme.muted
+        readonly property color foreground: Env.foreground
+    }
+
     MonthCells {
         id: cells
         cellHeight: grid.cellHeight
         scale: LayoutScale.value
+        dark: Env.theme.isDark
     }
 
     Row {
@@ -76,7 +102,9 @@ Item {
                 width: grid.cellWidth
                 height: grid.cellHeight
                 cardAt: grid.cardAt
+                look: barLook
                 onCardAsked: (at) => grid.cardAt = at
+                onCardPlaced: (at, here) => grid.placeCard(at, here)
             }
         }
         Repeater {
@@ -88,6 +116,32 @@ Item {
                 height: Kit.r(1)
                 color: grid.hairline
             }
+        }
+        // Each day's leading edge, drawn once per column rather than once per cell.
+        Repeater {
+            model: 7
+            delegate: Rectangle {
+                required property int index
+                x: index * grid.cellWidth
+                width: Kit.r(1)
+                height: weeks.height
+                color: grid.hairline
+            }
+        }
+    }
+
+    // One card for the whole month: a popover for each bar would cost its first frame dearly.
+    Loader {
+        active: grid.cardBar !== null
+        sourceComponent: FloatingPopover {
+            id: popover
+            objectName: "cardPopover"
+            readonly property string itemId: grid.cardBar ? grid.cardBar.itemId : ""
+            anchorItem: grid.cardBar
+            card: Component { EventCard { opened: grid.calendar.shownItem(popover.itemId) } }
+            onDismissed: grid.calendar.dismissCard(itemId)
+            // Presented once it stands in the window.
+            Component.onCompleted: Qt.callLater(() => popover.presented = true)
         }
     }
 }

@@ -4,80 +4,79 @@ import Vusk.Kit
 import Vusk.Calendar
 
 // One item in a month cell: a dot and the title, with the start time before a timed item's
-// title. A click opens its card, or moves the card to it, or closes it.
+// title. A click opens its card, or moves the card to it, or closes it. The grid holds the one
+// card of the month and shows it at the bar that says the card is here.
 Rectangle {
     id: bar
-    property var item
-    // Whether this is the grid's first bar of the item, and which bar a click asked the card of.
-    property bool leads: true
+    required property string itemId
+    required property bool allDay
+    // Whether this is the grid's first bar of the item.
+    required property bool leads
+    required property color fill
+    required property color ink
+    required property color dot
+    required property string time
+    required property string label
+    required property string speech
+    required property bool pending
+    // The grid's fonts and colours, read once for all its bars.
+    property QtObject look
     property string dayKey
+    // The bar a click asked the card of, {id, day}.
     property var cardAt: null
-    readonly property bool cardHere: calendar.openEventId === item.id
-        && (cardAt && cardAt.id === item.id ? cardAt.day === dayKey : leads)
+    readonly property bool cardHere: AppModel.calendar.openEventId === itemId
+        && (cardAt && cardAt.id === itemId ? cardAt.day === dayKey : leads)
     signal cardAsked(var at)
-    readonly property var face: ItemBarFace.of(item, Env.theme.isDark)
-    readonly property var calendar: AppModel.calendar
+    signal cardPlaced(Item at, bool here)
+    onCardHereChanged: cardPlaced(bar, cardHere)
+    Component.onCompleted: if (cardHere) cardPlaced(bar, true)
 
     objectName: "monthItem"
     height: Kit.r(18)
     radius: Kit.r(4)
-    color: item.allDay ? face.background : "transparent"
-    opacity: face.opacity
+    color: allDay ? fill : "transparent"
+    opacity: pending ? 0.7 : 1
     Accessible.role: Accessible.Button
-    Accessible.name: face.speech
+    Accessible.name: speech
 
-    Row {
+    Rectangle {
+        id: dotMark
+        objectName: "dot"
         x: Kit.r(5)
-        width: bar.width - 2 * Kit.r(5)
-        height: bar.height
-        spacing: Kit.r(5)
-        Rectangle {
-            objectName: "dot"
-            anchors.verticalCenter: parent.verticalCenter
-            width: Kit.r(6)
-            height: Kit.r(6)
-            radius: width / 2
-            color: bar.face.dot
-        }
-        VText {
-            objectName: "time"
-            visible: !bar.item.allDay
-            anchors.verticalCenter: parent.verticalCenter
-            text: bar.face.time
-            size: 11.5
-            color: Env.theme.muted
-        }
-        VText {
-            objectName: "itemText"
-            anchors.verticalCenter: parent.verticalCenter
-            width: Math.max(0, parent.width - x)
-            elide: Text.ElideRight
-            maximumLineCount: 1
-            text: bar.item.allDay ? bar.face.text : bar.face.title
-            size: 11.5
-            weight: Kit.semibold
-            color: bar.item.allDay ? bar.face.ink : Env.foreground
-        }
+        y: (bar.height - height) / 2
+        width: Kit.r(6)
+        height: Kit.r(6)
+        radius: width / 2
+        color: bar.dot
+    }
+    Text {
+        id: timeText
+        objectName: "time"
+        textFormat: Text.PlainText
+        font: bar.look.timeFont
+        visible: !bar.allDay
+        x: dotMark.x + dotMark.width + Kit.r(5)
+        anchors.verticalCenter: parent.verticalCenter
+        text: bar.time
+        color: bar.look.muted
+    }
+    Text {
+        objectName: "itemText"
+        textFormat: Text.PlainText
+        font: bar.look.titleFont
+        x: bar.allDay ? timeText.x : timeText.x + timeText.implicitWidth + Kit.r(5)
+        anchors.verticalCenter: parent.verticalCenter
+        width: Math.max(0, bar.width - Kit.r(5) - x)
+        elide: Text.ElideRight
+        maximumLineCount: 1
+        text: bar.label
+        color: bar.allDay ? bar.ink : bar.look.foreground
     }
     MouseArea {
         anchors.fill: parent
         onClicked: {
-            bar.cardAsked({ id: bar.item.id, day: bar.dayKey })
-            bar.calendar.toggleCard(bar.item.id)
-        }
-    }
-    // Made only for the open card: a popover for each of a month's bars would cost its first
-    // frame dearly.
-    Loader {
-        active: bar.cardHere
-        sourceComponent: FloatingPopover {
-            id: popover
-            objectName: "cardPopover"
-            anchorItem: bar
-            card: Component { EventCard { opened: bar.item } }
-            onDismissed: bar.calendar.dismissCard(bar.item.id)
-            // Presented once it stands in the window.
-            Component.onCompleted: Qt.callLater(() => popover.presented = true)
+            bar.cardAsked({ id: bar.itemId, day: bar.dayKey })
+            AppModel.calendar.toggleCard(bar.itemId)
         }
     }
 }

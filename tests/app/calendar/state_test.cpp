@@ -554,13 +554,43 @@ class CalendarStateTest : public QObject {
       items.push_back(item("e" + std::to_string(k), "event", at(QDate(2026, 3, 10), 9 + k),
                            at(QDate(2026, 3, 10), 10 + k)));
     // Only the roles a view has read are announced.
+    const int hiddenRole = cells.cells()->roleNames().key("hidden");
     for (int row = 0; row < 42; ++row)
-      (void)cells.cells()->data(cells.cells()->index(row), KeyedList::FirstRole + 4);
+      (void)cells.cells()->data(cells.cells()->index(row), hiddenRole);
     QSignalSpy data(cells.cells(), &QAbstractItemModel::dataChanged);
     c.setCalendarItems(items);
     QCOMPARE(cells.shown()[15].shown.size(), 3u);
     QCOMPARE(cells.shown()[15].hidden, 2);
     QCOMPARE(data.count(), 1);  // the one day that changed
+
+    // The day's bars, by place: what each draws, read from its item.
+    KeyedList* bars = cells.shown()[15].bars;
+    QVERIFY(bars);
+    QCOMPARE(bars->count(), 3);
+    const auto role = [&](int row, const char* name) {
+      return bars->data(bars->index(row), bars->roleNames().key(name));
+    };
+    QCOMPARE(role(0, "itemId").toString(), QStringLiteral("e0"));
+    QCOMPARE(role(1, "time").toString(), QStringLiteral("10a"));
+    QCOMPARE(role(1, "label").toString(), QStringLiteral("Planning"));
+    QCOMPARE(role(0, "leads").toBool(), true);
+    QCOMPARE(role(0, "fill").value<QColor>(), calendar::ink::barFill(items[0], false));
+    // An edit redraws its own bar alone; a step to the next month keeps every bar list and row.
+    QSignalSpy barData(bars, &QAbstractItemModel::dataChanged);
+    QSignalSpy barsMade(bars, &QAbstractItemModel::rowsInserted);
+    items[1].title = "Review";
+    c.setCalendarItems(items);
+    QCOMPARE(barData.count(), 1);
+    QCOMPARE(barData[0][0].toModelIndex().row(), 1);
+    QCOMPARE(role(1, "label").toString(), QStringLiteral("Review"));
+    c.setCalendarItems(items);
+    QCOMPARE(barData.count(), 1);  // unchanged: nothing
+    cells.setDark(true);
+    QCOMPARE(role(0, "fill").value<QColor>(), calendar::ink::barFill(items[0], true));
+    c.step(1);
+    QCOMPARE(cells.shown()[15].bars, bars);
+    QCOMPARE(barsMade.count(), 0);
+    c.step(-1);
     cells.setCellHeight(54);
     QCOMPARE(cells.shown()[15].hidden, 5);
     // Hiding the calendar empties the day.

@@ -42,9 +42,10 @@ TestCase {
         for (let i = item; i; i = i.parent) if (!i.visible) return false
         return item !== null
     }
-    // The month item of the title, the first of a repeating one.
+    // The month item of the title, the first of a repeating one; a task's leads with its key.
     function bar(view, title) {
-        return all(view, "monthItem").find((b) => b.item.title === title) || null
+        return all(view, "monthItem").find((b) => b.label === title
+                                                || b.label.endsWith(" " + title)) || null
     }
     // The open card, in the window's overlay.
     function openCard(view) {
@@ -107,7 +108,7 @@ TestCase {
     // first bar when it is opened from elsewhere.
     function test_oneCardPerItem() {
         const view = createTemporaryObject(screen, test)
-        const bars = all(view, "monthItem").filter((b) => b.item.title === "Offsite")
+        const bars = all(view, "monthItem").filter((b) => b.label === "Offsite")
         compare(bars.length, 2)
         const presented = () => all(view, "cardPopover").filter((p) => p.presented)
         mouseClick(bars[1])
@@ -118,7 +119,7 @@ TestCase {
         AppModel.calendar.closeCard()
         tryVerify(() => presented().length === 0)
         wait(350)
-        AppModel.calendar.toggleCard(bars[0].item.id)
+        AppModel.calendar.toggleCard(bars[0].itemId)
         tryVerify(() => presented().length === 1)
         compare(presented()[0].anchorItem, bars[0], "opened from elsewhere: at the first bar")
         AppModel.calendar.closeCard()
@@ -152,7 +153,7 @@ TestCase {
         const hidden = cell.hidden
         verify(hidden >= 2, "six events and more in one day")
         compare(more.text, hidden + " more")
-        compare(all(cell, "monthItem").length + hidden, cell.items.length + hidden)
+        compare(all(cell, "monthItem").length + hidden, cell.bars.count + hidden)
         mouseClick(more)
         compare(AppModel.calendar.mode, 0)
         compare(AppModel.calendar.calendarDay.getTime(), crowded.getTime())

@@ -35,7 +35,7 @@ TestCase {
     function card(view, title) {
         AppModel.calendar.closeCard()
         wait(350)
-        const b = all(view, "monthItem").find((x) => x.item.title === title)
+        const b = all(view, "monthItem").find((x) => (x.label === title || x.label.endsWith(" " + title)))
         verify(b !== undefined, title)
         mouseClick(b)
         tryVerify(() => all(view, "cardPopover").some((p) => p.presented && p.cardItem))
@@ -55,10 +55,20 @@ TestCase {
                 verify(driver.settle())
                 for (const title of ["Planning", "Write the operating notes", "Grace out", "Busy",
                                      "Offsite", "Standup"]) {
-                    if (!all(view, "monthItem").some((x) => x.item.title === title)) continue
+                    if (!all(view, "monthItem").some((x) => (x.label === title || x.label.endsWith(" " + title)))) continue
                     card(view, title)
                     shoot("card-" + title.replace(/ /g, "-").toLowerCase() + "-" + tag)
                 }
+                // The open card's menu, over the last card.
+                const open = all(view, "cardPopover").find((p) => p.presented).cardItem
+                const area = all(open, "menuArea")[0]
+                mouseMove(area)
+                wait(20)
+                mouseClick(area)
+                tryVerify(() => open.menu.opened)
+                mouseMove(open.menu.itemAt(0))
+                shoot("card-menu-" + tag)
+                open.menu.close()
                 AppModel.calendar.closeCard()
                 AppModel.calendar.setMode(1)
                 shoot("header-week-" + tag)
