@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 #include <QPointer>
+#include <QScopeGuard>
 #include <algorithm>
 #include <functional>
 #include <unordered_map>
@@ -59,6 +60,8 @@ void DocsState::refresh(const VuskClient& client, const std::string& ws,
     loadOpenFolders();
   }
   setDocs(orNone(client.docsTree(ws)));
+  // Comments have no field of their own here: the screens that list them read them again.
+  const auto told = qScopeGuard([this] { emit refreshed(); });
   if (!selection || !selection->is(Destination::Kind::page)) {
     setOpenDoc(std::nullopt);
     return;

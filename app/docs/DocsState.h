@@ -109,6 +109,10 @@ class DocsState : public app::FeatureState {
     return n == 0 ? 0 : int(n) - 1;
   }
 
+ Q_SIGNALS:
+  // After every reload, whatever it changed.
+  void refreshed();
+
  private:
   // The stored open folders of the workspace.
   void loadOpenFolders();

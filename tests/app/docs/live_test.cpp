@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "app/docs/DocPageLogic.h"
+#include "app/docs/DocPageModel.h"
 #include "app/docs/DocsState.h"
 #include "app/kit/Marks.h"
 #include "app/plugins.h"
@@ -232,7 +233,10 @@ class DocsLiveTest : public QObject {
     QVERIFY(d.pageComments("not an id").empty());
     QVERIFY(!m->errorMessage());
     const QVariantList threads = d.editorComments(notes);
-    QCOMPARE(threads.size(), 1);
+    QCOMPARE(threads.size(), 3);
+    const QVariantMap settled = threads[1].toMap();
+    QCOMPARE(settled.value("resolved").toBool(), true);
+    QCOMPARE(settled.value("resolvedBy").toString(), QString("Ada Lovelace"));
     const QVariantMap thread = threads[0].toMap();
     QCOMPARE(thread.value("quote").toString(), QString("Release notes"));
     QCOMPARE(thread.value("resolved").toBool(), false);
@@ -262,7 +266,7 @@ class DocsLiveTest : public QObject {
     live->server->fail_next("POST", "/v1/mutations", 422, q("{'error':'not today'}"));
     QVERIFY(!QCoro::waitFor(d.deletePageComment(rootId)));
     QVERIFY(m->errorMessage());
-    QCOMPARE(d.pageComments(notes).size(), std::size_t(1));
+    QCOMPARE(d.pageComments(notes).size(), std::size_t(3));
     m->setErrorMessage(std::nullopt);
     QVERIFY(QCoro::waitFor(d.deletePageComment(rootId)));
     QVERIFY(!m->errorMessage());
@@ -282,11 +286,62 @@ class DocsLiveTest : public QObject {
                   q("','restricted':true,'user_ids':['") + live->seed.ada.str() + q("']}")));
     QCOMPARE(sent[3], body(q("{'type':'delete_page_comment','id':'") + rootId + q("'}")));
     QCOMPARE(sent[4], sent[3]);
-    QTRY_VERIFY(d.pageComments(notes).empty());
+    QTRY_COMPARE(d.pageComments(notes).size(), std::size_t(2));
   }
 
-  // The page's history as the server keeps it: the older of two versions is previewed, its
-  // saved state read once; a failed list shows its own text and leaves the banner alone.
+  // A draft the server refuses stays the draft, with the banner saying why; sent again it
+  // becomes the active thread, and a reply goes to that thread.
+  void aRefusedDraftSendKeepsDraftAndText() {
+    auto m = live->start();
+    DocsState d(*m);
+    const auto notes = idOf(d.docNodes(), "Release notes");
+    m->setSelection(Destination::page(notes));
+    docs::DocPageModel page;
+    page.setPageId(QString::fromStdString(notes));
+    page.setApp(m.get());
+    auto* logic = page.logic();
+    QVERIFY(logic);
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    logic->newComment(id, "weaves \"algebraic\" patterns");
+    live->server->fail_next("POST", "/v1/mutations", 422, q("{'error':'not today'}"));
+    QVERIFY(!QCoro::waitFor(page.sendDraftText("A first try")));
+    QVERIFY(m->errorMessage());
+    QVERIFY(logic->draft());
+    QCOMPARE(logic->draft()->id, id.toStdString());
+    QVERIFY(!logic->activeThread());
+    QTRY_COMPARE(d.pageComments(notes).size(), std::size_t(3));
+
+    m->setErrorMessage(std::nullopt);
+    live->server->clear_requests();
+    QVERIFY(QCoro::waitFor(page.sendDraftText("A first try")));
+    QVERIFY(!logic->draft());
+    QCOMPARE(*logic->activeThread(), id.toStdString());
+    QVERIFY(QCoro::waitFor(page.replyTo(id.toStdString(), "And a reply")));
+    const std::string ws = live->seed.workspace.str();
+    const auto sent = bodies();
+    QCOMPARE(sent.size(), std::size_t(2));
+    QVERIFY2(sent[0].find(q("'id':'" + id.toStdString() + "'")) != std::string::npos,
+             sent[0].c_str());
+    QVERIFY2(sent[0].find(q("'quote':'weaves \\'algebraic\\' patterns'")) != std::string::npos,
+             sent[0].c_str());
+    QVERIFY2(sent[1].find(q("'thread_id':'" + id.toStdString() + "'")) != std::string::npos,
+             sent[1].c_str());
+    // Listed with its reply, active; the resolved thread stays hidden.
+    const auto listed = [&] {
+      for (const QVariant& t : page.threads())
+        if (t.toMap().value("id").toString() == id)
+          return t.toMap().value("active").toBool() &&
+                 t.toMap().value("replies").toList().size() == 1;
+      return false;
+    };
+    QTRY_VERIFY(listed());
+    QCOMPARE(page.threads().size(), 3);
+    QVERIFY(!m->errorMessage());
+  }
+
+  // The page's history as the server keeps it, newest first: the one before the current version
+  // is previewed against the one before it, each saved state read once; a failed list shows its own
+  // text and leaves the banner alone.
   void theHistoryPreviewsFromTheServer() {
     auto m = live->start();
     DocsState d(*m);
@@ -297,27 +352,31 @@ class DocsLiveTest : public QObject {
     page.openHistory();
     QTRY_VERIFY(page.command());
     auto* history = page.history();
-    QCOMPARE(history->versions().size(), std::size_t{2});
+    QCOMPARE(history->versions().size(), std::size_t{4});
+    QCOMPARE(history->versions()[0].summary, std::string("Added the fixes"));
     QCOMPARE(*history->selected(), history->versions()[1].id);
-    const auto saved =
-        m->client()
-            ->pageVersionState(live->seed.workspace.str(), notes, history->versions()[1].id)
-            .wait();
-    QVERIFY(saved);
-    const std::string state = QByteArray::fromStdString(*saved).toBase64().toStdString();
-    QCOMPARE(page.command()->script,
-             "window.vuskEditor.showVersion(" + q("{'changes':true,'state':'") + state + q("'})"));
+    const auto stateOf = [&](std::size_t i) {
+      const auto saved =
+          m->client()
+              ->pageVersionState(live->seed.workspace.str(), notes, history->versions()[i].id)
+              .wait();
+      return saved ? QByteArray::fromStdString(*saved).toBase64().toStdString() : std::string();
+    };
+    const std::string state = stateOf(1);
+    QCOMPARE(page.command()->script, "window.vuskEditor.showVersion(" + q("{'before':'") +
+                                         stateOf(2) + q("','changes':true,'state':'") + state +
+                                         q("'})"));
     const auto reads = [&] {
       std::size_t n = 0;
       for (const auto& r : live->server->requests())
         if (r.method == "GET" && r.path().find("/versions/") != std::string::npos) ++n;
       return n;
     };
-    QCOMPARE(reads(), std::size_t{2});  // the preview's, and this test's own
+    QCOMPARE(reads(), std::size_t{4});  // the preview's two, and this test's own
     page.restore();
     QTRY_VERIFY(!page.history());
     QCOMPARE(page.command()->script, docs::restoreScript(state));
-    QCOMPARE(reads(), std::size_t{2});
+    QCOMPARE(reads(), std::size_t{4});
 
     live->server->fail_next("GET", "/v1/workspaces/{id}/pages/{page}/versions", 500,
                             q("{'error':'down'}"));
