@@ -123,14 +123,13 @@ Rectangle {
                     objectName: "thread:" + modelData.id
                     width: list.width
                     spacing: Kit.r(14)
-                    readonly property commentActions actions: ({
-                        link: function(c) { Clipboard.copy(panel.page.threadLink(block.modelData.id)) },
-                        edit: function(c, text) { return panel.page.edit(c.id, text) },
-                        delete: function(c) {
+                    readonly property var actions: CommentKit.actions(
+                        function(c) { return panel.page.threadLink(block.modelData.id) },
+                        function(c, text) { return panel.page.edit(c.id, text) },
+                        function(c) {
                             panel.deleting = { id: c.id, root: c.id === block.modelData.root.id,
                                                thread: block.modelData.id }
-                        }
-                    })
+                        })
                     Rectangle {
                         visible: block.index > 0 || panel.logic.draftId.length > 0
                         width: parent.width

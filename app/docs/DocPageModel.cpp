@@ -52,6 +52,7 @@ DocPageModel::DocPageModel(QObject* parent) : DocsFollower(Follows::tree, parent
       logic_->openPendingThread();
       emit logicChanged();
     }
+    emit pageChanged();
   });
 }
 
@@ -60,6 +61,7 @@ void DocPageModel::setPageId(const QString& id) {
   pageId_ = id;
   if (logic_) logic_->setPageId(id);
   emit pageIdChanged();
+  emit pageChanged();
   reload();
 }
 

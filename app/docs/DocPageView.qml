@@ -12,6 +12,7 @@ Rectangle {
     objectName: "docPage"
     property string screenId
     property bool inProject: false
+    readonly property DocPageModel model: page
     readonly property DocPageLogic logic: page.logic
     readonly property DocHistory history: logic ? logic.history : null
     readonly property color rule: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.14 : 0.09)

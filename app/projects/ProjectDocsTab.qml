@@ -56,7 +56,7 @@ Item {
         objectName: "pageArea"
         visible: !docs.empty
         inProject: true
-        screenId: AppModel.selection && AppModel.selection.kind === "page" ? AppModel.selection.id : ""
+        screenId: docs.openId
         anchors.left: pane.right
         anchors.right: parent.right
         anchors.top: parent.top
