@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
@@ -11,6 +12,8 @@
 #include "app/kit/Marks.h"
 #include "app/model/AppModel.h"
 #include "app/model/OnMain.h"
+#include "app/richtext/RichTextState.h"
+#include "core/issues.h"
 #include "core/lib.h"
 #include "protocol/entity_types.h"
 
@@ -101,6 +104,11 @@ std::optional<std::vector<Destination>> DocsState::sidebarOrder(AppSpace space) 
   std::vector<Destination> out;
   for (const auto& node : docPages()) out.push_back(Destination::page(node.id));
   return out;
+}
+
+DocsState::OptText DocsState::projectOf(const Destination& d) const {
+  if (!d.is(Destination::Kind::page)) return std::nullopt;
+  return docProject(d.id);
 }
 
 std::optional<std::optional<Destination>> DocsState::start(AppSpace space) const {
@@ -390,6 +398,50 @@ std::vector<CommentThread> DocsState::pageComments(const std::string& pageId) co
   auto threads = m.client()->pageComments(*m.workspaceId(), pageId);
   if (!threads) return {};
   return std::move(*threads);
+}
+
+QVariantList DocsState::editorCatalog() const {
+  QVariantList out;
+  auto* rich = static_cast<richtext::RichTextState*>(model().stateAt(app::StateKey::richtext));
+  if (!rich) return out;
+  static constexpr std::array<const char*, 5> kinds{"backlog", "unstarted", "started", "completed",
+                                                    "canceled"};
+  for (const auto& item : rich->refCatalog()) {
+    QVariantMap entry{
+        {"kind", item.kindName()}, {"id", item.id}, {"label", item.label}, {"sub", item.sub}};
+    if (!item.ident.isEmpty()) entry.insert("ident", item.ident);
+    if (item.color) entry.insert("color", *item.color);
+    if (item.kind == refs::RefKind::channel) entry.insert("private", item.isPrivate);
+    if (item.state) {
+      const auto kind = static_cast<std::size_t>(item.state->kind) - 1;
+      entry.insert("status", QVariantMap{{"name", QString::fromStdString(item.state->name)},
+                                         {"color", QString::fromStdString(item.state->color)},
+                                         {"progress", item.state->progress},
+                                         {"kind", kind < kinds.size() ? kinds[kind] : "backlog"}});
+    }
+    out.push_back(std::move(entry));
+  }
+  return out;
+}
+
+QCoro::Task<std::optional<QVariantMap>> DocsState::taskFromDoc(std::string title,
+                                                               OptText pageProject) {
+  const OptText project = pageProject ? pageProject : model().projectForNewTask();
+  if (!project) co_return std::nullopt;
+  QPointer<DocsState> self(this);
+  auto pending =
+      model().attempt([project = *project, draft = IssueDraft{.title = std::move(title)}](
+                          const VuskClient& c, const std::string& ws) {
+        return c.createIssue(ws, project, draft);
+      });
+  const auto made = co_await pending;
+  if (!made || !self) co_return std::nullopt;
+  const QString id = QString::fromStdString(*made);
+  for (const QVariant& entry : self->editorCatalog()) {
+    const QVariantMap map = entry.toMap();
+    if (map.value("kind") == QStringLiteral("task") && map.value("id") == id) co_return map;
+  }
+  co_return std::nullopt;
 }
 
 QVariantList DocsState::editorComments(const std::string& pageId) const {

@@ -56,6 +56,7 @@ class DocsState : public app::FeatureState {
       app::AppSpace space) const override;
   [[nodiscard]] std::optional<std::optional<app::Destination>> start(
       app::AppSpace space) const override;
+  [[nodiscard]] OptText projectOf(const app::Destination& d) const override;
   [[nodiscard]] std::optional<bool> guestSees(app::AppSpace space) const override;
   bool focus(const app::Focus& part) override;
 
@@ -87,6 +88,13 @@ class DocsState : public app::FeatureState {
   void restorePage(std::string pageId);
   void deletePagesForGood(std::vector<std::string> ids);
   void togglePageFavorite(std::string pageId);
+
+  // What the editor may refer to, as maps: people, pages, tasks, projects, channels. Built anew
+  // on each call.
+  [[nodiscard]] QVariantList editorCatalog() const;
+  // A task made from a passage, in the page's project or the default one; its catalogue entry,
+  // or none when there is no project, the creation failed or the entry is missing.
+  QCoro::Task<std::optional<QVariantMap>> taskFromDoc(std::string title, OptText pageProject);
 
   // A page's comment threads from the cache; empty without a client or workspace, or on any
   // error, which is not shown.

@@ -9,6 +9,8 @@
 #include "app/docs/DocsState.h"
 #include "app/kit/Marks.h"
 #include "app/plugins.h"
+#include "app/richtext/RichTextState.h"
+#include "core/chat.h"
 #include "protocol/entity_types.h"
 #include "tests/app/model/live_server.h"
 #include "tests/app/model/signal_log.h"
@@ -287,6 +289,73 @@ class DocsLiveTest : public QObject {
     QCOMPARE(sent[3], body(q("{'type':'delete_page_comment','id':'") + rootId + q("'}")));
     QCOMPARE(sent[4], sent[3]);
     QTRY_COMPARE(d.pageComments(notes).size(), std::size_t(2));
+  }
+
+  // The editor's catalogue: the signed-in person as "You" in the palette's colour, guests left
+  // out, a page's
+  // folder as its second line, tasks with identifier and status, "private" on channels only.
+  // References route by their lower-case kind; a task from a passage lands in the open doc's
+  // project and comes back as its catalogue entry.
+  void theCatalogueRoutesAndMakesTasks() {
+    auto m = live->start();
+    DocsState d(*m);
+    richtext::RichTextState rich(*m);
+    QVariantList catalog = d.editorCatalog();
+    const auto first = [&](const QString& kind, const QString& label) {
+      for (const QVariant& e : catalog)
+        if (e.toMap().value("kind") == kind && e.toMap().value("label") == label) return e.toMap();
+      return QVariantMap();
+    };
+    // The members come with the first reload; who is signed in, once the session says.
+    QTRY_VERIFY(
+        (catalog = d.editorCatalog(), first("person", "Ada Lovelace").value("sub") == "You"));
+    const QVariantMap ada = first("person", "Ada Lovelace");
+    QCOMPARE(ada.value("color").toString(), kit::personColor("Ada Lovelace"));
+    QCOMPARE(first("person", "Grace Hopper").value("sub").toString(), QString());
+    QVERIFY(first("person", "Emmy Noether").isEmpty());  // a guest
+    QCOMPARE(first("page", "Onboarding").value("sub").toString(), QString("Handbook"));
+    QCOMPARE(first("page", "Release notes").value("sub").toString(), QString());
+    QVERIFY(first("page", "Handbook").isEmpty());
+    QCOMPARE(first("channel", "design").value("private"), QVariant(true));
+    QCOMPARE(first("channel", "general").value("private"), QVariant(false));
+    bool sawTask = false;
+    for (const QVariant& e : catalog) {
+      const QVariantMap map = e.toMap();
+      QCOMPARE(map.contains("private"), map.value("kind") == "channel");
+      if (map.value("kind") != "task") continue;
+      sawTask = true;
+      QVERIFY(!map.value("ident").toString().isEmpty());
+      const QString kind = map.value("status").toMap().value("kind").toString();
+      QVERIFY2(
+          QStringList({"backlog", "unstarted", "started", "completed", "canceled"}).contains(kind),
+          qPrintable(kind));
+    }
+    QVERIFY(sawTask);
+
+    const auto notes = idOf(d.docNodes(), "Release notes");
+    const auto before = m->selection();
+    m->openRef("Page", notes);
+    QCOMPARE(m->selection(), before);
+    m->openRef("page", notes);
+    QCOMPARE(*m->selection(), Destination::page(notes));
+
+    // Opened inside the project's docs, a doc's task goes into that project by default.
+    const auto gears = idOf(d.docNodes(), "Gear train notes");
+    m->setSelection(Destination::page(gears));
+    QCOMPARE(*m->projectForNewTask(), live->seed.project.str());
+    live->server->clear_requests();
+    const auto entry = QCoro::waitFor(d.taskFromDoc("Check the carry lever", std::nullopt));
+    QVERIFY(entry);
+    QCOMPARE(entry->value("label").toString(), QString("Check the carry lever"));
+    const auto sent = bodies();
+    QCOMPARE(sent.size(), std::size_t(1));
+    QVERIFY2(
+        sent[0].find(q("'project_id':'" + live->seed.project.str() + "'")) != std::string::npos,
+        sent[0].c_str());
+    // A refused creation gives nothing, its text on the banner.
+    live->server->fail_next("POST", "/v1/mutations", 422, q("{'error':'not today'}"));
+    QVERIFY(!QCoro::waitFor(d.taskFromDoc("Another", live->seed.project.str())));
+    QVERIFY(m->errorMessage());
   }
 
   // A draft the server refuses stays the draft, with the banner saying why; sent again it
