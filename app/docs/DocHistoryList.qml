@@ -74,6 +74,12 @@ Rectangle {
                 spacing: Kit.r(2)
                 Row {
                     spacing: Kit.r(6)
+                    StackedAvatars {
+                        visible: row.names.length > 0
+                        names: row.names
+                        size: 18
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
                     VText { text: row.time; textFormat: Text.PlainText; size: 13; weight: Kit.medium }
                     VText {
                         visible: row.current

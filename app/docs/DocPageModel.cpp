@@ -16,16 +16,14 @@ namespace {
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 QVariant comment(const CommentRecord& c) {
-  richtext::ThreadComment t;
-  t.id = qs(c.id);
-  t.authorId = qs(c.authorId);
-  t.authorName = qs(c.authorName);
-  t.body = qs(c.body);
-  t.at = c.createdAt;
-  t.edited = c.edited;
-  t.mine = c.mine;
-  t.pending = c.pending;
-  return QVariant::fromValue(t);
+  return QVariant::fromValue(richtext::threadCommentOf(c));
+}
+
+// The first three authors, for the row's avatars.
+QStringList names(const PageVersion& v) {
+  QStringList out;
+  for (std::size_t i = 0; i < v.authorNames.size() && i < 3; ++i) out << qs(v.authorNames[i]);
+  return out;
 }
 
 QCoro::Task<QVariant> flag(QCoro::Task<bool> task) {
@@ -153,6 +151,7 @@ QVariantList DocPageModel::versionRows() const {
                                 {"stamp", current ? QString("Now") : stamp(v.updatedAt, days)},
                                 {"last", all.back().id == v.id},
                                 {"authors", authorLine(v, current)},
+                                {"names", names(v)},
                                 {"current", current},
                                 {"selected", h->selected() == v.id}});
     }

@@ -1,5 +1,7 @@
 #include "app/docs/DocsState.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QMetaObject>
 #include <QPointer>
 #include <QScopeGuard>
@@ -400,28 +402,47 @@ std::vector<CommentThread> DocsState::pageComments(const std::string& pageId) co
   return std::move(*threads);
 }
 
-QVariantList DocsState::editorCatalog() const {
-  QVariantList out;
-  auto* rich = static_cast<richtext::RichTextState*>(model().stateAt(app::StateKey::richtext));
-  if (!rich) return out;
+namespace {
+
+// The catalogue's entries as maps or as JSON objects, which take the same inserts.
+template <class Map, class List>
+List catalogEntries(const std::vector<richtext::RefItem>& items) {
   static constexpr std::array<const char*, 5> kinds{"backlog", "unstarted", "started", "completed",
                                                     "canceled"};
-  for (const auto& item : rich->refCatalog()) {
-    QVariantMap entry{
-        {"kind", item.kindName()}, {"id", item.id}, {"label", item.label}, {"sub", item.sub}};
+  List out;
+  for (const auto& item : items) {
+    Map entry;
+    entry.insert("kind", item.kindName());
+    entry.insert("id", item.id);
+    entry.insert("label", item.label);
+    entry.insert("sub", item.sub);
     if (!item.ident.isEmpty()) entry.insert("ident", item.ident);
     if (item.color) entry.insert("color", *item.color);
     if (item.kind == refs::RefKind::channel) entry.insert("private", item.isPrivate);
     if (item.state) {
       const auto kind = static_cast<std::size_t>(item.state->kind) - 1;
-      entry.insert("status", QVariantMap{{"name", QString::fromStdString(item.state->name)},
-                                         {"color", QString::fromStdString(item.state->color)},
-                                         {"progress", item.state->progress},
-                                         {"kind", kind < kinds.size() ? kinds[kind] : "backlog"}});
+      Map status;
+      status.insert("name", QString::fromStdString(item.state->name));
+      status.insert("color", QString::fromStdString(item.state->color));
+      status.insert("progress", item.state->progress);
+      status.insert("kind", QString(kind < kinds.size() ? kinds[kind] : "backlog"));
+      entry.insert("status", status);
     }
     out.push_back(std::move(entry));
   }
   return out;
+}
+
+}  // namespace
+
+QVariantList DocsState::editorCatalog() const {
+  auto* rich = static_cast<richtext::RichTextState*>(model().stateAt(app::StateKey::richtext));
+  return rich ? catalogEntries<QVariantMap, QVariantList>(rich->refCatalog()) : QVariantList();
+}
+
+QJsonArray DocsState::editorCatalogJson() const {
+  auto* rich = static_cast<richtext::RichTextState*>(model().stateAt(app::StateKey::richtext));
+  return rich ? catalogEntries<QJsonObject, QJsonArray>(rich->refCatalog()) : QJsonArray();
 }
 
 QCoro::Task<std::optional<QVariantMap>> DocsState::taskFromDoc(std::string title,

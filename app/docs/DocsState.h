@@ -6,6 +6,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 
+#include <QJsonArray>
 #include <QVariant>
 #include <optional>
 #include <set>
@@ -92,6 +93,8 @@ class DocsState : public app::FeatureState {
   // What the editor may refer to, as maps: people, pages, tasks, projects, channels. Built anew
   // on each call.
   [[nodiscard]] QVariantList editorCatalog() const;
+  // The same as the editor's script takes it; much quicker to write out than the maps.
+  [[nodiscard]] QJsonArray editorCatalogJson() const;
   // A task made from a passage, in the page's project or the default one; its catalogue entry,
   // or none when there is no project, the creation failed or the entry is missing.
   QCoro::Task<std::optional<QVariantMap>> taskFromDoc(std::string title, OptText pageProject);
