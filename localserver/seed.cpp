@@ -362,8 +362,13 @@ Seed seed_demo(Server& server) {
   wiki_page("Gear train notes", "page", home, std::nullopt, 1, 240);
 
   const auto page_comment = [&](Uuid author, std::string body, std::string quote,
-                                std::optional<Uuid> thread, std::int64_t minutes_ago) {
+                                std::optional<Uuid> thread, std::int64_t minutes_ago,
+                                std::optional<Uuid> resolved_by = std::nullopt) {
     json::Value c = b.blank("page_comment", b.fresh());
+    if (resolved_by) {
+      c["resolved_at"] = b.ago(minutes_ago - 5);
+      c["resolved_by"] = resolved_by->str();
+    }
     c["page_id"] = notes.str();
     c["thread_id"] = thread ? json::Value(thread->str()) : json::Value();
     c["author_id"] = author.str();
@@ -375,23 +380,32 @@ Seed seed_demo(Server& server) {
   const Uuid thread = page_comment(s.ada, "Should this mention the new carry lever?",
                                    "Release notes", std::nullopt, 80);
   page_comment(s.grace, "Yes, I'll add a line about it.", "", thread, 75);
+  // A settled question, and one that Alan answered twice.
+  page_comment(s.grace, "Is the date right?", "Released in 1843", std::nullopt, 70, s.ada);
+  const Uuid quoted = page_comment(s.ada, "Whose words are these?", "The \"engine\" weaves algebra",
+                                   std::nullopt, 60);
+  page_comment(s.alan, "Ada's, from the notes.", "", quoted, 55);
+  page_comment(s.alan, "Note G, to be exact.", "", quoted, 50);
 
-  // Saved editor states are the editor's own; these stand in for two of its documents.
-  server.set_page_versions(s.workspace, notes,
-                           {SavedVersion{b.fresh(),
-                                         DateTime{b.now.seconds - 95 * 60, 0},
-                                         DateTime{b.now.seconds - 93 * 60, 0},
-                                         {s.grace},
-                                         "First draft",
-                                         std::string("\x01\x02"
-                                                     "draft")},
-                            SavedVersion{b.fresh(),
-                                         DateTime{b.now.seconds - 92 * 60, 0},
-                                         DateTime{b.now.seconds - 90 * 60, 0},
-                                         {s.grace, s.ada},
-                                         "Added the fixes",
-                                         std::string("\x01\x02"
-                                                     "fixes")}});
+  // Saved editor states are the editor's own; these stand in for some of its documents. The
+  // server lists them newest first: today's, yesterday's, one of this year and one of last year,
+  // by two, one, five (two of them not members) and no authors.
+  const auto saved = [&](std::int64_t minutes_ago, std::vector<Uuid> authors, std::string summary,
+                         std::string body) {
+    return SavedVersion{b.fresh(),
+                        DateTime{b.now.seconds - minutes_ago * 60 - 120, 0},
+                        DateTime{b.now.seconds - minutes_ago * 60, 0},
+                        std::move(authors),
+                        std::move(summary),
+                        std::string("\x01\x02") + body};
+  };
+  constexpr std::int64_t day = 24 * 60;
+  server.set_page_versions(
+      s.workspace, notes,
+      {saved(90, {s.grace, s.ada}, "Added the fixes", "fixes"),
+       saved(day + 30, {s.grace}, "First draft", "draft"),
+       saved(40 * day, {s.ada, s.grace, s.alan, b.fresh(), b.fresh()}, "Outline", "outline"),
+       saved(400 * day, {}, "Imported", "imported")});
   // Something recent of every kind that reaches Ada's inbox.
   json::Value assigned = b.blank("activity", b.fresh());
   assigned["project_id"] = s.project.str();

@@ -50,7 +50,7 @@ void seed_docs(Server& server, const Seed& s) {
   const Uuid year = page({.title = "1843", .kind = "folder", .parent = archive});
   const Uuid notes = page({.title = "Notes", .kind = "folder", .parent = year});
   const Uuid translation = page({.title = "Menabrea translation", .parent = notes});
-  page({.title = "Salaries", .order = 7, .sharedWith = {s.ada, s.grace}});
+  page({.title = "Salaries", .order = 7, .sharedWith = {s.ada, s.grace, s.alan}});
 
   // Ada's mark is hers alone and keyed by the page, as the server keys it.
   json::Value favorite = blank_entity("page_favorite");

@@ -251,7 +251,10 @@ void DocPageLogic::toggleComments() {
 }
 
 void DocPageLogic::draftSent(const QString& threadId) {
-  if (draft_ && draft_->id == threadId.toStdString()) setDraft(std::nullopt);
+  const std::string id = threadId.toStdString();
+  if (!draft_ || draft_->id != id) return;
+  setDraft(std::nullopt);
+  setActive(id);
 }
 
 void DocPageLogic::threadDeleted(const QString& threadId) {

@@ -9,7 +9,7 @@ namespace vusk::docs {
 
 // This feature's rows of the shell's screen table; a row without a file waits for its view.
 inline constexpr auto screens = std::to_array<shell::ScreenRow>({
-    {shell::DetailRow::page, shell::Feature::docs, shell::waiting},
+    {shell::DetailRow::page, shell::Feature::docs, "qrc:/Vusk/Docs/DocPageView.qml"},
     {shell::DetailRow::trash, shell::Feature::docs, "qrc:/Vusk/Docs/DocsTrashView.qml"},
     {shell::DetailRow::emptyDocs, shell::Feature::docs, "qrc:/Vusk/Docs/NoDocsYet.qml"},
     {shell::Part::docsSidebar, shell::Feature::docs, "qrc:/Vusk/Docs/DocsSidebar.qml"},

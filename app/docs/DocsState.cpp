@@ -1,8 +1,12 @@
 #include "app/docs/DocsState.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QMetaObject>
 #include <QPointer>
+#include <QScopeGuard>
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
@@ -10,6 +14,8 @@
 #include "app/kit/Marks.h"
 #include "app/model/AppModel.h"
 #include "app/model/OnMain.h"
+#include "app/richtext/RichTextState.h"
+#include "core/issues.h"
 #include "core/lib.h"
 #include "protocol/entity_types.h"
 
@@ -59,6 +65,8 @@ void DocsState::refresh(const VuskClient& client, const std::string& ws,
     loadOpenFolders();
   }
   setDocs(orNone(client.docsTree(ws)));
+  // Comments have no field of their own here: the screens that list them read them again.
+  const auto told = qScopeGuard([this] { emit refreshed(); });
   if (!selection || !selection->is(Destination::Kind::page)) {
     setOpenDoc(std::nullopt);
     return;
@@ -98,6 +106,11 @@ std::optional<std::vector<Destination>> DocsState::sidebarOrder(AppSpace space) 
   std::vector<Destination> out;
   for (const auto& node : docPages()) out.push_back(Destination::page(node.id));
   return out;
+}
+
+DocsState::OptText DocsState::projectOf(const Destination& d) const {
+  if (!d.is(Destination::Kind::page)) return std::nullopt;
+  return docProject(d.id);
 }
 
 std::optional<std::optional<Destination>> DocsState::start(AppSpace space) const {
@@ -387,6 +400,69 @@ std::vector<CommentThread> DocsState::pageComments(const std::string& pageId) co
   auto threads = m.client()->pageComments(*m.workspaceId(), pageId);
   if (!threads) return {};
   return std::move(*threads);
+}
+
+namespace {
+
+// The catalogue's entries as maps or as JSON objects, which take the same inserts.
+template <class Map, class List>
+List catalogEntries(const std::vector<richtext::RefItem>& items) {
+  static constexpr std::array<const char*, 5> kinds{"backlog", "unstarted", "started", "completed",
+                                                    "canceled"};
+  List out;
+  for (const auto& item : items) {
+    Map entry;
+    entry.insert("kind", item.kindName());
+    entry.insert("id", item.id);
+    entry.insert("label", item.label);
+    entry.insert("sub", item.sub);
+    if (!item.ident.isEmpty()) entry.insert("ident", item.ident);
+    if (item.color) entry.insert("color", *item.color);
+    if (item.kind == refs::RefKind::channel) entry.insert("private", item.isPrivate);
+    if (item.state) {
+      const auto kind = static_cast<std::size_t>(item.state->kind) - 1;
+      Map status;
+      status.insert("name", QString::fromStdString(item.state->name));
+      status.insert("color", QString::fromStdString(item.state->color));
+      status.insert("progress", item.state->progress);
+      status.insert("kind", QString(kind < kinds.size() ? kinds[kind] : "backlog"));
+      entry.insert("status", status);
+    }
+    out.push_back(std::move(entry));
+  }
+  return out;
+}
+
+}  // namespace
+
+QVariantList DocsState::editorCatalog() const {
+  auto* rich = static_cast<richtext::RichTextState*>(model().stateAt(app::StateKey::richtext));
+  return rich ? catalogEntries<QVariantMap, QVariantList>(rich->refCatalog()) : QVariantList();
+}
+
+QJsonArray DocsState::editorCatalogJson() const {
+  auto* rich = static_cast<richtext::RichTextState*>(model().stateAt(app::StateKey::richtext));
+  return rich ? catalogEntries<QJsonObject, QJsonArray>(rich->refCatalog()) : QJsonArray();
+}
+
+QCoro::Task<std::optional<QVariantMap>> DocsState::taskFromDoc(std::string title,
+                                                               OptText pageProject) {
+  const OptText project = pageProject ? pageProject : model().projectForNewTask();
+  if (!project) co_return std::nullopt;
+  QPointer<DocsState> self(this);
+  auto pending =
+      model().attempt([project = *project, draft = IssueDraft{.title = std::move(title)}](
+                          const VuskClient& c, const std::string& ws) {
+        return c.createIssue(ws, project, draft);
+      });
+  const auto made = co_await pending;
+  if (!made || !self) co_return std::nullopt;
+  const QString id = QString::fromStdString(*made);
+  for (const QVariant& entry : self->editorCatalog()) {
+    const QVariantMap map = entry.toMap();
+    if (map.value("kind") == QStringLiteral("task") && map.value("id") == id) co_return map;
+  }
+  co_return std::nullopt;
 }
 
 QVariantList DocsState::editorComments(const std::string& pageId) const {

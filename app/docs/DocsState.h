@@ -6,6 +6,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 
+#include <QJsonArray>
 #include <QVariant>
 #include <optional>
 #include <set>
@@ -56,6 +57,7 @@ class DocsState : public app::FeatureState {
       app::AppSpace space) const override;
   [[nodiscard]] std::optional<std::optional<app::Destination>> start(
       app::AppSpace space) const override;
+  [[nodiscard]] OptText projectOf(const app::Destination& d) const override;
   [[nodiscard]] std::optional<bool> guestSees(app::AppSpace space) const override;
   bool focus(const app::Focus& part) override;
 
@@ -88,6 +90,15 @@ class DocsState : public app::FeatureState {
   void deletePagesForGood(std::vector<std::string> ids);
   void togglePageFavorite(std::string pageId);
 
+  // What the editor may refer to, as maps: people, pages, tasks, projects, channels. Built anew
+  // on each call.
+  [[nodiscard]] QVariantList editorCatalog() const;
+  // The same as the editor's script takes it; much quicker to write out than the maps.
+  [[nodiscard]] QJsonArray editorCatalogJson() const;
+  // A task made from a passage, in the page's project or the default one; its catalogue entry,
+  // or none when there is no project, the creation failed or the entry is missing.
+  QCoro::Task<std::optional<QVariantMap>> taskFromDoc(std::string title, OptText pageProject);
+
   // A page's comment threads from the cache; empty without a client or workspace, or on any
   // error, which is not shown.
   [[nodiscard]] std::vector<CommentThread> pageComments(const std::string& pageId) const;
@@ -108,6 +119,10 @@ class DocsState : public app::FeatureState {
     const auto n = projectDocs(app::str(projectId)).size();
     return n == 0 ? 0 : int(n) - 1;
   }
+
+ Q_SIGNALS:
+  // After every reload, whatever it changed.
+  void refreshed();
 
  private:
   // The stored open folders of the workspace.

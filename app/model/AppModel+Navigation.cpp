@@ -260,6 +260,20 @@ AppModel::OptText AppModel::lastProject() const {
   return std::nullopt;
 }
 
+AppModel::OptText AppModel::projectForNewTask() const {
+  if (m_selection) {
+    if (m_selection->is(Destination::Kind::project)) return m_selection->id;
+    for (const FeatureState* s : states_) {
+      if (auto entry = s->standIn(*m_selection); entry && entry->is(Destination::Kind::project))
+        return entry->id;
+      if (auto project = s->projectOf(*m_selection)) return project;
+    }
+  }
+  if (auto last = lastProject()) return last;
+  if (sidebar() && !sidebar()->projects.empty()) return sidebar()->projects.front().id;
+  return std::nullopt;
+}
+
 std::string AppModel::title(const Destination& d) const {
   for (const FeatureState* s : states_)
     if (auto named = s->title(d)) return *named;

@@ -180,6 +180,9 @@ class AppModel : public QObject {
   [[nodiscard]] bool exists(const Destination& d) const;
   [[nodiscard]] std::optional<Destination> home() const;
   [[nodiscard]] OptText lastProject() const;
+  // Where a new task goes by default: the project of what is open (a project, a task, a
+  // project's doc), else the last project opened, else the sidebar's first; none without one.
+  [[nodiscard]] OptText projectForNewTask() const;
   [[nodiscard]] std::string title(const Destination& d) const;
   [[nodiscard]] std::optional<NavItem> channel(const std::string& id) const;
   [[nodiscard]] std::optional<MemberRecord> member(const std::string& id) const;

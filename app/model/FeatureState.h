@@ -131,6 +131,13 @@ class FeatureState : public QObject {
     return std::nullopt;
   }
 
+  // The project that `d` belongs to, for a destination of the feature that belongs to one (a
+  // project's doc); what a new task goes into while `d` is open.
+  [[nodiscard]] virtual std::optional<std::string> projectOf(const Destination& d) const {
+    (void)d;
+    return std::nullopt;
+  }
+
   // Whether a guest finds anything in the space, for a space whose sidebar the feature fills.
   [[nodiscard]] virtual std::optional<bool> guestSees(AppSpace space) const {
     (void)space;

@@ -51,10 +51,12 @@ Item {
             model: docs
         }
     }
-    // The page area: the doc page view when the registry has one.
-    Item {
+    // The page area: the open page, below the project's own header.
+    DocPageView {
         objectName: "pageArea"
         visible: !docs.empty
+        inProject: true
+        screenId: docs.openId
         anchors.left: pane.right
         anchors.right: parent.right
         anchors.top: parent.top

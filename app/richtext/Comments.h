@@ -45,6 +45,21 @@ class ThreadComment {
   friend bool operator==(const ThreadComment&, const ThreadComment&) = default;
 };
 
+// A comment as its views show it, from a core record with the same fields (a task's, a page's).
+template <class Record>
+[[nodiscard]] ThreadComment threadCommentOf(const Record& c) {
+  ThreadComment t;
+  t.id = QString::fromStdString(c.id);
+  t.authorId = QString::fromStdString(c.authorId);
+  t.authorName = QString::fromStdString(c.authorName);
+  t.body = QString::fromStdString(c.body);
+  t.at = c.createdAt;
+  t.edited = c.edited;
+  t.mine = c.mine;
+  t.pending = c.pending;
+  return t;
+}
+
 // The thread never calls these; each row does. `edit` returns a thenable of a Bool.
 class CommentActions {
   Q_GADGET

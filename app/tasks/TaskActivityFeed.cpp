@@ -12,18 +12,7 @@ namespace vusk::tasks {
 using app::qs;
 using app::str;
 
-richtext::ThreadComment threadComment(const TaskComment& c) {
-  richtext::ThreadComment t;
-  t.id = qs(c.id);
-  t.authorId = qs(c.authorId);
-  t.authorName = qs(c.authorName);
-  t.body = qs(c.body);
-  t.at = c.createdAt;
-  t.edited = c.edited;
-  t.mine = c.mine;
-  t.pending = c.pending;
-  return t;
-}
+richtext::ThreadComment threadComment(const TaskComment& c) { return richtext::threadCommentOf(c); }
 
 namespace {
 

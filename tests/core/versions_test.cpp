@@ -203,15 +203,23 @@ TEST(DevSeed, DocsToTry) {
   ASSERT_TRUE(notes);
 
   const auto threads = client->pageComments(ws, *notes).value();
-  ASSERT_EQ(threads.size(), 1u);
+  ASSERT_EQ(threads.size(), 3u);
   ASSERT_EQ(threads[0].comments.size(), 2u);
+  EXPECT_TRUE(threads[1].resolved);
+  EXPECT_EQ(threads[1].resolvedByName, "Ada Lovelace");
+  EXPECT_EQ(threads[2].quote, "The \"engine\" weaves algebra");
   EXPECT_EQ(threads[0].comments[1].authorName, "Grace Hopper");
 
   const auto versions = client->pageVersions(ws, *notes).wait();
   ASSERT_TRUE(versions) << versions.error().text();
-  ASSERT_EQ(versions->size(), 2u);
-  EXPECT_EQ((*versions)[1].authorNames, (std::vector<std::string>{"Grace Hopper", "Ada Lovelace"}));
-  EXPECT_EQ(client->pageVersionState(ws, *notes, (*versions)[0].id).wait(), std::string("\x01\x02"
+  // Newest first, as the server lists them; authors who are not members read "Someone".
+  ASSERT_EQ(versions->size(), 4u);
+  EXPECT_EQ((*versions)[0].authorNames, (std::vector<std::string>{"Grace Hopper", "Ada Lovelace"}));
+  EXPECT_EQ((*versions)[2].authorNames,
+            (std::vector<std::string>{"Ada Lovelace", "Grace Hopper", "Alan Turing", "Someone",
+                                      "Someone"}));
+  EXPECT_TRUE((*versions)[3].authorNames.empty());
+  EXPECT_EQ(client->pageVersionState(ws, *notes, (*versions)[1].id).wait(), std::string("\x01\x02"
                                                                                         "draft"));
 }
 

@@ -592,7 +592,7 @@ TEST(LocalServer, AServerOnTheSameFileGoesOnWhereItStopped) {
         versions = server.page_versions(seed.workspace, notes);
       }
     }
-    ASSERT_EQ(versions.size(), 2u);
+    ASSERT_EQ(versions.size(), 4u);
   }
 
   Server again(options);

@@ -5,9 +5,12 @@
 #include <mutex>
 
 #include "app/docs/DocPageLogic.h"
+#include "app/docs/DocPageModel.h"
 #include "app/docs/DocsState.h"
 #include "app/kit/Marks.h"
 #include "app/plugins.h"
+#include "app/richtext/RichTextState.h"
+#include "core/chat.h"
 #include "protocol/entity_types.h"
 #include "tests/app/model/live_server.h"
 #include "tests/app/model/signal_log.h"
@@ -232,7 +235,10 @@ class DocsLiveTest : public QObject {
     QVERIFY(d.pageComments("not an id").empty());
     QVERIFY(!m->errorMessage());
     const QVariantList threads = d.editorComments(notes);
-    QCOMPARE(threads.size(), 1);
+    QCOMPARE(threads.size(), 3);
+    const QVariantMap settled = threads[1].toMap();
+    QCOMPARE(settled.value("resolved").toBool(), true);
+    QCOMPARE(settled.value("resolvedBy").toString(), QString("Ada Lovelace"));
     const QVariantMap thread = threads[0].toMap();
     QCOMPARE(thread.value("quote").toString(), QString("Release notes"));
     QCOMPARE(thread.value("resolved").toBool(), false);
@@ -262,7 +268,7 @@ class DocsLiveTest : public QObject {
     live->server->fail_next("POST", "/v1/mutations", 422, q("{'error':'not today'}"));
     QVERIFY(!QCoro::waitFor(d.deletePageComment(rootId)));
     QVERIFY(m->errorMessage());
-    QCOMPARE(d.pageComments(notes).size(), std::size_t(1));
+    QCOMPARE(d.pageComments(notes).size(), std::size_t(3));
     m->setErrorMessage(std::nullopt);
     QVERIFY(QCoro::waitFor(d.deletePageComment(rootId)));
     QVERIFY(!m->errorMessage());
@@ -282,11 +288,129 @@ class DocsLiveTest : public QObject {
                   q("','restricted':true,'user_ids':['") + live->seed.ada.str() + q("']}")));
     QCOMPARE(sent[3], body(q("{'type':'delete_page_comment','id':'") + rootId + q("'}")));
     QCOMPARE(sent[4], sent[3]);
-    QTRY_VERIFY(d.pageComments(notes).empty());
+    QTRY_COMPARE(d.pageComments(notes).size(), std::size_t(2));
   }
 
-  // The page's history as the server keeps it: the older of two versions is previewed, its
-  // saved state read once; a failed list shows its own text and leaves the banner alone.
+  // The editor's catalogue: the signed-in person as "You" in the palette's colour, guests left
+  // out, a page's
+  // folder as its second line, tasks with identifier and status, "private" on channels only.
+  // References route by their lower-case kind; a task from a passage lands in the open doc's
+  // project and comes back as its catalogue entry.
+  void theCatalogueRoutesAndMakesTasks() {
+    auto m = live->start();
+    DocsState d(*m);
+    richtext::RichTextState rich(*m);
+    QVariantList catalog = d.editorCatalog();
+    const auto first = [&](const QString& kind, const QString& label) {
+      for (const QVariant& e : catalog)
+        if (e.toMap().value("kind") == kind && e.toMap().value("label") == label) return e.toMap();
+      return QVariantMap();
+    };
+    // The members come with the first reload; who is signed in, once the session says.
+    QTRY_VERIFY(
+        (catalog = d.editorCatalog(), first("person", "Ada Lovelace").value("sub") == "You"));
+    const QVariantMap ada = first("person", "Ada Lovelace");
+    QCOMPARE(ada.value("color").toString(), kit::personColor("Ada Lovelace"));
+    QCOMPARE(first("person", "Grace Hopper").value("sub").toString(), QString());
+    QVERIFY(first("person", "Emmy Noether").isEmpty());  // a guest
+    QCOMPARE(first("page", "Onboarding").value("sub").toString(), QString("Handbook"));
+    QCOMPARE(first("page", "Release notes").value("sub").toString(), QString());
+    QVERIFY(first("page", "Handbook").isEmpty());
+    QCOMPARE(first("channel", "design").value("private"), QVariant(true));
+    QCOMPARE(first("channel", "general").value("private"), QVariant(false));
+    bool sawTask = false;
+    for (const QVariant& e : catalog) {
+      const QVariantMap map = e.toMap();
+      QCOMPARE(map.contains("private"), map.value("kind") == "channel");
+      if (map.value("kind") != "task") continue;
+      sawTask = true;
+      QVERIFY(!map.value("ident").toString().isEmpty());
+      const QString kind = map.value("status").toMap().value("kind").toString();
+      QVERIFY2(
+          QStringList({"backlog", "unstarted", "started", "completed", "canceled"}).contains(kind),
+          qPrintable(kind));
+    }
+    QVERIFY(sawTask);
+
+    const auto notes = idOf(d.docNodes(), "Release notes");
+    const auto before = m->selection();
+    m->openRef("Page", notes);
+    QCOMPARE(m->selection(), before);
+    m->openRef("page", notes);
+    QCOMPARE(*m->selection(), Destination::page(notes));
+
+    // Opened inside the project's docs, a doc's task goes into that project by default.
+    const auto gears = idOf(d.docNodes(), "Gear train notes");
+    m->setSelection(Destination::page(gears));
+    QCOMPARE(*m->projectForNewTask(), live->seed.project.str());
+    live->server->clear_requests();
+    const auto entry = QCoro::waitFor(d.taskFromDoc("Check the carry lever", std::nullopt));
+    QVERIFY(entry);
+    QCOMPARE(entry->value("label").toString(), QString("Check the carry lever"));
+    const auto sent = bodies();
+    QCOMPARE(sent.size(), std::size_t(1));
+    QVERIFY2(
+        sent[0].find(q("'project_id':'" + live->seed.project.str() + "'")) != std::string::npos,
+        sent[0].c_str());
+    // A refused creation gives nothing, its text on the banner.
+    live->server->fail_next("POST", "/v1/mutations", 422, q("{'error':'not today'}"));
+    QVERIFY(!QCoro::waitFor(d.taskFromDoc("Another", live->seed.project.str())));
+    QVERIFY(m->errorMessage());
+  }
+
+  // A draft the server refuses stays the draft, with the banner saying why; sent again it
+  // becomes the active thread, and a reply goes to that thread.
+  void aRefusedDraftSendKeepsDraftAndText() {
+    auto m = live->start();
+    DocsState d(*m);
+    const auto notes = idOf(d.docNodes(), "Release notes");
+    m->setSelection(Destination::page(notes));
+    docs::DocPageModel page;
+    page.setPageId(QString::fromStdString(notes));
+    page.setApp(m.get());
+    auto* logic = page.logic();
+    QVERIFY(logic);
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    logic->newComment(id, "weaves \"algebraic\" patterns");
+    live->server->fail_next("POST", "/v1/mutations", 422, q("{'error':'not today'}"));
+    QVERIFY(!QCoro::waitFor(page.sendDraftText("A first try")));
+    QVERIFY(m->errorMessage());
+    QVERIFY(logic->draft());
+    QCOMPARE(logic->draft()->id, id.toStdString());
+    QVERIFY(!logic->activeThread());
+    QTRY_COMPARE(d.pageComments(notes).size(), std::size_t(3));
+
+    m->setErrorMessage(std::nullopt);
+    live->server->clear_requests();
+    QVERIFY(QCoro::waitFor(page.sendDraftText("A first try")));
+    QVERIFY(!logic->draft());
+    QCOMPARE(*logic->activeThread(), id.toStdString());
+    QVERIFY(QCoro::waitFor(page.replyTo(id.toStdString(), "And a reply")));
+    const std::string ws = live->seed.workspace.str();
+    const auto sent = bodies();
+    QCOMPARE(sent.size(), std::size_t(2));
+    QVERIFY2(sent[0].find(q("'id':'" + id.toStdString() + "'")) != std::string::npos,
+             sent[0].c_str());
+    QVERIFY2(sent[0].find(q("'quote':'weaves \\'algebraic\\' patterns'")) != std::string::npos,
+             sent[0].c_str());
+    QVERIFY2(sent[1].find(q("'thread_id':'" + id.toStdString() + "'")) != std::string::npos,
+             sent[1].c_str());
+    // Listed with its reply, active; the resolved thread stays hidden.
+    const auto listed = [&] {
+      for (const QVariant& t : page.threads())
+        if (t.toMap().value("id").toString() == id)
+          return t.toMap().value("active").toBool() &&
+                 t.toMap().value("replies").toList().size() == 1;
+      return false;
+    };
+    QTRY_VERIFY(listed());
+    QCOMPARE(page.threads().size(), 3);
+    QVERIFY(!m->errorMessage());
+  }
+
+  // The page's history as the server keeps it, newest first: the one before the current version
+  // is previewed against the one before it, each saved state read once; a failed list shows its own
+  // text and leaves the banner alone.
   void theHistoryPreviewsFromTheServer() {
     auto m = live->start();
     DocsState d(*m);
@@ -297,27 +421,31 @@ class DocsLiveTest : public QObject {
     page.openHistory();
     QTRY_VERIFY(page.command());
     auto* history = page.history();
-    QCOMPARE(history->versions().size(), std::size_t{2});
+    QCOMPARE(history->versions().size(), std::size_t{4});
+    QCOMPARE(history->versions()[0].summary, std::string("Added the fixes"));
     QCOMPARE(*history->selected(), history->versions()[1].id);
-    const auto saved =
-        m->client()
-            ->pageVersionState(live->seed.workspace.str(), notes, history->versions()[1].id)
-            .wait();
-    QVERIFY(saved);
-    const std::string state = QByteArray::fromStdString(*saved).toBase64().toStdString();
-    QCOMPARE(page.command()->script,
-             "window.vuskEditor.showVersion(" + q("{'changes':true,'state':'") + state + q("'})"));
+    const auto stateOf = [&](std::size_t i) {
+      const auto saved =
+          m->client()
+              ->pageVersionState(live->seed.workspace.str(), notes, history->versions()[i].id)
+              .wait();
+      return saved ? QByteArray::fromStdString(*saved).toBase64().toStdString() : std::string();
+    };
+    const std::string state = stateOf(1);
+    QCOMPARE(page.command()->script, "window.vuskEditor.showVersion(" + q("{'before':'") +
+                                         stateOf(2) + q("','changes':true,'state':'") + state +
+                                         q("'})"));
     const auto reads = [&] {
       std::size_t n = 0;
       for (const auto& r : live->server->requests())
         if (r.method == "GET" && r.path().find("/versions/") != std::string::npos) ++n;
       return n;
     };
-    QCOMPARE(reads(), std::size_t{2});  // the preview's, and this test's own
+    QCOMPARE(reads(), std::size_t{4});  // the preview's two, and this test's own
     page.restore();
     QTRY_VERIFY(!page.history());
     QCOMPARE(page.command()->script, docs::restoreScript(state));
-    QCOMPARE(reads(), std::size_t{2});
+    QCOMPARE(reads(), std::size_t{4});
 
     live->server->fail_next("GET", "/v1/workspaces/{id}/pages/{page}/versions", 500,
                             q("{'error':'down'}"));

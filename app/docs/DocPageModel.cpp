@@ -1,0 +1,238 @@
+#include "app/docs/DocPageModel.h"
+
+#include <QUrl>
+
+#include "app/docs/DocCommentsRules.h"
+#include "app/docs/DocsState.h"
+#include "app/kit/Days.h"
+#include "app/model/AppModel.h"
+#include "app/model/QmlFace.h"
+#include "app/richtext/Comments.h"
+
+namespace vusk::docs {
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+QVariant comment(const CommentRecord& c) {
+  return QVariant::fromValue(richtext::threadCommentOf(c));
+}
+
+// The first three authors, for the row's avatars.
+QStringList names(const PageVersion& v) {
+  QStringList out;
+  for (std::size_t i = 0; i < v.authorNames.size() && i < 3; ++i) out << qs(v.authorNames[i]);
+  return out;
+}
+
+QCoro::Task<QVariant> flag(QCoro::Task<bool> task) {
+  const bool done = co_await task;
+  co_return QVariant(done);
+}
+
+}  // namespace
+
+DocPageModel::DocPageModel(QObject* parent) : DocsFollower(Follows::tree, parent) {
+  connect(this, &DocsFollower::appChanged, this, [this] {
+    if (auto* d = docs()) {
+      connect(d, &DocsState::openDocChanged, this, &DocPageModel::pageChanged);
+      connect(d, &DocsState::refreshed, this, &DocPageModel::reload);
+    }
+    if (auto* m = model(); m && !logic_) {
+      logic_ = std::make_unique<DocPageLogic>(*m, pageId_.toStdString());
+      connect(logic_.get(), &DocPageLogic::historyChanged, this, &DocPageModel::followHistory);
+      connect(logic_.get(), &DocPageLogic::activeThreadChanged, this,
+              &DocPageModel::threadsChanged);
+      connect(logic_.get(), &DocPageLogic::showResolvedChanged, this,
+              &DocPageModel::threadsChanged);
+      connect(logic_.get(), &DocPageLogic::threadOrderChanged, this, &DocPageModel::threadsChanged);
+      logic_->openPendingThread();
+      emit logicChanged();
+    }
+    emit pageChanged();
+  });
+}
+
+void DocPageModel::setPageId(const QString& id) {
+  if (pageId_ == id) return;
+  pageId_ = id;
+  if (logic_) logic_->setPageId(id);
+  emit pageIdChanged();
+  emit pageChanged();
+  reload();
+}
+
+void DocPageModel::setInProject(bool on) {
+  if (inProject_ == on) return;
+  inProject_ = on;
+  emit pageChanged();
+}
+
+void DocPageModel::reload() {
+  auto* d = docs();
+  auto next = d ? d->pageComments(pageId_.toStdString()) : std::vector<CommentThread>{};
+  if (next == threads_) return;
+  threads_ = std::move(next);
+  emit threadsChanged();
+}
+
+const DocPage* DocPageModel::page() const {
+  auto* d = docs();
+  if (!d || !d->openDoc() || d->openDoc()->id != pageId_.toStdString()) return nullptr;
+  return &*d->openDoc();
+}
+
+QVariantList DocPageModel::crumbs() const {
+  auto* d = docs();
+  QVariantList out;
+  const auto open = d ? d->openDoc() : std::optional<DocPage>();
+  for (const auto& c : pageCrumbs(open, pageId_.toStdString(), inProject_))
+    out.push_back(QVariantMap{{"id", c.id ? qs(*c.id) : QString()},
+                              {"title", qs(c.title)},
+                              {"color", c.color ? qs(*c.color) : QString()}});
+  return out;
+}
+
+bool DocPageModel::favorite() const { return page() && page()->favorite; }
+QString DocPageModel::shareHelp() const { return page() ? docAccessHelp(*page()) : QString(); }
+bool DocPageModel::locked() const { return page() && shareLocked(*page()); }
+int DocPageModel::openCount() const { return openThreadCount(threads_); }
+
+QVariantList DocPageModel::threads() const {
+  QVariantList out;
+  if (!logic_) return out;
+  const auto& active = logic_->activeThread();
+  for (const auto& t :
+       visibleThreads(threads_, logic_->threadOrder(), logic_->showResolved(), active)) {
+    if (t.comments.empty()) continue;
+    QVariantList replies;
+    for (std::size_t i = 1; i < t.comments.size(); ++i) replies.push_back(comment(t.comments[i]));
+    QString resolvedLine;
+    if (t.resolved)
+      resolvedLine = t.resolvedByName ? "Resolved by " + qs(*t.resolvedByName) : "Resolved";
+    out.push_back(
+        QVariantMap{{"id", qs(t.id)},
+                    {"quote", t.quote.empty() ? QString("Text that's gone") : qs(t.quote)},
+                    {"resolved", t.resolved},
+                    {"resolvedLine", resolvedLine},
+                    {"active", active == t.id},
+                    {"root", comment(t.comments.front())},
+                    {"replies", replies},
+                    {"authors", replyAuthors(t)},
+                    {"repliesText", repliesText(t)}});
+  }
+  return out;
+}
+
+void DocPageModel::followHistory() {
+  if (auto* h = logic_ ? logic_->history() : nullptr) {
+    connect(h, &DocHistory::versionsChanged, this, &DocPageModel::versionsChanged,
+            Qt::UniqueConnection);
+    connect(h, &DocHistory::selectedChanged, this, &DocPageModel::versionsChanged,
+            Qt::UniqueConnection);
+  }
+  emit versionsChanged();
+}
+
+QVariantList DocPageModel::versionRows() const {
+  QVariantList out;
+  auto* h = logic_ ? logic_->history() : nullptr;
+  if (!h) return out;
+  const auto& days = kit::Days::shared();
+  const auto& all = h->versions();
+  for (const auto& [label, group] : dayGroups(all, days)) {
+    out.push_back(QVariantMap{{"kind", "day"}, {"text", label}});
+    for (const auto& v : group) {
+      const bool current = !all.empty() && all.front().id == v.id;
+      out.push_back(QVariantMap{{"kind", "version"},
+                                {"id", qs(v.id)},
+                                {"time", current ? QString("Now") : timeText(v.updatedAt, days)},
+                                {"stamp", current ? QString("Now") : stamp(v.updatedAt, days)},
+                                {"last", all.back().id == v.id},
+                                {"authors", authorLine(v, current)},
+                                {"names", names(v)},
+                                {"current", current},
+                                {"selected", h->selected() == v.id}});
+    }
+  }
+  return out;
+}
+
+void DocPageModel::toggleFavorite() {
+  if (auto* d = docs(); d && page()) d->togglePageFavorite(page()->id);
+}
+void DocPageModel::newPageHere() {
+  if (auto* d = docs(); d && page()) d->newPage(page()->newParent);
+}
+void DocPageModel::newPageInside() {
+  if (auto* d = docs(); d && page()) d->newPage(std::optional<std::string>(page()->id));
+}
+void DocPageModel::moveToTrash() {
+  if (auto* d = docs(); d && page()) d->trashPage(page()->id);
+}
+
+QString DocPageModel::threadLink(const QString& threadId) const {
+  return "vusk://page/" + pageId_ + "?comment=" + QUrl::toPercentEncoding(threadId);
+}
+
+QCoro::Task<bool> DocPageModel::replyTo(std::string threadId, std::string text) {
+  auto* m = model();
+  if (!m) co_return false;
+  auto pending = m->attempt(
+      [page = pageId_.toStdString(), threadId, text](const VuskClient& c, const std::string& ws) {
+        return c.addPageComment(ws, page, std::nullopt, threadId, text, "");
+      });
+  const auto done = co_await pending;
+  co_return done.has_value();
+}
+
+QCoro::Task<bool> DocPageModel::sendDraftText(std::string text) {
+  auto* m = model();
+  if (!m || !logic_ || !logic_->draft()) co_return false;
+  const DocDraft draft = *logic_->draft();
+  QPointer<DocPageModel> self(this);
+  auto pending = m->attempt(
+      [page = pageId_.toStdString(), draft, text](const VuskClient& c, const std::string& ws) {
+        return c.addPageComment(ws, page, draft.id, std::nullopt, text, draft.quote);
+      });
+  const auto done = co_await pending;
+  if (!done) co_return false;
+  if (self && self->logic_) self->logic_->draftSent(qs(draft.id));
+  co_return true;
+}
+
+QCoro::QmlTask DocPageModel::reply(const QString& threadId, const QString& text) {
+  return flag(replyTo(threadId.toStdString(), text.toStdString()));
+}
+QCoro::QmlTask DocPageModel::sendDraft(const QString& text) {
+  return flag(sendDraftText(text.toStdString()));
+}
+QCoro::QmlTask DocPageModel::edit(const QString& commentId, const QString& text) {
+  auto* d = docs();
+  if (!d) return app::refused(QVariant(false));
+  return flag(d->editPageComment(commentId.toStdString(), text.toStdString()));
+}
+
+void DocPageModel::toggleResolved(const QString& threadId) {
+  auto* d = docs();
+  if (!d) return;
+  for (const auto& t : threads_)
+    if (qs(t.id) == threadId) d->resolvePageComment(t.id, !t.resolved);
+}
+
+void DocPageModel::deleteComment(const QString& commentId, bool root, const QString& threadId) {
+  removeComment(commentId.toStdString(), root, threadId);
+}
+
+QCoro::Task<> DocPageModel::removeComment(std::string commentId, bool root, QString threadId) {
+  auto* d = docs();
+  if (!d) co_return;
+  QPointer<DocPageModel> self(this);
+  const bool done = co_await d->deletePageComment(commentId);
+  if (done && root && self && self->logic_) self->logic_->threadDeleted(threadId);
+}
+
+QString DocPageModel::deleteMessage(bool root) const { return deleteCommentMessage(root); }
+
+}  // namespace vusk::docs

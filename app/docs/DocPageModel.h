@@ -1,0 +1,94 @@
+#pragma once
+// What the doc page screen shows and does, for its QML: the header's facts (crumbs, favourite,
+// open threads, who can see the page), the comments panel's threads, the history's rows, and
+// the page and comment actions. The screen's passing state is its `logic`.
+
+#include <QtQml/qqmlregistration.h>
+#include <qcoro/qcoroqmltask.h>
+
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+#include "app/docs/DocPageLogic.h"
+#include "app/docs/DocsFollower.h"
+
+namespace vusk::docs {
+
+class DocPageModel : public DocsFollower {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString pageId READ pageId WRITE setPageId NOTIFY pageIdChanged)
+  Q_PROPERTY(bool inProject READ inProject WRITE setInProject NOTIFY pageChanged)
+  Q_PROPERTY(vusk::docs::DocPageLogic* logic READ logic NOTIFY logicChanged)
+  Q_PROPERTY(bool hasPage READ hasPage NOTIFY pageChanged)
+  Q_PROPERTY(QVariantList crumbs READ crumbs NOTIFY pageChanged)
+  Q_PROPERTY(bool favorite READ favorite NOTIFY pageChanged)
+  Q_PROPERTY(QString shareHelp READ shareHelp NOTIFY pageChanged)
+  Q_PROPERTY(bool shareLocked READ locked NOTIFY pageChanged)
+  Q_PROPERTY(int openCount READ openCount NOTIFY threadsChanged)
+  Q_PROPERTY(QVariantList threads READ threads NOTIFY threadsChanged)
+  Q_PROPERTY(QVariantList versionRows READ versionRows NOTIFY versionsChanged)
+
+ public:
+  explicit DocPageModel(QObject* parent = nullptr);
+
+  [[nodiscard]] QString pageId() const { return pageId_; }
+  void setPageId(const QString& id);
+  [[nodiscard]] bool inProject() const { return inProject_; }
+  void setInProject(bool on);
+  [[nodiscard]] DocPageLogic* logic() const { return logic_.get(); }
+  [[nodiscard]] bool hasPage() const { return page() != nullptr; }
+  [[nodiscard]] QVariantList crumbs() const;
+  [[nodiscard]] bool favorite() const;
+  [[nodiscard]] QString shareHelp() const;
+  [[nodiscard]] bool locked() const;
+  [[nodiscard]] int openCount() const;
+  // The panel's threads in their order: maps of "id", "quote", "resolved", "resolvedLine",
+  // "active", "root" and "replies" (comment values), "authors" and "repliesText".
+  [[nodiscard]] QVariantList threads() const;
+  // The history's list: a "day" row before each day's versions, then "version" rows with
+  // "id", "stamp", "authors", "current", "selected".
+  [[nodiscard]] QVariantList versionRows() const;
+
+  Q_INVOKABLE void toggleFavorite();
+  Q_INVOKABLE void newPageHere();
+  Q_INVOKABLE void newPageInside();
+  Q_INVOKABLE void moveToTrash();
+  Q_INVOKABLE [[nodiscard]] QString threadLink(const QString& threadId) const;
+  // Bools once the core answered. A sent draft becomes the active thread.
+  Q_INVOKABLE QCoro::QmlTask reply(const QString& threadId, const QString& text);
+  Q_INVOKABLE QCoro::QmlTask sendDraft(const QString& text);
+  Q_INVOKABLE QCoro::QmlTask edit(const QString& commentId, const QString& text);
+  Q_INVOKABLE void toggleResolved(const QString& threadId);
+  // A thread's first comment takes the thread with it: its highlight goes once the server
+  // took the deletion.
+  Q_INVOKABLE void deleteComment(const QString& commentId, bool root, const QString& threadId);
+  Q_INVOKABLE [[nodiscard]] QString deleteMessage(bool root) const;
+
+  // The replies typed so far and the draft send, without QML.
+  QCoro::Task<bool> replyTo(std::string threadId, std::string text);
+  QCoro::Task<bool> sendDraftText(std::string text);
+
+ Q_SIGNALS:
+  void pageIdChanged();
+  void logicChanged();
+  void pageChanged();
+  void threadsChanged();
+  void versionsChanged();
+
+ protected:
+  void reload() override;
+
+ private:
+  [[nodiscard]] const DocPage* page() const;
+  void followHistory();
+  QCoro::Task<> removeComment(std::string commentId, bool root, QString threadId);
+
+  QString pageId_;
+  bool inProject_ = false;
+  std::unique_ptr<DocPageLogic> logic_;
+  std::vector<CommentThread> threads_;
+};
+
+}  // namespace vusk::docs

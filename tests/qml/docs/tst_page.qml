@@ -1,0 +1,133 @@
+import QtQuick
+import QtTest
+import Vusk
+import Vusk.Kit
+import Vusk.Docs
+
+// The doc page against the local server: the header's controls and the open-thread badge, the
+// comments pane from the button and from an editor event, the active thread shown with its reply
+// box, the history's header and list, and Escape leaving the history.
+Item {
+    id: root
+    width: 1200
+    height: 800
+
+    Component { id: pageComponent; DocPageView { width: root.width; height: root.height } }
+    ModalHost { id: host; z: 2000 }
+    QtObject { id: mainSlot; property var modal }
+
+    TestCase {
+        id: test
+        name: "DocPage"
+        when: windowShown
+        function initTestCase() { ModalSlots.main = mainSlot }
+        function cleanupTestCase() { ModalSlots.main = null }
+
+        function named(item, name) {
+            if (!item) return null
+            if (item.objectName === name) return item
+            const kids = item.children || []
+            for (let i = 0; i < kids.length; ++i) {
+                const found = named(kids[i], name)
+                if (found) return found
+            }
+            if (item.contentItem && item.contentItem !== item) return named(item.contentItem, name)
+            return null
+        }
+        function made(item, name) {
+            tryVerify(() => named(item, name) !== null, 5000, name)
+            return named(item, name)
+        }
+        function opened(title) {
+            const id = driver.pageId(title)
+            verify(id.length > 0, title)
+            driver.openPage(id)
+            const p = createTemporaryObject(pageComponent, root, { screenId: id })
+            tryVerify(() => named(p, "favorite") !== null && named(p, "favorite").visible, 5000)
+            return p
+        }
+
+        function test_headerControlsAndBadge() {
+            const p = opened("Release notes")
+            const header = named(p, "header")
+            compare(header.crumbs.map(c => c.title), ["Docs", "Release notes"])
+            const fav = named(p, "favorite")
+            compare(fav.symbol, "star")
+            compare(fav.tip, "Add to Favorites")
+            compare(fav.width, Kit.r(28))
+            const comments = named(p, "comments")
+            // Two open threads; the resolved one does not count.
+            tryCompare(named(p, "badge"), "visible", true)
+            compare(comments.Accessible.name, "Comments, 2 open")
+            compare(comments.tip, "Show comments")
+            compare(named(p, "history").tip, "Version history")
+            compare(named(p, "share").tip, "Everyone in the workspace can see this page")
+            fav.clicked()
+            tryCompare(fav, "symbol", "star.fill", 5000)
+            compare(fav.tip, "Remove from Favorites")
+            fav.clicked()
+            tryCompare(fav, "symbol", "star", 5000)
+        }
+
+        function test_lockedPageShareHelp() {
+            const p = opened("Salaries")
+            const share = named(p, "share")
+            compare(share.symbol, "lock.fill")
+            compare(share.tip, "3 people can see this page")
+        }
+
+        function test_commentsPaneOpensOnTheActiveThread() {
+            const p = opened("Release notes")
+            const pane = named(p, "commentsPane")
+            verify(!pane.visible)
+            named(p, "comments").clicked()
+            verify(pane.visible)
+            compare(named(p, "comments").tip, "Hide comments")
+            const panel = made(p, "commentsPanel")
+            compare(named(panel, "openCount").text, "2 open")
+            // The resolved thread hides until asked for.
+            const threads = () => p.logic === null ? [] : p.model.threads
+            compare(threads().length, 2)
+            named(panel, "showResolved").clicked()
+            compare(threads().length, 3)
+            named(panel, "showResolved").clicked()
+
+            const first = threads()[0]
+            p.logic.openThread(first.id)
+            tryVerify(() => named(panel, "replyComposer") !== null)
+            compare(p.logic.activeThread, first.id)
+            verify(named(named(panel, "thread:" + first.id), "resolve").visible)
+            // A draft on a selection clears the active thread and shows its own composer.
+            p.logic.newComment("7d6f5e4c-0000-4000-8000-000000000001", "a \"quoted\" passage")
+            compare(p.logic.activeThread, "")
+            tryVerify(() => named(panel, "draftComposer") !== null)
+            compare(p.logic.commandScript,
+                    'window.vuskEditor.setActive(null)')
+            named(panel, "closeComments").clicked()
+            verify(!pane.visible)
+            compare(p.logic.draftId, "")
+        }
+
+        function test_historyHeaderListAndEscape() {
+            const p = opened("Release notes")
+            named(p, "history").clicked()
+            const header = made(p, "historyHeader")
+            verify(!named(p, "header").visible)
+            const list = made(p, "historyList")
+            tryVerify(() => list.rows.filter(r => r.kind === "version").length === 4, 5000)
+            // The one before the current version is shown, compared with the one before it.
+            tryVerify(() => p.logic.commandScript.indexOf("window.vuskEditor.showVersion(") === 0, 5000)
+            verify(header.picked !== null)
+            verify(named(header, "restoreVersion").enabled)
+            const current = list.rows.find(r => r.kind === "version" && r.current)
+            compare(current.time, "Now")
+            p.logic.pickVersion(current.id)
+            tryCompare(header.picked, "current", true)
+            verify(!named(header, "restoreVersion").enabled)
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => p.history === null)
+            compare(p.logic.commandScript, "window.vuskEditor.hideVersion()")
+            verify(named(p, "header").visible)
+        }
+    }
+}
