@@ -23,6 +23,10 @@ using vusk::test::modelEnv;
 
 namespace {
 
+// The session bus answers within milliseconds alone, but seconds late when the whole suite starts
+// beside it.
+constexpr int kBusWait = 10000;
+
 NotificationRecord record(NotificationKind kind, std::string channel, std::string message,
                           std::optional<std::string> thread = {},
                           std::optional<std::string> item = {}) {
@@ -233,12 +237,12 @@ class NotificationsTest : public QObject {
     QVERIFY(f.shows(3));
 
     f.fake.click(f.fake.shown[0].id, "tok1");
-    QTRY_COMPARE(f.tokens, QStringList{"tok1"});
+    QTRY_COMPARE_WITH_TIMEOUT(f.tokens, QStringList{"tok1"}, kBusWait);
     QCOMPARE(f.model.selection(), std::optional(Destination::channel("c1")));
     QCOMPARE(f.chat.mainChat()->threadParentId(), std::optional<std::string>("p1"));
 
     f.fake.click(f.fake.shown[1].id);
-    QTRY_COMPARE(f.tokens.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(f.tokens.size(), 2, kBusWait);
     QCOMPARE(f.model.selection(), std::optional(Destination::inbox()));
     QCOMPARE(f.inbox.inboxSelected(), std::optional<std::string>("i7"));
 
@@ -260,11 +264,11 @@ class NotificationsTest : public QObject {
     QVERIFY(f.shows(2));
     QTest::qWait(100);
     f.notifier.clear("c1");
-    QTRY_COMPARE(f.fake.closedIds, std::vector<uint>{f.fake.shown[0].id});
+    QTRY_COMPARE_WITH_TIMEOUT(f.fake.closedIds, std::vector<uint>{f.fake.shown[0].id}, kBusWait);
 
     f.notifier.scheduleMeetings({{"e1", "Standup", 1'000'300, 999'000}});
     f.model.setWorkspaceId(std::nullopt);
-    QTRY_COMPARE(f.fake.closedIds.size(), std::size_t(2));
+    QTRY_COMPARE_WITH_TIMEOUT(f.fake.closedIds.size(), std::size_t(2), kBusWait);
     QCOMPARE(f.fake.closedIds[1], f.fake.shown[1].id);
     QTest::qWait(1300);
     QCOMPARE(f.fake.shown.size(), std::size_t(2));  // the reminder was cancelled
