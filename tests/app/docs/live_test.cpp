@@ -207,7 +207,11 @@ class DocsLiveTest : public QObject {
         body(q("{'type':'delete_wiki_pages','ids':['") + trashedFolder + q("','") + quoted +
              q("']}")),
     };
-    QCOMPARE(bodies(), expected);
+    // Body by body, so a failure shows the two texts.
+    const std::vector<std::string> sent = bodies();
+    QCOMPARE(sent.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+      QCOMPARE(QString::fromStdString(sent[i]), QString::fromStdString(expected[i]));
     // The emptied trash takes the pages under a trashed folder with it.
     QTRY_VERIFY(d.docs()->trash.empty());
     QVERIFY(idOf(d.docNodes(), "First outline").empty());
