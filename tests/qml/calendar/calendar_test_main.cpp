@@ -27,27 +27,14 @@
 #include "localserver/seed.h"
 #include "localserver/server.h"
 #include "localserver/store.h"
+#include "tests/qml/settled.h"
 #include "tests/support/loopback.h"
 
 namespace {
 
 namespace local = vusk::local;
 
-// True once no refresh has run for a moment.
-bool settled(const vusk::app::AppModel& model) {
-  auto seen = model.reloads();
-  QElapsedTimer quiet;
-  quiet.start();
-  return QTest::qWaitFor(
-      [&] {
-        if (model.reloads() != seen) {
-          seen = model.reloads();
-          quiet.restart();
-        }
-        return quiet.elapsed() >= 300;
-      },
-      10000);
-}
+using vusk::test::settled;
 
 }  // namespace
 

@@ -33,6 +33,7 @@
 #include "localserver/seed.h"
 #include "localserver/server.h"
 #include "localserver/store.h"
+#include "tests/qml/settled.h"
 #include "tests/support/loopback.h"
 
 namespace {
@@ -45,22 +46,7 @@ namespace local = vusk::local;
 // views' agree whenever the tests run.
 constexpr std::int64_t kNoon = 1773489600;
 
-// True once no refresh has run for a moment: what the server pushed after a change has landed,
-// and cannot redraw the views under the next check.
-bool settled(const vusk::app::AppModel& model) {
-  auto seen = model.reloads();
-  QElapsedTimer quiet;
-  quiet.start();
-  return QTest::qWaitFor(
-      [&] {
-        if (model.reloads() != seen) {
-          seen = model.reloads();
-          quiet.restart();
-        }
-        return quiet.elapsed() >= 300;
-      },
-      10000);
-}
+using vusk::test::settled;
 
 }  // namespace
 

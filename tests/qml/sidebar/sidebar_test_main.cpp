@@ -26,6 +26,7 @@
 #include "core/sidebar.h"
 #include "localserver/server.h"
 #include "localserver/store.h"
+#include "tests/qml/settled.h"
 #include "tests/support/loopback.h"
 
 namespace {
@@ -171,22 +172,7 @@ Seeded seedAcme(local::Server& server) {
   return s;
 }
 
-// True once no refresh has run for a moment: what the server pushed after a change has landed,
-// and cannot redraw the views under the next check.
-bool settled(const vusk::app::AppModel& model) {
-  auto seen = model.reloads();
-  QElapsedTimer quiet;
-  quiet.start();
-  return QTest::qWaitFor(
-      [&] {
-        if (model.reloads() != seen) {
-          seen = model.reloads();
-          quiet.restart();
-        }
-        return quiet.elapsed() >= 300;
-      },
-      10000);
-}
+using vusk::test::settled;
 
 }  // namespace
 
