@@ -65,23 +65,7 @@ Uuid id(int n, unsigned kind) { return numbered(static_cast<std::uint64_t>(n), k
 const Uuid kWorkspace = numbered(1, 0);
 const Uuid kMe = user(0);
 
-class Changes {
- public:
-  template <class T>
-  void add(const T& record) {
-    Change c;
-    c.seq = static_cast<std::int64_t>(changes_.size()) + 1;
-    c.entity = entity_kind_of<T>;
-    c.id = record.id;
-    c.op = ChangeOp::upsert;
-    c.data = json::to_value(record);
-    changes_.push_back(std::move(c));
-  }
-  std::vector<Change>& all() { return changes_; }
-
- private:
-  std::vector<Change> changes_;
-};
+using bench::Changes;
 
 // An event of `hours` hours from the start of day `day` (counted from now's day) plus `minutes`.
 Event timed(int n, const Uuid& owner, int day, int minutes, int length) {

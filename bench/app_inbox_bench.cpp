@@ -28,6 +28,7 @@
 #include "app/tasks/TasksState.h"
 #include "bench/bench_support.h"
 #include "bench/frame_scene.h"
+#include "bench/seeded_cache.h"
 #include "core/engine/credentials.h"
 #include "core/engine/inner.h"
 #include "core/engine/session.h"
@@ -62,23 +63,7 @@ DateTime recent(int i, int of) {
   return DateTime{kNow - 60 - span * i / of, 0};
 }
 
-class Changes {
- public:
-  template <class T>
-  void add(const T& record) {
-    Change c;
-    c.seq = static_cast<std::int64_t>(changes_.size()) + 1;
-    c.entity = entity_kind_of<T>;
-    c.id = record.id;
-    c.op = ChangeOp::upsert;
-    c.data = json::to_value(record);
-    changes_.push_back(std::move(c));
-  }
-  std::vector<Change>& all() { return changes_; }
-
- private:
-  std::vector<Change> changes_;
-};
+using bench::Changes;
 
 std::vector<Change> workspace() {
   Changes out;

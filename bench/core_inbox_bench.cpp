@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/seeded_cache.h"
 #include "core/engine/credentials.h"
 #include "core/engine/frame.h"
 #include "core/engine/session.h"
@@ -45,23 +46,7 @@ DateTime recent(int i, int of) {
   return DateTime{kNow - 60 - span * i / of, 0};
 }
 
-class Changes {
- public:
-  template <class T>
-  void add(const T& record) {
-    Change c;
-    c.seq = static_cast<std::int64_t>(changes_.size()) + 1;
-    c.entity = entity_kind_of<T>;
-    c.id = record.id;
-    c.op = ChangeOp::upsert;
-    c.data = json::to_value(record);
-    changes_.push_back(std::move(c));
-  }
-  std::vector<Change>& all() { return changes_; }
-
- private:
-  std::vector<Change> changes_;
-};
+using bench::Changes;
 
 // The workspace as the server would send it.
 std::vector<Change> workspace_changes(int old_messages) {

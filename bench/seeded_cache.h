@@ -19,6 +19,25 @@
 
 namespace vusk::bench {
 
+// Records as a catch-up would deliver them: one upsert each, numbered in the order given.
+class Changes {
+ public:
+  template <class T>
+  void add(const T& record) {
+    Change c;
+    c.seq = static_cast<std::int64_t>(changes_.size()) + 1;
+    c.entity = entity_kind_of<T>;
+    c.id = record.id;
+    c.op = ChangeOp::upsert;
+    c.data = json::to_value(record);
+    changes_.push_back(std::move(c));
+  }
+  std::vector<Change>& all() { return changes_; }
+
+ private:
+  std::vector<Change> changes_;
+};
+
 // A client over `folder` with its credentials in memory; its server is a closed loopback port.
 inline std::shared_ptr<VuskClient> offline_client(const std::string& folder) {
   ClientOptions options;
