@@ -22,14 +22,13 @@ namespace vusk {
 
 namespace {
 
-constexpr std::int64_t kDay = 86'400;
 constexpr std::int64_t kFastForwardFrom = 32;  // days
 constexpr int kMaxSteps = 5000;
 constexpr std::string_view kSomeone = "Someone";
 
 // The date a stored all-day value carries: its UTC date, kept within the calendar's range.
 std::int64_t utc_day_number(const DateTime& stored) {
-  return std::clamp(floor_div(stored.seconds, kDay), kFirstDay, kLastDay);
+  return std::clamp(floor_div(stored.seconds, kSecondsPerDay), kFirstDay, kLastDay);
 }
 
 Date day(std::int64_t number) { return Date::from_days(number); }
@@ -330,8 +329,6 @@ std::optional<Rsvp> answer(std::string_view text) {
   return std::nullopt;
 }
 
-CoreError invalid(std::string message) { return CoreError::Invalid{std::move(message)}; }
-
 // Everything of a draft but its guests, which each write merges in its own way.
 void take_draft(Event& e, const EventDraft& d) {
   e.calendar = d.calendar;
@@ -377,7 +374,7 @@ Task<Result<void>> respond_task(std::shared_ptr<Inner> inner, Uuid workspace,
 
 Date local_date(const Zone& zone, std::int64_t instant, std::int64_t now) {
   if (auto d = zone.local_days(instant)) return *d;
-  return day(floor_div(now, kDay));
+  return day(floor_div(now, kSecondsPerDay));
 }
 
 std::int64_t local_midnight(const Zone& zone, const Date& d) { return zone.midnight(d); }
@@ -403,8 +400,8 @@ Result<std::pair<DateTime, DateTime>> stored_range(const Zone& zone, const Event
       input.endsAt == std::numeric_limits<std::int64_t>::min() ? input.endsAt : input.endsAt - 1;
   const std::int64_t last =
       std::max(first.days_since_epoch(), local_date(zone, before_end, now).days_since_epoch());
-  return std::pair{DateTime::from_unix_seconds(first.days_since_epoch() * kDay),
-                   DateTime::from_unix_seconds(last * kDay)};
+  return std::pair{DateTime::from_unix_seconds(first.days_since_epoch() * kSecondsPerDay),
+                   DateTime::from_unix_seconds(last * kSecondsPerDay)};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -449,7 +446,7 @@ std::vector<TimeRange> occurrences(const Zone& zone, const Event& event, std::in
       std::max<std::int64_t>(0, utc_day_number(event.ends_at) - utc_day_number(event.starts_at));
   const std::int64_t duration = series.end - series.start;
   const std::int64_t time_of_day =
-      event.all_day ? 0 : floor_mod(*zone.local_time(event.starts_at.seconds), kDay);
+      event.all_day ? 0 : floor_mod(*zone.local_time(event.starts_at.seconds), kSecondsPerDay);
   const std::optional<std::int64_t> until =
       event.repeat_until ? std::optional(event.repeat_until->days_since_epoch()) : std::nullopt;
 
@@ -458,7 +455,7 @@ std::vector<TimeRange> occurrences(const Zone& zone, const Event& event, std::in
     std::optional<TimeRange> o;
     if (event.all_day) {
       o = TimeRange{local_midnight(zone, day(d)), local_midnight(zone, day(d + length_days + 1))};
-    } else if (auto start = zone.from_local(d * kDay + time_of_day)) {
+    } else if (auto start = zone.from_local(d * kSecondsPerDay + time_of_day)) {
       o = TimeRange{*start, *start + duration};
     }
     if (o && o->start < to && o->end > from) out.push_back(*o);

@@ -86,8 +86,6 @@ namespace {
 
 using session::signed_in;
 
-CoreError invalid(std::string message) { return CoreError::Invalid{std::move(message)}; }
-
 Result<ObjectWrite> comment_write(const PageComment& comment) {
   VUSK_TRY(json::Value value, ser(comment));
   return ObjectWrite{EntityKind::page_comment, comment.id.str(), std::move(value)};

@@ -23,8 +23,6 @@ constexpr std::string_view kUntitled = "Untitled";
 // A crumb more than the walks' steps: a cycle of parents shows as this many.
 constexpr std::size_t kMostCrumbs = kAncestorSteps + 1;
 
-CoreError invalid(std::string message) { return CoreError::Invalid{std::move(message)}; }
-
 const Project* home_project(const Homes& homes, const Uuid& page) {
   const auto it = homes.find(page);
   return it == homes.end() ? nullptr : it->second;
@@ -397,8 +395,6 @@ Result<std::optional<Uuid>> project_home(Inner& inner, std::string_view workspac
 namespace {
 
 using session::signed_in;
-
-CoreError invalid(std::string message) { return CoreError::Invalid{std::move(message)}; }
 
 struct NewPage {
   std::string title{};

@@ -13,15 +13,13 @@
 #include "core/engine/session.h"
 #include "core/engine/text.h"
 #include "core/issues_p.h"
+#include "core/zone.h"
 
 namespace vusk {
 
 namespace {
 
 constexpr std::string_view kMissingProjectColor = "#8A8F98";
-constexpr std::int64_t kDay = 86'400;
-
-CoreError invalid(std::string message) { return CoreError::Invalid{std::move(message)}; }
 
 [[noreturn]] void out_of_range(std::string_view parameter, std::string_view list) {
   throw InternalFault(fmt::format("{}: not a case of {}", parameter, list));
@@ -380,7 +378,7 @@ Result<World> read_world(Inner& inner, std::string_view workspace_id,
     CacheLock store = inner.lock_store();
     return load_world(*store, workspace_id, project, updates);
   }();
-  if (w) w->today = Date::from_days(floor_div(now.seconds, kDay));
+  if (w) w->today = Date::from_days(floor_div(now.seconds, kSecondsPerDay));
   return w;
 }
 

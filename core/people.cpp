@@ -16,10 +16,9 @@ namespace vusk {
 
 namespace {
 
-constexpr std::int64_t kDay = 86'400;
 constexpr std::int64_t kHour = 3'600;
 
-std::unexpected<CoreError> invalid(std::string message) {
+std::unexpected<CoreError> unexpected_invalid(std::string message) {
   return std::unexpected(CoreError(CoreError::Invalid{std::move(message)}));
 }
 
@@ -99,7 +98,7 @@ Op<void> VuskClient::editProfile(std::string workspaceId, std::optional<std::str
           avatar = parsed;
         }
         if (name && trim_white_space(*name).empty()) {
-          return invalid("Tell people what to call you.");
+          return unexpected_invalid("Tell people what to call you.");
         }
         VUSK_TRY(std::optional<Member> member, my_member(*self.inner(), ws.str()));
 
@@ -155,10 +154,11 @@ Op<void> VuskClient::setOutOfOffice(std::string workspaceId,
         std::optional<OutOfOffice> period;
         if (ooo) {
           const auto starts = dates::ymd(ooo->startsOn);
-          if (!starts) return invalid(fmt::format("{} isn't a date", ooo->startsOn));
+          if (!starts) return unexpected_invalid(fmt::format("{} isn't a date", ooo->startsOn));
           const auto ends = dates::ymd(ooo->endsOn);
-          if (!ends) return invalid(fmt::format("{} isn't a date", ooo->endsOn));
-          if (*ends < *starts) return invalid("Out of office has to end after it starts.");
+          if (!ends) return unexpected_invalid(fmt::format("{} isn't a date", ooo->endsOn));
+          if (*ends < *starts)
+            return unexpected_invalid("Out of office has to end after it starts.");
           period = OutOfOffice{.starts_on = *starts,
                                .ends_on = *ends,
                                .note = trimmed(ooo->note),
@@ -222,8 +222,8 @@ bool quiet_now(const NotifyPrefsRecord& prefs, const Zone& zone, std::int64_t no
   // The time of day as the clocks show it: on a day the clocks change, 08:00 is still 08:00.
   const std::optional<std::int64_t> wall = zone.local_time(now);
   if (!wall) return false;
-  const std::int64_t days = *wall / kDay - (*wall % kDay < 0 ? 1 : 0);
-  const std::int64_t t = *wall - days * kDay;
+  const std::int64_t days = *wall / kSecondsPerDay - (*wall % kSecondsPerDay < 0 ? 1 : 0);
+  const std::int64_t t = *wall - days * kSecondsPerDay;
   if (prefs.quietSchedule == "nights") return t < 8 * kHour || t >= 22 * kHour;
   if (prefs.quietSchedule == "evenings") return t < 9 * kHour || t >= 18 * kHour;
   if (dates::weekday_of(Date::from_days(days)) >= dates::Weekday::saturday) return true;

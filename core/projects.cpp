@@ -20,8 +20,6 @@ namespace {
 
 constexpr std::string_view kSomeone = "Someone";
 
-CoreError invalid(std::string message) { return CoreError::Invalid{std::move(message)}; }
-
 [[noreturn]] void out_of_range(std::string_view parameter, std::string_view list) {
   throw InternalFault(fmt::format("{}: not a case of {}", parameter, list));
 }

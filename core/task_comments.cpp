@@ -17,8 +17,6 @@ namespace {
 const std::string kSomeone = "Someone";
 constexpr std::string_view kNobody = "Vusk";
 
-CoreError invalid(std::string message) { return CoreError::Invalid{std::move(message)}; }
-
 TaskEventKind event_kind(ActivityKind kind) {
   switch (kind) {
     case ActivityKind::created:

@@ -15,7 +15,6 @@ namespace vusk {
 
 namespace {
 
-constexpr std::int64_t kDay = 86'400;
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 // The OS database the date library reads in its system mode.
@@ -220,10 +219,10 @@ struct Zone::Tail {
       std::int32_t offset;  // in force from `at` on
     };
     std::vector<Change> changes;
-    const std::int64_t year = Date::from_days(floor_div(instant + std_offset, kDay)).year;
+    const std::int64_t year = Date::from_days(floor_div(instant + std_offset, kSecondsPerDay)).year;
     for (std::int64_t y = year - 1; y <= year + 1; ++y) {
-      changes.push_back({start.day(y) * kDay + start.time - std_offset, dst_offset});
-      changes.push_back({end.day(y) * kDay + end.time - dst_offset, std_offset});
+      changes.push_back({start.day(y) * kSecondsPerDay + start.time - std_offset, dst_offset});
+      changes.push_back({end.day(y) * kSecondsPerDay + end.time - dst_offset, std_offset});
     }
     std::sort(changes.begin(), changes.end(),
               [](const Change& a, const Change& b) { return a.at < b.at; });
@@ -329,12 +328,12 @@ std::optional<std::int64_t> Zone::local_time(std::int64_t instant) const {
 std::optional<Date> Zone::local_days(std::int64_t instant) const {
   const auto wall = local_time(instant);
   if (!wall) return std::nullopt;
-  return Date::from_days(floor_div(*wall, kDay));
+  return Date::from_days(floor_div(*wall, kSecondsPerDay));
 }
 
 std::optional<std::int64_t> Zone::from_local(std::int64_t wall) const {
   // Offsets stay within a day of UTC, so every instant that shows `wall` lies in this window.
-  constexpr std::int64_t kReach = 2 * kDay;
+  constexpr std::int64_t kReach = 2 * kSecondsPerDay;
   if (wall < kFirstInstant - kReach || wall > kLastInstant + kReach) return std::nullopt;
   std::int64_t t = wall - kReach;
   while (t <= wall + kReach) {
@@ -348,7 +347,7 @@ std::optional<std::int64_t> Zone::from_local(std::int64_t wall) const {
 }
 
 std::int64_t Zone::midnight(const Date& day) const {
-  const std::int64_t wall = day.days_since_epoch() * kDay;
+  const std::int64_t wall = day.days_since_epoch() * kSecondsPerDay;
   return from_local(wall).value_or(wall);
 }
 

@@ -17,6 +17,8 @@ class time_zone;
 
 namespace vusk {
 
+inline constexpr std::int64_t kSecondsPerDay = 86'400;
+
 // Instants the calendar can turn into days and back: 1 January -262143 to 31 December 262142,
 // UTC. Beyond them an instant has no calendar day here.
 inline constexpr std::int64_t kFirstInstant = -8'334'601'228'800;

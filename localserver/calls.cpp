@@ -16,13 +16,6 @@ namespace vusk::local {
 
 namespace {
 
-std::optional<Uuid> id_in(const json::Value& v) {
-  const std::string* s = v.get_string();
-  if (!s) return std::nullopt;
-  auto id = Uuid::parse(*s);
-  return id ? std::optional<Uuid>(*id) : std::nullopt;
-}
-
 bool lists(const json::Value& list, const Uuid& id) {
   const auto* items = list.get_array();
   const json::Value text(id.str());
@@ -94,8 +87,8 @@ Outcome<Joined> join(Store& store, const Request& req) {
   const json::Value& channel_text = request["channel_id"];
   const json::Value& event_text = request["event_id"];
   const json::Value& starts_text = request["event_starts_at"];
-  const auto channel_id = id_in(channel_text);
-  const auto event_id = id_in(event_text);
+  const auto channel_id = id_of(channel_text);
+  const auto event_id = id_of(event_text);
   std::optional<DateTime> starts;
   if (const std::string* s = starts_text.get_string()) {
     if (auto t = DateTime::parse(*s)) starts = *t;
@@ -113,15 +106,15 @@ Outcome<Joined> join(Store& store, const Request& req) {
   } else {
     const json::Value* event = object(ws, "event", *event_id);
     if (!event) return std::unexpected(Refusal{404, "no such event"});
-    if (auto linked = id_in((*event)["channel_id"])) place = object(ws, "channel", *linked);
+    if (auto linked = id_of((*event)["channel_id"])) place = object(ws, "channel", *linked);
   }
 
   const DateTime now = store.now();
   std::optional<json::Value> running;
   for (const auto& [key, obj] : ws.objects) {
     if (key.kind != "call" || !obj["ended_at"].is_null()) continue;
-    const bool here = channel_id ? id_in(obj["channel_id"]) == channel_id
-                                 : id_in(obj["event_id"]) == event_id &&
+    const bool here = channel_id ? id_of(obj["channel_id"]) == channel_id
+                                 : id_of(obj["event_id"]) == event_id &&
                                        same_instant(obj["event_starts_at"], starts_text);
     if (here) {
       running = obj;
@@ -178,7 +171,7 @@ Outcome<Joined> join(Store& store, const Request& req) {
 
   Joined out;
   if (changed) {
-    changes.push_back(Change{0, "call", *id_in(call["id"]), Op::upsert, call, std::nullopt});
+    changes.push_back(Change{0, "call", *id_of(call["id"]), Op::upsert, call, std::nullopt});
     Batch batch = store.append(ws.id, std::move(changes));
     out.first = batch.first_seq;
     out.last = batch.last_seq;
@@ -194,7 +187,7 @@ Outcome<std::pair<std::int64_t, std::int64_t>> leave(Store& store, const Request
   const auto call_id = req.id_param(1);
   const json::Value* found = call_id ? object(ws, "call", *call_id) : nullptr;
   if (!found) return std::unexpected(Refusal{404, "no such call"});
-  if (auto channel = id_in((*found)["channel_id"])) {
+  if (auto channel = id_of((*found)["channel_id"])) {
     if (const json::Value* place = object(ws, "channel", *channel)) {
       if (auto ok = may_use(ws, *place, *req.user); !ok) return std::unexpected(ok.error());
     }

@@ -87,7 +87,7 @@ json::Value parsed(const std::string& text) {
   return std::move(*value);
 }
 
-Uuid id_in(const json::Value& v) {
+Uuid stored_id(const json::Value& v) {
   const std::string* s = v.get_string();
   if (s) {
     if (auto id = Uuid::parse(*s)) return *id;
@@ -97,7 +97,7 @@ Uuid id_in(const json::Value& v) {
 
 std::optional<Uuid> opt_id(const json::Value& v) {
   if (v.is_null()) return std::nullopt;
-  return id_in(v);
+  return stored_id(v);
 }
 
 json::Value ids(const std::vector<Uuid>& list) {
@@ -109,7 +109,7 @@ json::Value ids(const std::vector<Uuid>& list) {
 std::vector<Uuid> ids_in(const json::Value& list) {
   std::vector<Uuid> out;
   if (const auto* items = list.get_array()) {
-    for (const auto& v : *items) out.push_back(id_in(v));
+    for (const auto& v : *items) out.push_back(stored_id(v));
   }
   return out;
 }
@@ -129,7 +129,7 @@ json::Value person_json(const Person& p) {
 
 Person person_of(const json::Value& v) {
   Person p;
-  p.id = id_in(v["id"]);
+  p.id = stored_id(v["id"]);
   p.email = v["email"].as_string();
   p.name = v["name"].as_string();
   p.full_name = v["full_name"].as_string();
@@ -152,7 +152,7 @@ Change change_of(const json::Value& v) {
   Change c;
   c.seq = v["seq"].get_i64().value_or(0);
   c.entity = v["entity"].as_string();
-  c.id = id_in(v["id"]);
+  c.id = stored_id(v["id"]);
   c.op = v["op"] == json::Value("delete") ? Op::remove : Op::upsert;
   c.data = v["data"];
   c.owner = opt_id(v["owner"]);
@@ -172,8 +172,8 @@ json::Value file_json(const StoredFile& f) {
 
 StoredFile file_of(const json::Value& v) {
   StoredFile f;
-  f.id = id_in(v["id"]);
-  f.uploader = id_in(v["uploader"]);
+  f.id = stored_id(v["id"]);
+  f.uploader = stored_id(v["uploader"]);
   f.workspace = opt_id(v["workspace"]);
   f.page = opt_id(v["page"]);
   f.name = v["name"].as_string();
@@ -198,7 +198,7 @@ SavedVersion version_of(const json::Value& v, std::string state) {
     if (!t) throw std::runtime_error("server database: a version without its times");
     return *t;
   };
-  return SavedVersion{id_in(v["id"]),       time("created_at"),       time("updated_at"),
+  return SavedVersion{stored_id(v["id"]),   time("created_at"),       time("updated_at"),
                       ids_in(v["authors"]), v["summary"].as_string(), std::move(state)};
 }
 
@@ -234,14 +234,14 @@ void Database::load(Store& store) {
     store.people_[id] = std::move(p);
   }
   for (Statement tokens(db_, "SELECT token, person FROM tokens"); tokens.step();) {
-    store.tokens_[tokens.column(0)] = id_in(json::Value(tokens.column(1)));
+    store.tokens_[tokens.column(0)] = stored_id(json::Value(tokens.column(1)));
   }
   Statement changes(db_, "SELECT data FROM changes WHERE workspace = ?1 ORDER BY seq");
   for (Statement workspaces(
            db_, "SELECT id, deleted, join_link, invites FROM workspaces ORDER BY position");
        workspaces.step();) {
     const std::string id_text = workspaces.column(0);
-    const Uuid id = id_in(json::Value(id_text));
+    const Uuid id = stored_id(json::Value(id_text));
     WorkspaceState& ws = store.workspaces_[id];
     ws.id = id;
     ws.deleted = workspaces.number(1) != 0;
@@ -268,8 +268,8 @@ void Database::load(Store& store) {
                           "SELECT workspace, page, data, state FROM versions "
                           "ORDER BY workspace, page, position");
        versions.step();) {
-    auto key =
-        std::pair{id_in(json::Value(versions.column(0))), id_in(json::Value(versions.column(1)))};
+    auto key = std::pair{stored_id(json::Value(versions.column(0))),
+                         stored_id(json::Value(versions.column(1)))};
     store.versions_[key].push_back(version_of(parsed(versions.column(2)), versions.column(3)));
   }
 }

@@ -46,14 +46,6 @@ constexpr auto kEntityKinds = std::to_array<std::string_view>(
   throw Refusal{status, std::move(message)};
 }
 
-std::optional<Uuid> id_of(const json::Value& v) {
-  const std::string* s = v.get_string();
-  if (!s) return std::nullopt;
-  auto id = Uuid::parse(*s);
-  if (!id) return std::nullopt;
-  return *id;
-}
-
 bool one_of(std::string_view s, Names names) {
   return std::find(names.begin(), names.end(), s) != names.end();
 }

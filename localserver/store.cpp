@@ -140,14 +140,6 @@ std::string slug_of(std::string_view name) {
   return slug.empty() ? "workspace" : slug;
 }
 
-std::optional<Uuid> id_of(const json::Value& v) {
-  const std::string* s = v.get_string();
-  if (!s) return std::nullopt;
-  auto id = Uuid::parse(*s);
-  if (!id) return std::nullopt;
-  return *id;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -714,6 +706,14 @@ bool Store::may_read(const StoredFile& file, Uuid viewer) const {
     if (carries && may_see(ws->objects, "message", it->second, viewer)) return true;
   }
   return false;
+}
+
+std::optional<Uuid> id_of(const json::Value& v) {
+  const std::string* s = v.get_string();
+  if (!s) return std::nullopt;
+  auto id = Uuid::parse(*s);
+  if (!id) return std::nullopt;
+  return *id;
 }
 
 }  // namespace vusk::local

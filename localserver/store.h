@@ -237,6 +237,9 @@ class Store {
 // Applies one change to a set of objects (the log does this for every change it takes).
 void apply_change(std::map<ObjectKey, json::Value>& objects, const Change& change);
 
+// The id a JSON value holds: a string that reads as one.
+std::optional<Uuid> id_of(const json::Value& v);
+
 // The ids of the people a text mentions: person links ("vusk://person/{id}") and "@" followed by
 // a member's name, in the order they appear, each once.
 [[nodiscard]] std::vector<Uuid> mentions_in(std::string_view body,

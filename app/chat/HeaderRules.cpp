@@ -11,13 +11,14 @@
 #include "app/kit/Away.h"
 #include "app/kit/Days.h"
 #include "app/kit/TextTrim.h"
+#include "app/model/QmlFace.h"
 #include "core/people.h"
 
 namespace vusk::chat {
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+using app::qs;
 
 bool direct(const ChannelInfo& info) { return info.kind == ChannelKindRecord::direct; }
 

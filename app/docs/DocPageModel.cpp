@@ -13,7 +13,7 @@ namespace vusk::docs {
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+using app::qs;
 
 QVariant comment(const CommentRecord& c) {
   return QVariant::fromValue(richtext::threadCommentOf(c));

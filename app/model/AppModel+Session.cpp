@@ -14,10 +14,6 @@
 
 namespace vusk::app {
 
-namespace {
-constexpr std::string_view kSignOutPending = "session.signOutPending";
-}
-
 Result<AppModel::ClientPtr> AppModel::makeClient() {
   if (m_client) return m_client;
   const std::string folder = QDir(QString::fromStdString(env_.info.dataRoot))

@@ -30,9 +30,6 @@ QPointer<AppModel>& installedModel() {
   return model;
 }
 
-// Marks a sign-out the core could not finish: the next start finishes it first.
-constexpr std::string_view kSignOutPending = "session.signOutPending";
-
 }  // namespace
 
 struct AppModel::Records {

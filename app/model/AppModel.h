@@ -351,6 +351,8 @@ class AppModel : public QObject {
   void syncTimeZone();
 
  private:
+  // Marks a sign-out the core could not finish: the next start finishes it first.
+  static constexpr std::string_view kSignOutPending = "session.signOutPending";
   QCoro::Task<> signInWithLink(std::string token);
   [[nodiscard]] std::int64_t nowSeconds() const;
   struct EmailStart {

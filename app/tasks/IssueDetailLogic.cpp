@@ -355,13 +355,6 @@ QCoro::Task<> createAndAdd(QPointer<app::AppModel> model, std::string issueId, s
   });
 }
 
-std::optional<std::string> optText(const QVariant& v) {
-  if (!v.isValid() || v.isNull()) return std::nullopt;
-  const QString s = v.toString();
-  if (s.isEmpty()) return std::nullopt;
-  return s.toStdString();
-}
-
 }  // namespace
 
 IssuePanel::IssuePanel(QObject* parent) : QObject(parent) {}
@@ -465,7 +458,7 @@ void IssuePanel::setPriority(int priority) {
 }
 
 void IssuePanel::setAssignee(const QVariant& userId) {
-  edit([id = issue_.id, user = optText(userId)](const VuskClient& c, const std::string& ws) {
+  edit([id = issue_.id, user = app::optStr(userId)](const VuskClient& c, const std::string& ws) {
     return c.setIssueAssignee(ws, id, user);
   });
 }
@@ -479,7 +472,7 @@ void IssuePanel::setSize(const QVariant& size) {
 }
 
 void IssuePanel::setDue(const QVariant& day) {
-  edit([id = issue_.id, d = optText(day)](const VuskClient& c, const std::string& ws) {
+  edit([id = issue_.id, d = app::optStr(day)](const VuskClient& c, const std::string& ws) {
     return c.setIssueDueDate(ws, id, d);
   });
 }
@@ -491,7 +484,7 @@ void IssuePanel::setProject(const QString& projectId) {
 }
 
 void IssuePanel::setMilestone(const QVariant& milestoneId) {
-  edit([id = issue_.id, m = optText(milestoneId)](const VuskClient& c, const std::string& ws) {
+  edit([id = issue_.id, m = app::optStr(milestoneId)](const VuskClient& c, const std::string& ws) {
     return c.setIssueMilestone(ws, id, m);
   });
 }

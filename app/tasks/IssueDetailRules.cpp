@@ -8,13 +8,14 @@
 #include "app/kit/Days.h"
 #include "app/kit/TaskMarks.h"
 #include "app/kit/TextTrim.h"
+#include "app/model/QmlFace.h"
 #include "core/chat.h"
 
 namespace vusk::tasks {
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+using app::qs;
 
 int rounded(double x) { return int(std::round(x)); }
 

@@ -4,12 +4,13 @@
 
 #include "app/kit/TaskMarks.h"
 #include "app/kit/TextSize.h"
+#include "app/model/QmlFace.h"
 
 namespace vusk::tasks {
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+using app::qs;
 int r(double n, double scale) { return int(kit::TextSize::round(n * scale)); }
 
 }  // namespace

@@ -18,13 +18,6 @@ using app::str;
 
 namespace {
 
-std::optional<std::string> optText(const QVariant& v) {
-  if (!v.isValid() || v.isNull()) return std::nullopt;
-  const QString s = v.toString();
-  if (s.isEmpty()) return std::nullopt;
-  return s.toStdString();
-}
-
 QVariant orUndefined(const std::optional<std::string>& v) {
   return v ? QVariant(qs(*v)) : QVariant();
 }
@@ -80,7 +73,7 @@ void NewIssueForm::setDescription(const QString& t) {
 QVariant NewIssueForm::stateIdValue() const { return orUndefined(stateId_); }
 
 void NewIssueForm::setStateId(const QVariant& id) {
-  const auto v = optText(id);
+  const auto v = app::optStr(id);
   if (v == stateId_) return;
   stateId_ = v;
   emit changed();
@@ -106,7 +99,7 @@ void NewIssueForm::setSize(const QVariant& s) {
 QVariant NewIssueForm::assigneeValue() const { return orUndefined(assignee_); }
 
 void NewIssueForm::setAssignee(const QVariant& id) {
-  const auto v = optText(id);
+  const auto v = app::optStr(id);
   if (v == assignee_) return;
   assignee_ = v;
   emit changed();
@@ -116,7 +109,7 @@ void NewIssueForm::setAssignee(const QVariant& id) {
 QVariant NewIssueForm::dueValue() const { return orUndefined(due_); }
 
 void NewIssueForm::setDue(const QVariant& day) {
-  const auto v = optText(day);
+  const auto v = app::optStr(day);
   if (v == due_) return;
   due_ = v;
   emit changed();
@@ -125,7 +118,7 @@ void NewIssueForm::setDue(const QVariant& day) {
 QVariant NewIssueForm::milestoneValue() const { return orUndefined(milestone_); }
 
 void NewIssueForm::setMilestone(const QVariant& id) {
-  const auto v = optText(id);
+  const auto v = app::optStr(id);
   if (v == milestone_) return;
   milestone_ = v;
   emit changed();

@@ -52,6 +52,9 @@
 
 namespace vusk {
 
+// The error for a value the caller passed that does not hold (an id, a missing object).
+inline CoreError invalid(std::string message) { return CoreError::Invalid{std::move(message)}; }
+
 // What the local part of an operation decided: a result (the operation ends there, inline) or
 // the network part to hand to the runtime.
 template <class T>

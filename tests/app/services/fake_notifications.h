@@ -26,8 +26,11 @@ class FakeNotifications : public QObject {
   Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 
  public:
+  // Each fake opens a connection of its own name, so that one made right after another's
+  // disconnect never shares that closing connection.
   explicit FakeNotifications(QStringList capabilities = {}, const QString& name = "fake")
-      : bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, name)),
+      : bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+                                           name + QString::number(++made_))),
         capabilities_(std::move(capabilities)) {
     bus_.registerObject(kPath, this, QDBusConnection::ExportAllSlots);
     bus_.registerService(QStringLiteral("org.freedesktop.Notifications"));
@@ -73,6 +76,7 @@ class FakeNotifications : public QObject {
   QDBusConnection bus_;
   QStringList capabilities_;
   uint last_ = 0;
+  static inline int made_ = 0;
 };
 
 }  // namespace vusk::test
