@@ -12,6 +12,7 @@
 #include "app/plugins.h"
 #include "core/lib.h"
 #include "tests/app/model/live_server.h"
+#include "tests/app/qt_tests.h"
 
 using namespace vusk;
 using namespace vusk::app;
@@ -186,5 +187,5 @@ class CalendarLiveTest : public QObject {
   }
 };
 
-QTEST_MAIN(CalendarLiveTest)
+VUSK_QT_TEST(CalendarLiveTest)
 #include "live_test.moc"

@@ -14,6 +14,7 @@
 #include "app/plugins.h"
 #include "core/sidebar.h"
 #include "tests/app/model/model_env.h"
+#include "tests/app/qt_tests.h"
 
 using namespace vusk;
 using namespace vusk::app;
@@ -603,5 +604,5 @@ class CalendarStateTest : public QObject {
   }
 };
 
-QTEST_MAIN(CalendarStateTest)
+VUSK_QT_TEST(CalendarStateTest)
 #include "state_test.moc"

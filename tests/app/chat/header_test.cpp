@@ -8,6 +8,7 @@
 #include "app/kit/Days.h"
 #include "app/plugins.h"
 #include "core/people.h"
+#include "tests/app/qt_tests.h"
 
 using namespace vusk;
 using namespace vusk::chat;
@@ -337,5 +338,5 @@ class HeaderTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(HeaderTest)
+VUSK_QT_TEST_GUILESS(HeaderTest)
 #include "header_test.moc"

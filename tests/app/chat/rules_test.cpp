@@ -10,6 +10,7 @@
 #include "app/chat/ChatTime.h"
 #include "app/chat/MessageRows.h"
 #include "app/plugins.h"
+#include "tests/app/qt_tests.h"
 
 using namespace vusk;
 using namespace vusk::chat;
@@ -337,5 +338,5 @@ class ChatRulesTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(ChatRulesTest)
+VUSK_QT_TEST_GUILESS(ChatRulesTest)
 #include "rules_test.moc"

@@ -14,6 +14,7 @@
 #include "app/plugins.h"
 #include "app/richtext/ChipEditor.h"
 #include "tests/app/model/live_server.h"
+#include "tests/app/qt_tests.h"
 
 using namespace vusk;
 using namespace vusk::app;
@@ -156,5 +157,5 @@ class ChatServerTest : public QObject {
   }
 };
 
-QTEST_MAIN(ChatServerTest)
+VUSK_QT_TEST(ChatServerTest)
 #include "server_test.moc"

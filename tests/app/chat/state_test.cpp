@@ -8,6 +8,7 @@
 #include "app/plugins.h"
 #include "protocol/entity_types.h"
 #include "tests/app/model/live_server.h"
+#include "tests/app/qt_tests.h"
 
 using namespace vusk;
 using namespace vusk::app;
@@ -126,5 +127,5 @@ class ChatStateTest : public QObject {
   }
 };
 
-QTEST_MAIN(ChatStateTest)
+VUSK_QT_TEST(ChatStateTest)
 #include "state_test.moc"

@@ -10,6 +10,7 @@
 #include "core/channels.h"
 #include "core/sidebar.h"
 #include "tests/app/model/live_server.h"
+#include "tests/app/qt_tests.h"
 
 using namespace vusk;
 using namespace vusk::app;
@@ -131,5 +132,5 @@ class ChatWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(ChatWindowTest)
+VUSK_QT_TEST(ChatWindowTest)
 #include "window_test.moc"

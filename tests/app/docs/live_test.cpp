@@ -14,6 +14,7 @@
 #include "protocol/entity_types.h"
 #include "tests/app/model/live_server.h"
 #include "tests/app/model/signal_log.h"
+#include "tests/app/qt_tests.h"
 
 using namespace vusk;
 using namespace vusk::app;
@@ -461,5 +462,5 @@ class DocsLiveTest : public QObject {
   }
 };
 
-QTEST_MAIN(DocsLiveTest)
+VUSK_QT_TEST(DocsLiveTest)
 #include "live_test.moc"

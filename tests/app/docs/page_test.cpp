@@ -18,6 +18,7 @@
 #include "app/model/AppModel.h"
 #include "tests/app/model/model_env.h"
 #include "tests/app/model/records.h"
+#include "tests/app/qt_tests.h"
 
 using namespace vusk;
 using namespace vusk::app;
@@ -692,5 +693,5 @@ class DocPageTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(DocPageTest)
+VUSK_QT_TEST_GUILESS(DocPageTest)
 #include "page_test.moc"

@@ -10,6 +10,7 @@
 #include "core/sidebar.h"
 #include "tests/app/model/model_env.h"
 #include "tests/app/model/records.h"
+#include "tests/app/qt_tests.h"
 
 using namespace vusk;
 using namespace vusk::app;
@@ -314,5 +315,5 @@ class DocsStateTest : public QObject {
   }
 };
 
-QTEST_MAIN(DocsStateTest)
+VUSK_QT_TEST(DocsStateTest)
 #include "state_test.moc"

@@ -16,6 +16,7 @@
 #include "app/tasks/TasksState.h"
 #include "core/lib.h"
 #include "tests/app/model/live_server.h"
+#include "tests/app/qt_tests.h"
 
 using namespace vusk;
 using namespace vusk::app;
@@ -354,5 +355,5 @@ class InboxLiveTest : public QObject {
   }
 };
 
-QTEST_MAIN(InboxLiveTest)
+VUSK_QT_TEST(InboxLiveTest)
 #include "live_test.moc"

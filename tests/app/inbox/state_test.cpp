@@ -8,6 +8,7 @@
 #include "app/model/AppModel.h"
 #include "app/plugins.h"
 #include "tests/app/model/model_env.h"
+#include "tests/app/qt_tests.h"
 
 using namespace vusk;
 using namespace vusk::app;
@@ -166,5 +167,5 @@ class InboxStateTest : public QObject {
   }
 };
 
-QTEST_MAIN(InboxStateTest)
+VUSK_QT_TEST(InboxStateTest)
 #include "state_test.moc"

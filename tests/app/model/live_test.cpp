@@ -22,6 +22,7 @@
 #include "protocol/entity_types.h"
 #include "tests/app/model/live_server.h"
 #include "tests/app/model/signal_log.h"
+#include "tests/app/qt_tests.h"
 
 using namespace vusk;
 using namespace vusk::app;
@@ -275,5 +276,5 @@ class LiveTest : public QObject {
   }
 };
 
-QTEST_MAIN(LiveTest)
+VUSK_QT_TEST(LiveTest)
 #include "live_test.moc"

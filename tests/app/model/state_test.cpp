@@ -16,6 +16,7 @@
 #include "core/sidebar.h"
 #include "tests/app/model/model_env.h"
 #include "tests/app/model/records.h"
+#include "tests/app/qt_tests.h"
 
 using namespace vusk;
 using namespace vusk::app;
@@ -833,5 +834,5 @@ class StateTest : public QObject {
   }
 };
 
-QTEST_MAIN(StateTest)
+VUSK_QT_TEST(StateTest)
 #include "state_test.moc"

@@ -9,6 +9,7 @@
 #include "app/plugins.h"
 #include "app/shell/AppStates.h"
 #include "tests/app/model/live_server.h"
+#include "tests/app/qt_tests.h"
 
 using namespace vusk;
 using namespace vusk::app;
@@ -187,5 +188,5 @@ class ProjectsLiveTest : public QObject {
   }
 };
 
-QTEST_MAIN(ProjectsLiveTest)
+VUSK_QT_TEST(ProjectsLiveTest)
 #include "live_test.moc"

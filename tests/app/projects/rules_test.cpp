@@ -10,6 +10,7 @@
 #include "app/projects/ProjectGadgets.h"
 #include "app/projects/ProjectPage.h"
 #include "app/projects/ProjectRules.h"
+#include "tests/app/qt_tests.h"
 
 using namespace vusk;
 using namespace vusk::projects;
@@ -514,5 +515,5 @@ class ProjectRulesTest : public QObject {
   }
 };
 
-QTEST_MAIN(ProjectRulesTest)
+VUSK_QT_TEST(ProjectRulesTest)
 #include "rules_test.moc"

@@ -10,6 +10,7 @@
 #include "core/sidebar.h"
 #include "tests/app/model/model_env.h"
 #include "tests/app/model/records.h"
+#include "tests/app/qt_tests.h"
 
 using namespace vusk;
 using namespace vusk::app;
@@ -133,5 +134,5 @@ class ProjectsStateTest : public QObject {
   }
 };
 
-QTEST_MAIN(ProjectsStateTest)
+VUSK_QT_TEST(ProjectsStateTest)
 #include "state_test.moc"

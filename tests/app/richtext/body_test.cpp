@@ -9,6 +9,7 @@
 #include "app/richtext/RichTextState.h"
 #include "app/richtext/Text16.h"
 #include "tests/app/model/model_env.h"
+#include "tests/app/qt_tests.h"
 
 using namespace vusk;
 using namespace vusk::richtext;
@@ -189,5 +190,5 @@ class BodyTest : public QObject {
   }
 };
 
-QTEST_MAIN(BodyTest)
+VUSK_QT_TEST(BodyTest)
 #include "body_test.moc"

@@ -17,6 +17,7 @@
 #include "localserver/seed.h"
 #include "localserver/server.h"
 #include "tests/app/model/model_env.h"
+#include "tests/app/qt_tests.h"
 #include "tests/support/local_server.h"
 
 using namespace vusk;
@@ -241,5 +242,5 @@ class CatalogTest : public QObject {
   }
 };
 
-QTEST_MAIN(CatalogTest)
+VUSK_QT_TEST(CatalogTest)
 #include "catalog_test.moc"

@@ -13,6 +13,7 @@
 #include "app/shell/AppStates.h"
 #include "core/task_comments.h"
 #include "tests/app/model/live_server.h"
+#include "tests/app/qt_tests.h"
 
 using namespace vusk;
 using namespace vusk::app;
@@ -102,5 +103,5 @@ class CommentsLiveTest : public QObject {
   }
 };
 
-QTEST_MAIN(CommentsLiveTest)
+VUSK_QT_TEST(CommentsLiveTest)
 #include "comments_live_test.moc"

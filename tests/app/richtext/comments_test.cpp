@@ -13,6 +13,7 @@
 #include "app/plugins.h"
 #include "core/chat.h"
 #include "tests/app/model/model_env.h"
+#include "tests/app/qt_tests.h"
 
 using namespace vusk;
 using namespace vusk::richtext;
@@ -241,5 +242,5 @@ class CommentsTest : public QObject {
   }
 };
 
-QTEST_MAIN(CommentsTest)
+VUSK_QT_TEST(CommentsTest)
 #include "comments_test.moc"

@@ -7,6 +7,7 @@
 #include "app/plugins.h"
 #include "app/richtext/ChipEditor.h"
 #include "app/richtext/Text16.h"
+#include "tests/app/qt_tests.h"
 
 using namespace vusk;
 using namespace vusk::richtext;
@@ -408,5 +409,5 @@ class ChipEditorTest : public QObject {
   }
 };
 
-QTEST_MAIN(ChipEditorTest)
+VUSK_QT_TEST(ChipEditorTest)
 #include "editor_test.moc"

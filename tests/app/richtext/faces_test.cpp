@@ -9,6 +9,7 @@
 #include "app/richtext/RichTextState.h"
 #include "app/richtext/Text16.h"
 #include "tests/app/model/model_env.h"
+#include "tests/app/qt_tests.h"
 
 using namespace vusk;
 using namespace vusk::richtext;
@@ -267,5 +268,5 @@ class FacesTest : public QObject {
   }
 };
 
-QTEST_MAIN(FacesTest)
+VUSK_QT_TEST(FacesTest)
 #include "faces_test.moc"

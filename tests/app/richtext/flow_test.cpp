@@ -6,6 +6,7 @@
 
 #include "app/richtext/FlowLayout.h"
 #include "app/richtext/RichFlow.h"
+#include "tests/app/qt_tests.h"
 
 using namespace vusk::richtext;
 
@@ -152,5 +153,5 @@ class FlowTest : public QObject {
   }
 };
 
-QTEST_MAIN(FlowTest)
+VUSK_QT_TEST(FlowTest)
 #include "flow_test.moc"

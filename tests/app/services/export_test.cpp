@@ -11,6 +11,7 @@
 #include <random>
 
 #include "app/platform/ExportArchive.h"
+#include "tests/app/qt_tests.h"
 #include "tests/app/services/zip_reader.h"
 #include "tests/support/test_support.h"
 
@@ -155,5 +156,5 @@ class ExportTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(ExportTest)
+VUSK_QT_TEST_GUILESS(ExportTest)
 #include "export_test.moc"

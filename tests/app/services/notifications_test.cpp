@@ -14,6 +14,7 @@
 #include "app/services/NotificationSetting.h"
 #include "app/services/Notifier.h"
 #include "tests/app/model/model_env.h"
+#include "tests/app/qt_tests.h"
 #include "tests/app/services/fake_notifications.h"
 
 using namespace vusk;
@@ -334,5 +335,5 @@ class NotificationsTest : public QObject {
   }
 };
 
-QTEST_MAIN(NotificationsTest)
+VUSK_QT_TEST(NotificationsTest)
 #include "notifications_test.moc"

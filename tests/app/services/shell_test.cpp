@@ -10,6 +10,7 @@
 #include "app/platform/DesktopShell.h"
 #include "app/platform/FileReveal.h"
 #include "tests/app/model/model_env.h"
+#include "tests/app/qt_tests.h"
 
 using vusk::app::platform::Appearance;
 using vusk::app::platform::DockBadge;
@@ -174,5 +175,5 @@ class ShellTest : public QObject {
   }
 };
 
-QTEST_MAIN(ShellTest)
+VUSK_QT_TEST(ShellTest)
 #include "shell_test.moc"

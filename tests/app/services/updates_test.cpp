@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "localserver/server.h"
+#include "tests/app/qt_tests.h"
 
 using vusk::app::Updates;
 
@@ -113,5 +114,5 @@ class UpdatesTest : public QObject {
   }
 };
 
-QTEST_MAIN(UpdatesTest)
+VUSK_QT_TEST(UpdatesTest)
 #include "updates_test.moc"

@@ -9,6 +9,7 @@
 #include "app/shell/ScreenRegistry.h"
 #include "app/tasks/TasksState.h"
 #include "tests/app/model/model_env.h"
+#include "tests/app/qt_tests.h"
 
 using namespace vusk;
 using namespace vusk::shell;
@@ -309,5 +310,5 @@ class RoutingTest : public QObject {
   }
 };
 
-QTEST_MAIN(RoutingTest)
+VUSK_QT_TEST(RoutingTest)
 #include "routing_test.moc"

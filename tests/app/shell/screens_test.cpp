@@ -8,6 +8,7 @@
 #include "app/shell/FeatureScreens.h"
 #include "app/shell/MainView.h"
 #include "app/shell/ScreenRegistry.h"
+#include "tests/app/qt_tests.h"
 
 using namespace vusk;
 using namespace vusk::shell;
@@ -272,5 +273,5 @@ class ScreensTest : public QObject {
   }
 };
 
-QTEST_MAIN(ScreensTest)
+VUSK_QT_TEST(ScreensTest)
 #include "screens_test.moc"

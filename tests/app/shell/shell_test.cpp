@@ -16,6 +16,7 @@
 #include "app/shell/ScreenRegistry.h"
 #include "app/shell/Startup.h"
 #include "tests/app/model/model_env.h"
+#include "tests/app/qt_tests.h"
 
 namespace {
 QQuickItem* findItem(QQuickItem* item, const QString& name) {
@@ -200,5 +201,5 @@ class ShellTest : public QObject {
   }
 };
 
-QTEST_MAIN(ShellTest)
+VUSK_QT_TEST(ShellTest)
 #include "shell_test.moc"

@@ -10,6 +10,7 @@
 
 #include "app/plugins.h"
 #include "app/services/AppEnv.h"
+#include "tests/app/qt_tests.h"
 
 using namespace vusk::shell;
 
@@ -177,5 +178,5 @@ class StartupTest : public QObject {
   }
 };
 
-QTEST_MAIN(StartupTest)
+VUSK_QT_TEST(StartupTest)
 #include "startup_test.moc"

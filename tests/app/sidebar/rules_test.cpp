@@ -12,6 +12,7 @@
 #include "core/people.h"
 #include "core/sidebar.h"
 #include "tests/app/model/model_env.h"
+#include "tests/app/qt_tests.h"
 
 using namespace vusk;
 using namespace vusk::sidebar;
@@ -644,5 +645,5 @@ class SidebarRulesTest : public QObject {
   }
 };
 
-QTEST_MAIN(SidebarRulesTest)
+VUSK_QT_TEST(SidebarRulesTest)
 #include "rules_test.moc"

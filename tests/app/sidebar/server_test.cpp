@@ -17,6 +17,7 @@
 #include "core/sidebar.h"
 #include "localserver/seed.h"
 #include "tests/app/model/model_env.h"
+#include "tests/app/qt_tests.h"
 #include "tests/support/local_server.h"
 
 using namespace vusk;
@@ -196,5 +197,5 @@ class SidebarServerTest : public QObject {
   }
 };
 
-QTEST_MAIN(SidebarServerTest)
+VUSK_QT_TEST(SidebarServerTest)
 #include "server_test.moc"

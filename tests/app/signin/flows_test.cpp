@@ -20,6 +20,7 @@
 #include "localserver/seed.h"
 #include "localserver/server.h"
 #include "tests/app/model/model_env.h"
+#include "tests/app/qt_tests.h"
 #include "tests/support/local_server.h"
 
 using namespace vusk;
@@ -513,5 +514,5 @@ class FlowsTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(FlowsTest)
+VUSK_QT_TEST_GUILESS(FlowsTest)
 #include "flows_test.moc"

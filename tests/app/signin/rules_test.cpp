@@ -9,6 +9,7 @@
 #include "app/signin/PickerState.h"
 #include "app/signin/SignInFlow.h"
 #include "app/signin/SignInProviders.h"
+#include "tests/app/qt_tests.h"
 
 using namespace vusk;
 using namespace vusk::signin;
@@ -249,5 +250,5 @@ class RulesTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(RulesTest)
+VUSK_QT_TEST_GUILESS(RulesTest)
 #include "rules_test.moc"

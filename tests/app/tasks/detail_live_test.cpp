@@ -10,6 +10,7 @@
 #include "app/tasks/IssueDetailLogic.h"
 #include "app/tasks/NewIssueForm.h"
 #include "tests/app/model/live_server.h"
+#include "tests/app/qt_tests.h"
 
 using namespace vusk;
 using namespace vusk::app;
@@ -244,5 +245,5 @@ class TaskDetailLiveTest : public QObject {
   }
 };
 
-QTEST_MAIN(TaskDetailLiveTest)
+VUSK_QT_TEST(TaskDetailLiveTest)
 #include "detail_live_test.moc"

@@ -15,6 +15,7 @@
 #include "app/tasks/TaskActivityFeed.h"
 #include "app/tasks/TasksState.h"
 #include "tests/app/model/model_env.h"
+#include "tests/app/qt_tests.h"
 
 using namespace vusk;
 using namespace vusk::tasks;
@@ -430,5 +431,5 @@ class TaskDetailTest : public QObject {
   }
 };
 
-QTEST_MAIN(TaskDetailTest)
+VUSK_QT_TEST(TaskDetailTest)
 #include "detail_test.moc"

@@ -6,6 +6,7 @@
 #include "app/plugins.h"
 #include "app/shell/AppStates.h"
 #include "tests/app/model/live_server.h"
+#include "tests/app/qt_tests.h"
 
 using namespace vusk;
 using namespace vusk::app;
@@ -120,5 +121,5 @@ class TasksLiveTest : public QObject {
   }
 };
 
-QTEST_MAIN(TasksLiveTest)
+VUSK_QT_TEST(TasksLiveTest)
 #include "live_test.moc"

@@ -9,6 +9,7 @@
 #include "core/sidebar.h"
 #include "tests/app/model/model_env.h"
 #include "tests/app/model/records.h"
+#include "tests/app/qt_tests.h"
 
 using namespace vusk;
 using namespace vusk::app;
@@ -70,5 +71,5 @@ class TasksStateTest : public QObject {
   }
 };
 
-QTEST_MAIN(TasksStateTest)
+VUSK_QT_TEST(TasksStateTest)
 #include "state_test.moc"

@@ -12,6 +12,7 @@
 #include "app/tasks/IssueTexts.h"
 #include "app/tasks/TasksState.h"
 #include "tests/app/model/model_env.h"
+#include "tests/app/qt_tests.h"
 
 using namespace vusk;
 using namespace vusk::tasks;
@@ -357,5 +358,5 @@ class TaskViewsTest : public QObject {
   }
 };
 
-QTEST_MAIN(TaskViewsTest)
+VUSK_QT_TEST(TaskViewsTest)
 #include "views_test.moc"
