@@ -713,7 +713,6 @@ TEST_F(ItemsTest, CalendarItemsNeedASession) {
 // ---------------------------------------------------------------------------------------------
 // Typed events
 
-CoreError invalid(std::string text) { return CoreError::Invalid{std::move(text)}; }
 
 EventInput valid_input() {
   EventInput input;

@@ -21,7 +21,6 @@ using test::id;
 using test::request_bodies;
 using test::sid;
 
-CoreError invalid(std::string text) { return CoreError::Invalid{std::move(text)}; }
 DateTime utc(std::string_view text) { return DateTime::parse(text).value(); }
 
 std::string upper(std::string text) {

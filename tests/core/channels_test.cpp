@@ -18,7 +18,6 @@ namespace {
 using test::id;
 using test::sid;
 
-CoreError invalid(std::string text) { return CoreError::Invalid{std::move(text)}; }
 
 std::string upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -19,7 +19,6 @@ using test::id;
 using test::sid;
 
 DateTime utc(std::string_view text) { return DateTime::parse(text).value(); }
-CoreError invalid(std::string text) { return CoreError::Invalid{std::move(text)}; }
 
 Member member(unsigned user, std::string name, Role role = Role::member) {
   Member m;

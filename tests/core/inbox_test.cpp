@@ -33,7 +33,6 @@ DateTime now() {
                                         std::chrono::system_clock::now().time_since_epoch())
                                         .count());
 }
-CoreError invalid(std::string text) { return CoreError::Invalid{std::move(text)}; }
 
 const Uuid kMe = id(2);
 const Uuid kBob = id(3);

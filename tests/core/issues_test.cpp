@@ -19,7 +19,6 @@ using test::sid;
 constexpr double kMax = std::numeric_limits<double>::max();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-CoreError invalid(std::string message) { return CoreError::Invalid{std::move(message)}; }
 DateTime at(std::string_view text) { return DateTime::parse(text).value(); }
 Date day(std::string_view text) { return Date::parse(text).value(); }
 

@@ -18,7 +18,6 @@ namespace {
 using test::id;
 using test::sid;
 
-CoreError invalid(std::string message) { return CoreError::Invalid{std::move(message)}; }
 DateTime at(std::string_view text) { return DateTime::parse(text).value(); }
 
 std::string upper(std::string text) {

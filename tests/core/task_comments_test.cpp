@@ -17,7 +17,6 @@ namespace {
 using test::id;
 using test::sid;
 
-CoreError invalid(std::string message) { return CoreError::Invalid{std::move(message)}; }
 DateTime at(std::string_view text) { return DateTime::parse(text).value(); }
 
 std::vector<std::string> ids_of(const std::vector<TaskEvent>& events) {
@@ -88,7 +87,7 @@ TEST(Following, FirstMatchWins) {
 // ---------------------------------------------------------------------------------------------
 // The feed from cached objects
 
-class FeedTest : public test::SyncFixture {
+class TaskFeedTest : public test::SyncFixture {
  protected:
   void SetUp() override {
     SyncFixture::SetUp();
@@ -142,7 +141,7 @@ class FeedTest : public test::SyncFixture {
   std::string ws;
 };
 
-TEST_F(FeedTest, HistoryAndCommentsMergeByMicrosecondHistoryFirst) {
+TEST_F(TaskFeedTest, HistoryAndCommentsMergeByMicrosecondHistoryFirst) {
   entry(12, ActivityKind::moved, "2025-03-01T10:00:00.000001Z");
   entry(11, ActivityKind::moved, "2025-03-01T10:00:00.000001Z");  // same time: smaller id first
   entry(10, ActivityKind::created, "2025-03-01T09:00:00Z");
@@ -158,7 +157,7 @@ TEST_F(FeedTest, HistoryAndCommentsMergeByMicrosecondHistoryFirst) {
   EXPECT_EQ(a.commentCount, 2u);
 }
 
-TEST_F(FeedTest, MovesCarryTheStatusRecordedBefore) {
+TEST_F(TaskFeedTest, MovesCarryTheStatusRecordedBefore) {
   entry(10, ActivityKind::moved, "2025-03-01T08:00:00Z", id(61));  // nothing before
   entry(11, ActivityKind::created, "2025-03-01T09:00:00Z", id(62));
   entry(12, ActivityKind::assigned, "2025-03-01T09:30:00Z", {}, {}, id(91));
@@ -181,7 +180,7 @@ TEST_F(FeedTest, MovesCarryTheStatusRecordedBefore) {
   EXPECT_EQ(events[5].stateId, std::nullopt);
 }
 
-TEST_F(FeedTest, NamesOfActorsAuthorsAndAssignees) {
+TEST_F(TaskFeedTest, NamesOfActorsAuthorsAndAssignees) {
   entry(10, ActivityKind::created, "2025-03-01T08:00:00Z", id(60), std::nullopt);
   entry(11, ActivityKind::assigned, "2025-03-01T09:00:00Z", {}, id(91), std::nullopt);
   entry(12, ActivityKind::assigned, "2025-03-01T10:00:00Z", {}, id(99), id(99));
@@ -205,7 +204,7 @@ TEST_F(FeedTest, NamesOfActorsAuthorsAndAssignees) {
   EXPECT_EQ(events[4].thread->comment.authorName, "Someone");
 }
 
-TEST_F(FeedTest, ThreadsAreOneLevelDeep) {
+TEST_F(TaskFeedTest, ThreadsAreOneLevelDeep) {
   comment(20, "2025-03-01T08:00:00Z", {}, me);
   comment(23, "2025-03-01T11:00:00Z", 20);
   comment(21, "2025-03-01T09:00:00Z", 20, me, 1, /*pending=*/true);
@@ -246,7 +245,7 @@ TEST_F(FeedTest, ThreadsAreOneLevelDeep) {
   EXPECT_TRUE(a.following);
 }
 
-TEST_F(FeedTest, FollowingAndAbsentTasks) {
+TEST_F(TaskFeedTest, FollowingAndAbsentTasks) {
   EXPECT_FALSE(feed().following);
   comment(20, "2025-03-01T08:00:00Z", {}, id(91), /*issue=*/2);
   IssueComment mention{.id = id(21),
@@ -277,7 +276,7 @@ TEST_F(FeedTest, FollowingAndAbsentTasks) {
 // ---------------------------------------------------------------------------------------------
 // Comment and follow writes against the local server
 
-class CommentWriteTest : public FeedTest {
+class CommentWriteTest : public TaskFeedTest {
  protected:
   void SetUp() override {
     test::SyncFixture::SetUp();

@@ -20,7 +20,6 @@ namespace {
 using test::id;
 using test::sid;
 
-CoreError invalid(std::string message) { return CoreError::Invalid{std::move(message)}; }
 
 std::string upper(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), ::toupper);
