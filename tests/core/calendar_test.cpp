@@ -713,7 +713,6 @@ TEST_F(ItemsTest, CalendarItemsNeedASession) {
 // ---------------------------------------------------------------------------------------------
 // Typed events
 
-
 EventInput valid_input() {
   EventInput input;
   input.title = "Review";

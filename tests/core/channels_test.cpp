@@ -18,7 +18,6 @@ namespace {
 using test::id;
 using test::sid;
 
-
 std::string upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;

@@ -21,7 +21,6 @@ const Uuid kMe = id(2);
 const Uuid kBob = id(3);
 const Uuid kPage = id(9);
 
-
 WithPending<PageComment> comment(unsigned n, std::optional<unsigned> thread, const Uuid& author,
                                  DateTime created, bool pending = false) {
   PageComment c;

@@ -28,7 +28,6 @@ const Uuid kBob = id(3);
 
 DateTime at(std::int64_t s, std::uint32_t nanos = 0) { return DateTime{s, nanos}; }
 
-
 WikiPage page(unsigned n, std::optional<unsigned> parent = {}, std::string title = {}) {
   WikiPage p;
   p.id = id(n);

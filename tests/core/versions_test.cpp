@@ -20,7 +20,6 @@ namespace {
 using test::id;
 using test::sid;
 
-
 std::string upper(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), ::toupper);
   return text;
