@@ -71,7 +71,14 @@ Presence presence(const MemberRecord& member, const std::vector<CallInfo>& liveC
              return p.userId == member.userId;
            });
   });
-  if (inCall) return Presence::huddle;
+  return presence(member, inCall, prefs, now, locale);
+}
+
+Presence presence(const MemberRecord& member, bool inLiveCall,
+                  const std::optional<NotifyPrefsRecord>& prefs, const QDateTime& now,
+                  const QLocale& locale) {
+  if (member.outOfOffice && member.outOfOffice->active) return Presence::outOfOffice;
+  if (inLiveCall) return Presence::huddle;
   if (member.statusPause) return Presence::doNotDisturb;
   if (member.isMe && prefs && quietNow(*prefs, now, locale)) return Presence::doNotDisturb;
   if (member.online || member.isMe) return Presence::active;
