@@ -98,13 +98,13 @@ void PeopleState::chooseFilter(int filter) {
 QVariantList PeopleState::menu(const QString& userId) const {
   const auto m = model().member(userId.toStdString());
   QVariantList out;
-  out << QVariantMap{{"id", "copyLink"}, {"title", "Copy link"}};
+  out << QVariantMap{{"action", "copyLink"}, {"text", "Copy link"}};
   if (!m) return out;
-  if (!m->email.empty()) out << QVariantMap{{"id", "copyEmail"}, {"title", "Copy email"}};
+  if (!m->email.empty()) out << QVariantMap{{"action", "copyEmail"}, {"text", "Copy email"}};
   if (!m->isMe) {
-    out << QVariantMap{{"id", ""}, {"title", ""}};
-    out << QVariantMap{{"id", "mute"},
-                       {"title", directMuted(m->userId) ? QStringLiteral("Unmute")
+    out << QVariantMap{{"action", "-"}, {"text", ""}};
+    out << QVariantMap{{"action", "mute"},
+                       {"text", directMuted(m->userId) ? QStringLiteral("Unmute")
                                                         : QStringLiteral("Mute")}};
   }
   return out;

@@ -78,7 +78,7 @@ class PeopleState : public app::FeatureState {
 
   // A sidebar row: the filter (written only when it differs), then the people space.
   Q_INVOKABLE void chooseFilter(int filter);
-  // The menu of a member, decided now: [{id, title}], a divider as {id: ""}.
+  // The menu of a member, decided now: [{text, action}], a divider as the action "-".
   Q_INVOKABLE [[nodiscard]] QVariantList menu(const QString& userId) const;
   Q_INVOKABLE void menuPick(const QString& userId, const QString& entry);
   // A card's button by its id; the modal closes itself first.
