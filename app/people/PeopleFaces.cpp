@@ -159,7 +159,10 @@ void PeopleList::reload() {
   for (const MemberRecord* p : shown) listed_.push_back(p->userId);
   const auto& selected = s->selectedPerson();
   rows_->assignFrom<PersonRowData>(
-      shown, [](const MemberRecord* p, std::size_t) { return app::KeyRef{"", p->userId}; },
+      shown,
+      [](const MemberRecord* p, std::size_t) {
+        return app::KeyRef{"", p->userId};
+      },
       [](const PersonRowData&, const MemberRecord*) { return false; },
       [&](const MemberRecord* p) { return rowOf(*p, now, selected); });
 
@@ -215,7 +218,9 @@ QVariant ProfileFace::member() const { return m_ ? app::toQml(*m_) : QVariant();
 
 QString ProfileFace::displayName() const { return m_ ? displayNameOf(*m_) : QString(); }
 
-QString ProfileFace::modalTitle() const { return m_ ? displayNameOf(*m_) : QStringLiteral("Profile"); }
+QString ProfileFace::modalTitle() const {
+  return m_ ? displayNameOf(*m_) : QStringLiteral("Profile");
+}
 
 QString ProfileFace::goesBy() const {
   return m_ ? QStringLiteral("Goes by ") + app::qs(m_->name) : QString();
@@ -225,7 +230,9 @@ QString ProfileFace::presenceTitle() const {
   return m_ ? kit::presenceTitle(static_cast<kit::Presence>(presence_)) : QString();
 }
 
-QColor ProfileFace::dotColor() const { return people::dotColor(static_cast<kit::Presence>(presence_)); }
+QColor ProfileFace::dotColor() const {
+  return people::dotColor(static_cast<kit::Presence>(presence_));
+}
 
 QString ProfileFace::notice() const {
   if (!m_) return {};

@@ -140,18 +140,17 @@ std::vector<const MemberRecord*> people(const std::vector<MemberRecord>& members
   kept.reserve(members.size());
   for (const MemberRecord& m : members) {
     // Only "Active now" asks for the presence.
-    const kit::Presence p =
-        filter == PeopleFilter::active ? now.presence(m) : kit::Presence::away;
+    const kit::Presence p = filter == PeopleFilter::active ? now.presence(m) : kit::Presence::away;
     if (!includes(filter, m, p)) continue;
     if (!zones.empty()) {
       const std::string id = now.zoneId(m);
       if (id.empty() || std::ranges::find(zones, id) == zones.end()) continue;
     }
     if (!q.isEmpty()) {
-      const bool hit = lowerIn(QString::fromStdString(m.name), locale).contains(needle) ||
-                       lowerIn(QString::fromStdString(m.fullName), locale).contains(needle) ||
-                       (!digits.isEmpty() &&
-                        numericOf(QString::fromStdString(m.phone)).contains(digits));
+      const bool hit =
+          lowerIn(QString::fromStdString(m.name), locale).contains(needle) ||
+          lowerIn(QString::fromStdString(m.fullName), locale).contains(needle) ||
+          (!digits.isEmpty() && numericOf(QString::fromStdString(m.phone)).contains(digits));
       if (!hit) continue;
     }
     kept.push_back(&m);

@@ -103,9 +103,9 @@ QVariantList PeopleState::menu(const QString& userId) const {
   if (!m->email.empty()) out << QVariantMap{{"action", "copyEmail"}, {"text", "Copy email"}};
   if (!m->isMe) {
     out << QVariantMap{{"action", "-"}, {"text", ""}};
-    out << QVariantMap{{"action", "mute"},
-                       {"text", directMuted(m->userId) ? QStringLiteral("Unmute")
-                                                        : QStringLiteral("Mute")}};
+    out << QVariantMap{
+        {"action", "mute"},
+        {"text", directMuted(m->userId) ? QStringLiteral("Unmute") : QStringLiteral("Mute")}};
   }
   return out;
 }
@@ -174,8 +174,7 @@ QCoro::Task<> PeopleState::toggleDirectMute(std::string userId) {
 }
 
 void PeopleState::schedule(const std::string& userId) {
-  model().setRequest(
-      app::AppRequest{meetingWith(userId, days().now().toTimeZone(days().zone()))});
+  model().setRequest(app::AppRequest{meetingWith(userId, days().now().toTimeZone(days().zone()))});
 }
 
 QCoro::Task<> PeopleState::huddle(std::string userId) {

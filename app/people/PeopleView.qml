@@ -91,7 +91,7 @@ Item {
                             padding: 0
                             background: null
                             font.family: "Inter"
-                            font.pixelSize: Kit.r(13)
+                            font.pixelSize: Math.max(1, TextSize.fontSize(13, Env.textScale))
                             color: Env.theme.text
                             placeholderText: "Search by name or phone"
                             placeholderTextColor: Kit.alpha(Env.theme.muted, 0.68)
