@@ -34,7 +34,6 @@ Row {
         width: Math.max(0, line.width - x)
         text: line.text
         size: line.size
-        weight: line.form === 0 ? Kit.semibold : Kit.regular
         color: line.ink
         elide: Text.ElideRight
         maximumLineCount: 1
