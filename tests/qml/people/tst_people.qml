@@ -47,6 +47,12 @@ Item {
             }
             return null
         }
+        function listedIds(view) {
+            const rows = view.list.rows
+            const out = []
+            for (let i = 0; i < rows.rowCount(); ++i) out.push(rows.data(rows.index(i, 0), Qt.UserRole + 1))
+            return out
+        }
         function rowOf(view, userId) {
             const rows = findChild(view, "rows")
             for (let i = 0; i < rows.contentItem.children.length; ++i) {
@@ -90,7 +96,7 @@ Item {
             mouseClick(findChild(sidebar, "filterRow3"))
             compare(findChild(view, "filterTitle").text, "Guests")
             compare(findChild(view, "count").text, String(view.list.count))
-            compare(rowOf(view, alan), null)
+            verify(listedIds(view).indexOf(alan) < 0)
             compare(AppModel.people.selectedPerson, alan)
             compare(view.list.paneUserId, alan)
             verify(findChild(view, "profilePane").visible)
@@ -120,7 +126,7 @@ Item {
             compare(findChild(view, "zoneLabel").text, "Kolkata")
             mouseClick(button)
             tryVerify(() => findChild(Window.window.contentItem, "zonePicker") === null)
-            compare(view.pickingZone, false)
+            tryCompare(view, "pickingZone", false)
         }
 
         function test_searchClearAndEmptyTexts() {
