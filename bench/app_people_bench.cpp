@@ -137,7 +137,7 @@ void BM_ZoneChoices(benchmark::State& state) {
     const Now now(w.days, w.calls, w.prefs);
     std::vector<QString> titles;
     for (const QTimeZone& z : people::zoneChoices(w.members, now)) {
-      const auto c = people::clock(z, w.days, now.at);
+      const auto& c = now.clockIn(z);
       titles.push_back(c.city + QStringLiteral(" · ") + c.time);
     }
     benchmark::DoNotOptimize(titles);
@@ -199,7 +199,7 @@ void BM_SearchFrame(benchmark::State& state) {
   if (windowless()) return state.SkipWithError("needs an X display");
   PeopleScene s;
   s.show(R"(PeopleView { anchors.fill: parent })");
-  auto* list = s.scene.item(QStringLiteral("peopleList"));
+  auto* list = s.scene.item(QStringLiteral("peopleView"))->property("list").value<QObject*>();
   const char* const queries[] = {"g", "gi", "giv", "give", "given", "given1", "given", "giv"};
   int q = 0;
   bench::FrameTimes times;

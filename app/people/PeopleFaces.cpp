@@ -61,7 +61,7 @@ PersonRowData rowOf(const MemberRecord& m, const Now& now,
   row.lineEmoji = line.emoji;
   row.lineText = line.text;
   if (const auto zone = now.zone(m)) {
-    const Clock c = clock(*zone, now.days, now.at);
+    const Clock& c = now.clockIn(*zone);
     row.time = c.time + QStringLiteral(" · ") + c.city;
     row.late = c.late();
   }
@@ -169,7 +169,7 @@ void PeopleList::reload() {
   zoneLabel_ = people::zoneLabel(zones, now);
   zoneOptions_.clear();
   for (const QTimeZone& z : zoneChoices(m->members(), now)) {
-    const Clock c = clock(z, now.days, now.at);
+    const Clock& c = now.clockIn(z);
     zoneOptions_ << QVariantMap{{"id", QString::fromUtf8(z.id())},
                                 {"title", c.city + QStringLiteral(" · ") + c.time}};
   }

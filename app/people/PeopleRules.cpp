@@ -89,6 +89,13 @@ std::string Now::zoneId(const MemberRecord& m) const {
   return z ? z->id().toStdString() : std::string();
 }
 
+const Clock& Now::clockIn(const QTimeZone& z) const {
+  const QByteArray id = z.id();
+  auto it = clocks_.find(id);
+  if (it == clocks_.end()) it = clocks_.emplace(id, clock(z, days, at)).first;
+  return it->second;
+}
+
 QString filterTitle(PeopleFilter f) {
   switch (f) {
     case PeopleFilter::everyone:

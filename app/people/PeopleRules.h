@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimeZone>
+#include <map>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -35,6 +36,18 @@ namespace vusk::people {
 
 using app::PeopleFilter;
 
+// The time there now in the locale's hour convention, the zone's city, its abbreviation, and the
+// hour there.
+struct Clock {
+  QString time;
+  QString city;
+  QString abbreviation;
+  int hour = 0;
+
+  // Outside 07:00 to 21:59 there.
+  [[nodiscard]] bool late() const { return hour < 7 || hour > 21; }
+  bool operator==(const Clock&) const = default;
+};
 // What one evaluation reads besides the members: the people in live calls (gathered once), the
 // person's preferences, and the days (clock, own zone and locale).
 struct Now {
@@ -49,6 +62,11 @@ struct Now {
   [[nodiscard]] std::optional<QTimeZone> zone(const MemberRecord& m) const;
   // The identifier of the member's zone; empty when they have none.
   [[nodiscard]] std::string zoneId(const MemberRecord& m) const;
+  // The clock of a zone at `at`, worked out once per zone for the evaluation.
+  [[nodiscard]] const Clock& clockIn(const QTimeZone& zone) const;
+
+ private:
+  mutable std::map<QByteArray, Clock> clocks_;
 };
 
 [[nodiscard]] QString filterTitle(PeopleFilter f);
@@ -69,18 +87,6 @@ struct Now {
 // "Time zone", the city of the one zone (the own zone's when it is no zone) or "3 time zones".
 [[nodiscard]] QString zoneLabel(const std::vector<std::string>& zones, const Now& now);
 
-// The time there now in the locale's hour convention, the zone's city, its abbreviation, and the
-// hour there.
-struct Clock {
-  QString time;
-  QString city;
-  QString abbreviation;
-  int hour = 0;
-
-  // Outside 07:00 to 21:59 there.
-  [[nodiscard]] bool late() const { return hour < 7 || hour > 21; }
-  bool operator==(const Clock&) const = default;
-};
 [[nodiscard]] Clock clock(const QTimeZone& zone, const kit::Days& days, const QDateTime& at);
 
 // The line under a member's name: their out-of-office period, else their status, else their

@@ -20,6 +20,7 @@ Item {
         app: AppModel
     }
     Component.onCompleted: peopleList.appear()
+    PersonMenu { id: rowMenu; objectName: "rowMenu" }
 
     Item {
         id: column
@@ -194,6 +195,8 @@ Item {
             width: parent.width
             clip: true
             model: peopleList.rows
+            // Rows scrolled out are kept for those scrolled in: a long list makes only a screenful.
+            reuseItems: true
             boundsBehavior: Flickable.StopAtBounds
             C.ScrollBar.vertical: C.ScrollBar { policy: C.ScrollBar.AsNeeded }
             delegate: Item {
@@ -229,6 +232,7 @@ Item {
                     time: parent.time
                     late: parent.late
                     selected: parent.selected
+                    menu: rowMenu
                     onSelect: peopleList.select(userId)
                 }
                 Rectangle {

@@ -9,7 +9,6 @@ import Vusk.Kit
 Item {
     id: row
     objectName: "personRow"
-    property var people: AppModel.people
     property string userId
     property string name
     property string displayName
@@ -23,6 +22,8 @@ Item {
     property string time
     property bool late
     property bool selected
+    // The member menu the list shares among its rows.
+    property PersonMenu menu
     signal select()
     readonly property bool dark: Env.theme.isDark
 
@@ -45,15 +46,14 @@ Item {
         acceptedButtons: Qt.LeftButton | Qt.RightButton
         onClicked: (mouse) => {
             if (mouse.button === Qt.RightButton) {
-                menu.open(row, mouse.x, mouse.y)
+                if (row.menu) {
+                    row.menu.userId = row.userId
+                    row.menu.open(row, mouse.x, mouse.y)
+                }
             } else {
                 row.select()
             }
         }
-    }
-    PersonMenu {
-        id: menu
-        userId: row.userId
     }
 
     Avatar {

@@ -20,6 +20,7 @@ Item {
         color: Env.theme.window
         Env.theme: testCase.theme
         Env.foreground: Env.theme.text
+        Env.textScale: LayoutScale.value
         Rectangle {
             id: side
             width: 240
