@@ -28,6 +28,8 @@ Item {
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         anchors.right: pane.visible ? pane.left : parent.right
+        // A narrow window keeps the tools under the list's edge, never under the pane.
+        clip: true
 
         Item {
             id: header
