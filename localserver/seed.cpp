@@ -522,6 +522,7 @@ Seed seed_demo(Server& server) {
   s.overview = seed_projects(server, s, states);
   seed_calendar(server, s);
   seed_docs(server, s);
+  seed_people(server, s);
   return s;
 }
 

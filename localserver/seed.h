@@ -68,6 +68,9 @@ class SeedWriter {
 // Ada's calendar: repeating, overlapping, several-day, linked and crowded events, a teammate
 // away and a teammate's own meetings (localserver/seed_calendar.cpp).
 void seed_calendar(Server& server, const Seed& s);
+// The directory's zones, phones, statuses, periods away, people online and Ada's quiet hours,
+// after the chat's and the tasks' people (localserver/seed_people.cpp).
+void seed_people(Server& server, const Seed& s);
 // The long "#design" conversation and the out-of-office teammate (localserver/seed_chat.cpp).
 void seed_chat(Server& server, const Seed& s);
 // Ada's personal pages, a favourite deep in a folder, a restricted page and a trash

@@ -146,14 +146,16 @@ QCoro::Task<ChatState::OptText> ChatState::localFile(AttachmentRecord attachment
   co_return QUrl::fromLocalFile(QString::fromStdString(*result)).toString().toStdString();
 }
 
-QCoro::Task<> ChatState::openDM(std::vector<std::string> memberIds) {
+QCoro::Task<ChatState::OptText> ChatState::openDM(std::vector<std::string> memberIds) {
   QPointer<ChatState> self(this);
   auto pending = model().attempt(
       [memberIds = std::move(memberIds)](const VuskClient& c, const std::string& ws) {
         return c.openDm(ws, memberIds);
       });
   auto channelId = co_await pending;
-  if (self && channelId) self->model().setSelection(Destination::channel(*channelId));
+  if (!self || !channelId) co_return std::nullopt;
+  self->model().setSelection(Destination::channel(*channelId));
+  co_return *channelId;
 }
 
 QCoro::Task<> ChatState::addPeople(std::vector<std::string> userIds, std::string channelId) {

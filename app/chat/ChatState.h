@@ -69,7 +69,8 @@ class ChatState : public app::FeatureState {
   QCoro::Task<> togglePin(std::string messageId);
   QCoro::Task<std::optional<AttachmentRecord>> upload(std::string path);
   QCoro::Task<OptText> localFile(AttachmentRecord attachment);
-  QCoro::Task<> openDM(std::vector<std::string> memberIds);
+  // Selects the direct conversation with the members and gives its id; none when it failed.
+  QCoro::Task<OptText> openDM(std::vector<std::string> memberIds);
   QCoro::Task<> addPeople(std::vector<std::string> userIds, std::string channelId);
   QCoro::Task<> leave(std::string channelId);
   QCoro::Task<> setStatus(std::string emoji, std::string text, std::optional<double> clearAt,

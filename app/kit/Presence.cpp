@@ -1,7 +1,13 @@
 #include "app/kit/Presence.h"
 
+#include <unicode/calendar.h>
+#include <unicode/locid.h>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
+
 #include <QTextBoundaryFinder>
 #include <algorithm>
+#include <memory>
 
 #include "app/kit/TextSize.h"
 #include "core/calls.h"
@@ -13,6 +19,21 @@ namespace vusk::kit {
 namespace {
 
 int scaled(double x, double scale) { return static_cast<int>(TextSize::round(x * scale)); }
+
+// The locale's calendar decides its weekend (Friday and Saturday in some), read at the instant in
+// its own zone, so a weekend that starts or ends within a day is kept too.
+bool weekendAt(const QDateTime& now, const QLocale& locale) {
+  UErrorCode status = U_ZERO_ERROR;
+  const QByteArray zoneId = now.timeZone().id();
+  std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(
+      icu::UnicodeString::fromUTF8(zoneId.isEmpty() ? "UTC" : zoneId.constData())));
+  std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(
+      zone.release(), icu::Locale(locale.name().toUtf8().constData()), status));
+  if (U_FAILURE(status) || !calendar) return now.date().dayOfWeek() >= 6;
+  const bool weekend =
+      calendar->isWeekend(static_cast<UDate>(now.toMSecsSinceEpoch()), status) != 0;
+  return U_SUCCESS(status) ? weekend : now.date().dayOfWeek() >= 6;
+}
 
 std::optional<Presence> fromNumber(int n) {
   if (n < 0 || n > static_cast<int>(Presence::outOfOffice)) return std::nullopt;
@@ -57,9 +78,7 @@ bool quietNow(const NotifyPrefsRecord& prefs, const QDateTime& now, const QLocal
   const int hour = now.time().hour();
   if (prefs.quietSchedule == "nights") return hour >= 22 || hour < 8;
   if (prefs.quietSchedule == "evenings") return hour >= 18 || hour < 9;
-  const bool weekend =
-      !locale.weekdays().contains(static_cast<Qt::DayOfWeek>(now.date().dayOfWeek()));
-  return weekend || hour >= 19 || hour < 8;
+  return weekendAt(now, locale) || hour >= 19 || hour < 8;
 }
 
 Presence presence(const MemberRecord& member, const std::vector<CallInfo>& liveCalls,
@@ -71,7 +90,14 @@ Presence presence(const MemberRecord& member, const std::vector<CallInfo>& liveC
              return p.userId == member.userId;
            });
   });
-  if (inCall) return Presence::huddle;
+  return presence(member, inCall, prefs, now, locale);
+}
+
+Presence presence(const MemberRecord& member, bool inLiveCall,
+                  const std::optional<NotifyPrefsRecord>& prefs, const QDateTime& now,
+                  const QLocale& locale) {
+  if (member.outOfOffice && member.outOfOffice->active) return Presence::outOfOffice;
+  if (inLiveCall) return Presence::huddle;
   if (member.statusPause) return Presence::doNotDisturb;
   if (member.isMe && prefs && quietNow(*prefs, now, locale)) return Presence::doNotDisturb;
   if (member.online || member.isMe) return Presence::active;

@@ -40,6 +40,11 @@ enum class Presence { active, away, doNotDisturb, huddle, outOfOffice };
 [[nodiscard]] Presence presence(const MemberRecord& member, const std::vector<CallInfo>& liveCalls,
                                 const std::optional<NotifyPrefsRecord>& prefs, const QDateTime& now,
                                 const QLocale& locale = QLocale());
+// The same when whether the member is in a live call is already known (a long list gathers the
+// callers once).
+[[nodiscard]] Presence presence(const MemberRecord& member, bool inLiveCall,
+                                const std::optional<NotifyPrefsRecord>& prefs, const QDateTime& now,
+                                const QLocale& locale = QLocale());
 // The member's zone; an identifier the system does not know gives `own` for the person
 // themself and nothing for anyone else.
 [[nodiscard]] std::optional<QTimeZone> timeZone(const MemberRecord& member,

@@ -9,10 +9,10 @@ namespace vusk::people {
 
 // This feature's rows of the shell's screen table; a row without a file waits for its view.
 inline constexpr auto screens = std::to_array<shell::ScreenRow>({
-    {shell::DetailRow::people, shell::Feature::people, shell::waiting},
-    {shell::DetailRow::spacePeople, shell::Feature::people, shell::waiting},
-    {shell::Part::peopleSidebar, shell::Feature::people, shell::waiting},
-    {shell::Part::profile, shell::Feature::people, shell::waiting},
+    {shell::DetailRow::people, shell::Feature::people, "qrc:/Vusk/People/PeopleView.qml"},
+    {shell::DetailRow::spacePeople, shell::Feature::people, "qrc:/Vusk/People/PeopleView.qml"},
+    {shell::Part::peopleSidebar, shell::Feature::people, "qrc:/Vusk/People/PeopleSidebar.qml"},
+    {shell::Part::profile, shell::Feature::people, "qrc:/Vusk/People/ProfileModal.qml"},
 });
 
 }  // namespace vusk::people

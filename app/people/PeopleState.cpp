@@ -1,15 +1,50 @@
 #include "app/people/PeopleState.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPointer>
+
+#include "app/calls/CallsState.h"
+#include "app/chat/ChatState.h"
+#include "app/kit/Days.h"
+#include "app/model/FollowState.h"
+#include "app/model/OnMain.h"
+#include "app/people/PeopleRules.h"
+#include "core/calls.h"
 #include "core/lib.h"
 #include "core/people.h"
+#include "core/sidebar.h"
 
 namespace vusk::people {
 
-PeopleState::PeopleState(app::AppModel& model) : FeatureState(model, app::StateKey::people) {
-  join();
+namespace {
+
+void toClipboard(const QString& text) {
+  if (auto* clipboard = QGuiApplication::clipboard()) {
+    clipboard->clear();
+    clipboard->setText(text);
+  }
 }
 
-// The directory lists the model's members; nothing of its own is read yet.
+const std::vector<CallInfo>& noCalls() {
+  static const std::vector<CallInfo> none;
+  return none;
+}
+
+}  // namespace
+
+PeopleState::PeopleState(app::AppModel& model) : FeatureState(model, app::StateKey::people) {
+  join();
+  connect(&model, &app::AppModel::membersChanged, this, &PeopleState::peopleChanged);
+  connect(&model, &app::AppModel::notifyPrefsChanged, this, &PeopleState::peopleChanged);
+  connect(&model, &app::AppModel::sidebarChanged, this, &PeopleState::peopleChanged);
+  connect(&model, &app::AppModel::selectionChanged, this, &PeopleState::shownFilterChanged);
+  connect(this, &PeopleState::peopleFilterChanged, this, &PeopleState::shownFilterChanged);
+  app::followState<calls::CallsState>(model, this, {&calls::CallsState::liveCallsChanged},
+                                      &PeopleState::peopleChanged);
+}
+
+// The directory lists the model's members; nothing of its own is read.
 ChangedKinds PeopleState::reads() const { return {}; }
 
 void PeopleState::refresh(const VuskClient&, const std::string&,
@@ -23,6 +58,134 @@ bool PeopleState::focus(const app::Focus& part) {
 
 bool PeopleState::showing(const app::Focus& part) const {
   return part.kind == app::Focus::Kind::person && part.id && m_profileOpen == part.id;
+}
+
+const kit::Days& PeopleState::days() const { return days_ ? *days_ : kit::Days::shared(); }
+
+Now PeopleState::now() const {
+  const auto* calls = model().state<calls::CallsState>();
+  return Now(days(), calls ? calls->liveCalls() : noCalls(), model().notifyPrefs());
+}
+
+kit::Presence PeopleState::presence(const MemberRecord& member) const {
+  return now().presence(member);
+}
+
+std::optional<QTimeZone> PeopleState::timeZone(const MemberRecord& member) const {
+  return kit::timeZone(member, days().zone());
+}
+
+QVariantList PeopleState::counts() const {
+  QVariantList out;
+  for (const int n : filterCounts(model().members(), now())) out << n;
+  return out;
+}
+
+int PeopleState::shownFilter() const {
+  const auto& s = model().selection();
+  return s && *s == app::Destination::people() ? filterNumber() : -1;
+}
+
+QString PeopleState::filterTitle() const { return people::filterTitle(m_peopleFilter); }
+
+void PeopleState::chooseFilter(int filter) {
+  if (filter < 0 || filter > static_cast<int>(app::PeopleFilter::guests)) return;
+  setPeopleFilter(static_cast<app::PeopleFilter>(filter));
+  const auto& s = model().selection();
+  if (!(s && *s == app::Destination::people())) model().setSelection(app::Destination::people());
+}
+
+QVariantList PeopleState::menu(const QString& userId) const {
+  const auto m = model().member(userId.toStdString());
+  QVariantList out;
+  out << QVariantMap{{"action", "copyLink"}, {"text", "Copy link"}};
+  if (!m) return out;
+  if (!m->email.empty()) out << QVariantMap{{"action", "copyEmail"}, {"text", "Copy email"}};
+  if (!m->isMe) {
+    out << QVariantMap{{"action", "-"}, {"text", ""}};
+    out << QVariantMap{
+        {"action", "mute"},
+        {"text", directMuted(m->userId) ? QStringLiteral("Unmute") : QStringLiteral("Mute")}};
+  }
+  return out;
+}
+
+void PeopleState::menuPick(const QString& userId, const QString& entry) {
+  if (entry == QLatin1String("copyLink")) {
+    copyLink(userId);
+  } else if (entry == QLatin1String("copyEmail")) {
+    if (const auto m = model().member(userId.toStdString()))
+      toClipboard(QString::fromStdString(m->email));
+  } else if (entry == QLatin1String("mute")) {
+    (void)toggleDirectMute(userId.toStdString());
+  }
+}
+
+void PeopleState::act(const QString& userId, const QString& button) {
+  const std::string id = userId.toStdString();
+  if (button == QLatin1String("editProfile")) {
+    model().setSettingsPage(app::SettingsPage::profile);
+  } else if (button == QLatin1String("setStatus")) {
+    model().setRequest(app::AppRequest{app::AppRequest::SetStatus{}});
+  } else if (button == QLatin1String("message")) {
+    if (auto* chat = model().state<chat::ChatState>()) (void)chat->openDM({id});
+  } else if (button == QLatin1String("huddle")) {
+    (void)huddle(id);
+  } else if (button == QLatin1String("schedule")) {
+    schedule(id);
+  }
+}
+
+void PeopleState::openInPeople(const QString& userId) {
+  if (m_peopleFilter != app::PeopleFilter::everyone) setPeopleFilter(app::PeopleFilter::everyone);
+  setSelectedPerson(userId.toStdString());
+  model().setSelection(app::Destination::people());
+}
+
+void PeopleState::copyLink(const QString& userId) const {
+  toClipboard(QStringLiteral("vusk://person/") + userId);
+}
+
+void PeopleState::openProfile(const QString& userId) {
+  if (!userId.isEmpty()) setProfileOpen(userId.toStdString());
+}
+
+void PeopleState::select(const QString& userId) {
+  setSelectedPerson(userId.isEmpty() ? OptText{} : OptText(userId.toStdString()));
+}
+
+bool PeopleState::directMuted(const std::string& userId) const {
+  return people::directMuted(model().member(userId), model().sidebar());
+}
+
+QCoro::Task<> PeopleState::toggleDirectMute(std::string userId) {
+  QPointer<PeopleState> self(this);
+  const auto client = model().client();
+  const auto workspace = model().workspaceId();
+  if (!client || !workspace) co_return;
+  auto pending = app::onMain(client->openDm(*workspace, {userId}));
+  const auto channelId = co_await pending;
+  // A failed open is dropped unseen; so is one that ends after the person left the workspace.
+  if (!self || !channelId || self->model().workspaceId() != workspace) co_return;
+  auto* chat = self->model().state<chat::ChatState>();
+  if (!chat) co_return;
+  auto toggled = chat->toggleMute(*channelId);
+  co_await toggled;
+}
+
+void PeopleState::schedule(const std::string& userId) {
+  model().setRequest(app::AppRequest{meetingWith(userId, days().now().toTimeZone(days().zone()))});
+}
+
+QCoro::Task<> PeopleState::huddle(std::string userId) {
+  QPointer<PeopleState> self(this);
+  auto* chat = model().state<chat::ChatState>();
+  if (!chat) co_return;
+  auto pending = chat->openDM({std::move(userId)});
+  const auto channelId = co_await pending;
+  if (!self || !channelId) co_return;
+  if (auto* calls = self->model().state<calls::CallsState>())
+    calls->joinHuddle(QString::fromStdString(*channelId));
 }
 
 QCoro::Task<bool> PeopleState::setOutOfOffice(std::optional<OutOfOfficeRecord> ooo) {

@@ -1,14 +1,19 @@
 #pragma once
 // The people directory's state: the filter it lists by, the member it shows and the member whose
-// profile sheet is open; and the person's own out-of-office period.
+// profile sheet is open; the presence and zone of a member now; the actions of the person rows,
+// the menus and the profile cards; and the person's own out-of-office period. `peopleChanged`
+// tells the views that what they derive from the members moved: the members, the live calls, the
+// preferences or the sidebar.
 
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 
+#include <QTimeZone>
 #include <QVariant>
 #include <optional>
 #include <string>
 
+#include "app/kit/Presence.h"
 #include "app/model/AppModel.h"
 #include "app/model/AppModelMacros.h"
 #include "app/model/FeatureState.h"
@@ -18,7 +23,13 @@ namespace vusk {
 struct OutOfOfficeRecord;
 }
 
+namespace vusk::kit {
+class Days;
+}
+
 namespace vusk::people {
+
+struct Now;
 
 // X(number, name, Name, Type, initial, kind, access, effect), as the app model's own table.
 #define VUSK_PEOPLE_FIELDS(X)                                                                      \
@@ -39,17 +50,64 @@ class PeopleState : public app::FeatureState {
 
   VUSK_PEOPLE_FIELDS(VUSK_FIELD_PUBLIC)
 
+  // The members each filter admits, in the filters' order.
+  Q_PROPERTY(QVariantList counts READ counts NOTIFY peopleChanged)
+  // The filter the sidebar marks: the chosen one while the people space shows, else -1.
+  Q_PROPERTY(int shownFilter READ shownFilter NOTIFY shownFilterChanged)
+  Q_PROPERTY(int filter READ filterNumber NOTIFY peopleFilterChanged)
+  Q_PROPERTY(QString filterTitle READ filterTitle NOTIFY peopleFilterChanged)
+
   [[nodiscard]] ChangedKinds reads() const override;
   void refresh(const VuskClient& client, const std::string& workspaceId,
                const std::optional<app::Destination>& selection) override;
   bool focus(const app::Focus& part) override;
   [[nodiscard]] bool showing(const app::Focus& part) const override;
 
+  // The clock and the calls of one evaluation; the days are the shared ones unless a test set
+  // its own.
+  [[nodiscard]] Now now() const;
+  void useDays(const kit::Days* days) { days_ = days; }
+  [[nodiscard]] const kit::Days& days() const;
+  [[nodiscard]] kit::Presence presence(const MemberRecord& member) const;
+  [[nodiscard]] std::optional<QTimeZone> timeZone(const MemberRecord& member) const;
+
+  [[nodiscard]] QVariantList counts() const;
+  [[nodiscard]] int shownFilter() const;
+  [[nodiscard]] int filterNumber() const { return static_cast<int>(m_peopleFilter); }
+  [[nodiscard]] QString filterTitle() const;
+
+  // A sidebar row: the filter (written only when it differs), then the people space.
+  Q_INVOKABLE void chooseFilter(int filter);
+  // The menu of a member, decided now: [{text, action}], a divider as the action "-".
+  Q_INVOKABLE [[nodiscard]] QVariantList menu(const QString& userId) const;
+  Q_INVOKABLE void menuPick(const QString& userId, const QString& entry);
+  // A card's button by its id; the modal closes itself first.
+  Q_INVOKABLE void act(const QString& userId, const QString& button);
+  Q_INVOKABLE void openInPeople(const QString& userId);
+  Q_INVOKABLE void copyLink(const QString& userId) const;
+  Q_INVOKABLE void openProfile(const QString& userId);
+  Q_INVOKABLE void select(const QString& userId);
+
+  // Whether the direct conversation with the member is muted, by the sidebar's first entry
+  // titled with their name.
+  [[nodiscard]] bool directMuted(const std::string& userId) const;
+  // Opens (or makes) the direct conversation and inverts its mute; a failed open says nothing.
+  QCoro::Task<> toggleDirectMute(std::string userId);
+  // Asks for the event sheet with a half-hour meeting at the next whole hour.
+  void schedule(const std::string& userId);
+  // Opens the direct conversation and joins its huddle; nothing when it did not open.
+  QCoro::Task<> huddle(std::string userId);
+
   // The person's own out-of-office period (none turns it off); true when the core took it.
   QCoro::Task<bool> setOutOfOffice(std::optional<OutOfOfficeRecord> ooo);
 
+ Q_SIGNALS:
+  void peopleChanged();
+  void shownFilterChanged();
+
  private:
   VUSK_PEOPLE_FIELDS(VUSK_FIELD_STORAGE)
+  const kit::Days* days_ = nullptr;
 };
 
 }  // namespace vusk::people

@@ -94,6 +94,14 @@ TEST(PresenceRule, QuietSchedules) {
   for (const auto& c : cases)
     EXPECT_EQ(quietNow(quiet(c.schedule), c.at, us), c.quiet)
         << c.schedule << " " << c.at.toString().toStdString();
+
+  // The weekend is the locale's own: Friday and Saturday in Egypt, not Sunday.
+  const QLocale egypt(QLocale::Arabic, QLocale::Egypt);
+  const auto noon = [](int day) { return QDateTime(QDate(2026, 3, day), QTime(12, 0), berlin); };
+  EXPECT_TRUE(quietNow(quiet("weeknights"), noon(6), egypt));
+  EXPECT_FALSE(quietNow(quiet("weeknights"), noon(6), us));
+  EXPECT_FALSE(quietNow(quiet("weeknights"), noon(8), egypt));
+  EXPECT_TRUE(quietNow(quiet("weeknights"), noon(8), us));
 }
 
 TEST(PresenceRule, MemberZoneFallsBackOnlyForThePersonThemself) {

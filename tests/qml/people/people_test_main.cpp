@@ -1,0 +1,45 @@
+// The Qt Quick Test main of the people views: the shared live setup, and a driver that finds
+// members by name and opens the people space as the sidebar would.
+#include <QtQuickTest>
+
+#include "app/people/PeopleState.h"
+#include "app/plugins.h"
+#include "core/chat.h"
+#include "tests/qml/live_quick_setup.h"
+#include "tests/qml/settled.h"
+
+class PeopleDriver : public vusk::test::LiveDriver {
+  Q_OBJECT
+
+ public:
+  using LiveDriver::LiveDriver;
+
+  // The id of the member whose name or full name is `name`; empty for none.
+  Q_INVOKABLE QString userId(const QString& name) const {
+    for (const auto& m : model_->members())
+      if (q(m.name) == name || q(m.fullName) == name) return q(m.userId);
+    return {};
+  }
+  Q_INVOKABLE void openPeople() { model_->setSelection(vusk::app::Destination::people()); }
+  Q_INVOKABLE void openInbox() { model_->setSelection(vusk::app::Destination::inbox()); }
+  Q_INVOKABLE bool peopleShown() const {
+    return model_->selection() == vusk::app::Destination::people();
+  }
+  Q_INVOKABLE void closeProfile() { states_->people.setProfileOpen(std::nullopt); }
+  Q_INVOKABLE bool settle() const { return vusk::test::settled(*model_); }
+};
+
+class PeopleQuickTestSetup : public vusk::test::LiveQuickSetup {
+  Q_OBJECT
+
+ protected:
+  std::unique_ptr<vusk::test::LiveDriver> makeDriver(vusk::test::LiveServer* live,
+                                                     vusk::app::AppModel* model,
+                                                     vusk::shell::AppStates* states) override {
+    return std::make_unique<PeopleDriver>(live, model, states, "VUSK_PEOPLE_SHOTS");
+  }
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(vusk_qml_people, PeopleQuickTestSetup)
+
+#include "people_test_main.moc"
