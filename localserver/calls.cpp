@@ -36,7 +36,7 @@ struct Where {
   std::string name;  // the person's member name
 };
 
-Outcome<Where> workspace_of(Store& store, const Request& req) {
+Outcome<Where> call_workspace(Store& store, const Request& req) {
   auto id = req.id_param(0);
   WorkspaceState* ws = id ? store.workspace(*id) : nullptr;
   if (!ws || ws->deleted) return std::unexpected(Refusal{404, "no such workspace"});
@@ -74,7 +74,7 @@ struct Joined {
 };
 
 Outcome<Joined> join(Store& store, const Request& req) {
-  auto where = workspace_of(store, req);
+  auto where = call_workspace(store, req);
   if (!where) return std::unexpected(where.error());
   WorkspaceState& ws = *where->ws;
   const Uuid user = *req.user;
@@ -181,7 +181,7 @@ Outcome<Joined> join(Store& store, const Request& req) {
 }
 
 Outcome<std::pair<std::int64_t, std::int64_t>> leave(Store& store, const Request& req) {
-  auto where = workspace_of(store, req);
+  auto where = call_workspace(store, req);
   if (!where) return std::unexpected(where.error());
   WorkspaceState& ws = *where->ws;
   const auto call_id = req.id_param(1);
