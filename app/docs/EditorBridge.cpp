@@ -258,7 +258,7 @@ void EditorBridge::receive(const QVariant& message) {
   };
 
   if (type == u"title") {
-    title_ = text("text");
+    setTitle(text("text"));
     titleTimer_.start();
   } else if (type == u"people") {
     if (logic_) logic_->setEditors(editorPeople(field("people")));
@@ -335,17 +335,29 @@ void EditorBridge::openLink(const QString& href) {
   if (!url.isValid() || url.isRelative()) return;
   // The scheme as the page wrote it: "HTTPS:" is not one of ours.
   if (!webScheme(QStringView(href).left(href.indexOf(u':')))) return;
-  if (auto* m = model(); m && m->urlOpener()) m->urlOpener()(url);
+  openOutside(url);
+}
+
+void EditorBridge::openOutside(const QUrl& url) {
+  if (opener_)
+    opener_(url);
+  else if (auto* m = model(); m && m->urlOpener())
+    m->urlOpener()(url);
 }
 
 bool EditorBridge::navigation(const QUrl& url, bool linkClicked) {
   if (linkClicked) {
-    if (webScheme(url.scheme()))
-      if (auto* m = model(); m && m->urlOpener()) m->urlOpener()(url);
+    if (webScheme(url.scheme())) openOutside(url);
     return false;
   }
   // Nothing but the editor page itself: another page here would hold the bridge.
   return url.adjusted(QUrl::RemoveFragment) == pageUrl();
+}
+
+void EditorBridge::setTitle(std::optional<QString> title) {
+  const bool was = title_.has_value();
+  title_ = std::move(title);
+  if (was != title_.has_value()) emit titleWaitingChanged();
 }
 
 void EditorBridge::flushTitle() {
@@ -354,7 +366,7 @@ void EditorBridge::flushTitle() {
   auto* m = model();
   if (!m || !m->client() || !m->workspaceId()) return;
   const QString typed = *title_;
-  title_.reset();
+  setTitle(std::nullopt);
   const auto stored = m->client()->pageTitle(*m->workspaceId(), pageId_);
   if ((stored ? qs(*stored) : QString()) == trimBlanks(typed)) return;
   if (auto* docs = docsOf(m)) docs->renamePage(pageId_, typed.toStdString());

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVariant>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -56,6 +57,7 @@ class EditorBridge : public QObject {
   Q_PROPERTY(QUrl pageUrl READ pageUrl CONSTANT)
   Q_PROPERTY(bool available READ available CONSTANT)
   Q_PROPERTY(bool inspectable READ inspectable CONSTANT)
+  Q_PROPERTY(bool titleWaiting READ titleWaiting NOTIFY titleWaitingChanged)
 
  public:
   explicit EditorBridge(QObject* parent = nullptr);
@@ -78,6 +80,8 @@ class EditorBridge : public QObject {
   [[nodiscard]] static bool inspectable();
   // The clock of the page facts' age; the shared one by default.
   void setDays(const kit::Days* days) { days_ = days; }
+  // Where web links go; the app model's opener by default.
+  void setOpener(std::function<bool(const QUrl&)> opener) { opener_ = std::move(opener); }
 
   // The view: made (the start configuration is taken now), loaded, failed, gone.
   Q_INVOKABLE void attach();
@@ -100,12 +104,14 @@ class EditorBridge : public QObject {
   [[nodiscard]] bool ready() const { return ready_; }
   [[nodiscard]] const QTimer& titleTimer() const { return titleTimer_; }
   [[nodiscard]] const std::optional<QString>& pendingTitle() const { return title_; }
+  [[nodiscard]] bool titleWaiting() const { return title_.has_value(); }
 
  Q_SIGNALS:
   void appChanged();
   void pageIdChanged();
   void logicChanged();
   void focusThreadChanged();
+  void titleWaitingChanged();
   // A script for the page; `awaited` for those whose end the host waits for.
   void evaluate(const QString& script, bool awaited);
   // The view takes the keyboard focus.
@@ -115,6 +121,7 @@ class EditorBridge : public QObject {
 
  private:
   void scheduleUpdate();
+  void setTitle(std::optional<QString> title);
   void send(const QString& script, bool awaited = false);
   void pushThemeMeta(const QVariantMap& theme, const QVariantMap& meta);
   void pushCatalog(const QJsonArray& catalog);
@@ -122,6 +129,7 @@ class EditorBridge : public QObject {
   void upload(const QVariantMap& message);
   void openRef(const QString& kind, const QString& id, const QVariant& comment);
   void openLink(const QString& href);
+  void openOutside(const QUrl& url);
   QCoro::Task<> uploadTask(QString requestId, std::string name, std::string mime,
                            std::string bytes);
   QCoro::Task<> newTask(std::string title, QString temp);
@@ -134,6 +142,7 @@ class EditorBridge : public QObject {
   QString focusThread_;
   EditorHandler* handler_;
   const kit::Days* days_ = nullptr;
+  std::function<bool(const QUrl&)> opener_;
   std::vector<QMetaObject::Connection> follows_;
 
   bool attached_ = false;

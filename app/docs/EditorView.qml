@@ -11,18 +11,18 @@ Item {
     id: root
     property string pageId
     property DocPageLogic logic
-    property alias focusThread: bridge.focusThread
-    readonly property EditorBridge bridge: bridge
-    readonly property WebEngineView web: web
+    property alias focusThread: hostBridge.focusThread
+    readonly property EditorBridge bridge: hostBridge
+    readonly property WebEngineView web: webView
 
     EditorBridge {
-        id: bridge
+        id: hostBridge
         app: AppModel
         pageId: root.pageId
         logic: root.logic
-        onEvaluate: (script, awaited) => awaited ? web.runJavaScript(script, () => {})
-                                                 : web.runJavaScript(script)
-        onFocusView: web.forceActiveFocus()
+        onEvaluate: (script, awaited) => awaited ? webView.runJavaScript(script, () => {})
+                                                 : webView.runJavaScript(script)
+        onFocusView: webView.forceActiveFocus()
         onPickImage: picker.open()
     }
 
@@ -31,10 +31,10 @@ Item {
     }
 
     WebEngineView {
-        id: web
+        id: webView
         objectName: "editorWeb"
         anchors.fill: parent
-        profile: bridge.profile
+        profile: hostBridge.profile
         backgroundColor: "transparent"
         webChannel: channel
         settings.javascriptCanOpenWindows: false
@@ -42,12 +42,12 @@ Item {
 
         onLoadingChanged: info => {
             if (info.status === WebEngineView.LoadSucceededStatus)
-                bridge.loadFinished()
+                hostBridge.loadFinished()
             else if (info.status === WebEngineView.LoadFailedStatus)
-                bridge.loadFailed(info.errorString)
+                hostBridge.loadFailed(info.errorString)
         }
         onNavigationRequested: request => {
-            if (!bridge.navigation(request.url,
+            if (!hostBridge.navigation(request.url,
                     request.navigationType === WebEngineNavigationRequest.LinkClickedNavigation))
                 request.action = WebEngineNavigationRequest.IgnoreRequest
         }
@@ -69,10 +69,10 @@ Item {
 
     C.Menu {
         id: menu
-        C.MenuItem { text: "Cut"; onTriggered: web.triggerWebAction(WebEngineView.Cut) }
-        C.MenuItem { text: "Copy"; onTriggered: web.triggerWebAction(WebEngineView.Copy) }
-        C.MenuItem { text: "Paste"; onTriggered: web.triggerWebAction(WebEngineView.Paste) }
-        C.MenuItem { text: "Select All"; onTriggered: web.triggerWebAction(WebEngineView.SelectAll) }
+        C.MenuItem { text: "Cut"; onTriggered: webView.triggerWebAction(WebEngineView.Cut) }
+        C.MenuItem { text: "Copy"; onTriggered: webView.triggerWebAction(WebEngineView.Copy) }
+        C.MenuItem { text: "Paste"; onTriggered: webView.triggerWebAction(WebEngineView.Paste) }
+        C.MenuItem { text: "Select All"; onTriggered: webView.triggerWebAction(WebEngineView.SelectAll) }
     }
 
     FileDialog {
@@ -80,13 +80,13 @@ Item {
         title: "Choose an image"
         fileMode: FileDialog.OpenFile
         nameFilters: ["Images (*.png *.jpg *.jpeg *.gif *.webp *.svg *.bmp *.heic)"]
-        onAccepted: bridge.picked(selectedFile)
-        onRejected: bridge.pickCancelled()
+        onAccepted: hostBridge.picked(selectedFile)
+        onRejected: hostBridge.pickCancelled()
     }
 
     Shortcut {
         sequence: "Ctrl+Alt+I"
-        enabled: bridge.inspectable
+        enabled: hostBridge.inspectable
         onActivated: inspector.active = true
     }
     Loader {
@@ -100,19 +100,19 @@ Item {
             onClosing: inspector.active = false
             WebEngineView {
                 anchors.fill: parent
-                profile: bridge.profile
-                inspectedView: web
+                profile: hostBridge.profile
+                inspectedView: webView
             }
         }
     }
 
     Component.onCompleted: {
-        channel.registerObject("vusk", bridge.handler)
-        bridge.attach()
-        web.url = bridge.pageUrl
+        channel.registerObject("vusk", hostBridge.handler)
+        hostBridge.attach()
+        webView.url = hostBridge.pageUrl
     }
     Component.onDestruction: {
-        bridge.tearDown()
-        channel.deregisterObject(bridge.handler)
+        hostBridge.tearDown()
+        channel.deregisterObject(hostBridge.handler)
     }
 }
