@@ -78,6 +78,10 @@ Item {
             compare(start.user.name, "Ada Lovelace")
             compare(start.theme.zoom, "1.00")
             verify(start.catalog.length > 0)
+            if (driver.shotsDir().length > 0) {
+                wait(300)
+                verify(driver.saveWindow(e.screen.Window.window, driver.shotsDir() + "/editor.png"))
+            }
             // "ready" again: the threads go again, unchanged as they are.
             run(e, "vuskPost({type: 'ready'})")
             waitFor(e, "setComments", 2)
