@@ -161,7 +161,8 @@ struct EditorHost {
   }
 };
 
-// A reload that changed nothing the page shows: every state written and compared, none sent.
+// An update with nothing changed (a theme, a command or the resolved switch moved it): every
+// state compared, none sent.
 void BM_UnchangedUpdate(benchmark::State& state) {
   EditorHost h;
   for (auto _ : state) h.bridge.update();
@@ -170,12 +171,24 @@ void BM_UnchangedUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_UnchangedUpdate)->Unit(benchmark::kMillisecond);
 
-// One entry renamed per update: the catalogue goes once each time, nothing else.
+// A reload that changed nothing the page shows: the catalogue read again and compared, none sent.
+void BM_UnchangedReloadUpdate(benchmark::State& state) {
+  EditorHost h;
+  for (auto _ : state) {
+    h.scene.model().setReloads(h.scene.model().reloads() + 1);
+    h.bridge.update();
+  }
+  state.counters["evaluated"] = double(h.evaluated);
+}
+BENCHMARK(BM_UnchangedReloadUpdate)->Unit(benchmark::kMillisecond);
+
+// One entry renamed per reload: the catalogue goes once each time, nothing else.
 void BM_ChangedEntryUpdate(benchmark::State& state) {
   EditorHost h;
   int n = 0;
   for (auto _ : state) {
     h.items[std::size_t(n) % h.items.size()].label = QString("renamed %1").arg(++n);
+    h.scene.model().setReloads(h.scene.model().reloads() + 1);
     h.bridge.update();
   }
   state.counters["evaluated_per_update"] = double(h.evaluated) / double(n);

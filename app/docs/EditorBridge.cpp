@@ -190,8 +190,13 @@ void EditorBridge::update() {
   pushThemeMeta(themeVars(m->theme(), m->textScale()),
                 pageMeta(docs ? docs->openDoc() : std::nullopt, pageId_, days()));
   if (docs) {
-    pushCatalog(docs->editorCatalogJson());
-    pushComments(docs->editorComments(pageId_));
+    pushCatalog();
+    if (commentsAt_ != m->reloads()) {
+      commentsAt_ = m->reloads();
+      pushComments(docs->editorComments(pageId_));
+    } else {
+      pushComments(comments_);
+    }
   }
   if (!focusThread_.isEmpty()) {
     if (attached_)
@@ -223,9 +228,20 @@ void EditorBridge::pushThemeMeta(const QVariantMap& theme, const QVariantMap& me
   }
 }
 
-void EditorBridge::pushCatalog(const QJsonArray& catalog) {
+void EditorBridge::pushCatalog() {
   if (!loaded_ || !attached_) return;
-  const QByteArray json = QJsonDocument(catalog).toJson(QJsonDocument::Compact);
+  auto* docs = docsOf(model());
+  if (!docs) return;
+  // Built anew only when it may have changed, and written out only when its items did: an
+  // update that changed nothing stays cheap at a workspace's size.
+  const int revision = docs->editorCatalogRevision();
+  if (catalogRevision_ == revision) return;
+  catalogRevision_ = revision;
+  auto items = docs->editorCatalogItems();
+  if (catalogItems_ == items) return;
+  const QByteArray json =
+      QJsonDocument(DocsState::editorCatalogJson(items)).toJson(QJsonDocument::Compact);
+  catalogItems_ = std::move(items);
   if (json == lastCatalog_) return;
   lastCatalog_ = json;
   send(QStringLiteral("window.vuskEditor.setCatalog(") + QString::fromUtf8(json) + u')');

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "app/docs/DocPageLogic.h"
+#include "app/richtext/RefItem.h"
 
 namespace vusk::app {
 class AppModel;
@@ -124,7 +125,7 @@ class EditorBridge : public QObject {
   void setTitle(std::optional<QString> title);
   void send(const QString& script, bool awaited = false);
   void pushThemeMeta(const QVariantMap& theme, const QVariantMap& meta);
-  void pushCatalog(const QJsonArray& catalog);
+  void pushCatalog();
   void pushComments(const QVariantList& comments);
   void upload(const QVariantMap& message);
   void openRef(const QString& kind, const QString& id, const QVariant& comment);
@@ -154,6 +155,11 @@ class EditorBridge : public QObject {
   QByteArray lastMeta_;
   QByteArray lastCatalog_;
   QByteArray lastComments_;
+  // What the last catalogue and threads were made from: they are read again only when the
+  // catalogue's revision or the model's reloads moved.
+  std::optional<int> catalogRevision_;
+  std::optional<std::vector<richtext::RefItem>> catalogItems_;
+  std::optional<std::int64_t> commentsAt_;
   bool ready_ = false;
   QVariantList comments_;
   std::optional<QString> title_;
