@@ -49,7 +49,7 @@ Item {
         onNavigationRequested: request => {
             if (!hostBridge.navigation(request.url,
                     request.navigationType === WebEngineNavigationRequest.LinkClickedNavigation))
-                request.action = WebEngineNavigationRequest.IgnoreRequest
+                request.reject()
         }
         // Dialogs, file inputs and new windows of the page come to nothing.
         onJavaScriptDialogRequested: request => {
