@@ -279,7 +279,10 @@ void EditorBridge::receive(const QVariant& message) {
   } else if (type == u"people") {
     if (logic_) logic_->setEditors(editorPeople(field("people")));
   } else if (type == u"ready") {
-    ready_ = true;
+    if (!ready_) {
+      ready_ = true;
+      emit readyChanged();
+    }
     lastComments_.clear();
     pushComments(comments_);
     if (focusOnReady_ && attached_) {

@@ -59,6 +59,7 @@ class EditorBridge : public QObject {
   Q_PROPERTY(bool available READ available CONSTANT)
   Q_PROPERTY(bool inspectable READ inspectable CONSTANT)
   Q_PROPERTY(bool titleWaiting READ titleWaiting NOTIFY titleWaitingChanged)
+  Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
 
  public:
   explicit EditorBridge(QObject* parent = nullptr);
@@ -113,6 +114,7 @@ class EditorBridge : public QObject {
   void logicChanged();
   void focusThreadChanged();
   void titleWaitingChanged();
+  void readyChanged();
   // A script for the page; `awaited` for those whose end the host waits for.
   void evaluate(const QString& script, bool awaited);
   // The view takes the keyboard focus.

@@ -39,10 +39,13 @@ Item {
             const id = driver.pageId(title)
             verify(id.length > 0, title)
             driver.openPage(id)
+            const made = Date.now()
             const screen = createTemporaryObject(pageComponent, root, { screenId: id })
             tryVerify(() => named(screen, "editorHost") !== null
                             && named(screen, "editorHost").item !== null, 5000)
             const editor = named(screen, "editorHost").item
+            tryVerify(() => editor.bridge.ready, 10000, "the page says it is ready")
+            console.log("editor ready " + (Date.now() - made) + " ms after the screen was made")
             driver.keepLinks(editor.bridge)
             const sent = []
             editor.bridge.evaluate.connect((script, awaited) => sent.push(script))
