@@ -332,8 +332,12 @@ class EditorTest : public QObject {
         if (b.find("\"type\":\"rename\"") != std::string::npos) out.push_back(b);
       return out;
     };
-    for (const QString& t : {QString("R"), QString("Ro"), QString(" Roadmap  ")})
-      h.post(msg("title", {{"text", t}}));
+    // Thirty steps a tenth of a second apart: nothing until the typing stops.
+    const QString typed = " Roadmap  ";
+    for (int i = 0; i < 30; ++i) {
+      h.post(msg("title", {{"text", i == 29 ? typed : typed.left(1 + i % 9)}}));
+      QTest::qWait(100);
+    }
     QVERIFY(h.bridge->titleTimer().isActive());
     QCOMPARE(h.bridge->titleTimer().interval(), 600);
     QVERIFY(renames().empty());
