@@ -81,6 +81,17 @@ Item {
             compare(start.user.name, "Ada Lovelace")
             compare(start.theme.zoom, "1.00")
             verify(start.catalog.length > 0)
+            // From the page's own scheme a loopback websocket opens: the live server is reachable.
+            const socket = start.serverUrl.replace(/\/pages$/, "/ws?token=") + start.token
+            run(e, "{ window.wsState = 'pending'; const s = new WebSocket('" + socket + "');"
+                   + " s.onopen = () => { window.wsState = 'open'; s.close() };"
+                   + " s.onerror = () => { window.wsState = 'error' } }")
+            tryVerify(() => {
+                let state = null
+                e.editor.web.runJavaScript("window.wsState", r => state = r)
+                wait(50)
+                return state === "open"
+            }, 10000, "the websocket opens")
             if (driver.shotsDir().length > 0) {
                 wait(300)
                 verify(driver.saveWindow(e.screen.Window.window, driver.shotsDir() + "/editor.png"))
