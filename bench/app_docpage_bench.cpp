@@ -1,5 +1,7 @@
 // The doc page's data for the editor and its panes, at a big workspace's size: the editor's
-// catalogue of 500 people, 2,000 pages, 5,000 tasks, 300 projects and 300 channels with its JSON;
+// catalogue of 500 people, 2,000 pages, 5,000 tasks, 300 projects and 300 channels with its JSON,
+// and the editor host's update over it (nothing sent when nothing changed, one catalogue per
+// changed entry);
 // the comments panel's threads (200 of 5 comments) in the editor's order; and the history's day
 // groups and rows over 300 versions.
 
@@ -11,7 +13,9 @@
 
 #include "app/docs/DocCommentsRules.h"
 #include "app/docs/DocHistory.h"
+#include "app/docs/DocPageLogic.h"
 #include "app/docs/DocsState.h"
+#include "app/docs/EditorBridge.h"
 #include "app/kit/Days.h"
 #include "app/richtext/RichTextState.h"
 #include "bench/frame_scene.h"
@@ -130,6 +134,66 @@ void BM_HistoryRows(benchmark::State& state) {
   state.counters["groups"] = double(groups);
 }
 BENCHMARK(BM_HistoryRows)->Unit(benchmark::kMillisecond);
+
+// The editor host of one page, loaded and ready, without a web view; it counts its scripts.
+struct EditorHost {
+  bench::FrameScene scene;
+  richtext::RichTextState& rich =
+      scene.keep(std::make_unique<richtext::RichTextState>(scene.model()));
+  docs::DocsState& docs = scene.keep(std::make_unique<docs::DocsState>(scene.model()));
+  std::vector<richtext::RefItem> items = bigCatalog();
+  docs::DocPageLogic logic{scene.model(), "page-1"};
+  int evaluated = 0;
+  docs::EditorBridge bridge;
+
+  EditorHost() {
+    rich.setCatalogSource([this] { return items; });
+    bridge.setApp(&scene.model());
+    bridge.setPageId("page-1");
+    bridge.setLogic(&logic);
+    QObject::connect(&bridge, &docs::EditorBridge::evaluate,
+                     [this](const QString&, bool) { ++evaluated; });
+    bridge.attach();
+    bridge.loadFinished();
+    bridge.update();
+    bridge.receive(QVariantMap{{"type", "ready"}});
+    evaluated = 0;
+  }
+};
+
+// An update with nothing changed (a theme, a command or the resolved switch moved it): every
+// state compared, none sent.
+void BM_UnchangedUpdate(benchmark::State& state) {
+  EditorHost h;
+  for (auto _ : state) h.bridge.update();
+  state.counters["entries"] = double(h.items.size());
+  state.counters["evaluated"] = double(h.evaluated);
+}
+BENCHMARK(BM_UnchangedUpdate)->Unit(benchmark::kMillisecond);
+
+// A reload that changed nothing the page shows: the catalogue read again and compared, none sent.
+void BM_UnchangedReloadUpdate(benchmark::State& state) {
+  EditorHost h;
+  for (auto _ : state) {
+    h.scene.model().setReloads(h.scene.model().reloads() + 1);
+    h.bridge.update();
+  }
+  state.counters["evaluated"] = double(h.evaluated);
+}
+BENCHMARK(BM_UnchangedReloadUpdate)->Unit(benchmark::kMillisecond);
+
+// One entry renamed per reload: the catalogue goes once each time, nothing else.
+void BM_ChangedEntryUpdate(benchmark::State& state) {
+  EditorHost h;
+  int n = 0;
+  for (auto _ : state) {
+    h.items[std::size_t(n) % h.items.size()].label = QString("renamed %1").arg(++n);
+    h.scene.model().setReloads(h.scene.model().reloads() + 1);
+    h.bridge.update();
+  }
+  state.counters["evaluated_per_update"] = double(h.evaluated) / double(n);
+}
+BENCHMARK(BM_ChangedEntryUpdate)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vusk

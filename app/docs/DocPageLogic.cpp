@@ -362,6 +362,21 @@ QStringList DocPageLogic::orderList() const {
 QString DocPageLogic::commandId() const {
   return command_ ? QString::fromStdString(command_->id) : QString();
 }
+void DocPageLogic::setEditors(std::vector<EditorPerson> people) {
+  if (editors_ == people) return;
+  editors_ = std::move(people);
+  emit editorsChanged();
+}
+
+QVariantList DocPageLogic::editorList() const {
+  QVariantList out;
+  for (const auto& p : editors_)
+    out.push_back(QVariantMap{{"id", QString::fromStdString(p.id)},
+                              {"name", QString::fromStdString(p.name)},
+                              {"color", QString::fromStdString(p.color)}});
+  return out;
+}
+
 QString DocPageLogic::commandScript() const {
   return command_ ? QString::fromStdString(command_->script) : QString();
 }

@@ -75,6 +75,7 @@ class DocPageLogic : public QObject {
   Q_PROPERTY(vusk::docs::DocHistory* history READ history NOTIFY historyChanged)
   Q_PROPERTY(QString commandId READ commandId NOTIFY commandChanged)
   Q_PROPERTY(QString commandScript READ commandScript NOTIFY commandChanged)
+  Q_PROPERTY(QVariantList editors READ editorList NOTIFY editorsChanged)
 
  public:
   using OptText = std::optional<std::string>;
@@ -92,6 +93,9 @@ class DocPageLogic : public QObject {
   [[nodiscard]] bool showResolved() const { return showResolved_; }
   [[nodiscard]] DocHistory* history() const { return history_; }
   [[nodiscard]] const std::optional<EditorCommand>& command() const { return command_; }
+  // Who the editor page says is in the page with the person.
+  [[nodiscard]] const std::vector<EditorPerson>& editors() const { return editors_; }
+  void setEditors(std::vector<EditorPerson> people);
 
   void setShowResolved(bool on);
   // Another page in the same screen: history, active thread and draft go (no script).
@@ -141,6 +145,7 @@ class DocPageLogic : public QObject {
   void showResolvedChanged();
   void historyChanged();
   void commandChanged();
+  void editorsChanged();
 
  private:
   void setActive(OptText id);
@@ -158,6 +163,7 @@ class DocPageLogic : public QObject {
   [[nodiscard]] QStringList orderList() const;
   [[nodiscard]] QString commandId() const;
   [[nodiscard]] QString commandScript() const;
+  [[nodiscard]] QVariantList editorList() const;
 
   QPointer<app::AppModel> model_;
   std::string pageId_;
@@ -169,6 +175,7 @@ class DocPageLogic : public QObject {
   bool showResolved_ = false;
   QPointer<DocHistory> history_;
   std::optional<EditorCommand> command_;
+  std::vector<EditorPerson> editors_;
 };
 
 }  // namespace vusk::docs

@@ -4,6 +4,7 @@
 
 #include "app/docs/DocCommentsRules.h"
 #include "app/docs/DocsState.h"
+#include "app/docs/EditorScheme.h"
 #include "app/kit/Days.h"
 #include "app/model/AppModel.h"
 #include "app/model/QmlFace.h"
@@ -93,6 +94,8 @@ QVariantList DocPageModel::crumbs() const {
                               {"color", c.color ? qs(*c.color) : QString()}});
   return out;
 }
+
+bool DocPageModel::editorAvailable() { return editor_scheme::registered(); }
 
 bool DocPageModel::favorite() const { return page() && page()->favorite; }
 QString DocPageModel::shareHelp() const { return page() ? docAccessHelp(*page()) : QString(); }

@@ -29,6 +29,7 @@ class DocPageModel : public DocsFollower {
   Q_PROPERTY(int openCount READ openCount NOTIFY threadsChanged)
   Q_PROPERTY(QVariantList threads READ threads NOTIFY threadsChanged)
   Q_PROPERTY(QVariantList versionRows READ versionRows NOTIFY versionsChanged)
+  Q_PROPERTY(bool editorAvailable READ editorAvailable CONSTANT)
 
  public:
   explicit DocPageModel(QObject* parent = nullptr);
@@ -50,6 +51,8 @@ class DocPageModel : public DocsFollower {
   // The history's list: a "day" row before each day's versions, then "version" rows with
   // "id", "stamp", "authors", "current", "selected".
   [[nodiscard]] QVariantList versionRows() const;
+  // The page's editor can be shown in this process.
+  [[nodiscard]] static bool editorAvailable();
 
   Q_INVOKABLE void toggleFavorite();
   Q_INVOKABLE void newPageHere();

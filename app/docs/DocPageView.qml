@@ -133,14 +133,28 @@ Rectangle {
         anchors.bottom: parent.bottom
         width: parent.width
 
-        // The page body: the editor host's place.
+        // The page body: the editor, made anew for each page. Its view is loaded only where the
+        // editor exists, so the screen stays usable without one.
         Item {
+            id: body
             objectName: "pageBody"
             anchors.left: parent.left
             anchors.top: parent.top
             anchors.bottom: parent.bottom
             anchors.right: view.history !== null ? versions.left
                                                  : (pane.visible ? pane.left : parent.right)
+            Repeater {
+                model: page.editorAvailable && view.logic !== null && view.screenId.length > 0
+                       ? [view.screenId] : []
+                delegate: Loader {
+                    required property string modelData
+                    objectName: "editorHost"
+                    width: body.width
+                    height: body.height
+                    Component.onCompleted: setSource(Qt.resolvedUrl("EditorView.qml"),
+                                                     { pageId: modelData, logic: view.logic })
+                }
+            }
         }
         ResizablePane {
             id: pane

@@ -440,9 +440,20 @@ QVariantList DocsState::editorCatalog() const {
   return rich ? catalogEntries<QVariantMap, QVariantList>(rich->refCatalog()) : QVariantList();
 }
 
-QJsonArray DocsState::editorCatalogJson() const {
+QJsonArray DocsState::editorCatalogJson() const { return editorCatalogJson(editorCatalogItems()); }
+
+std::vector<richtext::RefItem> DocsState::editorCatalogItems() const {
   auto* rich = static_cast<richtext::RichTextState*>(model().stateAt(app::StateKey::richtext));
-  return rich ? catalogEntries<QJsonObject, QJsonArray>(rich->refCatalog()) : QJsonArray();
+  return rich ? rich->refCatalog() : std::vector<richtext::RefItem>();
+}
+
+QJsonArray DocsState::editorCatalogJson(const std::vector<richtext::RefItem>& items) {
+  return catalogEntries<QJsonObject, QJsonArray>(items);
+}
+
+int DocsState::editorCatalogRevision() const {
+  auto* rich = static_cast<richtext::RichTextState*>(model().stateAt(app::StateKey::richtext));
+  return rich ? rich->lookupRevision() : 0;
 }
 
 QCoro::Task<std::optional<QVariantMap>> DocsState::taskFromDoc(std::string title,

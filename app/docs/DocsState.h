@@ -18,6 +18,7 @@
 #include "app/model/AppModelMacros.h"
 #include "app/model/FeatureState.h"
 #include "app/model/QmlFace.h"
+#include "app/richtext/RefItem.h"
 #include "core/comments.h"
 #include "core/docs.h"
 
@@ -95,6 +96,11 @@ class DocsState : public app::FeatureState {
   [[nodiscard]] QVariantList editorCatalog() const;
   // The same as the editor's script takes it; much quicker to write out than the maps.
   [[nodiscard]] QJsonArray editorCatalogJson() const;
+  // The catalogue's items, and their JSON, for a reader that compares the items first.
+  [[nodiscard]] std::vector<richtext::RefItem> editorCatalogItems() const;
+  [[nodiscard]] static QJsonArray editorCatalogJson(const std::vector<richtext::RefItem>& items);
+  // Moves whenever the catalogue may have changed.
+  [[nodiscard]] int editorCatalogRevision() const;
   // A task made from a passage, in the page's project or the default one; its catalogue entry,
   // or none when there is no project, the creation failed or the entry is missing.
   QCoro::Task<std::optional<QVariantMap>> taskFromDoc(std::string title, OptText pageProject);

@@ -1,8 +1,13 @@
 // The Qt Quick Test main of the docs views: the shared live setup, and a driver that finds pages
 // by title and sets the open folders and the selection.
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+
+#include <QFile>
 #include <QtQuickTest>
 
 #include "app/docs/DocsState.h"
+#include "app/docs/EditorBridge.h"
+#include "app/docs/EditorScheme.h"
 #include "app/plugins.h"
 #include "tests/qml/live_quick_setup.h"
 
@@ -27,12 +32,43 @@ class DocsDriver : public vusk::test::LiveDriver {
   Q_INVOKABLE void openPage(const QString& id) {
     model_->setSelection(vusk::app::Destination::page(id.toStdString()));
   }
+  // The addresses an editor hands to the browser are kept here instead.
+  Q_INVOKABLE void keepLinks(QObject* bridge) {
+    if (auto* b = qobject_cast<vusk::docs::EditorBridge*>(bridge))
+      b->setOpener([this](const QUrl& url) {
+        opened_ << url.toString();
+        return true;
+      });
+  }
+  Q_INVOKABLE QStringList opened() const { return opened_; }
+  // A one-pixel PNG in a file whose extension says nothing of its type.
+  Q_INVOKABLE QUrl pngFile() {
+    const QString path = QString::fromStdString(live_->dir->file("dot.picture"));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+      file.write(
+          QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+"
+                                 "M9QDwADhgGAWjR9awAAAABJRU5ErkJggg=="));
+    return QUrl::fromLocalFile(path);
+  }
+  Q_INVOKABLE int renames() const {
+    int n = 0;
+    for (const auto& r : live_->server->requests("POST", "/v1/mutations"))
+      if (r.body.find("\"type\":\"rename\"") != std::string::npos) ++n;
+    return n;
+  }
+  Q_INVOKABLE QString createdPage() const {
+    return q(states_->docs.focusTitleOf().value_or(std::string()));
+  }
   Q_INVOKABLE void openTrash() { model_->setSelection(vusk::app::Destination::trash()); }
   Q_INVOKABLE void setOpenFolders(const QStringList& ids) {
     std::set<std::string> open;
     for (const auto& id : ids) open.insert(id.toStdString());
     states_->docs.setOpenFolders(std::move(open));
   }
+
+ private:
+  QStringList opened_;
 };
 
 class DocsQuickTestSetup : public vusk::test::LiveQuickSetup {
@@ -46,6 +82,18 @@ class DocsQuickTestSetup : public vusk::test::LiveQuickSetup {
   }
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(vusk_qml_docs, DocsQuickTestSetup)
+// The editor's tests (VUSK_WEB_EDITOR set) show the real web view: its scheme and the web engine
+// go before the application object. The other tests run without either, as the doc page then
+// shows no editor.
+int main(int argc, char** argv) {
+  const bool web = qEnvironmentVariableIsSet("VUSK_WEB_EDITOR");
+  if (web) {
+    vusk::docs::editor_scheme::registerScheme();
+    QtWebEngineQuick::initialize();
+  }
+  DocsQuickTestSetup setup;
+  return quick_test_main_with_setup(argc, argv, web ? "vusk_qml_docs_editor" : "vusk_qml_docs",
+                                    nullptr, &setup);
+}
 
 #include "docs_test_main.moc"
