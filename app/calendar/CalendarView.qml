@@ -3,8 +3,8 @@ import Vusk
 import Vusk.Kit
 import Vusk.Calendar
 
-// The calendar screen: the header over the grid of the mode. The day and week grids are not
-// drawn yet, so those modes show the header alone.
+// The calendar screen: the header over the grid of the mode. The day and week modes share one
+// grid, kept while either is shown.
 Item {
     id: view
     readonly property var calendar: AppModel.calendar
@@ -21,6 +21,14 @@ Item {
         height: view.height - header.height
         active: view.calendar.mode === 2
         sourceComponent: MonthGridView { objectName: "monthGrid" }
+    }
+    Loader {
+        objectName: "weekGridLoader"
+        y: header.height
+        width: view.width
+        height: view.height - header.height
+        active: view.calendar.mode !== 2
+        sourceComponent: WeekGrid {}
     }
     // A calendar not read while another space was current gets its items now.
     Component.onCompleted: view.calendar.reload()
