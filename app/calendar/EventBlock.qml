@@ -46,7 +46,11 @@ C.AbstractButton {
     C.ToolTip.visible: hovered && !dragger.active
     C.ToolTip.delay: 600
 
-    onClicked: AppModel.calendar.toggleCard(itemId)
+    // A press on the block of the open card first closes the card as a press outside it; the
+    // click then must not open it again.
+    property bool wasOpen: false
+    onPressed: wasOpen = grid.closedByPress === itemId
+    onClicked: wasOpen ? AppModel.calendar.closeCard() : AppModel.calendar.toggleCard(itemId)
     onOpenChanged: if (grid) grid.placeCard(block, open)
     Component.onCompleted: if (open) grid.placeCard(block, true)
     Component.onDestruction: if (grid && grid.cardBlock === block) grid.placeCard(block, false)
@@ -64,10 +68,12 @@ C.AbstractButton {
         }
         onActiveChanged: {
             if (active) return
-            const t = block.moved
+            // Read before the reset: a point held from a property follows it.
+            const dx = block.moved.x
+            const dy = block.moved.y
             block.drag = Qt.point(0, 0)
             block.moved = Qt.point(0, 0)
-            block.cells.drop(block.itemId, t.x, t.y)
+            block.cells.drop(block.itemId, dx, dy)
         }
     }
 

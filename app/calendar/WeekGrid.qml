@@ -37,8 +37,10 @@ Item {
         readonly property color busyBorder: grid.hairline
     }
 
-    // The block the open card stands at.
+    // The block the open card stands at, and the item whose card a press has just closed, for
+    // as long as that press is delivered.
     property Item cardBlock: null
+    property string closedByPress
     function placeCard(at, here) {
         if (here) {
             cardBlock = null
@@ -162,7 +164,7 @@ Item {
         width: grid.width
         height: Math.max(0, grid.height - y)
         contentWidth: width
-        contentHeight: timeGrid.height
+        contentHeight: 24 * cells.hour
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         // 08:00 at the top the first time the grid has a height.
@@ -194,7 +196,11 @@ Item {
             readonly property string itemId: grid.cardBlock ? grid.cardBlock.itemId : ""
             anchorItem: grid.cardBlock
             card: Component { EventCard { opened: grid.calendar.shownItem(popover.itemId) } }
-            onDismissed: grid.calendar.dismissCard(itemId)
+            onDismissed: {
+                grid.closedByPress = itemId
+                Qt.callLater(() => grid.closedByPress = "")
+                grid.calendar.dismissCard(itemId)
+            }
             Component.onCompleted: Qt.callLater(() => popover.presented = true)
         }
     }
