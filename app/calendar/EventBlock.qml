@@ -55,6 +55,13 @@ C.AbstractButton {
     Component.onCompleted: if (open) grid.placeCard(block, true)
     Component.onDestruction: if (grid && grid.cardBlock === block) grid.placeCard(block, false)
 
+    // Over the neighbouring day columns while it is carried across them.
+    Binding {
+        target: block.parent
+        property: "z"
+        value: 1
+        when: dragger.active
+    }
     DragHandler {
         id: dragger
         enabled: block.draggable

@@ -127,16 +127,22 @@ TestCase {
                 mouseMove(column, column.width / 2, top + Kit.r(110))
                 shoot("week-pick-" + tag)
                 mouseRelease(column, column.width / 2, top + Kit.r(110))
-                const block = all(view, "eventBlock").find((b) => b.draggable)
+                // A block held 45 minutes lower and a day on, then let go where it began.
+                const grid = all(view, "weekGrid")[0]
+                const block = all(view, "eventBlock").find((b) => b.draggable && b.parent.index < 5)
                 if (block) {
-                    mousePress(block, 10, 10)
-                    mouseMove(block, 20, 20)
-                    mouseMove(block, 30, 40)
-                    mouseMove(block, 40, 60)
+                    const from = block.mapToItem(grid, 10, 8)
+                    mousePress(grid, from.x, from.y)
+                    for (let k = 1; k <= 4; ++k)
+                        mouseMove(grid, from.x + k * grid.cells.columnWidth / 4, from.y + k * 12)
                     shoot("week-drag-" + tag)
-                    mouseMove(block, 10, 10)  // back where it began: nothing moves
-                    mouseRelease(block, 10, 10)
+                    mouseMove(grid, from.x, from.y)
+                    mouseRelease(grid, from.x, from.y)
                 }
+                // The end of the day, with the present when today is shown and it is late.
+                scroller.contentY = scroller.contentHeight - scroller.height
+                shoot("week-evening-" + tag)
+                scroller.contentY = 8 * grid.cells.hour
                 AppModel.calendar.setMode(0)
                 verify(driver.settle())
                 shoot("day-" + tag)
