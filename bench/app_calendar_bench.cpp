@@ -395,10 +395,10 @@ Window {
     width: 1400; height: 900
     color: Env.theme.window
     Env.theme: AppModel.theme
-    CalendarView { x: side.width; width: parent.width - x; height: parent.height }
+    CalendarView { x: 240; width: parent.width - x; height: parent.height }
     Loader {
         id: side
-        width: active ? 240 : 0
+        width: 240
         height: parent.height
         active: root.sidebar
         sourceComponent: CalendarSidebar {}
@@ -657,12 +657,16 @@ void BM_WeekDrag(benchmark::State& state) {
   if (!windowed()) return state.SkipWithError("needs an X display");
   WeekScene w;
   w.count();
+  // The first block its person may move, found through the item tree.
   QQuickItem* block = nullptr;
-  for (auto* item : w.s.window().contentItem()->findChildren<QQuickItem*>())
-    if (item->objectName() == QLatin1String("eventBlock") && item->property("draggable").toBool()) {
+  std::vector<QQuickItem*> open{w.s.window().contentItem()};
+  while (!open.empty() && !block) {
+    QQuickItem* item = open.back();
+    open.pop_back();
+    if (item->objectName() == QLatin1String("eventBlock") && item->property("draggable").toBool())
       block = item;
-      break;
-    }
+    for (QQuickItem* child : item->childItems()) open.push_back(child);
+  }
   if (!block) return state.SkipWithError("no block to drag");
   const double q = w.cells()->hour() / 4;
   bench::FrameTimes times;
@@ -700,6 +704,8 @@ void BM_ClockTick(benchmark::State& state) {
   for (auto _ : state) {
     const double spent = times.time([&] {
       for (QObject* t : timers) QMetaObject::invokeMethod(t, "triggered");
+      // Within the minute the pill and the line stay where they were: a frame all the same.
+      w.s.window().update();
       return w.s.waitForFrame();
     });
     state.SetIterationTime(spent / 1e3);
@@ -736,9 +742,13 @@ void BM_Sidebar(benchmark::State& state) {
   const bool toggle = state.range(0) == 1;
   CalendarScene s(app::CalendarMode::week);
   std::vector<MemberRecord> members;
-  for (int i = 0; i <= kMembers; ++i)
-    members.push_back(
-        {.userId = user(i).str(), .name = fmt::format("Person {}", i), .isMe = i == 0});
+  for (int i = 0; i <= kMembers; ++i) {
+    MemberRecord r;
+    r.userId = user(i).str();
+    r.name = fmt::format("Person {}", i);
+    r.isMe = i == 0;
+    members.push_back(std::move(r));
+  }
   s.model().setMembers(members);
   s.idle(300);
   if (toggle) {

@@ -1,13 +1,13 @@
 import QtQuick
-import QtQuick.Controls.Basic as C
 import Vusk
 import Vusk.Kit
 import Vusk.Calendar
 
 // One timed item in its day column, at the frame the column's layout gives it. A click opens its
 // card, or closes it; an event the person may edit can be dragged in quarter hours and, in the
-// week, to another day, and moves when the drag ends.
-C.AbstractButton {
+// week, to another day, and moves when the drag ends. A week shows hundreds of blocks, so each is
+// a handful of plain items: its fill, a pointer area, its texts and the drag.
+Rectangle {
     id: block
     required property string itemId
     required property rect frame
@@ -27,6 +27,7 @@ C.AbstractButton {
     property Item grid
     property QtObject look
     readonly property bool open: AppModel.calendar.openEventId === itemId
+    readonly property bool hovered: area.containsMouse
     // Where the block is drawn while it is dragged, and the drag's last translation.
     property point drag: Qt.point(0, 0)
     property point moved: Qt.point(0, 0)
@@ -37,30 +38,61 @@ C.AbstractButton {
     width: frame.width
     height: frame.height
     z: drag.x !== 0 || drag.y !== 0 ? 1 : 0
-    padding: 0
-    hoverEnabled: true
+    radius: Kit.r(5)
+    color: open ? solid : fill
+    border.width: busy ? 1 : 0
+    border.color: look.busyBorder
     clip: true
     opacity: pending ? 0.7 : 1
+    Accessible.role: Accessible.Button
     Accessible.name: speech
-    C.ToolTip.text: tooltip
-    C.ToolTip.visible: hovered && !dragger.active
-    C.ToolTip.delay: 600
 
-    // A press on the block of the open card first closes the card as a press outside it; the
-    // click then must not open it again.
-    property bool wasOpen: false
-    onPressed: wasOpen = grid.closedByPress === itemId
-    onClicked: wasOpen ? AppModel.calendar.closeCard() : AppModel.calendar.toggleCard(itemId)
     onOpenChanged: if (grid) grid.placeCard(block, open)
+    // The grid's one tooltip, rather than one for each of hundreds of blocks.
+    onHoveredChanged: if (grid) grid.hoverBlock(block, hovered)
     Component.onCompleted: if (open) grid.placeCard(block, true)
-    Component.onDestruction: if (grid && grid.cardBlock === block) grid.placeCard(block, false)
+    Component.onDestruction: {
+        if (grid && grid.cardBlock === block) grid.placeCard(block, false)
+        if (grid) grid.hoverBlock(block, false)
+    }
 
-    // Over the neighbouring day columns while it is carried across them.
-    Binding {
-        target: block.parent
-        property: "z"
-        value: 1
-        when: dragger.active
+    Text {
+        id: titleText
+        objectName: "blockTitle"
+        x: Kit.r(7)
+        y: block.twoLine ? Kit.r(5) : Kit.r(2)
+        width: Math.max(0, block.width - 2 * Kit.r(7))
+        textFormat: Text.PlainText
+        font: block.look.titleFont
+        color: block.open ? "white" : block.ink
+        text: block.twoLine ? block.title : block.line
+        wrapMode: block.twoLine ? Text.Wrap : Text.NoWrap
+        maximumLineCount: block.twoLine ? 2 : 1
+        elide: Text.ElideRight
+    }
+    Text {
+        objectName: "blockTimes"
+        x: titleText.x
+        y: titleText.y + titleText.contentHeight + Kit.r(1)
+        width: titleText.width
+        textFormat: Text.PlainText
+        font: block.look.timeFont
+        color: titleText.color
+        opacity: 0.82
+        // Empty for a one-line block: nothing to lay out.
+        text: block.twoLine ? block.times : ""
+        elide: Text.ElideRight
+        maximumLineCount: 1
+    }
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        // A press on the block of the open card first closes the card as a press outside it;
+        // the click then must not open it again.
+        property bool wasOpen: false
+        onPressed: wasOpen = block.grid.closedByPress === block.itemId
+        onClicked: wasOpen ? AppModel.calendar.closeCard() : AppModel.calendar.toggleCard(block.itemId)
     }
     DragHandler {
         id: dragger
@@ -74,6 +106,8 @@ C.AbstractButton {
             block.drag = block.cells.offset(translation.x, translation.y)
         }
         onActiveChanged: {
+            // Over the neighbouring day columns while it is carried across them.
+            block.parent.z = active ? 1 : 0
             if (active) return
             // Read before the reset: a point held from a property follows it.
             const dx = block.moved.x
@@ -81,58 +115,6 @@ C.AbstractButton {
             block.drag = Qt.point(0, 0)
             block.moved = Qt.point(0, 0)
             block.cells.drop(block.itemId, dx, dy)
-        }
-    }
-
-    background: Item {
-        Rectangle {
-            objectName: "ring"
-            visible: block.open
-            anchors.fill: parent
-            anchors.margins: -Kit.r(2)
-            radius: Kit.r(7)
-            color: "transparent"
-            border.width: Kit.r(4)
-            border.color: Kit.alpha(block.solid, 0.3)
-        }
-        Rectangle {
-            objectName: "blockFill"
-            anchors.fill: parent
-            radius: Kit.r(5)
-            color: block.open ? block.solid : block.fill
-            border.width: block.busy ? 1 : 0
-            border.color: block.look.busyBorder
-        }
-    }
-    contentItem: Item {
-        Column {
-            x: Kit.r(7)
-            y: block.twoLine ? Kit.r(5) : Kit.r(2)
-            width: Math.max(0, block.width - 2 * Kit.r(7))
-            spacing: Kit.r(1)
-            Text {
-                objectName: "blockTitle"
-                textFormat: Text.PlainText
-                width: parent.width
-                font: block.look.titleFont
-                color: block.open ? "white" : block.ink
-                text: block.twoLine ? block.title : block.line
-                wrapMode: block.twoLine ? Text.Wrap : Text.NoWrap
-                maximumLineCount: block.twoLine ? 2 : 1
-                elide: Text.ElideRight
-            }
-            Text {
-                objectName: "blockTimes"
-                visible: block.twoLine
-                textFormat: Text.PlainText
-                width: parent.width
-                font: block.look.timeFont
-                color: block.open ? "white" : block.ink
-                opacity: 0.82
-                text: block.times
-                elide: Text.ElideRight
-                maximumLineCount: 1
-            }
         }
     }
 }

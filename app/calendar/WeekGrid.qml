@@ -187,6 +187,34 @@ Item {
         }
     }
 
+    // The tooltip of the block under the pointer, one for all of them.
+    property Item tipBlock: null
+    function hoverBlock(at, here) {
+        if (here) tipBlock = at
+        else if (tipBlock === at) tipBlock = null
+    }
+    C.ToolTip {
+        objectName: "blockTip"
+        parent: grid.tipBlock
+        visible: grid.tipBlock !== null && grid.tipBlock.drag.x === 0 && grid.tipBlock.drag.y === 0
+        delay: 600
+        text: grid.tipBlock ? grid.tipBlock.tooltip : ""
+    }
+
+    // The open block's selection ring, behind its fill: one for all the blocks.
+    Rectangle {
+        objectName: "ring"
+        parent: grid.cardBlock
+        visible: parent !== null
+        anchors.fill: parent
+        anchors.margins: -Kit.r(2)
+        z: -1
+        radius: Kit.r(7)
+        color: "transparent"
+        border.width: Kit.r(4)
+        border.color: grid.cardBlock ? Kit.alpha(grid.cardBlock.solid, 0.3) : "transparent"
+    }
+
     // One card for all the blocks.
     Loader {
         active: grid.cardBlock !== null

@@ -411,6 +411,7 @@ TestCase {
         const w = grid.cells.columnWidth
         const y0 = b.frame.y
         driver.takeMutations()
+        driver.clearRequest()
         drag(grid, b, w + 4, 2 * q + 3, function() {
             compare(b.drag.x, w)
             compare(b.drag.y, 2 * q)
@@ -418,6 +419,7 @@ TestCase {
         })
         compare(b.drag.x, 0)
         compare(AppModel.calendar.openEventId, undefined, "a drag opens no card")
+        compare(driver.request().start, undefined, "the column under it picks nothing")
         verify(driver.sent(['"type":"update_event"', '"id":"' + eventId + '"']))
         tryVerify(() => { const m = block(grid, "Standup", column + 1); return m && m.frame.y === y0 + 2 * q })
         // Back where it was.
