@@ -58,7 +58,8 @@ Rectangle {
         onClicked: bar.calendar.toggleCard(bar.item.id)
     }
     FloatingPopover {
-        presented: bar.calendar.openEventId === bar.item.id
+        // Not from a grid the month hides.
+        presented: bar.calendar.openEventId === bar.item.id && bar.visible
         card: Component { EventCard { opened: bar.item } }
         onDismissed: bar.calendar.dismissCard(bar.item.id)
     }

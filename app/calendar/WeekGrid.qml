@@ -5,8 +5,8 @@ import Vusk.Kit
 import Vusk.Calendar
 
 // The day and week grids: a header per shown day, the all-day lanes, and under a hairline the
-// 24 hours in a scroll view that first shows 08:00 at its top. The grid stays while the mode is
-// day or week, so a step keeps the scroll position.
+// 24 hours in a scroll view that shows 08:00 at its top each time it appears. The grid stays
+// while the mode is day or week, so a step keeps the scroll position.
 Item {
     id: grid
     objectName: "weekGrid"
@@ -176,6 +176,11 @@ Item {
         }
         onHeightChanged: place()
         Component.onCompleted: place()
+        // Shown again after the month: 08:00 at the top once more.
+        onVisibleChanged: {
+            placed = false
+            place()
+        }
         C.ScrollBar.vertical: C.ScrollBar { policy: C.ScrollBar.AsNeeded }
 
         TimeGrid {
@@ -217,7 +222,8 @@ Item {
 
     // One card for all the blocks.
     Loader {
-        active: grid.cardBlock !== null
+        // Not while the month hides the grid: the month shows its own card.
+        active: grid.cardBlock !== null && grid.visible
         sourceComponent: FloatingPopover {
             id: popover
             objectName: "cardPopover"

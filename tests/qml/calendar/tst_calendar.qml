@@ -336,6 +336,20 @@ TestCase {
         tryCompare(all(grid, "dayHeader"), "length", 1)
         verify(named(view(grid), "weekGrid") === grid, "the grid stays from week to day")
         compare(scroller.contentY, 100)
+        // Through the month the grid is kept hidden; the month's card is the only one, and back
+        // in the week 08:00 is at the top again.
+        AppModel.calendar.setMode(2)
+        verify(driver.settle())
+        verify(!grid.visible)
+        const shownBar = all(view(grid), "monthItem").find((b) => !b.allDay)
+        mouseClick(shownBar)
+        tryVerify(() => all(view(grid), "cardPopover").some((p) => p.presented))
+        wait(100)
+        compare(all(view(grid), "cardPopover").filter((p) => p.presented).length, 1)
+        AppModel.calendar.closeCard()
+        AppModel.calendar.setMode(1)
+        verify(named(view(grid), "weekGrid") === grid)
+        compare(scroller.contentY, 8 * grid.cells.hour)
     }
     function view(item) {
         let v = item
