@@ -13,14 +13,6 @@ namespace vusk::calendar {
 
 using app::qs;
 
-namespace {
-
-CalendarState* calendarOf(app::AppModel* model) {
-  return model ? qobject_cast<CalendarState*>(model->stateAt(app::StateKey::calendar)) : nullptr;
-}
-
-}  // namespace
-
 std::vector<CalendarRow> calendarRows(const app::AppModel& model, const CalendarState& state) {
   const auto me = model.me();
   QString workspace = QStringLiteral("Workspace");
@@ -73,7 +65,7 @@ CalendarSidebarRows::CalendarSidebarRows(QObject* parent)
 CalendarSidebarRows::CalendarSidebarRows(app::AppModel* model, QObject* parent)
     : QObject(parent),
       model_(model),
-      state_(calendarOf(model)),
+      state_(model ? CalendarState::of(model) : nullptr),
       calendars_(app::KeyedList::of<CalendarRow>()),
       teammates_(app::KeyedList::of<TeammateRow>()) {
   if (!model_ || !state_) return;
@@ -105,8 +97,7 @@ void CalendarSidebarRows::rebuildTeammates() {
 // ---------------------------------------------------------------------------------------------
 // The small month
 
-MiniMonthModel::MiniMonthModel(QObject* parent)
-    : MiniMonthModel(calendarOf(app::AppModel::create(nullptr, nullptr)), parent) {}
+MiniMonthModel::MiniMonthModel(QObject* parent) : MiniMonthModel(CalendarState::of(), parent) {}
 
 MiniMonthModel::MiniMonthModel(CalendarState* state, QObject* parent)
     : QObject(parent),

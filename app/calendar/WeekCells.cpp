@@ -20,11 +20,6 @@ QDateTime instant(std::int64_t seconds) { return QDateTime::fromSecsSinceEpoch(s
 
 bool weekend(QDate day) { return kit::Days::weekday(day) >= 5; }
 
-CalendarState* installedCalendar() {
-  auto* m = app::AppModel::create(nullptr, nullptr);
-  return m ? qobject_cast<CalendarState*>(m->stateAt(app::StateKey::calendar)) : nullptr;
-}
-
 }  // namespace
 
 double hourHeight(double scale) { return scaled(64, scale); }
@@ -162,7 +157,7 @@ std::vector<DayHeader> weekHeaders(const kit::Days& days, std::span<const QDate>
 // ---------------------------------------------------------------------------------------------
 // The views' cells
 
-WeekCells::WeekCells(QObject* parent) : WeekCells(installedCalendar(), parent) {}
+WeekCells::WeekCells(QObject* parent) : WeekCells(CalendarState::of(), parent) {}
 
 WeekCells::WeekCells(CalendarState* state, QObject* parent)
     : QObject(parent),
