@@ -169,24 +169,32 @@ class CalendarLiveTest : public QObject {
     };
     const auto before = blockTop(p);
     QVERIFY(before);
-    cells.drop(qs(p.id), 80, 8);
+    // A day on, or back on a Sunday, so that it stays in the shown week.
+    const bool sunday =
+        kit::Days::weekday(c->days().day(QDateTime::fromSecsSinceEpoch(p.startsAt, Qt::UTC))) == 6;
+    const double dx = sunday ? -80 : 80;
+    cells.drop(qs(p.id), dx, 8);
     QTRY_COMPARE(mutations().size(), std::size_t{1});
-    const std::int64_t shift = 86400 + 900;
+    const std::int64_t shift = (sunday ? -86400 : 86400) + 900;
     QCOMPARE(mutations()[0],
              body(fmt::format(R"({{"type":"update_event","id":"{}","patch":{{"starts_at":"{}",)"
                               R"("ends_at":"{}"}}}})",
                               p.eventId, DateTime{p.startsAt + shift, 0}.str(),
                               DateTime{p.endsAt + shift, 0}.str())));
-    QTRY_VERIFY(titled(c->calendarItems(), "Planning")->startsAt == p.startsAt + shift);
+    const auto startOf = [&] {
+      const CalendarItem* shown = titled(c->calendarItems(), "Planning");
+      return shown ? shown->startsAt : 0;
+    };
+    QTRY_COMPARE(startOf(), p.startsAt + shift);
     QVERIFY(!m->errorMessage());
 
     // Refused: back in its column at its time.
     live->server->clear_requests();
     live->server->fail_next("POST", "/v1/mutations", 500, R"({"error":"no"})");
     const CalendarItem moved = planning();
-    cells.drop(qs(moved.id), -80, -8);
+    cells.drop(qs(moved.id), -dx, -8);
     QTRY_VERIFY(m->errorMessage());
-    QTRY_COMPARE(planning().startsAt, moved.startsAt);
+    QTRY_COMPARE(startOf(), moved.startsAt);
     QCOMPARE(blockTop(planning()), blockTop(moved));
     QCOMPARE(mutations().size(), std::size_t{1});
     // No steps, no write.
