@@ -107,7 +107,7 @@ Rectangle {
         }
         onActiveChanged: {
             // Over the neighbouring day columns while it is carried across them.
-            block.parent.z = active ? 1 : 0
+            block.parent.z = active ? 0.5 : 0
             if (active) return
             // Read before the reset: a point held from a property follows it.
             const dx = block.moved.x

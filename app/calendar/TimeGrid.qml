@@ -81,6 +81,7 @@ Item {
             delegate: Rectangle {
                 required property int index
                 objectName: "hourLine"
+                z: 1  // over a day column raised for a drag, too
                 y: (index + 1) * time.cells.hour
                 width: area.width
                 height: Kit.r(1)
@@ -90,6 +91,7 @@ Item {
         Item {
             id: nowLine
             objectName: "nowLine"
+            z: 1
             property double now: time.cells.now()
             readonly property int column: (time.days, time.cells.columnOf(now))
             Timer {

@@ -127,17 +127,16 @@ TestCase {
                 mouseMove(column, column.width / 2, top + Kit.r(110))
                 shoot("week-pick-" + tag)
                 mouseRelease(column, column.width / 2, top + Kit.r(110))
-                // A block held 45 minutes lower and a day on, then let go where it began.
+                // A block as it is drawn held 45 minutes lower and a day on (the pointer tests
+                // drive the drag itself).
                 const grid = all(view, "weekGrid")[0]
-                const block = all(view, "eventBlock").find((b) => b.draggable && b.parent.index < 5)
+                const block = all(view, "eventBlock").find((b) => b.title === "Standup" && b.parent.index < 5)
                 if (block) {
-                    const from = block.mapToItem(grid, 10, 8)
-                    mousePress(grid, from.x, from.y)
-                    for (let k = 1; k <= 4; ++k)
-                        mouseMove(grid, from.x + k * grid.cells.columnWidth / 4, from.y + k * 12)
+                    block.parent.z = 0.5
+                    block.drag = Qt.point(grid.cells.columnWidth, 3 * grid.cells.hour / 4)
                     shoot("week-drag-" + tag)
-                    mouseMove(grid, from.x, from.y)
-                    mouseRelease(grid, from.x, from.y)
+                    block.drag = Qt.point(0, 0)
+                    block.parent.z = 0
                 }
                 // The end of the day, with the present when today is shown and it is late.
                 scroller.contentY = scroller.contentHeight - scroller.height
