@@ -124,7 +124,11 @@ TestCase {
         AppModel.calendar.toggleCard(bars[0].itemId)
         tryVerify(() => presented().length === 1)
         compare(presented()[0].anchorItem, bars[0], "opened from elsewhere: at the first bar")
-        AppModel.calendar.closeCard()
+        // A click on the bar of the open card closes it for good.
+        mouseClick(bars[0])
+        compare(AppModel.calendar.openEventId, undefined)
+        wait(100)
+        compare(presented().length, 0)
     }
 
     function test_monthClicks() {
