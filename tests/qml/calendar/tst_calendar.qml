@@ -471,6 +471,15 @@ TestCase {
 
     function test_allDayAndTeammates() {
         const grid = weekView()
+        // An all-day bar opens its card, and a second click closes it.
+        const laneBar = all(grid, "allDayBar")[0]
+        verify(laneBar !== undefined)
+        mouseClick(laneBar)
+        tryCompare(AppModel.calendar, "openEventId", laneBar.item.id)
+        wait(350)
+        mouseClick(laneBar)
+        compare(AppModel.calendar.openEventId, undefined)
+        wait(350)
         // A double click on a day of the lanes: a new all-day event on that day.
         const cell = all(grid, "allDayCell")[4]
         mouseDoubleClickSequence(cell, cell.width / 2, cell.height - 3)
