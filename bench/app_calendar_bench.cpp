@@ -4,7 +4,11 @@
 // core's read of a week and of a month, and the app's share (the compare, the visible list's diff
 // and the month's cells). Under an X display (Xvfb, see bench/frame_scene.h) the views are timed
 // too, software-rendered at 1400x900: the month grid to its first frame, a step to the next month,
-// a switch between month and week, an item's card opened, and the memory the month takes.
+// a switch between month and week, an item's card opened, and the memory the month takes. A
+// crowded week stands apart: 800 timed items in clusters of up to 12 and 60 all-day ones, as with
+// 20 teammates laid over the person's own, for the day layout, the all-day lanes, the week grid's
+// first frame, scrolling, a block's drag, a clock tick and a step; and the sidebar with 200
+// teammates, to its first frame and through a teammate's toggle.
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -29,7 +33,9 @@
 
 #include "app/calendar/CalendarState.h"
 #include "app/calendar/MonthCells.h"
+#include "app/calendar/WeekCells.h"
 #include "app/calls/CallsState.h"
+#include "app/kit/Days.h"
 #include "app/model/AppModel.h"
 #include "app/plugins.h"
 #include "app/services/AppEnv.h"
@@ -38,6 +44,7 @@
 #include "bench/frame_scene.h"
 #include "bench/seeded_cache.h"
 #include "core/calendar.h"
+#include "core/chat.h"
 #include "core/engine/credentials.h"
 #include "core/engine/inner.h"
 #include "core/engine/session.h"
@@ -273,6 +280,106 @@ void BM_ReloadAppPart(benchmark::State& state) {
 }
 BENCHMARK(BM_ReloadAppPart)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// A crowded week from its Monday: 800 timed items, each day's in clusters of 12 that all
+// overlap, a third of them teammates' busy time; and 60 all-day items over one to three days.
+// `salt` tells one week's items from another's.
+std::vector<CalendarItem> crowdedWeek(QDate monday, int salt) {
+  const auto at = [](QDate d, int minutes) {
+    return d.startOfDay(QTimeZone::utc()).toSecsSinceEpoch() + std::int64_t(minutes) * 60;
+  };
+  std::vector<CalendarItem> out;
+  for (int k = 0; k < 800; ++k) {
+    const int day = k % 7, inDay = k / 7;
+    CalendarItem i;
+    i.id = fmt::format("w{}-{}", salt, k);
+    i.eventId = i.id;
+    i.kind = k % 3 == 0 ? "busy" : "event";
+    i.title = k % 3 == 0 ? "Busy" : fmt::format("Meeting {}", k);
+    i.calendar = k % 3 == 0 ? "busy" : k % 4 == 0 ? "workspace" : "mine";
+    i.ownerName = "Person 1";
+    i.canEdit = k % 3 != 0;
+    i.startsAt = at(monday.addDays(day), 7 * 60 + (inDay / 12) * 75 + inDay % 12);
+    i.endsAt = i.startsAt + (k % 2 ? 30 : 45) * 60;
+    i.seriesStartsAt = i.startsAt;
+    i.seriesEndsAt = i.endsAt;
+    out.push_back(std::move(i));
+  }
+  for (int k = 0; k < 60; ++k) {
+    CalendarItem i;
+    i.id = fmt::format("a{}-{}", salt, k);
+    i.eventId = i.id;
+    i.kind = k % 2 ? "event" : "task";
+    i.title = fmt::format("All day {}", k);
+    i.calendar = k % 2 ? "workspace" : "tasks";
+    i.allDay = true;
+    const QDate first = monday.addDays(k % 7);
+    i.startsAt = at(first, 0);
+    i.endsAt = at(first.addDays(1 + k % 3), 0);
+    out.push_back(std::move(i));
+  }
+  return out;
+}
+
+const kit::Days& benchDays() {
+  static const kit::Days days(
+      QTimeZone::utc(), [] { return QDateTime::fromSecsSinceEpoch(kNow); },
+      QLocale(QLocale::English, QLocale::UnitedStates));
+  return days;
+}
+
+// One day of 150 timed items laid out in overlap columns.
+void BM_DayLayout(benchmark::State& state) {
+  const auto week = crowdedWeek(kWeek, 0);
+  std::vector<const CalendarItem*> day;
+  for (const auto& i : week)
+    if (!i.allDay && day.size() < 150) day.push_back(&i);
+  // Every item of the first 150 onto one day: its clusters stay of 12.
+  std::vector<CalendarItem> one;
+  for (const CalendarItem* i : day) {
+    CalendarItem c = *i;
+    const std::int64_t shift =
+        (c.startsAt - kWeek.startOfDay(QTimeZone::utc()).toSecsSinceEpoch()) / kDay;
+    c.startsAt -= shift * kDay;
+    c.endsAt -= shift * kDay;
+    one.push_back(std::move(c));
+  }
+  std::vector<const CalendarItem*> items;
+  for (const auto& i : one) items.push_back(&i);
+  std::size_t placed = 0;
+  for (auto _ : state) {
+    auto layout = calendar::dayLayout(benchDays(), kWeek, items);
+    placed = layout.size();
+    benchmark::DoNotOptimize(layout);
+  }
+  state.counters["items"] = static_cast<double>(placed);
+}
+BENCHMARK(BM_DayLayout)->Unit(benchmark::kMicrosecond);
+
+// The all-day lanes of 60 items over a week.
+void BM_AllDayLanes(benchmark::State& state) {
+  const auto week = crowdedWeek(kWeek, 0);
+  std::vector<const CalendarItem*> items;
+  for (const auto& i : week)
+    if (i.allDay) items.push_back(&i);
+  std::vector<QDate> days;
+  for (int k = 0; k < 7; ++k) days.push_back(kWeek.addDays(k));
+  int lanes = 0;
+  for (auto _ : state) {
+    auto placed = calendar::allDayLanes(benchDays(), days, items);
+    lanes = placed.empty() ? 0
+                           : std::max_element(
+                                 placed.begin(), placed.end(),
+                                 [](auto& a, auto& b) {
+                                   return a.lane < b.lane;
+                                 })->lane +
+                                 1;
+    benchmark::DoNotOptimize(placed);
+  }
+  state.counters["items"] = static_cast<double>(items.size());
+  state.counters["lanes"] = lanes;
+}
+BENCHMARK(BM_AllDayLanes)->Unit(benchmark::kMicrosecond);
+
 bool windowed() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
 // The calendar screen as the app shows it.
@@ -283,10 +390,19 @@ import Vusk
 import Vusk.Kit
 import Vusk.Calendar
 Window {
+    id: root
+    property bool sidebar: false
     width: 1400; height: 900
     color: Env.theme.window
     Env.theme: AppModel.theme
-    CalendarView { anchors.fill: parent }
+    CalendarView { x: 240; width: parent.width - x; height: parent.height }
+    Loader {
+        id: side
+        width: 240
+        height: parent.height
+        active: root.sidebar
+        sourceComponent: CalendarSidebar {}
+    }
 }
 )";
 
@@ -320,6 +436,7 @@ class CalendarScene {
   [[nodiscard]] const std::vector<CalendarItem>& march() const { return march_; }
   [[nodiscard]] const std::vector<CalendarItem>& april() const { return april_; }
   [[nodiscard]] QQuickWindow& window() { return *window_; }
+  [[nodiscard]] app::AppModel& model() { return *model_; }
 
   bool waitForFrame() {
     swapped_ = false;
@@ -461,6 +578,209 @@ void BM_CardOpen(benchmark::State& state) {
   state.counters["shown_items"] = static_cast<double>(ids.size());
 }
 BENCHMARK(BM_CardOpen)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+
+// The crowded week's scene: the week grid over the crowded week, 08:00 at the top.
+struct WeekScene {
+  CalendarScene s{app::CalendarMode::week};
+  std::vector<CalendarItem> weekA = crowdedWeek(kWeek, 0), weekB = crowdedWeek(kWeek.addDays(7), 1);
+  WeekScene() {
+    s.calendar().setCalendarItems(weekA);
+    s.idle(300);
+  }
+  [[nodiscard]] calendar::WeekCells* cells() {
+    return s.window().findChild<calendar::WeekCells*>();
+  }
+  // Every delegate the grid's lists made or dropped since the last call.
+  int made = 0;
+  void count() {
+    auto* c = cells();
+    if (!c) return;
+    const auto watch = [this](QAbstractItemModel* list) {
+      QObject::connect(list, &QAbstractItemModel::rowsInserted, [this] { ++made; });
+      QObject::connect(list, &QAbstractItemModel::rowsRemoved, [this] { ++made; });
+    };
+    watch(c->columns());
+    watch(c->lanes());
+    for (int k = 0; k < c->dayCount(); ++k) watch(c->blocksAt(std::size_t(k)));
+  }
+};
+
+// From the month to the crowded week, to the first frame.
+void BM_WeekFirstFrame(benchmark::State& state) {
+  if (!windowed()) return state.SkipWithError("needs an X display");
+  CalendarScene s(app::CalendarMode::month);
+  s.calendar().setCalendarItems(crowdedWeek(kWeek, 0));
+  s.idle(300);
+  bench::FrameTimes times;
+  for (auto _ : state) {
+    const double spent = times.time([&] {
+      s.calendar().setCalendarMode(app::CalendarMode::week);
+      return s.waitForFrame();
+    });
+    state.SetIterationTime(spent / 1e3);
+    s.calendar().setCalendarMode(app::CalendarMode::month);
+    s.waitForFrame();
+  }
+  times.report(state);
+}
+BENCHMARK(BM_WeekFirstFrame)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+
+// Scrolling the hours by 40 points a frame, down and back up.
+void BM_WeekScroll(benchmark::State& state) {
+  if (!windowed()) return state.SkipWithError("needs an X display");
+  WeekScene w;
+  auto* scroller = bench::findItem(w.s.window().contentItem(), QStringLiteral("timeScroller"));
+  if (!scroller) return state.SkipWithError("no scroll view");
+  const double most = scroller->property("contentHeight").toDouble() - scroller->height();
+  double y = scroller->property("contentY").toDouble();
+  double step = 40;
+  bench::FrameTimes times;
+  std::vector<double> frames;
+  for (auto _ : state) {
+    if (y + step > most || y + step < 0) step = -step;
+    y += step;
+    const double spent = times.time([&] {
+      scroller->setProperty("contentY", y);
+      return w.s.waitForFrame();
+    });
+    frames.push_back(spent);
+    state.SetIterationTime(spent / 1e3);
+  }
+  times.report(state);
+  std::sort(frames.begin(), frames.end());
+  state.counters["p95_ms"] = frames.empty() ? 0 : frames[frames.size() * 95 / 100];
+}
+BENCHMARK(BM_WeekScroll)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+
+// A block carried a quarter hour a frame: no delegate is made or dropped.
+void BM_WeekDrag(benchmark::State& state) {
+  if (!windowed()) return state.SkipWithError("needs an X display");
+  WeekScene w;
+  w.count();
+  // The first block its person may move, found through the item tree.
+  QQuickItem* block = nullptr;
+  std::vector<QQuickItem*> open{w.s.window().contentItem()};
+  while (!open.empty() && !block) {
+    QQuickItem* item = open.back();
+    open.pop_back();
+    if (item->objectName() == QLatin1String("eventBlock") && item->property("draggable").toBool())
+      block = item;
+    for (QQuickItem* child : item->childItems()) open.push_back(child);
+  }
+  if (!block) return state.SkipWithError("no block to drag");
+  const double q = w.cells()->hour() / 4;
+  bench::FrameTimes times;
+  int k = 0;
+  for (auto _ : state) {
+    ++k;
+    const double spent = times.time([&] {
+      block->setProperty("drag", QPointF(0, q * (k % 16)));
+      return w.s.waitForFrame();
+    });
+    state.SetIterationTime(spent / 1e3);
+  }
+  block->setProperty("drag", QPointF());
+  times.report(state);
+  state.counters["delegates_made"] = w.made;
+}
+BENCHMARK(BM_WeekDrag)->UseManualTime()->Iterations(120)->Unit(benchmark::kMillisecond);
+
+// The minute timers firing: the pill and the line move, no column or block is touched.
+void BM_ClockTick(benchmark::State& state) {
+  if (!windowed()) return state.SkipWithError("needs an X display");
+  WeekScene w;
+  w.count();
+  int touched = 0;
+  auto* c = w.cells();
+  QObject::connect(c->columns(), &QAbstractItemModel::dataChanged, [&] { ++touched; });
+  for (int k = 0; k < c->dayCount(); ++k)
+    QObject::connect(c->blocksAt(std::size_t(k)), &QAbstractItemModel::dataChanged,
+                     [&] { ++touched; });
+  std::vector<QObject*> timers;
+  for (auto* o : w.s.window().findChildren<QObject*>())
+    if (QByteArray(o->metaObject()->className()) == "QQmlTimer") timers.push_back(o);
+  if (timers.empty()) return state.SkipWithError("no timer");
+  bench::FrameTimes times;
+  for (auto _ : state) {
+    const double spent = times.time([&] {
+      for (QObject* t : timers) QMetaObject::invokeMethod(t, "triggered");
+      // Within the minute the pill and the line stay where they were: a frame all the same.
+      w.s.window().update();
+      return w.s.waitForFrame();
+    });
+    state.SetIterationTime(spent / 1e3);
+  }
+  times.report(state);
+  state.counters["timers"] = static_cast<double>(timers.size());
+  state.counters["columns_touched"] = touched + w.made;
+}
+BENCHMARK(BM_ClockTick)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+
+// A step to the next crowded week and back, with its items handed over, to the frame.
+void BM_WeekStep(benchmark::State& state) {
+  if (!windowed()) return state.SkipWithError("needs an X display");
+  WeekScene w;
+  bench::FrameTimes times;
+  bool forward = true;
+  for (auto _ : state) {
+    const double spent = times.time([&] {
+      w.s.calendar().stepCalendar(forward ? 1 : -1);
+      w.s.calendar().setCalendarItems(forward ? w.weekB : w.weekA);
+      return w.s.waitForFrame();
+    });
+    forward = !forward;
+    state.SetIterationTime(spent / 1e3);
+  }
+  times.report(state);
+}
+BENCHMARK(BM_WeekStep)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+
+// The calendar sidebar with 200 teammates: made to its first frame, and a teammate's toggle (the
+// core's read apart: this model has no client).
+void BM_Sidebar(benchmark::State& state) {
+  if (!windowed()) return state.SkipWithError("needs an X display");
+  const bool toggle = state.range(0) == 1;
+  CalendarScene s(app::CalendarMode::week);
+  std::vector<MemberRecord> members;
+  for (int i = 0; i <= kMembers; ++i) {
+    MemberRecord r;
+    r.userId = user(i).str();
+    r.name = fmt::format("Person {}", i);
+    r.isMe = i == 0;
+    members.push_back(std::move(r));
+  }
+  s.model().setMembers(members);
+  s.idle(300);
+  if (toggle) {
+    s.window().setProperty("sidebar", true);
+    s.idle(300);
+  }
+  bench::FrameTimes times;
+  int k = 0;
+  for (auto _ : state) {
+    const double spent = times.time([&] {
+      if (toggle) {
+        s.calendar().toggleTeammate(user(1 + (k++ / 2) % kMembers).str());
+      } else {
+        s.window().setProperty("sidebar", true);
+      }
+      return s.waitForFrame();
+    });
+    state.SetIterationTime(spent / 1e3);
+    if (!toggle) {
+      s.window().setProperty("sidebar", false);
+      s.waitForFrame();
+    }
+  }
+  times.report(state);
+  state.SetLabel(toggle ? "toggle" : "first frame");
+}
+BENCHMARK(BM_Sidebar)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(40)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vusk

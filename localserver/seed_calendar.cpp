@@ -78,7 +78,7 @@ void seed_calendar(Server& server, const Seed& s) {
         });
 
   const std::int64_t next_monday = monday + 7;
-  event(s.grace, "mine", "Away", wall(next_monday, 0), wall(next_monday + 3, 0), {},
+  event(s.grace, "mine", "Away", wall(next_monday, 0), wall(next_monday + 2, 0), {},
         [](json::Value& v) {
           v["all_day"] = true;
           v["out_of_office"] = true;

@@ -53,13 +53,23 @@ Rectangle {
             color: bar.face.ink
         }
     }
+    // A press on the bar of its open card first closes the card as a press outside it; the
+    // click then must not open it again.
+    property bool closedByPress: false
     MouseArea {
+        property bool wasOpen: false
         anchors.fill: parent
-        onClicked: bar.calendar.toggleCard(bar.item.id)
+        onPressed: wasOpen = bar.closedByPress
+        onClicked: wasOpen ? bar.calendar.closeCard() : bar.calendar.toggleCard(bar.item.id)
     }
     FloatingPopover {
-        presented: bar.calendar.openEventId === bar.item.id
+        // Not from a grid the month hides.
+        presented: bar.calendar.openEventId === bar.item.id && bar.visible
         card: Component { EventCard { opened: bar.item } }
-        onDismissed: bar.calendar.dismissCard(bar.item.id)
+        onDismissed: {
+            bar.closedByPress = true
+            Qt.callLater(() => bar.closedByPress = false)
+            bar.calendar.dismissCard(bar.item.id)
+        }
     }
 }

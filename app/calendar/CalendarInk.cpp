@@ -195,9 +195,7 @@ QString dayLabel(const kit::Days& days, QDate day) {
 }  // namespace text
 
 const kit::Days& calendarDays() {
-  if (auto* m = app::AppModel::create(nullptr, nullptr))
-    if (auto* c = qobject_cast<CalendarState*>(m->stateAt(app::StateKey::calendar)))
-      return c->days();
+  if (const auto* c = CalendarState::of()) return c->days();
   return kit::Days::shared();
 }
 

@@ -90,7 +90,7 @@ class CalendarText : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
-  Q_PROPERTY(QString offset READ offset)
+  Q_PROPERTY(QString offset READ offset CONSTANT)
 
  public:
   using QObject::QObject;

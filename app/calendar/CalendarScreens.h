@@ -13,7 +13,8 @@ inline constexpr auto screens = std::to_array<shell::ScreenRow>({
     {shell::DetailRow::spaceCalendar, shell::Feature::calendar,
      "qrc:/Vusk/Calendar/CalendarView.qml"},
     {shell::RequestKind::event, shell::Feature::calendar, shell::waiting},
-    {shell::Part::calendarSidebar, shell::Feature::calendar, shell::waiting},
+    {shell::Part::calendarSidebar, shell::Feature::calendar,
+     "qrc:/Vusk/Calendar/CalendarSidebar.qml"},
 });
 
 }  // namespace vusk::calendar

@@ -39,6 +39,11 @@ CalendarState::CalendarState(app::AppModel& model)
   join();
 }
 
+CalendarState* CalendarState::of(app::AppModel* model) {
+  if (!model) model = app::AppModel::create(nullptr, nullptr);
+  return model ? qobject_cast<CalendarState*>(model->stateAt(app::StateKey::calendar)) : nullptr;
+}
+
 ChangedKinds CalendarState::reads() const {
   return {EntityKind::event, EntityKind::member,    EntityKind::channel,       EntityKind::project,
           EntityKind::issue, EntityKind::milestone, EntityKind::workflow_state};

@@ -82,6 +82,8 @@ class CalendarState : public app::FeatureState {
   using Range = std::pair<QDate, QDate>;  // half open
 
   explicit CalendarState(app::AppModel& model);
+  // The calendar of an app model, of the installed one when none is given; none without.
+  [[nodiscard]] static CalendarState* of(app::AppModel* model = nullptr);
 
   VUSK_CALENDAR_FIELDS(VUSK_FIELD_PUBLIC)
 

@@ -3,8 +3,8 @@ import Vusk
 import Vusk.Kit
 import Vusk.Calendar
 
-// The calendar screen: the header over the grid of the mode. The day and week grids are not
-// drawn yet, so those modes show the header alone.
+// The calendar screen: the header over the grid of the mode. The day and week modes share one
+// grid.
 Item {
     id: view
     readonly property var calendar: AppModel.calendar
@@ -21,6 +21,19 @@ Item {
         height: view.height - header.height
         active: view.calendar.mode === 2
         sourceComponent: MonthGridView { objectName: "monthGrid" }
+    }
+    // Once made, the week grid is kept through the month, hidden: its hundreds of blocks are
+    // costly to make and to let go, and a switch back finds most of them as they were.
+    Loader {
+        objectName: "weekGridLoader"
+        property bool made: false
+        y: header.height
+        width: view.width
+        height: view.height - header.height
+        visible: view.calendar.mode !== 2
+        active: visible || made
+        onLoaded: made = true
+        sourceComponent: WeekGrid {}
     }
     // A calendar not read while another space was current gets its items now.
     Component.onCompleted: view.calendar.reload()

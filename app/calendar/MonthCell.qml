@@ -16,6 +16,7 @@ Rectangle {
     required property int hidden
     // The bar whose card was asked for by a click, {id, day}; from the grid.
     property var cardAt: null
+    property string closedByPress
     property QtObject look
     signal cardAsked(var at)
     signal cardPlaced(Item at, bool here)
@@ -68,6 +69,7 @@ Rectangle {
                 look: cell.look
                 dayKey: String(cell.index)
                 cardAt: cell.cardAt
+                closedByPress: cell.closedByPress
                 width: parent.width
                 onCardAsked: (at) => cell.cardAsked(at)
                 onCardPlaced: (at, here) => cell.cardPlaced(at, here)

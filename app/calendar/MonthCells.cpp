@@ -19,11 +19,6 @@ namespace {
 
 double scaled(double n, double scale) { return kit::TextSize::round(n * scale); }
 
-CalendarState* installedCalendar() {
-  auto* m = app::AppModel::create(nullptr, nullptr);
-  return m ? qobject_cast<CalendarState*>(m->stateAt(app::StateKey::calendar)) : nullptr;
-}
-
 }  // namespace
 
 int room(double height, double scale) {
@@ -77,7 +72,7 @@ std::vector<MonthCell> monthCells(const kit::Days& days, std::span<const QDate> 
   return cells;
 }
 
-MonthCells::MonthCells(QObject* parent) : MonthCells(installedCalendar(), parent) {}
+MonthCells::MonthCells(QObject* parent) : MonthCells(CalendarState::of(), parent) {}
 
 MonthCells::MonthCells(CalendarState* state, QObject* parent)
     : QObject(parent), state_(state), list_(app::KeyedList::of<MonthCell>()) {

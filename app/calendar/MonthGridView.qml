@@ -21,6 +21,8 @@ Item {
 
     // The bar the open card stands at. A card that moves to another bar is made anew there.
     property Item cardBar: null
+    // The item whose card a press has just closed, for as long as that press is delivered.
+    property string closedByPress
     function placeCard(at, here) {
         if (here) {
             cardBar = null
@@ -102,6 +104,7 @@ Item {
                 width: grid.cellWidth
                 height: grid.cellHeight
                 cardAt: grid.cardAt
+                closedByPress: grid.closedByPress
                 look: barLook
                 onCardAsked: (at) => grid.cardAt = at
                 onCardPlaced: (at, here) => grid.placeCard(at, here)
@@ -139,7 +142,11 @@ Item {
             readonly property string itemId: grid.cardBar ? grid.cardBar.itemId : ""
             anchorItem: grid.cardBar
             card: Component { EventCard { opened: grid.calendar.shownItem(popover.itemId) } }
-            onDismissed: grid.calendar.dismissCard(itemId)
+            onDismissed: {
+                grid.closedByPress = itemId
+                Qt.callLater(() => grid.closedByPress = "")
+                grid.calendar.dismissCard(itemId)
+            }
             // Presented once it stands in the window.
             Component.onCompleted: Qt.callLater(() => popover.presented = true)
         }

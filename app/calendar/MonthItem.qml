@@ -24,6 +24,9 @@ Rectangle {
     property string dayKey
     // The bar a click asked the card of, {id, day}.
     property var cardAt: null
+    // A press on the bar of the open card first closes the card as a press outside it; the
+    // click then must not open it again.
+    property string closedByPress
     readonly property bool cardHere: AppModel.calendar.openEventId === itemId
         && (cardAt && cardAt.id === itemId ? cardAt.day === dayKey : leads)
     signal cardAsked(var at)
@@ -73,8 +76,14 @@ Rectangle {
         color: bar.allDay ? bar.ink : bar.look.foreground
     }
     MouseArea {
+        property bool wasOpen: false
         anchors.fill: parent
+        onPressed: wasOpen = bar.closedByPress === bar.itemId
         onClicked: {
+            if (wasOpen) {
+                AppModel.calendar.closeCard()
+                return
+            }
             bar.cardAsked({ id: bar.itemId, day: bar.dayKey })
             AppModel.calendar.toggleCard(bar.itemId)
         }

@@ -26,7 +26,7 @@ Rectangle {
         if (action === "newChannel") newChannel = true
         else if (action === "newProject") newProject = true
         else if (action === "newPage") AppModel.docs.newPage(undefined)
-        // The calendar's new-event action joins when the calendar views land.
+        else if (action === "newEvent") AppModel.calendar.newEventHere()
     }
 
     ModalPresenter {

@@ -1,5 +1,5 @@
 // The calendar's state against the local server: what a reload reads and when it tells, the
-// teammates' overlay, and what the writes send, a refused one included.
+// teammates' overlay, what the writes send, a refused one included, and a block's drag.
 
 #include <qcoro/qcorotask.h>
 
@@ -8,6 +8,7 @@
 
 #include "app/calendar/CalendarState.h"
 #include "app/calendar/EventCardFace.h"
+#include "app/calendar/WeekCells.h"
 #include "app/calls/CallsState.h"
 #include "app/plugins.h"
 #include "core/lib.h"
@@ -150,6 +151,58 @@ class CalendarLiveTest : public QObject {
              body(fmt::format(R"({{"type":"delete_event","id":"{}"}})", p.eventId)));
     QTRY_VERIFY(!titled(c->calendarItems(), "Planning"));
     QVERIFY(!m->errorMessage());
+  }
+
+  // A drag of a quarter hour down and a day across sends one move of the event; a refused one
+  // puts the block back where it was, with the banner.
+  void aBlockDragMovesItsEvent() {
+    calendar::WeekCells cells(c.get(), nullptr);
+    cells.setAreaWidth(7 * 150);
+    const CalendarItem p = planning();
+    const auto blockTop = [&](const CalendarItem& item) -> std::optional<double> {
+      for (int place = 0; place < cells.columns()->count(); ++place) {
+        KeyedList* blocks = cells.blocksAt(std::size_t(place));
+        for (int row = 0; row < blocks->count(); ++row)
+          if (blocks->record<calendar::BlockRow>(row).item.id == item.id)
+            return blocks->record<calendar::BlockRow>(row).frame.y() + 1000 * place;
+      }
+      return std::nullopt;
+    };
+    const auto before = blockTop(p);
+    QVERIFY(before);
+    // A day on, or back on a Sunday, so that it stays in the shown week.
+    const bool sunday =
+        kit::Days::weekday(c->days().day(QDateTime::fromSecsSinceEpoch(p.startsAt, Qt::UTC))) == 6;
+    const double dx = sunday ? -80 : 80;
+    cells.drop(qs(p.id), dx, 8);
+    QTRY_COMPARE(mutations().size(), std::size_t{1});
+    const std::int64_t shift = (sunday ? -86400 : 86400) + 900;
+    QCOMPARE(mutations()[0],
+             body(fmt::format(R"({{"type":"update_event","id":"{}","patch":{{"starts_at":"{}",)"
+                              R"("ends_at":"{}"}}}})",
+                              p.eventId, DateTime{p.startsAt + shift, 0}.str(),
+                              DateTime{p.endsAt + shift, 0}.str())));
+    const auto startOf = [&] {
+      const CalendarItem* shown = titled(c->calendarItems(), "Planning");
+      return shown ? shown->startsAt : 0;
+    };
+    QTRY_COMPARE(startOf(), p.startsAt + shift);
+    QVERIFY(!m->errorMessage());
+
+    // Refused: back in its column at its time.
+    live->server->clear_requests();
+    live->server->fail_next("POST", "/v1/mutations", 500, R"({"error":"no"})");
+    const CalendarItem moved = planning();
+    cells.drop(qs(moved.id), -dx, -8);
+    QTRY_VERIFY(m->errorMessage());
+    QTRY_COMPARE(startOf(), moved.startsAt);
+    QCOMPARE(blockTop(planning()), blockTop(moved));
+    QCOMPARE(mutations().size(), std::size_t{1});
+    // No steps, no write.
+    live->server->clear_requests();
+    cells.drop(qs(moved.id), 74, 7);
+    QTest::qWait(100);
+    QCOMPARE(mutations().size(), std::size_t{0});
   }
 
   void aRefusedAnswerComesBack() {

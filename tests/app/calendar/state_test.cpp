@@ -1,17 +1,21 @@
 // The calendar's state without a server: its stored preferences, the shown range, stepping,
-// the event sheet it asks for, the out-of-office note, the open card, and what the card and the
-// item bars show by kind. The clock stands at 2026-03-10 14:00 in Berlin.
+// the event sheet it asks for, the out-of-office note, the open card, what the card and the
+// item bars show by kind, the day and week grids' cells, and the sidebar's rows and small month.
+// The clock stands at 2026-03-10 14:00 in Berlin.
 
 #include <QSignalSpy>
 #include <QTimeZone>
 #include <QtTest>
 
 #include "app/calendar/CalendarInk.h"
+#include "app/calendar/CalendarSidebarRows.h"
 #include "app/calendar/CalendarState.h"
 #include "app/calendar/EventCardFace.h"
 #include "app/calendar/MonthCells.h"
+#include "app/calendar/WeekCells.h"
 #include "app/model/AppModel.h"
 #include "app/plugins.h"
+#include "core/chat.h"
 #include "core/sidebar.h"
 #include "tests/app/model/model_env.h"
 #include "tests/app/qt_tests.h"
@@ -601,6 +605,246 @@ class CalendarStateTest : public QObject {
     c.showDay(QDate(2026, 4, 2));
     QCOMPARE(c.calendarMode(), CalendarMode::day);
     QCOMPARE(c.calendarDay(), QDate(2026, 4, 2));
+  }
+
+  void weekCellsSplitTheItemsAndKeepTheirBlocks() {
+    test::TempDir dir;
+    AppModel m(berlinEnv(dir));
+    CalendarState c(m);
+    c.setMode(1);
+    calendar::WeekCells cells(&c, nullptr);
+    cells.setAreaWidth(700);
+    QCOMPARE(cells.columns()->count(), 7);
+    QCOMPARE(cells.columnWidth(), 100.0);
+    const QDate tue(2026, 3, 10);
+    CalendarItem standup = item("standup", "event", at(tue, 9), at(tue, 9, 44) + 59);
+    standup.title = "Standup";
+    standup.canEdit = true;
+    CalendarItem night = item("night", "event", at(tue, 22), at(tue.addDays(1), 2));
+    CalendarItem busy = item("busy", "busy", at(tue, 9), at(tue, 9, 45));
+    busy.ownerName = "Alan Turing";
+    busy.calendar = "busy";
+    CalendarItem offsite = item("offsite", "event", at(tue.addDays(1), 0), at(tue.addDays(3), 0));
+    offsite.allDay = true;
+    CalendarItem shared = item("shared", "event", at(tue.addDays(2), 10), at(tue.addDays(2), 11));
+    shared.calendar = "workspace";
+    std::vector<CalendarItem> items{standup, night, busy, offsite, shared};
+    c.setCalendarItems(items);
+
+    const auto count = [&](int place) { return cells.blocksAt(std::size_t(place))->count(); };
+    // Timed items in the column of the day they start on, all-day ones in the lanes alone.
+    QCOMPARE(count(1), 3);
+    QCOMPARE(count(2), 0);
+    QCOMPARE(count(3), 1);
+    QCOMPARE(cells.lanes()->count(), 1);
+    QCOMPARE(cells.laneCount(), 1);
+    const auto lane = [&](const char* name) {
+      return cells.lanes()->data(cells.lanes()->index(0), cells.lanes()->roleNames().key(name));
+    };
+    QCOMPARE(lane("first").toInt(), 2);
+    QCOMPARE(lane("span").toInt(), 2);
+    QCOMPARE(lane("frame").toRectF(), QRectF(203, 4, 194, 18));
+    c.toggleCalendar("workspace");
+    QCOMPARE(count(3), 0);
+
+    KeyedList* blocks = cells.blocksAt(1);
+    const auto role = [&](const char* id, const char* name) -> QVariant {
+      for (int row = 0; row < blocks->count(); ++row) {
+        const QModelIndex i = blocks->index(row);
+        if (blocks->data(i, blocks->roleNames().key("itemId")).toString() == id)
+          return blocks->data(i, blocks->roleNames().key(name));
+      }
+      return {};
+    };
+    // One line under 45 minutes, two from 45 on; a busy block names its owner.
+    QCOMPARE(role("standup", "twoLine").toBool(), false);
+    QCOMPARE(role("standup", "line").toString(), QStringLiteral("Standup · 9\u202FAM"));
+    QCOMPARE(role("busy", "twoLine").toBool(), true);
+    QCOMPARE(role("busy", "times").toString(), QStringLiteral("9:00 to 9:45"));
+    QCOMPARE(role("busy", "tooltip").toString(), QStringLiteral("Alan Turing is busy"));
+    QCOMPARE(role("standup", "tooltip").toString(), QStringLiteral("Standup"));
+    QCOMPARE(role("standup", "draggable").toBool(), true);
+    QCOMPARE(role("busy", "draggable").toBool(), false);
+    QCOMPARE(role("night", "draggable").toBool(), false);  // not the person's to edit
+    // The longer busy time takes the first column; seconds are dropped from the length.
+    QCOMPARE(role("standup", "frame").toRectF(), QRectF(49, 577, 46, 44 / 60.0 * 64 - 2));
+    QCOMPARE(role("night", "frame").toRectF(), QRectF(3, 1409, 92, 126));
+
+    // A reload that moves a block keeps it; a step keeps every column's list.
+    QSignalSpy made(blocks, &QAbstractItemModel::rowsInserted);
+    QSignalSpy gone(blocks, &QAbstractItemModel::rowsRemoved);
+    items[0].startsAt = at(tue, 11);
+    items[0].endsAt = at(tue, 12);
+    c.setCalendarItems(items);
+    QCOMPARE(role("standup", "frame").toRectF(), QRectF(3, 705, 92, 62));
+    QCOMPARE(role("standup", "twoLine").toBool(), true);
+    QCOMPARE(made.count(), 0);
+    QCOMPARE(gone.count(), 0);
+    c.step(1);
+    QCOMPARE(cells.blocksAt(1), blocks);
+    QCOMPARE(blocks->count(), 0);  // the items lie in the week before
+    QCOMPARE(cells.columns()->count(), 7);
+    // The day view has one column as wide as the area.
+    c.setMode(0);
+    QCOMPARE(cells.columns()->count(), 1);
+    QCOMPARE(cells.columnWidth(), 700.0);
+  }
+
+  void picksOnEmptyTime() {
+    test::TempDir dir;
+    AppModel m(berlinEnv(dir));
+    CalendarState c(m);
+    c.setMode(1);
+    calendar::WeekCells cells(&c, nullptr);
+    cells.setAreaWidth(700);
+    const QDate tue(2026, 3, 10);
+    // A click while a card is open only closes it; the next click proposes its half hour.
+    c.setOpenEventId("x");
+    cells.release(tue, 20, 20, 2);
+    QVERIFY(!c.openEventId());
+    QVERIFY(!m.request());
+    cells.release(tue, 20, 20, 2);
+    QCOMPARE(requested(m).start, at(tue, 10));
+    QCOMPARE(requested(m).end, at(tue, 10, 30));
+    QVERIFY(!requested(m).allDay);
+    // A drag while a card is open still proposes its span.
+    c.setOpenEventId("x");
+    cells.release(tue, 16, 20, -60);
+    QCOMPARE(requested(m).start, at(tue, 8));
+    QCOMPARE(requested(m).end, at(tue, 10, 30));
+    QCOMPARE(cells.spanText(tue, 16, 20), QStringLiteral("8:00 to 10:30"));
+    QVERIFY(c.openEventId());
+    c.closeCard();
+    // The 10:00 row is 10:00 on the day the clock springs forward.
+    cells.release(QDate(2026, 3, 29), 20, 20, 0);
+    QCOMPARE(requested(m).start, at(QDate(2026, 3, 29), 10));
+    QCOMPARE(requested(m).end - requested(m).start, qint64(1800));
+    // The lanes' double click: a new all-day event on that day.
+    cells.newAllDay(QDate(2026, 3, 13));
+    QVERIFY(requested(m).allDay);
+    QCOMPARE(requested(m).start, at(QDate(2026, 3, 13), 0));
+    // A guest sees the preview but is asked nothing.
+    m.setRequest(std::nullopt);
+    Sidebar guest;
+    guest.isGuest = true;
+    m.setSidebar(guest);
+    cells.release(tue, 20, 22, 40);
+    cells.newAllDay(tue);
+    QVERIFY(!m.request());
+    // The present's column and height.
+    QCOMPARE(cells.columnOf(at(tue, 14)), 1);
+    QCOMPARE(cells.yOf(at(tue, 13, 30)), 864.0);
+    c.step(1);
+    QCOMPARE(cells.columnOf(cells.now()), -1);
+  }
+
+  void sidebarRows() {
+    test::TempDir dir;
+    AppModel m(berlinEnv(dir));
+    CalendarState c(m);
+    calendar::CalendarSidebarRows rows(&m, nullptr);
+    const auto text = [](KeyedList* list, int row, const char* name) {
+      return list->data(list->index(row), list->roleNames().key(name)).toString();
+    };
+    const auto flag = [](KeyedList* list, int row, const char* name) {
+      return list->data(list->index(row), list->roleNames().key(name)).toBool();
+    };
+    KeyedList* cals = rows.calendars();
+    QCOMPARE(cals->count(), 3);
+    QCOMPARE(text(cals, 0, "label"), QStringLiteral("Me"));
+    QCOMPARE(text(cals, 1, "label"), QStringLiteral("Workspace"));
+    QCOMPARE(text(cals, 2, "label"), QStringLiteral("Task due dates"));
+    QCOMPARE(text(cals, 2, "note"), QStringLiteral("Projects"));
+    // Only other full members are teammates.
+    const auto member = [](std::string id, std::string name, bool me, bool guest) {
+      MemberRecord r;
+      r.userId = std::move(id);
+      r.name = std::move(name);
+      r.isMe = me;
+      r.isGuest = guest;
+      return r;
+    };
+    m.setMembers({member("ada", "Ada Lovelace", true, false),
+                  member("hen", "Henrietta Leavitt", false, true)});
+    QCOMPARE(text(cals, 0, "label"), QStringLiteral("Ada Lovelace"));
+    QCOMPARE(rows.teammates()->count(), 0);
+    Sidebar named;
+    named.workspaceName = "Analytical Engines";
+    m.setSidebar(named);
+    QCOMPARE(text(cals, 1, "label"), QStringLiteral("Analytical Engines"));
+    c.toggleCalendar("tasks");
+    QCOMPARE(flag(cals, 2, "on"), false);
+    QCOMPARE(flag(cals, 0, "on"), true);
+    QCOMPARE(text(cals, 2, "note"), QStringLiteral("Projects"));
+    QCOMPARE(cals->data(cals->index(0), cals->roleNames().key("solid")).value<QColor>(),
+             calendar::ink::solid("mine"));
+
+    m.setMembers({member("ada", "Ada Lovelace", true, false),
+                  member("grace", "Grace Hopper", false, false),
+                  member("hen", "Henrietta Leavitt", false, true),
+                  member("alan", "Alan Turing", false, false)});
+    KeyedList* mates = rows.teammates();
+    QCOMPARE(mates->count(), 2);
+    QCOMPARE(text(mates, 0, "name"), QStringLiteral("Grace Hopper"));
+    QCOMPARE(text(mates, 1, "name"), QStringLiteral("Alan Turing"));
+    QCOMPARE(text(mates, 0, "note"), QString());
+    QCOMPARE(text(mates, 0, "tooltip"), QStringLiteral("Show when Grace Hopper is busy"));
+    c.toggleTeammate("grace");
+    QCOMPARE(flag(mates, 0, "shown"), true);
+    QCOMPARE(text(mates, 0, "note"), QStringLiteral("Showing"));
+    QCOMPARE(text(mates, 0, "tooltip"), QStringLiteral("Hide when Grace Hopper is busy"));
+    // Away within the shown week: the note replaces "Showing", shown or not.
+    c.setCalendarItems({away("grace", QDate(2026, 3, 10), QDate(2026, 3, 12)),
+                        away("alan", QDate(2026, 3, 16), QDate(2026, 3, 18))});
+    QCOMPARE(text(mates, 0, "note"), QStringLiteral("Out Tue, Wed"));
+    QCOMPARE(text(mates, 1, "note"), QString());
+    c.toggleTeammate("alan");
+    c.toggleTeammate("alan");
+    QCOMPARE(flag(mates, 1, "shown"), false);
+    c.step(1);  // a week without Grace's absence
+    QCOMPARE(text(mates, 0, "note"), QStringLiteral("Showing"));
+  }
+
+  void miniMonth() {
+    test::TempDir dir;
+    AppModel m(berlinEnv(dir));
+    CalendarState c(m);
+    c.setMode(1);
+    calendar::MiniMonthModel mini(&c, nullptr);
+    const auto tinted = [&] {
+      QString out;
+      for (const QVariant& v : mini.tinted()) out += v.toBool() ? '1' : '0';
+      return out;
+    };
+    QCOMPARE(mini.title(), QStringLiteral("March 2026"));
+    QCOMPARE(mini.cells()->day(0), QDate(2026, 2, 23));
+    QCOMPARE(tinted(), QStringLiteral("001000"));
+    c.setMode(0);
+    QCOMPARE(tinted(), QStringLiteral("001000"));  // the whole row of the day
+    c.setMode(2);
+    QCOMPARE(tinted(), QStringLiteral("000000"));
+    c.setMode(1);
+    // Browsing moves the small month alone; a step of the calendar brings it back.
+    mini.browse(2);
+    QCOMPARE(mini.title(), QStringLiteral("May 2026"));
+    QCOMPARE(tinted(), QStringLiteral("000000"));
+    QCOMPARE(c.calendarDay(), QDate(2026, 3, 10));
+    mini.browse(1);
+    QCOMPARE(mini.cells()->day(0), QDate(2026, 6, 1));  // June starts on a Monday
+    c.step(1);
+    QCOMPARE(mini.month(), QDate(2026, 3, 1));
+    QCOMPARE(tinted(), QStringLiteral("000100"));
+    // The anchor week as the first row of the next month.
+    c.setCalendarDay(QDate(2026, 3, 31));
+    mini.browse(1);
+    QCOMPARE(tinted(), QStringLiteral("100000"));
+    // The same day again leaves the browsed month; a dimmed day flips to its month.
+    mini.pick(QStringLiteral("2026-03-31"));
+    QCOMPARE(mini.month(), QDate(2026, 4, 1));
+    mini.browse(-1);
+    mini.pick(QStringLiteral("2026-04-02"));
+    QCOMPARE(c.calendarDay(), QDate(2026, 4, 2));
+    QCOMPARE(mini.month(), QDate(2026, 4, 1));
   }
 };
 

@@ -1,5 +1,6 @@
 // The calendar's colours, its time and date texts in several zones, wall times on days whose
-// clock changes, and the month cells' room and days.
+// clock changes, the month cells' room and days, and the day and week grids' lanes, overlap
+// layouts, picks, block frames and drag steps.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include "app/calendar/CalendarInk.h"
 #include "app/calendar/EventCardFace.h"
 #include "app/calendar/MonthCells.h"
+#include "app/calendar/WeekCells.h"
 #include "tests/app/kit/pinned_days.h"
 
 using namespace vusk;
@@ -339,4 +341,250 @@ TEST(EventCard, answerSummary) {
             "1 yes, 1 maybe, 1 no, 2 waiting");
   EXPECT_EQ(answerSummary(guests({"perhaps"})), "");
   EXPECT_EQ(answerSummary({}), "");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Day and week grids (Berlin, the week of Monday 2026-03-09, today Tuesday the 10th)
+
+namespace {
+
+std::vector<QDate> week() {
+  std::vector<QDate> out;
+  for (int k = 0; k < 7; ++k) out.push_back(QDate(2026, 3, 9).addDays(k));
+  return out;
+}
+
+std::vector<const CalendarItem*> pointers(const std::vector<CalendarItem>& items) {
+  std::vector<const CalendarItem*> out;
+  for (const auto& i : items) out.push_back(&i);
+  return out;
+}
+
+}  // namespace
+
+TEST(WeekGrid, allDayLanesFirstComeFirstPlaced) {
+  const auto z = zone("Europe/Berlin");
+  PinnedDays p(z, QDate(2026, 3, 10));
+  const QDate mon(2026, 3, 9);
+  const auto item = [&](std::string id, QDate first, QDate last) {
+    CalendarItem i = allDay(z, first, last);
+    i.id = std::move(id);
+    return i;
+  };
+  const CalendarItem a = item("A", mon, mon.addDays(2)),
+                     b = item("B", mon.addDays(1), mon.addDays(1)),
+                     c = item("C", mon.addDays(3), mon.addDays(3));
+  struct Case {
+    const char* name;
+    std::vector<CalendarItem> items;
+    std::vector<QDate> days;
+    std::string placed;  // id:first+span@lane, in the items' order
+    int lanes;
+  };
+  CalendarItem none = item("none", mon.addDays(2), mon.addDays(2));
+  none.endsAt = none.startsAt;
+  CalendarItem toThursday =
+      item("wed", mon.addDays(2), mon.addDays(2));  // ends at Thursday's start
+  const std::vector<Case> cases = {
+      {"order A B C", {a, b, c}, week(), "A:0+3@0 B:1+1@1 C:3+1@0", 2},
+      {"order B A C", {b, a, c}, week(), "B:1+1@0 A:0+3@1 C:3+1@0", 2},
+      {"one day, three lanes",
+       {item("x", mon, mon), item("y", mon, mon), item("z", mon, mon)},
+       week(),
+       "x:0+1@0 y:0+1@1 z:0+1@2",
+       3},
+      {"from the Saturday before",
+       {item("s", mon.addDays(-2), mon.addDays(1))},
+       week(),
+       "s:0+2@0",
+       1},
+      {"past the Sunday", {item("l", mon.addDays(5), mon.addDays(9))}, week(), "l:5+2@0", 1},
+      {"ends at a day's start", {toThursday}, week(), "wed:2+1@0", 1},
+      {"no day covered", {none}, week(), "", 0},
+      {"day mode stacks", {a, b}, {mon.addDays(1)}, "A:0+1@0 B:0+1@1", 2},
+      {"no days", {a}, {}, "", 0},
+  };
+  for (const Case& k : cases) {
+    const auto items = pointers(k.items);
+    const auto lanes = allDayLanes(p.days, k.days, items);
+    std::string got;
+    int count = 0;
+    for (const Lane& l : lanes) {
+      if (!got.empty()) got += ' ';
+      got += l.item->id + ":" + std::to_string(l.first) + "+" + std::to_string(l.span) + "@" +
+             std::to_string(l.lane);
+      count = std::max(count, l.lane + 1);
+    }
+    EXPECT_EQ(got, k.placed) << k.name;
+    EXPECT_EQ(count, k.lanes) << k.name;
+  }
+  // The area: one lane at least, 20 points a lane, and a bar inset 3 points into its days.
+  EXPECT_EQ(laneAreaHeight(0, 1), 28);
+  EXPECT_EQ(laneAreaHeight(2, 1), 48);
+  EXPECT_EQ(laneAreaHeight(3, 1), 68);
+  EXPECT_EQ(laneAreaHeight(10, 1), 208);
+  EXPECT_EQ(laneFrame({nullptr, 2, 3, 1}, 100, 1), QRectF(203, 24, 294, 18));
+  EXPECT_EQ(laneAreaHeight(1, 2), 56);
+}
+
+TEST(WeekGrid, dayLayoutSharesTheWidthInClusters) {
+  const auto z = zone("Europe/Berlin");
+  PinnedDays p(z, QDate(2026, 3, 10));
+  const QDate d(2026, 3, 10);
+  const auto t = [&](std::string id, int h1, int m1, int h2, int m2) {
+    CalendarItem i = timed(at(z, d, h1, m1), at(z, d, h2, m2));
+    i.id = std::move(id);
+    return i;
+  };
+  CalendarItem backwards = t("back", 9, 0, 8, 0);
+  CalendarItem overnight = timed(at(z, d, 22), at(z, d.addDays(1), 2));
+  overnight.id = "night";
+  CalendarItem late = timed(at(z, d, 23, 50), at(z, d.addDays(1), 1));
+  late.id = "late";
+  CalendarItem halfMinute = timed(at(z, d, 9) + 30, at(z, d, 10));
+  halfMinute.id = "sec";
+  struct Case {
+    const char* name;
+    std::vector<CalendarItem> items;
+    std::string placed;  // id:top+length@x/width, in the layout's order
+  };
+  const std::vector<Case> cases = {
+      {"none", {}, ""},
+      {"ends before it starts", {backwards}, "back:540+15@0/1"},
+      {"past midnight is cut", {overnight}, "night:1320+120@0/1"},
+      {"late start", {late}, "late:1430+10@0/1"},
+      {"seconds dropped", {halfMinute}, "sec:540+59@0/1"},
+      {"the longer first",
+       {t("s", 9, 0, 9, 30), t("l", 9, 0, 11, 0)},
+       "l:540+120@0/0.5 s:540+30@0.5/0.5"},
+      {"back to back", {t("A", 9, 0, 10, 0), t("B", 10, 0, 11, 0)}, "A:540+60@0/1 B:600+60@0/1"},
+      {"a column frees",
+       {t("A", 9, 0, 12, 0), t("B", 9, 30, 10, 0), t("C", 10, 30, 11, 0)},
+       "A:540+180@0/0.5 B:570+30@0.5/0.5 C:630+30@0.5/0.5"},
+      {"one cluster, two columns",
+       {t("A", 9, 0, 17, 0), t("B", 10, 0, 11, 0), t("C", 12, 0, 13, 0)},
+       "A:540+480@0/0.5 B:600+60@0.5/0.5 C:720+60@0.5/0.5"},
+      {"three alike",
+       {t("x", 9, 0, 10, 0), t("y", 9, 0, 10, 0), t("z", 9, 0, 10, 0)},
+       "x:540+60@0/0.333 y:540+60@0.333/0.333 z:540+60@0.667/0.333"},
+      {"a new cluster after",
+       {t("A", 9, 0, 10, 0), t("B", 9, 30, 11, 0), t("C", 10, 0, 10, 30), t("D", 11, 0, 11, 15)},
+       "A:540+60@0/0.5 B:570+90@0.5/0.5 C:600+30@0/0.5 D:660+15@0/1"},
+  };
+  const auto num = [](double v) { return QString::number(v, 'g', 3).toStdString(); };
+  for (const Case& k : cases) {
+    const auto items = pointers(k.items);
+    std::string got;
+    for (const Placed& pl : dayLayout(p.days, d, items)) {
+      if (!got.empty()) got += ' ';
+      got += pl.item->id + ":" + std::to_string(pl.top) + "+" + std::to_string(pl.length) + "@" +
+             num(pl.x) + "/" + num(pl.width);
+    }
+    EXPECT_EQ(got, k.placed) << k.name;
+  }
+}
+
+TEST(WeekGrid, blockFramesAtThreeScales) {
+  struct Case {
+    double scale;
+    Placed placed;
+    double column;
+    QRectF frame;
+  };
+  for (const Case& c : std::vector<Case>{
+           // Full width from 3 to 3 + W, W the column less 8; a gap of 2 under each block.
+           {1, {nullptr, 540, 60, 0, 1}, 150, QRectF(3, 577, 142, 62)},
+           {1, {nullptr, 540, 60, 0.5, 0.5}, 150, QRectF(74, 577, 71, 62)},
+           // Late and short: at least 18 tall, past the column's bottom.
+           {1, {nullptr, 1430, 10, 0, 1}, 150, QRectF(3, 1526.3333333333333, 142, 18)},
+           // Narrow: at least 20 wide.
+           {1, {nullptr, 0, 60, 0, 0.1}, 100, QRectF(3, 1, 20, 62)},
+           {0.85, {nullptr, 600, 30, 0, 1}, 120, QRectF(3, 541, 113, 25)},
+           {2, {nullptr, 600, 30, 0, 1}, 300, QRectF(6, 1282, 284, 60)},
+       }) {
+    EXPECT_EQ(blockFrame(c.placed, c.column, c.scale), c.frame) << c.scale << " " << c.placed.top;
+  }
+  EXPECT_EQ(hourHeight(1), 64);
+  EXPECT_EQ(hourHeight(0.85), 54);
+  EXPECT_EQ(hourHeight(2), 128);
+}
+
+TEST(WeekGrid, slotsAndPicksReadTheWallClock) {
+  const auto z = zone("Europe/Berlin");
+  PinnedDays p(z, QDate(2026, 3, 10));
+  for (const auto& [y, expected] : std::vector<std::pair<double, int>>{
+           {-5, 0}, {0, 0}, {31.9, 0}, {32, 1}, {64 * 10 + 2, 20}, {64 * 24, 47}, {99999, 47}}) {
+    EXPECT_EQ(slot(y, 64), expected) << y;
+  }
+  const auto wall = [&](const QDateTime& t) {
+    return t.toTimeZone(z).toString(QStringLiteral("MM-dd HH:mm"));
+  };
+  struct Case {
+    QDate day;
+    int lower, upper;
+    const char* from;
+    const char* to;
+  };
+  for (const Case& c : std::vector<Case>{
+           // A press at 10:05 dragged up to 08:20.
+           {QDate(2026, 3, 10), slot(64 * (8 + 20 / 60.0), 64), slot(64 * (10 + 5 / 60.0), 64),
+            "03-10 08:00", "03-10 10:30"},
+           // The clock moves on: the 10:00 row is 10:00, the skipped 02:00 starts at 03:00.
+           {QDate(2026, 3, 29), 20, 20, "03-29 10:00", "03-29 10:30"},
+           {QDate(2026, 3, 29), 4, 5, "03-29 03:00", "03-29 03:00"},
+           {QDate(2026, 10, 25), 20, 21, "10-25 10:00", "10-25 11:00"},
+           {QDate(2026, 3, 10), 47, 47, "03-10 23:30", "03-11 00:00"},
+       }) {
+    const auto [from, to] = pickSpan(p.days, c.day, c.lower, c.upper);
+    EXPECT_EQ(wall(from), c.from) << c.day << " " << c.lower;
+    EXPECT_EQ(wall(to), c.to) << c.day << " " << c.upper;
+  }
+  // Heights follow the wall time too: 10:00 on the day the clock springs forward.
+  EXPECT_EQ(timeY(p.days, at(z, QDate(2026, 3, 10), 8), 64), 512);
+  EXPECT_EQ(timeY(p.days, at(z, QDate(2026, 3, 10), 13, 30), 64), 864);
+  EXPECT_EQ(timeY(p.days, at(z, QDate(2026, 3, 10), 13, 30) + 59, 64), 864);
+  EXPECT_EQ(timeY(p.days, at(z, QDate(2026, 3, 29), 10), 64), 640);
+}
+
+TEST(WeekGrid, dragsSnapToQuarterHoursAndColumns) {
+  struct Case {
+    double dx, dy, column;
+    int columns;
+    double drawnX, drawnY;
+    std::int64_t seconds;
+  };
+  for (const Case& c : std::vector<Case>{
+           {0, 7, 150, 7, 0, 0, 0},
+           {0, 8, 150, 7, 0, 16, 900},
+           {0, -8, 150, 7, 0, -16, -900},
+           {0, 40, 150, 7, 0, 48, 2700},
+           {80, 0, 150, 7, 150, 0, 86400},
+           {74, 0, 150, 7, 0, 0, 0},
+           {-160, 20, 150, 7, -150, 16, -86400 + 900},
+           {300, 16, 600, 1, 0, 16, 900},  // the day view moves nothing sideways
+       }) {
+    EXPECT_EQ(dragOffset(c.dx, c.dy, c.column, c.columns, 64), QPointF(c.drawnX, c.drawnY))
+        << c.dx << "," << c.dy;
+    EXPECT_EQ(dragShift(c.dx, c.dy, c.column, c.columns, 64), c.seconds) << c.dx << "," << c.dy;
+  }
+}
+
+TEST(WeekGrid, dayHeaders) {
+  const auto z = zone("Europe/Berlin");
+  PinnedDays p(z, QDate(2026, 3, 10));
+  const auto days = week();
+  const auto headers = weekHeaders(p.days, days);
+  ASSERT_EQ(headers.size(), 7u);
+  std::string weekdays, marks;
+  for (const DayHeader& h : headers) {
+    weekdays += h.weekday.toStdString() + " ";
+    marks += h.today ? 'T' : h.weekend ? 'W' : '.';
+  }
+  EXPECT_EQ(weekdays, "MON TUE WED THU FRI SAT SUN ");
+  EXPECT_EQ(marks, ".T...WW");
+  EXPECT_EQ(headers[0].number, 9);
+  EXPECT_EQ(headers[0].tooltip, "Open Monday, March 9");
+  // Another week marks no day.
+  const std::vector<QDate> next{QDate(2026, 3, 17)};
+  EXPECT_FALSE(weekHeaders(p.days, next)[0].today);
 }

@@ -24,6 +24,7 @@
 #include "core/engine/credentials.h"
 #include "core/lib.h"
 #include "core/options.h"
+#include "core/sidebar.h"
 #include "localserver/seed.h"
 #include "localserver/server.h"
 #include "localserver/store.h"
@@ -93,7 +94,22 @@ class CalendarDriver : public QObject {
     out[QStringLiteral("start")] = qint64(c->start);
     out[QStringLiteral("end")] = qint64(c->end);
     out[QStringLiteral("editing")] = bool(c->editing);
+    out[QStringLiteral("allDay")] = c->allDay;
     return out;
+  }
+  Q_INVOKABLE void clearRequest() { model_->setRequest(std::nullopt); }
+  // The wall time `minutes` after the day's midnight, in seconds.
+  Q_INVOKABLE qint64 wallTime(QDate day, int minutes) const {
+    return states_->calendar.days().at(day, minutes).toSecsSinceEpoch();
+  }
+  Q_INVOKABLE qint64 dayStart(QDate day) const {
+    return states_->calendar.days().start(day).toSecsSinceEpoch();
+  }
+  // Ada as a guest of the workspace, or back as a member.
+  Q_INVOKABLE void setGuest(bool guest) {
+    auto sidebar = model_->sidebar().value_or(vusk::Sidebar{});
+    sidebar.isGuest = guest;
+    model_->setSidebar(sidebar);
   }
   // 09:00 on the day's wall clock.
   Q_INVOKABLE qint64 nineOn(QDate day) const {

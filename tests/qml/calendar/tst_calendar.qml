@@ -5,7 +5,8 @@ import Vusk.Kit
 import Vusk.Calendar
 
 // The calendar screen over Ada's calendar on the local server: the header, the month grid's
-// clicks and overflow, and the event card of each kind with its menu, answers and join button.
+// clicks and overflow, the event card of each kind with its menu, answers and join button, the
+// day and week grids' picks, drags and headers, and the sidebar with its small month.
 TestCase {
     id: test
     name: "Calendar"
@@ -15,6 +16,7 @@ TestCase {
     height: 900
 
     Component { id: screen; CalendarView { width: test.width; height: test.height } }
+    Component { id: sidebar; CalendarSidebar { width: 240; height: test.height } }
 
     function named(root, name) {
         if (!root) return null
@@ -122,7 +124,11 @@ TestCase {
         AppModel.calendar.toggleCard(bars[0].itemId)
         tryVerify(() => presented().length === 1)
         compare(presented()[0].anchorItem, bars[0], "opened from elsewhere: at the first bar")
-        AppModel.calendar.closeCard()
+        // A click on the bar of the open card closes it for good.
+        mouseClick(bars[0])
+        compare(AppModel.calendar.openEventId, undefined)
+        wait(100)
+        compare(presented().length, 0)
     }
 
     function test_monthClicks() {
@@ -265,5 +271,297 @@ TestCase {
         compare(named(card, "cardTitle").text, "Alan Turing is busy")
         verify(!shown(named(card, "source")) && !shown(named(card, "menuButton")))
         verify(!shown(named(card, "join")) && !shown(named(card, "answerRow")))
+    }
+
+    // ---------------------------------------------------------------------------------------
+    // Day and week grids
+
+    function weekView(mode) {
+        AppModel.calendar.setMode(mode === undefined ? 1 : mode)
+        verify(driver.settle())
+        const view = createTemporaryObject(screen, test)
+        const grid = named(view, "weekGrid")
+        verify(grid !== null)
+        waitForRendering(grid)
+        return grid
+    }
+    function columns(grid) {
+        return all(grid, "dayColumn").sort((a, b) => a.index - b.index)
+    }
+    function blocksIn(column) {
+        return all(column, "eventBlock")
+    }
+    function block(grid, title, column) {
+        return all(grid, "eventBlock").find((b) => b.title === title
+                                            && (column === undefined || b.parent.index === column)) || null
+    }
+    // A half hour from 08:00 on with nothing drawn over it, and the next one free too.
+    function freeSlot(column) {
+        const half = column.cells.hour / 2
+        for (let s = 16; s < 46; ++s) {
+            const clear = blocksIn(column).every((b) => b.y + b.height <= s * half
+                                                  || b.y >= (s + 2) * half)
+            if (clear) return s
+        }
+        return -1
+    }
+    // Scrolls the grid so that the block is in sight, and gives it back.
+    function inSight(grid, b) {
+        grid.scroller.contentY = Math.max(0, Math.min(b.y - 40, grid.scroller.contentHeight - grid.scroller.height))
+        waitForRendering(grid)
+        return b
+    }
+    function slotY(column, s) { return s * column.cells.hour / 2 + column.cells.hour / 4 }
+
+    function test_weekHeadersAndScroll() {
+        const grid = weekView()
+        const headers = all(grid, "dayHeader")
+        compare(headers.length, 7)
+        compare(named(headers[0], "weekday").text, "MON")
+        const marked = headers.filter((h) => h.today)
+        compare(marked.length, 1, "today's week marks one header")
+        compare(named(marked[0], "weekday").color, CalendarInk.mine)
+        compare(headers.filter((h) => h.weekend).length, 2)
+        compare(headers[1].tooltip.indexOf("Open Tuesday, "), 0)
+        // 08:00 at the top; a step keeps the position.
+        const scroller = grid.scroller
+        compare(scroller.contentY, 8 * grid.cells.hour)
+        scroller.contentY = 100
+        AppModel.calendar.step(1)
+        verify(driver.settle())
+        compare(scroller.contentY, 100)
+        compare(all(grid, "dayHeader").filter((h) => h.today).length, 0, "another week")
+        // A header opens its day.
+        const wednesday = all(grid, "dayHeader")[2]
+        const day = wednesday.day
+        mouseClick(wednesday)
+        compare(AppModel.calendar.mode, 0)
+        compare(AppModel.calendar.calendarDay.getTime(), day.getTime())
+        tryCompare(all(grid, "dayHeader"), "length", 1)
+        verify(named(view(grid), "weekGrid") === grid, "the grid stays from week to day")
+        compare(scroller.contentY, 100)
+        // Through the month the grid is kept hidden; the month's card is the only one, and back
+        // in the week 08:00 is at the top again.
+        AppModel.calendar.setMode(2)
+        verify(driver.settle())
+        verify(!grid.visible)
+        const shownBar = all(view(grid), "monthItem").find((b) => !b.allDay)
+        mouseClick(shownBar)
+        tryVerify(() => all(view(grid), "cardPopover").some((p) => p.presented))
+        wait(100)
+        compare(all(view(grid), "cardPopover").filter((p) => p.presented).length, 1)
+        AppModel.calendar.closeCard()
+        AppModel.calendar.setMode(1)
+        verify(named(view(grid), "weekGrid") === grid)
+        compare(scroller.contentY, 8 * grid.cells.hour)
+    }
+    function view(item) {
+        let v = item
+        while (v.parent && v.parent.parent) v = v.parent
+        return v
+    }
+
+    function test_picksOnEmptyTime() {
+        const grid = weekView()
+        const column = columns(grid)[2]
+        const s = freeSlot(column)
+        verify(s >= 0, "a free hour in the column")
+        const x = column.width / 2
+        // A drag down over three half hours previews them, then proposes them.
+        mousePress(column, x, slotY(column, s))
+        mouseMove(column, x, slotY(column, s) + 10)
+        mouseMove(column, x, slotY(column, s + 2))
+        const preview = named(column, "pickPreview")
+        verify(preview.visible)
+        compare(column.lower, s)
+        compare(column.upper, s + 2)
+        compare(named(column, "pickTimes").text,
+                CalendarText.clock(driver.wallTime(column.day, 30 * s)) + " to "
+                + CalendarText.clock(driver.wallTime(column.day, 30 * (s + 3))))
+        compare(named(column, "hoverMark").visible, false, "no hover mark while picking")
+        mouseRelease(column, x, slotY(column, s + 2))
+        verify(!preview.visible)
+        compare(driver.request().start, driver.wallTime(column.day, 30 * s))
+        compare(driver.request().end, driver.wallTime(column.day, 30 * (s + 3)))
+        compare(driver.request().allDay, false)
+
+        // A click while a card is open closes it and proposes nothing; the next one proposes.
+        driver.clearRequest()
+        AppModel.calendar.toggleCard("somewhere")
+        mouseClick(column, x, slotY(column, s + 1))
+        compare(AppModel.calendar.openEventId, undefined)
+        compare(driver.request().start, undefined)
+        mouseClick(column, x, slotY(column, s + 1))
+        compare(driver.request().start, driver.wallTime(column.day, 30 * (s + 1)))
+        compare(driver.request().end - driver.request().start, 1800)
+
+        // A guest sees the preview and is asked nothing.
+        driver.clearRequest()
+        driver.setGuest(true)
+        mousePress(column, x, slotY(column, s))
+        mouseMove(column, x, slotY(column, s + 1))
+        verify(preview.visible)
+        mouseRelease(column, x, slotY(column, s + 1))
+        compare(driver.request().start, undefined)
+        driver.setGuest(false)
+    }
+
+    function test_blocksOpenCardsAndDrag() {
+        const grid = weekView()
+        const cols = columns(grid)
+        const column = cols.findIndex((c) => block(grid, "Standup", c.index) !== null
+                                             && c.index < 4)
+        verify(column >= 0, "a weekday's standup")
+        let b = inSight(grid, block(grid, "Standup", column))
+        verify(b.draggable)
+        // A small move is a click: the card opens at the block.
+        mousePress(b, 10, 8)
+        mouseMove(b, 12, 8)
+        mouseRelease(b, 12, 8)
+        tryVerify(() => all(grid, "cardPopover").some((p) => p.presented && p.anchorItem === b))
+        verify(b.open)
+        mouseClick(b, 10, 8)
+        compare(AppModel.calendar.openEventId, undefined)
+
+        // Down two quarter hours and one day across: drawn snapped while dragged, then moved.
+        const eventId = AppModel.calendar.shownItem(b.itemId).eventId
+        const q = grid.cells.hour / 4
+        const w = grid.cells.columnWidth
+        const y0 = b.frame.y
+        driver.takeMutations()
+        driver.clearRequest()
+        drag(grid, b, w + 4, 2 * q + 3, function() {
+            compare(b.drag.x, w)
+            compare(b.drag.y, 2 * q)
+            verify(b.z > 0)
+        })
+        compare(b.drag.x, 0)
+        compare(AppModel.calendar.openEventId, undefined, "a drag opens no card")
+        compare(driver.request().start, undefined, "the column under it picks nothing")
+        verify(driver.sent(['"type":"update_event"', '"id":"' + eventId + '"']))
+        tryVerify(() => { const m = block(grid, "Standup", column + 1); return m && m.frame.y === y0 + 2 * q })
+        // Back where it was.
+        const moved = block(grid, "Standup", column + 1)
+        drag(grid, moved, -w - 4, -2 * q - 3)
+        verify(driver.sent(['"type":"update_event"']))
+        tryVerify(() => { const m = block(grid, "Standup", column + 1); return m && m.frame.y === y0 })
+
+        // The day view moves nothing sideways; less than half a quarter hour moves nothing.
+        AppModel.calendar.showDay(cols[column].day)
+        verify(driver.settle())
+        b = block(grid, "Standup")
+        verify(b !== null)
+        driver.takeMutations()
+        drag(grid, b, 300, q / 2 - 1, function() {
+            compare(b.drag.x, 0)
+            compare(b.drag.y, 0)
+        })
+        wait(200)
+        compare(driver.takeMutations().length, 0)
+        compare(AppModel.calendar.openEventId, undefined, "a drag opens no card")
+    }
+    // Drags a block by (dx, dy) in five moves, checking `during` before the release.
+    function drag(grid, b, dx, dy, during) {
+        const from = b.mapToItem(grid, 10, 8)
+        mousePress(grid, from.x, from.y)
+        for (let k = 1; k <= 5; ++k) mouseMove(grid, from.x + k * dx / 5, from.y + k * dy / 5)
+        if (during) during()
+        mouseRelease(grid, from.x + dx, from.y + dy)
+    }
+
+    function test_allDayAndTeammates() {
+        const grid = weekView()
+        // An all-day bar opens its card, and a second click closes it.
+        const laneBar = all(grid, "allDayBar")[0]
+        verify(laneBar !== undefined)
+        mouseClick(laneBar)
+        tryCompare(AppModel.calendar, "openEventId", laneBar.item.id)
+        wait(350)
+        mouseClick(laneBar)
+        compare(AppModel.calendar.openEventId, undefined)
+        wait(350)
+        // A double click on a day of the lanes: a new all-day event on that day.
+        const cell = all(grid, "allDayCell")[4]
+        mouseDoubleClickSequence(cell, cell.width / 2, cell.height - 3)
+        tryVerify(() => driver.request().start !== undefined)
+        compare(driver.request().allDay, true)
+        compare(driver.request().start, driver.dayStart(cell.day))
+        // A teammate's busy time is drawn and is no one's to drag.
+        AppModel.calendar.toggleShown(driver.alan())
+        verify(driver.settle())
+        tryVerify(() => all(grid, "eventBlock").some((b) => b.busy))
+        const busy = inSight(grid, all(grid, "eventBlock").find((b) => b.busy))
+        verify(!busy.draggable)
+        compare(busy.tooltip, "Alan Turing is busy")
+        mouseClick(busy, 6, 6)
+        compare(AppModel.calendar.openEventId, busy.itemId)
+        AppModel.calendar.closeCard()
+    }
+
+    // ---------------------------------------------------------------------------------------
+    // Sidebar
+
+    function test_sidebarToggles() {
+        const side = createTemporaryObject(sidebar, test)
+        AppModel.calendar.setMode(1)
+        verify(driver.settle())
+        const rows = all(side, "calendarRow")
+        compare(rows.length, 3)
+        compare(named(rows[0], "label").text, "Ada Lovelace")
+        compare(named(rows[2], "label").text, "Task due dates")
+        compare(named(rows[2], "note").text, "Projects")
+        mouseClick(rows[2])
+        compare(AppModel.calendar.hiddenCalendars.indexOf("tasks") >= 0, true)
+        compare(String(named(rows[2], "box").color), "#00000000")
+        mouseClick(rows[2])
+        compare(AppModel.calendar.hiddenCalendars.length, 0)
+
+        const mates = all(side, "teammateRow")
+        verify(mates.length >= 2)
+        verify(!mates.some((r) => r.name === "Ada Lovelace"), "never the person")
+        const grace = mates.find((r) => r.name === "Grace Hopper")
+        mouseClick(grace)
+        compare(AppModel.calendar.shownTeammates.length, 1)
+        verify(driver.settle())
+        compare(named(grace, "name").weight, Kit.semibold)
+        // Next week she is away: the note replaces "Showing".
+        AppModel.calendar.step(1)
+        verify(driver.settle())
+        tryCompare(named(grace, "note"), "text", "Out Mon, Tue, Wed")
+        AppModel.calendar.step(-1)
+        verify(driver.settle())
+        tryCompare(named(grace, "note"), "text", "Showing")
+        mouseClick(grace)
+        compare(AppModel.calendar.shownTeammates.length, 0)
+        tryCompare(named(grace, "note"), "text", "")
+    }
+
+    function test_miniMonth() {
+        const side = createTemporaryObject(sidebar, test)
+        AppModel.calendar.setMode(1)
+        const mini = named(side, "miniMonth")
+        const title = named(mini, "miniTitle")
+        const shown = title.text
+        const anchor = AppModel.calendar.calendarDay
+        compare(all(mini, "weekTint").filter((t) => String(t.color) !== "#00000000").length, 1)
+        mouseClick(named(mini, "nextMonth"))
+        mouseClick(named(mini, "nextMonth"))
+        verify(title.text !== shown)
+        compare(AppModel.calendar.calendarDay.getTime(), anchor.getTime(), "browsing moves nothing")
+        // A step of the calendar brings the small month back.
+        AppModel.calendar.step(1)
+        AppModel.calendar.step(-1)
+        compare(title.text, shown)
+        // A dimmed day of the next month moves the calendar there and flips the month.
+        const days = all(mini, "miniDay").sort((a, b) => a.index - b.index)
+        const last = days[41]
+        verify(!last.inMonth)
+        const target = last.day
+        mouseClick(last)
+        compare(Qt.formatDate(AppModel.calendar.calendarDay, "yyyy-MM-dd"), target)
+        verify(title.text !== shown)
+        AppModel.calendar.setMode(2)
+        compare(all(mini, "weekTint").filter((t) => String(t.color) !== "#00000000").length, 0,
+                "no row tinted in the month")
     }
 }

@@ -19,6 +19,27 @@ TestCase {
     Rectangle { anchors.fill: parent; color: Env.theme.window }
 
     Component { id: screen; CalendarView { width: test.width; height: test.height } }
+    // The calendar space as the window shows it: its sidebar beside the screen.
+    Component {
+        id: space
+        Item {
+            width: test.width
+            height: test.height
+            Rectangle {
+                id: side
+                width: Kit.r(240)
+                height: parent.height
+                color: Env.theme.sidebar
+                CalendarSidebar {
+                    x: Kit.r(10)
+                    y: Kit.r(10)
+                    width: parent.width - Kit.r(20)
+                    height: parent.height - Kit.r(20)
+                }
+            }
+            CalendarView { x: side.width; width: parent.width - side.width; height: parent.height }
+        }
+    }
 
     function all(root, name, out) {
         out = out || []
@@ -74,6 +95,59 @@ TestCase {
                 shoot("header-week-" + tag)
                 AppModel.calendar.setMode(0)
                 shoot("header-day-" + tag)
+                view.destroy()
+            }
+        }
+        driver.setDark(false)
+        driver.setScale(1.0)
+    }
+
+    // The week and day grids with the sidebar: the seeded week, a teammate laid over it, a pick
+    // being dragged out, a block being dragged, and the small month in each mode.
+    function test_weekShots() {
+        if (driver.shotsDir().length === 0) skip("no folder for the shots")
+        for (const dark of [false, true]) {
+            driver.setDark(dark)
+            for (const scale of [1.0, 1.5]) {
+                const tag = (dark ? "dark-" : "light-") + scale
+                driver.setScale(scale)
+                verify(driver.enter())
+                AppModel.calendar.setMode(1)
+                verify(driver.settle())
+                const view = createTemporaryObject(space, test)
+                shoot("week-" + tag)
+                AppModel.calendar.toggleShown(driver.alan())
+                verify(driver.settle())
+                shoot("week-overlay-" + tag)
+                const column = all(view, "dayColumn")[2]
+                const scroller = all(view, "timeScroller")[0]
+                const top = scroller.contentY + Kit.r(40)
+                mousePress(column, column.width / 2, top + Kit.r(20))
+                mouseMove(column, column.width / 2, top + Kit.r(60))
+                mouseMove(column, column.width / 2, top + Kit.r(110))
+                shoot("week-pick-" + tag)
+                mouseRelease(column, column.width / 2, top + Kit.r(110))
+                // A block as it is drawn held 45 minutes lower and a day on (the pointer tests
+                // drive the drag itself).
+                const grid = all(view, "weekGrid")[0]
+                const block = all(view, "eventBlock").find((b) => b.title === "Standup" && b.parent.index < 5)
+                if (block) {
+                    block.parent.z = 0.5
+                    block.drag = Qt.point(grid.cells.columnWidth, 3 * grid.cells.hour / 4)
+                    shoot("week-drag-" + tag)
+                    block.drag = Qt.point(0, 0)
+                    block.parent.z = 0
+                }
+                // The end of the day, with the present when today is shown and it is late.
+                scroller.contentY = scroller.contentHeight - scroller.height
+                shoot("week-evening-" + tag)
+                scroller.contentY = 8 * grid.cells.hour
+                AppModel.calendar.setMode(0)
+                verify(driver.settle())
+                shoot("day-" + tag)
+                AppModel.calendar.setMode(2)
+                verify(driver.settle())
+                shoot("sidebar-month-" + tag)
                 view.destroy()
             }
         }

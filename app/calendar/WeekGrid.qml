@@ -1,0 +1,241 @@
+import QtQuick
+import QtQuick.Controls.Basic as C
+import Vusk
+import Vusk.Kit
+import Vusk.Calendar
+
+// The day and week grids: a header per shown day, the all-day lanes, and under a hairline the
+// 24 hours in a scroll view that shows 08:00 at its top each time it appears. The grid stays
+// while the mode is day or week, so a step keeps the scroll position.
+Item {
+    id: grid
+    objectName: "weekGrid"
+    readonly property var calendar: AppModel.calendar
+    readonly property real gutter: Kit.r(56)
+    readonly property color hairline: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.14 : 0.09)
+    readonly property color weekendTint: Env.theme.isDark ? Kit.alpha(Env.theme.text, 0.02)
+                                                          : "#FAFBFC"
+    readonly property alias cells: cells
+    readonly property alias scroller: scroller
+
+    WeekCells {
+        id: cells
+        areaWidth: grid.width - grid.gutter
+        scale: LayoutScale.value
+        dark: Env.theme.isDark
+    }
+
+    // What every block's texts are drawn in, read once for all of them.
+    QtObject {
+        id: look
+        readonly property font titleFont: Qt.font({
+            family: "Inter", weight: Kit.semibold,
+            pixelSize: Math.max(1, TextSize.fontSize(11.5, Env.textScale)) })
+        readonly property font timeFont: Qt.font({
+            family: "Inter", weight: Kit.regular,
+            pixelSize: Math.max(1, TextSize.fontSize(10.5, Env.textScale)) })
+        readonly property color busyBorder: grid.hairline
+    }
+
+    // The block the open card stands at, and the item whose card a press has just closed, for
+    // as long as that press is delivered.
+    property Item cardBlock: null
+    property string closedByPress
+    function placeCard(at, here) {
+        if (here) {
+            cardBlock = null
+            cardBlock = at
+        } else if (cardBlock === at) {
+            cardBlock = null
+        }
+    }
+
+    Item {
+        id: headerRow
+        objectName: "dayHeaders"
+        width: grid.width
+        height: Kit.r(52)
+        VText {
+            objectName: "zone"
+            x: 0
+            width: grid.gutter - Kit.r(8)
+            y: headerRow.height - Kit.r(6) - height
+            horizontalAlignment: Text.AlignRight
+            text: CalendarText.offset
+            size: 10.5
+            color: Kit.alpha(Env.theme.muted, 0.68)
+        }
+        Repeater {
+            model: cells.headers
+            delegate: Item {
+                id: header
+                required property int index
+                required property date day
+                required property string weekday
+                required property int number
+                required property bool today
+                required property bool weekend
+                required property string tooltip
+                objectName: "dayHeader"
+                x: grid.gutter + index * cells.columnWidth
+                width: cells.columnWidth
+                height: headerRow.height
+                Accessible.role: Accessible.Button
+                Accessible.name: tooltip
+                Rectangle {
+                    anchors.fill: parent
+                    visible: header.weekend
+                    color: grid.weekendTint
+                }
+                Row {
+                    x: Kit.r(10)
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: Kit.r(8)
+                    VText {
+                        objectName: "weekday"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: header.weekday
+                        size: 11
+                        weight: Kit.semibold
+                        color: header.today ? CalendarInk.mine : Env.theme.muted
+                    }
+                    Rectangle {
+                        objectName: "number"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Math.max(Kit.r(28), number.implicitWidth)
+                        height: Kit.r(28)
+                        radius: height / 2
+                        color: header.today ? CalendarInk.mine : "transparent"
+                        VText {
+                            id: number
+                            anchors.centerIn: parent
+                            text: header.number
+                            size: 17
+                            weight: Kit.semibold
+                            color: header.today ? "white" : Env.theme.text
+                        }
+                    }
+                }
+                Rectangle {
+                    width: Kit.r(1)
+                    height: parent.height
+                    color: grid.hairline
+                }
+                MouseArea {
+                    id: headerArea
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    onClicked: grid.calendar.showDay(header.day)
+                }
+                C.ToolTip.text: tooltip
+                C.ToolTip.visible: headerArea.containsMouse
+                C.ToolTip.delay: 600
+            }
+        }
+        Rectangle {
+            y: headerRow.height - height
+            width: grid.width
+            height: Kit.r(1)
+            color: grid.hairline
+        }
+    }
+
+    AllDayRow {
+        id: allDay
+        y: headerRow.height
+        width: grid.width
+        cells: cells
+        gutter: grid.gutter
+        hairline: grid.hairline
+        weekendTint: grid.weekendTint
+    }
+    Rectangle {
+        id: rule
+        y: allDay.y + allDay.height
+        width: grid.width
+        height: Kit.r(1)
+        color: grid.hairline
+    }
+
+    Flickable {
+        id: scroller
+        objectName: "timeScroller"
+        y: rule.y + rule.height
+        width: grid.width
+        height: Math.max(0, grid.height - y)
+        contentWidth: width
+        contentHeight: 24 * cells.hour
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        // 08:00 at the top the first time the grid has a height.
+        property bool placed: false
+        function place() {
+            if (placed || height <= 0) return
+            placed = true
+            contentY = Math.max(0, Math.min(8 * cells.hour, 24 * cells.hour - height))
+        }
+        onHeightChanged: place()
+        Component.onCompleted: place()
+        // Shown again after the month: 08:00 at the top once more.
+        onVisibleChanged: {
+            placed = false
+            place()
+        }
+        C.ScrollBar.vertical: C.ScrollBar { policy: C.ScrollBar.AsNeeded }
+
+        TimeGrid {
+            id: timeGrid
+            width: scroller.width
+            cells: cells
+            grid: grid
+            look: look
+        }
+    }
+
+    // The tooltip of the block under the pointer, one for all of them.
+    property Item tipBlock: null
+    function hoverBlock(at, here) {
+        if (here) tipBlock = at
+        else if (tipBlock === at) tipBlock = null
+    }
+    C.ToolTip {
+        objectName: "blockTip"
+        parent: grid.tipBlock
+        visible: grid.tipBlock !== null && grid.tipBlock.drag.x === 0 && grid.tipBlock.drag.y === 0
+        delay: 600
+        text: grid.tipBlock ? grid.tipBlock.tooltip : ""
+    }
+
+    // The open block's selection ring, behind its fill: one for all the blocks.
+    Rectangle {
+        objectName: "ring"
+        parent: grid.cardBlock
+        visible: parent !== null
+        anchors.fill: parent
+        anchors.margins: -Kit.r(2)
+        z: -1
+        radius: Kit.r(7)
+        color: "transparent"
+        border.width: Kit.r(4)
+        border.color: grid.cardBlock ? Kit.alpha(grid.cardBlock.solid, 0.3) : "transparent"
+    }
+
+    // One card for all the blocks.
+    Loader {
+        // Not while the month hides the grid: the month shows its own card.
+        active: grid.cardBlock !== null && grid.visible
+        sourceComponent: FloatingPopover {
+            id: popover
+            objectName: "cardPopover"
+            readonly property string itemId: grid.cardBlock ? grid.cardBlock.itemId : ""
+            anchorItem: grid.cardBlock
+            card: Component { EventCard { opened: grid.calendar.shownItem(popover.itemId) } }
+            onDismissed: {
+                grid.closedByPress = itemId
+                Qt.callLater(() => grid.closedByPress = "")
+                grid.calendar.dismissCard(itemId)
+            }
+            Component.onCompleted: Qt.callLater(() => popover.presented = true)
+        }
+    }
+}
