@@ -72,26 +72,47 @@ Item {
         }
     }
 
-    // Eased over 0.15 s from where the person is to the end.
+    // Eased over 0.15 s from where the person is to the end. Rows far from the place shown are
+    // not laid out, so the end the list knows is an estimate until the rows near it are made:
+    // each step aims at the end as known then, and the last one lands on it.
+    property real followFrom: 0
+    property real followProgress: 0
+    onFollowProgressChanged: if (follow.running) view.contentY = followFrom + (endY() - followFrom) * followProgress
+
+    // Bottom to top, the newest row and the marker below it end the content. With the height the
+    // view has now: a view changing height keeps its bottom edge, so one that takes its new height
+    // later (after a send shrank the composer, or after the first rows came) still ends there.
+    function endY() {
+        return Math.max(view.originY, view.originY + view.contentHeight - view.height)
+    }
+
     function toEnd() {
         follow.stop()
         view.forceLayout()
-        const from = view.contentY
-        // Bottom to top, the newest row and the marker below it end the content. The height the
-        // view settles at, not the one it has: a send shrinks the composer just before.
-        const height = Math.min(list.height, view.contentHeight)
-        const to = Math.max(view.originY, view.originY + view.contentHeight - height)
-        if (to === from) return
-        follow.from = from
-        follow.to = to
+        if (endY() === view.contentY) return
+        followFrom = view.contentY
+        followProgress = 0
         follow.start()
+    }
+
+    // Going to the end makes the rows there, which may move the end again.
+    function land() {
+        for (let i = 0; i < 4; ++i) {
+            view.forceLayout()
+            const to = endY()
+            if (Math.abs(view.contentY - to) < 0.5) return
+            view.contentY = to
+        }
     }
 
     NumberAnimation {
         id: follow
-        target: view
-        property: "contentY"
+        target: list
+        property: "followProgress"
+        from: 0
+        to: 1
         duration: 150
         easing.type: Easing.OutCubic
+        onFinished: list.land()
     }
 }
