@@ -18,7 +18,10 @@ Item {
         pane: list.pane
         inThread: list.inThread
         // A new last message brings the end back into view, wherever the person had scrolled.
-        onLastIdChanged: Qt.callLater(list.toEnd)
+        onLastIdChanged: {
+            list.following = true
+            Qt.callLater(list.toEnd)
+        }
     }
 
     VText {
@@ -63,6 +66,11 @@ Item {
         // A view that grows past its end (the composer giving back the room its files took after
         // a send) brings the end back down to its bottom edge.
         onHeightChanged: if (contentY > originY + contentHeight - height) Qt.callLater(list.toEnd)
+        // A list showing its end goes on showing it when a row there changes height (a pin's line
+        // taken away, an editor closing, a preview arriving).
+        onContentYChanged: if (!follow.running) list.atEnd = list.showsEnd()
+        onContentHeightChanged: list.keepEnd()
+        onOriginYChanged: list.keepEnd()
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
         delegate: MessageRow {
             width: view.width
@@ -87,12 +95,29 @@ Item {
     }
 
     function toEnd() {
+        following = false
         follow.stop()
         view.forceLayout()
         if (endY() === view.contentY) return
         followFrom = view.contentY
         followProgress = 0
         follow.start()
+    }
+
+    property bool atEnd: true
+    // The marker under the newest row meets the bottom edge. Read from where the marker is laid
+    // out, not from the content's extent, which is an estimate while the newest rows are not made.
+    function showsEnd() {
+        const marker = view.headerItem
+        return marker !== null && Math.abs(marker.y + marker.height - (view.contentY + view.height)) < 1
+    }
+    // From a new last message until the eased move to it starts, which it would pre-empt.
+    property bool following: false
+    function keepEnd() {
+        if (atEnd && !following && !follow.running && !view.moving) Qt.callLater(keptAtEnd)
+    }
+    function keptAtEnd() {
+        if (atEnd && !following && !follow.running && !view.moving) land()
     }
 
     // Going to the end makes the rows there, which may move the end again.
