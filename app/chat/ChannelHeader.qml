@@ -94,8 +94,9 @@ Item {
             ToolTip.delay: 600
             onClicked: if (header.screen) header.screen.editingDetails = true
             contentItem: Item {
-                implicitWidth: channelTitle.implicitWidth
-                               + (description.visible ? Kit.r(8) + description.implicitWidth : 0)
+                // Whole points: the layout gives whole widths, and a fraction short elides.
+                implicitWidth: Math.ceil(channelTitle.implicitWidth
+                               + (description.visible ? Kit.r(8) + description.implicitWidth : 0))
                 implicitHeight: Math.max(channelTitle.implicitHeight, description.implicitHeight)
                 VText {
                     id: channelTitle
@@ -115,7 +116,7 @@ Item {
                     x: channelTitle.width + Kit.r(8)
                     width: Math.max(0, parent.width - x)
                     // Not a lone ellipsis where the title leaves it no room.
-                    opacity: width >= Kit.r(32) ? 1 : 0
+                    opacity: width >= Kit.r(20) ? 1 : 0
                     text: face.description
                     size: 12
                     color: Env.theme.muted
