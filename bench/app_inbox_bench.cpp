@@ -19,6 +19,7 @@
 
 #include "app/calendar/CalendarState.h"
 #include "app/calls/CallsState.h"
+#include "app/inbox/InboxGadgets.h"
 #include "app/inbox/InboxRows.h"
 #include "app/inbox/InboxState.h"
 #include "app/kit/Days.h"
@@ -285,15 +286,21 @@ void BM_ReloadSingleReads(benchmark::State& state) {
 }
 BENCHMARK(BM_ReloadSingleReads)->Unit(benchmark::kMillisecond);
 
-// The app's part of a reload: rows of the box filtered, then diffed into the row model with
-// their texts; one row changes between rounds, as after a mark-read. The copy standing for the
-// fresh feed is not timed.
+// The app's part of a reload, as the inbox state takes it: rows of the box filtered, stored
+// when they differ (the field's setter), then diffed into the row model with their texts; one
+// row changes between rounds, as after a mark-read. The copy standing for the fresh feed is not
+// timed.
 void BM_ReloadAppPart(benchmark::State& state) {
   auto feed = inboxFeed(*world().client, kWorkspace.str(), InboxBox::inbox, {}).value();
   kit::Days days(
       QTimeZone("Europe/Berlin"),
       [] { return QDateTime::fromSecsSinceEpoch(kNow, QTimeZone::utc()); },
       QLocale(QLocale::English, QLocale::UnitedStates));
+  // The state's field and its face for QML, which its setter keeps in step.
+  std::vector<InboxItem> kept = feed.items;
+  app::FieldFace<std::vector<InboxItem>> face;
+  // With 1, something in QML has read the field, so its list follows every change.
+  if (state.range(0) != 0) benchmark::DoNotOptimize(face.qml(kept));
   inbox::InboxRows rows;
   rows.show(days, feed.items, std::nullopt);
   bool flip = false;
@@ -307,11 +314,15 @@ void BM_ReloadAppPart(benchmark::State& state) {
     std::vector<InboxItem> shown;
     shown.reserve(fresh.size());
     for (auto& i : fresh) shown.push_back(std::move(i));
-    rows.show(days, shown, feed.items[3].id);
+    if (shown != kept) {
+      kept = std::move(shown);
+      face.update(kept);
+    }
+    rows.show(days, kept, feed.items[3].id);
   }
   state.counters["rows"] = static_cast<double>(rows.count());
 }
-BENCHMARK(BM_ReloadAppPart)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReloadAppPart)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 bool windowed() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 

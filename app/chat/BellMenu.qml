@@ -20,6 +20,7 @@ Button {
     ToolTip.delay: 600
     Accessible.name: face.bellLabel
     onClicked: menu.open()
+    readonly property MenuItem checkColumn: MenuItem { checkable: true }
 
     contentItem: SymbolIcon { name: bell.face.bellSymbol; size: 12; color: Env.theme.muted }
     background: Rectangle {
@@ -35,7 +36,13 @@ Button {
         y: bell.height
         // As wide as its longest option.
         width: Math.max(implicitWidth, Kit.r(270))
-        MenuItem { text: "Notify me about"; enabled: false }
+        // Items without a check mark start their text where the checkable ones do, whose check
+        // column a checkable item that is never shown measures.
+        component Indented: MenuItem {
+            leftPadding: bell.checkColumn.leftPadding + bell.checkColumn.indicator.width
+                         + bell.checkColumn.spacing
+        }
+        Indented { text: "Notify me about"; enabled: false }
         Repeater {
             model: [
                 { text: bell.face.defaultLevelText, level: 0 },
@@ -55,13 +62,13 @@ Button {
             }
         }
         MenuSeparator {}
-        MenuItem {
+        Indented {
             objectName: "muteItem"
             text: bell.face.muted ? "Unmute" : "Mute"
             onTriggered: bell.face.toggleMute()
         }
         MenuSeparator { visible: bell.face.offersLeave; height: visible ? implicitHeight : 0 }
-        MenuItem {
+        Indented {
             objectName: "leaveItem"
             visible: bell.face.offersLeave
             height: visible ? implicitHeight : 0

@@ -23,6 +23,19 @@ Item {
 
     ChannelHeaderFace { id: face; pane: header.pane; channelId: header.channelId }
 
+    // The least the bar's other shown items take with their spacing, the chip's too: items that
+    // fill give way down to their least width, the others keep theirs.
+    readonly property real othersWidth: {
+        let width = 0
+        for (let i = 0; i < bar.children.length; ++i) {
+            const item = bar.children[i]
+            if (item === projectChip || item === space || !item.visible) continue
+            width += (item.Layout.fillWidth ? item.Layout.minimumWidth : item.implicitWidth)
+                     + item.Layout.leftMargin + item.Layout.rightMargin + bar.spacing
+        }
+        return width
+    }
+
     RowLayout {
         id: bar
         x: Kit.r(24)
@@ -81,8 +94,9 @@ Item {
             ToolTip.delay: 600
             onClicked: if (header.screen) header.screen.editingDetails = true
             contentItem: Item {
-                implicitWidth: channelTitle.implicitWidth
-                               + (description.visible ? Kit.r(8) + description.implicitWidth : 0)
+                // Whole points: the layout gives whole widths, and a fraction short elides.
+                implicitWidth: Math.ceil(channelTitle.implicitWidth
+                               + (description.visible ? Kit.r(8) + description.implicitWidth : 0))
                 implicitHeight: Math.max(channelTitle.implicitHeight, description.implicitHeight)
                 VText {
                     id: channelTitle
@@ -101,6 +115,8 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     x: channelTitle.width + Kit.r(8)
                     width: Math.max(0, parent.width - x)
+                    // Not a lone ellipsis where the title leaves it no room.
+                    opacity: width >= Kit.r(20) ? 1 : 0
                     text: face.description
                     size: 12
                     color: Env.theme.muted
@@ -204,20 +220,23 @@ Item {
         }
 
         // 6. The flexible space.
-        Item { Layout.fillWidth: true; implicitHeight: 1 }
+        Item { id: space; Layout.fillWidth: true; implicitHeight: 1 }
 
         // 7. The linked project.
         LinkChip {
             id: projectChip
             objectName: "projectChip"
-            visible: face.project.id !== undefined
             // Its whole width when there is room. In a narrow window it gives way, its title
-            // eliding, before the controls at the end, which would run past the window's edge.
-            readonly property real fullWidth: leftPadding + rightPadding + projectSquare.width
-                                              + projectTitle.implicitWidth + projectArrow.width
-                                              + 2 * Kit.r(6)
+            // eliding, before the controls at the end, which would run past the window's edge;
+            // where not even the start of its title fits, it leaves the bar rather than show a
+            // mark without a name.
+            visible: face.project.id !== undefined && bar.width >= header.othersWidth + leastWidth
+            readonly property real markWidth: leftPadding + rightPadding + projectSquare.width
+                                              + projectArrow.width + 2 * Kit.r(6)
+            readonly property real fullWidth: markWidth + projectTitle.implicitWidth
+            readonly property real leastWidth: markWidth + Math.min(projectTitle.implicitWidth, Kit.r(48))
             Layout.fillWidth: true
-            Layout.minimumWidth: 0
+            Layout.minimumWidth: leastWidth
             Layout.preferredWidth: fullWidth
             Layout.maximumWidth: fullWidth
             clip: true

@@ -18,7 +18,10 @@ Item {
         pane: list.pane
         inThread: list.inThread
         // A new last message brings the end back into view, wherever the person had scrolled.
-        onLastIdChanged: Qt.callLater(list.toEnd)
+        onLastIdChanged: {
+            list.following = true
+            Qt.callLater(list.toEnd)
+        }
     }
 
     VText {
@@ -63,6 +66,11 @@ Item {
         // A view that grows past its end (the composer giving back the room its files took after
         // a send) brings the end back down to its bottom edge.
         onHeightChanged: if (contentY > originY + contentHeight - height) Qt.callLater(list.toEnd)
+        // A list showing its end goes on showing it when a row there changes height (a pin's line
+        // taken away, an editor closing, a preview arriving).
+        onContentYChanged: if (!follow.running) list.atEnd = list.showsEnd()
+        onContentHeightChanged: list.keepEnd()
+        onOriginYChanged: list.keepEnd()
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
         delegate: MessageRow {
             width: view.width
@@ -72,26 +80,64 @@ Item {
         }
     }
 
-    // Eased over 0.15 s from where the person is to the end.
+    // Eased over 0.15 s from where the person is to the end. Rows far from the place shown are
+    // not laid out, so the end the list knows is an estimate until the rows near it are made:
+    // each step aims at the end as known then, and the last one lands on it.
+    property real followFrom: 0
+    property real followProgress: 0
+    onFollowProgressChanged: if (follow.running) view.contentY = followFrom + (endY() - followFrom) * followProgress
+
+    // Bottom to top, the newest row and the marker below it end the content. With the height the
+    // view has now: a view changing height keeps its bottom edge, so one that takes its new height
+    // later (after a send shrank the composer, or after the first rows came) still ends there.
+    function endY() {
+        return Math.max(view.originY, view.originY + view.contentHeight - view.height)
+    }
+
     function toEnd() {
+        following = false
         follow.stop()
         view.forceLayout()
-        const from = view.contentY
-        // Bottom to top, the newest row and the marker below it end the content. The height the
-        // view settles at, not the one it has: a send shrinks the composer just before.
-        const height = Math.min(list.height, view.contentHeight)
-        const to = Math.max(view.originY, view.originY + view.contentHeight - height)
-        if (to === from) return
-        follow.from = from
-        follow.to = to
+        if (endY() === view.contentY) return
+        followFrom = view.contentY
+        followProgress = 0
         follow.start()
+    }
+
+    property bool atEnd: true
+    // The marker under the newest row meets the bottom edge. Read from where the marker is laid
+    // out, not from the content's extent, which is an estimate while the newest rows are not made.
+    function showsEnd() {
+        const marker = view.headerItem
+        return marker !== null && Math.abs(marker.y + marker.height - (view.contentY + view.height)) < 1
+    }
+    // From a new last message until the eased move to it starts, which it would pre-empt.
+    property bool following: false
+    function keepEnd() {
+        if (atEnd && !following && !follow.running && !view.moving) Qt.callLater(keptAtEnd)
+    }
+    function keptAtEnd() {
+        if (atEnd && !following && !follow.running && !view.moving) land()
+    }
+
+    // Going to the end makes the rows there, which may move the end again.
+    function land() {
+        for (let i = 0; i < 4; ++i) {
+            view.forceLayout()
+            const to = endY()
+            if (Math.abs(view.contentY - to) < 0.5) return
+            view.contentY = to
+        }
     }
 
     NumberAnimation {
         id: follow
-        target: view
-        property: "contentY"
+        target: list
+        property: "followProgress"
+        from: 0
+        to: 1
         duration: 150
         easing.type: Easing.OutCubic
+        onFinished: list.land()
     }
 }

@@ -233,7 +233,11 @@ Item {
                 active: row.hovering && !row.editing && row.actions.length > 0
                 anchors.right: parent.right
                 anchors.rightMargin: Kit.r(16)
-                y: -Kit.r(10)
+                // Over the row's top edge, or just inside the list for the row at its top, which
+                // would otherwise have its bar cut by the list's edge.
+                y: active && row.ListView.view
+                   ? Math.max(-Kit.r(10), row.ListView.view.contentY - row.y - body.y + Kit.r(2))
+                   : -Kit.r(10)
                 z: 2
                 sourceComponent: HoverBar {
                     objectName: "hoverBar"

@@ -12,9 +12,11 @@ ScrollView {
     property QtObject pane
     property var close: function() {}
     implicitHeight: Math.min(column.implicitHeight, Kit.r(460))
-    ScrollBar.vertical.policy: ScrollBar.AlwaysOn
-    // The bar stands beside the rows, not over their unpin buttons.
-    rightPadding: ScrollBar.vertical.width
+    // Shown while the pins are taller than the list, beside the rows rather than over their
+    // unpin buttons.
+    readonly property bool scrolls: column.implicitHeight > availableHeight + 0.5
+    ScrollBar.vertical.policy: scrolls ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+    rightPadding: scrolls ? ScrollBar.vertical.width : 0
     contentWidth: availableWidth
 
     PinnedRows { id: rows; pane: pinnedList.pane }

@@ -10,7 +10,7 @@ namespace vusk::app {
 template <>
 struct RowTraits<inbox::InboxRow> {
   using Row = inbox::InboxRow;
-  static QString key(const Row& r, std::size_t) { return qs(r.item.id); }
+  static KeyRef key(const Row& r, std::size_t) { return {{}, r.item.id}; }
   static std::span<const RowRole<Row>> roles() {
     static const RowRole<Row> list[] = {
         {"item", [](const Row& r) -> QVariant { return toQml(r.item); }},
@@ -95,7 +95,10 @@ void InboxRows::show(const kit::Days& days, const std::vector<InboxItem>& items,
   const bool rewrite = written != written_;
   written_ = written;
   assignFrom<InboxRow>(
-      items, [](const InboxItem& item, std::size_t) { return app::qs(item.id); },
+      items,
+      [](const InboxItem& item, std::size_t) {
+        return app::KeyRef{{}, item.id};
+      },
       [&](const InboxRow& shown, const InboxItem& item) {
         return !rewrite && shown.madeAtMs <= nowMs && nowMs < shown.freshUntilMs &&
                shown.selected == (selected == item.id) && shown.item == item;

@@ -120,12 +120,20 @@ struct RowTraits<T> {
   }
 };
 
-// A list of records is one model kept in step with its field.
+// A list of records is one model kept in step with its field from the first time QML asks for
+// it: a field whose rows no view reads (the inbox's, shown through its own rows) costs a reload
+// no diff of them.
 template <HasGadget T>
 struct FieldFace<std::vector<T>> {
-  std::unique_ptr<KeyedList> list = KeyedList::of<T>();
-  void update(const std::vector<T>& value) { list->assign(value); }
-  [[nodiscard]] QVariant qml(const std::vector<T>&) const {
+  mutable std::unique_ptr<KeyedList> list;
+  void update(const std::vector<T>& value) {
+    if (list) list->assign(value);
+  }
+  [[nodiscard]] QVariant qml(const std::vector<T>& value) const {
+    if (!list) {
+      list = KeyedList::of<T>();
+      list->assign(value);
+    }
     return QVariant::fromValue(static_cast<QObject*>(list.get()));
   }
 };

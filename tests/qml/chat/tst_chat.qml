@@ -125,6 +125,25 @@ Item {
             tryCompare(rowAt(1).menu, "length", 4)
             mouseMove(root, 1, 1)
             tryVerify(() => findChild(own, "hoverBar") === null)
+            // The bar straddles its row's top edge, except for a row whose top is the list's,
+            // which would cut it: there it stays inside.
+            verify(driver.fill("hover", 30))
+            wait(300)
+            const view = screen.list.view
+            for (const atTop of [false, true]) {
+                const row = view.itemAt(20, view.contentY + view.height / 2)
+                const body = findChild(row, "messageBody")
+                if (atTop) view.contentY = row.y + body.y
+                waitForRendering(screen)
+                mouseMove(body, body.width / 2, body.height - 4)
+                tryVerify(() => findChild(row, "hoverBar") !== null)
+                const bar = findChild(row, "hoverBar").mapToItem(view, 0, 0).y
+                const edge = body.mapToItem(view, 0, 0).y
+                if (atTop) verify(bar >= 0, bar)
+                else verify(bar < edge && bar + findChild(row, "hoverBar").height > edge)
+                mouseMove(root, 1, 1)
+                tryVerify(() => findChild(row, "hoverBar") === null)
+            }
         }
 
         function test_editRules() {
@@ -282,6 +301,11 @@ Item {
             tryVerify(() => findChild(root, "pinsPanel") !== null)
             const blocks = findChild(findChild(root, "pinsPanel"), "pinnedBlocks")
             tryCompare(blocks, "count", 2)
+            // Two fit: no scroll bar.
+            const pinned = findChild(findChild(root, "pinsPanel"), "pinnedList")
+            const bars = Array.from(pinned.children).filter(c => c.policy !== undefined && c.orientation === Qt.Vertical)
+            compare(bars.length, 1)
+            verify(!bars[0].visible)
             verify(driver.setPins(3))
             tryCompare(blocks, "count", 3)
             keyClick(Qt.Key_Escape)
@@ -315,6 +339,16 @@ Item {
             }
             compare(window.width, 560)
             tryVerify(() => inside.width === window.width)
+            verify(within(pins))
+            verify(within(people))
+            // The project chip shows the start of its name; at the least width, where that no
+            // longer fits, it leaves the bar.
+            const chip = findChild(inside, "projectChip")
+            verify(chip.visible)
+            verify(chip.width >= chip.markWidth + Kit.r(30), chip.width)
+            window.width = 420
+            tryVerify(() => inside.width === 420)
+            tryVerify(() => !chip.visible)
             verify(within(pins))
             verify(within(people))
             driver.closeChatWindows()

@@ -51,7 +51,7 @@ Item {
         if (!direct) verify(driver.setDesignKind(header))
         testCase.channelId = driver.open(direct ? (header === "status" ? "alan" : "direct") : "design")
         verify(driver.setPins(3))
-        current = createTemporaryObject(screenComponent, testCase)
+        current = createTemporaryObject(screenComponent, frame)
         waitForRendering(frame)
         return current
     }
@@ -91,6 +91,70 @@ Item {
         wait(300)
         verify(driver.saveWindow(window, driver.shotsDir() + "/popout-window.png"))
         driver.closeChatWindows()
+        verify(driver.setDesignKind("private"))
+    }
+
+    // The pop-out at its least width, its top row hovered, its newest row after the editor went,
+    // and the pins panel with a single pin.
+    function test_narrowShots() {
+        if (driver.shotsDir().length === 0) skip("no folder for the pictures")
+        testCase.theme = Theme.presets[0]
+        driver.setScale(1.0)
+        const screen = fresh(false, "public")
+        verify(driver.setPins(1))
+        mouseClick(findChild(screen, "popOutButton"))
+        const window = driver.chatWindow(driver.ids.design)
+        verify(window)
+        tryVerify(() => findChild(window.contentItem, "channelView") !== null)
+        window.width = 420
+        const inside = findChild(window.contentItem, "channelView")
+        tryVerify(() => inside.width === 420)
+        waitForRendering(window.contentItem)
+        wait(300)
+        verify(driver.saveWindow(window, driver.shotsDir() + "/popout-narrow.png"))
+        const view = inside.list.view
+        const top = view.itemAt(20, view.contentY + 2)
+        verify(top)
+        view.contentY = top.y
+        waitForRendering(window.contentItem)
+        const at = top.mapToItem(window.contentItem, 0, 0)
+        mouseMove(window.contentItem, at.x + 100, at.y + top.height - 4)
+        wait(300)
+        verify(driver.saveWindow(window, driver.shotsDir() + "/popout-hover-top.png"))
+        const rows = inside.list.rows
+        const id = driver.say("design", "ada", "A line to edit")
+        tryVerify(() => view.itemAtIndex(0) && view.itemAtIndex(0).messageId === id)
+        wait(300)
+        rows.startEdit(id)
+        waitForRendering(window.contentItem)
+        wait(300)
+        verify(driver.saveWindow(window, driver.shotsDir() + "/popout-editing.png"))
+        rows.finishEdit()
+        waitForRendering(window.contentItem)
+        wait(300)
+        verify(driver.saveWindow(window, driver.shotsDir() + "/popout-edited.png"))
+        verify(driver.setPins(1))
+        wait(300)
+        verify(driver.saveWindow(window, driver.shotsDir() + "/popout-pinned.png"))
+        inside.showingPins = true
+        tryVerify(() => findChild(window.contentItem, "pinsPanel") !== null || findChild(window, "pinsPanel") !== null)
+        const panel = findChild(window.contentItem, "pinsPanel") || findChild(window, "pinsPanel")
+        const unpin = findChild(panel, "unpin")
+        verify(unpin)
+        wait(300)
+        mouseClick(unpin)
+        wait(500)
+        verify(driver.saveWindow(window, driver.shotsDir() + "/popout-unpinned-panel.png"))
+        inside.showingPins = false
+        wait(500)
+        verify(driver.saveWindow(window, driver.shotsDir() + "/popout-unpinned.png"))
+        driver.closeChatWindows()
+        verify(driver.setPins(1))
+        screen.showingPins = true
+        wait(300)
+        shot("pins-panel-one")
+        screen.showingPins = false
+        wait(300)
         verify(driver.setDesignKind("private"))
     }
 }
