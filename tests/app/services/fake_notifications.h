@@ -3,6 +3,7 @@
 // sent and emits the service's signals on request.
 
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QDBusMessage>
 #include <QObject>
 #include <QStringList>
@@ -21,7 +22,7 @@ struct Shown {
   QVariantMap hints;
 };
 
-class FakeNotifications : public QObject {
+class FakeNotifications : public QObject, protected QDBusContext {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 
@@ -49,9 +50,12 @@ class FakeNotifications : public QObject {
     if (!token.isEmpty()) emitSignal("ActivationToken", {id, token});
     emitSignal("ActionInvoked", {id, QStringLiteral("default")});
   }
+  // Sent to this program alone: a click broadcast on the shared bus would reach the other
+  // programs' apps, which notify this service too and take its ids for theirs.
   void emitSignal(const char* name, const QVariantList& args) {
-    auto m = QDBusMessage::createSignal(kPath, QStringLiteral("org.freedesktop.Notifications"),
-                                        QString::fromLatin1(name));
+    auto m = QDBusMessage::createTargetedSignal(QDBusConnection::sessionBus().baseService(), kPath,
+                                                QStringLiteral("org.freedesktop.Notifications"),
+                                                QString::fromLatin1(name));
     m.setArguments(args);
     bus_.send(m);
   }
@@ -63,15 +67,22 @@ class FakeNotifications : public QObject {
               const QString& body, const QStringList& actions, const QVariantMap& hints,
               int /*timeout*/) {
     const uint id = ++last_;
-    shown.push_back({id, app, icon, title, body, actions, hints});
+    if (fromThisProgram()) shown.push_back({id, app, icon, title, body, actions, hints});
     return id;
   }
   void CloseNotification(uint id) {
+    if (!fromThisProgram()) return;
     closedIds.push_back(id);
     emitSignal("NotificationClosed", {id, uint(3)});
   }
 
  private:
+  // The suite's other programs share the session bus, and their apps notify whoever holds the
+  // service's name: only this program's calls are recorded.
+  [[nodiscard]] bool fromThisProgram() const {
+    return !calledFromDBus() || message().service() == QDBusConnection::sessionBus().baseService();
+  }
+
   static inline const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
   QDBusConnection bus_;
   QStringList capabilities_;
