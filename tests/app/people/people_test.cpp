@@ -8,15 +8,19 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include "app/calls/CallsState.h"
 #include "app/chat/ChatState.h"
 #include "app/kit/Days.h"
+#include "app/kit/Marks.h"
 #include "app/model/AppModel.h"
 #include "app/people/PeopleFaces.h"
 #include "app/people/PeopleRules.h"
 #include "app/people/PeopleState.h"
+#include "app/people/StatusRules.h"
 #include "app/plugins.h"
 #include "core/calls.h"
 #include "core/chat.h"
@@ -368,6 +372,233 @@ class PeopleTest : public QObject {
     QCOMPARE(meeting.end - meeting.start, 1800);
     QCOMPARE(meeting.guests, std::vector<std::string>{"u7"});
     QVERIFY(!meeting.allDay && !meeting.editing && !meeting.id.isNull());
+  }
+
+  void statusCodesAreExact() {
+    QVERIFY(kit::findStatus(":meeting:") != nullptr);
+    for (const char* v : {":Meeting:", " :meeting:", ":meeting: ", "meeting", ""})
+      QVERIFY2(kit::findStatus(v) == nullptr, v);
+  }
+
+  void clearAfterTitles() {
+    const auto days = daysAt(at(10, 14));
+    using K = ClearAfter::Kind;
+    const std::pair<ClearAfter, QString> cases[] = {
+        {ClearAfter::inMinutes(0), "0 hours"},        {ClearAfter::inMinutes(30), "30 min"},
+        {ClearAfter::inMinutes(60), "1 hour"},        {ClearAfter::inMinutes(90), "90 min"},
+        {ClearAfter::inMinutes(120), "2 hours"},      {ClearAfter::of(K::today), "Today"},
+        {ClearAfter::of(K::week), "This week"},       {ClearAfter::of(K::never), "Never"},
+        {ClearAfter::until(at(5, 9)), "Until Mar 5"},
+    };
+    for (const auto& [value, title] : cases) QCOMPARE(value.title(days), title);
+    QStringList choices;
+    for (const auto& c : clearChoices()) choices << c.title(days);
+    QCOMPARE(choices, QStringList({"30 min", "1 hour", "Today", "This week", "Never"}));
+    QVERIFY(!(ClearAfter::until(at(10, 9)) == ClearAfter::until(at(10, 10))));
+    QVERIFY(ClearAfter::inMinutes(30) == clearChoices()[0]);
+  }
+
+  void clearAfterDates() {
+    using K = ClearAfter::Kind;
+    const QLocale gb(QLocale::English, QLocale::UnitedKingdom);
+    const struct {
+      ClearAfter value;
+      QDateTime from;
+      QLocale locale;
+      std::optional<QDateTime> clears;
+    } cases[] = {
+        {ClearAfter::of(K::today), at(10, 23, 59, 30), us, at(11, 0)},
+        // The day the clocks go forward is 23 hours long and still ends at midnight.
+        {ClearAfter::of(K::today), at(29, 1), us, at(30, 0)},
+        {ClearAfter::of(K::week), at(15, 20), gb, at(16, 0)},
+        {ClearAfter::of(K::week), at(15, 9), us, at(22, 0)},
+        {ClearAfter::of(K::week), at(14, 9), us, at(15, 0)},
+        {ClearAfter::until(at(10, 0)), at(10, 0), us, at(11, 0)},
+        {ClearAfter::until(at(10, 23)), at(10, 23), us, at(11, 0)},
+        {ClearAfter::inMinutes(0), at(10, 14), us, at(10, 14)},
+        {ClearAfter::inMinutes(30), at(10, 14), us, at(10, 14, 30)},
+        {ClearAfter::of(K::never), at(10, 14), us, std::nullopt},
+    };
+    for (const auto& c : cases) {
+      const kit::Days days(
+          berlin, [&] { return c.from; }, c.locale);
+      QCOMPARE(c.value.date(c.from, days), c.clears);
+    }
+    // A clear time years ahead keeps its minutes.
+    const auto far = ClearAfter::inMinutes(std::int64_t(60) * 24 * 365 * 5000);
+    QVERIFY(far.date(at(10, 14), daysAt(at(10, 14)))->date().year() > 7000);
+  }
+
+  void statusFill() {
+    const QDateTime now = at(10, 14);
+    const auto days = daysAt(now);
+    const double t = double(now.toSecsSinceEpoch());
+    auto me = person("u1", "ada");
+    me.statusEmoji = ":focus:";
+    using K = ClearAfter::Kind;
+    const struct {
+      std::optional<std::int64_t> clearAt;
+      double now;
+      ClearAfter fill;
+      QString last;  // the last segment's title
+    } cases[] = {
+        {std::int64_t(t) + 1830, t, ClearAfter::inMinutes(30), "Never"},
+        {std::int64_t(t) + 95 * 60 + 20, t, ClearAfter::inMinutes(95), "95 min"},
+        {std::int64_t(t) + 7200, t, ClearAfter::inMinutes(120), "2 hours"},
+        {std::int64_t(t) + 7200, t + 0.5, ClearAfter::inMinutes(119), "119 min"},
+        {std::int64_t(t) - 600, t, ClearAfter::inMinutes(1), "1 min"},
+        {at(10, 23, 59, 59).toSecsSinceEpoch(), t, ClearAfter::until(at(10, 23, 59, 59)),
+         "Until Mar 10"},
+        {std::nullopt, t, ClearAfter::of(K::never), "Never"},
+    };
+    for (const auto& c : cases) {
+      me.statusClearAt = c.clearAt;
+      const auto fill = fillStatus(&me, c.now, days);
+      QCOMPARE(fill.clearAfter, c.fill);
+      QCOMPARE(clearSegments(fill.clearAfter).back().title(days), c.last);
+      QCOMPARE(fill.icon, QStringLiteral(":focus:"));
+    }
+    // The last second of a day saves again as the midnight one second later.
+    me.statusClearAt = at(10, 23, 59, 59).toSecsSinceEpoch();
+    QCOMPARE(fillStatus(&me, t, days).clearAfter.date(now, days), at(11, 0));
+    const auto none = fillStatus(nullptr, t, days);
+    QVERIFY(none.clearAfter == ClearAfter::of(K::today) && none.icon.isEmpty() && !none.pause);
+    QCOMPARE(clearSegments(none.clearAfter).size(), std::size_t(5));
+  }
+
+  void iconCap() {
+    const std::pair<QString, QString> cases[] = {
+        {"hello", "hell"},
+        {"😀😁😂🤣😃", "😀😁😂🤣"},
+        {"🇩🇪🇫🇷🇮🇹🇪🇸🇵🇹", "🇩🇪🇫🇷🇮🇹🇪🇸"},
+        {"👨‍👩‍👧🇩🇪abc", "👨‍👩‍👧🇩🇪ab"},
+        {"", ""},
+    };
+    for (const auto& [typed, kept] : cases) QCOMPARE(capIcon(typed), kept);
+  }
+
+  void awayFillAndWorkingDays() {
+    // Monday 9 March to Sunday 15 March 2026: the sheet opens on today to today + 4.
+    const int counts[] = {5, 4, 3, 3, 3, 3, 4};
+    for (int d = 0; d < 7; ++d) {
+      const auto days = daysAt(at(9 + d, 10));
+      const auto draft = AwayDraft::fill(nullptr, days);
+      QCOMPARE(draft.starts, kit::DueDate::text(QDate(2026, 3, 9 + d)));
+      QCOMPARE(draft.ends, kit::DueDate::text(QDate(2026, 3, 13 + d)));
+      QVERIFY(draft.pause && draft.block && !draft.decline && draft.note.isEmpty());
+      QCOMPARE(draft.workingDays(days), QString::number(counts[d]) + " working days");
+    }
+    const auto days = daysAt(at(10, 10));
+    const struct {
+      QString starts, ends, text;
+      bool valid;
+    } spans[] = {
+        {"2026-03-11", "2026-03-11", "1 working day", true},
+        {"2026-03-14", "2026-03-14", "0 working days", true},
+        {"2026-03-12", "2026-03-11", "", false},
+        {"2026-3-12", "2026-03-13", "", false},
+        {"2026-03-12", "someday", "", false},
+    };
+    for (const auto& c : spans) {
+      AwayDraft d{c.starts, c.ends};
+      QCOMPARE(d.workingDays(days), c.text);
+      QCOMPARE(d.valid(), c.valid);
+    }
+    // The locale decides the weekend: Friday and Saturday in Egypt.
+    const kit::Days egypt(
+        berlin, [] { return at(10, 10); }, QLocale(QLocale::Arabic, QLocale::Egypt));
+    QCOMPARE(workingDayCount(QDate(2026, 3, 13), QDate(2026, 3, 15), egypt), 1);
+    QCOMPARE(workingDayCount(QDate(2026, 3, 13), QDate(2026, 3, 15), days), 1);
+    QCOMPARE(workingDayCount(QDate(2026, 3, 13), QDate(2026, 3, 14), days), 1);
+    QCOMPARE(workingDayCount(QDate(2026, 3, 13), QDate(2026, 3, 14), egypt), 0);
+    QCOMPARE(awayChipLabel("2026-03-13", days), QStringLiteral("Fri, Mar 13"));
+    QCOMPARE(awayChipLabel("soon", days), QStringLiteral("soon"));
+  }
+
+  void workingDaysOfFarSpans() {
+    const auto days = daysAt(at(10, 10));
+    auto loop = [](QDate a, QDate b) {
+      std::int64_t n = 0;
+      for (QDate d = a; d <= b; d = d.addDays(1)) n += d.dayOfWeek() < 6 ? 1 : 0;
+      return n;
+    };
+    QRandomGenerator random(54);
+    const QDate base(2026, 3, 10);
+    for (int i = 0; i < 300; ++i) {
+      const QDate a = base.addDays(random.bounded(-400, 400));
+      const QDate b = a.addDays(random.bounded(0, 60));
+      QCOMPARE(workingDayCount(a, b, days), loop(a, b));
+    }
+    const QDate last(9999, 12, 31);
+    QCOMPARE(workingDayCount(base, last, days), loop(base, last));
+    AwayDraft d{"2026-03-10", "9999-12-31"};
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 100; ++i) (void)d.workingDays(days);
+    QVERIFY2(timer.nsecsElapsed() / 100 < 1'000'000, "a far last day walks day by day");
+  }
+
+  void awayPickAndRecord() {
+    AwayDraft d{"2026-03-10", "2026-03-12"};
+    d.pick(0, "2026-03-20");
+    QCOMPARE(d.ends, QStringLiteral("2026-03-20"));
+    d.pick(1, "2026-03-18");
+    QCOMPARE(d.starts, QStringLiteral("2026-03-20"));
+    QCOMPARE(d.ends, QStringLiteral("2026-03-18"));
+    QVERIFY(!d.valid());
+    d.pick(0, "");
+    QCOMPARE(d.starts, QStringLiteral("2026-03-20"));
+    d.pick(0, "2026-03-17");
+    QCOMPARE(d.ends, QStringLiteral("2026-03-18"));
+    OutOfOfficeRecord stored = away("2026-04-01", "2026-04-03", true);
+    stored.note = "Back [Plan](vusk://page/p1)";
+    stored.decline = true;
+    stored.pause = false;
+    auto filled = AwayDraft::fill(&stored, daysAt(at(10, 10)));
+    QCOMPARE(filled.note, QString::fromStdString(stored.note));
+    const auto sent = filled.record();
+    QCOMPARE(sent.startsOn, "2026-04-01");
+    QVERIFY(sent.decline && !sent.pause && !sent.block && !sent.active);
+    QCOMPARE(sent.note, stored.note);
+  }
+
+  void photoCrop() {
+    QImage photo(1200, 800, QImage::Format_RGB32);
+    photo.fill(Qt::blue);
+    QPainter(&photo).fillRect(0, 0, 800, 800, Qt::red);
+    PhotoCrop crop{photo.size(), 200, 1};
+    QCOMPARE(crop.shown(), QSizeF(300, 200));
+    QCOMPARE(crop.clamp({120, -30}), QPointF(50, 0));
+    QCOMPARE(crop.clamp({-120, 30}), QPointF(-50, 0));
+    QCOMPARE(crop.source({50, 0}), QRectF(0, 0, 800, 800));
+    const QImage out = crop.render(photo, {50, 0}, 256);
+    QCOMPARE(out.size(), QSize(256, 256));
+    QCOMPARE(out.format(), QImage::Format_RGBA8888_Premultiplied);
+    for (const QPoint p : {QPoint(0, 0), QPoint(250, 128), QPoint(128, 255)})
+      QCOMPARE(out.pixelColor(p), QColor(Qt::red));
+    // A smaller copy renders the same square.
+    const QImage copy = photo.scaled(600, 400);
+    QCOMPARE(crop.render(copy, {50, 0}, 128).pixelColor(120, 64), QColor(Qt::red));
+    QCOMPARE(crop.render(photo, {-50, 0}, 128).pixelColor(120, 64), QColor(Qt::blue));
+    // A square cannot move at zoom 1, and by half the window at zoom 2; a portrait only upright.
+    const struct {
+      QSizeF image;
+      double side, zoom;
+      QPointF limit;
+    } limits[] = {
+        {{500, 500}, 200, 1, {0, 0}},      {{500, 500}, 200, 2, {100, 100}},
+        {{800, 1200}, 200, 1, {0, 50}},    {{1200, 800}, 240, 1, {60, 0}},
+        {{1200, 800}, 200, 3, {350, 200}},
+    };
+    for (const auto& c : limits)
+      QCOMPARE((PhotoCrop{c.image, c.side, c.zoom}.clamp({1e6, 1e6})), c.limit);
+    QCOMPARE(PhotoCrop{}.clamp({5, 5}), QPointF());
+    // A small photo is scaled up to fill the whole square.
+    QImage small(100, 80, QImage::Format_RGB32);
+    small.fill(Qt::green);
+    const QImage up = PhotoCrop{small.size(), 200, 1}.render(small, {}, 256);
+    QCOMPARE(up.pixelColor(0, 0), QColor(Qt::green));
+    QCOMPARE(up.pixelColor(255, 255), QColor(Qt::green));
   }
 
   void init() { live = std::make_unique<test::LiveServer>(); }
