@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include "app/calls/CallsState.h"
@@ -21,6 +22,7 @@
 #include "app/people/PeopleRules.h"
 #include "app/people/PeopleState.h"
 #include "app/people/StatusRules.h"
+#include "app/people/StatusSheets.h"
 #include "app/plugins.h"
 #include "core/calls.h"
 #include "core/chat.h"
@@ -603,6 +605,205 @@ class PeopleTest : public QObject {
 
   void init() { live = std::make_unique<test::LiveServer>(); }
   void cleanup() { live.reset(); }
+
+  // The mutation bodies sent since the log was cleared.
+  std::vector<std::string> sent(const char* type) const {
+    std::vector<std::string> out;
+    for (const auto& r : live->server->requests())
+      if (r.path() == "/v1/mutations" &&
+          r.body.find(std::string("\"type\":\"") + type + "\"") != std::string::npos)
+        out.push_back(r.body);
+    return out;
+  }
+  static bool has(const std::string& body, const std::string& part) {
+    return body.find(part) != std::string::npos;
+  }
+
+  void statusSheetSavesClearsAndHandsOver() {
+    auto s = session();
+    QTRY_VERIFY(s->model->me().has_value());
+    StatusSheetFace face;
+    face.setApp(s->model.get());
+    face.load();
+    QVERIFY(!face.pick(1));
+    QCOMPARE(face.segments().back(), QStringLiteral("2 hours"));
+    QCOMPARE(face.segment(), 5);
+    QCOMPARE(face.suggested(), 1);
+    face.setText("Focusing!");
+    QCOMPARE(face.suggested(), -1);
+    face.setText("Focusing");
+    live->server->clear_requests();
+    face.save();
+    QTRY_COMPARE(sent("set_status").size(), std::size_t(1));
+    const std::string body = sent("set_status").front();
+    QVERIFY2(has(body, R"("emoji":":focus:","text":"Focusing")") && has(body, R"("pause":true)"),
+             body.c_str());
+    QTRY_COMPARE(s->model->me()->statusEmoji, std::optional<std::string>(":focus:"));
+    QVERIFY(s->model->me()->statusClearAt.has_value());
+    QTRY_VERIFY(face.canClear());
+    face.clear();
+    QTRY_COMPARE(sent("set_status").size(), std::size_t(2));
+    // The core sends an empty icon and text as none.
+    QVERIFY2(has(sent("set_status").back(), R"("emoji":null,"text":null,"clear_at":null)"),
+             sent("set_status").back().c_str());
+    QVERIFY(has(sent("set_status").back(), R"("pause":false)"));
+    // The away suggestion sends nothing and asks for the away sheet on the next turn.
+    face.setSegment(0);
+    QCOMPARE(face.segments().size(), qsizetype(5));
+    QVERIFY(face.pick(2));
+    face.handOver();
+    QVERIFY(!s->model->request());
+    QTRY_VERIFY(s->model->request().has_value());
+    QVERIFY(std::holds_alternative<app::AppRequest::OutOfOffice>(s->model->request()->value));
+    QCOMPARE(sent("set_status").size(), std::size_t(2));
+  }
+
+  void awaySheetSavesAndTurnsOff() {
+    auto s = session();
+    QTRY_VERIFY(s->model->me().has_value());
+    AwaySheetFace face;
+    face.setApp(s->model.get());
+    face.load();
+    const QString first = kit::DueDate::text(QDate::currentDate().addDays(10));
+    const QString last = kit::DueDate::text(QDate::currentDate().addDays(14));
+    face.pick(0, first);
+    face.pick(1, last);
+    face.setDecline(true);
+    live->server->clear_requests();
+    face.save("Back soon, see [Plan](vusk://page/p1)");
+    QTRY_COMPARE(sent("set_out_of_office").size(), std::size_t(1));
+    const std::string body = sent("set_out_of_office").front();
+    QVERIFY2(has(body, "\"starts_on\":\"" + first.toStdString() + "\",\"ends_on\":\"" +
+                           last.toStdString() + "\""),
+             body.c_str());
+    QVERIFY2(has(body, "\"note\":\"Back soon, see [Plan](vusk://page/p1)\""), body.c_str());
+    QVERIFY(has(body, R"("decline":true)"));
+    QTRY_VERIFY(face.canTurnOff());
+    face.turnOff();
+    QTRY_COMPARE(sent("set_out_of_office").size(), std::size_t(2));
+    QVERIFY2(has(sent("set_out_of_office").back(), R"("ooo":null)"),
+             sent("set_out_of_office").back().c_str());
+    QTRY_VERIFY(!s->model->me()->outOfOffice);
+  }
+
+  void photoSheetUploadsThenSetsTheAvatar() {
+    auto s = session();
+    QTRY_VERIFY(s->model->me().has_value());
+    s->model->setRequest(app::AppRequest{QImage()});
+    PhotoSheetFace face;
+    face.setApp(s->model.get());
+    QSignalSpy closing(&face, &PhotoSheetFace::closing);
+    QImage photo(1200, 800, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    face.setImage(photo);
+    QCOMPARE(face.display().height(), 768);
+    face.drag(80, 40);
+    QCOMPARE(face.offset(), QPointF(50, 0));
+    face.setZoom(3);
+    face.drag(500, 500);
+    face.dragEnded();
+    face.setZoom(1);
+    QCOMPARE(face.offset(), QPointF(50, 0));
+    QCOMPARE(QImage::fromData(face.png()).size(), QSize(256, 256));
+
+    // A refused upload keeps the sheet, ready again.
+    live->server->fail_next("POST", "/v1/images", 500);
+    face.save();
+    QVERIFY(face.saving());
+    QTRY_VERIFY(!face.saving());
+    QVERIFY(s->model->errorMessage());
+    QCOMPARE(closing.count(), 0);
+
+    s->model->setErrorMessage(std::nullopt);
+    live->server->clear_requests();
+    face.save();
+    QTRY_COMPARE(closing.count(), 1);
+    QVERIFY(!s->model->errorMessage());
+    std::string image;
+    for (const auto& r : live->server->requests())
+      if (r.path() == "/v1/images") image = r.header("content-type").value_or("");
+    QCOMPARE(image, "image/png");
+    QTRY_VERIFY(s->model->me()->avatarId.has_value());
+    const auto edits = sent("update_member");
+    QVERIFY(edits.empty() || has(edits.back(), *s->model->me()->avatarId));
+
+    // A refused profile change closes all the same and says why.
+    live->server->fail_next("POST", "/v1/mutations", 500);
+    face.save();
+    QTRY_COMPARE(closing.count(), 2);
+    QVERIFY(s->model->errorMessage());
+  }
+
+  void photoSheetCancelledWhileSavingLeavesTheNextSheet() {
+    auto s = session();
+    QTRY_VERIFY(s->model->me().has_value());
+    s->model->setRequest(app::AppRequest{QImage()});
+    PhotoSheetFace face;
+    face.setApp(s->model.get());
+    QSignalSpy closing(&face, &PhotoSheetFace::closing);
+    QImage photo(300, 300, QImage::Format_RGB32);
+    photo.fill(Qt::red);
+    face.setImage(photo);
+    live->server->hang_next("POST", "/v1/images");
+    face.save();
+    QTRY_COMPARE(live->server->hung_count(), std::size_t(1));
+    // Cancel, then the status sheet opens while the upload runs.
+    s->model->setRequest(std::nullopt);
+    s->model->setRequest(app::AppRequest{app::AppRequest::SetStatus{}});
+    live->server->release_hung();
+    QTRY_VERIFY(!face.saving());
+    QCOMPARE(closing.count(), 0);
+    QVERIFY(s->model->request().has_value());
+  }
+
+  void memberPickerFiltersAndAddsInOneCall() {
+    std::vector<MemberRecord> members{person("u1", "Ada"), person("u2", "ALAN", "Alan Turing"),
+                                      person("u3", "grace", "Alana"), person("u4", "Hedy"),
+                                      person("u5", "Émile")};
+    members[0].isMe = true;
+    members[3].isGuest = true;
+    const struct {
+      bool excludeMe;
+      QStringList excluding;
+      bool onlyGuests;
+      QString query;
+      QStringList names;
+    } cases[] = {
+        {false, {}, false, "", {"Ada", "ALAN", "grace", "Hedy", "Émile"}},
+        {true, {}, false, "", {"ALAN", "grace", "Hedy", "Émile"}},
+        {false, {"u2", "u4"}, false, "", {"Ada", "grace", "Émile"}},
+        {false, {}, true, "", {"Hedy"}},
+        {false, {"u4"}, true, "", {}},
+        {false, {}, false, "ala", {"ALAN"}},
+        {false, {}, false, "émi", {"Émile"}},
+        {false, {}, false, "emi", {}},
+        {false, {}, false, " ", {}},
+    };
+    for (const auto& c : cases)
+      QCOMPARE(names(pickable(members, c.excludeMe, c.excluding, c.onlyGuests, c.query)), c.names);
+
+    auto s = session();
+    QTRY_VERIFY(!idOf(*s->model, "Grace Hopper").empty());
+    MemberPickerFace face;
+    face.setApp(s->model.get());
+    const QString grace = QString::fromStdString(idOf(*s->model, "Grace Hopper"));
+    const QString hedy = QString::fromStdString(idOf(*s->model, "Hedy Lamarr"));
+    face.toggle(grace);
+    face.toggle(hedy);
+    face.toggle(hedy);
+    face.toggle(hedy);
+    // A ticked member hidden by the query stays ticked.
+    face.setQuery("zzz");
+    QCOMPARE(face.count(), 0);
+    face.setQuery("");
+    QCOMPARE(face.selection(), QStringList({grace, hedy}));
+    const auto channel = s->model->sidebar()->channels.front().id;
+    live->server->clear_requests();
+    face.addTo(QString::fromStdString(channel));
+    QTRY_COMPARE(sent("add_channel_members").size(), std::size_t(1));
+    const auto body = sent("add_channel_members").front();
+    QVERIFY2(has(body, grace.toStdString()) && has(body, hedy.toStdString()), body.c_str());
+  }
 
   void muteOpensTheConversationFirst() {
     auto s = session();
