@@ -12,6 +12,7 @@ ModalShell {
     objectName: "profilePhotoSheet"
     property var item
     signal done(var result)
+    readonly property PhotoSheetFace photoFace: face
     readonly property real cropSide: Kit.r(200)
     readonly property real areaSide: Kit.r(280)
     readonly property color soft: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.82 : 0.8)

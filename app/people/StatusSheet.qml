@@ -11,6 +11,7 @@ ModalShell {
     objectName: "statusSheet"
     property var item
     property bool choosingIcon: false
+    readonly property StatusSheetFace statusFace: face
     signal done(var result)
 
     crumb: ({ name: "You", symbol: "person" })
@@ -61,7 +62,7 @@ ModalShell {
                     onDismissed: sheet.choosingIcon = false
                     card: Component {
                         StatusIconPicker {
-                            face: face
+                            face: sheet.statusFace
                             onPicked: sheet.choosingIcon = false
                         }
                     }

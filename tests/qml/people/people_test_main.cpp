@@ -1,5 +1,6 @@
 // The Qt Quick Test main of the people views: the shared live setup, and a driver that finds
 // members by name and opens the people space as the sidebar would.
+#include <QPainter>
 #include <QtQuickTest>
 
 #include "app/people/PeopleState.h"
@@ -27,6 +28,21 @@ class PeopleDriver : public vusk::test::LiveDriver {
   }
   Q_INVOKABLE void closeProfile() { states_->people.setProfileOpen(std::nullopt); }
   Q_INVOKABLE bool settle() const { return vusk::test::settled(*model_); }
+  // A landscape photo: left half orange, right half blue, a white stripe down the middle.
+  Q_INVOKABLE QImage photo() const {
+    QImage image(1200, 800, QImage::Format_RGB32);
+    image.fill(QColor("#2F6FDB"));
+    QPainter p(&image);
+    p.fillRect(0, 0, 600, 800, QColor("#E07B53"));
+    p.fillRect(590, 0, 20, 800, Qt::white);
+    p.setBrush(QColor("#FFD9B0"));
+    p.drawEllipse(QPoint(600, 360), 180, 220);
+    return image;
+  }
+  Q_INVOKABLE QString request() const {
+    const auto r = model_->request();
+    return r ? QString::fromStdString(r->id()) : QString();
+  }
 };
 
 class PeopleQuickTestSetup : public vusk::test::LiveQuickSetup {
