@@ -60,8 +60,20 @@ Column {
             width: Kit.r(56)
             anchors.verticalCenter: parent.verticalCenter
             placeholderText: "\u{1F642}"
+            placeholderTextColor: Kit.alpha(Env.theme.muted, 0.68)
             font.pixelSize: TextSize.fontSize(12, Env.textScale)
             color: Env.theme.text
+            topPadding: Kit.r(3)
+            bottomPadding: Kit.r(3)
+            leftPadding: Kit.r(6)
+            rightPadding: Kit.r(6)
+            background: Rectangle {
+                radius: Kit.r(5)
+                color: Env.theme.modalSurface
+                border.width: 1
+                border.color: emojiField.activeFocus ? Env.theme.accent
+                                                     : Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.22 : 0.17)
+            }
             text: picker.face.emoji
             onTextEdited: {
                 picker.face.typeEmoji(text)

@@ -6,6 +6,7 @@
 #include "app/people/PeopleState.h"
 #include "app/plugins.h"
 #include "core/chat.h"
+#include "core/sidebar.h"
 #include "tests/qml/live_quick_setup.h"
 #include "tests/qml/settled.h"
 
@@ -38,6 +39,18 @@ class PeopleDriver : public vusk::test::LiveDriver {
     p.setBrush(QColor("#FFD9B0"));
     p.drawEllipse(QPoint(600, 360), 180, 220);
     return image;
+  }
+  // Opens the channel titled `title` as the sidebar would; its id, empty for none.
+  Q_INVOKABLE QString openChannel(const QString& title) {
+    const auto& bar = model_->sidebar();
+    if (!bar) return {};
+    for (const auto& c : bar->channels)
+      if (q(c.title) == title) {
+        const std::string id = c.id;  // the selection reloads the sidebar
+        model_->setSelection(vusk::app::Destination::channel(id));
+        return q(id);
+      }
+    return {};
   }
   Q_INVOKABLE QString request() const {
     const auto r = model_->request();

@@ -166,6 +166,39 @@ Item {
             compare(face.offset.y, 0)
         }
 
+        function test_addPeople() {
+            const design = driver.openChannel("design")
+            verify(design.length > 0)
+            let sheet = open("AddPeopleSheet.qml", { pane: AppModel.chat.mainChatPane, channelId: design })
+            tryCompare(sheet, "title", "Add people")
+            compare(sheet.crumb.symbol, "lock")
+            const primary = findChild(sheet, "primaryButton")
+            verify(!primary.enabled)
+            keyClick(Qt.Key_Return, Qt.ControlModifier)
+            verify(testCase.showing)
+            const list = findChild(sheet, "pickerList")
+            const names = []
+            for (let i = 0; i < list.count; ++i) names.push(list.itemAtIndex(i) ? list.itemAtIndex(i).name : "")
+            verify(names.indexOf("Ada Lovelace") < 0 && names.indexOf("Grace Hopper") < 0, names)
+            verify(names.length >= 2, names)
+            mouseClick(list.itemAtIndex(0))
+            mouseClick(list.itemAtIndex(1))
+            verify(primary.enabled)
+            driver.mutations()
+            keyClick(Qt.Key_Return, Qt.ControlModifier)
+            tryCompare(testCase, "showing", false)
+            tryVerify(() => driver.mutationCount() === 1)
+            driver.mutations()
+            verify(driver.lastBodies().indexOf("add_channel_members") >= 0, driver.lastBodies())
+
+            const general = driver.openChannel("general")
+            sheet = open("AddPeopleSheet.qml", { pane: AppModel.chat.mainChatPane, channelId: general })
+            tryCompare(sheet, "title", "Add guests")
+            compare(sheet.crumb.symbol, "number")
+            const guests = findChild(sheet, "pickerList")
+            for (let i = 0; i < guests.count; ++i) verify(guests.itemAtIndex(i).isGuest)
+        }
+
         function test_shots() {
             if (driver.shotsDir().length === 0) skip("no folder for the pictures")
             const dark = Theme.presets.find(t => t.isDark)
@@ -187,6 +220,10 @@ Item {
                     shot("photo-" + tag)
                     open("ProfilePhotoSheet.qml", {})
                     shot("photo-empty-" + tag)
+                    sheet = open("AddPeopleSheet.qml", { pane: AppModel.chat.mainChatPane, channelId: driver.openChannel("design") })
+                    const rows = findChild(sheet, "pickerList")
+                    mouseClick(rows.itemAtIndex(1))
+                    shot("add-people-" + tag)
                     testCase.showing = false
                     wait(200)
                 }
