@@ -59,7 +59,7 @@ Column {
             objectName: "emojiField"
             width: Kit.r(56)
             anchors.verticalCenter: parent.verticalCenter
-            placeholderText: "\u{1F642}"
+            placeholderText: "🙂"
             placeholderTextColor: Kit.alpha(Env.theme.muted, 0.68)
             font.pixelSize: TextSize.fontSize(12, Env.textScale)
             color: Env.theme.text

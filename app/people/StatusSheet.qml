@@ -142,8 +142,7 @@ ModalShell {
         }
         ModalSwitch {
             objectName: "pauseSwitch"
-            leftPadding: Kit.r(8)
-            rightPadding: Kit.r(8)
+            x: Kit.r(8)
             text: "Pause notifications until cleared"
             checked: face.pause
             onToggled: face.pause = checked
