@@ -397,7 +397,8 @@ void BM_PickerKeystroke(benchmark::State& state) {
   PeopleScene s;
   s.show(R"(MemberPicker { objectName: "picker"; width: 440 })");
   auto* face = s.scene.item(QStringLiteral("picker"))->property("face").value<QObject*>();
-  const char* const queries[] = {"p", "pe", "per", "pers", "person", "person 1", "person", "pe"};
+  // Each query shows other rows than the one before, so every keystroke draws a frame.
+  const char* const queries[] = {"1", "12", "123", "2", "23", "234", "3", "34"};
   int q = 0;
   bench::FrameTimes times;
   for (auto _ : state) {
