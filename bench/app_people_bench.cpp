@@ -17,6 +17,7 @@
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -297,6 +298,24 @@ void openFrames(benchmark::State& state, const char* component) {
   times.report(state);
 }
 
+// Each text in turn written to `property` of the shown item's face, to its frame.
+void typingFrames(benchmark::State& state, const char* body, const char* face, const char* property,
+                  std::span<const char* const> texts) {
+  PeopleScene s;
+  s.show(body);
+  auto* target = s.scene.item(QStringLiteral("shown"))->property(face).value<QObject*>();
+  std::size_t k = 0;
+  bench::FrameTimes times;
+  for (auto _ : state) {
+    const double spent = times.time([&] {
+      target->setProperty(property, QString::fromUtf8(texts[k++ % texts.size()]));
+      return s.scene.waitForFrame();
+    });
+    state.SetIterationTime(spent / 1e3);
+  }
+  times.report(state);
+}
+
 void BM_StatusSheetOpen(benchmark::State& state) {
   if (windowless()) return state.SkipWithError("needs an X display");
   openFrames(state, "StatusSheet {}");
@@ -305,20 +324,9 @@ BENCHMARK(BM_StatusSheetOpen)->UseManualTime()->Iterations(20)->Unit(benchmark::
 
 void BM_StatusKeystroke(benchmark::State& state) {
   if (windowless()) return state.SkipWithError("needs an X display");
-  PeopleScene s;
-  s.show(R"(StatusSheet { objectName: "sheet"; anchors.centerIn: parent })");
-  auto* face = s.scene.item(QStringLiteral("sheet"))->property("statusFace").value<QObject*>();
   const char* const texts[] = {"F", "Fo", "Foc", "Focu", "Focus", "Focusi", "Focusin", "Focusing"};
-  int k = 0;
-  bench::FrameTimes times;
-  for (auto _ : state) {
-    const double spent = times.time([&] {
-      face->setProperty("text", QString::fromLatin1(texts[k++ % 8]));
-      return s.scene.waitForFrame();
-    });
-    state.SetIterationTime(spent / 1e3);
-  }
-  times.report(state);
+  typingFrames(state, R"(StatusSheet { objectName: "shown"; anchors.centerIn: parent })",
+               "statusFace", "text", texts);
 }
 BENCHMARK(BM_StatusKeystroke)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
 
@@ -394,21 +402,10 @@ BENCHMARK(BM_PhotoSave)->Unit(benchmark::kMillisecond);
 
 void BM_PickerKeystroke(benchmark::State& state) {
   if (windowless()) return state.SkipWithError("needs an X display");
-  PeopleScene s;
-  s.show(R"(MemberPicker { objectName: "picker"; width: 440 })");
-  auto* face = s.scene.item(QStringLiteral("picker"))->property("face").value<QObject*>();
   // Each query shows other rows than the one before, so every keystroke draws a frame.
   const char* const queries[] = {"1", "12", "123", "2", "23", "234", "3", "34"};
-  int q = 0;
-  bench::FrameTimes times;
-  for (auto _ : state) {
-    const double spent = times.time([&] {
-      face->setProperty("query", QString::fromLatin1(queries[q++ % 8]));
-      return s.scene.waitForFrame();
-    });
-    state.SetIterationTime(spent / 1e3);
-  }
-  times.report(state);
+  typingFrames(state, R"(MemberPicker { objectName: "shown"; width: 440 })", "face", "query",
+               queries);
 }
 BENCHMARK(BM_PickerKeystroke)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
 

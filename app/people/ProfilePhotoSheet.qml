@@ -38,7 +38,8 @@ ModalShell {
         side: sheet.cropSide
         onClosing: sheet.Env.closeModal()
     }
-    Component.onCompleted: if (!face.hasImage && sheet.item) face.setImage(sheet.item)
+    // The request hands over the picked image as `picked`.
+    Component.onCompleted: if (!face.hasImage && sheet.item && sheet.item.picked) face.setImage(sheet.item.picked)
 
     FileDialog {
         id: fileDialog

@@ -151,7 +151,7 @@ Item {
         }
 
         function test_photoDragAndZoom() {
-            const sheet = open("ProfilePhotoSheet.qml", { item: driver.photo() })
+            const sheet = open("ProfilePhotoSheet.qml", { item: { picked: driver.photo() } })
             const editor = findChild(sheet, "photoEditor")
             const face = sheet.photoFace
             verify(face.hasImage)
@@ -215,7 +215,7 @@ Item {
                     keyClick(Qt.Key_Escape)
                     open("OutOfOfficeSheet.qml")
                     shot("ooo-" + tag)
-                    sheet = open("ProfilePhotoSheet.qml", { item: driver.photo() })
+                    sheet = open("ProfilePhotoSheet.qml", { item: { picked: driver.photo() } })
                     mouseDrag(findChild(sheet, "photoEditor"), 140, 140, 40, 0)
                     shot("photo-" + tag)
                     open("ProfilePhotoSheet.qml", {})
