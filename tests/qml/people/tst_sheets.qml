@@ -59,7 +59,7 @@ Item {
         }
         function open(file, props) {
             testCase.showing = false
-            wait(200)
+            tryVerify(() => !findChild(host, "card").item)
             testCase.props = props || {}
             testCase.source = "qrc:/Vusk/People/" + file
             testCase.showing = true
@@ -208,7 +208,8 @@ Item {
                     driver.setScale(scale)
                     const tag = (t.isDark ? "dark" : "light") + "-" + scale
                     let sheet = open("StatusSheet.qml")
-                    mouseClick(findAll(sheet, "suggestion", [])[1])
+                    shot("status-open-" + tag)
+                    mouseClick(findAll(sheet, "suggestion", [])[0])
                     shot("status-" + tag)
                     mouseClick(findChild(sheet, "iconButton"))
                     shot("status-icons-" + tag)
