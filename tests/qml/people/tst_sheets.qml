@@ -34,6 +34,7 @@ Item {
         }
     }
     QtObject { id: mainSlot; property var modal }
+    Component { id: tileComponent; StatusTile {} }
 
     TestCase {
         name: "PeopleSheets"
@@ -68,6 +69,28 @@ Item {
             return findChild(host, "card").item
         }
         function overlay() { return testCase.Window.window.contentItem }
+
+        function test_statusTile_data() {
+            return [
+                { tag: "code at 1.0", value: ":meeting:", scale: 1.0, side: 20, radius: 5.4, label: "In a meeting", filled: true },
+                { tag: "code at 1.25", value: ":meeting:", scale: 1.25, side: 25, radius: 6.75, label: "In a meeting", filled: true },
+                { tag: "capitalised code", value: ":Meeting:", scale: 1.0, side: 20, radius: 5.4, label: ":Meeting:", filled: false },
+                { tag: "emoji", value: "\u2615", scale: 1.0, side: 20, radius: 5.4, label: "\u2615", filled: false },
+                { tag: "empty", value: "", scale: 1.0, side: 20, radius: 5.4, label: "", filled: true },
+                { tag: "none", value: undefined, scale: 1.0, side: 20, radius: 5.4, label: "No status icon", filled: true },
+            ]
+        }
+        function test_statusTile(data) {
+            driver.setScale(data.scale)
+            const tile = createTemporaryObject(tileComponent, frame, { value: data.value, size: 20 })
+            compare(tile.width, data.side)
+            compare(tile.height, data.side)
+            const fill = findChild(tile, "tileFill")
+            compare(fill.visible, data.filled)
+            fuzzyCompare(fill.radius, data.radius, 0.001)
+            compare(tile.Accessible.name, data.label)
+            driver.setScale(1.0)
+        }
 
         function test_statusSuggestionsAndSegments() {
             const sheet = open("StatusSheet.qml")
