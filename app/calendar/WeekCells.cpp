@@ -167,7 +167,8 @@ WeekCells::WeekCells(CalendarState* state, QObject* parent)
       columns_(app::KeyedList::of<ColumnRow>()) {
   if (state_) {
     connect(state_, &CalendarState::visibleChanged, this, &WeekCells::rebuild);
-    connect(state_, &CalendarState::rangeChanged, this, &WeekCells::rebuild);
+    connect(state_, &CalendarState::rangeChanged, this,
+            [this] { range_.ask(this, [this] { rebuild(); }); });
   }
   rebuild();
 }
@@ -195,6 +196,7 @@ void WeekCells::setDark(bool d) {
 }
 
 void WeekCells::rebuild() {
+  range_.done();
   // Between the mode's change and the grid's going, the month's 42 days are no columns.
   if (!state_ || state_->calendarMode() == CalendarMode::month) return;
   const kit::Days& days = state_->days();
@@ -251,12 +253,10 @@ void WeekCells::rebuild() {
     const auto draggable = [](const CalendarItem& item) {
       return item.kind == "event" && item.canEdit;
     };
-    // A block is made only where its item, place or size changed; a kept one is moved.
+    // Blocks are kept by place: a changed row hands its delegate the new item, so neither a
+    // reload nor a step makes or drops blocks beyond the change in their count.
     blocks_[i]->assignFrom<BlockRow>(
-        placed,
-        [](const Placed& p, std::size_t) {
-          return app::KeyRef{{}, p.item->id};
-        },
+        placed, [](const Placed&, std::size_t place) { return QString::number(place); },
         [&](const BlockRow& b, const Placed& p) {
           return b.top == p.top && b.length == p.length && b.x == p.x && b.width == p.width &&
                  b.dark == dark_ && b.frame == blockFrame(p, column, scale_) && b.item == *p.item;
