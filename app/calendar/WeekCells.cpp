@@ -311,8 +311,11 @@ qint64 WeekCells::now() const { return state_ ? state_->days().now().toSecsSince
 
 int WeekCells::columnOf(qint64 at) const {
   if (!state_) return -1;
-  const auto it = std::ranges::find(days_, state_->days().day(instant(at)));
-  return it == days_.end() ? -1 : int(it - days_.begin());
+  // The state's days rather than the columns': read on a step, this runs before the columns'
+  // rebuild does.
+  const std::vector<QDate> shown = state_->calendarDays();
+  const auto it = std::ranges::find(shown, state_->days().day(instant(at)));
+  return it == shown.end() ? -1 : int(it - shown.begin());
 }
 
 double WeekCells::yOf(qint64 at) const { return state_ ? timeY(state_->days(), at, hour()) : 0; }
