@@ -6,7 +6,7 @@ import Vusk.Calendar
 // One timed item in its day column, at the frame the column's layout gives it. A click opens its
 // card, or closes it; an event the person may edit can be dragged in quarter hours and, in the
 // week, to another day, and moves when the drag ends. A week shows hundreds of blocks, so each is
-// its painted face, a pointer area and the drag.
+// its painted face, which is also its pointer area, and the drag.
 BlockFace {
     id: block
     required property string itemId
@@ -27,7 +27,9 @@ BlockFace {
     property Item grid
     property QtObject look
     readonly property bool open: AppModel.calendar.openEventId === itemId
-    readonly property bool hovered: area.containsMouse
+    // A press on the block of the open card first closes the card as a press outside it; the
+    // click then must not open it again.
+    property bool wasOpen: false
     // Where the block is drawn while it is dragged, and the drag's last translation.
     property point drag: Qt.point(0, 0)
     property point moved: Qt.point(0, 0)
@@ -48,6 +50,8 @@ BlockFace {
     Accessible.role: Accessible.Button
     Accessible.name: speech
 
+    onPressed: wasOpen = grid.closedByPress === itemId
+    onClicked: wasOpen ? AppModel.calendar.closeCard() : AppModel.calendar.toggleCard(itemId)
     onOpenChanged: if (grid) grid.placeCard(block, open)
     // The grid's one tooltip, rather than one for each of hundreds of blocks.
     onHoveredChanged: if (grid) grid.hoverBlock(block, hovered)
@@ -67,16 +71,6 @@ BlockFace {
     textTop: block.twoLine ? Kit.r(5) : Kit.r(2)
     gap: Kit.r(1)
 
-    MouseArea {
-        id: area
-        anchors.fill: parent
-        hoverEnabled: true
-        // A press on the block of the open card first closes the card as a press outside it;
-        // the click then must not open it again.
-        property bool wasOpen: false
-        onPressed: wasOpen = block.grid.closedByPress === block.itemId
-        onClicked: wasOpen ? AppModel.calendar.closeCard() : AppModel.calendar.toggleCard(block.itemId)
-    }
     DragHandler {
         id: dragger
         enabled: block.draggable

@@ -1,6 +1,8 @@
 #include "app/calendar/PaintedFaces.h"
 
 #include <QFontMetricsF>
+#include <QHoverEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTextLayout>
 #include <cmath>
@@ -18,7 +20,37 @@ void redrawOnResize(QQuickPaintedItem* face) {
 
 }  // namespace
 
-BlockFace::BlockFace(QQuickItem* parent) : QQuickPaintedItem(parent) { redrawOnResize(this); }
+BlockFace::BlockFace(QQuickItem* parent) : QQuickPaintedItem(parent) {
+  redrawOnResize(this);
+  setAcceptedMouseButtons(Qt::LeftButton);
+  setAcceptHoverEvents(true);
+}
+
+void BlockFace::mousePressEvent(QMouseEvent* event) {
+  pressed_ = true;
+  event->accept();
+  Q_EMIT pressed();
+}
+
+void BlockFace::mouseReleaseEvent(QMouseEvent* event) {
+  const bool click = pressed_ && contains(event->position());
+  pressed_ = false;
+  event->accept();
+  if (click) Q_EMIT clicked();
+}
+
+// A drag handler or the scroll view that takes the press over ends it without a click.
+void BlockFace::mouseUngrabEvent() { pressed_ = false; }
+
+void BlockFace::hoverEnterEvent(QHoverEvent*) { setHovered(true); }
+
+void BlockFace::hoverLeaveEvent(QHoverEvent*) { setHovered(false); }
+
+void BlockFace::setHovered(bool h) {
+  if (h == hovered_) return;
+  hovered_ = h;
+  Q_EMIT hoveredChanged();
+}
 
 BarFace::BarFace(QQuickItem* parent) : QQuickPaintedItem(parent) { redrawOnResize(this); }
 

@@ -31,6 +31,9 @@ class BlockFace : public QQuickPaintedItem {
   Q_PROPERTY(double inset READ inset WRITE setInset NOTIFY faceChanged)
   Q_PROPERTY(double textTop READ top WRITE setTop NOTIFY faceChanged)
   Q_PROPERTY(double gap READ gap WRITE setGap NOTIFY faceChanged)
+  // The block is its own pointer area: whether the pointer is over it, and `pressed` then
+  // `clicked` for a left press released over it that no drag or scroll took over.
+  Q_PROPERTY(bool hovered READ hovered NOTIFY hoveredChanged)
 
  public:
   explicit BlockFace(QQuickItem* parent = nullptr);
@@ -60,10 +63,22 @@ class BlockFace : public QQuickPaintedItem {
   [[nodiscard]] double gap() const { return gap_; }
   void setGap(double v) { set(gap_, v); }
 
+  [[nodiscard]] bool hovered() const { return hovered_; }
+
   void paint(QPainter* painter) override;
 
  Q_SIGNALS:
   void faceChanged();
+  void hoveredChanged();
+  void pressed();
+  void clicked();
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseUngrabEvent() override;
+  void hoverEnterEvent(QHoverEvent* event) override;
+  void hoverLeaveEvent(QHoverEvent* event) override;
 
  private:
   template <class T>
@@ -73,7 +88,10 @@ class BlockFace : public QQuickPaintedItem {
     update();
     Q_EMIT faceChanged();
   }
+  void setHovered(bool h);
 
+  bool hovered_ = false;
+  bool pressed_ = false;
   QColor fill_;
   QColor ink_;
   QColor border_ = Qt::transparent;
