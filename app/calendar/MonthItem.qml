@@ -27,11 +27,21 @@ BarFace {
     // A press on the bar of the open card first closes the card as a press outside it; the
     // click then must not open it again.
     property string closedByPress
+    property bool wasOpen: false
     readonly property bool cardHere: AppModel.calendar.openEventId === itemId
         && (cardAt && cardAt.id === itemId ? cardAt.day === dayKey : leads)
     signal cardAsked(var at)
     signal cardPlaced(Item at, bool here)
     onCardHereChanged: cardPlaced(bar, cardHere)
+    onPressed: wasOpen = closedByPress === itemId
+    onClicked: {
+        if (wasOpen) {
+            AppModel.calendar.closeCard()
+            return
+        }
+        cardAsked({ id: itemId, day: dayKey })
+        AppModel.calendar.toggleCard(itemId)
+    }
     Component.onCompleted: if (cardHere) cardPlaced(bar, true)
 
     objectName: "monthItem"
@@ -50,18 +60,4 @@ BarFace {
     opacity: pending ? 0.7 : 1
     Accessible.role: Accessible.Button
     Accessible.name: speech
-
-    MouseArea {
-        property bool wasOpen: false
-        anchors.fill: parent
-        onPressed: wasOpen = bar.closedByPress === bar.itemId
-        onClicked: {
-            if (wasOpen) {
-                AppModel.calendar.closeCard()
-                return
-            }
-            bar.cardAsked({ id: bar.itemId, day: bar.dayKey })
-            AppModel.calendar.toggleCard(bar.itemId)
-        }
-    }
 }

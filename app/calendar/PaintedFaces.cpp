@@ -20,19 +20,22 @@ void redrawOnResize(QQuickPaintedItem* face) {
 
 }  // namespace
 
-BlockFace::BlockFace(QQuickItem* parent) : QQuickPaintedItem(parent) {
+PointerFace::PointerFace(QQuickItem* parent) : QQuickPaintedItem(parent) {
   redrawOnResize(this);
   setAcceptedMouseButtons(Qt::LeftButton);
-  setAcceptHoverEvents(true);
 }
 
-void BlockFace::mousePressEvent(QMouseEvent* event) {
+BlockFace::BlockFace(QQuickItem* parent) : PointerFace(parent) { setAcceptHoverEvents(true); }
+
+BarFace::BarFace(QQuickItem* parent) : PointerFace(parent) {}
+
+void PointerFace::mousePressEvent(QMouseEvent* event) {
   pressed_ = true;
   event->accept();
   Q_EMIT pressed();
 }
 
-void BlockFace::mouseReleaseEvent(QMouseEvent* event) {
+void PointerFace::mouseReleaseEvent(QMouseEvent* event) {
   const bool click = pressed_ && contains(event->position());
   pressed_ = false;
   event->accept();
@@ -40,19 +43,17 @@ void BlockFace::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 // A drag handler or the scroll view that takes the press over ends it without a click.
-void BlockFace::mouseUngrabEvent() { pressed_ = false; }
+void PointerFace::mouseUngrabEvent() { pressed_ = false; }
 
-void BlockFace::hoverEnterEvent(QHoverEvent*) { setHovered(true); }
+void PointerFace::hoverEnterEvent(QHoverEvent*) { setHovered(true); }
 
-void BlockFace::hoverLeaveEvent(QHoverEvent*) { setHovered(false); }
+void PointerFace::hoverLeaveEvent(QHoverEvent*) { setHovered(false); }
 
-void BlockFace::setHovered(bool h) {
+void PointerFace::setHovered(bool h) {
   if (h == hovered_) return;
   hovered_ = h;
   Q_EMIT hoveredChanged();
 }
-
-BarFace::BarFace(QQuickItem* parent) : QQuickPaintedItem(parent) { redrawOnResize(this); }
 
 double drawElided(QPainter* painter, const QString& text, const QFont& font, double x, double top,
                   double width, int lines) {

@@ -13,7 +13,39 @@
 
 namespace vusk::calendar {
 
-class BlockFace : public QQuickPaintedItem {
+// A painted face that is its own pointer area: `pressed` then `clicked` for a left press
+// released over it that no drag handler or scroll view took over, and, where hover is accepted,
+// whether the pointer is over it.
+class PointerFace : public QQuickPaintedItem {
+  Q_OBJECT
+  QML_ANONYMOUS
+  Q_PROPERTY(bool hovered READ hovered NOTIFY hoveredChanged)
+
+ public:
+  explicit PointerFace(QQuickItem* parent = nullptr);
+
+  [[nodiscard]] bool hovered() const { return hovered_; }
+
+ Q_SIGNALS:
+  void hoveredChanged();
+  void pressed();
+  void clicked();
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseUngrabEvent() override;
+  void hoverEnterEvent(QHoverEvent* event) override;
+  void hoverLeaveEvent(QHoverEvent* event) override;
+
+ private:
+  void setHovered(bool h);
+
+  bool hovered_ = false;
+  bool pressed_ = false;
+};
+
+class BlockFace : public PointerFace {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QColor fillColor READ fill WRITE setFill NOTIFY faceChanged)
@@ -31,9 +63,6 @@ class BlockFace : public QQuickPaintedItem {
   Q_PROPERTY(double inset READ inset WRITE setInset NOTIFY faceChanged)
   Q_PROPERTY(double textTop READ top WRITE setTop NOTIFY faceChanged)
   Q_PROPERTY(double gap READ gap WRITE setGap NOTIFY faceChanged)
-  // The block is its own pointer area: whether the pointer is over it, and `pressed` then
-  // `clicked` for a left press released over it that no drag or scroll took over.
-  Q_PROPERTY(bool hovered READ hovered NOTIFY hoveredChanged)
 
  public:
   explicit BlockFace(QQuickItem* parent = nullptr);
@@ -63,22 +92,10 @@ class BlockFace : public QQuickPaintedItem {
   [[nodiscard]] double gap() const { return gap_; }
   void setGap(double v) { set(gap_, v); }
 
-  [[nodiscard]] bool hovered() const { return hovered_; }
-
   void paint(QPainter* painter) override;
 
  Q_SIGNALS:
   void faceChanged();
-  void hoveredChanged();
-  void pressed();
-  void clicked();
-
- protected:
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void mouseUngrabEvent() override;
-  void hoverEnterEvent(QHoverEvent* event) override;
-  void hoverLeaveEvent(QHoverEvent* event) override;
 
  private:
   template <class T>
@@ -88,10 +105,6 @@ class BlockFace : public QQuickPaintedItem {
     update();
     Q_EMIT faceChanged();
   }
-  void setHovered(bool h);
-
-  bool hovered_ = false;
-  bool pressed_ = false;
   QColor fill_;
   QColor ink_;
   QColor border_ = Qt::transparent;
@@ -106,7 +119,7 @@ class BlockFace : public QQuickPaintedItem {
   double gap_ = 0;
 };
 
-class BarFace : public QQuickPaintedItem {
+class BarFace : public PointerFace {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QColor fillColor READ fill WRITE setFill NOTIFY faceChanged)
