@@ -27,11 +27,21 @@ class PointerFace : public QQuickPaintedItem {
   [[nodiscard]] bool hovered() const { return hovered_; }
 
  Q_SIGNALS:
+  // Any of what the face draws changed.
+  void faceChanged();
   void hoveredChanged();
   void pressed();
   void clicked();
 
  protected:
+  // Sets what the face draws, redrawing it on a change.
+  template <class T>
+  void set(T& field, const T& value) {
+    if (field == value) return;
+    field = value;
+    update();
+    Q_EMIT faceChanged();
+  }
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseUngrabEvent() override;
@@ -94,17 +104,7 @@ class BlockFace : public PointerFace {
 
   void paint(QPainter* painter) override;
 
- Q_SIGNALS:
-  void faceChanged();
-
  private:
-  template <class T>
-  void set(T& field, const T& value) {
-    if (field == value) return;
-    field = value;
-    update();
-    Q_EMIT faceChanged();
-  }
   QColor fill_;
   QColor ink_;
   QColor border_ = Qt::transparent;
@@ -164,18 +164,7 @@ class BarFace : public PointerFace {
 
   void paint(QPainter* painter) override;
 
- Q_SIGNALS:
-  void faceChanged();
-
  private:
-  template <class T>
-  void set(T& field, const T& value) {
-    if (field == value) return;
-    field = value;
-    update();
-    Q_EMIT faceChanged();
-  }
-
   QColor fill_ = Qt::transparent;
   double radius_ = 0;
   QColor dot_;
