@@ -229,11 +229,9 @@ void WeekCells::rebuild() {
   const std::vector<Lane> lanes = allDayLanes(days, shown, allDay);
   int count = 0;
   for (const Lane& l : lanes) count = std::max(count, l.lane + 1);
+  // Kept by place as the blocks are: a step hands the bars made its new items.
   lanes_->assignFrom<LaneRow>(
-      lanes,
-      [](const Lane& l, std::size_t) {
-        return app::KeyRef{{}, l.item->id};
-      },
+      lanes, [](const Lane&, std::size_t place) { return QString::number(place); },
       [&](const LaneRow& r, const Lane& l) {
         return r.first == l.first && r.span == l.span && r.lane == l.lane &&
                r.frame == laneFrame(l, column, scale_) && r.item == *l.item;

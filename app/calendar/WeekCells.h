@@ -234,6 +234,8 @@ struct vusk::app::RowTraits<vusk::calendar::BlockRow> {
 
 template <>
 struct vusk::app::RowTraits<vusk::calendar::LaneRow> {
-  static KeyRef key(const vusk::calendar::LaneRow& r, std::size_t) { return {{}, r.item.id}; }
+  static QString key(const vusk::calendar::LaneRow&, std::size_t place) {
+    return QString::number(place);
+  }
   static std::span<const RowRole<vusk::calendar::LaneRow>> roles();
 };
