@@ -47,7 +47,6 @@ Rectangle {
                     textFormat: Text.PlainText
                     size: 13
                     weight: Kit.semibold
-                    font.features: { "tnum": 1 }
                     color: Env.theme.text
                 }
                 VText {

@@ -135,7 +135,6 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: row.line.hasProgress ? row.line.percent : "–"
                 textFormat: Text.PlainText
-                font.features: { "tnum": 1 }
                 color: row.line.hasProgress ? Env.theme.text : row.placeholder
             }
         }

@@ -12,14 +12,14 @@ Item {
     objectName: "projectsList"
     property OverviewModel overview
     signal newProject(int status)
-    readonly property int dropped: OverviewModel.dropped(strip.width, LayoutScale.value)
+    readonly property int dropped: overview ? overview.dropped(strip.width, LayoutScale.value) : 0
     // Health, lead, target, progress, next milestone.
     readonly property var widths: [116, 60, 92, 92, 132]
     readonly property color hairline: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.14 : 0.09)
     Env.fontSize: 13
     Env.fontWeight: Kit.regular
 
-    PeekModel { id: peeks }
+    PeekModel { id: peekState }
 
     HealthStrip {
         id: strip
@@ -78,20 +78,20 @@ Item {
         }
         C.ScrollBar.vertical: C.ScrollBar { policy: C.ScrollBar.AlwaysOn }
         delegate: Loader {
-            id: line
+            id: slot
             required property var model
             required property int index
             width: lines.width
-            z: !model.header && peeks.peek === model.projectId ? 1 : 0
+            z: !model.header && peekState.peek === model.projectId ? 1 : 0
             sourceComponent: model.header ? groupHeader : projectRow
             Component {
                 id: groupHeader
                 ProjectGroupHeader {
-                    width: line.width
-                    status: line.model.status
-                    statusName: line.model.statusName
-                    count: line.model.count
-                    collapsed: line.model.collapsed
+                    width: slot.width
+                    status: slot.model.status
+                    statusName: slot.model.statusName
+                    count: slot.model.count
+                    collapsed: slot.model.collapsed
                     onToggle: list.overview.toggleCollapsed(status)
                     onAdd: list.newProject(status)
                 }
@@ -99,11 +99,11 @@ Item {
             Component {
                 id: projectRow
                 ProjectRow {
-                    width: line.width
-                    line: line.model
+                    width: slot.width
+                    line: slot.model
                     dropped: list.dropped
                     widths: list.widths
-                    peeks: peeks
+                    peeks: peekState
                 }
             }
         }

@@ -10,6 +10,7 @@ Item {
     id: screen
     objectName: "projectsOverview"
     property int creating: 0
+    readonly property alias model: overview
     // Each layout's view by its case; a layout without one shows nothing yet.
     readonly property var layouts: ["qrc:/Vusk/Projects/ProjectsList.qml", "", ""]
 
@@ -44,7 +45,7 @@ Item {
     Loader {
         id: layout
         objectName: "layout"
-        active: !overview.noProjects
+        active: !overview.noProjects && screen.layouts[overview.layout].length > 0
         anchors.top: header.bottom
         anchors.left: parent.left
         anchors.right: parent.right
