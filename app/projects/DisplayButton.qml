@@ -38,10 +38,12 @@ Item {
         objectName: "orderPopover"
         anchorItem: button
         presented: button.open
+        plain: true
         onDismissed: button.open = false
         card: Component {
             Column {
                 objectName: "orderMenu"
+                width: Kit.r(240)
                 spacing: Kit.r(4)
                 SectionLabel {
                     title: "Order by"

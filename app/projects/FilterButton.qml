@@ -40,6 +40,7 @@ Item {
         objectName: "filterPopover"
         anchorItem: button
         presented: button.open
+        plain: true
         onDismissed: button.open = false
         card: Component {
             FilterMenu { overview: button.overview }

@@ -10,6 +10,7 @@ Column {
     objectName: "filterMenu"
     property OverviewModel overview
     spacing: Kit.r(4)
+    width: Kit.r(240)
 
     SectionLabel {
         title: "Health"

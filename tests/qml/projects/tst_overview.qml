@@ -48,6 +48,13 @@ TestCase {
         if (root.contentItem && root.contentItem !== root) all(root.contentItem, name, out)
         return out
     }
+    // A row on screen (the list also keeps rows made ahead and rows put aside for reuse).
+    function shownRow(test) {
+        return all(named(loader.item, "lines"), "projectRow").find(r => {
+            const y = r.mapToItem(frame, 0, 0).y
+            return r.visible && r.parent.visible && y > 0 && y < frame.height - r.height && test(r)
+        })
+    }
     function overlay() { return loader.item.Window.window.contentItem }
     function open() {
         driver.openProjects()
@@ -144,7 +151,7 @@ TestCase {
     function test_rowOpensAndPeek() {
         const lines = named(loader.item, "lines")
         tryVerify(() => all(lines, "projectRow").length > 0)
-        const row = all(lines, "projectRow").find(r => r.visible && r.parent.visible && r.line.hasUpdate)
+        const row = shownRow(r => r.line.hasUpdate)
         verify(row)
         const id = row.projectId
         mouseMove(row, 40, 20)
@@ -160,7 +167,7 @@ TestCase {
         compare(driver.selectionKind(), 6)
         driver.openProjects()
         open()
-        const again = all(named(loader.item, "lines"), "projectRow")[0]
+        const again = shownRow(r => true)
         mouseClick(again, 400, 20)
         compare(driver.selection(), again.projectId)
     }
@@ -183,6 +190,8 @@ TestCase {
         testCase.width = 600
         shot("narrow-two-dropped")
         testCase.width = 1400
+        waitForRendering(frame)
+        wait(100)
         mouseClick(named(loader.item, "filterButton"))
         shot("filter-menu")
         named(loader.item, "filterButton").open = false
@@ -196,7 +205,7 @@ TestCase {
         overviewModel().setTab(0)
         waitForRendering(frame)
         wait(300)
-        const row = all(named(loader.item, "lines"), "projectRow").find(r => r.visible && r.parent.visible && r.line.hasUpdate)
+        const row = shownRow(r => r.line.hasUpdate)
         mouseMove(frame, 60, 20)
         mouseMove(row, 40, 20)
         tryVerify(() => row.peeking, 2000)
