@@ -42,7 +42,7 @@ struct RowTraits<projects::OverviewLine> {
         {"hasUpdate", [](const R& r) { return QVariant(r.hasUpdate); }},
         {"author", [](const R& r) { return QVariant(r.author); }},
         {"body", [](const R& r) { return QVariant(r.body); }},
-        {"when", [](const R& r) { return QVariant(r.when); }},
+        {"createdAt", [](const R& r) { return QVariant(r.createdAt); }},
         {"updateHealth", [](const R& r) { return QVariant(r.updateHealth); }},
     };
     return list;
@@ -87,7 +87,7 @@ OverviewLine rowOf(const ProjectInfo& p, const kit::Days& days) {
     l.hasUpdate = true;
     l.author = app::qs(u.authorName);
     l.body = app::qs(refs::plain_refs(u.body));
-    l.when = relativeTime(u.createdAt, days);
+    l.createdAt = u.createdAt;
     l.updateHealth = int(u.health);
   }
   return l;
@@ -95,7 +95,7 @@ OverviewLine rowOf(const ProjectInfo& p, const kit::Days& days) {
 
 }  // namespace
 
-std::vector<OverviewLine> overviewLines(const std::vector<ProjectInfo>& shown, app::ProjectsTab tab,
+std::vector<OverviewLine> overviewLines(const ProjectRefs& shown, app::ProjectsTab tab,
                                         const std::set<ProjectStatusRecord>& collapsed,
                                         const kit::Days& days) {
   std::vector<OverviewLine> out;
@@ -277,5 +277,6 @@ QString PeekModel::peek() const { return state_.peek() ? app::qs(*state_.peek())
 QString PeekModel::row() const { return state_.row() ? app::qs(*state_.row()) : QString(); }
 void PeekModel::hoverRow(const QString& id, bool inside) { state_.hoverRow(app::str(id), inside); }
 void PeekModel::hoverPeek(bool inside) { state_.hoverPeek(inside); }
+QString PeekModel::when(qint64 createdAt) { return relativeTime(createdAt, kit::Days::shared()); }
 
 }  // namespace vusk::projects

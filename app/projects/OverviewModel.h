@@ -43,7 +43,8 @@ struct OverviewLine {
   QString percent;
   QString milestone, milestoneTip;  // empty for none
   bool hasUpdate = false;
-  QString author, body, when;
+  QString author, body;
+  qint64 createdAt = 0;
   int updateHealth = 0;
   bool operator==(const OverviewLine&) const = default;
 };
@@ -123,7 +124,7 @@ class OverviewModel : public QObject {
 
   QPointer<ProjectsState> state_;
   std::unique_ptr<app::KeyedList> lines_;
-  std::vector<ProjectInfo> shown_;
+  ProjectRefs shown_;
   std::set<ProjectStatusRecord> collapsed_{ProjectStatusRecord::completed,
                                            ProjectStatusRecord::canceled};
   std::array<int, 5> counts_{};
@@ -145,6 +146,8 @@ class PeekModel : public QObject {
   [[nodiscard]] QString row() const;
   Q_INVOKABLE void hoverRow(const QString& id, bool inside);
   Q_INVOKABLE void hoverPeek(bool inside);
+  // An update's time from now in the locale's words, as the peek shows it.
+  Q_INVOKABLE [[nodiscard]] static QString when(qint64 createdAt);
 
  Q_SIGNALS:
   void changed();

@@ -96,19 +96,41 @@ std::optional<QString> ProjectFacts::healthLabel() const {
   return std::nullopt;
 }
 
-std::vector<ProjectInfo> ProjectFacts::ordered(std::vector<ProjectInfo> projects,
-                                               app::ProjectsOrder order) {
+namespace {
+
+const ProjectInfo& infoOf(const ProjectInfo& p) { return p; }
+const ProjectInfo& infoOf(const ProjectInfo* p) { return *p; }
+
+template <class T>
+std::vector<T> orderedBy(std::vector<T> projects, app::ProjectsOrder order) {
   using O = app::ProjectsOrder;
   if (order == O::target) {
-    std::ranges::stable_sort(projects, [](const ProjectInfo& a, const ProjectInfo& b) {
-      return a.targetDate.value_or("9999") < b.targetDate.value_or("9999");
-    });
+    static const std::string undated = "9999";
+    const auto key = [](const ProjectInfo& p) -> const std::string& {
+      return p.targetDate ? *p.targetDate : undated;
+    };
+    std::ranges::stable_sort(
+        projects, [&](const T& a, const T& b) { return key(infoOf(a)) < key(infoOf(b)); });
   } else if (order == O::progress) {
-    std::ranges::stable_sort(projects, [](const ProjectInfo& a, const ProjectInfo& b) {
-      return a.progress.fraction > b.progress.fraction;
+    std::ranges::stable_sort(projects, [](const T& a, const T& b) {
+      return infoOf(a).progress.fraction > infoOf(b).progress.fraction;
     });
   }
   return projects;
+}
+
+}  // namespace
+
+std::vector<ProjectInfo> ProjectFacts::ordered(std::vector<ProjectInfo> projects,
+                                               app::ProjectsOrder order) {
+  return orderedBy(std::move(projects), order);
+}
+
+ProjectRefs refsOf(const std::vector<ProjectInfo>& projects) {
+  ProjectRefs out;
+  out.reserve(projects.size());
+  for (const ProjectInfo& p : projects) out.push_back(&p);
+  return out;
 }
 
 QDateTime lastDue(const QDateTime& instant, const kit::Days& days) {
@@ -142,10 +164,9 @@ app::ProjectsOrder orderNamed(const QString& id) {
   return app::fromText<app::ProjectsOrder>(id.toStdString()).value_or(app::ProjectsOrder::name);
 }
 
-std::vector<ProjectInfo> shown(const std::vector<ProjectInfo>& all,
-                               const app::ProjectsFilter& filter, app::ProjectsOrder order,
-                               const kit::Days& days) {
-  std::vector<ProjectInfo> out;
+ProjectRefs shown(const std::vector<ProjectInfo>& all, const app::ProjectsFilter& filter,
+                  app::ProjectsOrder order, const kit::Days& days) {
+  ProjectRefs out;
   out.reserve(all.size());
   const auto has = [](const std::vector<std::string>& set, const std::string& v) {
     return std::ranges::find(set, v) != set.end();
@@ -156,9 +177,9 @@ std::vector<ProjectInfo> shown(const std::vector<ProjectInfo>& all,
       const auto label = ProjectFacts(p, days).healthLabel();
       if (!label || !has(filter.health, label->toStdString())) continue;
     }
-    out.push_back(p);
+    out.push_back(&p);
   }
-  return ProjectFacts::ordered(std::move(out), order);
+  return orderedBy(std::move(out), order);
 }
 
 bool inTab(ProjectStatusRecord status, app::ProjectsTab tab) {
@@ -179,11 +200,11 @@ bool inTab(ProjectStatusRecord status, app::ProjectsTab tab) {
   return false;
 }
 
-std::array<int, 5> tabCounts(const std::vector<ProjectInfo>& projects) {
+std::array<int, 5> tabCounts(const ProjectRefs& projects) {
   std::array<int, 5> out{};
-  for (const ProjectInfo& p : projects)
+  for (const ProjectInfo* p : projects)
     for (const auto tab : app::allCases<app::ProjectsTab>())
-      if (inTab(p.status, tab)) ++out[std::size_t(tab)];
+      if (inTab(p->status, tab)) ++out[std::size_t(tab)];
   return out;
 }
 
@@ -204,19 +225,19 @@ QString emptyTabText(app::ProjectsTab tab) {
   return {};
 }
 
-std::vector<ListLine> listLines(const std::vector<ProjectInfo>& projects, app::ProjectsTab tab,
+std::vector<ListLine> listLines(const ProjectRefs& projects, app::ProjectsTab tab,
                                 const std::set<ProjectStatusRecord>& collapsed) {
   std::vector<ListLine> out;
   for (const ProjectStatusRecord status : groupOrder) {
     if (!inTab(status, tab)) continue;
     int count = 0;
-    for (const ProjectInfo& p : projects) count += p.status == status ? 1 : 0;
+    for (const ProjectInfo* p : projects) count += p->status == status ? 1 : 0;
     if (count == 0) continue;
     const bool folded = collapsed.contains(status);
     out.push_back({status, count, folded, nullptr});
     if (folded) continue;
-    for (const ProjectInfo& p : projects)
-      if (p.status == status) out.push_back({status, 0, false, &p});
+    for (const ProjectInfo* p : projects)
+      if (p->status == status) out.push_back({status, 0, false, p});
   }
   return out;
 }
@@ -232,11 +253,11 @@ int droppedColumns(double width, double scale) {
   return 2;
 }
 
-StripCounts stripCounts(const std::vector<ProjectInfo>& projects, const kit::Days& days) {
+StripCounts stripCounts(const ProjectRefs& projects, const kit::Days& days) {
   StripCounts c;
-  for (const ProjectInfo& p : projects) {
-    if (p.status != ProjectStatusRecord::started) continue;
-    const ProjectFacts facts(p, days);
+  for (const ProjectInfo* p : projects) {
+    if (p->status != ProjectStatusRecord::started) continue;
+    const ProjectFacts facts(*p, days);
     if (facts.stale()) {
       ++c.noUpdate;
       continue;

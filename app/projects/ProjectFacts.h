@@ -60,14 +60,19 @@ class ProjectFacts {
 // The order a menu id names; `name` for an id that names none.
 [[nodiscard]] app::ProjectsOrder orderNamed(const QString& id);
 
+// Projects as the overview passes them on: pointers into the app model's list, which outlives
+// each read.
+using ProjectRefs = std::vector<const ProjectInfo*>;
+[[nodiscard]] ProjectRefs refsOf(const std::vector<ProjectInfo>& projects);
+
 // The projects the overview shows: lead and health filters, then the order.
-[[nodiscard]] std::vector<ProjectInfo> shown(const std::vector<ProjectInfo>& all,
-                                             const app::ProjectsFilter& filter,
-                                             app::ProjectsOrder order, const kit::Days& days);
+[[nodiscard]] ProjectRefs shown(const std::vector<ProjectInfo>& all,
+                                const app::ProjectsFilter& filter, app::ProjectsOrder order,
+                                const kit::Days& days);
 
 [[nodiscard]] bool inTab(ProjectStatusRecord status, app::ProjectsTab tab);
 // Projects per tab, by the tab's case number.
-[[nodiscard]] std::array<int, 5> tabCounts(const std::vector<ProjectInfo>& projects);
+[[nodiscard]] std::array<int, 5> tabCounts(const ProjectRefs& projects);
 [[nodiscard]] QString emptyTabText(app::ProjectsTab tab);
 
 // One line of the list: a status group's header or one of its projects.
@@ -79,8 +84,7 @@ struct ListLine {
 };
 // The groups of the tab's projects in status order, rows of collapsed groups left out; statuses
 // without projects show nothing.
-[[nodiscard]] std::vector<ListLine> listLines(const std::vector<ProjectInfo>& projects,
-                                              app::ProjectsTab tab,
+[[nodiscard]] std::vector<ListLine> listLines(const ProjectRefs& projects, app::ProjectsTab tab,
                                               const std::set<ProjectStatusRecord>& collapsed);
 
 // How many of the two rightmost columns give way at a list width, in points at the scale.
@@ -91,8 +95,7 @@ struct StripCounts {
   bool operator==(const StripCounts&) const = default;
 };
 // Over the started projects only.
-[[nodiscard]] StripCounts stripCounts(const std::vector<ProjectInfo>& projects,
-                                      const kit::Days& days);
+[[nodiscard]] StripCounts stripCounts(const ProjectRefs& projects, const kit::Days& days);
 
 // Which row's latest update floats over the list. The pointer moves come in; each wait is
 // scheduled anew and looks at the state again when it ends, so nothing is ever cancelled.

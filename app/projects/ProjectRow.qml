@@ -166,21 +166,28 @@ Item {
         }
     }
 
-    UpdatePeek {
-        objectName: "peek"
+    // Made only while it shows: a card with shadows on every row would cost each row's first
+    // frame.
+    Loader {
+        objectName: "peekSlot"
         x: Kit.r(190)
         y: Kit.r(40)
-        visible: opacity > 0
-        opacity: row.peeking ? 1 : 0
-        Behavior on opacity { NumberAnimation { duration: row.peeking ? 120 : 100; easing.type: Easing.OutQuad } }
-        projectId: row.projectId
-        projectName: row.line ? row.line.name : ""
-        health: row.line ? row.line.updateHealth : 1
-        author: row.line ? row.line.author : ""
-        when: row.line ? row.line.when : ""
-        body: row.line ? row.line.body : ""
-        HoverHandler {
-            onHoveredChanged: if (row.peeks && row.peeking) row.peeks.hoverPeek(hovered)
+        active: row.peeking || (item && item.opacity > 0)
+        sourceComponent: UpdatePeek {
+            objectName: "peek"
+            // Made transparent, so it fades in.
+            opacity: 0
+            Component.onCompleted: opacity = Qt.binding(() => row.peeking ? 1 : 0)
+            Behavior on opacity { NumberAnimation { duration: row.peeking ? 120 : 100; easing.type: Easing.OutQuad } }
+            projectId: row.projectId
+            projectName: row.line ? row.line.name : ""
+            health: row.line ? row.line.updateHealth : 1
+            author: row.line ? row.line.author : ""
+            when: row.line && row.peeks ? row.peeks.when(row.line.createdAt) : ""
+            body: row.line ? row.line.body : ""
+            HoverHandler {
+                onHoveredChanged: if (row.peeks && row.peeking) row.peeks.hoverPeek(hovered)
+            }
         }
     }
 }

@@ -54,6 +54,11 @@ QStringList idsOf(const std::vector<ProjectInfo>& ps) {
   for (const auto& p : ps) out << QString::fromStdString(p.id);
   return out;
 }
+QStringList idsOf(const ProjectRefs& ps) {
+  QStringList out;
+  for (const auto* p : ps) out << QString::fromStdString(p->id);
+  return out;
+}
 
 // A scheduler the test runs by hand: the waits pile up, and `advance` ends those due.
 struct ManualClock {
@@ -236,7 +241,8 @@ class ProjectsOverviewTest : public QObject {
     for (const auto& l : leads) filter.leads.push_back(l.toStdString());
     for (const auto& h : health) filter.health.push_back(h.toStdString());
     const auto days = tuesday();
-    QTEST(idsOf(shown({a, b, c, d, e}, filter, app::ProjectsOrder::name, days)), "shown");
+    const std::vector all{a, b, c, d, e};
+    QTEST(idsOf(shown(all, filter, app::ProjectsOrder::name, days)), "shown");
   }
 
   void countsAndGroups() {
@@ -245,10 +251,10 @@ class ProjectsOverviewTest : public QObject {
     const std::vector ps{project("c1", S::canceled), project("p1", S::paused),
                          project("s1", S::started),  project("b1", S::backlog),
                          project("s2", S::started),  project("d1", S::completed)};
-    QCOMPARE(tabCounts(ps), (std::array<int, 5>{3, 0, 1, 2, 6}));
+    QCOMPARE(tabCounts(refsOf(ps)), (std::array<int, 5>{3, 0, 1, 2, 6}));
     const auto lines = [&](T tab, std::set<S> collapsed) {
       QStringList out;
-      for (const ListLine& l : listLines(ps, tab, collapsed))
+      for (const ListLine& l : listLines(refsOf(ps), tab, collapsed))
         out << (l.project ? QString::fromStdString(l.project->id)
                           : QStringLiteral("[%1 %2%3]")
                                 .arg(int(l.status))
@@ -292,7 +298,7 @@ class ProjectsOverviewTest : public QObject {
                          project("no health", S::started, 86400),
                          project("risk", S::started, 3600, H::atRisk),
                          project("on", S::started, 3600, H::onTrack)};
-    QCOMPARE(stripCounts(ps, days), (StripCounts{0, 1, 1, 1}));
+    QCOMPARE(stripCounts(refsOf(ps), days), (StripCounts{0, 1, 1, 1}));
   }
 
   void peek() {
