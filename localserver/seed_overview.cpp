@@ -1,6 +1,6 @@
 // Forty projects for the projects overview: every status, leads among the members and one a
 // guest, latest updates an hour, a week and a month old or none, milestones done, undated and
-// dated, some favourites of Ada's, and targets yesterday, today and ahead.
+// dated, and targets yesterday, today and ahead (the demo's one favourite stays the only one).
 
 #include <fmt/format.h>
 
@@ -107,14 +107,6 @@ void seed_overview(Server& server, const Seed& s, const std::vector<Uuid>& state
           if (t < 2) v["completed_at"] = w.ago(1440);
         });
       }
-    }
-
-    if (i % 7 == 1) {
-      w.put("favorite", [&](json::Value& v) {
-        v["user_id"] = s.ada.str();
-        v["project_id"] = project.str();
-        v["created_at"] = w.ago(30);
-      });
     }
   }
 }

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/kit/Days.h"
+#include "app/projects/ProjectRules.h"
 
 namespace vusk::projects {
 
@@ -83,16 +84,7 @@ bool ProjectFacts::late() const {
 
 std::optional<QString> ProjectFacts::healthLabel() const {
   if (stale()) return QStringLiteral("No update");
-  if (const auto h = health()) {
-    switch (*h) {
-      case HealthRecord::onTrack:
-        return QStringLiteral("On track");
-      case HealthRecord::atRisk:
-        return QStringLiteral("At risk");
-      case HealthRecord::offTrack:
-        return QStringLiteral("Off track");
-    }
-  }
+  if (const auto h = health()) return healthTitle(*h);
   return std::nullopt;
 }
 
