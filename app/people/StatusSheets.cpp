@@ -17,6 +17,7 @@
 #include "app/model/AppModel.h"
 #include "app/model/KeyedList.h"
 #include "app/model/QmlFace.h"
+#include "app/people/HeifReader.h"
 #include "app/people/PeopleState.h"
 #include "core/chat.h"
 #include "core/people.h"
@@ -290,6 +291,7 @@ void PhotoSheetFace::setImage(const QImage& image) {
 
 std::optional<QImage> PhotoSheetFace::read(const QUrl& url) {
   if (!url.isLocalFile()) return std::nullopt;
+  if (looksLikeHeif(url.toLocalFile())) return readHeif(url.toLocalFile(), kPhotoPixels);
   QImageReader reader(url.toLocalFile());
   reader.setAutoTransform(true);
   const QSize size = reader.size();

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "app/calls/CallsState.h"
@@ -18,6 +19,7 @@
 #include "app/kit/Days.h"
 #include "app/kit/Marks.h"
 #include "app/model/AppModel.h"
+#include "app/people/HeifReader.h"
 #include "app/people/PeopleFaces.h"
 #include "app/people/PeopleRules.h"
 #include "app/people/PeopleState.h"
@@ -684,6 +686,46 @@ class PeopleTest : public QObject {
     QVERIFY2(has(sent("set_out_of_office").back(), R"("ooo":null)"),
              sent("set_out_of_office").back().c_str());
     QTRY_VERIFY(!s->model->me()->outOfOffice);
+  }
+
+  // Photos are read by what the file holds, whatever it is called; HEIF goes through libheif
+  // (photo.heic: 64 × 48, flat red, written by libheif's own encoder).
+  void photoFilesAreReadByTheirContent() {
+    QTemporaryDir dir;
+    const QString heic = QStringLiteral(VUSK_PEOPLE_TEST_DIR "/photo.heic");
+    QImage source(64, 48, QImage::Format_RGB32);
+    source.fill(QColor(200, 40, 40));
+    QVERIFY(source.save(dir.filePath("photo.png")));
+    QVERIFY(QFile::copy(dir.filePath("photo.png"), dir.filePath("named.heic")));
+    QVERIFY(QFile::copy(heic, dir.filePath("photo.jpg")));
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+      QFile file(dir.filePath(name));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(bytes);
+    };
+    QFile whole(heic);
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    write("cut.heic", whole.read(whole.size() / 2));
+    write("text.heic", "not a picture at all");
+    const auto size = [&](const QString& path) {
+      const auto image = PhotoSheetFace::read(QUrl::fromLocalFile(path));
+      return image ? image->size() : QSize();
+    };
+    QCOMPARE(size(heic), QSize(64, 48));
+    QCOMPARE(size(dir.filePath("photo.jpg")), QSize(64, 48));
+    QCOMPARE(size(dir.filePath("photo.png")), QSize(64, 48));
+    QCOMPARE(size(dir.filePath("named.heic")), QSize(64, 48));
+    QCOMPARE(size(dir.filePath("cut.heic")), QSize());
+    QCOMPARE(size(dir.filePath("text.heic")), QSize());
+    QCOMPARE(size(dir.filePath("missing.png")), QSize());
+    QVERIFY(!PhotoSheetFace::read(QUrl("https://example.invalid/photo.png")));
+    QVERIFY(looksLikeHeif(heic));
+    QVERIFY(!looksLikeHeif(dir.filePath("named.heic")));
+    const QColor red = PhotoSheetFace::read(QUrl::fromLocalFile(heic))->pixelColor(32, 24);
+    QVERIFY2(qAbs(red.red() - 200) < 24 && red.green() < 70, qPrintable(red.name()));
+    // The pixel limit holds before anything is decoded.
+    QVERIFY(!readHeif(heic, 64 * 48 - 1));
+    QVERIFY(readHeif(heic, 64 * 48));
   }
 
   void photoSheetUploadsThenSetsTheAvatar() {
