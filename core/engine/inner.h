@@ -88,8 +88,16 @@ class Inner {
   Result<std::string> token();
   // The signed-in person; nothing without a saved session that reads.
   std::optional<Uuid> user_id();
-  // This data folder's entry in the credential store. Use it under the cache lock.
-  [[nodiscard]] const CredentialEntry& credentials() const { return credentials_; }
+  // This data folder's entry in the credential store and the token last read from or written to
+  // it, under the credential lock. That lock is taken before the cache lock, never under it: the
+  // entry's calls cross the desktop bus and can wait on the keyring (an unlock prompt, a service
+  // that never answers), and the views must go on reading the cache meanwhile. Holding the token
+  // spares each request that call.
+  template <class F>
+  decltype(auto) with_credentials(F&& f) {
+    std::lock_guard lock(credential_mutex_);
+    return std::invoke(std::forward<F>(f), credentials_, held_token_);
+  }
 
   // --- The listener slot (the listener lock)
   void set_listener(std::shared_ptr<ChangeListener> listener);
@@ -120,7 +128,9 @@ class Inner {
   std::mutex online_mutex_;
   std::unordered_set<Uuid> online_;
   Runtime& runtime_;
+  std::mutex credential_mutex_;
   const CredentialEntry credentials_;
+  std::optional<std::string> held_token_;
   const ClientClock clock_;
 };
 

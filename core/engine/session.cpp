@@ -11,14 +11,19 @@ namespace vusk {
 namespace session {
 
 Result<std::optional<std::string>> token(Inner& inner) {
-  CacheLock store = inner.lock_store();
-  VUSK_TRY(std::optional<std::string> held, inner.credentials().read());
-  if (held) return held;
-  VUSK_TRY(std::optional<std::string> legacy, store->get_kv(kLegacyTokenKey));
-  if (!legacy) return std::optional<std::string>{};
-  // The row goes only once the store holds the token; until then it is read from here again.
-  if (inner.credentials().write(*legacy)) (void)store->set_kv(kLegacyTokenKey, std::nullopt);
-  return legacy;
+  return inner.with_credentials(
+      [&](const CredentialEntry& entry,
+          std::optional<std::string>& held) -> Result<std::optional<std::string>> {
+        if (held) return held;
+        VUSK_TRY(std::optional<std::string> stored, entry.read());
+        if (stored) return held = std::move(stored);
+        CacheLock store = inner.lock_store();
+        VUSK_TRY(std::optional<std::string> legacy, store->get_kv(kLegacyTokenKey));
+        if (!legacy) return std::optional<std::string>{};
+        // The row goes only once the store holds the token; until then it is read from here again.
+        if (entry.write(*legacy) && store->set_kv(kLegacyTokenKey, std::nullopt)) held = legacy;
+        return legacy;
+      });
 }
 
 namespace {
@@ -93,11 +98,17 @@ Result<void> save_session(Inner& inner, const SessionResponse& session,
   const StoredSession record{session.user, session.workspaces, session.profile, session.setups};
   const std::string text = json::to_text(record);
 
-  std::optional<CacheLock> store =
-      generation ? inner.lock_store_at(*generation) : std::optional<CacheLock>(inner.lock_store());
-  if (!store) return std::unexpected(CoreError::NotSignedIn{});
-  if (!session.token.empty()) VUSK_TRY_VOID(inner.credentials().write(session.token));
-  return (*store)->set_kv(kRecordKey, text);
+  return inner.with_credentials(
+      [&](const CredentialEntry& entry, std::optional<std::string>& held) -> Result<void> {
+        std::optional<CacheLock> store = generation ? inner.lock_store_at(*generation)
+                                                    : std::optional<CacheLock>(inner.lock_store());
+        if (!store) return std::unexpected(CoreError::NotSignedIn{});
+        if (!session.token.empty()) {
+          VUSK_TRY_VOID(entry.write(session.token));
+          held = session.token;
+        }
+        return (*store)->set_kv(kRecordKey, text);
+      });
 }
 
 namespace {
@@ -106,12 +117,15 @@ namespace {
 Result<std::uint64_t> wipe(Inner& inner) {
   std::uint64_t generation = 0;
   Result<void> removed;
-  {
-    CacheLock store = inner.lock_store();
-    VUSK_TRY_VOID(store->wipe());
-    generation = store->generation();
-    removed = inner.credentials().remove();
-  }
+  VUSK_TRY_VOID(inner.with_credentials(
+      [&](const CredentialEntry& entry, std::optional<std::string>& held) -> Result<void> {
+        CacheLock store = inner.lock_store();
+        VUSK_TRY_VOID(store->wipe());
+        generation = store->generation();
+        held.reset();
+        removed = entry.remove();
+        return {};
+      }));
   // The cache of that person is gone; their files go with it.
   discard_downloads(inner);
   if (!removed) return std::unexpected(std::move(removed).error());

@@ -178,8 +178,13 @@ TEST_F(FilesTest, ADownloadGoesThroughAPartFile) {
   EXPECT_EQ(names_in(dir.path() / "files" / file.str()), std::vector<std::string>{"x.pdf"});
   EXPECT_EQ(server.requests("GET", "/v1/files/" + file.str()).size(), 1u);
 
-  // Once cached it is never fetched again, token or not.
+  // Once cached it is never fetched again, token or not: the next start of the app finds no
+  // token in the keyring.
   ASSERT_TRUE(credentials->remove(credential_folder(dir.path().string())));
+  client.reset();
+  VuskClient::Options options;
+  options.credentials = credentials;
+  client = test::make_client(server.url(), dir.path().string(), std::move(options));
   EXPECT_EQ(client->filePath(file.str(), "../../x.pdf").wait(), *local);
   EXPECT_EQ(server.requests("GET", "/v1/files/" + file.str()).size(), 1u);
 

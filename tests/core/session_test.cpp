@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <future>
@@ -251,11 +252,59 @@ TEST_F(SessionTest, ATokenLeftInTheCacheMovesToTheStore) {
 
 TEST_F(SessionTest, ACredentialStoreFailureIsStorage) {
   sign_in();
+  // The next start of the app, with the keyring locked.
+  client.reset();
   credentials->fail_with("the keyring is locked");
+  client = make_client(server.url(), dir, credentials);
   const CoreError locked = CoreError::Storage{"the keyring is locked"};
   EXPECT_EQ(client->inner()->token(), std::unexpected(locked));
   EXPECT_EQ(client->refreshSession().wait(), std::unexpected(locked));
   EXPECT_EQ(client->signOut(), std::unexpected(locked));
+}
+
+// A keyring whose reads wait until let go (an unlock prompt), counting them.
+class WaitingStore final : public CredentialStore {
+ public:
+  explicit WaitingStore(std::shared_ptr<CredentialStore> inner) : inner_(std::move(inner)) {}
+  Result<std::optional<std::string>> read(const std::string& folder) override {
+    ++reads;
+    opened_.wait();
+    return inner_->read(folder);
+  }
+  Result<void> write(const std::string& folder, const std::string& token) override {
+    return inner_->write(folder, token);
+  }
+  Result<void> remove(const std::string& folder) override { return inner_->remove(folder); }
+  void open() { gate_.set_value(); }
+
+  std::atomic<int> reads = 0;
+
+ private:
+  std::shared_ptr<CredentialStore> inner_;
+  std::promise<void> gate_;
+  std::shared_future<void> opened_ = gate_.get_future().share();
+};
+
+TEST_F(SessionTest, AWaitingKeyringLeavesTheCacheReadableAndIsAskedOnce) {
+  sign_in();
+  const std::string token = *held();
+  client.reset();
+  auto waiting = std::make_shared<WaitingStore>(credentials);
+  client = make_client(server.url(), dir, waiting);
+  auto first = std::async(std::launch::async, [&] { return client->inner()->token(); });
+  while (waiting->reads == 0) std::this_thread::sleep_for(1ms);
+  // The views read the cache while the keyring waits.
+  auto saved = std::async(std::launch::async, [&] { return client->savedSession(); });
+  const bool readable = saved.wait_for(5s) == std::future_status::ready;
+  waiting->open();
+  EXPECT_TRUE(readable);
+  EXPECT_TRUE(saved.get());
+  EXPECT_EQ(first.get(), token);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(client->inner()->token(), token);
+  EXPECT_EQ(waiting->reads, 1);
+  // A sign-out forgets the token it held.
+  ASSERT_TRUE(client->signOut());
+  EXPECT_EQ(client->inner()->token(), std::unexpected(CoreError::NotSignedIn{}));
 }
 
 TEST_F(SessionTest, EachDataFolderKeepsItsOwnToken) {
