@@ -163,11 +163,12 @@ Rectangle {
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.bottom: parent.bottom
-            key: "docComments"
+            key: "comments"
             leading: true
-            ideal: 360
+            ideal: 340
             minimum: 300
-            maximum: 560
+            maximum: 600
+            line: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.16 : 0.1)
             DocCommentsPanel {
                 anchors.fill: parent
                 page: page
