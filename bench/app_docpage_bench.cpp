@@ -415,9 +415,15 @@ class LivePages {
   bool swapped_ = false;
 };
 
-LivePages& livePages() {
-  static LivePages pages;
+// Made by the first case that needs it, gone before the application object.
+std::unique_ptr<LivePages>& livePagesSlot() {
+  static std::unique_ptr<LivePages> pages;
   return pages;
+}
+LivePages& livePages() {
+  auto& pages = livePagesSlot();
+  if (!pages) pages = std::make_unique<LivePages>();
+  return *pages;
 }
 
 // The resident memory of this process and of every process below it (the web engine's), in MiB.
@@ -472,25 +478,41 @@ BENCHMARK(BM_PageOpen)
     ->Iterations(12)
     ->Unit(benchmark::kMillisecond);
 
-// The comments pane opened over the open page: 160 open threads folded (resolved ones hidden).
+// The comments pane opened over the open page: 160 open threads folded (resolved ones hidden),
+// or none.
 void BM_PaneOpen(benchmark::State& state) {
   auto& live = livePages();
-  live.show(live.big());
+  const std::string& id = state.range(0) == 0 ? live.big() : live.small().front();
+  live.model().setSelection(app::Destination::page(id));
+  live.show(id);
   live.waitForFrame();
   LivePages::settle([&] { return live.editorReady(); });
   bench::FrameTimes times;
+  int made = 0;
   for (auto _ : state) {
     const double spent = times.time([&] {
       QMetaObject::invokeMethod(live.logic(), "toggleComments");
       return live.waitForFrame();
     });
     state.SetIterationTime(spent / 1e3);
+    made = 0;
+    const std::function<void(QQuickItem*)> count = [&](QQuickItem* item) {
+      if (item->objectName().startsWith(QStringLiteral("thread:"))) ++made;
+      for (QQuickItem* child : item->childItems()) count(child);
+    };
+    count(live.screen());
     QMetaObject::invokeMethod(live.logic(), "toggleComments");
     live.waitForFrame();
   }
   times.report(state);
+  state.counters["rows_made"] = made;
 }
-BENCHMARK(BM_PaneOpen)->UseManualTime()->Iterations(12)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaneOpen)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(12)
+    ->Unit(benchmark::kMillisecond);
 
 // The pane's 200 threads (resolved shown) scrolled down and back.
 void BM_PaneScroll(benchmark::State& state) {
@@ -500,8 +522,7 @@ void BM_PaneScroll(benchmark::State& state) {
   QMetaObject::invokeMethod(live.logic(), "toggleComments");
   live.logic()->setProperty("showResolved", true);
   live.waitForFrame();
-  QQuickItem* scroll = live.find(QStringLiteral("threadScroll"));
-  auto* flick = scroll ? qvariant_cast<QQuickItem*>(scroll->property("contentItem")) : nullptr;
+  QQuickItem* flick = live.find(QStringLiteral("threadScroll"));
   if (!flick) qFatal("no thread list");
   const auto frame = [&] { return live.waitForFrame(); };
   const double step = double(state.range(0));
@@ -604,10 +625,11 @@ BENCHMARK(BM_EditorPages)->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace vusk
 
-// The page screens show the real editor: its scheme and the web engine go before the application.
+// The page screens show the real editor: its scheme and the web engine go before the
+// application, the local pages go before it ends.
 int main(int argc, char** argv) {
   if (getuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   vusk::docs::editor_scheme::registerScheme();
   QtWebEngineQuick::initialize();
-  return vusk::bench::runBenchmarks(argc, argv, {});
+  return vusk::bench::runBenchmarks(argc, argv, {}, [] { vusk::livePagesSlot().reset(); });
 }

@@ -204,7 +204,8 @@ inline int runWindowedBenchmarks(int argc, char** argv) {
 // main() of a bench with both kinds: with an X display its views are timed too (software frames,
 // drawn at once); without one the offscreen platform runs the parts that need no window, which
 // skip the others. `prepare` runs before anything is timed.
-inline int runBenchmarks(int argc, char** argv, const std::function<void()>& prepare) {
+inline int runBenchmarks(int argc, char** argv, const std::function<void()>& prepare,
+                         const std::function<void()>& finish = {}) {
   const bool display = !qEnvironmentVariableIsEmpty("DISPLAY");
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", display ? "xcb" : "offscreen");
@@ -216,6 +217,7 @@ inline int runBenchmarks(int argc, char** argv, const std::function<void()>& pre
   if (prepare) prepare();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  if (finish) finish();  // what the cases kept goes while the application still exists
   return 0;
 }
 

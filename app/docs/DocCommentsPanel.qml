@@ -19,9 +19,9 @@ Rectangle {
     Env.fontSize: 13
 
     // A thread made active while the panel shows comes to the top of the list, once its row
-    // exists (a sent draft's thread arrives with the next reload); the panel opens at the top.
+    // exists (a sent draft's thread arrives with the next reload). The panel is made when the
+    // pane opens, at the top, whatever thread is active then.
     property string scrollTarget
-    onVisibleChanged: if (visible) { scrollTarget = ""; Qt.callLater(list.positionViewAtBeginning) }
     Connections {
         target: panel.logic
         function onActiveThreadChanged() {
@@ -114,179 +114,177 @@ Rectangle {
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: Kit.r(1); color: panel.rule }
     }
 
-    C.ScrollView {
-        id: scroll
+    // Threads are made as they scroll into view: a page of hundreds opens at once.
+    ListView {
+        id: list
         objectName: "threadScroll"
         anchors.top: header.bottom
         anchors.bottom: parent.bottom
         width: parent.width
-        contentWidth: availableWidth
-        // Threads are made as they scroll into view: a page of hundreds opens at once.
-        ListView {
-            id: list
-            readonly property real rowWidth: scroll.availableWidth - Kit.r(36)
-            spacing: Kit.r(14)
-            currentIndex: -1
-            highlightFollowsCurrentItem: false
-            keyNavigationEnabled: false
-            boundsBehavior: Flickable.StopAtBounds
-            model: panel.page.threadRows
-            // The list's padding above and below is its header's and its footer's.
-            header: Item {
-                x: Kit.r(18)
-                width: list.rowWidth
-                height: Kit.r(16) + (draftBlock.visible ? draftBlock.height + list.spacing : 0)
-                Item {
-                    id: draftBlock
-                    objectName: "draftBlock"
-                    y: Kit.r(16)
-                    visible: panel.logic.draftId.length > 0
+        clip: true
+        C.ScrollBar.vertical: C.ScrollBar {}
+        readonly property real rowWidth: width - Kit.r(36)
+        spacing: Kit.r(14)
+        currentIndex: -1
+        highlightFollowsCurrentItem: false
+        keyNavigationEnabled: false
+        boundsBehavior: Flickable.StopAtBounds
+        model: panel.page.threadRows
+        // The list's padding above and below is its header's and its footer's.
+        header: Item {
+            x: Kit.r(18)
+            width: list.rowWidth
+            height: Kit.r(16) + (draftBlock.visible ? draftBlock.height + list.spacing : 0)
+            Item {
+                id: draftBlock
+                objectName: "draftBlock"
+                y: Kit.r(16)
+                visible: panel.logic.draftId.length > 0
+                width: parent.width
+                height: visible ? draftColumn.height : 0
+                Rectangle {
+                    anchors.fill: parent
+                    anchors.margins: -Kit.r(12)
+                    radius: Kit.r(10)
+                    color: panel.backing
+                }
+                Column {
+                    id: draftColumn
                     width: parent.width
-                    height: visible ? draftColumn.height : 0
-                    Rectangle {
-                        anchors.fill: parent
-                        anchors.margins: -Kit.r(12)
-                        radius: Kit.r(10)
-                        color: panel.backing
-                    }
-                    Column {
-                        id: draftColumn
+                    spacing: Kit.r(8)
+                    QuoteRow { width: parent.width; quote: panel.logic.draftQuote }
+                    Loader {
                         width: parent.width
-                        spacing: Kit.r(8)
-                        QuoteRow { width: parent.width; quote: panel.logic.draftQuote }
-                        Loader {
-                            width: parent.width
-                            active: panel.logic.draftId.length > 0
-                            sourceComponent: CommentComposer {
-                                objectName: "draftComposer"
-                                width: parent ? parent.width : 0
-                                placeholder: "Add a comment…"
-                                autofocus: true
-                                cancel: function() { panel.logic.cancel(panel.logic.draftId) }
-                                send: function(markup) { return panel.page.sendDraft(markup) }
-                            }
+                        active: panel.logic.draftId.length > 0
+                        sourceComponent: CommentComposer {
+                            objectName: "draftComposer"
+                            width: parent ? parent.width : 0
+                            placeholder: "Add a comment…"
+                            autofocus: true
+                            cancel: function() { panel.logic.cancel(panel.logic.draftId) }
+                            send: function(markup) { return panel.page.sendDraft(markup) }
                         }
                     }
                 }
             }
-            delegate: Column {
-                id: block
-                required property var thread
-                required property int index
-                objectName: "thread:" + thread.id
-                x: Kit.r(18)
-                width: list.rowWidth
-                spacing: Kit.r(14)
-                readonly property var actions: CommentKit.actions(
-                    function(c) { return panel.page.threadLink(block.thread.id) },
-                    function(c, text) { return panel.page.edit(c.id, text) },
-                    function(c) {
-                        panel.deleting = { id: c.id, root: c.id === block.thread.root.id,
-                                           thread: block.thread.id }
-                    })
+        }
+        delegate: Column {
+            id: block
+            required property var thread
+            required property int index
+            objectName: "thread:" + thread.id
+            x: Kit.r(18)
+            width: list.rowWidth
+            spacing: Kit.r(14)
+            readonly property var actions: CommentKit.actions(
+                function(c) { return panel.page.threadLink(block.thread.id) },
+                function(c, text) { return panel.page.edit(c.id, text) },
+                function(c) {
+                    panel.deleting = { id: c.id, root: c.id === block.thread.root.id,
+                                       thread: block.thread.id }
+                })
+            Rectangle {
+                visible: block.index > 0 || panel.logic.draftId.length > 0
+                width: parent.width
+                height: Kit.r(1)
+                color: panel.rule
+            }
+            Item {
+                width: parent.width
+                height: body.height
+                opacity: block.thread.resolved && !block.thread.active ? 0.7 : 1
                 Rectangle {
-                    visible: block.index > 0 || panel.logic.draftId.length > 0
-                    width: parent.width
-                    height: Kit.r(1)
-                    color: panel.rule
+                    visible: block.thread.active
+                    anchors.fill: parent
+                    anchors.margins: -Kit.r(12)
+                    radius: Kit.r(10)
+                    color: panel.backing
                 }
-                Item {
+                TapHandler {
+                    enabled: !block.thread.active
+                    onTapped: panel.logic.pick(block.thread.id)
+                }
+                Column {
+                    id: body
                     width: parent.width
-                    height: body.height
-                    opacity: block.thread.resolved && !block.thread.active ? 0.7 : 1
-                    Rectangle {
-                        visible: block.thread.active
-                        anchors.fill: parent
-                        anchors.margins: -Kit.r(12)
-                        radius: Kit.r(10)
-                        color: panel.backing
-                    }
-                    TapHandler {
-                        enabled: !block.thread.active
-                        onTapped: panel.logic.pick(block.thread.id)
-                    }
-                    Column {
-                        id: body
+                    spacing: Kit.r(8)
+                    QuoteRow {
                         width: parent.width
-                        spacing: Kit.r(8)
-                        QuoteRow {
-                            width: parent.width
-                            quote: block.thread.quote
-                            resolvable: block.thread.active
-                            resolved: block.thread.resolved
-                            onResolve: panel.page.toggleResolved(block.thread.id)
+                        quote: block.thread.quote
+                        resolvable: block.thread.active
+                        resolved: block.thread.resolved
+                        onResolve: panel.page.toggleResolved(block.thread.id)
+                    }
+                    Loader {
+                        active: block.thread.active
+                        visible: active
+                        x: Kit.r(8)
+                        width: parent.width - Kit.r(16)
+                        sourceComponent: CommentThreadView {
+                            root: block.thread.root
+                            replies: block.thread.replies
+                            actions: block.actions
+                            send: function(markup) { return panel.page.reply(block.thread.id, markup) }
                         }
-                        Loader {
-                            active: block.thread.active
-                            visible: active
-                            x: Kit.r(8)
-                            width: parent.width - Kit.r(16)
-                            sourceComponent: CommentThreadView {
-                                root: block.thread.root
-                                replies: block.thread.replies
-                                actions: block.actions
-                                send: function(markup) { return panel.page.reply(block.thread.id, markup) }
-                            }
+                    }
+                    VText {
+                        visible: block.thread.active && block.thread.resolved
+                        x: Kit.r(8)
+                        text: block.thread.resolvedLine
+                        textFormat: Text.PlainText
+                        size: 12
+                        color: Env.theme.muted
+                    }
+                    Loader {
+                        active: block.thread.active
+                        visible: active
+                        width: parent.width
+                        sourceComponent: CommentComposer {
+                            objectName: "replyComposer"
+                            width: parent ? parent.width : 0
+                            placeholder: "Reply…"
+                            send: function(markup) { return panel.page.reply(block.thread.id, markup) }
                         }
+                    }
+                    Loader {
+                        active: !block.thread.active
+                        visible: active
+                        x: Kit.r(8)
+                        width: parent.width - Kit.r(16)
+                        sourceComponent: CommentRow {
+                            comment: block.thread.root
+                            size: 24
+                            actions: block.actions
+                        }
+                    }
+                    Row {
+                        objectName: "repliesSummary"
+                        visible: !block.thread.active && block.thread.replies.length > 0
+                        leftPadding: Kit.r(34)
+                        spacing: Kit.r(6)
+                        StackedAvatars { names: block.thread.authors; size: 16 }
                         VText {
-                            visible: block.thread.active && block.thread.resolved
-                            x: Kit.r(8)
-                            text: block.thread.resolvedLine
+                            text: block.thread.repliesText
                             textFormat: Text.PlainText
                             size: 12
                             color: Env.theme.muted
                         }
-                        Loader {
-                            active: block.thread.active
-                            visible: active
-                            width: parent.width
-                            sourceComponent: CommentComposer {
-                                objectName: "replyComposer"
-                                width: parent ? parent.width : 0
-                                placeholder: "Reply…"
-                                send: function(markup) { return panel.page.reply(block.thread.id, markup) }
-                            }
-                        }
-                        Loader {
-                            active: !block.thread.active
-                            visible: active
-                            x: Kit.r(8)
-                            width: parent.width - Kit.r(16)
-                            sourceComponent: CommentRow {
-                                comment: block.thread.root
-                                size: 24
-                                actions: block.actions
-                            }
-                        }
-                        Row {
-                            objectName: "repliesSummary"
-                            visible: !block.thread.active && block.thread.replies.length > 0
-                            leftPadding: Kit.r(34)
-                            spacing: Kit.r(6)
-                            StackedAvatars { names: block.thread.authors; size: 16 }
-                            VText {
-                                text: block.thread.repliesText
-                                textFormat: Text.PlainText
-                                size: 12
-                                color: Env.theme.muted
-                            }
-                        }
                     }
                 }
             }
-            footer: Item {
-                x: Kit.r(18)
-                width: list.rowWidth
-                height: (noComments.visible ? noComments.height : 0) + Kit.r(16)
-                VText {
-                    id: noComments
-                    objectName: "noComments"
-                    visible: list.count === 0 && panel.logic.draftId.length === 0
-                    width: parent.width
-                    wrapMode: Text.WordWrap
-                    text: "No comments yet. Select some text and choose Comment to start a thread."
-                    color: Env.theme.muted
-                }
+        }
+        footer: Item {
+            x: Kit.r(18)
+            width: list.rowWidth
+            height: (noComments.visible ? noComments.height : 0) + Kit.r(16)
+            VText {
+                id: noComments
+                objectName: "noComments"
+                visible: list.count === 0 && panel.logic.draftId.length === 0
+                width: parent.width
+                wrapMode: Text.WordWrap
+                text: "No comments yet. Select some text and choose Comment to start a thread."
+                color: Env.theme.muted
             }
         }
     }

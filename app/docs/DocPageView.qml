@@ -169,9 +169,11 @@ Rectangle {
             minimum: 300
             maximum: 600
             line: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.16 : 0.1)
-            DocCommentsPanel {
+            // Made while the pane shows: a page of many threads opens without them.
+            Loader {
                 anchors.fill: parent
-                page: page
+                active: pane.visible
+                sourceComponent: DocCommentsPanel { page: view.model }
             }
         }
         Loader {

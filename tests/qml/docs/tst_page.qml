@@ -118,7 +118,7 @@ Item {
             named(p, "comments").clicked()
             const panel = made(p, "commentsPanel")
             p.logic.showResolved = true
-            const list = named(panel, "threadScroll").contentItem
+            const list = named(panel, "threadScroll")
             tryCompare(list, "count", 3)
             tryVerify(() => list.contentHeight > list.height + 40, 5000)
             const atTop = id => {
@@ -139,8 +139,10 @@ Item {
             named(panel, "closeComments").clicked()
             p.logic.openThread(threads[2].id)
             verify(named(p, "commentsPane").visible)
+            const reopened = named(made(p, "commentsPanel"), "threadScroll")
+            tryCompare(reopened, "count", 3)
             wait(300)
-            verify(list.atYBeginning)
+            verify(reopened.atYBeginning)
 
             const pane = named(p, "commentsPane")
             compare(pane.logic.shownWidth, 340)
