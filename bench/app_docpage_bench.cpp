@@ -522,27 +522,10 @@ void BM_PaneScroll(benchmark::State& state) {
   QMetaObject::invokeMethod(live.logic(), "toggleComments");
   live.logic()->setProperty("showResolved", true);
   live.waitForFrame();
-  QQuickItem* flick = live.find(QStringLiteral("threadScroll"));
-  if (!flick) qFatal("no thread list");
-  const auto frame = [&] { return live.waitForFrame(); };
-  const double step = double(state.range(0));
-  double y = 0, direction = 1;
-  bench::FrameTimes times;
-  for (auto _ : state) {
-    const double limit = flick->property("contentHeight").toDouble() - flick->height();
-    y += direction * step;
-    if (y > limit || y < 0) {
-      direction = -direction;
-      y = std::clamp(y, 0.0, limit);
-    }
-    const double spent = times.time([&] {
-      flick->setProperty("contentY", y);
-      return frame();
-    });
-    state.SetIterationTime(spent / 1e3);
-  }
-  times.report(state);
-  state.counters["list_px"] = flick->property("contentHeight").toDouble() - flick->height();
+  QQuickItem* list = live.find(QStringLiteral("threadScroll"));
+  if (!list) qFatal("no thread list");
+  bench::scrollFrames(
+      state, [&] { return live.waitForFrame(); }, list);
 }
 BENCHMARK(BM_PaneScroll)->Arg(24)->UseManualTime()->Iterations(400)->Unit(benchmark::kMillisecond);
 
@@ -559,23 +542,8 @@ void BM_HistoryScroll(benchmark::State& state) {
   });
   if (!list) qFatal("no version list");
   live.waitForFrame();
-  bench::FrameTimes times;
-  const double step = double(state.range(0));
-  double y = 0, direction = 1;
-  for (auto _ : state) {
-    const double limit = list->property("contentHeight").toDouble() - list->height();
-    y += direction * step;
-    if (y > limit || y < 0) {
-      direction = -direction;
-      y = std::clamp(y, 0.0, limit);
-    }
-    const double spent = times.time([&] {
-      list->setProperty("contentY", y);
-      return live.waitForFrame();
-    });
-    state.SetIterationTime(spent / 1e3);
-  }
-  times.report(state);
+  bench::scrollFrames(
+      state, [&] { return live.waitForFrame(); }, list);
   state.counters["rows"] = list->property("count").toDouble();
 }
 BENCHMARK(BM_HistoryScroll)

@@ -163,7 +163,9 @@ class FrameScene {
 
 // One step of state.range(0) pixels per frame, down the list and back up. A list's height is an
 // estimate until every delegate was made, so the range is read again at each step.
-inline void scrollFrames(benchmark::State& state, FrameScene& scene, QQuickItem* list) {
+// `frame` waits for the next frame on the screen.
+inline void scrollFrames(benchmark::State& state, const std::function<bool()>& frame,
+                         QQuickItem* list) {
   const auto range = [list] { return list->property("contentHeight").toDouble() - list->height(); };
   const double step = static_cast<double>(state.range(0));
   double y = 0;
@@ -178,13 +180,17 @@ inline void scrollFrames(benchmark::State& state, FrameScene& scene, QQuickItem*
     }
     const double spent = times.time([&] {
       list->setProperty("contentY", y);
-      return scene.waitForFrame();
+      return frame();
     });
     state.SetIterationTime(spent / 1e3);
   }
   times.report(state);
   state.counters["list_px"] = range();
   state.SetItemsProcessed(state.iterations());
+}
+inline void scrollFrames(benchmark::State& state, FrameScene& scene, QQuickItem* list) {
+  scrollFrames(
+      state, [&scene] { return scene.waitForFrame(); }, list);
 }
 
 // main() of a view bench: software frames on the X display, an update drawn at once rather than

@@ -60,9 +60,10 @@ Rectangle {
         y: Kit.r(12)
         height: parent.height - Kit.r(24) - 1
         spacing: Kit.r(10)
-        C.Switch {
+        ModalSwitch {
             objectName: "showChanges"
             text: "Show changes"
+            Env.foreground: Kit.alpha(Env.theme.text, 0.8)
             checked: header.history.showChanges
             onToggled: header.history.showChanges = checked
             anchors.verticalCenter: parent.verticalCenter
