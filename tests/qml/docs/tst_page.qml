@@ -162,6 +162,13 @@ Item {
             tryVerify(() => p.logic.commandScript.indexOf("window.vuskEditor.showVersion(") === 0, 5000)
             verify(header.picked !== null)
             verify(named(header, "restoreVersion").enabled)
+            // A narrow header cuts "compared with the version before" short of the switch.
+            p.width = 760
+            const compared = named(header, "comparedText")
+            const toggle = named(header, "showChanges")
+            tryVerify(() => compared.visible && compared.mapToItem(header, compared.width, 0).x
+                            <= toggle.mapToItem(header, 0, 0).x - 12, 5000)
+            p.width = root.width
             const current = list.rows.find(r => r.kind === "version" && r.current)
             compare(current.time, "Now")
             p.logic.pickVersion(current.id)
