@@ -163,7 +163,9 @@ class FrameScene {
 
 // One step of state.range(0) pixels per frame, down the list and back up. A list's height is an
 // estimate until every delegate was made, so the range is read again at each step.
-inline void scrollFrames(benchmark::State& state, FrameScene& scene, QQuickItem* list) {
+// `frame` waits for the next frame on the screen.
+inline void scrollFrames(benchmark::State& state, const std::function<bool()>& frame,
+                         QQuickItem* list) {
   const auto range = [list] { return list->property("contentHeight").toDouble() - list->height(); };
   const double step = static_cast<double>(state.range(0));
   double y = 0;
@@ -178,13 +180,17 @@ inline void scrollFrames(benchmark::State& state, FrameScene& scene, QQuickItem*
     }
     const double spent = times.time([&] {
       list->setProperty("contentY", y);
-      return scene.waitForFrame();
+      return frame();
     });
     state.SetIterationTime(spent / 1e3);
   }
   times.report(state);
   state.counters["list_px"] = range();
   state.SetItemsProcessed(state.iterations());
+}
+inline void scrollFrames(benchmark::State& state, FrameScene& scene, QQuickItem* list) {
+  scrollFrames(
+      state, [&scene] { return scene.waitForFrame(); }, list);
 }
 
 // main() of a view bench: software frames on the X display, an update drawn at once rather than
@@ -204,7 +210,8 @@ inline int runWindowedBenchmarks(int argc, char** argv) {
 // main() of a bench with both kinds: with an X display its views are timed too (software frames,
 // drawn at once); without one the offscreen platform runs the parts that need no window, which
 // skip the others. `prepare` runs before anything is timed.
-inline int runBenchmarks(int argc, char** argv, const std::function<void()>& prepare) {
+inline int runBenchmarks(int argc, char** argv, const std::function<void()>& prepare,
+                         const std::function<void()>& finish = {}) {
   const bool display = !qEnvironmentVariableIsEmpty("DISPLAY");
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", display ? "xcb" : "offscreen");
@@ -216,6 +223,7 @@ inline int runBenchmarks(int argc, char** argv, const std::function<void()>& pre
   if (prepare) prepare();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  if (finish) finish();  // what the cases kept goes while the application still exists
   return 0;
 }
 

@@ -18,6 +18,51 @@ Rectangle {
     color: Env.theme.window
     Env.fontSize: 13
 
+    // A thread made active while the panel shows comes to the top of the list, once its row
+    // exists (a sent draft's thread arrives with the next reload). The panel is made when the
+    // pane opens, at the top, whatever thread is active then.
+    property string scrollTarget
+    Connections {
+        target: panel.logic
+        function onActiveThreadChanged() {
+            panel.scrollTarget = panel.visible ? panel.logic.activeThread : ""
+            // After the rows it changes are laid out again.
+            Qt.callLater(panel.scrollToTarget)
+        }
+    }
+    Connections {
+        target: panel.page
+        function onThreadsChanged() { Qt.callLater(panel.scrollToTarget) }
+    }
+    function scrollToTarget() {
+        if (scrollTarget.length === 0) return
+        const index = panel.page.threads.findIndex(t => t.id === scrollTarget)
+        if (index < 0) return
+        scrollTarget = ""
+        // The row's top to the top of the list. The row may still be growing (the active one
+        // opens), so the list's end is kept to once the scroll is over; a row not made yet is
+        // placed by the list, from its estimate.
+        list.forceLayout()
+        const row = list.itemAtIndex(index)
+        const from = list.contentY
+        let to = row ? row.y : from
+        if (!row) {
+            list.positionViewAtIndex(index, ListView.Beginning)
+            to = list.contentY
+            list.contentY = from
+        }
+        scrolling.to = to
+        scrolling.restart()
+    }
+    NumberAnimation {
+        id: scrolling
+        target: list
+        property: "contentY"
+        duration: 200
+        easing.type: Easing.OutQuad
+        onStopped: list.returnToBounds()
+    }
+
     Item {
         id: header
         width: parent.width
@@ -69,24 +114,33 @@ Rectangle {
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: Kit.r(1); color: panel.rule }
     }
 
-    C.ScrollView {
-        id: scroll
+    // Threads are made as they scroll into view: a page of hundreds opens at once.
+    ListView {
+        id: list
         objectName: "threadScroll"
         anchors.top: header.bottom
         anchors.bottom: parent.bottom
         width: parent.width
-        contentWidth: availableWidth
-        Column {
-            id: list
+        clip: true
+        C.ScrollBar.vertical: C.ScrollBar {}
+        readonly property real rowWidth: width - Kit.r(36)
+        spacing: Kit.r(14)
+        currentIndex: -1
+        highlightFollowsCurrentItem: false
+        keyNavigationEnabled: false
+        boundsBehavior: Flickable.StopAtBounds
+        model: panel.page.threadRows
+        // The list's padding above and below is its header's and its footer's.
+        header: Item {
             x: Kit.r(18)
-            y: Kit.r(16)
-            width: scroll.availableWidth - Kit.r(36)
-            spacing: Kit.r(14)
-
+            width: list.rowWidth
+            height: Kit.r(16) + (draftBlock.visible ? draftBlock.height + list.spacing : 0)
             Item {
+                id: draftBlock
                 objectName: "draftBlock"
+                y: Kit.r(16)
                 visible: panel.logic.draftId.length > 0
-                width: list.width
+                width: parent.width
                 height: visible ? draftColumn.height : 0
                 Rectangle {
                     anchors.fill: parent
@@ -113,119 +167,121 @@ Rectangle {
                     }
                 }
             }
-
-            Repeater {
-                model: panel.page.threads
-                delegate: Column {
-                    id: block
-                    required property var modelData
-                    required property int index
-                    objectName: "thread:" + modelData.id
-                    width: list.width
-                    spacing: Kit.r(14)
-                    readonly property var actions: CommentKit.actions(
-                        function(c) { return panel.page.threadLink(block.modelData.id) },
-                        function(c, text) { return panel.page.edit(c.id, text) },
-                        function(c) {
-                            panel.deleting = { id: c.id, root: c.id === block.modelData.root.id,
-                                               thread: block.modelData.id }
-                        })
-                    Rectangle {
-                        visible: block.index > 0 || panel.logic.draftId.length > 0
+        }
+        delegate: Column {
+            id: block
+            required property var thread
+            required property int index
+            objectName: "thread:" + thread.id
+            x: Kit.r(18)
+            width: list.rowWidth
+            spacing: Kit.r(14)
+            readonly property var actions: CommentKit.actions(
+                function(c) { return panel.page.threadLink(block.thread.id) },
+                function(c, text) { return panel.page.edit(c.id, text) },
+                function(c) {
+                    panel.deleting = { id: c.id, root: c.id === block.thread.root.id,
+                                       thread: block.thread.id }
+                })
+            Rectangle {
+                visible: block.index > 0 || panel.logic.draftId.length > 0
+                width: parent.width
+                height: Kit.r(1)
+                color: panel.rule
+            }
+            Item {
+                width: parent.width
+                height: body.height
+                opacity: block.thread.resolved && !block.thread.active ? 0.7 : 1
+                Rectangle {
+                    visible: block.thread.active
+                    anchors.fill: parent
+                    anchors.margins: -Kit.r(12)
+                    radius: Kit.r(10)
+                    color: panel.backing
+                }
+                TapHandler {
+                    enabled: !block.thread.active
+                    onTapped: panel.logic.pick(block.thread.id)
+                }
+                Column {
+                    id: body
+                    width: parent.width
+                    spacing: Kit.r(8)
+                    QuoteRow {
                         width: parent.width
-                        height: Kit.r(1)
-                        color: panel.rule
+                        quote: block.thread.quote
+                        resolvable: block.thread.active
+                        resolved: block.thread.resolved
+                        onResolve: panel.page.toggleResolved(block.thread.id)
                     }
-                    Item {
+                    Loader {
+                        active: block.thread.active
+                        visible: active
+                        x: Kit.r(8)
+                        width: parent.width - Kit.r(16)
+                        sourceComponent: CommentThreadView {
+                            root: block.thread.root
+                            replies: block.thread.replies
+                            actions: block.actions
+                            send: function(markup) { return panel.page.reply(block.thread.id, markup) }
+                        }
+                    }
+                    VText {
+                        visible: block.thread.active && block.thread.resolved
+                        x: Kit.r(8)
+                        text: block.thread.resolvedLine
+                        textFormat: Text.PlainText
+                        size: 12
+                        color: Env.theme.muted
+                    }
+                    Loader {
+                        active: block.thread.active
+                        visible: active
                         width: parent.width
-                        height: body.height
-                        opacity: block.modelData.resolved && !block.modelData.active ? 0.7 : 1
-                        Rectangle {
-                            visible: block.modelData.active
-                            anchors.fill: parent
-                            anchors.margins: -Kit.r(12)
-                            radius: Kit.r(10)
-                            color: panel.backing
+                        sourceComponent: CommentComposer {
+                            objectName: "replyComposer"
+                            width: parent ? parent.width : 0
+                            placeholder: "Reply…"
+                            send: function(markup) { return panel.page.reply(block.thread.id, markup) }
                         }
-                        TapHandler {
-                            enabled: !block.modelData.active
-                            onTapped: panel.logic.pick(block.modelData.id)
+                    }
+                    Loader {
+                        active: !block.thread.active
+                        visible: active
+                        x: Kit.r(8)
+                        width: parent.width - Kit.r(16)
+                        sourceComponent: CommentRow {
+                            comment: block.thread.root
+                            size: 24
+                            actions: block.actions
                         }
-                        Column {
-                            id: body
-                            width: parent.width
-                            spacing: Kit.r(8)
-                            QuoteRow {
-                                width: parent.width
-                                quote: block.modelData.quote
-                                resolvable: block.modelData.active
-                                resolved: block.modelData.resolved
-                                onResolve: panel.page.toggleResolved(block.modelData.id)
-                            }
-                            Loader {
-                                active: block.modelData.active
-                                visible: active
-                                x: Kit.r(8)
-                                width: parent.width - Kit.r(16)
-                                sourceComponent: CommentThreadView {
-                                    root: block.modelData.root
-                                    replies: block.modelData.replies
-                                    actions: block.actions
-                                    send: function(markup) { return panel.page.reply(block.modelData.id, markup) }
-                                }
-                            }
-                            VText {
-                                visible: block.modelData.active && block.modelData.resolved
-                                x: Kit.r(8)
-                                text: block.modelData.resolvedLine
-                                textFormat: Text.PlainText
-                                size: 12
-                                color: Env.theme.muted
-                            }
-                            Loader {
-                                active: block.modelData.active
-                                visible: active
-                                width: parent.width
-                                sourceComponent: CommentComposer {
-                                    objectName: "replyComposer"
-                                    width: parent ? parent.width : 0
-                                    placeholder: "Reply…"
-                                    send: function(markup) { return panel.page.reply(block.modelData.id, markup) }
-                                }
-                            }
-                            Loader {
-                                active: !block.modelData.active
-                                visible: active
-                                x: Kit.r(8)
-                                width: parent.width - Kit.r(16)
-                                sourceComponent: CommentRow {
-                                    comment: block.modelData.root
-                                    size: 24
-                                    actions: block.actions
-                                }
-                            }
-                            Row {
-                                objectName: "repliesSummary"
-                                visible: !block.modelData.active && block.modelData.replies.length > 0
-                                leftPadding: Kit.r(34)
-                                spacing: Kit.r(6)
-                                StackedAvatars { names: block.modelData.authors; size: 16 }
-                                VText {
-                                    text: block.modelData.repliesText
-                                    textFormat: Text.PlainText
-                                    size: 12
-                                    color: Env.theme.muted
-                                }
-                            }
+                    }
+                    Row {
+                        objectName: "repliesSummary"
+                        visible: !block.thread.active && block.thread.replies.length > 0
+                        leftPadding: Kit.r(34)
+                        spacing: Kit.r(6)
+                        StackedAvatars { names: block.thread.authors; size: 16 }
+                        VText {
+                            text: block.thread.repliesText
+                            textFormat: Text.PlainText
+                            size: 12
+                            color: Env.theme.muted
                         }
                     }
                 }
             }
-
+        }
+        footer: Item {
+            x: Kit.r(18)
+            width: list.rowWidth
+            height: (noComments.visible ? noComments.height : 0) + Kit.r(16)
             VText {
+                id: noComments
                 objectName: "noComments"
-                visible: panel.page.threads.length === 0 && panel.logic.draftId.length === 0
-                width: list.width
+                visible: list.count === 0 && panel.logic.draftId.length === 0
+                width: parent.width
                 wrapMode: Text.WordWrap
                 text: "No comments yet. Select some text and choose Comment to start a thread."
                 color: Env.theme.muted

@@ -10,6 +10,20 @@
 #include "app/model/QmlFace.h"
 #include "app/richtext/Comments.h"
 
+namespace vusk::app {
+
+template <>
+struct RowTraits<docs::PanelThread> {
+  using R = docs::PanelThread;
+  static QString key(const R& r, std::size_t) { return r.id; }
+  static std::span<const RowRole<R>> roles() {
+    static const RowRole<R> list[] = {{"thread", [](const R& r) { return QVariant(r.thread); }}};
+    return list;
+  }
+};
+
+}  // namespace vusk::app
+
 namespace vusk::docs {
 
 namespace {
@@ -34,7 +48,16 @@ QCoro::Task<QVariant> flag(QCoro::Task<bool> task) {
 
 }  // namespace
 
-DocPageModel::DocPageModel(QObject* parent) : DocsFollower(Follows::tree, parent) {
+DocPageModel::DocPageModel(QObject* parent)
+    : DocsFollower(Follows::tree, parent), threadRows_(app::KeyedList::of<PanelThread>(this)) {
+  connect(this, &DocPageModel::threadsChanged, this, [this] {
+    std::vector<PanelThread> rows;
+    for (const QVariant& t : threads()) {
+      QVariantMap map = t.toMap();
+      rows.push_back({map.value(QStringLiteral("id")).toString(), std::move(map)});
+    }
+    threadRows_->assign(rows);
+  });
   connect(this, &DocsFollower::appChanged, this, [this] {
     if (auto* d = docs()) {
       connect(d, &DocsState::openDocChanged, this, &DocPageModel::pageChanged);
@@ -50,6 +73,7 @@ DocPageModel::DocPageModel(QObject* parent) : DocsFollower(Follows::tree, parent
       connect(logic_.get(), &DocPageLogic::threadOrderChanged, this, &DocPageModel::threadsChanged);
       logic_->openPendingThread();
       emit logicChanged();
+      emit threadsChanged();
     }
     emit pageChanged();
   });

@@ -12,8 +12,16 @@
 
 #include "app/docs/DocPageLogic.h"
 #include "app/docs/DocsFollower.h"
+#include "app/model/KeyedList.h"
 
 namespace vusk::docs {
+
+// One of the panel's threads, as `threads` gives it, under its id.
+struct PanelThread {
+  QString id;
+  QVariantMap thread;
+  bool operator==(const PanelThread&) const = default;
+};
 
 class DocPageModel : public DocsFollower {
   Q_OBJECT
@@ -28,6 +36,7 @@ class DocPageModel : public DocsFollower {
   Q_PROPERTY(bool shareLocked READ locked NOTIFY pageChanged)
   Q_PROPERTY(int openCount READ openCount NOTIFY threadsChanged)
   Q_PROPERTY(QVariantList threads READ threads NOTIFY threadsChanged)
+  Q_PROPERTY(vusk::app::KeyedList* threadRows READ threadRows CONSTANT)
   Q_PROPERTY(QVariantList versionRows READ versionRows NOTIFY versionsChanged)
   Q_PROPERTY(bool editorAvailable READ editorAvailable CONSTANT)
 
@@ -48,6 +57,9 @@ class DocPageModel : public DocsFollower {
   // The panel's threads in their order: maps of "id", "quote", "resolved", "resolvedLine",
   // "active", "root" and "replies" (comment values), "authors" and "repliesText".
   [[nodiscard]] QVariantList threads() const;
+  // The same threads as the panel's list shows them, each row's "thread" one of those maps: a
+  // change keeps the other rows' delegates and the list's place.
+  [[nodiscard]] app::KeyedList* threadRows() const { return threadRows_.get(); }
   // The history's list: a "day" row before each day's versions, then "version" rows with
   // "id", "stamp", "authors", "current", "selected".
   [[nodiscard]] QVariantList versionRows() const;
@@ -92,6 +104,7 @@ class DocPageModel : public DocsFollower {
   bool inProject_ = false;
   std::unique_ptr<DocPageLogic> logic_;
   std::vector<CommentThread> threads_;
+  std::unique_ptr<app::KeyedList> threadRows_;
 };
 
 }  // namespace vusk::docs

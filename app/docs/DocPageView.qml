@@ -163,14 +163,17 @@ Rectangle {
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.bottom: parent.bottom
-            key: "docComments"
+            key: "comments"
             leading: true
-            ideal: 360
+            ideal: 340
             minimum: 300
-            maximum: 560
-            DocCommentsPanel {
+            maximum: 600
+            line: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.16 : 0.1)
+            // Made while the pane shows: a page of many threads opens without them.
+            Loader {
                 anchors.fill: parent
-                page: page
+                active: pane.visible
+                sourceComponent: DocCommentsPanel { page: view.model }
             }
         }
         Loader {

@@ -18,6 +18,7 @@
 #include "core/issues.h"
 #include "core/lib.h"
 #include "protocol/entity_types.h"
+#include "protocol/json.h"
 
 namespace vusk::docs {
 
@@ -405,10 +406,15 @@ std::vector<CommentThread> DocsState::pageComments(const std::string& pageId) co
 namespace {
 
 // The catalogue's entries as maps or as JSON objects, which take the same inserts.
-template <class Map, class List>
-List catalogEntries(const std::vector<richtext::RefItem>& items) {
+const char* statusKindName(const WorkflowStateRecord& state) {
   static constexpr std::array<const char*, 5> kinds{"backlog", "unstarted", "started", "completed",
                                                     "canceled"};
+  const auto kind = static_cast<std::size_t>(state.kind) - 1;
+  return kind < kinds.size() ? kinds[kind] : "backlog";
+}
+
+template <class Map, class List>
+List catalogEntries(const std::vector<richtext::RefItem>& items) {
   List out;
   for (const auto& item : items) {
     Map entry;
@@ -420,12 +426,11 @@ List catalogEntries(const std::vector<richtext::RefItem>& items) {
     if (item.color) entry.insert("color", *item.color);
     if (item.kind == refs::RefKind::channel) entry.insert("private", item.isPrivate);
     if (item.state) {
-      const auto kind = static_cast<std::size_t>(item.state->kind) - 1;
       Map status;
       status.insert("name", QString::fromStdString(item.state->name));
       status.insert("color", QString::fromStdString(item.state->color));
       status.insert("progress", item.state->progress);
-      status.insert("kind", QString(kind < kinds.size() ? kinds[kind] : "backlog"));
+      status.insert("kind", QString(statusKindName(*item.state)));
       entry.insert("status", status);
     }
     out.push_back(std::move(entry));
@@ -433,7 +438,76 @@ List catalogEntries(const std::vector<richtext::RefItem>& items) {
   return out;
 }
 
+// A text's UTF-8 as a JSON string, appended.
+void appendJsonText(const QString& text, std::string& out) {
+  const QByteArray bytes = text.toUtf8();
+  json::write_string(std::string_view(bytes.constData(), std::size_t(bytes.size())), out);
+}
+
+void appendJsonKey(const char* key, std::string& out) {
+  out += '"';
+  out += key;
+  out += "\":";
+}
+
 }  // namespace
+
+QByteArray DocsState::editorCatalogText(const std::vector<richtext::RefItem>& items) {
+  // Keys in sorted order, as the JSON objects would write them.
+  std::string out;
+  out.reserve(items.size() * 160);
+  out += '[';
+  for (const auto& item : items) {
+    if (out.size() > 1) out += ',';
+    out += '{';
+    if (item.color) {
+      appendJsonKey("color", out);
+      appendJsonText(*item.color, out);
+      out += ',';
+    }
+    appendJsonKey("id", out);
+    appendJsonText(item.id, out);
+    if (!item.ident.isEmpty()) {
+      out += ',';
+      appendJsonKey("ident", out);
+      appendJsonText(item.ident, out);
+    }
+    out += ',';
+    appendJsonKey("kind", out);
+    appendJsonText(item.kindName(), out);
+    out += ',';
+    appendJsonKey("label", out);
+    appendJsonText(item.label, out);
+    if (item.kind == refs::RefKind::channel) {
+      out += ',';
+      appendJsonKey("private", out);
+      out += item.isPrivate ? "true" : "false";
+    }
+    if (item.state) {
+      out += ',';
+      appendJsonKey("status", out);
+      out += '{';
+      appendJsonKey("color", out);
+      json::write_string(item.state->color, out);
+      out += ',';
+      appendJsonKey("kind", out);
+      json::write_string(statusKindName(*item.state), out);
+      out += ',';
+      appendJsonKey("name", out);
+      json::write_string(item.state->name, out);
+      out += ',';
+      appendJsonKey("progress", out);
+      json::write_double(item.state->progress, out);
+      out += '}';
+    }
+    out += ',';
+    appendJsonKey("sub", out);
+    appendJsonText(item.sub, out);
+    out += '}';
+  }
+  out += ']';
+  return QByteArray(out.data(), qsizetype(out.size()));
+}
 
 QVariantList DocsState::editorCatalog() const {
   auto* rich = static_cast<richtext::RichTextState*>(model().stateAt(app::StateKey::richtext));

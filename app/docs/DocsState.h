@@ -99,6 +99,9 @@ class DocsState : public app::FeatureState {
   // The catalogue's items, and their JSON, for a reader that compares the items first.
   [[nodiscard]] std::vector<richtext::RefItem> editorCatalogItems() const;
   [[nodiscard]] static QJsonArray editorCatalogJson(const std::vector<richtext::RefItem>& items);
+  // The same entries as compact JSON text, written straight from the items (keys sorted): what
+  // every changed catalogue costs the editor host at a workspace's size.
+  [[nodiscard]] static QByteArray editorCatalogText(const std::vector<richtext::RefItem>& items);
   // Moves whenever the catalogue may have changed.
   [[nodiscard]] int editorCatalogRevision() const;
   // A task made from a passage, in the page's project or the default one; its catalogue entry,

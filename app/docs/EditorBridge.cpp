@@ -240,8 +240,7 @@ void EditorBridge::pushCatalog() {
   catalogRevision_ = revision;
   auto items = docs->editorCatalogItems();
   if (catalogItems_ == items) return;
-  const QByteArray json =
-      QJsonDocument(DocsState::editorCatalogJson(items)).toJson(QJsonDocument::Compact);
+  const QByteArray json = DocsState::editorCatalogText(items);
   catalogItems_ = std::move(items);
   if (json == lastCatalog_) return;
   lastCatalog_ = json;

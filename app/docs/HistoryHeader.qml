@@ -18,6 +18,7 @@ Rectangle {
     height: Math.max(Math.ceil(Env.textScale * 13 * 1.25 + 12), Kit.r(28)) + Kit.r(24) + 1
 
     Row {
+        id: leading
         x: Kit.r(24)
         y: Kit.r(12)
         height: parent.height - Kit.r(24) - 1
@@ -37,6 +38,7 @@ Rectangle {
         }
         Rectangle { width: 1; height: Kit.r(18); color: header.line; anchors.verticalCenter: parent.verticalCenter }
         Row {
+            id: pickedVersion
             objectName: "pickedVersion"
             visible: header.picked !== null
             spacing: Kit.r(6)
@@ -47,22 +49,29 @@ Rectangle {
                 textFormat: Text.PlainText
                 weight: Kit.semibold
             }
+            // Cut short before the switch when the header is narrow.
             VText {
+                objectName: "comparedText"
                 visible: header.history.showChanges && header.picked !== null && !header.picked.last
+                width: Math.max(0, Math.min(implicitWidth,
+                                            trailing.x - Kit.r(12) - leading.x - pickedVersion.x - x))
+                elide: Text.ElideRight
                 text: "compared with the version before"
                 color: Env.theme.muted
             }
         }
     }
     Row {
+        id: trailing
         anchors.right: parent.right
         anchors.rightMargin: Kit.r(24)
         y: Kit.r(12)
         height: parent.height - Kit.r(24) - 1
         spacing: Kit.r(10)
-        C.Switch {
+        ModalSwitch {
             objectName: "showChanges"
             text: "Show changes"
+            Env.foreground: Kit.alpha(Env.theme.text, 0.8)
             checked: header.history.showChanges
             onToggled: header.history.showChanges = checked
             anchors.verticalCenter: parent.verticalCenter

@@ -662,6 +662,42 @@ class DocPageTest : public QObject {
              QString("A and 4 more renamed"));
   }
 
+  // The catalogue text the editor host sends reads back as the catalogue's JSON objects, over
+  // texts that need escaping and every optional key.
+  void catalogueTextReadsAsItsObjects() {
+    using refs::RefKind;
+    const auto item = [](RefKind kind, QString id, QString label, QString sub = {}) {
+      richtext::RefItem r;
+      r.kind = kind;
+      r.id = std::move(id);
+      r.label = std::move(label);
+      r.sub = std::move(sub);
+      return r;
+    };
+    std::vector<richtext::RefItem> items{
+        item(RefKind::person, "p1", "Ada \"the\" Countess", "You"),
+        item(RefKind::page, "g1", "Back\\slash / and\nbreak\ttab\x01\x1f", ""),
+        item(RefKind::page, "g2", QString::fromUtf8("Caf\xc3\xa9 \xe2\x80\xa8 \xf0\x9f\x93\x84")),
+        item(RefKind::channel, "c1", "general"),
+        item(RefKind::channel, "c2", "secret"),
+        item(RefKind::task, "t1", "Fix the gear", "Engine"),
+        item(RefKind::project, "pr1", "Engine")};
+    items[0].color = QString("#5B7FE0");
+    items[4].isPrivate = true;
+    items[5].ident = "ENG-1";
+    items[5].state =
+        WorkflowStateRecord{"s", "In \"review\"", StateKindRecord::started, "#F2C94C", 1.0 / 3.0};
+    items[6].state = WorkflowStateRecord{"d", "Done", StateKindRecord::completed, "#00AA00", 1.0};
+    for (const auto& list : {std::vector<richtext::RefItem>{}, items}) {
+      const QByteArray text = DocsState::editorCatalogText(list);
+      QJsonParseError error{};
+      const QJsonDocument read = QJsonDocument::fromJson(text, &error);
+      QCOMPARE(error.error, QJsonParseError::NoError);
+      QCOMPARE(read.array(), DocsState::editorCatalogJson(list));
+    }
+    QVERIFY(!DocsState::editorCatalogText(items).contains('\n'));
+  }
+
   void dayGroupsAndStamps() {
     const kit::Days d = berlin();
     const QDate today(2026, 3, 4);

@@ -11,6 +11,7 @@ Item {
     id: root
     width: 1200
     height: 800
+    Env.textScale: LayoutScale.value
 
     Component { id: pageComponent; DocPageView { width: root.width; height: root.height } }
     ModalHost { id: host; z: 2000 }
@@ -108,6 +109,48 @@ Item {
             compare(p.logic.draftId, "")
         }
 
+        // A thread made active while the pane shows comes to the top of the list (or the list
+        // ends); the pane opening on a thread starts at the top; a reload keeps the list's place;
+        // the pane's width follows the text scale up to 1.4.
+        function test_activeThreadScrollsAndPaneScales() {
+            const p = opened("Release notes")
+            p.height = 300
+            named(p, "comments").clicked()
+            const panel = made(p, "commentsPanel")
+            p.logic.showResolved = true
+            const list = named(panel, "threadScroll")
+            tryCompare(list, "count", 3)
+            tryVerify(() => list.contentHeight > list.height + 40, 5000)
+            const atTop = id => {
+                const block = named(panel, "thread:" + id)
+                return block !== null && (Math.abs(block.mapToItem(list, 0, 0).y) < 1 || list.atYEnd)
+            }
+            const threads = p.model.threads
+            p.logic.pick(threads[2].id)
+            tryVerify(() => !list.atYBeginning && atTop(threads[2].id), 5000, "the third at the top")
+            p.logic.pick(threads[1].id)
+            tryVerify(() => atTop(threads[1].id), 5000, "the second at the top")
+            // The threads announced again (the editor's order arrives) keep the list's place.
+            wait(300)
+            const y = list.contentY
+            p.logic.threadsOrdered(threads.map(t => t.id))
+            wait(50)
+            compare(list.contentY, y)
+            named(panel, "closeComments").clicked()
+            p.logic.openThread(threads[2].id)
+            verify(named(p, "commentsPane").visible)
+            const reopened = named(made(p, "commentsPanel"), "threadScroll")
+            tryCompare(reopened, "count", 3)
+            wait(300)
+            verify(reopened.atYBeginning)
+
+            const pane = named(p, "commentsPane")
+            compare(pane.logic.shownWidth, 340)
+            driver.setScale(1.5)
+            compare(pane.logic.shownWidth, 476)
+            driver.setScale(1)
+        }
+
         function test_historyHeaderListAndEscape() {
             const p = opened("Release notes")
             named(p, "history").clicked()
@@ -119,6 +162,13 @@ Item {
             tryVerify(() => p.logic.commandScript.indexOf("window.vuskEditor.showVersion(") === 0, 5000)
             verify(header.picked !== null)
             verify(named(header, "restoreVersion").enabled)
+            // A narrow header cuts "compared with the version before" short of the switch.
+            p.width = 760
+            const compared = named(header, "comparedText")
+            const toggle = named(header, "showChanges")
+            tryVerify(() => compared.visible && compared.mapToItem(header, compared.width, 0).x
+                            <= toggle.mapToItem(header, 0, 0).x - 12, 5000)
+            p.width = root.width
             const current = list.rows.find(r => r.kind === "version" && r.current)
             compare(current.time, "Now")
             p.logic.pickVersion(current.id)

@@ -23,6 +23,7 @@ TestCase {
         color: Env.theme.window
         Env.theme: testCase.theme
         Env.foreground: Env.theme.text
+        Env.textScale: LayoutScale.value
         Loader { id: pageLoader; anchors.fill: parent }
     }
     Component { id: pageComponent; DocPageView {} }
