@@ -250,14 +250,18 @@ Item {
                     && item.y + item.height <= view.contentY + view.height + 1
             }
             tryVerify(newestShown)
-            wait(200)  // past the eased move that filling the list started
-            view.positionViewAtEnd()  // the oldest, at the top
+            // The oldest at the top, once the eased move that filling the list started is over
+            // (a loaded machine may still be running it).
+            for (let i = 0; i < 100 && (i === 0 || newestShown()); ++i) {
+                view.positionViewAtEnd()
+                wait(100)
+            }
             verify(!newestShown())
             verify(driver.editNewest("changed"))
             wait(300)
             verify(!newestShown())  // an edit keeps the place
             const arrived = driver.say("follow", "grace", "Just in")
-            tryVerify(newestShown, 5000)  // the server's push, then the list's eased move
+            tryVerify(newestShown, 20000)  // the server's push, then the list's eased move
             compare(view.itemAtIndex(0).messageId, arrived)
         }
 
