@@ -521,6 +521,11 @@ EventInput EventDraft::input() const {
   in.guestIds = guests_;
   // The chips leave out the person and the organiser, but the server keeps only the guests it is
   // sent: both go back where the edited event listed them, with their answers.
+  // A new event: the person's own calendar shows only events she is a guest of, and the server
+  // lists only the guests it is sent.
+  const auto me = model_ ? model_->me() : std::nullopt;
+  if (!editing_ && me && std::ranges::find(in.guestIds, me->userId) == in.guestIds.end())
+    in.guestIds.insert(in.guestIds.begin(), me->userId);
   if (editing_) {
     const auto& listed = editing_->guests;
     for (std::size_t i = 0; i < listed.size(); ++i) {

@@ -248,7 +248,8 @@ class EventDraftTest : public QObject {
     QCOMPARE(in.startsAt, wall(kToday, 9));
     QCOMPARE(in.endsAt, wall(kToday, 10));
     QCOMPARE(in.calendar, std::string("mine"));
-    QVERIFY(in.busy && !in.allDay && in.guestIds.empty());
+    QVERIFY(in.busy && !in.allDay);
+    QCOMPARE(in.guestIds, std::vector<std::string>{"ada"});  // she comes first on her own event
   }
 
   void timesAsAPickerValue_data() {
