@@ -4,13 +4,13 @@ import Vusk.Calendar
 
 // Which calendar holds the event (fixed for someone else's event) and how it shows the person.
 Row {
-    id: chips
+    id: calendarRow
     required property EventDraft draft
     spacing: Kit.r(6)
 
     PropertyButton {
         objectName: "calendarChip"
-        visible: chips.draft.mine
+        visible: calendarRow.draft.mine
         help: "Calendar"
         label: Row {
             spacing: Kit.r(6)
@@ -19,20 +19,20 @@ Row {
                 width: Kit.r(9)
                 height: Kit.r(9)
                 radius: Kit.r(2)
-                color: CalendarInk.solid(chips.draft.calendar)
+                color: CalendarInk.solid(calendarRow.draft.calendar)
             }
-            VText { anchors.verticalCenter: parent.verticalCenter; text: chips.draft.calendarLabel }
+            VText { anchors.verticalCenter: parent.verticalCenter; text: calendarRow.draft.calendarLabel }
         }
         content: PropertyPicker {
-            table: chips.draft.calendarTable
-            onPick: id => chips.draft.pickCalendar(id)
+            table: calendarRow.draft.calendarTable
+            onPick: id => calendarRow.draft.pickCalendar(id)
             onDismiss: Env.closeFloating()
         }
     }
     ChipFace {
         objectName: "workspaceChip"
-        visible: !chips.draft.mine
-        label: chips.draft.workspaceName
+        visible: !calendarRow.draft.mine
+        label: calendarRow.draft.workspaceName
         icon: Component {
             Rectangle {
                 width: Kit.r(9)
@@ -46,12 +46,12 @@ Row {
         objectName: "showAsChip"
         help: "Show me as"
         label: VText {
-            text: chips.draft.showAsLabel
-            color: chips.draft.busy || chips.draft.outOfOffice ? Env.theme.text : Env.theme.muted
+            text: calendarRow.draft.showAsLabel
+            color: calendarRow.draft.busy || calendarRow.draft.outOfOffice ? Env.theme.text : Env.theme.muted
         }
         content: PropertyPicker {
-            table: chips.draft.showAsTable
-            onPick: id => chips.draft.pickShowAs(id)
+            table: calendarRow.draft.showAsTable
+            onPick: id => calendarRow.draft.pickShowAs(id)
             onDismiss: Env.closeFloating()
         }
     }

@@ -5,17 +5,17 @@ import Vusk.Calendar
 // The time row's chips: the day, then the start and end of a timed event or the last day of an
 // all-day one, and the length. The three time chips open the same picker.
 Row {
-    id: times
+    id: timeRow
     required property EventDraft draft
     spacing: Kit.r(6)
 
     Component {
         id: timePicker
         DateTimePicker {
-            day: times.draft.value.day
-            start: times.draft.value.start
-            end: times.draft.value.end
-            onDone: (day, start, end) => times.draft.apply(day, start, end)
+            day: timeRow.draft.value.day
+            start: timeRow.draft.value.start
+            end: timeRow.draft.value.end
+            onDone: (day, start, end) => timeRow.draft.apply(day, start, end)
         }
     }
 
@@ -23,15 +23,15 @@ Row {
         objectName: "dateChip"
         help: "Date"
         floating: true
-        label: VText { text: times.draft.dateLabel }
+        label: VText { text: timeRow.draft.dateLabel }
         content: timePicker
     }
     PropertyButton {
         objectName: "startChip"
-        visible: !times.draft.allDay
+        visible: !timeRow.draft.allDay
         help: "Start time"
         floating: true
-        label: VText { text: times.draft.startLabel }
+        label: VText { text: timeRow.draft.startLabel }
         content: timePicker
     }
     VText {
@@ -41,31 +41,31 @@ Row {
     }
     PropertyButton {
         objectName: "endChip"
-        visible: !times.draft.allDay
+        visible: !timeRow.draft.allDay
         help: "End time"
         floating: true
-        label: VText { text: times.draft.endLabel }
+        label: VText { text: timeRow.draft.endLabel }
         content: timePicker
     }
     PropertyButton {
         objectName: "lastDayChip"
-        visible: times.draft.allDay
+        visible: timeRow.draft.allDay
         help: "Last day"
         floating: true
-        label: VText { text: times.draft.lastDayLabel }
+        label: VText { text: timeRow.draft.lastDayLabel }
         content: SingleDatePicker {
-            current: times.draft.lastDay
+            current: timeRow.draft.lastDay
             label: "Last day"
             quick: []
             canClear: false
             typed: ""
-            onPick: day => times.draft.pickLastDay(day)
+            onPick: day => timeRow.draft.pickLastDay(day)
         }
     }
     VText {
         objectName: "lengthText"
         anchors.verticalCenter: parent.verticalCenter
-        text: times.draft.lengthText
+        text: timeRow.draft.lengthText
         size: 12
         weight: Kit.regular
         color: Env.theme.muted

@@ -5,7 +5,7 @@ import Vusk.Calendar
 // Whether the guests are free in the event's window; nothing without guests, once saved, or when
 // their calendars could not be read.
 Row {
-    id: line
+    id: busyLine
     required property EventDraft draft
     objectName: "freeBusyLine"
     visible: draft.lineShown
@@ -16,14 +16,14 @@ Row {
         width: Kit.r(6)
         height: Kit.r(6)
         radius: width / 2
-        color: line.draft.lineBusy ? Pace.slippingDot : Pace.steadyDot
+        color: busyLine.draft.lineBusy ? Pace.slippingDot : Pace.steadyDot
     }
     VText {
         objectName: "lineText"
         anchors.verticalCenter: parent.verticalCenter
-        text: line.draft.lineText
+        text: busyLine.draft.lineText
         size: 12
         weight: Kit.regular
-        color: line.draft.lineBusy ? Pace.slippingText : Pace.steadyText
+        color: busyLine.draft.lineBusy ? Pace.slippingText : Pace.steadyText
     }
 }

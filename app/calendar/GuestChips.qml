@@ -6,18 +6,18 @@ import Vusk.Calendar
 // The organiser, one chip per guest (a click removes the guest; Out while they are away then),
 // and the button that adds guests.
 FlowRow {
-    id: row
+    id: guestRow
     required property EventDraft draft
     spacing: Kit.r(6)
 
     ChipFace {
         objectName: "organiserChip"
-        visible: row.draft.organiser !== undefined
-        label: row.draft.organiser ?? ""
-        icon: Component { Avatar { name: row.draft.organiser ?? ""; size: 16 } }
+        visible: guestRow.draft.organiser !== undefined
+        label: guestRow.draft.organiser ?? ""
+        icon: Component { Avatar { name: guestRow.draft.organiser ?? ""; size: 16 } }
     }
     Repeater {
-        model: row.draft.guestChips
+        model: guestRow.draft.guestChips
         delegate: Item {
             id: chip
             required property string userId
@@ -26,7 +26,7 @@ FlowRow {
             objectName: "guest." + userId
             implicitWidth: face.implicitWidth + 2 * Kit.r(10)
             implicitHeight: Kit.r(28)
-            width: Math.min(implicitWidth, row.width)
+            width: Math.min(implicitWidth, guestRow.width)
             height: implicitHeight
             Env.fontSize: 12.5
             Env.fontWeight: Kit.regular
@@ -63,7 +63,7 @@ FlowRow {
                 id: area
                 anchors.fill: parent
                 hoverEnabled: true
-                onClicked: row.draft.removeGuest(chip.userId)
+                onClicked: guestRow.draft.removeGuest(chip.userId)
             }
         }
     }
@@ -72,8 +72,8 @@ FlowRow {
         help: "Add guests"
         label: VText { text: "+ Add guests"; color: Env.theme.muted }
         content: PropertyPicker {
-            table: row.draft.guestTable
-            onPick: id => row.draft.toggleGuest(id)
+            table: guestRow.draft.guestTable
+            onPick: id => guestRow.draft.toggleGuest(id)
             onDismiss: Env.closeFloating()
         }
     }

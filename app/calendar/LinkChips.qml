@@ -4,7 +4,7 @@ import Vusk.Calendar
 
 // The channel and the project the event is linked to.
 Row {
-    id: chips
+    id: linkRow
     required property EventDraft draft
     spacing: Kit.r(6)
 
@@ -16,13 +16,13 @@ Row {
             VText { anchors.verticalCenter: parent.verticalCenter; text: "#"; color: Env.theme.muted }
             VText {
                 anchors.verticalCenter: parent.verticalCenter
-                text: chips.draft.channelName
-                color: chips.draft.channelSet ? Env.theme.text : Env.theme.muted
+                text: linkRow.draft.channelName
+                color: linkRow.draft.channelSet ? Env.theme.text : Env.theme.muted
             }
         }
         content: PropertyPicker {
-            table: chips.draft.channelTable
-            onPick: id => chips.draft.pickChannel(id)
+            table: linkRow.draft.channelTable
+            onPick: id => linkRow.draft.pickChannel(id)
             onDismiss: Env.closeFloating()
         }
     }
@@ -30,14 +30,14 @@ Row {
         objectName: "projectChip"
         help: "Project"
         label: Item {
-            readonly property bool linked: chips.draft.projectChip !== undefined
+            readonly property bool linked: linkRow.draft.projectChip !== undefined
             implicitWidth: linked ? project.implicitWidth : placeholder.implicitWidth
             implicitHeight: Math.max(project.implicitHeight, placeholder.implicitHeight)
             ProjectChip {
                 id: project
                 anchors.verticalCenter: parent.verticalCenter
                 visible: parent.linked
-                project: chips.draft.projectChip
+                project: linkRow.draft.projectChip
                 size: 12
             }
             Row {
@@ -50,8 +50,8 @@ Row {
             }
         }
         content: PropertyPicker {
-            table: chips.draft.projectTable
-            onPick: id => chips.draft.pickProject(id)
+            table: linkRow.draft.projectTable
+            onPick: id => linkRow.draft.pickProject(id)
             onDismiss: Env.closeFloating()
         }
     }

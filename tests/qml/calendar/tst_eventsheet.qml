@@ -7,11 +7,16 @@ import Vusk.Calendar
 // The event sheet in its modal host against the local server: opened from the header, from a
 // pick and with a person as guest; Save and Ctrl+Return while the form is not ready; the
 // pickers; the guests; an edit of someone else's event; and a save still running when its sheet
-// was cancelled and another one opened.
+// was cancelled and another one opened. With VUSK_CALENDAR_SHOTS naming a folder it also takes
+// the sheet's pictures: new, edit, all day, repeating, busy guests, a guest away and each picker,
+// light and dark, at 1.0 and 1.5.
 Item {
     id: root
     width: 1400
     height: 900
+    Env.theme: AppModel.theme
+
+    Rectangle { anchors.fill: parent; color: Env.theme.window }
 
     ModalHost { id: host; z: 2000 }
     QtObject { id: mainSlot; property var modal }
@@ -64,6 +69,82 @@ Item {
         function hour(h) { return driver.wallTime(new Date(), h * 60) }
         function tomorrow() { const d = new Date(); d.setDate(d.getDate() + 1); return d }
 
+
+        function shoot(name) {
+            wait(250)
+            verify(driver.saveWindow(root.Window.window, driver.shotsDir() + "/sheet-" + name + ".png"))
+        }
+        function closeSheet() {
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => findChild(root, "eventSheet") === null, 5000)
+            wait(200)
+        }
+        function nextMonday() {
+            const d = new Date()
+            d.setDate(d.getDate() + ((8 - d.getDay()) % 7 || 7))
+            return d
+        }
+
+        function test_shots() {
+            if (driver.shotsDir().length === 0) skip("no folder for the shots")
+            for (const dark of [false, true]) {
+                driver.setDark(dark)
+                for (const scale of [1.0, 1.5]) {
+                    const tag = (dark ? "dark-" : "light-") + scale
+                    driver.setScale(scale)
+                    verify(driver.enter())
+                    AppModel.calendar.newEventHere()
+                    sheet()
+                    shoot("new-" + tag)
+                    closeSheet()
+
+                    verify(driver.editTitled("Design review"))
+                    sheet()
+                    shoot("edit-" + tag)
+                    closeSheet()
+
+                    const d = tomorrow()
+                    driver.openSheet(driver.dayStart(d), driver.dayStart(new Date(d.getFullYear(), d.getMonth(), d.getDate() + 3)), true, [])
+                    sheet()
+                    shoot("allday-" + tag)
+                    closeSheet()
+
+                    // Busy guests: Grace at her own review, Alan free.
+                    const review = driver.titled("Design review")
+                    driver.openSheet(review.startsAt, review.endsAt, false, [driver.grace(), driver.alan()])
+                    let s = sheet()
+                    s.draft.pickRepeat("weekly")
+                    s.draft.pickUntil("2026-12-31")
+                    shoot("repeating-busy-" + tag)
+                    closeSheet()
+
+                    // Grace away next Monday: the Out tag.
+                    const monday = nextMonday()
+                    driver.openSheet(driver.wallTime(monday, 600), driver.wallTime(monday, 660), false, [driver.grace()])
+                    s = sheet()
+                    tryVerify(() => findChild(root, "outTag") !== null && findChild(root, "outTag").visible)
+                    shoot("out-" + tag)
+                    if (tag === "light-1" || tag === "dark-1.5") {
+                        s.draft.pickRepeat("monthly")
+                        for (const chip of ["dateChip", "repeatChip", "untilChip", "addGuests",
+                                            "calendarChip", "showAsChip", "channelChip", "projectChip"]) {
+                            const c = made(chip)
+                            wait(350)
+                            mouseClick(c)
+                            tryVerify(() => c.popover.cardItem !== null, 5000, chip)
+                            waitForRendering(c.popover.cardItem)
+                            shoot("picker-" + chip + "-" + tag)
+                            keyClick(Qt.Key_Escape)
+                            tryVerify(() => !c.open, 5000, chip)
+                        }
+                    }
+                    closeSheet()
+                }
+            }
+            driver.setDark(false)
+            driver.setScale(1.0)
+        }
+
         function test_aNewEventFromTheHeader() {
             AppModel.calendar.newEventHere()
             const s = sheet()
@@ -111,6 +192,20 @@ Item {
         function test_thePickers() {
             driver.openSheet(hour(10), hour(11), false, [])
             const s = sheet()
+            // The time chips open the picker on the sheet's times; its Done sets them.
+            const start = made("startChip")
+            wait(350)
+            mouseClick(start)
+            tryVerify(() => start.popover.cardItem !== null, 5000)
+            const p = start.popover.cardItem
+            compare(p.day, s.draft.value.day)
+            compare([p.start, p.end], [600, 660])
+            p.logic.set(720)
+            p.logic.done()
+            tryVerify(() => s.draft.value.start === 720)
+            compare(s.draft.value.end, 780)
+            tryVerify(() => !start.open)
+
             verify(!made("untilChip").visible)
             pick("repeatChip", "weekly")
             tryVerify(() => s.draft.repeatRule === "weekly")
