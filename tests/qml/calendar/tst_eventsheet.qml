@@ -220,7 +220,9 @@ Item {
             compare(s.draft.calendar, "mine")
             compare(s.draft.showAsLabel, "Out of office")
 
-            pick("channelChip", driver.general())
+            const general = option("channelChip", driver.general())
+            verify(findChild(made("channelChip").popover.cardItem, "search").visible)  // seven channels
+            mouseClick(general)
             tryVerify(() => s.draft.channelSet)
             compare(s.draft.channelName, "general")
             pick("projectChip", "none")
