@@ -830,6 +830,12 @@ class SheetScene {
     if (loader_) loader_->setProperty("source", QUrl());
     s_.model().setRequest(std::nullopt);
   }
+  // The sheet opened and drawn; its form.
+  [[nodiscard]] calendar::EventDraft* shown() {
+    open();
+    s_.waitForFrame();
+    return draft();
+  }
   [[nodiscard]] calendar::EventDraft* draft() {
     return loader_ ? loader_->findChild<calendar::EventDraft*>() : nullptr;
   }
@@ -862,9 +868,7 @@ BENCHMARK(BM_SheetFirstFrame)->UseManualTime()->Iterations(30)->Unit(benchmark::
 void BM_SheetGuestToggle(benchmark::State& state) {
   if (!windowed()) return state.SkipWithError("needs an X display");
   SheetScene sheet;
-  sheet.open();
-  sheet.scene().waitForFrame();
-  auto* d = sheet.draft();
+  auto* d = sheet.shown();
   if (!d) return state.SkipWithError("no sheet");
   const QString extra = QString::fromStdString(user(30).str());
   std::vector<double> reads;
@@ -888,9 +892,7 @@ BENCHMARK(BM_SheetGuestToggle)->Iterations(200)->Unit(benchmark::kMillisecond);
 void BM_SheetPickedTime(benchmark::State& state) {
   if (!windowed()) return state.SkipWithError("needs an X display");
   SheetScene sheet;
-  sheet.open();
-  sheet.scene().waitForFrame();
-  auto* d = sheet.draft();
+  auto* d = sheet.shown();
   if (!d) return state.SkipWithError("no sheet");
   bench::FrameTimes times;
   int k = 0;
@@ -910,9 +912,7 @@ BENCHMARK(BM_SheetPickedTime)->UseManualTime()->Iterations(60)->Unit(benchmark::
 void BM_SheetTyping(benchmark::State& state) {
   if (!windowed()) return state.SkipWithError("needs an X display");
   SheetScene sheet;
-  sheet.open();
-  sheet.scene().waitForFrame();
-  auto* d = sheet.draft();
+  auto* d = sheet.shown();
   if (!d) return state.SkipWithError("no sheet");
   const std::uint64_t before = sheet.scene().calendar().guestReads();
   bench::FrameTimes times;
