@@ -42,7 +42,8 @@ using vusk::test::settled;
 
 class CalendarDriver : public QObject {
   Q_OBJECT
-  // The pending event sheet's request as the window's presenter is given it; undefined for none.
+  // The pending request as the window's presenter is given it ({case, id, contextId}; the case
+  // "event" or "other"); undefined for none.
   Q_PROPERTY(QVariant requestItem READ requestItem NOTIFY requestChanged)
 
  public:
@@ -55,10 +56,17 @@ class CalendarDriver : public QObject {
   [[nodiscard]] QVariant requestItem() const {
     if (!model_->request()) return {};
     const auto* c = std::get_if<vusk::app::EventContext>(&model_->request()->value);
-    if (!c) return {};
-    return QVariantMap{{QStringLiteral("case"), QStringLiteral("event")},
-                       {QStringLiteral("id"), QString::fromStdString(model_->request()->id())},
-                       {QStringLiteral("contextId"), c->id.toString(QUuid::WithoutBraces)}};
+    return QVariantMap{
+        {QStringLiteral("case"), c ? QStringLiteral("event") : QStringLiteral("other")},
+        {QStringLiteral("id"), QString::fromStdString(model_->request()->id())},
+        {QStringLiteral("contextId"), c ? c->id.toString(QUuid::WithoutBraces) : QString()}};
+  }
+  // A new task's sheet asked for, standing for any other sheet.
+  Q_INVOKABLE void openTaskSheet() {
+    model_->setRequest(vusk::app::AppRequest{vusk::app::NewIssueContext{"p", std::nullopt}});
+  }
+  Q_INVOKABLE QString requestId() const {
+    return model_->request() ? QString::fromStdString(model_->request()->id()) : QString();
   }
   // A sheet asked for as a pick or a person's page asks for it.
   Q_INVOKABLE void openSheet(qint64 start, qint64 end, bool allDay, const QStringList& guests) {

@@ -7,7 +7,7 @@ import Vusk.Calendar
 // The event sheet in its modal host against the local server: opened from the header, from a
 // pick and with a person as guest; Save and Ctrl+Return while the form is not ready; the
 // pickers; the guests; an edit of someone else's event; and a save still running when its sheet
-// was cancelled and another one opened. With VUSK_CALENDAR_SHOTS naming a folder it also takes
+// was cancelled and another sheet opened. With VUSK_CALENDAR_SHOTS naming a folder it also takes
 // the sheet's pictures: new, edit, all day, repeating, busy guests, a guest away and each picker,
 // light and dark, at 1.0 and 1.5.
 Item {
@@ -22,7 +22,8 @@ Item {
     QtObject { id: mainSlot; property var modal }
     ModalPresenter {
         id: presenter
-        source: "qrc:/Vusk/Calendar/EventSheet.qml"
+        source: item !== undefined && item.case !== "event" ? "qrc:/Vusk/Kit/ConfirmModal.qml"
+                                                            : "qrc:/Vusk/Calendar/EventSheet.qml"
         item: driver.requestItem
         // The host's closing clears the request, as the window's presenter does; later, so that a
         // request set meanwhile stays.
@@ -269,15 +270,17 @@ Item {
             verify(!made("primaryButton").enabled)
             keyClick(Qt.Key_Escape)
             tryVerify(() => findChild(root, "eventSheet") === null, 5000)
-            driver.openSheet(hour(16), hour(17), false, [])
-            const second = sheet()
-            verify(second !== first)
+            driver.openTaskSheet()
+            const task = driver.requestId()
+            tryVerify(() => host.showing && findChild(root, "eventSheet") === null, 5000)
             driver.releaseHeld()
             tryVerify(() => Qt.formatDate(driver.calendarDay(), "yyyy-MM-dd")
                       === Qt.formatDate(new Date(), "yyyy-MM-dd"), 5000)
             wait(200)
-            verify(findChild(root, "eventSheet") === second)
+            compare(driver.requestId(), task)
+            verify(host.showing)
             keyClick(Qt.Key_Escape)
+            tryVerify(() => driver.requestId() === "", 5000)
         }
     }
 }
