@@ -609,23 +609,27 @@ struct WeekScene {
   }
 };
 
-// From the month to the crowded week, to the first frame.
+// From the month to the crowded week, to the first frame; the first time makes the grid, which
+// is kept after it.
 void BM_WeekFirstFrame(benchmark::State& state) {
   if (!windowed()) return state.SkipWithError("needs an X display");
   CalendarScene s(app::CalendarMode::month);
   s.calendar().setCalendarItems(crowdedWeek(kWeek, 0));
   s.idle(300);
   bench::FrameTimes times;
+  double first = -1;
   for (auto _ : state) {
     const double spent = times.time([&] {
       s.calendar().setCalendarMode(app::CalendarMode::week);
       return s.waitForFrame();
     });
+    if (first < 0) first = spent;
     state.SetIterationTime(spent / 1e3);
     s.calendar().setCalendarMode(app::CalendarMode::month);
     s.waitForFrame();
   }
   times.report(state);
+  state.counters["made_first_ms"] = first;
 }
 BENCHMARK(BM_WeekFirstFrame)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 

@@ -2,14 +2,22 @@
 // with 10 live calls of 8: the list and the four filter counts, one search keystroke with the
 // rows it shows, the zone choices with their clocks, and every row of the list made afresh; under
 // an X display (Xvfb) also the space's first frame, a keystroke's frame, the scroll with the
-// memory it keeps, the zone popover and the profile modal's content.
+// memory it keeps, the zone popover and the profile modal's content. Then the person's own
+// sheets: the status sheet's first frame and keystroke, the away sheet's working days up to the
+// last day a picker takes, a big photo's drag step, drag frame and save, and the member picker's
+// keystroke and scroll.
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QImageWriter>
+#include <QPainter>
 #include <QQuickItem>
+#include <QTemporaryDir>
 #include <QTest>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +25,7 @@
 #include "app/people/PeopleFaces.h"
 #include "app/people/PeopleRules.h"
 #include "app/people/PeopleState.h"
+#include "app/people/StatusSheets.h"
 #include "app/plugins.h"
 #include "bench/frame_scene.h"
 #include "core/calls.h"
@@ -267,6 +276,150 @@ void BM_ProfileModal(benchmark::State& state) {
   times.report(state);
 }
 BENCHMARK(BM_ProfileModal)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// A sheet made afresh in a slot, to its first frame.
+void openFrames(benchmark::State& state, const char* component) {
+  PeopleScene s;
+  const std::string body = std::string(R"(Loader { objectName: "slot"; anchors.centerIn: parent;
+      active: false; sourceComponent: Component { )") +
+                           component + " } }";
+  s.show(body.c_str());
+  auto* slot = s.scene.item(QStringLiteral("slot"));
+  bench::FrameTimes times;
+  for (auto _ : state) {
+    slot->setProperty("active", false);
+    s.scene.waitForFrame();
+    const double spent = times.time([&] {
+      slot->setProperty("active", true);
+      return s.scene.waitForFrame();
+    });
+    state.SetIterationTime(spent / 1e3);
+  }
+  times.report(state);
+}
+
+// Each text in turn written to `property` of the shown item's face, to its frame.
+void typingFrames(benchmark::State& state, const char* body, const char* face, const char* property,
+                  std::span<const char* const> texts) {
+  PeopleScene s;
+  s.show(body);
+  auto* target = s.scene.item(QStringLiteral("shown"))->property(face).value<QObject*>();
+  std::size_t k = 0;
+  bench::FrameTimes times;
+  for (auto _ : state) {
+    const double spent = times.time([&] {
+      target->setProperty(property, QString::fromUtf8(texts[k++ % texts.size()]));
+      return s.scene.waitForFrame();
+    });
+    state.SetIterationTime(spent / 1e3);
+  }
+  times.report(state);
+}
+
+void BM_StatusSheetOpen(benchmark::State& state) {
+  if (windowless()) return state.SkipWithError("needs an X display");
+  openFrames(state, "StatusSheet {}");
+}
+BENCHMARK(BM_StatusSheetOpen)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void BM_StatusKeystroke(benchmark::State& state) {
+  if (windowless()) return state.SkipWithError("needs an X display");
+  const char* const texts[] = {"F", "Fo", "Foc", "Focu", "Focus", "Focusi", "Focusin", "Focusing"};
+  typingFrames(state, R"(StatusSheet { objectName: "shown"; anchors.centerIn: parent })",
+               "statusFace", "text", texts);
+}
+BENCHMARK(BM_StatusKeystroke)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+
+void BM_WorkingDaysFar(benchmark::State& state) {
+  const people::AwayDraft draft{"2026-03-10", "9999-12-31"};
+  for (auto _ : state) benchmark::DoNotOptimize(draft.workingDays(workspace().days));
+}
+BENCHMARK(BM_WorkingDaysFar)->Unit(benchmark::kMicrosecond);
+
+// A 4000 × 3000 JPEG, read as the sheet reads a picked file.
+QImage bigPhoto() {
+  static const QImage image = [] {
+    QImage drawn(4000, 3000, QImage::Format_RGB32);
+    drawn.fill(QColor("#2F6FDB"));
+    QPainter p(&drawn);
+    p.fillRect(0, 0, 2000, 3000, QColor("#E07B53"));
+    p.setBrush(QColor("#FFD9B0"));
+    p.drawEllipse(QPoint(2000, 1400), 700, 900);
+    p.end();
+    QTemporaryDir dir;
+    const QString file = dir.filePath("photo.jpg");
+    QImageWriter(file, "jpeg").write(drawn);
+    return people::PhotoSheetFace::read(QUrl::fromLocalFile(file)).value_or(QImage());
+  }();
+  return image;
+}
+
+void BM_PhotoDragStep(benchmark::State& state) {
+  people::PhotoSheetFace face;
+  face.setImage(bigPhoto());
+  face.setZoom(2);
+  double dx = 0;
+  for (auto _ : state) {
+    face.drag(dx, dx / 2);
+    dx = dx > 300 ? -300 : dx + 7;
+    benchmark::DoNotOptimize(face.preview());
+  }
+}
+BENCHMARK(BM_PhotoDragStep)->Unit(benchmark::kMillisecond);
+
+void BM_PhotoDragFrame(benchmark::State& state) {
+  if (windowless()) return state.SkipWithError("needs an X display");
+  PeopleScene s;
+  s.show(R"(ProfilePhotoSheet { objectName: "sheet"; anchors.centerIn: parent })");
+  auto* face = s.scene.item(QStringLiteral("sheet"))->property("photoFace").value<QObject*>();
+  QMetaObject::invokeMethod(face, "setImage", Q_ARG(QImage, bigPhoto()));
+  face->setProperty("zoom", 2.0);
+  s.scene.waitForFrame();
+  double dx = 0;
+  bench::FrameTimes times;
+  for (auto _ : state) {
+    const double spent = times.time([&] {
+      QMetaObject::invokeMethod(face, "drag", Q_ARG(double, dx), Q_ARG(double, dx / 2));
+      dx = dx > 300 ? -300 : dx + 7;
+      return s.scene.waitForFrame();
+    });
+    state.SetIterationTime(spent / 1e3);
+  }
+  times.report(state);
+}
+BENCHMARK(BM_PhotoDragFrame)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+
+void BM_PhotoSave(benchmark::State& state) {
+  people::PhotoSheetFace face;
+  face.setImage(bigPhoto());
+  face.setZoom(1.7);
+  face.drag(40, 30);
+  const double before = bench::residentMb();
+  for (auto _ : state) benchmark::DoNotOptimize(face.png());
+  state.counters["grown_mb"] = bench::residentMb() - before;
+}
+BENCHMARK(BM_PhotoSave)->Unit(benchmark::kMillisecond);
+
+void BM_PickerKeystroke(benchmark::State& state) {
+  if (windowless()) return state.SkipWithError("needs an X display");
+  // Each query shows other rows than the one before, so every keystroke draws a frame.
+  const char* const queries[] = {"1", "12", "123", "2", "23", "234", "3", "34"};
+  typingFrames(state, R"(MemberPicker { objectName: "shown"; width: 440 })", "face", "query",
+               queries);
+}
+BENCHMARK(BM_PickerKeystroke)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+
+void BM_PickerScroll(benchmark::State& state) {
+  if (windowless()) return state.SkipWithError("needs an X display");
+  PeopleScene s;
+  s.show(R"(MemberPicker { width: 440; listHeight: 600 })");
+  bench::scrollFrames(state, s.scene, s.scene.item(QStringLiteral("pickerList")));
+}
+BENCHMARK(BM_PickerScroll)
+    ->Arg(400)
+    ->UseManualTime()
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vusk

@@ -20,11 +20,14 @@
 #include "app/docs/ProjectDocRows.h"
 #include "app/kit/Days.h"
 #include "app/kit/Modal.h"
+#include "app/projects/OverviewModel.h"
+#include "app/projects/ProjectFacts.h"
 #include "app/projects/ProjectPage.h"
 #include "app/projects/ProjectRules.h"
 #include "app/projects/ProjectsState.h"
 #include "app/tasks/TasksState.h"
 #include "bench/frame_scene.h"
+#include "core/chat.h"
 
 namespace vusk {
 namespace {
@@ -384,6 +387,213 @@ BENCHMARK(BM_DocsTreeScroll)
     ->UseManualTime()
     ->Iterations(400)
     ->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------------------------------------
+// The projects overview over 1,000 projects (300 started; 20 updates and 6 milestones each) and
+// 2,000 members.
+
+std::vector<ProjectInfo> manyProjects() {
+  std::vector<ProjectInfo> out;
+  const std::int64_t now = days().now().toSecsSinceEpoch();
+  for (int i = 0; i < 1000; ++i) {
+    ProjectInfo p;
+    p.id = "p" + std::to_string(i);
+    p.name = "Project " + std::to_string(i);
+    p.color = "#5e6ad2";
+    p.status = i < 300 ? ProjectStatusRecord::started : ProjectStatusRecord(1 + i % 6);
+    p.leadId = "u" + std::to_string(i % 2000);
+    p.leadName = "Person " + std::to_string(i % 2000);
+    if (i % 4) p.targetDate = "2026-0" + std::to_string(1 + i % 9) + "-1" + std::to_string(i % 10);
+    p.progress = {20, std::uint32_t(i % 20), 0, double(i % 20) / 20};
+    for (int m = 0; m < 6; ++m)
+      p.milestones.push_back(
+          {"m" + std::to_string(m),
+           "Milestone " + std::to_string(m),
+           m % 2 ? std::optional<std::string>("2026-04-0" + std::to_string(m)) : std::nullopt,
+           {4, std::uint32_t(m % 5), 0, double(m % 5) / 4}});
+    for (int u = 0; u < 20; ++u) {
+      ProjectUpdateRecord r;
+      r.id = p.id + "-u" + std::to_string(u);
+      r.authorName = "Person 3";
+      r.body = "A week of work: the parts came in, the next step is booked.";
+      r.health = HealthRecord(1 + (i + u) % 3);
+      r.createdAt = now - (i % 12) * 86400 - u * 7 * 86400;
+      p.updates.push_back(std::move(r));
+    }
+    p.health = p.updates.front().health;
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+
+std::vector<MemberRecord> manyMembers() {
+  std::vector<MemberRecord> out;
+  for (int i = 0; i < 2000; ++i) {
+    MemberRecord m;
+    m.userId = "u" + std::to_string(i);
+    m.name = "Person " + std::to_string(i);
+    m.isMe = i == 0;
+    m.isGuest = i % 50 == 7;
+    out.push_back(std::move(m));
+  }
+  return out;
+}
+
+// What the overview works out per read, for each order: the shown list, the tab counts and the
+// strip's counts.
+void BM_ShownCountsStrip(benchmark::State& state) {
+  const auto all = manyProjects();
+  app::ProjectsFilter filter;
+  const auto order = app::ProjectsOrder(state.range(0));
+  for (auto _ : state) {
+    const auto shown = projects::shown(all, filter, order, days());
+    benchmark::DoNotOptimize(projects::tabCounts(shown));
+    benchmark::DoNotOptimize(projects::stripCounts(shown, days()));
+  }
+  state.SetLabel(std::string(app::text(order)));
+}
+BENCHMARK(BM_ShownCountsStrip)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+struct OverviewScene : ProjectScene {
+  OverviewScene() {
+    scene.model().setMembers(manyMembers());
+    projects.setAllProjects(manyProjects());
+    projects.setProjectsTab(app::ProjectsTab::all);
+    projects.setProjectsLayout(app::ProjectsLayout::list);
+  }
+  projects::OverviewModel* overview() {
+    auto* o = scene.item(QStringLiteral("overview"));
+    return o ? o->property("model").value<projects::OverviewModel*>() : nullptr;
+  }
+};
+
+// From the projects to the first frame of the overview, made anew each time.
+void BM_ProjectsOpenFirstFrame(benchmark::State& state) {
+  OverviewScene s;
+  s.show(R"(Loader {
+        objectName: "pane"; anchors.fill: parent; active: false
+        sourceComponent: ProjectsOverview { objectName: "overview"; anchors.fill: parent }
+    })");
+  auto* pane = s.scene.item(QStringLiteral("pane"));
+  bench::FrameTimes times;
+  for (auto _ : state) {
+    pane->setProperty("active", false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    s.scene.waitForFrame();
+    const double spent = times.time([&] {
+      pane->setProperty("active", true);
+      return s.scene.waitForFrame();
+    });
+    state.SetIterationTime(spent / 1e3);
+  }
+  times.report(state);
+}
+BENCHMARK(BM_ProjectsOpenFirstFrame)
+    ->UseManualTime()
+    ->Iterations(12)
+    ->Unit(benchmark::kMillisecond);
+
+// The list in the tab All with every group unfolded, scrolled down and back.
+void BM_ProjectsListScroll(benchmark::State& state) {
+  OverviewScene s;
+  s.show(R"(ProjectsOverview { objectName: "overview"; anchors.fill: parent })");
+  s.overview()->toggleCollapsed(int(ProjectStatusRecord::completed));
+  s.overview()->toggleCollapsed(int(ProjectStatusRecord::canceled));
+  s.scene.waitForFrame();
+  bench::scrollFrames(state, s.scene, s.scene.item(QStringLiteral("lines")));
+}
+BENCHMARK(BM_ProjectsListScroll)
+    ->Arg(24)
+    ->UseManualTime()
+    ->Iterations(400)
+    ->Unit(benchmark::kMillisecond);
+
+// A tab switch, Active and All in turn; the resident memory over 20 tab and layout switches.
+void BM_ProjectsTabSwitch(benchmark::State& state) {
+  OverviewScene s;
+  s.show(R"(ProjectsOverview { objectName: "overview"; anchors.fill: parent })");
+  s.scene.waitForFrame();
+  const auto switches = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      s.projects.setProjectsTab(i % 2 ? app::ProjectsTab::all : app::ProjectsTab::active);
+      s.projects.setProjectsLayout(i % 2 ? app::ProjectsLayout::list
+                                         : app::ProjectsLayout::timeline);
+      s.scene.waitForFrame();
+    }
+  };
+  switches(20);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  const double before = bench::residentMb();
+  switches(20);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  const double grown = bench::residentMb() - before;
+  s.projects.setProjectsLayout(app::ProjectsLayout::list);
+  bench::FrameTimes times;
+  bool all = false;
+  for (auto _ : state) {
+    const double spent = times.time([&] {
+      s.projects.setProjectsTab((all = !all) ? app::ProjectsTab::all : app::ProjectsTab::active);
+      return s.scene.waitForFrame();
+    });
+    state.SetIterationTime(spent / 1e3);
+  }
+  times.report(state);
+  state.counters["rss_growth_mb"] = grown;
+}
+BENCHMARK(BM_ProjectsTabSwitch)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+
+// The peek's first frame once its wait is over, rows in turn.
+void BM_PeekOpen(benchmark::State& state) {
+  OverviewScene s;
+  s.show(R"(ProjectsOverview { objectName: "overview"; anchors.fill: parent })");
+  s.scene.waitForFrame();
+  auto* list = s.scene.item(QStringLiteral("projectsList"));
+  auto* peeks = list ? list->findChild<projects::PeekModel*>() : nullptr;
+  if (!peeks) qFatal("no peek state");
+  QElapsedTimer clock;
+  clock.start();
+  qint64 opened = 0;
+  QObject::connect(peeks, &projects::PeekModel::changed, [&] {
+    if (!peeks->peek().isEmpty()) opened = clock.nsecsElapsed();
+  });
+  std::vector<double> spentMs;
+  int row = 0;
+  for (auto _ : state) {
+    const QString id = QStringLiteral("p%1").arg(row++ % 12);
+    peeks->hoverRow(id, true);
+    opened = 0;
+    while (opened == 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    s.scene.waitForFrame();
+    const double spent = double(clock.nsecsElapsed() - opened) / 1e6;
+    spentMs.push_back(spent);
+    state.SetIterationTime(spent / 1e3);
+    peeks->hoverRow(id, false);
+  }
+  state.counters["median_ms"] = bench::percentile(spentMs, 0.5);
+}
+BENCHMARK(BM_PeekOpen)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The filter menu's first frame over 2,000 members.
+void BM_FilterMenuOpen(benchmark::State& state) {
+  OverviewScene s;
+  s.show(R"(ProjectsOverview { objectName: "overview"; anchors.fill: parent })");
+  s.scene.waitForFrame();
+  auto* button = s.scene.item(QStringLiteral("filterButton"));
+  if (!button) qFatal("no filter button");
+  bench::FrameTimes times;
+  for (auto _ : state) {
+    button->setProperty("open", false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    s.scene.waitForFrame();
+    const double spent = times.time([&] {
+      button->setProperty("open", true);
+      return s.scene.waitForFrame();
+    });
+    state.SetIterationTime(spent / 1e3);
+  }
+  times.report(state);
+}
+BENCHMARK(BM_FilterMenuOpen)->UseManualTime()->Iterations(12)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vusk

@@ -520,6 +520,7 @@ Seed seed_demo(Server& server) {
   seed_chat(server, s);
   seed_inbox(server, s);
   s.overview = seed_projects(server, s, states);
+  seed_overview(server, s, states);
   seed_calendar(server, s);
   seed_docs(server, s);
   seed_people(server, s);

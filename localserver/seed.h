@@ -33,6 +33,8 @@ Uuid seed_tasks(Server& server, const Seed& s, const std::vector<Uuid>& states);
 // A project with an about text, weekly updates with comments, activity over three days, three
 // milestones and seven members (localserver/seed_projects.cpp); after the chat's people.
 Uuid seed_projects(Server& server, const Seed& s, const std::vector<Uuid>& states);
+// Forty projects of every status for the projects overview (localserver/seed_overview.cpp).
+void seed_overview(Server& server, const Seed& s, const std::vector<Uuid>& states);
 // Writes one seed's records into the demo workspace: ids from the seed's own range (the same on
 // every start, apart from the other seeds'), times counted from the server's clock.
 class SeedWriter {

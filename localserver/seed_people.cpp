@@ -1,7 +1,7 @@
 // The directory's people: twelve members over New York, Paris, Kolkata, Buenos Aires, UTC, an
 // empty and an unknown zone; phones to search by; a status code, an emoji and a status that
 // clears within the hour; a period away from next Monday beside Grace's running one; two people
-// online; and Ada's quiet hours at night.
+// online; Ada focusing for 95 minutes and her quiet hours at night.
 
 #include <optional>
 #include <string>
@@ -86,6 +86,18 @@ void seed_people(Server& server, const Seed& s) {
       m["out_of_office"] = std::move(ooo);
     }
     server.upsert(s.workspace, "member", std::move(m), Push::no);
+  }
+
+  // Ada focuses for the next 95 minutes, so her status sheet opens on a segment of its own.
+  json::Value ada = server.with_store([&](Store& st) {
+    const json::Value* found = st.member(s.workspace, s.ada);
+    return found ? *found : json::Value();
+  });
+  if (ada.is_object()) {
+    ada["status_emoji"] = ":focus:";
+    ada["status_text"] = "Focusing";
+    ada["status_clear_at"] = w.ago(-95);
+    server.upsert(s.workspace, "member", std::move(ada), Push::no);
   }
 
   server.set_online(s.workspace, s.alan, true);

@@ -6,8 +6,8 @@ import Vusk.Calendar
 // One timed item in its day column, at the frame the column's layout gives it. A click opens its
 // card, or closes it; an event the person may edit can be dragged in quarter hours and, in the
 // week, to another day, and moves when the drag ends. A week shows hundreds of blocks, so each is
-// a handful of plain items: its fill, a pointer area, its texts and the drag.
-Rectangle {
+// its painted face, which is also its pointer area, and the drag.
+BlockFace {
     id: block
     required property string itemId
     required property rect frame
@@ -27,10 +27,15 @@ Rectangle {
     property Item grid
     property QtObject look
     readonly property bool open: AppModel.calendar.openEventId === itemId
-    readonly property bool hovered: area.containsMouse
+    // A press on the block of the open card first closes the card as a press outside it; the
+    // click then must not open it again.
+    property bool wasOpen: false
     // Where the block is drawn while it is dragged, and the drag's last translation.
     property point drag: Qt.point(0, 0)
     property point moved: Qt.point(0, 0)
+    // The item the drag carries: blocks are kept by place, so a reload during the drag may hand
+    // this block another item, and the drop must still move the one picked up.
+    property string carried
 
     objectName: "eventBlock"
     x: frame.x + drag.x
@@ -38,15 +43,15 @@ Rectangle {
     width: frame.width
     height: frame.height
     z: drag.x !== 0 || drag.y !== 0 ? 1 : 0
-    radius: Kit.r(5)
-    color: open ? solid : fill
-    border.width: busy ? 1 : 0
-    border.color: look.busyBorder
-    clip: true
+    corner: Kit.r(5)
+    fillColor: open ? solid : fill
+    borderColor: busy ? look.busyBorder : "transparent"
     opacity: pending ? 0.7 : 1
     Accessible.role: Accessible.Button
     Accessible.name: speech
 
+    onPressed: wasOpen = grid.closedByPress === itemId
+    onClicked: wasOpen ? AppModel.calendar.closeCard() : AppModel.calendar.toggleCard(itemId)
     onOpenChanged: if (grid) grid.placeCard(block, open)
     // The grid's one tooltip, rather than one for each of hundreds of blocks.
     onHoveredChanged: if (grid) grid.hoverBlock(block, hovered)
@@ -56,44 +61,16 @@ Rectangle {
         if (grid) grid.hoverBlock(block, false)
     }
 
-    Text {
-        id: titleText
-        objectName: "blockTitle"
-        x: Kit.r(7)
-        y: block.twoLine ? Kit.r(5) : Kit.r(2)
-        width: Math.max(0, block.width - 2 * Kit.r(7))
-        textFormat: Text.PlainText
-        font: block.look.titleFont
-        color: block.open ? "white" : block.ink
-        text: block.twoLine ? block.title : block.line
-        wrapMode: block.twoLine ? Text.Wrap : Text.NoWrap
-        maximumLineCount: block.twoLine ? 2 : 1
-        elide: Text.ElideRight
-    }
-    Text {
-        objectName: "blockTimes"
-        x: titleText.x
-        y: titleText.y + titleText.contentHeight + Kit.r(1)
-        width: titleText.width
-        textFormat: Text.PlainText
-        font: block.look.timeFont
-        color: titleText.color
-        opacity: 0.82
-        // Empty for a one-line block: nothing to lay out.
-        text: block.twoLine ? block.times : ""
-        elide: Text.ElideRight
-        maximumLineCount: 1
-    }
-    MouseArea {
-        id: area
-        anchors.fill: parent
-        hoverEnabled: true
-        // A press on the block of the open card first closes the card as a press outside it;
-        // the click then must not open it again.
-        property bool wasOpen: false
-        onPressed: wasOpen = block.grid.closedByPress === block.itemId
-        onClicked: wasOpen ? AppModel.calendar.closeCard() : AppModel.calendar.toggleCard(block.itemId)
-    }
+    inkColor: open ? "white" : ink
+    wrapped: twoLine
+    heading: twoLine ? title : line
+    detail: twoLine ? times : ""
+    headingFont: look.titleFont
+    detailFont: look.timeFont
+    inset: Kit.r(7)
+    textTop: block.twoLine ? Kit.r(5) : Kit.r(2)
+    gap: Kit.r(1)
+
     DragHandler {
         id: dragger
         enabled: block.draggable
@@ -108,13 +85,16 @@ Rectangle {
         onActiveChanged: {
             // Over the neighbouring day columns while it is carried across them.
             block.parent.z = active ? 0.5 : 0
-            if (active) return
+            if (active) {
+                block.carried = block.itemId
+                return
+            }
             // Read before the reset: a point held from a property follows it.
             const dx = block.moved.x
             const dy = block.moved.y
             block.drag = Qt.point(0, 0)
             block.moved = Qt.point(0, 0)
-            block.cells.drop(block.itemId, dx, dy)
+            block.cells.drop(block.carried, dx, dy)
         }
     }
 }

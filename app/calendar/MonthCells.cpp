@@ -78,7 +78,8 @@ MonthCells::MonthCells(CalendarState* state, QObject* parent)
     : QObject(parent), state_(state), list_(app::KeyedList::of<MonthCell>()) {
   if (state_) {
     connect(state_, &CalendarState::visibleChanged, this, &MonthCells::rebuild);
-    connect(state_, &CalendarState::rangeChanged, this, &MonthCells::rebuild);
+    connect(state_, &CalendarState::rangeChanged, this,
+            [this] { range_.ask(this, [this] { rebuild(); }); });
   }
   // Today's circle moves at midnight; the rebuild keeps every other cell as it is.
   connect(&kit::MinuteClock::shared(), &kit::MinuteClock::ticked, this, [this] {
@@ -113,6 +114,7 @@ void MonthCells::setDark(bool d) {
 }
 
 void MonthCells::rebuild() {
+  range_.done();
   if (!state_) return;
   const kit::Days& days = state_->days();
   const auto grid = kit::Days::grid(state_->calendarDay());

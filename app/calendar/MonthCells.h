@@ -16,6 +16,7 @@
 #include <span>
 #include <vector>
 
+#include "app/calendar/RangeRebuild.h"
 #include "app/model/KeyedList.h"
 #include "core/calendar.h"
 
@@ -96,6 +97,7 @@ class MonthCells : public QObject {
 
  private:
   void rebuild();
+  RangeRebuild range_;
 
   QPointer<CalendarState> state_;
   double height_ = 0;

@@ -167,7 +167,8 @@ WeekCells::WeekCells(CalendarState* state, QObject* parent)
       columns_(app::KeyedList::of<ColumnRow>()) {
   if (state_) {
     connect(state_, &CalendarState::visibleChanged, this, &WeekCells::rebuild);
-    connect(state_, &CalendarState::rangeChanged, this, &WeekCells::rebuild);
+    connect(state_, &CalendarState::rangeChanged, this,
+            [this] { range_.ask(this, [this] { rebuild(); }); });
   }
   rebuild();
 }
@@ -195,6 +196,7 @@ void WeekCells::setDark(bool d) {
 }
 
 void WeekCells::rebuild() {
+  range_.done();
   // Between the mode's change and the grid's going, the month's 42 days are no columns.
   if (!state_ || state_->calendarMode() == CalendarMode::month) return;
   const kit::Days& days = state_->days();
@@ -227,11 +229,9 @@ void WeekCells::rebuild() {
   const std::vector<Lane> lanes = allDayLanes(days, shown, allDay);
   int count = 0;
   for (const Lane& l : lanes) count = std::max(count, l.lane + 1);
+  // Kept by place as the blocks are: a step hands the bars made its new items.
   lanes_->assignFrom<LaneRow>(
-      lanes,
-      [](const Lane& l, std::size_t) {
-        return app::KeyRef{{}, l.item->id};
-      },
+      lanes, [](const Lane&, std::size_t place) { return QString::number(place); },
       [&](const LaneRow& r, const Lane& l) {
         return r.first == l.first && r.span == l.span && r.lane == l.lane &&
                r.frame == laneFrame(l, column, scale_) && r.item == *l.item;
@@ -251,12 +251,10 @@ void WeekCells::rebuild() {
     const auto draggable = [](const CalendarItem& item) {
       return item.kind == "event" && item.canEdit;
     };
-    // A block is made only where its item, place or size changed; a kept one is moved.
+    // Blocks are kept by place: a changed row hands its delegate the new item, so neither a
+    // reload nor a step makes or drops blocks beyond the change in their count.
     blocks_[i]->assignFrom<BlockRow>(
-        placed,
-        [](const Placed& p, std::size_t) {
-          return app::KeyRef{{}, p.item->id};
-        },
+        placed, [](const Placed&, std::size_t place) { return QString::number(place); },
         [&](const BlockRow& b, const Placed& p) {
           return b.top == p.top && b.length == p.length && b.x == p.x && b.width == p.width &&
                  b.dark == dark_ && b.frame == blockFrame(p, column, scale_) && b.item == *p.item;
@@ -311,8 +309,11 @@ qint64 WeekCells::now() const { return state_ ? state_->days().now().toSecsSince
 
 int WeekCells::columnOf(qint64 at) const {
   if (!state_) return -1;
-  const auto it = std::ranges::find(days_, state_->days().day(instant(at)));
-  return it == days_.end() ? -1 : int(it - days_.begin());
+  // The state's days rather than the columns': read on a step, this runs before the columns'
+  // rebuild does.
+  const std::vector<QDate> shown = state_->calendarDays();
+  const auto it = std::ranges::find(shown, state_->days().day(instant(at)));
+  return it == shown.end() ? -1 : int(it - shown.begin());
 }
 
 double WeekCells::yOf(qint64 at) const { return state_ ? timeY(state_->days(), at, hour()) : 0; }

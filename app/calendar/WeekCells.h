@@ -3,8 +3,8 @@
 // the half-hour slots a pick on empty time covers, the frames of the event blocks, the snapped
 // steps of a block's drag and the vertical scale of the time grid. `WeekCells` holds them for the
 // views: one header and one column per shown day, kept by place so that a step reuses them, and
-// in each column one list of its blocks keyed by item id, so a reload moves blocks and never
-// remakes them.
+// in each column one list of its blocks, also kept by place: a step to a week of other items, or
+// a reload, hands the blocks already made their new items instead of making them anew.
 
 #include <QtQml/qqmlregistration.h>
 
@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/calendar/RangeRebuild.h"
 #include "app/model/KeyedList.h"
 #include "core/calendar.h"
 
@@ -191,6 +192,7 @@ class WeekCells : public QObject {
 
  private:
   void rebuild();
+  RangeRebuild range_;
 
   QPointer<CalendarState> state_;
   double area_ = 0;
@@ -224,12 +226,16 @@ struct vusk::app::RowTraits<vusk::calendar::ColumnRow> {
 
 template <>
 struct vusk::app::RowTraits<vusk::calendar::BlockRow> {
-  static KeyRef key(const vusk::calendar::BlockRow& r, std::size_t) { return {{}, r.item.id}; }
+  static QString key(const vusk::calendar::BlockRow&, std::size_t place) {
+    return QString::number(place);
+  }
   static std::span<const RowRole<vusk::calendar::BlockRow>> roles();
 };
 
 template <>
 struct vusk::app::RowTraits<vusk::calendar::LaneRow> {
-  static KeyRef key(const vusk::calendar::LaneRow& r, std::size_t) { return {{}, r.item.id}; }
+  static QString key(const vusk::calendar::LaneRow&, std::size_t place) {
+    return QString::number(place);
+  }
   static std::span<const RowRole<vusk::calendar::LaneRow>> roles();
 };

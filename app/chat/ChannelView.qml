@@ -3,6 +3,7 @@ import QtQuick.Shapes
 import Vusk
 import Vusk.Kit
 import Vusk.Chat
+import Vusk.Shell
 
 // One channel or direct conversation: the conversation column (header, messages, the other
 // person's out-of-office notice, composer) and, while a thread is open, the thread pane beside
@@ -218,6 +219,14 @@ Item {
             if (result === "add") screen.addingPeople = true
             else if (result === "leave") screen.confirmingLeave = true
         }
+    }
+    ModalPresenter {
+        objectName: "addPeoplePresenter"
+        readonly property string file: ShellState.screenSource(ShellState.AddPeople)
+        presented: screen.addingPeople && header.face.hasInfo && file.length > 0
+        source: file
+        properties: ({ pane: screen.pane, channelId: screen.channelId })
+        onPresentedChanged: if (!presented) screen.addingPeople = false
     }
     ModalPresenter {
         objectName: "detailsPresenter"

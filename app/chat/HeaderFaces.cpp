@@ -229,6 +229,18 @@ QString ChannelHeaderFace::peopleLabel() const {
 
 QString ChannelHeaderFace::crumbName() const { return pinsCrumb(info()).name; }
 QString ChannelHeaderFace::crumbSymbol() const { return pinsCrumb(info()).symbol; }
+int ChannelHeaderFace::channelKind() const {
+  const auto i = info();
+  return i ? int(i->kind) : 0;
+}
+
+QStringList ChannelHeaderFace::memberIds() const {
+  QStringList out;
+  if (const auto i = info())
+    for (const auto& id : i->memberIds) out << QString::fromStdString(id);
+  return out;
+}
+
 QString ChannelHeaderFace::infoTitle() const {
   const auto i = info();
   return i ? qs(i->title) : QString();

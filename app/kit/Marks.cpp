@@ -57,6 +57,14 @@ int initialsFontSize(double size, const QString& initials) {
   return std::max(static_cast<int>(TextSize::round(size * f)), 8);
 }
 
+std::span<const StatusRow> statusRows() { return kStatus; }
+
+QStringList Marks::statusCodes() const {
+  QStringList out;
+  for (const auto& row : kStatus) out << QString::fromUtf8(row.code);
+  return out;
+}
+
 const StatusRow* findStatus(const QString& value) {
   const auto it = std::find_if(kStatus.begin(), kStatus.end(), [&](const StatusRow& row) {
     return value == QLatin1String(row.code);

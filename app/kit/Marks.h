@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <optional>
+#include <span>
 #include <string>
 
 class QJSEngine;
@@ -33,6 +34,8 @@ struct StatusRow {
 };
 // The row whose code is exactly `value`.
 [[nodiscard]] const StatusRow* findStatus(const QString& value);
+// The ten codes in the table's order, the order of the status sheet's icon grid.
+[[nodiscard]] std::span<const StatusRow> statusRows();
 
 // The options' indexes a query shows: all for an empty query, else those whose title contains
 // it, letter case ignored, accents kept.
@@ -56,6 +59,7 @@ class Marks : public QObject {
   }
   // {code, name, symbol, tint}, or undefined for a value that is no code.
   Q_INVOKABLE [[nodiscard]] QVariant status(const QString& value) const;
+  Q_INVOKABLE [[nodiscard]] QStringList statusCodes() const;
   // A plain list for QML: the compiled bindings of this Qt turn a QList<int> stored in a `var`
   // property into the number 0, which left every picker without rows.
   Q_INVOKABLE [[nodiscard]] QVariantList shown(const QStringList& titles,

@@ -62,46 +62,41 @@ Column {
             color: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.14 : 0.09)
         }
     }
-    Flickable {
+    // Only the rows in view are made, so a list of thousands of people opens at once.
+    ListView {
         id: scroller
         width: list.width - 2 * list.padding
-        height: Math.min(rows.implicitHeight, Kit.r(280))
-        contentHeight: rows.implicitHeight
+        height: Math.min(contentHeight, Kit.r(280))
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         C.ScrollBar.vertical: C.ScrollBar { policy: C.ScrollBar.AsNeeded }
-        Column {
-            id: rows
+        model: list.shown
+        delegate: PickOption {
+            required property int modelData
+            readonly property var option: list.options[modelData]
+            objectName: "option." + option.id
             width: scroller.width
-            Repeater {
-                model: list.shown
-                delegate: PickOption {
-                    required property int modelData
-                    readonly property var option: list.options[modelData]
-                    objectName: "option." + option.id
-                    width: rows.width
-                    optionId: option.id
-                    title: option.title
-                    glyph: option.icon ?? null
-                    swatch: option.swatch ?? ""
-                    person: option.person ?? ""
-                    selected: list.selected.indexOf(option.id) >= 0
-                    onClicked: {
-                        list.pick(option.id)
-                        if (!list.multiple) list.dismiss()
-                    }
-                }
+            optionId: option.id
+            title: option.title
+            glyph: option.icon ?? null
+            swatch: option.swatch ?? ""
+            person: option.person ?? ""
+            selected: list.selected.indexOf(option.id) >= 0
+            onClicked: {
+                list.pick(option.id)
+                if (!list.multiple) list.dismiss()
             }
-            PickOption {
-                objectName: "createRow"
-                visible: Marks.createShown(list.titles, list.query, list.canCreate)
-                width: rows.width
-                title: "Create \u201C" + list.query + "\u201D"
-                glyph: Component { SymbolIcon { name: "plus" } }
-                onClicked: {
-                    list.create(list.query)
-                    list.query = ""
-                }
+        }
+        footer: PickOption {
+            objectName: "createRow"
+            visible: Marks.createShown(list.titles, list.query, list.canCreate)
+            height: visible ? implicitHeight : 0
+            width: scroller.width
+            title: "Create \u201C" + list.query + "\u201D"
+            glyph: Component { SymbolIcon { name: "plus" } }
+            onClicked: {
+                list.create(list.query)
+                list.query = ""
             }
         }
     }

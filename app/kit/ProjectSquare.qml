@@ -10,5 +10,5 @@ Rectangle {
     width: implicitWidth
     height: implicitHeight
     radius: Kit.r(size * 0.25)
-    color: projectColor
+    color: Theme.color(projectColor)
 }

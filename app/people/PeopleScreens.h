@@ -1,5 +1,5 @@
 #pragma once
-// The people screens, the people's sidebar and a person's profile.
+// The people screens, the people's sidebar, a person's profile and the person's own sheets.
 
 #include <array>
 
@@ -13,6 +13,12 @@ inline constexpr auto screens = std::to_array<shell::ScreenRow>({
     {shell::DetailRow::spacePeople, shell::Feature::people, "qrc:/Vusk/People/PeopleView.qml"},
     {shell::Part::peopleSidebar, shell::Feature::people, "qrc:/Vusk/People/PeopleSidebar.qml"},
     {shell::Part::profile, shell::Feature::people, "qrc:/Vusk/People/ProfileModal.qml"},
+    {shell::RequestKind::setStatus, shell::Feature::people, "qrc:/Vusk/People/StatusSheet.qml"},
+    {shell::RequestKind::outOfOffice, shell::Feature::people,
+     "qrc:/Vusk/People/OutOfOfficeSheet.qml"},
+    {shell::RequestKind::profilePhoto, shell::Feature::people,
+     "qrc:/Vusk/People/ProfilePhotoSheet.qml"},
+    {shell::Part::addPeople, shell::Feature::people, "qrc:/Vusk/People/AddPeopleSheet.qml"},
 });
 
 }  // namespace vusk::people

@@ -10,6 +10,7 @@
 #include "app/model/FollowState.h"
 #include "app/model/OnMain.h"
 #include "app/people/PeopleRules.h"
+#include "app/people/StatusSheets.h"
 #include "core/calls.h"
 #include "core/lib.h"
 #include "core/people.h"
@@ -39,6 +40,7 @@ PeopleState::PeopleState(app::AppModel& model) : FeatureState(model, app::StateK
   connect(&model, &app::AppModel::notifyPrefsChanged, this, &PeopleState::peopleChanged);
   connect(&model, &app::AppModel::sidebarChanged, this, &PeopleState::peopleChanged);
   connect(&model, &app::AppModel::selectionChanged, this, &PeopleState::shownFilterChanged);
+  connect(&model, &app::AppModel::requestChanged, this, [this] { ++requests_; });
   connect(this, &PeopleState::peopleFilterChanged, this, &PeopleState::shownFilterChanged);
   app::followState<calls::CallsState>(model, this, {&calls::CallsState::liveCallsChanged},
                                       &PeopleState::peopleChanged);
@@ -195,6 +197,13 @@ QCoro::Task<bool> PeopleState::setOutOfOffice(std::optional<OutOfOfficeRecord> o
       });
   const auto done = co_await pending;
   co_return done.has_value();
+}
+
+bool PeopleState::uploadPhoto(const QUrl& url) {
+  auto image = PhotoSheetFace::read(url);
+  if (!image) return false;
+  model().setRequest(app::AppRequest{std::move(*image)});
+  return true;
 }
 
 }  // namespace vusk::people

@@ -9,6 +9,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <QTimeZone>
+#include <QUrl>
 #include <QVariant>
 #include <optional>
 #include <string>
@@ -100,6 +101,11 @@ class PeopleState : public app::FeatureState {
 
   // The person's own out-of-office period (none turns it off); true when the core took it.
   QCoro::Task<bool> setOutOfOffice(std::optional<OutOfOfficeRecord> ooo);
+  // The photo sheet for an image file; a file that gives no image asks for nothing.
+  Q_INVOKABLE bool uploadPhoto(const QUrl& url);
+  // Counts the requests asked for and closed, so that a sheet tells whether it is still the one
+  // shown.
+  [[nodiscard]] int requestGeneration() const { return requests_; }
 
  Q_SIGNALS:
   void peopleChanged();
@@ -108,6 +114,7 @@ class PeopleState : public app::FeatureState {
  private:
   VUSK_PEOPLE_FIELDS(VUSK_FIELD_STORAGE)
   const kit::Days* days_ = nullptr;
+  int requests_ = 0;
 };
 
 }  // namespace vusk::people

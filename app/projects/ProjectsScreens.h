@@ -10,7 +10,8 @@ namespace vusk::projects {
 
 // This feature's rows of the shell's screen table; a row without a file waits for its view.
 inline constexpr auto screens = std::to_array<shell::ScreenRow>({
-    {shell::DetailRow::projects, shell::Feature::projects, shell::waiting},
+    {shell::DetailRow::projects, shell::Feature::projects,
+     "qrc:/Vusk/Projects/ProjectsOverview.qml"},
     {shell::DetailRow::emptyProjects, shell::Feature::projects,
      "qrc:/Vusk/Projects/NoProjectsYet.qml"},
     {shell::RequestKind::newProject, shell::Feature::projects,

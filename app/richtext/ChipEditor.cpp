@@ -461,6 +461,8 @@ ChipEditor::KeyOutcome ChipEditor::press(int key, int modifiers, bool autoRepeat
         pickAt(highlighted());
         return KeyOutcome::Handled;
       }
+      // Ctrl+Return belongs to the sheet around the field: its primary button.
+      if ((modifiers & Qt::ControlModifier) != 0) return KeyOutcome::Ignored;
       const bool newline = (modifiers & (Qt::ShiftModifier | Qt::AltModifier)) != 0;
       if (!newline && returnSends) return KeyOutcome::Submit;
       appendNewline();

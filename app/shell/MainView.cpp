@@ -377,6 +377,8 @@ ScreenKey ShellState::screenKey(Screen screen) {
       return RequestKind::newProject;
     case Screen::SetStatus:
       return RequestKind::setStatus;
+    case Screen::AddPeople:
+      return Part::addPeople;
   }
   return Part::spaceRail;
 }

@@ -187,6 +187,7 @@ class ShellState : public QObject {
     Invite,
     NewProject,
     SetStatus,
+    AddPeople,
   };
   Q_ENUM(Screen)
   [[nodiscard]] static ScreenKey screenKey(Screen screen);

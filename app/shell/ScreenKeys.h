@@ -79,8 +79,8 @@ inline constexpr auto requestKindNames = std::to_array<std::string_view>(
 static_assert(requestKindNames.size() == std::size_t(RequestKind::outOfOffice) + 1);
 
 // The other places of the windows that show a feature's view: the main view's columns and
-// modals, the sidebar's invite sheet and the hosted sidebars of the spaces whose navigation is a
-// view of their feature, and the pop-out chat window's screen.
+// modals, the sidebar's invite sheet, the channel screen's add-people sheet, the hosted sidebars of
+// the spaces whose navigation is a view of their feature, and the pop-out chat window's screen.
 enum class Part : std::uint8_t {
   spaceRail,
   sidebar,
@@ -93,12 +93,13 @@ enum class Part : std::uint8_t {
   invite,
   docsSidebar,
   calendarSidebar,
-  peopleSidebar
+  peopleSidebar,
+  addPeople
 };
 inline constexpr auto partNames = std::to_array<std::string_view>(
     {"spaceRail", "sidebar", "settingsPages", "commandMenu", "shortcuts", "profile", "huddleBanner",
-     "chatWindow", "invite", "docsSidebar", "calendarSidebar", "peopleSidebar"});
-static_assert(partNames.size() == std::size_t(Part::peopleSidebar) + 1);
+     "chatWindow", "invite", "docsSidebar", "calendarSidebar", "peopleSidebar", "addPeople"});
+static_assert(partNames.size() == std::size_t(Part::addPeople) + 1);
 
 using ScreenKey = std::variant<DetailRow, RequestKind, RootRow, Part>;
 

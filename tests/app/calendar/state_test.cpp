@@ -680,12 +680,26 @@ class CalendarStateTest : public QObject {
     QCOMPARE(role("standup", "twoLine").toBool(), true);
     QCOMPARE(made.count(), 0);
     QCOMPARE(gone.count(), 0);
+    // A step whose items come in the same turn, as a reload's do, builds the new week once: the
+    // blocks made for the old week show the new items.
+    for (CalendarItem& i : items) {
+      i.startsAt += 7 * 86400;
+      i.endsAt += 7 * 86400;
+    }
     c.step(1);
+    c.setCalendarItems(items);
+    QCOMPARE(role("standup", "frame").toRectF(), QRectF(3, 705, 92, 62));
+    QCOMPARE(made.count(), 0);
+    QCOMPARE(gone.count(), 0);
+    // Without them the week empties once the step is over.
+    c.step(1);
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(cells.blocksAt(1), blocks);
     QCOMPARE(blocks->count(), 0);  // the items lie in the week before
     QCOMPARE(cells.columns()->count(), 7);
     // The day view has one column as wide as the area.
     c.setMode(0);
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(cells.columns()->count(), 1);
     QCOMPARE(cells.columnWidth(), 700.0);
   }

@@ -8,15 +8,23 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "app/calls/CallsState.h"
 #include "app/chat/ChatState.h"
 #include "app/kit/Days.h"
+#include "app/kit/Marks.h"
 #include "app/model/AppModel.h"
+#include "app/people/HeifReader.h"
 #include "app/people/PeopleFaces.h"
 #include "app/people/PeopleRules.h"
 #include "app/people/PeopleState.h"
+#include "app/people/StatusRules.h"
+#include "app/people/StatusSheets.h"
 #include "app/plugins.h"
 #include "core/calls.h"
 #include "core/chat.h"
@@ -370,8 +378,474 @@ class PeopleTest : public QObject {
     QVERIFY(!meeting.allDay && !meeting.editing && !meeting.id.isNull());
   }
 
+  void statusCodesAreExact() {
+    QVERIFY(kit::findStatus(":meeting:") != nullptr);
+    for (const char* v : {":Meeting:", " :meeting:", ":meeting: ", "meeting", ""})
+      QVERIFY2(kit::findStatus(v) == nullptr, v);
+  }
+
+  void clearAfterTitles() {
+    const auto days = daysAt(at(10, 14));
+    using K = ClearAfter::Kind;
+    const std::pair<ClearAfter, QString> cases[] = {
+        {ClearAfter::inMinutes(0), "0 hours"},        {ClearAfter::inMinutes(30), "30 min"},
+        {ClearAfter::inMinutes(60), "1 hour"},        {ClearAfter::inMinutes(90), "90 min"},
+        {ClearAfter::inMinutes(120), "2 hours"},      {ClearAfter::of(K::today), "Today"},
+        {ClearAfter::of(K::week), "This week"},       {ClearAfter::of(K::never), "Never"},
+        {ClearAfter::until(at(5, 9)), "Until Mar 5"},
+    };
+    for (const auto& [value, title] : cases) QCOMPARE(value.title(days), title);
+    QStringList choices;
+    for (const auto& c : clearChoices()) choices << c.title(days);
+    QCOMPARE(choices, QStringList({"30 min", "1 hour", "Today", "This week", "Never"}));
+    QVERIFY(!(ClearAfter::until(at(10, 9)) == ClearAfter::until(at(10, 10))));
+    QVERIFY(ClearAfter::inMinutes(30) == clearChoices()[0]);
+  }
+
+  void clearAfterDates() {
+    using K = ClearAfter::Kind;
+    const QLocale gb(QLocale::English, QLocale::UnitedKingdom);
+    const struct {
+      ClearAfter value;
+      QDateTime from;
+      QLocale locale;
+      std::optional<QDateTime> clears;
+    } cases[] = {
+        {ClearAfter::of(K::today), at(10, 23, 59, 30), us, at(11, 0)},
+        // The day the clocks go forward is 23 hours long and still ends at midnight.
+        {ClearAfter::of(K::today), at(29, 1), us, at(30, 0)},
+        {ClearAfter::of(K::week), at(15, 20), gb, at(16, 0)},
+        {ClearAfter::of(K::week), at(15, 9), us, at(22, 0)},
+        {ClearAfter::of(K::week), at(14, 9), us, at(15, 0)},
+        {ClearAfter::until(at(10, 0)), at(10, 0), us, at(11, 0)},
+        {ClearAfter::until(at(10, 23)), at(10, 23), us, at(11, 0)},
+        {ClearAfter::inMinutes(0), at(10, 14), us, at(10, 14)},
+        {ClearAfter::inMinutes(30), at(10, 14), us, at(10, 14, 30)},
+        {ClearAfter::of(K::never), at(10, 14), us, std::nullopt},
+    };
+    for (const auto& c : cases) {
+      const kit::Days days(
+          berlin, [&] { return c.from; }, c.locale);
+      QCOMPARE(c.value.date(c.from, days), c.clears);
+    }
+    // A clear time years ahead keeps its minutes.
+    const auto far = ClearAfter::inMinutes(std::int64_t(60) * 24 * 365 * 5000);
+    QVERIFY(far.date(at(10, 14), daysAt(at(10, 14)))->date().year() > 7000);
+  }
+
+  void statusFill() {
+    const QDateTime now = at(10, 14);
+    const auto days = daysAt(now);
+    const double t = double(now.toSecsSinceEpoch());
+    auto me = person("u1", "ada");
+    me.statusEmoji = ":focus:";
+    using K = ClearAfter::Kind;
+    const struct {
+      std::optional<std::int64_t> clearAt;
+      double now;
+      ClearAfter fill;
+      QString last;  // the last segment's title
+    } cases[] = {
+        {std::int64_t(t) + 1830, t, ClearAfter::inMinutes(30), "Never"},
+        {std::int64_t(t) + 95 * 60 + 20, t, ClearAfter::inMinutes(95), "95 min"},
+        {std::int64_t(t) + 7200, t, ClearAfter::inMinutes(120), "2 hours"},
+        {std::int64_t(t) + 7200, t + 0.5, ClearAfter::inMinutes(119), "119 min"},
+        {std::int64_t(t) - 600, t, ClearAfter::inMinutes(1), "1 min"},
+        {at(10, 23, 59, 59).toSecsSinceEpoch(), t, ClearAfter::until(at(10, 23, 59, 59)),
+         "Until Mar 10"},
+        {std::nullopt, t, ClearAfter::of(K::never), "Never"},
+    };
+    for (const auto& c : cases) {
+      me.statusClearAt = c.clearAt;
+      const auto fill = fillStatus(&me, c.now, days);
+      QCOMPARE(fill.clearAfter, c.fill);
+      QCOMPARE(clearSegments(fill.clearAfter).back().title(days), c.last);
+      QCOMPARE(fill.icon, QStringLiteral(":focus:"));
+    }
+    // The last second of a day saves again as the midnight one second later.
+    me.statusClearAt = at(10, 23, 59, 59).toSecsSinceEpoch();
+    QCOMPARE(fillStatus(&me, t, days).clearAfter.date(now, days), at(11, 0));
+    const auto none = fillStatus(nullptr, t, days);
+    QVERIFY(none.clearAfter == ClearAfter::of(K::today) && none.icon.isEmpty() && !none.pause);
+    QCOMPARE(clearSegments(none.clearAfter).size(), std::size_t(5));
+  }
+
+  void iconCap() {
+    const std::pair<QString, QString> cases[] = {
+        {"hello", "hell"},
+        {"😀😁😂🤣😃", "😀😁😂🤣"},
+        {"🇩🇪🇫🇷🇮🇹🇪🇸🇵🇹", "🇩🇪🇫🇷🇮🇹🇪🇸"},
+        {"👨‍👩‍👧🇩🇪abc", "👨‍👩‍👧🇩🇪ab"},
+        {"", ""},
+    };
+    for (const auto& [typed, kept] : cases) QCOMPARE(capIcon(typed), kept);
+  }
+
+  void awayFillAndWorkingDays() {
+    // Monday 9 March to Sunday 15 March 2026: the sheet opens on today to today + 4.
+    const int counts[] = {5, 4, 3, 3, 3, 3, 4};
+    for (int d = 0; d < 7; ++d) {
+      const auto days = daysAt(at(9 + d, 10));
+      const auto draft = AwayDraft::fill(nullptr, days);
+      QCOMPARE(draft.starts, kit::DueDate::text(QDate(2026, 3, 9 + d)));
+      QCOMPARE(draft.ends, kit::DueDate::text(QDate(2026, 3, 13 + d)));
+      QVERIFY(draft.pause && draft.block && !draft.decline && draft.note.isEmpty());
+      QCOMPARE(draft.workingDays(days), QString::number(counts[d]) + " working days");
+    }
+    const auto days = daysAt(at(10, 10));
+    const struct {
+      QString starts, ends, text;
+      bool valid;
+    } spans[] = {
+        {"2026-03-11", "2026-03-11", "1 working day", true},
+        {"2026-03-14", "2026-03-14", "0 working days", true},
+        {"2026-03-12", "2026-03-11", "", false},
+        {"2026-3-12", "2026-03-13", "", false},
+        {"2026-03-12", "someday", "", false},
+    };
+    for (const auto& c : spans) {
+      AwayDraft d{c.starts, c.ends};
+      QCOMPARE(d.workingDays(days), c.text);
+      QCOMPARE(d.valid(), c.valid);
+    }
+    // The locale decides the weekend: Friday and Saturday in Egypt.
+    const kit::Days egypt(
+        berlin, [] { return at(10, 10); }, QLocale(QLocale::Arabic, QLocale::Egypt));
+    QCOMPARE(workingDayCount(QDate(2026, 3, 13), QDate(2026, 3, 15), egypt), 1);
+    QCOMPARE(workingDayCount(QDate(2026, 3, 13), QDate(2026, 3, 15), days), 1);
+    QCOMPARE(workingDayCount(QDate(2026, 3, 13), QDate(2026, 3, 14), days), 1);
+    QCOMPARE(workingDayCount(QDate(2026, 3, 13), QDate(2026, 3, 14), egypt), 0);
+    QCOMPARE(awayChipLabel("2026-03-13", days), QStringLiteral("Fri, Mar 13"));
+    QCOMPARE(awayChipLabel("soon", days), QStringLiteral("soon"));
+  }
+
+  void workingDaysOfFarSpans() {
+    const auto days = daysAt(at(10, 10));
+    auto loop = [](QDate a, QDate b) {
+      std::int64_t n = 0;
+      for (QDate d = a; d <= b; d = d.addDays(1)) n += d.dayOfWeek() < 6 ? 1 : 0;
+      return n;
+    };
+    QRandomGenerator random(54);
+    const QDate base(2026, 3, 10);
+    for (int i = 0; i < 300; ++i) {
+      const QDate a = base.addDays(random.bounded(-400, 400));
+      const QDate b = a.addDays(random.bounded(0, 60));
+      QCOMPARE(workingDayCount(a, b, days), loop(a, b));
+    }
+    const QDate last(9999, 12, 31);
+    QCOMPARE(workingDayCount(base, last, days), loop(base, last));
+    AwayDraft d{"2026-03-10", "9999-12-31"};
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 100; ++i) (void)d.workingDays(days);
+    QVERIFY2(timer.nsecsElapsed() / 100 < 1'000'000, "a far last day walks day by day");
+  }
+
+  void awayPickAndRecord() {
+    AwayDraft d{"2026-03-10", "2026-03-12"};
+    d.pick(0, "2026-03-20");
+    QCOMPARE(d.ends, QStringLiteral("2026-03-20"));
+    d.pick(1, "2026-03-18");
+    QCOMPARE(d.starts, QStringLiteral("2026-03-20"));
+    QCOMPARE(d.ends, QStringLiteral("2026-03-18"));
+    QVERIFY(!d.valid());
+    d.pick(0, "");
+    QCOMPARE(d.starts, QStringLiteral("2026-03-20"));
+    d.pick(0, "2026-03-17");
+    QCOMPARE(d.ends, QStringLiteral("2026-03-18"));
+    OutOfOfficeRecord stored = away("2026-04-01", "2026-04-03", true);
+    stored.note = "Back [Plan](vusk://page/p1)";
+    stored.decline = true;
+    stored.pause = false;
+    auto filled = AwayDraft::fill(&stored, daysAt(at(10, 10)));
+    QCOMPARE(filled.note, QString::fromStdString(stored.note));
+    const auto sent = filled.record();
+    QCOMPARE(sent.startsOn, "2026-04-01");
+    QVERIFY(sent.decline && !sent.pause && !sent.block && !sent.active);
+    QCOMPARE(sent.note, stored.note);
+  }
+
+  void photoCrop() {
+    QImage photo(1200, 800, QImage::Format_RGB32);
+    photo.fill(Qt::blue);
+    QPainter(&photo).fillRect(0, 0, 800, 800, Qt::red);
+    PhotoCrop crop{photo.size(), 200, 1};
+    QCOMPARE(crop.shown(), QSizeF(300, 200));
+    QCOMPARE(crop.clamp({120, -30}), QPointF(50, 0));
+    QCOMPARE(crop.clamp({-120, 30}), QPointF(-50, 0));
+    QCOMPARE(crop.source({50, 0}), QRectF(0, 0, 800, 800));
+    const QImage out = crop.render(photo, {50, 0}, 256);
+    QCOMPARE(out.size(), QSize(256, 256));
+    QCOMPARE(out.format(), QImage::Format_RGBA8888_Premultiplied);
+    for (const QPoint p : {QPoint(0, 0), QPoint(250, 128), QPoint(128, 255)})
+      QCOMPARE(out.pixelColor(p), QColor(Qt::red));
+    // A smaller copy renders the same square.
+    const QImage copy = photo.scaled(600, 400);
+    QCOMPARE(crop.render(copy, {50, 0}, 128).pixelColor(120, 64), QColor(Qt::red));
+    QCOMPARE(crop.render(photo, {-50, 0}, 128).pixelColor(120, 64), QColor(Qt::blue));
+    // A square cannot move at zoom 1, and by half the window at zoom 2; a portrait only upright.
+    const struct {
+      QSizeF image;
+      double side, zoom;
+      QPointF limit;
+    } limits[] = {
+        {{500, 500}, 200, 1, {0, 0}},      {{500, 500}, 200, 2, {100, 100}},
+        {{800, 1200}, 200, 1, {0, 50}},    {{1200, 800}, 240, 1, {60, 0}},
+        {{1200, 800}, 200, 3, {350, 200}},
+    };
+    for (const auto& c : limits)
+      QCOMPARE((PhotoCrop{c.image, c.side, c.zoom}.clamp({1e6, 1e6})), c.limit);
+    QCOMPARE(PhotoCrop{}.clamp({5, 5}), QPointF());
+    // A small photo is scaled up to fill the whole square.
+    QImage small(100, 80, QImage::Format_RGB32);
+    small.fill(Qt::green);
+    const QImage up = PhotoCrop{small.size(), 200, 1}.render(small, {}, 256);
+    QCOMPARE(up.pixelColor(0, 0), QColor(Qt::green));
+    QCOMPARE(up.pixelColor(255, 255), QColor(Qt::green));
+  }
+
   void init() { live = std::make_unique<test::LiveServer>(); }
   void cleanup() { live.reset(); }
+
+  // The mutation bodies sent since the log was cleared.
+  std::vector<std::string> sent(const char* type) const {
+    std::vector<std::string> out;
+    for (const auto& r : live->server->requests())
+      if (r.path() == "/v1/mutations" &&
+          r.body.find(std::string("\"type\":\"") + type + "\"") != std::string::npos)
+        out.push_back(r.body);
+    return out;
+  }
+  static bool has(const std::string& body, const std::string& part) {
+    return body.find(part) != std::string::npos;
+  }
+
+  void statusSheetSavesClearsAndHandsOver() {
+    auto s = session();
+    QTRY_VERIFY(s->model->me().has_value());
+    StatusSheetFace face;
+    face.setApp(s->model.get());
+    face.load();
+    QVERIFY(!face.pick(1));
+    QCOMPARE(face.segments().back(), QStringLiteral("2 hours"));
+    QCOMPARE(face.segment(), 5);
+    QCOMPARE(face.suggested(), 1);
+    face.setText("Focusing!");
+    QCOMPARE(face.suggested(), -1);
+    face.setText("Focusing");
+    live->server->clear_requests();
+    face.save();
+    QTRY_COMPARE(sent("set_status").size(), std::size_t(1));
+    const std::string body = sent("set_status").front();
+    QVERIFY2(has(body, R"("emoji":":focus:","text":"Focusing")") && has(body, R"("pause":true)"),
+             body.c_str());
+    QTRY_COMPARE(s->model->me()->statusEmoji, std::optional<std::string>(":focus:"));
+    QVERIFY(s->model->me()->statusClearAt.has_value());
+    QTRY_VERIFY(face.canClear());
+    face.clear();
+    QTRY_COMPARE(sent("set_status").size(), std::size_t(2));
+    // The core sends an empty icon and text as none.
+    QVERIFY2(has(sent("set_status").back(), R"("emoji":null,"text":null,"clear_at":null)"),
+             sent("set_status").back().c_str());
+    QVERIFY(has(sent("set_status").back(), R"("pause":false)"));
+    // The away suggestion sends nothing and asks for the away sheet on the next turn.
+    face.setSegment(0);
+    QCOMPARE(face.segments().size(), qsizetype(5));
+    QVERIFY(face.pick(2));
+    face.handOver();
+    QVERIFY(!s->model->request());
+    QTRY_VERIFY(s->model->request().has_value());
+    QVERIFY(std::holds_alternative<app::AppRequest::OutOfOffice>(s->model->request()->value));
+    QCOMPARE(sent("set_status").size(), std::size_t(2));
+  }
+
+  void awaySheetSavesAndTurnsOff() {
+    auto s = session();
+    QTRY_VERIFY(s->model->me().has_value());
+    AwaySheetFace face;
+    face.setApp(s->model.get());
+    face.load();
+    const QString first = kit::DueDate::text(QDate::currentDate().addDays(10));
+    const QString last = kit::DueDate::text(QDate::currentDate().addDays(14));
+    face.pick(0, first);
+    face.pick(1, last);
+    face.setDecline(true);
+    live->server->clear_requests();
+    face.save("Back soon, see [Plan](vusk://page/p1)");
+    QTRY_COMPARE(sent("set_out_of_office").size(), std::size_t(1));
+    const std::string body = sent("set_out_of_office").front();
+    QVERIFY2(has(body, "\"starts_on\":\"" + first.toStdString() + "\",\"ends_on\":\"" +
+                           last.toStdString() + "\""),
+             body.c_str());
+    QVERIFY2(has(body, "\"note\":\"Back soon, see [Plan](vusk://page/p1)\""), body.c_str());
+    QVERIFY(has(body, R"("decline":true)"));
+    QTRY_VERIFY(face.canTurnOff());
+    face.turnOff();
+    QTRY_COMPARE(sent("set_out_of_office").size(), std::size_t(2));
+    QVERIFY2(has(sent("set_out_of_office").back(), R"("ooo":null)"),
+             sent("set_out_of_office").back().c_str());
+    QTRY_VERIFY(!s->model->me()->outOfOffice);
+  }
+
+  // Photos are read by what the file holds, whatever it is called; HEIF goes through libheif
+  // (photo.heic: 64 × 48, flat red, written by libheif's own encoder).
+  void photoFilesAreReadByTheirContent() {
+    QTemporaryDir dir;
+    const QString heic = QStringLiteral(VUSK_PEOPLE_TEST_DIR "/photo.heic");
+    QImage source(64, 48, QImage::Format_RGB32);
+    source.fill(QColor(200, 40, 40));
+    QVERIFY(source.save(dir.filePath("photo.png")));
+    QVERIFY(QFile::copy(dir.filePath("photo.png"), dir.filePath("named.heic")));
+    QVERIFY(QFile::copy(heic, dir.filePath("photo.jpg")));
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+      QFile file(dir.filePath(name));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(bytes);
+    };
+    QFile whole(heic);
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    write("cut.heic", whole.read(whole.size() / 2));
+    write("text.heic", "not a picture at all");
+    const auto size = [&](const QString& path) {
+      const auto image = PhotoSheetFace::read(QUrl::fromLocalFile(path));
+      return image ? image->size() : QSize();
+    };
+    QCOMPARE(size(heic), QSize(64, 48));
+    QCOMPARE(size(dir.filePath("photo.jpg")), QSize(64, 48));
+    QCOMPARE(size(dir.filePath("photo.png")), QSize(64, 48));
+    QCOMPARE(size(dir.filePath("named.heic")), QSize(64, 48));
+    QCOMPARE(size(dir.filePath("cut.heic")), QSize());
+    QCOMPARE(size(dir.filePath("text.heic")), QSize());
+    QCOMPARE(size(dir.filePath("missing.png")), QSize());
+    QVERIFY(!PhotoSheetFace::read(QUrl("https://example.invalid/photo.png")));
+    QVERIFY(looksLikeHeif(heic));
+    QVERIFY(!looksLikeHeif(dir.filePath("named.heic")));
+    const QColor red = PhotoSheetFace::read(QUrl::fromLocalFile(heic))->pixelColor(32, 24);
+    QVERIFY2(qAbs(red.red() - 200) < 24 && red.green() < 70, qPrintable(red.name()));
+    // The pixel limit holds before anything is decoded.
+    QVERIFY(!readHeif(heic, 64 * 48 - 1));
+    QVERIFY(readHeif(heic, 64 * 48));
+  }
+
+  void photoSheetUploadsThenSetsTheAvatar() {
+    auto s = session();
+    QTRY_VERIFY(s->model->me().has_value());
+    s->model->setRequest(app::AppRequest{QImage()});
+    PhotoSheetFace face;
+    face.setApp(s->model.get());
+    QSignalSpy closing(&face, &PhotoSheetFace::closing);
+    QImage photo(1200, 800, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    face.setImage(photo);
+    QCOMPARE(face.display().height(), 768);
+    face.drag(80, 40);
+    QCOMPARE(face.offset(), QPointF(50, 0));
+    face.setZoom(3);
+    face.drag(500, 500);
+    face.dragEnded();
+    face.setZoom(1);
+    QCOMPARE(face.offset(), QPointF(50, 0));
+    QCOMPARE(QImage::fromData(face.png()).size(), QSize(256, 256));
+
+    // A refused upload keeps the sheet, ready again.
+    live->server->fail_next("POST", "/v1/images", 500);
+    face.save();
+    QVERIFY(face.saving());
+    QTRY_VERIFY(!face.saving());
+    QVERIFY(s->model->errorMessage());
+    QCOMPARE(closing.count(), 0);
+
+    s->model->setErrorMessage(std::nullopt);
+    live->server->clear_requests();
+    face.save();
+    QTRY_COMPARE(closing.count(), 1);
+    QVERIFY(!s->model->errorMessage());
+    std::string image;
+    for (const auto& r : live->server->requests())
+      if (r.path() == "/v1/images") image = r.header("content-type").value_or("");
+    QCOMPARE(image, "image/png");
+    QTRY_VERIFY(s->model->me()->avatarId.has_value());
+    const auto edits = sent("update_member");
+    QVERIFY(edits.empty() || has(edits.back(), *s->model->me()->avatarId));
+
+    // A refused profile change closes all the same and says why.
+    live->server->fail_next("POST", "/v1/mutations", 500);
+    face.save();
+    QTRY_COMPARE(closing.count(), 2);
+    QVERIFY(s->model->errorMessage());
+  }
+
+  void photoSheetCancelledWhileSavingLeavesTheNextSheet() {
+    auto s = session();
+    QTRY_VERIFY(s->model->me().has_value());
+    s->model->setRequest(app::AppRequest{QImage()});
+    PhotoSheetFace face;
+    face.setApp(s->model.get());
+    QSignalSpy closing(&face, &PhotoSheetFace::closing);
+    QImage photo(300, 300, QImage::Format_RGB32);
+    photo.fill(Qt::red);
+    face.setImage(photo);
+    live->server->hang_next("POST", "/v1/images");
+    face.save();
+    QTRY_COMPARE(live->server->hung_count(), std::size_t(1));
+    // Cancel, then the status sheet opens while the upload runs.
+    s->model->setRequest(std::nullopt);
+    s->model->setRequest(app::AppRequest{app::AppRequest::SetStatus{}});
+    live->server->release_hung();
+    QTRY_VERIFY(!face.saving());
+    QCOMPARE(closing.count(), 0);
+    QVERIFY(s->model->request().has_value());
+  }
+
+  void memberPickerFiltersAndAddsInOneCall() {
+    std::vector<MemberRecord> members{person("u1", "Ada"), person("u2", "ALAN", "Alan Turing"),
+                                      person("u3", "grace", "Alana"), person("u4", "Hedy"),
+                                      person("u5", "Émile")};
+    members[0].isMe = true;
+    members[3].isGuest = true;
+    const struct {
+      bool excludeMe;
+      QStringList excluding;
+      bool onlyGuests;
+      QString query;
+      QStringList names;
+    } cases[] = {
+        {false, {}, false, "", {"Ada", "ALAN", "grace", "Hedy", "Émile"}},
+        {true, {}, false, "", {"ALAN", "grace", "Hedy", "Émile"}},
+        {false, {"u2", "u4"}, false, "", {"Ada", "grace", "Émile"}},
+        {false, {}, true, "", {"Hedy"}},
+        {false, {"u4"}, true, "", {}},
+        {false, {}, false, "ala", {"ALAN"}},
+        {false, {}, false, "émi", {"Émile"}},
+        {false, {}, false, "emi", {}},
+        {false, {}, false, " ", {}},
+    };
+    for (const auto& c : cases)
+      QCOMPARE(names(pickable(members, c.excludeMe, c.excluding, c.onlyGuests, c.query)), c.names);
+
+    auto s = session();
+    QTRY_VERIFY(!idOf(*s->model, "Grace Hopper").empty());
+    MemberPickerFace face;
+    face.setApp(s->model.get());
+    const QString grace = QString::fromStdString(idOf(*s->model, "Grace Hopper"));
+    const QString hedy = QString::fromStdString(idOf(*s->model, "Hedy Lamarr"));
+    face.toggle(grace);
+    face.toggle(hedy);
+    face.toggle(hedy);
+    face.toggle(hedy);
+    // A ticked member hidden by the query stays ticked.
+    face.setQuery("zzz");
+    QCOMPARE(face.count(), 0);
+    face.setQuery("");
+    QCOMPARE(face.selection(), QStringList({grace, hedy}));
+    const auto channel = s->model->sidebar()->channels.front().id;
+    live->server->clear_requests();
+    face.addTo(QString::fromStdString(channel));
+    QTRY_COMPARE(sent("add_channel_members").size(), std::size_t(1));
+    const auto body = sent("add_channel_members").front();
+    QVERIFY2(has(body, grace.toStdString()) && has(body, hedy.toStdString()), body.c_str());
+  }
 
   void muteOpensTheConversationFirst() {
     auto s = session();

@@ -45,6 +45,7 @@ Feature owner(const ScreenKey& key) {
         return Feature::commands;
       case Part::profile:
       case Part::peopleSidebar:
+      case Part::addPeople:
         return Feature::people;
       case Part::huddleBanner:
         return Feature::calls;
@@ -67,7 +68,7 @@ Feature owner(const ScreenKey& key) {
       case RequestKind::profilePhoto:
       case RequestKind::setStatus:
       case RequestKind::outOfOffice:
-        return Feature::settings;
+        return Feature::people;
       case RequestKind::newProject:
         return Feature::projects;
       case RequestKind::newChannel:

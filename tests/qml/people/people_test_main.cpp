@@ -1,10 +1,12 @@
 // The Qt Quick Test main of the people views: the shared live setup, and a driver that finds
 // members by name and opens the people space as the sidebar would.
+#include <QPainter>
 #include <QtQuickTest>
 
 #include "app/people/PeopleState.h"
 #include "app/plugins.h"
 #include "core/chat.h"
+#include "core/sidebar.h"
 #include "tests/qml/live_quick_setup.h"
 #include "tests/qml/settled.h"
 
@@ -27,6 +29,33 @@ class PeopleDriver : public vusk::test::LiveDriver {
   }
   Q_INVOKABLE void closeProfile() { states_->people.setProfileOpen(std::nullopt); }
   Q_INVOKABLE bool settle() const { return vusk::test::settled(*model_); }
+  // A landscape photo: left half orange, right half blue, a white stripe down the middle.
+  Q_INVOKABLE QImage photo() const {
+    QImage image(1200, 800, QImage::Format_RGB32);
+    image.fill(QColor("#2F6FDB"));
+    QPainter p(&image);
+    p.fillRect(0, 0, 600, 800, QColor("#E07B53"));
+    p.fillRect(590, 0, 20, 800, Qt::white);
+    p.setBrush(QColor("#FFD9B0"));
+    p.drawEllipse(QPoint(600, 360), 180, 220);
+    return image;
+  }
+  // Opens the channel titled `title` as the sidebar would; its id, empty for none.
+  Q_INVOKABLE QString openChannel(const QString& title) {
+    const auto& bar = model_->sidebar();
+    if (!bar) return {};
+    for (const auto& c : bar->channels)
+      if (q(c.title) == title) {
+        const std::string id = c.id;  // the selection reloads the sidebar
+        model_->setSelection(vusk::app::Destination::channel(id));
+        return q(id);
+      }
+    return {};
+  }
+  Q_INVOKABLE QString request() const {
+    const auto r = model_->request();
+    return r ? QString::fromStdString(r->id()) : QString();
+  }
 };
 
 class PeopleQuickTestSetup : public vusk::test::LiveQuickSetup {

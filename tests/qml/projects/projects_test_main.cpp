@@ -28,6 +28,10 @@ class ProjectsDriver : public QObject {
   Q_INVOKABLE void openProject(const QString& id) {
     model_->setSelection(vusk::app::Destination::project(id.toStdString()));
   }
+  Q_INVOKABLE void openProjects() { model_->setSelection(vusk::app::Destination::projects()); }
+  Q_INVOKABLE int selectionKind() const {
+    return model_->selection() ? int(model_->selection()->kind) : -1;
+  }
   Q_INVOKABLE void openPage(const QString& id) {
     model_->setSelection(vusk::app::Destination::page(id.toStdString()));
   }

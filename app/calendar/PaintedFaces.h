@@ -1,0 +1,186 @@
+#pragma once
+// The drawn faces of the grids' items: an event block's rounded fill, busy border and texts, and
+// a month bar's fill, dot, time and title. A crowded week or month shows hundreds of them; each
+// face is one painted item, made and redrawn far faster than a rectangle and its text items, and
+// moved or scrolled as a cached image.
+
+#include <QtQml/qqmlregistration.h>
+
+#include <QColor>
+#include <QFont>
+#include <QQuickPaintedItem>
+#include <QString>
+
+namespace vusk::calendar {
+
+// A painted face that is its own pointer area: `pressed` then `clicked` for a left press
+// released over it that no drag handler or scroll view took over, and, where hover is accepted,
+// whether the pointer is over it.
+class PointerFace : public QQuickPaintedItem {
+  Q_OBJECT
+  QML_ANONYMOUS
+  Q_PROPERTY(bool hovered READ hovered NOTIFY hoveredChanged)
+
+ public:
+  explicit PointerFace(QQuickItem* parent = nullptr);
+
+  [[nodiscard]] bool hovered() const { return hovered_; }
+
+ Q_SIGNALS:
+  // Any of what the face draws changed.
+  void faceChanged();
+  void hoveredChanged();
+  void pressed();
+  void clicked();
+
+ protected:
+  // Sets what the face draws, redrawing it on a change.
+  template <class T>
+  void set(T& field, const T& value) {
+    if (field == value) return;
+    field = value;
+    update();
+    Q_EMIT faceChanged();
+  }
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseUngrabEvent() override;
+  void hoverEnterEvent(QHoverEvent* event) override;
+  void hoverLeaveEvent(QHoverEvent* event) override;
+
+ private:
+  void setHovered(bool h);
+
+  bool hovered_ = false;
+  bool pressed_ = false;
+};
+
+class BlockFace : public PointerFace {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QColor fillColor READ fill WRITE setFill NOTIFY faceChanged)
+  Q_PROPERTY(QColor inkColor READ ink WRITE setInk NOTIFY faceChanged)
+  // A border of one point in this colour, when it is not transparent.
+  Q_PROPERTY(QColor borderColor READ border WRITE setBorder NOTIFY faceChanged)
+  Q_PROPERTY(double corner READ radius WRITE setRadius NOTIFY faceChanged)
+  // The heading wraps onto a second line and the detail follows it; otherwise one elided line.
+  Q_PROPERTY(bool wrapped READ twoLine WRITE setTwoLine NOTIFY faceChanged)
+  Q_PROPERTY(QString heading READ title WRITE setTitle NOTIFY faceChanged)
+  Q_PROPERTY(QString detail READ times WRITE setTimes NOTIFY faceChanged)
+  Q_PROPERTY(QFont headingFont READ titleFont WRITE setTitleFont NOTIFY faceChanged)
+  Q_PROPERTY(QFont detailFont READ timeFont WRITE setTimeFont NOTIFY faceChanged)
+  // The texts' left and right inset, the heading's top, and the gap above the detail.
+  Q_PROPERTY(double inset READ inset WRITE setInset NOTIFY faceChanged)
+  Q_PROPERTY(double textTop READ top WRITE setTop NOTIFY faceChanged)
+  Q_PROPERTY(double gap READ gap WRITE setGap NOTIFY faceChanged)
+
+ public:
+  explicit BlockFace(QQuickItem* parent = nullptr);
+
+  [[nodiscard]] QColor fill() const { return fill_; }
+  void setFill(const QColor& c) { set(fill_, c); }
+  [[nodiscard]] QColor ink() const { return ink_; }
+  void setInk(const QColor& c) { set(ink_, c); }
+  [[nodiscard]] QColor border() const { return border_; }
+  void setBorder(const QColor& c) { set(border_, c); }
+  [[nodiscard]] double radius() const { return radius_; }
+  void setRadius(double r) { set(radius_, r); }
+  [[nodiscard]] bool twoLine() const { return twoLine_; }
+  void setTwoLine(bool t) { set(twoLine_, t); }
+  [[nodiscard]] QString title() const { return title_; }
+  void setTitle(const QString& t) { set(title_, t); }
+  [[nodiscard]] QString times() const { return times_; }
+  void setTimes(const QString& t) { set(times_, t); }
+  [[nodiscard]] QFont titleFont() const { return titleFont_; }
+  void setTitleFont(const QFont& f) { set(titleFont_, f); }
+  [[nodiscard]] QFont timeFont() const { return timeFont_; }
+  void setTimeFont(const QFont& f) { set(timeFont_, f); }
+  [[nodiscard]] double inset() const { return inset_; }
+  void setInset(double v) { set(inset_, v); }
+  [[nodiscard]] double top() const { return top_; }
+  void setTop(double v) { set(top_, v); }
+  [[nodiscard]] double gap() const { return gap_; }
+  void setGap(double v) { set(gap_, v); }
+
+  void paint(QPainter* painter) override;
+
+ private:
+  QColor fill_;
+  QColor ink_;
+  QColor border_ = Qt::transparent;
+  double radius_ = 0;
+  bool twoLine_ = false;
+  QString title_;
+  QString times_;
+  QFont titleFont_;
+  QFont timeFont_;
+  double inset_ = 0;
+  double top_ = 0;
+  double gap_ = 0;
+};
+
+class BarFace : public PointerFace {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QColor fillColor READ fill WRITE setFill NOTIFY faceChanged)
+  Q_PROPERTY(double corner READ radius WRITE setRadius NOTIFY faceChanged)
+  Q_PROPERTY(QColor dotColor READ dot WRITE setDot NOTIFY faceChanged)
+  Q_PROPERTY(double dotSize READ dotSize WRITE setDotSize NOTIFY faceChanged)
+  // The gap left of the dot, and between the dot, the time and the title.
+  Q_PROPERTY(double gap READ gap WRITE setGap NOTIFY faceChanged)
+  // The start time before the title; none for an all-day item.
+  Q_PROPERTY(QString timeText READ time WRITE setTime NOTIFY faceChanged)
+  Q_PROPERTY(QFont timeFont READ timeFont WRITE setTimeFont NOTIFY faceChanged)
+  Q_PROPERTY(QColor timeColor READ timeColor WRITE setTimeColor NOTIFY faceChanged)
+  Q_PROPERTY(QString heading READ heading WRITE setHeading NOTIFY faceChanged)
+  Q_PROPERTY(QFont headingFont READ headingFont WRITE setHeadingFont NOTIFY faceChanged)
+  Q_PROPERTY(QColor headingColor READ headingColor WRITE setHeadingColor NOTIFY faceChanged)
+
+ public:
+  explicit BarFace(QQuickItem* parent = nullptr);
+
+  [[nodiscard]] QColor fill() const { return fill_; }
+  void setFill(const QColor& c) { set(fill_, c); }
+  [[nodiscard]] double radius() const { return radius_; }
+  void setRadius(double r) { set(radius_, r); }
+  [[nodiscard]] QColor dot() const { return dot_; }
+  void setDot(const QColor& c) { set(dot_, c); }
+  [[nodiscard]] double dotSize() const { return dotSize_; }
+  void setDotSize(double v) { set(dotSize_, v); }
+  [[nodiscard]] double gap() const { return gap_; }
+  void setGap(double v) { set(gap_, v); }
+  [[nodiscard]] QString time() const { return time_; }
+  void setTime(const QString& t) { set(time_, t); }
+  [[nodiscard]] QFont timeFont() const { return timeFont_; }
+  void setTimeFont(const QFont& f) { set(timeFont_, f); }
+  [[nodiscard]] QColor timeColor() const { return timeColor_; }
+  void setTimeColor(const QColor& c) { set(timeColor_, c); }
+  [[nodiscard]] QString heading() const { return heading_; }
+  void setHeading(const QString& t) { set(heading_, t); }
+  [[nodiscard]] QFont headingFont() const { return headingFont_; }
+  void setHeadingFont(const QFont& f) { set(headingFont_, f); }
+  [[nodiscard]] QColor headingColor() const { return headingColor_; }
+  void setHeadingColor(const QColor& c) { set(headingColor_, c); }
+
+  void paint(QPainter* painter) override;
+
+ private:
+  QColor fill_ = Qt::transparent;
+  double radius_ = 0;
+  QColor dot_;
+  double dotSize_ = 6;
+  double gap_ = 5;
+  QString time_;
+  QFont timeFont_;
+  QColor timeColor_;
+  QString heading_;
+  QFont headingFont_;
+  QColor headingColor_;
+};
+
+// Draws `text` from `top` within `width`, wrapped over at most `lines` lines, the last one elided
+// on the right; gives the height drawn.
+double drawElided(QPainter* painter, const QString& text, const QFont& font, double x, double top,
+                  double width, int lines);
+
+}  // namespace vusk::calendar

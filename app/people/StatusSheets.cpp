@@ -1,0 +1,486 @@
+#include "app/people/StatusSheets.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+
+#include "app/chat/ChatState.h"
+#include "app/kit/Days.h"
+#include "app/kit/Marks.h"
+#include "app/model/AppModel.h"
+#include "app/model/KeyedList.h"
+#include "app/model/QmlFace.h"
+#include "app/people/HeifReader.h"
+#include "app/people/PeopleState.h"
+#include "core/chat.h"
+#include "core/people.h"
+
+namespace vusk::app {
+
+template <>
+struct RowTraits<people::PickRow> {
+  using Row = people::PickRow;
+  static KeyRef key(const Row& r, std::size_t) { return {"", r.member.userId}; }
+  static std::span<const RowRole<Row>> roles() {
+    static const RowRole<Row> list[] = {
+        {"userId", [](const Row& r) -> QVariant { return qs(r.member.userId); }},
+        {"name", [](const Row& r) -> QVariant { return qs(r.member.name); }},
+        {"photo", [](const Row& r) -> QVariant { return qs(r.member.avatarId); }},
+        {"isMe", [](const Row& r) -> QVariant { return r.member.isMe; }},
+        {"isGuest", [](const Row& r) -> QVariant { return r.member.isGuest; }},
+        {"online", [](const Row& r) -> QVariant { return r.member.online; }},
+        {"hasStatus", [](const Row& r) -> QVariant { return r.member.statusEmoji.has_value(); }},
+        {"statusEmoji", [](const Row& r) -> QVariant { return qs(r.member.statusEmoji); }},
+        {"picked", [](const Row& r) -> QVariant { return r.picked; }},
+    };
+    return list;
+  }
+};
+
+}  // namespace vusk::app
+
+namespace vusk::people {
+
+namespace {
+
+// Pixels a photo may decode to; larger files are refused before decoding.
+constexpr qint64 kPhotoPixels = 50'000'000;
+constexpr int kPreviewSide = 768;
+
+double nowSeconds() { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Status sheet
+
+StatusSheetFace::StatusSheetFace(QObject* parent) : PeopleFace(parent) {}
+
+void StatusSheetFace::setIcon(const QString& v) {
+  if (icon_ == v) return;
+  icon_ = v;
+  Q_EMIT fieldsChanged();
+}
+
+void StatusSheetFace::setText(const QString& v) {
+  if (text_ == v) return;
+  text_ = v;
+  Q_EMIT fieldsChanged();
+}
+
+void StatusSheetFace::setPause(bool v) {
+  if (pause_ == v) return;
+  pause_ = v;
+  Q_EMIT fieldsChanged();
+}
+
+QString StatusSheetFace::emoji() const { return kit::findStatus(icon_) ? QString() : icon_; }
+
+QStringList StatusSheetFace::segments() const {
+  QStringList out;
+  for (const auto& s : segments_) out << s.title(kit::Days::shared());
+  return out;
+}
+
+int StatusSheetFace::segment() const {
+  const auto it = std::ranges::find(segments_, clearAfter_);
+  return it == segments_.end() ? -1 : int(it - segments_.begin());
+}
+
+void StatusSheetFace::setSegment(int index) {
+  if (index < 0 || index >= int(segments_.size())) return;
+  clearAfter_ = segments_[std::size_t(index)];
+  // A standard choice drops the extra segment; it does not come back by itself.
+  segments_ = clearSegments(clearAfter_);
+  Q_EMIT fieldsChanged();
+}
+
+QVariantList StatusSheetFace::suggestionRows() const {
+  QVariantList out;
+  for (const auto& s : suggestions())
+    out.push_back(QVariantMap{
+        {"code", app::qs(s.code)}, {"text", app::qs(s.text)}, {"detail", app::qs(s.detail)}});
+  return out;
+}
+
+int StatusSheetFace::suggested() const {
+  const auto& rows = suggestions();
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (icon_ == app::qs(rows[i].code) && text_ == app::qs(rows[i].text)) return int(i);
+  return -1;
+}
+
+void StatusSheetFace::load() {
+  auto* m = model();
+  const auto me = m ? m->me() : std::nullopt;
+  const StatusFill fill = fillStatus(me ? &*me : nullptr, nowSeconds(), kit::Days::shared());
+  icon_ = fill.icon;
+  text_ = fill.text;
+  pause_ = fill.pause;
+  clearAfter_ = fill.clearAfter;
+  segments_ = clearSegments(clearAfter_);
+  Q_EMIT fieldsChanged();
+}
+
+bool StatusSheetFace::pick(int index) {
+  if (index < 0 || index >= int(suggestions().size())) return false;
+  const Suggestion& s = suggestions()[std::size_t(index)];
+  icon_ = app::qs(s.code);
+  text_ = app::qs(s.text);
+  pause_ = s.pause;
+  if (s.clear) {
+    clearAfter_ = *s.clear;
+    segments_ = clearSegments(clearAfter_);
+  }
+  Q_EMIT fieldsChanged();
+  return !s.clear;
+}
+
+void StatusSheetFace::handOver() {
+  QPointer<app::AppModel> m(model());
+  QTimer::singleShot(0, m, [m] {
+    if (m) m->setRequest(app::AppRequest{app::AppRequest::OutOfOffice{}});
+  });
+}
+
+void StatusSheetFace::typeEmoji(const QString& typed) { setIcon(capIcon(typed)); }
+
+void StatusSheetFace::save() {
+  auto* m = model();
+  auto* chat = m ? m->state<chat::ChatState>() : nullptr;
+  if (!chat) return;
+  const auto& days = kit::Days::shared();
+  const auto clears = clearAfter_.date(days.now(), days);
+  std::optional<double> at;
+  if (clears) at = double(clears->toMSecsSinceEpoch()) / 1000.0;
+  (void)chat->setStatus(icon_.toStdString(), text_.toStdString(), at, pause_);
+}
+
+void StatusSheetFace::clear() {
+  auto* m = model();
+  if (auto* chat = m ? m->state<chat::ChatState>() : nullptr)
+    (void)chat->setStatus({}, {}, std::nullopt, false);
+}
+
+void StatusSheetFace::reload() {
+  auto* m = model();
+  const auto me = m ? m->me() : std::nullopt;
+  const bool can = me && (me->statusEmoji || me->statusText);
+  if (can == canClear_) return;
+  canClear_ = can;
+  Q_EMIT canClearChanged();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Away sheet
+
+AwaySheetFace::AwaySheetFace(QObject* parent)
+    : PeopleFace(parent), draft_(AwayDraft::fill(nullptr, kit::Days::shared())) {}
+
+QString AwaySheetFace::startsLabel() const {
+  return awayChipLabel(draft_.starts, kit::Days::shared());
+}
+
+QString AwaySheetFace::endsLabel() const { return awayChipLabel(draft_.ends, kit::Days::shared()); }
+
+QString AwaySheetFace::workingDays() const { return draft_.workingDays(kit::Days::shared()); }
+
+void AwaySheetFace::setPause(bool v) {
+  if (draft_.pause == v) return;
+  draft_.pause = v;
+  Q_EMIT fieldsChanged();
+}
+
+void AwaySheetFace::setBlock(bool v) {
+  if (draft_.block == v) return;
+  draft_.block = v;
+  Q_EMIT fieldsChanged();
+}
+
+void AwaySheetFace::setDecline(bool v) {
+  if (draft_.decline == v) return;
+  draft_.decline = v;
+  Q_EMIT fieldsChanged();
+}
+
+void AwaySheetFace::load() {
+  auto* m = model();
+  const auto me = m ? m->me() : std::nullopt;
+  const OutOfOfficeRecord* stored = me && me->outOfOffice ? &*me->outOfOffice : nullptr;
+  draft_ = AwayDraft::fill(stored, kit::Days::shared());
+  Q_EMIT fieldsChanged();
+}
+
+void AwaySheetFace::pick(int index, const QString& day) {
+  draft_.pick(index, day);
+  Q_EMIT fieldsChanged();
+}
+
+void AwaySheetFace::save(const QString& note) {
+  if (!draft_.valid()) return;
+  draft_.note = note;
+  if (auto* s = state()) (void)s->setOutOfOffice(draft_.record());
+}
+
+void AwaySheetFace::turnOff() {
+  if (auto* s = state()) (void)s->setOutOfOffice(std::nullopt);
+}
+
+void AwaySheetFace::reload() {
+  auto* m = model();
+  const auto me = m ? m->me() : std::nullopt;
+  const bool can = me && me->outOfOffice;
+  if (can == canTurnOff_) return;
+  canTurnOff_ = can;
+  Q_EMIT canTurnOffChanged();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Photo sheet
+
+PhotoSheetFace::PhotoSheetFace(QObject* parent) : PeopleFace(parent), guard_(new QObject(this)) {
+  connect(this, &PhotoSheetFace::cropChanged, this, [this] { preview_.reset(); });
+  connect(this, &PeopleFace::appChanged, this, [this] {
+    if (auto* s = state(); s && request_ < 0) request_ = s->requestGeneration();
+  });
+}
+
+PhotoSheetFace::~PhotoSheetFace() = default;
+
+void PhotoSheetFace::setSide(double side) {
+  if (crop_.side == side || side <= 0) return;
+  crop_.side = side;
+  offset_ = crop_.clamp(offset_);
+  Q_EMIT cropChanged();
+}
+
+void PhotoSheetFace::setZoom(double zoom) {
+  zoom = std::clamp(zoom, 1.0, 3.0);
+  if (crop_.zoom == zoom) return;
+  crop_.zoom = zoom;
+  offset_ = crop_.clamp(offset_);
+  Q_EMIT cropChanged();
+}
+
+const QImage& PhotoSheetFace::preview() const {
+  if (!preview_) preview_ = crop_.render(display_, offset_, 128);
+  return *preview_;
+}
+
+void PhotoSheetFace::setImage(const QImage& image) {
+  if (image.isNull()) return;
+  original_ = image;
+  const int shorter = std::min(image.width(), image.height());
+  display_ = shorter > kPreviewSide ? image.scaled(image.size() * (double(kPreviewSide) / shorter),
+                                                   Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                                    : image;
+  crop_.image = QSizeF(image.size());
+  crop_.zoom = 1;
+  offset_ = {};
+  dragStart_.reset();
+  Q_EMIT imageChanged();
+  Q_EMIT cropChanged();
+}
+
+std::optional<QImage> PhotoSheetFace::read(const QUrl& url) {
+  if (!url.isLocalFile()) return std::nullopt;
+  if (looksLikeHeif(url.toLocalFile())) return readHeif(url.toLocalFile(), kPhotoPixels);
+  QImageReader reader(url.toLocalFile());
+  reader.setAutoTransform(true);
+  const QSize size = reader.size();
+  if (size.isValid() && qint64(size.width()) * size.height() > kPhotoPixels) return std::nullopt;
+  reader.setAllocationLimit(int(kPhotoPixels * 4 / (1024 * 1024)) + 1);
+  QImage image = reader.read();
+  if (image.isNull()) return std::nullopt;
+  return image;
+}
+
+bool PhotoSheetFace::chooseFile(const QUrl& url) {
+  auto image = read(url);
+  if (!image) return false;
+  setImage(*image);
+  return true;
+}
+
+void PhotoSheetFace::drag(double dx, double dy) {
+  if (!dragStart_) dragStart_ = offset_;
+  offset_ = crop_.clamp(*dragStart_ + QPointF(dx, dy));
+  Q_EMIT cropChanged();
+}
+
+void PhotoSheetFace::dragEnded() { dragStart_.reset(); }
+
+QByteArray PhotoSheetFace::png() const {
+  const QImage out = crop_.render(original_, offset_, 256);
+  if (out.isNull()) return {};
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "png");
+  if (!writer.write(out)) return {};
+  return bytes;
+}
+
+void PhotoSheetFace::save() {
+  if (saving_ || original_.isNull()) return;
+  const QByteArray data = png();
+  if (data.isEmpty()) return;
+  auto* m = model();
+  if (!m) return;
+  saving_ = true;
+  Q_EMIT savingChanged();
+  QPointer<PhotoSheetFace> self(this);
+  QPointer<app::AppModel> model(m);
+  [](QPointer<PhotoSheetFace> self, QPointer<app::AppModel> model,
+     std::string bytes) -> QCoro::Task<> {
+    auto uploaded = co_await model->uploadImage(std::move(bytes));
+    if (!self || !model) co_return;
+    if (!uploaded) {
+      self->saving_ = false;
+      Q_EMIT self->savingChanged();
+      co_return;
+    }
+    auto pending = model->attempt([id = *uploaded](const VuskClient& c, const std::string& ws) {
+      return c.editProfile(ws, std::nullopt, std::nullopt, std::nullopt, id, false);
+    });
+    co_await pending;
+    if (!self) co_return;
+    // Cancelled while saving: the modal shown now (if any) is another sheet's, left alone.
+    auto* s = self->state();
+    if (s && s->requestGeneration() == self->request_) Q_EMIT self->closing();
+    if (!self) co_return;
+    self->saving_ = false;
+    Q_EMIT self->savingChanged();
+  }(self, model, data.toStdString());
+}
+
+PhotoPaint::PhotoPaint(QQuickItem* parent) : QQuickPaintedItem(parent) {}
+
+void PhotoPaint::setImage(const QImage& image) {
+  image_ = image;
+  update();
+  Q_EMIT imageChanged();
+}
+
+void PhotoPaint::setImageRect(const QRectF& rect) {
+  if (rect_ == rect) return;
+  rect_ = rect;
+  update();
+  Q_EMIT imageChanged();
+}
+
+void PhotoPaint::setRadius(double radius) {
+  if (radius_ == radius) return;
+  radius_ = radius;
+  update();
+  Q_EMIT imageChanged();
+}
+
+void PhotoPaint::paint(QPainter* painter) {
+  if (image_.isNull()) return;
+  painter->setRenderHint(QPainter::SmoothPixmapTransform);
+  painter->setRenderHint(QPainter::Antialiasing);
+  if (radius_ > 0) {
+    QPainterPath clip;
+    clip.addRoundedRect(boundingRect(), radius_, radius_);
+    painter->setClipPath(clip);
+  }
+  painter->drawImage(rect_.isEmpty() ? boundingRect() : rect_, image_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Member picker
+
+std::vector<const MemberRecord*> pickable(const std::vector<MemberRecord>& members, bool excludeMe,
+                                          const QStringList& excluding, bool onlyGuests,
+                                          const QString& query) {
+  std::vector<const MemberRecord*> out;
+  for (const auto& m : members) {
+    if (excludeMe && m.isMe) continue;
+    if (excluding.contains(app::qs(m.userId))) continue;
+    if (onlyGuests && !m.isGuest) continue;
+    if (!query.isEmpty() && !app::qs(m.name).contains(query, Qt::CaseInsensitive)) continue;
+    out.push_back(&m);
+  }
+  return out;
+}
+
+MemberPickerFace::MemberPickerFace(QObject* parent)
+    : PeopleFace(parent), rows_(app::KeyedList::of<PickRow>()) {}
+
+MemberPickerFace::~MemberPickerFace() = default;
+
+QAbstractItemModel* MemberPickerFace::rows() const { return rows_.get(); }
+
+void MemberPickerFace::setSelection(const QStringList& v) {
+  if (selection_ == v) return;
+  selection_ = v;
+  Q_EMIT selectionChanged();
+  reload();
+}
+
+void MemberPickerFace::setExcludeMe(bool v) {
+  if (excludeMe_ == v) return;
+  excludeMe_ = v;
+  Q_EMIT optionsChanged();
+  reload();
+}
+
+void MemberPickerFace::setExcluding(const QStringList& v) {
+  if (excluding_ == v) return;
+  excluding_ = v;
+  Q_EMIT optionsChanged();
+  reload();
+}
+
+void MemberPickerFace::setOnlyGuests(bool v) {
+  if (onlyGuests_ == v) return;
+  onlyGuests_ = v;
+  Q_EMIT optionsChanged();
+  reload();
+}
+
+void MemberPickerFace::setQuery(const QString& v) {
+  if (query_ == v) return;
+  query_ = v;
+  Q_EMIT optionsChanged();
+  reload();
+}
+
+void MemberPickerFace::toggle(const QString& userId) {
+  QStringList next = selection_;
+  if (!next.removeOne(userId)) next.push_back(userId);
+  setSelection(next);
+}
+
+void MemberPickerFace::addTo(const QString& channelId) const {
+  auto* m = model();
+  auto* chat = m ? m->state<chat::ChatState>() : nullptr;
+  if (!chat || selection_.isEmpty()) return;
+  std::vector<std::string> ids;
+  for (const auto& id : selection_) ids.push_back(id.toStdString());
+  (void)chat->addPeople(std::move(ids), channelId.toStdString());
+}
+
+void MemberPickerFace::reload() {
+  auto* m = model();
+  std::vector<PickRow> rows;
+  if (m) {
+    for (const auto* member : pickable(m->members(), excludeMe_, excluding_, onlyGuests_, query_))
+      rows.push_back({*member, selection_.contains(app::qs(member->userId))});
+  }
+  rows_->assign(std::move(rows));
+  if (count_ != int(rows_->rowCount())) {
+    count_ = int(rows_->rowCount());
+    Q_EMIT countChanged();
+  }
+}
+
+}  // namespace vusk::people
