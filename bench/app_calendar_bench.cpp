@@ -8,7 +8,9 @@
 // crowded week stands apart: 800 timed items in clusters of up to 12 and 60 all-day ones, as with
 // 20 teammates laid over the person's own, for the day layout, the all-day lanes, the week grid's
 // first frame, scrolling, a block's drag, a clock tick and a step; and the sidebar with 200
-// teammates, to its first frame and through a teammate's toggle.
+// teammates, to its first frame and through a teammate's toggle. The event sheet with 20 guests
+// over the month: to its first frame, a guest's toggle (the core's read apart), a picked time to
+// its frame, and 100 typed title characters, which must read no calendar.
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -24,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimeZone>
+#include <QUuid>
 #include <algorithm>
 #include <memory>
 #include <span>
@@ -32,6 +35,7 @@
 #include <vector>
 
 #include "app/calendar/CalendarState.h"
+#include "app/calendar/EventDraft.h"
 #include "app/calendar/MonthCells.h"
 #include "app/calendar/WeekCells.h"
 #include "app/calls/CallsState.h"
@@ -785,6 +789,150 @@ BENCHMARK(BM_Sidebar)
     ->UseManualTime()
     ->Iterations(40)
     ->Unit(benchmark::kMillisecond);
+
+// The event sheet over the month, its guests the first 20 teammates, reading the world's cache.
+class SheetScene {
+ public:
+  SheetScene() {
+    s_.model().setClient(world().client);
+    std::vector<MemberRecord> members(kMembers);
+    for (int i = 0; i < kMembers; ++i) {
+      members[std::size_t(i)].userId = user(i).str();
+      members[std::size_t(i)].name = fmt::format("Person {}", i);
+      members[std::size_t(i)].isMe = i == 0;
+    }
+    s_.model().setMembers(std::move(members));
+    for (int t = 0; t < 20; ++t) guests_.push_back(user(1 + t).str());
+    const char holder[] =
+        "import QtQuick\nLoader { anchors.centerIn: parent\n"
+        "function show(item) { setSource(\"qrc:/Vusk/Calendar/EventSheet.qml\", {item: item}) } }";
+    QQmlComponent component(qmlEngine(s_.window().contentItem()));
+    component.setData(holder, QUrl(QStringLiteral("qrc:/bench/SheetHolder.qml")));
+    loader_.reset(qobject_cast<QQuickItem*>(component.create()));
+    if (!loader_) qFatal("%s", qPrintable(component.errorString()));
+    loader_->setParentItem(s_.window().contentItem());
+    s_.idle(300);
+  }
+  SheetScene(const SheetScene&) = delete;
+  SheetScene& operator=(const SheetScene&) = delete;
+  ~SheetScene() { close(); }
+
+  [[nodiscard]] CalendarScene& scene() { return s_; }
+  [[nodiscard]] const std::vector<std::string>& guests() const { return guests_; }
+  // Asks for the sheet of a new 10:00 meeting with the guests and shows it.
+  void open() {
+    app::EventContext c;
+    c.id = QUuid::createUuid();
+    c.start = kNow - 2 * 3600;
+    c.end = c.start + 3600;
+    c.guests = guests_;
+    const QVariantMap item{{QStringLiteral("contextId"), c.id.toString(QUuid::WithoutBraces)}};
+    s_.model().setRequest(app::AppRequest{std::move(c)});
+    QMetaObject::invokeMethod(loader_.get(), "show", Q_ARG(QVariant, item));
+  }
+  void close() {
+    if (loader_) loader_->setProperty("source", QUrl());
+    s_.model().setRequest(std::nullopt);
+  }
+  // The sheet opened and drawn; its form.
+  [[nodiscard]] calendar::EventDraft* shown() {
+    open();
+    s_.waitForFrame();
+    return draft();
+  }
+  [[nodiscard]] calendar::EventDraft* draft() {
+    return loader_ ? loader_->findChild<calendar::EventDraft*>() : nullptr;
+  }
+
+ private:
+  CalendarScene s_{app::CalendarMode::month};
+  std::unique_ptr<QQuickItem> loader_;
+  std::vector<std::string> guests_;
+};
+
+void BM_SheetFirstFrame(benchmark::State& state) {
+  if (!windowed()) return state.SkipWithError("needs an X display");
+  SheetScene sheet;
+  bench::FrameTimes times;
+  for (auto _ : state) {
+    const double spent = times.time([&] {
+      sheet.open();
+      return sheet.scene().waitForFrame();
+    });
+    state.SetIterationTime(spent / 1e3);
+    sheet.close();
+    sheet.scene().idle(200);
+  }
+  times.report(state);
+}
+BENCHMARK(BM_SheetFirstFrame)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+
+// A 21st guest added and removed: the chips, the Out tags and the line worked out again, with the
+// core's read; the read alone apart.
+void BM_SheetGuestToggle(benchmark::State& state) {
+  if (!windowed()) return state.SkipWithError("needs an X display");
+  SheetScene sheet;
+  auto* d = sheet.shown();
+  if (!d) return state.SkipWithError("no sheet");
+  const QString extra = QString::fromStdString(user(30).str());
+  std::vector<double> reads;
+  const auto& calendar = sheet.scene().calendar();
+  for (auto _ : state) {
+    d->toggleGuest(extra);
+    state.PauseTiming();
+    QElapsedTimer read;
+    read.start();
+    benchmark::DoNotOptimize(calendar.items(d->guests(), d->start(), d->end()));
+    reads.push_back(double(read.nsecsElapsed()) / 1e6);
+    state.ResumeTiming();
+  }
+  std::sort(reads.begin(), reads.end());
+  state.counters["core_read_median_ms"] = reads.empty() ? 0 : reads[reads.size() / 2];
+  state.counters["busy_line"] = d->lineShown() ? 1 : 0;
+}
+BENCHMARK(BM_SheetGuestToggle)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+// A time picked in the date-time picker, as its Done reports it, to the sheet's frame.
+void BM_SheetPickedTime(benchmark::State& state) {
+  if (!windowed()) return state.SkipWithError("needs an X display");
+  SheetScene sheet;
+  auto* d = sheet.shown();
+  if (!d) return state.SkipWithError("no sheet");
+  bench::FrameTimes times;
+  int k = 0;
+  for (auto _ : state) {
+    const int start = 8 * 60 + (k++ % 16) * 30;
+    const double spent = times.time([&] {
+      d->apply({d->value().day, start, start + 45});
+      return sheet.scene().waitForFrame();
+    });
+    state.SetIterationTime(spent / 1e3);
+  }
+  times.report(state);
+}
+BENCHMARK(BM_SheetPickedTime)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+
+// 100 title characters typed one at a time, each to its frame; the calendar reads they made.
+void BM_SheetTyping(benchmark::State& state) {
+  if (!windowed()) return state.SkipWithError("needs an X display");
+  SheetScene sheet;
+  auto* d = sheet.shown();
+  if (!d) return state.SkipWithError("no sheet");
+  const std::uint64_t before = sheet.scene().calendar().guestReads();
+  bench::FrameTimes times;
+  QString title;
+  for (auto _ : state) {
+    title.append(QChar(char16_t(u'a' + title.size() % 26)));
+    const double spent = times.time([&] {
+      d->setTitle(title);
+      return sheet.scene().waitForFrame();
+    });
+    state.SetIterationTime(spent / 1e3);
+  }
+  times.report(state);
+  state.counters["calendar_reads"] = double(sheet.scene().calendar().guestReads() - before);
+}
+BENCHMARK(BM_SheetTyping)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vusk

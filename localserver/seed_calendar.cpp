@@ -1,8 +1,8 @@
 // A calendar to look at and work with: a weekday standup, a busy tomorrow, a two-day offsite, a
 // planning meeting with a channel, a project, notes and answered invitations, a teammate away next
-// week, a teammate's own meetings to lay over Ada's, and one crowded day. Times are wall times
-// of UTC days counted from today. The owner of a personal event is its first guest, as the app
-// makes them.
+// week, a teammate's own meetings to lay over Ada's, one crowded day, and three more channels.
+// Times are wall times of UTC days counted from today. The owner of a personal event is its first
+// guest, as the app makes them.
 
 #include <cstdint>
 #include <initializer_list>
@@ -95,6 +95,17 @@ void seed_calendar(Server& server, const Seed& s) {
         std::pair{"Notes for Menabrea", 16}})
     event(s.ada, "mine", title, wall(today + 5, hour), wall(today + 5, hour, 45), {{s.ada, "yes"}},
           nothing);
+
+  // Seven channels in the sidebar, so that the event sheet's channel list offers its search.
+  for (const char* name : {"offsite", "reading-group", "standup-notes"}) {
+    w.put("channel", [&](json::Value& v) {
+      v["name"] = name;
+      v["kind"] = "public";
+      v["member_ids"] = json::Value::empty_array();
+      for (Uuid m : {s.ada, s.grace, s.alan}) v["member_ids"].push_back(m.str());
+      v["description"] = "";
+    });
+  }
 }
 
 }  // namespace vusk::local

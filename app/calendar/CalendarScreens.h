@@ -12,7 +12,7 @@ inline constexpr auto screens = std::to_array<shell::ScreenRow>({
     {shell::DetailRow::calendar, shell::Feature::calendar, "qrc:/Vusk/Calendar/CalendarView.qml"},
     {shell::DetailRow::spaceCalendar, shell::Feature::calendar,
      "qrc:/Vusk/Calendar/CalendarView.qml"},
-    {shell::RequestKind::event, shell::Feature::calendar, shell::waiting},
+    {shell::RequestKind::event, shell::Feature::calendar, "qrc:/Vusk/Calendar/EventSheet.qml"},
     {shell::Part::calendarSidebar, shell::Feature::calendar,
      "qrc:/Vusk/Calendar/CalendarSidebar.qml"},
 });

@@ -325,6 +325,57 @@ void CalendarState::moveEvent(const CalendarItem& item, const QDateTime& to) {
 // ---------------------------------------------------------------------------------------------
 // Reads for the views
 
+std::optional<std::vector<CalendarItem>> CalendarState::items(
+    const std::vector<std::string>& people, std::int64_t from, std::int64_t to) const {
+  const auto& m = model();
+  if (!m.client() || !m.workspaceId() || to <= from) return std::vector<CalendarItem>{};
+  ++guestReads_;
+  auto read = m.client()->calendarItems(*m.workspaceId(), from, to, people);
+  if (!read) return std::nullopt;
+  return std::move(*read);
+}
+
+std::optional<std::vector<std::string>> CalendarState::busyGuests(
+    const std::vector<std::string>& ids, std::int64_t from, std::int64_t to,
+    const OptText& except) const {
+  const auto read = items(ids, from, to);
+  if (!read) return std::nullopt;
+  return busyAmong(*read, ids, except);
+}
+
+std::optional<CalendarState::TextSet> CalendarState::outGuests(const std::vector<std::string>& ids,
+                                                               std::int64_t from,
+                                                               std::int64_t to) const {
+  const auto read = items(ids, from, to);
+  if (!read) return std::nullopt;
+  return outAmong(*read, ids);
+}
+
+std::vector<std::string> busyAmong(const std::vector<CalendarItem>& items,
+                                   const std::vector<std::string>& ids,
+                                   const std::optional<std::string>& except) {
+  std::set<std::string> busy;
+  for (const auto& i : items) {
+    if (!i.busy || (except && i.eventId == *except) || (i.allDay && !i.outOfOffice)) continue;
+    if (i.kind == "busy" || i.outOfOffice) busy.insert(i.ownerId);
+    if (i.outOfOffice) continue;
+    for (const auto& g : i.guests)
+      if (g.response != std::optional<std::string>("no")) busy.insert(g.userId);
+  }
+  std::vector<std::string> out;
+  for (const auto& id : ids)
+    if (busy.contains(id)) out.push_back(id);
+  return out;
+}
+
+std::set<std::string> outAmong(const std::vector<CalendarItem>& items,
+                               const std::vector<std::string>& ids) {
+  std::set<std::string> out;
+  for (const auto& i : items)
+    if (i.outOfOffice && std::ranges::find(ids, i.ownerId) != ids.end()) out.insert(i.ownerId);
+  return out;
+}
+
 std::optional<QString> CalendarState::outNote(const std::string& userId) const {
   const auto [rs, re] = calendarRange();
   const std::int64_t rangeEnd = days_.start(re).toSecsSinceEpoch();

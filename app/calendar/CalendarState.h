@@ -125,6 +125,21 @@ class CalendarState : public app::FeatureState {
   void respondToEvent(const std::string& eventId, const std::string& response);
   // Moves the event so that this occurrence starts at `to`.
   void moveEvent(const CalendarItem& item, const QDateTime& to);
+  // The items of these people overlapping [from, to), read from the core's cache at once. Empty
+  // without a client or workspace and for an empty window; none when the read fails, so that a
+  // failure is never told as a free calendar.
+  [[nodiscard]] std::optional<std::vector<CalendarItem>> items(
+      const std::vector<std::string>& people, std::int64_t from, std::int64_t to) const;
+  // Those of `ids` busy in the window, in their order; items of the event `except` don't count.
+  [[nodiscard]] std::optional<std::vector<std::string>> busyGuests(
+      const std::vector<std::string>& ids, std::int64_t from, std::int64_t to,
+      const OptText& except) const;
+  // Those of `ids` with an out-of-office item in the window.
+  [[nodiscard]] std::optional<TextSet> outGuests(const std::vector<std::string>& ids,
+                                                 std::int64_t from, std::int64_t to) const;
+  // How many of those reads reached the core.
+  [[nodiscard]] std::uint64_t guestReads() const { return guestReads_; }
+
   // "Out Mon, Tue" or "Out 5 days": the member's days away within the shown range.
   [[nodiscard]] std::optional<QString> outNote(const std::string& userId) const;
 
@@ -202,7 +217,17 @@ class CalendarState : public app::FeatureState {
   kit::Days days_;  // first: the fields' initial values read it
   std::unique_ptr<app::KeyedList> visibleList_ = app::KeyedList::of<CalendarItem>();
   std::vector<CalendarItem> visible_;
+  mutable std::uint64_t guestReads_ = 0;
   VUSK_CALENDAR_FIELDS(VUSK_FIELD_STORAGE)
 };
+
+// The rules of the guest checks over items already read: who of `ids` is busy (a busy block or
+// an out-of-office period busies its owner, an event its guests who did not decline; all-day
+// events and free items busy nobody), and who of `ids` owns an out-of-office item.
+[[nodiscard]] std::vector<std::string> busyAmong(const std::vector<CalendarItem>& items,
+                                                 const std::vector<std::string>& ids,
+                                                 const std::optional<std::string>& except);
+[[nodiscard]] std::set<std::string> outAmong(const std::vector<CalendarItem>& items,
+                                             const std::vector<std::string>& ids);
 
 }  // namespace vusk::calendar

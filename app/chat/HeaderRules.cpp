@@ -1,15 +1,12 @@
 #include "app/chat/HeaderRules.h"
 
-#include <unicode/listformatter.h>
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
 #include <algorithm>
 #include <map>
 #include <memory>
 
 #include "app/kit/Away.h"
 #include "app/kit/Days.h"
+#include "app/kit/NameList.h"
 #include "app/kit/TextTrim.h"
 #include "app/model/QmlFace.h"
 #include "core/people.h"
@@ -21,33 +18,6 @@ namespace {
 using app::qs;
 
 bool direct(const ChannelInfo& info) { return info.kind == ChannelKindRecord::direct; }
-
-// One formatter per locale, made on first use; main thread only.
-QString joinNames(const std::vector<QString>& names, const QLocale& locale) {
-  static std::map<QString, std::unique_ptr<icu::ListFormatter>> formatters;
-  auto it = formatters.find(locale.name());
-  if (it == formatters.end()) {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::ListFormatter> made(icu::ListFormatter::createInstance(
-        icu::Locale(locale.name().toUtf8().constData()), status));
-    if (U_FAILURE(status)) made.reset();
-    it = formatters.emplace(locale.name(), std::move(made)).first;
-  }
-  if (!it->second) {
-    QStringList plain;
-    for (const auto& n : names) plain << n;
-    return plain.join(QStringLiteral(", "));
-  }
-  std::vector<icu::UnicodeString> items;
-  items.reserve(names.size());
-  for (const auto& n : names)
-    items.emplace_back(reinterpret_cast<const UChar*>(n.utf16()), static_cast<int32_t>(n.size()));
-  icu::UnicodeString out;
-  UErrorCode status = U_ZERO_ERROR;
-  it->second->format(items.data(), static_cast<int32_t>(items.size()), out, status);
-  if (U_FAILURE(status)) return {};
-  return QString(reinterpret_cast<const QChar*>(out.getBuffer()), out.length());
-}
 
 }  // namespace
 
@@ -172,7 +142,7 @@ QString callLine(const CallInfo& call, std::int64_t nowSeconds, std::size_t shor
     people = names[0] + QStringLiteral(", ") + names[1] + QStringLiteral(" and ") +
              QString::number(names.size() - 2) + QStringLiteral(" more");
   else if (!names.empty())
-    people = joinNames(names, locale);
+    people = kit::joinNames(names, locale);
   return people + QStringLiteral(" · ") + elapsedText(nowSeconds, call.startedAt);
 }
 

@@ -2,7 +2,8 @@ import QtQuick
 import Vusk.Kit
 
 // A picker list built from one of Pickers' tables: each row's icon drawn from its kind and value.
-// `table`: {options: [{id, title, icon, value}], selected, multiple, searchable, creates}.
+// `table`: {options: [{id, title, icon, value}], selected, multiple, searchable, creates}. A
+// "symbol" row's value is {name, tint}, the tint empty for the muted colour.
 PickerList {
     id: picker
     property var table: ({ options: [], selected: [] })
@@ -16,6 +17,8 @@ PickerList {
         case "noAvatar": return noAvatarGlyph
         case "milestone": return milestoneGlyph
         case "dot": return dotGlyph
+        case "symbol": return symbolGlyph
+        case "hash": return hashGlyph
         }
         return null
     }
@@ -40,6 +43,15 @@ PickerList {
     Component { id: statusGlyph; StatusIcon { status: picker.valueOf(this); size: 14 } }
     Component { id: priorityGlyph; PriorityIcon { priority: picker.valueOf(this) || 1; size: 14 } }
     Component { id: sizeGlyph; SizeBadge { sizeCase: picker.valueOf(this) || 1 } }
+    Component {
+        id: symbolGlyph
+        SymbolIcon {
+            readonly property var symbol: picker.valueOf(this) || ({})
+            name: symbol.name || ""
+            color: symbol.tint ? symbol.tint : Env.theme.muted
+        }
+    }
+    Component { id: hashGlyph; VText { text: "#"; color: Env.theme.muted } }
     Component { id: minusGlyph; SymbolIcon { name: "minus"; color: Env.theme.muted } }
     Component { id: noAvatarGlyph; AssigneeAvatar { name: undefined; size: 18 } }
     Component {

@@ -1,5 +1,6 @@
 // The calendar's state against the local server: what a reload reads and when it tells, the
-// teammates' overlay, what the writes send, a refused one included, and a block's drag.
+// teammates' overlay, what the writes send, a refused one included, and a block's drag; the
+// event sheet's saves, refusals and delete, and its guest checks over the core's reads.
 
 #include <qcoro/qcorotask.h>
 
@@ -8,6 +9,7 @@
 
 #include "app/calendar/CalendarState.h"
 #include "app/calendar/EventCardFace.h"
+#include "app/calendar/EventDraft.h"
 #include "app/calendar/WeekCells.h"
 #include "app/calls/CallsState.h"
 #include "app/plugins.h"
@@ -237,6 +239,165 @@ class CalendarLiveTest : public QObject {
     QVERIFY(m->errorMessage());
     QVERIFY(QCoro::waitFor(c->saveEvent(in, id)));
     QTRY_VERIFY(titled(c->calendarItems(), "Trial run 2"));
+  }
+
+  // The sheet's form over an event context of the state.
+  [[nodiscard]] EventContext sheetFor(const CalendarItem* item, std::int64_t start,
+                                      std::int64_t end) const {
+    EventContext ctx;
+    ctx.id = QUuid::createUuid();
+    if (item) ctx.editing = std::make_shared<const CalendarItem>(*item);
+    ctx.start = start;
+    ctx.end = end;
+    return ctx;
+  }
+
+  void theSheetCreatesAndEdits() {
+    const QDate day = c->calendarDay();
+    const std::int64_t start = c->days().at(day, 600).toSecsSinceEpoch();
+    calendar::EventDraft d;
+    d.setApp(m.get());
+    d.load(sheetFor(nullptr, start, start + 1800));
+    d.setTitle(" Trial run ");
+    d.toggleGuest(qs(live->seed.grace.str()));
+    d.toggleGuest(qs(live->seed.alan.str()));
+    d.pickRepeat("weekly");
+    d.pickChannel(qs(live->seed.general.str()));
+    d.pickProject(qs(live->seed.project.str()));
+    d.setNotes("Agenda");
+    QSignalSpy dismissed(&d, &calendar::EventDraft::dismiss);
+    d.save();
+    QVERIFY(!d.ready());  // while it saves
+    QTRY_VERIFY(!d.saving());
+    QVERIFY2(!m->errorMessage(), m->errorMessage().value_or("").c_str());
+    QVERIFY(d.saved() && !d.lineShown());
+    QCOMPARE(dismissed.count(), 0);  // the request is no longer this sheet's
+    QCOMPARE(mutations().size(), std::size_t{1});
+    const auto items = read();
+    const CalendarItem* made = titled(items, "Trial run");
+    QVERIFY2(made, mutations()[0].c_str());  // on her calendar: she is its first guest
+    QCOMPARE(mutations()[0],
+             body(fmt::format(
+                 R"({{"type":"create_event","id":"{}","draft":{{"title":"Trial run",)"
+                 R"("calendar":"mine","starts_at":"{}","ends_at":"{}","all_day":false,)"
+                 R"("busy":true,"guest_ids":["{}","{}","{}"],"channel_id":"{}",)"
+                 R"("project_id":"{}","notes":"Agenda","repeat":"weekly","repeat_until":null,)"
+                 R"("out_of_office":false}}}})",
+                 made->eventId, DateTime{start, 0}.str(), DateTime{start + 1800, 0}.str(),
+                 live->seed.ada.str(), live->seed.grace.str(), live->seed.alan.str(),
+                 live->seed.general.str(), live->seed.project.str())));
+    QCOMPARE(c->calendarDay(), day);
+
+    // Grace's event: Ada edits it, a last day picked and dropped again with the rule.
+    const auto before = read();
+    const CalendarItem* review = titled(before, "Design review");
+    QVERIFY(review && review->canEdit);
+    calendar::EventDraft e;
+    e.setApp(m.get());
+    e.load(sheetFor(review, review->seriesStartsAt, review->seriesEndsAt));
+    QVERIFY(e.guests().empty());
+    e.pickRepeat("daily");
+    e.pickUntil("2026-12-31");
+    e.pickRepeat("none");
+    e.toggleGuest(qs(live->seed.alan.str()));
+    live->server->clear_requests();
+    e.save();
+    QTRY_VERIFY(!e.saving());
+    QVERIFY2(e.saved(), m->errorMessage().value_or("").c_str());
+    QCOMPARE(mutations().size(), std::size_t{1});
+    QCOMPARE(mutations()[0],
+             body(fmt::format(R"({{"type":"update_event","id":"{}","patch":{{)"
+                              R"("title":"Design review","calendar":"workspace",)"
+                              R"("starts_at":"{}","ends_at":"{}","all_day":false,"busy":true,)"
+                              R"("guest_ids":["{}","{}","{}"],"channel_id":null,)"
+                              R"("project_id":null,"notes":"","repeat":"none",)"
+                              R"("repeat_until":null,"out_of_office":false}}}})",
+                              review->eventId, DateTime{review->seriesStartsAt, 0}.str(),
+                              DateTime{review->seriesEndsAt, 0}.str(), live->seed.grace.str(),
+                              live->seed.ada.str(), live->seed.alan.str())));
+    // Still invited, and Grace's answer kept.
+    const auto now = read();
+    const CalendarItem* after = titled(now, "Design review");
+    QVERIFY(after);
+    QCOMPARE(after->guests.size(), std::size_t{3});
+    QCOMPARE(after->guests[0].response, std::optional<std::string>("yes"));
+    QVERIFY(after->guests[1].me);
+  }
+
+  void aRefusedSaveKeepsTheSheet() {
+    const std::int64_t start = c->days().at(c->calendarDay(), 660).toSecsSinceEpoch();
+    calendar::EventDraft d;
+    d.setApp(m.get());
+    const EventContext ctx = sheetFor(nullptr, start, start + 3600);
+    m->setRequest(AppRequest{ctx});
+    d.load(ctx);
+    d.setTitle("Refused");
+    QSignalSpy dismissed(&d, &calendar::EventDraft::dismiss);
+    live->server->fail_next("POST", "/v1/mutations", 500, R"({"error":"no"})");
+    d.save();
+    QTRY_VERIFY(!d.saving());
+    QVERIFY(m->errorMessage());
+    QCOMPARE(dismissed.count(), 0);
+    QVERIFY(!d.saved() && d.ready());
+    QCOMPARE(d.title(), QStringLiteral("Refused"));
+    QCOMPARE(d.start(), start);
+    // Again, accepted: this sheet's request is still up, so it closes.
+    m->setErrorMessage(std::nullopt);
+    d.save();
+    QTRY_COMPARE(dismissed.count(), 1);
+    QVERIFY(!m->errorMessage());
+  }
+
+  void deleteFromTheSheet() {
+    const CalendarItem p = planning();
+    calendar::EventDraft d;
+    d.setApp(m.get());
+    d.load(sheetFor(&p, p.seriesStartsAt, p.seriesEndsAt));
+    QVERIFY(d.canDelete());
+    QSignalSpy dismissed(&d, &calendar::EventDraft::dismiss);
+    d.remove();
+    QCOMPARE(dismissed.count(), 1);
+    QTRY_COMPARE(mutations().size(), std::size_t{1});
+    QCOMPARE(mutations()[0],
+             body(fmt::format(R"({{"type":"delete_event","id":"{}"}})", p.eventId)));
+  }
+
+  // Alan's chess match tomorrow and Grace away next week, as the core reads them.
+  void guestChecksReadTheCore() {
+    const CalendarItem* chess = nullptr;
+    for (int k = 1; k < 8 && !chess; ++k) {
+      c->setCalendarDay(c->days().today().addDays(k));
+      c->setShownTeammates({live->seed.alan.str()});
+      for (const auto& i : c->calendarItems())
+        if (i.kind == "busy" && i.ownerId == live->seed.alan.str()) chess = &i;
+    }
+    QVERIFY(chess);
+    const CalendarItem block = *chess;
+    calendar::EventDraft d;
+    d.setApp(m.get());
+    d.load(sheetFor(nullptr, block.startsAt, block.endsAt));
+    const std::uint64_t before = c->guestReads();
+    d.toggleGuest(qs(live->seed.alan.str()));
+    QCOMPARE(d.lineText(), QStringLiteral("Alan Turing is busy then"));
+    QVERIFY(d.lineBusy());
+    d.toggleGuest(qs(live->seed.grace.str()));
+    QVERIFY(d.lineText().startsWith(QStringLiteral("Everyone is free except Alan")));
+    QCOMPARE(c->guestReads(), before + 2);
+    for (int k = 0; k < 20; ++k) d.setTitle(QStringLiteral("Chess").left(k % 5));
+    QCOMPARE(c->guestReads(), before + 2);  // typing reads nothing
+    // Ending as the block starts: half open, no conflict.
+    const QDate blockDay = c->days().day(QDateTime::fromSecsSinceEpoch(block.startsAt));
+    const int startMinute =
+        int((block.startsAt - c->days().start(blockDay).toSecsSinceEpoch()) / 60);
+    QVERIFY(startMinute >= 30);
+    d.apply({kit::DueDate::text(blockDay), startMinute - 30, startMinute});
+    QCOMPARE(d.lineText(), QStringLiteral("Everyone is free"));
+
+    // A read that fails tells nothing, rather than that everyone is free.
+    QVERIFY(m->client()->signOut());
+    d.toggleGuest(qs(live->seed.grace.str()));
+    QVERIFY(!d.lineShown());
+    QVERIFY(std::ranges::none_of(d.chips(), [](const auto& chip) { return chip.out; }));
   }
 };
 

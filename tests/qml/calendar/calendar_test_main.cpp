@@ -9,6 +9,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 #include <QtQuickTest>
 #include <memory>
 #include <string>
@@ -41,12 +42,64 @@ using vusk::test::settled;
 
 class CalendarDriver : public QObject {
   Q_OBJECT
+  // The pending request as the window's presenter is given it ({case, id, contextId}; the case
+  // "event" or "other"); undefined for none.
+  Q_PROPERTY(QVariant requestItem READ requestItem NOTIFY requestChanged)
 
  public:
   CalendarDriver(vusk::app::AppModel* model, vusk::shell::AppStates* states, local::Server* server,
                  local::Seed seed)
-      : model_(model), states_(states), server_(server), seed_(std::move(seed)) {}
+      : model_(model), states_(states), server_(server), seed_(std::move(seed)) {
+    connect(model_, &vusk::app::AppModel::requestChanged, this, &CalendarDriver::requestChanged);
+  }
 
+  [[nodiscard]] QVariant requestItem() const {
+    if (!model_->request()) return {};
+    const auto* c = std::get_if<vusk::app::EventContext>(&model_->request()->value);
+    return QVariantMap{
+        {QStringLiteral("case"), c ? QStringLiteral("event") : QStringLiteral("other")},
+        {QStringLiteral("id"), QString::fromStdString(model_->request()->id())},
+        {QStringLiteral("contextId"), c ? c->id.toString(QUuid::WithoutBraces) : QString()}};
+  }
+  // A new task's sheet asked for, standing for any other sheet.
+  Q_INVOKABLE void openTaskSheet() {
+    model_->setRequest(vusk::app::AppRequest{vusk::app::NewIssueContext{"p", std::nullopt}});
+  }
+  Q_INVOKABLE QString requestId() const {
+    return model_->request() ? QString::fromStdString(model_->request()->id()) : QString();
+  }
+  // A sheet asked for as a pick or a person's page asks for it.
+  Q_INVOKABLE void openSheet(qint64 start, qint64 end, bool allDay, const QStringList& guests) {
+    vusk::app::EventContext c;
+    c.id = QUuid::createUuid();
+    c.start = start;
+    c.end = end;
+    c.allDay = allDay;
+    for (const auto& g : guests) c.guests.push_back(g.toStdString());
+    model_->setRequest(vusk::app::AppRequest{std::move(c)});
+  }
+  Q_INVOKABLE bool editTitled(const QString& title) {
+    for (const auto& i : states_->calendar.calendarItems())
+      if (i.title == title.toStdString()) {
+        states_->calendar.editEvent(i);
+        return true;
+      }
+    return false;
+  }
+  Q_INVOKABLE QString grace() const { return QString::fromStdString(seed_.grace.str()); }
+  Q_INVOKABLE QString general() const { return QString::fromStdString(seed_.general.str()); }
+  Q_INVOKABLE QDate calendarDay() const { return states_->calendar.calendarDay(); }
+  Q_INVOKABLE void setCalendarDay(QDate day) { states_->calendar.setCalendarDay(day); }
+  Q_INVOKABLE void holdNext() { server_->hang_next("POST", "/v1/mutations"); }
+  Q_INVOKABLE void releaseHeld() { server_->release_hung(); }
+  Q_INVOKABLE QString errorMessage() const {
+    return QString::fromStdString(model_->errorMessage().value_or(""));
+  }
+
+ Q_SIGNALS:
+  void requestChanged();
+
+ public:
   // The calendar space in month mode on today, nothing open, no teammate, every calendar shown;
   // true once the items of the server are shown.
   Q_INVOKABLE bool enter() {
