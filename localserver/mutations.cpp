@@ -1002,6 +1002,9 @@ void op_create_event(Ctx& c) {
     if (const json::Value* v = draft.find(key)) e[key] = *v;
   }
   e["guests"] = guests_for(c, draft["guest_ids"], json::Value());
+  // The one who makes the event is going to it.
+  for (auto& g : e["guests"].as_array())
+    if (g["user_id"] == json::Value(c.user.str())) g["response"] = "yes";
   e["owner_id"] = c.user.str();
   e["created_at"] = c.now_text();
   e["changed_at"] = c.now_text();

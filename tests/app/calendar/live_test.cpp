@@ -276,6 +276,7 @@ class CalendarLiveTest : public QObject {
     const auto items = read();
     const CalendarItem* made = titled(items, "Trial run");
     QVERIFY2(made, mutations()[0].c_str());  // on her calendar: she is its first guest
+    QCOMPARE(made->myResponse, std::optional<std::string>("yes"));  // and going: she made it
     QCOMPARE(mutations()[0],
              body(fmt::format(
                  R"({{"type":"create_event","id":"{}","draft":{{"title":"Trial run",)"
