@@ -383,10 +383,12 @@ function makeView() {
       event.preventDefault();
       return true;
     },
+    // Called with the view as `this`, also while the view is being made (the sync plugin's first
+    // render), before `page.view` is set.
     dispatchTransaction(tr) {
-      const view = page.view;
+      const view = this;
       view.updateState(view.state.apply(tr));
-      if (tr.docChanged) postOrder();
+      if (tr.docChanged && page.view) postOrder();
       updateBubble(view);
       updateMentions(view);
     },

@@ -1,0 +1,184 @@
+import QtQuick
+import QtTest
+import Vusk
+import Vusk.Kit
+import Vusk.Docs
+
+// Two real editors on one page over the local server: typing, presence, a comment from a
+// selection to its highlight and its removal, a task chip, an uploaded image, a saved version
+// previewed, compared and restored, and link clicks. With VUSK_DOCS_SHOTS it also draws the page
+// with chips, highlights, an image and a version's changes, light and dark.
+Item {
+    id: root
+    width: 1600
+    height: 800
+    property var theme: Theme.presets[0]
+
+    Rectangle {
+        id: frame
+        anchors.fill: parent
+        color: Env.theme.window
+        Env.theme: root.theme
+        Env.foreground: Env.theme.text
+        Row {
+            id: row
+            anchors.fill: parent
+        }
+    }
+    Component { id: pageComponent; DocPageView { width: root.width / 2; height: root.height } }
+    Component { id: spyComponent; SignalSpy { signalName: "pickImage" } }
+    ModalHost { id: host; z: 2000 }
+    QtObject { id: mainSlot; property var modal }
+
+    TestCase {
+        id: test
+        name: "EditorPages"
+        when: windowShown
+        function initTestCase() { ModalSlots.main = mainSlot }
+        function cleanupTestCase() { ModalSlots.main = null }
+
+        function named(item, name) {
+            if (!item) return null
+            if (item.objectName === name) return item
+            const kids = item.children || []
+            for (let i = 0; i < kids.length; ++i) {
+                const found = named(kids[i], name)
+                if (found) return found
+            }
+            return null
+        }
+        function editorOf(screen) {
+            tryVerify(() => named(screen, "editorHost") !== null
+                            && named(screen, "editorHost").item !== null, 5000)
+            const editor = named(screen, "editorHost").item
+            tryVerify(() => editor.bridge.ready, 15000, "the page says it is ready")
+            driver.keepLinks(editor.bridge)
+            return editor
+        }
+        // What a page's script gives back.
+        function js(e, script) {
+            let out = undefined
+            let done = false
+            e.editor.web.runJavaScript(script, r => { out = r; done = true })
+            tryVerify(() => done, 5000, script)
+            return out
+        }
+        function settle(e, script, expected, message) {
+            tryVerify(() => { const v = js(e, script); wait(20); return expected(v) }, 15000,
+                      message || script)
+        }
+        // Two editors side by side on the page titled so, both with the server's copy.
+        function two(title) {
+            const id = driver.pageId(title)
+            verify(id.length > 0, title)
+            driver.openPage(id)
+            const made = Date.now()
+            const sides = []
+            for (let i = 0; i < 2; ++i) {
+                const screen = createTemporaryObject(pageComponent, row, { screenId: id })
+                sides.push({ id: id, screen: screen, editor: editorOf(screen) })
+            }
+            for (const e of sides) settle(e, "vuskInspect.synced()", v => v === true)
+            console.log("two editors synced " + (Date.now() - made) + " ms after the first screen")
+            return sides
+        }
+        function shot(name) {
+            if (driver.shotsDir().length === 0) return
+            waitForRendering(frame)
+            wait(300)
+            verify(driver.saveWindow(frame.Window.window, driver.shotsDir() + "/" + name + ".png"))
+        }
+
+        function test_aTypingPeopleAndLinks() {
+            const [a, b] = two("Release notes")
+            settle(b, "vuskInspect.text()", t => t.indexOf("weaves algebra") >= 0,
+                   "the seeded body from the server")
+            js(a, "vuskInspect.caretAtEnd(); vuskInspect.insertText(' Typed in A.')")
+            settle(b, "vuskInspect.text()", t => t.endsWith("Typed in A."), "A's typing in B")
+            verify(!a.editor.bridge.titleWaiting, "body typing is no title")
+            // Each sees the other ("people"), the same person in another view.
+            tryVerify(() => a.screen.logic.editors.length === 1, 10000)
+            compare(a.screen.logic.editors[0].name, "Ada Lovelace")
+            // A link in the body goes to the app as "open"; the page stays.
+            const page = a.editor.web.url.toString()
+            verify(js(a, "vuskInspect.clickSelector('#body a[href]')"))
+            tryVerify(() => driver.opened().indexOf("https://en.wikipedia.org/wiki/Luigi_Federico_Menabrea") >= 0, 5000)
+            compare(a.editor.web.url.toString(), page)
+            // A closed view leaves the other's people.
+            b.screen.destroy()
+            tryVerify(() => a.screen.logic.editors.length === 0, 10000)
+        }
+
+        function test_bCommentFromSelectionToHighlightAndForget() {
+            const [a, b] = two("Release notes")
+            verify(js(a, "vuskInspect.select('printer jams')"))
+            js(a, "vuskInspect.comment()")
+            tryVerify(() => a.screen.logic.draftId.length > 0, 5000)
+            const id = a.screen.logic.draftId
+            compare(a.screen.logic.draftQuote, "printer jams")
+            settle(a, "vuskInspect.highlights()", h => h.indexOf(id) >= 0, "the draft's mark")
+            a.screen.model.sendDraft("Which tables?")
+            tryVerify(() => a.screen.logic.draftId === "", 10000)
+            // Saved: the thread's passage is marked for the other view too, and in document order.
+            settle(b, "vuskInspect.highlights()", h => h.indexOf(id) >= 0, "the thread in B")
+            tryVerify(() => a.screen.logic.threadOrder.indexOf(id) >= 0, 5000)
+            shot("editor-highlights-" + (root.theme.isDark ? "dark" : "light"))
+            a.screen.logic.forget(id)
+            settle(a, "vuskInspect.highlights()", h => h.indexOf(id) < 0, "forgotten in A")
+            settle(b, "JSON.stringify(vuskInspect.json())", j => j.indexOf(id) < 0,
+                   "the mark left the shared body")
+        }
+
+        function test_cTaskChipAndImage() {
+            const [a, b] = two("Release notes")
+            verify(js(a, "vuskInspect.select('A mill that carries tens')"))
+            js(a, "vuskInspect.task()")
+            settle(b, "JSON.stringify(vuskInspect.json())",
+                   j => /"kind":"task","id":"[0-9a-f-]{36}","label":"A mill that carries tens","ident":"[^"]+"/.test(j)
+                        && j.indexOf('"temp":true') < 0, "the task's chip, made, in B")
+
+            const spy = createTemporaryObject(spyComponent, test, { target: a.editor.bridge })
+            js(a, "vuskInspect.caretAtEnd(); document.getElementById('b-image').click()")
+            tryCompare(spy, "count", 1)
+            a.editor.bridge.picked(driver.pngFile())
+            settle(b, "Array.from(document.querySelectorAll('#body img.image')).map(i => i.naturalWidth).join()",
+                   w => w === "1", "the uploaded image shown in B")
+            shot("editor-chips-image-" + (root.theme.isDark ? "dark" : "light"))
+        }
+
+        function test_dVersionsPreviewCompareAndRestore() {
+            const [a, b] = two("Release notes")
+            const s = a.screen
+            s.logic.openHistory()
+            tryVerify(() => s.history && !s.history.loading && s.history.selected.length > 0, 10000)
+            s.history.showChanges = true
+            // The version before the current one, against the one before it: its blocks that
+            // changed are marked.
+            settle(a, "vuskInspect.versionText()", t => t != null && t.indexOf("Released in 1843") >= 0,
+                   "the picked version shown")
+            settle(a, "vuskInspect.changes().length", n => n > 0, "its changes marked")
+            verify(js(a, "getComputedStyle(document.getElementById('body')).display") === "none")
+            shot("editor-version-changes-" + (root.theme.isDark ? "dark" : "light"))
+            const restored = js(a, "vuskInspect.versionText()")
+            s.logic.restore()
+            settle(a, "vuskInspect.versionText()", t => t == null, "back to the live body")
+            settle(a, "vuskInspect.text()", t => t === restored, "the live body is the version")
+            settle(b, "vuskInspect.text()", t => t === restored, "for the other view too")
+            // Leaving the history without restoring shows the live body again.
+            s.logic.openHistory()
+            tryVerify(() => s.history && !s.history.loading && s.history.selected.length > 0, 10000)
+            settle(a, "vuskInspect.versionText()", t => t != null, "a version shown")
+            s.logic.back()
+            settle(a, "vuskInspect.versionText()", t => t == null, "hidden again")
+        }
+
+        function test_eDark() {
+            if (driver.shotsDir().length === 0) skip("VUSK_DOCS_SHOTS names no folder")
+            root.theme = Theme.presets.find(t => t.isDark)
+            test_bCommentFromSelectionToHighlightAndForget()
+            test_cTaskChipAndImage()
+            test_dVersionsPreviewCompareAndRestore()
+            root.theme = Theme.presets[0]
+        }
+    }
+}
