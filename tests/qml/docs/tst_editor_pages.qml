@@ -172,6 +172,49 @@ Item {
             settle(a, "vuskInspect.versionText()", t => t == null, "hidden again")
         }
 
+        // Figures: a page of 20,000 words opened afresh, to "ready" and to its whole body shown;
+        // and a key typed in one editor to the other's screen.
+        function test_fFigures() {
+            let [a, b] = two("Letters to Babbage")
+            const words = []
+            for (let p = 0; p < 400; ++p) {
+                const line = []
+                for (let w = 0; w < 50; ++w) line.push("word" + ((p * 50 + w) % 997))
+                words.push(line.join(" "))
+            }
+            js(a, "vuskInspect.appendParagraphs(" + JSON.stringify(words) + ")")
+            const length = js(a, "vuskInspect.text().length")
+            settle(b, "vuskInspect.text().length", n => n === length, "the long body in B")
+            b.screen.destroy()
+
+            const made = Date.now()
+            const screen = createTemporaryObject(pageComponent, row, { screenId: a.id })
+            tryVerify(() => named(screen, "editorHost") !== null
+                            && named(screen, "editorHost").item !== null, 5000)
+            const editor = named(screen, "editorHost").item
+            tryVerify(() => editor.bridge.ready, 15000)
+            const ready = Date.now() - made
+            const c = { id: a.id, screen: screen, editor: editor }
+            settle(c, "vuskInspect.text().length", n => n === length, "the long body, afresh")
+            const shown = Date.now() - made
+            console.log("figure: 20,000 words: ready " + ready + " ms, whole body shown " + shown
+                        + " ms after the screen was made")
+
+            js(c, "window.seen = []; new MutationObserver(() => window.seen.push(Date.now()))"
+                  + ".observe(document.getElementById('body'), {subtree: true, childList: true, characterData: true})")
+            const lags = []
+            for (let i = 0; i < 20; ++i) {
+                js(c, "window.seen = []")
+                const sent = js(a, "vuskInspect.caretAtEnd(); (() => { const t = Date.now(); vuskInspect.insertText('k'); return t })()")
+                settle(c, "window.seen.length", n => n > 0)
+                wait(30)
+                lags.push(js(c, "window.seen[window.seen.length - 1]") - sent)
+            }
+            lags.sort((x, y) => x - y)
+            console.log("figure: a key to the peer's screen: median " + lags[10] + " ms, worst "
+                        + lags[19] + " ms over 20 keys")
+        }
+
         function test_eDark() {
             if (driver.shotsDir().length === 0) skip("VUSK_DOCS_SHOTS names no folder")
             root.theme = Theme.presets.find(t => t.isDark)

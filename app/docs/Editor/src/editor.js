@@ -721,6 +721,12 @@ window.vuskInspect = {
     const view = page.view;
     view.dispatch(view.state.tr.insertText(text));
   },
+  // Paragraphs of plain text after the body's end, in one step.
+  appendParagraphs: (texts) => {
+    const view = page.view;
+    const blocks = texts.map((t) => schema.nodes.paragraph.create(null, t ? schema.text(t) : null));
+    view.dispatch(view.state.tr.insert(view.state.doc.content.size, blocks));
+  },
   comment: commentOnSelection,
   task: taskOfSelection,
   highlights: () => Array.from(document.querySelectorAll("#body [data-hl]")).map((e) => e.getAttribute("data-hl")),
