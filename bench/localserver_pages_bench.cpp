@@ -164,3 +164,5 @@ BENCHMARK(BM_ListTheVersionsOfALongLog)
 
 }  // namespace
 }  // namespace vusk::local
+
+BENCHMARK_MAIN();

@@ -780,6 +780,8 @@ asio::awaitable<void> Server::Impl::page_session(std::shared_ptr<WsSession> sess
                                                  http::request<http::string_body> req) {
   boost::system::error_code ec;
   session->ws.read_message_max(options.json_limit);
+  // Edits are small and each is wanted at once by the others.
+  beast::get_lowest_layer(session->ws).socket().set_option(tcp::no_delay(true), ec);
   co_await session->ws.async_accept(req, asio::redirect_error(asio::use_awaitable, ec));
   if (ec || stopping) co_return;
   page_sessions.push_back(session);

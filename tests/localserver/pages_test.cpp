@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/asio/redirect_error.hpp>
-#include <boost/beast/websocket.hpp>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -19,7 +17,6 @@ namespace vusk::local {
 namespace {
 
 using namespace loopback;
-namespace websocket = beast::websocket;
 
 std::string var_uint(std::uint64_t n) {
   std::string out;
@@ -36,71 +33,6 @@ std::string update(std::string_view bytes) { return pages::update_message(bytes)
 std::string presence(std::uint64_t client, std::uint64_t clock, std::string_view state) {
   return pages::awareness_message({pages::Presence{client, clock, std::string(state)}});
 }
-
-class PageClient {
- public:
-  // The handshake's HTTP status: 101 when the socket opened.
-  unsigned connect(std::uint16_t port, const std::string& target) {
-    unsigned status = 0;
-    auto task = [&]() -> asio::awaitable<void> {
-      co_await beast::get_lowest_layer(ws_).async_connect(
-          tcp::endpoint(asio::ip::address_v4::loopback(), port), asio::use_awaitable);
-      websocket::response_type res;
-      beast::error_code ec;
-      co_await ws_.async_handshake(res, "127.0.0.1", target,
-                                   asio::redirect_error(asio::use_awaitable, ec));
-      status = res.result_int();
-    };
-    asio::co_spawn(ioc_, task, [](std::exception_ptr) {});
-    ioc_.restart();
-    ioc_.run_for(5s);
-    ws_.binary(true);
-    return status;
-  }
-  void send(const std::string& frame) {
-    beast::error_code ec;
-    ws_.write(asio::buffer(frame), ec);
-  }
-  void send_text(const std::string& frame) {
-    beast::error_code ec;
-    ws_.text(true);
-    ws_.write(asio::buffer(frame), ec);
-    ws_.binary(true);
-  }
-  // The next frame; nothing when none came within `wait` or the socket closed.
-  std::optional<std::string> next(std::chrono::milliseconds wait = 5s) {
-    std::optional<std::string> frame;
-    bool done = false;
-    ws_.async_read(buffer_, [&](beast::error_code ec, std::size_t) {
-      done = true;
-      if (!ec) frame = beast::buffers_to_string(buffer_.data());
-      closed_ = ec == websocket::error::closed;
-      buffer_.consume(buffer_.size());
-    });
-    ioc_.restart();
-    ioc_.run_for(wait);
-    if (!done) {
-      beast::get_lowest_layer(ws_).cancel();
-      ioc_.restart();
-      ioc_.run();
-    }
-    return frame;
-  }
-  [[nodiscard]] bool closed() const { return closed_; }
-  [[nodiscard]] websocket::close_code close_code() const {
-    return static_cast<websocket::close_code>(ws_.reason().code);
-  }
-  void close() {
-    beast::error_code ec;
-    ws_.close(websocket::close_code::normal, ec);
-  }
-
- private:
-  asio::io_context ioc_;
-  websocket::stream<beast::tcp_stream> ws_{ioc_};
-  beast::flat_buffer buffer_;
-  bool closed_ = false;
-};
 
 // A clock the test moves by hand.
 struct HandClock {

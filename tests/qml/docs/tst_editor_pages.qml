@@ -68,7 +68,12 @@ Item {
                       message || script)
         }
         // Two editors side by side on the page titled so, both with the server's copy.
+        property var shown: []
         function two(title) {
+            // The dark run makes several pairs in one function: only the latest is in the row.
+            for (const old of shown) if (old && typeof old.destroy === "function") old.destroy()
+            shown = []
+            wait(0)
             const id = driver.pageId(title)
             verify(id.length > 0, title)
             driver.openPage(id)
@@ -76,16 +81,22 @@ Item {
             const sides = []
             for (let i = 0; i < 2; ++i) {
                 const screen = createTemporaryObject(pageComponent, row, { screenId: id })
+                shown.push(screen)
                 sides.push({ id: id, screen: screen, editor: editorOf(screen) })
             }
             for (const e of sides) settle(e, "vuskInspect.synced()", v => v === true)
             console.log("two editors synced " + (Date.now() - made) + " ms after the first screen")
             return sides
         }
-        function shot(name) {
+        function shot(name, sides) {
             if (driver.shotsDir().length === 0) return
+            // No selection's buttons in the picture.
+            for (const e of sides || [])
+                js(e, "window.getSelection().removeAllRanges(); document.activeElement && document.activeElement.blur()")
+            // The web views hand over their frames on their own time.
+            wait(1000)
             waitForRendering(frame)
-            wait(300)
+            wait(500)
             verify(driver.saveWindow(frame.Window.window, driver.shotsDir() + "/" + name + ".png"))
         }
 
@@ -122,7 +133,7 @@ Item {
             // Saved: the thread's passage is marked for the other view too, and in document order.
             settle(b, "vuskInspect.highlights()", h => h.indexOf(id) >= 0, "the thread in B")
             tryVerify(() => a.screen.logic.threadOrder.indexOf(id) >= 0, 5000)
-            shot("editor-highlights-" + (root.theme.isDark ? "dark" : "light"))
+            shot("editor-highlights-" + (root.theme.isDark ? "dark" : "light"), [a, b])
             a.screen.logic.forget(id)
             settle(a, "vuskInspect.highlights()", h => h.indexOf(id) < 0, "forgotten in A")
             settle(b, "JSON.stringify(vuskInspect.json())", j => j.indexOf(id) < 0,
@@ -137,13 +148,17 @@ Item {
                    j => /"kind":"task","id":"[0-9a-f-]{36}","label":"A mill that carries tens","ident":"[^"]+"/.test(j)
                         && j.indexOf('"temp":true') < 0, "the task's chip, made, in B")
 
-            const spy = createTemporaryObject(spyComponent, test, { target: a.editor.bridge })
-            js(a, "vuskInspect.caretAtEnd(); document.getElementById('b-image').click()")
-            tryCompare(spy, "count", 1)
-            a.editor.bridge.picked(driver.pngFile())
-            settle(b, "Array.from(document.querySelectorAll('#body img.image')).map(i => i.naturalWidth).join()",
-                   w => w === "1", "the uploaded image shown in B")
-            shot("editor-chips-image-" + (root.theme.isDark ? "dark" : "light"))
+            // A pasted image goes up through the app and shows for both.
+            const before = js(b, "document.querySelectorAll('#body img.image').length")
+            js(a, "vuskInspect.caretAtEnd(); (() => { const b = atob('" + driver.pictureBase64() + "');"
+                  + " const bytes = new Uint8Array(b.length); for (let i = 0; i < b.length; ++i) bytes[i] = b.charCodeAt(i);"
+                  + " const d = new DataTransfer(); d.items.add(new File([bytes], 'band.png', {type: 'image/png'}));"
+                  + " document.querySelector('#body .ProseMirror').dispatchEvent(new ClipboardEvent('paste',"
+                  + " {clipboardData: d, bubbles: true, cancelable: true})) })()")
+            settle(b, "Array.from(document.querySelectorAll('#body img.image')).map(i => i.naturalWidth)",
+                   w => w && w.length === before + 1 && w.indexOf(0) < 0 && w.indexOf(480) >= 0,
+                   "the pasted image shown in B")
+            shot("editor-chips-image-" + (root.theme.isDark ? "dark" : "light"), [a, b])
         }
 
         function test_dVersionsPreviewCompareAndRestore() {
@@ -215,12 +230,26 @@ Item {
                         + lags[19] + " ms over 20 keys")
         }
 
+        // Last, as the app's picker stays open over the window: a picked image, the same upload.
+        function test_gPickedImage() {
+            const [a, b] = two("Release notes")
+            const before = js(b, "document.querySelectorAll('#body img.image').length")
+            const spy = createTemporaryObject(spyComponent, test, { target: a.editor.bridge })
+            js(a, "vuskInspect.caretAtEnd(); document.getElementById('b-image').click()")
+            tryCompare(spy, "count", 1)
+            a.editor.bridge.picked(driver.pngFile())
+            settle(b, "Array.from(document.querySelectorAll('#body img.image')).map(i => i.naturalWidth)",
+                   w => w && w.length === before + 1 && w[w.length - 1] === 1, "the picked image shown in B")
+        }
+
         function test_eDark() {
             if (driver.shotsDir().length === 0) skip("VUSK_DOCS_SHOTS names no folder")
             root.theme = Theme.presets.find(t => t.isDark)
+            driver.setDark(true)
             test_bCommentFromSelectionToHighlightAndForget()
             test_cTaskChipAndImage()
             test_dVersionsPreviewCompareAndRestore()
+            driver.setDark(false)
             root.theme = Theme.presets[0]
         }
     }

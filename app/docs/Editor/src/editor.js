@@ -2,7 +2,7 @@
 // live page-editing server, and the script face `window.vuskEditor` the app drives it by.
 import * as Y from "yjs";
 import { Awareness } from "y-protocols/awareness";
-import { ySyncPlugin, yCursorPlugin, yUndoPlugin, undo, redo, yXmlFragmentToProseMirrorRootNode } from "y-prosemirror";
+import { ySyncPlugin, ySyncPluginKey, yCursorPlugin, yUndoPlugin, undo, redo, yXmlFragmentToProseMirrorRootNode } from "y-prosemirror";
 import { EditorState, Plugin, PluginKey, TextSelection } from "prosemirror-state";
 import { EditorView, Decoration, DecorationSet } from "prosemirror-view";
 import { DOMSerializer } from "prosemirror-model";
@@ -156,7 +156,7 @@ function mentionQuery(state) {
 }
 function updateMentions(view) {
   const box = $("mentions");
-  const q = mentionQuery(view.state);
+  const q = page.version ? null : mentionQuery(view.state);
   const items = q
     ? page.catalog
         .filter((e) => (e.label || "").toLowerCase().includes(q.query) || (e.ident || "").toLowerCase().includes(q.query))
@@ -221,7 +221,9 @@ function selectedText(state) {
 }
 function updateBubble(view) {
   const bubble = $("bubble");
-  const text = view.editable && view.hasFocus() ? selectedText(view.state) : "";
+  const sel = view.state.selection;
+  const live = view.editable && view.hasFocus() && !page.version;
+  const text = live && sel instanceof TextSelection ? selectedText(view.state) : "";
   if (!text) {
     bubble.hidden = true;
     return;
@@ -389,11 +391,13 @@ function makeView() {
       const view = this;
       view.updateState(view.state.apply(tr));
       if (tr.docChanged && page.view) postOrder();
-      updateBubble(view);
+      // A peer's edit moves this selection but is no reason to offer its buttons.
+      const sync = tr.getMeta(ySyncPluginKey);
+      if (!(sync && sync.isChangeOrigin)) updateBubble(view);
       updateMentions(view);
     },
   });
-  page.view.dom.addEventListener("blur", () => setTimeout(() => updateBubble(page.view), 0));
+  page.view.dom.addEventListener("blur", () => ($("bubble").hidden = true));
 }
 
 // ---- the page header: title, facts, chips
@@ -433,6 +437,8 @@ function setMeta(meta) {
 // ---- saved versions in place of the live body
 function showVersion(payload) {
   hideVersion();
+  $("bubble").hidden = true;
+  $("mentions").hidden = true;
   if (!payload || typeof payload.state !== "string") return;
   let node;
   let before = null;

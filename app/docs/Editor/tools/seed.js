@@ -22,26 +22,29 @@ const link = (href) => ({ type: "link", attrs: { href } });
 const grace = { type: "ref", attrs: { kind: "person", id: GRACE, label: "Grace Hopper", ident: "", color: "", temp: false } };
 
 // Each step is one person's edit: the whole body after it.
-const imported = [h(1, t("Release notes")), p(t("The Analytical Engine, first release."))];
+const imported = [p(t("Release notes for the Analytical Engine, first release."))];
 const outline = [
   ...imported,
   h(2, t("What's new")),
   ul(li(t("A store of 1,000 numbers")), li(t("Punched cards for operations and variables"))),
 ];
-const outline2 = [...outline.slice(0, 3), ul(li(t("A store of 1,000 numbers")), li(t("Punched cards for operations and variables")), li(t("A mill that carries tens")))];
+const outline2 = [...outline.slice(0, 2), ul(li(t("A store of 1,000 numbers")), li(t("Punched cards for operations and variables")), li(t("A mill that carries tens")))];
 const outline3 = [...outline2, h(2, t("Known issues")), p(t("The printer jams on long tables."))];
 const draft = [
   ...outline3.slice(0, 1),
   p(t("Released in 1843", [thread(THREAD_DATE)]), t(", with the translation of "), t("Menabrea's sketch", [link("https://en.wikipedia.org/wiki/Luigi_Federico_Menabrea")]), t(".")),
-  ...outline3.slice(2),
+  ...outline3.slice(1),
 ];
-const withTitleThread = (body) => [h(1, t("Release notes", [thread(THREAD_TITLE)])), ...body.slice(1)];
+const withTitleThread = (body) => [
+  p(t("Release notes", [thread(THREAD_TITLE)]), t(" for the Analytical Engine, first release.")),
+  ...body.slice(1),
+];
 const fixes1 = withTitleThread([
   ...draft,
   p(t("The \"engine\" weaves algebra", [thread(THREAD_QUOTE), em]), t(" as the loom weaves flowers and leaves.")),
 ]);
 const fixes2 = [
-  ...fixes1.slice(0, fixes1.length - 3),
+  ...fixes1.slice(0, fixes1.length - 2),
   p(t("The printer jams on long tables; "), grace, t(" has a fix "), t("in review", [strong]), t(".")),
   fixes1[fixes1.length - 1],
 ];
