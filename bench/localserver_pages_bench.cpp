@@ -81,9 +81,9 @@ double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 // peer, the other eight also reading it before the next edit.
 void BM_RelayAmongTenPeers(benchmark::State& state) {
   Desk d;
-  std::vector<std::unique_ptr<PageClient>> peers;
+  std::vector<std::unique_ptr<SocketClient>> peers;
   for (int i = 0; i < kPeers; ++i) {
-    peers.push_back(std::make_unique<PageClient>());
+    peers.push_back(std::make_unique<SocketClient>());
     if (peers.back()->connect(d.server.port(), d.target()) != 101) {
       state.SkipWithError("a socket did not open");
       return;
@@ -121,7 +121,7 @@ void BM_ReplayALongLog(benchmark::State& state) {
   const std::string done = pages::sync_done_message();
   std::size_t bytes = 0;
   for (auto _ : state) {
-    PageClient peer;
+    SocketClient peer;
     const auto start = Clock::now();
     if (peer.connect(d.server.port(), d.target()) != 101) {
       state.SkipWithError("the socket did not open");

@@ -311,6 +311,11 @@ struct Server::Impl {
   Response dispatch(Request& req);
   // Answers the upgrade itself when the socket may not open; nothing when it may.
   std::optional<Response> check_upgrade(Request& req, Uuid& workspace, Uuid& user);
+  // What both kinds of socket check: the server's refusal control, the token in the query, the
+  // workspace and the membership; `more` adds its own, under the store's lock.
+  std::optional<Response> check_socket(Request& req, std::string_view workspace_text,
+                                       Uuid& workspace, Uuid& user,
+                                       const std::function<std::optional<Response>(Uuid)>& more);
   void shutdown_io();
   void register_session(const std::shared_ptr<WsSession>& s);
   void unregister_session(const std::shared_ptr<WsSession>& s);
@@ -698,11 +703,9 @@ Response Server::Impl::dispatch(Request& req) {
   }
 }
 
-std::optional<Response> Server::Impl::check_upgrade(Request& req, Uuid& workspace, Uuid& user) {
-  std::vector<std::string_view> captures;
-  if (!match_path("/v1/workspaces/{id}/ws", req.path, &captures)) {
-    return Response::error(404, "not found");
-  }
+std::optional<Response> Server::Impl::check_socket(
+    Request& req, std::string_view workspace_text, Uuid& workspace, Uuid& user,
+    const std::function<std::optional<Response>(Uuid)>& more) {
   {
     std::lock_guard lock(controls_mu);
     if (refuse_status) return Response::error(*refuse_status, reason_text(*refuse_status));
@@ -710,15 +713,26 @@ std::optional<Response> Server::Impl::check_upgrade(Request& req, Uuid& workspac
   auto token = req.query.find("token");
   auto person = token == req.query.end() ? std::nullopt : user_for_token(token->second);
   if (!person) return Response::error(401, "sign in required");
-  auto id = Uuid::parse(decode(captures[0], false));
+  auto id = Uuid::parse(decode(workspace_text, false));
   if (!id) return Response::error(404, "no such workspace");
   std::lock_guard lock(store_mu);
   const auto* ws = store.workspace(*id);
   if (!ws || ws->deleted) return Response::error(404, "no such workspace");
   if (!store.member(*id, *person)) return Response::error(403, "not a member of this workspace");
+  if (more) {
+    if (auto refused = more(*id)) return refused;
+  }
   workspace = *id;
   user = *person;
   return std::nullopt;
+}
+
+std::optional<Response> Server::Impl::check_upgrade(Request& req, Uuid& workspace, Uuid& user) {
+  std::vector<std::string_view> captures;
+  if (!match_path("/v1/workspaces/{id}/ws", req.path, &captures)) {
+    return Response::error(404, "not found");
+  }
+  return check_socket(req, captures[0], workspace, user, {});
 }
 
 asio::awaitable<void> Server::Impl::websocket_session(std::shared_ptr<WsSession> session,
@@ -754,26 +768,14 @@ std::optional<Response> Server::Impl::check_page_upgrade(Request& req, Uuid& wor
                                                          Uuid& user) {
   std::vector<std::string_view> captures;
   match_path("/v1/workspaces/{id}/pages/{page}", req.path, &captures);
-  {
-    std::lock_guard lock(controls_mu);
-    if (refuse_status) return Response::error(*refuse_status, reason_text(*refuse_status));
-  }
-  auto token = req.query.find("token");
-  auto person = token == req.query.end() ? std::nullopt : user_for_token(token->second);
-  if (!person) return Response::error(401, "sign in required");
-  auto id = Uuid::parse(decode(captures[0], false));
-  auto page_id = Uuid::parse(decode(captures[1], false));
-  std::lock_guard lock(store_mu);
-  const auto* ws = id ? store.workspace(*id) : nullptr;
-  if (!ws || ws->deleted) return Response::error(404, "no such workspace");
-  if (!store.member(*id, *person)) return Response::error(403, "not a member of this workspace");
-  if (!page_id || !store.object(*id, "wiki_page", *page_id)) {
-    return Response::error(404, "no such page");
-  }
-  workspace = *id;
-  page = *page_id;
-  user = *person;
-  return std::nullopt;
+  const auto page_id = Uuid::parse(decode(captures[1], false));
+  return check_socket(req, captures[0], workspace, user, [&](Uuid in) -> std::optional<Response> {
+    if (!page_id || !store.object(in, "wiki_page", *page_id)) {
+      return Response::error(404, "no such page");
+    }
+    page = *page_id;
+    return std::nullopt;
+  });
 }
 
 asio::awaitable<void> Server::Impl::page_session(std::shared_ptr<WsSession> session,

@@ -65,8 +65,9 @@ inline std::vector<Header> bearer(const std::string& token) {
   return {{"Authorization", "Bearer " + token}};
 }
 
-// A page-editing socket with binary frames, read and written synchronously.
-class PageClient {
+// A websocket to the server, read and written synchronously; it writes binary frames, as the
+// page-editing sockets take them.
+class SocketClient {
  public:
   // The handshake's HTTP status: 101 when the socket opened.
   unsigned connect(std::uint16_t port, const std::string& target) {

@@ -99,7 +99,7 @@ const std::string kDone = pages::sync_done_message();
 
 TEST(pages, APeerGetsEveryStoredEditThenTheEndAndEditsAreRelayedToTheOthers) {
   Desk d;
-  PageClient ada, bob;
+  SocketClient ada, bob;
   ASSERT_EQ(ada.connect(d.server.port(), d.target(d.ada_token)), 101u);
   ada.send(step1());
   EXPECT_EQ(ada.next(), kDone) << "an empty page answers with the end alone";
@@ -115,7 +115,7 @@ TEST(pages, APeerGetsEveryStoredEditThenTheEndAndEditsAreRelayedToTheOthers) {
   EXPECT_EQ(ada.next(), update("edit two"));
   EXPECT_EQ(ada.next(300ms), std::nullopt) << "the empty update and no echo of Ada's own";
 
-  PageClient late;
+  SocketClient late;
   ASSERT_EQ(late.connect(d.server.port(), d.target(d.bob_token)), 101u);
   late.send(step1());
   EXPECT_EQ(late.next(), update("edit one") + update("edit two") + kDone);
@@ -127,7 +127,7 @@ TEST(pages, APeerGetsEveryStoredEditThenTheEndAndEditsAreRelayedToTheOthers) {
 TEST(pages, AnOpenWithoutEditsKeepsNothing) {
   Desk d;
   {
-    PageClient ada;
+    SocketClient ada;
     ASSERT_EQ(ada.connect(d.server.port(), d.target(d.ada_token)), 101u);
     ada.send(step1());
     EXPECT_EQ(ada.next(), kDone);
@@ -140,7 +140,7 @@ TEST(pages, AnOpenWithoutEditsKeepsNothing) {
 
 TEST(pages, PresenceIsRelayedKeptForNewcomersAndRemovedWithItsSocket) {
   Desk d;
-  PageClient ada, bob;
+  SocketClient ada, bob;
   ASSERT_EQ(ada.connect(d.server.port(), d.target(d.ada_token)), 101u);
   ASSERT_EQ(bob.connect(d.server.port(), d.target(d.bob_token)), 101u);
   const std::string state = R"({"user":{"id":"ada","name":"Ada","color":"#5B7FE0"}})";
@@ -149,7 +149,7 @@ TEST(pages, PresenceIsRelayedKeptForNewcomersAndRemovedWithItsSocket) {
   ada.send(presence(7, 2, state));
   EXPECT_EQ(bob.next(), presence(7, 2, state));
 
-  PageClient late;
+  SocketClient late;
   ASSERT_EQ(late.connect(d.server.port(), d.target(d.bob_token)), 101u);
   EXPECT_EQ(late.next(), presence(7, 2, state)) << "the latest of each client, on opening";
   late.send(std::string("\x03", 1));
@@ -159,7 +159,7 @@ TEST(pages, PresenceIsRelayedKeptForNewcomersAndRemovedWithItsSocket) {
   const auto removed = presence(7, 3, "null");
   EXPECT_EQ(bob.next(), removed);
   EXPECT_EQ(late.next(), removed);
-  PageClient after;
+  SocketClient after;
   ASSERT_EQ(after.connect(d.server.port(), d.target(d.bob_token)), 101u);
   EXPECT_EQ(after.next(300ms), std::nullopt) << "no one is left to announce";
 }
@@ -182,20 +182,20 @@ TEST(pages, EditsAreReplayedAfterAReconnectAndARestart) {
     target = d.target(token);
     ws = d.ws;
     page = d.page;
-    PageClient ada;
+    SocketClient ada;
     ASSERT_EQ(ada.connect(d.server.port(), target), 101u);
     ada.send(update("before"));
     ada.send(step1());
     EXPECT_EQ(ada.next(), update("before") + kDone);
     ada.close();
-    PageClient again;
+    SocketClient again;
     ASSERT_EQ(again.connect(d.server.port(), target), 101u);
     again.send(update(std::string("after\0", 6)));
     again.send(step1());
     EXPECT_EQ(again.next(), update("before") + update(std::string("after\0", 6)) + kDone);
   }
   Server restarted(options);
-  PageClient ada;
+  SocketClient ada;
   ASSERT_EQ(ada.connect(restarted.port(), target), 101u);
   ada.send(step1());
   EXPECT_EQ(ada.next(), update("before") + update(std::string("after\0", 6)) + kDone);
@@ -217,7 +217,7 @@ TEST(pages, SocketsOpenOnlyForAMemberOnAPageOfTheWorkspace) {
            Case{"not a page id", d.target(d.ada_token, d.ws, d.ws), 404},
            Case{"the member's own page", d.target(d.carl_token, d.other_ws, d.other_page), 101},
        }) {
-    PageClient client;
+    SocketClient client;
     EXPECT_EQ(client.connect(d.server.port(), c.target), c.status) << c.what;
   }
 }
@@ -240,7 +240,7 @@ TEST(pages, AMalformedFrameClosesItsSocketAndKeepsNothing) {
            Case{"a good update then a bad one", update("kept?") + std::string("\x00\x02\x09", 3)},
            Case{"text", update("as text"), true},
        }) {
-    PageClient bad, peer;
+    SocketClient bad, peer;
     ASSERT_EQ(bad.connect(d.server.port(), d.target(d.ada_token)), 101u) << c.what;
     ASSERT_EQ(peer.connect(d.server.port(), d.target(d.bob_token)), 101u) << c.what;
     if (c.text) {
@@ -265,10 +265,10 @@ std::string state_of(std::initializer_list<std::string_view> updates) {
 
 TEST(pages, AVersionClosesAfterTenQuietMinutes) {
   Desk d;
-  PageClient ada, bob;
+  SocketClient ada, bob;
   ASSERT_EQ(ada.connect(d.server.port(), d.target(d.ada_token)), 101u);
   ASSERT_EQ(bob.connect(d.server.port(), d.target(d.bob_token)), 101u);
-  const auto edit = [&](PageClient& who, PageClient& other, std::string bytes) {
+  const auto edit = [&](SocketClient& who, SocketClient& other, std::string bytes) {
     who.send(update(bytes));
     ASSERT_EQ(other.next(), update(bytes));  // stored by the time it is relayed
   };

@@ -40,62 +40,27 @@ using loopback::bearer;
 using loopback::call;
 using loopback::Reply;
 
+// The live socket's text frames, read as JSON.
 class WsClient {
  public:
-  // The handshake's error text, or nothing when the socket opened.
+  // The handshake's refusal, or nothing when the socket opened.
   std::optional<std::string> connect(std::uint16_t port, const std::string& target) {
-    std::optional<std::string> error = "timed out";
-    auto task = [&]() -> asio::awaitable<void> {
-      co_await beast::get_lowest_layer(ws_).async_connect(
-          tcp::endpoint(asio::ip::address_v4::loopback(), port), asio::use_awaitable);
-      co_await ws_.async_handshake("127.0.0.1", target, asio::use_awaitable);
-      error.reset();
-    };
-    asio::co_spawn(ioc_, task, [&](std::exception_ptr e) {
-      if (!e) return;
-      try {
-        std::rethrow_exception(e);
-      } catch (const std::exception& x) {
-        error = x.what();
-      }
-    });
-    ioc_.restart();
-    ioc_.run_for(5s);
-    return error;
+    const unsigned status = socket_.connect(port, target);
+    if (status == 101) return std::nullopt;
+    return "the upgrade was answered with " + std::to_string(status);
   }
-
   // The next text frame parsed; null when none came in time or the socket closed.
   json::Value next() {
-    std::optional<std::string> text;
-    bool done = false;
-    ws_.async_read(buffer_, [&](beast::error_code ec, std::size_t) {
-      done = true;
-      if (!ec) text = beast::buffers_to_string(buffer_.data());
-      buffer_.consume(buffer_.size());
-    });
-    ioc_.restart();
-    ioc_.run_for(5s);
-    if (!done) {
-      beast::get_lowest_layer(ws_).cancel();
-      ioc_.restart();
-      ioc_.run();
-    }
+    auto text = socket_.next();
     if (!text) return json::Value();
     last_text_ = *text;
     return json::parse(*text).value_or(json::Value("unparsable"));
   }
-
   [[nodiscard]] const std::string& last_text() const { return last_text_; }
-
-  void close() {
-    beast::error_code ec;
-    ws_.close(websocket::close_code::normal, ec);
-  }
+  void close() { socket_.close(); }
 
  private:
-  asio::io_context ioc_;
-  websocket::stream<beast::tcp_stream> ws_{ioc_};
-  beast::flat_buffer buffer_;
+  loopback::SocketClient socket_;
   std::string last_text_;
 };
 
