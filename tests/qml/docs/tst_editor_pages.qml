@@ -115,6 +115,21 @@ Item {
             verify(js(a, "vuskInspect.clickSelector('#body a[href]')"))
             tryVerify(() => driver.opened().indexOf("https://en.wikipedia.org/wiki/Luigi_Federico_Menabrea") >= 0, 5000)
             compare(a.editor.web.url.toString(), page)
+            // Pasted markup enters only as the page's own blocks and marks: no script links, no
+            // foreign images, no handlers, for the other view either.
+            js(a, "vuskInspect.caretAtEnd(); (() => { const d = new DataTransfer();"
+                  + " d.setData('text/html', '<p><a href=\"javascript:alert(1)\">bad link</a> <a href=\"https://example.org/ok\">good link</a>'"
+                  + " + '<img src=\"https://example.org/x.png\" onerror=\"window.hacked=1\"><span onclick=\"window.hacked=1\">pasted end</span></p>');"
+                  + " document.querySelector('#body .ProseMirror').dispatchEvent(new ClipboardEvent('paste',"
+                  + " {clipboardData: d, bubbles: true, cancelable: true})) })()")
+            settle(b, "vuskInspect.text()", t => t.indexOf("pasted end") >= 0, "the paste in B")
+            for (const e of [a, b]) {
+                compare(js(e, "Array.from(document.querySelectorAll('#body a')).map(l => l.getAttribute('href'))"
+                              + ".filter(h => !/^(https?|mailto):/.test(h)).length"), 0)
+                compare(js(e, "document.querySelectorAll('#body img:not([data-file-id]):not(.ProseMirror-separator), #body [onclick], #body [onerror]').length"), 0)
+                verify(js(e, "document.querySelector('#body a[href=\"https://example.org/ok\"]') !== null"))
+                verify(js(e, "window.hacked === undefined"))
+            }
             // A closed view leaves the other's people.
             b.screen.destroy()
             tryVerify(() => a.screen.logic.editors.length === 0, 10000)
