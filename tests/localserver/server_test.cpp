@@ -30,15 +30,8 @@
 namespace vusk::local {
 namespace {
 
-namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace http = beast::http;
-namespace websocket = beast::websocket;
-using tcp = asio::ip::tcp;
-using namespace std::chrono_literals;
-using loopback::bearer;
-using loopback::call;
-using loopback::Reply;
+// The shared loopback helpers, with their names for Asio, Beast and the time literals.
+using namespace loopback;
 
 // The live socket's text frames, read as JSON.
 class WsClient {
