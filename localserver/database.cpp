@@ -22,6 +22,9 @@ CREATE TABLE IF NOT EXISTS files (id TEXT PRIMARY KEY, data TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS versions (workspace TEXT NOT NULL, page TEXT NOT NULL,
   position INTEGER NOT NULL, data TEXT NOT NULL, state BLOB NOT NULL,
   PRIMARY KEY (workspace, page, position));
+CREATE TABLE IF NOT EXISTS page_updates (workspace TEXT NOT NULL, page TEXT NOT NULL,
+  position INTEGER NOT NULL, id TEXT NOT NULL, author TEXT NOT NULL, at INTEGER NOT NULL,
+  bytes BLOB NOT NULL, PRIMARY KEY (workspace, page, position));
 )";
 
 // One prepared statement; throws with SQLite's text on any failure.
@@ -272,10 +275,56 @@ void Database::load(Store& store) {
                          stored_id(json::Value(versions.column(1)))};
     store.versions_[key].push_back(version_of(parsed(versions.column(2)), versions.column(3)));
   }
+  for (Statement updates(db_,
+                         "SELECT workspace, page, id, author, at, bytes FROM page_updates "
+                         "ORDER BY workspace, page, position");
+       updates.step();) {
+    auto key = std::pair{stored_id(json::Value(updates.column(0))),
+                         stored_id(json::Value(updates.column(1)))};
+    auto& list = store.page_updates_[key];
+    list.push_back(PageUpdate{stored_id(json::Value(updates.column(2))),
+                              stored_id(json::Value(updates.column(3))),
+                              DateTime::from_unix_micros(updates.number(4)), updates.column(5)});
+    pages_saved_[key] = list.size();
+  }
+}
+
+void Database::write_page_updates(const Store& store) {
+  Statement insert(db_,
+                   "INSERT INTO page_updates (workspace, page, position, id, author, at, bytes) "
+                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+  for (const auto& [key, list] : store.page_updates_) {
+    std::size_t& written = pages_saved_[key];
+    for (; written < list.size(); ++written) {
+      const PageUpdate& u = list[written];
+      insert.text(1, key.first.str())
+          .text(2, key.second.str())
+          .integer(3, static_cast<std::int64_t>(written))
+          .text(4, u.id.str())
+          .text(5, u.author.str())
+          .integer(6, u.at.unix_micros())
+          .blob(7, u.bytes)
+          .run();
+    }
+  }
+}
+
+void Database::save_page_updates(const Store& store) {
+  exec("BEGIN IMMEDIATE");
+  const auto before = pages_saved_;
+  try {
+    write_page_updates(store);
+    exec("COMMIT");
+  } catch (...) {
+    pages_saved_ = before;
+    exec("ROLLBACK");
+    throw;
+  }
 }
 
 void Database::save(const Store& store) {
   exec("BEGIN IMMEDIATE");
+  const auto pages_before = pages_saved_;
   try {
     exec(
         "DELETE FROM people; DELETE FROM tokens; DELETE FROM workspaces; DELETE FROM files; "
@@ -324,9 +373,11 @@ void Database::save(const Store& store) {
             .run();
       }
     }
+    write_page_updates(store);
     exec("COMMIT");
     saved_ = std::move(saved);
   } catch (...) {
+    pages_saved_ = pages_before;
     exec("ROLLBACK");
     throw;
   }

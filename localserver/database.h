@@ -27,12 +27,17 @@ class Database {
   void load(Store& store);
   // Writes the store: the log entries it has not written yet, the rest whole.
   void save(const Store& store);
+  // Writes only the page edits it has not written yet.
+  void save_page_updates(const Store& store);
 
  private:
   void exec(const char* sql);
 
   sqlite3* db_ = nullptr;
-  std::map<Uuid, std::size_t> saved_;  // log entries written, per workspace
+  void write_page_updates(const Store& store);
+
+  std::map<Uuid, std::size_t> saved_;                         // log entries written, per workspace
+  std::map<std::pair<Uuid, Uuid>, std::size_t> pages_saved_;  // page edits written, per page
 };
 
 }  // namespace vusk::local

@@ -381,31 +381,54 @@ Seed seed_demo(Server& server) {
                                    "Release notes", std::nullopt, 80);
   page_comment(s.grace, "Yes, I'll add a line about it.", "", thread, 75);
   // A settled question, and one that Alan answered twice.
-  page_comment(s.grace, "Is the date right?", "Released in 1843", std::nullopt, 70, s.ada);
+  const Uuid settled =
+      page_comment(s.grace, "Is the date right?", "Released in 1843", std::nullopt, 70, s.ada);
   const Uuid quoted = page_comment(s.ada, "Whose words are these?", "The \"engine\" weaves algebra",
                                    std::nullopt, 60);
   page_comment(s.alan, "Ada's, from the notes.", "", quoted, 55);
   page_comment(s.alan, "Note G, to be exact.", "", quoted, 50);
 
-  // Saved editor states are the editor's own; these stand in for some of its documents. The
-  // server lists them newest first: today's, yesterday's, one of this year and one of last year,
-  // by two, one, five (two of them not members) and no authors.
-  const auto saved = [&](std::int64_t minutes_ago, std::vector<Uuid> authors, std::string summary,
-                         std::string body) {
-    return SavedVersion{b.fresh(),
-                        DateTime{b.now.seconds - minutes_ago * 60 - 120, 0},
-                        DateTime{b.now.seconds - minutes_ago * 60, 0},
-                        std::move(authors),
-                        std::move(summary),
-                        std::string("\x01\x02") + body};
+  // The page's body as the editor wrote it, in four runs of edits that make its four versions:
+  // today's, yesterday's, one of this year and one of last year, by two, one, five (two of them
+  // not members) and one author. The edits carry placeholders for the ids of the threads and
+  // people they name, of the same length, so the bytes stay valid when they are put in.
+  struct SeededEdit {
+    std::int64_t minutes_ago;
+    int author;
+    std::string_view bytes;
   };
-  constexpr std::int64_t day = 24 * 60;
-  server.set_page_versions(
-      s.workspace, notes,
-      {saved(90, {s.grace, s.ada}, "Added the fixes", "fixes"),
-       saved(day + 30, {s.grace}, "First draft", "draft"),
-       saved(40 * day, {s.ada, s.grace, s.alan, b.fresh(), b.fresh()}, "Outline", "outline"),
-       saved(400 * day, {}, "Imported", "imported")});
+  static constexpr SeededEdit kEdits[] = {
+#include "localserver/seed_page_body.inc"
+  };
+  const Uuid gone_a = b.fresh(), gone_b = b.fresh();
+  const Uuid authors[] = {s.ada, s.grace, s.alan, gone_a, gone_b};
+  const std::pair<std::string, std::string> placeholders[] = {
+      {"00000000-0000-4000-8000-000000000001", thread.str()},
+      {"00000000-0000-4000-8000-000000000002", settled.str()},
+      {"00000000-0000-4000-8000-000000000003", quoted.str()},
+      {"00000000-0000-4000-8000-000000000004", s.grace.str()}};
+  std::int64_t previous_ago = -1;
+  std::uint64_t later_edit = 0;
+  for (const SeededEdit& e : kEdits) {
+    std::string bytes(e.bytes);
+    for (const auto& [from, to] : placeholders) {
+      for (auto at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at)) {
+        bytes.replace(at, from.size(), to);
+      }
+    }
+    // A run's first edit names its version: those come from the seed's range.
+    const bool opens_run = previous_ago < 0 || previous_ago - e.minutes_ago >= 10;
+    previous_ago = e.minutes_ago;
+    const Uuid id =
+        opens_run ? b.fresh()
+                  : *Uuid::parse(fmt::format("0190f000-0000-7000-8100-{:012x}", ++later_edit));
+    server.with_store([&](Store& st) {
+      st.add_page_update(
+          s.workspace, notes,
+          PageUpdate{id, authors[e.author], DateTime{b.now.seconds - e.minutes_ago * 60, 0},
+                     std::move(bytes)});
+    });
+  }
   // Something recent of every kind that reaches Ada's inbox.
   json::Value assigned = b.blank("activity", b.fresh());
   assigned["project_id"] = s.project.str();

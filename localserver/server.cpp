@@ -30,6 +30,7 @@
 
 #include "localserver/database.h"
 #include "localserver/mutations.h"
+#include "localserver/pages.h"
 #include "localserver/routes.h"
 
 namespace vusk::local {
@@ -256,9 +257,15 @@ struct WsSession {
   asio::steady_timer signal;  // woken whenever the queue or the close request changes
   std::deque<std::string> queue;
   bool close_requested = false;
+  websocket::close_code close_code = websocket::close_code::normal;
   bool ended = false;
   Uuid workspace;
   Uuid user;
+  // A page-editing socket: binary frames, one page, and the awareness clients it spoke for, with
+  // their latest clocks.
+  bool binary = false;
+  Uuid page;
+  std::map<std::uint64_t, std::uint64_t> clients;
 };
 
 json::Value presence_frame(Uuid workspace, Uuid user, bool online) {
@@ -292,11 +299,23 @@ struct Server::Impl {
   asio::awaitable<void> websocket_session(std::shared_ptr<WsSession> session,
                                           http::request<http::string_body> req);
   asio::awaitable<void> write_loop(std::shared_ptr<WsSession> session);
+  asio::awaitable<void> page_session(std::shared_ptr<WsSession> session,
+                                     http::request<http::string_body> req);
+  // Answers the upgrade of a page-editing socket itself when it may not open.
+  std::optional<Response> check_page_upgrade(Request& req, Uuid& workspace, Uuid& page, Uuid& user);
+  void page_frame(WsSession& session, std::vector<pages::Message> messages);
+  void page_broadcast(const WsSession& from, const std::string& frame);
+  void page_left(WsSession& session);
   asio::awaitable<void> trickle(std::shared_ptr<WsSession> session,
                                 std::chrono::milliseconds every);
   Response dispatch(Request& req);
   // Answers the upgrade itself when the socket may not open; nothing when it may.
   std::optional<Response> check_upgrade(Request& req, Uuid& workspace, Uuid& user);
+  // What both kinds of socket check: the server's refusal control, the token in the query, the
+  // workspace and the membership; `more` adds its own, under the store's lock.
+  std::optional<Response> check_socket(Request& req, std::string_view workspace_text,
+                                       Uuid& workspace, Uuid& user,
+                                       const std::function<std::optional<Response>(Uuid)>& more);
   void shutdown_io();
   void register_session(const std::shared_ptr<WsSession>& s);
   void unregister_session(const std::shared_ptr<WsSession>& s);
@@ -355,6 +374,10 @@ struct Server::Impl {
   std::uint64_t next_conn_id = 1;
   std::map<std::uint64_t, std::weak_ptr<Conn>> conns;
   std::vector<std::shared_ptr<WsSession>> sessions;
+  std::vector<std::shared_ptr<WsSession>> page_sessions;
+  // The latest awareness entry of every client present on a page, by workspace and page; a socket
+  // that opens gets them all.
+  std::map<std::pair<Uuid, Uuid>, std::map<std::uint64_t, pages::Presence>> page_presence;
   std::vector<std::shared_ptr<asio::steady_timer>> hang_timers;
   std::map<Uuid, std::set<Uuid>> virtual_online;
 
@@ -410,6 +433,7 @@ void Server::Impl::shutdown_io() {
   for (auto& t : hang_timers) t->cancel();
   hang_timers.clear();
   for (auto& s : sessions) s->abort();
+  for (auto& s : page_sessions) s->abort();
 }
 
 asio::awaitable<void> Server::Impl::accept_loop() {
@@ -590,6 +614,19 @@ asio::awaitable<void> Server::Impl::serve(std::shared_ptr<Conn> conn, std::uint6
       }
     }
 
+    if (!answer && websocket::is_upgrade(raw) &&
+        match_path("/v1/workspaces/{id}/pages/{page}", req.path, nullptr)) {
+      Uuid workspace, page, user;
+      answer = check_page_upgrade(req, workspace, page, user);
+      if (!answer) {
+        conns.erase(conn_id);
+        auto session = std::make_shared<WsSession>(std::move(conn->stream), workspace, user);
+        session->binary = true;
+        session->page = page;
+        co_await page_session(std::move(session), std::move(raw));
+        co_return;
+      }
+    }
     if (!answer && websocket::is_upgrade(raw)) {
       Uuid workspace, user;
       answer = check_upgrade(req, workspace, user);
@@ -666,11 +703,9 @@ Response Server::Impl::dispatch(Request& req) {
   }
 }
 
-std::optional<Response> Server::Impl::check_upgrade(Request& req, Uuid& workspace, Uuid& user) {
-  std::vector<std::string_view> captures;
-  if (!match_path("/v1/workspaces/{id}/ws", req.path, &captures)) {
-    return Response::error(404, "not found");
-  }
+std::optional<Response> Server::Impl::check_socket(
+    Request& req, std::string_view workspace_text, Uuid& workspace, Uuid& user,
+    const std::function<std::optional<Response>(Uuid)>& more) {
   {
     std::lock_guard lock(controls_mu);
     if (refuse_status) return Response::error(*refuse_status, reason_text(*refuse_status));
@@ -678,15 +713,26 @@ std::optional<Response> Server::Impl::check_upgrade(Request& req, Uuid& workspac
   auto token = req.query.find("token");
   auto person = token == req.query.end() ? std::nullopt : user_for_token(token->second);
   if (!person) return Response::error(401, "sign in required");
-  auto id = Uuid::parse(decode(captures[0], false));
+  auto id = Uuid::parse(decode(workspace_text, false));
   if (!id) return Response::error(404, "no such workspace");
   std::lock_guard lock(store_mu);
   const auto* ws = store.workspace(*id);
   if (!ws || ws->deleted) return Response::error(404, "no such workspace");
   if (!store.member(*id, *person)) return Response::error(403, "not a member of this workspace");
+  if (more) {
+    if (auto refused = more(*id)) return refused;
+  }
   workspace = *id;
   user = *person;
   return std::nullopt;
+}
+
+std::optional<Response> Server::Impl::check_upgrade(Request& req, Uuid& workspace, Uuid& user) {
+  std::vector<std::string_view> captures;
+  if (!match_path("/v1/workspaces/{id}/ws", req.path, &captures)) {
+    return Response::error(404, "not found");
+  }
+  return check_socket(req, captures[0], workspace, user, {});
 }
 
 asio::awaitable<void> Server::Impl::websocket_session(std::shared_ptr<WsSession> session,
@@ -718,6 +764,134 @@ asio::awaitable<void> Server::Impl::websocket_session(std::shared_ptr<WsSession>
   unregister_session(session);
 }
 
+std::optional<Response> Server::Impl::check_page_upgrade(Request& req, Uuid& workspace, Uuid& page,
+                                                         Uuid& user) {
+  std::vector<std::string_view> captures;
+  match_path("/v1/workspaces/{id}/pages/{page}", req.path, &captures);
+  const auto page_id = Uuid::parse(decode(captures[1], false));
+  return check_socket(req, captures[0], workspace, user, [&](Uuid in) -> std::optional<Response> {
+    if (!page_id || !store.object(in, "wiki_page", *page_id)) {
+      return Response::error(404, "no such page");
+    }
+    page = *page_id;
+    return std::nullopt;
+  });
+}
+
+asio::awaitable<void> Server::Impl::page_session(std::shared_ptr<WsSession> session,
+                                                 http::request<http::string_body> req) {
+  boost::system::error_code ec;
+  session->ws.read_message_max(options.json_limit);
+  // Edits are small and each is wanted at once by the others.
+  beast::get_lowest_layer(session->ws).socket().set_option(tcp::no_delay(true), ec);
+  co_await session->ws.async_accept(req, asio::redirect_error(asio::use_awaitable, ec));
+  if (ec || stopping) co_return;
+  page_sessions.push_back(session);
+  const auto key = std::pair{session->workspace, session->page};
+  if (auto it = page_presence.find(key); it != page_presence.end() && !it->second.empty()) {
+    std::vector<pages::Presence> present;
+    for (const auto& [client, p] : it->second) present.push_back(p);
+    session->send(pages::awareness_message(present));
+  }
+  asio::co_spawn(ioc, write_loop(session), report_exception);
+  beast::flat_buffer buffer;
+  bool spoiled = false;  // a malformed frame came: the socket is closing, the rest is ignored
+  for (;;) {
+    co_await session->ws.async_read(buffer, asio::redirect_error(asio::use_awaitable, ec));
+    if (ec) break;
+    const std::string frame = beast::buffers_to_string(buffer.data());
+    buffer.consume(buffer.size());
+    if (spoiled) continue;
+    auto messages = session->ws.got_binary() ? pages::read_frame(frame) : std::nullopt;
+    if (!messages) {
+      spoiled = true;
+      session->close_code = websocket::close_code::policy_error;
+      session->close_clean();
+      continue;
+    }
+    page_frame(*session, std::move(*messages));
+  }
+  session->ended = true;
+  session->signal.cancel();
+  std::erase(page_sessions, session);
+  if (!stopping) page_left(*session);
+}
+
+void Server::Impl::page_frame(WsSession& session, std::vector<pages::Message> messages) {
+  const auto key = std::pair{session.workspace, session.page};
+  for (pages::Message& m : messages) {
+    switch (m.kind) {
+      case pages::Kind::sync_step1: {
+        // Every stored update, packed a megabyte or so to a frame, then the end of the answer.
+        constexpr std::size_t kFrameBytes = 1 << 20;
+        std::string frame;
+        {
+          std::lock_guard lock(store_mu);
+          if (const auto* updates = store.page_updates(session.workspace, session.page)) {
+            for (const PageUpdate& u : *updates) {
+              frame += pages::update_message(u.bytes);
+              if (frame.size() >= kFrameBytes) session.send(std::exchange(frame, {}));
+            }
+          }
+        }
+        session.send(frame + pages::sync_done_message());
+        break;
+      }
+      case pages::Kind::sync_update: {
+        if (pages::empty_update(m.payload)) break;
+        const std::string relayed = pages::update_message(m.payload);
+        {
+          std::lock_guard lock(store_mu);
+          store.add_page_update(
+              session.workspace, session.page,
+              PageUpdate{Uuid::new_v7(), session.user, store.now(), std::move(m.payload)});
+          if (database) database->save_page_updates(store);
+        }
+        page_broadcast(session, relayed);
+        break;
+      }
+      case pages::Kind::awareness: {
+        auto& present = page_presence[key];
+        for (const pages::Presence& p : m.presences) {
+          if (p.state == "null") {
+            present.erase(p.client);
+            session.clients.erase(p.client);
+          } else {
+            present[p.client] = p;
+            session.clients[p.client] = p.clock;
+          }
+        }
+        page_broadcast(session, pages::awareness_message(m.presences));
+        break;
+      }
+      case pages::Kind::query_awareness: {
+        std::vector<pages::Presence> all;
+        for (const auto& [client, p] : page_presence[key]) all.push_back(p);
+        session.send(pages::awareness_message(all));
+        break;
+      }
+    }
+  }
+}
+
+void Server::Impl::page_broadcast(const WsSession& from, const std::string& frame) {
+  for (const auto& s : page_sessions) {
+    if (s.get() != &from && s->workspace == from.workspace && s->page == from.page) s->send(frame);
+  }
+}
+
+void Server::Impl::page_left(WsSession& session) {
+  // The clients a closed socket spoke for are gone: the others hear them removed.
+  auto& present = page_presence[std::pair{session.workspace, session.page}];
+  std::vector<pages::Presence> removed;
+  for (const auto& [client, clock] : session.clients) {
+    present.erase(client);
+    removed.push_back(pages::Presence{client, clock + 1, "null"});
+  }
+  session.clients.clear();
+  if (!removed.empty()) page_broadcast(session, pages::awareness_message(removed));
+}
+
 asio::awaitable<void> Server::Impl::trickle(std::shared_ptr<WsSession> s,
                                             std::chrono::milliseconds every) {
   // An unmasked text frame of 65535 bytes, written past the websocket layer a byte at a time.
@@ -741,8 +915,7 @@ asio::awaitable<void> Server::Impl::write_loop(std::shared_ptr<WsSession> s) {
   while (!s->ended) {
     if (s->queue.empty()) {
       if (s->close_requested) {
-        co_await s->ws.async_close(websocket::close_code::normal,
-                                   asio::redirect_error(asio::use_awaitable, ec));
+        co_await s->ws.async_close(s->close_code, asio::redirect_error(asio::use_awaitable, ec));
         co_return;
       }
       s->signal.expires_at(asio::steady_timer::time_point::max());
@@ -751,7 +924,11 @@ asio::awaitable<void> Server::Impl::write_loop(std::shared_ptr<WsSession> s) {
     }
     std::string text = std::move(s->queue.front());
     s->queue.pop_front();
-    s->ws.text(true);
+    if (s->binary) {
+      s->ws.binary(true);
+    } else {
+      s->ws.text(true);
+    }
     co_await s->ws.async_write(asio::buffer(text), asio::redirect_error(asio::use_awaitable, ec));
     if (ec) co_return;
   }
@@ -1204,7 +1381,11 @@ void Server::set_page_versions(Uuid workspace, Uuid page, std::vector<SavedVersi
 
 std::vector<SavedVersion> Server::page_versions(Uuid workspace, Uuid page) const {
   std::lock_guard lock(impl_->store_mu);
-  return impl_->store.versions(workspace, page);
+  const auto* updates = impl_->store.page_updates(workspace, page);
+  if (!updates) return impl_->store.versions(workspace, page);
+  auto versions = pages::versions_of(*updates);
+  for (SavedVersion& v : versions) v.state = pages::version_state(*updates, v.id).value_or("");
+  return versions;
 }
 
 void Server::push_text(Uuid workspace, std::string text) {
@@ -1235,7 +1416,9 @@ void Server::push_logged(Uuid workspace, std::int64_t first, std::int64_t last) 
 
 void Server::close_sockets(Uuid workspace, Close how) {
   impl_->on_io([impl = impl_.get(), workspace, how] {
-    for (const auto& s : impl->sessions) {
+    auto all = impl->sessions;
+    all.insert(all.end(), impl->page_sessions.begin(), impl->page_sessions.end());
+    for (const auto& s : all) {
       if (s->workspace != workspace) continue;
       if (how == Close::clean) {
         s->close_clean();

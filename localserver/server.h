@@ -1,6 +1,7 @@
 #pragma once
 // A workspace server on loopback, for tests and local development: the HTTP API, the live
-// websocket, a change log per workspace, and controls that let a test script the server's faults.
+// websocket, a change log per workspace, the page-editing sockets ("/v1/workspaces/{id}/pages/
+// {page}?token=..."), and controls that let a test script the server's faults.
 //
 // One thread serves every connection; the controls may be called from any thread. Every append to
 // a change log is pushed to the workspace's open sockets as one "changes" frame.
@@ -154,7 +155,8 @@ class Server {
     return std::forward<F>(f)(store_unlocked());
   }
 
-  // ---- page versions, kept apart from the change log: replaces the page's list
+  // ---- page versions, kept apart from the change log: replaces the page's list, used while the
+  // page has no edits from its page-editing socket (those make its versions, states and all)
   void set_page_versions(Uuid workspace, Uuid page, std::vector<SavedVersion> versions);
   [[nodiscard]] std::vector<SavedVersion> page_versions(Uuid workspace, Uuid page) const;
 

@@ -673,6 +673,15 @@ std::vector<SavedVersion> Store::versions(Uuid workspace_id, Uuid page) const {
   return it == versions_.end() ? std::vector<SavedVersion>{} : it->second;
 }
 
+void Store::add_page_update(Uuid workspace_id, Uuid page, PageUpdate update) {
+  page_updates_[{workspace_id, page}].push_back(std::move(update));
+}
+
+const std::vector<PageUpdate>* Store::page_updates(Uuid workspace_id, Uuid page) const {
+  auto it = page_updates_.find({workspace_id, page});
+  return it == page_updates_.end() ? nullptr : &it->second;
+}
+
 const StoredFile* Store::file(Uuid id) const {
   auto it = files_.find(id);
   return it == files_.end() ? nullptr : &it->second;

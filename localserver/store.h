@@ -87,6 +87,13 @@ struct SavedVersion {
   std::string summary;
   std::string state;  // the bytes, as they were saved
 };
+// One edit of a page's body as the page-editing socket received it: opaque bytes, kept in order.
+struct PageUpdate {
+  Uuid id;
+  Uuid author;
+  DateTime at;
+  std::string bytes;
+};
 struct StoredFile {
   Uuid id;
   Uuid uploader;
@@ -197,6 +204,10 @@ class Store {
   void set_versions(Uuid workspace, Uuid page, std::vector<SavedVersion> versions);
   [[nodiscard]] std::vector<SavedVersion> versions(Uuid workspace, Uuid page) const;
 
+  // The edits of a page's body, oldest first.
+  void add_page_update(Uuid workspace, Uuid page, PageUpdate update);
+  [[nodiscard]] const std::vector<PageUpdate>* page_updates(Uuid workspace, Uuid page) const;
+
   // Files and images.
   // Where the bytes of files live; set before the first file comes.
   void set_files_dir(std::filesystem::path folder);
@@ -231,7 +242,8 @@ class Store {
   std::vector<Uuid> workspace_order_;
   std::map<Uuid, StoredFile> files_;
   std::filesystem::path files_dir_;
-  std::map<std::pair<Uuid, Uuid>, std::vector<SavedVersion>> versions_;  // by workspace, page
+  std::map<std::pair<Uuid, Uuid>, std::vector<SavedVersion>> versions_;    // by workspace, page
+  std::map<std::pair<Uuid, Uuid>, std::vector<PageUpdate>> page_updates_;  // by workspace, page
 };
 
 // Applies one change to a set of objects (the log does this for every change it takes).

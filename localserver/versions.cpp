@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "localserver/pages.h"
 #include "localserver/routes.h"
 #include "localserver/server.h"
 
@@ -35,6 +36,16 @@ json::Value listed(const SavedVersion& v) {
   return out;
 }
 
+// A page edited through its socket has the versions its edits make; one that never was, those
+// set for it.
+std::vector<SavedVersion> versions_listed(Server& server, Uuid workspace, Uuid page) {
+  auto made = server.with_store([&](Store& store) {
+    const auto* updates = store.page_updates(workspace, page);
+    return updates ? std::optional(pages::versions_of(*updates)) : std::nullopt;
+  });
+  return made ? std::move(*made) : server.page_versions(workspace, page);
+}
+
 }  // namespace
 
 void add_version_routes(Server& server) {
@@ -44,7 +55,7 @@ void add_version_routes(Server& server) {
                      server.with_store([&](Store& store) { return member_page(store, req); });
                  if (!page) return Response::error(page.error().status, page.error().message);
                  json::Value out = json::Value::empty_array();
-                 for (const SavedVersion& v : server.page_versions(page->first, page->second)) {
+                 for (const SavedVersion& v : versions_listed(server, page->first, page->second)) {
                    out.push_back(listed(v));
                  }
                  return Response::json(out);
@@ -56,6 +67,12 @@ void add_version_routes(Server& server) {
                      server.with_store([&](Store& store) { return member_page(store, req); });
                  if (!page) return Response::error(page.error().status, page.error().message);
                  const auto version = req.id_param(2);
+                 auto made = server.with_store([&](Store& store) -> std::optional<std::string> {
+                   const auto* updates = store.page_updates(page->first, page->second);
+                   if (!updates || !version) return std::nullopt;
+                   return pages::version_state(*updates, *version);
+                 });
+                 if (made) return Response::bytes(std::move(*made), "application/octet-stream");
                  for (SavedVersion& v : server.page_versions(page->first, page->second)) {
                    if (version && v.id == *version) {
                      return Response::bytes(std::move(v.state), "application/octet-stream");

@@ -216,9 +216,13 @@ TEST(DevSeed, DocsToTry) {
   EXPECT_EQ((*versions)[2].authorNames,
             (std::vector<std::string>{"Ada Lovelace", "Grace Hopper", "Alan Turing", "Someone",
                                       "Someone"}));
-  EXPECT_TRUE((*versions)[3].authorNames.empty());
-  EXPECT_EQ(client->pageVersionState(ws, *notes, (*versions)[1].id).wait(), std::string("\x01\x02"
-                                                                                        "draft"));
+  EXPECT_EQ((*versions)[3].authorNames, (std::vector<std::string>{"Ada Lovelace"}));
+  // A version's state holds every edit up to its end: last year's, the five of the outline and
+  // yesterday's one, counted first.
+  const auto state = client->pageVersionState(ws, *notes, (*versions)[1].id).wait();
+  ASSERT_TRUE(state) << state.error().text();
+  ASSERT_FALSE(state->empty());
+  EXPECT_EQ(static_cast<unsigned char>(state->front()), 7u);
 }
 
 }  // namespace

@@ -25,112 +25,35 @@
 #include "protocol/entities.h"
 #include "protocol/record.h"
 #include "protocol/sync.h"
+#include "tests/localserver/loopback.h"
 
 namespace vusk::local {
 namespace {
 
-namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace http = beast::http;
-namespace websocket = beast::websocket;
-using tcp = asio::ip::tcp;
-using namespace std::chrono_literals;
+// The shared loopback helpers, with their names for Asio, Beast and the time literals.
+using namespace loopback;
 
-struct Reply {
-  unsigned status = 0;  // 0: the connection failed or was reset
-  std::string body;
-  std::string content_type;
-
-  [[nodiscard]] json::Value json() const { return json::parse(body).value_or(json::Value()); }
-};
-
-// One request on its own connection; gives up after five seconds.
-Reply call(std::uint16_t port, http::verb method, std::string target, std::string body = {},
-           std::vector<Header> headers = {}) {
-  asio::io_context ioc;
-  Reply reply;
-  auto task = [&]() -> asio::awaitable<void> {
-    beast::tcp_stream stream(ioc);
-    co_await stream.async_connect(tcp::endpoint(asio::ip::address_v4::loopback(), port),
-                                  asio::use_awaitable);
-    http::request<http::string_body> req{method, target, 11};
-    req.set(http::field::host, "127.0.0.1");
-    for (const auto& h : headers) req.set(h.name, h.value);
-    if (!body.empty() || method == http::verb::post) req.body() = body;
-    req.prepare_payload();
-    co_await http::async_write(stream, req, asio::use_awaitable);
-    beast::flat_buffer buffer;
-    http::response<http::string_body> res;
-    co_await http::async_read(stream, buffer, res, asio::use_awaitable);
-    reply.status = res.result_int();
-    reply.body = res.body();
-    reply.content_type = std::string(res[http::field::content_type]);
-  };
-  asio::co_spawn(ioc, task, [](std::exception_ptr) {});
-  ioc.run_for(5s);
-  return reply;
-}
-
-std::vector<Header> bearer(const std::string& token) {
-  return {{"Authorization", "Bearer " + token}};
-}
-
+// The live socket's text frames, read as JSON.
 class WsClient {
  public:
-  // The handshake's error text, or nothing when the socket opened.
+  // The handshake's refusal, or nothing when the socket opened.
   std::optional<std::string> connect(std::uint16_t port, const std::string& target) {
-    std::optional<std::string> error = "timed out";
-    auto task = [&]() -> asio::awaitable<void> {
-      co_await beast::get_lowest_layer(ws_).async_connect(
-          tcp::endpoint(asio::ip::address_v4::loopback(), port), asio::use_awaitable);
-      co_await ws_.async_handshake("127.0.0.1", target, asio::use_awaitable);
-      error.reset();
-    };
-    asio::co_spawn(ioc_, task, [&](std::exception_ptr e) {
-      if (!e) return;
-      try {
-        std::rethrow_exception(e);
-      } catch (const std::exception& x) {
-        error = x.what();
-      }
-    });
-    ioc_.restart();
-    ioc_.run_for(5s);
-    return error;
+    const unsigned status = socket_.connect(port, target);
+    if (status == 101) return std::nullopt;
+    return "the upgrade was answered with " + std::to_string(status);
   }
-
   // The next text frame parsed; null when none came in time or the socket closed.
   json::Value next() {
-    std::optional<std::string> text;
-    bool done = false;
-    ws_.async_read(buffer_, [&](beast::error_code ec, std::size_t) {
-      done = true;
-      if (!ec) text = beast::buffers_to_string(buffer_.data());
-      buffer_.consume(buffer_.size());
-    });
-    ioc_.restart();
-    ioc_.run_for(5s);
-    if (!done) {
-      beast::get_lowest_layer(ws_).cancel();
-      ioc_.restart();
-      ioc_.run();
-    }
+    auto text = socket_.next();
     if (!text) return json::Value();
     last_text_ = *text;
     return json::parse(*text).value_or(json::Value("unparsable"));
   }
-
   [[nodiscard]] const std::string& last_text() const { return last_text_; }
-
-  void close() {
-    beast::error_code ec;
-    ws_.close(websocket::close_code::normal, ec);
-  }
+  void close() { socket_.close(); }
 
  private:
-  asio::io_context ioc_;
-  websocket::stream<beast::tcp_stream> ws_{ioc_};
-  beast::flat_buffer buffer_;
+  loopback::SocketClient socket_;
   std::string last_text_;
 };
 

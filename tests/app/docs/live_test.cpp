@@ -427,7 +427,7 @@ class DocsLiveTest : public QObject {
     QTRY_VERIFY(page.command());
     auto* history = page.history();
     QCOMPARE(history->versions().size(), std::size_t{4});
-    QCOMPARE(history->versions()[0].summary, std::string("Added the fixes"));
+    QCOMPARE(history->versions()[0].summary, std::string("edited"));
     QCOMPARE(*history->selected(), history->versions()[1].id);
     const auto stateOf = [&](std::size_t i) {
       const auto saved =

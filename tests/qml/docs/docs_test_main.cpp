@@ -2,7 +2,9 @@
 // by title and sets the open folders and the selection.
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QtQuickTest>
 
 #include "app/docs/DocsState.h"
@@ -50,6 +52,21 @@ class DocsDriver : public vusk::test::LiveDriver {
           QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+"
                                  "M9QDwADhgGAWjR9awAAAABJRU5ErkJggg=="));
     return QUrl::fromLocalFile(path);
+  }
+  // A picture large enough to see in a screenshot, a band of blues, as Base64 PNG bytes.
+  Q_INVOKABLE QString pictureBase64() const {
+    QImage image(480, 160, QImage::Format_RGB32);
+    for (int x = 0; x < image.width(); ++x)
+      for (int y = 0; y < image.height(); ++y)
+        image.setPixelColor(x, y, QColor::fromHsv(220, 60 + x * 150 / image.width(), 230 - y / 2));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QString::fromLatin1(bytes.toBase64());
+  }
+  Q_INVOKABLE void setDark(bool dark) {
+    model_->setAppearance(dark ? vusk::app::Appearance::dark : vusk::app::Appearance::light);
   }
   Q_INVOKABLE int renames() const {
     int n = 0;

@@ -4,8 +4,8 @@ import Vusk
 import Vusk.Kit
 import Vusk.Docs
 
-// The editor page in a real web view over the local server; the page records every call made
-// on it. Start order, "ready" twice, joined commands, focus before the load, links, references,
+// The editor page in a real web view over the local server; the page keeps every call made on
+// it. Start order, "ready" twice, joined commands, focus before the load, links, references,
 // uploads, picked images, tasks, an image read back through the page's scheme, and the
 // tear-down that saves the typed title before "stop".
 Item {
@@ -133,6 +133,9 @@ Item {
             const e = opened("Release notes")
             waitFor(e, "setComments")
             const page = e.editor.web.url.toString()
+            // A link outside the page's editor, so the click goes to the web view itself.
+            run(e, "{ const a = document.createElement('a'); a.id = 'link'; a.textContent = 'A link';"
+                   + " a.href = 'https://example.org/'; document.body.appendChild(a) }")
             run(e, "document.getElementById('link').click()")
             tryVerify(() => JSON.stringify(driver.opened()) === JSON.stringify(["https://example.org/"]), 5000)
             for (const href of ["ftp://example.org/f", "vusk://page/" + e.id])
