@@ -4,8 +4,9 @@ import QtQuick.Window
 import Vusk
 import Vusk.Kit
 import Vusk.Shell
+import Vusk.Commands
 
-// The main window: the screen of the root routing, the "Vusk" menu and its shortcuts.
+// The main window: the screen of the root routing, the menus and their shortcuts.
 ApplicationWindow {
     id: mainWindow
     width: 1280
@@ -21,36 +22,65 @@ ApplicationWindow {
     Env.fontSize: 13
     Env.foreground: Env.theme.text
 
-    // The menus show the commands; the keys come from the one set of shortcuts below. The items
-    // are made when the menu first opens: their images would load every image format plugin at
-    // start.
+    // The menus show the commands, one menu per name in the bar's order; the keys come from the
+    // one set of shortcuts below. A menu makes its items when it first opens: their images would
+    // load every image format plugin at start.
     menuBar: MenuBar {
-        Menu {
-            id: vuskMenu
-            objectName: "vuskMenu"
-            property bool wanted: false
-            title: "Vusk"
-            onAboutToShow: wanted = true
-            Instantiator {
-                active: vuskMenu.wanted
-                model: ShellState.commands
-                delegate: MenuItem {
-                    objectName: "command." + modelData.id
-                    text: modelData.title
-                    enabled: modelData.enabled
-                    onTriggered: ShellState.run(modelData.id)
+        id: bar
+        Instantiator {
+            model: ShellState.menus
+            delegate: Menu {
+                id: menu
+                required property string modelData
+                objectName: modelData === "Vusk" ? "vuskMenu" : "menu." + modelData
+                property bool wanted: false
+                title: modelData
+                onAboutToShow: wanted = true
+                Instantiator {
+                    active: menu.wanted
+                    model: ShellState.commands.filter(c => c.menu === menu.modelData)
+                    delegate: MenuItem {
+                        required property var modelData
+                        objectName: "command." + modelData.id
+                        text: modelData.title
+                        enabled: modelData.enabled
+                        property MenuSeparator separator: null
+                        onTriggered: ShellState.run(modelData.id)
+                    }
+                    // Every change of the rows makes them all again, in order.
+                    onObjectAdded: (index, object) => {
+                        if (object.modelData.separator && index > 0) {
+                            object.separator = separatorLine.createObject(menu)
+                            menu.addItem(object.separator)
+                        }
+                        menu.addItem(object)
+                    }
+                    onObjectRemoved: (index, object) => {
+                        if (object.separator) {
+                            menu.removeItem(object.separator)
+                            object.separator.destroy()
+                        }
+                        menu.removeItem(object)
+                    }
                 }
-                onObjectAdded: (index, object) => vuskMenu.insertItem(index, object)
-                onObjectRemoved: (index, object) => vuskMenu.removeItem(object)
             }
+            onObjectAdded: (index, object) => bar.insertMenu(index, object)
+            onObjectRemoved: (index, object) => bar.removeMenu(object)
         }
     }
 
+    Component {
+        id: separatorLine
+        MenuSeparator {}
+    }
+
+    // While a field has the keyboard its own keys reach it (Ctrl+Backspace, Alt+arrows).
     Instantiator {
         model: ShellState.commands
         delegate: Shortcut {
             sequence: modelData.shortcut
             enabled: modelData.shortcut.length > 0 && modelData.enabled
+                     && !(modelData.fieldKey && TextFocus.active)
             context: Qt.ApplicationShortcut
             onActivated: ShellState.run(modelData.id)
         }

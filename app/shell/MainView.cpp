@@ -9,12 +9,14 @@
 
 #include "app/calls/CallsState.h"
 #include "app/commands/CommandsState.h"
+#include "app/commands/TextFocus.h"
 #include "app/docs/DocsState.h"
 #include "app/kit/Modal.h"
 #include "app/kit/TextSize.h"
 #include "app/model/AppModel.h"
 #include "app/model/FollowState.h"
 #include "app/people/PeopleState.h"
+#include "app/shell/FeatureScreens.h"
 #include "app/shell/ScreenRegistry.h"
 #include "app/shell/Startup.h"
 #include "app/tasks/TasksState.h"
@@ -174,31 +176,45 @@ const std::vector<Command>& commands() {
                                 : kit::TextSize::smaller(m.textScale()));
     };
   };
-  static const std::vector<Command> table{
-      {"checkForUpdates", "Vusk", "Check for Updates…", "", always,
-       [](const M&) { return updatesOffered; },
-       [](M&) {
-         if (auto& hook = commandHooks().checkForUpdates) hook();
-       }},
-      {"signOut", "Vusk", "Sign Out", "", always,
-       [](const M& m) { return m.session().has_value(); }, [](M& m) { m.signOut(); }},
-      {"settings", "Vusk", "Settings…", "Ctrl+,", [](const M& m) { return m.inApp(); }, always,
-       [](M& m) {
-         if (!m.inApp()) return;
-         m.setSettingsPage(m.settingsPage().value_or(app::SettingsPage::profile));
-       }},
-      {"actualSize", "Vusk", "Actual Size", "Ctrl+0",
-       [](const M& m) { return kit::TextSize::canReset(m.textScale()); }, always, textStep(0)},
-      {"biggerText", "Vusk", "Bigger Text", "Ctrl+=",
-       [](const M& m) { return kit::TextSize::canGrow(m.textScale()); }, always, textStep(1)},
-      {"smallerText", "Vusk", "Smaller Text", "Ctrl+-",
-       [](const M& m) { return kit::TextSize::canShrink(m.textScale()); }, always, textStep(-1)},
-      {"quit", "Vusk", "Quit Vusk", "Ctrl+Q", always, always,
-       [](M&) {
-         if (auto& hook = commandHooks().quit) hook();
-       }},
-  };
+  static const std::vector<Command> table = [&] {
+    std::vector<Command> rows{
+        {"checkForUpdates", "Vusk", "Check for Updates…", "", always,
+         [](const M&) { return updatesOffered; },
+         [](M&) {
+           if (auto& hook = commandHooks().checkForUpdates) hook();
+         }},
+        {"signOut", "Vusk", "Sign Out", "", always,
+         [](const M& m) { return m.session().has_value(); }, [](M& m) { m.signOut(); }},
+        {"settings", "Vusk", "Settings…", "Ctrl+,", [](const M& m) { return m.inApp(); }, always,
+         [](M& m) {
+           if (!m.inApp()) return;
+           m.setSettingsPage(m.settingsPage().value_or(app::SettingsPage::profile));
+         }},
+        {"actualSize", "Vusk", "Actual Size", "Ctrl+0",
+         [](const M& m) { return kit::TextSize::canReset(m.textScale()); }, always, textStep(0)},
+        {"biggerText", "Vusk", "Bigger Text", "Ctrl+=",
+         [](const M& m) { return kit::TextSize::canGrow(m.textScale()); }, always, textStep(1)},
+        {"smallerText", "Vusk", "Smaller Text", "Ctrl+-",
+         [](const M& m) { return kit::TextSize::canShrink(m.textScale()); }, always, textStep(-1)},
+        {"quit", "Vusk", "Quit Vusk", "Ctrl+Q", always, always,
+         [](M&) {
+           if (auto& hook = commandHooks().quit) hook();
+         }},
+    };
+    for (auto& row : featureCommands()) rows.push_back(std::move(row));
+    return rows;
+  }();
   return table;
+}
+
+const std::vector<std::string>& menuTitles() {
+  static const std::vector<std::string> titles = [] {
+    std::vector<std::string> out;
+    for (const auto& c : commands())
+      if (std::ranges::find(out, c.menu) == out.end()) out.push_back(c.menu);
+    return out;
+  }();
+  return titles;
 }
 
 ShellState::ShellState(app::AppModel* model, QObject* parent) : QObject(parent), model_(model) {
@@ -216,6 +232,7 @@ ShellState::ShellState(app::AppModel* model, QObject* parent) : QObject(parent),
   using C = commands::CommandsState;
   app::followState<C>(*model_, this, {&C::commandMenuOpenChanged}, &ShellState::commandMenuChanged);
   app::followState<C>(*model_, this, {&C::shortcutsOpenChanged}, &ShellState::shortcutsChanged);
+  app::followState<C>(*model_, this, {&C::commandsChanged}, &ShellState::commandsChanged);
   app::followState<people::PeopleState>(*model_, this, {&people::PeopleState::profileOpenChanged},
                                         &ShellState::profileChanged);
   app::followState<vusk::docs::DocsState>(*model_, this, {&vusk::docs::DocsState::docsChanged},
@@ -438,12 +455,21 @@ QVariantList ShellState::commandList() const {
   if (!model_) return out;
   for (const auto& c : commands()) {
     if (!c.shown(*model_)) continue;
-    out.append(QVariantMap{{QStringLiteral("id"), QString::fromStdString(c.id)},
-                           {QStringLiteral("menu"), QString::fromStdString(c.menu)},
-                           {QStringLiteral("title"), QString::fromStdString(c.title)},
-                           {QStringLiteral("shortcut"), QString::fromStdString(c.shortcut)},
-                           {QStringLiteral("enabled"), c.enabled(*model_)}});
+    out.append(QVariantMap{
+        {QStringLiteral("id"), QString::fromStdString(c.id)},
+        {QStringLiteral("menu"), QString::fromStdString(c.menu)},
+        {QStringLiteral("title"), QString::fromStdString(c.titleOf ? c.titleOf(*model_) : c.title)},
+        {QStringLiteral("shortcut"), QString::fromStdString(c.shortcut)},
+        {QStringLiteral("enabled"), c.enabled(*model_)},
+        {QStringLiteral("separator"), c.separatorBefore},
+        {QStringLiteral("fieldKey"), c.fieldKey}});
   }
+  return out;
+}
+
+QStringList ShellState::menus() const {
+  QStringList out;
+  for (const auto& title : menuTitles()) out.append(QString::fromStdString(title));
   return out;
 }
 
@@ -455,7 +481,11 @@ void ShellState::run(const QString& commandId) {
   if (!model_) return;
   for (const auto& c : commands())
     if (c.id == commandId.toStdString()) {
-      if (c.shown(*model_) && c.enabled(*model_)) c.action(*model_);
+      if (!c.shown(*model_) || !c.enabled(*model_)) return;
+      // Chosen while a field has the keyboard, a row of the field's keys types in the field.
+      if (c.fieldKey && commands::TextFocus::shared().send(QString::fromStdString(c.shortcut)))
+        return;
+      c.action(*model_);
       return;
     }
 }

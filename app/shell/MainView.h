@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/model/Routing.h"
+#include "app/shell/Command.h"
 #include "app/shell/ScreenKeys.h"
 #include "core/calls.h"
 #include "core/issues.h"
@@ -70,19 +71,11 @@ using DocProject = std::function<std::optional<std::string>(const std::string& p
 [[nodiscard]] QSize minimumSize(const std::optional<std::string>& workspaceId,
                                 const std::optional<SetupRecord>& setup);
 
-// One menu command: where it shows, its key and when it is offered.
-struct Command {
-  std::string id;
-  std::string menu;
-  std::string title;
-  std::string shortcut;  // a QKeySequence text; empty for none
-  std::function<bool(const app::AppModel&)> enabled;
-  std::function<bool(const app::AppModel&)> shown;
-  std::function<void(app::AppModel&)> action;
-};
-
-// The commands of the menus, in menu order. Offering updates is a flag of the application.
+// The commands of the menus, in menu order: the application's, then the features'. Offering
+// updates is a flag of the application.
 [[nodiscard]] const std::vector<Command>& commands();
+// The menus in the order they stand in the menu bar.
+[[nodiscard]] const std::vector<std::string>& menuTitles();
 void setUpdatesOffered(bool offered);
 // Asks the application to check for updates / quit / change the text size; set by the app.
 struct CommandHooks {
@@ -157,6 +150,7 @@ class ShellState : public QObject {
   Q_PROPERTY(bool settingsOpen READ settingsOpen NOTIFY settingsChanged)
   Q_PROPERTY(QSize minimumSize READ minimumSizeValue NOTIFY inputsChanged)
   Q_PROPERTY(QVariantList commands READ commandList NOTIFY commandsChanged)
+  Q_PROPERTY(QStringList menus READ menus CONSTANT)
   // The five modals of the main view. Each modal's source and texts are announced before its
   // presented value, so a presenter builds the content from the current ones.
   Q_PROPERTY(bool commandMenuOpen READ commandMenuOpen NOTIFY commandMenuChanged)
@@ -211,8 +205,9 @@ class ShellState : public QObject {
   QString errorText() const;
   bool settingsOpen() const;
   QSize minimumSizeValue() const;
-  // Entries {id, menu, title, shortcut, enabled} of the shown commands.
+  // Entries {id, menu, title, shortcut, enabled, separator, fieldKey} of the shown commands.
   QVariantList commandList() const;
+  QStringList menus() const;
 
   bool commandMenuOpen() const;
   bool shortcutsOpen() const;
