@@ -73,12 +73,17 @@ void CommandsState::followCall() {
     followedCall_ = now;
     // The session's flags are its own properties; each announces its change.
     const QMetaMethod announce = QMetaMethod::fromSignal(&CommandsState::commandsChanged);
+    std::vector<int> followedSignals;  // flags may share one signal: it is followed once
     if (now)
       for (const char* name : {"micOn", "cameraOn", "sharing", "handRaised"}) {
         const auto* meta = now->metaObject();
         const int at = meta->indexOfProperty(name);
-        if (at >= 0 && meta->property(at).hasNotifySignal())
-          callLinks_.push_back(connect(now, meta->property(at).notifySignal(), this, announce));
+        if (at < 0 || !meta->property(at).hasNotifySignal()) continue;
+        const QMetaMethod signal = meta->property(at).notifySignal();
+        if (std::ranges::find(followedSignals, signal.methodIndex()) != followedSignals.end())
+          continue;
+        followedSignals.push_back(signal.methodIndex());
+        callLinks_.push_back(connect(now, signal, this, announce));
       }
   }
   Q_EMIT commandsChanged();
