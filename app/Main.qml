@@ -23,8 +23,9 @@ ApplicationWindow {
     Env.foreground: Env.theme.text
 
     // The menus show the commands, one menu per name in the bar's order; the keys come from the
-    // one set of shortcuts below. A menu makes its items when it first opens: their images would
-    // load every image format plugin at start.
+    // one set of shortcuts below. Every command has its row and its shortcut, shown or not, so
+    // only their values change with the model. A menu makes its items when it first opens: their
+    // images would load every image format plugin at start.
     menuBar: MenuBar {
         id: bar
         Instantiator {
@@ -38,28 +39,32 @@ ApplicationWindow {
                 onAboutToShow: wanted = true
                 Instantiator {
                     active: menu.wanted
-                    model: ShellState.commands.filter(c => c.menu === menu.modelData)
+                    model: ShellState.commandRows
                     delegate: MenuItem {
-                        required property var modelData
-                        objectName: "command." + modelData.id
-                        text: modelData.title
-                        enabled: modelData.enabled
-                        property MenuSeparator separator: null
-                        onTriggered: ShellState.run(modelData.id)
+                        readonly property string commandId: model.commandId
+                        readonly property string menuTitle: model.menu
+                        readonly property bool shown: model.shown
+                        readonly property bool separatorAbove: model.separator
+                        property MenuSeparator line: null
+                        objectName: "command." + commandId
+                        text: model.title
+                        enabled: model.enabled
+                        visible: shown
+                        height: shown ? implicitHeight : 0
+                        onTriggered: ShellState.run(commandId)
                     }
-                    // Every change of the rows makes them all again, in order.
                     onObjectAdded: (index, object) => {
-                        if (object.modelData.separator && index > 0) {
-                            object.separator = separatorLine.createObject(menu)
-                            menu.addItem(object.separator)
+                        if (object.menuTitle !== menu.modelData)
+                            return
+                        if (object.separatorAbove && menu.count > 0) {
+                            object.line = separatorLine.createObject(menu, { row: object })
+                            menu.addItem(object.line)
                         }
                         menu.addItem(object)
                     }
                     onObjectRemoved: (index, object) => {
-                        if (object.separator) {
-                            menu.removeItem(object.separator)
-                            object.separator.destroy()
-                        }
+                        if (object.line)
+                            menu.removeItem(object.line)
                         menu.removeItem(object)
                     }
                 }
@@ -71,18 +76,22 @@ ApplicationWindow {
 
     Component {
         id: separatorLine
-        MenuSeparator {}
+        MenuSeparator {
+            property MenuItem row
+            visible: row !== null && row.shown
+            height: visible ? implicitHeight : 0
+        }
     }
 
     // While a field has the keyboard its own keys reach it (Ctrl+Backspace, Alt+arrows).
     Instantiator {
-        model: ShellState.commands
+        model: ShellState.commandRows
         delegate: Shortcut {
-            sequence: modelData.shortcut
-            enabled: modelData.shortcut.length > 0 && modelData.enabled
-                     && !(modelData.fieldKey && TextFocus.active)
+            readonly property string commandId: model.commandId
+            sequence: model.shortcut
+            enabled: model.keyOn
             context: Qt.ApplicationShortcut
-            onActivated: ShellState.run(modelData.id)
+            onActivated: ShellState.run(commandId)
         }
     }
 

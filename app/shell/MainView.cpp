@@ -217,8 +217,13 @@ const std::vector<std::string>& menuTitles() {
   return titles;
 }
 
-ShellState::ShellState(app::AppModel* model, QObject* parent) : QObject(parent), model_(model) {
+ShellState::ShellState(app::AppModel* model, QObject* parent)
+    : QObject(parent), model_(model), commandRows_(app::KeyedList::of<CommandRow>(this)) {
   if (!model_) return;
+  connect(this, &ShellState::commandsChanged, this, &ShellState::refreshCommandRows);
+  // A field taking or leaving the keyboard turns the shortcuts of its keys off or on.
+  connect(&commands::TextFocus::shared(), &commands::TextFocus::activeChanged, this,
+          &ShellState::refreshCommandRows);
   using M = app::AppModel;
   for (auto signal :
        {&M::sessionChanged, &M::pendingJoinCodeChanged, &M::routeChanged, &M::workspaceIdChanged,
@@ -467,6 +472,27 @@ QVariantList ShellState::commandList() const {
   return out;
 }
 
+void ShellState::refreshCommandRows() {
+  if (!model_) return;
+  const bool typing = commands::TextFocus::shared().active();
+  std::vector<CommandRow> rows;
+  rows.reserve(commands().size());
+  for (const auto& c : commands()) {
+    CommandRow r{QString::fromStdString(c.id),
+                 QString::fromStdString(c.menu),
+                 QString::fromStdString(c.titleOf ? c.titleOf(*model_) : c.title),
+                 QString::fromStdString(c.shortcut),
+                 false,
+                 c.shown(*model_),
+                 c.separatorBefore,
+                 false};
+    r.enabled = r.shown && c.enabled(*model_);
+    r.keyOn = r.enabled && !c.shortcut.empty() && !(c.fieldKey && typing);
+    rows.push_back(std::move(r));
+  }
+  commandRows_->assign(rows);
+}
+
 QStringList ShellState::menus() const {
   QStringList out;
   for (const auto& title : menuTitles()) out.append(QString::fromStdString(title));
@@ -491,3 +517,17 @@ void ShellState::run(const QString& commandId) {
 }
 
 }  // namespace vusk::shell
+
+std::span<const vusk::app::RowRole<vusk::shell::CommandRow>>
+vusk::app::RowTraits<vusk::shell::CommandRow>::roles() {
+  using R = vusk::shell::CommandRow;
+  static const RowRole<R> list[] = {{"commandId", [](const R& r) { return QVariant(r.commandId); }},
+                                    {"menu", [](const R& r) { return QVariant(r.menu); }},
+                                    {"title", [](const R& r) { return QVariant(r.title); }},
+                                    {"shortcut", [](const R& r) { return QVariant(r.shortcut); }},
+                                    {"enabled", [](const R& r) { return QVariant(r.enabled); }},
+                                    {"shown", [](const R& r) { return QVariant(r.shown); }},
+                                    {"separator", [](const R& r) { return QVariant(r.separator); }},
+                                    {"keyOn", [](const R& r) { return QVariant(r.keyOn); }}};
+  return list;
+}

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/model/KeyedList.h"
 #include "app/model/Routing.h"
 #include "app/shell/Command.h"
 #include "app/shell/ScreenKeys.h"
@@ -70,6 +71,20 @@ using DocProject = std::function<std::optional<std::string>(const std::string& p
 // 900 x 560 in a set-up workspace, else 720 x 600.
 [[nodiscard]] QSize minimumSize(const std::optional<std::string>& workspaceId,
                                 const std::optional<SetupRecord>& setup);
+
+// One command as the menus and the shortcuts show it now. Every command has its row, shown or
+// not, so a shortcut is made once and only its values change.
+struct CommandRow {
+  QString commandId;
+  QString menu;
+  QString title;
+  QString shortcut;
+  bool enabled = false;
+  bool shown = false;
+  bool separator = false;
+  bool keyOn = false;  // the shortcut takes its key now
+  bool operator==(const CommandRow&) const = default;
+};
 
 // The commands of the menus, in menu order: the application's, then the features'. Offering
 // updates is a flag of the application.
@@ -151,6 +166,8 @@ class ShellState : public QObject {
   Q_PROPERTY(QSize minimumSize READ minimumSizeValue NOTIFY inputsChanged)
   Q_PROPERTY(QVariantList commands READ commandList NOTIFY commandsChanged)
   Q_PROPERTY(QStringList menus READ menus CONSTANT)
+  // Every command's CommandRow, in menu order.
+  Q_PROPERTY(QObject* commandRows READ commandRows CONSTANT)
   // The five modals of the main view. Each modal's source and texts are announced before its
   // presented value, so a presenter builds the content from the current ones.
   Q_PROPERTY(bool commandMenuOpen READ commandMenuOpen NOTIFY commandMenuChanged)
@@ -208,6 +225,7 @@ class ShellState : public QObject {
   // Entries {id, menu, title, shortcut, enabled, separator, fieldKey} of the shown commands.
   QVariantList commandList() const;
   QStringList menus() const;
+  QObject* commandRows() const { return commandRows_.get(); }
 
   bool commandMenuOpen() const;
   bool shortcutsOpen() const;
@@ -265,7 +283,9 @@ class ShellState : public QObject {
   void requestSet();
   void confirmingDeleteSet();
   void refreshHuddle();
+  void refreshCommandRows();
   QPointer<app::AppModel> model_;
+  std::unique_ptr<app::KeyedList> commandRows_;
   RootScreen root_;
   DetailScreen detail_;
   ModalSlot slot_;
@@ -278,3 +298,9 @@ class ShellState : public QObject {
 };
 
 }  // namespace vusk::shell
+
+template <>
+struct vusk::app::RowTraits<vusk::shell::CommandRow> {
+  static QString key(const vusk::shell::CommandRow& r, std::size_t) { return r.commandId; }
+  static std::span<const RowRole<vusk::shell::CommandRow>> roles();
+};
