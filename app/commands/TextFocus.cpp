@@ -57,7 +57,14 @@ void TextFocus::focusMoved() {
   if (item && inMenu(item)) return;
   QQuickItem* next = takesText(item) ? item : nullptr;
   if (next == field_.data()) return;
+  disconnect(gone_);
   field_ = next;
+  // A field that goes while it has the keyboard gives its keys back.
+  if (next)
+    gone_ = connect(next, &QObject::destroyed, this, [this] {
+      field_.clear();
+      Q_EMIT activeChanged();
+    });
   Q_EMIT activeChanged();
 }
 

@@ -44,6 +44,7 @@ class TextFocus : public QObject {
   QPointer<QQuickWindow> window_;
   QPointer<QQuickItem> field_;
   QMetaObject::Connection link_;
+  QMetaObject::Connection gone_;
 };
 
 }  // namespace vusk::commands

@@ -51,7 +51,14 @@ Op<void> thenWrite(Op<void> first, std::function<Op<void>()> second) {
 
 }  // namespace
 
-DocsState::DocsState(app::AppModel& model) : FeatureState(model, app::StateKey::docs) { join(); }
+DocsState::DocsState(app::AppModel& model) : FeatureState(model, app::StateKey::docs) {
+  // First of the tree's listeners: the index points into the tree that was replaced.
+  connect(this, &DocsState::docsChanged, this, [this] {
+    pagesById_.clear();
+    pagesIndexed_ = false;
+  });
+  join();
+}
 
 ChangedKinds DocsState::reads() const {
   using K = EntityKind;
@@ -181,12 +188,17 @@ DocsState::OptText DocsState::docProject(const std::string& pageId) const {
 }
 
 std::optional<DocNode> DocsState::page(const std::string& id) const {
-  for (auto& n : docNodes())
-    if (n.id == id && !n.folder) return n;
-  if (m_docs)
-    for (const auto& n : m_docs->favorites)
-      if (n.id == id) return n;
-  return std::nullopt;
+  if (!m_docs) return std::nullopt;
+  if (!pagesIndexed_) {
+    for (const auto* list : {&m_docs->personal, &m_docs->tree})
+      for (const auto& n : *list)
+        if (!n.folder) pagesById_.try_emplace(n.id, &n);
+    for (const auto& n : m_docs->favorites) pagesById_.try_emplace(n.id, &n);
+    pagesIndexed_ = true;
+  }
+  const auto found = pagesById_.find(id);
+  if (found == pagesById_.end()) return std::nullopt;
+  return *found->second;
 }
 
 bool DocsState::isPersonal(const std::string& pageId) const {

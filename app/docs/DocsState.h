@@ -11,6 +11,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "app/docs/DocsGadgets.h"
@@ -145,6 +147,10 @@ class DocsState : public app::FeatureState {
   OptText foldersOf_;
 
   VUSK_DOCS_FIELDS(VUSK_FIELD_STORAGE)
+  // The loaded tree's pages by id (the first of each, favourites last), made on the first look-up
+  // after the tree changed: history and the menus ask whether pages exist many times a change.
+  mutable std::unordered_map<std::string_view, const DocNode*> pagesById_;
+  mutable bool pagesIndexed_ = false;
 };
 
 }  // namespace vusk::docs
