@@ -108,6 +108,7 @@ void BM_SheetOpen(benchmark::State& state) {
   for (auto _ : state) {
     s.slot()->setProperty("active", false);
     s.scene.waitForFrame();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const double spent = times.time([&] {
       s.slot()->setProperty("active", true);
       return s.scene.waitForFrame();
@@ -154,6 +155,8 @@ void BM_SheetFiftyOpenings(benchmark::State& state) {
     s.scene.waitForFrame();
     s.slot()->setProperty("active", false);
     s.scene.waitForFrame();
+    // The app's event loop deletes the closed sheet; the bench's bare event processing does not.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   };
   for (int i = 0; i < 5; ++i) cycle();
   const double before = bench::residentMb();

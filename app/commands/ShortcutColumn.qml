@@ -1,7 +1,8 @@
 import QtQuick
 import Vusk.Kit
 
-// One column of the shortcuts sheet: its groups, each a title over its rows.
+// One column of the shortcuts sheet: its groups, each a title over its rows. Every group and row
+// is made once; the query only hides those it does not keep.
 Column {
     id: column
     property var groups
@@ -14,7 +15,10 @@ Column {
             id: group
             required property string title
             required property var items
+            required property bool shown
+            required property var shownLabels
             objectName: "group." + title
+            visible: shown
             width: column.width
             VText {
                 text: group.title
@@ -28,6 +32,7 @@ Column {
                 delegate: Item {
                     required property var modelData
                     objectName: "row." + modelData.label
+                    visible: group.shownLabels.indexOf(modelData.label) >= 0
                     width: group.width
                     height: Math.max(Kit.r(30), caps.height)
                     VText {

@@ -107,8 +107,8 @@ std::vector<ShortcutGroup> filtered(const std::vector<ShortcutGroup>& groups,
 
 ShortcutsSheetState::ShortcutsSheetState(QObject* parent)
     : QObject(parent),
-      left_(app::KeyedList::of<ShortcutGroup>(this)),
-      right_(app::KeyedList::of<ShortcutGroup>(this)) {
+      left_(app::KeyedList::of<ShownGroup>(this)),
+      right_(app::KeyedList::of<ShownGroup>(this)) {
   show();
 }
 
@@ -120,8 +120,24 @@ void ShortcutsSheetState::setQuery(const QString& query) {
 }
 
 void ShortcutsSheetState::show() {
-  left_->assign(filtered(leftShortcuts(), query_));
-  right_->assign(filtered(rightShortcuts(), query_));
+  bool any = false;
+  const auto shown = [&](const std::vector<ShortcutGroup>& table) {
+    const auto kept = filtered(table, query_);
+    std::vector<ShownGroup> out;
+    for (const auto& g : table) {
+      ShownGroup row{&g, false, {}};
+      for (const auto& k : kept)
+        if (k.title == g.title) {
+          row.shown = any = true;
+          for (const auto& item : k.items) row.shownLabels.append(item.label);
+        }
+      out.push_back(std::move(row));
+    }
+    return out;
+  };
+  left_->assign(shown(leftShortcuts()));
+  right_->assign(shown(rightShortcuts()));
+  nothing_ = !any;
 }
 
 QString ShortcutsSheetState::nothingText() const {
@@ -130,16 +146,20 @@ QString ShortcutsSheetState::nothingText() const {
 
 }  // namespace vusk::commands
 
-std::span<const vusk::app::RowRole<vusk::commands::ShortcutGroup>>
-vusk::app::RowTraits<vusk::commands::ShortcutGroup>::roles() {
-  using G = vusk::commands::ShortcutGroup;
-  static const RowRole<G> list[] = {{"title", [](const G& g) { return QVariant(g.title); }},
-                                    {"items", [](const G& g) {
-                                       QVariantList rows;
-                                       for (const auto& r : g.items)
-                                         rows.append(QVariantMap{{QStringLiteral("label"), r.label},
-                                                                 {QStringLiteral("keys"), r.keys}});
-                                       return QVariant(rows);
-                                     }}};
+std::span<const vusk::app::RowRole<vusk::commands::ShownGroup>>
+vusk::app::RowTraits<vusk::commands::ShownGroup>::roles() {
+  using G = vusk::commands::ShownGroup;
+  static const RowRole<G> list[] = {
+      {"title", [](const G& g) { return QVariant(g.group->title); }},
+      {"items",
+       [](const G& g) {
+         QVariantList rows;
+         for (const auto& r : g.group->items)
+           rows.append(
+               QVariantMap{{QStringLiteral("label"), r.label}, {QStringLiteral("keys"), r.keys}});
+         return QVariant(rows);
+       }},
+      {"shown", [](const G& g) { return QVariant(g.shown); }},
+      {"shownLabels", [](const G& g) { return QVariant(g.shownLabels); }}};
   return list;
 }

@@ -37,7 +37,16 @@ struct ShortcutGroup {
 [[nodiscard]] std::vector<ShortcutGroup> filtered(const std::vector<ShortcutGroup>& groups,
                                                   const QString& query);
 
-// One sheet's view of the tables: the two filtered columns for the typed query.
+// A group of a column as the sheet draws it: every row is made once, and the query only says which
+// of them show.
+struct ShownGroup {
+  const ShortcutGroup* group = nullptr;
+  bool shown = false;
+  QStringList shownLabels;
+  bool operator==(const ShownGroup&) const = default;
+};
+
+// One sheet's view of the tables: the two columns' groups with what the typed query keeps.
 class ShortcutsSheetState : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -54,7 +63,7 @@ class ShortcutsSheetState : public QObject {
   void setQuery(const QString& query);
   [[nodiscard]] QObject* left() const { return left_.get(); }
   [[nodiscard]] QObject* right() const { return right_.get(); }
-  [[nodiscard]] bool nothing() const { return left_->count() == 0 && right_->count() == 0; }
+  [[nodiscard]] bool nothing() const { return nothing_; }
   [[nodiscard]] QString nothingText() const;
 
  Q_SIGNALS:
@@ -63,6 +72,7 @@ class ShortcutsSheetState : public QObject {
  private:
   void show();
   QString query_;
+  bool nothing_ = false;
   std::unique_ptr<app::KeyedList> left_;
   std::unique_ptr<app::KeyedList> right_;
 };
@@ -70,7 +80,7 @@ class ShortcutsSheetState : public QObject {
 }  // namespace vusk::commands
 
 template <>
-struct vusk::app::RowTraits<vusk::commands::ShortcutGroup> {
-  static QString key(const vusk::commands::ShortcutGroup& g, std::size_t) { return g.title; }
-  static std::span<const RowRole<vusk::commands::ShortcutGroup>> roles();
+struct vusk::app::RowTraits<vusk::commands::ShownGroup> {
+  static QString key(const vusk::commands::ShownGroup& g, std::size_t) { return g.group->title; }
+  static std::span<const RowRole<vusk::commands::ShownGroup>> roles();
 };

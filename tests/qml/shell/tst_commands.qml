@@ -114,14 +114,15 @@ TestCase {
         search.forceActiveFocus()
         driver.typeTo(window, "call")
         compare(search.text, "call")
-        tryVerify(() => findChild(window.contentItem, "group.Create") === null)
+        tryVerify(() => !findChild(window.contentItem, "group.Create").visible)
+        verify(findChild(window.contentItem, "group.Calls").visible)
         key(Qt.Key_Escape)
         verify(!driver.shortcutsOpen())
         tryVerify(() => findChild(window.contentItem, "shortcutsSheet") === null)
         key(Qt.Key_Slash, Qt.ControlModifier)
         tryVerify(() => findChild(window.contentItem, "search") !== null)
         compare(findChild(window.contentItem, "search").text, "")
-        verify(findChild(window.contentItem, "group.Create") !== null)
+        verify(findChild(window.contentItem, "group.Create").visible)
         key(Qt.Key_Slash, Qt.ControlModifier)
     }
 }
