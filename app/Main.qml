@@ -41,7 +41,9 @@ ApplicationWindow {
                     active: menu.wanted
                     model: ShellState.commandRows
                     delegate: MenuItem {
+                        id: menuItem
                         readonly property string commandId: model.commandId
+                        readonly property string keys: model.shortcut
                         readonly property string menuTitle: model.menu
                         readonly property bool shown: model.shown
                         readonly property bool separatorAbove: model.separator
@@ -52,6 +54,34 @@ ApplicationWindow {
                         visible: shown
                         height: shown ? implicitHeight : 0
                         onTriggered: ShellState.run(commandId)
+                        // The title, and the row's key at the right edge.
+                        contentItem: Item {
+                            readonly property color ink: menuItem.highlighted
+                                ? menuItem.palette.highlightedText : menuItem.palette.windowText
+                            implicitWidth: titleText.implicitWidth
+                                + (keyText.text.length > 0 ? keyText.implicitWidth + 36 : 0)
+                            implicitHeight: titleText.implicitHeight
+                            Text {
+                                id: titleText
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: menuItem.text
+                                textFormat: Text.PlainText
+                                font: menuItem.font
+                                color: parent.ink
+                                opacity: menuItem.enabled ? 1 : 0.35
+                            }
+                            Text {
+                                id: keyText
+                                objectName: "keys"
+                                anchors.right: parent.right
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: menuItem.keys
+                                textFormat: Text.PlainText
+                                font: menuItem.font
+                                color: parent.ink
+                                opacity: menuItem.enabled ? 0.6 : 0.3
+                            }
+                        }
                     }
                     onObjectAdded: (index, object) => {
                         if (object.menuTitle !== menu.modelData)

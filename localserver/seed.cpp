@@ -526,31 +526,10 @@ Seed seed_demo(Server& server) {
   return s;
 }
 
-void seed_guest_and_huddle(Server& server, const Seed& s) {
+void seed_guest_workspace(Server& server, const Seed& s) {
   const Uuid other = server.add_workspace("Babbage & Co");
   server.add_member(other, s.grace, "owner");
   server.add_member(other, s.ada, "guest");
-  SeedWriter w(server, s, 0x8047);
-  const Uuid started = w.put("message", [&](json::Value& m) {
-    m["channel_id"] = s.design.str();
-    m["author_id"] = s.grace.str();
-    m["author_name"] = "Grace Hopper";
-    m["body"] = "started a huddle";
-    m["created_at"] = w.ago(3);
-  });
-  w.put("call", [&](json::Value& call) {
-    call["channel_id"] = s.design.str();
-    call["started_by"] = s.grace.str();
-    call["started_at"] = w.ago(3);
-    call["message_id"] = started.str();
-    call["joined_ids"] = json::Value::empty_array();
-    call["joined_ids"].push_back(s.grace.str());
-    json::Value grace;
-    grace["user_id"] = s.grace.str();
-    grace["joined_at"] = w.ago(3);
-    call["participants"] = json::Value::empty_array();
-    call["participants"].push_back(std::move(grace));
-  });
 }
 
 }  // namespace vusk::local

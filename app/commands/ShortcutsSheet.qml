@@ -3,8 +3,9 @@ import Qt5Compat.GraphicalEffects
 import Vusk.Kit
 import Vusk.Commands
 
-// The keyboard shortcuts: two fixed columns of titled groups, narrowed by the search field.
-Item {
+// The keyboard shortcuts: two fixed columns of titled groups, narrowed by the search field, which
+// takes the keyboard when the sheet opens, as a sheet's first field does.
+FocusScope {
     id: sheet
     objectName: "shortcutsSheet"
     readonly property color hairline: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.1 : 0.06)
@@ -89,6 +90,7 @@ Item {
                         TextInput {
                             id: search
                             objectName: "search"
+                            focus: true
                             anchors.left: parent.left
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter

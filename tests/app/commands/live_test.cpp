@@ -6,7 +6,6 @@
 #include "app/shell/AppStates.h"
 #include "app/shell/MainView.h"
 #include "core/lib.h"
-#include "localserver/seed.h"
 #include "tests/app/model/live_server.h"
 #include "tests/app/qt_tests.h"
 
@@ -49,7 +48,6 @@ class CommandsLiveTest : public QObject {
  private slots:
   void init() {
     live = std::make_unique<test::LiveServer>();
-    local::seed_guest_and_huddle(*live->server, live->seed);
     m = live->start();
     states = std::make_unique<shell::AppStates>(*m);
     shell = std::make_unique<shell::ShellState>(m.get());
