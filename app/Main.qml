@@ -87,7 +87,7 @@ ApplicationWindow {
                         if (object.menuTitle !== menu.modelData)
                             return
                         if (object.separatorAbove && menu.count > 0) {
-                            object.line = separatorLine.createObject(menu, { row: object })
+                            object.line = separatorLine.createObject(menu.contentItem, { row: object })
                             menu.addItem(object.line)
                         }
                         menu.addItem(object)

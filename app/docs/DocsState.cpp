@@ -189,16 +189,18 @@ DocsState::OptText DocsState::docProject(const std::string& pageId) const {
 
 std::optional<DocNode> DocsState::page(const std::string& id) const {
   if (!m_docs) return std::nullopt;
+  const std::vector<DocNode>* lists[] = {&m_docs->personal, &m_docs->tree, &m_docs->favorites};
   if (!pagesIndexed_) {
-    for (const auto* list : {&m_docs->personal, &m_docs->tree})
-      for (const auto& n : *list)
-        if (!n.folder) pagesById_.try_emplace(n.id, &n);
-    for (const auto& n : m_docs->favorites) pagesById_.try_emplace(n.id, &n);
+    for (int list = 0; list < 3; ++list)
+      for (std::size_t i = 0; i < lists[list]->size(); ++i)
+        if (const DocNode& n = (*lists[list])[i]; list == 2 || !n.folder)
+          pagesById_.try_emplace(n.id, list, i);
     pagesIndexed_ = true;
   }
   const auto found = pagesById_.find(id);
   if (found == pagesById_.end()) return std::nullopt;
-  return *found->second;
+  const auto [list, at] = found->second;
+  return (*lists[list])[at];
 }
 
 bool DocsState::isPersonal(const std::string& pageId) const {
