@@ -16,6 +16,7 @@
 #include "bench/frame_scene.h"
 #include "core/docs.h"
 #include "core/sidebar.h"
+#include "tests/app/model/records.h"
 
 namespace vusk {
 namespace {
@@ -23,13 +24,6 @@ namespace {
 constexpr int kProjects = 1000;
 constexpr int kChannels = 2000;
 constexpr int kPages = 5000;
-
-NavItem navItem(std::string id, std::string title) {
-  NavItem n;
-  n.id = std::move(id);
-  n.title = std::move(title);
-  return n;
-}
 
 // The workspace on the scene's model: the sidebar, the page tree, a page open in the docs space
 // and a back stack of pages, channels and projects, the oldest gone.
@@ -44,17 +38,13 @@ struct Workspace {
     auto& m = scene.model();
     Sidebar bar;
     for (int i = 0; i < kProjects; ++i)
-      bar.projects.push_back(navItem(fmt::format("p{}", i), fmt::format("Project {}", i)));
+      bar.projects.push_back(test::nav(fmt::format("p{}", i), fmt::format("Project {}", i)));
     for (int i = 0; i < kChannels; ++i)
-      bar.channels.push_back(navItem(fmt::format("c{}", i), fmt::format("channel-{}", i)));
+      bar.channels.push_back(test::nav(fmt::format("c{}", i), fmt::format("channel-{}", i)));
     m.setSidebar(bar);
     DocsTree docs;
     for (int i = 0; i < kPages; ++i) {
-      DocNode n;
-      n.id = fmt::format("page{}", i);
-      n.title = fmt::format("Page {}", i);
-      n.depth = i % 10 == 0 ? 0 : 1;
-      docs.tree.push_back(std::move(n));
+      docs.tree.push_back(test::node(fmt::format("page{}", i), i % 10 == 0 ? 0 : 1, {}));
     }
     states.docs.setDocs(docs);
     std::vector<app::Destination> back;

@@ -40,10 +40,6 @@ class CommandsLiveTest : public QObject {
     return std::ranges::any_of(sent(),
                                [&](const std::string& b) { return b.find(part) != b.npos; });
   }
-  [[nodiscard]] std::string ws() const { return live->seed.workspace.str(); }
-  [[nodiscard]] std::string body(std::string_view inner) const {
-    return fmt::format(R"({{"workspace_id":"{}","mutations":[{}]}})", ws(), inner);
-  }
 
  private slots:
   void init() {
