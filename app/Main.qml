@@ -4,8 +4,9 @@ import QtQuick.Window
 import Vusk
 import Vusk.Kit
 import Vusk.Shell
+import Vusk.Commands
 
-// The main window: the screen of the root routing, the "Vusk" menu and its shortcuts.
+// The main window: the screen of the root routing, the menus and their shortcuts.
 ApplicationWindow {
     id: mainWindow
     width: 1280
@@ -21,38 +22,106 @@ ApplicationWindow {
     Env.fontSize: 13
     Env.foreground: Env.theme.text
 
-    // The menus show the commands; the keys come from the one set of shortcuts below. The items
-    // are made when the menu first opens: their images would load every image format plugin at
-    // start.
+    // The menus show the commands, one menu per name in the bar's order; the keys come from the
+    // one set of shortcuts below. Every command has its row and its shortcut, shown or not, so
+    // only their values change with the model. A menu makes its items when it first opens: their
+    // images would load every image format plugin at start.
     menuBar: MenuBar {
-        Menu {
-            id: vuskMenu
-            objectName: "vuskMenu"
-            property bool wanted: false
-            title: "Vusk"
-            onAboutToShow: wanted = true
-            Instantiator {
-                active: vuskMenu.wanted
-                model: ShellState.commands
-                delegate: MenuItem {
-                    objectName: "command." + modelData.id
-                    text: modelData.title
-                    enabled: modelData.enabled
-                    onTriggered: ShellState.run(modelData.id)
+        id: bar
+        Instantiator {
+            model: ShellState.menus
+            delegate: Menu {
+                id: menu
+                required property string modelData
+                objectName: modelData === "Vusk" ? "vuskMenu" : "menu." + modelData
+                property bool wanted: false
+                title: modelData
+                onAboutToShow: wanted = true
+                Instantiator {
+                    active: menu.wanted
+                    model: ShellState.commandRows
+                    delegate: MenuItem {
+                        id: menuItem
+                        readonly property string commandId: model.commandId
+                        readonly property string keys: model.shortcut
+                        readonly property string menuTitle: model.menu
+                        readonly property bool shown: model.shown
+                        readonly property bool separatorAbove: model.separator
+                        property MenuSeparator line: null
+                        objectName: "command." + commandId
+                        text: model.title
+                        enabled: model.enabled
+                        visible: shown
+                        height: shown ? implicitHeight : 0
+                        onTriggered: ShellState.run(commandId)
+                        // The title, and the row's key at the right edge.
+                        contentItem: Item {
+                            readonly property color ink: menuItem.highlighted
+                                ? menuItem.palette.highlightedText : menuItem.palette.windowText
+                            implicitWidth: titleText.implicitWidth
+                                + (keyText.text.length > 0 ? keyText.implicitWidth + 36 : 0)
+                            implicitHeight: titleText.implicitHeight
+                            Text {
+                                id: titleText
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: menuItem.text
+                                textFormat: Text.PlainText
+                                font: menuItem.font
+                                color: parent.ink
+                                opacity: menuItem.enabled ? 1 : 0.35
+                            }
+                            Text {
+                                id: keyText
+                                objectName: "keys"
+                                anchors.right: parent.right
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: menuItem.keys
+                                textFormat: Text.PlainText
+                                font: menuItem.font
+                                color: parent.ink
+                                opacity: menuItem.enabled ? 0.6 : 0.3
+                            }
+                        }
+                    }
+                    onObjectAdded: (index, object) => {
+                        if (object.menuTitle !== menu.modelData)
+                            return
+                        if (object.separatorAbove && menu.count > 0) {
+                            object.line = separatorLine.createObject(menu.contentItem, { row: object })
+                            menu.addItem(object.line)
+                        }
+                        menu.addItem(object)
+                    }
+                    onObjectRemoved: (index, object) => {
+                        if (object.line)
+                            menu.removeItem(object.line)
+                        menu.removeItem(object)
+                    }
                 }
-                onObjectAdded: (index, object) => vuskMenu.insertItem(index, object)
-                onObjectRemoved: (index, object) => vuskMenu.removeItem(object)
             }
+            onObjectAdded: (index, object) => bar.insertMenu(index, object)
+            onObjectRemoved: (index, object) => bar.removeMenu(object)
         }
     }
 
+    Component {
+        id: separatorLine
+        MenuSeparator {
+            property MenuItem row
+            visible: row !== null && row.shown
+            height: visible ? implicitHeight : 0
+        }
+    }
+
+    // While a field has the keyboard its own keys reach it (Ctrl+Backspace, Alt+arrows).
     Instantiator {
-        model: ShellState.commands
+        model: ShellState.commandRows
         delegate: Shortcut {
-            sequence: modelData.shortcut
-            enabled: modelData.shortcut.length > 0 && modelData.enabled
+            readonly property string commandId: model.commandId
+            sequence: model.shortcut
+            enabled: model.keyOn
             context: Qt.ApplicationShortcut
-            onActivated: ShellState.run(modelData.id)
+            onActivated: ShellState.run(commandId)
         }
     }
 

@@ -550,4 +550,10 @@ Seed seed_demo(Server& server) {
   return s;
 }
 
+void seed_guest_workspace(Server& server, const Seed& s) {
+  const Uuid other = server.add_workspace("Babbage & Co");
+  server.add_member(other, s.grace, "owner");
+  server.add_member(other, s.ada, "guest");
+}
+
 }  // namespace vusk::local

@@ -27,6 +27,9 @@ struct Seed {
 // with tasks, a milestone, an update with a comment and a reply, and a channel of its own, and
 // pages. Appended without pushing.
 Seed seed_demo(Server& server);
+// For trying the menus as a guest: a second workspace, "Babbage & Co", where Ada is a guest and
+// Grace the owner. The server's start adds it to a new store after the demonstration workspace.
+void seed_guest_workspace(Server& server, const Seed& s);
 // The board's project with tasks in every kind of status and a guest on it
 // (localserver/seed_tasks.cpp); `states` are the workspace's statuses in their order.
 Uuid seed_tasks(Server& server, const Seed& s, const std::vector<Uuid>& states);

@@ -52,7 +52,14 @@ Op<void> thenWrite(Op<void> first, std::function<Op<void>()> second) {
 
 }  // namespace
 
-DocsState::DocsState(app::AppModel& model) : FeatureState(model, app::StateKey::docs) { join(); }
+DocsState::DocsState(app::AppModel& model) : FeatureState(model, app::StateKey::docs) {
+  // First of the tree's listeners: the index points into the tree that was replaced.
+  connect(this, &DocsState::docsChanged, this, [this] {
+    pagesById_.clear();
+    pagesIndexed_ = false;
+  });
+  join();
+}
 
 ChangedKinds DocsState::reads() const {
   using K = EntityKind;
@@ -182,12 +189,19 @@ DocsState::OptText DocsState::docProject(const std::string& pageId) const {
 }
 
 std::optional<DocNode> DocsState::page(const std::string& id) const {
-  for (auto& n : docNodes())
-    if (n.id == id && !n.folder) return n;
-  if (m_docs)
-    for (const auto& n : m_docs->favorites)
-      if (n.id == id) return n;
-  return std::nullopt;
+  if (!m_docs) return std::nullopt;
+  const std::vector<DocNode>* lists[] = {&m_docs->personal, &m_docs->tree, &m_docs->favorites};
+  if (!pagesIndexed_) {
+    for (int list = 0; list < 3; ++list)
+      for (std::size_t i = 0; i < lists[list]->size(); ++i)
+        if (const DocNode& n = (*lists[list])[i]; list == 2 || !n.folder)
+          pagesById_.try_emplace(n.id, list, i);
+    pagesIndexed_ = true;
+  }
+  const auto found = pagesById_.find(id);
+  if (found == pagesById_.end()) return std::nullopt;
+  const auto [list, at] = found->second;
+  return (*lists[list])[at];
 }
 
 bool DocsState::isPersonal(const std::string& pageId) const {

@@ -11,6 +11,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "app/docs/DocsGadgets.h"
@@ -148,6 +150,12 @@ class DocsState : public app::FeatureState {
   OptText foldersOf_;
 
   VUSK_DOCS_FIELDS(VUSK_FIELD_STORAGE)
+  // The loaded tree's pages by id (the first of each, favourites last) as a list (0 personal,
+  // 1 tree, 2 favourites) and a place in it, made on the first look-up after the tree changed:
+  // history and the menus ask whether pages exist many times a change. Places, not pointers: an
+  // equal tree may be stored over the shown one without a change being told.
+  mutable std::unordered_map<std::string, std::pair<int, std::size_t>> pagesById_;
+  mutable bool pagesIndexed_ = false;
 };
 
 }  // namespace vusk::docs

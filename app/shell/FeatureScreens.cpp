@@ -3,6 +3,7 @@
 #include "app/calendar/CalendarScreens.h"
 #include "app/calls/CallsScreens.h"
 #include "app/chat/ChatScreens.h"
+#include "app/commands/AppCommands.h"
 #include "app/commands/CommandsScreens.h"
 #include "app/docs/DocsScreens.h"
 #include "app/inbox/InboxScreens.h"
@@ -32,5 +33,7 @@ std::vector<ScreenRow> featureScreens() {
 }
 
 void registerFeatureScreens() { registerScreens(featureScreens()); }
+
+std::vector<Command> featureCommands() { return commands::appCommands(); }
 
 }  // namespace vusk::shell

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "app/shell/Command.h"
 #include "app/shell/ScreenKeys.h"
 
 namespace vusk::shell {
@@ -12,5 +13,7 @@ namespace vusk::shell {
 [[nodiscard]] std::vector<ScreenRow> featureScreens();
 // Puts them in the shell's table; the program and the tests that show the views call it.
 void registerFeatureScreens();
+// The menu rows the features add, after the application's own, in the list's order.
+[[nodiscard]] std::vector<Command> featureCommands();
 
 }  // namespace vusk::shell

@@ -9,12 +9,14 @@
 
 #include "app/calls/CallsState.h"
 #include "app/commands/CommandsState.h"
+#include "app/commands/TextFocus.h"
 #include "app/docs/DocsState.h"
 #include "app/kit/Modal.h"
 #include "app/kit/TextSize.h"
 #include "app/model/AppModel.h"
 #include "app/model/FollowState.h"
 #include "app/people/PeopleState.h"
+#include "app/shell/FeatureScreens.h"
 #include "app/shell/ScreenRegistry.h"
 #include "app/shell/Startup.h"
 #include "app/tasks/TasksState.h"
@@ -174,35 +176,54 @@ const std::vector<Command>& commands() {
                                 : kit::TextSize::smaller(m.textScale()));
     };
   };
-  static const std::vector<Command> table{
-      {"checkForUpdates", "Vusk", "Check for Updates…", "", always,
-       [](const M&) { return updatesOffered; },
-       [](M&) {
-         if (auto& hook = commandHooks().checkForUpdates) hook();
-       }},
-      {"signOut", "Vusk", "Sign Out", "", always,
-       [](const M& m) { return m.session().has_value(); }, [](M& m) { m.signOut(); }},
-      {"settings", "Vusk", "Settings…", "Ctrl+,", [](const M& m) { return m.inApp(); }, always,
-       [](M& m) {
-         if (!m.inApp()) return;
-         m.setSettingsPage(m.settingsPage().value_or(app::SettingsPage::profile));
-       }},
-      {"actualSize", "Vusk", "Actual Size", "Ctrl+0",
-       [](const M& m) { return kit::TextSize::canReset(m.textScale()); }, always, textStep(0)},
-      {"biggerText", "Vusk", "Bigger Text", "Ctrl+=",
-       [](const M& m) { return kit::TextSize::canGrow(m.textScale()); }, always, textStep(1)},
-      {"smallerText", "Vusk", "Smaller Text", "Ctrl+-",
-       [](const M& m) { return kit::TextSize::canShrink(m.textScale()); }, always, textStep(-1)},
-      {"quit", "Vusk", "Quit Vusk", "Ctrl+Q", always, always,
-       [](M&) {
-         if (auto& hook = commandHooks().quit) hook();
-       }},
-  };
+  static const std::vector<Command> table = [&] {
+    std::vector<Command> rows{
+        {"checkForUpdates", "Vusk", "Check for Updates…", "", always,
+         [](const M&) { return updatesOffered; },
+         [](M&) {
+           if (auto& hook = commandHooks().checkForUpdates) hook();
+         }},
+        {"signOut", "Vusk", "Sign Out", "", always,
+         [](const M& m) { return m.session().has_value(); }, [](M& m) { m.signOut(); }},
+        {"settings", "Vusk", "Settings…", "Ctrl+,", [](const M& m) { return m.inApp(); }, always,
+         [](M& m) {
+           if (!m.inApp()) return;
+           m.setSettingsPage(m.settingsPage().value_or(app::SettingsPage::profile));
+         }},
+        {"actualSize", "Vusk", "Actual Size", "Ctrl+0",
+         [](const M& m) { return kit::TextSize::canReset(m.textScale()); }, always, textStep(0)},
+        {"biggerText", "Vusk", "Bigger Text", "Ctrl+=",
+         [](const M& m) { return kit::TextSize::canGrow(m.textScale()); }, always, textStep(1)},
+        {"smallerText", "Vusk", "Smaller Text", "Ctrl+-",
+         [](const M& m) { return kit::TextSize::canShrink(m.textScale()); }, always, textStep(-1)},
+        {"quit", "Vusk", "Quit Vusk", "Ctrl+Q", always, always,
+         [](M&) {
+           if (auto& hook = commandHooks().quit) hook();
+         }},
+    };
+    for (auto& row : featureCommands()) rows.push_back(std::move(row));
+    return rows;
+  }();
   return table;
 }
 
-ShellState::ShellState(app::AppModel* model, QObject* parent) : QObject(parent), model_(model) {
+const std::vector<std::string>& menuTitles() {
+  static const std::vector<std::string> titles = [] {
+    std::vector<std::string> out;
+    for (const auto& c : commands())
+      if (std::ranges::find(out, c.menu) == out.end()) out.push_back(c.menu);
+    return out;
+  }();
+  return titles;
+}
+
+ShellState::ShellState(app::AppModel* model, QObject* parent)
+    : QObject(parent), model_(model), commandRows_(app::KeyedList::of<CommandRow>(this)) {
   if (!model_) return;
+  connect(this, &ShellState::commandsChanged, this, &ShellState::refreshCommandRows);
+  // A field taking or leaving the keyboard turns the shortcuts of its keys off or on.
+  connect(&commands::TextFocus::shared(), &commands::TextFocus::activeChanged, this,
+          &ShellState::refreshCommandRows);
   using M = app::AppModel;
   for (auto signal :
        {&M::sessionChanged, &M::pendingJoinCodeChanged, &M::routeChanged, &M::workspaceIdChanged,
@@ -216,6 +237,7 @@ ShellState::ShellState(app::AppModel* model, QObject* parent) : QObject(parent),
   using C = commands::CommandsState;
   app::followState<C>(*model_, this, {&C::commandMenuOpenChanged}, &ShellState::commandMenuChanged);
   app::followState<C>(*model_, this, {&C::shortcutsOpenChanged}, &ShellState::shortcutsChanged);
+  app::followState<C>(*model_, this, {&C::commandsChanged}, &ShellState::commandsChanged);
   app::followState<people::PeopleState>(*model_, this, {&people::PeopleState::profileOpenChanged},
                                         &ShellState::profileChanged);
   app::followState<vusk::docs::DocsState>(*model_, this, {&vusk::docs::DocsState::docsChanged},
@@ -440,12 +462,42 @@ QVariantList ShellState::commandList() const {
   if (!model_) return out;
   for (const auto& c : commands()) {
     if (!c.shown(*model_)) continue;
-    out.append(QVariantMap{{QStringLiteral("id"), QString::fromStdString(c.id)},
-                           {QStringLiteral("menu"), QString::fromStdString(c.menu)},
-                           {QStringLiteral("title"), QString::fromStdString(c.title)},
-                           {QStringLiteral("shortcut"), QString::fromStdString(c.shortcut)},
-                           {QStringLiteral("enabled"), c.enabled(*model_)}});
+    out.append(QVariantMap{
+        {QStringLiteral("id"), QString::fromStdString(c.id)},
+        {QStringLiteral("menu"), QString::fromStdString(c.menu)},
+        {QStringLiteral("title"), QString::fromStdString(c.titleOf ? c.titleOf(*model_) : c.title)},
+        {QStringLiteral("shortcut"), QString::fromStdString(c.shortcut)},
+        {QStringLiteral("enabled"), c.enabled(*model_)},
+        {QStringLiteral("separator"), c.separatorBefore},
+        {QStringLiteral("fieldKey"), c.fieldKey}});
   }
+  return out;
+}
+
+void ShellState::refreshCommandRows() {
+  if (!model_) return;
+  const bool typing = commands::TextFocus::shared().active();
+  std::vector<CommandRow> rows;
+  rows.reserve(commands().size());
+  for (const auto& c : commands()) {
+    CommandRow r{QString::fromStdString(c.id),
+                 QString::fromStdString(c.menu),
+                 QString::fromStdString(c.titleOf ? c.titleOf(*model_) : c.title),
+                 QString::fromStdString(c.shortcut),
+                 false,
+                 c.shown(*model_),
+                 c.separatorBefore,
+                 false};
+    r.enabled = r.shown && c.enabled(*model_);
+    r.keyOn = r.enabled && !c.shortcut.empty() && !(c.fieldKey && typing);
+    rows.push_back(std::move(r));
+  }
+  commandRows_->assign(rows);
+}
+
+QStringList ShellState::menus() const {
+  QStringList out;
+  for (const auto& title : menuTitles()) out.append(QString::fromStdString(title));
   return out;
 }
 
@@ -457,9 +509,27 @@ void ShellState::run(const QString& commandId) {
   if (!model_) return;
   for (const auto& c : commands())
     if (c.id == commandId.toStdString()) {
-      if (c.shown(*model_) && c.enabled(*model_)) c.action(*model_);
+      if (!c.shown(*model_) || !c.enabled(*model_)) return;
+      // Chosen while a field has the keyboard, a row of the field's keys types in the field.
+      if (c.fieldKey && commands::TextFocus::shared().send(QString::fromStdString(c.shortcut)))
+        return;
+      c.action(*model_);
       return;
     }
 }
 
 }  // namespace vusk::shell
+
+std::span<const vusk::app::RowRole<vusk::shell::CommandRow>>
+vusk::app::RowTraits<vusk::shell::CommandRow>::roles() {
+  using R = vusk::shell::CommandRow;
+  static const RowRole<R> list[] = {{"commandId", [](const R& r) { return QVariant(r.commandId); }},
+                                    {"menu", [](const R& r) { return QVariant(r.menu); }},
+                                    {"title", [](const R& r) { return QVariant(r.title); }},
+                                    {"shortcut", [](const R& r) { return QVariant(r.shortcut); }},
+                                    {"enabled", [](const R& r) { return QVariant(r.enabled); }},
+                                    {"shown", [](const R& r) { return QVariant(r.shown); }},
+                                    {"separator", [](const R& r) { return QVariant(r.separator); }},
+                                    {"keyOn", [](const R& r) { return QVariant(r.keyOn); }}};
+  return list;
+}

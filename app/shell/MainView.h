@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "app/model/KeyedList.h"
 #include "app/model/Routing.h"
+#include "app/shell/Command.h"
 #include "app/shell/ScreenKeys.h"
 #include "core/calls.h"
 #include "core/issues.h"
@@ -70,19 +72,25 @@ using DocProject = std::function<std::optional<std::string>(const std::string& p
 [[nodiscard]] QSize minimumSize(const std::optional<std::string>& workspaceId,
                                 const std::optional<SetupRecord>& setup);
 
-// One menu command: where it shows, its key and when it is offered.
-struct Command {
-  std::string id;
-  std::string menu;
-  std::string title;
-  std::string shortcut;  // a QKeySequence text; empty for none
-  std::function<bool(const app::AppModel&)> enabled;
-  std::function<bool(const app::AppModel&)> shown;
-  std::function<void(app::AppModel&)> action;
+// One command as the menus and the shortcuts show it now. Every command has its row, shown or
+// not, so a shortcut is made once and only its values change.
+struct CommandRow {
+  QString commandId;
+  QString menu;
+  QString title;
+  QString shortcut;
+  bool enabled = false;
+  bool shown = false;
+  bool separator = false;
+  bool keyOn = false;  // the shortcut takes its key now
+  bool operator==(const CommandRow&) const = default;
 };
 
-// The commands of the menus, in menu order. Offering updates is a flag of the application.
+// The commands of the menus, in menu order: the application's, then the features'. Offering
+// updates is a flag of the application.
 [[nodiscard]] const std::vector<Command>& commands();
+// The menus in the order they stand in the menu bar.
+[[nodiscard]] const std::vector<std::string>& menuTitles();
 void setUpdatesOffered(bool offered);
 // Asks the application to check for updates / quit / change the text size; set by the app.
 struct CommandHooks {
@@ -157,6 +165,9 @@ class ShellState : public QObject {
   Q_PROPERTY(bool settingsOpen READ settingsOpen NOTIFY settingsChanged)
   Q_PROPERTY(QSize minimumSize READ minimumSizeValue NOTIFY inputsChanged)
   Q_PROPERTY(QVariantList commands READ commandList NOTIFY commandsChanged)
+  Q_PROPERTY(QStringList menus READ menus CONSTANT)
+  // Every command's CommandRow, in menu order.
+  Q_PROPERTY(QObject* commandRows READ commandRows CONSTANT)
   // The five modals of the main view. Each modal's source and texts are announced before its
   // presented value, so a presenter builds the content from the current ones.
   Q_PROPERTY(bool commandMenuOpen READ commandMenuOpen NOTIFY commandMenuChanged)
@@ -212,8 +223,10 @@ class ShellState : public QObject {
   QString errorText() const;
   bool settingsOpen() const;
   QSize minimumSizeValue() const;
-  // Entries {id, menu, title, shortcut, enabled} of the shown commands.
+  // Entries {id, menu, title, shortcut, enabled, separator, fieldKey} of the shown commands.
   QVariantList commandList() const;
+  QStringList menus() const;
+  QObject* commandRows() const { return commandRows_.get(); }
 
   bool commandMenuOpen() const;
   bool shortcutsOpen() const;
@@ -271,7 +284,9 @@ class ShellState : public QObject {
   void requestSet();
   void confirmingDeleteSet();
   void refreshHuddle();
+  void refreshCommandRows();
   QPointer<app::AppModel> model_;
+  std::unique_ptr<app::KeyedList> commandRows_;
   RootScreen root_;
   DetailScreen detail_;
   ModalSlot slot_;
@@ -284,3 +299,9 @@ class ShellState : public QObject {
 };
 
 }  // namespace vusk::shell
+
+template <>
+struct vusk::app::RowTraits<vusk::shell::CommandRow> {
+  static QString key(const vusk::shell::CommandRow& r, std::size_t) { return r.commandId; }
+  static std::span<const RowRole<vusk::shell::CommandRow>> roles();
+};

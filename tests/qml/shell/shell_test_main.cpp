@@ -4,7 +4,9 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtQuickTest>
+#include <QtTest>
 #include <algorithm>
 
 #include "../offline_model.h"
@@ -15,6 +17,7 @@
 #include "app/shell/FeatureScreens.h"
 #include "app/shell/MainView.h"
 #include "app/shell/ScreenRegistry.h"
+#include "core/sidebar.h"
 
 class ShellDriver : public QObject {
   Q_OBJECT
@@ -108,6 +111,41 @@ class ShellDriver : public QObject {
     states_->calls.setLiveCalls({call});
   }
   Q_INVOKABLE void endHuddles() { states_->calls.setLiveCalls({}); }
+
+  // The commands' world: two channels and a project in the sidebar, a task's loaded detail, and
+  // keys typed into a window as the person would (through the application's shortcuts).
+  Q_INVOKABLE void fillSidebar() {
+    vusk::Sidebar bar;
+    for (const char* id : {"c1", "c2"}) {
+      vusk::NavItem n;
+      n.id = id;
+      n.title = id;
+      bar.channels.push_back(n);
+    }
+    vusk::NavItem project;
+    project.id = "p1";
+    project.title = "One";
+    bar.projects.push_back(project);
+    model_->setSidebar(bar);
+  }
+  Q_INVOKABLE void loadIssue(const QString& id) {
+    vusk::IssueDetail detail;
+    detail.issue.id = id.toStdString();
+    detail.issue.identifier = "ENG-" + id.toStdString();
+    detail.issue.project.id = "p1";
+    model_->setSelection(vusk::app::Destination::issue(id.toStdString()));
+    states_->tasks.setIssueDetail(detail);
+  }
+  Q_INVOKABLE QString space() const { return QString::fromUtf8(vusk::app::text(model_->space())); }
+  Q_INVOKABLE bool shortcutsOpen() const { return states_->commands.shortcutsOpen(); }
+  Q_INVOKABLE void setShortcutsOpen(bool open) { states_->commands.setShortcutsOpen(open); }
+  Q_INVOKABLE void cancelDeleting() { states_->tasks.setConfirmingDelete(std::nullopt); }
+  Q_INVOKABLE void keyTo(QObject* window, int key, int modifiers) {
+    QTest::keyClick(qobject_cast<QWindow*>(window), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+  }
+  Q_INVOKABLE void typeTo(QObject* window, const QString& text) {
+    for (const QChar c : text) QTest::keyClick(qobject_cast<QWindow*>(window), c.toLatin1());
+  }
 
  private:
   template <class Key, class Names>

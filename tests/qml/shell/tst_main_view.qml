@@ -129,7 +129,7 @@ TestCase {
 
         driver.signOut()
         tryVerify(() => findChild(window.contentItem, "root.signIn") !== null)
-        tryVerify(() => findChild(window.menuBar, "command.signOut") === null)  // absent signed out
+        tryVerify(() => !findChild(window.menuBar, "command.signOut").visible)  // hidden signed out
         verify(!findChild(window.menuBar, "command.settings").enabled)
     }
 }

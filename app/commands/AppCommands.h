@@ -1,0 +1,12 @@
+#pragma once
+// The commands' menu rows: File's New items, Go, Task, Inbox, Call and Help's shortcuts sheet.
+
+#include <vector>
+
+#include "app/shell/Command.h"
+
+namespace vusk::commands {
+
+[[nodiscard]] std::vector<shell::Command> appCommands();
+
+}  // namespace vusk::commands

@@ -1,0 +1,128 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Vusk
+import Vusk.Kit
+import Vusk.Shell
+
+// The menus' keys in the main window: each fires with nothing focused, a focused field keeps its
+// own keys, the two overlays toggle, and the shortcuts sheet closes on Escape and starts empty.
+TestCase {
+    name: "CommandKeys"
+    when: windowShown
+
+    Component {
+        id: fieldComponent
+        TextField { width: 200 }
+    }
+
+    property var window: null
+
+    function initTestCase() {
+        driver.registerScreen("commandMenu", Qt.resolvedUrl("TestSheet.qml"))
+        const component = Qt.createComponent("qrc:/Vusk/Main.qml")
+        compare(component.status, Component.Ready, component.errorString())
+        window = component.createObject(null)
+        window.visible = true
+        window.requestActivate()
+        tryVerify(() => window.active)
+    }
+    function cleanupTestCase() { window.destroy() }
+
+    function init() {
+        driver.signIn("w1", 0)
+        driver.fillSidebar()
+        driver.setCommandMenuOpen(false)
+        driver.setShortcutsOpen(false)
+        driver.cancelDeleting()
+        driver.clearRequest()
+        window.contentItem.forceActiveFocus()
+    }
+
+    function key(k, mods) { driver.keyTo(window, k, mods === undefined ? Qt.NoModifier : mods) }
+
+    function test_eachKeyFiresWithNothingFocused() {
+        key(Qt.Key_6, Qt.ControlModifier)
+        compare(driver.space(), "people")
+        key(Qt.Key_2, Qt.ControlModifier)
+        compare(driver.space(), "chat")
+        // Stepping where no view takes the keyboard (a channel's composer would keep Alt+Down).
+        driver.selectNothingIn("projects")
+        key(Qt.Key_Down, Qt.AltModifier)
+        compare(driver.space(), "projects")
+        compare(driver.selectionKey(), "")  // the projects overview comes first
+        key(Qt.Key_Down, Qt.AltModifier)
+        compare(driver.selectionKey(), "project:p1")
+        key(Qt.Key_BracketLeft, Qt.ControlModifier)
+        compare(driver.selectionKey(), "")
+        key(Qt.Key_BracketRight, Qt.ControlModifier)
+        compare(driver.selectionKey(), "project:p1")
+        key(Qt.Key_Up, Qt.AltModifier)
+        compare(driver.selectionKey(), "")
+        driver.selectNothingIn("chat")
+        key(Qt.Key_N, Qt.ControlModifier)
+        verify(driver.hasRequest())  // a new channel, in chat
+        driver.clearRequest()
+        driver.loadIssue("t1")
+        key(Qt.Key_Backspace, Qt.ControlModifier)
+        verify(driver.confirmingDelete())
+    }
+
+    function test_aFocusedFieldKeepsItsKeys() {
+        driver.loadIssue("t1")
+        const field = createTemporaryObject(fieldComponent, window.contentItem)
+        field.forceActiveFocus()
+        driver.typeTo(window, "hello world")
+        compare(field.text, "hello world")
+        key(Qt.Key_Backspace, Qt.ControlModifier)
+        compare(field.text, "hello ")  // the word went, and no confirmation
+        verify(!driver.confirmingDelete())
+        key(Qt.Key_Down, Qt.AltModifier)
+        compare(driver.selectionKey(), "issue:t1")  // no step in the sidebar
+        // Chosen from the menu, the row types its key into the field too.
+        ShellState.run("deleteTask")
+        compare(field.text, "")
+        verify(!driver.confirmingDelete())
+        field.destroy()
+        wait(0)
+        key(Qt.Key_Backspace, Qt.ControlModifier)
+        verify(driver.confirmingDelete())
+    }
+
+    function test_theOverlaysToggle() {
+        key(Qt.Key_K, Qt.ControlModifier)
+        verify(driver.commandMenuOpen())
+        tryVerify(() => findChild(window.contentItem, "closeArea") !== null)
+        key(Qt.Key_Slash, Qt.ControlModifier)  // the palette holds the window: nothing
+        verify(!driver.shortcutsOpen())
+        key(Qt.Key_K, Qt.ControlModifier)
+        verify(!driver.commandMenuOpen())
+
+        key(Qt.Key_Slash, Qt.ControlModifier)
+        verify(driver.shortcutsOpen())
+        tryVerify(() => findChild(window.contentItem, "shortcutsSheet") !== null)
+        key(Qt.Key_K, Qt.ControlModifier)
+        verify(!driver.commandMenuOpen())
+        key(Qt.Key_Slash, Qt.ControlModifier)
+        verify(!driver.shortcutsOpen())
+    }
+
+    function test_escapeClosesTheSheetAndTheNextStartsEmpty() {
+        key(Qt.Key_Slash, Qt.ControlModifier)
+        tryVerify(() => findChild(window.contentItem, "search") !== null)
+        const search = findChild(window.contentItem, "search")
+        search.forceActiveFocus()
+        driver.typeTo(window, "call")
+        compare(search.text, "call")
+        tryVerify(() => !findChild(window.contentItem, "group.Create").visible)
+        verify(findChild(window.contentItem, "group.Calls").visible)
+        key(Qt.Key_Escape)
+        verify(!driver.shortcutsOpen())
+        tryVerify(() => findChild(window.contentItem, "shortcutsSheet") === null)
+        key(Qt.Key_Slash, Qt.ControlModifier)
+        tryVerify(() => findChild(window.contentItem, "search") !== null)
+        compare(findChild(window.contentItem, "search").text, "")
+        verify(findChild(window.contentItem, "group.Create").visible)
+        key(Qt.Key_Slash, Qt.ControlModifier)
+    }
+}
