@@ -72,9 +72,11 @@ int main(int argc, char** argv) {
     vusk::local::Server server(options);
     // Only a new file gets the demonstration workspace; otherwise it goes on where it stopped.
     if (server.with_store([](vusk::local::Store& store) { return store.empty(); })) {
-      vusk::local::seed_demo(server);
+      const auto seed = vusk::local::seed_demo(server);
+      vusk::local::seed_joiner(server, seed);
       server.save();
     }
+    vusk::local::serve_account_pictures(server);
     fmt::print("vusk-local-server listening on {}\n", server.url());
     std::fflush(stdout);
     int received = 0;
