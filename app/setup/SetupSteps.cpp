@@ -135,7 +135,7 @@ QCoro::Task<bool> ProfileStepState::save() {
   auto result = co_await pending;
   if (!self) co_return result.has_value();
   if (!result) {
-    self->error_ = app::qs(AppModel::failureText(result.error()));
+    self->error_ = app::qs(AppModel::describe(result.error()));
     self->busy_ = false;
     Q_EMIT self->changed();
     co_return false;
