@@ -108,7 +108,7 @@ Item {
                 property bool built: false
                 menu.onAboutToShow: built = true
                 Instantiator {
-                    model: zoneField.built ? ProfileStepState.zoneMenu() : []
+                    model: zoneField.built ? profile.zoneMenu() : []
                     delegate: C.Menu {
                         id: regionMenu
                         required property var modelData

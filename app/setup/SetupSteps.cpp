@@ -92,7 +92,7 @@ bool ProfileStepState::offersAccountPicture() const {
 
 bool ProfileStepState::canContinue() const { return !kit::trimSpacesAndTabs(fullName_).isEmpty(); }
 
-QVariantList ProfileStepState::zoneMenu() { return setup::zoneMenu(); }
+QVariantList ProfileStepState::zoneMenu() const { return setup::zoneMenu(); }
 
 void ProfileStepState::prefill() {
   if (!model_ || !model_->session()) return;

@@ -75,7 +75,7 @@ class ProfileStepState : public QObject {
   [[nodiscard]] QString error() const { return error_.value_or(QString()); }
 
   // The region menu: [{region, zones: [{id, title}]}].
-  Q_INVOKABLE [[nodiscard]] static QVariantList zoneMenu();
+  Q_INVOKABLE [[nodiscard]] QVariantList zoneMenu() const;
   // The session's values, each time the step shows.
   Q_INVOKABLE void prefill();
   Q_INVOKABLE void next();

@@ -68,10 +68,10 @@ TestCase {
         verify(error.visible)
         const field = findChild(frame, "field")
         const buttons = findChild(frame, "buttons")
-        const fieldBottom = field.mapToItem(frame, 0, field.height).y
-        const errorTop = error.mapToItem(frame, 0, 0).y
-        verify(errorTop >= fieldBottom + Kit.r(20) - 1)
-        verify(buttons.mapToItem(frame, 0, 0).y >= errorTop + error.height + Kit.r(20) - 1)
+        const top = (item) => item.mapToItem(frame, 0, 0).y
+        // The column lays out again on its next polish.
+        tryCompare(error, "y", top(field) + field.height + Kit.r(20) - error.parent.mapToItem(frame, 0, 0).y)
+        tryVerify(() => top(buttons) === top(error) + error.height + Kit.r(20))
     }
 
     function test_modal_chrome() {
@@ -84,7 +84,7 @@ TestCase {
         verify(!shell.canSubmit)
         frame.busy = false
         verify(shell.canSubmit)
-        compare(findChild(frame, "buttons"), null)
+        tryVerify(() => findChild(frame, "buttons") === null)
         // The fields moved with the chrome.
         verify(findChild(shell, "field") !== null)
     }
