@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Vusk.Kit
 
 // A person's round tile: their picture, else their first letter on the person colour, with an
@@ -32,11 +31,6 @@ Rectangle {
         fillMode: Image.PreserveAspectCrop
         source: tile.image
         visible: status === Image.Ready
-        // A rectangle's clip is square whatever its radius: the picture is masked to the circle.
-        layer.enabled: visible
-        layer.effect: OpacityMask {
-            maskSource: Rectangle { width: picture.width; height: picture.height; radius: width / 2 }
-        }
     }
     Rectangle {
         objectName: "ring"
