@@ -123,6 +123,32 @@ class SetupStepsTest : public QObject {
              storedSetup(live).c_str());
   }
 
+  // A save goes out as one literal change, and a new client on the same data folder starts the
+  // flow where the last one left it.
+  void aNewClientResumesAtTheStoredStep() {
+    test::LiveServer live;
+    const std::string ws = live.seed.workspace.str();
+    {
+      auto m = live.start();
+      SetupState state(*m);
+      live.server->clear_requests();
+      bool saved = false;
+      state.saveSetup(ws, 2, "theme", std::nullopt, std::nullopt).then([&](bool ok) {
+        saved = ok;
+      });
+      QTRY_VERIFY_WITH_TIMEOUT(saved, 10000);
+      const auto bodies = test::request_bodies(*live.server, "POST", "/v1/mutations");
+      QCOMPARE(bodies.size(), std::size_t(1));
+      const std::string wanted = "{\"workspace_id\":\"" + ws +
+                                 "\",\"mutations\":[{\"type\":\"set_setup\",\"step\":2,"
+                                 "\"skipped\":[\"theme\",\"phone\"],\"dismissed\":false}]}";
+      QCOMPARE(bodies.front(), wanted);
+    }
+    auto again = live.start();
+    QVERIFY(again->setup());
+    QCOMPARE(again->setup()->step, std::optional<std::uint8_t>(2));
+  }
+
   void zonesByRegionAndCity() {
     const QList<QByteArray> ids = {"America/Port_of_Spain",
                                    "America/Argentina/Buenos_Aires",
