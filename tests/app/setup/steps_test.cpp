@@ -386,6 +386,26 @@ class SetupStepsTest : public QObject {
     QCOMPARE(m->personalThemeCode(), std::optional<std::string>(codeOf("Linen")));
     creating.setProperty("workspaceId", "elsewhere");
     QVERIFY(creating.subtitle().startsWith("This becomes the default for your workspace. "));
+
+    // Joining a workspace whose theme is none of the six: Continue keeps it, clearing the
+    // person's own theme, and goes on.
+    bool themed = false;
+    m->setWorkspaceTheme("#111111,#EEEEEE,#222222,#FAFAFA,#101010,#555555,#FF0000,#FFFFFF")
+        .then([&] { themed = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(themed, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!names(ThemeStepState::choices()).contains(m->sharedTheme().name()),
+                             10000);
+    m->setPersonalThemeCode(std::nullopt);
+    joining.preselect();
+    QCOMPARE(joining.picked(), m->sharedTheme().name());
+    m->setPersonalThemeCode(codeOf("Clay"));
+    joining.setAppearance("light");
+    saved = false;
+    joining.save().then([&](bool ok) { saved = ok; });
+    QTRY_VERIFY(saved);
+    QCOMPARE(done, 3);
+    QCOMPARE(m->personalThemeCode(), std::nullopt);
+    QCOMPARE(m->appearance(), Appearance::light);
   }
 };
 
