@@ -119,7 +119,8 @@ void begin_setup(Store& store, Uuid person, Uuid workspace, std::string_view flo
   json::Value setup;
   setup["workspace_id"] = id;
   setup["flow"] = flow;
-  setup["step"] = 0;
+  // Creating starts at the profile: the workspace step made the workspace already.
+  setup["step"] = flow == "create" ? 2 : 1;
   setup["skipped"] = json::Value::empty_array();
   setup["dismissed"] = false;
   setup["landing"] = nullptr;

@@ -74,8 +74,10 @@ int main(int argc, char** argv) {
     if (server.with_store([](vusk::local::Store& store) { return store.empty(); })) {
       const auto seed = vusk::local::seed_demo(server);
       vusk::local::seed_guest_workspace(server, seed);
+      vusk::local::seed_joiner(server, seed);
       server.save();
     }
+    vusk::local::serve_account_pictures(server);
     fmt::print("vusk-local-server listening on {}\n", server.url());
     std::fflush(stdout);
     int received = 0;

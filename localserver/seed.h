@@ -81,5 +81,12 @@ void seed_chat(Server& server, const Seed& s);
 // Ada's personal pages, a favourite deep in a folder, a restricted page and a trash
 // (localserver/seed_docs.cpp).
 void seed_docs(Server& server, const Seed& s);
+// A checkerboard sketch as a PNG of w x h pixels (localserver/seed_chat.cpp).
+std::string sketch_png(std::uint32_t w, std::uint32_t h);
+// "joiner@vusk.test", a member of Ada's workspace at the first step of joining, whose account
+// picture is served by serve_account_pictures (localserver/seed_setup.cpp).
+Uuid seed_joiner(Server& server, const Seed& s);
+// The account pictures' routes: 96 x 72 and, asked at 256, 512 x 384.
+void serve_account_pictures(Server& server);
 
 }  // namespace vusk::local

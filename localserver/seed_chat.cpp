@@ -36,6 +36,8 @@ void be32(std::string& out, std::uint32_t v) {
     out.push_back(static_cast<char>((v >> shift) & 0xFF));
 }
 
+}  // namespace
+
 // A checkerboard sketch as a PNG, its pixels in stored deflate blocks: no compressor needed.
 std::string sketch_png(std::uint32_t w, std::uint32_t h) {
   std::string raw;
@@ -79,6 +81,8 @@ std::string sketch_png(std::uint32_t w, std::uint32_t h) {
   chunk(png, "IEND", "");
   return png;
 }
+
+namespace {
 
 constexpr std::string_view kPdf =
     "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"

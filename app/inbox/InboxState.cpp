@@ -322,17 +322,11 @@ QString InboxState::getStartedTitle() const {
 
 QCoro::Task<> InboxState::dismissGetStarted() {
   QPointer<app::AppModel> model(&this->model());
-  const std::weak_ptr<VuskClient> weak = model->client();
   const auto workspace = model->workspaceId();
-  if (const auto client = weak.lock(); client && workspace) {
-    const auto setup = model->setup();
-    std::vector<std::string> skipped = setup ? setup->skipped : std::vector<std::string>();
-    auto done = co_await model->attempt(
-        client->setSetup(*workspace, std::nullopt, std::move(skipped), true));
-    if (const auto still = weak.lock(); model && done && still) {
-      if (auto session = still->savedSession()) model->setSession(std::move(session));
-    }
-  }
+  auto* setup = model->state<setup::SetupState>();
+  if (!workspace || !setup || !model->client()) co_return;
+  // Through the setup state, so it waits for the saves before it and keeps what they stored.
+  (void)co_await setup->saveSetup(*workspace, std::nullopt, std::nullopt, std::nullopt, true);
 }
 
 QCoro::Task<> InboxState::finishGetStartedStep(std::string id) {

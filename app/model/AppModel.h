@@ -108,6 +108,8 @@ class AppModel : public QObject {
   // The theme in force: the draft, else the personal theme, else the workspace's; dark as asked.
   [[nodiscard]] const ThemeValue& theme() const;
   [[nodiscard]] QVariant qmlTheme() const;
+  // The current workspace's own theme, which the look falls back to without a personal one.
+  [[nodiscard]] const ThemeValue& sharedTheme() const { return workspaceTheme(); }
   // Sets the workspace's shared theme (none clears it) and reloads after a success.
   QCoro::Task<> setWorkspaceTheme(OptText code);
   // The dock tile's label: the sidebar badge, empty for none.

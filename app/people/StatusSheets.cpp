@@ -13,11 +13,11 @@
 
 #include "app/chat/ChatState.h"
 #include "app/kit/Days.h"
+#include "app/kit/ImagePicking.h"
 #include "app/kit/Marks.h"
 #include "app/model/AppModel.h"
 #include "app/model/KeyedList.h"
 #include "app/model/QmlFace.h"
-#include "app/people/HeifReader.h"
 #include "app/people/PeopleState.h"
 #include "core/chat.h"
 #include "core/people.h"
@@ -51,7 +51,7 @@ namespace vusk::people {
 namespace {
 
 // Pixels a photo may decode to; larger files are refused before decoding.
-constexpr qint64 kPhotoPixels = 50'000'000;
+constexpr qint64 kPhotoPixels = kit::kPicturePixels;
 constexpr int kPreviewSide = 768;
 
 double nowSeconds() { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
@@ -291,15 +291,7 @@ void PhotoSheetFace::setImage(const QImage& image) {
 
 std::optional<QImage> PhotoSheetFace::read(const QUrl& url) {
   if (!url.isLocalFile()) return std::nullopt;
-  if (looksLikeHeif(url.toLocalFile())) return readHeif(url.toLocalFile(), kPhotoPixels);
-  QImageReader reader(url.toLocalFile());
-  reader.setAutoTransform(true);
-  const QSize size = reader.size();
-  if (size.isValid() && qint64(size.width()) * size.height() > kPhotoPixels) return std::nullopt;
-  reader.setAllocationLimit(int(kPhotoPixels * 4 / (1024 * 1024)) + 1);
-  QImage image = reader.read();
-  if (image.isNull()) return std::nullopt;
-  return image;
+  return kit::readPicture(url.toLocalFile(), kPhotoPixels);
 }
 
 bool PhotoSheetFace::chooseFile(const QUrl& url) {

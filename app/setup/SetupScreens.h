@@ -7,10 +7,10 @@
 
 namespace vusk::setup {
 
-// This feature's rows of the shell's screen table; a row without a file waits for its view.
+// This feature's rows of the shell's screen table.
 inline constexpr auto screens = std::to_array<shell::ScreenRow>({
-    {shell::RootRow::createRoute, shell::Feature::setup, shell::waiting},
-    {shell::RootRow::setup, shell::Feature::setup, shell::waiting},
+    {shell::RootRow::createRoute, shell::Feature::setup, "qrc:/Vusk/Setup/SetupFlow.qml"},
+    {shell::RootRow::setup, shell::Feature::setup, "qrc:/Vusk/Setup/SetupFlow.qml"},
 });
 
 }  // namespace vusk::setup

@@ -1,5 +1,7 @@
 #include "app/setup/SetupState.h"
 
+#include <qcoro/qcorosignal.h>
+
 #include <QPointer>
 #include <algorithm>
 
@@ -28,8 +30,33 @@ std::optional<SetupRecord> SetupState::setup(const std::string& workspaceId) con
   return std::nullopt;
 }
 
+QCoro::Task<> SetupState::turn(std::uint64_t ticket) {
+  QPointer<SetupState> self(this);
+  while (self && self->serving_ != ticket) co_await qCoro(self.data(), &SetupState::turnEnded);
+}
+
+void SetupState::endTurn() {
+  ++serving_;
+  Q_EMIT turnEnded();
+}
+
 QCoro::Task<bool> SetupState::saveSetup(std::string workspaceId, std::optional<std::int64_t> step,
                                         OptText skip, OptText done, std::optional<bool> dismissed) {
+  if (!model().client()) co_return false;
+  // Each write builds on the record the one before it stored, so they go out one at a time.
+  QPointer<SetupState> state(this);
+  const std::uint64_t ticket = nextTicket_++;
+  co_await turn(ticket);
+  if (!state) co_return false;
+  const bool ok = co_await state->writeSetup(std::move(workspaceId), step, std::move(skip),
+                                             std::move(done), dismissed);
+  if (state) state->endTurn();
+  co_return ok;
+}
+
+QCoro::Task<bool> SetupState::writeSetup(std::string workspaceId, std::optional<std::int64_t> step,
+                                         OptText skip, OptText done,
+                                         std::optional<bool> dismissed) {
   AppModel& m = model();
   if (!m.client()) co_return false;
   const AppModel::ClientPtr client = m.client();
@@ -51,9 +78,19 @@ QCoro::Task<bool> SetupState::saveSetup(std::string workspaceId, std::optional<s
 }
 
 QCoro::Task<> SetupState::finishSetup(std::string workspaceId, OptText skip) {
-  AppModel& m = model();
   const auto first = setup(workspaceId);
   const OptText landing = first ? first->landing : std::nullopt;
+  if (!model().client()) co_return;
+  QPointer<SetupState> state(this);
+  const std::uint64_t ticket = nextTicket_++;
+  co_await turn(ticket);
+  if (!state) co_return;
+  co_await state->writeFinish(std::move(workspaceId), std::move(skip), landing);
+  if (state) state->endTurn();
+}
+
+QCoro::Task<> SetupState::writeFinish(std::string workspaceId, OptText skip, OptText landing) {
+  AppModel& m = model();
   if (!m.client()) co_return;
   const AppModel::ClientPtr client = m.client();
   const auto record = setup(workspaceId);

@@ -36,6 +36,7 @@ class SetupState : public app::FeatureState {
 
   // The session's setup record of the workspace, or none.
   [[nodiscard]] std::optional<SetupRecord> setup(const std::string& workspaceId) const;
+  // Saves and finishes run in the order they were asked, each once the one before has ended.
   // Writes the step (clamped to 0...255), the skipped keys with `skip` added and `done` taken
   // out, and the dismissed flag (the record's when not given); true when the core took it.
   QCoro::Task<bool> saveSetup(std::string workspaceId, std::optional<std::int64_t> step,
@@ -45,6 +46,18 @@ class SetupState : public app::FeatureState {
   // The addresses are sent as given; the caller splits and checks them.
   QCoro::Task<bool> inviteByEmail(std::vector<std::string> emails, bool admin,
                                   std::string workspaceId);
+
+ Q_SIGNALS:
+  void turnEnded();
+
+ private:
+  QCoro::Task<> turn(std::uint64_t ticket);
+  void endTurn();
+  QCoro::Task<bool> writeSetup(std::string workspaceId, std::optional<std::int64_t> step,
+                               OptText skip, OptText done, std::optional<bool> dismissed);
+  QCoro::Task<> writeFinish(std::string workspaceId, OptText skip, OptText landing);
+  std::uint64_t nextTicket_ = 0;
+  std::uint64_t serving_ = 0;
 };
 
 }  // namespace vusk::setup

@@ -17,9 +17,9 @@
 #include "app/calls/CallsState.h"
 #include "app/chat/ChatState.h"
 #include "app/kit/Days.h"
+#include "app/kit/HeifReader.h"
 #include "app/kit/Marks.h"
 #include "app/model/AppModel.h"
-#include "app/people/HeifReader.h"
 #include "app/people/PeopleFaces.h"
 #include "app/people/PeopleRules.h"
 #include "app/people/PeopleState.h"
@@ -34,6 +34,8 @@
 using namespace vusk;
 using namespace vusk::people;
 using kit::Presence;
+using vusk::kit::looksLikeHeif;
+using vusk::kit::readHeif;
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "app/projects/ProjectsState.h"
 #include "app/setup/SetupState.h"
 #include "tests/app/model/live_server.h"
+#include "tests/app/qt_tests.h"
 
 using namespace vusk;
 using namespace vusk::app;
@@ -110,5 +111,5 @@ class SetupStateTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(SetupStateTest)
+VUSK_QT_TEST_GUILESS(SetupStateTest)
 #include "state_test.moc"

@@ -330,8 +330,8 @@ TestCase {
         compare(named(history, "phrase").text, line.pieces[0].text)
     }
 
-    // The card: the bar three fifths full, and a pending row whose step view is not built opens
-    // nothing.
+    // The card: the bar three fifths full, a pending row whose step view is not built opens
+    // nothing, and one whose view is built opens it.
     function test_card() {
         const view = createTemporaryObject(screen, test)
         verify(driver.setupCard(true))
@@ -339,11 +339,14 @@ TestCase {
         const bar = named(view, "progressBar")
         compare(named(view, "progressFill").width, bar.width * 3 / 5)
         const card = named(view, "card")
-        mouseClick(named(view, "step_theme"))
-        compare(AppModel.inbox.stepView("theme"), "")
+        mouseClick(named(view, "step_phone"))
+        compare(AppModel.inbox.stepView("phone"), "")
         compare(card.open, undefined)
         mouseClick(named(view, "step_profile"))
         compare(card.open, undefined)
+        mouseClick(named(view, "step_theme"))
+        compare(AppModel.inbox.stepView("theme"), "qrc:/Vusk/Setup/ThemeStep.qml")
+        compare(card.open.id, "theme")
     }
 
     function test_snoozeSheet() {

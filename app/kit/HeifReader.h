@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-namespace vusk::people {
+namespace vusk::kit {
 
 // Photos from phones often come as HEIF/HEIC, which Qt's image plugins here do not read.
 // True when the file starts with an ISO media "ftyp" box naming a HEIF brand.
@@ -14,4 +14,4 @@ bool looksLikeHeif(const QString& path);
 // cannot be decoded or holds more than maxPixels (checked before anything is decoded).
 std::optional<QImage> readHeif(const QString& path, qint64 maxPixels);
 
-}  // namespace vusk::people
+}  // namespace vusk::kit

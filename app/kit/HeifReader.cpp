@@ -1,4 +1,4 @@
-#include "app/people/HeifReader.h"
+#include "app/kit/HeifReader.h"
 
 #include <libheif/heif.h>
 
@@ -8,7 +8,7 @@
 #include <array>
 #include <memory>
 
-namespace vusk::people {
+namespace vusk::kit {
 
 bool looksLikeHeif(const QString& path) {
   QFile file(path);
@@ -60,4 +60,4 @@ std::optional<QImage> readHeif(const QString& path, qint64 maxPixels) {
   return QImage(pixels, outWidth, outHeight, stride, QImage::Format_RGBA8888).copy();
 }
 
-}  // namespace vusk::people
+}  // namespace vusk::kit

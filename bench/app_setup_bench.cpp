@@ -1,0 +1,135 @@
+// The setup steps: the time-zone menu's content, a step change and a key in a name field to
+// their frames, and squaring a large photo off the main thread.
+// Run under Xvfb: xvfb-run -s '-screen 0 1600x1000x24' build/rel/bench/app_setup_bench
+
+#include <qcoro/qcorotask.h>
+
+#include <QImage>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "app/kit/ImagePicking.h"
+#include "app/setup/TimeZones.h"
+#include "bench/frame_scene.h"
+
+namespace vusk {
+namespace {
+
+bool windowless() { return qEnvironmentVariableIsEmpty("DISPLAY"); }
+
+void BM_ZoneMenu(benchmark::State& state) {
+  std::size_t zones = 0;
+  for (auto _ : state) {
+    const QVariantList menu = setup::zoneMenu();
+    zones = 0;
+    for (const QVariant& region : menu) zones += region.toMap().value("zones").toList().size();
+    benchmark::DoNotOptimize(menu);
+  }
+  state.counters["zones"] = double(zones);
+  state.counters["regions"] = double(setup::zoneRegions().size());
+}
+BENCHMARK(BM_ZoneMenu)->Unit(benchmark::kMillisecond);
+
+// The joining flow between its two steps, each a new view.
+void BM_StepChange(benchmark::State& state) {
+  if (windowless()) return state.SkipWithError("needs an X display");
+  bench::FrameScene scene;
+  scene.showInWindow("Vusk.Setup", R"(SetupFlow { anchors.fill: parent; workspaceId: "w1";
+                                      creating: false; firstStep: 1 })");
+  auto* flow = scene.item(QStringLiteral("setupFlow"))->property("flow").value<QObject*>();
+  bench::FrameTimes times;
+  int step = 1;
+  for (auto _ : state) {
+    step = step == 1 ? 2 : 1;
+    const double spent = times.time([&] {
+      flow->setProperty("step", step);
+      return scene.waitForFrame();
+    });
+    state.SetIterationTime(spent / 1e3);
+  }
+  times.report(state);
+}
+BENCHMARK(BM_StepChange)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+
+void BM_FullNameKey(benchmark::State& state) {
+  if (windowless()) return state.SkipWithError("needs an X display");
+  bench::FrameScene scene;
+  scene.showInWindow("Vusk.Setup", R"(ProfileStep { width: 440 })");
+  auto* field = scene.item(QStringLiteral("fullName"));
+  field->forceActiveFocus();
+  QQuickWindow* window = field->window();
+  bench::FrameTimes times;
+  int typed = 0;
+  for (auto _ : state) {
+    // Letters, then back to empty every 20, so the display name keeps following.
+    const bool erase = ++typed % 21 == 0;
+    const double spent = times.time([&] {
+      if (erase) {
+        field->setProperty("text", QString());
+      } else {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QCoreApplication::sendEvent(window, &press);
+        QCoreApplication::sendEvent(window, &release);
+      }
+      return scene.waitForFrame();
+    });
+    state.SetIterationTime(spent / 1e3);
+  }
+  times.report(state);
+}
+BENCHMARK(BM_FullNameKey)->UseManualTime()->Iterations(120)->Unit(benchmark::kMillisecond);
+
+// A 6000 x 4000 JPEG squared at 256: the time to the answer, the longest the main thread went
+// without running its events meanwhile, and the memory held after it.
+void BM_SquareLargePhoto(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("large.jpg"));
+  {
+    QImage image(6000, 4000, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < image.width(); ++x) line[x] = qRgb(x % 256, y % 256, (x + y) % 256);
+    }
+    image.save(path, "jpg", 85);
+  }
+  double longestGap = 0;
+  double before = 0;
+  double after = 0;
+  for (auto _ : state) {
+    before = bench::residentMb();
+    QElapsedTimer clock;
+    clock.start();
+    double last = 0;
+    QTimer ticker;
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+      const double now = double(clock.nsecsElapsed()) / 1e6;
+      longestGap = std::max(longestGap, now - last);
+      last = now;
+    });
+    ticker.start();
+    bool done = false;
+    bool ok = false;
+    QElapsedTimer timer;
+    timer.start();
+    kit::pickPicture(path, 256).then([&](std::optional<kit::SquaredPicture> squared) {
+      ok = squared && squared->image.width() == 256;
+      done = true;
+    });
+    while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    ticker.stop();
+    if (!ok) state.SkipWithError("not squared");
+    after = bench::residentMb();
+  }
+  state.counters["main_gap_max_ms"] = longestGap;
+  state.counters["rss_growth_mb"] = after - before;
+}
+BENCHMARK(BM_SquareLargePhoto)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vusk
+
+int main(int argc, char** argv) { return vusk::bench::runBenchmarks(argc, argv, {}); }
