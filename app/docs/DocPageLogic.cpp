@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTextBoundaryFinder>
 #include <QTimer>
 #include <QUuid>
 
@@ -374,6 +375,20 @@ QVariantList DocPageLogic::editorList() const {
     out.push_back(QVariantMap{{"id", QString::fromStdString(p.id)},
                               {"name", QString::fromStdString(p.name)},
                               {"color", QString::fromStdString(p.color)}});
+  return out;
+}
+
+QVariantList DocPageLogic::presenceAvatars() const {
+  QVariantList out;
+  for (std::size_t i = 0; i < editors_.size() && i < kPresenceAvatars; ++i) {
+    const QString name = QString::fromStdString(editors_[i].name);
+    // The first character as the person sees it: a whole grapheme, not half a surrogate pair.
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, name);
+    const qsizetype end = graphemes.toNextBoundary();
+    out.push_back(QVariantMap{{"initial", name.left(end > 0 ? end : 0).toUpper()},
+                              {"color", QString::fromStdString(editors_[i].color)},
+                              {"name", name}});
+  }
   return out;
 }
 

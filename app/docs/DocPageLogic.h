@@ -76,6 +76,10 @@ class DocPageLogic : public QObject {
   Q_PROPERTY(QString commandId READ commandId NOTIFY commandChanged)
   Q_PROPERTY(QString commandScript READ commandScript NOTIFY commandChanged)
   Q_PROPERTY(QVariantList editors READ editorList NOTIFY editorsChanged)
+  // The header's presence: the first avatars (initial, colour, name), "N editing", and the label.
+  Q_PROPERTY(QVariantList presenceAvatars READ presenceAvatars NOTIFY editorsChanged)
+  Q_PROPERTY(QString presenceCount READ presenceCountText NOTIFY editorsChanged)
+  Q_PROPERTY(QString presenceLabel READ presenceLabelText NOTIFY editorsChanged)
 
  public:
   using OptText = std::optional<std::string>;
@@ -95,6 +99,9 @@ class DocPageLogic : public QObject {
   [[nodiscard]] const std::optional<EditorCommand>& command() const { return command_; }
   // Who the editor page says is in the page with the person.
   [[nodiscard]] const std::vector<EditorPerson>& editors() const { return editors_; }
+  [[nodiscard]] QVariantList presenceAvatars() const;
+  [[nodiscard]] QString presenceCountText() const { return presenceCount(editors_); }
+  [[nodiscard]] QString presenceLabelText() const { return presenceLabel(editors_); }
   void setEditors(std::vector<EditorPerson> people);
 
   void setShowResolved(bool on);

@@ -44,6 +44,58 @@ Rectangle {
                 action: () => view.logic.crumbTapped(c.id) }
             : { title: c.title })
 
+        // Who else has the page open: at most four avatars, the count, then a rule.
+        Row {
+            objectName: "presence"
+            visible: view.logic !== null && view.logic.editors.length > 0
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: Kit.r(6)
+            Accessible.role: Accessible.StaticText
+            Accessible.name: view.logic ? view.logic.presenceLabel : ""
+            Row {
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: -Kit.r(6)
+                Repeater {
+                    model: view.logic ? view.logic.presenceAvatars : []
+                    Rectangle {
+                        required property var modelData
+                        width: Kit.r(24)
+                        height: width
+                        radius: width / 2
+                        color: Theme.color(modelData.color)
+                        border.width: Kit.r(2)
+                        border.color: Env.theme.window
+                        VText {
+                            anchors.centerIn: parent
+                            text: parent.modelData.initial
+                            size: 12
+                            weight: Font.Bold
+                            color: "white"
+                        }
+                        HoverHandler { id: avatarHover }
+                        C.ToolTip.visible: avatarHover.hovered
+                        C.ToolTip.text: modelData.name
+                        C.ToolTip.delay: 600
+                    }
+                }
+            }
+            VText {
+                anchors.verticalCenter: parent.verticalCenter
+                text: view.logic ? view.logic.presenceCount : ""
+                size: 12
+                color: Env.theme.muted
+            }
+            Item {
+                width: Kit.r(13)
+                height: Kit.r(18)
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: Kit.r(1)
+                    height: parent.height
+                    color: view.rule
+                }
+            }
+        }
         HeaderIconButton {
             objectName: "favorite"
             visible: page.hasPage

@@ -649,6 +649,22 @@ class DocPageTest : public QObject {
     QCOMPARE(docs::presenceCount(list), QString("5 editing"));
     QCOMPARE(docs::presenceLabel(list), QString("Ann, Bo, Cy, Di, Ed editing"));
     QVERIFY(docs::editorPeople(QVariant(QString("x"))).empty());
+
+    // The header's avatars: the first four, each a whole first character, upper-cased.
+    Screen s;
+    s.page.setEditors({{"1", "ann", "#FF0000"},
+                       {"2", "\u00e9mile", "#00FF00"},
+                       {"3", "\U0001F600 Smiles", "#0000FF"},
+                       {"4", "Di", "#111111"},
+                       {"5", "Ed", "#222222"}});
+    const QVariantList avatars = s.page.presenceAvatars();
+    QCOMPARE(avatars.size(), 4);
+    QStringList initials;
+    for (const auto& a : avatars) initials << a.toMap().value("initial").toString();
+    QCOMPARE(initials,
+             (QStringList{"A", QString::fromUtf8("\u00c9"), QString::fromUtf8("\U0001F600"), "D"}));
+    QCOMPARE(avatars[1].toMap().value("color").toString(), QString("#00FF00"));
+    QCOMPARE(s.page.presenceCountText(), QString("5 editing"));
   }
 
   void authorLines() {
