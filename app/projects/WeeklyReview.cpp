@@ -26,6 +26,7 @@ struct RowTraits<projects::ReviewRow> {
         {"heading", [](const R& r) { return QVariant(r.heading); }},
         {"title", [](const R& r) { return QVariant(r.title); }},
         {"subtitle", [](const R& r) { return QVariant(r.subtitle); }},
+        {"first", [](const R& r) { return QVariant(r.first); }},
         {"left", [](const R& r) { return QVariant(r.left); }},
         {"right", [](const R& r) { return QVariant(r.right); }},
     };
@@ -55,6 +56,7 @@ void addSection(std::vector<ReviewRow>& out, const char* key, const char* title,
   for (std::size_t i = 0; i < cards.size(); i += 2) {
     ReviewRow r;
     r.key = QLatin1String(key) + u'-' + QString::number(i);
+    r.first = i == 0;
     r.left = cardFields(*cards[i], meId, days);
     if (i + 1 < cards.size()) r.right = cardFields(*cards[i + 1], meId, days);
     out.push_back(std::move(r));
@@ -288,10 +290,13 @@ void WeeklyReview::setWriting(const QString& id) {
   if (!id.isEmpty()) {
     const WeekCard* c = card(id);
     memoryOf(id).health = int(c && c->asOf.health ? *c->asOf.health : HealthRecord::onTrack);
+  }
+  // The composer is made on the change, so it is asked for focus after it.
+  Q_EMIT writingChanged(old, id);
+  if (!id.isEmpty()) {
     Q_EMIT cardChanged(id);
     Q_EMIT focusCard(id);
   }
-  Q_EMIT writingChanged(old, id);
 }
 
 void WeeklyReview::setText(const QString& id, const QString& text) {

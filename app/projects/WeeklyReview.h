@@ -73,6 +73,7 @@ struct CardMemory {
 struct ReviewRow {
   QString key;
   bool heading = false;
+  bool first = false;  // the section's first row of cards
   QString title, subtitle;
   QVariantMap left, right;  // a card's fields; right is empty for a lone card
   bool operator==(const ReviewRow&) const = default;

@@ -1,12 +1,15 @@
 // The project page's writes against the local server: the sheet's calls stopping at the first
 // refusal with the project still opened, a label made from the rail joining the labels as they
-// stand when it is made, and the typed fields' saves as the server receives them.
+// stand when it is made, and the typed fields' saves as the server receives them; the weekly
+// review's post from the due banner (sent, refused) and its ask for an update.
 
 #include <qcoro/qcorotask.h>
 
 #include <QtTest>
 
 #include "app/plugins.h"
+#include "app/projects/OverviewModel.h"
+#include "app/projects/WeeklyReview.h"
 #include "app/shell/AppStates.h"
 #include "tests/app/model/live_server.h"
 #include "tests/app/qt_tests.h"
@@ -15,6 +18,14 @@ using namespace vusk;
 using namespace vusk::app;
 using vusk::projects::FieldSave;
 using vusk::projects::SetupStep;
+
+namespace {
+QStringList dueIds(const vusk::projects::WeeklyReview& review) {
+  QStringList out;
+  for (const QVariant& c : review.dueCards()) out << c.toMap()["projectId"].toString();
+  return out;
+}
+}  // namespace
 
 class ProjectsLiveTest : public QObject {
   Q_OBJECT
@@ -185,6 +196,75 @@ class ProjectsLiveTest : public QObject {
     projects.saveField({FieldSave::Field::name, p, "Refused"});
     QTRY_VERIFY(m->errorMessage());
     QTRY_COMPARE(projects.projectInfo()->name, std::string("Engine, second"));
+  }
+
+  void reviewPostsFromTheBannerAndTheRefusalTakesItBack() {
+    auto m = live->start();
+    shell::AppStates states(*m);
+    m->setSelection(Destination::projects());
+    projects::OverviewModel overview;
+    overview.setProjects(&states.projects);
+    projects::WeeklyReview review;
+    review.setOverview(&overview);
+    QTRY_VERIFY(!dueIds(review).isEmpty());
+    const QString id = dueIds(review).front();
+    live->server->clear_requests();
+
+    review.setWriting(id);
+    review.setText(id, "  The tables are set.\n\n");
+    review.setHealth(id, int(HealthRecord::atRisk));
+    review.post(id);
+    QVERIFY(review.writing().isEmpty());
+    QVERIFY(review.memory(id).text.isEmpty());
+    QTRY_VERIFY(!dueIds(review).contains(id));
+    QTRY_VERIFY(sent(R"("type":"post_project_update")"));
+    QVERIFY(sent(R"("project_id":")" + id.toStdString() +
+                 R"(","body":"The tables are set.","health":"at_risk")"));
+
+    // Refused: the pending update goes again, the project is due again and the banner says why.
+    const QString next = dueIds(review).front();
+    live->server->fail_next("POST", "/v1/mutations", 422, R"({"error":"not today"})");
+    review.setText(next, "Refused");
+    review.post(next);
+    QTRY_VERIFY(m->errorMessage());
+    QTRY_VERIFY(dueIds(review).contains(next));
+    QVERIFY(review.memory(next).text.isEmpty());
+  }
+
+  void askOpensTheConversationThenSends() {
+    auto m = live->start();
+    shell::AppStates states(*m);
+    m->setSelection(Destination::projects());
+    projects::OverviewModel overview;
+    overview.setProjects(&states.projects);
+    projects::WeeklyReview review;
+    review.setOverview(&overview);
+    QTRY_VERIFY(!review.empty());
+    QString grace;
+    for (const auto& p : states.projects.allProjects())
+      if (p.status == ProjectStatusRecord::started && p.leadId == live->seed.grace.str() &&
+          !p.updates.empty())
+        grace = QString::fromStdString(p.id);
+    QVERIFY(!grace.isEmpty());
+    const auto* project = &*std::ranges::find_if(
+        states.projects.allProjects(), [&](auto& p) { return p.id == grace.toStdString(); });
+    const std::string name = project->name;
+    live->server->clear_requests();
+
+    projects::UpdateCardState card;
+    card.setReview(&review);
+    card.setProjectId(grace);
+    review.ask(grace);
+    QVERIFY(card.asking());
+    QTRY_VERIFY(card.asked());
+    QVERIFY(!card.asking());
+    const auto b = bodies();
+    QVERIFY(!b.empty());
+    QVERIFY(b.back().find("Could you post an update on " + name +
+                          "? The last one was 1 day ago.") != std::string::npos);
+    QVERIFY(b.back().find(R"("type":"send_message")") != std::string::npos);
+    // The conversation comes first when there was none.
+    if (b.size() > 1) QVERIFY(b.front().find(live->seed.grace.str()) != std::string::npos);
   }
 };
 
