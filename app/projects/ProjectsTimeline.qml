@@ -6,7 +6,7 @@ import Vusk.Projects
 
 // The timeline layout: one list of lines, each a fixed name cell beside its chart cell; only the
 // chart cells, the month strip and the grid move sideways, all by the one `chartX` that the
-// horizontal bar drives. On appear and on every scale change the chart is scrolled so that today
+// horizontal bar and the sideways wheel drive. On appear and on every scale change the chart is scrolled so that today
 // stands about 150 points from its left edge. Marks are built for the window on screen only.
 Item {
     id: timeline
@@ -18,7 +18,10 @@ Item {
     readonly property int namesWidth: Kit.r(260)
     readonly property real viewWidth: Math.max(1, width - namesWidth)
     readonly property real maxX: Math.max(0, chartWidth - viewWidth)
-    readonly property real chartX: Math.max(0, Math.min(hbar.position * chartWidth, maxX))
+    // Where the chart is scrolled to, in points from its start; kept as points so that new data
+    // does not move it.
+    property real scrollX: 0
+    readonly property real chartX: Math.max(0, Math.min(scrollX, maxX))
     readonly property real todayX: tm.todayDay * step
     readonly property int pageDays: Math.max(1, Math.ceil(viewWidth / step))
     readonly property int page: Math.floor(chartX / step / pageDays)
@@ -37,8 +40,7 @@ Item {
     Env.fontWeight: Kit.regular
 
     function scrollToToday() {
-        const x = Math.min(Math.max(todayX - Kit.r(150), 0), maxX)
-        hbar.position = chartWidth > 0 ? x / chartWidth : 0
+        scrollX = Math.min(Math.max(todayX - Kit.r(150), 0), maxX)
     }
 
     TimelineModel {
@@ -91,8 +93,7 @@ Item {
                         event.accepted = false
                         return
                     }
-                    const x = Math.max(0, Math.min(timeline.chartX - dx, timeline.maxX))
-                    hbar.position = x / timeline.chartWidth
+                    timeline.scrollX = Math.max(0, Math.min(timeline.chartX - dx, timeline.maxX))
                 }
             }
 
@@ -199,6 +200,8 @@ Item {
                         line: line.model
                         step: timeline.step
                         todayX: timeline.todayX
+                        shownFrom: timeline.chartX
+                        shownTo: timeline.chartX + timeline.viewWidth
                     }
                     Rectangle {
                         anchors.bottom: parent.bottom
@@ -274,6 +277,11 @@ Item {
         anchors.bottom: legend.top
         orientation: Qt.Horizontal
         size: timeline.chartWidth > 0 ? Math.min(1, timeline.viewWidth / timeline.chartWidth) : 1
+        position: timeline.chartWidth > 0 ? timeline.chartX / timeline.chartWidth : 0
+        onPositionChanged: {
+            const x = position * timeline.chartWidth
+            if (Math.abs(x - timeline.chartX) > 0.5) timeline.scrollX = x
+        }
         policy: size < 1 ? C.ScrollBar.AlwaysOn : C.ScrollBar.AlwaysOff
     }
 

@@ -13,6 +13,10 @@ Item {
     property var line
     property int step: 1
     property real todayX: 0
+    // The part of the chart on screen: an outline is drawn over that part only, since some
+    // scene graph backends do not clip a shape to its cell.
+    property real shownFrom: 0
+    property real shownTo: width
     readonly property bool group: line ? line.group : false
     readonly property bool dated: line && !group && line.dated
     readonly property color hairline: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.14 : 0.09)
@@ -60,12 +64,14 @@ Item {
             }
         }
         Loader {
-            anchors.fill: parent
-            active: bar.outline
+            x: Math.max(0, cell.shownFrom - Kit.r(8) - bar.x)
+            width: Math.max(0, Math.min(bar.width, cell.shownTo + Kit.r(8) - bar.x) - x)
+            height: parent.height
+            active: bar.outline && width > 0
             sourceComponent: Shape {
                 id: dashed
-                readonly property real w: bar.width - 1.5
-                readonly property real h: bar.height - 1.5
+                readonly property real w: width - 1.5
+                readonly property real h: height - 1.5
                 readonly property real rad: Math.min(Kit.r(6), w / 2, h / 2)
                 ShapePath {
                     fillColor: Env.theme.window

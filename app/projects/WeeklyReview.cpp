@@ -334,7 +334,8 @@ void WeeklyReview::cancel(const QString& id) {
 void WeeklyReview::escape() { setWriting({}); }
 
 namespace {
-QCoro::Task<> askLead(QPointer<ProjectsState> state, QPointer<WeeklyReview> review, QString id,
+// The card's ask ends on its review only while the review lives.
+QCoro::Task<> askLead(QPointer<ProjectsState> state, QPointer<WeeklyReview> review,
                       ProjectInfo project, std::optional<std::int64_t> lastUpdate,
                       std::function<void(bool)> done) {
   const bool sent = state ? co_await state->askForUpdate(std::move(project), lastUpdate) : false;
@@ -350,7 +351,7 @@ void WeeklyReview::ask(const QString& id) {
   Q_EMIT cardChanged(id);
   const ProjectInfo& p = c->asOf;
   const auto last = p.updates.empty() ? std::nullopt : std::optional(p.updates.front().createdAt);
-  askLead(s, this, id, p, last, [this, id](bool sent) {
+  askLead(s, this, p, last, [this, id](bool sent) {
     CardMemory& m = memoryOf(id);
     m.asked = sent;
     m.asking = false;

@@ -240,31 +240,28 @@ class ProjectsLiveTest : public QObject {
     projects::WeeklyReview review;
     review.setOverview(&overview);
     QTRY_VERIFY(!review.empty());
-    QString grace;
+    // Charles leads it, and Ada has no conversation with him yet.
+    QString id;
     for (const auto& p : states.projects.allProjects())
-      if (p.status == ProjectStatusRecord::started && p.leadId == live->seed.grace.str() &&
-          !p.updates.empty())
-        grace = QString::fromStdString(p.id);
-    QVERIFY(!grace.isEmpty());
-    const auto* project = &*std::ranges::find_if(
-        states.projects.allProjects(), [&](auto& p) { return p.id == grace.toStdString(); });
-    const std::string name = project->name;
+      if (p.name == "Index Register") id = QString::fromStdString(p.id);
+    QVERIFY(!id.isEmpty());
     live->server->clear_requests();
 
     projects::UpdateCardState card;
     card.setReview(&review);
-    card.setProjectId(grace);
-    review.ask(grace);
+    card.setProjectId(id);
+    review.ask(id);
     QVERIFY(card.asking());
     QTRY_VERIFY(card.asked());
     QVERIFY(!card.asking());
     const auto b = bodies();
-    QVERIFY(!b.empty());
-    QVERIFY(b.back().find("Could you post an update on " + name +
-                          "? The last one was 1 day ago.") != std::string::npos);
-    QVERIFY(b.back().find(R"("type":"send_message")") != std::string::npos);
-    // The conversation comes first when there was none.
-    if (b.size() > 1) QVERIFY(b.front().find(live->seed.grace.str()) != std::string::npos);
+    QCOMPARE(b.size(), std::size_t(2));
+    QVERIFY(b[0].find(R"("type":"create_direct")") != std::string::npos);
+    QVERIFY(b[1].find(R"("type":"send_message")") != std::string::npos);
+    QVERIFY(
+        b[1].find(
+            R"("body":"Could you post an update on Index Register? The last one was 1 day ago.","attachments":[])") !=
+        std::string::npos);
   }
 };
 
