@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QQuickItem>
 #include <QTimeZone>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -471,9 +472,10 @@ struct OverviewScene : ProjectScene {
   }
 };
 
-// From the projects to the first frame of the overview, made anew each time.
-void BM_ProjectsOpenFirstFrame(benchmark::State& state) {
-  OverviewScene s;
+// From the projects to the first frame of the overview, made anew each time; `shown` runs after
+// each frame, outside the time.
+void overviewOpenFrames(benchmark::State& state, OverviewScene& s,
+                        const std::function<void()>& shown = {}) {
   s.show(R"(Loader {
         objectName: "pane"; anchors.fill: parent; active: false
         sourceComponent: ProjectsOverview { objectName: "overview"; anchors.fill: parent }
@@ -489,8 +491,14 @@ void BM_ProjectsOpenFirstFrame(benchmark::State& state) {
       return s.scene.waitForFrame();
     });
     state.SetIterationTime(spent / 1e3);
+    if (shown) shown();
   }
   times.report(state);
+}
+
+void BM_ProjectsOpenFirstFrame(benchmark::State& state) {
+  OverviewScene s;
+  overviewOpenFrames(state, s);
 }
 BENCHMARK(BM_ProjectsOpenFirstFrame)
     ->UseManualTime()
@@ -647,26 +655,11 @@ struct LayoutScene : OverviewScene {
 // it is shown.
 void BM_TimelineOpen(benchmark::State& state) {
   LayoutScene s(app::ProjectsLayout::timeline, state.range(0) != 0);
-  s.show(R"(Loader {
-        objectName: "pane"; anchors.fill: parent; active: false
-        sourceComponent: ProjectsOverview { objectName: "overview"; anchors.fill: parent }
-    })");
-  auto* pane = s.scene.item(QStringLiteral("pane"));
-  bench::FrameTimes times;
   double rss = 0;
-  for (auto _ : state) {
-    pane->setProperty("active", false);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    s.scene.waitForFrame();
-    const double spent = times.time([&] {
-      pane->setProperty("active", true);
-      return s.scene.waitForFrame();
-    });
-    state.SetIterationTime(spent / 1e3);
+  overviewOpenFrames(state, s, [&] {
     s.scene.waitForFrame();
     rss = bench::residentMb();
-  }
-  times.report(state);
+  });
   state.counters["rss_mb"] = rss;
   state.SetLabel(state.range(0) ? "9999 target" : "plain");
 }
@@ -772,10 +765,20 @@ void BM_ComposerKeystroke(benchmark::State& state) {
   s.scene.waitForFrame();
   auto* review = reviewOf(s.scene);
   if (!review) qFatal("no review");
-  auto* updates = s.scene.item(QStringLiteral("projectsUpdates"));
-  const auto cards = updates->findChildren<projects::UpdateCardState*>();
+  // Delegates hang from the list by their visual parent only.
+  QList<projects::UpdateCardState*> cards;
+  const std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+    cards += item->findChildren<projects::UpdateCardState*>(Qt::FindDirectChildrenOnly);
+    for (QQuickItem* child : item->childItems()) collect(child);
+  };
+  collect(s.scene.item(QStringLiteral("projectsUpdates")));
   if (cards.size() < 2) qFatal("no cards");
-  const QString id = cards.front()->projectId();
+  const auto shown = std::ranges::find_if(cards, [](projects::UpdateCardState* c) {
+    auto* card = qobject_cast<QQuickItem*>(c->parent());
+    return card && card->isVisible() && !c->projectId().isEmpty();
+  });
+  if (shown == cards.end()) qFatal("no card on screen");
+  const QString id = (*shown)->projectId();
   review->setWriting(id);
   s.scene.waitForFrame();
   int others = 0;

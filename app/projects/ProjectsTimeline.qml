@@ -200,6 +200,7 @@ Item {
                         line: line.model
                         step: timeline.step
                         todayX: timeline.todayX
+                        timeline: tm
                         shownFrom: timeline.chartX
                         shownTo: timeline.chartX + timeline.viewWidth
                     }

@@ -20,7 +20,7 @@ struct RowTraits<projects::TimelineRow> {
   static QVariantList milestonesOf(const R& r) {
     QVariantList out;
     for (const auto& m : r.bar.milestones)
-      out.push_back(QVariantMap{{"day", double(m.day)}, {"help", m.help}});
+      out.push_back(QVariantMap{{"day", double(m.day)}, {"name", m.name}, {"target", m.target}});
     return out;
   }
   static std::span<const RowRole<R>> roles() {
@@ -41,7 +41,6 @@ struct RowTraits<projects::TimelineRow> {
         {"fraction", [](const R& r) { return QVariant(r.bar.fraction); }},
         {"outline", [](const R& r) { return QVariant(r.bar.outline); }},
         {"milestones", [](const R& r) { return QVariant(milestonesOf(r)); }},
-        {"help", [](const R& r) { return QVariant(r.help); }},
     };
     return list;
   }
@@ -132,10 +131,9 @@ std::vector<TimelineLine> timelineLines(const ProjectRefs& projects) {
   return out;
 }
 
-TimelineBar timelineBar(const ProjectInfo& info, const TimelineRange& range,
-                        const kit::Days& days) {
+TimelineBar timelineBar(const ProjectInfo& info, const TimelineRange& range, QDate today) {
   TimelineBar bar;
-  const Reach reach = reachFrom(days.today());
+  const Reach reach = reachFrom(today);
   auto s = timelineDay(info.startDate);
   auto t = timelineDay(info.targetDate);
   if (!s && !t) return bar;
@@ -154,10 +152,13 @@ TimelineBar timelineBar(const ProjectInfo& info, const TimelineRange& range,
   for (const MilestoneRecord& m : info.milestones) {
     const auto d = timelineDay(m.targetDate);
     if (!d) continue;
-    bar.milestones.push_back({range.dayOf(*d), app::qs(m.name) + QStringLiteral(", ") +
-                                                   kit::dueShort(days, app::qs(*m.targetDate))});
+    bar.milestones.push_back({range.dayOf(*d), app::qs(m.name), app::qs(*m.targetDate)});
   }
   return bar;
+}
+
+QString milestoneHelp(const QString& name, const QString& target, const kit::Days& days) {
+  return name + QStringLiteral(", ") + kit::dueShort(days, target);
 }
 
 QString barHelp(const ProjectInfo& info, const kit::Days& days) {
@@ -216,6 +217,7 @@ std::vector<qint64> gridDays(const TimelineRange& range, Scale scale, qint64 fro
 std::vector<TimelineRow> timelineRows(const ProjectRefs& projects, const TimelineRange& range,
                                       const kit::Days& days) {
   std::vector<TimelineRow> out;
+  const QDate today = days.today();
   for (const TimelineLine& line : timelineLines(projects)) {
     TimelineRow r;
     r.key = line.key;
@@ -242,8 +244,7 @@ std::vector<TimelineRow> timelineRows(const ProjectRefs& projects, const Timelin
         r.dotHelp = facts.stale() ? QStringLiteral("No update") : QStringLiteral("No updates yet");
       }
     }
-    r.bar = timelineBar(p, range, days);
-    if (r.bar.dated) r.help = barHelp(p, days);
+    r.bar = timelineBar(p, range, today);
     out.push_back(std::move(r));
   }
   return out;
@@ -282,6 +283,18 @@ int TimelineModel::scale() const {
 void TimelineModel::setScale(int scale) {
   ProjectsState* s = overview_ ? overview_->state() : nullptr;
   if (s && scale >= 0 && scale <= 2) s->setTimelineScale(Scale(scale));
+}
+
+QString TimelineModel::barHelpOf(const QString& projectId) const {
+  if (!overview_) return {};
+  const std::string id = app::str(projectId);
+  for (const ProjectInfo* p : overview_->shownProjects())
+    if (p->id == id) return barHelp(*p, kit::Days::shared());
+  return {};
+}
+
+QString TimelineModel::milestoneHelpOf(const QString& name, const QString& target) {
+  return milestoneHelp(name, target, kit::Days::shared());
 }
 
 QString TimelineModel::todayText() const { return kit::Days::shared().format("MMMd", today_, 0); }

@@ -56,7 +56,7 @@ struct TimelineLine {
 
 struct BarMilestone {
   qint64 day = 0;
-  QString help;
+  QString name, target;  // the target as stored
   bool operator==(const BarMilestone&) const = default;
 };
 struct TimelineBar {
@@ -69,8 +69,11 @@ struct TimelineBar {
   bool operator==(const TimelineBar&) const = default;
 };
 [[nodiscard]] TimelineBar timelineBar(const ProjectInfo& info, const TimelineRange& range,
-                                      const kit::Days& days);
+                                      QDate today);
 [[nodiscard]] QString barHelp(const ProjectInfo& info, const kit::Days& days);
+// "Beta, Mar 4".
+[[nodiscard]] QString milestoneHelp(const QString& name, const QString& target,
+                                    const kit::Days& days);
 
 struct AxisMark {
   qint64 day = 0;
@@ -100,7 +103,6 @@ struct TimelineRow {
   int dot = 0;  // 0 none, 1 to 3 the health, 4 no health
   QString dotHelp;
   TimelineBar bar;
-  QString help;
   bool operator==(const TimelineRow&) const = default;
 };
 [[nodiscard]] std::vector<TimelineRow> timelineRows(const ProjectRefs& projects,
@@ -133,6 +135,10 @@ class TimelineModel : public QObject {
   Q_INVOKABLE [[nodiscard]] static int step(int scale, double layoutScale) {
     return dayStep(app::TimelineScale(scale), layoutScale);
   }
+  // Help texts, made when the pointer rests on a bar or a milestone rather than for every row.
+  Q_INVOKABLE [[nodiscard]] QString barHelpOf(const QString& projectId) const;
+  Q_INVOKABLE [[nodiscard]] static QString milestoneHelpOf(const QString& name,
+                                                           const QString& target);
   // {grid: [day], months: [{day, label}], weeks: [{day, label}]} for the days [fromDay, toDay).
   Q_INVOKABLE [[nodiscard]] QVariantMap marks(int fromDay, int toDay) const;
   Q_INVOKABLE void reload();

@@ -192,7 +192,7 @@ Rectangle {
                     VText {
                         objectName: "byline"
                         anchors.verticalCenter: parent.verticalCenter
-                        text: (box.card.author || "") + " · " + (box.card.when || "")
+                        text: (box.card.author || "") + " · " + (box.card.shown === true ? ProjectKit.relativeTime(box.card.createdAt) : "")
                         textFormat: Text.PlainText
                     }
                     CommentCount {

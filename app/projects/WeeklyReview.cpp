@@ -43,9 +43,28 @@ bool leads(const ProjectInfo& p, const std::optional<std::string>& meId) {
   return p.leadId && meId && *p.leadId == *meId;
 }
 
+// Day texts repeat across the cards: each is written once a build.
+class ShortDays {
+ public:
+  explicit ShortDays(const kit::Days& days) : days_(days) {}
+  QString operator()(const std::string& text) {
+    auto [it, fresh] = seen_.try_emplace(text);
+    if (fresh) it->second = kit::dueShort(days_, app::qs(text));
+    return it->second;
+  }
+
+ private:
+  const kit::Days& days_;
+  std::unordered_map<std::string, QString> seen_;
+};
+
+QVariantMap fieldsOf(const WeekCard& card, const std::optional<std::string>& meId,
+                     const kit::Days& days, ShortDays& shortDay);
+
 void addSection(std::vector<ReviewRow>& out, const char* key, const char* title,
                 const char* subtitle, const std::vector<const WeekCard*>& cards,
-                const std::optional<std::string>& meId, const kit::Days& days) {
+                const std::optional<std::string>& meId, const kit::Days& days,
+                ShortDays& shortDay) {
   if (cards.empty()) return;
   ReviewRow h;
   h.key = QStringLiteral("h-") + QLatin1String(key);
@@ -57,8 +76,8 @@ void addSection(std::vector<ReviewRow>& out, const char* key, const char* title,
     ReviewRow r;
     r.key = QLatin1String(key) + u'-' + QString::number(i);
     r.first = i == 0;
-    r.left = cardFields(*cards[i], meId, days);
-    if (i + 1 < cards.size()) r.right = cardFields(*cards[i + 1], meId, days);
+    r.left = fieldsOf(*cards[i], meId, days, shortDay);
+    if (i + 1 < cards.size()) r.right = fieldsOf(*cards[i + 1], meId, days, shortDay);
     out.push_back(std::move(r));
   }
 }
@@ -154,6 +173,13 @@ QString trimmedUpdate(const QString& text) {
 
 QVariantMap cardFields(const WeekCard& card, const std::optional<std::string>& meId,
                        const kit::Days& days) {
+  ShortDays shortDay(days);
+  return fieldsOf(card, meId, days, shortDay);
+}
+
+namespace {
+QVariantMap fieldsOf(const WeekCard& card, const std::optional<std::string>& meId,
+                     const kit::Days& days, ShortDays& shortDay) {
   const ProjectInfo& p = card.asOf;
   const ProjectFacts facts(p, days, card.at);
   QVariantMap m;
@@ -165,12 +191,11 @@ QVariantMap cardFields(const WeekCard& card, const std::optional<std::string>& m
   m["stale"] = facts.stale();
   m["isLead"] = leads(p, meId);
   m["leadName"] = p.leadName ? app::qs(*p.leadName) : QString();
-  m["target"] = p.targetDate ? kit::dueShort(days, app::qs(*p.targetDate)) : QString();
+  m["target"] = p.targetDate ? shortDay(*p.targetDate) : QString();
   m["late"] = facts.late();
   const MilestoneRecord* next = facts.nextMilestone();
   m["milestone"] = next ? app::qs(next->name) : QString();
-  m["milestoneDate"] =
-      next && next->targetDate ? kit::dueShort(days, app::qs(*next->targetDate)) : QString();
+  m["milestoneDate"] = next && next->targetDate ? shortDay(*next->targetDate) : QString();
   const double f = p.progress.fraction;
   m["fraction"] = std::isfinite(f) ? std::min(f, 1.0) : 0.0;
   const double pct = std::round(f * 100);
@@ -181,7 +206,7 @@ QVariantMap cardFields(const WeekCard& card, const std::optional<std::string>& m
     const ProjectUpdateRecord& u = p.updates.front();
     m["body"] = app::qs(refs::plain_refs(u.body));
     m["author"] = app::qs(u.authorName);
-    m["when"] = relativeTime(u.createdAt, days);
+    m["createdAt"] = double(u.createdAt);
     m["comments"] = int(u.commentCount);
   }
   m["quiet"] = quietLine(facts.daysQuiet());
@@ -189,13 +214,16 @@ QVariantMap cardFields(const WeekCard& card, const std::optional<std::string>& m
   m["dueHint"] = QStringLiteral("Due ") + days.locale().dayName(5, QLocale::LongFormat);
   return m;
 }
+}  // namespace
 
 std::vector<ReviewRow> reviewRows(const ReviewSections& sections,
                                   const std::optional<std::string>& meId, const kit::Days& days) {
   std::vector<ReviewRow> out;
+  ShortDays shortDay(days);
   addSection(out, "attention", "Needs attention", "Off track or at risk, worst first",
-             sections.attention, meId, days);
-  addSection(out, "fine", "Going fine", "On track, or no recent update", sections.fine, meId, days);
+             sections.attention, meId, days, shortDay);
+  addSection(out, "fine", "Going fine", "On track, or no recent update", sections.fine, meId, days,
+             shortDay);
   return out;
 }
 

@@ -198,14 +198,23 @@ class ProjectsLiveTest : public QObject {
     QTRY_COMPARE(projects.projectInfo()->name, std::string("Engine, second"));
   }
 
-  void reviewPostsFromTheBannerAndTheRefusalTakesItBack() {
-    auto m = live->start();
-    shell::AppStates states(*m);
-    m->setSelection(Destination::projects());
+  // The weekly review over the signed-in person's projects.
+  struct Review {
+    explicit Review(test::LiveServer& live) : m(live.start()), states(*m) {
+      m->setSelection(Destination::projects());
+      overview.setProjects(&states.projects);
+      review.setOverview(&overview);
+    }
+    std::unique_ptr<AppModel> m;
+    shell::AppStates states;
     projects::OverviewModel overview;
-    overview.setProjects(&states.projects);
     projects::WeeklyReview review;
-    review.setOverview(&overview);
+  };
+
+  void reviewPostsFromTheBannerAndTheRefusalTakesItBack() {
+    Review r(*live);
+    auto& m = r.m;
+    auto& review = r.review;
     QTRY_VERIFY(!dueIds(review).isEmpty());
     const QString id = dueIds(review).front();
     live->server->clear_requests();
@@ -232,13 +241,9 @@ class ProjectsLiveTest : public QObject {
   }
 
   void askOpensTheConversationThenSends() {
-    auto m = live->start();
-    shell::AppStates states(*m);
-    m->setSelection(Destination::projects());
-    projects::OverviewModel overview;
-    overview.setProjects(&states.projects);
-    projects::WeeklyReview review;
-    review.setOverview(&overview);
+    Review r(*live);
+    auto& states = r.states;
+    auto& review = r.review;
     QTRY_VERIFY(!review.empty());
     // Charles leads it, and Ada has no conversation with him yet.
     QString id;

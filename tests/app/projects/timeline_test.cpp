@@ -266,7 +266,7 @@ class ProjectsTimelineTest : public QObject {
     };
     const ProjectInfo p = tlDated("p", opt(start), opt(target), S(status), fraction);
     const TimelineRange r{QDate(2026, 2, 1), 120};
-    const auto bar = timelineBar(p, r, days);
+    const auto bar = timelineBar(p, r, days.today());
     QVERIFY(bar.dated);
     QCOMPARE(bar.startDay, startDay);
     QCOMPARE(bar.spanDays, span);
@@ -277,7 +277,7 @@ class ProjectsTimelineTest : public QObject {
   void barExtras() {
     const auto days = tlTuesday();
     const TimelineRange r{QDate(2026, 2, 1), 120};
-    QVERIFY(!timelineBar(tlDated("p", "soon", "later"), r, days).dated);
+    QVERIFY(!timelineBar(tlDated("p", "soon", "later"), r, days.today()).dated);
 
     ProjectInfo p = tlDated("p", "2026-03-01", "2026-03-10");
     MilestoneRecord beta, undated, bad;
@@ -287,10 +287,11 @@ class ProjectsTimelineTest : public QObject {
     bad.name = "Bad";
     bad.targetDate = "May";
     p.milestones = {undated, beta, bad};
-    const auto bar = timelineBar(p, r, days);
+    const auto bar = timelineBar(p, r, days.today());
     QCOMPARE(bar.milestones.size(), 1u);
     QCOMPARE(bar.milestones[0].day, r.dayOf(QDate(2026, 5, 4)));
-    QCOMPARE(bar.milestones[0].help, QStringLiteral("Beta, May 4"));
+    QCOMPARE(milestoneHelp(bar.milestones[0].name, bar.milestones[0].target, days),
+             QStringLiteral("Beta, May 4"));
   }
 
   void help_data() {
@@ -349,9 +350,8 @@ class ProjectsTimelineTest : public QObject {
     QCOMPARE(rows[2].dot, 4);
     QCOMPARE(rows[2].dotHelp, QStringLiteral("No update"));
     QVERIFY(!rows[2].bar.dated);
-    QVERIFY(rows[2].help.isEmpty());
     QCOMPARE(rows[4].dot, 0);
-    QCOMPARE(rows[4].help, QStringLiteral("paused, from Mar 1"));
+    QVERIFY(rows[4].bar.dated);
   }
 
   // The review, on Tuesday 10 March 2026: this week runs from Monday 9 March, and the last due
