@@ -25,12 +25,7 @@ Item {
     readonly property real todayX: tm.todayDay * step
     readonly property int pageDays: Math.max(1, Math.ceil(viewWidth / step))
     readonly property int page: Math.floor(chartX / step / pageDays)
-    readonly property var marks: {
-        void tm.rangeDays
-        void tm.todayDay
-        void tm.scale
-        return tm.marks((page - 1) * pageDays, (page + 2) * pageDays)
-    }
+    readonly property var marks: tm.marks((page - 1) * pageDays, Math.min((page + 2) * pageDays, tm.rangeDays), tm.scale)
     readonly property color hairline: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.14 : 0.09)
     // The chart's top and its visible height in the list's coordinates.
     readonly property real chartTop: list.headerItem ? list.headerItem.y - list.contentY : 0
@@ -200,7 +195,7 @@ Item {
                         line: line.model
                         step: timeline.step
                         todayX: timeline.todayX
-                        timeline: tm
+                        timelineModel: tm
                         shownFrom: timeline.chartX
                         shownTo: timeline.chartX + timeline.viewWidth
                     }

@@ -299,9 +299,9 @@ QString TimelineModel::milestoneHelpOf(const QString& name, const QString& targe
 
 QString TimelineModel::todayText() const { return kit::Days::shared().format("MMMd", today_, 0); }
 
-QVariantMap TimelineModel::marks(int fromDay, int toDay) const {
+QVariantMap TimelineModel::marks(int fromDay, int toDay, int scale) const {
   const auto& days = kit::Days::shared();
-  const auto sc = Scale(scale());
+  const auto sc = scale >= 0 && scale <= 2 ? Scale(scale) : Scale::months;
   QVariantList grid, months, weeks;
   for (const qint64 d : gridDays(range_, sc, fromDay, toDay)) grid.push_back(double(d));
   for (const auto& m : monthStarts(range_, sc, days, fromDay, toDay))

@@ -139,8 +139,9 @@ class TimelineModel : public QObject {
   Q_INVOKABLE [[nodiscard]] QString barHelpOf(const QString& projectId) const;
   Q_INVOKABLE [[nodiscard]] static QString milestoneHelpOf(const QString& name,
                                                            const QString& target);
-  // {grid: [day], months: [{day, label}], weeks: [{day, label}]} for the days [fromDay, toDay).
-  Q_INVOKABLE [[nodiscard]] QVariantMap marks(int fromDay, int toDay) const;
+  // {grid: [day], months: [{day, label}], weeks: [{day, label}]} for the days [fromDay, toDay)
+  // at a scale.
+  Q_INVOKABLE [[nodiscard]] QVariantMap marks(int fromDay, int toDay, int scale) const;
   Q_INVOKABLE void reload();
 
  Q_SIGNALS:

@@ -25,6 +25,19 @@ QStringList dueIds(const vusk::projects::WeeklyReview& review) {
   for (const QVariant& c : review.dueCards()) out << c.toMap()["projectId"].toString();
   return out;
 }
+// The weekly review over the signed-in person's projects.
+struct LiveReview {
+  explicit LiveReview(test::LiveServer& live) : m(live.start()), states(*m) {
+    m->setSelection(Destination::projects());
+    overview.setProjects(&states.projects);
+    review.setOverview(&overview);
+  }
+  std::unique_ptr<AppModel> m;
+  shell::AppStates states;
+  projects::OverviewModel overview;
+  projects::WeeklyReview review;
+};
+
 }  // namespace
 
 class ProjectsLiveTest : public QObject {
@@ -198,21 +211,8 @@ class ProjectsLiveTest : public QObject {
     QTRY_COMPARE(projects.projectInfo()->name, std::string("Engine, second"));
   }
 
-  // The weekly review over the signed-in person's projects.
-  struct Review {
-    explicit Review(test::LiveServer& live) : m(live.start()), states(*m) {
-      m->setSelection(Destination::projects());
-      overview.setProjects(&states.projects);
-      review.setOverview(&overview);
-    }
-    std::unique_ptr<AppModel> m;
-    shell::AppStates states;
-    projects::OverviewModel overview;
-    projects::WeeklyReview review;
-  };
-
   void reviewPostsFromTheBannerAndTheRefusalTakesItBack() {
-    Review r(*live);
+    LiveReview r(*live);
     auto& m = r.m;
     auto& review = r.review;
     QTRY_VERIFY(!dueIds(review).isEmpty());
@@ -241,7 +241,7 @@ class ProjectsLiveTest : public QObject {
   }
 
   void askOpensTheConversationThenSends() {
-    Review r(*live);
+    LiveReview r(*live);
     auto& states = r.states;
     auto& review = r.review;
     QTRY_VERIFY(!review.empty());

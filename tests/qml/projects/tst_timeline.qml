@@ -87,9 +87,12 @@ TestCase {
         compare(t.model.scale, 1)
         tryVerify(() => t.chartX > 0 && Math.abs(t.chartX - leadIn(t)) < 1)
         const monthsWidth = t.chartWidth
+        const bar = all(named(t, "lines"), "bar").find(b => b.visible && b.width > 0)
+        const barWidth = bar.width
         mouseClick(named(t, "scaleWeeks"))
         compare(t.model.scale, 0)
         verify(t.chartWidth > monthsWidth)
+        compare(bar.width, barWidth / 9 * 24)
         tryVerify(() => Math.abs(t.chartX - leadIn(t)) < 1)
         // New data redraws but does not scroll.
         named(t, "chartScroll").position = 0
