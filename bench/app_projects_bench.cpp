@@ -3,7 +3,9 @@
 // about text's paragraphs; and software-rendered at 1400x900 under an X display (Xvfb): the
 // overview's first frame (100 updates of 9 comments, 30 milestones, 60 members, 40 labels, 200
 // activity lines), a record renaming one milestone, the new-project sheet opening, and the
-// unfolded feed and the docs tree scrolled.
+// unfolded feed and the docs tree scrolled; the timeline's lines, range and bars and its frames
+// (open, scrolling both ways, a scale switch, with and without one target in the year 9999), and
+// the weekly review's cards and frames (a week step, a keystroke in one card's composer).
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QQuickItem>
 #include <QTimeZone>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,6 +28,8 @@
 #include "app/projects/ProjectPage.h"
 #include "app/projects/ProjectRules.h"
 #include "app/projects/ProjectsState.h"
+#include "app/projects/TimelineModel.h"
+#include "app/projects/WeeklyReview.h"
 #include "app/tasks/TasksState.h"
 #include "bench/frame_scene.h"
 #include "core/chat.h"
@@ -467,9 +472,10 @@ struct OverviewScene : ProjectScene {
   }
 };
 
-// From the projects to the first frame of the overview, made anew each time.
-void BM_ProjectsOpenFirstFrame(benchmark::State& state) {
-  OverviewScene s;
+// From the projects to the first frame of the overview, made anew each time; `shown` runs after
+// each frame, outside the time.
+void overviewOpenFrames(benchmark::State& state, OverviewScene& s,
+                        const std::function<void()>& shown = {}) {
   s.show(R"(Loader {
         objectName: "pane"; anchors.fill: parent; active: false
         sourceComponent: ProjectsOverview { objectName: "overview"; anchors.fill: parent }
@@ -485,8 +491,14 @@ void BM_ProjectsOpenFirstFrame(benchmark::State& state) {
       return s.scene.waitForFrame();
     });
     state.SetIterationTime(spent / 1e3);
+    if (shown) shown();
   }
   times.report(state);
+}
+
+void BM_ProjectsOpenFirstFrame(benchmark::State& state) {
+  OverviewScene s;
+  overviewOpenFrames(state, s);
 }
 BENCHMARK(BM_ProjectsOpenFirstFrame)
     ->UseManualTime()
@@ -594,6 +606,199 @@ void BM_FilterMenuOpen(benchmark::State& state) {
   times.report(state);
 }
 BENCHMARK(BM_FilterMenuOpen)->UseManualTime()->Iterations(12)->Unit(benchmark::kMillisecond);
+
+// One project's target in the year 9999 on top of the fixture: the range stays bounded.
+std::vector<ProjectInfo> timelineProjects(bool farTarget) {
+  auto all = manyProjects();
+  if (farTarget) all[0].targetDate = "9999-12-31";
+  return all;
+}
+
+// The timeline's lines with their bars over the range, from the shown projects.
+void BM_TimelineRows(benchmark::State& state) {
+  const auto all = timelineProjects(state.range(0) != 0);
+  const auto refs = projects::refsOf(all);
+  for (auto _ : state) {
+    const auto range = projects::timelineRange(refs, days().today());
+    benchmark::DoNotOptimize(projects::timelineRows(refs, range, days()));
+  }
+  state.SetLabel(state.range(0) ? "9999 target" : "plain");
+}
+BENCHMARK(BM_TimelineRows)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+
+// The review's cards, sections and rows for the 300 started projects.
+void BM_ReviewCards(benchmark::State& state) {
+  const auto all = manyProjects();
+  const auto refs = projects::refsOf(all);
+  for (auto _ : state) {
+    const auto cards = projects::weekCards(refs, days(), 0);
+    const auto sections = projects::reviewSections(cards, days());
+    benchmark::DoNotOptimize(projects::reviewRows(sections, std::string("u0"), days()));
+  }
+}
+BENCHMARK(BM_ReviewCards)->Unit(benchmark::kMicrosecond);
+
+struct LayoutScene : OverviewScene {
+  explicit LayoutScene(app::ProjectsLayout layout, bool farTarget = false) {
+    // The views read the shared days; the fixture's updates are dated from the bench's today.
+    kit::Days::pinShared(days().now());
+    projects.setAllProjects(timelineProjects(farTarget));
+    projects.setProjectsLayout(layout);
+    projects.setTimelineScale(app::TimelineScale::months);
+  }
+  LayoutScene(const LayoutScene&) = delete;
+  LayoutScene& operator=(const LayoutScene&) = delete;
+  ~LayoutScene() { kit::Days::pinShared(std::nullopt); }
+};
+
+// From the projects to the timeline's first frame, made anew each time; the resident memory once
+// it is shown.
+void BM_TimelineOpen(benchmark::State& state) {
+  LayoutScene s(app::ProjectsLayout::timeline, state.range(0) != 0);
+  double rss = 0;
+  overviewOpenFrames(state, s, [&] {
+    s.scene.waitForFrame();
+    rss = bench::residentMb();
+  });
+  state.counters["rss_mb"] = rss;
+  state.SetLabel(state.range(0) ? "9999 target" : "plain");
+}
+BENCHMARK(BM_TimelineOpen)
+    ->DenseRange(0, 1)
+    ->UseManualTime()
+    ->Iterations(12)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_TimelineScrollDown(benchmark::State& state) {
+  LayoutScene s(app::ProjectsLayout::timeline);
+  s.show(R"(ProjectsOverview { objectName: "overview"; anchors.fill: parent })");
+  s.scene.waitForFrame();
+  bench::scrollFrames(state, s.scene, s.scene.item(QStringLiteral("lines")));
+}
+BENCHMARK(BM_TimelineScrollDown)
+    ->Arg(24)
+    ->UseManualTime()
+    ->Iterations(400)
+    ->Unit(benchmark::kMillisecond);
+
+// The chart moved sideways by state.range(0) points a frame, across and back.
+void BM_TimelineScrollAcross(benchmark::State& state) {
+  LayoutScene s(app::ProjectsLayout::timeline);
+  s.show(R"(ProjectsOverview { objectName: "overview"; anchors.fill: parent })");
+  s.scene.waitForFrame();
+  auto* timeline = s.scene.item(QStringLiteral("projectsTimeline"));
+  auto* bar = s.scene.item(QStringLiteral("chartScroll"));
+  if (!timeline || !bar) qFatal("no timeline");
+  const double width = timeline->property("chartWidth").toDouble();
+  const double limit = timeline->property("maxX").toDouble();
+  double x = 0, direction = 1;
+  bench::FrameTimes times;
+  for (auto _ : state) {
+    x += direction * double(state.range(0));
+    if (x > limit || x < 0) {
+      direction = -direction;
+      x = std::clamp(x, 0.0, limit);
+    }
+    const double spent = times.time([&] {
+      bar->setProperty("position", x / width);
+      return s.scene.waitForFrame();
+    });
+    state.SetIterationTime(spent / 1e3);
+  }
+  times.report(state);
+  state.counters["chart_px"] = width;
+}
+BENCHMARK(BM_TimelineScrollAcross)
+    ->Arg(24)
+    ->UseManualTime()
+    ->Iterations(400)
+    ->Unit(benchmark::kMillisecond);
+
+// Months and weeks in turn, to the frame after the scroll to today.
+void BM_TimelineScaleSwitch(benchmark::State& state) {
+  LayoutScene s(app::ProjectsLayout::timeline);
+  s.show(R"(ProjectsOverview { objectName: "overview"; anchors.fill: parent })");
+  s.scene.waitForFrame();
+  bench::FrameTimes times;
+  bool weeks = false;
+  for (auto _ : state) {
+    const double spent = times.time([&] {
+      s.projects.setTimelineScale((weeks = !weeks) ? app::TimelineScale::weeks
+                                                   : app::TimelineScale::months);
+      s.scene.waitForFrame();
+      return s.scene.waitForFrame();
+    });
+    state.SetIterationTime(spent / 1e3);
+  }
+  times.report(state);
+}
+BENCHMARK(BM_TimelineScaleSwitch)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+
+projects::WeeklyReview* reviewOf(bench::FrameScene& scene) {
+  auto* updates = scene.item(QStringLiteral("projectsUpdates"));
+  return updates ? updates->property("review").value<projects::WeeklyReview*>() : nullptr;
+}
+
+// This week and last week in turn.
+void BM_ReviewWeekStep(benchmark::State& state) {
+  LayoutScene s(app::ProjectsLayout::updates);
+  s.show(R"(ProjectsOverview { objectName: "overview"; anchors.fill: parent })");
+  s.scene.waitForFrame();
+  auto* review = reviewOf(s.scene);
+  if (!review) qFatal("no review");
+  bench::FrameTimes times;
+  for (auto _ : state) {
+    const double spent = times.time([&] {
+      review->setWeek(review->week() == 0 ? -1 : 0);
+      return s.scene.waitForFrame();
+    });
+    state.SetIterationTime(spent / 1e3);
+  }
+  times.report(state);
+}
+BENCHMARK(BM_ReviewWeekStep)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+
+// A keystroke in the first card's composer: its frame, and how many other cards heard of it.
+void BM_ComposerKeystroke(benchmark::State& state) {
+  LayoutScene s(app::ProjectsLayout::updates);
+  s.show(R"(ProjectsOverview { objectName: "overview"; anchors.fill: parent })");
+  s.scene.waitForFrame();
+  auto* review = reviewOf(s.scene);
+  if (!review) qFatal("no review");
+  // Delegates hang from the list by their visual parent only.
+  QList<projects::UpdateCardState*> cards;
+  const std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+    cards += item->findChildren<projects::UpdateCardState*>(Qt::FindDirectChildrenOnly);
+    for (QQuickItem* child : item->childItems()) collect(child);
+  };
+  collect(s.scene.item(QStringLiteral("projectsUpdates")));
+  if (cards.size() < 2) qFatal("no cards");
+  const auto shown = std::ranges::find_if(cards, [](projects::UpdateCardState* c) {
+    auto* card = qobject_cast<QQuickItem*>(c->parent());
+    return card && card->isVisible() && !c->projectId().isEmpty();
+  });
+  if (shown == cards.end()) qFatal("no card on screen");
+  const QString id = (*shown)->projectId();
+  review->setWriting(id);
+  s.scene.waitForFrame();
+  int others = 0;
+  for (auto* c : cards)
+    if (c->projectId() != id)
+      QObject::connect(c, &projects::UpdateCardState::changed, [&] { ++others; });
+  bench::FrameTimes times;
+  QString text;
+  for (auto _ : state) {
+    text += u'a';
+    const double spent = times.time([&] {
+      review->setText(id, text);
+      return s.scene.waitForFrame();
+    });
+    state.SetIterationTime(spent / 1e3);
+  }
+  times.report(state);
+  state.counters["other_cards_told"] = others;
+}
+BENCHMARK(BM_ComposerKeystroke)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vusk

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -140,6 +141,16 @@ std::string SeedWriter::ago(std::int64_t minutes) const {
 
 std::string SeedWriter::day(std::int64_t days) const {
   return DateTime{now_.seconds + days * 86'400, 0}.str().substr(0, 10);
+}
+
+std::string SeedWriter::this_monday() const {
+  const std::time_t now = now_.seconds;
+  std::tm t{};
+  localtime_r(&now, &t);
+  t.tm_mday -= (t.tm_wday + 6) % 7;
+  t.tm_hour = t.tm_min = t.tm_sec = 0;
+  t.tm_isdst = -1;
+  return DateTime{std::int64_t(std::mktime(&t)), 0}.str();
 }
 
 Seed seed_demo(Server& server) {

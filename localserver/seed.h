@@ -49,6 +49,8 @@ class SeedWriter {
   [[nodiscard]] std::string ago(std::int64_t minutes) const;
   // The day `days` from today in UTC, as records store days.
   [[nodiscard]] std::string day(std::int64_t days) const;
+  // This week's Monday 00:00 on the machine's clock, as records store times.
+  [[nodiscard]] std::string this_monday() const;
   // A record of `kind` under the next id in the workspace, as `fill` completes it, written
   // without a push.
   template <class Fill>

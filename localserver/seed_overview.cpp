@@ -1,6 +1,8 @@
 // Forty projects for the projects overview: every status, leads among the members and one a
 // guest, latest updates an hour, a week and a month old or none, milestones done, undated and
 // dated, and targets yesterday, today and ahead (the demo's one favourite stays the only one).
+// For the timeline and the weekly review: one of Ada's projects updated at this week's Monday
+// 00:00 with a target two years out, and a planned project without dates or lead.
 
 #include <fmt/format.h>
 
@@ -109,6 +111,31 @@ void seed_overview(Server& server, const Seed& s, const std::vector<Uuid>& state
       }
     }
   }
+
+  const Uuid reform = w.put("project", [&](json::Value& v) {
+    v["name"] = "Calendar Reform";
+    v["key"] = "O41";
+    v["color"] = "#0F766E";
+    v["status"] = "started";
+    v["lead_id"] = s.ada.str();
+    v["member_ids"] = json::Value::empty_array();
+    v["start_date"] = w.day(-14);
+    v["target_date"] = w.day(730);
+  });
+  w.put("project_update", [&](json::Value& v) {
+    v["project_id"] = reform.str();
+    v["author_id"] = s.ada.str();
+    v["body"] = "The leap-year tables are drafted; the month names are next.";
+    v["health"] = "on_track";
+    v["created_at"] = w.this_monday();
+  });
+  w.put("project", [&](json::Value& v) {
+    v["name"] = "Star Catalogue";
+    v["key"] = "O42";
+    v["color"] = "#7C3AED";
+    v["status"] = "planned";
+    v["member_ids"] = json::Value::empty_array();
+  });
 }
 
 }  // namespace vusk::local

@@ -70,6 +70,7 @@ enum class IssueLayout : std::uint8_t { list, board };
 enum class ProjectTab : std::uint8_t { overview, issues, docs };
 enum class ProjectsLayout : std::uint8_t { list, updates, timeline };
 enum class ProjectsOrder : std::uint8_t { name, target, progress };
+enum class TimelineScale : std::uint8_t { weeks, months, quarters };
 enum class ProjectsTab : std::uint8_t { active, planned, backlog, completed, all };
 // Other screens' values that the app model holds.
 enum class PeopleFilter : std::uint8_t { everyone, active, away, guests };
@@ -100,6 +101,7 @@ VUSK_CASE_TEXTS(IssueLayout, "list", "board")
 VUSK_CASE_TEXTS(ProjectTab, "overview", "issues", "docs")
 VUSK_CASE_TEXTS(ProjectsLayout, "list", "updates", "timeline")
 VUSK_CASE_TEXTS(ProjectsOrder, "name", "target", "progress")
+VUSK_CASE_TEXTS(TimelineScale, "weeks", "months", "quarters")
 VUSK_CASE_TEXTS(ProjectsTab, "active", "planned", "backlog", "completed", "all")
 VUSK_CASE_TEXTS(PeopleFilter, "everyone", "active", "away", "guests")
 VUSK_CASE_TEXTS(CalendarMode, "day", "week", "month")

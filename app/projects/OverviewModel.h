@@ -85,6 +85,9 @@ class OverviewModel : public QObject {
   [[nodiscard]] QAbstractItemModel* lines() const;
   [[nodiscard]] bool noProjects() const;
   [[nodiscard]] int shownCount() const { return int(shown_.size()); }
+  // Pointers into the projects' state, valid until the next `changed`.
+  [[nodiscard]] const ProjectRefs& shownProjects() const { return shown_; }
+  [[nodiscard]] ProjectsState* state() const { return state_.data(); }
   [[nodiscard]] int tabLines() const { return tabLines_; }
   [[nodiscard]] QVariantList counts() const;
   [[nodiscard]] QVariantList strip() const;

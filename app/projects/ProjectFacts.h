@@ -30,6 +30,9 @@ inline constexpr std::int64_t staleAfter = 7 * 86400;
 class ProjectFacts {
  public:
   ProjectFacts(const ProjectInfo& info, const kit::Days& days);
+  // Judged at another moment than the clock's, in seconds since 1970.
+  ProjectFacts(const ProjectInfo& info, const kit::Days& days, std::int64_t now)
+      : info_(&info), days_(&days), now_(now) {}
 
   [[nodiscard]] const ProjectInfo& info() const { return *info_; }
   [[nodiscard]] bool stale() const;

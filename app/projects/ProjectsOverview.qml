@@ -11,8 +11,9 @@ Item {
     objectName: "projectsOverview"
     property int creating: 0
     readonly property alias model: overview
-    // Each layout's view by its case; a layout without one shows nothing yet.
-    readonly property var layouts: ["qrc:/Vusk/Projects/ProjectsList.qml", "", ""]
+    // Each layout's view by its case.
+    readonly property var layouts: ["qrc:/Vusk/Projects/ProjectsList.qml",
+        "qrc:/Vusk/Projects/ProjectsUpdates.qml", "qrc:/Vusk/Projects/ProjectsTimeline.qml"]
 
     OverviewModel {
         id: overview

@@ -292,6 +292,9 @@ void ProjectsState::storeProjectsLayout(bool, const app::ProjectsLayout&) {
 void ProjectsState::storeProjectsOrder(bool, const app::ProjectsOrder&) {
   model().prefs()->setText("projects.order", std::string(app::text(m_projectsOrder)));
 }
+void ProjectsState::storeTimelineScale(bool, const app::TimelineScale&) {
+  model().prefs()->setText("projects.timeline.scale", std::string(app::text(m_timelineScale)));
+}
 
 QVariant ProjectsState::linkedChannelOf(const QString& projectId) const {
   const auto c = linkedChannel(app::str(projectId));
@@ -372,8 +375,14 @@ void ProjectsState::postUpdate(const QString& projectId, const QString& body, in
   const auto text = app::str(body.trimmed());
   if (text.empty()) return;
   const auto h = health >= 1 && health <= 3 ? HealthRecord(health) : HealthRecord::onTrack;
-  editProject([=](const VuskClient& c, const std::string& ws) -> Op<void> {
-    return dropped(c.postProjectUpdate(ws, p, text, h));
+  postProjectUpdate(p, text, h);
+}
+
+void ProjectsState::postProjectUpdate(std::string projectId, std::string body,
+                                      HealthRecord health) {
+  editProject([p = std::move(projectId), text = std::move(body), health](
+                  const VuskClient& c, const std::string& ws) -> Op<void> {
+    return dropped(c.postProjectUpdate(ws, p, text, health));
   });
 }
 

@@ -26,20 +26,23 @@
 namespace vusk::projects {
 
 // X(number, name, Name, Type, initial, kind, access, effect), as the app model's own table.
-#define VUSK_PROJECTS_FIELDS(X)                                                                  \
-  X(31, projectInfo, ProjectInfo, std::optional<vusk::ProjectInfo>, {}, observed, pub, noEffect) \
-  X(32, projectActivity, ProjectActivity, std::vector<ActivityRecord>, {}, observed, pub,        \
-    noEffect)                                                                                    \
-  X(36, projectTab, ProjectTab, app::ProjectTab, readEnum<app::ProjectTab>("project.tab"),       \
-    observed, pub, storeProjectTab)                                                              \
-  X(37, allProjects, AllProjects, std::vector<vusk::ProjectInfo>, {}, observed, pub, noEffect)   \
-  X(38, projectsLayout, ProjectsLayout, app::ProjectsLayout,                                     \
-    readEnum<app::ProjectsLayout>("projects.layout"), observed, pub, storeProjectsLayout)        \
-  X(39, projectsTab, ProjectsTab, app::ProjectsTab, app::ProjectsTab::active, observed, pub,     \
-    noEffect)                                                                                    \
-  X(40, projectsFilter, ProjectsFilter, app::ProjectsFilter, {}, observed, pub, noEffect)        \
-  X(41, projectsOrder, ProjectsOrder, app::ProjectsOrder,                                        \
-    readEnum<app::ProjectsOrder>("projects.order"), observed, pub, storeProjectsOrder)
+#define VUSK_PROJECTS_FIELDS(X)                                                                    \
+  X(31, projectInfo, ProjectInfo, std::optional<vusk::ProjectInfo>, {}, observed, pub, noEffect)   \
+  X(32, projectActivity, ProjectActivity, std::vector<ActivityRecord>, {}, observed, pub,          \
+    noEffect)                                                                                      \
+  X(36, projectTab, ProjectTab, app::ProjectTab, readEnum<app::ProjectTab>("project.tab"),         \
+    observed, pub, storeProjectTab)                                                                \
+  X(37, allProjects, AllProjects, std::vector<vusk::ProjectInfo>, {}, observed, pub, noEffect)     \
+  X(38, projectsLayout, ProjectsLayout, app::ProjectsLayout,                                       \
+    readEnum<app::ProjectsLayout>("projects.layout"), observed, pub, storeProjectsLayout)          \
+  X(39, projectsTab, ProjectsTab, app::ProjectsTab, app::ProjectsTab::active, observed, pub,       \
+    noEffect)                                                                                      \
+  X(40, projectsFilter, ProjectsFilter, app::ProjectsFilter, {}, observed, pub, noEffect)          \
+  X(41, projectsOrder, ProjectsOrder, app::ProjectsOrder,                                          \
+    readEnum<app::ProjectsOrder>("projects.order"), observed, pub, storeProjectsOrder)             \
+  X(97, timelineScale, TimelineScale, app::TimelineScale,                                          \
+    readEnum<app::TimelineScale>("projects.timeline.scale", app::TimelineScale::months), observed, \
+    pub, storeTimelineScale)
 
 class ProjectsState : public app::FeatureState {
   Q_OBJECT
@@ -72,6 +75,8 @@ class ProjectsState : public app::FeatureState {
   QCoro::Task<> createProject(std::string name, OptText key, std::string color,
                               std::vector<SetupStep> plan);
   void editProject(Body body);
+  // Posts an update as given; the new id is not needed.
+  void postProjectUpdate(std::string projectId, std::string body, HealthRecord health);
   // A typed field's save, for the project it was typed for.
   void saveField(const FieldSave& save);
   // Makes the label and then adds it to the project as the project stands when it is made, so a
@@ -152,6 +157,7 @@ class ProjectsState : public app::FeatureState {
   void storeProjectTab(bool, const app::ProjectTab&);
   void storeProjectsLayout(bool, const app::ProjectsLayout&);
   void storeProjectsOrder(bool, const app::ProjectsOrder&);
+  void storeTimelineScale(bool, const app::TimelineScale&);
 
   VUSK_PROJECTS_FIELDS(VUSK_FIELD_STORAGE)
 };

@@ -1,12 +1,15 @@
 // The project page's writes against the local server: the sheet's calls stopping at the first
 // refusal with the project still opened, a label made from the rail joining the labels as they
-// stand when it is made, and the typed fields' saves as the server receives them.
+// stand when it is made, and the typed fields' saves as the server receives them; the weekly
+// review's post from the due banner (sent, refused) and its ask for an update.
 
 #include <qcoro/qcorotask.h>
 
 #include <QtTest>
 
 #include "app/plugins.h"
+#include "app/projects/OverviewModel.h"
+#include "app/projects/WeeklyReview.h"
 #include "app/shell/AppStates.h"
 #include "tests/app/model/live_server.h"
 #include "tests/app/qt_tests.h"
@@ -15,6 +18,27 @@ using namespace vusk;
 using namespace vusk::app;
 using vusk::projects::FieldSave;
 using vusk::projects::SetupStep;
+
+namespace {
+QStringList dueIds(const vusk::projects::WeeklyReview& review) {
+  QStringList out;
+  for (const QVariant& c : review.dueCards()) out << c.toMap()["projectId"].toString();
+  return out;
+}
+// The weekly review over the signed-in person's projects.
+struct LiveReview {
+  explicit LiveReview(test::LiveServer& live) : m(live.start()), states(*m) {
+    m->setSelection(Destination::projects());
+    overview.setProjects(&states.projects);
+    review.setOverview(&overview);
+  }
+  std::unique_ptr<AppModel> m;
+  shell::AppStates states;
+  projects::OverviewModel overview;
+  projects::WeeklyReview review;
+};
+
+}  // namespace
 
 class ProjectsLiveTest : public QObject {
   Q_OBJECT
@@ -185,6 +209,64 @@ class ProjectsLiveTest : public QObject {
     projects.saveField({FieldSave::Field::name, p, "Refused"});
     QTRY_VERIFY(m->errorMessage());
     QTRY_COMPARE(projects.projectInfo()->name, std::string("Engine, second"));
+  }
+
+  void reviewPostsFromTheBannerAndTheRefusalTakesItBack() {
+    LiveReview r(*live);
+    auto& m = r.m;
+    auto& review = r.review;
+    QTRY_VERIFY(!dueIds(review).isEmpty());
+    const QString id = dueIds(review).front();
+    live->server->clear_requests();
+
+    review.setWriting(id);
+    review.setText(id, "  The tables are set.\n\n");
+    review.setHealth(id, int(HealthRecord::atRisk));
+    review.post(id);
+    QVERIFY(review.writing().isEmpty());
+    QVERIFY(review.memory(id).text.isEmpty());
+    QTRY_VERIFY(!dueIds(review).contains(id));
+    QTRY_VERIFY(sent(R"("type":"post_project_update")"));
+    QVERIFY(sent(R"("project_id":")" + id.toStdString() +
+                 R"(","body":"The tables are set.","health":"at_risk")"));
+
+    // Refused: the pending update goes again, the project is due again and the banner says why.
+    const QString next = dueIds(review).front();
+    live->server->fail_next("POST", "/v1/mutations", 422, R"({"error":"not today"})");
+    review.setText(next, "Refused");
+    review.post(next);
+    QTRY_VERIFY(m->errorMessage());
+    QTRY_VERIFY(dueIds(review).contains(next));
+    QVERIFY(review.memory(next).text.isEmpty());
+  }
+
+  void askOpensTheConversationThenSends() {
+    LiveReview r(*live);
+    auto& states = r.states;
+    auto& review = r.review;
+    QTRY_VERIFY(!review.empty());
+    // Charles leads it, and Ada has no conversation with him yet.
+    QString id;
+    for (const auto& p : states.projects.allProjects())
+      if (p.name == "Index Register") id = QString::fromStdString(p.id);
+    QVERIFY(!id.isEmpty());
+    live->server->clear_requests();
+
+    projects::UpdateCardState card;
+    card.setReview(&review);
+    card.setProjectId(id);
+    review.ask(id);
+    QVERIFY(card.asking());
+    QTRY_VERIFY(card.asked());
+    QVERIFY(!card.asking());
+    const auto b = bodies();
+    QCOMPARE(b.size(), std::size_t(2));
+    QVERIFY(b[0].find(R"("type":"create_direct")") != std::string::npos);
+    QVERIFY(b[1].find(R"("type":"send_message")") != std::string::npos);
+    QVERIFY(
+        b[1].find(
+            R"("body":"Could you post an update on Index Register? The last one was 1 day ago.","attachments":[])") !=
+        std::string::npos);
   }
 };
 

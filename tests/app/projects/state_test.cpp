@@ -30,6 +30,7 @@ class ProjectsStateTest : public QObject {
     QCOMPARE(p.projectTab(), ProjectTab::overview);
     QCOMPARE(p.projectsLayout(), ProjectsLayout::list);
     QCOMPARE(p.projectsOrder(), ProjectsOrder::name);
+    QCOMPARE(p.timelineScale(), TimelineScale::months);
     QCOMPARE(m.stateAt(StateKey::projects), &p);
   }
 
@@ -43,6 +44,12 @@ class ProjectsStateTest : public QObject {
     QTest::newRow("tab docs") << "project.tab"
                               << "docs"
                               << "docs";
+    QTest::newRow("timeline weeks") << "projects.timeline.scale"
+                                    << "weeks"
+                                    << "weeks";
+    QTest::newRow("timeline other text") << "projects.timeline.scale"
+                                         << "Weeks"
+                                         << "months";
   }
   void storedPreferences() {
     QFETCH(QString, key);
@@ -55,8 +62,21 @@ class ProjectsStateTest : public QObject {
     const std::map<QString, std::function<std::string()>> read{
         {"projects.order", [&] { return std::string(text(p.projectsOrder())); }},
         {"project.tab", [&] { return std::string(text(p.projectTab())); }},
+        {"projects.timeline.scale", [&] { return std::string(text(p.timelineScale())); }},
     };
     QCOMPARE(QString::fromStdString(read.at(key)()), reads);
+  }
+
+  void timelineScaleIsStored() {
+    test::PrefsFolder prefs;
+    {
+      AppModel m(prefs.env());
+      ProjectsState p(m);
+      p.setTimelineScale(TimelineScale::quarters);
+    }
+    AppModel m(prefs.env());
+    ProjectsState p(m);
+    QCOMPARE(p.timelineScale(), TimelineScale::quarters);
   }
 
   void aProjectsPageOpensItsDocsTab() {

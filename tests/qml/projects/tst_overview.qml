@@ -139,6 +139,8 @@ TestCase {
         tryCompare(lines, "count", before)
 
         overviewModel().setTab(0)
+        // The Paused group follows every project in progress.
+        lines.positionViewAtEnd()
         waitForRendering(frame)
         mouseClick(named(named(lines, "groupHeader4"), "addProject"))
         compare(loader.item.creating, 4)

@@ -1,0 +1,441 @@
+#include "app/projects/WeeklyReview.h"
+
+#include <qcoro/qcorotask.h>
+#include <unicode/uchar.h>
+
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+
+#include "app/kit/Days.h"
+#include "app/kit/TaskMarks.h"
+#include "app/model/KeyedList.h"
+#include "app/model/QmlFace.h"
+#include "app/projects/OverviewModel.h"
+#include "app/projects/ProjectRules.h"
+#include "app/projects/ProjectsState.h"
+#include "protocol/refs.h"
+
+namespace vusk::app {
+template <>
+struct RowTraits<projects::ReviewRow> {
+  using R = projects::ReviewRow;
+  static QString key(const R& r, std::size_t) { return r.key; }
+  static std::span<const RowRole<R>> roles() {
+    static const RowRole<R> list[] = {
+        {"heading", [](const R& r) { return QVariant(r.heading); }},
+        {"title", [](const R& r) { return QVariant(r.title); }},
+        {"subtitle", [](const R& r) { return QVariant(r.subtitle); }},
+        {"first", [](const R& r) { return QVariant(r.first); }},
+        {"left", [](const R& r) { return QVariant(r.left); }},
+        {"right", [](const R& r) { return QVariant(r.right); }},
+    };
+    return list;
+  }
+};
+}  // namespace vusk::app
+
+namespace vusk::projects {
+
+namespace {
+
+bool leads(const ProjectInfo& p, const std::optional<std::string>& meId) {
+  return p.leadId && meId && *p.leadId == *meId;
+}
+
+// Day texts repeat across the cards: each is written once a build.
+class ShortDays {
+ public:
+  explicit ShortDays(const kit::Days& days) : days_(days) {}
+  QString operator()(const std::string& text) {
+    auto [it, fresh] = seen_.try_emplace(text);
+    if (fresh) it->second = kit::dueShort(days_, app::qs(text));
+    return it->second;
+  }
+
+ private:
+  const kit::Days& days_;
+  std::unordered_map<std::string, QString> seen_;
+};
+
+QVariantMap fieldsOf(const WeekCard& card, const std::optional<std::string>& meId,
+                     const kit::Days& days, ShortDays& shortDay);
+
+void addSection(std::vector<ReviewRow>& out, const char* key, const char* title,
+                const char* subtitle, const std::vector<const WeekCard*>& cards,
+                const std::optional<std::string>& meId, const kit::Days& days,
+                ShortDays& shortDay) {
+  if (cards.empty()) return;
+  ReviewRow h;
+  h.key = QStringLiteral("h-") + QLatin1String(key);
+  h.heading = true;
+  h.title = QString::fromUtf8(title);
+  h.subtitle = QString::fromUtf8(subtitle);
+  out.push_back(std::move(h));
+  for (std::size_t i = 0; i < cards.size(); i += 2) {
+    ReviewRow r;
+    r.key = QLatin1String(key) + u'-' + QString::number(i);
+    r.first = i == 0;
+    r.left = fieldsOf(*cards[i], meId, days, shortDay);
+    if (i + 1 < cards.size()) r.right = fieldsOf(*cards[i + 1], meId, days, shortDay);
+    out.push_back(std::move(r));
+  }
+}
+
+}  // namespace
+
+WeekBounds weekBounds(const kit::Days& days, int week) {
+  const QDate today = days.today();
+  const QDate monday = today.addDays(-kit::Days::weekday(today)).addDays(qint64(week) * 7);
+  return {days.start(monday), days.start(monday.addDays(7)), monday.addDays(6)};
+}
+
+std::vector<WeekCard> weekCards(const ProjectRefs& projects, const kit::Days& days, int week) {
+  const WeekBounds b = weekBounds(days, week);
+  const QDateTime now = days.now();
+  const std::int64_t start = b.start.toSecsSinceEpoch();
+  const std::int64_t end = b.end.toSecsSinceEpoch();
+  const std::int64_t dueBefore = lastDue(now, days).toSecsSinceEpoch();
+  std::vector<WeekCard> out;
+  for (const ProjectInfo* p : projects) {
+    if (p->status != ProjectStatusRecord::started) continue;
+    WeekCard c;
+    ProjectInfo& a = c.asOf;
+    a = *p;
+    std::erase_if(a.updates, [end](const ProjectUpdateRecord& u) { return u.createdAt >= end; });
+    a.health = a.updates.empty() ? std::nullopt : std::optional(a.updates.front().health);
+    c.at = week == 0 ? now.toSecsSinceEpoch() : end;
+    c.updatedThisWeek = std::ranges::any_of(
+        a.updates, [start](const ProjectUpdateRecord& u) { return u.createdAt >= start; });
+    c.due = week == 0 && (a.updates.empty() || a.updates.front().createdAt < dueBefore);
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
+ReviewSections reviewSections(const std::vector<WeekCard>& cards, const kit::Days& days) {
+  ReviewSections s;
+  for (const WeekCard& c : cards) {
+    const auto h = ProjectFacts(c.asOf, days, c.at).health();
+    if (h == HealthRecord::offTrack || h == HealthRecord::atRisk)
+      s.attention.push_back(&c);
+    else
+      s.fine.push_back(&c);
+  }
+  std::ranges::stable_partition(
+      s.attention, [](const WeekCard* c) { return c->asOf.health == HealthRecord::offTrack; });
+  return s;
+}
+
+std::vector<const WeekCard*> myDueCards(const std::vector<WeekCard>& cards,
+                                        const std::optional<std::string>& meId) {
+  std::vector<const WeekCard*> out;
+  for (const WeekCard& c : cards)
+    if (c.due && leads(c.asOf, meId)) out.push_back(&c);
+  return out;
+}
+
+QString weekLabel(int week, const WeekBounds& bounds, const kit::Days& days) {
+  if (week == 0) return QStringLiteral("This week");
+  if (week == -1) return QStringLiteral("Last week");
+  return QStringLiteral("Week of ") + days.format("MMMd", bounds.start);
+}
+
+QString weekDates(const WeekBounds& bounds, const kit::Days& days) {
+  return days.format("MMMd", bounds.start) + QStringLiteral(" – ") +
+         days.format("MMMd", bounds.lastDay, 0);
+}
+
+QString weekCounts(const std::vector<WeekCard>& cards) {
+  const auto n = cards.size();
+  const auto m = std::ranges::count_if(cards, [](const WeekCard& c) { return c.updatedThisWeek; });
+  return QStringLiteral("%1 active project%2, %3 updated")
+      .arg(n)
+      .arg(n == 1 ? QString() : QStringLiteral("s"))
+      .arg(m);
+}
+
+QString quietLine(std::optional<std::int64_t> daysQuiet) {
+  if (!daysQuiet) return QStringLiteral("No updates yet.");
+  return QStringLiteral("No update for %1 day%2.")
+      .arg(*daysQuiet)
+      .arg(*daysQuiet == 1 ? QString() : QStringLiteral("s"));
+}
+
+QString trimmedUpdate(const QString& text) {
+  // Every White_Space character lies in the basic plane, so code units are enough.
+  const auto white = [&](qsizetype i) { return u_isUWhiteSpace(UChar32(text.at(i).unicode())); };
+  qsizetype from = 0, to = text.size();
+  while (from < to && white(from)) ++from;
+  while (to > from && white(to - 1)) --to;
+  return text.mid(from, to - from);
+}
+
+QVariantMap cardFields(const WeekCard& card, const std::optional<std::string>& meId,
+                       const kit::Days& days) {
+  ShortDays shortDay(days);
+  return fieldsOf(card, meId, days, shortDay);
+}
+
+namespace {
+QVariantMap fieldsOf(const WeekCard& card, const std::optional<std::string>& meId,
+                     const kit::Days& days, ShortDays& shortDay) {
+  const ProjectInfo& p = card.asOf;
+  const ProjectFacts facts(p, days, card.at);
+  QVariantMap m;
+  m["projectId"] = app::qs(p.id);
+  m["name"] = app::qs(p.name);
+  m["projectColor"] = app::qs(p.color);
+  const auto h = facts.health();
+  m["health"] = h ? int(*h) : 0;
+  m["stale"] = facts.stale();
+  m["isLead"] = leads(p, meId);
+  m["leadName"] = p.leadName ? app::qs(*p.leadName) : QString();
+  m["target"] = p.targetDate ? shortDay(*p.targetDate) : QString();
+  m["late"] = facts.late();
+  const MilestoneRecord* next = facts.nextMilestone();
+  m["milestone"] = next ? app::qs(next->name) : QString();
+  m["milestoneDate"] = next && next->targetDate ? shortDay(*next->targetDate) : QString();
+  const double f = p.progress.fraction;
+  m["fraction"] = std::isfinite(f) ? std::min(f, 1.0) : 0.0;
+  const double pct = std::round(f * 100);
+  m["percent"] = std::isfinite(pct) ? QString::number(qint64(pct)) : QStringLiteral("–");
+  const bool shown = !p.updates.empty() && !facts.stale();
+  m["shown"] = shown;
+  if (shown) {
+    const ProjectUpdateRecord& u = p.updates.front();
+    m["body"] = app::qs(refs::plain_refs(u.body));
+    m["author"] = app::qs(u.authorName);
+    m["createdAt"] = double(u.createdAt);
+    m["comments"] = int(u.commentCount);
+  }
+  m["quiet"] = quietLine(facts.daysQuiet());
+  m["due"] = card.due;
+  m["dueHint"] = QStringLiteral("Due ") + days.locale().dayName(5, QLocale::LongFormat);
+  return m;
+}
+}  // namespace
+
+std::vector<ReviewRow> reviewRows(const ReviewSections& sections,
+                                  const std::optional<std::string>& meId, const kit::Days& days) {
+  std::vector<ReviewRow> out;
+  ShortDays shortDay(days);
+  addSection(out, "attention", "Needs attention", "Off track or at risk, worst first",
+             sections.attention, meId, days, shortDay);
+  addSection(out, "fine", "Going fine", "On track, or no recent update", sections.fine, meId, days,
+             shortDay);
+  return out;
+}
+
+WeeklyReview::WeeklyReview(QObject* parent)
+    : QObject(parent), rows_(app::KeyedList::of<ReviewRow>()) {
+  bounds_ = weekBounds(kit::Days::shared(), 0);
+}
+
+WeeklyReview::~WeeklyReview() = default;
+
+OverviewModel* WeeklyReview::overview() const { return overview_.data(); }
+
+void WeeklyReview::setOverview(OverviewModel* overview) {
+  if (overview == overview_) return;
+  disconnect(link_);
+  overview_ = overview;
+  if (overview) link_ = connect(overview, &OverviewModel::changed, this, &WeeklyReview::reload);
+  reload();
+  Q_EMIT overviewChanged();
+}
+
+QAbstractItemModel* WeeklyReview::rows() const { return rows_.get(); }
+
+void WeeklyReview::setWeek(int week) {
+  week = std::min(week, 0);
+  if (week == week_) return;
+  week_ = week;
+  reload();
+}
+
+std::optional<std::string> WeeklyReview::meId() const {
+  ProjectsState* s = overview_ ? overview_->state() : nullptr;
+  if (!s) return std::nullopt;
+  const auto me = s->model().me();
+  if (!me) return std::nullopt;
+  return me->userId;
+}
+
+void WeeklyReview::reload() {
+  const auto& days = kit::Days::shared();
+  bounds_ = weekBounds(days, week_);
+  static const ProjectRefs none;
+  cards_ = weekCards(overview_ ? overview_->shownProjects() : none, days, week_);
+  const auto me = meId();
+  due_ = myDueCards(cards_, me);
+  rows_->assign(reviewRows(reviewSections(cards_, days), me, days));
+  Q_EMIT changed();
+}
+
+QString WeeklyReview::weekLabelText() const {
+  return weekLabel(week_, bounds_, kit::Days::shared());
+}
+QString WeeklyReview::weekDatesText() const { return weekDates(bounds_, kit::Days::shared()); }
+QString WeeklyReview::countsText() const { return weekCounts(cards_); }
+
+QVariantList WeeklyReview::dueCards() const {
+  QVariantList out;
+  for (const WeekCard* c : due_)
+    out.push_back(QVariantMap{{"projectId", app::qs(c->asOf.id)},
+                              {"name", app::qs(c->asOf.name)},
+                              {"projectColor", app::qs(c->asOf.color)}});
+  return out;
+}
+
+QString WeeklyReview::bannerTitle() const {
+  return due_.size() == 1 ? QStringLiteral("Your update is due")
+                          : QStringLiteral("Your updates are due");
+}
+
+QString WeeklyReview::bannerText() {
+  return OverviewModel::dueText() + QStringLiteral(". Post one for each project you lead.");
+}
+
+const WeekCard* WeeklyReview::card(const QString& id) const {
+  const std::string key = app::str(id);
+  for (const WeekCard& c : cards_)
+    if (c.asOf.id == key) return &c;
+  return nullptr;
+}
+
+const CardMemory& WeeklyReview::memory(const QString& id) const {
+  static const CardMemory blank;
+  const auto it = memory_.find(id);
+  return it == memory_.end() ? blank : it->second;
+}
+
+CardMemory& WeeklyReview::memoryOf(const QString& id) { return memory_[id]; }
+
+void WeeklyReview::setWriting(const QString& id) {
+  if (id == writing_) return;
+  const QString old = std::exchange(writing_, id);
+  if (!id.isEmpty()) {
+    const WeekCard* c = card(id);
+    memoryOf(id).health = int(c && c->asOf.health ? *c->asOf.health : HealthRecord::onTrack);
+  }
+  // The composer is made on the change, so it is asked for focus after it.
+  Q_EMIT writingChanged(old, id);
+  if (!id.isEmpty()) {
+    Q_EMIT cardChanged(id);
+    Q_EMIT focusCard(id);
+  }
+}
+
+void WeeklyReview::setText(const QString& id, const QString& text) {
+  CardMemory& m = memoryOf(id);
+  if (m.text == text) return;
+  m.text = text;
+  Q_EMIT cardChanged(id);
+}
+
+void WeeklyReview::setHealth(const QString& id, int health) {
+  const int h = health >= 1 && health <= 3 ? health : int(HealthRecord::onTrack);
+  CardMemory& m = memoryOf(id);
+  if (m.health == h) return;
+  m.health = h;
+  Q_EMIT cardChanged(id);
+}
+
+void WeeklyReview::post(const QString& id) {
+  CardMemory& m = memoryOf(id);
+  const QString body = trimmedUpdate(m.text);
+  if (body.isEmpty()) return;
+  const auto health = HealthRecord(m.health);
+  m.text.clear();
+  Q_EMIT cardChanged(id);
+  setWriting({});
+  if (ProjectsState* s = overview_ ? overview_->state() : nullptr)
+    s->postProjectUpdate(app::str(id), app::str(body), health);
+}
+
+void WeeklyReview::cancel(const QString& id) {
+  setWriting({});
+  setText(id, {});
+}
+
+void WeeklyReview::escape() { setWriting({}); }
+
+namespace {
+// The card's ask ends on its review only while the review lives.
+QCoro::Task<> askLead(QPointer<ProjectsState> state, QPointer<WeeklyReview> review,
+                      ProjectInfo project, std::optional<std::int64_t> lastUpdate,
+                      std::function<void(bool)> done) {
+  const bool sent = state ? co_await state->askForUpdate(std::move(project), lastUpdate) : false;
+  if (review) done(sent);
+}
+}  // namespace
+
+void WeeklyReview::ask(const QString& id) {
+  const WeekCard* c = card(id);
+  ProjectsState* s = overview_ ? overview_->state() : nullptr;
+  if (!c || !s || memory(id).asking) return;
+  memoryOf(id).asking = true;
+  Q_EMIT cardChanged(id);
+  const ProjectInfo& p = c->asOf;
+  const auto last = p.updates.empty() ? std::nullopt : std::optional(p.updates.front().createdAt);
+  askLead(s, this, p, last, [this, id](bool sent) {
+    CardMemory& m = memoryOf(id);
+    m.asked = sent;
+    m.asking = false;
+    Q_EMIT cardChanged(id);
+  });
+}
+
+UpdateCardState::UpdateCardState(QObject* parent) : QObject(parent) {}
+
+void UpdateCardState::setReview(WeeklyReview* review) {
+  if (review == review_) return;
+  review_ = review;
+  relink();
+}
+
+void UpdateCardState::setProjectId(const QString& id) {
+  if (id == id_) return;
+  id_ = id;
+  relink();
+}
+
+void UpdateCardState::relink() {
+  for (const auto& c : links_) disconnect(c);
+  links_.clear();
+  if (review_) {
+    links_.push_back(connect(review_, &WeeklyReview::cardChanged, this, [this](const QString& id) {
+      if (id == id_) Q_EMIT changed();
+    }));
+    links_.push_back(connect(review_, &WeeklyReview::writingChanged, this,
+                             [this](const QString& old, const QString& now) {
+                               if (old == id_ || now == id_) Q_EMIT composingChanged();
+                             }));
+    links_.push_back(connect(review_, &WeeklyReview::focusCard, this, [this](const QString& id) {
+      if (id == id_) Q_EMIT focusRequested();
+    }));
+  }
+  Q_EMIT reviewChanged();
+  Q_EMIT changed();
+  Q_EMIT composingChanged();
+}
+
+QString UpdateCardState::text() const { return review_ ? review_->memory(id_).text : QString(); }
+void UpdateCardState::setText(const QString& text) {
+  if (review_) review_->setText(id_, text);
+}
+int UpdateCardState::health() const {
+  return review_ ? review_->memory(id_).health : int(HealthRecord::onTrack);
+}
+void UpdateCardState::setHealth(int health) {
+  if (review_) review_->setHealth(id_, health);
+}
+bool UpdateCardState::asked() const { return review_ && review_->memory(id_).asked; }
+bool UpdateCardState::asking() const { return review_ && review_->memory(id_).asking; }
+bool UpdateCardState::canPost() const { return !trimmedUpdate(text()).isEmpty(); }
+bool UpdateCardState::composing() const {
+  return review_ && !id_.isEmpty() && review_->writing() == id_;
+}
+
+}  // namespace vusk::projects
