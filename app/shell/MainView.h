@@ -179,6 +179,7 @@ class ShellState : public QObject {
     SpaceRail,
     Sidebar,
     SettingsPages,
+    SettingsSidebar,
     CommandMenu,
     Shortcuts,
     Profile,
