@@ -26,6 +26,15 @@ class PrefsDriver : public QObject {
     model_->prefs()->setFlag(key.toStdString(), on);
   }
   Q_INVOKABLE void remove(const QString& key) { model_->prefs()->remove(key.toStdString()); }
+  // The settings area's page ("" closes it) and the person's role.
+  Q_INVOKABLE void setPage(const QString& page) {
+    model_->setSettingsPage(vusk::app::fromText<vusk::app::SettingsPage>(page.toStdString()));
+  }
+  Q_INVOKABLE QString page() const {
+    const auto p = model_->settingsPage();
+    return p ? QString::fromUtf8(vusk::app::text(*p)) : QString();
+  }
+  Q_INVOKABLE void setAdmin(bool admin) { model_->setIsAdmin(admin); }
   Q_INVOKABLE bool asked() const { return model_->notifier()->asked; }
   // What the desktop allows now: other tests on the bus may run a notification service.
   Q_INVOKABLE QString summary() const {
