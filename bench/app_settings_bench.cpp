@@ -1,0 +1,121 @@
+// The settings area over a workspace of 2,000 members: under an X display (Xvfb), a sidebar row's
+// click to its page's first frame, a check box of the notification table to its frame, and the
+// memory the pages keep; without one too, a profile field's keystroke (which makes no core call).
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include <QQuickItem>
+
+#include "app/model/AppModel.h"
+#include "app/plugins.h"
+#include "app/settings/ProfileForm.h"
+#include "app/settings/SettingsFaces.h"
+#include "app/settings/SettingsState.h"
+#include "bench/frame_scene.h"
+#include "core/chat.h"
+#include "core/people.h"
+
+namespace vusk {
+namespace {
+
+constexpr int kMembers = 2'000;
+
+std::vector<MemberRecord> members() {
+  std::vector<MemberRecord> out;
+  for (int i = 0; i < kMembers; ++i) {
+    MemberRecord m;
+    m.userId = fmt::format("u{}", i);
+    m.name = fmt::format("Person {}", i);
+    m.fullName = fmt::format("Given{} Family{}", i % 97, i);
+    m.email = fmt::format("person{}@vusk.test", i);
+    m.isMe = i == 0;
+    out.push_back(std::move(m));
+  }
+  return out;
+}
+
+NotifyPrefsRecord prefs() {
+  NotifyPrefsRecord p;
+  for (const char* key : {"dm", "mention", "thread", "assigned", "task_comment", "task_status",
+                          "doc_comment", "doc_shared", "invite", "starting"})
+    p.rows.push_back({key, true, false, false});
+  p.quietSchedule = "nights";
+  p.digest = "off";
+  return p;
+}
+
+struct Scene {
+  bench::FrameScene scene;
+  settings::SettingsState* state = nullptr;
+  Scene() {
+    scene.model().setMembers(members());
+    scene.model().setNotifyPrefs(prefs());
+    scene.model().setIsAdmin(true);
+    state = &scene.keep(std::make_unique<settings::SettingsState>(scene.model()));
+    scene.model().setSettingsPage(app::SettingsPage::profile);
+    scene.showInWindow("Vusk.Settings",
+                       "Row { anchors.fill: parent\n"
+                       "  SettingsSidebar { width: 244; height: parent.height }\n"
+                       "  SettingsDetail { width: parent.width - 244; height: parent.height } }");
+  }
+};
+
+void BM_RowClickToFirstFrame(benchmark::State& state) {
+  Scene s;
+  const double before = bench::residentMb();
+  bench::FrameTimes times;
+  bool flip = false;
+  for (auto _ : state) {
+    flip = !flip;
+    const double spent = times.time([&] {
+      s.scene.model().setSettingsPage(flip ? app::SettingsPage::notifications
+                                           : app::SettingsPage::profile);
+      return s.scene.waitForFrame();
+    });
+    state.SetIterationTime(spent / 1e3);
+  }
+  times.report(state);
+  state.counters["added_mb"] = bench::residentMb() - before;
+}
+
+void BM_CheckBoxToFrame(benchmark::State& state) {
+  Scene s;
+  s.scene.model().setSettingsPage(app::SettingsPage::notifications);
+  s.scene.waitForFrame();
+  bench::FrameTimes times;
+  bool on = false;
+  for (auto _ : state) {
+    on = !on;
+    const double spent = times.time([&] {
+      auto next = *s.scene.model().notifyPrefs();
+      next.rows[2].phone = on;
+      s.state->saveNotifyPrefs(std::move(next));
+      return s.scene.waitForFrame();
+    });
+    state.SetIterationTime(spent / 1e3);
+  }
+  times.report(state);
+}
+
+void BM_ProfileKeystroke(benchmark::State& state) {
+  bench::FrameScene scene;
+  scene.model().setMembers(members());
+  settings::ProfileForm form;
+  form.setApp(&scene.model());
+  int i = 0;
+  for (auto _ : state) form.setName(QStringLiteral("Person 0 ") + QString::number(++i % 50));
+  state.SetItemsProcessed(state.iterations());
+}
+
+}  // namespace
+}  // namespace vusk
+
+BENCHMARK(vusk::BM_RowClickToFirstFrame)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
+BENCHMARK(vusk::BM_CheckBoxToFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(vusk::BM_ProfileKeystroke)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) { return vusk::bench::runWindowedBenchmarks(argc, argv); }
