@@ -1,9 +1,10 @@
-// The settings area over a workspace of 2,000 members: under an X display (Xvfb), a sidebar row's
-// click to its page's first frame, a check box of the notification table to its frame, and the
-// memory the pages keep; without one too, a profile field's keystroke (which makes no core call).
+// The settings area over a workspace of 2,000 members, under an X display (Xvfb): a sidebar row's
+// click to its page's first frame with the heap the area takes and keeps, a check box of the
+// notification table to its frame, and a profile field's keystroke (which makes no core call).
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
+#include <malloc.h>
 
 #include <QQuickItem>
 
@@ -20,6 +21,9 @@ namespace vusk {
 namespace {
 
 constexpr int kMembers = 2'000;
+
+// The bytes malloc has handed out and not taken back, in MiB.
+double heapMb() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
 
 std::vector<MemberRecord> members() {
   std::vector<MemberRecord> out;
@@ -45,15 +49,37 @@ NotifyPrefsRecord prefs() {
   return p;
 }
 
+// Views taken down wait for the event loop and the script engine's collector; the bench has
+// neither running between its frames.
+void collect(bench::FrameScene& scene) {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  scene.engine().collectGarbage();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The area open on the profile, each of the three pages shown once; `addedMb` is the heap that
+// showing them took.
 struct Scene {
   bench::FrameScene scene;
   settings::SettingsState* state = nullptr;
+  double addedMb = 0;
   Scene() {
     scene.model().setMembers(members());
     scene.model().setNotifyPrefs(prefs());
     scene.model().setIsAdmin(true);
     state = &scene.keep(std::make_unique<settings::SettingsState>(scene.model()));
     scene.model().setSettingsPage(app::SettingsPage::profile);
+    const double before = heapMb();
+    show();
+    for (auto page : {app::SettingsPage::notifications, app::SettingsPage::account,
+                      app::SettingsPage::profile}) {
+      scene.model().setSettingsPage(page);
+      scene.waitForFrame();
+    }
+    collect(scene);
+    addedMb = heapMb() - before;
+  }
+  void show() {
     scene.showInWindow("Vusk.Settings",
                        "Row { anchors.fill: parent\n"
                        "  SettingsSidebar { width: 244; height: parent.height }\n"
@@ -63,7 +89,7 @@ struct Scene {
 
 void BM_RowClickToFirstFrame(benchmark::State& state) {
   Scene s;
-  const double before = bench::residentMb();
+  const double before = heapMb();
   bench::FrameTimes times;
   bool flip = false;
   for (auto _ : state) {
@@ -76,7 +102,10 @@ void BM_RowClickToFirstFrame(benchmark::State& state) {
     state.SetIterationTime(spent / 1e3);
   }
   times.report(state);
-  state.counters["added_mb"] = bench::residentMb() - before;
+  collect(s.scene);
+  state.counters["added_mb"] = s.addedMb;
+  // What the switches kept: a page's view and state go with it.
+  state.counters["grown_mb"] = heapMb() - before;
 }
 
 void BM_CheckBoxToFrame(benchmark::State& state) {
