@@ -95,6 +95,7 @@ Rectangle {
             }
             // A failure while the settings show is told over them too.
             ErrorBanner {
+                objectName: "settingsBanner"
                 visible: ShellState.settingsOpen && ShellState.hasError
                 anchors.left: parent.left
                 anchors.right: parent.right
