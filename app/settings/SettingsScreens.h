@@ -25,7 +25,9 @@ struct PageScreen {
 inline constexpr auto pageScreens = std::to_array<PageScreen>({
     {app::SettingsPage::profile, "qrc:/Vusk/Settings/ProfileSettings.qml"},
     {app::SettingsPage::notifications, "qrc:/Vusk/Settings/NotificationsSettings.qml"},
+    {app::SettingsPage::appearance, "qrc:/Vusk/Settings/AppearanceSettings.qml"},
     {app::SettingsPage::account, "qrc:/Vusk/Settings/AccountSettings.qml"},
+    {app::SettingsPage::theme, "qrc:/Vusk/Settings/WorkspaceThemeSettings.qml"},
 });
 
 }  // namespace vusk::settings

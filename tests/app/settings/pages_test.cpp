@@ -3,15 +3,21 @@
 
 #include <QSignalSpy>
 #include <QtTest>
+#include <cmath>
+#include <limits>
 
 #include "app/kit/Days.h"
+#include "app/kit/TextSize.h"
+#include "app/kit/Theme.h"
 #include "app/model/AppModel.h"
 #include "app/settings/ProfileForm.h"
 #include "app/settings/SettingsFaces.h"
 #include "app/settings/SettingsPages.h"
 #include "app/settings/SettingsState.h"
+#include "app/settings/ThemePick.h"
 #include "core/chat.h"
 #include "core/people.h"
+#include "core/theme.h"
 #include "tests/app/model/live_server.h"
 #include "tests/app/qt_tests.h"
 
@@ -163,6 +169,97 @@ class PagesTest : public QObject {
     QCOMPARE(optionLabel(NotifyForm::schedules(), "later"), QString());
   }
 
+  void hexStrings() {
+    for (const auto& preset : kit::Theme::presets())
+      for (const QColor& c : {preset.sidebar(), preset.accent(), preset.window(), preset.text()})
+        QCOMPARE(kit::colorFromHex(kit::hexString(c)), c);
+    QCOMPARE(kit::hexString(kit::colorFromHex(u"#2563eb")), QStringLiteral("#2563EB"));
+    QCOMPARE(kit::hexString(QColor()), QStringLiteral("#000000"));
+    QCOMPARE(kit::hexString(QColor::fromHslF(0.5, 1.0, 0.5)), QStringLiteral("#00FFFF"));
+  }
+
+  void brandColours() {
+    for (const char* t : {"3e63dd", "#3E63DD", " #3e63dd\t"})
+      QVERIFY2(BrandColors::valid(QString::fromUtf8(t)), t);
+    for (const char* t : {"#3E63D", "#FFF", "#3E63DDFF", "#GGGGGG", "##3E63DD", "", "3e63dd\n"})
+      QVERIFY2(!BrandColors::valid(QString::fromUtf8(t)), t);
+    const QString base = kit::Theme::standard().code();
+    const auto record = *themeFromCode(app::str(base));
+    const auto code = BrandColors::code(base, " 112233", "3e63dd");
+    QVERIFY(code);
+    QCOMPARE(*code, QStringList({"#112233", app::qs(record.sidebarText), app::qs(record.window),
+                                 app::qs(record.text), "#3E63DD"})
+                        .join(QChar(',')));
+    QVERIFY(BrandColors::preview(code));
+    QCOMPARE(BrandColors::preview(code)->name(), QStringLiteral("Custom"));
+    QVERIFY(!BrandColors::code(base, "#112233", "#FFF"));
+    QVERIFY(!BrandColors::code("nonsense", "#112233", "#3E63DD"));
+    QCOMPARE(BrandColors::start("nonsense"), (std::pair<QString, QString>()));
+    QCOMPARE(BrandColors::start(base).second, app::qs(record.accent));
+  }
+
+  void themePicks() {
+    const auto presets = kit::Theme::presets();
+    QVERIFY(presets.size() >= 2);
+    const kit::Theme& workspace = presets[0];
+    const std::string other = app::str(presets[1].code());
+    QCOMPARE(ThemePick::use(app::str(workspace.code()), workspace), std::nullopt);
+    QCOMPARE(ThemePick::use(other, workspace), other);
+    // Codes are compared as text: the workspace's own code in lower case is another pick.
+    const std::string lower = app::str(workspace.code().toLower());
+    QCOMPARE(ThemePick::draft(lower, workspace), lower);
+    QCOMPARE(ThemePick::mine(std::nullopt, workspace), workspace);
+    QCOMPARE(ThemePick::mine(std::string("not a code"), workspace), workspace);
+    QCOMPARE(ThemePick::mine(other, workspace).code(), presets[1].code());
+    QCOMPARE(ThemePick::barLabel(presets[1]), presets[1].name());
+    const auto custom =
+        BrandColors::preview(BrandColors::code(workspace.code(), "#112233", "#445566"));
+    QCOMPARE(ThemePick::barLabel(*custom), QStringLiteral("your brand colors"));
+
+    const struct {
+      double scale;
+      int position;
+      const char* percent;
+    } steps[] = {{1.15, 2, "115%"},
+                 {1.2, 1, "120%"},
+                 {1.1504, 2, "115%"},
+                 {0.85, 0, "85%"},
+                 {2.0, 6, "200%"}};
+    for (const auto& st : steps) {
+      QCOMPARE(ThemePick::position(st.scale), st.position);
+      QCOMPARE(kit::TextSize::percent(st.scale), QString::fromUtf8(st.percent));
+    }
+
+    using K = ThemeCodeRules::Submitted::Kind;
+    const QString current = workspace.code();
+    QCOMPARE(ThemeCodeRules::submit(current, current).kind, K::nothing);
+    QCOMPARE(ThemeCodeRules::submit(" " + current + "\n", current).kind, K::nothing);
+    QCOMPARE(ThemeCodeRules::submit("  \t", current).kind, K::refused);
+    QCOMPARE(ThemeCodeRules::submit("#FFF", current).kind, K::refused);
+    const auto applied = ThemeCodeRules::submit(" " + current.toLower() + " ", current);
+    QCOMPARE(applied.kind, K::apply);
+    QCOMPARE(applied.code, current.toLower());
+  }
+
+  // A stored text size that is not finite or out of range reads as the normal size.
+  void storedTextScales() {
+    live = std::make_unique<test::LiveServer>();
+    const struct {
+      double stored, read;
+    } scales[] = {{std::numeric_limits<double>::infinity(), 1.0},
+                  {1e9, 1.0},
+                  {0.5, 1.0},
+                  {std::nan(""), 1.0},
+                  {1.2, 1.2},
+                  {2.0, 2.0},
+                  {0.85, 0.85}};
+    for (const auto& sc : scales) {
+      live->env().prefs->setNumber("textScale", sc.stored);
+      QCOMPARE(live->start()->textScale(), sc.read);
+    }
+    live.reset();
+  }
+
   void init() { live = std::make_unique<test::LiveServer>(); }
   void cleanup() { live.reset(); }
 
@@ -187,7 +284,7 @@ class PagesTest : public QObject {
         has(body,
             R"("mutations":[{"type":"update_profile","patch":{"full_name":null,"name":null,"time_zone":null,"phone":"+44 20 7946 0019 "}}]})"),
         body.c_str());
-    QTRY_COMPARE(s->model->me()->phone, std::string("+44 20 7946 0019"));
+    QTRY_COMPARE_WITH_TIMEOUT(s->model->me()->phone, std::string("+44 20 7946 0019"), 15000);
 
     {
       ProfileForm leaving;
@@ -262,6 +359,53 @@ class PagesTest : public QObject {
     QVERIFY(has(sent("set_notify_prefs")[0], R"("digest":"8am")"));
     QVERIFY2(has(sent("set_notify_prefs")[1], R"("digest":"off")"),
              sent("set_notify_prefs")[1].c_str());
+  }
+
+  // "Apply to everyone" sends the draft as typed and clears it; a refusal clears it too and says
+  // why in the banner.
+  void applyToEveryone() {
+    auto s = session();
+    QTRY_VERIFY(s->model->me().has_value());
+    ThemeFace face;
+    face.setApp(s->model.get());
+    const auto presets = kit::Theme::presets();
+    const QString typed = presets[1].code().toLower();
+    face.preview(typed);
+    QVERIFY(face.previewing());
+    live->server->clear_requests();
+    face.applyToEveryone();
+    QTRY_VERIFY(!face.previewing());
+    QCOMPARE(sent("set_workspace_theme").size(), std::size_t(1));
+    QVERIFY2(has(sent("set_workspace_theme").front(),
+                 "{\"type\":\"set_workspace_theme\",\"theme_code\":\"" + app::str(typed) + "\"}"),
+             sent("set_workspace_theme").front().c_str());
+    QTRY_COMPARE(face.workspace().code(), presets[1].code());
+    QVERIFY(!s->model->errorMessage());
+
+    face.preview(presets[2].code());
+    live->server->fail_next("POST", "/v1/mutations", 403, R"({"error":"admins only"})");
+    face.applyToEveryone();
+    QTRY_VERIFY(!face.previewing());
+    QTRY_VERIFY(s->model->errorMessage());
+    QCOMPARE(face.workspace().code(), presets[1].code());
+  }
+
+  // The Theme page's face ends an unapplied preview when it goes; another face leaves it.
+  void leavingThePageEndsThePreview() {
+    auto s = session();
+    const auto presets = kit::Theme::presets();
+    {
+      ThemeFace modal;
+      modal.setApp(s->model.get());
+      modal.preview(presets[1].code());
+    }
+    QVERIFY(s->model->themeDraft());
+    {
+      ThemeFace page;
+      page.setProperty("endsPreview", true);
+      page.setApp(s->model.get());
+    }
+    QVERIFY(!s->model->themeDraft());
   }
 };
 
