@@ -52,5 +52,5 @@
   X(10, sidebar, Sidebar, std::optional<vusk::Sidebar>, {}, observed, pub, noEffect)             \
   X(24, members, Members, std::vector<MemberRecord>, {}, observed, pub, noEffect)                \
   X(29, notifyPrefs, NotifyPrefs, std::optional<NotifyPrefsRecord>, {}, observed, pub, noEffect) \
-  X(84, workspaceTheme, WorkspaceTheme, ThemeValue, standardTheme(), observed, pub,              \
+  X(84, workspaceTheme, WorkspaceTheme, ThemeValue, standardTheme(), observed, priv,             \
     derivedInputSet)

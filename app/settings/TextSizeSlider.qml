@@ -34,7 +34,6 @@ Row {
         horizontalAlignment: Text.AlignRight
         text: control.face.percent
         color: Env.theme.muted
-        font.features: { "tnum": 1 }
     }
     VText { id: small; visible: false; text: "A"; size: 11 }
 }

@@ -11,6 +11,7 @@
 #include "app/platform/Pasteboard.h"
 #include "app/settings/SettingsState.h"
 #include "core/admin.h"
+#include "core/lib.h"
 #include "core/theme.h"
 
 namespace vusk::settings {
@@ -120,18 +121,25 @@ void ThemeFace::setApp(app::AppModel* model) {
   if (model_ || !model) return;
   model_ = model;
   using M = app::AppModel;
-  for (auto signal : {&M::personalThemeCodeChanged, &M::themeDraftChanged,
-                      &M::workspaceThemeChanged, &M::themeChanged})
-    connect(model, signal, this, &ThemeFace::themesChanged);
+  for (auto signal :
+       {&M::personalThemeCodeChanged, &M::themeDraftChanged, &M::themeChanged, &M::reloadsChanged})
+    connect(model, signal, this, &ThemeFace::readWorkspace);
   connect(model, &M::textScaleChanged, this, &ThemeFace::scaleChanged);
   connect(model, &M::appearanceChanged, this, &ThemeFace::appearanceChanged);
   Q_EMIT appChanged();
+  readWorkspace();
+}
+
+void ThemeFace::readWorkspace() {
+  // The same local read the model's reload makes.
+  kit::Theme theme = kit::Theme::standard();
+  if (model_ && model_->client() && model_->workspaceId())
+    theme = kit::Theme(model_->client()->workspaceTheme(*model_->workspaceId()));
+  workspace_ = std::move(theme);
   Q_EMIT themesChanged();
 }
 
-kit::Theme ThemeFace::workspace() const {
-  return model_ ? model_->workspaceTheme() : kit::Theme::standard();
-}
+kit::Theme ThemeFace::workspace() const { return workspace_; }
 
 kit::Theme ThemeFace::mine() const {
   return ThemePick::mine(model_ ? model_->personalThemeCode() : std::nullopt, workspace());

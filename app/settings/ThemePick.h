@@ -133,7 +133,9 @@ class ThemeFace : public QObject {
   void appearanceChanged();
 
  private:
+  void readWorkspace();
   QPointer<app::AppModel> model_;
+  kit::Theme workspace_;
   bool endsPreview_ = false;
 };
 

@@ -10,6 +10,7 @@ Column {
     objectName: "workspaceThemeSettings"
     width: parent ? parent.width : 0
     property bool customizing: false
+    readonly property ThemeFace themeFace: face
 
     ThemeFace { id: face; app: AppModel; endsPreview: true }
 
@@ -29,7 +30,7 @@ Column {
         width: page.width
         active: face.previewing
         visible: active
-        sourceComponent: ApplyBar { face: face }
+        sourceComponent: ApplyBar { face: page.themeFace }
     }
     ThemeGrid {
         objectName: "workspaceGrid"
