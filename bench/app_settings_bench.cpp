@@ -29,15 +29,10 @@ constexpr int kMembers = 2'000;
 double heapMb() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
 
 std::vector<MemberRecord> members() {
-  std::vector<MemberRecord> out;
-  for (int i = 0; i < kMembers; ++i) {
-    MemberRecord m;
-    m.userId = fmt::format("u{}", i);
-    m.name = fmt::format("Person {}", i);
-    m.fullName = fmt::format("Given{} Family{}", i % 97, i);
-    m.email = fmt::format("person{}@vusk.test", i);
-    m.isMe = i == 0;
-    out.push_back(std::move(m));
+  auto out = bench::numberedMembers(kMembers);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    out[i].fullName = fmt::format("Given{} Family{}", i % 97, i);
+    out[i].email = fmt::format("person{}@vusk.test", i);
   }
   return out;
 }
