@@ -299,6 +299,29 @@ class PagesTest : public QObject {
     QCOMPARE(sent("update_profile").size(), std::size_t(1));
   }
 
+  // A field's save waits for the one before it; the newest text typed meanwhile goes next.
+  void fieldSavesGoOneAtATime() {
+    auto s = session();
+    QTRY_VERIFY(s->model->me().has_value());
+    ProfileForm form;
+    form.setApp(s->model.get());
+    live->server->clear_requests();
+    live->server->hang_next("POST", "/v1/mutations");
+    form.setFullName("Ada A");
+    QTRY_COMPARE(live->server->hung_count(), std::size_t(1));
+    for (const char* text : {"Ada B", "Ada C"}) {
+      form.setFullName(text);
+      QTRY_VERIFY(!form.waiting(ProfileField::fullName));
+    }
+    QTest::qWait(100);
+    QCOMPARE(sent("update_profile").size(), std::size_t(1));
+    live->server->release_hung();
+    QTRY_COMPARE(sent("update_profile").size(), std::size_t(2));
+    QVERIFY(has(sent("update_profile")[0], R"("full_name":"Ada A")"));
+    QVERIFY2(has(sent("update_profile")[1], R"("full_name":"Ada C")"),
+             sent("update_profile")[1].c_str());
+  }
+
   void removeClearsThePhoto() {
     auto s = session();
     QTRY_VERIFY(s->model->me().has_value());
