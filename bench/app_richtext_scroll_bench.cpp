@@ -28,17 +28,7 @@ constexpr int kTasks = 1000;
 std::string pageId(int i) { return fmt::format("0190b8a4-0000-7000-8000-{:012}", i); }
 std::string taskId(int i) { return fmt::format("0190b8a5-0000-7000-8000-{:012}", i); }
 
-std::vector<MemberRecord> members() {
-  std::vector<MemberRecord> out;
-  for (int i = 0; i < kMembers; ++i) {
-    MemberRecord m;
-    m.userId = fmt::format("u{}", i);
-    m.name = fmt::format("Person {}", i);
-    m.isMe = i == 0;
-    out.push_back(std::move(m));
-  }
-  return out;
-}
+std::vector<MemberRecord> members() { return bench::numberedMembers(kMembers); }
 
 std::vector<richtext::RefItem> catalog() {
   std::vector<richtext::RefItem> out;

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "app/model/AppModel.h"
+#include "core/chat.h"
 #include "tests/qml/offline_model.h"
 
 namespace vusk::bench {
@@ -49,6 +50,20 @@ inline double residentMb() {
   const QList<QByteArray> fields = statm.readAll().split(' ');
   if (fields.size() < 2) return 0;
   return fields[1].toDouble() * 4096.0 / (1024.0 * 1024.0);
+}
+
+// Members "u0" (the person) to "u{count - 1}", named "Person 0" and on.
+inline std::vector<MemberRecord> numberedMembers(int count) {
+  std::vector<MemberRecord> out;
+  out.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    MemberRecord m;
+    m.userId = "u" + std::to_string(i);
+    m.name = "Person " + std::to_string(i);
+    m.isMe = i == 0;
+    out.push_back(std::move(m));
+  }
+  return out;
 }
 
 // Wall and thread-CPU milliseconds of each timed step, and the steps whose frame never came.

@@ -1164,6 +1164,7 @@ void op_rename(Ctx& c) {
 }
 
 void op_set_workspace_theme(Ctx& c) {
+  c.need_admin();
   json::Value w = c.need("workspace", c.ws.id);
   w["theme_code"] = c.opt_text("theme_code");
   c.put("workspace", std::move(w));

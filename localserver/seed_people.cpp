@@ -1,7 +1,7 @@
 // The directory's people: twelve members over New York, Paris, Kolkata, Buenos Aires, UTC, an
 // empty and an unknown zone; phones to search by; a status code, an emoji and a status that
 // clears within the hour; a period away from next Monday beside Grace's running one; two people
-// online; Ada focusing for 95 minutes and her quiet hours at night.
+// online; Ada focusing for 95 minutes, away from a week today, and her quiet hours at night.
 
 #include <optional>
 #include <string>
@@ -97,6 +97,16 @@ void seed_people(Server& server, const Seed& s) {
     ada["status_emoji"] = ":focus:";
     ada["status_text"] = "Focusing";
     ada["status_clear_at"] = w.ago(-95);
+    // A phone and a period away from a week today, so her profile page has them to show.
+    ada["phone"] = "+44 20 7946 0018";
+    json::Value away;
+    away["starts_on"] = Date::from_days(today + 7).str();
+    away["ends_on"] = Date::from_days(today + 11).str();
+    away["note"] = "At the Analytical Society.";
+    away["pause"] = false;
+    away["block"] = false;
+    away["decline"] = false;
+    ada["out_of_office"] = std::move(away);
     server.upsert(s.workspace, "member", std::move(ada), Push::no);
   }
 

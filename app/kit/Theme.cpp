@@ -1,5 +1,7 @@
 #include "app/kit/Theme.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace vusk::kit {
@@ -32,6 +34,17 @@ QColor blend(const QColor& color, double fraction, const QColor& target) {
   const auto mix = [fraction](float a, float b) { return (1.0 - fraction) * a + fraction * b; };
   return QColor::fromRgbF(mix(c.redF(), t.redF()), mix(c.greenF(), t.greenF()),
                           mix(c.blueF(), t.blueF()), mix(c.alphaF(), t.alphaF()));
+}
+
+QString hexString(const QColor& color) {
+  if (!color.isValid()) return QStringLiteral("#000000");
+  const QColor rgb = color.toRgb();
+  const auto byte = [](float c) { return int(std::round(std::clamp(c, 0.0f, 1.0f) * 255.0f)); };
+  return QStringLiteral("#%1%2%3")
+      .arg(byte(rgb.redF()), 2, 16, QLatin1Char('0'))
+      .arg(byte(rgb.greenF()), 2, 16, QLatin1Char('0'))
+      .arg(byte(rgb.blueF()), 2, 16, QLatin1Char('0'))
+      .toUpper();
 }
 
 QColor colorFromHex(QStringView text) {

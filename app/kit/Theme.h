@@ -19,6 +19,9 @@ namespace vusk::kit {
 // The colour of a "#RRGGBB" text: "#" trimmed at both ends, the rest an unsigned 32-bit hex number
 // (one sign allowed) whose low 24 bits are red, green, blue. Black when the text does not read.
 [[nodiscard]] QColor colorFromHex(QStringView text);
+// "#RRGGBB" in upper case: the colour in sRGB, each component times 255 rounded halves away from
+// zero; "#000000" for an invalid colour.
+[[nodiscard]] QString hexString(const QColor& color);
 // `color` moved `fraction` of the way toward `target`, component by component.
 [[nodiscard]] QColor blend(const QColor& color, double fraction, const QColor& target);
 
@@ -108,7 +111,7 @@ class Theme {
   QMap<QString, QString> hex_;
 };
 
-// Theme.standard, Theme.presets and Theme.color(hex) for the views.
+// Theme.standard, Theme.presets, Theme.color(hex) and Theme.hex(colour) for the views.
 class ThemeStatics : public QObject {
   Q_OBJECT
   QML_NAMED_ELEMENT(Theme)
@@ -121,6 +124,7 @@ class ThemeStatics : public QObject {
   [[nodiscard]] static Theme standard() { return Theme::standard(); }
   [[nodiscard]] static QList<Theme> presets() { return Theme::presets(); }
   Q_INVOKABLE [[nodiscard]] QColor color(const QString& hex) const { return colorFromHex(hex); }
+  Q_INVOKABLE [[nodiscard]] QString hex(const QColor& color) const { return hexString(color); }
 };
 
 // How a project is going; the same in every theme.

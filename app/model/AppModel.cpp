@@ -8,6 +8,7 @@
 #include <QQmlEngine>
 #include <QQmlPropertyMap>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "app/kit/LayoutScale.h"
@@ -168,8 +169,10 @@ std::string AppModel::readServerURL() const {
 }
 
 double AppModel::readTextScale() const {
-  const double stored = env_.prefs->number("textScale").value_or(0);
-  return stored > 0 ? stored : 1.0;
+  // Every length is multiplied by it: a stored value that is not finite or lies outside the
+  // text-size range would draw nothing usable, so it reads as the normal size.
+  const double stored = env_.prefs->number("textScale").value_or(1.0);
+  return std::isfinite(stored) && stored >= 0.85 && stored <= 2.0 ? stored : 1.0;
 }
 
 void AppModel::storeServerURL(bool, const std::string&) {

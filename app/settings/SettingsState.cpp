@@ -127,11 +127,43 @@ void SettingsState::loadNotifyPrefs() {
   if (m.client() && m.workspaceId()) m.setNotifyPrefs(m.client()->notifyPrefs(*m.workspaceId()));
 }
 
+struct SettingsState::PrefsSaves {
+  bool inFlight = false;
+  std::optional<NotifyPrefsRecord> waiting;
+};
+
+namespace {
+
+// Whole records sent side by side may be applied out of order, the older last; so each waits for
+// the one before it.
+QCoro::Task<> sendPrefs(QPointer<app::AppModel> model, std::string ws,
+                        std::shared_ptr<SettingsState::PrefsSaves> saves, NotifyPrefsRecord prefs) {
+  // A waiting record goes only to the workspace it was made for; otherwise it is dropped.
+  for (;;) {
+    if (!model || !model->client() || model->workspaceId() != ws) break;
+    auto pending = model->attempt(model->client()->setNotifyPrefs(ws, std::move(prefs)));
+    co_await pending;
+    if (!saves->waiting) break;
+    prefs = *std::exchange(saves->waiting, std::nullopt);
+  }
+  saves->inFlight = false;
+  saves->waiting.reset();
+}
+
+}  // namespace
+
 void SettingsState::saveNotifyPrefs(NotifyPrefsRecord prefs) {
-  model().setNotifyPrefs(prefs);
-  model().fireAndForget([prefs = std::move(prefs)](const VuskClient& c, const std::string& ws) {
-    return c.setNotifyPrefs(ws, prefs);
-  });
+  auto& m = model();
+  m.setNotifyPrefs(prefs);
+  if (!m.client() || !m.workspaceId()) return;
+  auto& saves = prefsSaves_[*m.workspaceId()];
+  if (!saves) saves = std::make_shared<PrefsSaves>();
+  if (saves->inFlight) {
+    saves->waiting = std::move(prefs);
+    return;
+  }
+  saves->inFlight = true;
+  (void)sendPrefs(&m, *m.workspaceId(), saves, std::move(prefs));
 }
 
 }  // namespace vusk::settings

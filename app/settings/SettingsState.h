@@ -9,6 +9,8 @@
 #include <QVariant>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -58,9 +60,11 @@ class SettingsState : public app::FeatureState {
   // Ends on the workspace picker with a note; a refusal keeps the workspace.
   QCoro::Task<> deleteWorkspace();
   // The person's notification preferences for the workspace (the model's notifyPrefs): read
-  // from the cache, and saved, shown at once while the core sends them.
+  // from the cache, and saved, shown at once while the core sends them. One save is in flight
+  // per workspace; the newest record changed meanwhile waits behind it, replacing older ones.
   void loadNotifyPrefs();
   void saveNotifyPrefs(NotifyPrefsRecord prefs);
+  struct PrefsSaves;
 
   // The export's desktop seams: where to save (nothing: cancelled) and showing the written file.
   // Empty: the desktop's save dialog and file manager.
@@ -70,6 +74,7 @@ class SettingsState : public app::FeatureState {
 
  private:
   VUSK_SETTINGS_FIELDS(VUSK_FIELD_STORAGE)
+  std::map<std::string, std::shared_ptr<PrefsSaves>> prefsSaves_;
 };
 
 }  // namespace vusk::settings

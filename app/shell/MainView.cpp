@@ -383,6 +383,8 @@ ScreenKey ShellState::screenKey(Screen screen) {
       return Part::sidebar;
     case Screen::SettingsPages:
       return Part::settingsPages;
+    case Screen::SettingsSidebar:
+      return Part::settingsSidebar;
     case Screen::CommandMenu:
       return Part::commandMenu;
     case Screen::Shortcuts:

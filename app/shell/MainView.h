@@ -190,6 +190,7 @@ class ShellState : public QObject {
     SpaceRail,
     Sidebar,
     SettingsPages,
+    SettingsSidebar,
     CommandMenu,
     Shortcuts,
     Profile,

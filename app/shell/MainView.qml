@@ -66,6 +66,12 @@ Rectangle {
                 active: !ShellState.settingsOpen
                 source: ShellState.screenSource(ShellState.Sidebar)
             }
+            Loader {
+                objectName: "settingsSidebar"
+                anchors.fill: parent
+                active: ShellState.settingsOpen
+                source: ShellState.screenSource(ShellState.SettingsSidebar)
+            }
         }
         Rectangle {
             objectName: "divider"
@@ -86,6 +92,14 @@ Rectangle {
                 anchors.fill: parent
                 active: ShellState.settingsOpen
                 source: ShellState.screenSource(ShellState.SettingsPages)
+            }
+            // A failure while the settings show is told over them too.
+            ErrorBanner {
+                objectName: "settingsBanner"
+                visible: ShellState.settingsOpen && ShellState.hasError
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
             }
         }
     }

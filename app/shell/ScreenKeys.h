@@ -85,6 +85,7 @@ enum class Part : std::uint8_t {
   spaceRail,
   sidebar,
   settingsPages,
+  settingsSidebar,
   commandMenu,
   shortcuts,
   profile,
@@ -97,8 +98,9 @@ enum class Part : std::uint8_t {
   addPeople
 };
 inline constexpr auto partNames = std::to_array<std::string_view>(
-    {"spaceRail", "sidebar", "settingsPages", "commandMenu", "shortcuts", "profile", "huddleBanner",
-     "chatWindow", "invite", "docsSidebar", "calendarSidebar", "peopleSidebar", "addPeople"});
+    {"spaceRail", "sidebar", "settingsPages", "settingsSidebar", "commandMenu", "shortcuts",
+     "profile", "huddleBanner", "chatWindow", "invite", "docsSidebar", "calendarSidebar",
+     "peopleSidebar", "addPeople"});
 static_assert(partNames.size() == std::size_t(Part::addPeople) + 1);
 
 using ScreenKey = std::variant<DetailRow, RequestKind, RootRow, Part>;

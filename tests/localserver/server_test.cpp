@@ -233,9 +233,12 @@ TEST(LocalServer, MutationsAppendToTheLogThatSyncPagesThrough) {
                  R"(","parent_id":null,"body":"x","attachments":[]}])",
              409},
         Case{"not the author", R"([{"type":"edit_message","id":")" + root + R"(","body":"x"}])",
+             403},
+        Case{"a member's theme", R"([{"type":"set_workspace_theme","theme_code":"dark:1"}])",
              403}}) {
+    const std::string_view what = c.what;
     const std::string& token =
-        std::string_view(c.what) == "not the author" ? t.bob_token : t.ada_token;
+        what == "not the author" || what == "a member's theme" ? t.bob_token : t.ada_token;
     Reply refused = t.mutate(token, c.mutations);
     EXPECT_EQ(refused.status, c.status) << c.what << ": " << refused.body;
     EXPECT_TRUE(refused.json()["error"].is_string()) << c.what;

@@ -7,6 +7,8 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/model/AppModel.h"
 #include "core/engine/credentials.h"
@@ -58,5 +60,15 @@ struct LiveServer {
     return std::make_unique<app::AppModel>(env());
   }
 };
+
+// The bodies of the mutation requests of one type the server logged, in arrival order.
+[[nodiscard]] inline std::vector<std::string> sentMutations(const local::Server& server,
+                                                            std::string_view type) {
+  std::vector<std::string> out;
+  const std::string tag = "\"type\":\"" + std::string(type) + "\"";
+  for (const auto& r : server.requests())
+    if (r.path() == "/v1/mutations" && r.body.find(tag) != std::string::npos) out.push_back(r.body);
+  return out;
+}
 
 }  // namespace vusk::test

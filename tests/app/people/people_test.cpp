@@ -612,12 +612,7 @@ class PeopleTest : public QObject {
 
   // The mutation bodies sent since the log was cleared.
   std::vector<std::string> sent(const char* type) const {
-    std::vector<std::string> out;
-    for (const auto& r : live->server->requests())
-      if (r.path() == "/v1/mutations" &&
-          r.body.find(std::string("\"type\":\"") + type + "\"") != std::string::npos)
-        out.push_back(r.body);
-    return out;
+    return test::sentMutations(*live->server, type);
   }
   static bool has(const std::string& body, const std::string& part) {
     return body.find(part) != std::string::npos;

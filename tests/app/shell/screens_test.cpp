@@ -39,6 +39,7 @@ Feature owner(const ScreenKey& key) {
       case Part::sidebar:
         return Feature::sidebar;
       case Part::settingsPages:
+      case Part::settingsSidebar:
         return Feature::settings;
       case Part::commandMenu:
       case Part::shortcuts:

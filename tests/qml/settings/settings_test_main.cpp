@@ -1,5 +1,7 @@
 // The Qt Quick Test main of the settings views: an app model is installed before the engine makes
 // the singletons, and `prefs` reads and writes its stored flags.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QObject>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -26,6 +28,31 @@ class PrefsDriver : public QObject {
     model_->prefs()->setFlag(key.toStdString(), on);
   }
   Q_INVOKABLE void remove(const QString& key) { model_->prefs()->remove(key.toStdString()); }
+  // The settings area's page ("" closes it) and the person's role.
+  Q_INVOKABLE void setPage(const QString& page) {
+    model_->setSettingsPage(vusk::app::fromText<vusk::app::SettingsPage>(page.toStdString()));
+  }
+  Q_INVOKABLE QString page() const {
+    const auto p = model_->settingsPage();
+    return p ? QString::fromUtf8(vusk::app::text(*p)) : QString();
+  }
+  Q_INVOKABLE void setAdmin(bool admin) { model_->setIsAdmin(admin); }
+  // The person's own theme code ("" for none), the previewed one, and what the clipboard holds.
+  Q_INVOKABLE void setPersonal(const QString& code) {
+    model_->setPersonalThemeCode(code.isEmpty() ? std::nullopt
+                                                : std::optional(code.toStdString()));
+  }
+  Q_INVOKABLE QVariant storedPersonal() const {
+    const auto stored = model_->prefs()->text("theme.personalCode");
+    return stored ? QVariant(QString::fromStdString(*stored)) : QVariant();
+  }
+  Q_INVOKABLE QString draft() const {
+    return QString::fromStdString(model_->themeDraft().value_or(""));
+  }
+  Q_INVOKABLE void setDraft(const QString& code) {
+    model_->setThemeDraft(code.isEmpty() ? std::nullopt : std::optional(code.toStdString()));
+  }
+  Q_INVOKABLE QString clipboard() const { return QGuiApplication::clipboard()->text(); }
   Q_INVOKABLE bool asked() const { return model_->notifier()->asked; }
   // What the desktop allows now: other tests on the bus may run a notification service.
   Q_INVOKABLE QString summary() const {

@@ -42,6 +42,7 @@ class ShellDriver : public QObject {
     model_->setWorkspaceId(workspaceId.toStdString());
   }
   Q_INVOKABLE void closeSettings() { model_->setSettingsPage(std::nullopt); }
+  Q_INVOKABLE void openSettings() { model_->setSettingsPage(vusk::app::SettingsPage::profile); }
   Q_INVOKABLE void signOut() {
     model_->setWorkspaceId(std::nullopt);
     model_->setSession(std::nullopt);

@@ -98,6 +98,25 @@ TestCase {
         verify(!banner.visible)
     }
 
+    // The settings take the sidebar's column and the detail's place, and a failure shows over them.
+    function test_settingsColumnsAndTheirBanner() {
+        const view = createTemporaryObject(mainViewComponent, this, { width: 1000, height: 700 })
+        driver.openSettings()
+        tryVerify(() => findChild(view, "settingsSidebarView") !== null)
+        tryVerify(() => findChild(view, "profileSettings") !== null)
+        verify(!findChild(view, "detail").visible)
+        const banner = findChild(view, "settingsBanner")
+        verify(!banner.visible)
+        driver.setError("Display name cannot be empty")
+        tryVerify(() => banner.visible)
+        compare(findChild(banner, "errorText").text, "Display name cannot be empty")
+        mouseClick(banner)
+        verify(!driver.hasError())
+        driver.closeSettings()
+        tryVerify(() => findChild(view, "settingsSidebarView") === null)
+        verify(!banner.visible)
+    }
+
     function test_rootRowsRebuildAndSettingsFollowsTheMainView() {
         const component = Qt.createComponent("qrc:/Vusk/Main.qml")
         compare(component.status, Component.Ready, component.errorString())

@@ -1,0 +1,49 @@
+import QtQuick
+import QtQuick.Controls.Basic as C
+import Vusk
+import Vusk.Kit
+import Vusk.Settings
+
+// The open settings page in a centred column of the page's width, scrolling as one list: the
+// page's blocks are its header, a long table of the page its lazy model.
+Rectangle {
+    id: detail
+    objectName: "settingsDetailView"
+    color: Env.theme.window
+    Env.foreground: Env.theme.text
+
+    SettingsArea { id: area; app: AppModel }
+
+    Rectangle {
+        anchors.fill: parent
+        visible: !Env.theme.isDark
+        color: Kit.alpha(Env.theme.text, 0.025)
+    }
+
+    // A new page view whenever the page changes: its typed state goes with the old one.
+    Repeater {
+        model: [area.page]
+        delegate: ListView {
+            id: list
+            objectName: "settingsList." + modelData
+            readonly property int column: Math.min(Kit.r(area.pageWidth), detail.width - 2 * Kit.r(24))
+            width: detail.width
+            height: detail.height
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            C.ScrollBar.vertical: C.ScrollBar { policy: C.ScrollBar.AsNeeded }
+            header: Item {
+                width: list.width
+                height: page.height + Kit.r(36) + Kit.r(40)
+                Loader {
+                    id: page
+                    objectName: "settingsPage"
+                    x: Math.max(Kit.r(24), (list.width - list.column) / 2)
+                    y: Kit.r(36)
+                    width: list.column
+                    source: area.pageSource
+                }
+            }
+        }
+    }
+}
