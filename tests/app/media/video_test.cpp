@@ -1,11 +1,16 @@
 // The background blur: the figure over the face stays sharp and the rest changes, the figure
 // holds a lost face for a second and then stands centred, and one processor serves several tracks.
 
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QVideoSink>
 #include <QtTest>
 #include <thread>
 
+#include "app/calls/TrackSink.h"
 #include "app/platform/media/BlurProcessor.h"
+#include "app/plugins.h"
+#include "app/services/VuskApp.h"
 #include "tests/app/qt_tests.h"
 #include "tests/support/media/FakeEngine.h"
 
@@ -34,7 +39,7 @@ bool kept(const QImage& in, const QImage& out, QPoint p) { return in.pixel(p) ==
 
 }  // namespace
 
-class BlurTest : public QObject {
+class VideoTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -127,7 +132,37 @@ class BlurTest : public QObject {
     QTRY_COMPARE(sink.videoFrame().size(), large.size());
     second->detach(&sink);
   }
+
+  void aViewShowsTheTrackItIsGiven() {
+    FakeEngine engine;
+    auto first = std::dynamic_pointer_cast<FakeVideoTrack>(engine.makeCameraTrack({}, nullptr));
+    auto second = std::dynamic_pointer_cast<FakeVideoTrack>(engine.makeCameraTrack({}, nullptr));
+    QQmlEngine qml;
+    vusk::app::addModuleImportPath(qml);
+    QQmlComponent component(&qml);
+    component.setData("import Vusk.Calls\nVideoView { width: 64; height: 36; mirrored: true }", {});
+    std::unique_ptr<QObject> view(component.create());
+    QVERIFY2(view, qPrintable(component.errorString()));
+    auto* binding = view->findChild<vusk::calls::TrackSink*>();
+    QVERIFY(binding && binding->videoSink());
+    QVideoSink* sink = binding->videoSink();
+
+    view->setProperty("track", QVariant::fromValue(vusk::calls::TrackRef(first)));
+    first->push(stripes({64, 36}));
+    QTRY_COMPARE(sink->videoFrame().size(), QSize(64, 36));
+    // Another track: the first one's frames no longer reach the view, and its picture is gone.
+    view->setProperty("track", QVariant::fromValue(vusk::calls::TrackRef(second)));
+    QVERIFY(!sink->videoFrame().isValid());
+    first->push(stripes({32, 18}));
+    second->push(stripes({48, 27}));
+    QTRY_COMPARE(sink->videoFrame().size(), QSize(48, 27));
+    view->setProperty("track", QVariant());
+    first->push(stripes({32, 18}));
+    second->push(stripes({32, 18}));
+    QTest::qWait(20);
+    QVERIFY(!sink->videoFrame().isValid());
+  }
 };
 
-VUSK_QT_TEST(BlurTest)
-#include "blur_test.moc"
+VUSK_QT_TEST(VideoTest)
+#include "video_test.moc"
