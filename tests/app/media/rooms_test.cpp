@@ -2,9 +2,12 @@
 // tokens, what a second room sees of a participant, data messages, and connections that end.
 
 #include <QSignalSpy>
+#include <QVideoFrame>
+#include <QVideoSink>
 #include <QtTest>
 #include <mutex>
 
+#include "app/platform/media/RtcEngine.h"
 #include "localserver/server.h"
 #include "tests/app/qt_tests.h"
 #include "tests/support/media/FakeEngine.h"
@@ -95,7 +98,7 @@ struct Recorder final : RoomDelegate {
 
 std::unique_ptr<Engine> makeEngine(const QString& name) {
   if (name == QLatin1String("fake")) return std::make_unique<FakeEngine>();
-  return nullptr;
+  return std::make_unique<RtcEngine>();
 }
 
 }  // namespace
@@ -127,6 +130,7 @@ class RoomsTest : public QObject {
   static void engines() {
     QTest::addColumn<QString>("engine");
     QTest::newRow("fake") << QStringLiteral("fake");
+    QTest::newRow("rtc") << QStringLiteral("rtc");
   }
   void useEngine() {
     QFETCH(QString, engine);
@@ -134,6 +138,11 @@ class RoomsTest : public QObject {
   }
 
  private slots:
+  void initTestCase() {
+    // The engine's test sources, and no sound played.
+    qputenv("VUSK_TEST_MEDIA", "1");
+    QVERIFY2(RtcEngine::available(), "GStreamer lacks an element the engine needs");
+  }
   void init() {
     local::Options options;
     server = std::make_unique<local::Server>(options);
@@ -153,7 +162,7 @@ class RoomsTest : public QObject {
     QTest::addColumn<QString>("engine");
     QTest::addColumn<QString>("token");
     QTest::addColumn<QString>("error");
-    for (const char* e : {"fake"}) {
+    for (const char* e : {"fake", "rtc"}) {
       QTest::addRow("%s: good", e) << e << "good"
                                    << "";
       QTest::addRow("%s: wrong", e) << e << "wrong"
@@ -238,14 +247,20 @@ class RoomsTest : public QObject {
     QVERIFY(a.events->count("mute") >= 1);
     QCOMPARE(b.events->count("published"), 1);
 
-    Finish off, share;
+    Finish off;
     me->setCamera(false, std::nullopt, off.done());
-    me->setScreenShare(true, share.done());
-    QTRY_VERIFY(off.ok() && share.ok());
-    QTRY_VERIFY(seen()->screenShareEnabled());
-    QVERIFY(!seen()->cameraEnabled());
+    QTRY_VERIFY(off.ok());
+    QTRY_VERIFY(!seen()->cameraEnabled());
     QVERIFY(!seen()->cameraTrack());
-    QCOMPARE(seen()->screenShareTrack()->id(), me->screenShareTrack()->id());
+    QFETCH(QString, engine);
+    if (engine == QLatin1String("fake")) {
+      // The WebRTC engine has no screen source yet.
+      Finish share;
+      me->setScreenShare(true, share.done());
+      QTRY_VERIFY(share.ok());
+      QTRY_VERIFY(seen()->screenShareEnabled());
+      QCOMPARE(seen()->screenShareTrack()->id(), me->screenShareTrack()->id());
+    }
     QCOMPARE(a.events->count("remote unpublished"), 1);
 
     b.room->disconnect();
@@ -258,7 +273,7 @@ class RoomsTest : public QObject {
     QTest::addColumn<QString>("engine");
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<QString>("topic");
-    for (const char* e : {"fake"}) {
+    for (const char* e : {"fake", "rtc"}) {
       QTest::addRow("%s: a reaction", e) << e << QByteArray("\xF0\x9F\x91\x8D") << "reaction";
       QTest::addRow("%s: nothing", e) << e << QByteArray() << "other";
       QTest::addRow("%s: 2 bytes", e) << e << QByteArray("hi") << "other";
@@ -317,6 +332,22 @@ class RoomsTest : public QObject {
     a.room->localParticipant()->setAttributes({}, late.done());
     QTRY_COMPARE(QString::fromStdString(late.error()),
                  QStringLiteral("Not connected to the call."));
+  }
+
+  void picturesFlowBetweenTwoPeers() {
+    engine = std::make_unique<RtcEngine>();
+    Joined a = enter(ada, "Ada");
+    Joined b = enter(bob, "Bob");
+    Finish camera;
+    b.room->localParticipant()->setCamera(true, CaptureOptions{}, camera.done());
+    QTRY_VERIFY(camera.ok());
+    QTRY_VERIFY(a.room->remoteParticipants().at(bob.str())->cameraTrack());
+    QVideoSink sink;
+    auto track = a.room->remoteParticipants().at(bob.str())->cameraTrack();
+    track->attach(&sink);
+    QTRY_VERIFY_WITH_TIMEOUT(sink.videoFrame().isValid(), 15000);
+    QCOMPARE(sink.videoFrame().size(), QSize(640, 360));
+    track->detach(&sink);
   }
 
   void scriptedFailuresAndHolds() {
