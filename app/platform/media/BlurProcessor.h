@@ -32,7 +32,7 @@ class BlurProcessor final : public VideoProcessor {
   ~BlurProcessor() override;
 
   // Thread-safe: several tracks may share one processor.
-  [[nodiscard]] QImage process(const QImage& frame) override;
+  QImage process(const QImage& frame) override;
 
   // Where the face is taken to be in a picture of that size: the last one found while it holds,
   // else none (the figure stands centred).

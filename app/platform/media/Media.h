@@ -33,7 +33,7 @@ enum class ConnectionState { disconnected, connecting, connected };
 class VideoProcessor {
  public:
   virtual ~VideoProcessor() = default;
-  [[nodiscard]] virtual QImage process(const QImage& frame) = 0;
+  virtual QImage process(const QImage& frame) = 0;
 };
 
 class VideoTrack {

@@ -1,15 +1,18 @@
 // GLib's headers come before Qt's, whose "signals" keyword they would trip over.
+// clang-format off
 #define GST_USE_UNSTABLE_API
-#include "app/platform/media/RtcEngine.h"
-
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
 #include <gst/sdp/sdp.h>
 #include <gst/webrtc/webrtc.h>
 #include <nice/agent.h>
 
+#include "app/platform/media/RtcEngine.h"
+// clang-format on
+
 #include <QJsonObject>
 #include <QUuid>
+#include <cmath>
 #include <mutex>
 #include <thread>
 
@@ -95,15 +98,38 @@ struct Peer {
   std::shared_ptr<FrameFanout> video = std::make_shared<FrameFanout>();
 };
 
+// Speaking: 12 × the RMS of 1024 frames above 0.15, for 200 ms; and as long below to stop.
+constexpr double kSpeakingGain = 12, kSpeakingLevel = 0.15;
+constexpr GstClockTime kSpeakingHold = 200 * GST_MSECOND;
+constexpr GstClockTime kSpeakingFrames = 1024 * GST_SECOND / 48000;
+constexpr std::string_view kHeardPrefix = "heard-";
+
+double rmsOf(const GstStructure* s) {
+  // The level element still reports a GValueArray of dB per channel; channel 0 is enough.
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  const GValue* value = gst_structure_get_value(s, "rms");
+  if (!value || !G_VALUE_HOLDS_BOXED(value)) return 0;
+  auto* array = static_cast<GValueArray*>(g_value_get_boxed(value));
+  const double db = array && array->n_values ? g_value_get_double(&array->values[0]) : -100;
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  return std::pow(10.0, db / 20);
+}
+
 class RtcMedia final : public RoomMedia {
  public:
-  explicit RtcMedia(const EngineThread& thread) : thread_(thread) { build(); }
+  RtcMedia(const EngineThread& thread, std::shared_ptr<RtcObserver> observer)
+      : thread_(thread), observer_(std::move(observer)) {
+    build();
+  }
   ~RtcMedia() override { teardown(); }
 
   void setRoom(std::weak_ptr<SocketRoom> room) { room_ = std::move(room); }
+  [[nodiscard]] RtcObserver* observer() const { return observer_.get(); }
 
   void microphone(bool on, Done done) override {
     g_object_set(audioValve_, "drop", on ? FALSE : TRUE, nullptr);
+    micOn_ = on;
+    if (!on) speaking(false);
     done({});
   }
   void camera(bool on, std::optional<CaptureOptions>, TrackDone done) override {
@@ -147,13 +173,27 @@ class RtcMedia final : public RoomMedia {
  private:
   void build();
   void teardown();
+  // A level message of the pipeline, on a streaming thread.
+  void level(GstMessage* message);
+  void speaking(bool on) {
+    if (speaking_.exchange(on) == on) return;
+    std::weak_ptr<SocketRoom> weak = room_;
+    thread_.post([weak, on] {
+      if (auto room = weak.lock()) room->setLocalSpeaking(on);
+    });
+  }
   Peer* peer(const std::string& identity, bool offers);
   void drop(const std::string& identity);
   void incoming(Peer* p, GstPad* pad);
 
   const EngineThread& thread_;
+  std::shared_ptr<RtcObserver> observer_;
   std::weak_ptr<SocketRoom> room_;
   GstElement* pipeline_ = nullptr;
+  GstElement* meter_ = nullptr;
+  std::atomic<bool> speaking_{false};
+  std::atomic<bool> micOn_{false};       // a muted microphone never speaks
+  std::optional<GstClockTime> crossed_;  // when the level last went over (or under) the line
   GstElement* audioValve_ = nullptr;
   GstElement* videoValve_ = nullptr;
   GstElement* audioTee_ = nullptr;
@@ -174,6 +214,10 @@ void RtcMedia::build() {
   GstElement* opus = make("opusenc");
   GstElement* apay = make("rtpopuspay");
   g_object_set(apay, "pt", 111, nullptr);
+  // The valve comes after the encoder, whose caps the peers need before the microphone is on.
+  meter_ = make("level");
+  g_object_set(meter_, "interval", static_cast<guint64>(kSpeakingFrames), "post-messages", TRUE,
+               nullptr);
   audioValve_ = make("valve");
   // Sticky events (the caps) pass even while the valve drops: a peer can negotiate before the
   // microphone is on.
@@ -197,11 +241,45 @@ void RtcMedia::build() {
   videoTee_ = make("tee");
   g_object_set(videoTee_, "allow-not-linked", TRUE, nullptr);
 
-  gst_bin_add_many(GST_BIN(pipeline_), asrc, aconv, ares, opus, apay, audioValve_, audioTee_, vsrc,
-                   vcaps, vconv, vp8, vpay, videoValve_, videoTee_, nullptr);
-  gst_element_link_many(asrc, aconv, ares, opus, apay, audioValve_, audioTee_, nullptr);
+  gst_bin_add_many(GST_BIN(pipeline_), asrc, aconv, ares, meter_, opus, apay, audioValve_,
+                   audioTee_, vsrc, vcaps, vconv, vp8, vpay, videoValve_, videoTee_, nullptr);
+  gst_element_link_many(asrc, aconv, ares, meter_, opus, apay, audioValve_, audioTee_, nullptr);
+  GstBus* bus = gst_element_get_bus(pipeline_);
+  gst_bus_set_sync_handler(
+      bus,
+      [](GstBus*, GstMessage* message, gpointer user) {
+        if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ELEMENT) {
+          static_cast<RtcMedia*>(user)->level(message);
+        }
+        return GST_BUS_DROP;
+      },
+      this, nullptr);
+  gst_object_unref(bus);
   gst_element_link_many(vsrc, vcaps, vconv, vp8, vpay, videoValve_, videoTee_, nullptr);
   gst_element_set_state(pipeline_, GST_STATE_PLAYING);
+}
+
+void RtcMedia::level(GstMessage* message) {
+  const GstStructure* s = gst_message_get_structure(message);
+  if (!s || !gst_structure_has_name(s, "level")) return;
+  const double rms = rmsOf(s);
+  const std::string source = GST_OBJECT_NAME(GST_MESSAGE_SRC(message));
+  if (source.starts_with(kHeardPrefix)) {
+    if (observer_) observer_->heard(source.substr(kHeardPrefix.size()), rms);
+    return;
+  }
+  GstClockTime at = 0;
+  gst_structure_get_clock_time(s, "endtime", &at);
+  const bool over = micOn_ && kSpeakingGain * rms > kSpeakingLevel;
+  if (over == speaking_.load()) {
+    crossed_.reset();
+    return;
+  }
+  if (!crossed_) crossed_ = at;
+  if (at - *crossed_ >= kSpeakingHold) {
+    crossed_.reset();
+    speaking(over);
+  }
 }
 
 void RtcMedia::teardown() {
@@ -290,6 +368,16 @@ Peer* RtcMedia::peer(const std::string& identity, bool offers) {
         g_signal_emit_by_name(w, "create-offer", nullptr, promise);
       }),
       raw);
+  g_signal_connect(
+      p->webrtc, "notify::connection-state",
+      G_CALLBACK(+[](GstElement* w, GParamSpec*, gpointer user) {
+        auto* p = static_cast<Peer*>(user);
+        GstWebRTCPeerConnectionState state{};
+        g_object_get(w, "connection-state", &state, nullptr);
+        if (state == GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTED && p->media->observer())
+          p->media->observer()->peerConnected(p->identity);
+      }),
+      raw);
   g_signal_connect(p->webrtc, "pad-added", G_CALLBACK(+[](GstElement*, GstPad* pad, gpointer user) {
                      auto* p = static_cast<Peer*>(user);
                      p->media->incoming(p, pad);
@@ -317,11 +405,14 @@ void RtcMedia::incoming(Peer* p, GstPad* pad) {
     GstElement* depay = make("rtpopusdepay");
     GstElement* dec = make("opusdec");
     GstElement* conv = make("audioconvert");
+    GstElement* heard = make("level", (std::string(kHeardPrefix) + p->identity).c_str());
+    g_object_set(heard, "interval", static_cast<guint64>(10 * GST_MSECOND), "post-messages",
+                 observer_ ? TRUE : FALSE, nullptr);
     GstElement* sink =
         make(qEnvironmentVariableIntValue("VUSK_TEST_MEDIA") ? "fakesink" : "autoaudiosink");
     g_object_set(sink, "sync", FALSE, nullptr);
-    gst_bin_add_many(GST_BIN(bin), depay, dec, conv, sink, nullptr);
-    gst_element_link_many(depay, dec, conv, sink, nullptr);
+    gst_bin_add_many(GST_BIN(bin), depay, dec, conv, heard, sink, nullptr);
+    gst_element_link_many(depay, dec, conv, heard, sink, nullptr);
     first = depay;
   } else {
     GstElement* depay = make("rtpvp8depay");
@@ -432,7 +523,7 @@ bool RtcEngine::available() {
 }
 
 std::shared_ptr<Room> RtcEngine::makeRoom() {
-  auto media = std::make_unique<RtcMedia>(thread_);
+  auto media = std::make_unique<RtcMedia>(thread_, observer_);
   RtcMedia* raw = media.get();
   auto room = SocketRoom::make(thread_, std::move(media));
   raw->setRoom(room);

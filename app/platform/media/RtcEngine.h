@@ -10,6 +10,15 @@
 
 namespace vusk::media {
 
+// What a bench or a diagnosis wants to hear of the peer connections; called on GStreamer's threads.
+class RtcObserver {
+ public:
+  virtual ~RtcObserver() = default;
+  virtual void peerConnected(const std::string& /*identity*/) {}
+  // The level (root mean square, 0 to 1) of a peer's decoded audio, about every 10 ms.
+  virtual void heard(const std::string& /*identity*/, double /*rms*/) {}
+};
+
 class RtcEngine final : public Engine {
  public:
   RtcEngine();
@@ -21,9 +30,12 @@ class RtcEngine final : public Engine {
 
   // Whether GStreamer and every element the engine needs are present.
   [[nodiscard]] static bool available();
+  // For rooms made from now on.
+  void setObserver(std::shared_ptr<RtcObserver> observer) { observer_ = std::move(observer); }
 
  private:
   EngineThread thread_;
+  std::shared_ptr<RtcObserver> observer_;
 };
 
 }  // namespace vusk::media

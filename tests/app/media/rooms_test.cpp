@@ -15,7 +15,7 @@
 using namespace vusk;
 using namespace vusk::media;
 
-namespace {
+namespace rooms_fixture {
 
 // One operation's outcome, set on the engine's thread.
 struct Finish {
@@ -101,7 +101,8 @@ std::unique_ptr<Engine> makeEngine(const QString& name) {
   return std::make_unique<RtcEngine>();
 }
 
-}  // namespace
+}  // namespace rooms_fixture
+using namespace rooms_fixture;
 
 class RoomsTest : public QObject {
   Q_OBJECT
@@ -334,7 +335,7 @@ class RoomsTest : public QObject {
                  QStringLiteral("Not connected to the call."));
   }
 
-  void picturesFlowBetweenTwoPeers() {
+  void mediaFlowsBetweenTwoPeers() {
     engine = std::make_unique<RtcEngine>();
     Joined a = enter(ada, "Ada");
     Joined b = enter(bob, "Bob");
@@ -348,6 +349,17 @@ class RoomsTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(sink.videoFrame().isValid(), 15000);
     QCOMPARE(sink.videoFrame().size(), QSize(640, 360));
     track->detach(&sink);
+
+    // The tone on Bob's microphone makes him speak, for himself and for the room.
+    Finish mic;
+    b.room->localParticipant()->setMicrophone(true, mic.done());
+    QTRY_VERIFY(mic.ok());
+    QTRY_VERIFY(b.room->localParticipant()->speaking());
+    QTRY_VERIFY(a.room->remoteParticipants().at(bob.str())->speaking());
+    QVERIFY(a.events->count("speakers") >= 1);
+    Finish muted;
+    b.room->localParticipant()->setMicrophone(false, muted.done());
+    QTRY_VERIFY(!a.room->remoteParticipants().at(bob.str())->speaking());
   }
 
   void scriptedFailuresAndHolds() {
