@@ -12,14 +12,18 @@
 #include <QThread>
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/platform/media/BlurProcessor.h"
+#include "app/platform/media/RtcEngine.h"
 #include "app/platform/media/SocketRoom.h"
 #include "localserver/media.h"
 #include "localserver/server.h"
@@ -41,7 +45,16 @@ QImage benchPicture() {
 void BM_BlurFrame(benchmark::State& state) {
   media::BlurProcessor blur;  // the real face cascade: a sixth of the frames also look
   const QImage frame = benchPicture();
-  for (auto _ : state) benchmark::DoNotOptimize(blur.process(frame));
+  std::vector<double> each;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(blur.process(frame));
+    each.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
+  }
+  std::ranges::sort(each);
+  state.counters["frame_median_ms"] = each[each.size() / 2];
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_BlurFrame)
@@ -143,6 +156,82 @@ void BM_RoomsMemory(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RoomsMemory)->Iterations(1)->Unit(benchmark::kSecond);
+
+// When the observed peer connections connect and hear audio.
+struct Watch final : media::RtcObserver {
+  std::mutex mu;
+  std::condition_variable cv;
+  std::optional<std::chrono::steady_clock::time_point> connected, heardAt;
+  void peerConnected(const std::string&) override {
+    std::lock_guard lock(mu);
+    if (!connected) connected = std::chrono::steady_clock::now();
+    cv.notify_all();
+  }
+  void heard(const std::string&, double rms) override {
+    if (rms < 0.05) return;
+    std::lock_guard lock(mu);
+    if (!heardAt) heardAt = std::chrono::steady_clock::now();
+    cv.notify_all();
+  }
+  template <class F>
+  bool wait(F done) {
+    std::unique_lock lock(mu);
+    return cv.wait_for(lock, 20s, done);
+  }
+};
+
+// Two WebRTC peers: from the second one's welcome (when it sends its offer) to its peer
+// connection's "connected"; then from its microphone turned on (a tone) to the first one's
+// decoder hearing it.
+void BM_RtcPeers(benchmark::State& state) {
+  qputenv("VUSK_TEST_MEDIA", "1");
+  std::vector<double> connects, ears;
+  for (auto _ : state) {
+    local::Server server;
+    server.set_media_players(false);
+    const Uuid ws = server.add_workspace("Bench"), call = Uuid::new_v7();
+    auto watchA = std::make_shared<Watch>(), watchB = std::make_shared<Watch>();
+    media::RtcEngine a, b;
+    a.setObserver(watchA);
+    b.setObserver(watchB);
+    auto roomA = a.makeRoom(), roomB = b.makeRoom();
+    std::promise<void> inA;
+    roomA->connect(QString::fromStdString(server.media_room_url(call)),
+                   server.grant_media(ws, call, Uuid::new_v7(), "A"),
+                   [&](media::Outcome) { inA.set_value(); });
+    inA.get_future().wait();
+    std::promise<std::chrono::steady_clock::time_point> inB;
+    roomB->connect(QString::fromStdString(server.media_room_url(call)),
+                   server.grant_media(ws, call, Uuid::new_v7(), "B"),
+                   [&](media::Outcome) { inB.set_value(std::chrono::steady_clock::now()); });
+    const auto offered = inB.get_future().get();
+    if (!watchB->wait([&] { return watchB->connected.has_value(); })) {
+      state.SkipWithError("the peers did not connect");
+      break;
+    }
+    connects.push_back(
+        std::chrono::duration<double, std::milli>(*watchB->connected - offered).count());
+    std::this_thread::sleep_for(300ms);  // the first packets and keyframes settle
+    const auto spoke = std::chrono::steady_clock::now();
+    roomB->localParticipant()->setMicrophone(true, [](media::Outcome) {});
+    if (!watchA->wait([&] { return watchA->heardAt.has_value(); })) {
+      state.SkipWithError("the tone was not heard");
+      break;
+    }
+    ears.push_back(std::chrono::duration<double, std::milli>(*watchA->heardAt - spoke).count());
+    roomA->disconnect();
+    roomB->disconnect();
+    std::this_thread::sleep_for(100ms);
+  }
+  auto median = [](std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::ranges::sort(v);
+    return v[v.size() / 2];
+  };
+  state.counters["offer_to_connected_ms"] = median(connects);
+  state.counters["mouth_to_ear_ms"] = median(ears);
+}
+BENCHMARK(BM_RtcPeers)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vusk

@@ -1,6 +1,7 @@
 #include "app/platform/media/BlurProcessor.h"
 
 #include <array>
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/objdetect.hpp>
 
@@ -74,9 +75,17 @@ struct BlurProcessor::Impl {
   cv::Mat mask;
   QRectF maskFrame;
   QSize maskSize;
+  // Buffers kept from frame to frame: a fresh 1280 × 720 buffer cost more in page faults than
+  // the blur itself. An output still held by whoever took it is not written again.
+  cv::Mat quarter, blurred, smallColour;
+  std::array<QImage, 3> outputs;
+  std::size_t nextOutput = 0;
 };
 
 BlurProcessor::BlurProcessor(Detector detector, Clock clock) : impl_(std::make_unique<Impl>()) {
+  // A frame is small work: handing its rows to OpenCV's pool cost more in wake-ups than it saved,
+  // and the capture thread it runs on is already off the main thread.
+  cv::setNumThreads(1);
   impl_->clock = clock ? std::move(clock) : [] { return std::chrono::steady_clock::now(); };
   if (detector) {
     impl_->detector = std::move(detector);
@@ -132,7 +141,7 @@ QImage BlurProcessor::process(const QImage& input) {
   const auto now = d.clock();
   if (d.frames++ % kDetectEvery == 0) {
     QImage small(kDetectWidth, kDetectHeight, QImage::Format_Grayscale8);
-    cv::Mat smallColour;
+    cv::Mat& smallColour = d.smallColour;
     cv::resize(src, smallColour, cv::Size(kDetectWidth, kDetectHeight), 0, 0, cv::INTER_AREA);
     cv::Mat grey(kDetectHeight, kDetectWidth, CV_8UC1, small.bits(),
                  static_cast<std::size_t>(small.bytesPerLine()));
@@ -154,32 +163,45 @@ QImage BlurProcessor::process(const QImage& input) {
     const QRectF quarter(figure.left() * qw / size.width(), figure.top() * qh / size.height(),
                          figure.width() * qw / size.width(), figure.height() * qh / size.height());
     cv::Mat small = figureMask(cv::Size(qw, qh), quarter, kFeather * qw / double(size.width()));
-    cv::resize(small, d.mask, cv::Size(size.width(), size.height()), 0, 0, cv::INTER_LINEAR);
+    cv::Mat grey;
+    cv::resize(small, grey, cv::Size(size.width(), size.height()), 0, 0, cv::INTER_LINEAR);
+    // One weight per byte of the picture, so the blend below is one flat pass.
+    cv::cvtColor(grey, d.mask, cv::COLOR_GRAY2BGRA);
     d.maskFrame = figure;
     d.maskSize = size;
   }
 
-  cv::Mat blurred;
-  cv::resize(src, blurred, cv::Size(qw, qh), 0, 0, cv::INTER_AREA);
-  cv::GaussianBlur(blurred, blurred, cv::Size(0, 0), 3);
-  cv::resize(blurred, blurred, cv::Size(size.width(), size.height()), 0, 0, cv::INTER_LINEAR);
+  cv::resize(src, d.quarter, cv::Size(qw, qh), 0, 0, cv::INTER_AREA);
+  cv::GaussianBlur(d.quarter, d.quarter, cv::Size(0, 0), 3);
+  cv::resize(d.quarter, d.blurred, cv::Size(size.width(), size.height()), 0, 0, cv::INTER_LINEAR);
+  const cv::Mat& blurred = d.blurred;
 
-  QImage out(size, QImage::Format_RGB32);
+  QImage spare;
+  QImage* target = nullptr;
+  for (std::size_t tries = 0; tries < d.outputs.size() && !target; ++tries) {
+    QImage& slot = d.outputs[d.nextOutput];
+    d.nextOutput = (d.nextOutput + 1) % d.outputs.size();
+    if (slot.size() != size) slot = QImage(size, QImage::Format_RGB32);
+    if (slot.isDetached()) target = &slot;
+  }
+  if (!target) {
+    spare = QImage(size, QImage::Format_RGB32);
+    target = &spare;
+  }
+  QImage& out = *target;
+  const std::size_t rowBytes = static_cast<std::size_t>(size.width()) * 4;
   for (int y = 0; y < size.height(); ++y) {
     const uchar* s = src.ptr<uchar>(y);
     const uchar* b = blurred.ptr<uchar>(y);
     const uchar* m = d.mask.ptr<uchar>(y);
     uchar* o = out.scanLine(y);
-    for (int x = 0; x < size.width(); ++x) {
-      const unsigned k = m[x], j = 255 - k;
-      for (int c = 0; c < 3; ++c) {
-        const int i = 4 * x + c;
-        o[i] = static_cast<uchar>((s[i] * k + b[i] * j + 127) / 255);
-      }
-      o[4 * x + 3] = 255;
+    for (std::size_t i = 0; i < rowBytes; ++i) {
+      // (s·k + b·(255 − k)) / 255, rounded, without a division: exact at k = 0 and k = 255.
+      const std::uint32_t k = m[i];
+      o[i] = static_cast<uchar>(((s[i] * k + b[i] * (255 - k)) * 257 + 0x8080) >> 16);
     }
   }
-  return out;
+  return out;  // shared with its slot, which writes no more until this copy is let go
 }
 
 }  // namespace vusk::media
