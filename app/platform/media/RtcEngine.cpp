@@ -11,7 +11,6 @@
 // clang-format on
 
 #include <QJsonObject>
-#include <QUuid>
 #include <cmath>
 #include <mutex>
 #include <thread>
@@ -40,10 +39,6 @@ void startGstreamer() {
   });
 }
 
-std::string newTrackId() {
-  return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
-}
-
 GstElement* make(const char* factory, const char* name = nullptr) {
   GstElement* e = gst_element_factory_make(factory, name);
   if (!e) throw std::runtime_error(std::string("missing GStreamer element ") + factory);
@@ -65,27 +60,11 @@ class RemoteVideo final : public VideoTrack {
 };
 
 // A published local track: its id, and the frames shown of it.
-class LocalVideo final : public LocalVideoTrack {
+class LocalVideo final : public FramedLocalTrack {
  public:
-  explicit LocalVideo(std::shared_ptr<VideoProcessor> processor) {
-    frames_.setProcessor(std::move(processor));
-  }
-  [[nodiscard]] std::optional<std::string> id() const override { return id_; }
-  void attach(QVideoSink* sink) override { frames_.attach(sink); }
-  void detach(QVideoSink* sink) override { frames_.detach(sink); }
-  void setProcessor(std::shared_ptr<VideoProcessor> p) override {
-    frames_.setProcessor(std::move(p));
-  }
-  [[nodiscard]] std::shared_ptr<VideoProcessor> processor() const override {
-    return frames_.processor();
-  }
+  using FramedLocalTrack::FramedLocalTrack;
   void start(Done done) override { done({}); }
   void stop(Done done) override { done({}); }
-  FrameFanout& frames() { return frames_; }
-
- private:
-  std::string id_ = newTrackId();
-  FrameFanout frames_;
 };
 
 class RtcMedia;

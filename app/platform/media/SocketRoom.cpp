@@ -77,18 +77,9 @@ void LocalPeer::setCamera(bool enabled, std::optional<CaptureOptions> options, D
   auto room = room_.lock();
   if (!room) return done(std::unexpected(kNotConnected));
   room->run(Operation::camera, std::move(done), [room, enabled, options](Done finish) {
-    room->media().camera(enabled, options, [room, enabled, finish](auto track) {
-      if (!track) return finish(std::unexpected(track.error()));
-      room->local_->write([&](ParticipantFields& f) {
-        f.camera = enabled;
-        f.cameraTrack = enabled ? *track : nullptr;
-      });
-      room->sendState();
-      room->each([&](RoomDelegate& d) {
-        enabled ? d.localTrackPublished(*room) : d.localTrackUnpublished(*room);
-      });
-      finish({});
-    });
+    room->media().camera(enabled, options,
+                         room->published(enabled, &ParticipantFields::camera,
+                                         &ParticipantFields::cameraTrack, std::move(finish)));
   });
 }
 
@@ -96,19 +87,26 @@ void LocalPeer::setScreenShare(bool enabled, Done done) {
   auto room = room_.lock();
   if (!room) return done(std::unexpected(kNotConnected));
   room->run(Operation::screenShare, std::move(done), [room, enabled](Done finish) {
-    room->media().screenShare(enabled, [room, enabled, finish](auto track) {
-      if (!track) return finish(std::unexpected(track.error()));
-      room->local_->write([&](ParticipantFields& f) {
-        f.screen = enabled;
-        f.screenTrack = enabled ? *track : nullptr;
-      });
-      room->sendState();
-      room->each([&](RoomDelegate& d) {
-        enabled ? d.localTrackPublished(*room) : d.localTrackUnpublished(*room);
-      });
-      finish({});
-    });
+    room->media().screenShare(enabled,
+                              room->published(enabled, &ParticipantFields::screen,
+                                              &ParticipantFields::screenTrack, std::move(finish)));
   });
+}
+
+TrackDone SocketRoom::published(bool enabled, bool ParticipantFields::*flag,
+                                std::shared_ptr<VideoTrack> ParticipantFields::*slot, Done finish) {
+  return [room = shared_from_this(), enabled, flag, slot, finish = std::move(finish)](auto track) {
+    if (!track) return finish(std::unexpected(track.error()));
+    room->local_->write([&](ParticipantFields& f) {
+      f.*flag = enabled;
+      f.*slot = enabled ? *track : nullptr;
+    });
+    room->sendState();
+    room->each([&](RoomDelegate& d) {
+      enabled ? d.localTrackPublished(*room) : d.localTrackUnpublished(*room);
+    });
+    finish({});
+  };
 }
 
 void LocalPeer::setAttributes(std::map<std::string, std::string> attributes, Done done) {

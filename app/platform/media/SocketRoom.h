@@ -168,6 +168,9 @@ class SocketRoom final : public Room, public std::enable_shared_from_this<Socket
   void setState(ConnectionState state);
   void sendState();
   void send(const QJsonObject& frame);
+  // What a camera or screen share turned on or off does once the media half has its track.
+  TrackDone published(bool enabled, bool ParticipantFields::*flag,
+                      std::shared_ptr<VideoTrack> ParticipantFields::*slot, Done finish);
   // Runs an operation of the local participant on the engine's thread, through the gate.
   void run(Operation op, Done done, std::function<void(Done)> body);
   template <class F>

@@ -1,5 +1,6 @@
 #include "app/platform/media/VideoFrames.h"
 
+#include <QUuid>
 #include <algorithm>
 #include <cstring>
 
@@ -61,6 +62,11 @@ QImage FrameFanout::deliver(const QImage& frame) {
         Qt::QueuedConnection);
   }
   return shown;
+}
+
+FramedLocalTrack::FramedLocalTrack(std::shared_ptr<VideoProcessor> processor)
+    : id_(QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString()) {
+  frames_.setProcessor(std::move(processor));
 }
 
 QImage FrameFanout::latest() const {

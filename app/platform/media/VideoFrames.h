@@ -34,4 +34,26 @@ class FrameFanout {
   QImage latest_;
 };
 
+// A local track whose frames pass through a FrameFanout; an engine adds how it starts and stops.
+class FramedLocalTrack : public LocalVideoTrack {
+ public:
+  explicit FramedLocalTrack(std::shared_ptr<VideoProcessor> processor);
+  [[nodiscard]] std::optional<std::string> id() const override { return id_; }
+  void attach(QVideoSink* sink) override { frames_.attach(sink); }
+  void detach(QVideoSink* sink) override { frames_.detach(sink); }
+  void setProcessor(std::shared_ptr<VideoProcessor> p) override {
+    frames_.setProcessor(std::move(p));
+  }
+  [[nodiscard]] std::shared_ptr<VideoProcessor> processor() const override {
+    return frames_.processor();
+  }
+  // A captured frame: processed, kept and shown; returns it as processed.
+  QImage push(const QImage& frame) { return frames_.deliver(frame); }
+  [[nodiscard]] QImage latest() const { return frames_.latest(); }
+
+ private:
+  std::string id_;
+  FrameFanout frames_;
+};
+
 }  // namespace vusk::media

@@ -29,9 +29,7 @@ class FakeMedia final : public RoomMedia {
 }  // namespace
 
 FakeVideoTrack::FakeVideoTrack(FakeEngine& engine, std::shared_ptr<VideoProcessor> processor)
-    : engine_(engine) {
-  frames_.setProcessor(std::move(processor));
-}
+    : FramedLocalTrack(std::move(processor)), engine_(engine) {}
 
 void FakeVideoTrack::start(Done done) {
   engine_.gate(Operation::trackStart, [this, done = std::move(done)](Outcome go) {

@@ -2,7 +2,6 @@
 // A scripted media engine: rooms over the real room socket, with tracks that carry only the
 // frames a test pushes. Any operation can be made to fail or to wait until released.
 
-#include <QUuid>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -13,30 +12,15 @@
 
 namespace vusk::media {
 
-class FakeVideoTrack final : public LocalVideoTrack {
+class FakeVideoTrack final : public FramedLocalTrack {
  public:
   FakeVideoTrack(class FakeEngine& engine, std::shared_ptr<VideoProcessor> processor);
-  [[nodiscard]] std::optional<std::string> id() const override { return id_; }
-  void attach(QVideoSink* sink) override { frames_.attach(sink); }
-  void detach(QVideoSink* sink) override { frames_.detach(sink); }
-  void setProcessor(std::shared_ptr<VideoProcessor> p) override {
-    frames_.setProcessor(std::move(p));
-  }
-  [[nodiscard]] std::shared_ptr<VideoProcessor> processor() const override {
-    return frames_.processor();
-  }
   void start(Done done) override;
   void stop(Done done) override;
-
-  // A captured frame: processed, kept and shown; returns it as processed.
-  QImage push(const QImage& frame) { return frames_.deliver(frame); }
-  [[nodiscard]] QImage latest() const { return frames_.latest(); }
   [[nodiscard]] bool running() const;
 
  private:
   FakeEngine& engine_;
-  std::string id_ = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
-  FrameFanout frames_;
   mutable std::mutex mu_;
   bool running_ = false;
 };
