@@ -100,7 +100,10 @@ class RtcMedia final : public RoomMedia {
       : thread_(thread), observer_(std::move(observer)) {
     build();
   }
-  ~RtcMedia() override { teardown(); }
+  ~RtcMedia() override {
+    teardown();
+    for (GstElement* p : stopped_) gst_object_unref(p);
+  }
 
   void setRoom(std::weak_ptr<SocketRoom> room) { room_ = std::move(room); }
   [[nodiscard]] RtcObserver* observer() const { return observer_.get(); }
@@ -133,12 +136,13 @@ class RtcMedia final : public RoomMedia {
   void peerLeft(const std::string& identity) override { drop(identity); }
   void signal(const std::string& from, const QJsonObject& frame) override;
   void closed() override {
-    std::vector<std::string> ids;
-    {
-      std::lock_guard lock(mu_);
-      for (const auto& [id, p] : peers_) ids.push_back(id);
-    }
-    for (const auto& id : ids) drop(id);
+    // The whole pipeline stops at once (one peer's webrtcbin stopped alone deadlocks against the
+    // branches still feeding it); a connect later starts a fresh one.
+    teardown();
+    std::lock_guard lock(mu_);
+    for (auto& [id, p] : peers_) gone_.push_back(std::move(p));
+    peers_.clear();
+    build();
   }
 
   // From GStreamer's threads: a frame for the room, sent from the engine's thread.
@@ -181,6 +185,7 @@ class RtcMedia final : public RoomMedia {
   std::map<std::string, std::unique_ptr<Peer>> peers_;
   // Peers that left: their callbacks may still be on their way, so they stay until the room goes.
   std::vector<std::unique_ptr<Peer>> gone_;
+  std::vector<GstElement*> stopped_;
 };
 
 void RtcMedia::build() {
@@ -264,7 +269,8 @@ void RtcMedia::level(GstMessage* message) {
 void RtcMedia::teardown() {
   if (!pipeline_) return;
   gst_element_set_state(pipeline_, GST_STATE_NULL);
-  gst_object_unref(pipeline_);
+  // Kept until the room goes: a promise of a peer that left may still name its webrtcbin.
+  stopped_.push_back(pipeline_);
   pipeline_ = nullptr;
 }
 
@@ -444,7 +450,8 @@ void RtcMedia::drop(const std::string& identity) {
     p = std::move(it->second);
     peers_.erase(it);
   }
-  gst_element_set_state(p->webrtc, GST_STATE_NULL);
+  // It stays in the pipeline, still fed, until the room disconnects: stopping one webrtcbin while
+  // its branches push into it deadlocks.
   gone_.push_back(std::move(p));
 }
 

@@ -217,8 +217,8 @@ void SocketRoom::connect(QString url, std::string token, Done done) {
           auto room = weak.lock();
           if (!room || room->attempt_ != attempt) return;  // stopped meanwhile
           if (!go) {
-            room->finishConnect(std::move(go));
             room->setState(ConnectionState::disconnected);
+            room->finishConnect(std::move(go));
             return;
           }
           room->token_ = token;
@@ -250,14 +250,15 @@ void SocketRoom::disconnect() {
     auto room = weak.lock();
     if (!room) return;
     ++room->attempt_;
-    room->finishConnect(std::unexpected(std::string("The connection was stopped.")));
     if (QWebSocket* socket = room->socket_) {
       room->socket_ = nullptr;
       socket->close();
     }
     room->dropRemotes();
     room->media_->closed();
+    // A connect under way learns of its end once the room reads as disconnected.
     room->setState(ConnectionState::disconnected);
+    room->finishConnect(std::unexpected(std::string("The connection was stopped.")));
   });
 }
 
@@ -275,17 +276,14 @@ void SocketRoom::setState(ConnectionState state) {
 
 void SocketRoom::onClosed() {
   const auto code = socket_ ? socket_->closeCode() : QWebSocketProtocol::CloseCodeNormal;
-  const bool wasConnecting = static_cast<bool>(connecting_);
   socket_ = nullptr;
   ++attempt_;
-  if (wasConnecting) {
-    finishConnect(std::unexpected(static_cast<int>(code) == kRefusedCode
-                                      ? std::string("The call refused this access token.")
-                                      : std::string("Couldn't reach the call's server.")));
-  }
   dropRemotes();
   media_->closed();
   setState(ConnectionState::disconnected);
+  finishConnect(std::unexpected(static_cast<int>(code) == kRefusedCode
+                                    ? std::string("The call refused this access token.")
+                                    : std::string("Couldn't reach the call's server.")));
 }
 
 void SocketRoom::dropRemotes() {
