@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,14 +19,6 @@ bool lists(const json::Value& list, const Uuid& id) {
   const auto* items = list.get_array();
   const json::Value text(id.str());
   return items && std::find(items->begin(), items->end(), text) != items->end();
-}
-
-// A room token nobody can guess: 32 bytes from the system's random source, as hex.
-std::string room_token() {
-  std::random_device random;
-  std::string out;
-  for (int i = 0; i < 8; ++i) out += fmt::format("{:08x}", random());
-  return out;
 }
 
 // The workspace of a call request and the person's member name in it.
@@ -70,6 +61,8 @@ bool same_instant(const json::Value& a, const json::Value& b) {
 
 struct Joined {
   json::Value call;
+  Uuid id;
+  std::string name;  // the person's member name
   std::int64_t first = 0, last = 0;
 };
 
@@ -144,7 +137,7 @@ Outcome<Joined> join(Store& store, const Request& req) {
       m["channel_id"] = (*place)["id"];
       m["author_id"] = user.str();
       m["author_name"] = where->name;
-      m["body"] = channel_id ? "started a huddle" : "started a meeting";
+      m["body"] = channel_id ? "started a huddle" : "started the call";
       m["created_at"] = now.str();
       changes.push_back(Change{0, "message", message_id, Op::upsert, std::move(m), std::nullopt});
       call["message_id"] = message_id.str();
@@ -176,6 +169,8 @@ Outcome<Joined> join(Store& store, const Request& req) {
     out.first = batch.first_seq;
     out.last = batch.last_seq;
   }
+  out.id = *id_of(call["id"]);
+  out.name = where->name;
   out.call = std::move(call);
   return out;
 }
@@ -209,9 +204,9 @@ Outcome<std::pair<std::int64_t, std::int64_t>> leave(Store& store, const Request
 
 }  // namespace
 
-void add_call_routes(Server& server, std::string media_url) {
+void add_call_routes(Server& server) {
   server.route("POST", "/v1/workspaces/{id}/calls/join", Auth::token,
-               [&server, media_url](const Request& req) {
+               [&server](const Request& req) {
                  auto joined = server.with_store([&](Store& store) { return join(store, req); });
                  if (!joined) return Response::error(joined.error().status, joined.error().message);
                  const Uuid ws = *req.id_param(0);
@@ -219,8 +214,8 @@ void add_call_routes(Server& server, std::string media_url) {
                    server.push_logged(ws, joined->first, joined->last);
                  }
                  json::Value answer;
-                 answer["url"] = media_url;
-                 answer["token"] = room_token();
+                 answer["url"] = server.media_room_url(joined->id);
+                 answer["token"] = server.grant_media(ws, joined->id, *req.user, joined->name);
                  answer["call"] = std::move(joined->call);
                  return Response::json(answer);
                });

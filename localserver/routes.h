@@ -14,7 +14,7 @@ void add_account_routes(Server& server);
 void add_administration_routes(Server& server);
 // Saved versions of pages and their editor states.
 void add_version_routes(Server& server);
-// Joining and leaving huddles and meetings; joins hand out `media_url` as the room's server.
-void add_call_routes(Server& server, std::string media_url);
+// Joining and leaving huddles and meetings; a join hands out the room's address and a token for it.
+void add_call_routes(Server& server);
 
 }  // namespace vusk::local

@@ -29,6 +29,7 @@
 #include <thread>
 
 #include "localserver/database.h"
+#include "localserver/media.h"
 #include "localserver/mutations.h"
 #include "localserver/pages.h"
 #include "localserver/routes.h"
@@ -243,8 +244,9 @@ struct WsSession {
     queue.push_back(std::move(text));
     signal.cancel();
   }
-  void close_clean() {
+  void close_clean(websocket::close_code code = websocket::close_code::normal) {
     close_requested = true;
+    close_code = code;
     signal.cancel();
   }
   void abort() {
@@ -268,6 +270,16 @@ struct WsSession {
   std::map<std::uint64_t, std::uint64_t> clients;
 };
 
+// A media room's view of one socket.
+struct MediaSocket final : MediaPeer {
+  explicit MediaSocket(std::shared_ptr<WsSession> s) : session(std::move(s)) {}
+  void send(std::string text) override { session->send(std::move(text)); }
+  void close(std::uint16_t code) override {
+    session->close_clean(static_cast<websocket::close_code>(code));
+  }
+  std::shared_ptr<WsSession> session;
+};
+
 json::Value presence_frame(Uuid workspace, Uuid user, bool online) {
   json::Value v;
   v["type"] = "presence";
@@ -280,7 +292,11 @@ json::Value presence_frame(Uuid workspace, Uuid user, bool online) {
 }  // namespace
 
 struct Server::Impl {
-  explicit Impl(Options o) : options(std::move(o)), store(options.clock), acceptor(ioc) {}
+  explicit Impl(Options o)
+      : options(std::move(o)),
+        store(options.clock),
+        media([this](Uuid ws, Uuid call) { return media_cast(ws, call); }, options.media_tick),
+        acceptor(ioc) {}
 
   // ---- set up and tear down
   void start();
@@ -306,6 +322,11 @@ struct Server::Impl {
   void page_frame(WsSession& session, std::vector<pages::Message> messages);
   void page_broadcast(const WsSession& from, const std::string& frame);
   void page_left(WsSession& session);
+  asio::awaitable<void> media_session(std::shared_ptr<WsSession> session, Uuid call,
+                                      http::request<http::string_body> req);
+  asio::awaitable<void> media_ticks();
+  // The participants of a call the rooms may play, with their member names.
+  std::vector<MediaPlayer> media_cast(Uuid workspace, Uuid call);
   asio::awaitable<void> trickle(std::shared_ptr<WsSession> session,
                                 std::chrono::milliseconds every);
   Response dispatch(Request& req);
@@ -343,6 +364,7 @@ struct Server::Impl {
   Options options;
   mutable std::mutex store_mu;
   Store store;
+  MediaRooms media;
 
   mutable std::mutex routes_mu;
   std::vector<Route> routes;
@@ -378,6 +400,8 @@ struct Server::Impl {
   // The latest awareness entry of every client present on a page, by workspace and page; a socket
   // that opens gets them all.
   std::map<std::pair<Uuid, Uuid>, std::map<std::uint64_t, pages::Presence>> page_presence;
+  std::vector<std::shared_ptr<WsSession>> media_sockets;
+  std::shared_ptr<asio::steady_timer> media_timer;
   std::vector<std::shared_ptr<asio::steady_timer>> hang_timers;
   std::map<Uuid, std::set<Uuid>> virtual_online;
 
@@ -407,6 +431,7 @@ void Server::Impl::start() {
   acceptor.listen(asio::socket_base::max_listen_connections);
   bound_port = acceptor.local_endpoint().port();
   asio::co_spawn(ioc, accept_loop(), report_exception);
+  asio::co_spawn(ioc, media_ticks(), report_exception);
   thread = std::thread([this] {
     ioc.run();
     done.set_value();
@@ -434,6 +459,8 @@ void Server::Impl::shutdown_io() {
   hang_timers.clear();
   for (auto& s : sessions) s->abort();
   for (auto& s : page_sessions) s->abort();
+  for (auto& s : media_sockets) s->abort();
+  if (media_timer) media_timer->cancel();
 }
 
 asio::awaitable<void> Server::Impl::accept_loop() {
@@ -628,6 +655,19 @@ asio::awaitable<void> Server::Impl::serve(std::shared_ptr<Conn> conn, std::uint6
       }
     }
     if (!answer && websocket::is_upgrade(raw)) {
+      std::vector<std::string_view> captures;
+      if (match_path("/v1/media/{call}", req.path, &captures)) {
+        auto call = Uuid::parse(decode(captures[0], false));
+        if (call) {
+          conns.erase(conn_id);
+          auto session = std::make_shared<WsSession>(std::move(conn->stream), Uuid{}, Uuid{});
+          co_await media_session(std::move(session), *call, std::move(raw));
+          co_return;
+        }
+        answer = Response::error(404, "no such call");
+      }
+    }
+    if (!answer && websocket::is_upgrade(raw)) {
       Uuid workspace, user;
       answer = check_upgrade(req, workspace, user);
       if (!answer) {
@@ -805,8 +845,7 @@ asio::awaitable<void> Server::Impl::page_session(std::shared_ptr<WsSession> sess
     auto messages = session->ws.got_binary() ? pages::read_frame(frame) : std::nullopt;
     if (!messages) {
       spoiled = true;
-      session->close_code = websocket::close_code::policy_error;
-      session->close_clean();
+      session->close_clean(websocket::close_code::policy_error);
       continue;
     }
     page_frame(*session, std::move(*messages));
@@ -890,6 +929,63 @@ void Server::Impl::page_left(WsSession& session) {
   }
   session.clients.clear();
   if (!removed.empty()) page_broadcast(session, pages::awareness_message(removed));
+}
+
+asio::awaitable<void> Server::Impl::media_session(std::shared_ptr<WsSession> session, Uuid call,
+                                                  http::request<http::string_body> req) {
+  boost::system::error_code ec;
+  // A room frame is small; nothing a client sends needs more than this.
+  session->ws.read_message_max(1 << 20);
+  co_await session->ws.async_accept(req, asio::redirect_error(asio::use_awaitable, ec));
+  if (ec || stopping) co_return;
+  media_sockets.push_back(session);
+  auto peer = std::make_shared<MediaSocket>(session);
+  asio::co_spawn(ioc, write_loop(session), report_exception);
+  beast::flat_buffer buffer;
+  for (;;) {
+    co_await session->ws.async_read(buffer, asio::redirect_error(asio::use_awaitable, ec));
+    if (ec) break;
+    // Once the room has closed a socket, what it still sends before the close completes is moot.
+    if (session->ws.got_text() && !session->close_requested) {
+      media.received(peer, call, beast::buffers_to_string(buffer.data()));
+    }
+    buffer.consume(buffer.size());
+  }
+  media.closed(peer);
+  session->ended = true;
+  session->signal.cancel();
+  std::erase(media_sockets, session);
+}
+
+asio::awaitable<void> Server::Impl::media_ticks() {
+  media_timer = std::make_shared<asio::steady_timer>(ioc);
+  auto timer = media_timer;
+  boost::system::error_code ec;
+  while (!stopping) {
+    timer->expires_after(media.tick_interval());
+    co_await timer->async_wait(asio::redirect_error(asio::use_awaitable, ec));
+    if (stopping) co_return;
+    media.tick();
+  }
+}
+
+std::vector<MediaPlayer> Server::Impl::media_cast(Uuid workspace, Uuid call) {
+  std::vector<MediaPlayer> cast;
+  std::lock_guard lock(store_mu);
+  const WorkspaceState* ws = store.workspace(workspace);
+  if (!ws) return cast;
+  auto it = ws->objects.find(ObjectKey{"call", call, Uuid{}});
+  if (it == ws->objects.end() || !it->second["ended_at"].is_null()) return cast;
+  const auto* people = it->second["participants"].get_array();
+  if (!people) return cast;
+  for (const json::Value& p : *people) {
+    auto user = id_of(p["user_id"]);
+    if (!user) continue;
+    const json::Value* member = store.member(workspace, *user);
+    const std::string* name = member ? (*member)["name"].get_string() : nullptr;
+    cast.push_back(MediaPlayer{*user, name ? *name : std::string("Someone")});
+  }
+  return cast;
 }
 
 asio::awaitable<void> Server::Impl::trickle(std::shared_ptr<WsSession> s,
@@ -1230,7 +1326,7 @@ Server::Server(Options options) : impl_(std::make_unique<Impl>(std::move(options
   add_account_routes(*this);
   add_administration_routes(*this);
   add_version_routes(*this);
-  add_call_routes(*this, impl_->options.media_url);
+  add_call_routes(*this);
   impl_->start();
 }
 
@@ -1244,6 +1340,19 @@ Server::~Server() {
 }
 
 void Server::save() { impl_->save(); }
+
+std::string Server::media_room_url(Uuid call) const {
+  if (!impl_->options.media_url.empty()) return impl_->options.media_url;
+  return fmt::format("ws://{}:{}/v1/media/{}", impl_->options.host, port(), call.str());
+}
+
+std::string Server::grant_media(Uuid workspace, Uuid call, Uuid user, std::string name) {
+  return impl_->media.grant(workspace, call, user, std::move(name));
+}
+
+void Server::set_media_players(bool on) { impl_->media.set_players(on); }
+
+std::size_t Server::media_peers(Uuid call) const { return impl_->media.peers(call); }
 
 std::uint16_t Server::port() const { return impl_->bound_port; }
 

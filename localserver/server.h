@@ -97,7 +97,11 @@ struct Options {
   std::string join_role = "member";
   std::size_t page_size = 100;  // changes per sync page
   Store::Clock clock;           // the server's time; the system clock when empty
-  std::string media_url = "wss://media.vusk.test";  // the room server that call joins name
+  // The room server that call joins name; empty: this server's own rooms,
+  // "ws://{host}:{port}/v1/media/{call id}".
+  std::string media_url;
+  // How often the participants a room plays take a step.
+  std::chrono::milliseconds media_tick{1000};
   // Bodies beyond these are refused with 413: JSON requests, and uploads of files and images.
   std::uint64_t json_limit = 16 << 20;
   std::uint64_t file_limit = 100 << 20;
@@ -154,6 +158,16 @@ class Server {
     auto lock = lock_store();
     return std::forward<F>(f)(store_unlocked());
   }
+
+  // ---- media rooms
+  // What a join of `call` answers as the room's address.
+  [[nodiscard]] std::string media_room_url(Uuid call) const;
+  // A token that lets the person into the call's room.
+  std::string grant_media(Uuid workspace, Uuid call, Uuid user, std::string name);
+  // Whether the rooms play the participants that have no socket (on by default).
+  void set_media_players(bool on);
+  // The sockets in the call's room.
+  [[nodiscard]] std::size_t media_peers(Uuid call) const;
 
   // ---- page versions, kept apart from the change log: replaces the page's list, used while the
   // page has no edits from its page-editing socket (those make its versions, states and all)

@@ -234,7 +234,8 @@ TEST_F(CallsTest, JoinAHuddleAndLeaveIt) {
   EXPECT_EQ(request_bodies(server, "POST", join_path()),
             std::vector<std::string>{fmt::format(
                 R"({{"channel_id":"{}","event_id":null,"event_starts_at":null}})", open.str())});
-  EXPECT_EQ(joined->url, "wss://media.vusk.test");
+  EXPECT_EQ(joined->url,
+            fmt::format("ws://127.0.0.1:{}/v1/media/{}", server.port(), joined->call.id));
   EXPECT_EQ(joined->token.size(), 64u);
   EXPECT_EQ(joined->call.kind, "huddle");
   EXPECT_EQ(joined->call.title, "#public");

@@ -135,6 +135,7 @@ class WorkspaceThemeTest : public test::SyncFixture {
  protected:
   void SetUp() override {
     SyncFixture::SetUp();
+    server.set_role(workspace, me, "admin");  // only admins set the workspace's theme
     ASSERT_TRUE(client->sync(workspace.str()).wait());
     server.clear_requests();
     listener->clear();

@@ -2,6 +2,7 @@
 
 #include "localserver/server.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <boost/asio/co_spawn.hpp>
@@ -50,6 +51,9 @@ class WsClient {
     return json::parse(*text).value_or(json::Value("unparsable"));
   }
   [[nodiscard]] const std::string& last_text() const { return last_text_; }
+  void send(const std::string& text) { socket_.send_text(text); }
+  // The code the server closed the socket with; 0 while it is open.
+  [[nodiscard]] unsigned close_code() const { return static_cast<unsigned>(socket_.close_code()); }
   void close() { socket_.close(); }
 
  private:
@@ -1066,6 +1070,203 @@ TEST(LocalServer, TheBoardsProjectReachesTheWorkspaceAndItsGuestOnly) {
                  {}, bearer(server.sign_in(outsider)));
   EXPECT_NE(r.status, 200u);
   EXPECT_EQ(r.body.find(seed.board.str()), std::string::npos);
+}
+
+// ---- media rooms
+
+// A call in the team's workspace, with a public channel and an event linked to it.
+struct Room : Team {
+  Room() : Team(options()) {
+    channel = fresh_id();
+    EXPECT_EQ(mutate(ada_token, R"([{"type":"create_channel","id":")" + channel +
+                                    R"(","name":"design","is_private":false,"member_ids":[],)"
+                                    R"("description":"","project_id":null}])")
+                  .status,
+              200u);
+  }
+  static Options options() {
+    Options o;
+    o.media_tick = 5ms;
+    return o;
+  }
+  json::Value join(const std::string& token, const std::string& body) {
+    return call(server.port(), http::verb::post, "/v1/workspaces/" + ws.str() + "/calls/join", body,
+                bearer(token))
+        .json();
+  }
+  json::Value huddle(const std::string& token) {
+    return join(token,
+                R"({"channel_id":")" + channel + R"(","event_id":null,"event_starts_at":null})");
+  }
+  // Opens the room of a join's answer and sends the token; the first frame it gets back.
+  json::Value enter(WsClient& ws, const json::Value& joined, const std::string& token) {
+    const std::string url = *joined["url"].get_string();
+    const std::string prefix = fmt::format("ws://127.0.0.1:{}", server.port());
+    EXPECT_TRUE(url.starts_with(prefix)) << url;
+    EXPECT_EQ(ws.connect(server.port(), url.substr(prefix.size())), std::nullopt);
+    ws.send(R"({"token":")" + token + R"("})");
+    return ws.next();
+  }
+  std::string channel;
+};
+
+// Reads frames until one satisfies `want`; null when none does within `limit` frames.
+template <class F>
+json::Value until(WsClient& ws, F want, int limit = 400) {
+  for (int i = 0; i < limit; ++i) {
+    json::Value f = ws.next();
+    if (f.is_null()) return f;
+    if (want(f)) return f;
+  }
+  return json::Value();
+}
+
+TEST(LocalServerMedia, JoinsNameTheServersOwnRoomAndAMeetingAnnouncesTheCall) {
+  Room t;
+  t.server.set_media_players(false);
+  json::Value joined = t.huddle(t.ada_token);
+  const std::string call_id = *joined["call"]["id"].get_string();
+  EXPECT_EQ(joined["url"],
+            json::Value(fmt::format("ws://127.0.0.1:{}/v1/media/{}", t.server.port(), call_id)));
+  EXPECT_EQ(joined["token"].get_string()->size(), 64u);
+
+  json::Value event = blank_entity("event");
+  const std::string event_id = fresh_id();
+  event["id"] = event_id;
+  event["workspace_id"] = t.ws.str();
+  event["channel_id"] = t.channel;
+  t.server.upsert(t.ws, "event", std::move(event));
+  json::Value meeting = t.join(t.bob_token, R"({"channel_id":null,"event_id":")" + event_id +
+                                                R"(","event_starts_at":"2026-03-02T10:00:00Z"})");
+  auto message =
+      t.server.object(t.ws, "message", *Uuid::parse(*meeting["call"]["message_id"].get_string()));
+  ASSERT_TRUE(message);
+  EXPECT_EQ((*message)["body"], json::Value("started the call"));
+}
+
+TEST(LocalServerMedia, OnlyAJoinsTokenForThatCallOpensTheRoom) {
+  Room t;
+  t.server.set_media_players(false);
+  const json::Value joined = t.huddle(t.ada_token);
+  json::Value event = blank_entity("event");
+  const std::string event_id = fresh_id();
+  event["id"] = event_id;
+  t.server.upsert(t.ws, "event", std::move(event));
+  const json::Value other =
+      t.join(t.ada_token, R"({"channel_id":null,"event_id":")" + event_id +
+                              R"(","event_starts_at":"2026-03-02T10:00:00Z"})");
+  ASSERT_NE(joined["call"]["id"], other["call"]["id"]);
+
+  struct Case {
+    const char* what;
+    std::string token;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"its own token", *joined["token"].get_string(), true},
+      {"a made-up token", std::string(64, 'a'), false},
+      {"the other call's token", *other["token"].get_string(), false},
+      {"the session's bearer token", t.ada_token, false},
+  };
+  for (const Case& c : cases) {
+    WsClient ws;
+    json::Value first = t.enter(ws, joined, c.token);
+    if (c.opens) {
+      EXPECT_EQ(first["type"], json::Value("welcome")) << c.what;
+      EXPECT_EQ(first["identity"], json::Value(t.ada.str())) << c.what;
+      EXPECT_EQ(first["name"], json::Value("Ada")) << c.what;
+    } else {
+      EXPECT_TRUE(first.is_null()) << c.what << ": " << ws.last_text();
+      EXPECT_EQ(ws.close_code(), 4401u) << c.what;
+    }
+  }
+}
+
+TEST(LocalServerMedia, TheRoomRelaysStateDataAndSignalsUnderTheSendersIdentity) {
+  Room t;
+  t.server.set_media_players(false);
+  const json::Value a_join = t.huddle(t.ada_token);
+  const json::Value b_join = t.huddle(t.bob_token);
+  const Uuid call_id = *Uuid::parse(*a_join["call"]["id"].get_string());
+  WsClient a, b;
+  ASSERT_EQ(t.enter(a, a_join, *a_join["token"].get_string())["peers"].size(), 0u);
+  const json::Value welcome = t.enter(b, b_join, *b_join["token"].get_string());
+  ASSERT_EQ(welcome["peers"].size(), 1u);
+  EXPECT_EQ(welcome["peers"][0]["identity"], json::Value(t.ada.str()));
+  const json::Value arrived = a.next();
+  EXPECT_EQ(arrived["type"], json::Value("state"));
+  EXPECT_EQ(arrived["identity"], json::Value(t.bob.str()));
+  EXPECT_EQ(t.server.media_peers(call_id), 2u);
+
+  // A state frame claiming another identity still speaks for its socket; only text attributes
+  // are kept.
+  b.send(R"({"type":"state","identity":")" + t.ada.str() +
+         R"(","name":"Bobby","attributes":{"hand":"1","n":2},"flags":{"camera":true},)"
+         R"("tracks":{"camera":"cam-1"},"speaking":true})");
+  json::Value state = a.next();
+  EXPECT_EQ(state["identity"], json::Value(t.bob.str()));
+  EXPECT_EQ(state["name"], json::Value("Bobby"));
+  EXPECT_EQ(json::dump(state["attributes"]), R"({"hand":"1"})");
+  EXPECT_EQ(state["flags"]["camera"], json::Value(true));
+  EXPECT_EQ(state["flags"]["mic"], json::Value(false));
+  EXPECT_EQ(state["tracks"]["camera"], json::Value("cam-1"));
+  EXPECT_EQ(state["speaking"], json::Value(true));
+
+  b.send(R"({"type":"data","from":"x","topic":"reaction","payload":"8J+Rjw=="})");
+  json::Value data = a.next();
+  EXPECT_EQ(json::dump(data),
+            fmt::format(R"({{"from":"{}","payload":"8J+Rjw==","topic":"reaction","type":"data"}})",
+                        t.bob.str()));
+
+  a.send(R"({"type":"offer","to":")" + t.bob.str() + R"(","from":"x","sdp":"v=0"})");
+  json::Value offer = b.next();
+  EXPECT_EQ(offer["type"], json::Value("offer"));
+  EXPECT_EQ(offer["from"], json::Value(t.ada.str()));
+  EXPECT_EQ(offer["sdp"], json::Value("v=0"));
+  EXPECT_FALSE(offer.contains("to"));
+
+  b.close();
+  json::Value left = a.next();
+  EXPECT_EQ(json::dump(left), fmt::format(R"({{"identity":"{}","type":"left"}})", t.bob.str()));
+}
+
+TEST(LocalServerMedia, ParticipantsWithoutASocketArePlayedUntilStopped) {
+  Room t;
+  // Bob joins through the server but never opens the room: the server plays him.
+  t.huddle(t.bob_token);
+  const json::Value joined = t.huddle(t.ada_token);
+  WsClient a;
+  const json::Value welcome = t.enter(a, joined, *joined["token"].get_string());
+  ASSERT_EQ(welcome["peers"].size(), 1u);
+  const json::Value& bob = welcome["peers"][0];
+  EXPECT_EQ(bob["identity"], json::Value(t.bob.str()));
+  EXPECT_EQ(bob["name"], json::Value("Bob"));
+  EXPECT_EQ(bob["player"], json::Value(true));
+
+  auto from_bob = [&](auto test) {
+    return [&, test](const json::Value& f) {
+      return f["identity"] == json::Value(t.bob.str()) && test(f);
+    };
+  };
+  EXPECT_FALSE(
+      until(a, from_bob([](const json::Value& f) { return f["speaking"] == json::Value(true); }))
+          .is_null());
+  EXPECT_FALSE(until(a, from_bob([](const json::Value& f) {
+                       return f["attributes"]["hand"] == json::Value("1");
+                     }))
+                   .is_null());
+  EXPECT_FALSE(
+      until(a, from_bob([](const json::Value& f) { return !f["attributes"].contains("hand"); }))
+          .is_null());
+  const json::Value reaction =
+      until(a, [](const json::Value& f) { return f["type"] == json::Value("data"); });
+  EXPECT_EQ(reaction["topic"], json::Value("reaction"));
+  EXPECT_EQ(reaction["from"], json::Value(t.bob.str()));
+
+  t.server.set_media_players(false);
+  const json::Value gone =
+      until(a, [](const json::Value& f) { return f["type"] == json::Value("left"); });
+  EXPECT_EQ(gone["identity"], json::Value(t.bob.str()));
 }
 
 }  // namespace

@@ -508,9 +508,9 @@ class StateTest : public QObject {
     QTest::newRow("scale -1") << "textScale"
                               << "-1"
                               << "1";
-    QTest::newRow("scale 0.5") << "textScale"
-                               << "0.5"
-                               << "0.5";
+    QTest::newRow("scale 0.5, under the text sizes") << "textScale"
+                                                     << "0.5"
+                                                     << "1";
     QTest::newRow("scale text") << "textScale"
                                 << "big"
                                 << "1";

@@ -1,0 +1,41 @@
+#pragma once
+// The WebRTC engine: rooms over the room socket, and between every two peers of a room one
+// GStreamer webrtcbin carrying Opus audio and VP8 video, each local track encoded once and teed to
+// every peer. Candidates are loopback only, with no STUN or TURN server.
+//
+// Sources: with VUSK_TEST_MEDIA=1 a tone and a test picture stand in for the microphone and the
+// camera (the only sources this build has).
+
+#include "app/platform/media/SocketRoom.h"
+
+namespace vusk::media {
+
+// What a bench or a diagnosis wants to hear of the peer connections; called on GStreamer's threads.
+class RtcObserver {
+ public:
+  virtual ~RtcObserver() = default;
+  virtual void peerConnected(const std::string& /*identity*/) {}
+  // The level (root mean square, 0 to 1) of a peer's decoded audio, about every 10 ms.
+  virtual void heard(const std::string& /*identity*/, double /*rms*/) {}
+};
+
+class RtcEngine final : public Engine {
+ public:
+  RtcEngine();
+  ~RtcEngine() override;
+
+  [[nodiscard]] std::shared_ptr<Room> makeRoom() override;
+  [[nodiscard]] std::shared_ptr<LocalVideoTrack> makeCameraTrack(
+      CaptureOptions options, std::shared_ptr<VideoProcessor> processor) override;
+
+  // Whether GStreamer and every element the engine needs are present.
+  [[nodiscard]] static bool available();
+  // For rooms made from now on.
+  void setObserver(std::shared_ptr<RtcObserver> observer) { observer_ = std::move(observer); }
+
+ private:
+  EngineThread thread_;
+  std::shared_ptr<RtcObserver> observer_;
+};
+
+}  // namespace vusk::media
