@@ -15,6 +15,8 @@
 #include <map>
 #include <string>
 
+#include "app/kit/IcuLocale.h"
+
 namespace vusk::kit {
 
 namespace {
@@ -60,7 +62,7 @@ QString formatWith(const std::unique_ptr<icu::DateFormat>& format, UDate moment)
 }  // namespace
 
 struct Days::Formats {
-  explicit Formats(const QLocale& qlocale) : locale(qlocale.name().toUtf8().constData()) {
+  explicit Formats(const QLocale& qlocale) : locale(icuLocale(qlocale)) {
     UErrorCode status = U_ZERO_ERROR;
     generator.reset(icu::DateTimePatternGenerator::createInstance(locale, status));
     if (U_FAILURE(status)) generator.reset();

@@ -8,6 +8,8 @@
 #include <map>
 #include <memory>
 
+#include "app/kit/IcuLocale.h"
+
 namespace vusk::kit {
 
 QString joinNames(const std::vector<QString>& names, const QLocale& locale) {
@@ -15,8 +17,8 @@ QString joinNames(const std::vector<QString>& names, const QLocale& locale) {
   auto it = formatters.find(locale.name());
   if (it == formatters.end()) {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::ListFormatter> made(icu::ListFormatter::createInstance(
-        icu::Locale(locale.name().toUtf8().constData()), status));
+    std::unique_ptr<icu::ListFormatter> made(
+        icu::ListFormatter::createInstance(icuLocale(locale), status));
     if (U_FAILURE(status)) made.reset();
     it = formatters.emplace(locale.name(), std::move(made)).first;
   }

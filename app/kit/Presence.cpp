@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/kit/IcuLocale.h"
 #include "app/kit/TextSize.h"
 #include "core/calls.h"
 #include "core/chat.h"
@@ -27,8 +28,8 @@ bool weekendAt(const QDateTime& now, const QLocale& locale) {
   const QByteArray zoneId = now.timeZone().id();
   std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(
       icu::UnicodeString::fromUTF8(zoneId.isEmpty() ? "UTC" : zoneId.constData())));
-  std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(
-      zone.release(), icu::Locale(locale.name().toUtf8().constData()), status));
+  std::unique_ptr<icu::Calendar> calendar(
+      icu::Calendar::createInstance(zone.release(), icuLocale(locale), status));
   if (U_FAILURE(status) || !calendar) return now.date().dayOfWeek() >= 6;
   const bool weekend =
       calendar->isWeekend(static_cast<UDate>(now.toMSecsSinceEpoch()), status) != 0;

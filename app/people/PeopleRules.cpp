@@ -12,6 +12,7 @@
 #include "app/chat/HeaderRules.h"
 #include "app/kit/Away.h"
 #include "app/kit/Days.h"
+#include "app/kit/IcuLocale.h"
 #include "app/kit/TextTrim.h"
 #include "core/calls.h"
 #include "core/chat.h"
@@ -140,7 +141,7 @@ std::vector<const MemberRecord*> people(const std::vector<MemberRecord>& members
                                         const std::vector<std::string>& zones, const Now& now) {
   const QString q = kit::trimSpacesAndTabs(query);
   const QString digits = q.isEmpty() ? QString() : numericOf(q);
-  const icu::Locale locale(now.days.locale().name().toUtf8().constData());
+  const icu::Locale locale = kit::icuLocale(now.days.locale());
   const QString needle = lowerIn(q, locale);
 
   std::vector<const MemberRecord*> kept;

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/kit/Days.h"
+#include "app/kit/IcuLocale.h"
 #include "core/chat.h"
 
 namespace vusk::people {
@@ -21,7 +22,7 @@ namespace {
 std::unique_ptr<icu::Calendar> localeCalendar(const QLocale& locale) {
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::Calendar> calendar(
-      icu::Calendar::createInstance(icu::Locale(locale.name().toUtf8().constData()), status));
+      icu::Calendar::createInstance(kit::icuLocale(locale), status));
   if (U_FAILURE(status)) return nullptr;
   return calendar;
 }

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/kit/Days.h"
+#include "app/kit/IcuLocale.h"
 #include "app/projects/ProjectRules.h"
 
 namespace vusk::projects {
@@ -128,7 +129,7 @@ ProjectRefs refsOf(const std::vector<ProjectInfo>& projects) {
 QDateTime lastDue(const QDateTime& instant, const kit::Days& days) {
   UErrorCode status = U_ZERO_ERROR;
   const QByteArray zoneId = days.zone().id();
-  const icu::Locale locale(days.locale().name().toUtf8().constData());
+  const icu::Locale locale = kit::icuLocale(days.locale());
   std::unique_ptr<icu::Calendar> cal(icu::Calendar::createInstance(
       icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zoneId.constData())), locale,
       status));

@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "app/kit/Days.h"
+#include "app/kit/IcuLocale.h"
 #include "app/kit/ProjectMarks.h"
 #include "app/model/AppModel.h"
 #include "protocol/refs.h"
@@ -308,7 +309,7 @@ std::vector<std::string> updatesHolding(const std::vector<ProjectUpdateRecord>& 
 
 QString relativeTime(std::int64_t createdAt, const kit::Days& days) {
   UErrorCode status = U_ZERO_ERROR;
-  const icu::Locale locale(days.locale().name().toUtf8().constData());
+  const icu::Locale locale = kit::icuLocale(days.locale());
   icu::RelativeDateTimeFormatter format(locale, nullptr, UDAT_STYLE_LONG,
                                         UDISPCTX_CAPITALIZATION_NONE, status);
   if (U_FAILURE(status)) return {};

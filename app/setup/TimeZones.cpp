@@ -9,6 +9,8 @@
 #include <array>
 #include <memory>
 
+#include "app/kit/IcuLocale.h"
+
 namespace vusk::setup {
 
 namespace {
@@ -81,8 +83,7 @@ QString zoneTitle(const QString& id, const QLocale& locale) {
   QString name;
   if (zone && *zone != icu::TimeZone::getUnknown()) {
     icu::UnicodeString display;
-    zone->getDisplayName(false, icu::TimeZone::LONG_GENERIC,
-                         icu::Locale(locale.name().toStdString().c_str()), display);
+    zone->getDisplayName(false, icu::TimeZone::LONG_GENERIC, kit::icuLocale(locale), display);
     std::string utf8;
     display.toUTF8String(utf8);
     name = QString::fromStdString(utf8);

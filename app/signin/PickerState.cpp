@@ -8,6 +8,7 @@
 #include <QTimeZone>
 #include <memory>
 
+#include "app/kit/IcuLocale.h"
 #include "app/model/AppModel.h"
 #include "app/model/OnMain.h"
 #include "app/signin/SignInState.h"
@@ -44,7 +45,7 @@ std::string countText(std::int64_t count) {
 
 std::string monthDay(std::int64_t seconds, const std::string& zoneId) {
   UErrorCode status = U_ZERO_ERROR;
-  const icu::Locale locale(QLocale().name().toUtf8().constData());
+  const icu::Locale locale = kit::icuLocale(QLocale());
   std::unique_ptr<icu::DateTimePatternGenerator> generator(
       icu::DateTimePatternGenerator::createInstance(locale, status));
   icu::UnicodeString pattern(u"MMM d");

@@ -385,6 +385,11 @@ class ProjectRulesTest : public QObject {
     QCOMPARE(relativeTime(now - 3 * 3600 - 60, d), QString("3 hours ago"));
     QCOMPARE(relativeTime(now - 86400 - 3600, d), QString("yesterday"));
     QCOMPARE(relativeTime(now - 8 * 86400, d), QString("last week"));
+    // Started without a language (the C locale), one is still singular.
+    const kit::Days plain(
+        d.zone(), [d] { return d.now(); }, QLocale::c());
+    QCOMPARE(relativeTime(now - 3600 - 60, plain), QString("1 hour ago"));
+    QCOMPARE(plain.relativeTime(-1, kit::Days::TimeUnit::hour), QString("1 hour ago"));
   }
 
   void docRows() {
