@@ -17,6 +17,14 @@
 #include "protocol/refs.h"
 
 namespace vusk::app {
+namespace {
+QVariantMap cardMap(const QVariantHash& fields) {
+  QVariantMap out;
+  for (auto it = fields.cbegin(); it != fields.cend(); ++it) out.insert(it.key(), it.value());
+  return out;
+}
+}  // namespace
+
 template <>
 struct RowTraits<projects::ReviewRow> {
   using R = projects::ReviewRow;
@@ -27,8 +35,10 @@ struct RowTraits<projects::ReviewRow> {
         {"title", [](const R& r) { return QVariant(r.title); }},
         {"subtitle", [](const R& r) { return QVariant(r.subtitle); }},
         {"first", [](const R& r) { return QVariant(r.first); }},
-        {"left", [](const R& r) { return QVariant(r.left); }},
-        {"right", [](const R& r) { return QVariant(r.right); }},
+        // Built as hashes (far cheaper for hundreds of cards), handed to the view as the maps it
+        // reads as objects, and only for the rows it shows.
+        {"left", [](const R& r) { return QVariant(cardMap(r.left)); }},
+        {"right", [](const R& r) { return QVariant(cardMap(r.right)); }},
     };
     return list;
   }
@@ -58,8 +68,8 @@ class ShortDays {
   std::unordered_map<std::string, QString> seen_;
 };
 
-QVariantMap fieldsOf(const WeekCard& card, const std::optional<std::string>& meId,
-                     const kit::Days& days, ShortDays& shortDay);
+QVariantHash fieldsOf(const WeekCard& card, const std::optional<std::string>& meId,
+                      const kit::Days& days, ShortDays& shortDay);
 
 void addSection(std::vector<ReviewRow>& out, const char* key, const char* title,
                 const char* subtitle, const std::vector<const WeekCard*>& cards,
@@ -90,6 +100,31 @@ WeekBounds weekBounds(const kit::Days& days, int week) {
   return {days.start(monday), days.start(monday.addDays(7)), monday.addDays(6)};
 }
 
+namespace {
+// The project's facts without its updates (newest first), which a card takes apart.
+ProjectInfo withoutUpdates(const ProjectInfo& p) {
+  return ProjectInfo{.id = p.id,
+                     .name = p.name,
+                     .color = p.color,
+                     .key = p.key,
+                     .favorite = p.favorite,
+                     .status = p.status,
+                     .leadId = p.leadId,
+                     .leadName = p.leadName,
+                     .memberIds = p.memberIds,
+                     .startDate = p.startDate,
+                     .targetDate = p.targetDate,
+                     .about = p.about,
+                     .channelId = p.channelId,
+                     .channelName = p.channelName,
+                     .labelIds = p.labelIds,
+                     .progress = p.progress,
+                     .milestones = p.milestones,
+                     .updates = {},
+                     .health = p.health};
+}
+}  // namespace
+
 std::vector<WeekCard> weekCards(const ProjectRefs& projects, const kit::Days& days, int week) {
   const WeekBounds b = weekBounds(days, week);
   const QDateTime now = days.now();
@@ -101,12 +136,26 @@ std::vector<WeekCard> weekCards(const ProjectRefs& projects, const kit::Days& da
     if (p->status != ProjectStatusRecord::started) continue;
     WeekCard c;
     ProjectInfo& a = c.asOf;
-    a = *p;
-    std::erase_if(a.updates, [end](const ProjectUpdateRecord& u) { return u.createdAt >= end; });
+    a = withoutUpdates(*p);
+    // A card reads only the newest update the week had, and its comments only as a count: copying
+    // each project's whole history was most of the review's cost.
+    const auto newest = std::ranges::find_if(
+        p->updates, [end](const ProjectUpdateRecord& u) { return u.createdAt < end; });
+    if (newest != p->updates.end()) {
+      ProjectUpdateRecord& u = a.updates.emplace_back();
+      u.id = newest->id;
+      u.authorId = newest->authorId;
+      u.authorName = newest->authorName;
+      u.body = newest->body;
+      u.health = newest->health;
+      u.createdAt = newest->createdAt;
+      u.canDelete = newest->canDelete;
+      u.pending = newest->pending;
+      u.commentCount = newest->commentCount;
+    }
     a.health = a.updates.empty() ? std::nullopt : std::optional(a.updates.front().health);
     c.at = week == 0 ? now.toSecsSinceEpoch() : end;
-    c.updatedThisWeek = std::ranges::any_of(
-        a.updates, [start](const ProjectUpdateRecord& u) { return u.createdAt >= start; });
+    c.updatedThisWeek = !a.updates.empty() && a.updates.front().createdAt >= start;
     c.due = week == 0 && (a.updates.empty() || a.updates.front().createdAt < dueBefore);
     out.push_back(std::move(c));
   }
@@ -171,47 +220,51 @@ QString trimmedUpdate(const QString& text) {
   return text.mid(from, to - from);
 }
 
-QVariantMap cardFields(const WeekCard& card, const std::optional<std::string>& meId,
-                       const kit::Days& days) {
+QVariantHash cardFields(const WeekCard& card, const std::optional<std::string>& meId,
+                        const kit::Days& days) {
   ShortDays shortDay(days);
   return fieldsOf(card, meId, days, shortDay);
 }
 
 namespace {
-QVariantMap fieldsOf(const WeekCard& card, const std::optional<std::string>& meId,
-                     const kit::Days& days, ShortDays& shortDay) {
+QVariantHash fieldsOf(const WeekCard& card, const std::optional<std::string>& meId,
+                      const kit::Days& days, ShortDays& shortDay) {
   const ProjectInfo& p = card.asOf;
   const ProjectFacts facts(p, days, card.at);
-  QVariantMap m;
-  m["projectId"] = app::qs(p.id);
-  m["name"] = app::qs(p.name);
-  m["projectColor"] = app::qs(p.color);
+  QVariantHash m;
+  m.reserve(24);
+  m.insert(QStringLiteral("projectId"), app::qs(p.id));
+  m.insert(QStringLiteral("name"), app::qs(p.name));
+  m.insert(QStringLiteral("projectColor"), app::qs(p.color));
   const auto h = facts.health();
-  m["health"] = h ? int(*h) : 0;
-  m["stale"] = facts.stale();
-  m["isLead"] = leads(p, meId);
-  m["leadName"] = p.leadName ? app::qs(*p.leadName) : QString();
-  m["target"] = p.targetDate ? shortDay(*p.targetDate) : QString();
-  m["late"] = facts.late();
+  m.insert(QStringLiteral("health"), h ? int(*h) : 0);
+  m.insert(QStringLiteral("stale"), facts.stale());
+  m.insert(QStringLiteral("isLead"), leads(p, meId));
+  m.insert(QStringLiteral("leadName"), p.leadName ? app::qs(*p.leadName) : QString());
+  m.insert(QStringLiteral("target"), p.targetDate ? shortDay(*p.targetDate) : QString());
+  m.insert(QStringLiteral("late"), facts.late());
   const MilestoneRecord* next = facts.nextMilestone();
-  m["milestone"] = next ? app::qs(next->name) : QString();
-  m["milestoneDate"] = next && next->targetDate ? shortDay(*next->targetDate) : QString();
+  m.insert(QStringLiteral("milestone"), next ? app::qs(next->name) : QString());
+  m.insert(QStringLiteral("milestoneDate"),
+           next && next->targetDate ? shortDay(*next->targetDate) : QString());
   const double f = p.progress.fraction;
-  m["fraction"] = std::isfinite(f) ? std::min(f, 1.0) : 0.0;
+  m.insert(QStringLiteral("fraction"), std::isfinite(f) ? std::min(f, 1.0) : 0.0);
   const double pct = std::round(f * 100);
-  m["percent"] = std::isfinite(pct) ? QString::number(qint64(pct)) : QStringLiteral("–");
+  m.insert(QStringLiteral("percent"),
+           std::isfinite(pct) ? QString::number(qint64(pct)) : QStringLiteral("–"));
   const bool shown = !p.updates.empty() && !facts.stale();
-  m["shown"] = shown;
+  m.insert(QStringLiteral("shown"), shown);
   if (shown) {
     const ProjectUpdateRecord& u = p.updates.front();
-    m["body"] = app::qs(refs::plain_refs(u.body));
-    m["author"] = app::qs(u.authorName);
-    m["createdAt"] = double(u.createdAt);
-    m["comments"] = int(u.commentCount);
+    m.insert(QStringLiteral("body"), app::qs(refs::plain_refs(u.body)));
+    m.insert(QStringLiteral("author"), app::qs(u.authorName));
+    m.insert(QStringLiteral("createdAt"), double(u.createdAt));
+    m.insert(QStringLiteral("comments"), int(u.commentCount));
   }
-  m["quiet"] = quietLine(facts.daysQuiet());
-  m["due"] = card.due;
-  m["dueHint"] = QStringLiteral("Due ") + days.locale().dayName(5, QLocale::LongFormat);
+  m.insert(QStringLiteral("quiet"), quietLine(facts.daysQuiet()));
+  m.insert(QStringLiteral("due"), card.due);
+  m.insert(QStringLiteral("dueHint"),
+           QStringLiteral("Due ") + days.locale().dayName(5, QLocale::LongFormat));
   return m;
 }
 }  // namespace

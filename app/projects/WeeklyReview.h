@@ -75,13 +75,13 @@ struct ReviewRow {
   bool heading = false;
   bool first = false;  // the section's first row of cards
   QString title, subtitle;
-  QVariantMap left, right;  // a card's fields; right is empty for a lone card
+  QVariantHash left, right;  // a card's fields; right is empty for a lone card
   bool operator==(const ReviewRow&) const = default;
 };
 [[nodiscard]] std::vector<ReviewRow> reviewRows(const ReviewSections& sections,
                                                 const std::optional<std::string>& meId,
                                                 const kit::Days& days);
-[[nodiscard]] QVariantMap cardFields(const WeekCard& card, const std::optional<std::string>& meId,
+[[nodiscard]] QVariantHash cardFields(const WeekCard& card, const std::optional<std::string>& meId,
                                      const kit::Days& days);
 
 class WeeklyReview : public QObject {
