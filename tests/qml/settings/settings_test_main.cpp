@@ -39,8 +39,7 @@ class PrefsDriver : public QObject {
   Q_INVOKABLE void setAdmin(bool admin) { model_->setIsAdmin(admin); }
   // The person's own theme code ("" for none), the previewed one, and what the clipboard holds.
   Q_INVOKABLE void setPersonal(const QString& code) {
-    model_->setPersonalThemeCode(code.isEmpty() ? std::nullopt
-                                                : std::optional(code.toStdString()));
+    model_->setPersonalThemeCode(code.isEmpty() ? std::nullopt : std::optional(code.toStdString()));
   }
   Q_INVOKABLE QVariant storedPersonal() const {
     const auto stored = model_->prefs()->text("theme.personalCode");
