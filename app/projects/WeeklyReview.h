@@ -82,7 +82,7 @@ struct ReviewRow {
                                                 const std::optional<std::string>& meId,
                                                 const kit::Days& days);
 [[nodiscard]] QVariantHash cardFields(const WeekCard& card, const std::optional<std::string>& meId,
-                                     const kit::Days& days);
+                                      const kit::Days& days);
 
 class WeeklyReview : public QObject {
   Q_OBJECT
