@@ -25,12 +25,12 @@ Column {
         SettingsRow {
             title: "Mode"
             detail: "Dark, or Match system on a dark desktop, shows each theme in its own dark version."
-            ModalSegments {
+            AppearancePicker {
+                readonly property var values: ["light", "dark", "system"]
                 objectName: "modePicker"
-                options: [{ value: 0, title: "Light" }, { value: 1, title: "Dark" },
-                          { value: 2, title: "Match system" }]
-                selection: face.appearance
-                onPicked: value => face.setAppearance(value)
+                width: Kit.r(280)
+                selection: values[face.appearance] || "system"
+                onPicked: value => face.setAppearance(values.indexOf(value))
             }
         }
     }

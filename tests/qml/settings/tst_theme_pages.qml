@@ -57,6 +57,17 @@ Item {
             compare(chosen(list), [standard])
         }
 
+        function test_modeGoesToTheModelAndBack() {
+            const page = createTemporaryObject(appearanceMaker, root)
+            const picker = findChild(page, "modePicker")
+            compare(picker.width, Kit.r(280))
+            const before = picker.selection
+            for (const mode of ["dark", "light", before]) {
+                mouseClick(findChild(picker, "appearance_" + mode))
+                compare(picker.selection, mode)
+            }
+        }
+
         function test_previewMovesTheBorderAndLeavingEndsIt() {
             const page = createTemporaryObject(themeMaker, root)
             const list = cards(page, "workspaceGrid")
