@@ -45,7 +45,7 @@ Item {
                     objectName: "photo"
                     fillMode: Image.PreserveAspectCrop
                     asynchronous: true
-                    source: "image://vusk/" + face.photo
+                    source: "image://vusk/" + face.photo + "?corner=0.26"
                     sourceSize: Qt.size(face.width * 2, face.height * 2)
                     visible: status === Image.Ready
                 }

@@ -32,7 +32,8 @@ Rectangle {
         fillMode: Image.PreserveAspectCrop
         asynchronous: true
         source: tile.image.toString().length > 0 ? tile.image
-              : tile.iconId.length > 0 ? "image://vusk/" + tile.iconId : ""
+              : tile.iconId.length > 0
+                ? "image://vusk/" + tile.iconId + "?corner=" + tile.cornerRadius / tile.size : ""
         sourceSize: Qt.size(tile.width * 2, tile.height * 2)
         visible: status === Image.Ready
     }

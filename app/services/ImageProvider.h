@@ -1,13 +1,22 @@
 #pragma once
 // "image://vusk/{id}": uploaded images (workspace icons, photos) through the app model's image
-// cache, loaded without blocking the views.
+// cache, loaded without blocking the views. "image://vusk/{id}?corner={f}" gives the picture cut
+// to the requested size with its corners rounded by f of its shorter side: Qt Quick clips to the
+// bounding box only, and the software renderer has no masks, so a photo in a rounded tile comes
+// rounded from here.
 
+#include <QImage>
 #include <QPointer>
 #include <QQuickAsyncImageProvider>
+#include <QSize>
 
 namespace vusk::app {
 
 class AppModel;
+
+// `image` filling `size` (the centre kept), its corners rounded by `corner` of the shorter side and
+// transparent outside; `size` invalid keeps the image's own. Without a corner it is only scaled.
+[[nodiscard]] QImage providedImage(const QImage& image, const QSize& size, double corner);
 
 class ImageProvider : public QQuickAsyncImageProvider {
  public:

@@ -31,7 +31,8 @@ Item {
             anchors.fill: parent
             fillMode: Image.PreserveAspectCrop
             asynchronous: true
-            source: tile.iconId.length > 0 ? "image://vusk/" + tile.iconId : ""
+            source: tile.iconId.length > 0 ? "image://vusk/" + tile.iconId + "?corner=" + 9 / 34 : ""
+            sourceSize: Qt.size(tile.width * 2, tile.height * 2)
             visible: status === Image.Ready
         }
     }

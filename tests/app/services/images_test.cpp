@@ -1,0 +1,42 @@
+#include <QtTest>
+
+#include "app/services/ImageProvider.h"
+#include "tests/app/qt_tests.h"
+
+using namespace vusk::app;
+
+// Pictures shown in rounded tiles come cut and rounded from the provider.
+class ImagesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void roundedPictures() {
+    QImage wide(300, 100, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    for (int x = 100; x < 200; ++x)
+      for (int y = 0; y < 100; ++y) wide.setPixel(x, y, qRgb(0, 0, 255));
+
+    // A cropping fill keeps the middle third: blue, with transparent corners.
+    const QImage tile = providedImage(wide, QSize(48, 48), 0.26);
+    QCOMPARE(tile.size(), QSize(48, 48));
+    QCOMPARE(qAlpha(tile.pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(tile.pixel(47, 47)), 0);
+    // Blue and opaque, give or take the smoothing of an edge.
+    const auto blue = [&](int x, int y) {
+      const QRgb p = tile.pixel(x, y);
+      return qAlpha(p) > 250 && qBlue(p) > 250 && qRed(p) < 5;
+    };
+    QVERIFY(blue(24, 24));
+    QVERIFY(blue(24, 0));  // an edge's middle stays
+    QVERIFY(blue(0, 24));
+
+    // Without a corner the picture is only scaled to cover the size, as before.
+    QCOMPARE(providedImage(wide, QSize(48, 48), 0).size(), QSize(144, 48));
+    // Without a size it keeps its own; a null picture stays null.
+    QCOMPARE(providedImage(wide, QSize(), 0.5).size(), QSize(300, 100));
+    QVERIFY(providedImage(QImage(), QSize(48, 48), 0.26).isNull());
+  }
+};
+
+VUSK_QT_TEST(ImagesTest)
+#include "images_test.moc"
