@@ -9,7 +9,7 @@
 #include "tests/support/sync_fixture.h"
 
 namespace vusk {
-namespace {
+namespace admin_test {
 
 using namespace std::chrono_literals;
 using test::id;
@@ -619,5 +619,5 @@ TEST_F(AdminTest, AnAcceptedWriteWhoseCatchUpFailsReportsTheFailure) {
   EXPECT_EQ(client->statusSettings(workspace.str()).value().size(), 1u);
 }
 
-}  // namespace
+}  // namespace admin_test
 }  // namespace vusk

@@ -19,7 +19,7 @@
 #include "tests/support/test_support.h"
 
 namespace vusk {
-namespace {
+namespace api_test {
 
 using namespace std::chrono_literals;
 using test::id;
@@ -537,5 +537,5 @@ TEST(ApiShutdownTest, TheRuntimeMayGoWhileARequestWaits) {
   api.reset();
 }
 
-}  // namespace
+}  // namespace api_test
 }  // namespace vusk

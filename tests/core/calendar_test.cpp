@@ -12,7 +12,7 @@
 #include "tests/support/test_support.h"
 
 namespace vusk {
-namespace {
+namespace calendar_test {
 
 using test::id;
 using test::sid;
@@ -1218,5 +1218,5 @@ TEST_F(EventWriteTest, ArgumentsAndSession) {
                   .is<CoreError::NotSignedIn>());
 }
 
-}  // namespace
+}  // namespace calendar_test
 }  // namespace vusk

@@ -15,7 +15,7 @@
 #include "tests/support/test_support.h"
 
 namespace vusk {
-namespace {
+namespace calls_test {
 
 using test::id;
 using test::request_bodies;
@@ -364,5 +364,5 @@ TEST_F(CallsTest, ServerAnswers) {
   EXPECT_EQ(foreign->call.startedByName, "Bob");
 }
 
-}  // namespace
+}  // namespace calls_test
 }  // namespace vusk

@@ -11,7 +11,7 @@
 #include "tests/support/sync_fixture.h"
 
 namespace vusk {
-namespace {
+namespace catch_up_test {
 
 using namespace std::chrono_literals;
 using test::change;
@@ -296,5 +296,5 @@ TEST_F(CatchUpTest, PageAskedAheadIsNotWrittenOnceTheSessionEnded) {
   EXPECT_FALSE(cached(EntityKind::label, id(102)));
 }
 
-}  // namespace
+}  // namespace catch_up_test
 }  // namespace vusk

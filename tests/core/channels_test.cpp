@@ -13,7 +13,7 @@
 #include "tests/support/test_support.h"
 
 namespace vusk {
-namespace {
+namespace channels_test {
 
 using test::id;
 using test::sid;
@@ -556,5 +556,5 @@ TEST_F(ChannelsTest, OnlineFollowsThePresenceSet) {
   }
 }
 
-}  // namespace
+}  // namespace channels_test
 }  // namespace vusk

@@ -13,7 +13,7 @@
 #include "tests/support/test_support.h"
 
 namespace vusk {
-namespace {
+namespace chat_test {
 
 using test::id;
 using test::sid;
@@ -673,5 +673,5 @@ TEST_F(ChatTest, MembersWithPresenceAndAdminRights) {
   EXPECT_FALSE(client->isAdmin(workspace.str()));
 }
 
-}  // namespace
+}  // namespace chat_test
 }  // namespace vusk

@@ -16,7 +16,7 @@
 #include "tests/support/test_support.h"
 
 namespace vusk {
-namespace {
+namespace client_test {
 
 using namespace std::chrono_literals;
 using test::eventually;
@@ -532,5 +532,5 @@ TEST_F(ClientTest, WritesOfAnEarlierSessionAreRefused) {
   EXPECT_EQ(debug::cache_locks_held(), 0);
 }
 
-}  // namespace
+}  // namespace client_test
 }  // namespace vusk

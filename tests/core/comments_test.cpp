@@ -11,7 +11,7 @@
 #include "tests/support/test_support.h"
 
 namespace vusk {
-namespace {
+namespace comments_test {
 
 using test::id;
 using test::sid;
@@ -293,5 +293,5 @@ TEST_F(CommentsTest, DeleteWaitsForTheServer) {
   EXPECT_EQ(cached(EntityKind::page_comment, Uuid::parse(reply).value()), before);
 }
 
-}  // namespace
+}  // namespace comments_test
 }  // namespace vusk

@@ -12,7 +12,7 @@
 #include "tests/support/test_support.h"
 
 namespace vusk {
-namespace {
+namespace crash_test {
 
 using namespace std::chrono_literals;
 using test::id;
@@ -107,5 +107,5 @@ TEST(CrashTest, KilledWhileApplyingLeavesThePreviousBatch) {
             Result<ApplyOutcome>(Applied{kFirstBatch + 5}));
 }
 
-}  // namespace
+}  // namespace crash_test
 }  // namespace vusk

@@ -26,7 +26,7 @@
 extern char** environ;
 
 namespace vusk {
-namespace {
+namespace credentials_test {
 
 using namespace std::chrono_literals;
 using test::TempDir;
@@ -211,5 +211,5 @@ TEST(KeyringFailures, ReadAsPlainReasons) {
   for (const Case& c : cases) EXPECT_EQ(keyring_reason(c.domain, c.code), c.reason) << c.code;
 }
 
-}  // namespace
+}  // namespace credentials_test
 }  // namespace vusk

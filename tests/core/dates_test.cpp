@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace vusk {
-namespace {
+namespace dates_test {
 
 struct DateCase {
   std::string text;
@@ -179,5 +179,5 @@ TEST(DateWords, MonthsWeekdaysAndSlashPieces) {
   EXPECT_EQ(dates::numeric("2147483648/1"), std::nullopt);
 }
 
-}  // namespace
+}  // namespace dates_test
 }  // namespace vusk

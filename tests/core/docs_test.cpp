@@ -16,7 +16,7 @@
 #include "tests/support/test_support.h"
 
 namespace vusk {
-namespace {
+namespace docs_test {
 
 using test::id;
 using test::sid;
@@ -895,5 +895,5 @@ TEST_F(DocsWriteTest, ChecksComeInOrderAndSendNothing) {
   EXPECT_TRUE(listener->calls().empty());
 }
 
-}  // namespace
+}  // namespace docs_test
 }  // namespace vusk

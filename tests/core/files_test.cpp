@@ -15,7 +15,7 @@
 #include "tests/support/test_support.h"
 
 namespace vusk {
-namespace {
+namespace files_test {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -334,5 +334,5 @@ TEST_F(FilesTest, PageImagesNameTheirPage) {
   EXPECT_FALSE(fs::exists(dir.path() / "files" / *image));
 }
 
-}  // namespace
+}  // namespace files_test
 }  // namespace vusk

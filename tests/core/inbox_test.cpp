@@ -17,7 +17,7 @@
 #include "tests/support/test_support.h"
 
 namespace vusk {
-namespace {
+namespace inbox_test {
 
 using test::id;
 using test::sid;
@@ -1068,5 +1068,5 @@ TEST(InboxSeed, AdaFindsSomethingOfEveryKind) {
                                         InboxKind::request}));
 }
 
-}  // namespace
+}  // namespace inbox_test
 }  // namespace vusk

@@ -11,7 +11,7 @@
 #include "tests/support/test_support.h"
 
 namespace vusk {
-namespace {
+namespace issues_test {
 
 using test::id;
 using test::sid;
@@ -935,5 +935,5 @@ TEST_F(IssueWriteTest, EditsCheckTheirArgumentThenTheIdsThenTheTask) {
   EXPECT_EQ(listener->calls(), (std::vector{test::change(workspace), test::change(workspace)}));
 }
 
-}  // namespace
+}  // namespace issues_test
 }  // namespace vusk

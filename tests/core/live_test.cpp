@@ -26,7 +26,7 @@
 #include "tests/support/sync_fixture.h"
 
 namespace vusk {
-namespace {
+namespace live_test {
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -706,5 +706,5 @@ TEST_F(LiveTlsTest, PeerIsVerifiedByNameAndAgainstTheSystemRoots) {
   EXPECT_EQ(server.upgrades()[0].second, fmt::format("127.0.0.1:{}", server.port()));
 }
 
-}  // namespace
+}  // namespace live_test
 }  // namespace vusk

@@ -6,7 +6,7 @@
 #include "tests/support/sync_fixture.h"
 
 namespace vusk {
-namespace {
+namespace members_test {
 
 using test::id;
 using test::sid;
@@ -379,5 +379,5 @@ TEST_F(MembersTest, RefusedOrSignedOutWritesChangeNothing) {
   EXPECT_TRUE(server.requests().empty());
 }
 
-}  // namespace
+}  // namespace members_test
 }  // namespace vusk

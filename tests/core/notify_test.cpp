@@ -19,7 +19,7 @@ void PrintTo(const NotificationRecord& n, std::ostream* out) {
        << n.itemId.value_or("-") << "}";
 }
 
-namespace {
+namespace notify_test {
 
 using test::id;
 using test::sid;
@@ -711,5 +711,5 @@ TEST(NotifyTimes, TheCacheKeepsTheTimeOfEverythingThatPings) {
   EXPECT_EQ(derived(EntityKind::label, R"({"created_at":"2024-01-01T00:00:00Z"})"), std::nullopt);
 }
 
-}  // namespace
+}  // namespace notify_test
 }  // namespace vusk

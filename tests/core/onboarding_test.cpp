@@ -15,7 +15,7 @@
 #include "tests/support/sync_fixture.h"
 
 namespace vusk {
-namespace {
+namespace onboarding_test {
 
 namespace fs = std::filesystem;
 using test::sid;
@@ -748,5 +748,5 @@ TEST_F(Onboarding, AnImageThatCannotBeKeptIsStillReturned) {
   EXPECT_EQ(sent("POST", "/v1/images"), 1u);
 }
 
-}  // namespace
+}  // namespace onboarding_test
 }  // namespace vusk

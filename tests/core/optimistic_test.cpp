@@ -7,7 +7,7 @@
 #include "tests/support/sync_fixture.h"
 
 namespace vusk {
-namespace {
+namespace optimistic_test {
 
 using namespace std::chrono_literals;
 using test::change;
@@ -264,5 +264,5 @@ TEST_F(OptimisticTest, AbandonedWriteStillReachesTheServer) {
   EXPECT_TRUE(server.object(workspace, "label", id(101)));
 }
 
-}  // namespace
+}  // namespace optimistic_test
 }  // namespace vusk

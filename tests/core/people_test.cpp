@@ -11,7 +11,7 @@
 #include "tests/support/sync_fixture.h"
 
 namespace vusk {
-namespace {
+namespace people_test {
 
 constexpr std::string_view kMutations = "/v1/mutations";
 
@@ -433,5 +433,5 @@ TEST_F(PeopleTest, NotifyPrefsFailures) {
             CoreError(CoreError::NotSignedIn{}));
 }
 
-}  // namespace
+}  // namespace people_test
 }  // namespace vusk

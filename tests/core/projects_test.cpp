@@ -13,7 +13,7 @@
 #include "tests/support/test_support.h"
 
 namespace vusk {
-namespace {
+namespace projects_test {
 
 using test::id;
 using test::sid;
@@ -898,5 +898,5 @@ TEST(ProjectSeed, TheSeededProjectReadsWhole) {
   EXPECT_EQ(client->project(ws, made).value()->key, "ANA");
 }
 
-}  // namespace
+}  // namespace projects_test
 }  // namespace vusk

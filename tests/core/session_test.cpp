@@ -14,7 +14,7 @@
 #include "tests/support/test_support.h"
 
 namespace vusk {
-namespace {
+namespace session_test {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -320,5 +320,5 @@ TEST_F(SessionTest, EachDataFolderKeepsItsOwnToken) {
   EXPECT_EQ(other->savedSession()->email, "bob@example.com");
 }
 
-}  // namespace
+}  // namespace session_test
 }  // namespace vusk

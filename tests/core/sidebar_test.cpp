@@ -12,7 +12,7 @@
 #include "tests/support/test_support.h"
 
 namespace vusk {
-namespace {
+namespace sidebar_test {
 
 using test::id;
 using test::sid;
@@ -459,5 +459,5 @@ TEST_F(ClientSidebarTest, ReadsTheCacheAndThePresenceSet) {
   EXPECT_TRUE(failed.error().is<CoreError::Storage>());
 }
 
-}  // namespace
+}  // namespace sidebar_test
 }  // namespace vusk

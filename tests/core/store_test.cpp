@@ -12,7 +12,7 @@
 #include "tests/support/test_support.h"
 
 namespace vusk {
-namespace {
+namespace store_test {
 
 using test::id;
 using test::sid;
@@ -796,5 +796,5 @@ TEST_F(MessageReadsTest, SinceRepliesAndLatest) {
   EXPECT_EQ(store.latest_at(sid(99)).value(), std::optional<std::int64_t>());
 }
 
-}  // namespace
+}  // namespace store_test
 }  // namespace vusk

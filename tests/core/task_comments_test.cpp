@@ -12,7 +12,7 @@
 #include "tests/support/test_support.h"
 
 namespace vusk {
-namespace {
+namespace task_comments_test {
 
 using test::id;
 using test::sid;
@@ -516,5 +516,5 @@ TEST_F(CommentWriteTest, TheServerWritesTheTasksHistory) {
   EXPECT_EQ(history[3].kind, ActivityKind::moved);
 }
 
-}  // namespace
+}  // namespace task_comments_test
 }  // namespace vusk

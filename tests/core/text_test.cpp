@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace vusk {
-namespace {
+namespace text_test {
 
 TEST(Text, TrimsUnicodeWhiteSpace) {
   // U+00A0 and U+3000 are White_Space; U+200B (zero width space) is not.
@@ -26,5 +26,5 @@ TEST(Text, Slugs) {
   for (const auto& [in, out] : cases) EXPECT_EQ(slug(in), out) << in;
 }
 
-}  // namespace
+}  // namespace text_test
 }  // namespace vusk

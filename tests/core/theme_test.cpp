@@ -11,7 +11,7 @@
 #include "tests/support/sync_fixture.h"
 
 namespace vusk {
-namespace {
+namespace theme_test {
 
 constexpr std::string_view kHarbor =
     "#1E3A5F,#F3F6FA,#2D4F7C,#FFFFFF,#14202E,#5B6675,#2563EB,#FFFFFF";
@@ -252,5 +252,5 @@ TEST_F(WorkspaceThemeTest, Failures) {
   EXPECT_TRUE(server.requests().empty());
 }
 
-}  // namespace
+}  // namespace theme_test
 }  // namespace vusk

@@ -11,7 +11,7 @@
 #include "tests/support/test_support.h"
 
 namespace vusk {
-namespace {
+namespace update_comments_test {
 
 using test::id;
 using test::sid;
@@ -282,5 +282,5 @@ TEST_F(UpdateCommentWriteTest, DeleteLeavesTheCommentUntilTheServerDeletesIt) {
                                    R"({{"type":"delete_update_comment","id":"{}"}})", root))});
 }
 
-}  // namespace
+}  // namespace update_comments_test
 }  // namespace vusk

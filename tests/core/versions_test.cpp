@@ -15,7 +15,7 @@
 #include "tests/support/test_support.h"
 
 namespace vusk {
-namespace {
+namespace versions_test {
 
 using test::id;
 using test::sid;
@@ -225,5 +225,5 @@ TEST(DevSeed, DocsToTry) {
   EXPECT_EQ(static_cast<unsigned char>(state->front()), 7u);
 }
 
-}  // namespace
+}  // namespace versions_test
 }  // namespace vusk
