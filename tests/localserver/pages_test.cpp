@@ -14,7 +14,7 @@
 #include "tests/localserver/loopback.h"
 
 namespace vusk::local {
-namespace {
+namespace pages_test {
 
 using namespace loopback;
 
@@ -298,5 +298,5 @@ TEST(pages, AVersionClosesAfterTenQuietMinutes) {
   EXPECT_EQ(d.versions("/" + Uuid::new_v7().str()).status, 404u);
 }
 
-}  // namespace
+}  // namespace pages_test
 }  // namespace vusk::local

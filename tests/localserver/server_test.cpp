@@ -29,7 +29,7 @@
 #include "tests/localserver/loopback.h"
 
 namespace vusk::local {
-namespace {
+namespace server_test {
 
 // The shared loopback helpers, with their names for Asio, Beast and the time literals.
 using namespace loopback;
@@ -1269,5 +1269,5 @@ TEST(LocalServerMedia, ParticipantsWithoutASocketArePlayedUntilStopped) {
   EXPECT_EQ(gone["identity"], json::Value(t.bob.str()));
 }
 
-}  // namespace
+}  // namespace server_test
 }  // namespace vusk::local
