@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace vusk {
-namespace {
+namespace entities_test {
 
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
@@ -1186,5 +1186,5 @@ TEST(AccessRequests, OpenUntilResolved) {
               StartsWith("UUID parsing failed: "));
 }
 
-}  // namespace
+}  // namespace entities_test
 }  // namespace vusk

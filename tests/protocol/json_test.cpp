@@ -14,7 +14,7 @@
 #include <vector>
 
 namespace vusk::json {
-namespace {
+namespace json_test {
 
 std::string parse_error(std::string_view text) {
   auto r = parse(text);
@@ -483,5 +483,5 @@ TEST(JsonReader, PullsTokensAndRawValues) {
   EXPECT_EQ(bad.error().message, "expected ident at line 1 column 12");
 }
 
-}  // namespace
+}  // namespace json_test
 }  // namespace vusk::json

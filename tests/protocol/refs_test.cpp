@@ -15,7 +15,7 @@ void PrintTo(const RichPiece& p, std::ostream* os) {
   *os << ")";
 }
 
-namespace {
+namespace refs_test {
 
 constexpr std::string_view kId = "0190b8a4-7c2e-7d3a-9f41-2b6c8e5d1a07";
 const std::u16string U = u"0190b8a4-7c2e-7d3a-9f41-2b6c8e5d1a07";
@@ -298,5 +298,5 @@ TEST(Refs, ManyBracketsWithoutAJointStayOneWord) {
   EXPECT_EQ(plain(text + u"](vusk://"), text + u"](vusk://");
 }
 
-}  // namespace
+}  // namespace refs_test
 }  // namespace vusk::refs

@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace vusk {
-namespace {
+namespace theme_test {
 
 std::string text_of(const ThemeError& e) { return e.text(); }
 
@@ -203,5 +203,5 @@ TEST(ThemeTokens, ADarkAccentIsLightenedUntilItReads) {
   EXPECT_TRUE(dark.is_dark());
 }
 
-}  // namespace
+}  // namespace theme_test
 }  // namespace vusk

@@ -6,7 +6,7 @@
 #include <string>
 
 namespace vusk {
-namespace {
+namespace time_test {
 
 constexpr const char* kInvalid = "input contains invalid characters";
 constexpr const char* kTooShort = "premature end of input";
@@ -346,5 +346,5 @@ TEST(Date, DaysSinceEpoch) {
   }
 }
 
-}  // namespace
+}  // namespace time_test
 }  // namespace vusk

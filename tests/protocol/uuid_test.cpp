@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace vusk {
-namespace {
+namespace uuid_test {
 
 constexpr const char* kCanonical = "67e55044-10b1-426f-9247-bb680e5fe0c8";
 
@@ -152,5 +152,5 @@ TEST(Uuid, EqualIdsHashEqual) {
   EXPECT_EQ(std::hash<Uuid>()(x), std::hash<Uuid>()(y));
 }
 
-}  // namespace
+}  // namespace uuid_test
 }  // namespace vusk

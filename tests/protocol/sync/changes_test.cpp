@@ -13,7 +13,7 @@
 #include "tests/protocol/sync/test_support.h"
 
 namespace vusk {
-namespace {
+namespace changes_test {
 
 using namespace sync_test;
 using ::testing::EndsWith;
@@ -208,5 +208,5 @@ TEST(ServerEventReader, FromValueTreeAndNested) {
               StartsWith("missing field `type` at line 1 column"));
 }
 
-}  // namespace
+}  // namespace changes_test
 }  // namespace vusk

@@ -14,7 +14,7 @@
 #include "tests/protocol/sync/test_support.h"
 
 namespace vusk {
-namespace {
+namespace mutation_test {
 
 using namespace sync_test;
 using ::testing::StartsWith;
@@ -497,5 +497,5 @@ TEST(MutationResponse, Reads) {
   }
 }
 
-}  // namespace
+}  // namespace mutation_test
 }  // namespace vusk

@@ -6,7 +6,7 @@
 #include <optional>
 
 namespace vusk {
-namespace {
+namespace session_info_test {
 
 TEST(SessionInfoHeader, PlainRecordsStandAlone) {
   SessionInfo info{.userId = "u",
@@ -19,5 +19,5 @@ TEST(SessionInfoHeader, PlainRecordsStandAlone) {
   EXPECT_NE(info.setups.front(), SetupRecord{});
 }
 
-}  // namespace
+}  // namespace session_info_test
 }  // namespace vusk

@@ -18,7 +18,7 @@
 #include "tests/protocol/sync/test_support.h"
 
 namespace vusk {
-namespace {
+namespace session_test {
 
 using namespace sync_test;
 using ::testing::StartsWith;
@@ -391,5 +391,5 @@ TEST(ImageMessages, Reply) {
   EXPECT_FALSE(json::from_bytes<ImageResponse>(bytes(R"({"id":null})")));
 }
 
-}  // namespace
+}  // namespace session_test
 }  // namespace vusk
