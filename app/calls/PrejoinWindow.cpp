@@ -40,6 +40,8 @@ PrejoinSlots& prejoinSlots() {
 PrejoinFace::PrejoinFace(app::AppModel& model, MeetingTarget target,
                          std::unique_ptr<PrejoinState> state, QObject* parent)
     : QObject(parent), model_(&model), target_(std::move(target)), state_(std::move(state)) {
+  // Handed to QML, which must never collect it: the face owns it.
+  QQmlEngine::setObjectOwnership(state_.get(), QQmlEngine::CppOwnership);
   if (auto* calls = prejoinCalls(&model))
     connect(calls, &CallsState::liveCallsChanged, this, &PrejoinFace::readPeople);
   readPeople();
