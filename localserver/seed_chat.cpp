@@ -237,7 +237,7 @@ void seed_header(Server& server, const Seed& s, ChatBuilder& b) {
   json::Value review = blank_entity("event");
   review["owner_id"] = s.grace.str();
   review["calendar"] = "workspace";
-  review["title"] = "Design review";
+  review["title"] = "Punch card review";
   review["starts_at"] = DateTime{next_half, 0}.str();
   review["ends_at"] = DateTime{next_half + 1800, 0}.str();
   review["channel_id"] = s.general.str();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/calls/JoinChoices.h"
 #include "app/calls/PrejoinWindow.h"
 #include "app/model/AppModel.h"
 #include "core/lib.h"
@@ -70,7 +71,7 @@ void CallsState::openPrejoin(const MeetingTarget& target) { PrejoinWindow::show(
 void CallsState::joinMeeting(const std::string& eventId, std::int64_t startsAt,
                              const JoinChoices& choices) {
   PrejoinWindow::close();
-  lastChoices_ = choices;
+  lastChoices_ = std::make_shared<const JoinChoices>(choices);
   (void)model().attempt([eventId, startsAt](const VuskClient& c, const std::string& ws) {
     return c.joinMeeting(ws, eventId, startsAt);
   });

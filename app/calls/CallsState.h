@@ -10,12 +10,12 @@
 #include <QVariant>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "app/calls/JoinChoices.h"
 #include "app/calls/MeetingTarget.h"
 #include "app/model/AppModelMacros.h"
 #include "app/model/FeatureState.h"
@@ -24,6 +24,8 @@
 #include "core/chat.h"
 
 namespace vusk::calls {
+
+struct JoinChoices;  // app/calls/JoinChoices.h, kept out of the many sources that read this
 
 // X(number, name, Name, Type, initial, kind, access, effect), as the app model's own table.
 #define VUSK_CALLS_FIELDS(X)                                                         \
@@ -84,13 +86,14 @@ class CallsState : public app::FeatureState {
   // Joins a meeting occurrence with the choices made before joining; the pre-join window closes
   // first. Until the call window exists the core's join is asked and its answer left.
   void joinMeeting(const std::string& eventId, std::int64_t startsAt, const JoinChoices& choices);
-  [[nodiscard]] const std::optional<JoinChoices>& lastJoinChoices() const { return lastChoices_; }
+  // The choices of the last meeting join; none before the first.
+  [[nodiscard]] const JoinChoices* lastJoinChoices() const { return lastChoices_.get(); }
 
  private:
   VUSK_CALLS_FIELDS(VUSK_FIELD_STORAGE)
   CardMessages cardMessages_;
   MeetingItems meetingItems_;
-  std::optional<JoinChoices> lastChoices_;
+  std::shared_ptr<const JoinChoices> lastChoices_;
 };
 
 }  // namespace vusk::calls

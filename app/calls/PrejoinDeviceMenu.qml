@@ -53,12 +53,15 @@ Rectangle {
     C.Menu {
         id: menu
         objectName: "deviceMenu"
+        width: device.width
         Repeater {
             model: device.items
             C.MenuItem {
                 required property string modelData
                 required property int index
                 text: modelData
+                font.family: "Inter"
+                font.pixelSize: TextSize.fontSize(13, Env.textScale)
                 onTriggered: device.picked(index)
             }
         }

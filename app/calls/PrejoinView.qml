@@ -56,7 +56,7 @@ Item {
                     height: Kit.r(300)
                     radius: Kit.r(12)
                     color: PrejoinInk.stage
-                    clip: true
+                    clip: true  // square; the corners are drawn over the picture
 
                     VideoView {
                         objectName: "previewVideo"
@@ -74,6 +74,11 @@ Item {
                         anchors.bottom: parent.bottom
                         anchors.horizontalCenter: parent.horizontalCenter
                         color: PrejoinInk.figure
+                    }
+                    PrejoinCorners {
+                        anchors.fill: parent
+                        radius: Kit.r(12)
+                        color: "white"
                     }
                     Item {
                         anchors.left: parent.left

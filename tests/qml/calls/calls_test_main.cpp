@@ -1,6 +1,6 @@
 // The Qt Quick Test main of the pre-join window: the shared live setup, windows made in the test's
 // engine with the scripted media engine and no devices, and a driver that opens the seeded
-// "Design review" (or other occurrences), reads the server's join requests and pushes pictures.
+// "Punch card review" (or other occurrences), reads the server's join requests and pushes pictures.
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPainter>
@@ -107,7 +107,7 @@ class CallsDriver : public vusk::test::LiveDriver {
   }
   Q_INVOKABLE void markJoins() { mark_ = live_->server->requests().size(); }
   Q_INVOKABLE QVariantMap choices() const {
-    const auto& c = states_->calls.lastJoinChoices();
+    const auto* c = states_->calls.lastJoinChoices();
     if (!c) return {};
     return {{"mic", c->mic}, {"camera", c->camera}, {"blur", c->blur}};
   }
@@ -158,7 +158,7 @@ class CallsDriver : public vusk::test::LiveDriver {
                                        {live_->seed.ada.str()});
     if (!items) return std::nullopt;
     for (const auto& i : *items)
-      if (i.title == "Design review") return i;
+      if (i.title == "Punch card review") return i;
     return std::nullopt;
   }
   std::size_t mark_ = 0;
