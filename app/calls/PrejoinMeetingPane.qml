@@ -178,11 +178,16 @@ Column {
                 VText {
                     objectName: "copyText"
                     anchors.verticalCenter: parent.verticalCenter
+                    // A narrow pane (a large text size) shortens the text before the note.
+                    width: Math.max(0, Math.min(implicitWidth, pane.width - Kit.r(15)
+                                                - 2 * Kit.r(10) - scope.implicitWidth))
+                    elide: Text.ElideRight
                     text: pane.face && pane.face.copied ? "Copied" : "Copy call link"
                     color: PrejoinInk.secondary
                 }
             }
             VText {
+                id: scope
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 text: "workspace only"
