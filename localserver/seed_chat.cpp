@@ -230,6 +230,40 @@ void seed_header(Server& server, const Seed& s, ChatBuilder& b) {
   dm["description"] = "";
   const Uuid direct = b.put("channel", std::move(dm));
   b.message(direct, s.alan, "Alan Turing", "The proof sketch is in the doc.", 30);
+
+  // A meeting at the next half hour, linked to "#general" and the project, with five guests of
+  // whom two are already in its call: what the pre-join window shows.
+  const std::int64_t next_half = (b.now.seconds / 1800 + 1) * 1800;
+  json::Value review = blank_entity("event");
+  review["owner_id"] = s.grace.str();
+  review["calendar"] = "workspace";
+  review["title"] = "Punch card review";
+  review["starts_at"] = DateTime{next_half, 0}.str();
+  review["ends_at"] = DateTime{next_half + 1800, 0}.str();
+  review["channel_id"] = s.general.str();
+  review["project_id"] = s.project.str();
+  review["guests"] = json::Value::empty_array();
+  for (Uuid g : {s.grace, s.ada, s.alan, charles, mary}) {
+    json::Value guest;
+    guest["user_id"] = g.str();
+    guest["response"] = json::Value("yes");
+    guest["invited_at"] = b.ago(60 * 24);
+    review["guests"].push_back(std::move(guest));
+  }
+  review["created_at"] = b.ago(60 * 24);
+  const Uuid reviewed = b.put("event", std::move(review));
+  json::Value early = blank_entity("call");
+  early["event_id"] = reviewed.str();
+  early["event_starts_at"] = DateTime{next_half, 0}.str();
+  early["started_by"] = s.grace.str();
+  early["started_at"] = b.ago(3);
+  early["participants"] = json::Value::empty_array();
+  early["joined_ids"] = json::Value::empty_array();
+  for (Uuid p : {s.grace, charles}) {
+    early["participants"].push_back(participant(p, b.ago(3)));
+    early["joined_ids"].push_back(p.str());
+  }
+  b.put("call", std::move(early));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// The banner that offers a huddle.
+// The banner that offers a huddle and the pre-join window.
 
 #include <array>
 
@@ -10,6 +10,7 @@ namespace vusk::calls {
 // This feature's rows of the shell's screen table; a row without a file waits for its view.
 inline constexpr auto screens = std::to_array<shell::ScreenRow>({
     {shell::Part::huddleBanner, shell::Feature::calls, shell::waiting},
+    {shell::Part::prejoinWindow, shell::Feature::calls, "qrc:/Vusk/Calls/PrejoinScene.qml"},
 });
 
 }  // namespace vusk::calls

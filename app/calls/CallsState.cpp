@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/calls/JoinChoices.h"
+#include "app/calls/PrejoinWindow.h"
 #include "app/model/AppModel.h"
 #include "core/lib.h"
 #include "protocol/entity_types.h"
@@ -47,8 +49,32 @@ std::optional<CallInfo> CallsState::sessionInfo() const { return std::nullopt; }
 
 void CallsState::joinHuddle(const QString& channelId) { setHuddleAsked(channelId.toStdString()); }
 
-void CallsState::openPrejoin(const QString& eventId, qint64, const QString&) {
+void CallsState::openPrejoin(const QString& eventId, qint64 startsAt, const QString& title) {
   setPrejoinAsked(eventId.toStdString());
+  const std::string event = eventId.toStdString();
+  if (meetingItems_) {
+    for (const CalendarItem& item : meetingItems_()) {
+      if (item.eventId == event && item.startsAt == startsAt)
+        return openPrejoin(MeetingTarget::of(item));
+    }
+  }
+  MeetingTarget bare;
+  bare.eventId = event;
+  bare.startsAt = startsAt;
+  bare.endsAt = startsAt + 1800;
+  bare.title = title.toStdString();
+  openPrejoin(bare);
+}
+
+void CallsState::openPrejoin(const MeetingTarget& target) { PrejoinWindow::show(model(), target); }
+
+void CallsState::joinMeeting(const std::string& eventId, std::int64_t startsAt,
+                             const JoinChoices& choices) {
+  PrejoinWindow::close();
+  lastChoices_ = std::make_shared<const JoinChoices>(choices);
+  (void)model().attempt([eventId, startsAt](const VuskClient& c, const std::string& ws) {
+    return c.joinMeeting(ws, eventId, startsAt);
+  });
 }
 
 std::optional<CallInfo> CallsState::huddle(const std::string& channelId) const {

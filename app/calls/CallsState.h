@@ -10,11 +10,13 @@
 #include <QVariant>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "app/calls/MeetingTarget.h"
 #include "app/model/AppModelMacros.h"
 #include "app/model/FeatureState.h"
 #include "app/model/QmlFace.h"
@@ -22,6 +24,8 @@
 #include "core/chat.h"
 
 namespace vusk::calls {
+
+struct JoinChoices;  // app/calls/JoinChoices.h, kept out of the many sources that read this
 
 // X(number, name, Name, Type, initial, kind, access, effect), as the app model's own table.
 #define VUSK_CALLS_FIELDS(X)                                                         \
@@ -45,6 +49,8 @@ class CallsState : public app::FeatureState {
   using OptText = std::optional<std::string>;
   // The messages whose call cards are kept: the main chat pane's list, then its open thread.
   using CardMessages = std::function<std::vector<const MessageRecord*>()>;
+  // The calendar's items, where a meeting occurrence is looked up by its event and start.
+  using MeetingItems = std::function<const std::vector<CalendarItem>&()>;
 
   explicit CallsState(app::AppModel& model);
 
@@ -61,6 +67,7 @@ class CallsState : public app::FeatureState {
   [[nodiscard]] static const std::set<std::string>& callBodies();
   // Where the card messages come from; the app's states wire the chat's main pane in.
   void setCardMessages(CardMessages source) { cardMessages_ = std::move(source); }
+  void setMeetingItems(MeetingItems source) { meetingItems_ = std::move(source); }
 
   // Reads the live calls and the cards of the announcing messages again; without a client or a
   // workspace nothing changes.
@@ -72,11 +79,21 @@ class CallsState : public app::FeatureState {
   // exists the request is only recorded.
   Q_INVOKABLE void joinHuddle(const QString& channelId);
   // Opens the pre-join window of a meeting occurrence; recorded the same way.
+  // Opens the pre-join window of a meeting occurrence, titled and timed from the calendar's item
+  // when it is loaded, else a half-hour "title" with nothing linked.
   Q_INVOKABLE void openPrejoin(const QString& eventId, qint64 startsAt, const QString& title);
+  void openPrejoin(const MeetingTarget& target);
+  // Joins a meeting occurrence with the choices made before joining; the pre-join window closes
+  // first. Until the call window exists the core's join is asked and its answer left.
+  void joinMeeting(const std::string& eventId, std::int64_t startsAt, const JoinChoices& choices);
+  // The choices of the last meeting join; none before the first.
+  [[nodiscard]] const JoinChoices* lastJoinChoices() const { return lastChoices_.get(); }
 
  private:
   VUSK_CALLS_FIELDS(VUSK_FIELD_STORAGE)
   CardMessages cardMessages_;
+  MeetingItems meetingItems_;
+  std::shared_ptr<const JoinChoices> lastChoices_;
 };
 
 }  // namespace vusk::calls

@@ -25,6 +25,8 @@ AppStates::AppStates(app::AppModel& model)
     for (const auto& m : pane.thread()) out.push_back(&m);
     return out;
   });
+  calls.setMeetingItems(
+      [this]() -> const std::vector<CalendarItem>& { return calendar.calendarItems(); });
   calls.reloadCalls();
 }
 

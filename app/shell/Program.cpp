@@ -13,8 +13,10 @@
 #include <optional>
 #include <thread>
 
+#include "app/calls/PrejoinWindow.h"
 #include "app/model/AppModel.h"
 #include "app/platform/DesktopShell.h"
+#include "app/platform/media/RtcEngine.h"
 #include "app/services/ImageProvider.h"
 #include "app/services/Updates.h"
 #include "app/services/VuskApp.h"
@@ -146,6 +148,14 @@ int runProgram(int argc, char** argv) {
     });
   };
 
+  // The previews' camera tracks come from the call engine, made when a first window needs one.
+  std::shared_ptr<media::Engine> previewEngine;
+  calls::PrejoinWindow::attach(&engine, window, [&previewEngine] {
+    if (!previewEngine && media::RtcEngine::available())
+      previewEngine = std::make_shared<media::RtcEngine>();
+    return std::make_unique<calls::PrejoinState>(previewEngine);
+  });
+
   FrameSaver saver(prefs, mainFrameKey(profile));
   if (auto frame = saver.restore(screenAreas())) applyFrame(*window, *frame);
   auto save = [&] { saver.save(window->geometry(), window->visibility() == QWindow::FullScreen); };
@@ -192,6 +202,7 @@ int runProgram(int argc, char** argv) {
   window->show();
   const int code = QGuiApplication::exec();
   chatWindowOpener() = nullptr;  // it holds this function's windows and engine
+  calls::PrejoinWindow::detach();
   return code;
 }
 

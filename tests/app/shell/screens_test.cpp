@@ -49,6 +49,7 @@ Feature owner(const ScreenKey& key) {
       case Part::addPeople:
         return Feature::people;
       case Part::huddleBanner:
+      case Part::prejoinWindow:
         return Feature::calls;
       case Part::chatWindow:
         return Feature::chat;

@@ -1,0 +1,60 @@
+import QtQuick
+import QtQuick.Window
+import Vusk
+import Vusk.Kit
+import Vusk.Calls
+
+// The pre-join window: a fixed white window around the pre-join view. Its close button only hides
+// it, so the same occurrence comes back with the same view; the view's state runs while shown.
+Window {
+    id: scene
+    objectName: "prejoinWindow"
+    property QtObject face
+    width: 880
+    height: 600
+    minimumWidth: width
+    maximumWidth: width
+    minimumHeight: height
+    maximumHeight: height
+    flags: Qt.Window | Qt.WindowTitleHint | Qt.WindowCloseButtonHint | Qt.WindowMinimizeButtonHint
+    color: "white"
+
+    Env.fontSize: 13
+    Env.foreground: PrejoinInk.text
+    // The theme and the text scale as they are when the window is made.
+    Component.onCompleted: {
+        Env.theme = AppModel.theme
+        Env.textScale = AppModel.textScale
+    }
+
+    onClosing: close => {
+        close.accepted = false
+        scene.hide()
+    }
+    onVisibleChanged: {
+        if (!face)
+            return
+        if (visible)
+            face.state.begin()
+        else
+            face.state.end()
+    }
+
+    Shortcut {
+        sequence: "Ctrl+D"
+        onActivated: scene.face.state.flipMic()
+    }
+    Shortcut {
+        sequence: "Ctrl+E"
+        onActivated: scene.face.state.flipCamera()
+    }
+    Shortcut {
+        sequences: ["Ctrl+Return", "Ctrl+Enter"]
+        onActivated: scene.face.join(false)
+    }
+
+    PrejoinView {
+        anchors.fill: parent
+        face: scene.face
+    }
+}

@@ -1,0 +1,373 @@
+#include "app/calls/PrejoinState.h"
+
+#include <QAudioFormat>
+#include <QAudioSource>
+#include <QCoreApplication>
+#include <QIODevice>
+#include <QMediaDevices>
+#include <QThread>
+#include <cmath>
+
+#include "app/calls/LevelTap.h"
+#include "app/calls/TrackSink.h"
+#include "app/platform/media/BlurProcessor.h"
+
+namespace vusk::calls {
+
+// The meter's input on a thread of its own: its reads never wait for the main thread, and only
+// one float per block leaves it.
+class MicMeter {
+ public:
+  MicMeter(const QAudioDevice& device, const QAudioFormat& format, LevelTap::Callback level,
+           std::function<void()> failed)
+      : worker_(new QObject) {
+    worker_->moveToThread(&thread_);
+    thread_.setObjectName(QStringLiteral("vusk-mic-meter"));
+    thread_.start();
+    QMetaObject::invokeMethod(
+        worker_,
+        [this, device, format, level = std::move(level), failed = std::move(failed)] {
+          source_ = std::make_unique<QAudioSource>(device, format);
+          tap_ = std::make_unique<LevelTap>(format.channelCount(), level);
+          io_ = source_->start();
+          if (io_ == nullptr || source_->error() != QAudio::NoError) {
+            source_.reset();
+            io_ = nullptr;
+            failed();
+            return;
+          }
+          QObject::connect(io_, &QIODevice::readyRead, worker_, [this] { read(); });
+        },
+        Qt::QueuedConnection);
+  }
+  ~MicMeter() {
+    QMetaObject::invokeMethod(
+        worker_,
+        [this] {
+          if (source_) source_->stop();
+          source_.reset();
+          io_ = nullptr;
+        },
+        Qt::BlockingQueuedConnection);
+    thread_.quit();
+    thread_.wait();
+    delete worker_;
+  }
+  MicMeter(const MicMeter&) = delete;
+  MicMeter& operator=(const MicMeter&) = delete;
+
+ private:
+  void read() {
+    qint64 n = 0;
+    while (io_ != nullptr && (n = io_->read(chunk_.data(), qint64(chunk_.size()))) > 0)
+      tap_->feed(chunk_.data(), n);
+  }
+
+  QThread thread_;
+  QObject* worker_;
+  std::unique_ptr<QAudioSource> source_;
+  std::unique_ptr<LevelTap> tap_;
+  QIODevice* io_ = nullptr;
+  std::array<char, 16384> chunk_{};
+};
+
+namespace {
+
+// Runs `f` on the main thread, after the caller returns.
+void onMainLater(std::function<void()> f) {
+  QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(f), Qt::QueuedConnection);
+}
+
+QStringList namesOf(const std::vector<media::AudioDevice>& devices) {
+  QStringList out;
+  for (const auto& d : devices) out.push_back(d.name);
+  return out;
+}
+
+std::vector<media::AudioDevice> named(std::vector<media::AudioDevice> devices) {
+  std::erase_if(devices, [](const media::AudioDevice& d) { return d.name.isEmpty(); });
+  return devices;
+}
+
+}  // namespace
+
+PrejoinState::Devices PrejoinState::Devices::system() {
+  Devices d;
+  d.cameras = [] { return QMediaDevices::videoInputs(); };
+  d.defaultCamera = [] { return QMediaDevices::defaultVideoInput(); };
+  d.inputs = [] { return media::AudioDevices::inputs(); };
+  d.outputs = [] { return media::AudioDevices::outputs(); };
+  d.currentInput = [] { return media::AudioDevices::currentInput(); };
+  d.currentOutput = [] { return media::AudioDevices::currentOutput(); };
+  d.systemMicName = [] { return QMediaDevices::defaultAudioInput().description(); };
+  d.setInput = [](const media::AudioDevice& a) { media::AudioDevices::setCurrentInput(a); };
+  d.setOutput = [](const media::AudioDevice& a) { media::AudioDevices::setCurrentOutput(a); };
+  d.meterInput = [] {
+    const QByteArray id = media::AudioDevices::currentInput().id;
+    for (const QAudioDevice& in : QMediaDevices::audioInputs())
+      if (in.id() == id) return in;
+    return QMediaDevices::defaultAudioInput();
+  };
+  return d;
+}
+
+PrejoinState::PrejoinState(std::shared_ptr<media::Engine> engine, Devices devices,
+                           BlurMaker makeBlur, QObject* parent)
+    : QObject(parent),
+      engine_(std::move(engine)),
+      devices_(std::move(devices)),
+      makeBlur_(std::move(makeBlur)) {
+  if (!makeBlur_) makeBlur_ = [] { return std::make_shared<media::BlurProcessor>(); };
+  // Read once: a camera plugged in later is not offered.
+  cameras_ = devices_.cameras();
+  chosen_ = firstCamera(cameras_, devices_.defaultCamera());
+  loadAudioDevices();
+}
+
+PrejoinState::~PrejoinState() { end(); }
+
+QVariant PrejoinState::previewRef() const {
+  if (!preview_) return {};
+  return QVariant::fromValue(TrackRef(preview_));
+}
+
+QStringList PrejoinState::cameraNames() const {
+  QStringList out;
+  for (const auto& c : cameras_) out.push_back(c.description());
+  return out;
+}
+
+QString PrejoinState::cameraName() const {
+  return chosen_.isNull() ? QStringLiteral("No camera") : chosen_.description();
+}
+
+QStringList PrejoinState::micNames() const { return namesOf(mics_); }
+QStringList PrejoinState::speakerNames() const { return namesOf(speakers_); }
+
+JoinChoices PrejoinState::choices() const {
+  JoinChoices c{mic_, camera_, blur_, std::nullopt};
+  if (!chosen_.isNull()) c.cameraDevice = chosen_;
+  return c;
+}
+
+void PrejoinState::loadAudioDevices() {
+  auto mics = named(devices_.inputs());
+  if (mics != mics_) {
+    mics_ = std::move(mics);
+    emit micsChanged();
+  }
+  auto speakers = named(devices_.outputs());
+  if (speakers != speakers_) {
+    speakers_ = std::move(speakers);
+    emit speakersChanged();
+  }
+  QString micName = devices_.currentInput().name;
+  if (micName.isEmpty()) micName = devices_.systemMicName();
+  if (micName.isEmpty()) micName = QStringLiteral("Default microphone");
+  if (micName != micName_) {
+    micName_ = std::move(micName);
+    emit micNameChanged();
+  }
+  QString speakerName = devices_.currentOutput().name;
+  if (speakerName.isEmpty()) speakerName = QStringLiteral("Default speaker");
+  if (speakerName != speakerName_) {
+    speakerName_ = std::move(speakerName);
+    emit speakerNameChanged();
+  }
+}
+
+void PrejoinState::begin() {
+  QPointer<PrejoinState> self(this);
+  onMainLater([self] {
+    if (!self) return;
+    self->restartPreview([self] {
+      if (self) self->loadAudioDevices();
+    });
+  });
+  startLevel();
+}
+
+void PrejoinState::end() {
+  ++number_;
+  stopLevel();
+  auto old = std::exchange(preview_, nullptr);
+  if (!old) return;
+  emit previewChanged();
+  // Counted now, so a restart that follows waits for this stop too.
+  ++stopping_;
+  QPointer<PrejoinState> self(this);
+  onMainLater([self, old] {
+    // The track is held until its stop has finished: an engine finishes on the track itself.
+    old->stop([self, old](const media::Outcome&) {
+      onMainLater([self] {
+        if (self) self->stopped();
+      });
+    });
+  });
+}
+
+void PrejoinState::restartPreview(std::function<void()> done) {
+  const std::uint64_t number = ++number_;
+  if (auto old = std::exchange(preview_, nullptr)) {
+    emit previewChanged();
+    stopTrack(std::move(old));
+  }
+  QPointer<PrejoinState> self(this);
+  afterStops([self, number, done = std::move(done)]() mutable {
+    if (self) self->startPreview(number, std::move(done));
+  });
+}
+
+void PrejoinState::startPreview(std::uint64_t number, std::function<void()> done) {
+  const auto finish = [&] {
+    if (done) done();
+  };
+  if (number != number_ || !camera_) return finish();
+  std::shared_ptr<media::VideoProcessor> processor;
+  if (blur_) {
+    if (!blurProcessor_) blurProcessor_ = makeBlur_();
+    processor = blurProcessor_;
+  }
+  media::CaptureOptions options;
+  if (!chosen_.isNull()) options.device = chosen_.id();
+  auto track = engine_ ? engine_->makeCameraTrack(options, std::move(processor)) : nullptr;
+  if (!track) {
+    setCameraOn(false);
+    return finish();
+  }
+  QPointer<PrejoinState> self(this);
+  track->start([self, track, number, done = std::move(done)](const media::Outcome& outcome) {
+    const bool ok = outcome.has_value();
+    onMainLater([self, track, number, ok, done] {
+      if (self) return self->started(track, number, ok, done);
+      // The state went while the camera started: nothing is left running.
+      if (ok) track->stop([track](const media::Outcome&) {});
+    });
+  });
+}
+
+void PrejoinState::started(const std::shared_ptr<media::LocalVideoTrack>& track,
+                           std::uint64_t number, bool ok, const std::function<void()>& done) {
+  if (!ok) {
+    // Only the newest restart speaks for the switch.
+    if (number == number_) setCameraOn(false);
+  } else if (number != number_ || !camera_) {
+    stopTrack(track);
+  } else {
+    setPreview(track);
+  }
+  if (done) done();
+}
+
+void PrejoinState::stopTrack(std::shared_ptr<media::LocalVideoTrack> track) {
+  ++stopping_;
+  QPointer<PrejoinState> self(this);
+  track->stop([self, track](const media::Outcome&) {
+    onMainLater([self] {
+      if (self) self->stopped();
+    });
+  });
+}
+
+void PrejoinState::stopped() {
+  if (--stopping_ > 0) return;
+  auto next = std::exchange(afterStops_, {});
+  for (auto& f : next) f();
+}
+
+void PrejoinState::afterStops(std::function<void()> next) {
+  if (stopping_ == 0) return next();
+  afterStops_.push_back(std::move(next));
+}
+
+void PrejoinState::setCameraOn(bool on) {
+  if (camera_ == on) return;
+  camera_ = on;
+  emit cameraChanged();
+}
+
+void PrejoinState::setPreview(std::shared_ptr<media::LocalVideoTrack> track) {
+  if (track == preview_) return;
+  preview_ = std::move(track);
+  emit previewChanged();
+}
+
+void PrejoinState::flipMic() {
+  mic_ = !mic_;
+  emit micChanged();
+}
+
+void PrejoinState::flipCamera() {
+  setCameraOn(!camera_);
+  restartPreview();
+}
+
+void PrejoinState::flipBlur() {
+  blur_ = !blur_;
+  emit blurChanged();
+  restartPreview();
+}
+
+void PrejoinState::pickCamera(int index) {
+  if (index < 0 || index >= cameras_.size()) return;
+  if (cameras_[index] != chosen_) {
+    chosen_ = cameras_[index];
+    emit chosenCameraChanged();
+  }
+  // The same camera picked again restarts all the same.
+  restartPreview();
+}
+
+void PrejoinState::pickMic(int index) {
+  if (index < 0 || std::size_t(index) >= mics_.size()) return;
+  const auto device = mics_[std::size_t(index)];
+  devices_.setInput(device);
+  if (device.name != micName_) {
+    micName_ = device.name;
+    emit micNameChanged();
+  }
+}
+
+void PrejoinState::pickSpeaker(int index) {
+  if (index < 0 || std::size_t(index) >= speakers_.size()) return;
+  const auto device = speakers_[std::size_t(index)];
+  devices_.setOutput(device);
+  if (device.name != speakerName_) {
+    speakerName_ = device.name;
+    emit speakerNameChanged();
+  }
+}
+
+void PrejoinState::startLevel() {
+  const QAudioDevice input = devices_.meterInput ? devices_.meterInput() : QAudioDevice();
+  QAudioFormat format = input.preferredFormat();
+  if (input.isNull() || !(format.sampleRate() > 0)) return;
+  format.setSampleFormat(QAudioFormat::Float);
+  QPointer<PrejoinState> self(this);
+  auto* made = new MicMeter(
+      input, format, [self](float raw) { postLevel(self, raw); },
+      [self] {
+        onMainLater([self] {
+          if (self) self->stopLevel();
+        });
+      });
+  meter_.reset(made);
+}
+
+void PrejoinState::stopLevel() { meter_.reset(); }
+
+void PrejoinState::postLevel(QPointer<PrejoinState> state, float raw) {
+  onMainLater([state, raw] {
+    if (state) state->applyLevel(raw);
+  });
+}
+
+void PrejoinState::applyLevel(float raw) {
+  if (!std::isfinite(raw)) return;
+  const float next = raw * 0.4f + level_ * 0.6f;
+  if (next == level_) return;
+  level_ = next;
+  emit levelChanged();
+}
+
+}  // namespace vusk::calls

@@ -1,0 +1,218 @@
+#include "app/calls/PrejoinWindow.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QScreen>
+#include <QTimer>
+
+#include "app/calls/CallsState.h"
+#include "app/calls/PrejoinRules.h"
+#include "app/kit/Days.h"
+#include "app/model/AppModel.h"
+#include "app/model/QmlFace.h"
+
+namespace vusk::calls {
+
+namespace {
+
+CallsState* prejoinCalls(const app::AppModel* m) {
+  return m ? qobject_cast<CallsState*>(m->stateAt(app::StateKey::calls)) : nullptr;
+}
+
+struct PrejoinSlots {
+  QPointer<QQmlEngine> engine;
+  QPointer<QWindow> main;
+  PrejoinWindow::StateMaker makeState;
+  QPointer<QQuickWindow> window;
+  QPointer<PrejoinFace> face;
+  std::optional<std::pair<std::string, std::int64_t>> shown;
+};
+
+PrejoinSlots& prejoinSlots() {
+  static PrejoinSlots s;
+  return s;
+}
+
+}  // namespace
+
+PrejoinFace::PrejoinFace(app::AppModel& model, MeetingTarget target,
+                         std::unique_ptr<PrejoinState> state, QObject* parent)
+    : QObject(parent), model_(&model), target_(std::move(target)), state_(std::move(state)) {
+  // Handed to QML, which must never collect it: the face owns it.
+  QQmlEngine::setObjectOwnership(state_.get(), QQmlEngine::CppOwnership);
+  if (auto* calls = prejoinCalls(&model))
+    connect(calls, &CallsState::liveCallsChanged, this, &PrejoinFace::readPeople);
+  readPeople();
+}
+
+PrejoinFace::~PrejoinFace() = default;
+
+QString PrejoinFace::title() const { return app::qs(target_.title); }
+
+QString PrejoinFace::when() const {
+  return prejoinWhen(kit::Days::shared(), target_.startsAt, target_.endsAt);
+}
+
+QString PrejoinFace::subtitle() const {
+  return prejoinSubtitle(std::vector<QString>(people_.begin(), people_.end()), QLocale());
+}
+
+QString PrejoinFace::guestCount() const {
+  return calls::guestCount(people_.size(), target_.guests);
+}
+
+QString PrejoinFace::channelTitle() const {
+  return calls::channelTitle(app::qs(target_.channelName));
+}
+
+QString PrejoinFace::projectName() const { return app::qs(target_.projectName); }
+
+QString PrejoinFace::projectColor() const {
+  return target_.projectColor ? app::qs(*target_.projectColor) : QStringLiteral("#888888");
+}
+
+void PrejoinFace::readPeople() {
+  QStringList names;
+  if (const auto* calls = prejoinCalls(model_)) {
+    for (const CallInfo& call : calls->liveCalls()) {
+      if (call.eventId != target_.eventId || call.eventStartsAt != target_.startsAt) continue;
+      for (const CallPerson& p : call.people) names.push_back(app::qs(p.name));
+      break;
+    }
+  }
+  if (names == people_) return;
+  people_ = std::move(names);
+  emit peopleChanged();
+}
+
+void PrejoinFace::join(bool audioOnly) {
+  JoinChoices choices = state_->choices();
+  if (audioOnly) choices.camera = false;
+  state_->end();
+  // The join closes this window, and with it this face: nothing of it is used after.
+  const std::string eventId = target_.eventId;
+  const std::int64_t startsAt = target_.startsAt;
+  if (auto* calls = prejoinCalls(model_)) calls->joinMeeting(eventId, startsAt, choices);
+}
+
+void PrejoinFace::copyLink() {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->clear();
+  clipboard->setText(app::qs(target_.link()));
+  if (copied_) return;
+  copied_ = true;
+  emit copiedChanged();
+}
+
+void PrejoinFace::openChannel() {
+  if (!model_ || !hasChannel()) return;
+  model_->setSelection(app::Destination::channel(*target_.channelId));
+  if (QWindow* main = PrejoinWindow::mainWindow()) {
+    main->show();
+    main->raise();
+    main->requestActivate();
+  }
+}
+
+void PrejoinFace::openProject() {
+  if (!model_ || !hasProject()) return;
+  model_->setSelection(app::Destination::project(*target_.projectId));
+}
+
+void PrejoinWindow::attach(QQmlEngine* engine, QWindow* mainWindow, StateMaker makeState) {
+  auto& s = prejoinSlots();
+  s.engine = engine;
+  s.main = mainWindow;
+  s.makeState = std::move(makeState);
+}
+
+void PrejoinWindow::detach() {
+  close();
+  auto& s = prejoinSlots();
+  s.engine = nullptr;
+  s.main = nullptr;
+  s.makeState = nullptr;
+}
+
+void PrejoinWindow::show(app::AppModel& model, const MeetingTarget& target) {
+  auto& s = prejoinSlots();
+  const std::pair<std::string, std::int64_t> occurrence{target.eventId, target.startsAt};
+  if (s.window && s.shown == occurrence) {
+    s.window->show();
+    s.window->raise();
+    s.window->requestActivate();
+    return;
+  }
+  retire(s.window);
+  s.window = nullptr;
+  s.face = nullptr;
+  s.shown = occurrence;
+  if (!s.engine || !s.makeState) return;
+
+  auto state = s.makeState();
+  if (!state) return;
+  auto* face = new PrejoinFace(model, target, std::move(state));
+  QQmlComponent scene(s.engine, QUrl(QStringLiteral("qrc:/Vusk/Calls/PrejoinScene.qml")));
+  QObject* made = scene.createWithInitialProperties(
+      {{QStringLiteral("face"), QVariant::fromValue<QObject*>(face)},
+       {QStringLiteral("title"), app::qs(target.title)}});
+  auto* window = qobject_cast<QQuickWindow*>(made);
+  if (window == nullptr) {
+    qWarning("pre-join window: %s", qPrintable(scene.errorString()));
+    delete made;
+    delete face;
+    return;
+  }
+  QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
+  face->setParent(window);
+  // Every new window starts centred; its frame is not kept.
+  if (QScreen* screen = s.main ? s.main->screen() : QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    window->setPosition(area.center() - QPoint(window->width() / 2, window->height() / 2));
+  }
+  s.window = window;
+  s.face = face;
+  window->show();
+  window->raise();
+  window->requestActivate();
+}
+
+void PrejoinWindow::close() {
+  auto& s = prejoinSlots();
+  retire(s.window);
+  s.window = nullptr;
+  s.face = nullptr;
+  s.shown.reset();
+}
+
+QQuickWindow* PrejoinWindow::window() { return prejoinSlots().window; }
+PrejoinFace* PrejoinWindow::face() { return prejoinSlots().face; }
+
+std::optional<std::pair<std::string, std::int64_t>> PrejoinWindow::shown() {
+  return prejoinSlots().shown;
+}
+
+QWindow* PrejoinWindow::mainWindow() {
+  auto& s = prejoinSlots();
+  if (s.main) return s.main;
+  for (QWindow* w : QGuiApplication::topLevelWindows())
+    if (w != s.window && w->isVisible() && w->transientParent() == nullptr) return w;
+  return nullptr;
+}
+
+void PrejoinWindow::retire(QQuickWindow* window) {
+  if (window == nullptr) return;
+  // The state stops first: a hidden window's view may not be told in time.
+  for (auto* face : window->findChildren<PrejoinFace*>())
+    if (face->state()) face->state()->end();
+  window->hide();
+  window->close();
+  QPointer<QQuickWindow> held(window);
+  QTimer::singleShot(1000, [held] {
+    if (held) delete held.data();
+  });
+}
+
+}  // namespace vusk::calls

@@ -1,0 +1,116 @@
+#pragma once
+// The pre-join window of one meeting occurrence: at most one at a time, brought forward when the
+// same occurrence is asked for again, hidden (and kept) by its close button, and retired when the
+// meeting is joined or another occurrence is shown. Its view reads a PrejoinFace.
+
+#include <QtQml/qqmlregistration.h>
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "app/calls/MeetingTarget.h"
+#include "app/calls/PrejoinState.h"
+
+class QQmlEngine;
+
+namespace vusk::app {
+class AppModel;
+}
+
+namespace vusk::calls {
+
+// What the pre-join view shows and does for one occurrence: the header, the meeting pane's
+// sentences and links, and the joins. The view's state lives as long as the face.
+class PrejoinFace : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("made by the pre-join window")
+  Q_PROPERTY(vusk::calls::PrejoinState* state READ state CONSTANT)
+  Q_PROPERTY(QString title READ title CONSTANT)
+  Q_PROPERTY(QString when READ when CONSTANT)
+  Q_PROPERTY(QStringList people READ people NOTIFY peopleChanged)
+  Q_PROPERTY(QString subtitle READ subtitle NOTIFY peopleChanged)
+  Q_PROPERTY(QString guestCount READ guestCount NOTIFY peopleChanged)
+  Q_PROPERTY(bool hasChannel READ hasChannel CONSTANT)
+  Q_PROPERTY(QString channelTitle READ channelTitle CONSTANT)
+  Q_PROPERTY(bool hasProject READ hasProject CONSTANT)
+  Q_PROPERTY(QString projectName READ projectName CONSTANT)
+  Q_PROPERTY(QString projectColor READ projectColor CONSTANT)
+  Q_PROPERTY(bool copied READ copied NOTIFY copiedChanged)
+
+ public:
+  PrejoinFace(app::AppModel& model, MeetingTarget target, std::unique_ptr<PrejoinState> state,
+              QObject* parent = nullptr);
+  ~PrejoinFace() override;
+
+  [[nodiscard]] const MeetingTarget& target() const { return target_; }
+  [[nodiscard]] PrejoinState* state() const { return state_.get(); }
+  [[nodiscard]] QString title() const;
+  [[nodiscard]] QString when() const;
+  // The names of the people in the occurrence's live call, in the call's order.
+  [[nodiscard]] QStringList people() const { return people_; }
+  [[nodiscard]] QString subtitle() const;
+  [[nodiscard]] QString guestCount() const;
+  [[nodiscard]] bool hasChannel() const { return target_.channelId && target_.channelName; }
+  [[nodiscard]] QString channelTitle() const;
+  [[nodiscard]] bool hasProject() const { return target_.projectId && target_.projectName; }
+  [[nodiscard]] QString projectName() const;
+  [[nodiscard]] QString projectColor() const;
+  [[nodiscard]] bool copied() const { return copied_; }
+
+  // Reads the choices, ends the state and joins; audio only joins with the camera off.
+  Q_INVOKABLE void join(bool audioOnly);
+  // The call link to the clipboard, as plain text only.
+  Q_INVOKABLE void copyLink();
+  // The channel in the main window, brought forward; the project only selected.
+  Q_INVOKABLE void openChannel();
+  Q_INVOKABLE void openProject();
+
+ signals:
+  void peopleChanged();
+  void copiedChanged();
+
+ private:
+  void readPeople();
+
+  QPointer<app::AppModel> model_;
+  MeetingTarget target_;
+  std::unique_ptr<PrejoinState> state_;
+  QStringList people_;
+  bool copied_ = false;
+};
+
+class PrejoinWindow {
+ public:
+  using EngineMaker = std::function<std::shared_ptr<media::Engine>()>;
+  using StateMaker = std::function<std::unique_ptr<PrejoinState>()>;
+
+  // Where the windows come from: the program's QML engine, its main window, and how a view's
+  // state is made (its media engine and devices).
+  static void attach(QQmlEngine* engine, QWindow* mainWindow, StateMaker makeState);
+  static void detach();
+
+  static void show(app::AppModel& model, const MeetingTarget& target);
+  static void close();
+
+  [[nodiscard]] static QQuickWindow* window();
+  [[nodiscard]] static PrejoinFace* face();
+  [[nodiscard]] static std::optional<std::pair<std::string, std::int64_t>> shown();
+  // The main window as the channel row raises it.
+  [[nodiscard]] static QWindow* mainWindow();
+
+ private:
+  // Takes the window off the screen at once and releases it a second later.
+  static void retire(QQuickWindow* window);
+};
+
+}  // namespace vusk::calls
