@@ -305,7 +305,8 @@ TestCase {
         const photo = findChild(avatar, "photo")
         verify(photo !== null)
         compare(photo.width, avatar.width)
-        compare(String(photo.source), "image://vusk/p1")
+        // Rounded by the provider: the tile clips only to its bounding box.
+        compare(String(photo.source), "image://vusk/p1?corner=0.26")
     }
 
     // Messages read as small chat messages; everything else as one history line, and only the
