@@ -13,6 +13,8 @@ Item {
     property var back: null
     property var skip: null
     property string workspaceId
+    // Given to every step the get-started card opens; only the theme step reads it.
+    property bool creating
     property var done: null
     readonly property alias state: phone
     readonly property bool dark: Env.theme.isDark

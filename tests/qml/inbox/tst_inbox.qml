@@ -330,8 +330,8 @@ TestCase {
         compare(named(history, "phrase").text, line.pieces[0].text)
     }
 
-    // The card: the bar three fifths full, a pending row whose step view is not built opens
-    // nothing, and one whose view is built opens it.
+    // The card: the bar three fifths full, a done row opens nothing, and a pending one opens its
+    // step view; every step the card names has one.
     function test_card() {
         const view = createTemporaryObject(screen, test)
         verify(driver.setupCard(true))
@@ -339,14 +339,13 @@ TestCase {
         const bar = named(view, "progressBar")
         compare(named(view, "progressFill").width, bar.width * 3 / 5)
         const card = named(view, "card")
-        mouseClick(named(view, "step_phone"))
-        compare(AppModel.inbox.stepView("phone"), "")
-        compare(card.open, undefined)
         mouseClick(named(view, "step_profile"))
         compare(card.open, undefined)
-        mouseClick(named(view, "step_theme"))
-        compare(AppModel.inbox.stepView("theme"), "qrc:/Vusk/Setup/ThemeStep.qml")
-        compare(card.open.id, "theme")
+        for (const id of ["profile", "theme", "invite", "starter", "phone"])
+            compare(AppModel.inbox.stepView(id),
+                    "qrc:/Vusk/Setup/" + id[0].toUpperCase() + id.slice(1) + "Step.qml")
+        mouseClick(named(view, "step_phone"))
+        compare(card.open.id, "phone")
     }
 
     function test_snoozeSheet() {
