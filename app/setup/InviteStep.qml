@@ -86,7 +86,9 @@ Item {
                     T.TextField {
                         id: field
                         objectName: "addressField"
-                        width: Kit.r(180) + 2 * Kit.r(4)
+                        // At least 180, and the whole prompt while it shows.
+                        width: Math.max(Kit.r(180), prompt.visible ? prompt.implicitWidth : 0)
+                               + 2 * Kit.r(4)
                         height: Kit.r(26)
                         leftPadding: Kit.r(4)
                         rightPadding: Kit.r(4)
@@ -105,16 +107,15 @@ Item {
                         }
                         onAccepted: invite.commit()
                         Text {
+                            id: prompt
                             objectName: "prompt"
                             x: field.leftPadding
-                            width: field.width - field.leftPadding - field.rightPadding
                             height: field.height
                             text: invite.prompt
                             textFormat: Text.PlainText
                             font: field.font
                             color: Kit.alpha(Env.theme.muted, 0.68)
                             visible: field.length === 0 && field.preeditText.length === 0
-                            elide: Text.ElideRight
                             verticalAlignment: Text.AlignVCenter
                         }
                     }

@@ -81,8 +81,11 @@ Item {
                     anchors.centerIn: parent
                     visible: phone.qr.length === 0
                     running: visible
+                    padding: 0
                     implicitWidth: Kit.r(20)
                     implicitHeight: Kit.r(20)
+                    // The tile is white in every theme.
+                    palette.dark: Qt.rgba(0, 0, 0, 0.45)
                 }
             }
             Column {
