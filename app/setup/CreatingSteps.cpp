@@ -15,6 +15,7 @@
 #include "app/services/Notifications.h"
 #include "app/setup/QRCode.h"
 #include "app/setup/SetupState.h"
+#include "app/setup/SetupSteps.h"
 #include "core/lib.h"
 #include "core/onboarding.h"
 #include "core/sidebar.h"
@@ -130,15 +131,7 @@ QCoro::Task<bool> WorkspaceStepState::save() {
 }
 
 void WorkspaceStepState::upload(const QUrl& file) {
-  if (file.isLocalFile()) uploadFile(file.toLocalFile());
-}
-
-QCoro::Task<> WorkspaceStepState::uploadFile(QString path) {
-  QPointer<WorkspaceStepState> self(this);
-  auto pending = kit::pickPicture(std::move(path), 256);
-  const auto squared = co_await pending;
-  if (!self || !squared) co_return;
-  co_await self->setIcon(squared->image, squared->png);
+  squarePicked(this, file, [this](QImage image, QByteArray png) { return setIcon(image, png); });
 }
 
 QCoro::Task<> WorkspaceStepState::setIcon(QImage image, QByteArray png) {

@@ -82,7 +82,7 @@ class WorkspaceStepState : public QObject {
 
   // The tasks behind the invokables, for tests to await.
   QCoro::Task<bool> save();
-  QCoro::Task<> uploadFile(QString path);
+  // The squared picture as the preview and its upload.
   QCoro::Task<> setIcon(QImage image, QByteArray png);
 
  Q_SIGNALS:
