@@ -1,51 +1,44 @@
 import QtQuick
-import QtQuick.Controls.Basic as C
 import Vusk.Kit
 
 // One committed address: the address and its remove button, in the slipping colours when it
-// does not look like an address.
+// does not look like an address. Light on purpose: a paste can make hundreds at once, so what
+// all chips share comes worked out from the box (`look`).
 Rectangle {
     id: chip
     required property string address
     required property bool valid
+    required property QtObject look
     signal removed()
-    readonly property color ink: valid ? Env.theme.accent : Pace.slippingText
-    implicitWidth: row.implicitWidth + Kit.r(9) + Kit.r(4)
-    implicitHeight: Kit.r(26)
-    width: implicitWidth
-    height: implicitHeight
-    radius: Kit.r(6)
-    color: valid ? Kit.alpha(Env.theme.accent, Env.theme.isDark ? 0.2 : 0.1) : Pace.slippingFill
+    width: look.leading + label.implicitWidth + look.gap + look.button + look.trailing
+    height: look.height
+    radius: look.radius
+    color: valid ? look.fill : look.slippingFill
 
-    Row {
-        id: row
-        x: Kit.r(9)
-        anchors.verticalCenter: parent.verticalCenter
-        spacing: Kit.r(4)
-        VText {
-            objectName: "chipText"
-            anchors.verticalCenter: parent.verticalCenter
-            text: chip.address
-            size: 12.5
-            weight: Kit.medium
-            color: chip.ink
-        }
-        C.AbstractButton {
-            objectName: "remove"
-            anchors.verticalCenter: parent.verticalCenter
-            width: Kit.r(18)
-            height: Kit.r(18)
-            focusPolicy: Qt.NoFocus
-            Accessible.name: "Remove " + chip.address
-            onClicked: chip.removed()
-            contentItem: Item {
-                SymbolIcon {
-                    anchors.centerIn: parent
-                    name: "xmark"
-                    size: 9
-                    color: chip.ink
-                }
-            }
-        }
+    Text {
+        id: label
+        objectName: "chipText"
+        x: chip.look.leading
+        y: (chip.height - height) / 2
+        text: chip.address
+        textFormat: Text.PlainText
+        font: chip.look.font
+        color: chip.valid ? chip.look.ink : chip.look.slippingInk
+    }
+    Image {
+        x: label.x + label.implicitWidth + chip.look.gap + (chip.look.button - width) / 2
+        y: (chip.height - height) / 2
+        source: chip.valid ? chip.look.removeIcon : chip.look.slippingIcon
+    }
+    MouseArea {
+        objectName: "remove"
+        x: label.x + label.implicitWidth + chip.look.gap
+        y: (chip.height - height) / 2
+        width: chip.look.button
+        height: chip.look.button
+        Accessible.role: Accessible.Button
+        Accessible.name: "Remove " + chip.address
+        Accessible.onPressAction: chip.removed()
+        onClicked: chip.removed()
     }
 }

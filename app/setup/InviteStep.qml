@@ -56,6 +56,25 @@ Item {
                 weight: Kit.semibold
                 color: Kit.alpha(Env.theme.text, step.dark ? 0.75 : 0.78)
             }
+            // What every chip shares, made once.
+            QtObject {
+                id: chipLook
+                readonly property font font: Qt.font({ family: "Inter", weight: Kit.medium,
+                                                       pixelSize: TextSize.fontSize(12.5, Env.textScale) })
+                readonly property real leading: Kit.r(9)
+                readonly property real trailing: Kit.r(4)
+                readonly property real gap: Kit.r(4)
+                readonly property real button: Kit.r(18)
+                readonly property real height: Kit.r(26)
+                readonly property real radius: Kit.r(6)
+                readonly property color ink: Env.theme.accent
+                readonly property color fill: Kit.alpha(Env.theme.accent, step.dark ? 0.2 : 0.1)
+                readonly property color slippingInk: Pace.slippingText
+                readonly property color slippingFill: Pace.slippingFill
+                readonly property int iconSide: TextSize.fontSize(9, Env.textScale)
+                readonly property url removeIcon: Icons.symbol("xmark", iconSide, ink)
+                readonly property url slippingIcon: Icons.symbol("xmark", iconSide, slippingInk)
+            }
             Rectangle {
                 id: box
                 objectName: "addressBox"
@@ -80,6 +99,7 @@ Item {
                     Repeater {
                         model: invite.chips
                         AddressChip {
+                            look: chipLook
                             onRemoved: invite.remove(address)
                         }
                     }
