@@ -113,15 +113,12 @@ void BM_SquareLargePhoto(benchmark::State& state) {
       last = now;
     });
     ticker.start();
-    bool done = false;
-    bool ok = false;
     QElapsedTimer timer;
     timer.start();
-    kit::pickPicture(path, 256).then([&](std::optional<kit::SquaredPicture> squared) {
-      ok = squared && squared->image.width() == 256;
-      done = true;
-    });
-    while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    const auto future = kit::pickPicture(path, 256);
+    while (!future.isFinished()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    const auto squared = future.result();
+    const bool ok = squared && squared->image.width() == 256;
     state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
     ticker.stop();
     if (!ok) state.SkipWithError("not squared");

@@ -1,5 +1,6 @@
 #include "app/setup/SetupSteps.h"
 
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorosignal.h>
 
 #include <QHostAddress>
@@ -153,8 +154,7 @@ QCoro::Task<bool> ProfileStepState::save() {
 QCoro::Task<> squarePicked(QPointer<QObject> owner, QUrl file,
                            std::function<QCoro::Task<>(QImage, QByteArray)> take) {
   if (!file.isLocalFile()) co_return;
-  auto pending = kit::pickPicture(file.toLocalFile(), 256);
-  const auto squared = co_await pending;
+  const auto squared = co_await kit::pickPicture(file.toLocalFile(), 256);
   if (!owner || !squared) co_return;
   co_await take(squared->image, squared->png);
 }

@@ -30,14 +30,6 @@ QImage smallPicture() {
   return image;
 }
 
-QByteArray pngOf(const QImage& image) {
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "png");
-  return png;
-}
-
 std::size_t countRequests(const local::Server& server, std::string_view method,
                           std::string_view path) {
   return server.requests(method, path).size();
@@ -157,10 +149,12 @@ class SetupCreatingTest : public QObject {
     QVERIFY(step.canContinue());
     QSignalSpy done(&step, &WorkspaceStepState::done);
 
-    bool uploaded = false;
-    step.setIcon(smallPicture(), pngOf(smallPicture())).then([&] { uploaded = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(uploaded, 10000);
-    QVERIFY(!step.iconId().isEmpty());
+    // A picked file is squared, shown and uploaded.
+    QTemporaryDir files;
+    const QString logo = files.filePath("logo.png");
+    QVERIFY(smallPicture().save(logo));
+    step.upload(QUrl::fromLocalFile(logo));
+    QTRY_VERIFY_WITH_TIMEOUT(!step.iconId().isEmpty(), 10000);
     QVERIFY(step.iconUrl().startsWith("data:image/png"));
 
     live.server->clear_requests();
