@@ -344,9 +344,18 @@ TestCase {
         for (const id of ["profile", "theme", "invite", "starter", "phone"])
             compare(AppModel.inbox.stepView(id),
                     "qrc:/Vusk/Setup/" + id[0].toUpperCase() + id.slice(1) + "Step.qml")
+        // The step shows in the window's modal host.
+        ModalSlots.main = stepSlot
+        const host = createTemporaryObject(stepHost, test)
         mouseClick(named(view, "step_phone"))
         compare(card.open.id, "phone")
+        tryVerify(() => named(host, "phoneCard") !== null)
+        verify(named(host, "card").width > 0)
+        card.open = undefined
+        ModalSlots.main = null
     }
+    QtObject { id: stepSlot; property var modal }
+    Component { id: stepHost; ModalHost { z: 2000 } }
 
     function test_snoozeSheet() {
         const sheet = createTemporaryObject(sheetComponent, test, { item: { id: "t1", title: "Card layout" } })
