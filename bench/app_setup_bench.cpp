@@ -55,17 +55,13 @@ void BM_StepChange(benchmark::State& state) {
 }
 BENCHMARK(BM_StepChange)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
-void BM_FullNameKey(benchmark::State& state) {
-  if (windowless()) return state.SkipWithError("needs an X display");
-  bench::FrameScene scene;
-  scene.showInWindow("Vusk.Setup", R"(ProfileStep { width: 440 })");
-  auto* field = scene.item(QStringLiteral("fullName"));
+// Letters typed into the focused field, each to its frame, and back to empty every 20.
+void timeKeys(benchmark::State& state, bench::FrameScene& scene, QQuickItem* field) {
   field->forceActiveFocus();
   QQuickWindow* window = field->window();
   bench::FrameTimes times;
   int typed = 0;
   for (auto _ : state) {
-    // Letters, then back to empty every 20, so the display name keeps following.
     const bool erase = ++typed % 21 == 0;
     const double spent = times.time([&] {
       if (erase) {
@@ -81,6 +77,14 @@ void BM_FullNameKey(benchmark::State& state) {
     state.SetIterationTime(spent / 1e3);
   }
   times.report(state);
+}
+
+// The display name keeps following the full name as it is typed.
+void BM_FullNameKey(benchmark::State& state) {
+  if (windowless()) return state.SkipWithError("needs an X display");
+  bench::FrameScene scene;
+  scene.showInWindow("Vusk.Setup", R"(ProfileStep { width: 440 })");
+  timeKeys(state, scene, scene.item(QStringLiteral("fullName")));
 }
 BENCHMARK(BM_FullNameKey)->UseManualTime()->Iterations(120)->Unit(benchmark::kMillisecond);
 
@@ -150,28 +154,8 @@ void BM_AddressKey200Chips(benchmark::State& state) {
   auto* invite = inviteState(scene);
   invite->setDraft(addresses(0, 200) + QStringLiteral(","));
   scene.waitForFrame();
-  auto* field = scene.item(QStringLiteral("addressField"));
-  field->forceActiveFocus();
-  QQuickWindow* window = field->window();
-  bench::FrameTimes times;
-  int typed = 0;
-  for (auto _ : state) {
-    const bool erase = ++typed % 21 == 0;
-    const double spent = times.time([&] {
-      if (erase) {
-        field->setProperty("text", QString());
-      } else {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QCoreApplication::sendEvent(window, &press);
-        QCoreApplication::sendEvent(window, &release);
-      }
-      return scene.waitForFrame();
-    });
-    state.SetIterationTime(spent / 1e3);
-  }
   state.counters["chips"] = double(invite->emails().size());
-  times.report(state);
+  timeKeys(state, scene, scene.item(QStringLiteral("addressField")));
 }
 BENCHMARK(BM_AddressKey200Chips)->UseManualTime()->Iterations(120)->Unit(benchmark::kMillisecond);
 
