@@ -1,5 +1,6 @@
 // The setup steps: the time-zone menu's content, a step change and a key in a name field to
-// their frames, and squaring a large photo off the main thread.
+// their frames, squaring a large photo off the main thread, keys and a paste among many address
+// chips, a QR code, and each creator's step open to its first frame.
 // Run under Xvfb: xvfb-run -s '-screen 0 1600x1000x24' build/rel/bench/app_setup_bench
 
 #include <qcoro/qcorotask.h>
@@ -10,6 +11,8 @@
 #include <QTimer>
 
 #include "app/kit/ImagePicking.h"
+#include "app/setup/CreatingSteps.h"
+#include "app/setup/QRCode.h"
 #include "app/setup/TimeZones.h"
 #include "bench/frame_scene.h"
 
@@ -52,17 +55,13 @@ void BM_StepChange(benchmark::State& state) {
 }
 BENCHMARK(BM_StepChange)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
-void BM_FullNameKey(benchmark::State& state) {
-  if (windowless()) return state.SkipWithError("needs an X display");
-  bench::FrameScene scene;
-  scene.showInWindow("Vusk.Setup", R"(ProfileStep { width: 440 })");
-  auto* field = scene.item(QStringLiteral("fullName"));
+// Letters typed into the focused field, each to its frame, and back to empty every 20.
+void timeKeys(benchmark::State& state, bench::FrameScene& scene, QQuickItem* field) {
   field->forceActiveFocus();
   QQuickWindow* window = field->window();
   bench::FrameTimes times;
   int typed = 0;
   for (auto _ : state) {
-    // Letters, then back to empty every 20, so the display name keeps following.
     const bool erase = ++typed % 21 == 0;
     const double spent = times.time([&] {
       if (erase) {
@@ -78,6 +77,14 @@ void BM_FullNameKey(benchmark::State& state) {
     state.SetIterationTime(spent / 1e3);
   }
   times.report(state);
+}
+
+// The display name keeps following the full name as it is typed.
+void BM_FullNameKey(benchmark::State& state) {
+  if (windowless()) return state.SkipWithError("needs an X display");
+  bench::FrameScene scene;
+  scene.showInWindow("Vusk.Setup", R"(ProfileStep { width: 440 })");
+  timeKeys(state, scene, scene.item(QStringLiteral("fullName")));
 }
 BENCHMARK(BM_FullNameKey)->UseManualTime()->Iterations(120)->Unit(benchmark::kMillisecond);
 
@@ -110,15 +117,12 @@ void BM_SquareLargePhoto(benchmark::State& state) {
       last = now;
     });
     ticker.start();
-    bool done = false;
-    bool ok = false;
     QElapsedTimer timer;
     timer.start();
-    kit::pickPicture(path, 256).then([&](std::optional<kit::SquaredPicture> squared) {
-      ok = squared && squared->image.width() == 256;
-      done = true;
-    });
-    while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    const auto future = kit::pickPicture(path, 256);
+    while (!future.isFinished()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    const auto squared = future.result();
+    const bool ok = squared && squared->image.width() == 256;
     state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
     ticker.stop();
     if (!ok) state.SkipWithError("not squared");
@@ -128,6 +132,100 @@ void BM_SquareLargePhoto(benchmark::State& state) {
   state.counters["rss_growth_mb"] = after - before;
 }
 BENCHMARK(BM_SquareLargePhoto)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// Addresses "person{from}@example.com" on, joined by ", ".
+QString addresses(int from, int count) {
+  QStringList out;
+  for (int i = from; i < from + count; ++i) out << QStringLiteral("person%1@example.com").arg(i);
+  return out.join(QStringLiteral(", "));
+}
+
+setup::InviteStepState* inviteState(bench::FrameScene& scene) {
+  return scene.item(QStringLiteral("inviteStep"))
+      ->property("state")
+      .value<setup::InviteStepState*>();
+}
+
+// A key in the address field with 200 chips above it, to its frame.
+void BM_AddressKey200Chips(benchmark::State& state) {
+  if (windowless()) return state.SkipWithError("needs an X display");
+  bench::FrameScene scene;
+  scene.showInWindow("Vusk.Setup", R"(InviteStep { objectName: "inviteStep"; width: 440 })");
+  auto* invite = inviteState(scene);
+  invite->setDraft(addresses(0, 200) + QStringLiteral(","));
+  scene.waitForFrame();
+  state.counters["chips"] = double(invite->emails().size());
+  timeKeys(state, scene, scene.item(QStringLiteral("addressField")));
+}
+BENCHMARK(BM_AddressKey200Chips)->UseManualTime()->Iterations(120)->Unit(benchmark::kMillisecond);
+
+// 500 addresses pasted into the empty field: committed into chips and laid out, to the frame.
+void BM_Paste500Addresses(benchmark::State& state) {
+  if (windowless()) return state.SkipWithError("needs an X display");
+  bench::FrameScene scene;
+  scene.showInWindow("Vusk.Setup", R"(InviteStep { objectName: "inviteStep"; width: 440 })");
+  auto* invite = inviteState(scene);
+  auto* field = scene.item(QStringLiteral("addressField"));
+  const QString pasted = addresses(0, 500);
+  bench::FrameTimes times;
+  for (auto _ : state) {
+    for (const QString& e : invite->emails()) invite->remove(e);
+    scene.waitForFrame();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const double spent = times.time([&] {
+      field->setProperty("text", pasted);
+      return scene.waitForFrame();
+    });
+    if (invite->emails().size() != 500) state.SkipWithError("not committed");
+    state.SetIterationTime(spent / 1e3);
+  }
+  times.report(state);
+}
+BENCHMARK(BM_Paste500Addresses)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void BM_QrImage(benchmark::State& state) {
+  // 60 characters, as a device link reads.
+  const QString link = QStringLiteral("vusk://device-link/") + QString(41, QLatin1Char('7'));
+  int side = 0;
+  for (auto _ : state) {
+    const auto image = setup::QRCode::image(link);
+    side = image ? image->width() : 0;
+    benchmark::DoNotOptimize(image);
+  }
+  state.counters["pixels_side"] = double(side);
+}
+BENCHMARK(BM_QrImage)->Unit(benchmark::kMillisecond);
+
+// Each creator's step made in a loader and drawn: the time to its first frame.
+void BM_StepOpen(benchmark::State& state) {
+  if (windowless()) return state.SkipWithError("needs an X display");
+  static const char* const steps[] = {"WorkspaceStep", "InviteStep", "StarterStep", "PhoneStep"};
+  const char* step = steps[state.range(0)];
+  state.SetLabel(step);
+  bench::FrameScene scene;
+  const std::string body = std::string(R"(Loader { objectName: "slot"; width: 440; active: false
+      sourceComponent: Component { )") +
+                           step + " { width: 440 } } }";
+  scene.showInWindow("Vusk.Setup", body);
+  auto* slot = scene.item(QStringLiteral("slot"));
+  bench::FrameTimes times;
+  for (auto _ : state) {
+    slot->setProperty("active", false);
+    scene.waitForFrame();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const double spent = times.time([&] {
+      slot->setProperty("active", true);
+      return scene.waitForFrame();
+    });
+    state.SetIterationTime(spent / 1e3);
+  }
+  times.report(state);
+}
+BENCHMARK(BM_StepOpen)
+    ->DenseRange(0, 3)
+    ->UseManualTime()
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vusk

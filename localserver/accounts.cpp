@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "localserver/routes.h"
+#include "localserver/seed.h"
 #include "localserver/server.h"
 
 namespace vusk::local {
@@ -227,6 +228,18 @@ void add_account_routes(Server& server) {
     }
     const Uuid id = server.add_workspace(*name);
     server.add_member(id, *req.user, "owner");
+    // A new workspace has the usual task statuses, so its first tasks have somewhere to go.
+    double position = 1;
+    for (const auto& [status, kind, color] : kDefaultStatuses) {
+      json::Value st = blank_entity("workflow_state");
+      st["id"] = Uuid::new_v7().str();
+      st["workspace_id"] = id.str();
+      st["name"] = status;
+      st["kind"] = kind;
+      st["color"] = color;
+      st["position"] = position++;
+      server.upsert(id, "workflow_state", std::move(st), Push::no);
+    }
     return Response::json(server.with_store([&](Store& store) {
       begin_setup(store, *req.user, id, "create");
       return *store.object(id, "workspace", id);

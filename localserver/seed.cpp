@@ -166,6 +166,13 @@ Seed seed_demo(Server& server) {
     st.add_member(s.workspace, s.alan, "member", b.fresh());
   });
   b.ws = s.workspace;
+  {
+    // Everyone here has an address at the domain; joining by it stays off until an admin allows it.
+    json::Value w = *server.object(s.workspace, "workspace", s.workspace);
+    w["email_domain"] = "vusk.test";
+    w["domain_join"] = false;
+    b.put("workspace", std::move(w));
+  }
   std::vector<Uuid> everyone{s.ada, s.grace, s.alan};
   s.general = b.channel("general", "public", everyone, "Company-wide news and questions");
   s.random = b.channel("random", "public", everyone, "Anything goes");
@@ -235,17 +242,9 @@ Seed seed_demo(Server& server) {
   }
   b.message(s.direct, s.ada, "Ada Lovelace", "Do you have a minute later today?", 10);
 
-  struct StateSeed {
-    const char* name;
-    const char* kind;
-    const char* color;
-  };
   std::vector<Uuid> states;
   double position = 1;
-  for (auto [name, kind, color] :
-       {StateSeed{"Backlog", "backlog", "#95a2b3"}, StateSeed{"Todo", "unstarted", "#e2e2e2"},
-        StateSeed{"In Progress", "started", "#f2c94c"}, StateSeed{"Done", "completed", "#5e6ad2"},
-        StateSeed{"Canceled", "canceled", "#95a2b3"}}) {
+  for (auto [name, kind, color] : kDefaultStatuses) {
     json::Value st = b.blank("workflow_state", b.fresh());
     st["name"] = name;
     st["kind"] = kind;

@@ -1,6 +1,7 @@
 #pragma once
 // The small workspace the development server starts with.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,6 +22,20 @@ struct Seed {
   Uuid board;            // the board's project (localserver/seed_tasks.cpp)
   Uuid overview;         // the project page's full project (localserver/seed_projects.cpp)
 };
+
+// The task statuses a workspace starts with, in their order.
+struct StatusSeed {
+  const char* name;
+  const char* kind;
+  const char* color;
+};
+inline constexpr std::array<StatusSeed, 5> kDefaultStatuses{{
+    {"Backlog", "backlog", "#95a2b3"},
+    {"Todo", "unstarted", "#e2e2e2"},
+    {"In Progress", "started", "#f2c94c"},
+    {"Done", "completed", "#5e6ad2"},
+    {"Canceled", "canceled", "#95a2b3"},
+}};
 
 // Three people, three channels and a direct conversation with messages, threads (one mentions
 // Ada), a pinned message with reactions and an ended huddle, task statuses, labels, a project

@@ -9,19 +9,22 @@ Column {
     readonly property var inbox: AppModel.inbox
     // The row whose step shows in the modal, none at first.
     property var open: undefined
+    // Its id, set before `open`: the presenter takes the source and properties the moment its
+    // item arrives, so they must already be the step's.
+    property string openId
     spacing: Kit.r(16)
 
     // The setup flow's step, alone in a modal; finishing it takes it off the skipped steps.
     ModalPresenter {
         objectName: "stepPresenter"
-        item: card.open
-        source: card.open ? card.inbox.stepView(card.open.id) : ""
-        properties: card.open ? {
+        source: card.openId.length > 0 ? card.inbox.stepView(card.openId) : ""
+        properties: card.openId.length > 0 ? {
             chrome: "modal",
             workspaceId: AppModel.workspaceId ?? "",
-            creating: card.open.id === "theme",
-            done: function() { card.finish(card.open.id) }
+            creating: card.openId === "theme",
+            done: function() { card.finish(card.openId) }
         } : ({})
+        item: card.open
         onItemChanged: if ((item === undefined || item === null) && card.open !== undefined) card.open = undefined
     }
     function finish(id) {
@@ -99,9 +102,11 @@ Column {
                     enabled: !modelData.done
                     hoverEnabled: !modelData.done
                     // A step whose view is not built opens nothing.
-                    onClicked: if (!modelData.done && card.inbox.stepView(modelData.id).length > 0)
-                                   card.open = { id: modelData.id, title: modelData.title,
-                                                 detail: modelData.detail }
+                    onClicked: {
+                        if (modelData.done || card.inbox.stepView(modelData.id).length === 0) return
+                        card.openId = modelData.id
+                        card.open = { id: modelData.id, title: modelData.title, detail: modelData.detail }
+                    }
                     Accessible.name: modelData.title + (modelData.done ? ", done" : "")
                     implicitHeight: stepRow.implicitHeight + 2 * Kit.r(10)
                     background: Rectangle {

@@ -65,12 +65,13 @@ std::optional<SquaredPicture> squarePicture(const QImage& picture, int side) {
   return SquaredPicture{std::move(out), std::move(png)};
 }
 
-QCoro::Task<std::optional<SquaredPicture>> pickPicture(QString path, int side) {
-  auto squared = co_await QtConcurrent::run([path = std::move(path), side] {
+QFuture<std::optional<SquaredPicture>> pickPicture(const QString& path, int side) {
+  // A plain future rather than a coroutine of its own: a task frame that only awaited this one
+  // freed its path twice under GCC 12.
+  return QtConcurrent::run([path, side] {
     const auto picture = readPicture(path);
     return picture ? squarePicture(*picture, side) : std::nullopt;
   });
-  co_return squared;
 }
 
 QString pictureUrl(const QImage& image) {

@@ -6,6 +6,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <QByteArray>
+#include <QFuture>
 #include <QImage>
 #include <QString>
 #include <optional>
@@ -28,8 +29,9 @@ struct SquaredPicture {
 };
 // The centred square (its origin in whole pixels) redrawn at side x side, with its PNG bytes.
 [[nodiscard]] std::optional<SquaredPicture> squarePicture(const QImage& picture, int side);
-// Reads and squares a file away from the main thread; resumes on the caller's thread.
-QCoro::Task<std::optional<SquaredPicture>> pickPicture(QString path, int side = 256);
+// Reads and squares a file away from the main thread; awaited, it resumes on the caller's thread.
+[[nodiscard]] QFuture<std::optional<SquaredPicture>> pickPicture(const QString& path,
+                                                                 int side = 256);
 // A picture as a data: URL, for an Image of QML.
 [[nodiscard]] QString pictureUrl(const QImage& image);
 

@@ -93,13 +93,7 @@ QString SetupFlowState::label() const { return app::qs(stepLabel(step_, creating
 
 QString SetupFlowState::viewName() const { return app::qs(std::string(stepViewName(row().view))); }
 
-bool SetupFlowState::pending() const {
-  const StepView v = row().view;
-  return v != StepView::profile && v != StepView::theme;
-}
-
 QString SetupFlowState::view() const {
-  if (pending()) return QStringLiteral("qrc:/Vusk/Setup/PendingStep.qml");
   QString name = viewName();
   name[0] = name[0].toUpper();
   return QStringLiteral("qrc:/Vusk/Setup/") + name + QStringLiteral("Step.qml");

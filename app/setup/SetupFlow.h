@@ -60,8 +60,6 @@ class SetupFlowState : public QObject {
   // The step view's file in this module, as a qrc URL.
   Q_PROPERTY(QString view READ view NOTIFY changed)
   Q_PROPERTY(QString viewName READ viewName NOTIFY changed)
-  // The step's own view is not built yet: a frame with its title stands in.
-  Q_PROPERTY(bool pending READ pending NOTIFY changed)
   Q_PROPERTY(bool hasBack READ hasBack NOTIFY changed)
   Q_PROPERTY(bool hasSkip READ hasSkip NOTIFY changed)
 
@@ -79,7 +77,6 @@ class SetupFlowState : public QObject {
   [[nodiscard]] QString label() const;
   [[nodiscard]] QString view() const;
   [[nodiscard]] QString viewName() const;
-  [[nodiscard]] bool pending() const;
   [[nodiscard]] bool hasBack() const;
   [[nodiscard]] bool hasSkip() const;
 

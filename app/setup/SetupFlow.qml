@@ -49,10 +49,8 @@ OnboardingPage {
                     workspaceId: flowState.workspaceId,
                     done: function(saved) { flowState.done(saved === undefined ? "" : saved) }
                 }
-                if (flowState.viewName === "theme" || flowState.pending)
+                if (flowState.viewName === "theme")
                     given.creating = flowState.creating
-                if (flowState.pending)
-                    given.viewName = flowState.viewName
                 setSource(flowState.view, given)
             }
         }

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <algorithm>
 
+#include "app/model/OnMain.h"
 #include "app/services/Notifier.h"
 #include "core/lib.h"
 #include "core/onboarding.h"
@@ -127,15 +128,48 @@ QCoro::Task<> SetupState::writeFinish(std::string workspaceId, OptText skip, Opt
   }
 }
 
-QCoro::Task<bool> SetupState::inviteByEmail(std::vector<std::string> emails, bool admin,
-                                            std::string workspaceId) {
+QCoro::Task<InviteOutcome> SetupState::inviteByEmail(std::vector<std::string> emails, bool admin,
+                                                     std::string workspaceId) {
   AppModel& m = model();
-  if (!m.client()) co_return false;
-  const AppModel::ClientPtr client = m.client();
-  auto pending = m.attempt(client->inviteByEmail(std::move(workspaceId), std::move(emails), admin),
-                           &AppModel::failureText);
+  if (!m.client()) co_return InviteOutcome{};
+  QPointer<AppModel> self(&m);
+  const std::weak_ptr<VuskClient> client = m.client();
+  const auto current = m.workspaceId();
+  auto pending =
+      app::onMain(m.client()->inviteByEmail(std::move(workspaceId), std::move(emails), admin));
   const auto result = co_await pending;
-  co_return result.has_value();
+  // As every action: an answer for a client or workspace the person has left is dropped.
+  if (!self || client.owner_before(self->client()) || self->client().owner_before(client) ||
+      self->workspaceId() != current)
+    co_return InviteOutcome{};
+  if (result) co_return InviteOutcome{true, std::nullopt};
+  const std::string text = AppModel::failureText(result.error());
+  self->setErrorMessage(text);
+  co_return InviteOutcome{false, text};
+}
+
+QCoro::Task<> SetupState::changeDomainJoin(std::string workspaceId, bool on) {
+  if (!model().client()) co_return;
+  QPointer<SetupState> state(this);
+  const std::uint64_t ticket = nextTicket_++;
+  co_await turn(ticket);
+  if (!state) co_return;
+  co_await state->writeDomainJoin(std::move(workspaceId), on);
+  if (state) state->endTurn();
+}
+
+QCoro::Task<> SetupState::writeDomainJoin(std::string workspaceId, bool on) {
+  AppModel& m = model();
+  const AppModel::ClientPtr client = m.client();
+  if (!client) co_return;
+  if (m.session())
+    for (const auto& w : m.session()->workspaces)
+      if (w.id == workspaceId && w.domainJoin == on) co_return;
+  QPointer<AppModel> self(&m);
+  auto pending = app::onMain(client->setDomainJoin(workspaceId, on));
+  (void)co_await pending;
+  if (!self || !self->client()) co_return;
+  if (auto saved = self->client()->savedSession()) self->setSession(std::move(saved));
 }
 
 }  // namespace vusk::setup

@@ -20,6 +20,13 @@ struct SetupRecord;
 
 namespace vusk::setup {
 
+// How a send of invitations ended: sent, or not with the text the banner was given (none when
+// nothing was tried, or the answer came after the person left its workspace).
+struct InviteOutcome {
+  bool sent = false;
+  std::optional<std::string> failure;
+};
+
 class SetupState : public app::FeatureState {
   Q_OBJECT
   QML_ELEMENT
@@ -44,8 +51,12 @@ class SetupState : public app::FeatureState {
   // Ends the setup (no step), enters the workspace and opens the landing place it names.
   QCoro::Task<> finishSetup(std::string workspaceId, OptText skip);
   // The addresses are sent as given; the caller splits and checks them.
-  QCoro::Task<bool> inviteByEmail(std::vector<std::string> emails, bool admin,
-                                  std::string workspaceId);
+  QCoro::Task<InviteOutcome> inviteByEmail(std::vector<std::string> emails, bool admin,
+                                           std::string workspaceId);
+  // The domain-join switch moved to `on`: in turn with the saves, sent only when the session
+  // (as the writes before it left it) holds another value or no such workspace; the session is
+  // read again after it, whatever the answer.
+  QCoro::Task<> changeDomainJoin(std::string workspaceId, bool on);
 
  Q_SIGNALS:
   void turnEnded();
@@ -56,6 +67,7 @@ class SetupState : public app::FeatureState {
   QCoro::Task<bool> writeSetup(std::string workspaceId, std::optional<std::int64_t> step,
                                OptText skip, OptText done, std::optional<bool> dismissed);
   QCoro::Task<> writeFinish(std::string workspaceId, OptText skip, OptText landing);
+  QCoro::Task<> writeDomainJoin(std::string workspaceId, bool on);
   std::uint64_t nextTicket_ = 0;
   std::uint64_t serving_ = 0;
 };

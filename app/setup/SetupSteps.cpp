@@ -1,5 +1,6 @@
 #include "app/setup/SetupSteps.h"
 
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorosignal.h>
 
 #include <QHostAddress>
@@ -150,16 +151,16 @@ QCoro::Task<bool> ProfileStepState::save() {
   co_return true;
 }
 
-void ProfileStepState::upload(const QUrl& file) {
-  if (file.isLocalFile()) uploadFile(file.toLocalFile());
+QCoro::Task<> squarePicked(QPointer<QObject> owner, QUrl file,
+                           std::function<QCoro::Task<>(QImage, QByteArray)> take) {
+  if (!file.isLocalFile()) co_return;
+  const auto squared = co_await kit::pickPicture(file.toLocalFile(), 256);
+  if (!owner || !squared) co_return;
+  co_await take(squared->image, squared->png);
 }
 
-QCoro::Task<> ProfileStepState::uploadFile(QString path) {
-  QPointer<ProfileStepState> self(this);
-  auto pending = kit::pickPicture(std::move(path), 256);
-  const auto squared = co_await pending;
-  if (!self || !squared) co_return;
-  co_await self->setPicture(squared->image, squared->png);
+void ProfileStepState::upload(const QUrl& file) {
+  squarePicked(this, file, [this](QImage image, QByteArray png) { return setPicture(image, png); });
 }
 
 QCoro::Task<> ProfileStepState::setPicture(QImage image, QByteArray png) {

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QUrl>
 #include <QVariantList>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -33,6 +34,10 @@ namespace vusk::setup {
 [[nodiscard]] std::optional<QUrl> accountPictureUrl(const QString& text);
 // A download of the account picture may hold at most this.
 inline constexpr qint64 kPictureBytes = 10 * 1024 * 1024;
+// The picked file (a local one only) squared off the main thread, handed to `take` while
+// `owner` is still there; nothing for a file that is no picture.
+QCoro::Task<> squarePicked(QPointer<QObject> owner, QUrl file,
+                           std::function<QCoro::Task<>(QImage, QByteArray)> take);
 
 class ProfileStepState : public QObject {
   Q_OBJECT
@@ -85,7 +90,6 @@ class ProfileStepState : public QObject {
 
   // The tasks behind the invokables, for tests to await.
   QCoro::Task<bool> save();
-  QCoro::Task<> uploadFile(QString path);
   QCoro::Task<> takeAccountPicture();
   // The squared picture as the preview and its upload.
   QCoro::Task<> setPicture(QImage image, QByteArray png);

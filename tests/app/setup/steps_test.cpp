@@ -88,7 +88,7 @@ class SetupStepsTest : public QObject {
     SetupFlowState flow;
     flow.setCreating(true);
     flow.setStep(1);
-    QVERIFY(flow.pending());
+    QCOMPARE(flow.view(), QString("qrc:/Vusk/Setup/WorkspaceStep.qml"));
     QCOMPARE(flow.label(), QString("Step 1 of 6"));
     QVERIFY(flow.hasBack());
     QVERIFY(!flow.hasSkip());

@@ -331,8 +331,8 @@ TestCase {
         compare(named(history, "phrase").text, line.pieces[0].text)
     }
 
-    // The card: the bar three fifths full, a pending row whose step view is not built opens
-    // nothing, and one whose view is built opens it.
+    // The card: the bar three fifths full, a done row opens nothing, and a pending one opens its
+    // step view; every step the card names has one.
     function test_card() {
         const view = createTemporaryObject(screen, test)
         verify(driver.setupCard(true))
@@ -340,15 +340,23 @@ TestCase {
         const bar = named(view, "progressBar")
         compare(named(view, "progressFill").width, bar.width * 3 / 5)
         const card = named(view, "card")
-        mouseClick(named(view, "step_phone"))
-        compare(AppModel.inbox.stepView("phone"), "")
-        compare(card.open, undefined)
         mouseClick(named(view, "step_profile"))
         compare(card.open, undefined)
-        mouseClick(named(view, "step_theme"))
-        compare(AppModel.inbox.stepView("theme"), "qrc:/Vusk/Setup/ThemeStep.qml")
-        compare(card.open.id, "theme")
+        for (const id of ["profile", "theme", "invite", "starter", "phone"])
+            compare(AppModel.inbox.stepView(id),
+                    "qrc:/Vusk/Setup/" + id[0].toUpperCase() + id.slice(1) + "Step.qml")
+        // The step shows in the window's modal host.
+        ModalSlots.main = stepSlot
+        const host = createTemporaryObject(stepHost, test)
+        mouseClick(named(view, "step_phone"))
+        compare(card.open.id, "phone")
+        tryVerify(() => named(host, "phoneCard") !== null)
+        verify(named(host, "card").width > 0)
+        card.open = undefined
+        ModalSlots.main = null
     }
+    QtObject { id: stepSlot; property var modal }
+    Component { id: stepHost; ModalHost { z: 2000 } }
 
     function test_snoozeSheet() {
         const sheet = createTemporaryObject(sheetComponent, test, { item: { id: "t1", title: "Card layout" } })

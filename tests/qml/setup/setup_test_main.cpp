@@ -1,7 +1,10 @@
 // The Qt Quick Test main of the setup views: an app model is installed before the engine makes
-// the singletons, with no session, so the steps start from their own defaults.
+// the singletons, with no session, so the steps start from their own defaults. `driver` does only
+// what the views cannot: the session, the look, and saving the window for the screenshots.
 #include <QObject>
+#include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QtQuickTest>
 
@@ -10,17 +13,53 @@
 #include "app/plugins.h"
 #include "app/services/VuskApp.h"
 
+class SetupDriver : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit SetupDriver(vusk::app::AppModel* model) : model_(model) {}
+  Q_INVOKABLE QString shotsDir() const { return qEnvironmentVariable("VUSK_SETUP_SHOTS"); }
+  Q_INVOKABLE void setScale(double s) { model_->setTextScale(s); }
+  Q_INVOKABLE void setDark(bool dark) {
+    model_->setAppearance(dark ? vusk::app::Appearance::dark : vusk::app::Appearance::light);
+  }
+  // A session listing the workspace "w1" under `name`, with an e-mail domain when one is given;
+  // an empty name takes the session away.
+  Q_INVOKABLE void setWorkspace(const QString& name, const QString& domain) {
+    if (name.isEmpty()) {
+      model_->setSession(std::nullopt);
+      return;
+    }
+    vusk::SessionInfo session;
+    session.userId = "u0";
+    vusk::WorkspaceInfo w{"w1", name.toStdString()};
+    if (!domain.isEmpty()) w.emailDomain = domain.toStdString();
+    session.workspaces = {w};
+    model_->setSession(session);
+  }
+  Q_INVOKABLE bool saveWindow(QQuickWindow* window, const QString& path) const {
+    return window && window->grabWindow().save(path);
+  }
+
+ private:
+  vusk::app::AppModel* model_;
+};
+
 class SetupQuickTestSetup : public QObject {
   Q_OBJECT
 
  public slots:
   void qmlEngineAvailable(QQmlEngine* engine) {
     model_ = vusk::app::installOfflineModel(*engine, dir_);
+    driver_ = std::make_unique<SetupDriver>(model_.get());
+    engine->rootContext()->setContextProperty(QStringLiteral("driver"), driver_.get());
   }
+  void cleanupTestCase() { driver_.reset(); }
 
  private:
   QTemporaryDir dir_;
   std::unique_ptr<vusk::app::AppModel> model_;
+  std::unique_ptr<SetupDriver> driver_;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(vusk_qml_setup, SetupQuickTestSetup)

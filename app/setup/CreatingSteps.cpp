@@ -1,0 +1,521 @@
+#include "app/setup/CreatingSteps.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <array>
+
+#include "app/kit/ImagePicking.h"
+#include "app/kit/TextTrim.h"
+#include "app/kit/Theme.h"
+#include "app/model/AppModel.h"
+#include "app/model/EmailList.h"
+#include "app/model/OnMain.h"
+#include "app/model/QmlFace.h"
+#include "app/services/Notifications.h"
+#include "app/setup/QRCode.h"
+#include "app/setup/SetupState.h"
+#include "app/setup/SetupSteps.h"
+#include "core/lib.h"
+#include "core/onboarding.h"
+#include "core/sidebar.h"
+
+namespace vusk::setup {
+
+using app::AppModel;
+
+std::optional<WorkspaceInfo> sessionWorkspace(const AppModel* model, const QString& workspaceId) {
+  if (!model || !model->session()) return std::nullopt;
+  for (const auto& w : model->session()->workspaces)
+    if (app::qs(w.id) == workspaceId) return w;
+  return std::nullopt;
+}
+
+QString sessionWorkspaceName(const AppModel* model, const QString& workspaceId,
+                             const QString& fallback) {
+  const auto w = sessionWorkspace(model, workspaceId);
+  return w ? app::qs(w->name) : fallback;
+}
+
+// ------------------------------------------------------------------------------------------------
+// Workspace
+
+WorkspaceStepState::WorkspaceStepState(QObject* parent) : QObject(parent) {}
+
+void WorkspaceStepState::setApp(AppModel* model) {
+  if (model_ == model) return;
+  if (model_) disconnect(model_, nullptr, this, nullptr);
+  model_ = model;
+  if (model_) connect(model_, &AppModel::themeChanged, this, &WorkspaceStepState::changed);
+  Q_EMIT changed();
+}
+
+void WorkspaceStepState::setName(const QString& text) {
+  if (name_ == text) return;
+  name_ = text;
+  Q_EMIT changed();
+}
+
+QString WorkspaceStepState::tileName() const {
+  return name_.isEmpty() ? QStringLiteral("?") : name_;
+}
+
+QColor WorkspaceStepState::tileColor() const {
+  for (const auto& t : kit::Theme::presets())
+    if (t.name() == QLatin1String("Harbor")) return t.sidebar();
+  return model_ ? model_->theme().accent() : QColor();
+}
+
+bool WorkspaceStepState::canContinue() const { return !kit::trimSpacesAndTabs(name_).isEmpty(); }
+
+void WorkspaceStepState::prefill() {
+  if (workspaceId_.isEmpty()) return;
+  const auto w = sessionWorkspace(model_, workspaceId_);
+  if (!w) return;
+  name_ = app::qs(w->name);
+  iconId_ = w->iconId ? std::optional<QString>(app::qs(*w->iconId)) : std::nullopt;
+  Q_EMIT changed();
+}
+
+void WorkspaceStepState::next() { save(); }
+
+QCoro::Task<bool> WorkspaceStepState::save() {
+  const QString trimmed = kit::trimSpacesAndTabs(name_);
+  if (trimmed.isEmpty() || busy_ || !model_ || !model_->client()) co_return false;
+  busy_ = true;
+  error_.reset();
+  Q_EMIT changed();
+  QPointer<WorkspaceStepState> self(this);
+  QPointer<AppModel> model(model_);
+  const AppModel::ClientPtr client = model_->client();
+  const std::string name = trimmed.toStdString();
+  const auto fail = [&](const CoreError& e) {
+    self->error_ = app::qs(AppModel::describe(e));
+    self->busy_ = false;
+    Q_EMIT self->changed();
+  };
+  // An existing workspace, or one an earlier Continue created before its icon failed.
+  std::optional<QString> id =
+      !workspaceId_.isEmpty() ? std::optional<QString>(workspaceId_) : created_;
+  const bool update = id.has_value();
+  if (!id) {
+    auto pending = app::onMain(client->createWorkspace(name));
+    auto made = co_await pending;
+    if (!self) co_return made.has_value();
+    if (!made) {
+      fail(made.error());
+      co_return false;
+    }
+    id = app::qs(*made);
+    self->created_ = id;
+  }
+  if (update || self->iconId_) {
+    const std::optional<std::string> icon =
+        self->iconId_ ? std::optional<std::string>(self->iconId_->toStdString()) : std::nullopt;
+    auto pending = app::onMain(client->updateWorkspace(id->toStdString(), name, icon));
+    auto updated = co_await pending;
+    if (!self) co_return updated.has_value();
+    if (!updated) {
+      fail(updated.error());
+      co_return false;
+    }
+  }
+  if (model && model->client())
+    if (auto saved = model->client()->savedSession()) model->setSession(std::move(saved));
+  Q_EMIT self->done(*id);
+  if (self) {
+    self->busy_ = false;
+    Q_EMIT self->changed();
+  }
+  co_return true;
+}
+
+void WorkspaceStepState::upload(const QUrl& file) {
+  squarePicked(this, file, [this](QImage image, QByteArray png) { return setIcon(image, png); });
+}
+
+QCoro::Task<> WorkspaceStepState::setIcon(QImage image, QByteArray png) {
+  iconUrl_ = kit::pictureUrl(image);
+  Q_EMIT changed();
+  if (!model_) co_return;
+  QPointer<WorkspaceStepState> self(this);
+  auto pending = model_->uploadImage(png.toStdString());
+  const auto id = co_await pending;
+  // A failed upload keeps the icon id held before it; the banner says why.
+  if (!self || !id) co_return;
+  self->iconId_ = app::qs(*id);
+  Q_EMIT self->changed();
+}
+
+// ------------------------------------------------------------------------------------------------
+// Invite
+
+namespace {
+const std::array<app::RowRole<AddressChip>, 2> kAddressChipRoles{{
+    {"address", [](const AddressChip& c) { return QVariant(c.address); }},
+    {"valid", [](const AddressChip& c) { return QVariant(c.valid); }},
+}};
+}  // namespace
+
+bool endsAddress(const QString& text) {
+  for (const QChar c : text) {
+    switch (c.unicode()) {
+      case u',':
+      case u';':
+      case u' ':
+      case 0x000A:
+      case 0x000B:
+      case 0x000C:
+      case 0x000D:
+      case 0x0085:
+      case 0x2028:
+      case 0x2029:
+        return true;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
+QString invitePrimary(qsizetype count) {
+  if (count == 0) return QStringLiteral("Continue");
+  return QStringLiteral("Send %1 %2")
+      .arg(count)
+      .arg(count == 1 ? QStringLiteral("invite") : QStringLiteral("invites"));
+}
+
+QString shownLink(const QString& link) {
+  QString out = link;
+  out.remove(QStringLiteral("https://"));
+  out.remove(QStringLiteral("http://"));
+  return out;
+}
+
+InviteStepState::InviteStepState(QObject* parent)
+    : QObject(parent), chips_(app::KeyedList::of<AddressChip>()) {}
+
+InviteStepState::~InviteStepState() = default;
+
+void InviteStepState::setApp(AppModel* model) {
+  if (model_ == model) return;
+  if (model_) disconnect(model_, nullptr, this, nullptr);
+  model_ = model;
+  if (model_) connect(model_, &AppModel::sessionChanged, this, &InviteStepState::changed);
+  Q_EMIT changed();
+}
+
+void InviteStepState::setEmails(QStringList emails) {
+  emails_ = std::move(emails);
+  std::vector<AddressChip> rows;
+  rows.reserve(std::size_t(emails_.size()));
+  for (const QString& e : emails_) rows.push_back({e, app::EmailList::looksValid(e.toStdString())});
+  chips_->assign(rows);
+}
+
+void InviteStepState::setDraft(const QString& text) {
+  if (draft_ == text) return;
+  draft_ = text;
+  if (endsAddress(text)) {
+    commit();
+    return;
+  }
+  Q_EMIT changed();
+}
+
+void InviteStepState::commit() {
+  QStringList next = emails_;
+  for (const auto& piece : app::EmailList::split(draft_.toStdString())) {
+    const QString lower = app::qs(piece).toLower();
+    if (!next.contains(lower)) next.push_back(lower);
+  }
+  draft_.clear();
+  if (next != emails_) setEmails(std::move(next));
+  Q_EMIT changed();
+}
+
+void InviteStepState::remove(const QString& address) {
+  QStringList next = emails_;
+  next.removeAll(address);
+  if (next == emails_) return;
+  setEmails(std::move(next));
+  Q_EMIT changed();
+}
+
+qsizetype InviteStepState::count() const {
+  return emails_.size() + qsizetype(app::EmailList::split(draft_.toStdString()).size());
+}
+
+QString InviteStepState::shownLinkText() const {
+  return link_ ? shownLink(*link_) : QStringLiteral("Making a link\u2026");
+}
+
+bool InviteStepState::hasDomain() const {
+  const auto w = sessionWorkspace(model_, workspaceId_);
+  return w && w->emailDomain.has_value();
+}
+
+QString InviteStepState::domainTitle() const {
+  const auto w = sessionWorkspace(model_, workspaceId_);
+  return QStringLiteral("Anyone with an @") + (w ? app::qs(w->emailDomain) : QString()) +
+         QStringLiteral(" email can join");
+}
+
+QString InviteStepState::domainDetail() const {
+  return QStringLiteral("They'll see ") +
+         sessionWorkspaceName(model_, workspaceId_, QStringLiteral("it")) +
+         QStringLiteral(" when they sign in.");
+}
+
+QString InviteStepState::subtitle() const {
+  return QStringLiteral("They'll get an email with a link to join ") +
+         sessionWorkspaceName(model_, workspaceId_, QStringLiteral("the workspace")) +
+         QStringLiteral(". You can invite more people any time.");
+}
+
+QString InviteStepState::prompt() const {
+  return emails_.isEmpty() ? QStringLiteral("ada@example.com, alan@example.com")
+                           : QStringLiteral("Add more, separated by commas");
+}
+
+void InviteStepState::appear() {
+  const auto w = sessionWorkspace(model_, workspaceId_);
+  setDomainJoin(w ? w->domainJoin : false);
+  loadLink();
+}
+
+void InviteStepState::leave() { ++linkLoad_; }
+
+QCoro::Task<> InviteStepState::loadLink() {
+  const std::uint64_t load = ++linkLoad_;
+  if (!model_ || !model_->client()) {
+    link_.reset();
+    Q_EMIT changed();
+    co_return;
+  }
+  QPointer<InviteStepState> self(this);
+  auto pending = app::onMain(model_->client()->inviteLink(workspaceId_.toStdString()));
+  auto answer = co_await pending;
+  if (!self || self->linkLoad_ != load) co_return;
+  self->link_ = answer ? std::optional<QString>(app::qs(*answer)) : std::nullopt;
+  Q_EMIT self->changed();
+}
+
+void InviteStepState::copyLink() {
+  if (!link_) return;
+  auto* data = new QMimeData;
+  data->setData(QStringLiteral("text/plain"), link_->toUtf8());
+  QGuiApplication::clipboard()->setMimeData(data);
+  if (copied_) return;
+  copied_ = true;
+  Q_EMIT changed();
+}
+
+void InviteStepState::setDomainJoin(bool on) {
+  const bool moved = domainJoin_ != on;
+  domainJoin_ = on;
+  if (moved) Q_EMIT changed();
+  if (auto* setup = model_ ? model_->state<SetupState>() : nullptr)
+    setup->changeDomainJoin(workspaceId_.toStdString(), on);
+}
+
+void InviteStepState::next() { send(); }
+
+QCoro::Task<bool> InviteStepState::send() {
+  commit();
+  QStringList wrong;
+  for (const QString& e : emails_)
+    if (!app::EmailList::looksValid(e.toStdString())) wrong.push_back(e);
+  if (!wrong.isEmpty()) {
+    error_ =
+        QStringLiteral("Check ") +
+        (wrong.size() == 1 ? QStringLiteral("this address") : QStringLiteral("these addresses")) +
+        QStringLiteral(": ") + wrong.join(QStringLiteral(", "));
+    Q_EMIT changed();
+    co_return false;
+  }
+  if (emails_.isEmpty()) {
+    Q_EMIT done();
+    co_return true;
+  }
+  busy_ = true;
+  error_.reset();
+  Q_EMIT changed();
+  QPointer<InviteStepState> self(this);
+  auto* setup = model_ ? model_->state<SetupState>() : nullptr;
+  std::vector<std::string> sent;
+  for (const QString& e : emails_) sent.push_back(e.toStdString());
+  InviteOutcome outcome;
+  if (setup) {
+    auto pending = setup->inviteByEmail(std::move(sent), admin_, workspaceId_.toStdString());
+    outcome = co_await pending;
+  }
+  if (!self) co_return outcome.sent;
+  if (outcome.sent) {
+    Q_EMIT self->done();
+  } else {
+    self->error_ =
+        outcome.failure ? std::optional<QString>(app::qs(*outcome.failure)) : std::nullopt;
+    // The step shows the failure; the banner loses it unless a later failure replaced it.
+    if (outcome.failure && self->model_ && self->model_->errorMessage() == outcome.failure)
+      self->model_->setErrorMessage(std::nullopt);
+  }
+  if (self) {
+    self->busy_ = false;
+    Q_EMIT self->changed();
+  }
+  co_return outcome.sent;
+}
+
+// ------------------------------------------------------------------------------------------------
+// Starter
+
+StarterStepState::StarterStepState(QObject* parent) : QObject(parent) {}
+
+void StarterStepState::setApp(AppModel* model) {
+  if (model_ == model) return;
+  if (model_) disconnect(model_, nullptr, this, nullptr);
+  model_ = model;
+  if (model_) {
+    connect(model_, &AppModel::sessionChanged, this, &StarterStepState::changed);
+    connect(model_, &AppModel::sidebarChanged, this, &StarterStepState::changed);
+  }
+  Q_EMIT changed();
+}
+
+namespace {
+bool listsTitle(const std::vector<NavItem>& items, std::string_view title) {
+  return std::ranges::any_of(items, [&](const NavItem& i) { return i.title == title; });
+}
+}  // namespace
+
+bool StarterStepState::hasChannels() const {
+  return model_ && model_->sidebar() && listsTitle(model_->sidebar()->channels, "general");
+}
+
+bool StarterStepState::hasProject() const {
+  return model_ && model_->sidebar() && listsTitle(model_->sidebar()->projects, "Getting started");
+}
+
+bool StarterStepState::hasDoc() const {
+  return model_ && model_->sidebar() && listsTitle(model_->sidebar()->pages, "How we work");
+}
+
+QString StarterStepState::workspaceName() const {
+  return sessionWorkspaceName(model_, workspaceId_, QStringLiteral("your workspace"));
+}
+
+QString StarterStepState::primary() const {
+  return modal_ ? QStringLiteral("Add") : QStringLiteral("Continue");
+}
+
+bool StarterStepState::canContinue() const { return !modal_ || channels_ || project_ || doc_; }
+
+void StarterStepState::next() { save(); }
+
+QCoro::Task<bool> StarterStepState::save() {
+  if (!model_ || !model_->client()) co_return false;
+  // Content already there is never asked for again.
+  const StarterChoice choice{channels_ && !hasChannels(), project_ && !hasProject(),
+                             doc_ && !hasDoc()};
+  busy_ = true;
+  error_.reset();
+  Q_EMIT changed();
+  QPointer<StarterStepState> self(this);
+  QPointer<AppModel> model(model_);
+  const AppModel::ClientPtr client = model_->client();
+  auto pending = app::onMain(client->addStarterContent(workspaceId_.toStdString(), choice));
+  auto result = co_await pending;
+  if (!self) co_return result.has_value();
+  if (!result) {
+    self->error_ = app::qs(AppModel::describe(result.error()));
+    self->busy_ = false;
+    Q_EMIT self->changed();
+    co_return false;
+  }
+  if (model) model->reload();
+  Q_EMIT self->done();
+  if (self) {
+    self->busy_ = false;
+    Q_EMIT self->changed();
+  }
+  co_return true;
+}
+
+// ------------------------------------------------------------------------------------------------
+// Phone
+
+PhoneStepState::PhoneStepState(QObject* parent) : QObject(parent) {
+  renew_.setSingleShot(true);
+  renew_.setTimerType(Qt::PreciseTimer);
+  renew_.setInterval(std::chrono::seconds(600));
+  connect(&renew_, &QTimer::timeout, this, [this] { request(showing_); });
+}
+
+PhoneStepState::~PhoneStepState() { leave(); }
+
+void PhoneStepState::setApp(AppModel* model) {
+  if (model_ == model) return;
+  if (model_) disconnect(model_, nullptr, this, nullptr);
+  model_ = model;
+  if (model_) connect(model_, &AppModel::sessionChanged, this, &PhoneStepState::changed);
+  Q_EMIT changed();
+}
+
+void PhoneStepState::setRenewInterval(std::chrono::milliseconds wait) { renew_.setInterval(wait); }
+
+QString PhoneStepState::workspaceName() const {
+  return sessionWorkspaceName(model_, workspaceId_, QStringLiteral("your workspace"));
+}
+
+QString PhoneStepState::primary() const {
+  return modal_ ? QStringLiteral("Done") : QStringLiteral("Open ") + workspaceName();
+}
+
+void PhoneStepState::appear() {
+  if (shown_) return;
+  shown_ = true;
+  const std::uint64_t showing = ++showing_;
+  if (model_ && model_->notifier()) {
+    notifications_ = model_->notifier()->isAllowed();
+    Q_EMIT changed();
+  }
+  request(showing);
+}
+
+void PhoneStepState::leave() {
+  shown_ = false;
+  ++showing_;
+  renew_.stop();
+}
+
+QCoro::Task<> PhoneStepState::request(std::uint64_t showing) {
+  QPointer<PhoneStepState> self(this);
+  if (model_ && model_->client()) {
+    ++requests_;
+    // The link signs the account in elsewhere: it lives here only long enough to be drawn.
+    auto pending = app::onMain(model_->client()->deviceLink());
+    auto link = co_await pending;
+    if (!self || self->showing_ != showing) co_return;
+    if (link) {
+      self->qr_ = QRCode::image(app::qs(*link));
+      self->qrUrl_ = self->qr_ ? kit::pictureUrl(*self->qr_) : QString();
+      Q_EMIT self->changed();
+    }
+  }
+  self->renew_.start();
+  Q_EMIT self->renewed();
+}
+
+void PhoneStepState::turnOnNotifications() {
+  if (!model_ || !model_->notifier()) return;
+  notifications_ = model_->notifier()->turnOn();
+  Q_EMIT changed();
+}
+
+}  // namespace vusk::setup
+
+std::span<const vusk::app::RowRole<vusk::setup::AddressChip>>
+vusk::app::RowTraits<vusk::setup::AddressChip>::roles() {
+  return setup::kAddressChipRoles;
+}

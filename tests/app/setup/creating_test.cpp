@@ -1,0 +1,441 @@
+// The creator's steps: the workspace's name and icon, invitations with their chips, link and
+// domain switch, starter content and the phone's QR code, by rule and against the local server.
+
+#include <qrencode.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "app/model/AppModel.h"
+#include "app/setup/CreatingSteps.h"
+#include "app/setup/QRCode.h"
+#include "app/setup/SetupState.h"
+#include "core/lib.h"
+#include "core/sidebar.h"
+#include "tests/app/model/live_server.h"
+#include "tests/app/qt_tests.h"
+
+using namespace vusk;
+using namespace vusk::app;
+using namespace vusk::setup;
+
+namespace {
+
+QImage smallPicture() {
+  QImage image(300, 200, QImage::Format_RGB32);
+  image.fill(Qt::darkCyan);
+  return image;
+}
+
+std::size_t countRequests(const local::Server& server, std::string_view method,
+                          std::string_view path) {
+  return server.requests(method, path).size();
+}
+
+}  // namespace
+
+class SetupCreatingTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void addressRules() {
+    // What ends an address as it is typed: a tab does not.
+    for (const QString& text :
+         {QString(","), QString("a;"), QString("a b"), QString("a\n"), QString("a\r"),
+          QString("a\v"), QString("a\f"), QString::fromUtf16(u"a\u0085"),
+          QString::fromUtf16(u"a\u2028"), QString::fromUtf16(u"a\u2029")})
+      QVERIFY2(endsAddress(text), qPrintable(text));
+    for (const QString& text :
+         {QString(""), QString("a\tb"), QString("ada@x.io"), QString::fromUtf16(u"a\u00A0b")})
+      QVERIFY2(!endsAddress(text), qPrintable(text));
+    QCOMPARE(invitePrimary(0), QString("Continue"));
+    QCOMPARE(invitePrimary(1), QString("Send 1 invite"));
+    QCOMPARE(invitePrimary(2), QString("Send 2 invites"));
+    QCOMPARE(shownLink("https://join.x/https://a http://b"), QString("join.x/a b"));
+  }
+
+  // Chips: lower-cased, each once, invalid ones kept; the count takes the draft's pieces as
+  // they are; the check names the invalid chips in their order and sends nothing.
+  void chipsAndTheirCheck() {
+    InviteStepState invite;
+    invite.setDraft("Ada@X.io");
+    QCOMPARE(invite.emails(), QStringList());
+    QCOMPARE(invite.primary(), QString("Send 1 invite"));
+    invite.setDraft("Ada@X.io,");
+    QCOMPARE(invite.emails(), QStringList({"ada@x.io"}));
+    QCOMPARE(invite.draft(), QString());
+    invite.setDraft("ADA@x.io;");
+    QCOMPARE(invite.emails(), QStringList({"ada@x.io"}));
+    // A tab commits nothing, though its pieces count.
+    invite.setDraft("b@x.io\tc@x.io");
+    QCOMPARE(invite.emails().size(), 1);
+    QCOMPARE(invite.primary(), QString("Send 3 invites"));
+    invite.commit();
+    QCOMPARE(invite.emails(), QStringList({"ada@x.io", "b@x.io", "c@x.io"}));
+    invite.setDraft("foo bar@nodot d@x.io d@x.io ");
+    QCOMPARE(invite.emails(),
+             QStringList({"ada@x.io", "b@x.io", "c@x.io", "foo", "bar@nodot", "d@x.io"}));
+    QCOMPARE(invite.chips()->count(), 6);
+    QCOMPARE(invite.chips()->data(invite.chips()->index(3), KeyedList::FirstRole + 1).toBool(),
+             false);
+    QCOMPARE(invite.prompt(), QString("Add more, separated by commas"));
+    int done = 0;
+    connect(&invite, &InviteStepState::done, [&] { ++done; });
+    bool sent = true;
+    invite.send().then([&](bool ok) { sent = ok; });
+    QVERIFY(!sent);
+    QCOMPARE(invite.error(), QString("Check these addresses: foo, bar@nodot"));
+    invite.remove("bar@nodot");
+    QVERIFY(!invite.emails().contains("bar@nodot"));
+    invite.send().then([&](bool ok) { sent = ok; });
+    QCOMPARE(invite.error(), QString("Check this address: foo"));
+    QCOMPARE(done, 0);
+    invite.remove("foo");
+    invite.remove("ada@x.io");
+    invite.remove("b@x.io");
+    invite.remove("c@x.io");
+    invite.remove("d@x.io");
+    QCOMPARE(invite.prompt(), QString("ada@example.com, alan@example.com"));
+    // Nothing to send: in the flow Continue moves on; in a modal it waits for an address.
+    QVERIFY(invite.canContinue());
+    invite.send().then([&](bool ok) { sent = ok; });
+    QCOMPARE(done, 1);
+    invite.setProperty("modal", true);
+    QVERIFY(!invite.canContinue());
+    QCOMPARE(invite.shownLinkText(), QString("Making a link\u2026"));
+  }
+
+  void qrCodeBlocks() {
+    const QString link = "vusk://device-link/123456789012345678901234?workspace=abcdefghijkl";
+    const auto image = QRCode::image(link);
+    QVERIFY(image);
+    const QByteArray bytes = link.toUtf8();
+    QRcode* code = QRcode_encodeString(bytes.constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1);
+    QVERIFY(code);
+    const int modules = code->width;
+    QCOMPARE(image->size(), QSize(modules * 8, modules * 8));
+    // Each module is one 8 x 8 block of its colour: the finder's corner dark, its inner ring
+    // light, and every pixel of a block alike.
+    for (int y = 0; y < modules; ++y)
+      for (int x = 0; x < modules; ++x) {
+        const bool dark = code->data[y * modules + x] & 1;
+        for (const QPoint p : {QPoint(0, 0), QPoint(7, 7), QPoint(3, 5)})
+          QCOMPARE(qGray(image->pixel(x * 8 + p.x(), y * 8 + p.y())) < 128, dark);
+      }
+    QRcode_free(code);
+    QCOMPARE(qGray(image->pixel(0, 0)), 0);
+    QCOMPARE(qGray(image->pixel(8, 8)), 255);
+    QVERIFY(!QRCode::image(QString()));
+  }
+
+  // Creating sends the trimmed name once; an icon follows as an update of the new workspace.
+  // When that update fails the new id is kept, so Continue again only updates it.
+  void workspaceCreatesOnce() {
+    test::LiveServer live;
+    auto m = live.start();
+    WorkspaceStepState step;
+    step.setApp(m.get());
+    QCOMPARE(step.tileName(), QString("?"));
+    step.setName("   ");
+    QCOMPARE(step.tileName(), QString("   "));
+    QVERIFY(!step.canContinue());
+    bool ok = true;
+    step.save().then([&](bool saved) { ok = saved; });
+    QVERIFY(!ok);
+    step.setName("  Acme\t");
+    QVERIFY(step.canContinue());
+    QSignalSpy done(&step, &WorkspaceStepState::done);
+
+    // A picked file is squared, shown and uploaded.
+    QTemporaryDir files;
+    const QString logo = files.filePath("logo.png");
+    QVERIFY(smallPicture().save(logo));
+    step.upload(QUrl::fromLocalFile(logo));
+    QTRY_VERIFY_WITH_TIMEOUT(!step.iconId().isEmpty(), 10000);
+    QVERIFY(step.iconUrl().startsWith("data:image/png"));
+
+    live.server->clear_requests();
+    live.server->fail_next("POST", "/v1/mutations", 500, R"({"error":"down"})");
+    ok = true;
+    step.save().then([&](bool saved) { ok = saved; });
+    QVERIFY(step.busy());
+    QTRY_VERIFY_WITH_TIMEOUT(!step.busy(), 10000);
+    QVERIFY(!ok);
+    QVERIFY2(step.error().contains("Server"), qPrintable(step.error()));
+    QCOMPARE(done.count(), 0);
+    QCOMPARE(test::request_bodies(*live.server, "POST", "/v1/workspaces"),
+             std::vector<std::string>({R"({"name":"Acme"})"}));
+
+    step.save().then([&](bool saved) { ok = saved; });
+    QTRY_VERIFY_WITH_TIMEOUT(ok, 10000);
+    QVERIFY(step.error().isEmpty());
+    QCOMPARE(countRequests(*live.server, "POST", "/v1/workspaces"), std::size_t(1));
+    const auto updates = test::sentMutations(*live.server, "update_workspace");
+    QCOMPARE(updates.size(), std::size_t(2));
+    QVERIFY2(updates.back().find("\"icon_id\":\"" + step.iconId().toStdString() + "\"") !=
+                 std::string::npos,
+             updates.back().c_str());
+    QCOMPARE(done.count(), 1);
+    const QString id = done.front().front().toString();
+    const auto w = sessionWorkspace(m.get(), id);
+    QVERIFY(w);
+    QCOMPARE(w->name, std::string("Acme"));
+    QCOMPARE(app::qs(w->iconId), step.iconId());
+
+    // Without an icon, one call; editing, one update also when nothing changed, and done with
+    // the id given.
+    WorkspaceStepState plain;
+    plain.setApp(m.get());
+    plain.setName("Plain");
+    live.server->clear_requests();
+    ok = false;
+    plain.save().then([&](bool saved) { ok = saved; });
+    QTRY_VERIFY_WITH_TIMEOUT(ok, 10000);
+    QCOMPARE(countRequests(*live.server, "POST", "/v1/workspaces"), std::size_t(1));
+    QCOMPARE(test::sentMutations(*live.server, "update_workspace").size(), std::size_t(0));
+
+    WorkspaceStepState edit;
+    edit.setApp(m.get());
+    edit.setProperty("workspaceId", id);
+    edit.prefill();
+    QCOMPARE(edit.name(), QString("Acme"));
+    QCOMPARE(edit.iconId(), step.iconId());
+    QSignalSpy edited(&edit, &WorkspaceStepState::done);
+    live.server->clear_requests();
+    ok = false;
+    edit.save().then([&](bool saved) { ok = saved; });
+    QTRY_VERIFY_WITH_TIMEOUT(ok, 10000);
+    QCOMPARE(countRequests(*live.server, "POST", "/v1/workspaces"), std::size_t(0));
+    QCOMPARE(test::sentMutations(*live.server, "update_workspace").size(), std::size_t(1));
+    QCOMPARE(edited.front().front().toString(), id);
+
+    // An id the session does not list leaves the fields as they were.
+    WorkspaceStepState unknown;
+    unknown.setApp(m.get());
+    unknown.setProperty("workspaceId", "00000000-0000-0000-0000-00000000beef");
+    unknown.prefill();
+    QCOMPARE(unknown.name(), QString());
+    QCOMPARE(unknown.iconId(), QString());
+  }
+
+  void inviteLinkAndCopy() {
+    test::LiveServer live;
+    auto m = live.start();
+    InviteStepState invite;
+    invite.setApp(m.get());
+    invite.setProperty("workspaceId", QString::fromStdString(live.seed.workspace.str()));
+    QVERIFY(invite.subtitle().contains(QString::fromStdString(m->workspace()->name)));
+    QVERIFY(invite.hasDomain());
+    QCOMPARE(invite.domainTitle(), QString("Anyone with an @vusk.test email can join"));
+    invite.copyLink();
+    QVERIFY(!invite.copied());
+    invite.appear();
+    QTRY_VERIFY_WITH_TIMEOUT(!invite.link().isEmpty(), 10000);
+    QVERIFY(invite.link().startsWith("http://"));
+    QCOMPARE(invite.shownLinkText(), invite.link().mid(7));
+    invite.copyLink();
+    QVERIFY(invite.copied());
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(data);
+    QCOMPARE(data->formats(), QStringList({"text/plain"}));
+    QCOMPARE(QString::fromUtf8(data->data("text/plain")), invite.link());
+
+    // A workspace the session does not list: no domain row, and the link fails quietly.
+    InviteStepState elsewhere;
+    elsewhere.setApp(m.get());
+    elsewhere.setProperty("workspaceId", "not-an-id");
+    QVERIFY(!elsewhere.hasDomain());
+    QVERIFY(elsewhere.subtitle().contains(" join the workspace. "));
+    QCOMPARE(elsewhere.domainDetail(), QString("They'll see it when they sign in."));
+    bool loaded = false;
+    elsewhere.loadLink().then([&] { loaded = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(loaded, 10000);
+    QCOMPARE(elsewhere.link(), QString());
+  }
+
+  // The switch starts where the workspace stands and sends nothing; on and off at once reach
+  // the server in that order and leave joining off.
+  void domainSwitchInTurn() {
+    test::LiveServer live;
+    auto m = live.start();
+    SetupState setup(*m);
+    InviteStepState invite;
+    invite.setApp(m.get());
+    invite.setProperty("workspaceId", QString::fromStdString(live.seed.workspace.str()));
+    live.server->clear_requests();
+    invite.appear();
+    QVERIFY(!invite.domainJoin());
+    invite.setDomainJoin(true);
+    invite.setDomainJoin(false);
+    QTRY_VERIFY_WITH_TIMEOUT(test::sentMutations(*live.server, "update_workspace").size() == 2,
+                             10000);
+    const auto writes = test::sentMutations(*live.server, "update_workspace");
+    QVERIFY2(writes[0].find(R"("domain_join":true)") != std::string::npos, writes[0].c_str());
+    QVERIFY2(writes[1].find(R"("domain_join":false)") != std::string::npos, writes[1].c_str());
+    QTRY_VERIFY_WITH_TIMEOUT(!m->workspace()->domainJoin, 10000);
+    QVERIFY(!invite.domainJoin());
+    // Showing the step again reads the workspace, still off, and sends nothing more.
+    invite.appear();
+    invite.setDomainJoin(false);
+    bool flushed = false;
+    setup
+        .saveSetup(live.seed.workspace.str(), std::nullopt, std::nullopt, std::nullopt,
+                   std::nullopt)
+        .then([&](bool) { flushed = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(flushed, 10000);
+    QCOMPARE(test::sentMutations(*live.server, "update_workspace").size(), std::size_t(2));
+  }
+
+  // A failed send shows its own text in the step, not an older banner's, and takes it off the
+  // banner; pressing again sends every chip again.
+  void inviteSendsAndFails() {
+    test::LiveServer live;
+    auto m = live.start();
+    SetupState setup(*m);
+    InviteStepState invite;
+    invite.setApp(m.get());
+    invite.setProperty("workspaceId", QString::fromStdString(live.seed.workspace.str()));
+    invite.setProperty("admin", true);
+    invite.setDraft("new1@vusk.test, New2@Vusk.Test");
+    m->setErrorMessage(std::string("an older failure"));
+    live.server->clear_requests();
+    live.server->fail_next("POST", "/v1/mutations", 500, R"({"error":"mail is down"})");
+    QSignalSpy done(&invite, &InviteStepState::done);
+    bool ok = true;
+    invite.send().then([&](bool sent) { ok = sent; });
+    QVERIFY(invite.busy());
+    QTRY_VERIFY_WITH_TIMEOUT(!invite.busy(), 10000);
+    QVERIFY(!ok);
+    QVERIFY2(invite.error().contains("mail is down"), qPrintable(invite.error()));
+    QCOMPARE(m->errorMessage(), std::nullopt);
+    QCOMPARE(done.count(), 0);
+    QCOMPARE(invite.emails(), QStringList({"new1@vusk.test", "new2@vusk.test"}));
+
+    invite.send().then([&](bool sent) { ok = sent; });
+    QTRY_VERIFY_WITH_TIMEOUT(ok, 10000);
+    QCOMPARE(done.count(), 1);
+    QVERIFY(invite.error().isEmpty());
+    const auto sent = test::sentMutations(*live.server, "invite_member");
+    QCOMPARE(sent.size(), std::size_t(2));
+    QVERIFY2(sent.back().find("new2@vusk.test") != std::string::npos, sent.back().c_str());
+    QVERIFY2(sent.back().find("admin") != std::string::npos, sent.back().c_str());
+  }
+
+  // A new workspace gets the starter content; present pieces are never asked again; a failure
+  // shows and a second press sends again.
+  void starterContent() {
+    test::LiveServer live;
+    auto m = live.start();
+    WorkspaceStepState create;
+    create.setApp(m.get());
+    create.setName("Acme");
+    QSignalSpy created(&create, &WorkspaceStepState::done);
+    bool ok = false;
+    create.save().then([&](bool saved) { ok = saved; });
+    QTRY_VERIFY_WITH_TIMEOUT(ok, 10000);
+    const QString ws = created.front().front().toString();
+    m->select(ws.toStdString());
+    QTRY_VERIFY_WITH_TIMEOUT(m->sidebar() && m->sidebar()->workspaceName == "Acme", 10000);
+
+    StarterStepState starter;
+    starter.setApp(m.get());
+    starter.setProperty("workspaceId", ws);
+    QCOMPARE(starter.workspaceName(), QString("Acme"));
+    QVERIFY(!starter.hasChannels() && !starter.hasProject() && !starter.hasDoc());
+    QCOMPARE(starter.primary(), QString("Continue"));
+    starter.setProperty("doc", false);
+    QSignalSpy done(&starter, &StarterStepState::done);
+    live.server->clear_requests();
+    live.server->fail_next("POST", "/v1/mutations", 500, R"({"error":"down"})");
+    ok = true;
+    starter.save().then([&](bool saved) { ok = saved; });
+    QTRY_VERIFY_WITH_TIMEOUT(!starter.busy(), 10000);
+    QVERIFY(!ok);
+    QVERIFY2(starter.error().contains("Server"), qPrintable(starter.error()));
+    QCOMPARE(done.count(), 0);
+    starter.save().then([&](bool saved) { ok = saved; });
+    QTRY_VERIFY_WITH_TIMEOUT(!starter.busy(), 10000);
+    QVERIFY2(ok, qPrintable(starter.error()));
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(test::request_bodies(*live.server, "POST", "/v1/mutations").size(), std::size_t(2));
+    const auto titles = [](const std::vector<NavItem>& items) {
+      QStringList out;
+      for (const auto& i : items) out << app::qs(i.title);
+      return out;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(starter.hasChannels() && starter.hasProject(), 10000);
+    QVERIFY(titles(m->sidebar()->channels).contains("general"));
+    QVERIFY(titles(m->sidebar()->channels).contains("random"));
+    QVERIFY(titles(m->sidebar()->projects).contains("Getting started"));
+    QVERIFY(!starter.hasDoc());
+
+    // The channels and project now there are left out; only the doc is asked for.
+    starter.setProperty("doc", true);
+    live.server->clear_requests();
+    ok = false;
+    starter.save().then([&](bool saved) { ok = saved; });
+    QTRY_VERIFY_WITH_TIMEOUT(ok, 10000);
+    const auto bodies = test::request_bodies(*live.server, "POST", "/v1/mutations");
+    QCOMPARE(bodies.size(), std::size_t(1));
+    QVERIFY2(bodies.front().find("\"general\"") == std::string::npos, bodies.front().c_str());
+    QTRY_VERIFY_WITH_TIMEOUT(titles(m->sidebar()->pages).contains("How we work"), 10000);
+
+    // In a modal, all three off disables Add.
+    starter.setProperty("modal", true);
+    QCOMPARE(starter.primary(), QString("Add"));
+    for (const char* flag : {"channels", "project", "doc"}) starter.setProperty(flag, false);
+    QVERIFY(!starter.canContinue());
+  }
+
+  // The device link is asked for when the step shows and again after each wait; a failure keeps
+  // the spinner until the next; leaving stops it, also while a request is out.
+  void phoneRenewsWhileShown() {
+    test::LiveServer live;
+    auto m = live.start();
+    PhoneStepState phone;
+    phone.setApp(m.get());
+    phone.setProperty("workspaceId", QString::fromStdString(live.seed.workspace.str()));
+    QCOMPARE(phone.primary(), "Open " + QString::fromStdString(m->workspace()->name));
+    phone.setRenewInterval(std::chrono::hours(1));
+    QSignalSpy renewed(&phone, &PhoneStepState::renewed);
+    live.server->fail_next("POST", "/v1/auth/device-link", 500, R"({"error":"down"})");
+    phone.appear();
+    QVERIFY(phone.notifications().has_value());
+    QTRY_COMPARE_WITH_TIMEOUT(renewed.count(), 1, 10000);
+    QVERIFY(phone.qr().isEmpty());
+    QVERIFY(phone.renewing());
+    QCOMPARE(phone.requests(), 1);
+    // A shorter wait from here on; the next request is the one that draws the code.
+    phone.setRenewInterval(std::chrono::milliseconds(20));
+    QTRY_VERIFY_WITH_TIMEOUT(!phone.qr().isEmpty(), 10000);
+    QVERIFY(phone.qrImage() && phone.qrImage()->width() % 8 == 0);
+    QTRY_VERIFY_WITH_TIMEOUT(renewed.count() >= 3, 10000);
+    phone.leave();
+    QVERIFY(!phone.renewing());
+    const int asked = phone.requests();
+    QTest::qWait(100);
+    QCOMPARE(phone.requests(), asked);
+
+    // Leaving while a request hangs: its answer arms nothing.
+    live.server->hang_next("POST", "/v1/auth/device-link");
+    phone.appear();
+    QTRY_VERIFY_WITH_TIMEOUT(live.server->hung_count() == 1, 10000);
+    phone.leave();
+    live.server->release_hung();
+    QTest::qWait(100);
+    QVERIFY(!phone.renewing());
+    QCOMPARE(phone.requests(), asked + 1);
+
+    PhoneStepState modal;
+    modal.setProperty("modal", true);
+    modal.setProperty("workspaceId", "elsewhere");
+    QCOMPARE(modal.primary(), QString("Done"));
+    QCOMPARE(modal.workspaceName(), QString("your workspace"));
+  }
+};
+
+VUSK_QT_TEST(SetupCreatingTest)
+#include "creating_test.moc"
