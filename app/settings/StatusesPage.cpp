@@ -40,7 +40,8 @@ const std::array<app::RowRole<StatusLine>, 12> statusLineRoles{{
     {"position", [](const StatusLine& l) { return QVariant(l.status.position); }},
 }};
 
-const std::array<app::RowRole<LabelSettingRecord>, 5> labelSettingRoles{{
+const std::array<app::RowRole<LabelSettingRecord>, 6> labelSettingRoles{{
+    {"tasks", [](const LabelSettingRecord& l) { return QVariant(qint64(l.tasks)); }},
     {"labelId", [](const LabelSettingRecord& l) { return QVariant(app::qs(l.id)); }},
     {"name", [](const LabelSettingRecord& l) { return QVariant(app::qs(l.name)); }},
     {"color", [](const LabelSettingRecord& l) { return QVariant(app::qs(l.color)); }},
