@@ -343,7 +343,17 @@ QCoro::Task<> editThenLoad(QPointer<app::AppModel> model, QPointer<StatusesPage>
 
 }  // namespace
 
-StatusEditor::StatusEditor(QObject* parent) : QObject(parent) {}
+bool EditorTexts::canSubmit() const { return !StatusRules::trimmedName(name_).isEmpty(); }
+
+void EditorTexts::take(const std::string& name, const std::string& color,
+                       const std::string& description) {
+  name_ = app::qs(name);
+  color_ = app::qs(color);
+  description_ = app::qs(description);
+}
+
+StatusEditor::StatusEditor(QObject* parent)
+    : EditorTexts(QString::fromUtf8(settingColors[2]), parent) {}
 
 void StatusEditor::open() {
   const StatusSettingRecord* r = page_ ? page_->status(app::str(statusId_)) : nullptr;
@@ -355,36 +365,19 @@ void StatusEditor::open(StatusesPage* page, const std::optional<StatusSettingRec
   record_ = record;
   if (record_) {
     statusId_ = app::qs(record_->id);
-    name_ = app::qs(record_->name);
+    take(record_->name, record_->color, record_->description);
     kind_ = record_->kind;
-    color_ = app::qs(record_->color);
-    description_ = app::qs(record_->description);
   }
   Q_EMIT openedChanged();
   Q_EMIT valuesChanged();
 }
 
-void StatusEditor::setName(const QString& v) {
-  if (name_ == v) return;
-  name_ = v;
-  Q_EMIT valuesChanged();
-}
 void StatusEditor::setKind(int v) {
   // The last status of a group keeps it: its group control is disabled.
   if (groupLocked() || int(kind_) == v || v < int(StateKindRecord::backlog) ||
       v > int(StateKindRecord::canceled))
     return;
   kind_ = StateKindRecord(v);
-  Q_EMIT valuesChanged();
-}
-void StatusEditor::setColor(const QString& v) {
-  if (color_ == v) return;
-  color_ = v;
-  Q_EMIT valuesChanged();
-}
-void StatusEditor::setDescription(const QString& v) {
-  if (description_ == v) return;
-  description_ = v;
   Q_EMIT valuesChanged();
 }
 
@@ -394,7 +387,6 @@ QString StatusEditor::title() const {
 QString StatusEditor::action() const {
   return editing() ? QStringLiteral("Save") : QStringLiteral("Create status");
 }
-bool StatusEditor::canSubmit() const { return !StatusRules::trimmedName(name_).isEmpty(); }
 
 QVariantMap StatusEditor::preview() const {
   StatusSettingRecord r{.name = app::str(name_), .kind = kind_, .color = app::str(color_)};
@@ -426,7 +418,8 @@ bool StatusEditor::save() {
   return true;
 }
 
-LabelEditor::LabelEditor(QObject* parent) : QObject(parent) {}
+LabelEditor::LabelEditor(QObject* parent)
+    : EditorTexts(QString::fromUtf8(settingColors[4]), parent) {}
 
 void LabelEditor::open() {
   const LabelSettingRecord* r = page_ ? page_->label(app::str(labelId_)) : nullptr;
@@ -438,27 +431,9 @@ void LabelEditor::open(StatusesPage* page, const std::optional<LabelSettingRecor
   record_ = record;
   if (record_) {
     labelId_ = app::qs(record_->id);
-    name_ = app::qs(record_->name);
-    color_ = app::qs(record_->color);
-    description_ = app::qs(record_->description);
+    take(record_->name, record_->color, record_->description);
   }
   Q_EMIT openedChanged();
-  Q_EMIT valuesChanged();
-}
-
-void LabelEditor::setName(const QString& v) {
-  if (name_ == v) return;
-  name_ = v;
-  Q_EMIT valuesChanged();
-}
-void LabelEditor::setColor(const QString& v) {
-  if (color_ == v) return;
-  color_ = v;
-  Q_EMIT valuesChanged();
-}
-void LabelEditor::setDescription(const QString& v) {
-  if (description_ == v) return;
-  description_ = v;
   Q_EMIT valuesChanged();
 }
 
@@ -468,7 +443,6 @@ QString LabelEditor::title() const {
 QString LabelEditor::action() const {
   return editing() ? QStringLiteral("Save") : QStringLiteral("Create label");
 }
-bool LabelEditor::canSubmit() const { return !StatusRules::trimmedName(name_).isEmpty(); }
 
 StatusRules::LabelUpdate LabelEditor::update() const {
   return record_ ? StatusRules::labelUpdate(*record_, name_, color_, description_)

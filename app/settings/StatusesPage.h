@@ -156,21 +156,52 @@ class StatusesPage : public QObject {
   std::shared_ptr<Moves> moves_;
 };
 
+// What both editors type: the name, the colour and the description.
+class EditorTexts : public QObject {
+  Q_OBJECT
+  QML_ANONYMOUS
+  Q_PROPERTY(QString name READ name WRITE setName NOTIFY valuesChanged)
+  Q_PROPERTY(QString color READ color WRITE setColor NOTIFY valuesChanged)
+  Q_PROPERTY(QString description READ description WRITE setDescription NOTIFY valuesChanged)
+  Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY valuesChanged)
+
+ public:
+  EditorTexts(QString color, QObject* parent) : QObject(parent), color_(std::move(color)) {}
+  [[nodiscard]] QString name() const { return name_; }
+  void setName(const QString& v) { set(name_, v); }
+  [[nodiscard]] QString color() const { return color_; }
+  void setColor(const QString& v) { set(color_, v); }
+  [[nodiscard]] QString description() const { return description_; }
+  void setDescription(const QString& v) { set(description_, v); }
+  // A name that is not blank once trimmed.
+  [[nodiscard]] bool canSubmit() const;
+
+ Q_SIGNALS:
+  void valuesChanged();
+
+ protected:
+  void take(const std::string& name, const std::string& color, const std::string& description);
+  QString name_, color_, description_;
+
+ private:
+  void set(QString& field, const QString& v) {
+    if (field == v) return;
+    field = v;
+    Q_EMIT valuesChanged();
+  }
+};
+
 // The status editor: a new status, or the one named by `statusId` as the page read it.
-class StatusEditor : public QObject {
+class StatusEditor : public EditorTexts {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(vusk::settings::StatusesPage* page MEMBER page_ NOTIFY openedChanged)
   Q_PROPERTY(QString statusId MEMBER statusId_ NOTIFY openedChanged)
-  Q_PROPERTY(QString name READ name WRITE setName NOTIFY valuesChanged)
   Q_PROPERTY(int kind READ kind WRITE setKind NOTIFY valuesChanged)
-  Q_PROPERTY(QString color READ color WRITE setColor NOTIFY valuesChanged)
-  Q_PROPERTY(QString description READ description WRITE setDescription NOTIFY valuesChanged)
   Q_PROPERTY(bool editing READ editing NOTIFY openedChanged)
   Q_PROPERTY(bool groupLocked READ groupLocked NOTIFY openedChanged)
   Q_PROPERTY(QString title READ title NOTIFY openedChanged)
   Q_PROPERTY(QString action READ action NOTIFY openedChanged)
-  Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY valuesChanged)
   Q_PROPERTY(QVariantMap preview READ preview NOTIFY valuesChanged)
 
  public:
@@ -179,19 +210,12 @@ class StatusEditor : public QObject {
   Q_INVOKABLE void open();
   void open(StatusesPage* page, const std::optional<StatusSettingRecord>& record);
 
-  [[nodiscard]] QString name() const { return name_; }
-  void setName(const QString& v);
   [[nodiscard]] int kind() const { return int(kind_); }
   void setKind(int v);
-  [[nodiscard]] QString color() const { return color_; }
-  void setColor(const QString& v);
-  [[nodiscard]] QString description() const { return description_; }
-  void setDescription(const QString& v);
   [[nodiscard]] bool editing() const { return record_.has_value(); }
   [[nodiscard]] bool groupLocked() const { return record_ && record_->lastInGroup; }
   [[nodiscard]] QString title() const;
   [[nodiscard]] QString action() const;
-  [[nodiscard]] bool canSubmit() const;
   [[nodiscard]] QVariantMap preview() const;
   // The update an edit sends now (an edited status only).
   [[nodiscard]] StatusRules::StatusUpdate update() const;
@@ -202,57 +226,42 @@ class StatusEditor : public QObject {
 
  Q_SIGNALS:
   void openedChanged();
-  void valuesChanged();
 
  private:
   QPointer<StatusesPage> page_;
   QString statusId_;
   std::optional<StatusSettingRecord> record_;
-  QString name_, color_{QString::fromUtf8(settingColors[2])}, description_;
   StateKindRecord kind_ = StateKindRecord::started;
 };
 
 // The label editor, as the status editor without a group.
-class LabelEditor : public QObject {
+class LabelEditor : public EditorTexts {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(vusk::settings::StatusesPage* page MEMBER page_ NOTIFY openedChanged)
   Q_PROPERTY(QString labelId MEMBER labelId_ NOTIFY openedChanged)
-  Q_PROPERTY(QString name READ name WRITE setName NOTIFY valuesChanged)
-  Q_PROPERTY(QString color READ color WRITE setColor NOTIFY valuesChanged)
-  Q_PROPERTY(QString description READ description WRITE setDescription NOTIFY valuesChanged)
   Q_PROPERTY(bool editing READ editing NOTIFY openedChanged)
   Q_PROPERTY(QString title READ title NOTIFY openedChanged)
   Q_PROPERTY(QString action READ action NOTIFY openedChanged)
-  Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY valuesChanged)
 
  public:
   explicit LabelEditor(QObject* parent = nullptr);
   Q_INVOKABLE void open();
   void open(StatusesPage* page, const std::optional<LabelSettingRecord>& record);
 
-  [[nodiscard]] QString name() const { return name_; }
-  void setName(const QString& v);
-  [[nodiscard]] QString color() const { return color_; }
-  void setColor(const QString& v);
-  [[nodiscard]] QString description() const { return description_; }
-  void setDescription(const QString& v);
   [[nodiscard]] bool editing() const { return record_.has_value(); }
   [[nodiscard]] QString title() const;
   [[nodiscard]] QString action() const;
-  [[nodiscard]] bool canSubmit() const;
   [[nodiscard]] StatusRules::LabelUpdate update() const;
   Q_INVOKABLE bool save();
 
  Q_SIGNALS:
   void openedChanged();
-  void valuesChanged();
 
  private:
   QPointer<StatusesPage> page_;
   QString labelId_;
   std::optional<LabelSettingRecord> record_;
-  QString name_, color_{QString::fromUtf8(settingColors[4])}, description_;
 };
 
 // The deletion of a status: where its tasks move (every other status of the page, in order).
