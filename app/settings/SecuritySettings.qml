@@ -89,7 +89,7 @@ Column {
                 id: menu
                 padding: Kit.r(4)
                 background: Rectangle {
-                    implicitWidth: face.width
+                    implicitWidth: Math.max(face.width, Kit.r(200))
                     radius: Kit.r(7)
                     color: Env.theme.modalSurface
                     border.width: 1

@@ -263,8 +263,13 @@ void StatusesPage::load() {
   if (!model_ || !model_->client() || !model_->workspaceId()) return;
   const auto& client = *model_->client();
   const auto& ws = *model_->workspaceId();
-  statuses_ = app::orEmpty(client.statusSettings(ws));
-  labelRecs_ = app::orEmpty(client.labelSettings(ws));
+  show(app::orEmpty(client.statusSettings(ws)), app::orEmpty(client.labelSettings(ws)));
+}
+
+void StatusesPage::show(std::vector<StatusSettingRecord> statuses,
+                        std::vector<LabelSettingRecord> labels) {
+  statuses_ = std::move(statuses);
+  labelRecs_ = std::move(labels);
   show();
 }
 

@@ -118,6 +118,8 @@ class StatusesPage : public QObject {
 
   // Reads both lists from the cache; while moves are still going out it waits for the last.
   Q_INVOKABLE void load();
+  // Shows the lists as read.
+  void show(std::vector<StatusSettingRecord> statuses, std::vector<LabelSettingRecord> labels);
   // A drag entered or left a status row.
   Q_INVOKABLE void enter(const QString& id);
   Q_INVOKABLE void leave(const QString& id);

@@ -9,7 +9,7 @@ Column {
     id: settingsPage
     objectName: "statusesSettings"
     width: parent ? parent.width : 0
-    readonly property StatusesPage page: state
+    readonly property StatusesPage page: statusesState
     readonly property bool dark: Env.theme.isDark
     // The four editor slots: an id ("" for a new one) while open, else null.
     property var editingStatus: null
@@ -17,7 +17,7 @@ Column {
     property var editingLabel: null
     property var deletingLabel: null
 
-    StatusesPage { id: state; app: AppModel }
+    StatusesPage { id: statusesState; app: AppModel }
 
     StatusDragPreview {
         id: dragPreview
@@ -28,21 +28,21 @@ Column {
     ModalPresenter {
         objectName: "statusEditorPresenter"
         source: "qrc:/Vusk/Settings/StatusModal.qml"
-        properties: ({ page: state, statusId: settingsPage.editingStatus === null ? "" : settingsPage.editingStatus })
+        properties: ({ page: statusesState, statusId: settingsPage.editingStatus === null ? "" : settingsPage.editingStatus })
         presented: settingsPage.editingStatus !== null
         onPresentedChanged: if (!presented) settingsPage.editingStatus = null
     }
     ModalPresenter {
         objectName: "statusDeletionPresenter"
         source: "qrc:/Vusk/Settings/DeleteStatusModal.qml"
-        properties: ({ page: state, statusId: settingsPage.deletingStatus === null ? "" : settingsPage.deletingStatus })
+        properties: ({ page: statusesState, statusId: settingsPage.deletingStatus === null ? "" : settingsPage.deletingStatus })
         presented: settingsPage.deletingStatus !== null
         onPresentedChanged: if (!presented) settingsPage.deletingStatus = null
     }
     ModalPresenter {
         objectName: "labelEditorPresenter"
         source: "qrc:/Vusk/Settings/LabelModal.qml"
-        properties: ({ page: state, labelId: settingsPage.editingLabel === null ? "" : settingsPage.editingLabel })
+        properties: ({ page: statusesState, labelId: settingsPage.editingLabel === null ? "" : settingsPage.editingLabel })
         presented: settingsPage.editingLabel !== null
         onPresentedChanged: if (!presented) settingsPage.editingLabel = null
     }
@@ -51,13 +51,13 @@ Column {
         objectName: "labelDeletionPresenter"
         source: "qrc:/Vusk/Kit/ConfirmModal.qml"
         properties: settingsPage.deletingLabel === null ? ({}) : ({
-            title: state.labelDeleteTitle(settingsPage.deletingLabel.name),
-            message: state.labelDeleteMessage(settingsPage.deletingLabel.tasks),
+            title: statusesState.labelDeleteTitle(settingsPage.deletingLabel.name),
+            message: statusesState.labelDeleteMessage(settingsPage.deletingLabel.tasks),
             action: "Delete label"
         })
         presented: settingsPage.deletingLabel !== null
         onPresentedChanged: if (!presented) settingsPage.deletingLabel = null
-        onDone: result => { if (result === true && settingsPage.deletingLabel !== null) state.deleteLabel(settingsPage.deletingLabel.id) }
+        onDone: result => { if (result === true && settingsPage.deletingLabel !== null) statusesState.deleteLabel(settingsPage.deletingLabel.id) }
     }
 
     component NewButton: SettingsButton {
@@ -79,7 +79,7 @@ Column {
             }
         }
         Repeater {
-            model: state.statusLines
+            model: statusesState.statusLines
             delegate: Loader {
                 id: line
                 required property bool band
@@ -115,7 +115,7 @@ Column {
                     id: statusLine
                     StatusRow {
                         width: line.width
-                        page: state
+                        page: statusesState
                         preview: dragPreview
                         statusId: line.statusId
                         name: line.name
@@ -144,14 +144,14 @@ Column {
         }
         VText {
             objectName: "noLabels"
-            visible: state.labels.count === 0
+            visible: statusesState.labels.count === 0
             width: parent.width
             padding: Kit.r(16)
             text: "No labels yet."
             color: Env.theme.muted
         }
         Repeater {
-            model: state.labels
+            model: statusesState.labels
             delegate: LabelRow {
                 id: labelLine
                 required property string labelId

@@ -58,6 +58,7 @@ SettingsModal {
                 }
             }
             SymbolIcon {
+                z: 1
                 anchors.right: parent.right
                 anchors.rightMargin: Kit.r(10)
                 anchors.verticalCenter: parent.verticalCenter

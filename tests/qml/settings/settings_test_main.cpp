@@ -14,6 +14,7 @@
 #include "app/services/Notifier.h"
 #include "app/services/VuskApp.h"
 #include "app/settings/SettingsState.h"
+#include "app/settings/StatusesPage.h"
 
 class PrefsDriver : public QObject {
   Q_OBJECT
@@ -38,6 +39,21 @@ class PrefsDriver : public QObject {
     return p ? QString::fromUtf8(vusk::app::text(*p)) : QString();
   }
   Q_INVOKABLE void setAdmin(bool admin) { model_->setIsAdmin(admin); }
+  // Fills a statuses page: A in the backlog, B and C unstarted (B the default), D started, and
+  // one label.
+  Q_INVOKABLE void fillStatuses(QObject* page) {
+    using K = vusk::StateKindRecord;
+    const auto status = [](const char* id, K kind, double position) {
+      return vusk::StatusSettingRecord{
+          .id = id, .name = id, .kind = kind, .color = "#D9822B", .position = position};
+    };
+    auto statuses = std::vector{status("A", K::backlog, 1), status("B", K::unstarted, 2),
+                                status("C", K::unstarted, 3), status("D", K::started, 4)};
+    statuses[1].isDefault = true;
+    statuses[1].tasks = 12;
+    qobject_cast<vusk::settings::StatusesPage*>(page)->show(
+        statuses, {{.id = "l1", .name = "Bug", .color = "#e5484d", .tasks = 1}});
+  }
   // The workspace's settings record with the person's role ("" for no record) and its icon.
   Q_INVOKABLE void setWorkspace(const QString& role, const QString& iconId) {
     auto* settings = model_->state<vusk::settings::SettingsState>();

@@ -33,6 +33,17 @@ Item {
         ColorDots { colors: statuses.colors }
     }
 
+    Component {
+        id: foreignDrag
+        Item {
+            width: 2
+            height: 2
+            Drag.keys: ["text/plain"]
+            Drag.dragType: Drag.Internal
+            Drag.mimeData: ({ "text/plain": "not a status" })
+        }
+    }
+
     SignalSpy { id: submitted; signalName: "submit" }
     SignalSpy { id: picked; signalName: "picked" }
 
@@ -109,6 +120,41 @@ Item {
             compare(statuses.dropTarget, "C")
             statuses.leave("C")
             compare(statuses.dropTarget, "")
+        }
+
+        function test_rowsMarkWhereADragIsAndForeignTextChangesNothing() {
+            const page = createTemporaryObject(pageMaker, root)
+            prefs.fillStatuses(page.page)
+            const rowB = findChild(page, "statusRow.B")
+            const rowC = findChild(page, "statusRow.C")
+            const rowA = findChild(page, "statusRow.A")
+            verify(rowB && rowC)
+            verify(findChild(rowB, "defaultBadge").visible)
+            verify(!findChild(rowC, "defaultBadge").visible)
+            compare(findChild(page, "groupBand.Started") !== null, true)
+            compare(findChild(page, "groupBand.Completed"), null)
+            verify(!findChild(page, "noLabels").visible)
+            const drag = createTemporaryObject(foreignDrag, root)
+            const over = row => {
+                const p = row.mapToItem(root, 40, row.height / 2)
+                drag.x = p.x
+                drag.y = p.y
+            }
+            over(rowA)
+            drag.Drag.active = true
+            wait(0)
+            over(rowB)
+            tryCompare(page.page, "dropTarget", "B")
+            verify(findChild(rowB, "dropBar").visible)
+            over(rowC)
+            tryCompare(page.page, "dropTarget", "C")
+            verify(!findChild(rowB, "dropBar").visible)
+            over(rowB)
+            tryCompare(page.page, "dropTarget", "B")
+            drag.Drag.drop()
+            compare(page.page.dropTarget, "")
+            // Still B then C.
+            verify(rowB.mapToItem(root, 0, 0).y < rowC.mapToItem(root, 0, 0).y)
         }
 
         function test_thePageWithoutLabelsSaysSo() {
