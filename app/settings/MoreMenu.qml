@@ -21,29 +21,36 @@ C.AbstractButton {
             color: Kit.alpha(Env.theme.muted, 0.68)
         }
     }
-    onClicked: menu.popup(more, 0, more.height)
+    // Made on the first click: a long list's rows would each pay for a menu nobody opens.
+    onClicked: {
+        menuLoader.active = true
+        menuLoader.item.popup(more, 0, more.height)
+    }
 
-    C.Menu {
-        id: menu
-        objectName: "moreMenu"
-        padding: Kit.r(4)
-        background: Rectangle {
-            implicitWidth: Kit.r(140)
-            radius: Kit.r(7)
-            color: Env.theme.modalSurface
-            border.width: 1
-            border.color: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.14 : 0.09)
-        }
-        C.MenuItem {
-            objectName: "editItem"
-            text: "Edit\u2026"
-            onTriggered: more.edit()
-        }
-        C.MenuItem {
-            objectName: "deleteItem"
-            text: "Delete\u2026"
-            enabled: more.canDelete
-            onTriggered: more.remove()
+    Loader {
+        id: menuLoader
+        active: false
+        sourceComponent: C.Menu {
+            objectName: "moreMenu"
+            padding: Kit.r(4)
+            background: Rectangle {
+                implicitWidth: Kit.r(140)
+                radius: Kit.r(7)
+                color: Env.theme.modalSurface
+                border.width: 1
+                border.color: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.14 : 0.09)
+            }
+            C.MenuItem {
+                objectName: "editItem"
+                text: "Edit\u2026"
+                onTriggered: more.edit()
+            }
+            C.MenuItem {
+                objectName: "deleteItem"
+                text: "Delete\u2026"
+                enabled: more.canDelete
+                onTriggered: more.remove()
+            }
         }
     }
 }
