@@ -16,6 +16,8 @@ Column {
     property var deletingStatus: null
     property var editingLabel: null
     property var deletingLabel: null
+    // The confirmation answers after it has closed, when its slot is already clear.
+    property string confirmedLabel
 
     StatusesPage { id: statusesState; app: AppModel }
 
@@ -57,7 +59,7 @@ Column {
         })
         presented: settingsPage.deletingLabel !== null
         onPresentedChanged: if (!presented) settingsPage.deletingLabel = null
-        onDone: result => { if (result === true && settingsPage.deletingLabel !== null) statusesState.deleteLabel(settingsPage.deletingLabel.id) }
+        onDone: result => { if (result === true && settingsPage.confirmedLabel.length > 0) statusesState.deleteLabel(settingsPage.confirmedLabel) }
     }
 
     component NewButton: SettingsButton {
@@ -161,7 +163,10 @@ Column {
                 required description
                 required taskCount
                 onEdit: settingsPage.editingLabel = labelId
-                onRemove: settingsPage.deletingLabel = { id: labelId, name: labelLine.name, tasks: labelLine.tasks }
+                onRemove: {
+                    settingsPage.confirmedLabel = labelId
+                    settingsPage.deletingLabel = { id: labelId, name: labelLine.name, tasks: labelLine.tasks }
+                }
             }
         }
     }

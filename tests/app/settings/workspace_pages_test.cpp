@@ -1,6 +1,8 @@
 // The General and Security pages, the transfer of ownership and the deletion's check: their rules,
 // then, against the local server, what they send and how the workspace's writes keep their order.
 
+#include <qcoro/qcorotask.h>
+
 #include <QtTest>
 
 #include "app/model/AppModel.h"
@@ -205,6 +207,20 @@ class WorkspacePagesTest : public QObject {
     QVERIFY2(has(sent().at(1), "\"icon_id\":null") && has(sent().at(1), "\"name\":\"Engines HQ\""),
              sent().at(1).c_str());
     QVERIFY(!form.canRemove());
+  }
+
+  void anIconWithoutARecordSendsNoBlankName() {
+    auto s = session();
+    s->settings->setWorkspaceSettings(std::nullopt);
+    live->server->clear_requests();
+    auto blank = s->settings->setWorkspaceIcon(std::nullopt, " \t ");
+    QCoro::waitFor(blank);
+    QVERIFY(sent().empty());
+    s->settings->setWorkspaceSettings(std::nullopt);
+    auto named = s->settings->setWorkspaceIcon(std::nullopt, "Engines HQ");
+    QCoro::waitFor(named);
+    QCOMPARE(sent().size(), std::size_t(1));
+    QVERIFY2(has(sent().at(0), "\"name\":\"Engines HQ\""), sent().at(0).c_str());
   }
 
   void aHeldRenameAndAnUploadKeepBoth() {
