@@ -2,7 +2,10 @@
 // click to its page's first frame with the heap the area takes and keeps, a check box of the
 // notification table to its frame, and a profile field's keystroke (which makes no core call);
 // then the Appearance page's first frame, a theme card's pick and a text-size step to their
-// frames, and a keystroke's work in the brand-colour editor.
+// frames, and a keystroke's work in the brand-colour editor. The statuses page with 200 statuses
+// (40 a group) and 1,000 labels: its first frame, a drop to its frame, one label's change and the
+// page scrolled; the General and Security pages' first frames, a name keystroke's work and the
+// transfer's filter over 2,000 members.
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -15,8 +18,11 @@
 #include "app/settings/ProfileForm.h"
 #include "app/settings/SettingsFaces.h"
 #include "app/settings/SettingsState.h"
+#include "app/settings/StatusesPage.h"
 #include "app/settings/ThemePick.h"
+#include "app/settings/WorkspacePages.h"
 #include "bench/frame_scene.h"
+#include "core/channels.h"
 #include "core/chat.h"
 #include "core/people.h"
 
@@ -207,9 +213,191 @@ void BM_BrandKeystroke(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+std::vector<StatusSettingRecord> manyStatuses() {
+  std::vector<StatusSettingRecord> out;
+  const StateKindRecord kinds[] = {StateKindRecord::backlog, StateKindRecord::unstarted,
+                                   StateKindRecord::started, StateKindRecord::completed,
+                                   StateKindRecord::canceled};
+  for (int i = 0; i < 200; ++i)
+    out.push_back({.id = fmt::format("s{}", i),
+                   .name = fmt::format("Status {}", i),
+                   .kind = kinds[i / 40],
+                   .color = "#D9822B",
+                   .progress = 0.5,
+                   .description = i % 3 == 0 ? "Waiting on someone" : "",
+                   .position = double(i + 1),
+                   .tasks = i,
+                   .isDefault = i == 40});
+  return out;
+}
+
+std::vector<LabelSettingRecord> manyLabels() {
+  std::vector<LabelSettingRecord> out;
+  for (int i = 0; i < 1000; ++i)
+    out.push_back({.id = fmt::format("l{}", i),
+                   .name = fmt::format("Label {}", i),
+                   .color = "#3E63DD",
+                   .description = i % 2 ? "Something" : "",
+                   .tasks = i % 13});
+  return out;
+}
+
+struct StatusesScene {
+  bench::FrameScene scene;
+  StatusesScene() {
+    scene.model().setIsAdmin(true);
+    scene.keep(std::make_unique<settings::SettingsState>(scene.model()));
+    scene.showInWindow(
+        "Vusk.Settings\nimport QtQuick.Controls.Basic",
+        "Loader { id: loader; objectName: \"pageLoader\"; anchors.fill: parent\n"
+        "  Env.theme: AppModel.theme\n"
+        "  sourceComponent: Flickable { objectName: \"pageFlick\"; anchors.fill: parent;"
+        " contentHeight: page.height\n"
+        "    StatusesSettings { id: page; objectName: \"page\"; width: 760 } } }");
+  }
+  settings::StatusesPage& page() {
+    return *scene.item("page")->property("page").value<settings::StatusesPage*>();
+  }
+};
+
+// The page made anew and filled: its first frame.
+void BM_StatusesFirstFrame(benchmark::State& state) {
+  StatusesScene s;
+  const auto statuses = manyStatuses();
+  const auto labels = manyLabels();
+  auto* loader = s.scene.item("pageLoader");
+  bench::FrameTimes times;
+  for (auto _ : state) {
+    loader->setProperty("active", false);
+    s.scene.waitForFrame();
+    collect(s.scene);
+    const double spent = times.time([&] {
+      loader->setProperty("active", true);
+      s.page().show(statuses, labels);
+      return s.scene.waitForFrame();
+    });
+    state.SetIterationTime(spent / 1e3);
+  }
+  times.report(state);
+}
+
+// A status dropped onto its neighbour (and back) to the frame that shows it moved.
+void BM_StatusDropToFrame(benchmark::State& state) {
+  StatusesScene s;
+  s.page().show(manyStatuses(), manyLabels());
+  s.scene.waitForFrame();
+  bench::FrameTimes times;
+  bool down = false;
+  for (auto _ : state) {
+    down = !down;
+    const double spent = times.time([&] {
+      if (down)
+        s.page().move("s41", "s42");
+      else
+        s.page().move("s41", "s40");
+      return s.scene.waitForFrame();
+    });
+    state.SetIterationTime(spent / 1e3);
+  }
+  times.report(state);
+}
+
+// One label's name changed in a fresh read of both lists: the work of the read (one row redrawn).
+void BM_LabelChangeRead(benchmark::State& state) {
+  StatusesScene s;
+  const auto statuses = manyStatuses();
+  auto labels = manyLabels();
+  s.page().show(statuses, labels);
+  s.scene.waitForFrame();
+  int i = 0;
+  for (auto _ : state) {
+    labels[500].name = fmt::format("Label {}", ++i);
+    s.page().show(statuses, labels);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_StatusesScroll(benchmark::State& state) {
+  StatusesScene s;
+  s.page().show(manyStatuses(), manyLabels());
+  s.scene.waitForFrame();
+  bench::scrollFrames(
+      state, [&] { return s.scene.waitForFrame(); }, s.scene.item("pageFlick"));
+}
+
+// The General or Security page's first frame after its row is clicked (from the profile).
+void BM_WorkspacePageFirstFrame(benchmark::State& state) {
+  Scene s;
+  WorkspaceSettingsRecord record{.id = "w1",
+                                 .name = "Analytical Engines",
+                                 .slug = "engines",
+                                 .myRole = "owner",
+                                 .people = kMembers};
+  s.state->setWorkspaceSettings(record);
+  const auto page = state.range(0) == 0 ? app::SettingsPage::general : app::SettingsPage::security;
+  bench::FrameTimes times;
+  bool flip = false;
+  for (auto _ : state) {
+    flip = !flip;
+    const double spent = times.time([&] {
+      s.scene.model().setSettingsPage(flip ? page : app::SettingsPage::profile);
+      return s.scene.waitForFrame();
+    });
+    state.SetIterationTime(spent / 1e3);
+  }
+  times.report(state);
+}
+
+// A keystroke in the workspace's name: the form's work, no core call (the rename waits).
+void BM_WorkspaceNameKeystroke(benchmark::State& state) {
+  bench::FrameScene scene;
+  auto& settings = scene.keep(std::make_unique<settings::SettingsState>(scene.model()));
+  settings.setWorkspaceSettings(WorkspaceSettingsRecord{.id = "w1", .name = "Engines"});
+  settings::GeneralForm form;
+  form.setApp(&scene.model());
+  int i = 0;
+  for (auto _ : state) form.setName(QStringLiteral("Engines ") + QString::number(++i % 50));
+  state.SetItemsProcessed(state.iterations());
+}
+
+// The transfer's admins picked from 2,000 members, a tenth of them admins.
+void BM_TransferFilter(benchmark::State& state) {
+  std::vector<MemberAdminRecord> all;
+  for (int i = 0; i < kMembers; ++i)
+    all.push_back({.userId = fmt::format("u{}", i),
+                   .name = fmt::format("Given{} Family{}", i % 97, i),
+                   .role = i % 10 == 0 ? InviteRole::admin : InviteRole::member,
+                   .owner = i == 0,
+                   .isMe = i == 0});
+  for (auto _ : state) benchmark::DoNotOptimize(settings::TransferRules::candidates(all));
+  state.SetItemsProcessed(state.iterations());
+}
+
 }  // namespace
 }  // namespace vusk
 
+BENCHMARK(vusk::BM_StatusesFirstFrame)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK(vusk::BM_StatusDropToFrame)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
+BENCHMARK(vusk::BM_LabelChangeRead)->Unit(benchmark::kMicrosecond);
+BENCHMARK(vusk::BM_StatusesScroll)
+    ->Arg(40)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(120);
+BENCHMARK(vusk::BM_WorkspacePageFirstFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
+BENCHMARK(vusk::BM_WorkspaceNameKeystroke)->Unit(benchmark::kMicrosecond);
+BENCHMARK(vusk::BM_TransferFilter)->Unit(benchmark::kMicrosecond);
 BENCHMARK(vusk::BM_RowClickToFirstFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)

@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
       const auto seed = vusk::local::seed_demo(server);
       vusk::local::seed_guest_workspace(server, seed);
       vusk::local::seed_joiner(server, seed);
+      vusk::local::seed_workspace_admin(server, seed);
       server.save();
     }
     vusk::local::serve_account_pictures(server);

@@ -1353,6 +1353,7 @@ void op_update_label(Ctx& c) {
 }
 
 void op_delete_label(Ctx& c) {
+  c.need_admin();
   Uuid id = c.id("id");
   c.need("label", id);
   std::string text = id.str();
@@ -1367,6 +1368,7 @@ void op_delete_label(Ctx& c) {
 }
 
 void op_create_state(Ctx& c) {
+  c.need_admin();
   Uuid id = c.id("id");
   c.must_be_new("workflow_state", id);
   json::Value s = c.blank("workflow_state", id);
@@ -1379,6 +1381,7 @@ void op_create_state(Ctx& c) {
 }
 
 void op_update_state(Ctx& c) {
+  c.need_admin();
   json::Value s = c.need("workflow_state", c.id("id"));
   c.merge(s, c.object_field("patch"),
           {{"name"}, {"color"}, {"description"}, {"kind"}, {"position"}}, Style::always);
@@ -1389,6 +1392,7 @@ void op_update_state(Ctx& c) {
 }
 
 void op_delete_state(Ctx& c) {
+  c.need_admin();
   Uuid id = c.id("id");
   Uuid to = c.id("move_to");
   c.need("workflow_state", id);

@@ -103,6 +103,9 @@ std::string sketch_png(std::uint32_t w, std::uint32_t h);
 // "joiner@vusk.test", a member of Ada's workspace at the first step of joining, whose account
 // picture is served by serve_account_pictures (localserver/seed_setup.cpp).
 Uuid seed_joiner(Server& server, const Seed& s);
+// For the workspace administration pages: a second backlog status with a description, a second
+// completed one, an unused label and one stored in lower case, and Mary Somerville an admin.
+void seed_workspace_admin(Server& server, const Seed& s);
 // The account pictures' routes: 96 x 72 and, asked at 256, 512 x 384.
 void serve_account_pictures(Server& server);
 

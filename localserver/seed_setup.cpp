@@ -37,3 +37,36 @@ Uuid seed_joiner(Server& server, const Seed& s) {
 }
 
 }  // namespace vusk::local
+
+namespace vusk::local {
+
+void seed_workspace_admin(Server& server, const Seed& s) {
+  SeedWriter w(server, s, 0x8063);
+  const auto state = [&](const char* name, const char* kind, const char* color, double position,
+                         const char* description) {
+    w.put("workflow_state", [&](json::Value& v) {
+      v["name"] = name;
+      v["kind"] = kind;
+      v["color"] = color;
+      v["position"] = position;
+      v["description"] = description;
+    });
+  };
+  // Between Backlog (1) and Todo (2), and after Done (4).
+  state("Icebox", "backlog", "#9CA3AF", 1.5, "Ideas nobody has picked up");
+  state("Shipped", "completed", "#30A46C", 4.5, "");
+  for (const auto& [name, color] :
+       {std::pair{"Someday", "#8E5BD0"}, std::pair{"Urgent", "#e5484d"}})
+    w.put("label", [&](json::Value& v) {
+      v["name"] = name;
+      v["color"] = color;
+      v["description"] = "";
+    });
+  const auto mary = server.with_store([](Store& st) -> std::optional<Uuid> {
+    const Person* p = st.person_by_email("mary@vusk.test");
+    return p ? std::optional(p->id) : std::nullopt;
+  });
+  if (mary) server.set_role(s.workspace, *mary, "admin");
+}
+
+}  // namespace vusk::local

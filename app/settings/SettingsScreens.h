@@ -28,6 +28,9 @@ inline constexpr auto pageScreens = std::to_array<PageScreen>({
     {app::SettingsPage::appearance, "qrc:/Vusk/Settings/AppearanceSettings.qml"},
     {app::SettingsPage::account, "qrc:/Vusk/Settings/AccountSettings.qml"},
     {app::SettingsPage::theme, "qrc:/Vusk/Settings/WorkspaceThemeSettings.qml"},
+    {app::SettingsPage::statuses, "qrc:/Vusk/Settings/StatusesSettings.qml"},
+    {app::SettingsPage::general, "qrc:/Vusk/Settings/GeneralSettings.qml"},
+    {app::SettingsPage::security, "qrc:/Vusk/Settings/SecuritySettings.qml"},
 });
 
 }  // namespace vusk::settings

@@ -1,7 +1,10 @@
 #include "app/settings/SettingsState.h"
 
+#include <qcoro/qcorosignal.h>
+
 #include <filesystem>
 
+#include "app/kit/TextTrim.h"
 #include "app/model/AppModel.h"
 #include "app/platform/ExportArchive.h"
 #include "app/platform/FileReveal.h"
@@ -59,29 +62,76 @@ bool SettingsState::isOwner() const {
   return m_workspaceSettings && m_workspaceSettings->myRole == "owner";
 }
 
-QCoro::Task<bool> SettingsState::updateWorkspaceSettings(WorkspaceSettingsPatch patch) {
+struct SettingsState::WorkspaceWrite {
+  std::optional<WorkspaceSettingsPatch> patch;  // else a rename
+  std::optional<std::string> name;              // none: the record's
+  std::optional<OptText> icon;                  // none: the record's
+  std::string fallbackName;                     // without a record
+};
+
+QCoro::Task<bool> SettingsState::queueWrite(WorkspaceWrite write) {
   QPointer<SettingsState> self(this);
-  auto pending =
-      model().attempt([patch = std::move(patch)](const VuskClient& c, const std::string& ws) {
-        return c.updateWorkspaceSettings(ws, patch);
+  const std::uint64_t ticket = writesIssued_++;
+  while (self && self->writesServed_ != ticket) {
+    auto turn = qCoro(self.data(), &SettingsState::workspaceWriteDone);
+    co_await turn;
+  }
+  if (!self) co_return false;
+  auto& m = self->model();
+  bool ok = false;
+  if (write.patch) {
+    auto pending =
+        m.attempt([patch = std::move(*write.patch)](const VuskClient& c, const std::string& ws) {
+          return c.updateWorkspaceSettings(ws, patch);
+        });
+    const auto answer = co_await pending;
+    ok = answer.has_value();
+    if (self) m.reload();
+  } else {
+    const auto& record = self->m_workspaceSettings;
+    std::string name = write.name ? *write.name : record ? record->name : write.fallbackName;
+    OptText icon = write.icon ? *write.icon : record ? record->iconId : std::nullopt;
+    if (!kit::trimSpacesAndTabs(app::qs(name)).isEmpty()) {
+      auto pending = m.attempt([name = std::move(name), icon = std::move(icon)](
+                                   const VuskClient& c, const std::string& ws) {
+        return c.updateWorkspace(ws, name, icon);
       });
-  const auto done = co_await pending;
-  if (self) self->model().reload();
-  co_return done.has_value();
+      const auto answer = co_await pending;
+      ok = answer.has_value();
+      if (ok && self && m.client()) {
+        // The core saved the session with the new name.
+        if (auto saved = m.client()->savedSession()) m.setSession(std::move(*saved));
+        m.reload();
+      }
+    }
+  }
+  if (!self) co_return ok;
+  ++self->writesServed_;
+  Q_EMIT self->workspaceWriteDone();
+  co_return ok;
 }
 
-QCoro::Task<> SettingsState::renameWorkspace(std::string name, OptText iconId) {
-  QPointer<SettingsState> self(this);
-  auto pending = model().attempt([name = std::move(name), iconId = std::move(iconId)](
-                                     const VuskClient& c, const std::string& ws) {
-    return c.updateWorkspace(ws, name, iconId);
-  });
-  const auto done = co_await pending;
-  if (!done || !self || !self->model().client()) co_return;
-  auto& m = self->model();
-  // The core saved the session with the new name.
-  if (auto saved = m.client()->savedSession()) m.setSession(std::move(*saved));
-  m.reload();
+QCoro::Task<bool> SettingsState::updateWorkspaceSettings(WorkspaceSettingsPatch patch) {
+  WorkspaceWrite write;
+  write.patch = std::move(patch);
+  return queueWrite(std::move(write));
+}
+
+QCoro::Task<> SettingsState::renameWorkspace(std::string name) {
+  WorkspaceWrite write;
+  write.name = std::move(name);
+  return [](QCoro::Task<bool> queued) -> QCoro::Task<> {
+    co_await queued;
+  }(queueWrite(std::move(write)));
+}
+
+QCoro::Task<> SettingsState::setWorkspaceIcon(OptText iconId, std::string fallbackName) {
+  WorkspaceWrite write;
+  write.icon = std::move(iconId);
+  write.fallbackName = std::move(fallbackName);
+  return [](QCoro::Task<bool> queued) -> QCoro::Task<> {
+    co_await queued;
+  }(queueWrite(std::move(write)));
 }
 
 void SettingsState::exportWorkspace() {

@@ -51,10 +51,16 @@ class SettingsState : public app::FeatureState {
   Q_PROPERTY(bool isOwner READ isOwner NOTIFY workspaceSettingsChanged)
   // The loaded settings say the person owns the workspace.
   [[nodiscard]] bool isOwner() const;
+  // The workspace's writes go out one after another, each built when its turn comes from the
+  // record the one before it left: two sent side by side could land in either order, and one
+  // built from an older record would undo what the other changed.
   // True when the core took the patch; reloads in every case.
   QCoro::Task<bool> updateWorkspaceSettings(WorkspaceSettingsPatch patch);
-  // No icon removes the icon; a failure changes nothing but the error banner.
-  QCoro::Task<> renameWorkspace(std::string name, OptText iconId);
+  // Keeps the icon the record holds when it is sent; a failure changes nothing but the banner.
+  QCoro::Task<> renameWorkspace(std::string name);
+  // No icon removes it; keeps the record's name when sent, else `fallbackName`. A name blank
+  // once trimmed sends nothing.
+  QCoro::Task<> setWorkspaceIcon(OptText iconId, std::string fallbackName);
   // Asks where to save, then downloads and writes the archive and shows it; returns at once.
   void exportWorkspace();
   // Ends on the workspace picker with a note; a refusal keeps the workspace.
@@ -75,6 +81,13 @@ class SettingsState : public app::FeatureState {
  private:
   VUSK_SETTINGS_FIELDS(VUSK_FIELD_STORAGE)
   std::map<std::string, std::shared_ptr<PrefsSaves>> prefsSaves_;
+  // Tickets of the queued workspace writes: the one served goes out, the others wait for it.
+  std::uint64_t writesIssued_ = 0, writesServed_ = 0;
+  struct WorkspaceWrite;
+  QCoro::Task<bool> queueWrite(WorkspaceWrite write);
+
+ Q_SIGNALS:
+  void workspaceWriteDone();
 };
 
 }  // namespace vusk::settings

@@ -161,7 +161,7 @@ class AdminTest : public QObject {
   void renameTakesTheSavedSessionAndAFailureChangesNothing() {
     auto m = start();
     auto reloads = m->reloads();
-    auto renamed = m.settings->renameWorkspace("Acme HQ", std::nullopt);
+    auto renamed = m.settings->renameWorkspace("Acme HQ");
     QCoro::waitFor(renamed);
     QCOMPARE(m->workspace()->name, std::string("Acme HQ"));
     QVERIFY(m->reloads() > reloads);
@@ -172,7 +172,7 @@ class AdminTest : public QObject {
     server->fail_next("POST", "/v1/mutations", 500, R"({"error":"try later"})");
     const auto session = m->session();
     reloads = m->reloads();
-    auto failed = m.settings->renameWorkspace("Acme Co", std::nullopt);
+    auto failed = m.settings->renameWorkspace("Acme Co");
     QCoro::waitFor(failed);
     QCOMPARE(m->session(), session);
     QCOMPARE(m->reloads(), reloads);

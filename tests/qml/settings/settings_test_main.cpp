@@ -13,6 +13,8 @@
 #include "app/plugins.h"
 #include "app/services/Notifier.h"
 #include "app/services/VuskApp.h"
+#include "app/settings/SettingsState.h"
+#include "app/settings/StatusesPage.h"
 
 class PrefsDriver : public QObject {
   Q_OBJECT
@@ -37,6 +39,37 @@ class PrefsDriver : public QObject {
     return p ? QString::fromUtf8(vusk::app::text(*p)) : QString();
   }
   Q_INVOKABLE void setAdmin(bool admin) { model_->setIsAdmin(admin); }
+  // Fills a statuses page: A in the backlog, B and C unstarted (B the default), D started, and
+  // one label.
+  Q_INVOKABLE void fillStatuses(QObject* page) {
+    using K = vusk::StateKindRecord;
+    const auto status = [](const char* id, K kind, double position) {
+      return vusk::StatusSettingRecord{
+          .id = id, .name = id, .kind = kind, .color = "#D9822B", .position = position};
+    };
+    auto statuses = std::vector{status("A", K::backlog, 1), status("B", K::unstarted, 2),
+                                status("C", K::unstarted, 3), status("D", K::started, 4)};
+    statuses[1].isDefault = true;
+    statuses[1].tasks = 12;
+    qobject_cast<vusk::settings::StatusesPage*>(page)->show(
+        statuses, {{.id = "l1", .name = "Bug", .color = "#e5484d", .tasks = 1}});
+  }
+  // The workspace's settings record with the person's role ("" for no record) and its icon.
+  Q_INVOKABLE void setWorkspace(const QString& role, const QString& iconId) {
+    auto* settings = model_->state<vusk::settings::SettingsState>();
+    if (role.isEmpty()) {
+      settings->setWorkspaceSettings(std::nullopt);
+      return;
+    }
+    vusk::WorkspaceSettingsRecord r{.id = "w1", .name = "Analytical Engines", .slug = "engines"};
+    if (!iconId.isEmpty()) r.iconId = iconId.toStdString();
+    r.myRole = role.toStdString();
+    r.people = 3;
+    r.channels = 4;
+    r.projects = 2;
+    r.docs = 5;
+    settings->setWorkspaceSettings(r);
+  }
   // The person's own theme code ("" for none), the previewed one, and what the clipboard holds.
   Q_INVOKABLE void setPersonal(const QString& code) {
     model_->setPersonalThemeCode(code.isEmpty() ? std::nullopt : std::optional(code.toStdString()));
@@ -68,6 +101,7 @@ class SettingsQuickTestSetup : public QObject {
  public slots:
   void qmlEngineAvailable(QQmlEngine* engine) {
     model_ = vusk::app::installOfflineModel(*engine, dir_);
+    settings_ = std::make_unique<vusk::settings::SettingsState>(*model_);
     driver_ = std::make_unique<PrefsDriver>(model_.get());
     engine->rootContext()->setContextProperty(QStringLiteral("prefs"), driver_.get());
   }
@@ -75,6 +109,7 @@ class SettingsQuickTestSetup : public QObject {
  private:
   QTemporaryDir dir_;
   std::unique_ptr<vusk::app::AppModel> model_;
+  std::unique_ptr<vusk::settings::SettingsState> settings_;
   std::unique_ptr<PrefsDriver> driver_;
 };
 

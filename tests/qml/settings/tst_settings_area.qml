@@ -51,11 +51,14 @@ Item {
         function test_detailFollowsThePage() {
             const area = make()
             for (const [page, view] of [["profile", "profileSettings"], ["account", "accountSettings"],
-                                        ["notifications", "notificationsSettings"]]) {
+                                        ["notifications", "notificationsSettings"],
+                                        ["general", "generalSettings"], ["statuses", "statusesSettings"],
+                                        ["security", "securitySettings"]]) {
                 prefs.setPage(page)
                 tryVerify(() => findChild(area.detail, view) !== null, 2000, page)
             }
-            prefs.setPage("general")
+            // A page without a view yet shows an empty column.
+            prefs.setPage("members")
             tryVerify(() => pageItem(area) !== null)
             compare(pageItem(area).item, null)
             verify(findChild(area.detail, "notificationsSettings") === null)

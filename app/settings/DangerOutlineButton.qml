@@ -1,0 +1,31 @@
+import QtQuick
+import QtQuick.Controls.Basic as C
+import Vusk.Kit
+
+// The danger zone's red outline button.
+C.AbstractButton {
+    id: button
+    leftPadding: Kit.r(12)
+    rightPadding: Kit.r(12)
+    implicitWidth: leftPadding + rightPadding + label.implicitWidth
+    implicitHeight: Kit.r(30)
+    Accessible.name: text
+    contentItem: Item {
+        implicitWidth: label.implicitWidth
+        VText {
+            id: label
+            anchors.centerIn: parent
+            text: button.text
+            size: 13
+            weight: Kit.medium
+            color: Signal.danger
+            maximumLineCount: 1
+        }
+    }
+    background: Rectangle {
+        radius: Kit.r(7)
+        color: button.down ? Kit.alpha(Signal.danger, 0.08) : Env.theme.modalSurface
+        border.width: 1
+        border.color: Kit.alpha(Signal.danger, 0.45)
+    }
+}
