@@ -202,9 +202,12 @@ int rank(const CommandItem& item, std::string_view q) {
   return 2;
 }
 
-std::vector<CommandItem> filter(std::vector<CommandItem> rows, std::string_view query,
-                                std::int64_t limit) {
-  if (query.empty()) return rows;
+namespace {
+
+// The positions of the rows that match, best ranked first, at most `limit`.
+std::vector<std::size_t> matching(std::vector<CommandItem>& rows,
+                                  const std::vector<CommandItem>* kept, std::string_view query,
+                                  std::int64_t limit) {
   const std::string q = lowered(query);
   std::vector<std::string_view> terms;
   for (const auto piece : std::views::split(std::string_view(q), ' '))
@@ -214,18 +217,46 @@ std::vector<CommandItem> filter(std::vector<CommandItem> rows, std::string_view 
     std::size_t at;
   };
   std::vector<Hit> hits;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    auto& r = rows[i];
-    if (r.haystack.empty()) prepared(r);
+  const std::size_t n = kept ? kept->size() : rows.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    CommandItem own;
+    const CommandItem* r = kept ? &(*kept)[i] : &rows[i];
+    if (r->haystack.empty()) {
+      if (kept) {
+        own = *r;
+        r = &prepared(own);
+      } else {
+        r = &prepared(rows[i]);
+      }
+    }
     const bool all = std::ranges::all_of(
-        terms, [&](std::string_view t) { return r.haystack.find(t) != std::string::npos; });
-    if (all) hits.push_back({rank(r, q), i});
+        terms, [&](std::string_view t) { return r->haystack.find(t) != std::string::npos; });
+    if (all) hits.push_back({rank(*r, q), i});
   }
   std::ranges::stable_sort(hits, {}, &Hit::rank);
-  const auto n = static_cast<std::size_t>(std::min<std::int64_t>(limit, std::int64_t(hits.size())));
+  const auto count =
+      static_cast<std::size_t>(std::min<std::int64_t>(limit, std::int64_t(hits.size())));
+  std::vector<std::size_t> out(count);
+  for (std::size_t i = 0; i < count; ++i) out[i] = hits[i].at;
+  return out;
+}
+
+}  // namespace
+
+std::vector<CommandItem> filter(std::vector<CommandItem> rows, std::string_view query,
+                                std::int64_t limit) {
+  if (query.empty()) return rows;
   std::vector<CommandItem> out;
-  out.reserve(n);
-  for (std::size_t i = 0; i < n; ++i) out.push_back(std::move(rows[hits[i].at]));
+  for (const auto at : matching(rows, nullptr, query, limit)) out.push_back(std::move(rows[at]));
+  return out;
+}
+
+std::vector<CommandItem> filtered(const std::vector<CommandItem>& rows, std::string_view query,
+                                  std::int64_t limit) {
+  if (query.empty()) return rows;
+  std::vector<CommandItem> none;
+  std::vector<CommandItem> out;
+  for (const auto at : matching(none, &rows, query, limit)) out.push_back(rows[at]);
   return out;
 }
 
@@ -494,16 +525,17 @@ std::vector<CommandItem> docHits(CommandHost& host) {
 
 std::vector<CommandSection> search(CommandHost& host, std::string_view query,
                                    const SearchPools& pools) {
-  const auto pool = [](const std::vector<CommandItem>* rows) {
-    return rows ? *rows : std::vector<CommandItem>{};
+  static const std::vector<CommandItem> none;
+  const auto pool = [](const std::vector<CommandItem>* rows) -> const std::vector<CommandItem>& {
+    return rows ? *rows : none;
   };
   auto acts = actions(host);
   for (auto& g : goTo(host)) acts.push_back(std::move(g));
   std::vector<CommandSection> out;
-  out.push_back({"Projects", filter(pool(pools.projects), query, 4)});
-  out.push_back({"Tasks", filter(pool(pools.tasks), query, 6)});
-  out.push_back({"Channels and people", filter(pool(pools.channels), query, 5)});
-  out.push_back({"Docs", filter(pool(pools.docs), query, 4)});
+  out.push_back({"Projects", filtered(pool(pools.projects), query, 4)});
+  out.push_back({"Tasks", filtered(pool(pools.tasks), query, 6)});
+  out.push_back({"Channels and people", filtered(pool(pools.channels), query, 5)});
+  out.push_back({"Docs", filtered(pool(pools.docs), query, 4)});
   out.push_back({"Actions", filter(std::move(acts), query, 5)});
   return out;
 }
@@ -579,8 +611,9 @@ ListPtr assigneeList(CommandHost& host, const IssueRecord& task) {
         });
     for (const auto* m : people) {
       auto item = row("a:" + m->userId, m->isMe ? m->name + " (you)" : m->name, MarkPerson{m->name},
-                      RunClose{[&host, task, id = m->userId] {
-                        auto e = edit(TaskEdit::Field::assignee, task);
+                      RunClose{[&host, issue = task.id, id = m->userId] {
+                        TaskEdit e;  // an assignee's
+                        e.issueId = issue;
                         e.value = id;
                         host.editIssue(std::move(e));
                       }});

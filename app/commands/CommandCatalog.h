@@ -111,6 +111,10 @@ CommandItem& prepared(CommandItem& item);
 inline constexpr std::int64_t noLimit = std::numeric_limits<std::int64_t>::max();
 [[nodiscard]] std::vector<CommandItem> filter(std::vector<CommandItem> rows, std::string_view query,
                                               std::int64_t limit = noLimit);
+// The same over rows kept elsewhere: only the matches are copied.
+[[nodiscard]] std::vector<CommandItem> filtered(const std::vector<CommandItem>& rows,
+                                                std::string_view query,
+                                                std::int64_t limit = noLimit);
 // 0 when the title or the aliases begin with the lowered query, 1 when a word of the title does,
 // else 2.
 [[nodiscard]] int rank(const CommandItem& item, std::string_view loweredQuery);

@@ -54,8 +54,6 @@ CommandMenuState::CommandMenuState(app::AppModel* model, QObject* parent)
     }
     follow();
   }
-  indexDocs();
-  taskPool_ = taskHits(*this);
   show();
 }
 
@@ -79,7 +77,7 @@ void CommandMenuState::follow() {
         &M::themeChanged, &M::personalThemeCodeChanged, &M::backStackChanged})
     connect(&m, signal, this, again);
   app::followState<docs::DocsState>(m, this, {&docs::DocsState::docsChanged}, [this] {
-    indexDocs();
+    docsIndexed_ = false;
     docsStale_ = true;
     show();
   });
@@ -98,7 +96,9 @@ void CommandMenuState::follow() {
     connect(chat->mainChat(), &chat::ChatPane::channelInfoChanged, this, again);
 }
 
-void CommandMenuState::indexDocs() {
+void CommandMenuState::indexDocs() const {
+  if (docsIndexed_) return;
+  docsIndexed_ = true;
   pages_.clear();
   pageById_.clear();
   projectOfPage_.clear();
@@ -145,6 +145,8 @@ std::vector<CommandSection> CommandMenuState::sections() {
       out.push_back({title(*where), filter(channelActions(*this, *entry), q)});
   }
   if (!q.empty()) {
+    // The tasks' rows once per opening, on the first search.
+    if (!tasksMade_) taskPool_ = taskHits(*this), tasksMade_ = true;
     if (projectsStale_) projectPool_ = projectHits(*this), projectsStale_ = false;
     if (channelsStale_) channelPool_ = channelHits(*this), channelsStale_ = false;
     if (docsStale_) docPool_ = docHits(*this), docsStale_ = false;
@@ -220,12 +222,12 @@ void describeMark(const CommandMark& mark, ShownRow& r) {
 void CommandMenuState::show() {
   if (showing_) return;
   showing_ = true;
-  const auto shown = sections();
+  auto shown = sections();
   flat_.clear();
   std::vector<ShownRow> rows;
   for (std::size_t s = 0; s < shown.size(); ++s) {
     const QString section = QString::number(s) + u':' + app::qs(shown[s].title);
-    for (const auto& item : shown[s].items) {
+    for (auto& item : shown[s].items) {
       ShownRow r;
       r.section = section;
       r.id = app::qs(item.id);
@@ -237,7 +239,7 @@ void CommandMenuState::show() {
       r.person = item.personId.has_value();
       r.index = int(flat_.size());
       rows.push_back(std::move(r));
-      flat_.push_back(item);
+      flat_.push_back(std::move(item));
     }
   }
   rows_->assign(rows);
@@ -371,7 +373,8 @@ void CommandMenuState::message() {
   openDM(ids);
 }
 
-bool CommandMenuState::key(int key, int modifiers) {
+bool CommandMenuState::key(int key, int modifiers, bool repeated) {
+  if (repeated && key != Qt::Key_Down && key != Qt::Key_Up) return false;
   const bool inFlat = selected_ >= 0 && std::size_t(selected_) < flat_.size();
   switch (key) {
     case Qt::Key_Down:
@@ -425,12 +428,17 @@ const Sidebar* CommandMenuState::sidebar() const {
 const std::vector<MemberRecord>& CommandMenuState::members() const {
   return model_ ? model_->members() : noMembers;
 }
-const std::vector<DocNode>& CommandMenuState::docPages() const { return pages_; }
+const std::vector<DocNode>& CommandMenuState::docPages() const {
+  indexDocs();
+  return pages_;
+}
 const DocNode* CommandMenuState::page(const std::string& id) const {
+  indexDocs();
   const auto at = pageById_.find(id);
   return at == pageById_.end() ? nullptr : &at->second;
 }
 std::optional<std::string> CommandMenuState::docProject(const std::string& pageId) const {
+  indexDocs();
   const auto at = projectOfPage_.find(pageId);
   return at == projectOfPage_.end() ? std::nullopt : at->second;
 }

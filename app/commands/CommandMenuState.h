@@ -79,8 +79,9 @@ class CommandMenuState : public QObject, public CommandHost {
   void run(const CommandItem& item);
   void pick(const std::string& memberId);
   void message();
-  // A key of the search field: true when the menu took it (Qt key and modifier codes).
-  Q_INVOKABLE bool key(int key, int modifiers);
+  // A key of the search field: true when the menu took it (Qt key and modifier codes). Only the
+  // arrows act on a key's repeats.
+  Q_INVOKABLE bool key(int key, int modifiers, bool repeated = false);
   Q_INVOKABLE void hover(int index);
   Q_INVOKABLE void click(int index);
   Q_INVOKABLE void dismiss() { close(); }
@@ -151,7 +152,7 @@ class CommandMenuState : public QObject, public CommandHost {
   void follow();
   // Recomputes the sections and the rows; `reset` puts the selection back on the first row.
   void show();
-  void indexDocs();
+  void indexDocs() const;
   [[nodiscard]] bool inMulti() const { return !stack_.empty() && stack_.back()->multi; }
   void push(const ListPtr& list);
 
@@ -167,11 +168,13 @@ class CommandMenuState : public QObject, public CommandHost {
 
   // Search candidates, made again only when what they read changes (the tasks never).
   std::vector<CommandItem> taskPool_, projectPool_, channelPool_, docPool_;
-  bool projectsStale_ = true, channelsStale_ = true, docsStale_ = true;
-  // The doc pages, each page by id and the project of each page, made when the docs change.
-  std::vector<DocNode> pages_;
-  std::unordered_map<std::string, DocNode> pageById_;
-  std::unordered_map<std::string, std::optional<std::string>> projectOfPage_;
+  bool tasksMade_ = false, projectsStale_ = true, channelsStale_ = true, docsStale_ = true;
+  // The doc pages, each page by id and the project of each page, made again on the first read
+  // after the docs change.
+  mutable bool docsIndexed_ = false;
+  mutable std::vector<DocNode> pages_;
+  mutable std::unordered_map<std::string, DocNode> pageById_;
+  mutable std::unordered_map<std::string, std::optional<std::string>> projectOfPage_;
   std::map<std::string, std::vector<std::string>> sentLabels_;
   kit::Days days_;
 };

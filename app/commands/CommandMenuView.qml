@@ -135,7 +135,7 @@ FocusScope {
                 color: Env.theme.text
                 selectionColor: Kit.alpha(Env.theme.accent, 0.35)
                 onTextEdited: menuState.query = text
-                Keys.onPressed: (event) => { event.accepted = menuState.key(event.key, event.modifiers) }
+                Keys.onPressed: (event) => { event.accepted = menuState.key(event.key, event.modifiers, event.isAutoRepeat) }
                 Connections {
                     target: menuState
                     function onQueryChanged() { if (field.text !== menuState.query) field.text = menuState.query }

@@ -658,6 +658,10 @@ class PaletteTest : public QObject {
     s.setQuery("x");
     QVERIFY(!s.key(Qt::Key_Backspace, 0));  // deletes a character
     s.setQuery("");
+    // A held key goes back one level, not through every repeat; the arrows repeat.
+    QVERIFY(!s.key(Qt::Key_Backspace, 0, true));
+    QVERIFY(s.key(Qt::Key_Down, 0, true));
+    QCOMPARE(s.selected(), 1);
     QVERIFY(s.key(Qt::Key_Backspace, 0));
     QVERIFY(s.stack().empty());
     QVERIFY(!s.key(Qt::Key_Backspace, 0));
