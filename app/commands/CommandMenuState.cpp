@@ -415,6 +415,12 @@ bool CommandMenuState::key(int key, int modifiers, bool repeated) {
 
 void CommandMenuState::hover(int index) { setSelected(index); }
 
+void CommandMenuState::pointerOver(QPointF at, int index) {
+  const bool moved = pointer_ && *pointer_ != at;
+  pointer_ = at;
+  if (moved) hover(index);
+}
+
 void CommandMenuState::click(int index) {
   if (index >= 0 && std::size_t(index) < flat_.size()) run(flat_[std::size_t(index)]);
 }

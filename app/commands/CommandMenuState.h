@@ -6,6 +6,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -83,6 +84,10 @@ class CommandMenuState : public QObject, public CommandHost {
   // arrows act on a key's repeats.
   Q_INVOKABLE bool key(int key, int modifiers, bool repeated = false);
   Q_INVOKABLE void hover(int index);
+  // The pointer over a row, in window coordinates: the row is selected once the pointer has
+  // moved, so a row that comes under a pointer at rest (the card opening, or the list scrolled
+  // by the keys) is not entered by it.
+  Q_INVOKABLE void pointerOver(QPointF at, int index);
   Q_INVOKABLE void click(int index);
   Q_INVOKABLE void dismiss() { close(); }
 
@@ -165,6 +170,7 @@ class CommandMenuState : public QObject, public CommandHost {
   std::vector<CommandItem> flat_;
   std::unique_ptr<app::KeyedList> rows_;
   bool showing_ = false;
+  std::optional<QPointF> pointer_;
 
   // Search candidates, made again only when what they read changes (the tasks never).
   std::vector<CommandItem> taskPool_, projectPool_, channelPool_, docPool_;

@@ -12,6 +12,7 @@ FocusScope {
     objectName: "commandMenu"
     readonly property color hairline: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.1 : 0.06)
     readonly property alias state_: menuState
+
     implicitWidth: Kit.r(640)
     implicitHeight: card.implicitHeight
     width: implicitWidth
@@ -225,7 +226,7 @@ FocusScope {
                     markPriority: slot.markPriority
                     checked: slot.checked
                     keys: slot.keys
-                    onEntered: menuState.hover(slot.flatIndex)
+                    onPointer: (p) => menuState.pointerOver(p, slot.flatIndex)
                     onClicked: menuState.click(slot.flatIndex)
                 }
             }

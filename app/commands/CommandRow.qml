@@ -15,7 +15,8 @@ Rectangle {
     property int markPriority: 1
     property bool checked: false
     property var keys: []
-    signal entered()
+    // The pointer over the row, in window coordinates.
+    signal pointer(point at)
     signal clicked()
 
     height: Math.max(Kit.r(36), titleText.height)
@@ -81,7 +82,8 @@ Rectangle {
     MouseArea {
         anchors.fill: parent
         hoverEnabled: true
-        onEntered: commandRow.entered()
+        onEntered: commandRow.pointer(mapToItem(null, mouseX, mouseY))
+        onPositionChanged: (mouse) => commandRow.pointer(mapToItem(null, mouse.x, mouse.y))
         onClicked: commandRow.clicked()
     }
 }

@@ -645,6 +645,13 @@ class PaletteTest : public QObject {
     QCOMPARE(s.selected(), n - 1);
     s.key(Qt::Key_Down, 0);
     QCOMPARE(s.selected(), 0);
+    // Rows coming under a pointer at rest select nothing; the pointer moving does.
+    s.pointerOver({10, 10}, 2);
+    s.pointerOver({10, 10}, 3);
+    QCOMPARE(s.selected(), 0);
+    s.pointerOver({10, 11}, 3);
+    QCOMPARE(s.selected(), 3);
+    s.setSelected(0);
 
     // Into the theme list: the theme in force is selected; typed text then clears to the first.
     s.setQuery("theme");

@@ -50,7 +50,11 @@ TestCase {
         const m = opened()
         tryVerify(() => row("theme") !== null)
         const theme = row("theme")
+        // A row that comes under a pointer at rest is not selected; a move over it is.
         mouseMove(theme, theme.width / 2, theme.height / 2)
+        wait(50)
+        verify(!theme.on)
+        mouseMove(theme, theme.width / 2 + 4, theme.height / 2)
         tryVerify(() => theme.on)
         compare(m.state_.hints[1].label, "to open")
         // Leaving the list keeps the highlight.
