@@ -90,6 +90,55 @@ BENCHMARK(BM_RowsAfterAChange)->Unit(benchmark::kMicrosecond);
 
 bool windowless() { return qEnvironmentVariableIsEmpty("DISPLAY"); }
 
+// A loader's content made anew each round and timed to its first frame.
+void timeOpenings(benchmark::State& state, bench::FrameScene& scene, QQuickItem* slot) {
+  bench::FrameTimes times;
+  for (auto _ : state) {
+    slot->setProperty("active", false);
+    scene.waitForFrame();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const double spent = times.time([&] {
+      slot->setProperty("active", true);
+      return scene.waitForFrame();
+    });
+    state.SetIterationTime(spent / 1e3);
+  }
+  times.report(state);
+}
+
+// Each text in turn written to `property` of `target`, timed to its frame.
+void timeTyping(benchmark::State& state, bench::FrameScene& scene, QObject* target,
+                const char* property, const std::vector<QString>& typed) {
+  std::size_t at = 0;
+  bench::FrameTimes times;
+  for (auto _ : state) {
+    const QString text = typed[at++ % typed.size()];
+    const double spent = times.time([&] {
+      target->setProperty(property, text);
+      return scene.waitForFrame();
+    });
+    state.SetIterationTime(spent / 1e3);
+  }
+  times.report(state);
+}
+
+// Fifty openings and closings after five; the memory is read after them.
+void timeFiftyOpenings(benchmark::State& state, bench::FrameScene& scene, QQuickItem* slot) {
+  const auto cycle = [&] {
+    slot->setProperty("active", true);
+    scene.waitForFrame();
+    slot->setProperty("active", false);
+    scene.waitForFrame();
+    // The app's event loop deletes the closed content; the bench's bare event processing does not.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  };
+  for (int i = 0; i < 5; ++i) cycle();
+  const double before = bench::residentMb();
+  for (auto _ : state)
+    for (int i = 0; i < 50; ++i) cycle();
+  state.counters["grown_mb"] = bench::residentMb() - before;
+}
+
 struct SheetScene {
   bench::FrameScene scene;
   SheetScene() {
@@ -103,18 +152,7 @@ struct SheetScene {
 void BM_SheetOpen(benchmark::State& state) {
   if (windowless()) return state.SkipWithError("needs an X display");
   SheetScene s;
-  bench::FrameTimes times;
-  for (auto _ : state) {
-    s.slot()->setProperty("active", false);
-    s.scene.waitForFrame();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    const double spent = times.time([&] {
-      s.slot()->setProperty("active", true);
-      return s.scene.waitForFrame();
-    });
-    state.SetIterationTime(spent / 1e3);
-  }
-  times.report(state);
+  timeOpenings(state, s.scene, s.slot());
 }
 BENCHMARK(BM_SheetOpen)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
@@ -124,44 +162,20 @@ void BM_SheetKeystroke(benchmark::State& state) {
   SheetScene s;
   s.slot()->setProperty("active", true);
   s.scene.waitForFrame();
-  auto* search = s.scene.item(QStringLiteral("search"));
   std::vector<QString> typed;
   for (const QString& word :
        {QStringLiteral("call"), QStringLiteral("new"), QStringLiteral("in a doc")}) {
     for (qsizetype n = 1; n <= word.size(); ++n) typed.push_back(word.left(n));
     for (qsizetype n = word.size() - 1; n >= 0; --n) typed.push_back(word.left(n));
   }
-  std::size_t at = 0;
-  bench::FrameTimes times;
-  for (auto _ : state) {
-    const QString text = typed[at++ % typed.size()];
-    const double spent = times.time([&] {
-      search->setProperty("text", text);
-      return s.scene.waitForFrame();
-    });
-    state.SetIterationTime(spent / 1e3);
-  }
-  times.report(state);
+  timeTyping(state, s.scene, s.scene.item(QStringLiteral("search")), "text", typed);
 }
 BENCHMARK(BM_SheetKeystroke)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 
-// Fifty openings and closings after a first one; the memory is read after them.
 void BM_SheetFiftyOpenings(benchmark::State& state) {
   if (windowless()) return state.SkipWithError("needs an X display");
   SheetScene s;
-  const auto cycle = [&] {
-    s.slot()->setProperty("active", true);
-    s.scene.waitForFrame();
-    s.slot()->setProperty("active", false);
-    s.scene.waitForFrame();
-    // The app's event loop deletes the closed sheet; the bench's bare event processing does not.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  };
-  for (int i = 0; i < 5; ++i) cycle();
-  const double before = bench::residentMb();
-  for (auto _ : state)
-    for (int i = 0; i < 50; ++i) cycle();
-  state.counters["grown_mb"] = bench::residentMb() - before;
+  timeFiftyOpenings(state, s.scene, s.slot());
 }
 BENCHMARK(BM_SheetFiftyOpenings)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -332,18 +346,7 @@ struct MenuScene {
 void BM_MenuOpen(benchmark::State& state) {
   if (windowless()) return state.SkipWithError("needs an X display");
   MenuScene s;
-  bench::FrameTimes times;
-  for (auto _ : state) {
-    s.slot()->setProperty("active", false);
-    s.w.scene.waitForFrame();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    const double spent = times.time([&] {
-      s.slot()->setProperty("active", true);
-      return s.w.scene.waitForFrame();
-    });
-    state.SetIterationTime(spent / 1e3);
-  }
-  times.report(state);
+  timeOpenings(state, s.w.scene, s.slot());
 }
 BENCHMARK(BM_MenuOpen)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
@@ -353,37 +356,15 @@ void BM_MenuKeyToFrame(benchmark::State& state) {
   s.slot()->setProperty("active", true);
   s.w.scene.waitForFrame();
   auto* menu = s.w.scene.item(QStringLiteral("commandMenu"));
-  auto* menuState = menu->property("state_").value<QObject*>();
-  const auto typed = typedPrefixes();
-  std::size_t at = 0;
-  bench::FrameTimes times;
-  for (auto _ : state) {
-    const QString text = typed[at++ % typed.size()];
-    const double spent = times.time([&] {
-      menuState->setProperty("query", text);
-      return s.w.scene.waitForFrame();
-    });
-    state.SetIterationTime(spent / 1e3);
-  }
-  times.report(state);
+  timeTyping(state, s.w.scene, menu->property("state_").value<QObject*>(), "query",
+             typedPrefixes());
 }
 BENCHMARK(BM_MenuKeyToFrame)->UseManualTime()->Iterations(2 * 60)->Unit(benchmark::kMillisecond);
 
 void BM_MenuFiftyOpenings(benchmark::State& state) {
   if (windowless()) return state.SkipWithError("needs an X display");
   MenuScene s;
-  const auto cycle = [&] {
-    s.slot()->setProperty("active", true);
-    s.w.scene.waitForFrame();
-    s.slot()->setProperty("active", false);
-    s.w.scene.waitForFrame();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  };
-  for (int i = 0; i < 5; ++i) cycle();
-  const double before = bench::residentMb();
-  for (auto _ : state)
-    for (int i = 0; i < 50; ++i) cycle();
-  state.counters["grown_mb"] = bench::residentMb() - before;
+  timeFiftyOpenings(state, s.w.scene, s.slot());
 }
 BENCHMARK(BM_MenuFiftyOpenings)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -145,11 +145,7 @@ std::vector<CommandSection> CommandMenuState::sections() {
       out.push_back({title(*where), filter(channelActions(*this, *entry), q)});
   }
   if (!q.empty()) {
-    // The tasks' rows once per opening, on the first search.
-    if (!tasksMade_) taskPool_ = taskHits(*this), tasksMade_ = true;
-    if (projectsStale_) projectPool_ = projectHits(*this), projectsStale_ = false;
-    if (channelsStale_) channelPool_ = channelHits(*this), channelsStale_ = false;
-    if (docsStale_) docPool_ = docHits(*this), docsStale_ = false;
+    makePools();
     for (auto& s : search(*this, q, {&projectPool_, &taskPool_, &channelPool_, &docPool_}))
       out.push_back(std::move(s));
   } else if (!task) {
@@ -171,6 +167,16 @@ std::vector<CommandSection> CommandMenuState::sections() {
   std::erase_if(out, [](const CommandSection& s) { return s.items.empty(); });
   return out;
 }
+
+void CommandMenuState::makePools() {
+  // The tasks' rows once per opening; the others again after what they read changed.
+  if (!tasksMade_) taskPool_ = taskHits(*this), tasksMade_ = true;
+  if (projectsStale_) projectPool_ = projectHits(*this), projectsStale_ = false;
+  if (channelsStale_) channelPool_ = channelHits(*this), channelsStale_ = false;
+  if (docsStale_) docPool_ = docHits(*this), docsStale_ = false;
+}
+
+void CommandMenuState::prepare() { makePools(); }
 
 QString CommandMenuState::placeholder() const {
   if (!stack_.empty()) return app::qs(stack_.back()->placeholder);

@@ -90,6 +90,8 @@ class CommandMenuState : public QObject, public CommandHost {
   Q_INVOKABLE void pointerOver(QPointF at, int index);
   Q_INVOKABLE void click(int index);
   Q_INVOKABLE void dismiss() { close(); }
+  // Makes the search's rows ahead of the first key; the view asks once its first frame is up.
+  Q_INVOKABLE void prepare();
 
   // The host's face of the model.
   [[nodiscard]] const Sidebar* sidebar() const override;
@@ -158,6 +160,7 @@ class CommandMenuState : public QObject, public CommandHost {
   // Recomputes the sections and the rows; `reset` puts the selection back on the first row.
   void show();
   void indexDocs() const;
+  void makePools();
   [[nodiscard]] bool inMulti() const { return !stack_.empty() && stack_.back()->multi; }
   void push(const ListPtr& list);
 

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import QtQuick.Controls.Basic as C
 import Qt5Compat.GraphicalEffects
 import Vusk.Kit
@@ -21,6 +22,16 @@ FocusScope {
     Env.fontSize: 13
 
     CommandMenuState { id: menuState }
+    // The search's rows are made once the card is on the screen, so the first key finds them.
+    Connections {
+        id: firstFrame
+        target: menu.Window.window
+        function onFrameSwapped() {
+            firstFrame.enabled = false
+            prepareSoon.start()
+        }
+    }
+    Timer { id: prepareSoon; interval: 16; onTriggered: menuState.prepare() }
 
     DropShadow {
         anchors.fill: surface

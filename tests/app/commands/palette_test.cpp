@@ -24,14 +24,7 @@ using app::Destination;
 
 namespace palette_test {
 
-MemberRecord person(std::string id, std::string name, bool me = false, bool guest = false) {
-  MemberRecord m;
-  m.userId = std::move(id);
-  m.name = std::move(name);
-  m.isMe = me;
-  m.isGuest = guest;
-  return m;
-}
+using test::member;
 
 IssueRecord eng42() {
   IssueRecord t;
@@ -210,8 +203,8 @@ struct MenuDesk {
     bar.direct = {test::nav("d1", "Grace")};
     bar.projects = {test::nav("p1", "Web app"), test::nav("p2", "Recent")};
     m->setSidebar(bar);
-    m->setMembers({person("me", "Me", true), person("u2", "Ann"), person("u3", "Bob"),
-                   person("u4", "Grace")});
+    m->setMembers({member("me", "Me", true), member("u2", "Ann"), member("u3", "Bob"),
+                   member("u4", "Grace")});
   }
   ~MenuDesk() {
     states.reset();
@@ -397,7 +390,7 @@ class PaletteTest : public QObject {
     bar.direct[0].online = true;
     bar.direct[1].online = false;
     bar.projects = {test::nav("p1", "Web app")};
-    h.people = {person("me", "Me", true), person("u4", "Grace")};
+    h.people = {member("me", "Me", true), member("u4", "Grace")};
     h.pages = {test::node("pg1", 0, {}), test::node("pg2", 0, {})};
     h.projectOfPage = {{"pg1", "p1"}, {"pg2", "gone"}};
 
@@ -423,7 +416,7 @@ class PaletteTest : public QObject {
     FakeHost h;
     auto& bar = h.bar.emplace();
     bar.direct = {test::nav("d1", "Ann")};
-    h.people = {person("me", "Ann Me", true), person("u2", "Ann"), person("u3", "Annie")};
+    h.people = {member("me", "Ann Me", true), member("u2", "Ann"), member("u3", "Annie")};
     h.tasks = {eng42()};
     const auto pools = [&](auto&... own) { return SearchPools{&own...}; };
     auto projects = projectHits(h), tasks = taskHits(h), channels = channelHits(h),
@@ -448,8 +441,8 @@ class PaletteTest : public QObject {
 
   void thePeopleListOrdersAndNamesTheGroup() {
     FakeHost h;
-    h.people = {person("me", "Me", true),         person("u1", "bob"),   person("u2", "Alice"),
-                person("u3", "Zed", false, true), person("u4", "Émile"), person("u5", "Alice")};
+    h.people = {member("me", "Me", true),         member("u1", "bob"),   member("u2", "Alice"),
+                member("u3", "Zed", false, true), member("u4", "Émile"), member("u5", "Alice")};
     auto rows = peopleItems(h);
     QCOMPARE(ids(rows), (QStringList{"dm:u2", "dm:u5", "dm:u3", "dm:u1", "dm:u4"}));
     QCOMPARE(find(rows, "dm:u3").meta, std::string("Guest"));
@@ -486,8 +479,8 @@ class PaletteTest : public QObject {
     runIt(rows[2]);
     QCOMPARE(h.calls, (std::vector<std::string>{"move i42 s2"}));
 
-    h.people = {person("u1", "bob"), person("u2", "Bob"), person("me", "Zoe", true),
-                person("u3", "Ann", false, true), person("u4", "Bob")};
+    h.people = {member("u1", "bob"), member("u2", "Bob"), member("me", "Zoe", true),
+                member("u3", "Ann", false, true), member("u4", "Bob")};
     rows = assigneeList(h, task)->items();
     QCOMPARE(titles(rows), (QStringList{"No assignee", "Zoe (you)", "Bob", "Bob", "bob"}));
     QCOMPARE(ids(rows)[2], QString("a:u2"));
