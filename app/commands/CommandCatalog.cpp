@@ -9,6 +9,7 @@
 #include <ranges>
 
 #include "app/kit/Days.h"
+#include "app/kit/TaskMarks.h"
 
 namespace vusk::commands {
 
@@ -69,20 +70,9 @@ std::string docMeta(const CommandHost& host, const std::string& pageId) {
   return "Doc";
 }
 
+// "Urgent" ... "Low", and none for no priority.
 std::string priorityName(PriorityRecord p) {
-  switch (p) {
-    case PriorityRecord::urgent:
-      return "Urgent";
-    case PriorityRecord::high:
-      return "High";
-    case PriorityRecord::medium:
-      return "Medium";
-    case PriorityRecord::low:
-      return "Low";
-    case PriorityRecord::none:
-      break;
-  }
-  return {};
+  return p == PriorityRecord::none ? std::string() : kit::priorityTitle(p).toStdString();
 }
 
 std::string priorityCase(PriorityRecord p) {
@@ -629,8 +619,8 @@ ListPtr priorityList(CommandHost& host, const IssueRecord& task) {
     using P = PriorityRecord;
     std::vector<CommandItem> out;
     for (const P p : {P::urgent, P::high, P::medium, P::low, P::none}) {
-      auto item = row("pr:" + priorityCase(p), p == P::none ? "No priority" : priorityName(p),
-                      MarkPriority{p}, RunClose{[&host, task, p] {
+      auto item = row("pr:" + priorityCase(p), kit::priorityTitle(p).toStdString(), MarkPriority{p},
+                      RunClose{[&host, task, p] {
                         auto e = edit(TaskEdit::Field::priority, task);
                         e.priority = p;
                         host.editIssue(std::move(e));
