@@ -557,6 +557,7 @@ Seed seed_demo(Server& server) {
   seed_calendar(server, s);
   seed_docs(server, s);
   seed_people(server, s);
+  s.login = seed_login_task(server, s, states);
   return s;
 }
 

@@ -21,6 +21,7 @@ struct Seed {
   Uuid project_channel;  // linked to the project
   Uuid board;            // the board's project (localserver/seed_tasks.cpp)
   Uuid overview;         // the project page's full project (localserver/seed_projects.cpp)
+  Uuid login;            // ENG-42 (localserver/seed_tasks.cpp)
 };
 
 // The task statuses a workspace starts with, in their order.
@@ -48,6 +49,9 @@ void seed_guest_workspace(Server& server, const Seed& s);
 // The board's project with tasks in every kind of status and a guest on it
 // (localserver/seed_tasks.cpp); `states` are the workspace's statuses in their order.
 Uuid seed_tasks(Server& server, const Seed& s, const std::vector<Uuid>& states);
+// A project keyed ENG whose 42nd task, "Fix login flow", has two labels, a due day and a
+// sub-task, with a milestone and a member named bob (localserver/seed_tasks.cpp).
+Uuid seed_login_task(Server& server, const Seed& s, const std::vector<Uuid>& states);
 // A project with an about text, weekly updates with comments, activity over three days, three
 // milestones and seven members (localserver/seed_projects.cpp); after the chat's people.
 Uuid seed_projects(Server& server, const Seed& s, const std::vector<Uuid>& states);

@@ -181,3 +181,60 @@ Uuid seed_tasks(Server& server, const Seed& s, const std::vector<Uuid>& states) 
 }
 
 }  // namespace vusk::local
+
+namespace vusk::local {
+
+Uuid seed_login_task(Server& server, const Seed& s, const std::vector<Uuid>& states) {
+  SeedWriter w(server, s, 0x8058);
+  const Uuid bob = server.with_store([&](Store& st) {
+    const Uuid p = st.add_person("bob@studio.test", "bob", w.next_id());
+    st.add_member(s.workspace, p, "member", w.next_id());
+    return p;
+  });
+  std::vector<Uuid> labels;
+  for (const auto& [name, color] : {std::pair{"Design", "#DB2777"}, std::pair{"Web", "#0891B2"}})
+    labels.push_back(w.put("label", [&](json::Value& v) {
+      v["name"] = name;
+      v["color"] = color;
+    }));
+  const Uuid project = w.put("project", [&](json::Value& v) {
+    v["name"] = "Engineering";
+    v["key"] = "ENG";
+    v["color"] = "#7C3AED";
+    v["status"] = "started";
+    v["lead_id"] = s.ada.str();
+    v["member_ids"] = json::Value::empty_array();
+    for (Uuid m : {s.ada, s.grace, bob}) v["member_ids"].push_back(m.str());
+  });
+  w.put("milestone", [&](json::Value& v) {
+    v["project_id"] = project.str();
+    v["name"] = "Sign-in rework";
+    v["target_date"] = w.day(30);
+    v["sort_order"] = 1.0;
+  });
+  const auto task = [&](std::int64_t number, const char* title, std::optional<Uuid> parent,
+                        bool labelled) {
+    return w.put("issue", [&](json::Value& v) {
+      v["number"] = number;
+      v["title"] = title;
+      v["state_id"] = states[1].str();
+      v["priority"] = "none";
+      v["creator_id"] = s.ada.str();
+      v["project_id"] = project.str();
+      v["parent_id"] = parent ? json::Value(parent->str()) : json::Value();
+      v["label_ids"] = json::Value::empty_array();
+      if (labelled) {
+        for (Uuid l : labels) v["label_ids"].push_back(l.str());
+        v["due_date"] = "2025-03-05";
+      }
+      v["sort_order"] = static_cast<double>(number);
+      v["created_at"] = w.ago(700);
+      v["updated_at"] = w.ago(700);
+    });
+  };
+  const Uuid login = task(42, "Fix login flow", std::nullopt, true);
+  task(43, "Keep the session after a restart", login, false);
+  return login;
+}
+
+}  // namespace vusk::local

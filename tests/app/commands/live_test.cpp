@@ -2,9 +2,13 @@
 
 #include <QtTest>
 
+#include "app/commands/CommandMenuState.h"
 #include "app/plugins.h"
 #include "app/shell/AppStates.h"
 #include "app/shell/MainView.h"
+#include "app/tasks/TasksState.h"
+#include "core/chat.h"
+#include "core/issues.h"
 #include "core/lib.h"
 #include "tests/app/model/live_server.h"
 #include "tests/app/qt_tests.h"
@@ -17,6 +21,11 @@ namespace commands_live {
 // The seed's own rows of Ada's inbox: one snoozed, one more to finish.
 Uuid seededRow(unsigned n) {
   return *Uuid::parse(fmt::format("0190f000-0000-7000-8001-{:012x}", n));
+}
+
+const commands::CommandItem* rowOf(const commands::CommandMenuState& menu, std::string_view id) {
+  const auto at = std::ranges::find(menu.flat(), id, &commands::CommandItem::id);
+  return at == menu.flat().end() ? nullptr : &*at;
 }
 
 }  // namespace commands_live
@@ -99,6 +108,77 @@ class CommandsLiveTest : public QObject {
       ++marked;
     QCOMPARE(marked, unread);
     QVERIFY(write.find(R"("unread":true)") == write.npos);
+  }
+
+  // ENG-42 open: each pick of the menu's task lists sends its one write.
+  void eachPickSendsItsWrite() {
+    const std::string id = live->seed.login.str();
+    m->setSelection(Destination::issue(id));
+    QTRY_VERIFY(states->commands.openIssue());
+    QTRY_VERIFY(!states->tasks.workflowStates().empty() && !m->members().empty());
+    const auto pick = [&](std::string_view action, std::string_view row) {
+      states->commands.setCommandMenuOpen(true);
+      commands::CommandMenuState menu(m.get());
+      QVERIFY2(rowOf(menu, action), action.data());
+      menu.run(*rowOf(menu, action));
+      QVERIFY2(rowOf(menu, row), row.data());
+      test::drainEvents();
+      live->server->clear_requests();
+      menu.run(*rowOf(menu, row));
+    };
+    const auto found = std::ranges::find(m->members(), std::string("bob"), &MemberRecord::name);
+    QVERIFY(found != m->members().end());
+    const MemberRecord bob = *found;  // the list is read again as the writes come back
+    const std::string done = states->tasks.workflowStates().at(3).id;
+    pick("t-status", "s:" + done);
+    QTRY_VERIFY(sentWith(R"("state_id":")" + done + R"(")"));
+    QVERIFY(!states->commands.commandMenuOpen());
+    pick("t-priority", "pr:high");
+    QTRY_VERIFY(sentWith(R"("priority":"high")"));
+    pick("t-assign", "a:" + bob.userId);
+    QTRY_VERIFY(sentWith(R"("assignee_id":")" + bob.userId + R"(")"));
+    pick("t-due", "d:Tomorrow");
+    QTRY_VERIFY(sentWith(R"("due_date":")" +
+                         m->env().today().addDays(1).toString(Qt::ISODate).toStdString() + R"(")"));
+    pick("t-due", "d:none");
+    QTRY_VERIFY(sentWith(R"("due_date":null)"));
+  }
+
+  // A label pick keeps the list open and sends the whole set; the marks then follow the task as
+  // read again, and a write the core refuses puts its reason in the banner.
+  void labelMarksFollowTheReloadAndARefusalIsShown() {
+    m->setSelection(Destination::issue(live->seed.login.str()));
+    QTRY_VERIFY(states->commands.openIssue());
+    QTRY_VERIFY(!states->tasks.labelChoices().empty());
+    const auto& choices = states->tasks.labelChoices();
+    const auto design =
+        std::make_optional(*std::ranges::find(choices, std::string("Design"), &LabelRecord::name));
+    const auto web =
+        std::make_optional(*std::ranges::find(choices, std::string("Web"), &LabelRecord::name));
+    states->commands.setCommandMenuOpen(true);
+    commands::CommandMenuState menu(m.get());
+    menu.run(*rowOf(menu, "t-labels"));
+    const std::string row = "l:" + design->id;
+    QVERIFY(rowOf(menu, row)->checked);
+    test::drainEvents();
+    live->server->clear_requests();
+    menu.run(*rowOf(menu, row));
+    QVERIFY(states->commands.commandMenuOpen());
+    QVERIFY(!rowOf(menu, row)->checked);
+    QTRY_VERIFY(sentWith(R"("label_ids":[")" + web->id + R"("])"));
+    QTRY_VERIFY(std::ranges::none_of(states->commands.openIssue()->labels,
+                                     [&](const LabelRecord& l) { return l.id == design->id; }));
+    QVERIFY(!rowOf(menu, row)->checked);
+    QVERIFY(rowOf(menu, "l:" + web->id)->checked);
+
+    // A task this device does not hold: refused, and the banner says so.
+    m->setErrorMessage(std::nullopt);
+    IssueRecord gone = *states->commands.openIssue();
+    gone.id = "0190f000-0000-7000-8fff-000000000000";
+    const auto list = commands::priorityList(menu, gone);
+    const auto rows = list->items();
+    std::get<commands::RunClose>(rows[0].run).action();
+    QTRY_VERIFY(m->errorMessage().has_value());
   }
 
   void aChannelsLiveHuddleIsJoined() {

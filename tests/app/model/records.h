@@ -1,10 +1,12 @@
 #pragma once
-// Small records of the sidebar and the page tree, for the tests that set them without a server.
+// Small records of the sidebar, the page tree and the members, for the tests that set them
+// without a server.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "core/chat.h"
 #include "core/docs.h"
 #include "core/sidebar.h"
 
@@ -16,6 +18,15 @@ inline NavItem nav(std::string id, std::string title, std::optional<std::string>
   n.title = std::move(title);
   n.projectId = std::move(projectId);
   return n;
+}
+
+inline MemberRecord member(std::string id, std::string name, bool me = false, bool guest = false) {
+  MemberRecord m;
+  m.userId = std::move(id);
+  m.name = std::move(name);
+  m.isMe = me;
+  m.isGuest = guest;
+  return m;
 }
 
 // A page or folder of the tree, titled by its id.

@@ -12,6 +12,7 @@
 #include "core/people.h"
 #include "core/sidebar.h"
 #include "tests/app/model/model_env.h"
+#include "tests/app/model/records.h"
 #include "tests/app/qt_tests.h"
 
 using namespace vusk;
@@ -40,14 +41,7 @@ const Entry* find(const std::vector<Entry>& entries, const std::string& title) {
   return nullptr;
 }
 
-MemberRecord member(std::string id, std::string name, bool me = false, bool guest = false) {
-  MemberRecord m;
-  m.userId = std::move(id);
-  m.name = std::move(name);
-  m.isMe = me;
-  m.isGuest = guest;
-  return m;
-}
+using test::member;
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickItemGrabResult>
 #include <QTemporaryDir>
 #include <QWindow>
 #include <QtQuickTest>
@@ -17,6 +18,7 @@
 #include "app/shell/FeatureScreens.h"
 #include "app/shell/MainView.h"
 #include "app/shell/ScreenRegistry.h"
+#include "core/chat.h"
 #include "core/sidebar.h"
 
 class ShellDriver : public QObject {
@@ -136,6 +138,29 @@ class ShellDriver : public QObject {
     detail.issue.project.id = "p1";
     model_->setSelection(vusk::app::Destination::issue(id.toStdString()));
     states_->tasks.setIssueDetail(detail);
+  }
+  // `n` more members, named "Person 1" and on, after the signed-in one.
+  Q_INVOKABLE void fillMembers(int n) {
+    std::vector<vusk::MemberRecord> all(1);
+    all[0].userId = "me";
+    all[0].name = "Me";
+    all[0].isMe = true;
+    for (int i = 1; i <= n; ++i) {
+      vusk::MemberRecord m;
+      m.userId = "u" + std::to_string(i);
+      m.name = "Person " + std::to_string(100 + i);
+      all.push_back(m);
+    }
+    model_->setMembers(all);
+  }
+  Q_INVOKABLE void openPeople() {
+    states_->commands.setCommandMenuStartsInPeople(true);
+    states_->commands.setCommandMenuOpen(true);
+  }
+  Q_INVOKABLE bool startsInPeople() const { return states_->commands.commandMenuStartsInPeople(); }
+  Q_INVOKABLE bool save(QQuickItemGrabResult* result, const QString& name) {
+    const QString dir = qEnvironmentVariable("VUSK_SHOTS");
+    return dir.isEmpty() || result->saveToFile(dir + "/" + name + ".png");
   }
   Q_INVOKABLE QString space() const { return QString::fromUtf8(vusk::app::text(model_->space())); }
   Q_INVOKABLE bool shortcutsOpen() const { return states_->commands.shortcutsOpen(); }
