@@ -1,5 +1,6 @@
 #include "app/settings/WorkspacePages.h"
 
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotask.h>
 
 #include <algorithm>
