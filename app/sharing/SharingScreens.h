@@ -9,7 +9,7 @@ namespace vusk::sharing {
 
 // This feature's rows of the shell's screen table; a row without a file waits for its view.
 inline constexpr auto screens = std::to_array<shell::ScreenRow>({
-    {shell::Part::invite, shell::Feature::sharing, shell::waiting},
+    {shell::Part::invite, shell::Feature::sharing, "qrc:/Vusk/Sharing/InviteSheet.qml"},
 });
 
 }  // namespace vusk::sharing
