@@ -199,6 +199,35 @@ class SharingStateTest : public QObject {
     QVERIFY(page.memberCount() >= 3);
     QCOMPARE(page.members()->count(), page.memberCount());
   }
+
+  // The record as the server gives it: the invite link's address, replaced by a new link; the
+  // seeded invitations; a guest's invitation naming its places; the latest request's activity.
+  void adminRecord() {
+    AppModel m(live->env());
+    settings::SettingsState settings(m);
+    SharingState sharing(m);
+    test::drainEvents();
+    MembersPage page;
+    page.setApp(&m);
+    QTRY_VERIFY_WITH_TIMEOUT(page.loaded(), 5000);
+    const QString before = page.joinUrl();
+    QVERIFY(QCoro::waitFor(sharing.copyJoinLink()));
+    QCOMPARE(QGuiApplication::clipboard()->text(), before);
+    QCOMPARE(page.inviteCount(), 3);
+    QCOMPARE(page.data()->invites[1].expires, std::string("Expired"));
+    const auto ada = std::find_if(page.data()->members.begin(), page.data()->members.end(),
+                                  [](const auto& r) { return r.isMe; });
+    QVERIFY(!ada->lastActive.empty());
+    sharing.setJoinLink(true, true);
+    const ShareTarget design{ShareTarget::Kind::channel, live->seed.design.str(), "design", {}};
+    QVERIFY(QCoro::waitFor(sharing.invite({"new@example.test"}, InviteRole::guest, {design}, "")));
+    sharing.bumpMembers();
+    QTRY_COMPARE_WITH_TIMEOUT(page.inviteCount(), 4, 5000);
+    QVERIFY(page.joinUrl() != before);
+    QVERIFY(QCoro::waitFor(sharing.copyJoinLink()));
+    QCOMPARE(QGuiApplication::clipboard()->text(), page.joinUrl());
+    QVERIFY(page.data()->invites.back().detail.starts_with("Guest \u00B7 #design \u00B7 "));
+  }
 };
 
 VUSK_QT_TEST(SharingStateTest)
