@@ -919,6 +919,9 @@ void op_delete_wiki_pages(Ctx& c) {
 
 void op_set_page_access(Ctx& c) {
   json::Value page = c.need("wiki_page", c.id("page_id"));
+  // A workspace guest sets who sees only the pages that are theirs.
+  if (c.my_role() == "guest" && page["owner_id"] != json::Value(c.user.str()))
+    refuse(403, "set_page_access: guests can't change who sees this page");
   page["restricted"] = c.flag("restricted");
   page["shared_with"] = id_list(c.ids("user_ids"));
   page["updated_at"] = c.now_text();

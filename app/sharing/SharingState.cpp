@@ -106,6 +106,29 @@ QCoro::Task<> SharingState::drain() {
   running_ = false;
 }
 
+void SharingState::inTurn(const std::string& subject, Turn task) {
+  auto& waiting = turns_[subject];
+  waiting.push_back(std::move(task));
+  if (waiting.size() == 1) (void)drainSubject(subject);
+}
+
+QCoro::Task<> SharingState::drainSubject(std::string subject) {
+  QPointer<SharingState> alive(this);
+  while (true) {
+    auto it = turns_.find(subject);
+    if (it == turns_.end() || it->second.empty()) break;
+    auto run = it->second.front();
+    co_await run();
+    if (!alive) co_return;
+    it = turns_.find(subject);
+    it->second.pop_front();
+    if (it->second.empty()) {
+      turns_.erase(it);
+      break;
+    }
+  }
+}
+
 void SharingState::changeRole(const QString& userId, int role) {
   const auto r = roleOf(role);
   if (!r) return;

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QVariantList>
 #include <deque>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -62,14 +64,21 @@ class SharingState : public app::FeatureState {
   Q_INVOKABLE void setDomainJoin(bool on);
   Q_INVOKABLE void resendInvite(const QString& inviteId);
   Q_INVOKABLE void revokeInvite(const QString& inviteId);
+  // A people change of one project, channel or page: it starts once the subject's earlier ones
+  // have ended, and reads what it sends from the cache then.
+  using Turn = std::function<QCoro::Task<>()>;
+  void inTurn(const std::string& subject, Turn task);
   // Changes asked and not yet answered.
   [[nodiscard]] std::size_t changesWaiting() const { return queue_.size() + (running_ ? 1 : 0); }
 
  private:
   QCoro::Task<> drain();
 
+  QCoro::Task<> drainSubject(std::string subject);
+
   std::deque<app::AppModel::Body> queue_;
   bool running_ = false;
+  std::map<std::string, std::deque<Turn>> turns_;  // a subject's entry lives while it has work
 };
 
 }  // namespace vusk::sharing

@@ -5,8 +5,11 @@
 #include <unordered_set>
 
 #include "app/sharing/Emails.h"
+#include "app/sharing/Folding.h"
 #include "app/sharing/InviteForm.h"
 #include "app/sharing/MembersPage.h"
+#include "app/sharing/ShareSheetModel.h"
+#include "app/sharing/ShareSubject.h"
 #include "app/sharing/ShareTarget.h"
 #include "core/docs.h"
 #include "core/sidebar.h"
@@ -29,6 +32,36 @@ MemberAdminRecord adminRow(std::string id, std::string name, std::string email) 
   m.name = std::move(name);
   m.email = std::move(email);
   return m;
+}
+
+MemberRecord person(std::string id, std::string name, bool guest = false, bool me = false) {
+  MemberRecord m;
+  m.userId = id;
+  m.name = name;
+  m.fullName = name + " Full";
+  m.email = id + "@vusk.test";
+  m.isGuest = guest;
+  m.isMe = me;
+  return m;
+}
+
+// Ada (me), Bo, Cy (a guest), Di, Ed (a guest).
+std::vector<MemberRecord> team() {
+  return {person("a", "Ada", false, true), person("b", "Bo"), person("c", "Cy", true),
+          person("d", "Di"), person("e", "Ed", true)};
+}
+
+QStringList idsOf(const std::vector<const MemberRecord*>& people) {
+  QStringList out;
+  for (const auto* m : people) out.push_back(QString::fromStdString(m->userId));
+  return out;
+}
+
+SheetFacts factsOf(ShareSubject::Kind kind, const std::vector<MemberRecord>& members) {
+  SheetFacts f;
+  f.subject = {kind, "s"};
+  f.members = members;
+  return f;
 }
 
 }  // namespace
@@ -225,6 +258,170 @@ class SharingRulesTest : public QObject {
     QCOMPARE(page.invitesEmpty(),
              QString("No invites waiting. Invite people and they'll show here until they join."));
     QVERIFY(page.membersEmpty().isEmpty());
+  }
+
+  void subjects() {
+    using K = ShareSubject::Kind;
+    QCOMPARE(ShareSubject({K::page, "X/1"}).link(), std::string("vusk://page/X/1"));
+    QCOMPARE(ShareSubject({K::channel, "c"}).link(), std::string("vusk://channel/c"));
+    QCOMPARE(ShareSubject({K::project, "p"}).link(), std::string("vusk://project/p"));
+    QVERIFY(ShareSubject({K::project, "x"}) != ShareSubject({K::page, "x"}));
+    QVERIFY(ShareSubject({K::channel, "x"}) == ShareSubject({K::channel, "x"}));
+  }
+
+  // Who is listed, by subject: the lead once and first; a public channel's non-guests then its
+  // guests; a project page's project members; unknown ids dropped.
+  void listed() {
+    const auto members = team();
+    auto f = factsOf(ShareSubject::Kind::project, members);
+    QVERIFY(listedPeople(f).empty());
+    f.project = ProjectInfo{};
+    f.project->leadId = "d";
+    f.project->memberIds = {"b", "d", "zz", "c"};
+    QCOMPARE(idsOf(listedPeople(f)), (QStringList{"d", "b", "c"}));
+    QCOMPARE(idsOf(addable(f)), (QStringList{"a", "e"}));
+
+    f = factsOf(ShareSubject::Kind::channel, members);
+    f.channel = ChannelInfo{};
+    f.channel->kind = ChannelKindRecord::public_;
+    f.channel->memberIds = {"e", "b", "zz"};
+    QCOMPARE(idsOf(listedPeople(f)), (QStringList{"a", "b", "d", "e"}));
+    QCOMPARE(idsOf(addable(f)), QStringList{"c"});  // an open channel adds guests only
+    f.channel->kind = ChannelKindRecord::private_;
+    QCOMPARE(idsOf(listedPeople(f)), (QStringList{"e", "b"}));
+
+    f = factsOf(ShareSubject::Kind::page, members);
+    f.doc = DocPage{};
+    f.doc->sharedWith = {"b"};
+    f.doc->projectMemberIds = {"c", "d"};
+    QCOMPARE(idsOf(listedPeople(f)), (QStringList{"c", "d"}));
+    QVERIFY(!canEdit(f));
+    f.doc->projectMemberIds.clear();
+    QCOMPARE(idsOf(listedPeople(f)), QStringList{"b"});
+    QCOMPARE(peopleHeader(1), QString("1 person"));
+    QCOMPARE(peopleHeader(3), QString("3 people"));
+  }
+
+  void editable() {
+    const auto members = team();
+    auto f = factsOf(ShareSubject::Kind::project, members);
+    QVERIFY(canEdit(f));
+    f.viewerIsGuest = true;
+    QVERIFY(!canEdit(f));
+    f = factsOf(ShareSubject::Kind::channel, members);
+    QVERIFY(!canEdit(f));
+    f.channel = ChannelInfo{};
+    QVERIFY(!canEdit(f));
+    f.channel->canAddPeople = true;
+    QVERIFY(canEdit(f));
+    f = factsOf(ShareSubject::Kind::page, members);
+    QVERIFY(!canEdit(f));
+    f.doc = DocPage{};
+    QVERIFY(canEdit(f));
+    f.doc->privateParentId = "up";
+    QVERIFY(!canEdit(f));
+  }
+
+  // Blanks find nobody; the search folds case over name, full name and address; seven found.
+  void matching() {
+    std::vector<MemberRecord> members;
+    for (int i = 0; i < 7; ++i)
+      members.push_back(person("m" + std::to_string(i), "Sam " + std::to_string(i)));
+    members.push_back(person("x", "Other"));
+    std::vector<FoldedMember> folds;
+    for (const auto& m : members)
+      folds.push_back({folded(QString::fromStdString(m.name)),
+                       folded(QString::fromStdString(m.fullName)),
+                       folded(QString::fromStdString(m.email))});
+    auto f = factsOf(ShareSubject::Kind::project, members);
+    QVERIFY(found(f, folds, " \t ").empty());
+    QCOMPARE(found(f, folds, " SAM ").size(), std::size_t{7});
+    QCOMPARE(idsOf(found(f, folds, "x@VUSK")), QStringList{"x"});
+    f.viewerIsGuest = true;
+    QVERIFY(found(f, folds, "sam").empty());
+  }
+
+  void newAddresses() {
+    const auto members = team();
+    const auto f = factsOf(ShareSubject::Kind::page, members);
+    QCOMPARE(newAddress(f, "  New@Example.ORG\t"), std::optional<QString>("new@example.org"));
+    QVERIFY(!newAddress(f, "B@VUSK.TEST"));
+    QVERIFY(!newAddress(f, "no at sign"));
+    QCOMPARE(newAddress(f, "x@"), std::optional<QString>("x@"));
+    QVERIFY(!emails::valid("x@"));
+    QCOMPARE(firstName("sales.team+eu@x.io"), QString("Sales"));
+    QCOMPARE(firstName("info_desk@x.io"), QString("Info"));
+    QCOMPARE(firstName("x.y@x.io"), QString("X"));
+    QCOMPARE(firstName("-@x.io"), QString("-@x.io"));
+  }
+
+  void accessRows() {
+    const auto members = team();
+    auto f = factsOf(ShareSubject::Kind::project, members);
+    f.workspace = "Vusk";
+    QCOMPARE(accessRow(f).detail,
+             QString("Its docs follow this list. Guests on it see its tasks too."));
+    f.project = ProjectInfo{};
+    f.project->channelName = "engine";
+    QCOMPARE(accessRow(f).detail,
+             QString("Its docs and #engine follow this list. Guests on it see its tasks too."));
+    QCOMPARE(accessRow(f).title, QString("Project members only"));
+    f = factsOf(ShareSubject::Kind::channel, members);
+    f.workspace = "Vusk";
+    QCOMPARE(accessRow(f).title, QString("Channel members only"));
+    f.channel = ChannelInfo{};
+    QCOMPARE(accessRow(f).title, QString("Everyone in Vusk"));
+    QCOMPARE(accessRow(f).symbol, QString("number"));
+    f.channel->kind = ChannelKindRecord::direct;
+    QCOMPARE(accessRow(f).symbol, QString("lock"));
+    f = factsOf(ShareSubject::Kind::page, members);
+    f.workspace = "Vusk";
+    QVERIFY(!accessRow(f).shown);
+    f.doc = DocPage{};
+    QCOMPARE(accessRow(f).symbol, QString("globe"));
+    QVERIFY(accessRow(f).choosable);
+    f.doc->restricted = true;
+    QCOMPARE(accessRow(f).title, QString("Only people added here"));
+    QVERIFY(accessRow(f).choosable);
+    f.doc->projectMemberIds = {"b"};
+    QCOMPARE(accessRow(f).title, QString("Project members only"));
+    f.doc->projectName = "Engine";
+    QCOMPARE(accessRow(f).title, QString("Engine members only"));
+    QVERIFY(!accessRow(f).choosable);
+    f.doc->privateParentTitle = "Plans";
+    QCOMPARE(accessRow(f).title, QString("Private, like \u201CPlans\u201D"));
+  }
+
+  // The end of a row: the role menu on every project row, "Remove" but on one's own and a
+  // public channel's members, "Leave" only with a leave action; nothing for a guest viewer.
+  void rowEnds() {
+    using End = SharePerson::End;
+    const auto members = team();
+    auto f = factsOf(ShareSubject::Kind::project, members);
+    f.project = ProjectInfo{};
+    f.project->name = "Engine";
+    f.project->leadId = "b";
+    QCOMPARE(personRow(f, members[0], false).end, End::roleMenu);
+    QCOMPARE(personRow(f, members[1], false).roleLabel, QString("Lead"));
+    QCOMPARE(personRow(f, members[2], false).second, QString("c@vusk.test"));  // a guest
+    QCOMPARE(personRow(f, members[3], false).second, QString("Member"));
+    f = factsOf(ShareSubject::Kind::channel, members);
+    f.channel = ChannelInfo{};
+    f.channel->title = "design";
+    f.channel->canAddPeople = true;
+    f.channel->canLeave = true;
+    QCOMPARE(personRow(f, members[0], true).end, End::leave);
+    QCOMPARE(personRow(f, members[0], true).help, QString("Leave #design"));
+    QCOMPARE(personRow(f, members[0], false).end, End::none);
+    QCOMPARE(personRow(f, members[1], false).end, End::none);  // public: a member stays
+    QCOMPARE(personRow(f, members[2], false).end, End::remove);
+    QCOMPARE(personRow(f, members[2], false).help, QString("Take Cy out of #design"));
+    f.viewerIsGuest = true;
+    QCOMPARE(personRow(f, members[2], false).end, End::none);
+    QCOMPARE(personRow(f, members[0], true).end, End::leave);
+    f = factsOf(ShareSubject::Kind::page, members);
+    f.doc = DocPage{};
+    QCOMPARE(personRow(f, members[1], false).help, QString("Stop sharing with Bo"));
   }
 };
 
