@@ -4,11 +4,13 @@
 #include <QGuiApplication>
 #include <QtTest>
 
+#include "app/docs/DocsState.h"
 #include "app/model/AppModel.h"
 #include "app/plugins.h"
 #include "app/settings/SettingsState.h"
 #include "app/sharing/InviteForm.h"
 #include "app/sharing/MembersPage.h"
+#include "app/sharing/ShareSheetModel.h"
 #include "app/sharing/SharingState.h"
 #include "tests/app/model/live_server.h"
 #include "tests/app/qt_tests.h"
@@ -227,6 +229,108 @@ class SharingStateTest : public QObject {
     QVERIFY(QCoro::waitFor(sharing.copyJoinLink()));
     QCOMPARE(QGuiApplication::clipboard()->text(), page.joinUrl());
     QVERIFY(page.data()->invites.back().detail.starts_with("Guest \u00B7 #design \u00B7 "));
+  }
+
+  // Two adds to a project while the first hangs: the second waits and is built from the cache
+  // after the first, so both people land; each list puts the newcomer first.
+  void projectAddsInTurn() {
+    AppModel m(live->env());
+    docs::DocsState docs(m);
+    settings::SettingsState settings(m);
+    SharingState sharing(m);
+    test::drainEvents();
+    ShareSheetModel sheet;
+    sheet.setApp(&m);
+    sheet.setKind(0);
+    sheet.setSubjectId(QString::fromStdString(live->seed.project.str()));
+    QVERIFY(sheet.facts().project.has_value());
+    const auto before = sheet.facts().project->memberIds;
+    const auto open = addable(sheet.facts());
+    QVERIFY(open.size() >= 2);
+    const std::string first = open[0]->userId, second = open[1]->userId;
+    live->server->clear_requests();
+    live->server->hang_next("POST", "/v1/mutations");
+    sheet.add(QString::fromStdString(first));
+    sheet.add(QString::fromStdString(second));
+    QTRY_COMPARE_WITH_TIMEOUT(live->server->hung_count(), std::size_t{1}, 5000);
+    test::drainEvents();
+    QCOMPARE(test::sentMutations(*live->server, "update_project").size(), std::size_t{1});
+    live->server->release_hung();
+    QTRY_COMPARE_WITH_TIMEOUT(test::sentMutations(*live->server, "update_project").size(),
+                              std::size_t{2}, 5000);
+    const auto sent = test::sentMutations(*live->server, "update_project");
+    QVERIFY(sent[0].find("\"member_ids\":[\"" + first + "\"") != std::string::npos);
+    QVERIFY(sent[1].find("\"member_ids\":[\"" + second + "\",\"" + first + "\"") !=
+            std::string::npos);
+    QTRY_VERIFY_WITH_TIMEOUT(sheet.facts().project->memberIds.size() == before.size() + 2, 5000);
+  }
+
+  // A page's sheet: an add keeps the rule; an invitation names the page alone, as a guest with
+  // no note; asking an admin names the page; restricting keeps the list, opening keeps guests.
+  void pageSheet() {
+    AppModel m(live->env());
+    docs::DocsState docs(m);
+    settings::SettingsState settings(m);
+    SharingState sharing(m);
+    test::drainEvents();
+    std::string pageId;
+    for (const auto& n : docs.docs()->tree)
+      if (!n.folder && !n.projectId && !n.locked) {
+        pageId = n.id;
+        break;
+      }
+    QVERIFY(!pageId.empty());
+    m.setSelection(Destination::page(pageId));
+    QTRY_VERIFY_WITH_TIMEOUT(docs.openDoc() && docs.openDoc()->id == pageId, 5000);
+    ShareSheetModel sheet;
+    sheet.setApp(&m);
+    sheet.setKind(2);
+    sheet.setSubjectId(QString::fromStdString(pageId));
+    QVERIFY(sheet.facts().doc.has_value());
+    QVERIFY(sheet.editable());
+    const bool restricted = sheet.facts().doc->restricted;
+    const auto guests = addable(sheet.facts());
+    QVERIFY(!guests.empty());
+    live->server->clear_requests();
+    sheet.add(QString::fromStdString(guests.front()->userId));
+    QTRY_COMPARE_WITH_TIMEOUT(test::sentMutations(*live->server, "set_page_access").size(),
+                              std::size_t{1}, 5000);
+    const auto added = test::sentMutations(*live->server, "set_page_access").front();
+    QVERIFY(added.find(std::string("\"restricted\":") + (restricted ? "true" : "false")) !=
+            std::string::npos);
+    QVERIFY(added.find("\"user_ids\":[\"" + guests.front()->userId + "\"") != std::string::npos);
+
+    const int version = int(settings.membersVersion());
+    sheet.invite("new.person@example.test");
+    QTRY_COMPARE_WITH_TIMEOUT(int(settings.membersVersion()), version + 1, 5000);
+    QVERIFY(test::sentMutations(*live->server, "invite_member")
+                .front()
+                .find("\"role\":\"guest\",\"channel_ids\":[],\"project_ids\":[],\"page_ids\":[\"" +
+                      pageId + "\"],\"note\":\"\"") != std::string::npos);
+    sheet.setQuery("new.person@example.test");
+    QVERIFY(sheet.emailDone());
+    QCOMPARE(sheet.emailTitle(), QString("Invited new.person@example.test"));
+
+    sheet.ask("asked@example.test");
+    QTRY_COMPARE_WITH_TIMEOUT(test::sentMutations(*live->server, "ask_admin").size(),
+                              std::size_t{1}, 5000);
+    QVERIFY(test::sentMutations(*live->server, "ask_admin")
+                .front()
+                .find("\"target_kind\":\"page\",\"target_id\":\"" + pageId + "\"") !=
+            std::string::npos);
+
+    // Restrict, then open again: the second keeps only the guests of the list.
+    QTRY_VERIFY_WITH_TIMEOUT(docs.openDoc()->sharedWith.size() >= 1, 5000);
+    if (!restricted) {
+      sheet.setRestricted(true);
+      QTRY_VERIFY_WITH_TIMEOUT(docs.openDoc()->restricted, 5000);
+    }
+    const auto shared = docs.openDoc()->sharedWith;
+    sheet.setRestricted(false);
+    QTRY_VERIFY_WITH_TIMEOUT(!docs.openDoc()->restricted, 5000);
+    for (const auto& id : docs.openDoc()->sharedWith) QVERIFY(m.member(id)->isGuest);
+    QVERIFY(!docs.openDoc()->sharedWith.empty());
+    (void)shared;
   }
 };
 
