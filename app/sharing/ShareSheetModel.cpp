@@ -38,7 +38,7 @@ const auto personRoles = std::to_array<app::RowRole<SharePerson>>({
 const auto matchRoles = std::to_array<app::RowRole<ShareMatch>>({
     {"userId", [](const ShareMatch& m) { return QVariant(m.userId); }},
     {"name", [](const ShareMatch& m) { return QVariant(m.name); }},
-    {"display", [](const ShareMatch& m) { return QVariant(m.display); }},
+    {"title", [](const ShareMatch& m) { return QVariant(m.display); }},
     {"detail", [](const ShareMatch& m) { return QVariant(m.detail); }},
 });
 

@@ -95,13 +95,15 @@ enum class Part : std::uint8_t {
   docsSidebar,
   calendarSidebar,
   peopleSidebar,
-  addPeople
+  addPeople,
+  shareButton,
+  shareSheet
 };
 inline constexpr auto partNames = std::to_array<std::string_view>(
     {"spaceRail", "sidebar", "settingsPages", "settingsSidebar", "commandMenu", "shortcuts",
      "profile", "huddleBanner", "chatWindow", "invite", "docsSidebar", "calendarSidebar",
-     "peopleSidebar", "addPeople"});
-static_assert(partNames.size() == std::size_t(Part::addPeople) + 1);
+     "peopleSidebar", "addPeople", "shareButton", "shareSheet"});
+static_assert(partNames.size() == std::size_t(Part::shareSheet) + 1);
 
 using ScreenKey = std::variant<DetailRow, RequestKind, RootRow, Part>;
 
