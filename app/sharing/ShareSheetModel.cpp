@@ -581,24 +581,28 @@ QCoro::Task<> pageRule(PeopleChanges changes, bool restricted, std::vector<std::
 
 void ShareSheetModel::add(const QString& userId) {
   setQuery(QString());
+  change(app::str(userId), true);
+}
+
+void ShareSheetModel::remove(const QString& userId) { change(app::str(userId), false); }
+
+void ShareSheetModel::change(std::string user, bool adding) {
   if (!model_) return;
   auto* sharing = model_->state<SharingState>();
-  if (!sharing) return;
+  if (!sharing || (subject_.kind == Kind::page && !facts_.doc)) return;
   const PeopleChanges changes{model_, subject_};
-  const std::string user = app::str(userId);
   QPointer<ShareSheetModel> self(this);
-  switch (subject_.kind) {
-    case Kind::project:
-      sharing->inTurn(subjectKey(), [=] { return projectAdd(changes, user); });
-      break;
-    case Kind::channel:
-      sharing->inTurn(subjectKey(), [=] { return channelChange(changes, user, true, self); });
-      break;
-    case Kind::page:
-      if (!facts_.doc) return;
-      sharing->inTurn(subjectKey(), [=] { return pageAdd(changes, user); });
-      break;
-  }
+  sharing->inTurn(subjectKey(), [=]() -> QCoro::Task<> {
+    switch (changes.subject.kind) {
+      case Kind::project:
+        return adding ? projectAdd(changes, user) : projectRemove(changes, user);
+      case Kind::channel:
+        return channelChange(changes, user, adding, self);
+      case Kind::page:
+        break;
+    }
+    return adding ? pageAdd(changes, user) : pageRemove(changes, user);
+  });
 }
 
 void ShareSheetModel::setLead(const QString& userId) {
@@ -608,27 +612,6 @@ void ShareSheetModel::setLead(const QString& userId) {
   const PeopleChanges changes{model_, subject_};
   const auto user = userId.isEmpty() ? std::nullopt : std::optional(app::str(userId));
   sharing->inTurn(subjectKey(), [=] { return projectLead(changes, user); });
-}
-
-void ShareSheetModel::remove(const QString& userId) {
-  if (!model_) return;
-  auto* sharing = model_->state<SharingState>();
-  if (!sharing) return;
-  const PeopleChanges changes{model_, subject_};
-  const std::string user = app::str(userId);
-  QPointer<ShareSheetModel> self(this);
-  switch (subject_.kind) {
-    case Kind::project:
-      sharing->inTurn(subjectKey(), [=] { return projectRemove(changes, user); });
-      break;
-    case Kind::channel:
-      sharing->inTurn(subjectKey(), [=] { return channelChange(changes, user, false, self); });
-      break;
-    case Kind::page:
-      if (!facts_.doc) return;
-      sharing->inTurn(subjectKey(), [=] { return pageRemove(changes, user); });
-      break;
-  }
 }
 
 void ShareSheetModel::setRestricted(bool restricted) {

@@ -195,6 +195,8 @@ class ShareSheetModel : public QObject {
   void refold();
   void rebuild();
   void setEmailDone(const QString& email, bool invitedNotAsked);
+  // Adds or takes away one person, in the subject's turn.
+  void change(std::string user, bool adding);
   [[nodiscard]] std::string subjectKey() const;
   static QCoro::Task<> inviteTask(QPointer<ShareSheetModel> self, QPointer<SharingState> state,
                                   std::string email, ShareTarget target);
