@@ -103,10 +103,13 @@ Item {
                 width: Kit.r(28)
                 height: Kit.r(28)
                 C.ToolTip.text: row.member.moreTip
-                C.ToolTip.visible: hovered && !menu.visible
+                C.ToolTip.visible: hovered && !(menu.item && menu.item.visible)
                 C.ToolTip.delay: 600
                 Accessible.name: row.member.moreTip
-                onClicked: menu.popup(0, height)
+                onClicked: {
+                    menu.active = true
+                    menu.item.popup(more, 0, more.height)
+                }
                 contentItem: Item {
                     SymbolIcon {
                         anchors.centerIn: parent
@@ -115,8 +118,10 @@ Item {
                         color: Env.theme.muted
                     }
                 }
-                C.Menu {
+                Loader {
                     id: menu
+                    active: false
+                    sourceComponent: C.Menu {
                     C.MenuItem {
                         objectName: "copyEmail"
                         text: "Copy email"
@@ -127,6 +132,7 @@ Item {
                         objectName: "removeMember"
                         text: row.removeEntry
                         onTriggered: row.removing({ userId: row.member.userId, name: row.member.name })
+                    }
                     }
                 }
             }

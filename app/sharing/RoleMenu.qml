@@ -14,10 +14,13 @@ HoverButton {
 
     background: null
     C.ToolTip.text: help
-    C.ToolTip.visible: hovered && !menu.visible
+    C.ToolTip.visible: hovered && !(menu.item && menu.item.visible)
     C.ToolTip.delay: 600
     Accessible.name: help
-    onClicked: menu.popup(0, height)
+    onClicked: {
+        menu.active = true
+        menu.item.popup(field, 0, field.height)
+    }
 
     contentItem: Rectangle {
         implicitWidth: Kit.r(110)
@@ -45,8 +48,11 @@ HoverButton {
         }
     }
 
-    C.Menu {
+    // Made at the first click: a table of 2,000 rows makes none of its menus up front.
+    Loader {
         id: menu
+        active: false
+        sourceComponent: C.Menu {
         objectName: "roleMenu"
         Repeater {
             model: [{ role: 2, title: "Admin" }, { role: 1, title: "Member" }, { role: 3, title: "Guest" }]
@@ -59,5 +65,6 @@ HoverButton {
                 onTriggered: if (modelData.role !== field.role) AppModel.sharing.changeRole(field.userId, modelData.role)
             }
         }
+    }
     }
 }

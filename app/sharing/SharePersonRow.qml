@@ -106,11 +106,15 @@ Item {
                 }
             }
             HoverButton {
+                id: roleButton
                 objectName: "roleMenu"
                 visible: row.end === 2
                 anchors.verticalCenter: parent.verticalCenter
                 background: null
-                onClicked: menu.popup(0, height)
+                onClicked: {
+                    menu.active = true
+                    menu.item.popup(roleButton, 0, roleButton.height)
+                }
                 contentItem: Rectangle {
                     implicitWidth: Kit.r(100)
                     implicitHeight: Kit.r(28)
@@ -135,8 +139,11 @@ Item {
                         color: Kit.alpha(Env.theme.muted, 0.68)
                     }
                 }
-                C.Menu {
+                // Made at the first click: a long list makes none of its menus up front.
+                Loader {
                     id: menu
+                    active: false
+                    sourceComponent: C.Menu {
                     C.MenuItem {
                         objectName: "makeLead"
                         text: "Lead"
@@ -157,6 +164,7 @@ Item {
                         objectName: "removeFromProject"
                         text: "Remove from project"
                         onTriggered: row.sheet.remove(row.userId)
+                    }
                     }
                 }
             }

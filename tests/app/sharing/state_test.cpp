@@ -291,14 +291,16 @@ class SharingStateTest : public QObject {
     const bool restricted = sheet.facts().doc->restricted;
     const auto guests = addable(sheet.facts());
     QVERIFY(!guests.empty());
+    // The records go with the model's next reload: the id is kept apart.
+    const std::string guestId = guests.front()->userId;
     live->server->clear_requests();
-    sheet.add(QString::fromStdString(guests.front()->userId));
+    sheet.add(QString::fromStdString(guestId));
     QTRY_COMPARE_WITH_TIMEOUT(test::sentMutations(*live->server, "set_page_access").size(),
                               std::size_t{1}, 5000);
     const auto added = test::sentMutations(*live->server, "set_page_access").front();
     QVERIFY(added.find(std::string("\"restricted\":") + (restricted ? "true" : "false")) !=
             std::string::npos);
-    QVERIFY(added.find("\"user_ids\":[\"" + guests.front()->userId + "\"") != std::string::npos);
+    QVERIFY(added.find("\"user_ids\":[\"" + guestId + "\"") != std::string::npos);
 
     const int version = int(settings.membersVersion());
     sheet.invite("new.person@example.test");
@@ -319,18 +321,29 @@ class SharingStateTest : public QObject {
                 .find("\"target_kind\":\"page\",\"target_id\":\"" + pageId + "\"") !=
             std::string::npos);
 
-    // Restrict, then open again: the second keeps only the guests of the list.
-    QTRY_VERIFY_WITH_TIMEOUT(docs.openDoc()->sharedWith.size() >= 1, 5000);
+    // Restricted, with a guest and a member added; opened again, it keeps the guest alone.
     if (!restricted) {
       sheet.setRestricted(true);
       QTRY_VERIFY_WITH_TIMEOUT(docs.openDoc()->restricted, 5000);
     }
-    const auto shared = docs.openDoc()->sharedWith;
+    const auto listed = [&](bool guest) {
+      for (const auto* p : addable(sheet.facts()))
+        if (p->isGuest == guest) return p->userId;
+      return std::string();
+    };
+    const std::string guest = listed(true), member = listed(false);
+    QVERIFY(!guest.empty() && !member.empty());
+    const auto before = docs.openDoc()->sharedWith.size();
+    sheet.add(QString::fromStdString(guest));
+    sheet.add(QString::fromStdString(member));
+    QTRY_COMPARE_WITH_TIMEOUT(docs.openDoc()->sharedWith.size(), before + 2, 5000);
     sheet.setRestricted(false);
     QTRY_VERIFY_WITH_TIMEOUT(!docs.openDoc()->restricted, 5000);
-    for (const auto& id : docs.openDoc()->sharedWith) QVERIFY(m.member(id)->isGuest);
-    QVERIFY(!docs.openDoc()->sharedWith.empty());
-    (void)shared;
+    const auto opened = test::sentMutations(*live->server, "set_page_access").back();
+    QVERIFY(opened.find("\"restricted\":false") != std::string::npos);
+    QVERIFY(opened.find(guest) != std::string::npos);
+    QVERIFY(opened.find(member) == std::string::npos);
+    QVERIFY(opened.find(m.me()->userId) == std::string::npos);
   }
 };
 
