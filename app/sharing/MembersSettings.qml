@@ -74,6 +74,7 @@ Column {
                     anchors.verticalCenter: parent.verticalCenter
                     text: membersPage.joinLabel
                     mono: true
+                    maxWidth: Kit.r(210)
                 }
                 SettingsButton {
                     objectName: "copyJoin"

@@ -6,15 +6,19 @@ Rectangle {
     id: pill
     property string text
     property bool mono: false
+    // A long address is cut at this width; it stays selectable whole.
+    property real maxWidth: Infinity
 
-    width: label.implicitWidth + 2 * Kit.r(8)
+    width: Math.min(label.implicitWidth + 2 * Kit.r(8), maxWidth)
     height: Kit.r(28)
     radius: Kit.r(6)
     color: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.08 : 0.05)
+    clip: true
     TextEdit {
         id: label
         objectName: "pillText"
-        anchors.centerIn: parent
+        x: Kit.r(8)
+        anchors.verticalCenter: parent.verticalCenter
         readOnly: true
         selectByMouse: true
         textFormat: TextEdit.PlainText
