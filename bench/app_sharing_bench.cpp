@@ -2,7 +2,8 @@
 // 2,000 members and 500 invitations (a record to its first frame with the heap it takes, a
 // search keystroke's filter and its frame, the scroll, a role change's redraw), the invite
 // sheet's chips (500 pasted addresses to their frame, a keystroke beside 200 chips, the split of
-// 1 MB), and the share sheet's lists for a keystroke.
+// 1 MB), and the share sheet: its lists for a keystroke, a project of 300 people listed to the
+// first frame, that list's scroll, and the rows an add redraws.
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -12,6 +13,7 @@
 #include <QQuickItem>
 
 #include "app/model/AppModel.h"
+#include "app/model/KeyedList.h"
 #include "app/plugins.h"
 #include "app/sharing/Emails.h"
 #include "app/sharing/InviteForm.h"
@@ -235,6 +237,111 @@ void BM_ShareKeystroke(benchmark::State& state) {
   for (auto _ : state) sheet.setQuery(queries[i++ % std::size(queries)]);
 }
 BENCHMARK(BM_ShareKeystroke)->Unit(benchmark::kMillisecond);
+
+// A project of 300 people among 2,000 members, Ada its lead, as the sheet lists them.
+struct ShareFacts {
+  std::vector<MemberRecord> members = bench::numberedMembers(kMembers);
+  sharing::SheetFacts facts;
+  ShareFacts() {
+    for (std::size_t i = 0; i < members.size(); ++i)
+      members[i].fullName = fmt::format("Given{} Family{}", i % 97, i);
+    ProjectInfo p;
+    p.id = "p1";
+    p.name = "Difference Engine";
+    p.leadId = members[0].userId;
+    for (int i = 0; i < 300; ++i) p.memberIds.push_back(members[i * 5].userId);
+    facts.subject = {sharing::ShareSubject::Kind::project, "p1"};
+    facts.project = std::move(p);
+    facts.members = members;
+    facts.isAdmin = true;
+  }
+  std::vector<sharing::SharePerson> rows() const {
+    std::vector<sharing::SharePerson> out;
+    for (const auto* m : sharing::listedPeople(facts)) out.push_back(personRow(facts, *m, false));
+    return out;
+  }
+};
+
+// The sheet's people list as the sheet draws it.
+struct PeopleScene {
+  bench::FrameScene scene;
+  app::KeyedList* people = nullptr;
+  PeopleScene() {
+    people = &scene.keep(app::KeyedList::of<sharing::SharePerson>());
+    scene.engine().rootContext()->setContextProperty(QStringLiteral("people"), people);
+    scene.showInWindow("Vusk.Sharing",
+                       "ListView { objectName: \"people\"; width: 480; height: 420; clip: true\n"
+                       "  model: people; delegate: SharePersonRow {} }");
+  }
+};
+
+void BM_ShareListToFirstFrame(benchmark::State& state) {
+  if (windowless()) return state.SkipWithError("needs an X display");
+  PeopleScene s;
+  const ShareFacts f;
+  bench::FrameTimes times;
+  for (auto _ : state) {
+    s.people->assign(std::vector<sharing::SharePerson>{});
+    s.scene.waitForFrame();
+    const double spent = times.time([&] {
+      s.people->assign(f.rows());
+      return s.scene.waitForFrame();
+    });
+    state.SetIterationTime(spent / 1e3);
+  }
+  times.report(state);
+}
+BENCHMARK(BM_ShareListToFirstFrame)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void BM_SharePeopleScroll(benchmark::State& state) {
+  if (windowless()) return state.SkipWithError("needs an X display");
+  PeopleScene s;
+  const ShareFacts f;
+  s.people->assign(f.rows());
+  s.scene.waitForFrame();
+  bench::scrollFrames(state, s.scene, s.scene.item(QStringLiteral("people")));
+}
+BENCHMARK(BM_SharePeopleScroll)
+    ->Arg(200)
+    ->UseManualTime()
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
+
+// One person added to the project: the rows inserted or told to redraw, and the frame.
+void BM_ShareAddRedraw(benchmark::State& state) {
+  if (windowless()) return state.SkipWithError("needs an X display");
+  PeopleScene s;
+  ShareFacts f;
+  s.people->assign(f.rows());
+  s.scene.waitForFrame();
+  int touched = 0;
+  QObject::connect(
+      s.people, &QAbstractItemModel::dataChanged,
+      [&](const QModelIndex& a, const QModelIndex& b) { touched += b.row() - a.row() + 1; });
+  QObject::connect(s.people, &QAbstractItemModel::rowsInserted,
+                   [&](const QModelIndex&, int a, int b) { touched += b - a + 1; });
+  QObject::connect(s.people, &QAbstractItemModel::rowsRemoved,
+                   [&](const QModelIndex&, int a, int b) { touched += b - a + 1; });
+  bench::FrameTimes times;
+  bool added = false;
+  for (auto _ : state) {
+    added = !added;
+    auto& ids = f.facts.project->memberIds;
+    if (added)
+      ids.insert(ids.begin() + 1, f.members[1].userId);
+    else
+      ids.erase(ids.begin() + 1);
+    touched = 0;
+    const double spent = times.time([&] {
+      s.people->assign(f.rows());
+      return s.scene.waitForFrame();
+    });
+    state.SetIterationTime(spent / 1e3);
+  }
+  times.report(state);
+  state.counters["rows_touched"] = touched;
+}
+BENCHMARK(BM_ShareAddRedraw)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vusk
