@@ -36,18 +36,31 @@ Rectangle {
             size: 12.5
             color: Env.theme.text
         }
-        HoverButton {
+        // A light remove control: hundreds of chips can be on show after a paste.
+        Rectangle {
             objectName: "remove"
             anchors.verticalCenter: parent.verticalCenter
+            width: cross.width
+            height: cross.height
+            radius: Kit.r(6)
+            color: area.pressed || area.containsMouse ? Env.theme.faint : "transparent"
+            Accessible.role: Accessible.Button
             Accessible.name: "Remove"
+            Accessible.onPressAction: chip.remove()
             ToolTip.text: "Remove"
-            ToolTip.visible: hovered
+            ToolTip.visible: area.containsMouse
             ToolTip.delay: 600
-            onClicked: chip.remove()
-            contentItem: SymbolIcon {
+            SymbolIcon {
+                id: cross
                 name: "xmark"
                 size: 8.5
                 color: Kit.alpha(Env.theme.muted, 0.68)
+            }
+            MouseArea {
+                id: area
+                anchors.fill: parent
+                hoverEnabled: true
+                onClicked: chip.remove()
             }
         }
     }

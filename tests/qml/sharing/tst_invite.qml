@@ -76,6 +76,12 @@ Item {
             verify(findChild(sheet, "chip.ada.b@example.org"))
             keyClick(Qt.Key_Backspace)
             tryVerify(() => !findChild(sheet, "chip.ada.b@example.org"))
+            type("c@example.org d@example.org ")
+            tryVerify(() => findChild(sheet, "chip.d@example.org"))
+            waitForRendering(sheet)
+            mouseClick(findChild(findChild(sheet, "chip.c@example.org"), "remove"))
+            tryVerify(() => !findChild(sheet, "chip.c@example.org"))
+            verify(findChild(sheet, "chip.d@example.org"))
         }
 
         // "Guest" asks for a target; "Member" hides the field and keeps the targets; a second
