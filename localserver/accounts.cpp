@@ -17,6 +17,10 @@
 
 namespace vusk::local {
 
+std::string join_url(const Server& server, const std::string& code) {
+  return fmt::format("{}/join/{}", server.url(), code);
+}
+
 namespace {
 
 // What the sign-in routes remember between two requests.
@@ -44,12 +48,18 @@ std::string random_digits(std::size_t n) {
   return out;
 }
 
-// The code of a workspace's invite link: its id's hex digits.
-std::string join_code(const Uuid& workspace) {
+}  // namespace
+
+std::string join_code(const Store& store, const Uuid& workspace) {
   std::string code = workspace.str();
   std::erase(code, '-');
+  const json::Value* w = store.object(workspace, "workspace", workspace);
+  const std::string* salt = w ? (*w)["join_salt"].get_string() : nullptr;
+  if (salt && !salt->empty()) code += "-" + *salt;
   return code;
 }
+
+namespace {
 
 // A body's text field; nothing when the body is not an object holding a text there.
 std::optional<std::string> text_field(const Request& req, std::string_view key) {
@@ -145,7 +155,7 @@ Response admit(Server& server, const Request& req, Uuid workspace, std::string_v
 // The live workspace whose invite link carries the code.
 std::optional<Uuid> workspace_of_code(Store& store, std::string_view code) {
   for (Uuid id : store.workspace_ids()) {
-    if (!store.workspace(id)->deleted && join_code(id) == code) return id;
+    if (!store.workspace(id)->deleted && join_code(store, id) == code) return id;
   }
   return std::nullopt;
 }
@@ -363,18 +373,19 @@ void add_account_routes(Server& server) {
     return admit(server, req, *id, "member");
   });
 
-  server.route("GET", "/v1/workspaces/{id}/invite-link", Auth::token,
-               [&server](const Request& req) {
-                 auto id = req.id_param(0);
-                 const bool member = id && server.with_store([&](Store& store) {
-                   const WorkspaceState* ws = store.workspace(*id);
-                   return ws && !ws->deleted && store.member(*id, *req.user) != nullptr;
-                 });
-                 if (!member) return Response::error(404, "no such workspace");
-                 json::Value answer;
-                 answer["url"] = fmt::format("{}/join/{}", server.url(), join_code(*id));
-                 return Response::json(answer);
-               });
+  server.route(
+      "GET", "/v1/workspaces/{id}/invite-link", Auth::token, [&server](const Request& req) {
+        auto id = req.id_param(0);
+        const auto code = server.with_store([&](Store& store) {
+          const WorkspaceState* ws = id ? store.workspace(*id) : nullptr;
+          const bool member = ws && !ws->deleted && store.member(*id, *req.user) != nullptr;
+          return member ? std::optional(join_code(store, *id)) : std::nullopt;
+        });
+        if (!code) return Response::error(404, "no such workspace");
+        json::Value answer;
+        answer["url"] = join_url(server, *code);
+        return Response::json(answer);
+      });
 }
 
 }  // namespace vusk::local

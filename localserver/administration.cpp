@@ -25,11 +25,10 @@ Outcome<std::pair<WorkspaceState*, std::string>> workspace_of(Store& store, cons
 
 bool is_admin(const std::string& role) { return role == "owner" || role == "admin"; }
 
-json::Value members_admin(const Store& store, const WorkspaceState& ws) {
+json::Value members_admin(const Server& server, const Store& store, const WorkspaceState& ws) {
   const json::Value* workspace = store.object(ws.id, "workspace", ws.id);
   json::Value page;
-  page["join_url"] = fmt::format("https://join.vusk.test/{}",
-                                 workspace ? (*workspace)["slug"].as_string() : ws.id.str());
+  page["join_url"] = join_url(server, join_code(store, ws.id));
   page["join_link"] = ws.join_link;
   page["email_domain"] = workspace ? (*workspace)["email_domain"] : json::Value();
   page["domain_join"] = workspace ? (*workspace)["domain_join"] : json::Value(false);
@@ -41,7 +40,8 @@ json::Value members_admin(const Store& store, const WorkspaceState& ws) {
     json::Value row;
     row["user_id"] = obj["user_id"];
     row["email"] = person ? person->email : "";
-    row["last_active"] = nullptr;
+    row["last_active"] =
+        person && person->last_request ? json::Value(person->last_request->str()) : json::Value();
     row["access"] = obj["role"] == json::Value("guest") ? "invited places" : "everything";
     page["members"].push_back(std::move(row));
   }
@@ -75,7 +75,7 @@ void add_administration_routes(Server& server) {
                    auto ws = workspace_of(store, req);
                    if (!ws) return refused(ws.error());
                    if (!is_admin(ws->second)) return Response::error(403, "admins only");
-                   return Response::json(members_admin(store, *ws->first));
+                   return Response::json(members_admin(server, store, *ws->first));
                  });
                });
 

@@ -919,6 +919,9 @@ void op_delete_wiki_pages(Ctx& c) {
 
 void op_set_page_access(Ctx& c) {
   json::Value page = c.need("wiki_page", c.id("page_id"));
+  // A workspace guest sets who sees only the pages that are theirs.
+  if (c.my_role() == "guest" && page["owner_id"] != json::Value(c.user.str()))
+    refuse(403, "set_page_access: guests can't change who sees this page");
   page["restricted"] = c.flag("restricted");
   page["shared_with"] = id_list(c.ids("user_ids"));
   page["updated_at"] = c.now_text();
@@ -1225,10 +1228,23 @@ void op_invite_member(Ctx& c) {
   invite["invited_by"] = c.my_name();
   invite["sent_at"] = c.now_text();
   invite["expires_at"] = DateTime{c.now.seconds + 7 * 24 * 3600, c.now.nanos}.str();
-  invite["access"] = "workspace";
-  (void)c.ids("channel_ids");
-  (void)c.ids("project_ids");
-  (void)c.ids("page_ids");
+  // A guest's places by name, as the members page shows them; the others see the workspace.
+  std::string access;
+  const auto add = [&](std::string_view kind, std::string_view field, std::string_view prefix) {
+    for (Uuid id : c.ids(std::string(kind == "channel"   ? "channel_ids"
+                                     : kind == "project" ? "project_ids"
+                                                         : "page_ids"))) {
+      const json::Value* o = c.find(kind, id);
+      const std::string* name = o ? (*o)[field].get_string() : nullptr;
+      if (!name) continue;
+      if (!access.empty()) access += ", ";
+      access += std::string(prefix) + *name;
+    }
+  };
+  add("channel", "name", "#");
+  add("project", "name", "");
+  add("wiki_page", "title", "");
+  invite["access"] = invite["role"] == json::Value("guest") ? json::Value(access) : json::Value("");
   (void)c.text("note");
   c.on_commit.push_back([ws = &c.ws, invite] { ws->invites.push_back(invite); });
 }
@@ -1264,7 +1280,12 @@ void op_resend_invite(Ctx& c) {
 void op_set_join_link(Ctx& c) {
   c.need_admin();
   bool enabled = c.flag("enabled");
-  (void)c.flag("reset");
+  if (c.flag("reset")) {
+    // A new address: the old one's code no longer finds the workspace.
+    json::Value w = c.need("workspace", c.ws.id);
+    w["join_salt"] = Uuid::new_v7().str().substr(24);
+    c.put("workspace", std::move(w));
+  }
   c.on_commit.push_back([ws = &c.ws, enabled] { ws->join_link = enabled; });
 }
 

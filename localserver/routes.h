@@ -4,9 +4,19 @@
 
 #include <string>
 
+namespace vusk {
+class Uuid;
+}
+
 namespace vusk::local {
 
 class Server;
+class Store;
+
+// The code of a workspace's join link: its id's hex digits, and the salt a new link adds.
+[[nodiscard]] std::string join_code(const Store& store, const Uuid& workspace);
+// The join link's address for a code.
+[[nodiscard]] std::string join_url(const Server& server, const std::string& code);
 
 // Sign-in methods, available workspaces, creation, joining, invitations, setup and images.
 void add_account_routes(Server& server);

@@ -153,6 +153,33 @@ std::string SeedWriter::this_monday() const {
   return DateTime{std::int64_t(std::mktime(&t)), 0}.str();
 }
 
+namespace {
+
+// Three pending invitations: a member's sent by Grace, one that has expired, and a guest's.
+void seed_invites(Server& server, const Seed& s) {
+  server.with_store([&](Store& st) {
+    const DateTime now = st.now();
+    const auto invite = [&](std::string email, std::string role, std::string by,
+                            std::int64_t sentHoursAgo, std::int64_t expiresInHours,
+                            std::string access) {
+      json::Value i;
+      i["id"] = Uuid::new_v7().str();
+      i["email"] = std::move(email);
+      i["role"] = std::move(role);
+      i["invited_by"] = std::move(by);
+      i["sent_at"] = DateTime{now.seconds - sentHoursAgo * 3600, 0}.str();
+      i["expires_at"] = DateTime{now.seconds + expiresInHours * 3600, 0}.str();
+      i["access"] = std::move(access);
+      st.workspace(s.workspace)->invites.push_back(std::move(i));
+    };
+    invite("lise@vusk.test", "member", "Grace Hopper", 3, 6 * 24 - 3, "");
+    invite("emilie@vusk.test", "member", "Ada Lovelace", 9 * 24, -2 * 24, "");
+    invite("rosalind@studio.test", "guest", "Ada Lovelace", 26, 5 * 24, "#design");
+  });
+}
+
+}  // namespace
+
 Seed seed_demo(Server& server) {
   Seed s;
   Builder b{server, Uuid{}, server.with_store([](Store& st) { return st.now(); })};
@@ -558,6 +585,7 @@ Seed seed_demo(Server& server) {
   seed_docs(server, s);
   seed_people(server, s);
   s.login = seed_login_task(server, s, states);
+  seed_invites(server, s);
   return s;
 }
 

@@ -1146,7 +1146,10 @@ void Server::Impl::log(const Request& req) {
 
 std::optional<Uuid> Server::Impl::user_for_token(std::string_view token) {
   std::lock_guard lock(store_mu);
-  return store.user_for_token(token);
+  auto user = store.user_for_token(token);
+  // The members page's "last active" is the person's latest request.
+  if (Person* p = user ? store.person(*user) : nullptr) p->last_request = store.now();
+  return user;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -27,7 +27,8 @@ struct Person {
   std::string full_name;
   std::string time_zone;
   std::optional<std::string> picture_url;
-  std::vector<json::Value> setups;  // MemberSetup objects, one per workspace at most
+  std::vector<json::Value> setups;       // MemberSetup objects, one per workspace at most
+  std::optional<DateTime> last_request;  // the latest signed-in request, not saved
 };
 
 enum class Op { upsert, remove };

@@ -209,7 +209,7 @@ Item {
     }
     ModalPresenter {
         objectName: "peoplePresenter"
-        // A channel's people are its share sheet's, which has no view yet: asking sets the flag.
+        // A conversation's people; a channel's are its share sheet's.
         presented: screen.showingPeople && header.face.isDirect
         source: "qrc:/Vusk/Chat/PeoplePanel.qml"
         properties: ({ pane: screen.pane, channelId: screen.channelId, crumbName: header.face.infoTitle })
@@ -218,6 +218,18 @@ Item {
             screen.showingPeople = false
             if (result === "add") screen.addingPeople = true
             else if (result === "leave") screen.confirmingLeave = true
+        }
+    }
+    ModalPresenter {
+        objectName: "sharePresenter"
+        readonly property string file: ShellState.screenSource(ShellState.ShareSheet)
+        presented: screen.showingPeople && !header.face.isDirect && header.face.hasInfo && file.length > 0
+        source: file
+        properties: ({ kind: 1, subjectId: screen.channelId, hasLeave: true })
+        onPresentedChanged: if (!presented) screen.showingPeople = false
+        onDone: (result) => {
+            screen.showingPeople = false
+            if (result === "leave") screen.confirmingLeave = true
         }
     }
     ModalPresenter {

@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic as C
 import Vusk
 import Vusk.Kit
 import Vusk.Docs
+import Vusk.Shell
 
 // One doc page: the header (or the history's header), the page body, and beside it the
 // comments pane or the list of saved versions. The body belongs to the editor host; until it
@@ -138,12 +139,21 @@ Rectangle {
             tip: "Version history"
             onClicked: view.logic.openHistory()
         }
-        // Who can see the page; the share sheet arrives with the sharing screens.
+        // Who can see the page; it opens the page's share sheet.
         HeaderIconButton {
             objectName: "share"
             visible: page.hasPage
             symbol: page.shareLocked ? "lock.fill" : "person.2"
             tip: page.shareHelp
+            onClicked: sharing.presented = true
+            ModalPresenter {
+                id: sharing
+                objectName: "sharePresenter"
+                readonly property string file: ShellState.screenSource(ShellState.ShareSheet)
+                presented: false
+                source: file
+                properties: ({ kind: 2, subjectId: view.screenId })
+            }
         }
         HeaderIconButton {
             id: more

@@ -27,14 +27,21 @@ Rectangle {
             id: list
             objectName: "settingsList." + modelData
             readonly property int column: Math.min(Kit.r(area.pageWidth), detail.width - 2 * Kit.r(24))
+            // A page with a long table gives its rows, their delegate and the table's end; the
+            // list makes only the rows on screen.
+            readonly property var pageItem: headerItem ? headerItem.pageItem : null
+            readonly property bool lazy: !!pageItem && pageItem.lazyRow !== undefined && pageItem.lazyRow !== null
+            model: lazy ? pageItem.lazyRows : null
+            delegate: lazy ? pageItem.lazyRow : null
             width: detail.width
             height: detail.height
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             C.ScrollBar.vertical: C.ScrollBar { policy: C.ScrollBar.AsNeeded }
             header: Item {
+                readonly property var pageItem: page.item
                 width: list.width
-                height: page.height + Kit.r(36) + Kit.r(40)
+                height: page.height + Kit.r(36) + (list.lazy ? 0 : Kit.r(40))
                 Loader {
                     id: page
                     objectName: "settingsPage"
@@ -42,6 +49,15 @@ Rectangle {
                     y: Kit.r(36)
                     width: list.column
                     source: area.pageSource
+                }
+            }
+            footer: Item {
+                width: list.width
+                height: (tableEnd.item ? tableEnd.item.height : 0) + (list.lazy ? Kit.r(40) : 0)
+                Loader {
+                    id: tableEnd
+                    width: parent.width
+                    sourceComponent: list.lazy ? list.pageItem.lazyFooter : null
                 }
             }
         }

@@ -27,6 +27,7 @@ inline constexpr auto pageScreens = std::to_array<PageScreen>({
     {app::SettingsPage::notifications, "qrc:/Vusk/Settings/NotificationsSettings.qml"},
     {app::SettingsPage::appearance, "qrc:/Vusk/Settings/AppearanceSettings.qml"},
     {app::SettingsPage::account, "qrc:/Vusk/Settings/AccountSettings.qml"},
+    {app::SettingsPage::members, "qrc:/Vusk/Sharing/MembersSettings.qml"},
     {app::SettingsPage::theme, "qrc:/Vusk/Settings/WorkspaceThemeSettings.qml"},
     {app::SettingsPage::statuses, "qrc:/Vusk/Settings/StatusesSettings.qml"},
     {app::SettingsPage::general, "qrc:/Vusk/Settings/GeneralSettings.qml"},

@@ -1,47 +1,26 @@
 #include "app/sharing/SharingState.h"
 
-#include <QJSValue>
-#include <QVariantMap>
+#include <QPointer>
 
-#include "app/model/AppModel.h"
+#include "app/docs/DocsState.h"
 #include "app/model/QmlFace.h"
+#include "app/platform/Pasteboard.h"
+#include "app/settings/SettingsState.h"
 #include "core/lib.h"
+#include "core/sidebar.h"
 
 namespace vusk::sharing {
 
 namespace {
 
-std::optional<InviteRole> inviteRole(int role) {
+std::optional<InviteRole> roleOf(int role) {
   if (role < static_cast<int>(InviteRole::member) || role > static_cast<int>(InviteRole::guest))
     return std::nullopt;
   return static_cast<InviteRole>(role);
 }
 
-// An access entry of the invite sheet: a map with the kind's case number and a non-empty id;
-// the title and colour when it gives them.
-std::optional<ShareTarget> shareTarget(const QVariant& entry) {
-  const QVariantMap map = entry.metaType() == QMetaType::fromType<QJSValue>()
-                              ? entry.value<QJSValue>().toVariant().toMap()
-                              : entry.toMap();
-  ShareTarget t;
-  int kind = -1;
-  if (!app::fromQml(map.value(QStringLiteral("kind")), kind) ||
-      kind < static_cast<int>(ShareTarget::Kind::channel) ||
-      kind > static_cast<int>(ShareTarget::Kind::page))
-    return std::nullopt;
-  t.kind = static_cast<ShareTarget::Kind>(kind);
-  if (!app::fromQml(map.value(QStringLiteral("id")), t.id) || t.id.empty()) return std::nullopt;
-  if (map.contains(QStringLiteral("title")) &&
-      !app::fromQml(map.value(QStringLiteral("title")), t.title))
-    return std::nullopt;
-  if (map.contains(QStringLiteral("color")) &&
-      !app::fromQml(map.value(QStringLiteral("color")), t.color))
-    return std::nullopt;
-  return t;
-}
-
 // The answer of an invitation refused before it reached the core.
-QCoro::Task<bool> refused() { co_return false; }
+QCoro::Task<bool> notSent() { co_return false; }
 
 }  // namespace
 
@@ -67,16 +46,123 @@ QCoro::Task<bool> SharingState::invite(std::vector<std::string> emails, InviteRo
 
 QCoro::QmlTask SharingState::invite(const QStringList& emails, int role, const QVariantList& access,
                                     const QString& note) {
-  const auto r = inviteRole(role);
-  if (!r) return refused();
+  const auto r = roleOf(role);
+  if (!r) return notSent();
   std::vector<ShareTarget> targets;
   targets.reserve(static_cast<std::size_t>(access.size()));
   for (const auto& entry : access) {
-    auto t = shareTarget(entry);
-    if (!t) return refused();
+    auto t = targetFrom(entry);
+    if (!t) return notSent();
     targets.push_back(std::move(*t));
   }
   return invite(app::strs(emails), *r, std::move(targets), app::str(note));
+}
+
+std::vector<ShareTarget> SharingState::shareTargets() const {
+  const auto& sidebar = model().sidebar();
+  const auto* docs = model().state<docs::DocsState>();
+  const DocsTree* tree = docs && docs->docs() ? &*docs->docs() : nullptr;
+  return sharing::shareTargets(sidebar ? &*sidebar : nullptr, tree);
+}
+
+QVariantList SharingState::targets() const {
+  QVariantList out;
+  for (const auto& t : shareTargets()) out.push_back(targetMap(t));
+  return out;
+}
+
+QCoro::Task<bool> SharingState::copyJoinLink() {
+  auto pending =
+      model().attempt([](const VuskClient& c, const std::string& ws) { return c.inviteLink(ws); });
+  const auto link = co_await pending;
+  if (!link) co_return false;
+  app::platform::copyText(app::qs(*link));
+  co_return true;
+}
+
+QCoro::QmlTask SharingState::copyJoinLinkNow() { return copyJoinLink(); }
+
+void SharingState::bumpMembers() {
+  if (auto* s = model().state<settings::SettingsState>())
+    s->setMembersVersion(s->membersVersion() + 1);
+}
+
+void SharingState::change(app::AppModel::Body body) {
+  queue_.push_back(std::move(body));
+  if (!running_) (void)drain();
+}
+
+QCoro::Task<> SharingState::drain() {
+  running_ = true;
+  QPointer<SharingState> alive(this);
+  while (!queue_.empty()) {
+    auto body = std::move(queue_.front());
+    queue_.pop_front();
+    auto pending = model().attempt(std::move(body));
+    const auto done = co_await pending;
+    if (!alive) co_return;
+    if (done) bumpMembers();
+  }
+  running_ = false;
+}
+
+void SharingState::inTurn(const std::string& subject, Turn task) {
+  auto& waiting = turns_[subject];
+  waiting.push_back(std::move(task));
+  if (waiting.size() == 1) (void)drainSubject(subject);
+}
+
+QCoro::Task<> SharingState::drainSubject(std::string subject) {
+  QPointer<SharingState> alive(this);
+  while (true) {
+    auto it = turns_.find(subject);
+    if (it == turns_.end() || it->second.empty()) break;
+    auto run = it->second.front();
+    co_await run();
+    if (!alive) co_return;
+    it = turns_.find(subject);
+    it->second.pop_front();
+    if (it->second.empty()) {
+      turns_.erase(it);
+      break;
+    }
+  }
+}
+
+void SharingState::changeRole(const QString& userId, int role) {
+  const auto r = roleOf(role);
+  if (!r) return;
+  change([user = app::str(userId), r = *r](const VuskClient& c, const std::string& ws) {
+    return c.changeRole(ws, user, r);
+  });
+}
+
+void SharingState::removeMember(const QString& userId) {
+  change([user = app::str(userId)](const VuskClient& c, const std::string& ws) {
+    return c.removeMember(ws, user);
+  });
+}
+
+void SharingState::setJoinLink(bool enabled, bool reset) {
+  change([enabled, reset](const VuskClient& c, const std::string& ws) {
+    return c.setJoinLink(ws, enabled, reset);
+  });
+}
+
+void SharingState::setDomainJoin(bool on) {
+  change([on](const VuskClient& c, const std::string& ws) { return c.setDomainJoin(ws, on); });
+}
+
+void SharingState::resendInvite(const QString& inviteId) {
+  change([id = app::str(inviteId)](const VuskClient& c, const std::string& ws) {
+    return c.resendInvite(ws, id);
+  });
+}
+
+void SharingState::revokeInvite(const QString& inviteId) {
+  change([id = app::str(inviteId)](const VuskClient& c, const std::string& ws) {
+    return c.revokeInvite(ws, id);
+  });
 }
 
 }  // namespace vusk::sharing

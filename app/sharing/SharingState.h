@@ -1,6 +1,7 @@
 #pragma once
 // The invite and share sheets' state: inviting people to the workspace with the channels,
-// projects and pages they are to get.
+// projects and pages they are to get, the join link, and the membership changes of the members
+// page, which go out one after another.
 
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcoroqmltask.h>
@@ -9,24 +10,18 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
-#include <cstdint>
-#include <optional>
+#include <deque>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "app/model/AppModel.h"
 #include "app/model/FeatureState.h"
+#include "app/sharing/ShareTarget.h"
 #include "core/channels.h"
 
 namespace vusk::sharing {
-
-// An item chosen in the share and invite sheets.
-struct ShareTarget {
-  enum class Kind : std::uint8_t { channel, project, page };
-  Kind kind = Kind::channel;
-  std::string id;
-  std::string title;
-  std::optional<std::string> color;
-};
 
 class SharingState : public app::FeatureState {
   Q_OBJECT
@@ -40,7 +35,7 @@ class SharingState : public app::FeatureState {
   void refresh(const VuskClient&, const std::string&,
                const std::optional<app::Destination>&) override {}
 
-  // True when the core took the invitation.
+  // True when the core took the invitation; the ids go out by kind, in the list's order.
   QCoro::Task<bool> invite(std::vector<std::string> emails, InviteRole role,
                            std::vector<ShareTarget> access, std::string note);
 
@@ -48,6 +43,42 @@ class SharingState : public app::FeatureState {
   // color}. An unknown role or an entry that does not read sends nothing and answers false.
   Q_INVOKABLE QCoro::QmlTask invite(const QStringList& emails, int role, const QVariantList& access,
                                     const QString& note);
+
+  // Every target of the current workspace, as maps (targetMap), from the sidebar and the tree.
+  [[nodiscard]] std::vector<ShareTarget> shareTargets() const;
+  Q_INVOKABLE QVariantList targets() const;
+
+  // Puts the workspace's join link, as the server gives it, on the clipboard; true when it did.
+  QCoro::Task<bool> copyJoinLink();
+  Q_INVOKABLE QCoro::QmlTask copyJoinLinkNow();
+
+  // The members counter views of the members administration watch.
+  void bumpMembers();
+
+  // A membership change: queued behind the ones not yet answered, so that two quick flips reach
+  // the server in the order they were made; each success adds one to the members counter.
+  void change(app::AppModel::Body body);
+  Q_INVOKABLE void changeRole(const QString& userId, int role);
+  Q_INVOKABLE void removeMember(const QString& userId);
+  Q_INVOKABLE void setJoinLink(bool enabled, bool reset);
+  Q_INVOKABLE void setDomainJoin(bool on);
+  Q_INVOKABLE void resendInvite(const QString& inviteId);
+  Q_INVOKABLE void revokeInvite(const QString& inviteId);
+  // A people change of one project, channel or page: it starts once the subject's earlier ones
+  // have ended, and reads what it sends from the cache then.
+  using Turn = std::function<QCoro::Task<>()>;
+  void inTurn(const std::string& subject, Turn task);
+  // Changes asked and not yet answered.
+  [[nodiscard]] std::size_t changesWaiting() const { return queue_.size() + (running_ ? 1 : 0); }
+
+ private:
+  QCoro::Task<> drain();
+
+  QCoro::Task<> drainSubject(std::string subject);
+
+  std::deque<app::AppModel::Body> queue_;
+  bool running_ = false;
+  std::map<std::string, std::deque<Turn>> turns_;  // a subject's entry lives while it has work
 };
 
 }  // namespace vusk::sharing

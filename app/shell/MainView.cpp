@@ -403,6 +403,10 @@ ScreenKey ShellState::screenKey(Screen screen) {
       return RequestKind::setStatus;
     case Screen::AddPeople:
       return Part::addPeople;
+    case Screen::ShareButton:
+      return Part::shareButton;
+    case Screen::ShareSheet:
+      return Part::shareSheet;
   }
   return Part::spaceRail;
 }

@@ -200,6 +200,8 @@ class ShellState : public QObject {
     NewProject,
     SetStatus,
     AddPeople,
+    ShareButton,
+    ShareSheet,
   };
   Q_ENUM(Screen)
   [[nodiscard]] static ScreenKey screenKey(Screen screen);

@@ -96,13 +96,15 @@ enum class Part : std::uint8_t {
   calendarSidebar,
   peopleSidebar,
   addPeople,
-  prejoinWindow
+  prejoinWindow,
+  shareButton,
+  shareSheet
 };
 inline constexpr auto partNames = std::to_array<std::string_view>(
     {"spaceRail", "sidebar", "settingsPages", "settingsSidebar", "commandMenu", "shortcuts",
      "profile", "huddleBanner", "chatWindow", "invite", "docsSidebar", "calendarSidebar",
-     "peopleSidebar", "addPeople", "prejoinWindow"});
-static_assert(partNames.size() == std::size_t(Part::prejoinWindow) + 1);
+     "peopleSidebar", "addPeople", "prejoinWindow", "shareButton", "shareSheet"});
+static_assert(partNames.size() == std::size_t(Part::shareSheet) + 1);
 
 using ScreenKey = std::variant<DetailRow, RequestKind, RootRow, Part>;
 

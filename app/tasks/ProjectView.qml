@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import Vusk
 import Vusk.Kit
 import Vusk.Tasks
+import Vusk.Shell
 import Vusk.Projects
 
 // A project's screen: its header with the star, the linked channel, the tab's main action and
@@ -64,6 +65,15 @@ Item {
                         weight: Font.Bold
                         color: Env.theme.onAccent
                     }
+                }
+            }
+            Loader {
+                objectName: "shareSlot"
+                source: ShellState.screenSource(ShellState.ShareButton)
+                onLoaded: {
+                    item.kind = 0
+                    item.subjectId = Qt.binding(() => view.screenId)
+                    item.help = "Share this project"
                 }
             }
             PrimaryButton {

@@ -457,6 +457,30 @@ TEST(LocalServer, PrivateChannelsAndConversationsReachOnlyTheirMembers) {
   EXPECT_EQ(again.changes.back()["op"], json::Value("delete"));
 }
 
+// A workspace guest sets who sees only their own pages; a member may change anyone's.
+TEST(LocalServer, AGuestChangesAccessOnlyOfTheirOwnPages) {
+  Team t;
+  const Uuid guest = t.server.add_person("gus@studio.test", "Gus");
+  t.server.add_member(t.ws, guest, "guest");
+  const std::string gus = t.server.sign_in(guest);
+  const std::string page = fresh_id(), own = fresh_id();
+  const auto create = [&](const std::string& token, const std::string& id) {
+    return t.mutate(
+        token,
+        R"([{"type":"create_wiki_page","id":")" + id +
+            R"(","title":"Notes","kind":"page","parent_id":null,"project_id":null,"private":false}])");
+  };
+  ASSERT_EQ(create(t.ada_token, page).status, 200u);
+  ASSERT_EQ(create(gus, own).status, 200u);
+  const auto access = [&](const std::string& token, const std::string& id) {
+    return t.mutate(token, R"([{"type":"set_page_access","page_id":")" + id +
+                               R"(","restricted":false,"user_ids":[]}])");
+  };
+  EXPECT_EQ(access(gus, page).status, 403u);
+  EXPECT_EQ(access(gus, own).status, 200u);
+  EXPECT_EQ(access(t.bob_token, page).status, 200u);
+}
+
 TEST(LocalServer, AWrongOrUsedEmailCodeIsRefusedWithItsReason) {
   Server server;
   Reply start =

@@ -54,6 +54,8 @@ Feature owner(const ScreenKey& key) {
       case Part::chatWindow:
         return Feature::chat;
       case Part::invite:
+      case Part::shareButton:
+      case Part::shareSheet:
         return Feature::sharing;
       case Part::docsSidebar:
         return Feature::docs;
