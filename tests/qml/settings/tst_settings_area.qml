@@ -53,14 +53,12 @@ Item {
             for (const [page, view] of [["profile", "profileSettings"], ["account", "accountSettings"],
                                         ["notifications", "notificationsSettings"],
                                         ["general", "generalSettings"], ["statuses", "statusesSettings"],
-                                        ["security", "securitySettings"]]) {
+                                        ["security", "securitySettings"], ["members", "membersSettings"],
+                                        ["appearance", "appearanceSettings"], ["theme", "workspaceThemeSettings"]]) {
                 prefs.setPage(page)
                 tryVerify(() => findChild(area.detail, view) !== null, 2000, page)
             }
-            // A page without a view yet shows an empty column.
-            prefs.setPage("members")
-            tryVerify(() => pageItem(area) !== null)
-            compare(pageItem(area).item, null)
+            // The page before is gone.
             verify(findChild(area.detail, "notificationsSettings") === null)
         }
 
