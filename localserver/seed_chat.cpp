@@ -234,6 +234,23 @@ void seed_header(Server& server, const Seed& s, ChatBuilder& b) {
 
 }  // namespace
 
+// A huddle of two going on in "#random", started by Grace, which Ada is offered.
+void seed_random_huddle(const Seed& s, ChatBuilder& b) {
+  const Uuid started = b.message(s.random, s.grace, "Grace Hopper", "started a huddle", 6);
+  json::Value huddle = blank_entity("call");
+  huddle["channel_id"] = s.random.str();
+  huddle["started_by"] = s.grace.str();
+  huddle["started_at"] = b.ago(6);
+  huddle["message_id"] = started.str();
+  huddle["participants"] = json::Value::empty_array();
+  huddle["joined_ids"] = json::Value::empty_array();
+  for (Uuid p : {s.grace, s.alan}) {
+    huddle["participants"].push_back(participant(p, b.ago(6)));
+    huddle["joined_ids"].push_back(p.str());
+  }
+  b.put("call", std::move(huddle));
+}
+
 void seed_chat(Server& server, const Seed& s) {
   ChatBuilder b{server, s, server.with_store([](Store& st) { return st.now(); })};
   static constexpr std::string_view lines[] = {
@@ -301,6 +318,7 @@ void seed_chat(Server& server, const Seed& s) {
   });
 
   seed_header(server, s, b);
+  seed_random_huddle(s, b);
 
   // Grace is away for the week, so writing to her shows her notice.
   const Date today = Date::from_days(b.now.seconds / 86400);

@@ -10,6 +10,7 @@
 #include "app/shell/AppStates.h"
 #include "core/chat.h"
 #include "tests/app/model/live_server.h"
+#include "tests/app/qt_tests.h"
 
 using namespace vusk;
 using namespace vusk::app;
@@ -91,5 +92,5 @@ class CallsTest : public QObject {
   }
 };
 
-QTEST_MAIN(CallsTest)
+VUSK_QT_TEST(CallsTest)
 #include "calls_test.moc"

@@ -1,0 +1,469 @@
+// The call session on the scripted engine against the local server's rooms, and the calls'
+// join, leave, chat, offer and link actions against the local server.
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "app/calls/CallsState.h"
+#include "app/model/Links.h"
+#include "app/shell/AppStates.h"
+#include "core/sidebar.h"
+#include "tests/app/model/live_server.h"
+#include "tests/app/qt_tests.h"
+#include "tests/support/media/FakeEngine.h"
+
+using namespace vusk;
+using namespace vusk::app;
+using namespace vusk::calls;
+using namespace std::chrono_literals;
+
+namespace session_fixture {
+
+// A main-thread clock the test moves by hand.
+struct ManualTimer {
+  std::chrono::milliseconds now{0};
+  std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> due;
+  CallSession::Timer timer() {
+    return [this](std::chrono::milliseconds after, std::function<void()> f) {
+      due.emplace_back(now + after, std::move(f));
+    };
+  }
+  void advanceTo(std::chrono::milliseconds t) {
+    now = t;
+    for (auto it = due.begin(); it != due.end();) {
+      if (it->first <= now) {
+        auto f = std::move(it->second);
+        it = due.erase(it);
+        f();
+      } else {
+        ++it;
+      }
+    }
+  }
+};
+
+// Another participant's room, over the same server.
+struct Peer {
+  std::shared_ptr<media::Room> room;
+  std::shared_ptr<media::LocalParticipant> local() const { return room->localParticipant(); }
+};
+
+const CallTile* tileNamed(const CallSession& s, std::string_view name) {
+  for (const auto& t : s.tiles())
+    if (t.name == name) return &t;
+  return nullptr;
+}
+
+std::vector<std::string> names(const CallSession& s) {
+  std::vector<std::string> out;
+  for (const auto& t : s.tiles()) out.push_back(t.name);
+  return out;
+}
+
+std::vector<local::LoggedRequest> callRequests(const local::Server& server) {
+  std::vector<local::LoggedRequest> out;
+  for (const auto& r : server.requests())
+    if (r.path().find("/calls/") != std::string::npos) out.push_back(r);
+  return out;
+}
+
+// A coroutine's parameters live in its frame; a lambda's captures would not outlive its start.
+QCoro::Task<> sendInto(CallsState& calls, std::string text, bool& sent) {
+  auto sending = calls.sendCallChat(std::move(text));
+  sent = co_await sending;
+}
+
+}  // namespace session_fixture
+
+using namespace session_fixture;
+
+class SessionTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<test::LiveServer> live;
+  std::shared_ptr<media::FakeEngine> engine;
+  std::vector<Peer> peers;
+
+  std::string ws() const { return live->seed.workspace.str(); }
+
+  // A peer in the call's room under a member's id and the given name.
+  Peer& addPeer(const CallSession& s, Uuid user, std::string name) {
+    const Uuid call = *Uuid::parse(s.info().id);
+    const std::string token = live->server->grant_media(live->seed.workspace, call, user, name);
+    Peer p{engine->makeRoom()};
+    bool done = false;
+    p.room->connect(QString::fromStdString(live->server->media_room_url(call)), token,
+                    [&done](media::Outcome) { done = true; });
+    peers.push_back(std::move(p));
+    [&] { QTRY_VERIFY(done); }();
+    return peers.back();
+  }
+
+  // Joined to "#random"'s huddle on the scripted engine, connected.
+  CallSession* joinRandom(CallsState& calls) {
+    calls.joinHuddle(QString::fromStdString(live->seed.random.str()));
+    [&] { QTRY_VERIFY(calls.session() && calls.session()->connected()); }();
+    return calls.session();
+  }
+
+ private slots:
+  void init() {
+    live = std::make_unique<test::LiveServer>();
+    live->server->set_media_players(false);
+    engine = std::make_shared<media::FakeEngine>();
+    setCallEngine(engine);
+    callWindows() = {};
+  }
+  void cleanup() {
+    for (auto& p : peers) p.room->disconnect();
+    peers.clear();
+    callWindows() = {};
+    live.reset();
+    setCallEngine(nullptr);
+    engine.reset();
+  }
+
+  void tilesFollowTheRoomInTheCallsOrder() {
+    auto m = live->start();
+    shell::AppStates states(*m);
+    CallSession* s = joinRandom(states.calls);
+    // The record lists Grace, Alan, then Ada; the room is joined by Alan, a stranger and Grace.
+    QCOMPARE(s->info().people.size(), std::size_t(3));
+    QCOMPARE(names(*s), std::vector<std::string>{"You"});
+    addPeer(*s, live->seed.alan, "");
+    addPeer(*s, Uuid::new_v7(), "");
+    Peer& grace = addPeer(*s, live->seed.grace, "Grace H.");
+    QTRY_COMPARE(s->tiles().size(), std::size_t(4));
+    QCOMPARE(names(*s), (std::vector<std::string>{"You", "Grace H.", "Alan Turing", "Someone"}));
+    QVERIFY(s->tiles().front().me);
+
+    // Two refreshes with nothing new tell nobody.
+    QSignalSpy told(s, &CallSession::tilesChanged);
+    QSignalSpy rows(s->tileList(), &QAbstractItemModel::dataChanged);
+    s->refresh();
+    s->refresh();
+    QCOMPARE(told.count(), 0);
+    QCOMPARE(rows.count(), 0);
+
+    // A hand is raised only by "1".
+    for (const auto& [value, raised] : {std::pair{"1", true}, {"yes", false}, {"", false}}) {
+      grace.local()->setAttributes({{"hand", value}}, [](media::Outcome) {});
+      QTRY_COMPARE(tileNamed(*s, "Grace H.")->handRaised, raised);
+    }
+
+    // The speaker: the first other person, then whoever shares over anyone.
+    QCOMPARE(s->speaker()->name, std::string("Grace H."));
+    Peer& alan = peers.front();
+    alan.local()->setScreenShare(true, [](media::Outcome) {});
+    QTRY_VERIFY(s->sharer() != nullptr);
+    QCOMPARE(s->speaker()->name, std::string("Alan Turing"));
+  }
+
+  void reactionsLastThreeSeconds() {
+    auto m = live->start();
+    shell::AppStates states(*m);
+    CallSession* s = joinRandom(states.calls);
+    ManualTimer clock;
+    s->setTimer(clock.timer());
+    Peer& grace = addPeer(*s, live->seed.grace, "Grace");
+    QTRY_COMPARE(s->tiles().size(), std::size_t(2));
+
+    const auto send = [&](QByteArray data, std::string topic) {
+      grace.local()->publishData(std::move(data), std::move(topic), true, [](media::Outcome) {});
+    };
+    send("nope", "chat");
+    send("abc", "reaction");
+    send(QString("🎉").toUtf8(), "reaction");
+    QTRY_COMPARE(tileNamed(*s, "Grace")->reaction, std::optional<std::string>("🎉"));
+    clock.advanceTo(2900ms);
+    QCOMPARE(tileNamed(*s, "Grace")->reaction, std::optional<std::string>("🎉"));
+    // The person's own reaction shows at once; a different one within the three seconds
+    // outlives the first one's timer.
+    s->react("👍");
+    QCOMPARE(s->tiles().front().reaction, std::optional<std::string>("👍"));
+    clock.advanceTo(3000ms);
+    QCOMPARE(tileNamed(*s, "Grace")->reaction, std::nullopt);
+    s->react("👋");
+    clock.advanceTo(5900ms);
+    QCOMPARE(s->tiles().front().reaction, std::optional<std::string>("👋"));
+    clock.advanceTo(6900ms);
+    QCOMPARE(s->tiles().front().reaction, std::nullopt);
+  }
+
+  void reactionPayloads_data() {
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("topic");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("one emoji") << QString("🎉").toUtf8() << "reaction" << true;
+    QTest::newRow("two clusters") << QString("👍🏽👍").toUtf8() << "reaction" << true;
+    QTest::newRow("three letters") << QByteArray("abc") << "reaction" << false;
+    QTest::newRow("other topic") << QString("🎉").toUtf8() << "chat" << false;
+    QTest::newRow("not UTF-8") << QByteArray("\xff\xfe") << "reaction" << false;
+    QTest::newRow("empty") << QByteArray() << "reaction" << false;
+    // One cluster made long by combining marks.
+    QTest::newRow("heavy cluster")
+        << (QString("a") + QString(40, QChar(0x0301))).toUtf8() << "reaction" << false;
+  }
+  void reactionPayloads() {
+    QFETCH(QByteArray, data);
+    QFETCH(QString, topic);
+    QFETCH(bool, shown);
+    QCOMPARE(RoomEvents::reactionOf(data, topic.toStdString()).has_value(), shown);
+  }
+
+  void refusedTogglesShowWhatTheDeviceDoes() {
+    auto m = live->start();
+    shell::AppStates states(*m);
+    CallSession* s = joinRandom(states.calls);
+    QVERIFY(s->micOn());
+
+    // A refused unmute keeps the new value and says nothing; a refused mute shows the truth.
+    engine->fail(media::Operation::microphone, "busy");
+    s->toggleMic();
+    QVERIFY(!s->micOn());
+    QTRY_VERIFY(s->micOn());
+    QCOMPARE(s->error(), std::nullopt);
+
+    engine->fail(media::Operation::camera, "no camera");
+    s->toggleCamera();
+    QVERIFY(s->cameraOn());
+    QTRY_VERIFY(!s->cameraOn());
+    QCOMPARE(s->errorText(), QString("Couldn't turn the camera on. Check Vusk's camera access "
+                                     "in System Settings."));
+    engine->fail(media::Operation::camera, std::nullopt);
+    s->setError(std::nullopt);
+    s->toggleCamera();
+    QTRY_VERIFY(s->tiles().front().camera != nullptr);
+    QCOMPARE(engine->lastCapture(), std::optional(media::CaptureOptions{}));
+    engine->fail(media::Operation::camera, "stuck");
+    s->toggleCamera();
+    QTRY_VERIFY(s->error().has_value());
+    QVERIFY(s->cameraOn());  // still sending
+
+    engine->fail(media::Operation::screenShare, "denied");
+    s->toggleShare();
+    QTRY_VERIFY(!s->sharing());
+    QVERIFY(s->errorText().startsWith("Couldn't share your screen."));
+
+    s->toggleHand();
+    QVERIFY(s->handRaised());
+    QTRY_VERIFY(s->tiles().front().handRaised);
+  }
+
+  void aFailedConnectLeavesNoOwnTile() {
+    engine->fail(media::Operation::connect, "refused");
+    auto m = live->start();
+    shell::AppStates states(*m);
+    states.calls.joinHuddle(QString::fromStdString(live->seed.random.str()));
+    QTRY_VERIFY(states.calls.session() && states.calls.session()->error());
+    CallSession* s = states.calls.session();
+    QVERIFY(!s->connected());
+    QVERIFY(s->tiles().empty());
+    QCOMPARE(s->errorText(), QString("Couldn't connect to the call. refused"));
+  }
+
+  void joinsReachTheServerOnce() {
+    auto m = live->start();
+    shell::AppStates states(*m);
+    int shown = 0;
+    callWindows().showCall = [&](CallsState&) { ++shown; };
+    CallSession* s = joinRandom(states.calls);
+    const std::string random = live->seed.random.str();
+    auto sent = callRequests(*live->server);
+    QCOMPARE(sent.size(), std::size_t(1));
+    QCOMPARE(sent[0].path(), "/v1/workspaces/" + ws() + "/calls/join");
+    QCOMPARE(sent[0].body,
+             "{\"channel_id\":\"" + random + "\",\"event_id\":null,\"event_starts_at\":null}");
+    QTRY_COMPARE(live->server->media_peers(*Uuid::parse(s->info().id)), std::size_t(1));
+    QCOMPARE(shown, 1);
+
+    // The huddle the person is in only comes forward.
+    states.calls.joinHuddle(QString::fromStdString(random));
+    QCOMPARE(shown, 2);
+    QCOMPARE(callRequests(*live->server).size(), std::size_t(1));
+
+    // Another channel's huddle: the server hears the leave before the new join.
+    const std::string left = s->info().id;
+    states.calls.joinHuddle(QString::fromStdString(live->seed.general.str()));
+    QTRY_VERIFY(states.calls.session() && states.calls.session()->info().id != left);
+    sent = callRequests(*live->server);
+    QCOMPARE(sent.size(), std::size_t(3));
+    QCOMPARE(sent[1].path(), "/v1/workspaces/" + ws() + "/calls/" + left + "/leave");
+    QCOMPARE(sent[2].body, "{\"channel_id\":\"" + live->seed.general.str() +
+                               "\",\"event_id\":null,\"event_starts_at\":null}");
+    QTRY_COMPARE(live->server->media_peers(*Uuid::parse(left)), std::size_t(0));
+    QTRY_VERIFY(!states.calls.huddle(random) ||
+                std::ranges::none_of(states.calls.huddle(random)->people,
+                                     [](const CallPerson& p) { return p.me; }));
+  }
+
+  void aFailedJoinSetsTheBanner() {
+    auto m = live->start();
+    shell::AppStates states(*m);
+    live->server->fail_next("POST", "/v1/workspaces/{id}/calls/join", 403,
+                            "{\"error\":\"not allowed\"}");
+    states.calls.joinHuddle(QString::fromStdString(live->seed.random.str()));
+    QTRY_VERIFY(m->errorMessage().has_value());
+    QVERIFY(!states.calls.session());
+  }
+
+  // A hung server must not keep the room: the room goes first, then the server is told.
+  void leavingLetsTheRoomGoBeforeTheServerAnswers() {
+    auto m = live->start();
+    shell::AppStates states(*m);
+    int retired = 0;
+    callWindows().retireCall = [&] { ++retired; };
+    CallSession* s = joinRandom(states.calls);
+    const Uuid call = *Uuid::parse(s->info().id);
+    QTRY_COMPARE(live->server->media_peers(call), std::size_t(1));
+    live->server->hang_next("POST", "/v1/workspaces/{id}/calls/{call}/leave");
+    states.calls.leaveCall();
+    QVERIFY(!states.calls.session());
+    QCOMPARE(retired, 1);
+    QTRY_COMPARE(live->server->hung_count(), std::size_t(1));
+    QTRY_COMPARE(live->server->media_peers(call), std::size_t(0));
+    live->server->release_hung();
+  }
+
+  // A leave while the microphone is still being turned on: nothing goes on afterwards.
+  void aLeaveDuringTheStartStopsIt() {
+    auto m = live->start();
+    shell::AppStates states(*m);
+    engine->hold(media::Operation::microphone);
+    states.calls.joinHuddle(QString::fromStdString(live->seed.random.str()));
+    QTRY_COMPARE(engine->held(media::Operation::microphone), std::size_t(1));
+    QPointer<CallSession> s = states.calls.session();
+    states.calls.leaveCall();
+    engine->release(media::Operation::microphone);
+    QTRY_VERIFY(!s);
+    QVERIFY(!states.calls.session());
+  }
+
+  // Joins answered after a newer join or a switch of workspace are left at once.
+  void aLateAnswerIsLeft() {
+    auto m = live->start();
+    shell::AppStates states(*m);
+    live->server->hang_next("POST", "/v1/workspaces/{id}/calls/join");
+    states.calls.joinHuddle(QString::fromStdString(live->seed.random.str()));
+    QTRY_COMPARE(live->server->hung_count(), std::size_t(1));
+    m->select(live->second.str());
+    live->server->release_hung();
+    QTRY_COMPARE(live->server->requests("POST", "/v1/workspaces/{id}/calls/{call}/leave").size(),
+                 std::size_t(1));
+    QVERIFY(!states.calls.session());
+  }
+
+  // The leave goes to the join's workspace, also after a switch, and sign-out leaves.
+  void leavesGoToTheJoinsWorkspace() {
+    auto m = live->start();
+    shell::AppStates states(*m);
+    CallSession* s = joinRandom(states.calls);
+    const std::string id = s->info().id;
+    m->select(live->second.str());
+    QTRY_COMPARE(m->workspaceId(), std::optional(live->second.str()));
+    QVERIFY(states.calls.session());
+    m->signOut();
+    QVERIFY(!states.calls.session());
+    const auto left = live->server->requests("POST", "/v1/workspaces/{id}/calls/{call}/leave");
+    QCOMPARE(left.size(), std::size_t(1));
+    QCOMPARE(left[0].path(), "/v1/workspaces/" + ws() + "/calls/" + id + "/leave");
+  }
+
+  void callChatIsTheThreadBelowTheAnnouncement() {
+    auto m = live->start();
+    shell::AppStates states(*m);
+    QSignalSpy failed(m.get(), &AppModel::errorMessageChanged);
+    bool sent = true;
+    sendInto(states.calls, "no call", sent);
+    QTRY_VERIFY(!sent);
+    QCOMPARE(failed.count(), 0);
+
+    CallSession* s = joinRandom(states.calls);
+    QVERIFY(states.calls.callChat().empty());  // the announcement alone
+    sent = false;
+    sendInto(states.calls, "  hello \n", sent);
+    QTRY_VERIFY(sent);
+    const auto posts = test::sentMutations(*live->server, "send_message");
+    QCOMPARE(posts.size(), std::size_t(1));
+    QVERIFY2(posts[0].find("\"parent_id\":\"" + *s->info().messageId + "\"") != std::string::npos,
+             posts[0].c_str());
+    QTRY_COMPARE(states.calls.callChat().size(), std::size_t(1));
+    QCOMPARE(states.calls.callChat()[0].body, std::string("hello"));
+  }
+
+  void theOfferedHuddle() {
+    auto m = live->start();
+    shell::AppStates states(*m);
+    auto& calls = states.calls;
+    const std::string me = m->me()->userId;
+    const auto huddle = [&](std::string id, std::optional<std::string> channel, std::int64_t at) {
+      CallInfo c;
+      c.id = std::move(id);
+      c.kind = "huddle";
+      c.channelId = std::move(channel);
+      c.startedAt = at;
+      c.startedById = live->seed.grace.str();
+      return c;
+    };
+    const std::string general = live->seed.general.str(), random = live->seed.random.str();
+    auto mine = huddle("mine", general, 90);
+    mine.startedById = me;
+    auto listed = huddle("listed", general, 91);
+    listed.people.push_back({me, "Ada", true, 0});
+    auto meeting = huddle("meeting", general, 92);
+    meeting.kind = "meeting";
+    const auto elsewhere = huddle("elsewhere", "not-mine", 93);
+    const auto dismissed = huddle("dismissed", general, 94);
+    const auto early = huddle("early", random, 10), late = huddle("late", general, 20);
+    // A moved selection reloads the calls from the cache: the list is set after each move.
+    const std::vector<CallInfo> all{mine, listed, meeting, elsewhere, dismissed, early, late};
+    m->setSelection(Destination::channel(live->seed.design.str()));
+    calls.setLiveCalls(all);
+    calls.dismissHuddle("dismissed");
+    QCOMPARE(calls.huddleInvite()->id, std::string("late"));
+    m->setSelection(Destination::channel(general));
+    calls.setLiveCalls(all);
+    QCOMPARE(calls.huddleInvite()->id, std::string("early"));
+    m->setSelection(Destination::channel(random));
+    calls.setLiveCalls({mine, early});
+    QCOMPARE(calls.huddleInvite(), std::nullopt);
+  }
+
+  void callLinks_data() {
+    QTest::addColumn<QString>("at");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("start") << "1767225600" << true;
+    QTest::newRow("signed") << "+1767225600" << true;
+    QTest::newRow("negative") << "-60" << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("text") << "soon" << false;
+    QTest::newRow("trailing") << "12x" << false;
+    QTest::newRow("two signs") << "+-5" << false;
+    QTest::newRow("too big") << "9223372036854775807" << false;
+    QTest::newRow("no end left") << "9223372036854774008" << false;
+    QTest::newRow("last with an end") << "9223372036854774007" << true;
+  }
+  void callLinks() {
+    QFETCH(QString, at);
+    QFETCH(bool, opens);
+    auto m = live->start();
+    shell::AppStates states(*m);
+    std::optional<MeetingTarget> shown;
+    callWindows().showPrejoin = [&](CallsState&, const MeetingTarget& t) { shown = t; };
+    m->handle(("vusk://call?event=E1&at=" + at).toStdString());
+    QCOMPARE(shown.has_value(), opens);
+    if (!opens) return;
+    QCOMPARE(shown->eventId, std::string("E1"));
+    QCOMPARE(shown->title, std::string("Meeting"));
+    QCOMPARE(shown->endsAt - shown->startsAt, std::int64_t(1800));
+    // The link reads back to the same occurrence.
+    const auto back = callLinkTarget(parseLink(shown->link()));
+    QCOMPARE(back, std::optional(std::pair{std::string("E1"), shown->startsAt}));
+    shown.reset();
+    m->handle("vusk://call?event=E1");
+    QVERIFY(!shown);
+  }
+};
+
+VUSK_QT_TEST(SessionTest)
+#include "session_test.moc"
