@@ -33,6 +33,9 @@ AppStates::AppStates(app::AppModel& model)
           if (item.eventId == eventId && item.startsAt == at) return calls::MeetingTarget(item);
         return std::nullopt;
       });
+  // An opened or closed thread changes which messages carry cards.
+  QObject::connect(chat.mainChat(), &chat::ChatPane::threadChanged, &calls,
+                   &calls::CallsState::reloadCalls);
   calls.reloadCalls();
   huddleInviteSource() = [](const app::AppModel& m) -> std::optional<CallInfo> {
     const auto* state = m.state<calls::CallsState>();
