@@ -228,6 +228,18 @@ void CallsState::showCallWindow() {
   if (session() && callWindows().showCall) callWindows().showCall(*this);
 }
 
+void CallsState::openChatChannel() {
+  const CallSession* s = session();
+  if (!s || !s->info().chatChannelId) return;
+  model().setSelection(app::Destination::channel(*s->info().chatChannelId));
+  if (callWindows().showMain) callWindows().showMain();
+}
+
+QString CallsState::myName() const {
+  const auto me = model().me();
+  return me ? QString::fromStdString(me->name) : QStringLiteral("You");
+}
+
 QCoro::Task<bool> CallsState::sendCallChat(std::string text) {
   CallSession* s = session();
   if (!s || !s->info().chatChannelId || !s->info().messageId || !sessionClient_) co_return false;

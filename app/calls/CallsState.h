@@ -40,6 +40,8 @@ struct CallWindows {
   std::function<void()> retireCall;
   std::function<void(CallsState&, const MeetingTarget&)> showPrejoin;
   std::function<void()> closePrejoin;
+  // Raises the main window and gives it the keyboard.
+  std::function<void()> showMain;
 };
 [[nodiscard]] CallWindows& callWindows();
 
@@ -114,6 +116,10 @@ class CallsState : public app::FeatureState {
   QCoro::Task<> leave();
   Q_INVOKABLE void leaveCall() { (void)leave(); }
   Q_INVOKABLE void showCallWindow();
+  // Shows the call's chat channel in the main window; the call goes on.
+  Q_INVOKABLE void openChatChannel();
+  // The person's member name, or "You" without a member record: their own tile's badge.
+  Q_INVOKABLE [[nodiscard]] QString myName() const;
   // Posts a reply into the call's thread; false (with the banner set on a failure) when not.
   QCoro::Task<bool> sendCallChat(std::string text);
   Q_INVOKABLE void dismissHuddle(const QString& callId);

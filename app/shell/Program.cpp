@@ -13,6 +13,7 @@
 #include <optional>
 #include <thread>
 
+#include "app/calls/CallViews.h"
 #include "app/model/AppModel.h"
 #include "app/platform/DesktopShell.h"
 #include "app/services/ImageProvider.h"
@@ -73,6 +74,26 @@ void applyFrame(QWindow& window, const QRect& frame) {
     window.resize(frame.size());
   else
     window.setGeometry(frame);
+}
+
+// A call window's frame kept under its key: restored (or centred) now, saved as it moves.
+void keepCallFrame(const std::shared_ptr<app::Prefs>& prefs, QQuickWindow& window,
+                   const std::string& key, bool centre) {
+  auto saver = std::make_shared<FrameSaver>(prefs, key);
+  if (auto frame = saver->restore(screenAreas())) {
+    applyFrame(window, *frame);
+  } else if (QScreen* screen = QGuiApplication::primaryScreen(); screen && centre) {
+    QRect frame(QPoint(), window.size());
+    frame.moveCenter(screen->availableGeometry().center());
+    applyFrame(window, frame);
+  }
+  saver->restored();
+  auto save = [w = &window, saver] {
+    saver->save(w->geometry(), w->visibility() == QWindow::FullScreen);
+  };
+  for (auto signal :
+       {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged, &QWindow::heightChanged})
+    QObject::connect(&window, signal, &window, save);
 }
 
 }  // namespace
@@ -140,6 +161,16 @@ int runProgram(int argc, char** argv) {
   if (!window) return 1;
   window->setTitle(mainWindowTitle(profile));
   windows.setMain(window);
+  calls::CallWindow::setEngine(&engine);
+  calls::CallWindow::setFrameKeeper([prefs](QQuickWindow& w, const std::string& key, bool centre) {
+    keepCallFrame(prefs, w, key, centre);
+  });
+  calls::installCallWindows();
+  calls::callWindows().showMain = [window] {
+    window->show();
+    window->raise();
+    window->requestActivate();
+  };
   chatWindowOpener() = [&](const std::string& channelId) {
     windows.openChat(channelId, [&](const std::string& id) {
       return makeChatWindow(engine, statesSlot->chat, id);
@@ -192,6 +223,8 @@ int runProgram(int argc, char** argv) {
   window->show();
   const int code = QGuiApplication::exec();
   chatWindowOpener() = nullptr;  // it holds this function's windows and engine
+  if (auto& retire = calls::callWindows().retireCall) retire();
+  calls::callWindows() = {};
   return code;
 }
 

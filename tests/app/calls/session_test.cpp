@@ -1,11 +1,17 @@
 // The call session on the scripted engine against the local server's rooms, and the calls'
 // join, leave, chat, offer and link actions against the local server.
 
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "app/calls/CallViews.h"
 #include "app/calls/CallsState.h"
+#include "app/kit/LayoutScale.h"
 #include "app/model/Links.h"
+#include "app/services/VuskApp.h"
 #include "app/shell/AppStates.h"
 #include "core/sidebar.h"
 #include "tests/app/model/live_server.h"
@@ -65,6 +71,16 @@ std::vector<local::LoggedRequest> callRequests(const local::Server& server) {
   for (const auto& r : server.requests())
     if (r.path().find("/calls/") != std::string::npos) out.push_back(r);
   return out;
+}
+
+// An item of a window by its name, through the visual tree (a loader's items are not its
+// QObject children).
+QQuickItem* itemNamed(QQuickItem* root, const QString& name) {
+  if (!root) return nullptr;
+  if (root->objectName() == name) return root;
+  for (QQuickItem* child : root->childItems())
+    if (QQuickItem* found = itemNamed(child, name)) return found;
+  return nullptr;
 }
 
 // A coroutine's parameters live in its frame; a lambda's captures would not outlive its start.
@@ -462,6 +478,122 @@ class SessionTest : public QObject {
     shown.reset();
     m->handle("vusk://call?event=E1");
     QVERIFY(!shown);
+  }
+
+  void theStageFollowsTheLayoutAndTheShare() {
+    auto m = live->start();
+    shell::AppStates states(*m);
+    CallSession* s = joinRandom(states.calls);
+    using C = CallStage::Choice;
+    s->setLayout(CallLayout::speaker);
+    QCOMPARE(CallStage::choice(*s), C::grid);  // alone
+    Peer& grace = addPeer(*s, live->seed.grace, "Grace");
+    QTRY_COMPARE(s->tiles().size(), std::size_t(2));
+    QCOMPARE(CallStage::choice(*s), C::speaker);
+    QCOMPARE(s->speaker()->name, std::string("Grace"));
+    grace.local()->setScreenShare(true, [](media::Outcome) {});
+    QTRY_COMPARE(CallStage::choice(*s), C::share);
+    grace.local()->setScreenShare(false, [](media::Outcome) {});
+    QTRY_COMPARE(CallStage::choice(*s), C::speaker);
+  }
+
+  // The call window and the mini player: one of each at most, the mini player in the window's
+  // place when it is closed during a call, both gone when the call is left.
+  void theWindowsTakeTurns() {
+    auto m = live->start();
+    shell::AppStates states(*m);
+    QQmlEngine engine;
+    app::addModuleImportPath(engine);
+    CallWindow::setEngine(&engine);
+    std::vector<std::string> keys;
+    CallWindow::setFrameKeeper(
+        [&](QQuickWindow&, const std::string& key, bool) { keys.push_back(key); });
+    installCallWindows();
+
+    // Without a call the window closes and nothing takes its place.
+    CallWindow::show(states.calls);
+    QVERIFY(CallWindow::window());
+    QCOMPARE(CallWindow::window()->title(), QString("Call"));
+    CallWindow::window()->close();
+    QVERIFY(!CallWindow::window());
+    QVERIFY(!MiniPlayerWindow::window());
+
+    CallSession* s = joinRandom(states.calls);
+    QPointer<QQuickWindow> window = CallWindow::window();
+    QVERIFY(window);
+    QCOMPARE(window->title(), QString("#random"));
+    s->setInfo([&] {
+      auto info = s->info();
+      info.title = "renamed";
+      return info;
+    }());
+    states.calls.showCallWindow();
+    QCOMPARE(CallWindow::window(), window.data());
+    QCOMPARE(window->title(), QString("#random"));
+
+    // The error line goes with a click.
+    s->setError("Couldn't connect to the call. gone");
+    auto* line = itemNamed(window->contentItem(), "errorLine");
+    QTRY_VERIFY((line = itemNamed(window->contentItem(), "errorLine")) && line->isVisible());
+    QMetaObject::invokeMethod(line, "clicked");
+    QCOMPARE(s->error(), std::nullopt);
+
+    window->close();
+    QVERIFY(!CallWindow::window());
+    QPointer<QQuickWindow> mini = MiniPlayerWindow::window();
+    QVERIFY(mini);
+    QVERIFY(states.calls.session());
+    QVERIFY(mini->flags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(mini->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    MiniPlayerWindow::show(states.calls);
+    QCOMPARE(MiniPlayerWindow::window(), mini.data());
+    QCOMPARE(mini->width(), 320);
+
+    // At text size 1.25 the huddle player is 400 wide, its buttons 79 by 43, Leave 111.
+    kit::LayoutScale::shared().setValue(1.25);
+    QTRY_COMPARE(mini->width(), 400);
+    auto* mic = itemNamed(mini->contentItem(), "miniMic");
+    auto* leave = itemNamed(mini->contentItem(), "miniLeave");
+    QVERIFY(mic && leave);
+    QCOMPARE(mic->width(), 79.0);
+    QCOMPARE(mic->height(), 43.0);
+    QCOMPARE(leave->width(), 111.0);
+    QCOMPARE(mic->property("help").toString(), QString("Mute Ctrl+D"));
+    kit::LayoutScale::shared().setValue(1.0);
+
+    states.calls.showCallWindow();
+    QVERIFY(CallWindow::window());
+    QTRY_VERIFY(!mini);
+    states.calls.leaveCall();
+    QVERIFY(!CallWindow::window());
+    QVERIFY(!MiniPlayerWindow::window());
+    QCOMPARE(keys, (std::vector<std::string>{"window.frame.VuskCall", "window.frame.VuskCall",
+                                             "window.frame.VuskMini", "window.frame.VuskCall"}));
+    QCOMPARE(CallWindow::frameKey("VuskMini", "b"), std::string("window.frame.VuskMini-b"));
+    CallWindow::setEngine(nullptr);
+    CallWindow::setFrameKeeper({});
+  }
+
+  void theChannelChipSelectsTheChannel() {
+    auto m = live->start();
+    shell::AppStates states(*m);
+    QQmlEngine engine;
+    app::addModuleImportPath(engine);
+    CallWindow::setEngine(&engine);
+    installCallWindows();
+    CallSession* s = joinRandom(states.calls);
+    auto info = s->info();
+    info.kind = "meeting";
+    info.chatChannelId = live->seed.design.str();
+    info.chatChannelName = "#design";
+    s->setInfo(info);
+    auto* chip = itemNamed(CallWindow::window()->contentItem(), "channelChip");
+    QTRY_VERIFY((chip = itemNamed(CallWindow::window()->contentItem(), "channelChip")) &&
+                chip->isVisible());
+    QMetaObject::invokeMethod(chip, "clicked");
+    QCOMPARE(m->selection(), std::optional(Destination::channel(live->seed.design.str())));
+    states.calls.leaveCall();
+    CallWindow::setEngine(nullptr);
   }
 };
 
