@@ -21,6 +21,12 @@ Window {
     minimumHeight: 520
     color: CallInk.window
 
+    // The call's commands while a call is on; the pre-join window keeps its own.
+    Shortcut { sequence: "Ctrl+D"; enabled: !!root.session; onActivated: root.session.toggleMic() }
+    Shortcut { sequence: "Ctrl+E"; enabled: !!root.session; onActivated: root.session.toggleCamera() }
+    Shortcut { sequence: "Ctrl+Shift+F"; enabled: !!root.session; onActivated: root.calls.showCallWindow() }
+    Shortcut { sequence: "Ctrl+Shift+L"; enabled: !!root.session; onActivated: root.calls.leaveCall() }
+
     // One tick a second redraws only the running time.
     Timer {
         interval: 1000
@@ -68,11 +74,24 @@ Window {
                         minimum: 280
                         maximum: 560
                         line: CallInk.line
-                        Rectangle { anchors.fill: parent; color: CallInk.panel }
+                        CallSidePanel {
+                            objectName: "sidePanel"
+                            anchors.fill: parent
+                            session: root.session
+                            calls: root.calls
+                            meName: root.meName
+                        }
                     }
                 }
                 Rectangle { width: parent.width; height: 1; color: CallInk.line }
-                Item { id: footer; width: parent.width; height: Kit.r(64) }
+                CallFooter {
+                    id: footer
+                    objectName: "footer"
+                    width: parent.width
+                    height: implicitHeight
+                    session: root.session
+                    calls: root.calls
+                }
             }
 
             AbstractButton {

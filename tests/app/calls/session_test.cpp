@@ -118,7 +118,11 @@ class SessionTest : public QObject {
   // Joined to "#random"'s huddle on the scripted engine, connected.
   CallSession* joinRandom(CallsState& calls) {
     calls.joinHuddle(QString::fromStdString(live->seed.random.str()));
-    [&] { QTRY_VERIFY(calls.session() && calls.session()->connected()); }();
+    // Connected, with the microphone's start finished.
+    [&] {
+      QTRY_VERIFY(calls.session() && calls.session()->connected() &&
+                  !calls.session()->tiles().empty() && calls.session()->tiles().front().micOn);
+    }();
     return calls.session();
   }
 
