@@ -1,18 +1,21 @@
 // The call session on the scripted engine against the local server's rooms, and the calls'
 // join, leave, chat, offer and link actions against the local server.
 
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "app/calls/CallControls.h"
 #include "app/calls/CallViews.h"
 #include "app/calls/CallsState.h"
 #include "app/kit/LayoutScale.h"
 #include "app/model/Links.h"
 #include "app/services/VuskApp.h"
 #include "app/shell/AppStates.h"
+#include "app/shell/MainView.h"
 #include "core/sidebar.h"
 #include "tests/app/model/live_server.h"
 #include "tests/app/qt_tests.h"
@@ -598,6 +601,121 @@ class SessionTest : public QObject {
     QCOMPARE(m->selection(), std::optional(Destination::channel(live->seed.design.str())));
     states.calls.leaveCall();
     CallWindow::setEngine(nullptr);
+  }
+
+  // The footer, the side panel and the chat in the call window.
+  void theControlsActOnTheCall() {
+    auto m = live->start();
+    shell::AppStates states(*m);
+    QQmlEngine engine;
+    app::addModuleImportPath(engine);
+    CallWindow::setEngine(&engine);
+    installCallWindows();
+    CallSession* s = joinRandom(states.calls);
+    QQuickItem* root = CallWindow::window()->contentItem();
+    QQuickItem* react = nullptr;
+    QTRY_VERIFY((react = itemNamed(root, "reactButton")) != nullptr);
+    auto* picker = react->findChild<QObject*>("reactions");
+    QVERIFY(picker);
+
+    // A second click on React closes the picker and sends nothing; a pick sends one and closes.
+    QMetaObject::invokeMethod(react, "clicked");
+    QTRY_VERIFY(picker->property("opened").toBool());
+    QMetaObject::invokeMethod(react, "clicked");
+    QTRY_VERIFY(!picker->property("visible").toBool());
+    QCOMPARE(s->tiles().front().reaction, std::nullopt);
+    QMetaObject::invokeMethod(react, "clicked");
+    QTRY_VERIFY(picker->property("opened").toBool());
+    auto* party = itemNamed(picker->property("contentItem").value<QQuickItem*>(), "reaction-🎉");
+    QVERIFY(party);
+    QMetaObject::invokeMethod(party, "clicked");
+    QCOMPARE(s->tiles().front().reaction, std::optional<std::string>("🎉"));
+    QTRY_VERIFY(!picker->property("visible").toBool());
+
+    // Chat is open first; People switches; the open tab's toggle and the close button close.
+    QCOMPARE(s->panelText(), QString("chat"));
+    QMetaObject::invokeMethod(itemNamed(root, "peopleToggle"), "clicked");
+    QCOMPARE(s->panelText(), QString("people"));
+    QMetaObject::invokeMethod(itemNamed(root, "peopleToggle"), "clicked");
+    QCOMPARE(s->panelText(), QString());
+    QMetaObject::invokeMethod(itemNamed(root, "chatToggle"), "clicked");
+    QCOMPARE(s->panelText(), QString("chat"));
+    QTRY_VERIFY(itemNamed(root, "closePanel"));
+    QMetaObject::invokeMethod(itemNamed(root, "closePanel"), "clicked");
+    QCOMPARE(s->panelText(), QString());
+
+    // A draft goes when People is shown and Chat comes back.
+    s->setPanel(CallPanel::chat);
+    QQuickItem* field = nullptr;
+    QTRY_VERIFY((field = itemNamed(root, "chatField")) != nullptr);
+    field->setProperty("text", "half typed");
+    s->setPanel(CallPanel::people);
+    QTRY_VERIFY(!itemNamed(root, "chatField"));
+    s->setPanel(CallPanel::chat);
+    QTRY_VERIFY((field = itemNamed(root, "chatField")) != nullptr);
+    QCOMPARE(field->property("text").toString(), QString());
+
+    // A reply is posted into the call's thread; a refused one comes back to the field.
+    auto* draft = itemNamed(root, "composer")->findChild<CallChatDraft*>();
+    QVERIFY(draft);
+    draft->setText("  hi there \n");
+    draft->send();
+    QCOMPARE(draft->text(), QString());
+    QTRY_COMPARE(test::sentMutations(*live->server, "send_message").size(), std::size_t(1));
+    const auto posted = test::sentMutations(*live->server, "send_message")[0];
+    QVERIFY2(posted.find("\"body\":\"hi there\"") != std::string::npos, posted.c_str());
+    QVERIFY2(posted.find("\"parent_id\":\"" + *s->info().messageId + "\"") != std::string::npos,
+             posted.c_str());
+    QTRY_COMPARE(states.calls.callChat().size(), std::size_t(1));
+    live->server->fail_next("POST", "/v1/mutations", 403, "{\"error\":\"no\"}");
+    draft->setText("second");
+    draft->send();
+    draft->setText("typed meanwhile");
+    QTRY_COMPARE(draft->text(), QString("second"));
+    QVERIFY(m->errorMessage().has_value());
+
+    states.calls.leaveCall();
+    CallWindow::setEngine(nullptr);
+  }
+
+  // The banner offers "#random"'s huddle: Dismiss puts it away for good, Join joins.
+  void theBannerOffersAndJoins() {
+    auto m = live->start();
+    AppModel::install(m.get());
+    shell::AppStates states(*m);
+    auto invite = states.calls.huddleInvite();
+    QVERIFY(invite);
+    QCOMPARE(invite->channelId, std::optional(live->seed.random.str()));
+    QQmlEngine engine;
+    app::addModuleImportPath(engine);
+    QQmlComponent component(&engine, QUrl("qrc:/Vusk/Calls/HuddleBanner.qml"));
+    std::unique_ptr<QObject> banner(component.create());
+    QVERIFY2(banner, qPrintable(component.errorString()));
+    auto* item = qobject_cast<QQuickItem*>(banner.get());
+    banner->setProperty("call", shell::huddleItem(*invite));
+    QCOMPARE(itemNamed(item, "bannerHeadline")->property("text").toString(),
+             QString("Grace Hopper started a huddle in #random"));
+    QCOMPARE(itemNamed(item, "bannerWho")->property("text").toString(),
+             QString("Grace Hopper and Alan Turing are in it"));
+    QMetaObject::invokeMethod(itemNamed(item, "dismissHuddle"), "clicked");
+    QVERIFY(!states.calls.huddleInvite());
+    states.calls.reloadCalls();
+    QVERIFY(!states.calls.huddleInvite());
+    // A later huddle is offered again.
+    auto later = *invite;
+    later.id = "later";
+    later.startedAt += 60;
+    auto calls = states.calls.liveCalls();
+    calls.push_back(later);
+    states.calls.setLiveCalls(calls);
+    QCOMPARE(states.calls.huddleInvite()->id, std::string("later"));
+
+    banner->setProperty("call", shell::huddleItem(*invite));
+    QMetaObject::invokeMethod(itemNamed(item, "joinHuddle"), "clicked");
+    QTRY_VERIFY(states.calls.session() && states.calls.session()->info().id == invite->id);
+    states.calls.leaveCall();
+    banner.reset();
+    AppModel::install(nullptr);
   }
 };
 

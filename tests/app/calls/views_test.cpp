@@ -2,16 +2,22 @@
 
 #include <QtTest>
 
+#include "app/calls/CallControls.h"
 #include "app/calls/CallViews.h"
+#include "app/kit/Presence.h"
 #include "tests/app/qt_tests.h"
 
+using namespace vusk;
 using namespace vusk::calls;
+using vusk::kit::CallInk;
 
 // The rules the call views draw by.
 class ViewsTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
   void tileSizes_data() {
     QTest::addColumn<int>("count");
     QTest::addColumn<QSizeF>("area");
@@ -72,6 +78,79 @@ class ViewsTest : public QObject {
     QCOMPARE(rules.overflow(4), QString());
     QCOMPARE(rules.overflow(5), QString("+1"));
     QCOMPARE(rules.overflow(16), QString("+12"));
+  }
+  void buttonStyles() {
+    const QColor none, leave = CallInk::leave(), off(0x3B, 0x1D, 0x26);
+    struct Case {
+      const char* name;
+      bool on, isOff, quiet;
+      QColor fill;
+      bool hover;
+      QColor glyph, face;
+    };
+    QColor leaveHover = leave;
+    leaveHover.setAlphaF(0.85f);
+    const Case cases[] = {
+        {"plain", false, false, false, none, false, CallInk::text(), CallInk::button()},
+        {"plain hovered", false, false, false, none, true, CallInk::text(), CallInk::selected()},
+        {"off hovered", false, true, false, none, true, CallInk::mutedMic(), off},
+        {"on hovered", true, false, false, none, true, Qt::white, CallInk::selected()},
+        {"quiet", false, false, true, none, false, CallInk::soft(), Qt::transparent},
+        {"quiet hovered", false, false, true, none, true, CallInk::soft(), CallInk::button()},
+        {"quiet on", true, false, true, none, false, Qt::white, CallInk::selected()},
+        {"leave", false, false, false, leave, false, Qt::white, leave},
+        {"leave hovered", false, false, false, leave, true, Qt::white, leaveHover},
+    };
+    for (const Case& c : cases) {
+      const auto s = CallButtonStyle::of(c.on, c.isOff, c.quiet, c.fill, c.hover);
+      QVERIFY2(s.glyph == c.glyph, c.name);
+      QVERIFY2(s.face == c.face, c.name);
+    }
+  }
+
+  void footerAndPanelTexts() {
+    QCOMPARE(headCount(0), QString("0 in call"));
+    QCOMPARE(headCount(1), QString("Just you"));
+    QCOMPARE(headCount(3), QString("3 in call"));
+    CallInfo info;
+    QCOMPARE(chatNote(info), QString("This call has no chat: its event isn't in a channel."));
+    info.messageId = "m1";
+    info.chatChannelName = "#design";
+    QCOMPARE(chatNote(info), QString("Call chat is saved as a thread in #design"));
+    info.chatChannelName = "Ana";
+    QCOMPARE(chatNote(info), QString("Call chat is saved as a thread in your messages with Ana"));
+    QCOMPARE(sendPlan("  hello \n"), std::optional<QString>("hello"));
+    QCOMPARE(sendPlan(" \n\t "), std::nullopt);
+  }
+
+  void messageRows() {
+    MessageRecord m;
+    m.id = "m1";
+    m.authorName = "Ada Lovelace";
+    m.body = "see [Roadmap](vusk://page/0190f000-0000-7000-8000-0000000000a1) now";
+    m.createdAtMs = 1767225600000;
+    m.attachments = {AttachmentRecord{}, AttachmentRecord{}};
+    m.attachments[0].name = "a.png";
+    m.attachments[1].name = "b.pdf";
+    auto row = chatRow(m);
+    QCOMPARE(row.body, QString("see Roadmap now"));
+    QCOMPARE(row.initials, QString("AL"));
+    QCOMPARE(row.attachments, (QStringList{"a.png", "b.pdf"}));
+    QVERIFY(!row.pending);
+    m.deleted = true;
+    m.pending = true;
+    row = chatRow(m);
+    QCOMPARE(row.body, QString("This message was deleted."));
+    QVERIFY(row.pending);
+  }
+
+  void bannerTexts() {
+    QCOMPARE(bannerHeadline("#general", "Ana"), QString("Ana started a huddle in #general"));
+    QCOMPARE(bannerHeadline("Ana", "Ana"), QString("Ana started a huddle with you"));
+    QCOMPARE(bannerWho({"Ana"}), QString("Ana is in it"));
+    QCOMPARE(bannerWho({"Ana", "Ben"}), QString("Ana and Ben are in it"));
+    QCOMPARE(bannerWho({"Ana", "Ben", "Cy", "Di"}), QString("Ana, Ben and 2 more are in it"));
+    QCOMPARE(bannerWho({"Ana", "Ben", "Cy", "Di", "Ed"}), QString("Ana, Ben and 3 more are in it"));
   }
 };
 
