@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <limits>
+#include <unordered_set>
 
 #include "app/model/AppModel.h"
 #include "app/model/Links.h"
@@ -48,6 +49,7 @@ std::shared_ptr<media::Engine> callEngine() {
 void setCallEngine(std::shared_ptr<media::Engine> engine) { engineSlot() = std::move(engine); }
 
 CallsState::CallsState(app::AppModel& model) : FeatureState(model, app::StateKey::calls) {
+  connect(&model, &app::AppModel::sidebarChanged, this, [this] { sidebarIds_.reset(); });
   FeatureState::join();
 }
 
@@ -112,27 +114,32 @@ std::optional<CallInfo> CallsState::meeting(const std::string& eventId,
 
 std::optional<CallInfo> CallsState::huddleInvite() const {
   const auto& m = model();
-  std::set<std::string_view> ids;
-  if (const auto& sidebar = m.sidebar()) {
-    for (const auto& item : sidebar->channels) ids.insert(item.id);
-    for (const auto& item : sidebar->direct) ids.insert(item.id);
-  }
   const auto me = m.me();
   const CallSession* open = session();
   const auto& selection = m.selection();
-  const CallInfo* best = nullptr;
+  // The cheap tests first; the sidebar is searched only for the channels of what is left.
+  std::vector<const CallInfo*> candidates;
   for (const CallInfo& c : m_liveCalls) {
-    if (c.kind != "huddle") continue;
+    if (c.kind != "huddle" || !c.channelId) continue;
     if (me && c.startedById == me->userId) continue;
     if (std::ranges::any_of(c.people, [](const CallPerson& p) { return p.me; })) continue;
     if (open && c.id == open->info().id) continue;
     if (m_dismissedHuddles.contains(c.id)) continue;
-    if (!c.channelId || !ids.contains(*c.channelId)) continue;
     if (selection && selection->is(app::Destination::Kind::channel) &&
         selection->id == *c.channelId)
       continue;
-    if (!best || c.startedAt > best->startedAt) best = &c;
+    candidates.push_back(&c);
   }
+  if (candidates.empty() || !m.sidebar()) return std::nullopt;
+  // The sidebar's ids are gathered once per sidebar.
+  if (!sidebarIds_) {
+    sidebarIds_.emplace();
+    for (const auto* items : {&m.sidebar()->channels, &m.sidebar()->direct})
+      for (const auto& item : *items) sidebarIds_->insert(item.id);
+  }
+  const CallInfo* best = nullptr;
+  for (const CallInfo* c : candidates)
+    if (sidebarIds_->contains(*c->channelId) && (!best || c->startedAt > best->startedAt)) best = c;
   if (!best) return std::nullopt;
   return *best;
 }

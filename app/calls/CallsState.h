@@ -16,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "app/calls/CallSession.h"
@@ -145,6 +146,7 @@ class CallsState : public app::FeatureState {
   MeetingSource meetings_;
   std::shared_ptr<VuskClient> sessionClient_;  // the join's client, for the leave and the chat
   std::uint64_t joins_ = 0;                    // numbers the joins: only the latest one is kept
+  mutable std::optional<std::unordered_set<std::string>> sidebarIds_;  // the sidebar's ids
 };
 
 }  // namespace vusk::calls
