@@ -7,6 +7,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtTest>
+#include <deque>
 
 #include "app/calls/CallControls.h"
 #include "app/calls/CallViews.h"
@@ -101,7 +102,7 @@ class SessionTest : public QObject {
 
   std::unique_ptr<test::LiveServer> live;
   std::shared_ptr<media::FakeEngine> engine;
-  std::vector<Peer> peers;
+  std::deque<Peer> peers;  // a deque: the references handed out stay good
 
   std::string ws() const { return live->seed.workspace.str(); }
 
@@ -715,6 +716,85 @@ class SessionTest : public QObject {
     QTRY_VERIFY(states.calls.session() && states.calls.session()->info().id == invite->id);
     states.calls.leaveCall();
     banner.reset();
+    AppModel::install(nullptr);
+  }
+
+  // Pictures of the call's views for a person to look at, when VUSK_CALL_SHOTS names a folder.
+  void shots() {
+    const QString dir = qEnvironmentVariable("VUSK_CALL_SHOTS");
+    if (dir.isEmpty()) QSKIP("VUSK_CALL_SHOTS names no folder");
+    auto m = live->start();
+    AppModel::install(m.get());
+    shell::AppStates states(*m);
+    QQmlEngine engine;
+    app::addModuleImportPath(engine);
+    CallWindow::setEngine(&engine);
+    installCallWindows();
+    CallSession* s = joinRandom(states.calls);
+    Peer& grace = addPeer(*s, live->seed.grace, "Grace Hopper");
+    Peer& alan = addPeer(*s, live->seed.alan, "Alan Turing");
+    addPeer(*s, Uuid::new_v7(), "Charles Babbage");
+    Peer& mary = addPeer(*s, Uuid::new_v7(), "Mary Somerville");
+    grace.local()->setMicrophone(true, [](media::Outcome) {});
+    alan.local()->setAttributes({{"hand", "1"}}, [](media::Outcome) {});
+    mary.local()->setMicrophone(false, [](media::Outcome) {});
+    QTRY_COMPARE(s->tiles().size(), std::size_t(5));
+    QTRY_VERIFY(tileNamed(*s, "Alan Turing")->handRaised);
+    s->show("🎉", live->seed.grace.str());
+    s->toggleMic();
+    QQuickWindow* window = CallWindow::window();
+    const auto save = [&](QQuickWindow* w, const QString& name) {
+      QTest::qWait(400);
+      QVERIFY(w->grabWindow().save(dir + "/" + name + ".png"));
+    };
+    for (const double scale : {1.0, 1.25}) {
+      kit::LayoutScale::shared().setValue(scale);
+      const QString at = scale == 1.0 ? "-1.0" : "-1.25";
+      s->setPanel(std::nullopt);
+      save(window, "grid5" + at);
+      s->setPanel(CallPanel::people);
+      save(window, "people" + at);
+      s->setPanel(CallPanel::chat);
+      s->setLayout(CallLayout::speaker);
+      s->setError("Couldn't turn the camera on. Check Vusk's camera access in System Settings.");
+      save(window, "speaker-chat-error" + at);
+      s->setError(std::nullopt);
+      s->setLayout(CallLayout::grid);
+    }
+    kit::LayoutScale::shared().setValue(1.0);
+    grace.local()->setScreenShare(true, [](media::Outcome) {});
+    QTRY_VERIFY(s->sharer());
+    save(window, "share");
+    grace.local()->setScreenShare(false, [](media::Outcome) {});
+    auto* react = itemNamed(window->contentItem(), "reactButton");
+    QMetaObject::invokeMethod(react, "clicked");
+    save(window, "picker");
+    window->close();
+    QVERIFY(MiniPlayerWindow::window());
+    save(MiniPlayerWindow::window(), "mini-huddle");
+    auto info = s->info();
+    info.kind = "meeting";
+    s->setInfo(info);
+    save(MiniPlayerWindow::window(), "mini-meeting");
+    states.calls.leaveCall();
+
+    QQmlComponent component(&engine);
+    component.setData(
+        "import QtQuick\nimport Vusk.Calls\nWindow { width: 760; height: 140; "
+        "color: \"#F4F5F7\"; property alias call: banner.call; visible: true;\n"
+        "HuddleBanner { id: banner; x: 100; y: 20; width: 560 } }",
+        {});
+    std::unique_ptr<QObject> holder(component.create());
+    QVERIFY2(holder, qPrintable(component.errorString()));
+    CallInfo offered;
+    offered.id = "offered";
+    offered.title = "#general";
+    offered.startedByName = "Ana";
+    offered.people = {{"a", "Ana", false, 0}, {"b", "Ben", false, 0}};
+    holder->setProperty("call", shell::huddleItem(offered));
+    save(qobject_cast<QQuickWindow*>(holder.get()), "banner");
+    holder.reset();
+    CallWindow::setEngine(nullptr);
     AppModel::install(nullptr);
   }
 };
