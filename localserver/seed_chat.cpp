@@ -187,6 +187,22 @@ void seed_header(Server& server, const Seed& s, ChatBuilder& b) {
   }
   b.put("call", std::move(huddle));
 
+  // A huddle of five in "#general", started by Alan a few minutes ago: the newest one Ada is
+  // offered.
+  const Uuid opened = b.message(s.general, s.alan, "Alan Turing", "started a huddle", 3);
+  json::Value general = blank_entity("call");
+  general["channel_id"] = s.general.str();
+  general["started_by"] = s.alan.str();
+  general["started_at"] = b.ago(3);
+  general["message_id"] = opened.str();
+  general["participants"] = json::Value::empty_array();
+  general["joined_ids"] = json::Value::empty_array();
+  for (Uuid p : {s.alan, s.grace, charles, mary, henrietta}) {
+    general["participants"].push_back(participant(p, b.ago(3)));
+    general["joined_ids"].push_back(p.str());
+  }
+  b.put("call", std::move(general));
+
   const std::int64_t begun = b.now.seconds - 3 * 3600;
   json::Value sync = blank_entity("event");
   sync["owner_id"] = s.ada.str();

@@ -11,6 +11,7 @@
 #include <climits>
 #include <coroutine>
 
+#include "app/calls/TrackSink.h"
 #include "app/model/QmlFace.h"
 #include "app/platform/media/BlurProcessor.h"
 

@@ -21,12 +21,14 @@
 #include <string>
 #include <vector>
 
-#include "app/calls/TrackSink.h"
 #include "app/model/KeyedList.h"
 #include "app/platform/media/Media.h"
 #include "core/calls.h"
 
 namespace vusk::calls {
+
+// A video track as the views pass it around (app/calls/TrackSink.h declares its metatype).
+using TrackRef = std::shared_ptr<media::VideoTrack>;
 
 enum class CallLayout { grid, speaker };
 enum class CallPanel { chat, people };

@@ -13,6 +13,7 @@
 
 #include "app/calls/CallSession.h"
 #include "app/calls/CallsState.h"
+#include "app/calls/TrackSink.h"
 #include "app/kit/Presence.h"
 #include "app/model/AppModel.h"
 #include "app/model/QmlFace.h"

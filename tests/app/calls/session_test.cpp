@@ -119,6 +119,15 @@ class SessionTest : public QObject {
     return peers.back();
   }
 
+  // The call's windows made from their QML; the engine goes with the test.
+  std::unique_ptr<QQmlEngine> qml;
+  void useWindows() {
+    qml = std::make_unique<QQmlEngine>();
+    app::addModuleImportPath(*qml);
+    CallWindow::setEngine(qml.get());
+    installCallWindows();
+  }
+
   // Joined to "#random"'s huddle on the scripted engine, connected.
   CallSession* joinRandom(CallsState& calls) {
     calls.joinHuddle(QString::fromStdString(live->seed.random.str()));
@@ -139,6 +148,9 @@ class SessionTest : public QObject {
     callWindows() = {};
   }
   void cleanup() {
+    CallWindow::setEngine(nullptr);
+    CallWindow::setFrameKeeper({});
+    qml.reset();
     for (auto& p : peers) p.room->disconnect();
     peers.clear();
     callWindows() = {};
@@ -510,9 +522,7 @@ class SessionTest : public QObject {
   void theWindowsTakeTurns() {
     auto m = live->start();
     shell::AppStates states(*m);
-    QQmlEngine engine;
-    app::addModuleImportPath(engine);
-    CallWindow::setEngine(&engine);
+    useWindows();
     std::vector<std::string> keys;
     CallWindow::setFrameKeeper(
         [&](QQuickWindow&, const std::string& key, bool) { keys.push_back(key); });
@@ -578,17 +588,12 @@ class SessionTest : public QObject {
     QCOMPARE(keys, (std::vector<std::string>{"window.frame.VuskCall", "window.frame.VuskCall",
                                              "window.frame.VuskMini", "window.frame.VuskCall"}));
     QCOMPARE(CallWindow::frameKey("VuskMini", "b"), std::string("window.frame.VuskMini-b"));
-    CallWindow::setEngine(nullptr);
-    CallWindow::setFrameKeeper({});
   }
 
   void theChannelChipSelectsTheChannel() {
     auto m = live->start();
     shell::AppStates states(*m);
-    QQmlEngine engine;
-    app::addModuleImportPath(engine);
-    CallWindow::setEngine(&engine);
-    installCallWindows();
+    useWindows();
     CallSession* s = joinRandom(states.calls);
     auto info = s->info();
     info.kind = "meeting";
@@ -601,17 +606,13 @@ class SessionTest : public QObject {
     QMetaObject::invokeMethod(chip, "clicked");
     QCOMPARE(m->selection(), std::optional(Destination::channel(live->seed.design.str())));
     states.calls.leaveCall();
-    CallWindow::setEngine(nullptr);
   }
 
   // The footer, the side panel and the chat in the call window.
   void theControlsActOnTheCall() {
     auto m = live->start();
     shell::AppStates states(*m);
-    QQmlEngine engine;
-    app::addModuleImportPath(engine);
-    CallWindow::setEngine(&engine);
-    installCallWindows();
+    useWindows();
     CallSession* s = joinRandom(states.calls);
     QQuickItem* root = CallWindow::window()->contentItem();
     QQuickItem* react = nullptr;
@@ -676,30 +677,30 @@ class SessionTest : public QObject {
     QVERIFY(m->errorMessage().has_value());
 
     states.calls.leaveCall();
-    CallWindow::setEngine(nullptr);
   }
 
-  // The banner offers "#random"'s huddle: Dismiss puts it away for good, Join joins.
+  // The banner offers the newest huddle, "#general"'s: Dismiss puts it away for good, Join joins.
   void theBannerOffersAndJoins() {
     auto m = live->start();
     AppModel::install(m.get());
     shell::AppStates states(*m);
     auto invite = states.calls.huddleInvite();
     QVERIFY(invite);
-    QCOMPARE(invite->channelId, std::optional(live->seed.random.str()));
-    QQmlEngine engine;
-    app::addModuleImportPath(engine);
-    QQmlComponent component(&engine, QUrl("qrc:/Vusk/Calls/HuddleBanner.qml"));
+    QCOMPARE(invite->channelId, std::optional(live->seed.general.str()));
+    useWindows();
+    QQmlComponent component(qml.get(), QUrl("qrc:/Vusk/Calls/HuddleBanner.qml"));
     std::unique_ptr<QObject> banner(component.create());
     QVERIFY2(banner, qPrintable(component.errorString()));
     auto* item = qobject_cast<QQuickItem*>(banner.get());
     banner->setProperty("call", shell::huddleItem(*invite));
     QCOMPARE(itemNamed(item, "bannerHeadline")->property("text").toString(),
-             QString("Grace Hopper started a huddle in #random"));
+             QString("Alan Turing started a huddle in #general"));
     QCOMPARE(itemNamed(item, "bannerWho")->property("text").toString(),
-             QString("Grace Hopper and Alan Turing are in it"));
+             QString("Alan Turing, Grace Hopper and 3 more are in it"));
     QMetaObject::invokeMethod(itemNamed(item, "dismissHuddle"), "clicked");
-    QVERIFY(!states.calls.huddleInvite());
+    // "#random"'s, the older one, is offered in its place; dismissed too, none is left.
+    QCOMPARE(states.calls.huddleInvite()->channelId, std::optional(live->seed.random.str()));
+    states.calls.dismissHuddle(QString::fromStdString(states.calls.huddleInvite()->id));
     states.calls.reloadCalls();
     QVERIFY(!states.calls.huddleInvite());
     // A later huddle is offered again.
@@ -726,10 +727,7 @@ class SessionTest : public QObject {
     auto m = live->start();
     AppModel::install(m.get());
     shell::AppStates states(*m);
-    QQmlEngine engine;
-    app::addModuleImportPath(engine);
-    CallWindow::setEngine(&engine);
-    installCallWindows();
+    useWindows();
     CallSession* s = joinRandom(states.calls);
     Peer& grace = addPeer(*s, live->seed.grace, "Grace Hopper");
     Peer& alan = addPeer(*s, live->seed.alan, "Alan Turing");
@@ -778,7 +776,7 @@ class SessionTest : public QObject {
     save(MiniPlayerWindow::window(), "mini-meeting");
     states.calls.leaveCall();
 
-    QQmlComponent component(&engine);
+    QQmlComponent component(qml.get());
     component.setData(
         "import QtQuick\nimport Vusk.Calls\nWindow { width: 760; height: 140; "
         "color: \"#F4F5F7\"; property alias call: banner.call; visible: true;\n"
@@ -794,7 +792,6 @@ class SessionTest : public QObject {
     holder->setProperty("call", shell::huddleItem(offered));
     save(qobject_cast<QQuickWindow*>(holder.get()), "banner");
     holder.reset();
-    CallWindow::setEngine(nullptr);
     AppModel::install(nullptr);
   }
 };
