@@ -1,5 +1,5 @@
-// The calls: a refresh of a hundred participants that changes nothing, and the offered huddle
-// among 200 live calls with a sidebar of 2,000 entries.
+// The calls: a refresh of a hundred participants that changes nothing, the offered huddle
+// among 200 live calls with a sidebar of 2,000 entries, and the grid's tile size for 100 tiles.
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/calls/CallViews.h"
 #include "app/calls/CallsState.h"
 #include "app/shell/AppStates.h"
 #include "bench/frame_scene.h"
@@ -111,6 +112,11 @@ void BM_HuddleInvite(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(states.calls.huddleInvite());
 }
 BENCHMARK(BM_HuddleInvite)->Unit(benchmark::kMicrosecond);
+
+void BM_TileSizeHundred(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(calls::CallStage::tileSize(100, {1248, 640}, 10));
+}
+BENCHMARK(BM_TileSizeHundred)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace vusk
