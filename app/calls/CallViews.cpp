@@ -1,5 +1,8 @@
 #include "app/calls/CallViews.h"
 
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -10,6 +13,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 
 #include "app/calls/CallSession.h"
 #include "app/calls/CallsState.h"
@@ -170,6 +175,23 @@ std::string profileOf(const CallsState& calls) {
   return calls.model().env().info.profile.value_or("");
 }
 
+// Under X11 the panel shows on every desktop: the window manager reads _NET_WM_DESKTOP
+// 0xFFFFFFFF as "all of them". Elsewhere the platform decides.
+void onEveryDesktop(QWindow& window) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr || x11->connection() == nullptr) return;
+  xcb_connection_t* c = x11->connection();
+  static constexpr char kName[] = "_NET_WM_DESKTOP";
+  const auto cookie = xcb_intern_atom(c, 0, sizeof kName - 1, kName);
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
+  if (reply == nullptr) return;
+  const std::uint32_t all = 0xFFFFFFFF;
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
+                      reply->atom, XCB_ATOM_CARDINAL, 32, 1, &all);
+  std::free(reply);
+  xcb_flush(c);
+}
+
 QQuickWindow* makeWindow(const QString& file, CallsState& calls) {
   QQmlEngine* engine = windowSlots().engine;
   if (!engine) return nullptr;
@@ -281,6 +303,8 @@ void MiniPlayerWindow::show(CallsState& calls) {
   }
   if (s.keeper) s.keeper(*window, CallWindow::frameKey("VuskMini", profileOf(calls)), false);
   s.mini = window;
+  window->create();
+  onEveryDesktop(*window);
   window->show();
 }
 

@@ -1,6 +1,9 @@
 // The call session on the scripted engine against the local server's rooms, and the calls'
 // join, leave, chat, offer and link actions against the local server.
 
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -563,6 +566,20 @@ class SessionTest : public QObject {
     QVERIFY(states.calls.session());
     QVERIFY(mini->flags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(mini->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    // Under X11 (not offscreen) it is put on every desktop.
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+      xcb_connection_t* c = x11->connection();
+      auto* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, 15, "_NET_WM_DESKTOP"), nullptr);
+      QVERIFY(atom);
+      auto* value = xcb_get_property_reply(
+          c,
+          xcb_get_property(c, 0, xcb_window_t(mini->winId()), atom->atom, XCB_ATOM_CARDINAL, 0, 1),
+          nullptr);
+      QVERIFY(value && xcb_get_property_value_length(value) == 4);
+      QCOMPARE(*static_cast<std::uint32_t*>(xcb_get_property_value(value)), 0xFFFFFFFFu);
+      std::free(atom);
+      std::free(value);
+    }
     MiniPlayerWindow::show(states.calls);
     QCOMPARE(MiniPlayerWindow::window(), mini.data());
     QCOMPARE(mini->width(), 320);
