@@ -178,6 +178,7 @@ std::string profileOf(const CallsState& calls) {
 // Under X11 the panel shows on every desktop: the window manager reads _NET_WM_DESKTOP
 // 0xFFFFFFFF as "all of them". Elsewhere the platform decides.
 void onEveryDesktop(QWindow& window) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   if (x11 == nullptr || x11->connection() == nullptr) return;
   xcb_connection_t* c = x11->connection();

@@ -567,7 +567,8 @@ class SessionTest : public QObject {
     QVERIFY(mini->flags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(mini->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
     // Under X11 (not offscreen) it is put on every desktop.
-    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        x11 && QGuiApplication::platformName() == "xcb") {
       xcb_connection_t* c = x11->connection();
       auto* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, 15, "_NET_WM_DESKTOP"), nullptr);
       QVERIFY(atom);
