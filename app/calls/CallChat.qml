@@ -19,7 +19,9 @@ Item {
         target: list
         property: "contentY"
         duration: 250
-        to: Math.max(0, list.contentHeight - list.height)
+        // The last row at the bottom edge, or the top when everything fits.
+        to: Math.max(list.originY - list.topMargin,
+                     list.originY + list.contentHeight + list.bottomMargin - list.height)
     }
 
     ListView {

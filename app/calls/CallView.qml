@@ -21,11 +21,9 @@ Window {
     minimumHeight: 520
     color: CallInk.window
 
-    // The call's commands while a call is on; the pre-join window keeps its own.
-    Shortcut { sequence: "Ctrl+D"; enabled: !!root.session; onActivated: root.session.toggleMic() }
-    Shortcut { sequence: "Ctrl+E"; enabled: !!root.session; onActivated: root.session.toggleCamera() }
-    Shortcut { sequence: "Ctrl+Shift+F"; enabled: !!root.session; onActivated: root.calls.showCallWindow() }
-    Shortcut { sequence: "Ctrl+Shift+L"; enabled: !!root.session; onActivated: root.calls.leaveCall() }
+    // The call's keys (Ctrl+D, Ctrl+E, Ctrl+Shift+F, Ctrl+Shift+L) are the Call menu's
+    // application-wide shortcuts, which reach this window too: a window shortcut on the same
+    // keys would make both ambiguous, and neither would fire.
 
     // One tick a second redraws only the running time.
     Timer {
