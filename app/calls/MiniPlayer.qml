@@ -95,6 +95,10 @@ Window {
                 height: people.implicitHeight + 2 * Kit.r(14)
                 Row {
                     id: people
+                    // With the count shown the four columns narrow so that it still fits.
+                    readonly property real columnWidth: !overflowCount.visible ? Kit.r(66)
+                        : Math.min(Kit.r(66), (content.width - 2 * Kit.r(12) - 4 * spacing
+                                               - overflowCount.implicitWidth) / 4)
                     x: Kit.r(12)
                     y: Kit.r(14)
                     spacing: Kit.r(10)
@@ -108,7 +112,7 @@ Window {
                             required property bool micOn
                             readonly property string badgeName: me ? root.meName : name
                             visible: index < 4
-                            width: visible ? Kit.r(66) : 0
+                            width: visible ? people.columnWidth : 0
                             spacing: Kit.r(5)
                             Item {
                                 anchors.horizontalCenter: parent.horizontalCenter
@@ -153,6 +157,7 @@ Window {
                         }
                     }
                     VText {
+                        id: overflowCount
                         objectName: "overflow"
                         visible: text.length > 0
                         height: Kit.r(44)

@@ -585,9 +585,22 @@ class SessionTest : public QObject {
     QCOMPARE(MiniPlayerWindow::window(), mini.data());
     QCOMPARE(mini->width(), 320);
 
+    // With five people the count "+1" shows inside the player, at either text size.
+    for (const char* name : {"B", "C", "D", "E"}) addPeer(*s, Uuid::new_v7(), name);
+    QTRY_COMPARE(s->tiles().size(), std::size_t(5));
+    const auto countFits = [&] {
+      auto* count = itemNamed(mini->contentItem(), "overflow");
+      QVERIFY(count && count->isVisible());
+      QCOMPARE(count->property("text").toString(), QString("+1"));
+      const QPointF end = count->mapToItem(mini->contentItem(), {count->width(), 0});
+      QVERIFY2(end.x() <= mini->width() - 12, qPrintable(QString::number(end.x())));
+    };
+    countFits();
+
     // At text size 1.25 the huddle player is 400 wide, its buttons 79 by 43, Leave 111.
     kit::LayoutScale::shared().setValue(1.25);
     QTRY_COMPARE(mini->width(), 400);
+    countFits();
     auto* mic = itemNamed(mini->contentItem(), "miniMic");
     auto* leave = itemNamed(mini->contentItem(), "miniLeave");
     QVERIFY(mic && leave);
