@@ -14,12 +14,14 @@ AbstractButton {
     property bool quiet: false
     property color fill: "transparent"
     property bool filled: false
+    // Off while something the button opened covers the place of its help.
+    property bool showsHelp: true
     readonly property var look: CallControls.buttonStyle(on, off, quiet, filled, fill, hovered)
 
     implicitWidth: Math.max(Kit.r(minWidth), Kit.r(44))
     implicitHeight: Kit.r(44)
     hoverEnabled: true
-    ToolTip.visible: hovered && help.length > 0
+    ToolTip.visible: hovered && showsHelp && help.length > 0
     ToolTip.text: help
     Accessible.name: help
     background: Rectangle { radius: Kit.r(12); color: button.look.face }

@@ -60,6 +60,7 @@ Item {
             objectName: "reactButton"
             glyph: "M12 3a9 9 0 1 0 0 18a9 9 0 1 0 0-18 M8 14c1 1.3 2.3 2 4 2s3-0.7 4-2 M9 9.5h.01 M15 9.5h.01"
             help: "React"
+            showsHelp: !picker.opened
             onClicked: picker.opened ? picker.close() : picker.open()
             ReactionsPopup {
                 id: picker
