@@ -187,6 +187,22 @@ void seed_header(Server& server, const Seed& s, ChatBuilder& b) {
   }
   b.put("call", std::move(huddle));
 
+  // A huddle of five in "#general", started by Alan a few minutes ago: the newest one Ada is
+  // offered.
+  const Uuid opened = b.message(s.general, s.alan, "Alan Turing", "started a huddle", 3);
+  json::Value general = blank_entity("call");
+  general["channel_id"] = s.general.str();
+  general["started_by"] = s.alan.str();
+  general["started_at"] = b.ago(3);
+  general["message_id"] = opened.str();
+  general["participants"] = json::Value::empty_array();
+  general["joined_ids"] = json::Value::empty_array();
+  for (Uuid p : {s.alan, s.grace, charles, mary, henrietta}) {
+    general["participants"].push_back(participant(p, b.ago(3)));
+    general["joined_ids"].push_back(p.str());
+  }
+  b.put("call", std::move(general));
+
   const std::int64_t begun = b.now.seconds - 3 * 3600;
   json::Value sync = blank_entity("event");
   sync["owner_id"] = s.ada.str();
@@ -268,6 +284,23 @@ void seed_header(Server& server, const Seed& s, ChatBuilder& b) {
 
 }  // namespace
 
+// A huddle of two going on in "#random", started by Grace, which Ada is offered.
+void seed_random_huddle(const Seed& s, ChatBuilder& b) {
+  const Uuid started = b.message(s.random, s.grace, "Grace Hopper", "started a huddle", 6);
+  json::Value huddle = blank_entity("call");
+  huddle["channel_id"] = s.random.str();
+  huddle["started_by"] = s.grace.str();
+  huddle["started_at"] = b.ago(6);
+  huddle["message_id"] = started.str();
+  huddle["participants"] = json::Value::empty_array();
+  huddle["joined_ids"] = json::Value::empty_array();
+  for (Uuid p : {s.grace, s.alan}) {
+    huddle["participants"].push_back(participant(p, b.ago(6)));
+    huddle["joined_ids"].push_back(p.str());
+  }
+  b.put("call", std::move(huddle));
+}
+
 void seed_chat(Server& server, const Seed& s) {
   ChatBuilder b{server, s, server.with_store([](Store& st) { return st.now(); })};
   static constexpr std::string_view lines[] = {
@@ -335,6 +368,7 @@ void seed_chat(Server& server, const Seed& s) {
   });
 
   seed_header(server, s, b);
+  seed_random_huddle(s, b);
 
   // Grace is away for the week, so writing to her shows her notice.
   const Date today = Date::from_days(b.now.seconds / 86400);

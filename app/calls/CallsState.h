@@ -1,31 +1,57 @@
 #pragma once
 // The calls' state: the call this device is in, the workspace's live calls (the sidebar's huddles
 // and the huddle banner read them), the open call's chat and cards, and the huddles the person
-// waved away.
+// waved away; and the actions that join, leave and post into a call.
 
 #include <QtQml/qqmlregistration.h>
+#include <qcoro/qcorotask.h>
 
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
+#include "app/calls/CallSession.h"
 #include "app/calls/MeetingTarget.h"
 #include "app/model/AppModelMacros.h"
 #include "app/model/FeatureState.h"
 #include "app/model/QmlFace.h"
 #include "core/calls.h"
 #include "core/chat.h"
+#include "core/op.h"
 
 namespace vusk::calls {
 
-struct JoinChoices;  // app/calls/JoinChoices.h, kept out of the many sources that read this
+class CallsState;
+
+// The windows the call is shown in. Each is kept by its own type; until a window is built its
+// slot does nothing.
+struct CallWindows {
+  // Brings the call window forward (and closes the mini player).
+  std::function<void(CallsState&)> showCall;
+  // Retires the call window, without it opening the mini player, and the mini player.
+  std::function<void()> retireCall;
+  std::function<void(CallsState&, const MeetingTarget&)> showPrejoin;
+  std::function<void()> closePrejoin;
+  // Raises the main window and gives it the keyboard.
+  std::function<void()> showMain;
+};
+[[nodiscard]] CallWindows& callWindows();
+
+// The media engine every call of this process uses; the WebRTC one unless one was set.
+[[nodiscard]] std::shared_ptr<media::Engine> callEngine();
+void setCallEngine(std::shared_ptr<media::Engine> engine);
+
+// The core's answer to a join.
+using JoinFetch = std::function<Op<JoinedCall>(const VuskClient&, const std::string&)>;
 
 // X(number, name, Name, Type, initial, kind, access, effect), as the app model's own table.
 #define VUSK_CALLS_FIELDS(X)                                                         \
@@ -49,51 +75,81 @@ class CallsState : public app::FeatureState {
   using OptText = std::optional<std::string>;
   // The messages whose call cards are kept: the main chat pane's list, then its open thread.
   using CardMessages = std::function<std::vector<const MessageRecord*>()>;
-  // The calendar's items, where a meeting occurrence is looked up by its event and start.
-  using MeetingItems = std::function<const std::vector<CalendarItem>&()>;
 
   explicit CallsState(app::AppModel& model);
+  ~CallsState() override;
 
   VUSK_CALLS_FIELDS(VUSK_FIELD_PUBLIC)
 
   [[nodiscard]] ChangedKinds reads() const override;
   void refresh(const VuskClient& client, const std::string& workspaceId,
                const std::optional<app::Destination>& selection) override;
-
-  // The first of the live calls that belongs to the channel, or none.
-  [[nodiscard]] std::optional<CallInfo> huddle(const std::string& channelId) const;
+  // Signing out leaves the call first, so that the server does not keep the person in it.
+  void beforeSignOut() override;
 
   // The bodies of the messages that announce a call.
   [[nodiscard]] static const std::set<std::string>& callBodies();
   // Where the card messages come from; the app's states wire the chat's main pane in.
   void setCardMessages(CardMessages source) { cardMessages_ = std::move(source); }
-  void setMeetingItems(MeetingItems source) { meetingItems_ = std::move(source); }
+  // The calendar's loaded item of a meeting occurrence; the app's states wire the calendar in.
+  using MeetingSource =
+      std::function<std::optional<MeetingTarget>(const std::string& eventId, std::int64_t at)>;
+  void setMeetings(MeetingSource source) { meetings_ = std::move(source); }
 
-  // Reads the live calls and the cards of the announcing messages again; without a client or a
-  // workspace nothing changes.
-  void reloadCalls();
-
+  // The open session, none while the person is in no call.
+  [[nodiscard]] CallSession* session() const;
   // The current call's record, none while the person is in no call.
   [[nodiscard]] std::optional<CallInfo> sessionInfo() const;
-  // Joins or starts the channel's huddle, or brings the call forward; until the call window
-  // exists the request is only recorded.
+
+  // The first live call of the channel, of any kind; none without one.
+  [[nodiscard]] std::optional<CallInfo> huddle(const std::string& channelId) const;
+  // The live meeting of that event occurrence.
+  [[nodiscard]] std::optional<CallInfo> meeting(const std::string& eventId,
+                                                std::int64_t startsAt) const;
+  // The ongoing huddle the person is offered: in one of their channels, not theirs, not
+  // joined, not dismissed, not the one on screen; the latest started.
+  [[nodiscard]] std::optional<CallInfo> huddleInvite() const;
+
+  // Joins or starts the channel's huddle, or brings its call forward.
   Q_INVOKABLE void joinHuddle(const QString& channelId);
-  // Opens the pre-join window of a meeting occurrence; recorded the same way.
-  // Opens the pre-join window of a meeting occurrence, titled and timed from the calendar's item
-  // when it is loaded, else a half-hour "title" with nothing linked.
-  Q_INVOKABLE void openPrejoin(const QString& eventId, qint64 startsAt, const QString& title);
-  void openPrejoin(const MeetingTarget& target);
-  // Joins a meeting occurrence with the choices made before joining; the pre-join window closes
-  // first. Until the call window exists the core's join is asked and its answer left.
   void joinMeeting(const std::string& eventId, std::int64_t startsAt, const JoinChoices& choices);
   // The choices of the last meeting join; none before the first.
-  [[nodiscard]] const JoinChoices* lastJoinChoices() const { return lastChoices_.get(); }
+  [[nodiscard]] const std::optional<JoinChoices>& lastJoinChoices() const { return lastChoices_; }
+  // Leaves the open call: the room is let go at once, then the server is told.
+  QCoro::Task<> leave();
+  Q_INVOKABLE void leaveCall() { (void)leave(); }
+  Q_INVOKABLE void showCallWindow();
+  // Shows the call's chat channel in the main window; the call goes on.
+  Q_INVOKABLE void openChatChannel();
+  // The person's member name, or "You" without a member record: their own tile's badge.
+  Q_INVOKABLE [[nodiscard]] QString myName() const;
+  // Posts a reply into the call's thread; false (with the banner set on a failure) when not.
+  QCoro::Task<bool> sendCallChat(std::string text);
+  Q_INVOKABLE void dismissHuddle(const QString& callId);
+
+  void openPrejoin(const MeetingTarget& target);
+  // From the calendar's item of that occurrence when it is loaded, else a bare half hour.
+  Q_INVOKABLE void openPrejoin(const QString& eventId, qint64 startsAt, const QString& title);
+  // A call link: "vusk://call?event=…&at=…"; an incomplete one opens nothing.
+  Q_INVOKABLE void openCallLink(const QString& text);
+
+  // Reads the live calls, the open call's record and chat, and the cards of the announcing
+  // messages again; without a client or a workspace nothing changes.
+  void reloadCalls();
 
  private:
+  QCoro::Task<> join(JoinChoices choices, JoinFetch fetch);
+  // Tells the server the person left a call (a failure is only logged).
+  static QCoro::Task<> tellLeft(std::shared_ptr<VuskClient> client, std::string workspaceId,
+                                std::string callId);
+
   VUSK_CALLS_FIELDS(VUSK_FIELD_STORAGE)
   CardMessages cardMessages_;
-  MeetingItems meetingItems_;
-  std::shared_ptr<const JoinChoices> lastChoices_;
+  MeetingSource meetings_;
+  std::optional<JoinChoices> lastChoices_;
+  std::shared_ptr<VuskClient> sessionClient_;  // the join's client, for the leave and the chat
+  std::uint64_t joins_ = 0;                    // numbers the joins: only the latest one is kept
+  mutable std::optional<std::unordered_set<std::string>> sidebarIds_;  // the sidebar's ids
 };
 
 }  // namespace vusk::calls

@@ -146,7 +146,7 @@ QStringList PrejoinState::speakerNames() const { return namesOf(speakers_); }
 
 JoinChoices PrejoinState::choices() const {
   JoinChoices c{mic_, camera_, blur_, std::nullopt};
-  if (!chosen_.isNull()) c.cameraDevice = chosen_;
+  if (!chosen_.isNull()) c.cameraDevice = chosen_.id();
   return c;
 }
 

@@ -22,7 +22,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/calls/JoinChoices.h"
+#include "app/calls/CallSession.h"
 #include "app/platform/media/Media.h"
 
 namespace vusk::calls {

@@ -126,6 +126,11 @@ void PrejoinWindow::attach(QQmlEngine* engine, QWindow* mainWindow, StateMaker m
   s.engine = engine;
   s.main = mainWindow;
   s.makeState = std::move(makeState);
+  // The calls open and close this window through their window slots.
+  callWindows().showPrejoin = [](CallsState& state, const MeetingTarget& target) {
+    show(state.model(), target);
+  };
+  callWindows().closePrejoin = [] { close(); };
 }
 
 void PrejoinWindow::detach() {
@@ -134,6 +139,8 @@ void PrejoinWindow::detach() {
   s.engine = nullptr;
   s.main = nullptr;
   s.makeState = nullptr;
+  callWindows().showPrejoin = nullptr;
+  callWindows().closePrejoin = nullptr;
 }
 
 void PrejoinWindow::show(app::AppModel& model, const MeetingTarget& target) {

@@ -76,15 +76,39 @@ class CallInk : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
-  Q_PROPERTY(QColor window READ window CONSTANT)
-  Q_PROPERTY(QColor talking READ talking CONSTANT)
-  Q_PROPERTY(QColor muted READ muted CONSTANT)
+#define VUSK_CALL_INK(X) \
+  X(window, 0x0B1222)    \
+  X(panel, 0x0F182C)     \
+  X(line, 0x1E2B48)      \
+  X(button, 0x1E2B48)    \
+  X(selected, 0x33476F)  \
+  X(tile, 0x1A2540)      \
+  X(tileOff, 0x141F37)   \
+  X(text, 0xE6EAF2)      \
+  X(body, 0xD5DBE7)      \
+  X(soft, 0xC9D1E0)      \
+  X(muted, 0xA9B4CA)     \
+  X(talking, 0x30A46C)   \
+  X(leave, 0xE5484D)     \
+  X(mutedMic, 0xFF8589)  \
+  X(hand, 0xFFC53D)      \
+  X(handText, 0x3D2A00)
+#define VUSK_CALL_INK_PROPERTY(name, rgb) Q_PROPERTY(QColor name READ name CONSTANT)
+  VUSK_CALL_INK(VUSK_CALL_INK_PROPERTY)
+  // Behind a tile's name: the window's colour at 0.66.
+  Q_PROPERTY(QColor label READ label CONSTANT)
 
  public:
   using QObject::QObject;
-  [[nodiscard]] static QColor window() { return QColor(0x0B, 0x12, 0x22); }
-  [[nodiscard]] static QColor talking() { return QColor(0x30, 0xA4, 0x6C); }
-  [[nodiscard]] static QColor muted() { return QColor(0xA9, 0xB4, 0xCA); }
+#define VUSK_CALL_INK_GETTER(name, rgb) \
+  [[nodiscard]] static QColor name() { return QColor::fromRgb(rgb); }
+  VUSK_CALL_INK(VUSK_CALL_INK_GETTER)
+#undef VUSK_CALL_INK_GETTER
+  [[nodiscard]] static QColor label() {
+    QColor c = window();
+    c.setAlphaF(0.66f);
+    return c;
+  }
 };
 
 // The presence marks for QML; presences travel as their numbers.

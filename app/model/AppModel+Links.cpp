@@ -106,7 +106,12 @@ void AppModel::openRef(std::string_view kind, const std::string& id) {
     focus({Focus::Kind::person, id});
 }
 
-void AppModel::openCallLink(const Link&) {}
+void AppModel::openCallLink(const Link& link) {
+  // The calls feature reads the link; the model does not know its state's type.
+  if (QObject* calls = stateAt(StateKey::calls))
+    QMetaObject::invokeMethod(calls, "openCallLink",
+                              Q_ARG(QString, QString::fromStdString(link.text)));
+}
 
 QCoro::Task<> AppModel::signInWithLink(std::string token) {
   QPointer<AppModel> self(this);

@@ -1,5 +1,7 @@
 #include "app/shell/AppStates.h"
 
+#include "app/shell/MainView.h"
+
 namespace vusk::shell {
 
 AppStates::AppStates(app::AppModel& model)
@@ -25,9 +27,20 @@ AppStates::AppStates(app::AppModel& model)
     for (const auto& m : pane.thread()) out.push_back(&m);
     return out;
   });
-  calls.setMeetingItems(
-      [this]() -> const std::vector<CalendarItem>& { return calendar.calendarItems(); });
+  calls.setMeetings(
+      [this](const std::string& eventId, std::int64_t at) -> std::optional<calls::MeetingTarget> {
+        for (const CalendarItem& item : calendar.calendarItems())
+          if (item.eventId == eventId && item.startsAt == at) return calls::MeetingTarget(item);
+        return std::nullopt;
+      });
+  // An opened or closed thread changes which messages carry cards.
+  QObject::connect(chat.mainChat(), &chat::ChatPane::threadChanged, &calls,
+                   &calls::CallsState::reloadCalls);
   calls.reloadCalls();
+  huddleInviteSource() = [](const app::AppModel& m) -> std::optional<CallInfo> {
+    const auto* state = m.state<calls::CallsState>();
+    return state ? state->huddleInvite() : std::nullopt;
+  };
 }
 
 }  // namespace vusk::shell

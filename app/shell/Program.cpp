@@ -13,10 +13,10 @@
 #include <optional>
 #include <thread>
 
+#include "app/calls/CallViews.h"
 #include "app/calls/PrejoinWindow.h"
 #include "app/model/AppModel.h"
 #include "app/platform/DesktopShell.h"
-#include "app/platform/media/RtcEngine.h"
 #include "app/services/ImageProvider.h"
 #include "app/services/Updates.h"
 #include "app/services/VuskApp.h"
@@ -75,6 +75,26 @@ void applyFrame(QWindow& window, const QRect& frame) {
     window.resize(frame.size());
   else
     window.setGeometry(frame);
+}
+
+// A call window's frame kept under its key: restored (or centred) now, saved as it moves.
+void keepCallFrame(const std::shared_ptr<app::Prefs>& prefs, QQuickWindow& window,
+                   const std::string& key, bool centre) {
+  auto saver = std::make_shared<FrameSaver>(prefs, key);
+  if (auto frame = saver->restore(screenAreas())) {
+    applyFrame(window, *frame);
+  } else if (QScreen* screen = QGuiApplication::primaryScreen(); screen && centre) {
+    QRect frame(QPoint(), window.size());
+    frame.moveCenter(screen->availableGeometry().center());
+    applyFrame(window, frame);
+  }
+  saver->restored();
+  auto save = [w = &window, saver] {
+    saver->save(w->geometry(), w->visibility() == QWindow::FullScreen);
+  };
+  for (auto signal :
+       {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged, &QWindow::heightChanged})
+    QObject::connect(&window, signal, &window, save);
 }
 
 }  // namespace
@@ -142,19 +162,25 @@ int runProgram(int argc, char** argv) {
   if (!window) return 1;
   window->setTitle(mainWindowTitle(profile));
   windows.setMain(window);
+  calls::CallWindow::setEngine(&engine);
+  calls::CallWindow::setFrameKeeper([prefs](QQuickWindow& w, const std::string& key, bool centre) {
+    keepCallFrame(prefs, w, key, centre);
+  });
+  calls::installCallWindows();
+  calls::callWindows().showMain = [window] {
+    window->show();
+    window->raise();
+    window->requestActivate();
+  };
   chatWindowOpener() = [&](const std::string& channelId) {
     windows.openChat(channelId, [&](const std::string& id) {
       return makeChatWindow(engine, statesSlot->chat, id);
     });
   };
 
-  // The previews' camera tracks come from the call engine, made when a first window needs one.
-  std::shared_ptr<media::Engine> previewEngine;
-  calls::PrejoinWindow::attach(&engine, window, [&previewEngine] {
-    if (!previewEngine && media::RtcEngine::available())
-      previewEngine = std::make_shared<media::RtcEngine>();
-    return std::make_unique<calls::PrejoinState>(previewEngine);
-  });
+  // The previews' camera tracks come from the engine the calls use.
+  calls::PrejoinWindow::attach(
+      &engine, window, [] { return std::make_unique<calls::PrejoinState>(calls::callEngine()); });
 
   FrameSaver saver(prefs, mainFrameKey(profile));
   if (auto frame = saver.restore(screenAreas())) applyFrame(*window, *frame);
@@ -203,6 +229,8 @@ int runProgram(int argc, char** argv) {
   const int code = QGuiApplication::exec();
   chatWindowOpener() = nullptr;  // it holds this function's windows and engine
   calls::PrejoinWindow::detach();
+  if (auto& retire = calls::callWindows().retireCall) retire();
+  calls::callWindows() = {};
   return code;
 }
 

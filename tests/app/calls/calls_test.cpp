@@ -10,6 +10,7 @@
 #include "app/shell/AppStates.h"
 #include "core/chat.h"
 #include "tests/app/model/live_server.h"
+#include "tests/app/qt_tests.h"
 
 using namespace vusk;
 using namespace vusk::app;
@@ -35,7 +36,7 @@ class CallsTest : public QObject {
     shell::AppStates states(*m);
     auto& calls = states.calls;
     QVERIFY(calls.huddle(live->seed.design.str()).has_value());
-    QVERIFY(!calls.huddle(live->seed.general.str()).has_value());
+    QVERIFY(!calls.huddle(live->seed.project_channel.str()).has_value());
 
     m->setSelection(Destination::channel(live->seed.design.str()));
     const auto ids = announcing(*states.chat.mainChat());
@@ -67,7 +68,7 @@ class CallsTest : public QObject {
     QSignalSpy announced(&calls, &calls::CallsState::callCardsChanged);
     calls.reloadCalls();
     QCOMPARE(announced.count(), 0);
-    m->setSelection(Destination::channel(live->seed.general.str()));
+    m->setSelection(Destination::channel(live->seed.project_channel.str()));
     QVERIFY(calls.callCards().empty());
     QVERIFY(!card.shown());
   }
@@ -91,5 +92,5 @@ class CallsTest : public QObject {
   }
 };
 
-QTEST_MAIN(CallsTest)
+VUSK_QT_TEST(CallsTest)
 #include "calls_test.moc"

@@ -12,6 +12,7 @@
 #include "app/calls/PrejoinRules.h"
 #include "app/calls/PrejoinState.h"
 #include "app/kit/Days.h"
+#include "tests/app/qt_tests.h"
 #include "tests/support/media/FakeEngine.h"
 
 using namespace vusk;
@@ -398,5 +399,5 @@ class PrejoinTest : public QObject {
   }
 };
 
-QTEST_MAIN(PrejoinTest)
+VUSK_QT_TEST(PrejoinTest)
 #include "prejoin_test.moc"

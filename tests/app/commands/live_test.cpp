@@ -189,7 +189,7 @@ class CommandsLiveTest : public QObject {
       return QString();
     };
     QTRY_COMPARE(title(), QStringLiteral("Join Huddle"));
-    m->setSelection(Destination::channel(live->seed.general.str()));
+    m->setSelection(Destination::channel(live->seed.project_channel.str()));
     QCOMPARE(title(), QStringLiteral("Start Huddle"));
   }
 };

@@ -58,14 +58,14 @@ class CallsDriver : public vusk::test::LiveDriver {
   Q_INVOKABLE bool openReview() {
     const auto item = review();
     if (!item) return false;
-    states_->calls.openPrejoin(vusk::calls::MeetingTarget::of(*item));
+    states_->calls.openPrejoin(vusk::calls::MeetingTarget(*item));
     return true;
   }
   // Another occurrence: the seeded meeting's event at another start, or another event's id.
   Q_INVOKABLE bool openOther(bool sameEvent) {
     const auto item = review();
     if (!item) return false;
-    vusk::calls::MeetingTarget t = vusk::calls::MeetingTarget::of(*item);
+    vusk::calls::MeetingTarget t = vusk::calls::MeetingTarget(*item);
     t.startsAt += sameEvent ? 7 * 86400 : 0;
     if (!sameEvent) t.eventId = "00000000-0000-7000-8000-00000000abcd";
     states_->calls.openPrejoin(t);
@@ -83,7 +83,7 @@ class CallsDriver : public vusk::test::LiveDriver {
   }
   Q_INVOKABLE QString reviewLink() const {
     const auto item = review();
-    return item ? q(vusk::calls::MeetingTarget::of(*item).link()) : QString();
+    return item ? q(vusk::calls::MeetingTarget(*item).link()) : QString();
   }
   Q_INVOKABLE QObject* window() const { return vusk::calls::PrejoinWindow::window(); }
   Q_INVOKABLE QObject* face() const { return vusk::calls::PrejoinWindow::face(); }
@@ -92,6 +92,9 @@ class CallsDriver : public vusk::test::LiveDriver {
     return f ? f->state() : nullptr;
   }
   Q_INVOKABLE void closeWindow() { vusk::calls::PrejoinWindow::close(); }
+  // Leaves the call a join started, if any.
+  Q_INVOKABLE void leave() { states_->calls.leaveCall(); }
+  Q_INVOKABLE bool inCall() const { return states_->calls.session() != nullptr; }
   Q_INVOKABLE void key(QObject* window, int key, int modifiers) const {
     if (auto* w = qobject_cast<QWindow*>(window))
       QTest::keyClick(w, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
@@ -107,7 +110,7 @@ class CallsDriver : public vusk::test::LiveDriver {
   }
   Q_INVOKABLE void markJoins() { mark_ = live_->server->requests().size(); }
   Q_INVOKABLE QVariantMap choices() const {
-    const auto* c = states_->calls.lastJoinChoices();
+    const auto& c = states_->calls.lastJoinChoices();
     if (!c) return {};
     return {{"mic", c->mic}, {"camera", c->camera}, {"blur", c->blur}};
   }
@@ -170,6 +173,8 @@ class CallsQuickTestSetup : public vusk::test::LiveQuickSetup {
  public slots:
   void qmlEngineAvailable(QQmlEngine* engine) {
     LiveQuickSetup::qmlEngineAvailable(engine);
+    // Joins go through the same scripted engine as the previews.
+    vusk::calls::setCallEngine(driver_->media);
     vusk::calls::PrejoinWindow::attach(engine, nullptr, [this] {
       return std::make_unique<vusk::calls::PrejoinState>(
           driver_->media, testDevices(), [] { return std::make_shared<Passing>(); });

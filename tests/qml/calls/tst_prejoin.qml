@@ -31,6 +31,8 @@ TestCase {
         return driver.window()
     }
     function cleanup() {
+        driver.leave()
+        tryVerify(() => !driver.inCall())
         driver.closeWindow()
         driver.failStarts(false)
         driver.markJoins()
@@ -91,7 +93,10 @@ TestCase {
         compare(driver.choices(), { mic: false, camera: !data.audioOnly, blur: true })
         tryVerify(() => driver.joins().length > 0, 5000)
 
-        // After a join the same occurrence opens a fresh window and state.
+        // After the call is left, the same occurrence opens a fresh window and state (while in
+        // it, it brings the call forward).
+        driver.leave()
+        tryVerify(() => !driver.inCall())
         const again = openReview()
         verify(again !== w)
         const fresh = driver.state()

@@ -1,0 +1,107 @@
+#pragma once
+// The rules of the call's controls, side panel, in-call chat and huddle banner, and the chat's
+// draft, which puts a failed message back into the field it came from.
+
+#include <QtQml/qqmlregistration.h>
+#include <qcoro/qcorotask.h>
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/calls.h"
+#include "core/chat.h"
+
+namespace vusk::calls {
+
+class CallsState;
+
+// How a call control looks: its glyph's colour and its face's, by precedence.
+struct CallButtonStyle {
+  QColor glyph;
+  QColor face;
+  bool operator==(const CallButtonStyle&) const = default;
+  // `fill` is the colour that overrides the state's (Leave's), or an invalid colour.
+  [[nodiscard]] static CallButtonStyle of(bool on, bool off, bool quiet, const QColor& fill,
+                                          bool hovering);
+};
+
+// "Just you" for one tile, else the count and " in call".
+[[nodiscard]] QString headCount(int tiles);
+// What the chat says about where its messages stay.
+[[nodiscard]] QString chatNote(const CallInfo& info);
+// The text a draft sends: trimmed of blanks and line breaks; none when nothing is left.
+[[nodiscard]] std::optional<QString> sendPlan(const QString& draft);
+
+// One message of the call's chat as its row shows it.
+struct ChatRow {
+  QString id, author, initials, color, time, body;
+  bool pending = false;
+  QStringList attachments;
+};
+[[nodiscard]] ChatRow chatRow(const MessageRecord& message);
+
+// The banner's first line: who started the huddle, and where.
+[[nodiscard]] QString bannerHeadline(const QString& title, const QString& startedBy);
+// "Ana and Ben are in it", "Ana, Ben and 3 more are in it".
+[[nodiscard]] QString bannerWho(const QStringList& people);
+
+class CallControls : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+
+ public:
+  using QObject::QObject;
+  // {glyph, face}.
+  // `fill` counts only when `filled`.
+  Q_INVOKABLE [[nodiscard]] QVariantMap buttonStyle(bool on, bool off, bool quiet, bool filled,
+                                                    const QColor& fill, bool hovering) const;
+  Q_INVOKABLE [[nodiscard]] QString headCount(int tiles) const { return calls::headCount(tiles); }
+  Q_INVOKABLE [[nodiscard]] QString note(QObject* session) const;
+  // The call's chat as rows: {id, author, initials, color, time, body, pending, attachments}.
+  Q_INVOKABLE [[nodiscard]] QVariantList chatRows(QObject* calls) const;
+  Q_INVOKABLE [[nodiscard]] QString headline(const QString& title, const QString& by) const {
+    return bannerHeadline(title, by);
+  }
+  Q_INVOKABLE [[nodiscard]] QString who(const QStringList& people) const {
+    return bannerWho(people);
+  }
+  // The time of day in the short style, for the footer's clock.
+  Q_INVOKABLE [[nodiscard]] QString clock(qint64 ms) const;
+  // The six reactions, in order.
+  Q_INVOKABLE [[nodiscard]] QStringList reactions() const;
+};
+
+// The chat's field: sending clears it at once, and a failed post puts the sent text back over
+// whatever was typed meanwhile. A put-back after the field is gone is dropped.
+class CallChatDraft : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+  Q_PROPERTY(QObject* calls READ calls WRITE setCalls NOTIFY callsChanged)
+
+ public:
+  using QObject::QObject;
+  [[nodiscard]] QString text() const { return text_; }
+  void setText(const QString& text);
+  [[nodiscard]] QObject* calls() const;
+  void setCalls(QObject* calls);
+  Q_INVOKABLE void send();
+
+ Q_SIGNALS:
+  void textChanged();
+  void callsChanged();
+
+ private:
+  static QCoro::Task<> post(QPointer<CallChatDraft> self, QPointer<CallsState> calls, QString text);
+  QString text_;
+  QPointer<CallsState> calls_;
+};
+
+}  // namespace vusk::calls

@@ -1,0 +1,93 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Qt5Compat.GraphicalEffects
+import Vusk
+import Vusk.Kit
+import Vusk.Calls
+
+// The offer of a huddle someone started: who, where, and Join or Dismiss.
+Item {
+    id: banner
+    property var call
+    readonly property var calls: AppModel.calls
+    implicitWidth: Kit.r(560)
+    implicitHeight: row.implicitHeight + 2 * Kit.r(10)
+    Accessible.role: Accessible.Grouping
+    Accessible.name: "Huddle invitation"
+
+    DropShadow {
+        anchors.fill: card
+        source: card
+        color: Qt.rgba(0, 0, 0, 0.28)
+        radius: 24
+        samples: 49
+        verticalOffset: 12
+        transparentBorder: true
+    }
+    Rectangle {
+        id: card
+        anchors.fill: parent
+        radius: Kit.r(12)
+        color: CallInk.window
+        border.width: 1
+        border.color: CallInk.selected
+    }
+
+    Row {
+        id: row
+        x: Kit.r(12)
+        y: Kit.r(10)
+        width: banner.width - 2 * Kit.r(12)
+        spacing: Kit.r(12)
+        Rectangle {
+            anchors.verticalCenter: parent.verticalCenter
+            width: Kit.r(30)
+            height: Kit.r(30)
+            radius: Kit.r(8)
+            color: CallInk.talking
+            SvgIcon { anchors.centerIn: parent; path: "M4 15v-3a8 8 0 0 1 16 0v3 M4 15h3v5H4z M17 15h3v5h-3z"; size: 16; weight: 2; color: "white" }
+        }
+        Column {
+            anchors.verticalCenter: parent.verticalCenter
+            width: row.width - Kit.r(30) - dismiss.width - join.width - 4 * row.spacing
+            spacing: Kit.r(1)
+            VText {
+                objectName: "bannerHeadline"
+                width: parent.width
+                elide: Text.ElideRight
+                text: banner.call ? CallControls.headline(banner.call.title, banner.call.startedByName) : ""
+                size: 13
+                weight: Kit.semibold
+                color: "white"
+            }
+            VText {
+                objectName: "bannerWho"
+                width: parent.width
+                elide: Text.ElideRight
+                text: banner.call ? CallControls.who(banner.call.people) : ""
+                size: 12
+                color: CallInk.muted
+            }
+        }
+        AbstractButton {
+            id: dismiss
+            objectName: "dismissHuddle"
+            anchors.verticalCenter: parent.verticalCenter
+            implicitWidth: dismissText.implicitWidth + 2 * Kit.r(12)
+            implicitHeight: Kit.r(30)
+            background: Rectangle { radius: Kit.r(7); color: CallInk.button }
+            contentItem: VText { id: dismissText; text: "Dismiss"; size: 13; weight: Kit.medium; color: CallInk.soft; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
+            onClicked: banner.calls.dismissHuddle(banner.call.id)
+        }
+        AbstractButton {
+            id: join
+            objectName: "joinHuddle"
+            anchors.verticalCenter: parent.verticalCenter
+            implicitWidth: joinText.implicitWidth + 2 * Kit.r(14)
+            implicitHeight: Kit.r(30)
+            background: Rectangle { radius: Kit.r(7); color: CallInk.talking }
+            contentItem: VText { id: joinText; text: "Join huddle"; size: 13; weight: Kit.semibold; color: "white"; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
+            onClicked: banner.calls.joinHuddle(banner.call.channelId || "")
+        }
+    }
+}

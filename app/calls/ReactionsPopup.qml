@@ -1,0 +1,36 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Vusk.Kit
+import Vusk.Calls
+
+// The six reactions above the React control; one pick sends one and closes it.
+Popup {
+    id: popup
+    signal picked(string emoji)
+    padding: Kit.r(6)
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+    background: Rectangle { radius: Kit.r(10); color: CallInk.panel; border.width: 1; border.color: CallInk.selected }
+    contentItem: Row {
+        spacing: Kit.r(4)
+        Repeater {
+            model: CallControls.reactions()
+            delegate: AbstractButton {
+                required property string modelData
+                objectName: "reaction-" + modelData
+                width: 36
+                height: 36
+                hoverEnabled: true
+                background: Rectangle { radius: 8; color: parent.hovered ? CallInk.button : "transparent" }
+                contentItem: Text {
+                    text: modelData
+                    textFormat: Text.PlainText
+                    font.family: "Noto Color Emoji"
+                    font.pixelSize: 22
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+                onClicked: popup.picked(modelData)
+            }
+        }
+    }
+}
