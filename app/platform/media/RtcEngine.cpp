@@ -74,8 +74,77 @@ struct Peer {
   std::string identity;
   GstElement* webrtc = nullptr;
   bool offers = false;
-  std::shared_ptr<FrameFanout> video = std::make_shared<FrameFanout>();
+  std::shared_ptr<FrameFanout> video;
+  // What the peer adds to the pipeline besides its webrtcbin: a queue and a tee pad per local
+  // track, a bin per incoming stream. Guarded by mu (incoming streams come on streaming threads).
+  std::mutex mu;
+  bool leaving = false;
+  std::vector<GstElement*> queues;
+  std::vector<GstPad*> teePads;
+  std::vector<GstElement*> bins;
+
+  Peer() = default;
+  Peer(const Peer&) = delete;
+  Peer& operator=(const Peer&) = delete;
+  ~Peer() {
+    for (GstPad* pad : teePads) gst_object_unref(pad);
+    for (GstElement* e : queues) gst_object_unref(e);
+    for (GstElement* e : bins) gst_object_unref(e);
+    if (webrtc) gst_object_unref(webrtc);
+  }
 };
+
+// A departed peer on its way out of the pipeline: its tee branches are cut once each is idle,
+// then its elements stop and leave on the engine's thread. It holds its own references, so it
+// can finish (or be dropped) after the room is gone.
+struct Removal {
+  const EngineThread* thread = nullptr;
+  std::shared_ptr<RtcObserver> observer;
+  GstElement* pipeline = nullptr;
+  // Held while the pipeline or a part of it changes state: a branch stopped while the whole
+  // pipeline stops deadlocks on their state locks.
+  std::shared_ptr<std::mutex> stateMu;
+  std::unique_ptr<Peer> peer;
+  std::atomic<int> uncut{0};
+
+  Removal() = default;
+  Removal(const Removal&) = delete;
+  Removal& operator=(const Removal&) = delete;
+  ~Removal() {
+    peer.reset();
+    if (pipeline) gst_object_unref(pipeline);
+  }
+  // The last branch is cut: the peer's elements can stop without a buffer still coming.
+  static void finish(const std::shared_ptr<Removal>& r) {
+    r->thread->post([r] {
+      std::lock_guard lock(*r->stateMu);
+      // The queues first: each one's thread may still be pushing into the webrtcbin.
+      std::vector<GstElement*> order = r->peer->queues;
+      order.push_back(r->peer->webrtc);
+      order.insert(order.end(), r->peer->bins.begin(), r->peer->bins.end());
+      for (GstElement* e : order) {
+        gst_element_set_locked_state(e, TRUE);
+        gst_element_set_state(e, GST_STATE_NULL);
+        gst_bin_remove(GST_BIN(r->pipeline), e);
+      }
+      if (r->observer) r->observer->peerRemoved(r->peer->identity);
+    });
+  }
+};
+
+GstPadProbeReturn cutBranch(GstPad* teePad, GstPadProbeInfo*, gpointer data) {
+  const auto& r = *static_cast<std::shared_ptr<Removal>*>(data);
+  if (GstPad* next = gst_pad_get_peer(teePad)) {
+    gst_pad_unlink(teePad, next);
+    gst_object_unref(next);
+  }
+  if (GstElement* tee = gst_pad_get_parent_element(teePad)) {
+    gst_element_release_request_pad(tee, teePad);
+    gst_object_unref(tee);
+  }
+  if (--r->uncut == 0) Removal::finish(r);
+  return GST_PAD_PROBE_REMOVE;
+}
 
 // Speaking: 12 × the RMS of 1024 frames above 0.15, for 200 ms; and as long below to stop.
 constexpr double kSpeakingGain = 12, kSpeakingLevel = 0.15;
@@ -125,9 +194,7 @@ class RtcMedia final : public RoomMedia {
   std::shared_ptr<VideoTrack> remoteTrack(const std::string& identity,
                                           const std::string& id) override {
     std::lock_guard lock(mu_);
-    auto it = peers_.find(identity);
-    auto frames = it != peers_.end() ? it->second->video : std::make_shared<FrameFanout>();
-    return std::make_shared<RemoteVideo>(id, frames);
+    return std::make_shared<RemoteVideo>(id, videoOf(identity));
   }
   void peerJoined(const std::string& identity, bool player, bool weOffer) override {
     if (player) return;
@@ -142,6 +209,7 @@ class RtcMedia final : public RoomMedia {
     std::lock_guard lock(mu_);
     for (auto& [id, p] : peers_) gone_.push_back(std::move(p));
     peers_.clear();
+    videos_.clear();
     build();
   }
 
@@ -166,6 +234,13 @@ class RtcMedia final : public RoomMedia {
     });
   }
   Peer* peer(const std::string& identity, bool offers);
+  // The frames of a participant's video, made the first time either side asks: the room may know
+  // of a published track before the peer connection exists. Under mu_.
+  std::shared_ptr<FrameFanout> videoOf(const std::string& identity) {
+    auto& v = videos_[identity];
+    if (!v) v = std::make_shared<FrameFanout>();
+    return v;
+  }
   void drop(const std::string& identity);
   void incoming(Peer* p, GstPad* pad);
 
@@ -183,9 +258,12 @@ class RtcMedia final : public RoomMedia {
   GstElement* videoTee_ = nullptr;
   std::mutex mu_;
   std::map<std::string, std::unique_ptr<Peer>> peers_;
-  // Peers that left: their callbacks may still be on their way, so they stay until the room goes.
+  std::map<std::string, std::shared_ptr<FrameFanout>> videos_;
+  // Peers of a stopped pipeline: their callbacks may still be on their way, so they stay until
+  // the room goes.
   std::vector<std::unique_ptr<Peer>> gone_;
   std::vector<GstElement*> stopped_;
+  std::shared_ptr<std::mutex> stateMu_ = std::make_shared<std::mutex>();
 };
 
 void RtcMedia::build() {
@@ -268,23 +346,32 @@ void RtcMedia::level(GstMessage* message) {
 
 void RtcMedia::teardown() {
   if (!pipeline_) return;
+  GstBus* bus = gst_element_get_bus(pipeline_);
+  // What the pipeline still posts from here on is no longer this room's to hear.
+  gst_bus_set_sync_handler(
+      bus, [](GstBus*, GstMessage*, gpointer) { return GST_BUS_DROP; }, nullptr, nullptr);
+  gst_object_unref(bus);
+  std::lock_guard lock(*stateMu_);
   gst_element_set_state(pipeline_, GST_STATE_NULL);
   // Kept until the room goes: a promise of a peer that left may still name its webrtcbin.
   stopped_.push_back(pipeline_);
   pipeline_ = nullptr;
 }
 
-void linkTee(GstElement* pipeline, GstElement* tee, GstElement* webrtc) {
+void linkTee(GstElement* pipeline, GstElement* tee, Peer* p) {
   GstElement* queue = make("queue");
+  // A peer that falls behind loses its oldest buffers rather than stalling the tee for everyone.
+  g_object_set(queue, "leaky", 2, nullptr);
   gst_bin_add(GST_BIN(pipeline), queue);
   gst_element_sync_state_with_parent(queue);
   GstPad* src = gst_element_request_pad_simple(tee, "src_%u");
   GstPad* qsink = gst_element_get_static_pad(queue, "sink");
   gst_pad_link(src, qsink);
   gst_object_unref(qsink);
-  gst_object_unref(src);
+  p->teePads.push_back(src);
+  p->queues.push_back(GST_ELEMENT(gst_object_ref(queue)));
   GstPad* qsrc = gst_element_get_static_pad(queue, "src");
-  GstPad* sink = gst_element_request_pad_simple(webrtc, "sink_%u");
+  GstPad* sink = gst_element_request_pad_simple(p->webrtc, "sink_%u");
   gst_pad_link(qsrc, sink);
   gst_object_unref(sink);
   gst_object_unref(qsrc);
@@ -368,9 +455,10 @@ Peer* RtcMedia::peer(const std::string& identity, bool offers) {
                      p->media->incoming(p, pad);
                    }),
                    raw);
-  gst_bin_add(GST_BIN(pipeline_), p->webrtc);
-  linkTee(pipeline_, audioTee_, p->webrtc);
-  linkTee(pipeline_, videoTee_, p->webrtc);
+  gst_bin_add(GST_BIN(pipeline_), GST_ELEMENT(gst_object_ref(p->webrtc)));
+  p->video = videoOf(identity);
+  linkTee(pipeline_, audioTee_, raw);
+  linkTee(pipeline_, videoTee_, raw);
   gst_element_sync_state_with_parent(p->webrtc);
   peers_.emplace(identity, std::move(p));
   return raw;
@@ -378,6 +466,8 @@ Peer* RtcMedia::peer(const std::string& identity, bool offers) {
 
 void RtcMedia::incoming(Peer* p, GstPad* pad) {
   if (GST_PAD_DIRECTION(pad) != GST_PAD_SRC) return;
+  std::lock_guard lock(p->mu);
+  if (p->leaving) return;
   GstCaps* caps = gst_pad_get_current_caps(pad);
   if (!caps) caps = gst_pad_query_caps(pad, nullptr);
   const GstStructure* s = gst_caps_get_structure(caps, 0);
@@ -435,6 +525,7 @@ void RtcMedia::incoming(Peer* p, GstPad* pad) {
   gst_element_add_pad(bin, gst_ghost_pad_new("sink", target));
   gst_object_unref(target);
   gst_bin_add(GST_BIN(pipeline_), bin);
+  p->bins.push_back(GST_ELEMENT(gst_object_ref(bin)));
   gst_element_sync_state_with_parent(bin);
   GstPad* binSink = gst_element_get_static_pad(bin, "sink");
   gst_pad_link(pad, binSink);
@@ -450,9 +541,29 @@ void RtcMedia::drop(const std::string& identity) {
     p = std::move(it->second);
     peers_.erase(it);
   }
-  // It stays in the pipeline, still fed, until the room disconnects: stopping one webrtcbin while
-  // its branches push into it deadlocks.
-  gone_.push_back(std::move(p));
+  g_signal_handlers_disconnect_by_data(p->webrtc, p.get());
+  std::vector<GstPad*> teePads;
+  {
+    std::lock_guard lock(p->mu);
+    p->leaving = true;
+    teePads = std::move(p->teePads);
+  }
+  // Its webrtcbin stops only once no tee pushes into it (stopping it while fed deadlocks): each
+  // branch is cut when its tee pad is idle, and the last cut stops the peer's elements.
+  auto removal = std::make_shared<Removal>();
+  removal->thread = &thread_;
+  removal->observer = observer_;
+  removal->pipeline = GST_ELEMENT(gst_object_ref(pipeline_));
+  removal->stateMu = stateMu_;
+  removal->peer = std::move(p);
+  removal->uncut = static_cast<int>(teePads.size());
+  if (teePads.empty()) Removal::finish(removal);
+  for (GstPad* pad : teePads) {
+    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_IDLE, cutBranch,
+                      new std::shared_ptr<Removal>(removal),
+                      [](gpointer d) { delete static_cast<std::shared_ptr<Removal>*>(d); });
+    gst_object_unref(pad);
+  }
 }
 
 void RtcMedia::signal(const std::string& from, const QJsonObject& frame) {

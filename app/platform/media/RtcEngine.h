@@ -17,6 +17,8 @@ class RtcObserver {
   virtual void peerConnected(const std::string& /*identity*/) {}
   // The level (root mean square, 0 to 1) of a peer's decoded audio, about every 10 ms.
   virtual void heard(const std::string& /*identity*/, double /*rms*/) {}
+  // A peer that left is out of the pipeline: its elements are stopped and removed.
+  virtual void peerRemoved(const std::string& /*identity*/) {}
 };
 
 class RtcEngine final : public Engine {

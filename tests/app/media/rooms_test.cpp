@@ -96,6 +96,31 @@ struct Recorder final : RoomDelegate {
   }
 };
 
+// Which peers each room's pipeline has let go of.
+struct Departures final : RtcObserver {
+  std::mutex mu;
+  std::map<std::string, int> removed;
+  void peerRemoved(const std::string& identity) override {
+    std::lock_guard lock(mu);
+    ++removed[identity];
+  }
+  int of(const Uuid& who) {
+    std::lock_guard lock(mu);
+    return removed[who.str()];
+  }
+};
+
+// Whether a participant's camera picture reaches a sink attached now.
+bool seesPicture(const std::shared_ptr<Participant>& p, QSize size = {640, 360}) {
+  auto track = p ? p->cameraTrack() : nullptr;
+  if (!track) return false;
+  QVideoSink sink;
+  track->attach(&sink);
+  const bool got = QTest::qWaitFor([&] { return sink.videoFrame().isValid(); }, 15000);
+  track->detach(&sink);
+  return got && sink.videoFrame().size() == size;
+}
+
 std::unique_ptr<Engine> makeEngine(const QString& name) {
   if (name == QLatin1String("fake")) return std::make_unique<FakeEngine>();
   return std::make_unique<RtcEngine>();
@@ -109,7 +134,7 @@ class RoomsTest : public QObject {
 
   std::unique_ptr<local::Server> server;
   std::unique_ptr<Engine> engine;
-  Uuid ws, ada, bob, call, otherCall;
+  Uuid ws, ada, bob, cyd, call, otherCall;
 
   struct Joined {
     std::shared_ptr<Room> room;
@@ -150,6 +175,7 @@ class RoomsTest : public QObject {
     server->set_media_players(false);
     ada = server->add_person("ada@vusk.test", "Ada");
     bob = server->add_person("bob@vusk.test", "Bob");
+    cyd = server->add_person("cyd@vusk.test", "Cyd");
     ws = server->add_workspace("Engines");
     call = Uuid::new_v7();
     otherCall = Uuid::new_v7();
@@ -360,6 +386,47 @@ class RoomsTest : public QObject {
     Finish muted;
     b.room->localParticipant()->setMicrophone(false, muted.done());
     QTRY_VERIFY(!a.room->remoteParticipants().at(bob.str())->speaking());
+  }
+
+  // Cyd comes after Bob's camera is on, then leaves and comes back: each stay is a fresh peer
+  // connection, and her going takes her branches out of the others' pipelines while their other
+  // pictures keep coming.
+  void aDepartedPeerLeavesThePipeline() {
+    auto departures = std::make_shared<Departures>();
+    auto rtc = std::make_unique<RtcEngine>();
+    rtc->setObserver(departures);
+    engine = std::move(rtc);
+    auto cameraOn = [](Joined& j) {
+      Finish on;
+      j.room->localParticipant()->setCamera(true, CaptureOptions{}, on.done());
+      QTRY_VERIFY(on.ok());
+    };
+    auto remote = [](Joined& j, const Uuid& who) -> std::shared_ptr<Participant> {
+      auto all = j.room->remoteParticipants();
+      auto it = all.find(who.str());
+      return it == all.end() ? nullptr : it->second;
+    };
+    Joined a = enter(ada, "Ada");
+    Joined b = enter(bob, "Bob");
+    cameraOn(b);
+    Joined c = enter(cyd, "Cyd");
+    cameraOn(c);
+    QTRY_VERIFY(remote(a, cyd) && remote(a, cyd)->cameraTrack());
+    QVERIFY(seesPicture(remote(c, bob)));
+    QVERIFY(seesPicture(remote(a, bob)));
+    QVERIFY(seesPicture(remote(a, cyd)));
+
+    c.room->disconnect();
+    QTRY_COMPARE_WITH_TIMEOUT(departures->of(cyd), 2, 15000);  // out of Ada's and Bob's
+    QVERIFY(!remote(a, cyd));
+    QVERIFY(seesPicture(remote(a, bob)));
+    QCOMPARE(departures->of(bob), 0);
+
+    Joined again = enter(cyd, "Cyd");
+    cameraOn(again);
+    QTRY_VERIFY(remote(a, cyd) && remote(a, cyd)->cameraTrack());
+    QVERIFY(seesPicture(remote(a, cyd)));
+    QVERIFY(seesPicture(remote(again, bob)));
   }
 
   void scriptedFailuresAndHolds() {
