@@ -3,8 +3,8 @@
 // GStreamer webrtcbin carrying Opus audio and VP8 video, each local track encoded once and teed to
 // every peer. Candidates are loopback only, with no STUN or TURN server.
 //
-// Sources: with VUSK_TEST_MEDIA=1 a tone and a test picture stand in for the microphone and the
-// camera (the only sources this build has).
+// Sources: the microphone (cleaned of the speaker's echo), the camera and the screen; with
+// VUSK_TEST_MEDIA=1 a tone and test pictures stand in for them, and nothing is played.
 
 #include "app/platform/media/SocketRoom.h"
 
