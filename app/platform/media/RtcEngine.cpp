@@ -32,19 +32,28 @@ namespace {
 
 std::once_flag gstOnce;
 
+// The thread that makes the DTLS certificate; a process that ends meanwhile waits for it.
+struct CertificateMaker {
+  std::thread thread;
+  ~CertificateMaker() {
+    if (thread.joinable()) thread.join();
+  }
+};
+CertificateMaker certificateMaker;
+
 void startGstreamer() {
   std::call_once(gstOnce, [] {
     gst_init(nullptr, nullptr);
     // The DTLS certificate is made once per process and takes a while: make it now, off the
     // caller's thread, so that the first call does not wait for it.
-    std::thread([] {
+    certificateMaker.thread = std::thread([] {
       if (GstElement* dtls = gst_element_factory_make("dtlsdec", nullptr)) {
         gchar* pem = nullptr;
         g_object_get(dtls, "pem", &pem, nullptr);
         g_free(pem);
         gst_object_unref(dtls);
       }
-    }).detach();
+    });
   });
 }
 
@@ -322,6 +331,7 @@ constexpr double kSpeakingGain = 12, kSpeakingLevel = 0.15;
 constexpr GstClockTime kSpeakingHold = 200 * GST_MSECOND;
 constexpr GstClockTime kSpeakingFrames = 1024 * GST_SECOND / 48000;
 constexpr std::string_view kHeardPrefix = "heard-";
+constexpr int kCameraPayload = 96, kScreenPayload = 97;
 
 double rmsOf(const GstStructure* s) {
   // The level element still reports a GValueArray of dB per channel; channel 0 is enough.
@@ -333,6 +343,18 @@ double rmsOf(const GstStructure* s) {
   G_GNUC_END_IGNORE_DEPRECATIONS
   return std::pow(10.0, db / 20);
 }
+
+// The codec of each local track, which also lets the answering side pair its own transceivers with
+// the offer's m-lines by payload type (camera and screen are both VP8).
+constexpr const char* kAudioCodec =
+    "application/x-rtp,media=audio,encoding-name=OPUS,payload=111,clock-rate=48000";
+constexpr const char* kCameraCodec =
+    "application/x-rtp,media=video,encoding-name=VP8,payload=96,clock-rate=90000";
+constexpr const char* kScreenCodec =
+    "application/x-rtp,media=video,encoding-name=VP8,payload=97,clock-rate=90000";
+
+void linkTee(GstElement* pipeline, GstElement* tee, Peer* p, const char* codec, int mline);
+void onDescriptionMade(GstPromise* promise, gpointer user, const char* type);
 
 class RtcMedia final : public RoomMedia {
  public:
@@ -401,6 +423,12 @@ class RtcMedia final : public RoomMedia {
       if (auto room = weak.lock()) room->sendSignal(to, frame);
     });
   }
+  void answerLater(Peer* p) {
+    // The room holds this media: alive room, alive media.
+    thread_.post([weak = room_, this, identity = p->identity, p] {
+      if (auto room = weak.lock()) answer(identity, p);
+    });
+  }
   // A peer connected: it is sent a whole picture at once rather than at the next keyframe.
   void connected(const std::string& identity) {
     forceKeyframe(camera_.encoder);
@@ -423,7 +451,8 @@ class RtcMedia final : public RoomMedia {
   // Something through every source that is off: the valves drop it, but the caps it carries reach
   // every branch of the tees, new ones too, and a peer negotiates only once its pads have caps.
   void prime();
-  void buildVideo(Published& out, int fps, int keyframeEvery);
+  // pt: the payload type, which tells a peer's camera from its screen.
+  void buildVideo(Published& out, int pt, int fps, int keyframeEvery);
   void teardown();
   void level(GstMessage* message);
   void speaking(bool on) {
@@ -468,7 +497,32 @@ class RtcMedia final : public RoomMedia {
   PeerVideo& videoOf(const std::string& identity) { return videos_[identity]; }
   void drop(const std::string& identity);
   void incoming(Peer* p, GstPad* pad);
+  // The local tracks into a peer's webrtcbin, in the m-lines' order: audio, camera, screen.
+  void link(Peer* p, bool answering) {
+    linkTee(pipeline_, audioTee_, p, kAudioCodec, answering ? 0 : -1);
+    linkTee(pipeline_, camera_.tee, p, kCameraCodec, answering ? 1 : -1);
+    linkTee(pipeline_, screen_.tee, p, kScreenCodec, answering ? 2 : -1);
+  }
 
+ public:
+  // The offer of a peer is set: the answer, once its m-lines carry the local tracks.
+  void answer(const std::string& identity, Peer* offered) {
+    Peer* p = nullptr;
+    {
+      std::lock_guard lock(mu_);
+      auto it = peers_.find(identity);
+      if (it == peers_.end() || it->second.get() != offered) return;  // gone meanwhile
+      p = offered;
+      std::lock_guard peerLock(p->mu);
+      if (p->queues.empty()) link(p, true);
+    }
+    prime();
+    GstPromise* made = gst_promise_new_with_change_func(
+        [](GstPromise* a, gpointer u) { onDescriptionMade(a, u, "answer"); }, p, nullptr);
+    g_signal_emit_by_name(p->webrtc, "create-answer", nullptr, made);
+  }
+
+ private:
   struct Mic {
     std::unique_ptr<MicInput> input;
     std::unique_ptr<QAudioSource> source;
@@ -552,8 +606,8 @@ void RtcMedia::build() {
                           nullptr);
   }
 
-  buildVideo(camera_, 30, 30);
-  buildVideo(screen_, 2, 4);  // a whole picture every 2 s
+  buildVideo(camera_, kCameraPayload, 30, 30);
+  buildVideo(screen_, kScreenPayload, 2, 4);  // a whole picture every 2 s
 
   // What the peers say: mixed, past the echo probe, to the speaker.
   mixer_ = make("audiomixer");
@@ -625,13 +679,13 @@ void RtcMedia::prime() {
     if (!out->track) out->feed->push(black);
 }
 
-void RtcMedia::buildVideo(Published& out, int fps, int keyframeEvery) {
+void RtcMedia::buildVideo(Published& out, int pt, int fps, int keyframeEvery) {
   GstElement* src = liveAppSrc();
   GstElement* conv = make("videoconvert");
   GstElement* vp8 = make("vp8enc");
   g_object_set(vp8, "deadline", G_GINT64_CONSTANT(1), "keyframe-max-dist", keyframeEvery, nullptr);
   GstElement* pay = make("rtpvp8pay");
-  g_object_set(pay, "pt", 96, nullptr);
+  g_object_set(pay, "pt", pt, nullptr);
   out.valve = make("valve");
   g_object_set(out.valve, "drop", TRUE, "drop-mode", 1, nullptr);
   out.tee = make("tee");
@@ -752,7 +806,9 @@ void RtcMedia::teardown() {
   pipeline_ = nullptr;
 }
 
-void linkTee(GstElement* pipeline, GstElement* tee, Peer* p) {
+// `mline`: the answering side takes the m-line of the offer (its own pads made before the offer
+// were not reliably paired with the offer's); the offering side makes its own, with the codec.
+void linkTee(GstElement* pipeline, GstElement* tee, Peer* p, const char* codec, int mline) {
   GstElement* queue = make("queue");
   // A peer that falls behind loses its oldest buffers rather than stalling the tee for everyone.
   g_object_set(queue, "leaky", 2, nullptr);
@@ -765,7 +821,20 @@ void linkTee(GstElement* pipeline, GstElement* tee, Peer* p) {
   p->teePads.push_back(src);
   p->queues.push_back(GST_ELEMENT(gst_object_ref(queue)));
   GstPad* qsrc = gst_element_get_static_pad(queue, "src");
-  GstPad* sink = gst_element_request_pad_simple(p->webrtc, "sink_%u");
+  const std::string name = mline < 0 ? std::string("sink_%u") : "sink_" + std::to_string(mline);
+  GstPad* sink = gst_element_request_pad_simple(p->webrtc, name.c_str());
+  GstWebRTCRTPTransceiver* trans = nullptr;
+  g_object_get(sink, "transceiver", &trans, nullptr);
+  if (trans) {
+    if (mline < 0) {
+      GstCaps* caps = gst_caps_from_string(codec);
+      g_object_set(trans, "codec-preferences", caps, nullptr);
+      gst_caps_unref(caps);
+    } else {
+      g_object_set(trans, "direction", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDRECV, nullptr);
+    }
+    gst_object_unref(trans);
+  }
   gst_pad_link(qsrc, sink);
   gst_object_unref(sink);
   gst_object_unref(qsrc);
@@ -850,12 +919,9 @@ Peer* RtcMedia::peer(const std::string& identity, bool offers) {
                    raw);
   gst_bin_add(GST_BIN(pipeline_), GST_ELEMENT(gst_object_ref(p->webrtc)));
   p->video = videoOf(identity);
-  // The order of the m-lines: audio, camera, screen (both sides request their pads so).
-  linkTee(pipeline_, audioTee_, raw);
-  linkTee(pipeline_, camera_.tee, raw);
-  linkTee(pipeline_, screen_.tee, raw);
+  if (offers) link(raw, false);
   gst_element_sync_state_with_parent(p->webrtc);
-  prime();
+  if (offers) prime();
   peers_.emplace(identity, std::move(p));
   return raw;
 }
@@ -869,19 +935,11 @@ void RtcMedia::incoming(Peer* p, GstPad* pad) {
   const GstStructure* s = gst_caps_get_structure(caps, 0);
   const gchar* kind = gst_structure_get_string(s, "media");
   const bool audio = kind && std::string_view(kind) == "audio";
+  // Which of the peer's videos: its payload type tells.
+  int pt = 0;
+  gst_structure_get_int(s, "payload", &pt);
+  const bool screen = pt == kScreenPayload;
   gst_caps_unref(caps);
-  // Which of the peer's videos: the screen's is the third m-line.
-  bool screen = false;
-  if (!audio && g_object_class_find_property(G_OBJECT_GET_CLASS(pad), "transceiver")) {
-    GstWebRTCRTPTransceiver* trans = nullptr;
-    g_object_get(pad, "transceiver", &trans, nullptr);
-    if (trans) {
-      guint mline = 0;
-      g_object_get(trans, "mlineindex", &mline, nullptr);
-      screen = mline == 2;
-      gst_object_unref(trans);
-    }
-  }
   GstElement* bin = gst_bin_new(nullptr);
   GstElement* first = nullptr;
   GstElement* last = nullptr;  // the decoded audio, for the mixer
@@ -1015,9 +1073,8 @@ void RtcMedia::signal(const std::string& from, const QJsonObject& frame) {
       [](GstPromise* pr, gpointer user) {
         gst_promise_unref(pr);
         auto* p = static_cast<Peer*>(user);
-        GstPromise* answer = gst_promise_new_with_change_func(
-            [](GstPromise* a, gpointer u) { onDescriptionMade(a, u, "answer"); }, p, nullptr);
-        g_signal_emit_by_name(p->webrtc, "create-answer", nullptr, answer);
+        // Pads are requested on the engine's thread, not webrtcbin's own.
+        p->media->answerLater(p);
       },
       p, nullptr);
   g_signal_emit_by_name(p->webrtc, "set-remote-description", desc, promise);

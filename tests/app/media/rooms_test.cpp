@@ -1,6 +1,12 @@
 // The media layer's contract, run against every engine over the local server's room socket:
 // tokens, what a second room sees of a participant, data messages, and connections that end.
 
+#include <QAudioDevice>
+#include <QCameraDevice>
+#include <QGuiApplication>
+#include <QMediaDevices>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QVideoFrame>
 #include <QVideoSink>
@@ -110,16 +116,28 @@ struct Departures final : RtcObserver {
   }
 };
 
-// Whether a participant's camera picture reaches a sink attached now.
-bool seesPicture(const std::shared_ptr<Participant>& p, QSize size = {640, 360}) {
-  auto track = p ? p->cameraTrack() : nullptr;
+// Whether a track's picture, at that size, reaches a sink attached now.
+bool showsPicture(const std::shared_ptr<VideoTrack>& track, QSize size) {
   if (!track) return false;
   QVideoSink sink;
   track->attach(&sink);
-  const bool got = QTest::qWaitFor([&] { return sink.videoFrame().isValid(); }, 15000);
+  const bool got = QTest::qWaitFor([&] { return sink.videoFrame().size() == size; }, 15000);
   track->detach(&sink);
-  return got && sink.videoFrame().size() == size;
+  return got;
 }
+
+bool seesPicture(const std::shared_ptr<Participant>& p, QSize size = {640, 360}) {
+  return p && showsPicture(p->cameraTrack(), size);
+}
+
+// Every frame made a small red one: what is sent shows whether it ran.
+struct Redden final : VideoProcessor {
+  QImage process(const QImage&) override {
+    QImage out(320, 180, QImage::Format_RGB32);
+    out.fill(Qt::red);
+    return out;
+  }
+};
 
 std::unique_ptr<Engine> makeEngine(const QString& name) {
   if (name == QLatin1String("fake")) return std::make_unique<FakeEngine>();
@@ -279,15 +297,11 @@ class RoomsTest : public QObject {
     QTRY_VERIFY(off.ok());
     QTRY_VERIFY(!seen()->cameraEnabled());
     QVERIFY(!seen()->cameraTrack());
-    QFETCH(QString, engine);
-    if (engine == QLatin1String("fake")) {
-      // The WebRTC engine has no screen source yet.
-      Finish share;
-      me->setScreenShare(true, share.done());
-      QTRY_VERIFY(share.ok());
-      QTRY_VERIFY(seen()->screenShareEnabled());
-      QCOMPARE(seen()->screenShareTrack()->id(), me->screenShareTrack()->id());
-    }
+    Finish share;
+    me->setScreenShare(true, share.done());
+    QTRY_VERIFY(share.ok());
+    QTRY_VERIFY(seen()->screenShareEnabled());
+    QCOMPARE(seen()->screenShareTrack()->id(), me->screenShareTrack()->id());
     QCOMPARE(a.events->count("remote unpublished"), 1);
 
     b.room->disconnect();
@@ -369,12 +383,25 @@ class RoomsTest : public QObject {
     b.room->localParticipant()->setCamera(true, CaptureOptions{}, camera.done());
     QTRY_VERIFY(camera.ok());
     QTRY_VERIFY(a.room->remoteParticipants().at(bob.str())->cameraTrack());
-    QVideoSink sink;
-    auto track = a.room->remoteParticipants().at(bob.str())->cameraTrack();
-    track->attach(&sink);
-    QTRY_VERIFY_WITH_TIMEOUT(sink.videoFrame().isValid(), 15000);
-    QCOMPARE(sink.videoFrame().size(), QSize(640, 360));
-    track->detach(&sink);
+    auto bobSeen = [&] { return a.room->remoteParticipants().at(bob.str()); };
+    QVERIFY(seesPicture(bobSeen()));
+    // His own track shows the picture too, and what it shows is what is sent: its processor runs
+    // before the encoder.
+    auto own =
+        std::dynamic_pointer_cast<LocalVideoTrack>(b.room->localParticipant()->cameraTrack());
+    QVERIFY(own);
+    QVERIFY(showsPicture(own, {640, 360}));
+    own->setProcessor(std::make_shared<Redden>());
+    QVERIFY(showsPicture(own, {320, 180}));
+    QVERIFY(seesPicture(bobSeen(), {320, 180}));
+
+    // The screen is a picture of its own beside the camera's.
+    Finish share;
+    b.room->localParticipant()->setScreenShare(true, share.done());
+    QTRY_VERIFY(share.ok());
+    QTRY_VERIFY(bobSeen()->screenShareTrack());
+    QVERIFY(showsPicture(bobSeen()->screenShareTrack(), {960, 540}));
+    QVERIFY(seesPicture(bobSeen(), {320, 180}));
 
     // The tone on Bob's microphone makes him speak, for himself and for the room.
     Finish mic;
@@ -427,6 +454,36 @@ class RoomsTest : public QObject {
     QTRY_VERIFY(remote(a, cyd) && remote(a, cyd)->cameraTrack());
     QVERIFY(seesPicture(remote(a, cyd)));
     QVERIFY(seesPicture(remote(again, bob)));
+  }
+
+  // Without the test sources this machine has no camera or microphone: turning them on fails
+  // with the engine's text, and the room goes on; the screen is grabbed for real.
+  void realSourcesFailCleanlyWithoutDevices() {
+    if (!QMediaDevices::videoInputs().isEmpty() || !QMediaDevices::audioInputs().isEmpty())
+      QSKIP("this machine has a camera or a microphone");
+    qunsetenv("VUSK_TEST_MEDIA");
+    auto back = qScopeGuard([] { qputenv("VUSK_TEST_MEDIA", "1"); });
+    engine = std::make_unique<RtcEngine>();
+    Joined a = enter(ada, "Ada");
+    auto me = a.room->localParticipant();
+    Finish camera, mic, share;
+    me->setCamera(true, CaptureOptions{}, camera.done());
+    me->setMicrophone(true, mic.done());
+    QTRY_COMPARE(QString::fromStdString(camera.error()), QStringLiteral("No camera was found."));
+    QTRY_COMPARE(QString::fromStdString(mic.error()), QStringLiteral("No microphone was found."));
+    QVERIFY(!me->cameraEnabled() && !me->cameraTrack() && !me->microphoneEnabled());
+    // The screen is there to grab (offscreen too; Wayland would refuse it).
+    me->setScreenShare(true, share.done());
+    QTRY_VERIFY(share.ok());
+    QVERIFY(showsPicture(me->screenShareTrack(), QGuiApplication::primaryScreen()->size()));
+
+    Finish preview;
+    auto track = engine->makeCameraTrack(CaptureOptions{QByteArray("gone")}, nullptr);
+    track->start(preview.done());
+    QTRY_COMPARE(QString::fromStdString(preview.error()), QStringLiteral("No camera was found."));
+    Finish attrs;
+    me->setAttributes({{"hand", "1"}}, attrs.done());
+    QTRY_VERIFY(attrs.ok());
   }
 
   void scriptedFailuresAndHolds() {
