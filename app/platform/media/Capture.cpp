@@ -64,24 +64,36 @@ void release(const std::shared_ptr<Outlet>& outlet) {
   onMain([outlet] { delete outlet->holder.data(); });
 }
 
-class CameraSource final : public FrameSource {
+// A source whose capture objects live on the main thread, reached through an outlet per start.
+class MainThreadSource : public FrameSource {
  public:
-  explicit CameraSource(CaptureOptions options) : options_(std::move(options)) {}
-  ~CameraSource() override { release(outlet_); }
-
-  void start(Sink sink, Done done) override {
-    {
-      std::lock_guard lock(outlet_->mu);
-      outlet_->sink = std::move(sink);
-      outlet_->stopped = false;
-    }
-    auto outlet = outlet_;
-    const CaptureOptions options = options_;
-    if (!onMain([outlet, options, done] { open(outlet, options, done); })) done(failure(kNoCamera));
-  }
+  ~MainThreadSource() override { release(outlet_); }
   void stop() override {
     release(outlet_);
     outlet_ = std::make_shared<Outlet>();
+  }
+
+ protected:
+  // The outlet a start delivers through.
+  std::shared_ptr<Outlet> arm(Sink sink) {
+    std::lock_guard lock(outlet_->mu);
+    outlet_->sink = std::move(sink);
+    outlet_->stopped = false;
+    return outlet_;
+  }
+
+ private:
+  std::shared_ptr<Outlet> outlet_ = std::make_shared<Outlet>();
+};
+
+class CameraSource final : public MainThreadSource {
+ public:
+  explicit CameraSource(CaptureOptions options) : options_(std::move(options)) {}
+
+  void start(Sink sink, Done done) override {
+    auto outlet = arm(std::move(sink));
+    const CaptureOptions options = options_;
+    if (!onMain([outlet, options, done] { open(outlet, options, done); })) done(failure(kNoCamera));
   }
 
  private:
@@ -141,25 +153,13 @@ class CameraSource final : public FrameSource {
   }
 
   CaptureOptions options_;
-  std::shared_ptr<Outlet> outlet_ = std::make_shared<Outlet>();
 };
 
-class ScreenSource final : public FrameSource {
+class ScreenSource final : public MainThreadSource {
  public:
-  ~ScreenSource() override { release(outlet_); }
-
   void start(Sink sink, Done done) override {
-    {
-      std::lock_guard lock(outlet_->mu);
-      outlet_->sink = std::move(sink);
-      outlet_->stopped = false;
-    }
-    auto outlet = outlet_;
+    auto outlet = arm(std::move(sink));
     if (!onMain([outlet, done] { open(outlet, done); })) done(failure(kNoScreen));
-  }
-  void stop() override {
-    release(outlet_);
-    outlet_ = std::make_shared<Outlet>();
   }
 
  private:
@@ -186,8 +186,6 @@ class ScreenSource final : public FrameSource {
     outlet->deliver({{}, std::move(first)});
     done({});
   }
-
-  std::shared_ptr<Outlet> outlet_ = std::make_shared<Outlet>();
 };
 
 // A moving picture at a steady rate, drawn on a thread of its own.
@@ -288,11 +286,14 @@ void CapturedTrack::start(Done done) {
     running_ = true;
     quit_ = false;
   }
+  if (worker_.joinable()) worker_.join();
   worker_ = std::thread([this] { work(); });
   source_->start([this](Captured frame) { offer(std::move(frame)); },
-                 [this, done](Outcome r) {
-                   if (!r) halt();
-                   thread_.post([done, r] { done(r); });
+                 [weak = weak_from_this(), thread = &thread_, done](Outcome r) {
+                   if (!r) {
+                     if (auto self = weak.lock()) self->halt();
+                   }
+                   thread->post([done, r] { done(r); });
                  });
 }
 

@@ -62,9 +62,11 @@ struct CameraFormat {
 [[nodiscard]] std::optional<std::size_t> nearestFormat(const std::vector<CameraFormat>& formats,
                                                        const CaptureOptions& wanted);
 
-class CapturedTrack final : public FramedLocalTrack {
+class CapturedTrack final : public FramedLocalTrack,
+                            public std::enable_shared_from_this<CapturedTrack> {
  public:
-  // Completions run on `thread`, which outlives the track.
+  // Completions run on `thread`, which outlives the track. Made shared: a start that ends after
+  // the track is gone finds it gone.
   CapturedTrack(const EngineThread& thread, std::unique_ptr<FrameSource> source,
                 std::shared_ptr<VideoProcessor> processor);
   ~CapturedTrack() override;

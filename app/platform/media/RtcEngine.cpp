@@ -217,6 +217,14 @@ GstCaps* capsOf(const QAudioFormat& f) {
                              "channels", G_TYPE_INT, f.channelCount(), nullptr);
 }
 
+GstElement* voiceFilter() {
+  GstElement* filter = make("capsfilter");
+  GstCaps* caps = capsOf(voiceFormat());
+  g_object_set(filter, "caps", caps, nullptr);
+  gst_caps_unref(caps);
+  return filter;
+}
+
 // The device of an id among the system's, else the default one; none when there are none.
 QAudioDevice pick(const QList<QAudioDevice>& all, const QAudioDevice& fallback,
                   const QByteArray& id) {
@@ -581,10 +589,7 @@ void RtcMedia::build() {
   }
   GstElement* aconv = make("audioconvert");
   GstElement* ares = make("audioresample");
-  GstElement* acaps = make("capsfilter");
-  GstCaps* voice = capsOf(voiceFormat());
-  g_object_set(acaps, "caps", voice, nullptr);
-  gst_caps_unref(voice);
+  GstElement* acaps = voiceFilter();
   meter_ = make("level");
   g_object_set(meter_, "interval", static_cast<guint64>(kSpeakingFrames), "post-messages", TRUE,
                nullptr);
@@ -614,10 +619,7 @@ void RtcMedia::build() {
   g_object_set(mixer_, "start-time-selection", 1 /* first */, nullptr);
   GstElement* mconv = make("audioconvert");
   GstElement* mres = make("audioresample");
-  GstElement* mcaps = make("capsfilter");
-  GstCaps* played = capsOf(voiceFormat());
-  g_object_set(mcaps, "caps", played, nullptr);
-  gst_caps_unref(played);
+  GstElement* mcaps = voiceFilter();
   GstElement* echo = make("webrtcechoprobe", probe.c_str());
   GstElement* out = make("appsink");
   g_object_set(out, "sync", FALSE, "async", FALSE, "max-buffers", 10, "drop", TRUE, nullptr);
