@@ -32,12 +32,16 @@ namespace {
 
 std::once_flag gstOnce;
 
-// The thread that makes the DTLS certificate; a process that ends meanwhile waits for it.
+// The thread that makes the DTLS certificate. An engine that goes waits for it: the process may
+// be ending, and the crypto library's exit handlers would pull its state away from under it.
 struct CertificateMaker {
+  std::mutex mu;
   std::thread thread;
-  ~CertificateMaker() {
+  void wait() {
+    std::lock_guard lock(mu);
     if (thread.joinable()) thread.join();
   }
+  ~CertificateMaker() { wait(); }
 };
 CertificateMaker certificateMaker;
 
@@ -1087,7 +1091,7 @@ void RtcMedia::signal(const std::string& from, const QJsonObject& frame) {
 
 RtcEngine::RtcEngine() { startGstreamer(); }
 
-RtcEngine::~RtcEngine() = default;
+RtcEngine::~RtcEngine() { certificateMaker.wait(); }
 
 bool RtcEngine::available() {
   startGstreamer();
