@@ -3,8 +3,8 @@
 // GStreamer webrtcbin carrying Opus audio and VP8 video, each local track encoded once and teed to
 // every peer. Candidates are loopback only, with no STUN or TURN server.
 //
-// Sources: with VUSK_TEST_MEDIA=1 a tone and a test picture stand in for the microphone and the
-// camera (the only sources this build has).
+// Sources: the microphone (cleaned of the speaker's echo), the camera and the screen; with
+// VUSK_TEST_MEDIA=1 a tone and test pictures stand in for them, and nothing is played.
 
 #include "app/platform/media/SocketRoom.h"
 
@@ -17,6 +17,8 @@ class RtcObserver {
   virtual void peerConnected(const std::string& /*identity*/) {}
   // The level (root mean square, 0 to 1) of a peer's decoded audio, about every 10 ms.
   virtual void heard(const std::string& /*identity*/, double /*rms*/) {}
+  // A peer that left is out of the pipeline: its elements are stopped and removed.
+  virtual void peerRemoved(const std::string& /*identity*/) {}
 };
 
 class RtcEngine final : public Engine {

@@ -412,7 +412,7 @@ void SocketRoom::applyState(const QJsonObject& frame) {
     auto tid = vusk::media::text(tracks.value(kind));
     if (!tid) return nullptr;
     if (had && had->id() == tid) return had;
-    return media_->remoteTrack(*id, *tid);
+    return media_->remoteTrack(*id, *tid, std::string_view(kind) == "screen");
   };
   after.cameraTrack = track("camera", before.cameraTrack);
   after.screenTrack = track("screen", before.screenTrack);

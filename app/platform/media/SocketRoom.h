@@ -119,6 +119,11 @@ class RoomMedia {
   // The track a remote participant publishes under `id`.
   virtual std::shared_ptr<VideoTrack> remoteTrack(const std::string& identity,
                                                   const std::string& id) = 0;
+  // The same, knowing whether it is the participant's camera or screen share.
+  virtual std::shared_ptr<VideoTrack> remoteTrack(const std::string& identity,
+                                                  const std::string& id, bool /*screen*/) {
+    return remoteTrack(identity, id);
+  }
   // The room's peers as they come and go (players have no socket and take no offers).
   // weOffer: this side came in after the peer, so it makes the offer.
   virtual void peerJoined(const std::string& /*identity*/, bool /*player*/, bool /*weOffer*/) {}

@@ -1,6 +1,12 @@
 // The media layer's contract, run against every engine over the local server's room socket:
 // tokens, what a second room sees of a participant, data messages, and connections that end.
 
+#include <QAudioDevice>
+#include <QCameraDevice>
+#include <QGuiApplication>
+#include <QMediaDevices>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QVideoFrame>
 #include <QVideoSink>
@@ -96,6 +102,43 @@ struct Recorder final : RoomDelegate {
   }
 };
 
+// Which peers each room's pipeline has let go of.
+struct Departures final : RtcObserver {
+  std::mutex mu;
+  std::map<std::string, int> removed;
+  void peerRemoved(const std::string& identity) override {
+    std::lock_guard lock(mu);
+    ++removed[identity];
+  }
+  int of(const Uuid& who) {
+    std::lock_guard lock(mu);
+    return removed[who.str()];
+  }
+};
+
+// Whether a track's picture, at that size, reaches a sink attached now.
+bool showsPicture(const std::shared_ptr<VideoTrack>& track, QSize size) {
+  if (!track) return false;
+  QVideoSink sink;
+  track->attach(&sink);
+  const bool got = QTest::qWaitFor([&] { return sink.videoFrame().size() == size; }, 15000);
+  track->detach(&sink);
+  return got;
+}
+
+bool seesPicture(const std::shared_ptr<Participant>& p, QSize size = {640, 360}) {
+  return p && showsPicture(p->cameraTrack(), size);
+}
+
+// Every frame made a small red one: what is sent shows whether it ran.
+struct Redden final : VideoProcessor {
+  QImage process(const QImage&) override {
+    QImage out(320, 180, QImage::Format_RGB32);
+    out.fill(Qt::red);
+    return out;
+  }
+};
+
 std::unique_ptr<Engine> makeEngine(const QString& name) {
   if (name == QLatin1String("fake")) return std::make_unique<FakeEngine>();
   return std::make_unique<RtcEngine>();
@@ -109,7 +152,7 @@ class RoomsTest : public QObject {
 
   std::unique_ptr<local::Server> server;
   std::unique_ptr<Engine> engine;
-  Uuid ws, ada, bob, call, otherCall;
+  Uuid ws, ada, bob, cyd, call, otherCall;
 
   struct Joined {
     std::shared_ptr<Room> room;
@@ -150,6 +193,7 @@ class RoomsTest : public QObject {
     server->set_media_players(false);
     ada = server->add_person("ada@vusk.test", "Ada");
     bob = server->add_person("bob@vusk.test", "Bob");
+    cyd = server->add_person("cyd@vusk.test", "Cyd");
     ws = server->add_workspace("Engines");
     call = Uuid::new_v7();
     otherCall = Uuid::new_v7();
@@ -253,15 +297,11 @@ class RoomsTest : public QObject {
     QTRY_VERIFY(off.ok());
     QTRY_VERIFY(!seen()->cameraEnabled());
     QVERIFY(!seen()->cameraTrack());
-    QFETCH(QString, engine);
-    if (engine == QLatin1String("fake")) {
-      // The WebRTC engine has no screen source yet.
-      Finish share;
-      me->setScreenShare(true, share.done());
-      QTRY_VERIFY(share.ok());
-      QTRY_VERIFY(seen()->screenShareEnabled());
-      QCOMPARE(seen()->screenShareTrack()->id(), me->screenShareTrack()->id());
-    }
+    Finish share;
+    me->setScreenShare(true, share.done());
+    QTRY_VERIFY(share.ok());
+    QTRY_VERIFY(seen()->screenShareEnabled());
+    QCOMPARE(seen()->screenShareTrack()->id(), me->screenShareTrack()->id());
     QCOMPARE(a.events->count("remote unpublished"), 1);
 
     b.room->disconnect();
@@ -343,12 +383,25 @@ class RoomsTest : public QObject {
     b.room->localParticipant()->setCamera(true, CaptureOptions{}, camera.done());
     QTRY_VERIFY(camera.ok());
     QTRY_VERIFY(a.room->remoteParticipants().at(bob.str())->cameraTrack());
-    QVideoSink sink;
-    auto track = a.room->remoteParticipants().at(bob.str())->cameraTrack();
-    track->attach(&sink);
-    QTRY_VERIFY_WITH_TIMEOUT(sink.videoFrame().isValid(), 15000);
-    QCOMPARE(sink.videoFrame().size(), QSize(640, 360));
-    track->detach(&sink);
+    auto bobSeen = [&] { return a.room->remoteParticipants().at(bob.str()); };
+    QVERIFY(seesPicture(bobSeen()));
+    // His own track shows the picture too, and what it shows is what is sent: its processor runs
+    // before the encoder.
+    auto own =
+        std::dynamic_pointer_cast<LocalVideoTrack>(b.room->localParticipant()->cameraTrack());
+    QVERIFY(own);
+    QVERIFY(showsPicture(own, {640, 360}));
+    own->setProcessor(std::make_shared<Redden>());
+    QVERIFY(showsPicture(own, {320, 180}));
+    QVERIFY(seesPicture(bobSeen(), {320, 180}));
+
+    // The screen is a picture of its own beside the camera's.
+    Finish share;
+    b.room->localParticipant()->setScreenShare(true, share.done());
+    QTRY_VERIFY(share.ok());
+    QTRY_VERIFY(bobSeen()->screenShareTrack());
+    QVERIFY(showsPicture(bobSeen()->screenShareTrack(), {960, 540}));
+    QVERIFY(seesPicture(bobSeen(), {320, 180}));
 
     // The tone on Bob's microphone makes him speak, for himself and for the room.
     Finish mic;
@@ -360,6 +413,77 @@ class RoomsTest : public QObject {
     Finish muted;
     b.room->localParticipant()->setMicrophone(false, muted.done());
     QTRY_VERIFY(!a.room->remoteParticipants().at(bob.str())->speaking());
+  }
+
+  // Cyd comes after Bob's camera is on, then leaves and comes back: each stay is a fresh peer
+  // connection, and her going takes her branches out of the others' pipelines while their other
+  // pictures keep coming.
+  void aDepartedPeerLeavesThePipeline() {
+    auto departures = std::make_shared<Departures>();
+    auto rtc = std::make_unique<RtcEngine>();
+    rtc->setObserver(departures);
+    engine = std::move(rtc);
+    auto cameraOn = [](Joined& j) {
+      Finish on;
+      j.room->localParticipant()->setCamera(true, CaptureOptions{}, on.done());
+      QTRY_VERIFY(on.ok());
+    };
+    auto remote = [](Joined& j, const Uuid& who) -> std::shared_ptr<Participant> {
+      auto all = j.room->remoteParticipants();
+      auto it = all.find(who.str());
+      return it == all.end() ? nullptr : it->second;
+    };
+    Joined a = enter(ada, "Ada");
+    Joined b = enter(bob, "Bob");
+    cameraOn(b);
+    Joined c = enter(cyd, "Cyd");
+    cameraOn(c);
+    QTRY_VERIFY(remote(a, cyd) && remote(a, cyd)->cameraTrack());
+    QVERIFY(seesPicture(remote(c, bob)));
+    QVERIFY(seesPicture(remote(a, bob)));
+    QVERIFY(seesPicture(remote(a, cyd)));
+
+    c.room->disconnect();
+    QTRY_COMPARE_WITH_TIMEOUT(departures->of(cyd), 2, 15000);  // out of Ada's and Bob's
+    QVERIFY(!remote(a, cyd));
+    QVERIFY(seesPicture(remote(a, bob)));
+    QCOMPARE(departures->of(bob), 0);
+
+    Joined again = enter(cyd, "Cyd");
+    cameraOn(again);
+    QTRY_VERIFY(remote(a, cyd) && remote(a, cyd)->cameraTrack());
+    QVERIFY(seesPicture(remote(a, cyd)));
+    QVERIFY(seesPicture(remote(again, bob)));
+  }
+
+  // Without the test sources this machine has no camera or microphone: turning them on fails
+  // with the engine's text, and the room goes on; the screen is grabbed for real.
+  void realSourcesFailCleanlyWithoutDevices() {
+    if (!QMediaDevices::videoInputs().isEmpty() || !QMediaDevices::audioInputs().isEmpty())
+      QSKIP("this machine has a camera or a microphone");
+    qunsetenv("VUSK_TEST_MEDIA");
+    auto back = qScopeGuard([] { qputenv("VUSK_TEST_MEDIA", "1"); });
+    engine = std::make_unique<RtcEngine>();
+    Joined a = enter(ada, "Ada");
+    auto me = a.room->localParticipant();
+    Finish camera, mic, share;
+    me->setCamera(true, CaptureOptions{}, camera.done());
+    me->setMicrophone(true, mic.done());
+    QTRY_COMPARE(QString::fromStdString(camera.error()), QStringLiteral("No camera was found."));
+    QTRY_COMPARE(QString::fromStdString(mic.error()), QStringLiteral("No microphone was found."));
+    QVERIFY(!me->cameraEnabled() && !me->cameraTrack() && !me->microphoneEnabled());
+    // The screen is there to grab (offscreen too; Wayland would refuse it).
+    me->setScreenShare(true, share.done());
+    QTRY_VERIFY(share.ok());
+    QVERIFY(showsPicture(me->screenShareTrack(), QGuiApplication::primaryScreen()->size()));
+
+    Finish preview;
+    auto track = engine->makeCameraTrack(CaptureOptions{QByteArray("gone")}, nullptr);
+    track->start(preview.done());
+    QTRY_COMPARE(QString::fromStdString(preview.error()), QStringLiteral("No camera was found."));
+    Finish attrs;
+    me->setAttributes({{"hand", "1"}}, attrs.done());
+    QTRY_VERIFY(attrs.ok());
   }
 
   void scriptedFailuresAndHolds() {

@@ -9,6 +9,8 @@
 
 #include "app/calls/TrackSink.h"
 #include "app/platform/media/BlurProcessor.h"
+#include "app/platform/media/Capture.h"
+#include "app/platform/media/RtcEngine.h"
 #include "app/plugins.h"
 #include "app/services/VuskApp.h"
 #include "tests/app/qt_tests.h"
@@ -131,6 +133,80 @@ class VideoTest : public QObject {
     QVERIFY(second->latest() != large);
     QTRY_COMPARE(sink.videoFrame().size(), large.size());
     second->detach(&sink);
+  }
+
+  // The engine's own camera track (the pre-join preview) on the test picture: its frames come
+  // through its processor, blurred, until it stops.
+  void aPreviewTrackCarriesProcessedFrames() {
+    qputenv("VUSK_TEST_MEDIA", "1");
+    RtcEngine engine;
+    auto blur = std::make_shared<BlurProcessor>(
+        [](const QImage&) { return std::optional(QRect(140, 40, 40, 40)); });
+    auto track = engine.makeCameraTrack(CaptureOptions{}, blur);
+    QCOMPARE(track->processor(), std::static_pointer_cast<VideoProcessor>(blur));
+    QVideoSink sink;
+    track->attach(&sink);
+    std::mutex mu;
+    std::optional<Outcome> started, stopped;
+    track->start([&](Outcome r) {
+      std::lock_guard lock(mu);
+      started = r;
+    });
+    // The test picture is flat colour with a moving bar, two colours a row; blurred, the bar's
+    // edges soften into more.
+    auto coloursOfRow = [&] {
+      const QImage shown = sink.videoFrame().toImage().convertToFormat(QImage::Format_RGB32);
+      QSet<QRgb> colours;
+      for (int x = 0; x < shown.width(); ++x) colours.insert(shown.pixel(x, 20));
+      return colours.size();
+    };
+    QTRY_VERIFY(sink.videoFrame().isValid() && coloursOfRow() > 2);
+    QCOMPARE(sink.videoFrame().size(), QSize(640, 360));
+    {
+      std::lock_guard lock(mu);
+      QVERIFY(started && *started);
+    }
+
+    track->stop([&](Outcome r) {
+      std::lock_guard lock(mu);
+      stopped = r;
+    });
+    QTRY_VERIFY([&] {
+      std::lock_guard lock(mu);
+      return stopped && *stopped;
+    }());
+    track->detach(&sink);
+    QVideoSink after;
+    track->attach(&after);
+    QTest::qWait(150);
+    QVERIFY(!after.videoFrame().isValid());
+    track->detach(&after);
+  }
+
+  void theNearestCameraFormatIsTaken_data() {
+    QTest::addColumn<QList<QSize>>("sizes");
+    QTest::addColumn<QList<QPointF>>("rates");  // min, max
+    QTest::addColumn<int>("chosen");
+    const QPointF any(5, 60), slow(5, 15);
+    QTest::newRow("exact") << QList<QSize>{{640, 480}, {1280, 720}, {1920, 1080}}
+                           << QList<QPointF>{any, any, any} << 1;
+    QTest::newRow("the size first")
+        << QList<QSize>{{1280, 720}, {1920, 1080}} << QList<QPointF>{slow, any} << 0;
+    QTest::newRow("then the rate")
+        << QList<QSize>{{1280, 720}, {1280, 720}} << QList<QPointF>{slow, QPointF(30, 30)} << 1;
+    QTest::newRow("nearest size") << QList<QSize>{{640, 360}, {1920, 1080}, {1024, 576}}
+                                  << QList<QPointF>{any, any, any} << 2;
+    QTest::newRow("none") << QList<QSize>{} << QList<QPointF>{} << -1;
+  }
+  void theNearestCameraFormatIsTaken() {
+    QFETCH(QList<QSize>, sizes);
+    QFETCH(QList<QPointF>, rates);
+    QFETCH(int, chosen);
+    std::vector<CameraFormat> formats;
+    for (qsizetype i = 0; i < sizes.size(); ++i)
+      formats.push_back({sizes[i], float(rates[i].x()), float(rates[i].y())});
+    const auto got = nearestFormat(formats, CaptureOptions{});
+    QCOMPARE(got ? int(*got) : -1, chosen);
   }
 
   void aViewShowsTheTrackItIsGiven() {
