@@ -44,6 +44,10 @@ Item {
             pixelSize: Math.max(1, TextSize.fontSize(11.5, Env.textScale)) })
         readonly property color muted: Env.theme.muted
         readonly property color foreground: Env.foreground
+        readonly property real barHeight: Kit.r(18)
+        readonly property real corner: Kit.r(4)
+        readonly property real dotSize: Kit.r(6)
+        readonly property real gap: Kit.r(5)
     }
 
     MonthCells {
