@@ -137,8 +137,16 @@ void CalendarState::showVisible() {
     for (const CalendarItem& i : m_calendarItems)
       if (!m_hiddenCalendars.contains(i.calendar)) visible_.push_back(i);
   }
-  visibleList_->assign(visibleCalendarItems());
+  if (visibleListRead_) visibleList_->assign(visibleCalendarItems());
   Q_EMIT visibleChanged();
+}
+
+app::KeyedList* CalendarState::visibleList() const {
+  if (!visibleListRead_) {
+    visibleListRead_ = true;
+    visibleList_->assign(visibleCalendarItems());
+  }
+  return visibleList_.get();
 }
 
 // ---------------------------------------------------------------------------------------------

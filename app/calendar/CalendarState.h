@@ -104,7 +104,10 @@ class CalendarState : public app::FeatureState {
   [[nodiscard]] const std::vector<CalendarItem>& visibleCalendarItems() const {
     return m_hiddenCalendars.empty() ? m_calendarItems : visible_;
   }
-  [[nodiscard]] app::KeyedList* visibleList() const { return visibleList_.get(); }
+  // The visible items as a list model. The grids read the items themselves, so the model is
+  // kept only from its first read on: copying a month's thousands of items into a model no one
+  // reads was a third of a step to the next month.
+  [[nodiscard]] app::KeyedList* visibleList() const;
   // The first loaded item with that id.
   [[nodiscard]] const CalendarItem* loaded(const std::string& id) const;
 
@@ -216,6 +219,7 @@ class CalendarState : public app::FeatureState {
 
   kit::Days days_;  // first: the fields' initial values read it
   std::unique_ptr<app::KeyedList> visibleList_ = app::KeyedList::of<CalendarItem>();
+  mutable bool visibleListRead_ = false;
   std::vector<CalendarItem> visible_;
   mutable std::uint64_t guestReads_ = 0;
   VUSK_CALENDAR_FIELDS(VUSK_FIELD_STORAGE)

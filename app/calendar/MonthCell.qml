@@ -79,7 +79,8 @@ Rectangle {
             objectName: "more"
             visible: cell.hidden > 0
             leftPadding: Kit.r(2)
-            text: cell.hidden + " more"
+            // No text to lay out in the many cells without an overflow.
+            text: cell.hidden > 0 ? cell.hidden + " more" : ""
             size: 11
             weight: Kit.semibold
             color: Env.theme.muted

@@ -1,7 +1,10 @@
 #include "app/calendar/MonthCells.h"
 
+#include <QMetaMethod>
+#include <QMetaProperty>
 #include <QVariantList>
 #include <algorithm>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -72,6 +75,71 @@ std::vector<MonthCell> monthCells(const kit::Days& days, std::span<const QDate> 
   return cells;
 }
 
+namespace {
+
+// What a month bar reads from the grid's look, each name once.
+constexpr const char* kLookNames[] = {"timeFont",  "titleFont", "muted",   "foreground",
+                                      "barHeight", "corner",    "dotSize", "gap"};
+static_assert(std::size(kLookNames) == 8);
+
+}  // namespace
+
+MonthBarFace::MonthBarFace(QQuickItem* parent) : BarFace(parent) {}
+
+QVariant MonthBarFace::barValue() const { return QVariant::fromValue(bar_); }
+
+QString MonthBarFace::itemId() const { return qs(bar_.item.id); }
+
+QString MonthBarFace::speech() const {
+  return bar_.days ? text::speech(*bar_.days, bar_.item) : QString();
+}
+
+void MonthBarFace::setBar(const QVariant& value) {
+  if (!value.canConvert<MonthBar>()) return;
+  MonthBar bar = value.value<MonthBar>();
+  if (bar == bar_ && bar.days == bar_.days) return;
+  bar_ = std::move(bar);
+  const CalendarItem& item = bar_.item;
+  label_ = item.allDay ? text::barText(item) : qs(item.title);
+  setFill(item.allDay ? ink::barFill(item, bar_.dark) : QColor(Qt::transparent));
+  setDot(ink::dot(item));
+  setTime(item.allDay || !bar_.days ? QString() : text::compact(*bar_.days, item.startsAt));
+  setHeading(label_);
+  setOpacity(item.pending ? 0.7 : 1);
+  applyLook();
+  Q_EMIT barChanged();
+}
+
+void MonthBarFace::setLook(QObject* look) {
+  if (look == look_) return;
+  for (auto& c : lookChanges_) disconnect(c);
+  look_ = look;
+  if (look_) {
+    const QMetaObject* meta = look_->metaObject();
+    const QMetaMethod apply = staticMetaObject.method(staticMetaObject.indexOfSlot("applyLook()"));
+    for (std::size_t i = 0; i < std::size(kLookNames); ++i) {
+      const QMetaProperty p = meta->property(meta->indexOfProperty(kLookNames[i]));
+      if (p.hasNotifySignal()) lookChanges_[i] = connect(look_, p.notifySignal(), this, apply);
+    }
+  }
+  applyLook();
+  Q_EMIT lookChanged();
+}
+
+void MonthBarFace::applyLook() {
+  if (!look_) return;
+  const auto read = [&](const char* name) { return look_->property(name); };
+  setTimeFont(read("timeFont").value<QFont>());
+  setHeadingFont(read("titleFont").value<QFont>());
+  setTimeColor(read("muted").value<QColor>());
+  setHeadingColor(bar_.item.allDay ? ink::ink(bar_.item, bar_.dark)
+                                   : read("foreground").value<QColor>());
+  setHeight(read("barHeight").toDouble());
+  setRadius(read("corner").toDouble());
+  setDotSize(read("dotSize").toDouble());
+  setGap(read("gap").toDouble());
+}
+
 MonthCells::MonthCells(QObject* parent) : MonthCells(CalendarState::of(), parent) {}
 
 MonthCells::MonthCells(CalendarState* state, QObject* parent)
@@ -113,7 +181,13 @@ void MonthCells::setDark(bool d) {
   rebuild();
 }
 
+void MonthCells::componentComplete() {
+  building_ = false;
+  rebuild();
+}
+
 void MonthCells::rebuild() {
+  if (building_) return;
   range_.done();
   if (!state_) return;
   const kit::Days& days = state_->days();
@@ -178,6 +252,7 @@ std::span<const RowRole<calendar::MonthBar>> RowTraits<calendar::MonthBar>::role
        }},
       {"speech", [](const MonthBar& b) { return QVariant(text::speech(*b.days, b.item)); }},
       {"pending", [](const MonthBar& b) { return QVariant(b.item.pending); }},
+      {"bar", [](const MonthBar& b) { return QVariant::fromValue(b); }},
   };
   return list;
 }

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QObject>
 #include <QPointer>
+#include <QQmlParserStatus>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <span>
 #include <vector>
 
+#include "app/calendar/PaintedFaces.h"
 #include "app/calendar/RangeRebuild.h"
 #include "app/model/KeyedList.h"
 #include "core/calendar.h"
@@ -39,6 +41,49 @@ struct MonthBar {
   bool operator==(const MonthBar& o) const {
     return leads == o.leads && dark == o.dark && item == o.item;
   }
+};
+
+// A month cell's bar drawn from its row in one step: the texts and colours of its item, and the
+// grid's fonts, colours and sizes read from `look` (timeFont, titleFont, muted, foreground,
+// barHeight, corner, dotSize, gap). A bar a property at a time was most of the month's first
+// frame.
+class MonthBarFace : public BarFace {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QVariant bar READ barValue WRITE setBar NOTIFY barChanged REQUIRED)
+  Q_PROPERTY(QObject* look READ look WRITE setLook NOTIFY lookChanged)
+  Q_PROPERTY(QString itemId READ itemId NOTIFY barChanged)
+  Q_PROPERTY(bool allDay READ allDay NOTIFY barChanged)
+  // Whether this is the grid's first bar of the item.
+  Q_PROPERTY(bool leads READ leads NOTIFY barChanged)
+  // The title, or an all-day item's bar text.
+  Q_PROPERTY(QString label READ label NOTIFY barChanged)
+  Q_PROPERTY(QString speech READ speech NOTIFY barChanged)
+
+ public:
+  explicit MonthBarFace(QQuickItem* parent = nullptr);
+
+  [[nodiscard]] QVariant barValue() const;
+  void setBar(const QVariant& bar);
+  [[nodiscard]] QObject* look() const { return look_; }
+  void setLook(QObject* look);
+  [[nodiscard]] QString itemId() const;
+  [[nodiscard]] bool allDay() const { return bar_.item.allDay; }
+  [[nodiscard]] bool leads() const { return bar_.leads; }
+  [[nodiscard]] QString label() const { return label_; }
+  [[nodiscard]] QString speech() const;
+
+ Q_SIGNALS:
+  void barChanged();
+  void lookChanged();
+
+ private:
+  Q_SLOT void applyLook();
+
+  MonthBar bar_;
+  QString label_;
+  QPointer<QObject> look_;
+  QMetaObject::Connection lookChanges_[8];
 };
 
 struct MonthCell {
@@ -69,8 +114,9 @@ struct MonthCell {
                                                 QDate month, const std::vector<CalendarItem>& items,
                                                 double height, double scale);
 
-class MonthCells : public QObject {
+class MonthCells : public QObject, public QQmlParserStatus {
   Q_OBJECT
+  Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
   Q_PROPERTY(double cellHeight READ cellHeight WRITE setCellHeight NOTIFY cellHeightChanged)
   Q_PROPERTY(double scale READ scale WRITE setScale NOTIFY scaleChanged)
@@ -90,6 +136,10 @@ class MonthCells : public QObject {
   [[nodiscard]] app::KeyedList* cells() const { return list_.get(); }
   [[nodiscard]] const std::vector<MonthCell>& shown() const { return cells_; }
 
+  // Made from QML, the cells are built once its first values are all set, not once per value.
+  void classBegin() override { building_ = true; }
+  void componentComplete() override;
+
  Q_SIGNALS:
   void cellHeightChanged();
   void scaleChanged();
@@ -103,12 +153,15 @@ class MonthCells : public QObject {
   double height_ = 0;
   double scale_ = 1;
   bool dark_ = false;
+  bool building_ = false;
   std::vector<MonthCell> cells_;
   std::vector<app::KeyedList*> bars_;  // by place, children of this
   std::unique_ptr<app::KeyedList> list_;
 };
 
 }  // namespace vusk::calendar
+
+Q_DECLARE_METATYPE(vusk::calendar::MonthBar)
 
 template <>
 struct vusk::app::RowTraits<vusk::calendar::MonthCell> {

@@ -44,6 +44,10 @@ Item {
             pixelSize: Math.max(1, TextSize.fontSize(11.5, Env.textScale)) })
         readonly property color muted: Env.theme.muted
         readonly property color foreground: Env.foreground
+        readonly property real barHeight: Kit.r(18)
+        readonly property real corner: Kit.r(4)
+        readonly property real dotSize: Kit.r(6)
+        readonly property real gap: Kit.r(5)
     }
 
     MonthCells {
@@ -58,10 +62,11 @@ Item {
         objectName: "weekdays"
         width: grid.width
         height: Kit.r(30)
+        // By place: a step to another month keeps the names rather than making them anew.
         Repeater {
-            model: grid.calendar.calendarDays.slice(0, 7)
+            model: 7
             delegate: Item {
-                required property var modelData
+                required property int index
                 width: grid.cellWidth
                 height: weekdays.height
                 VText {
@@ -70,7 +75,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - x
                     elide: Text.ElideRight
-                    text: CalendarText.weekdayHeader(parent.modelData)
+                    text: CalendarText.weekdayHeader(grid.calendar.calendarDays[parent.index])
                     size: 11
                     weight: Kit.semibold
                     color: Env.theme.muted

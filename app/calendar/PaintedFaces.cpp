@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <QTextLayout>
 #include <cmath>
+#include <memory>
+#include <unordered_map>
+#include <utility>
 
 namespace vusk::calendar {
 
@@ -55,12 +58,107 @@ void PointerFace::setHovered(bool h) {
   Q_EMIT hoveredChanged();
 }
 
+namespace {
+
+// A line of text shaped once. Shaping is most of a face's drawing, and a month or a week repeats
+// the same titles and times in faces of the same width, so each face draws from lines kept for
+// the thread that paints (a window's render thread may paint faces while another's paints others).
+struct ShapedLine {
+  std::unique_ptr<QTextLayout> layout;
+  double width = 0;  // the text's own, on its line
+};
+
+class ShapedLines {
+ public:
+  // The text on one line of `width`.
+  const ShapedLine& whole(const QString& text, const QFont& font, double width) {
+    return find(u'w', text, font, width, [&] {
+      auto layout = std::make_unique<QTextLayout>(text, font);
+      QTextOption option;
+      option.setWrapMode(QTextOption::NoWrap);
+      layout->setTextOption(option);
+      return std::pair{std::move(layout), width};
+    });
+  }
+  // The text elided to `width`, its line breaks as spaces.
+  const ShapedLine& elided(const QString& text, const QFont& font, double width) {
+    return find(u'e', text, font, width, [&] {
+      const QString rest = QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '));
+      return std::pair{std::make_unique<QTextLayout>(
+                           QFontMetricsF(font).elidedText(rest, Qt::ElideRight, width), font),
+                       1e6};
+    });
+  }
+  double advance(const QString& text, const QFont& font) {
+    QString key = keyOf(u'a', text, font, 0);
+    auto found = advances_.find(key);
+    if (found != advances_.end()) return found->second;
+    if (advances_.size() >= kKept) advances_.clear();
+    const double a = QFontMetricsF(font).horizontalAdvance(text);
+    advances_.emplace(std::move(key), a);
+    return a;
+  }
+
+ private:
+  static QString keyOf(char16_t kind, const QString& text, const QFont& font, double width) {
+    QString key = font.key();
+    key += QChar(kind);
+    key += QString::number(width, 'g', 10);
+    key += QChar(u'\x1f');
+    key += text;
+    return key;
+  }
+  template <class Make>
+  const ShapedLine& find(char16_t kind, const QString& text, const QFont& font, double width,
+                         Make make) {
+    QString key = keyOf(kind, text, font, width);
+    auto found = lines_.find(key);
+    if (found != lines_.end()) return found->second;
+    // A window resized draws its faces at new widths; the lines of old widths go at some point.
+    if (lines_.size() >= kKept) lines_.clear();
+    auto [layout, lineWidth] = make();
+    ShapedLine made{std::move(layout)};
+    made.layout->setCacheEnabled(true);
+    made.layout->beginLayout();
+    QTextLine line = made.layout->createLine();
+    if (line.isValid()) {
+      line.setLineWidth(lineWidth);
+      line.setPosition(QPointF(0, 0));
+      made.width = line.naturalTextWidth();
+    }
+    made.layout->endLayout();
+    return lines_.emplace(std::move(key), std::move(made)).first->second;
+  }
+
+  static constexpr std::size_t kKept = 2048;
+  std::unordered_map<QString, ShapedLine> lines_;
+  std::unordered_map<QString, double> advances_;
+};
+
+ShapedLines& shapedLines() {
+  thread_local ShapedLines lines;
+  return lines;
+}
+
+void drawLine(QPainter* painter, const ShapedLine& line, double x, double top) {
+  if (line.layout->lineCount() > 0) line.layout->lineAt(0).draw(painter, QPointF(x, top));
+}
+
+}  // namespace
+
 double drawElided(QPainter* painter, const QString& text, const QFont& font, double x, double top,
                   double width, int lines) {
   if (text.isEmpty() || width <= 0) return 0;
+  if (lines <= 1) {
+    const ShapedLine& whole = shapedLines().whole(text, font, width);
+    if (whole.layout->lineCount() == 0) return 0;
+    drawLine(painter, whole.width > width ? shapedLines().elided(text, font, width) : whole, x,
+             top);
+    return whole.layout->lineAt(0).height();
+  }
   QTextLayout layout(text, font);
   QTextOption option;
-  option.setWrapMode(lines > 1 ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   layout.setTextOption(option);
   layout.setCacheEnabled(true);
   double y = 0;
@@ -84,17 +182,14 @@ double drawElided(QPainter* painter, const QString& text, const QFont& font, dou
   // Every line but an elided last one is drawn as laid out.
   for (int n = 0; n < shown - (cut ? 1 : 0); ++n) layout.lineAt(n).draw(painter, QPointF(x, top));
   if (cut) {
-    const QString rest = text.mid(last.textStart()).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    const QString elided = QFontMetricsF(font).elidedText(rest, Qt::ElideRight, width);
-    QTextLayout tail(elided, font);
-    tail.beginLayout();
-    QTextLine line = tail.createLine();
-    line.setLineWidth(1e6);
-    line.setPosition(QPointF(0, last.position().y()));
-    tail.endLayout();
-    line.draw(painter, QPointF(x, top));
+    drawLine(painter, shapedLines().elided(text.mid(last.textStart()), font, width), x,
+             top + last.position().y());
   }
   return y;
+}
+
+double textAdvance(const QString& text, const QFont& font) {
+  return shapedLines().advance(text, font);
 }
 
 void BlockFace::paint(QPainter* painter) {
@@ -135,10 +230,9 @@ void BarFace::paint(QPainter* painter) {
   // Each text is centred on the bar's height, as its line stands.
   double x = gap_ + dotSize_ + gap_;
   if (!time_.isEmpty()) {
-    const QFontMetricsF metrics(timeFont_);
     painter->setPen(timeColor_);
-    drawElided(painter, time_, timeFont_, x, (h - metrics.height()) / 2, 1e6, 1);
-    x += std::ceil(metrics.horizontalAdvance(time_)) + gap_;
+    drawElided(painter, time_, timeFont_, x, (h - QFontMetricsF(timeFont_).height()) / 2, 1e6, 1);
+    x += std::ceil(textAdvance(time_, timeFont_)) + gap_;
   }
   painter->setPen(headingColor_);
   drawElided(painter, heading_, headingFont_, x, (h - QFontMetricsF(headingFont_).height()) / 2,

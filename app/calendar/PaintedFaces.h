@@ -182,5 +182,7 @@ class BarFace : public PointerFace {
 // on the right; gives the height drawn.
 double drawElided(QPainter* painter, const QString& text, const QFont& font, double x, double top,
                   double width, int lines);
+// The width `text` takes in `font`, as the font measures it.
+double textAdvance(const QString& text, const QFont& font);
 
 }  // namespace vusk::calendar

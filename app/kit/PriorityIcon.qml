@@ -18,19 +18,13 @@ Item {
     Accessible.role: Accessible.Graphic
     Accessible.name: TaskMarks.priorityTitle(priority)
 
+    // One symbol for none and urgent: a list of rows draws many of these.
     SymbolIcon {
         anchors.centerIn: parent
-        visible: icon.priority === 1
-        name: "minus"
-        size: icon.size * 0.8
-        color: Kit.alpha(icon.color, 0.6)
-    }
-    SymbolIcon {
-        anchors.centerIn: parent
-        visible: icon.priority === 2
-        name: "exclamationmark.square.fill"
-        size: icon.size
-        color: Pace.slippingText
+        visible: icon.priority <= 2
+        name: icon.priority === 1 ? "minus" : icon.priority === 2 ? "exclamationmark.square.fill" : ""
+        size: icon.priority === 1 ? icon.size * 0.8 : icon.size
+        color: icon.priority === 1 ? Kit.alpha(icon.color, 0.6) : Pace.slippingText
     }
     Item {
         anchors.centerIn: parent
@@ -38,7 +32,7 @@ Item {
         width: 3 * icon.bars.width + 2 * icon.bars.gap
         height: icon.bars.heights[2]
         Repeater {
-            model: 3
+            model: icon.priority > 2 ? 3 : 0
             Rectangle {
                 required property int index
                 x: index * (icon.bars.width + icon.bars.gap)

@@ -32,7 +32,7 @@ Item {
     SymbolIcon {
         anchors.centerIn: parent
         visible: icon.kind === 4 || icon.kind === 5
-        name: icon.kind === 5 ? "xmark" : "checkmark"
+        name: icon.kind === 5 ? "xmark" : icon.kind === 4 ? "checkmark" : ""
         size: icon.size * 0.5
         color: Env.theme.window
     }

@@ -84,11 +84,14 @@ FocusScope {
             maximumLineCount: 1
             elide: Text.ElideRight
         }
-        SubIssueCount {
+        // The parts a task may lack are made only for the tasks that have them: a list or a
+        // task's sub-tasks make many rows at once.
+        Loader {
             id: sub
             anchors.verticalCenter: parent.verticalCenter
-            visible: !!(row.issue && row.issue.subIssueCount > 0)
-            issue: row.issue
+            active: !!(row.issue && row.issue.subIssueCount > 0)
+            visible: active
+            sourceComponent: SubIssueCount { issue: row.issue }
         }
     }
     Row {
@@ -105,17 +108,21 @@ FocusScope {
                 label: modelData
             }
         }
-        SizeBadge {
+        Loader {
             anchors.verticalCenter: parent.verticalCenter
-            visible: !!(row.issue && row.issue.size !== undefined && row.issue.size !== null)
-            sizeCase: visible ? row.issue.size : 1
+            active: !!(row.issue && row.issue.size !== undefined && row.issue.size !== null)
+            visible: active
+            sourceComponent: SizeBadge { sizeCase: row.issue && row.issue.size != null ? row.issue.size : 1 }
         }
-        DueChip {
+        Loader {
             anchors.verticalCenter: parent.verticalCenter
-            visible: !!(row.issue && row.issue.dueDate !== undefined && row.issue.dueDate !== null)
-            due: visible ? row.issue.dueDate : ""
-            overdue: row.issue ? row.issue.overdue : false
-            size: 11
+            active: !!(row.issue && row.issue.dueDate !== undefined && row.issue.dueDate !== null)
+            visible: active
+            sourceComponent: DueChip {
+                due: row.issue && row.issue.dueDate != null ? row.issue.dueDate : ""
+                overdue: !!(row.issue && row.issue.overdue)
+                size: 11
+            }
         }
         AssigneeAvatar {
             anchors.verticalCenter: parent.verticalCenter

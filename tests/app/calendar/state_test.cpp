@@ -3,7 +3,11 @@
 // item bars show by kind, the day and week grids' cells, and the sidebar's rows and small month.
 // The clock stands at 2026-03-10 14:00 in Berlin.
 
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
+#include <QTextLayout>
 #include <QTimeZone>
 #include <QtTest>
 
@@ -12,6 +16,7 @@
 #include "app/calendar/CalendarState.h"
 #include "app/calendar/EventCardFace.h"
 #include "app/calendar/MonthCells.h"
+#include "app/calendar/PaintedFaces.h"
 #include "app/calendar/WeekCells.h"
 #include "app/model/AppModel.h"
 #include "app/plugins.h"
@@ -544,6 +549,55 @@ class CalendarStateTest : public QObject {
     standup.startsAt = at(QDate(2026, 3, 9), 12);
     QCOMPARE(calendar::ItemBarFace::of(c.days(), standup, false)[QStringLiteral("time")].toString(),
              QStringLiteral("12p"));
+  }
+
+  // Faces draw their lines from shapes kept across faces: a line is drawn as a fresh layout of
+  // the text, elided to the width asked, whichever widths and fonts were drawn before.
+  void paintedLinesMatchTheirWidthAndFont() {
+    const QString long_ = QStringLiteral("Review the gear train drawings with the whole team");
+    const QString short_ = QStringLiteral("Standup");
+    QFont small(QStringLiteral("Inter"));
+    small.setPixelSize(11);
+    QFont large = small;
+    large.setPixelSize(15);
+    const auto image = [](auto draw) {
+      QImage out(240, 24, QImage::Format_ARGB32_Premultiplied);
+      out.fill(Qt::white);
+      QPainter p(&out);
+      p.setPen(Qt::black);
+      draw(p);
+      return out;
+    };
+    const auto fresh = [](QPainter& p, const QString& text, const QFont& font, double width) {
+      QFontMetricsF metrics(font);
+      const QString shown = metrics.horizontalAdvance(text) > width
+                                ? metrics.elidedText(text, Qt::ElideRight, width)
+                                : text;
+      QTextLayout layout(shown, font);
+      layout.beginLayout();
+      QTextLine line = layout.createLine();
+      line.setLineWidth(1e6);
+      line.setPosition(QPointF(0, 0));
+      layout.endLayout();
+      line.draw(&p, QPointF(2, 3));
+    };
+    struct Case {
+      const QString* text;
+      const QFont* font;
+      double width;
+    };
+    const Case cases[] = {{&long_, &small, 200}, {&long_, &small, 60},  {&long_, &large, 60},
+                          {&long_, &small, 200}, {&short_, &small, 60}, {&short_, &large, 200},
+                          {&long_, &large, 235}};
+    for (const Case& c : cases) {
+      const QImage drawn =
+          image([&](QPainter& p) { calendar::drawElided(&p, *c.text, *c.font, 2, 3, c.width, 1); });
+      const QImage expected = image([&](QPainter& p) { fresh(p, *c.text, *c.font, c.width); });
+      QVERIFY2(drawn == expected, qPrintable(QStringLiteral("%1 at %2 in %3 px")
+                                                 .arg(*c.text)
+                                                 .arg(c.width)
+                                                 .arg(c.font->pixelSize())));
+    }
   }
 
   void monthCellsFollowTheItemsAndTheHeight() {
