@@ -8,11 +8,15 @@
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
+#include <malloc.h>
 
 #include <QDate>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QImage>
+#include <QPointer>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -306,7 +310,8 @@ void BM_FramesWhileSpeaking(benchmark::State& state) {
   if (!settleOn([&] { return l.fullyIn() && calls::CallWindow::window(); }))
     qFatal("the call never filled");
   QQuickWindow* window = calls::CallWindow::window();
-  std::vector<double> frames;
+  std::vector<double> frames, gaps;
+  qint64 lastSwap = -1;
   QElapsedTimer clock;
   clock.start();
   qint64 began = -1;
@@ -316,8 +321,11 @@ void BM_FramesWhileSpeaking(benchmark::State& state) {
   auto swap = QObject::connect(
       window, &QQuickWindow::frameSwapped, window,
       [&] {
-        if (began >= 0) frames.push_back(double(clock.nsecsElapsed() - began) / 1e6);
+        const qint64 now = clock.nsecsElapsed();
+        if (began >= 0) frames.push_back(double(now - began) / 1e6);
+        if (lastSwap >= 0) gaps.push_back(double(now - lastSwap) / 1e6);
         began = -1;
+        lastSwap = now;
       },
       Qt::DirectConnection);
   int turn = 0;
@@ -330,8 +338,17 @@ void BM_FramesWhileSpeaking(benchmark::State& state) {
     ++turn;
   });
   const std::size_t tracks0 = l.engine().remotes();
+  // The tiles' badges now: a delegate made again leaves its old badge gone.
+  std::vector<QPointer<QQuickItem>> badges;
+  const std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+    if (item->objectName() == QLatin1String("badge")) badges.emplace_back(item);
+    for (QQuickItem* child : item->childItems()) collect(child);
+  };
+  collect(window->contentItem());
   for (auto _ : state) {
     frames.clear();
+    gaps.clear();
+    lastSwap = -1;
     talk.start();
     settleOn([] { return false; }, 3000);
     talk.stop();
@@ -344,8 +361,16 @@ void BM_FramesWhileSpeaking(benchmark::State& state) {
   state.counters["max_ms"] = bench::percentile(frames, 1.0);
   state.counters["over_33ms"] =
       double(std::count_if(frames.begin(), frames.end(), [](double f) { return f > 33; }));
+  state.counters["gap_median_ms"] = bench::percentile(gaps, 0.5);
+  state.counters["gap_max_ms"] = bench::percentile(gaps, 1.0);
   state.counters["speaking_changes"] = turn;
+  // A picture of the window as the frames left it, for a look by eye.
+  if (const QString shot = qEnvironmentVariable("VUSK_CALLVIEW_SHOT"); !shot.isEmpty())
+    window->grabWindow().save(shot);
   state.counters["new_tracks"] = double(l.engine().remotes() - tracks0);
+  state.counters["tiles_remade"] =
+      double(std::count_if(badges.begin(), badges.end(), [](const auto& b) { return !b; }));
+  state.counters["tiles_watched"] = double(badges.size());
   l.leave();
 }
 BENCHMARK(BM_FramesWhileSpeaking)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -354,6 +379,8 @@ BENCHMARK(BM_FramesWhileSpeaking)->Iterations(1)->Unit(benchmark::kMillisecond);
 void BM_FiftyRounds(benchmark::State& state) {
   LiveCall& l = live();
   std::vector<double> memory;
+  double trimmed = 0;  // after the allocator gave back what it holds free
+  qsizetype windows0 = 0;
   for (auto _ : state) {
     memory.clear();
     for (int round = 0; round < 50; ++round) {
@@ -369,8 +396,17 @@ void BM_FiftyRounds(benchmark::State& state) {
       l.leave();
       settleOn([] { return false; }, 50);
       memory.push_back(bench::residentMb());
+      if (round == 0) windows0 = QGuiApplication::allWindows().size();
     }
+    state.counters["windows_round1"] = double(windows0);
+    state.counters["windows_round50"] = double(QGuiApplication::allWindows().size());
+    state.counters["sessions_left"] = double(l.calls().findChildren<calls::CallSession*>().size());
+    malloc_trim(0);
+    trimmed = bench::residentMb();
   }
+  state.counters["round10_mb"] = memory[9];
+  state.counters["round25_mb"] = memory[24];
+  state.counters["round50_trimmed_mb"] = trimmed;
   state.counters["round1_mb"] = memory.front();
   state.counters["round50_mb"] = memory.back();
   state.counters["growth_mb"] = memory.back() - memory.front();
