@@ -61,14 +61,17 @@ Item {
             weight: Kit.medium
             maximumLineCount: 1
         }
-        SettingsBadge {
-            id: badge
-            objectName: "defaultBadge"
-            visible: row.isDefault
+        // Made for the one default status only.
+        Loader {
+            active: row.isDefault
+            visible: active
             anchors.verticalCenter: parent.verticalCenter
-            text: "Default for new tasks"
-            fill: Kit.alpha(Env.theme.text, row.dark ? 0.08 : 0.05)
-            ink: Kit.alpha(Env.theme.text, row.dark ? 0.82 : 0.8)
+            sourceComponent: SettingsBadge {
+                objectName: "defaultBadge"
+                text: "Default for new tasks"
+                fill: Kit.alpha(Env.theme.text, row.dark ? 0.08 : 0.05)
+                ink: Kit.alpha(Env.theme.text, row.dark ? 0.82 : 0.8)
+            }
         }
         VText {
             objectName: "description"

@@ -67,7 +67,8 @@ Column {
         symbol: "plus"
     }
 
-    // A row's piece of its rounded card: the card's face behind the row, its edge over it.
+    // A row's piece of its rounded card: the card's face behind the row, its edge over it (the
+    // row's own items go between the two).
     component CardPiece: Item {
         id: piece
         property bool upper: false
@@ -75,7 +76,6 @@ Column {
         readonly property real radius: Kit.r(10)
         readonly property real faceY: upper ? 0 : -2 * radius
         readonly property real faceHeight: height + (upper ? 0 : 2 * radius) + (lower ? 0 : 2 * radius)
-        default property alias content: inside.data
         clip: true
         Rectangle {
             y: piece.faceY
@@ -84,11 +84,8 @@ Column {
             radius: piece.radius
             color: Env.theme.surface
         }
-        Item {
-            id: inside
-            anchors.fill: parent
-        }
         Rectangle {
+            z: 1
             y: piece.faceY
             width: piece.width
             height: piece.faceHeight

@@ -156,7 +156,7 @@ Item {
             const rowA = findChild(page, "statusRow.A")
             verify(rowB && rowC)
             verify(findChild(rowB, "defaultBadge").visible)
-            verify(!findChild(rowC, "defaultBadge").visible)
+            compare(findChild(rowC, "defaultBadge"), null)
             compare(findChild(page, "groupBand.Started") !== null, true)
             compare(findChild(page, "groupBand.Completed"), null)
             compare(findChild(page, "noLabels"), null)
