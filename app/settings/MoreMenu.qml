@@ -8,6 +8,7 @@ import Vusk.Kit
 // does not drag its row, and opens from the keyboard and the accessibility tree.
 Item {
     id: more
+    objectName: "moreButton"
     property string title
     property bool canDelete: true
     signal edit()

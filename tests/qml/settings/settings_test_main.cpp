@@ -41,7 +41,7 @@ class PrefsDriver : public QObject {
   }
   Q_INVOKABLE void setAdmin(bool admin) { model_->setIsAdmin(admin); }
   // Fills a statuses page: A in the backlog, B and C unstarted (B the default, C described), D
-  // started, and two labels.
+  // started (A and D each the last of its group), and two labels.
   Q_INVOKABLE void fillStatuses(QObject* page) {
     using K = vusk::StateKindRecord;
     const auto status = [](const char* id, K kind, double position) {
@@ -53,6 +53,7 @@ class PrefsDriver : public QObject {
     statuses[1].isDefault = true;
     statuses[1].tasks = 12;
     statuses[2].description = "Waiting on a review";
+    statuses[0].lastInGroup = statuses[3].lastInGroup = true;
     qobject_cast<vusk::settings::StatusesPage*>(page)->show(
         statuses, {{.id = "l1", .name = "Bug", .color = "#e5484d", .tasks = 1},
                    {.id = "l2", .name = "Later", .color = "#30A46C", .description = "Someday"}});

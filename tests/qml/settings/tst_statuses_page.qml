@@ -138,7 +138,7 @@ Item {
             const area = createTemporaryObject(detailMaker, root)
             let view = null
             tryVerify(() => (view = findChild(area, "statusesSettings")) !== null)
-            return { area: area, page: view.page, list: findChild(area, "settingsList.statuses") }
+            return { area: area, view: view, page: view.page, list: findChild(area, "settingsList.statuses") }
         }
         function cleanup() {
             LayoutScale.value = 1.0
@@ -206,6 +206,37 @@ Item {
             waitForRendering(root)
             wait(200)
             verify(prefs.saveWindow(root.Window.window, prefs.shotsDir() + "/" + name + ".png"))
+        }
+
+        // The row's options open by click and by key, for the row they sit on; a group's last
+        // status offers no deletion.
+        function test_aRowsMenuEditsItsStatusAndKeepsAGroupsLast() {
+            const opened = openPage()
+            prefs.fillStatuses(opened.page)
+            let rowA = null
+            tryVerify(() => (rowA = findChild(opened.area, "statusRow.A")) !== null)
+            const menuOf = row => {
+                const more = findChild(row, "moreButton")
+                compare(more.Accessible.name, row.name + " options")
+                const menu = findChild(more, "moreMenu")
+                tryVerify(() => menu && menu.opened)
+                return menu
+            }
+            for (const [name, canDelete] of [["A", false], ["B", true]]) {
+                const row = findChild(opened.area, "statusRow." + name)
+                mouseClick(findChild(row, "moreButton"))
+                const menu = menuOf(row)
+                compare(menu.itemAt(1).enabled, canDelete, name)
+                menu.close()
+                tryVerify(() => !menu.visible)
+            }
+            const rowC = findChild(opened.area, "statusRow.C")
+            findChild(rowC, "moreButton").forceActiveFocus()
+            keyClick(Qt.Key_Space)
+            const menu = menuOf(rowC)
+            mouseClick(menu.itemAt(0))
+            compare(opened.view.editingStatus, "C")
+            opened.view.editingStatus = null
         }
 
         function test_thePageWithoutLabelsSaysSo() {
