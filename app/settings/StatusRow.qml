@@ -122,6 +122,7 @@ Item {
         }
     }
     DragHandler {
+        id: dragging
         target: null
         grabPermissions: PointerHandler.TakeOverForbidden
         enabled: row.preview !== null
@@ -129,4 +130,7 @@ Item {
                                 : row.preview.finish()
         onCentroidChanged: if (active) row.preview.follow(centroid.scenePosition)
     }
+    // A row scrolled out of the list while its status is dragged goes; its drag ends with it,
+    // dropping nothing.
+    Component.onDestruction: if (dragging.active && row.preview) row.preview.cancel()
 }
