@@ -7,6 +7,8 @@ Item {
     id: dots
     readonly property int dot: Math.round(2.5 * Env.textScale)
     readonly property int step: 2 * dot
+    // Read once here for the six dots.
+    readonly property color ink: Kit.alpha(Env.theme.muted, 0.68)
     width: Kit.r(10)
     height: grid.height
     Accessible.ignored: true
@@ -18,7 +20,7 @@ Item {
         width: dots.dot
         height: dots.dot
         radius: dots.dot / 2
-        color: Kit.alpha(Env.theme.muted, 0.68)
+        color: dots.ink
     }
     Item {
         id: grid

@@ -19,7 +19,8 @@ Item {
     property Item preview
     signal edit()
     signal remove()
-    readonly property bool dark: Env.theme.isDark
+    readonly property var theme: Env.theme
+    readonly property bool dark: theme.isDark
     readonly property bool marked: page.dropTarget === statusId
     objectName: "statusRow." + name
     width: parent ? parent.width : implicitWidth
@@ -27,14 +28,14 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: row.marked ? Kit.alpha(Env.theme.accent, row.dark ? 0.14 : 0.05) : "transparent"
+        color: row.marked ? Kit.alpha(row.theme.accent, row.dark ? 0.14 : 0.05) : "transparent"
     }
     Rectangle {
         objectName: "dropBar"
         visible: row.marked
         width: parent.width
         height: Kit.r(2)
-        color: Env.theme.accent
+        color: row.theme.accent
     }
     Row {
         id: line

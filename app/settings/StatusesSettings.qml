@@ -12,6 +12,10 @@ Column {
     width: parent ? parent.width : 0
     readonly property StatusesPage page: statusesState
     readonly property bool dark: Env.theme.isDark
+    // The cards' colours, read once for all their rows.
+    readonly property color cardFace: Env.theme.surface
+    readonly property color cardEdge: Kit.alpha(Env.theme.text, dark ? 0.14 : 0.09)
+    readonly property color bandFill: Kit.alpha(Env.theme.text, (dark ? 0.08 : 0.05) * 0.5)
     // The four editor slots: an id ("" for a new one) while open, else null.
     property var editingStatus: null
     property var deletingStatus: null
@@ -82,7 +86,7 @@ Column {
             width: piece.width
             height: piece.faceHeight
             radius: piece.radius
-            color: Env.theme.surface
+            color: settingsPage.cardFace
         }
         Rectangle {
             z: 1
@@ -92,7 +96,7 @@ Column {
             radius: piece.radius
             color: "transparent"
             border.width: 1
-            border.color: Kit.alpha(Env.theme.text, settingsPage.dark ? 0.14 : 0.09)
+            border.color: settingsPage.cardEdge
         }
     }
 
@@ -163,7 +167,7 @@ Column {
                     Rectangle {
                         objectName: "groupBand." + cell.title
                         anchors.fill: parent
-                        color: Kit.alpha(Env.theme.text, (settingsPage.dark ? 0.08 : 0.05) * 0.5)
+                        color: settingsPage.bandFill
                         VText {
                             id: bandTitle
                             x: Kit.r(16)
