@@ -119,10 +119,13 @@ Column {
         }
     }
 
-    // The settings list's lazy rows: the page's long list, made only where it is on screen.
-    readonly property var lazyRows: statusesState.rows
-    readonly property Component lazyRow: pageRow
-    readonly property Component lazyFooter: pageEnd
+    // The settings list's lazy rows: the page's long list, made only where it is on screen. A
+    // page going takes them back first: the list would otherwise make rows from its dying parts.
+    property bool closing: false
+    readonly property var lazyRows: closing ? null : statusesState.rows
+    readonly property Component lazyRow: closing ? null : pageRow
+    readonly property Component lazyFooter: closing ? null : pageEnd
+    Component.onDestruction: closing = true
 
     Component {
         id: pageRow

@@ -58,6 +58,14 @@ class PrefsDriver : public QObject {
         statuses, {{.id = "l1", .name = "Bug", .color = "#e5484d", .tasks = 1},
                    {.id = "l2", .name = "Later", .color = "#30A46C", .description = "Someday"}});
   }
+  // Fills a statuses page with one status and `labels` labels named "Label 0" on.
+  Q_INVOKABLE void fillLabels(QObject* page, int labels) {
+    std::vector<vusk::LabelSettingRecord> list;
+    for (int i = 0; i < labels; ++i)
+      list.push_back({.id = "l" + std::to_string(i), .name = "Label " + std::to_string(i)});
+    qobject_cast<vusk::settings::StatusesPage*>(page)->show(
+        {{.id = "A", .name = "A", .kind = vusk::StateKindRecord::backlog, .position = 1}}, list);
+  }
   // The workspace's settings record with the person's role ("" for no record) and its icon.
   Q_INVOKABLE void setWorkspace(const QString& role, const QString& iconId) {
     auto* settings = model_->state<vusk::settings::SettingsState>();

@@ -53,6 +53,7 @@ Item {
         }
     }
 
+    QtObject { id: mainSlot; property var modal }
     SignalSpy { id: submitted; signalName: "submit" }
     SignalSpy { id: picked; signalName: "picked" }
 
@@ -234,9 +235,26 @@ Item {
             findChild(rowC, "moreButton").forceActiveFocus()
             keyClick(Qt.Key_Space)
             const menu = menuOf(rowC)
+            ModalSlots.main = mainSlot
             mouseClick(menu.itemAt(0))
             compare(opened.view.editingStatus, "C")
-            opened.view.editingStatus = null
+            compare(mainSlot.modal.properties.statusId, "C")
+            ModalSlots.main = null
+        }
+
+        // The list makes the rows it shows: the last label is there at its end, with the
+        // page's room below it.
+        function test_aLongListEndsWithItsLastLabel() {
+            const opened = openPage()
+            prefs.fillLabels(opened.page, 60)
+            tryVerify(() => findChild(opened.area, "labelRow.Label 0") !== null)
+            verify(findChild(opened.area, "labelRow.Label 59") === null)
+            opened.list.positionViewAtEnd()
+            let last = null
+            tryVerify(() => (last = findChild(opened.area, "labelRow.Label 59")) !== null)
+            const foot = opened.list.footerItem
+            compare(last.mapToItem(foot, 0, last.height).y, 0)
+            compare(foot.height, Kit.r(26) + Kit.r(40))
         }
 
         function test_thePageWithoutLabelsSaysSo() {
