@@ -126,6 +126,8 @@ Column {
     readonly property Component lazyRow: closing ? null : pageRow
     readonly property Component lazyFooter: closing ? null : pageEnd
     Component.onDestruction: closing = true
+    // A status row is dear to make: the list makes the rows on screen only, each as it comes in.
+    readonly property int lazyCacheBuffer: 0
 
     Component {
         id: pageRow
