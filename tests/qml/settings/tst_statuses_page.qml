@@ -257,6 +257,23 @@ Item {
             compare(foot.height, Kit.r(26) + Kit.r(40))
         }
 
+        // A dragged status whose row scrolls out of the list ends its drag there, dropping nothing.
+        function test_aDragWhoseRowScrollsAwayEnds() {
+            const opened = openPage()
+            prefs.fillLabels(opened.page, 60)
+            let rowA = null
+            tryVerify(() => (rowA = findChild(opened.area, "statusRow.A")) !== null)
+            const preview = findChild(opened.view, "statusDragPreview")
+            mousePress(rowA, 40, rowA.height / 2)
+            for (let dy = 4; dy <= 40; dy += 4) mouseMove(rowA, 40, rowA.height / 2 + dy)
+            tryVerify(() => preview.dragging)
+            opened.list.positionViewAtEnd()
+            tryVerify(() => findChild(opened.area, "statusRow.A") === null)
+            verify(!preview.dragging)
+            mouseRelease(opened.list, 40, 40)
+            compare(opened.page.dropTarget, "")
+        }
+
         function test_thePageWithoutLabelsSaysSo() {
             const opened = openPage()
             let none = null
