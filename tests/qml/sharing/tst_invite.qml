@@ -142,7 +142,8 @@ Item {
                     const tag = (t.isDark ? "dark" : "light") + "-" + scale
                     let sheet = open()
                     shot("invite-empty-" + tag)
-                    type("grace.h@example.org, charles@example.org ada@example")
+                    type("grace.h@example.org, charles@example.org, katherine.johnson@example.org, "
+                         + "al@example.org, dorothy.vaughan@example.org ada@example")
                     mouseClick(findChild(sheet, "role.Guest"))
                     mouseClick(findChild(sheet, "addAccess"))
                     let picker = null
