@@ -27,12 +27,20 @@ struct ChipFlow::Measures {
     QList<QGlyphRun> runs;
     double width = 0;
     double height = 0;
+    bool hasRuns = false;
+  };
+  // A chip's rounded box as `corner` device pixels each side of a one-pixel middle column, drawn
+  // once and stretched: an antialiased rounded rectangle costs tens of microseconds each.
+  struct Box {
+    QImage image;
+    int corner = 0;
   };
   struct Kept {
     QThread* thread = nullptr;
     QFont font;
     QHash<QString, Shaped> texts;
     QHash<QString, QImage> symbols;
+    QHash<QString, Box> boxes;
   };
   // Enough for every chip of a few large pastes; past it the cache starts again.
   static constexpr qsizetype kMostTexts = 8192;
@@ -49,11 +57,12 @@ struct ChipFlow::Measures {
     return kept;
   }
 
-  // Laid out as a plain text item lays out one line, so the widths and glyphs are its own.
-  const Shaped& shaped(const QString& text, const QFont& font) {
+  // Laid out as a plain text item lays out one line, so the widths and glyphs are its own. The
+  // glyphs are kept only once drawn: most of a long paste is measured and never on screen.
+  const Shaped& shaped(const QString& text, const QFont& font, bool drawn) {
     Kept& kept = here(font);
-    auto found = kept.texts.constFind(text);
-    if (found != kept.texts.constEnd()) return *found;
+    auto found = kept.texts.find(text);
+    if (found != kept.texts.end() && (!drawn || found->hasRuns)) return *found;
     QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
@@ -70,8 +79,38 @@ struct ChipFlow::Measures {
     } else {
       s.height = std::ceil(QFontMetricsF(font).height());
     }
-    s.runs = layout.glyphRuns();
+    if (drawn) {
+      s.runs = layout.glyphRuns();
+      s.hasRuns = true;
+    }
     return *kept.texts.insert(text, std::move(s));
+  }
+
+  const Box& box(const QColor& fill, const QPen& border, double radius, int height, double ratio,
+                 const QFont& font) {
+    Kept& kept = here(font);
+    const QString key = fill.name(QColor::HexArgb) + u'/' + border.color().name(QColor::HexArgb) +
+                        u'/' + QString::number(border.style() == Qt::NoPen ? 0 : border.widthF()) +
+                        u'/' + QString::number(radius) + u'/' + QString::number(height) + u'/' +
+                        QString::number(ratio);
+    auto found = kept.boxes.constFind(key);
+    if (found != kept.boxes.constEnd()) return *found;
+    Box b;
+    b.corner = int(std::ceil(radius * ratio)) + 1;
+    b.image = QImage(2 * b.corner + 1, height, QImage::Format_ARGB32_Premultiplied);
+    b.image.fill(Qt::transparent);
+    QPainter p(&b.image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double inset = border.style() == Qt::NoPen ? 0 : border.widthF() * ratio / 2;
+    QPen pen = border;
+    if (pen.style() != Qt::NoPen) pen.setWidthF(border.widthF() * ratio);
+    p.setPen(pen);
+    p.setBrush(fill);
+    const double r = std::max(0.0, std::min(radius * ratio, height / 2.0) - inset);
+    p.drawRoundedRect(QRectF(0, 0, b.image.width(), height).adjusted(inset, inset, -inset, -inset),
+                      r, r);
+    p.end();
+    return *kept.boxes.insert(key, std::move(b));
   }
 
   const QImage& symbol(const QString& name, int side, const QColor& color, const QFont& font) {
@@ -88,23 +127,15 @@ struct ChipFlow::Measures {
 
 class ChipBand : public QQuickPaintedItem {
  public:
-  explicit ChipBand(ChipFlow* flow) : QQuickPaintedItem(flow), flow_(flow) {
+  ChipBand(ChipFlow* flow, std::size_t index)
+      : QQuickPaintedItem(flow), flow_(flow), index_(index) {
     setAntialiasing(true);
   }
-  void show(const QRectF& geometry, std::vector<ChipFlow::Drawn> drawn, bool redraw) {
-    const bool resized = geometry.size() != size();
-    setPosition(geometry.topLeft());
-    setSize(geometry.size());
-    if (redraw || resized || drawn != drawn_) {
-      drawn_ = std::move(drawn);
-      update();
-    }
-  }
-  void paint(QPainter* painter) override { flow_->paintChips(painter, drawn_); }
+  void paint(QPainter* painter) override { flow_->paintBand(painter, index_); }
 
  private:
   ChipFlow* flow_;
-  std::vector<ChipFlow::Drawn> drawn_;
+  std::size_t index_;
 };
 
 // ------------------------------------------------------------------------------------------------
@@ -130,7 +161,8 @@ class FlowAccessible : public QAccessibleObject {
     ChipFlow* f = flow();
     QQuickWindow* window = f->window();
     for (QQuickItem* p = f->parentItem(); p != nullptr; p = p->parentItem()) {
-      if (window && p == window->contentItem()) return QAccessible::queryAccessibleInterface(window);
+      if (window && p == window->contentItem())
+        return QAccessible::queryAccessibleInterface(window);
       if (QAccessibleInterface* found = QAccessible::queryAccessibleInterface(p)) return found;
     }
     return window ? QAccessible::queryAccessibleInterface(window) : nullptr;
@@ -200,8 +232,8 @@ class ChipPart : public QAccessibleInterface, public QAccessibleActionInterface 
     return QAccessible::accessibleInterface(remove_);
   }
   [[nodiscard]] int indexOfChild(const QAccessibleInterface* c) const override {
-    return !button_ && remove_ && QAccessible::uniqueId(const_cast<QAccessibleInterface*>(c)) ==
-                                      remove_
+    return !button_ && remove_ &&
+                   QAccessible::uniqueId(const_cast<QAccessibleInterface*>(c)) == remove_
                ? 0
                : -1;
   }
@@ -300,6 +332,11 @@ ChipFlow::ChipFlow(QQuickItem* parent)
   setAcceptedMouseButtons(Qt::LeftButton);
   setAcceptHoverEvents(true);
 }
+
+ChipFlow::Band::Band() = default;
+ChipFlow::Band::Band(Band&&) noexcept = default;
+ChipFlow::Band& ChipFlow::Band::operator=(Band&&) noexcept = default;
+ChipFlow::Band::~Band() = default;
 
 ChipFlow::~ChipFlow() = default;
 
@@ -402,19 +439,23 @@ void ChipFlow::readModel() {
   }
 }
 
-double ChipFlow::centred(double outer, double inner) const {
-  if (!rowCentring_) return (outer - inner) / 2;
-  // An anchored centre: the parent's middle less the piece's, a piece of odd height rounding
-  // its half up.
-  const int whole = int(inner);
-  return outer / 2 - (whole % 2 != 0 ? (inner + 1) / 2 : inner / 2);
+double ChipFlow::pieceTop(double piece, double textHeight) const {
+  if (!rowCentring_) return (chipHeight_ - piece) / 2;
+  // As anchors centre a row in the chip and each piece in the row: the outer middle less the
+  // piece's, a piece of odd height rounding its half up.
+  const auto centre = [](double outer, double inner) {
+    return outer / 2 - (int(inner) % 2 != 0 ? (inner + 1) / 2 : inner / 2);
+  };
+  const double row =
+      std::max({symbol_.isEmpty() ? 0.0 : double(symbolSide_), textHeight, buttonSide_});
+  return centre(chipHeight_, row) + centre(row, piece);
 }
 
-QRectF ChipFlow::buttonIn(const QRectF& box, double textWidth) const {
+QRectF ChipFlow::buttonIn(const QRectF& box, double textWidth, double textHeight) const {
   double x = box.x() + leading_;
   if (!symbol_.isEmpty()) x += symbolSide_ + symbolGap_;
   x += textWidth + textGap_;
-  return {x, box.y() + centred(box.height(), buttonSide_), buttonSide_, buttonSide_};
+  return {x, box.y() + pieceTop(buttonSide_, textHeight), buttonSide_, buttonSide_};
 }
 
 void ChipFlow::layout() {
@@ -446,7 +487,7 @@ void ChipFlow::layout() {
   double chipsBottom = 0;
   for (std::size_t i = 0; i < chips_.size(); ++i) {
     Chip& c = chips_[i];
-    const Measures::Shaped& shaped = measures_->shaped(c.text, font_);
+    const Measures::Shaped& shaped = measures_->shaped(c.text, font_, false);
     c.textWidth = shaped.width;
     c.textHeight = shaped.height;
     const double w = leading_ + symbolRoom + c.textWidth + textGap_ + buttonSide_ + trailing_;
@@ -477,11 +518,7 @@ void ChipFlow::placeBands() {
   if (lineTops_.empty()) return;
   const std::size_t lines = lineTops_.size() - 1;
   const std::size_t count = (lines + kBandLines - 1) / kBandLines;
-  while (bands_.size() > count) {
-    delete bands_.back();
-    bands_.pop_back();
-  }
-  while (bands_.size() < count) bands_.push_back(new ChipBand(this));
+  bands_.resize(count);
   for (std::size_t b = 0; b < count; ++b) {
     const std::size_t firstLine = b * kBandLines;
     const std::size_t endLine = std::min(lines, firstLine + kBandLines);
@@ -496,9 +533,58 @@ void ChipFlow::placeBands() {
       const bool lit = hoverFill_.alpha() > 0 && (int(i) == hovered_ || int(i) == pressed_);
       drawn.push_back({c.text, c.valid, lit, c.box.translated(0, -top)});
     }
-    bands_[b]->show(QRectF(0, top, std::max(width(), 1.0), std::max(bottom - top, 1.0)),
-                    std::move(drawn), lookDirty_);
+    Band& band = bands_[b];
+    const QRectF box(0, top, std::max(width(), 1.0), std::max(bottom - top, 1.0));
+    if (lookDirty_ || box != band.box || drawn != band.drawn) {
+      band.box = box;
+      band.drawn = std::move(drawn);
+      band.stale = true;
+    }
   }
+  revealBands();
+}
+
+bool ChipFlow::onScreen(const QRectF& local) const {
+  QQuickWindow* w = window();
+  if (!w) return true;
+  QRectF shown(0, 0, w->width(), w->height());
+  for (const QQuickItem* p = parentItem(); p != nullptr; p = p->parentItem())
+    if (p->clip()) shown &= p->mapRectToScene(p->boundingRect());
+  return mapRectToScene(local).intersects(shown);
+}
+
+void ChipFlow::revealBands() {
+  for (Band& band : bands_) {
+    if (!band.stale) continue;
+    // A band off screen goes until it comes into view: a paste's hundreds of chips below the
+    // fold are drawn only when scrolled to (even a hidden painted item draws once made).
+    if (!onScreen(band.box)) {
+      band.item.reset();
+      continue;
+    }
+    band.stale = false;
+    if (!band.item)
+      band.item = std::make_unique<ChipBand>(this, std::size_t(&band - bands_.data()));
+    band.item->setPosition(band.box.topLeft());
+    band.item->setSize(band.box.size());
+    band.item->update();
+  }
+}
+
+void ChipFlow::itemChange(ItemChange change, const ItemChangeData& data) {
+  QQuickItem::itemChange(change, data);
+  if (change != ItemSceneChange) return;
+  disconnect(frameHook_);
+  // Every frame comes after whatever moved a band into view (a scroll, a resize), and its
+  // layout is done by then.
+  if (data.window)
+    frameHook_ = connect(data.window, &QQuickWindow::afterAnimating, this, [this] {
+      if (!bands_.empty()) revealBands();
+    });
+}
+
+void ChipFlow::paintBand(QPainter* painter, std::size_t band) {
+  if (band < bands_.size()) paintChips(painter, bands_[band].drawn);
 }
 
 void ChipFlow::paintChips(QPainter* painter, const std::vector<Drawn>& drawn) {
@@ -508,43 +594,64 @@ void ChipFlow::paintChips(QPainter* painter, const std::vector<Drawn>& drawn) {
   const QPen border = borderWidth_ > 0 && borderColor_.alpha() > 0
                           ? QPen(borderColor_, borderWidth_)
                           : QPen(Qt::NoPen);
-  const double inset = border.style() == Qt::NoPen ? 0 : borderWidth_ / 2;
   for (const Drawn& d : drawn) {
-    const Measures::Shaped& shaped = measures_->shaped(d.text, font_);
+    const Measures::Shaped& shaped = measures_->shaped(d.text, font_, true);
     const QRectF box = d.box;
-    painter->setPen(border);
-    painter->setBrush(d.valid ? fill_ : invalidFill_);
-    const double r = std::max(0.0, std::min(radius_, box.height() / 2) - inset);
-    painter->drawRoundedRect(box.adjusted(inset, inset, -inset, -inset), r, r);
+    drawBox(painter, box, d.valid ? fill_ : invalidFill_, border, ratio);
 
     double x = box.x() + leading_;
     if (!symbol_.isEmpty() && symbolSide_ > 0) {
-      const QImage& image = measures_->symbol(symbol_, int(std::lround(symbolSide_ * ratio)),
-                                              symbolColor_, font_);
-      painter->drawImage(QRectF(x, box.y() + centred(box.height(), symbolSide_), symbolSide_,
-                                symbolSide_),
-                         image);
+      const QImage& image =
+          measures_->symbol(symbol_, int(std::lround(symbolSide_ * ratio)), symbolColor_, font_);
+      painter->drawImage(
+          QRectF(x, box.y() + pieceTop(symbolSide_, shaped.height), symbolSide_, symbolSide_),
+          image);
     }
     x += symbolRoom;
     painter->setPen(d.valid ? ink_ : invalidInk_);
-    const QPointF origin(x, box.y() + centred(box.height(), shaped.height));
+    const QPointF origin(x, box.y() + pieceTop(shaped.height, shaped.height));
     for (const QGlyphRun& run : shaped.runs) painter->drawGlyphRun(origin, run);
 
-    const QRectF button = buttonIn(box, shaped.width);
+    const QRectF button = buttonIn(box, shaped.width, shaped.height);
     if (d.lit) {
       painter->setPen(Qt::NoPen);
       painter->setBrush(hoverFill_);
       painter->drawRoundedRect(button, buttonRadius_, buttonRadius_);
     }
     if (crossSide_ > 0) {
-      const QImage& cross = measures_->symbol(QStringLiteral("xmark"),
-                                              int(std::lround(crossSide_ * ratio)),
-                                              d.valid ? crossColor_ : invalidCross_, font_);
-      const double cx = button.x() + (buttonSide_ - crossSide_) / 2;
-      painter->drawImage(
-          QRectF(cx, box.y() + centred(box.height(), crossSide_), crossSide_, crossSide_), cross);
+      const QImage& cross =
+          measures_->symbol(QStringLiteral("xmark"), int(std::lround(crossSide_ * ratio)),
+                            d.valid ? crossColor_ : invalidCross_, font_);
+      const double inset = (buttonSide_ - crossSide_) / 2;
+      painter->drawImage(QRectF(button.x() + inset, button.y() + inset, crossSide_, crossSide_),
+                         cross);
     }
   }
+}
+
+void ChipFlow::drawBox(QPainter* painter, const QRectF& box, const QColor& fill, const QPen& border,
+                       double ratio) {
+  const int height = int(std::lround(box.height() * ratio));
+  const Measures::Box& b = measures_->box(fill, border, radius_, height, ratio, font_);
+  const double x = std::round(box.x() * ratio);
+  const double y = std::round(box.y() * ratio);
+  const double w = std::round(box.width() * ratio);
+  const int c = b.corner;
+  if (w < 2 * c + 1) {
+    const double inset = border.style() == Qt::NoPen ? 0 : border.widthF() / 2;
+    const double r = std::max(0.0, std::min(radius_, box.height() / 2) - inset);
+    painter->setPen(border);
+    painter->setBrush(fill);
+    painter->drawRoundedRect(box.adjusted(inset, inset, -inset, -inset), r, r);
+    return;
+  }
+  // Whole device pixels, so each piece is copied as drawn.
+  const auto at = [&](double left, double width) {
+    return QRectF(left / ratio, y / ratio, width / ratio, height / ratio);
+  };
+  painter->drawImage(at(x, c), b.image, QRectF(0, 0, c, height));
+  painter->drawImage(at(x + c, w - 2 * c), b.image, QRectF(c, 0, 1, height));
+  painter->drawImage(at(x + w - c, c), b.image, QRectF(c + 1, 0, c, height));
 }
 
 const std::vector<ChipFlow::Chip>& ChipFlow::chips() {
@@ -582,7 +689,8 @@ QRectF ChipFlow::chipRect(int index) {
 QRectF ChipFlow::removeRect(int index) {
   const auto& c = chips();
   if (index < 0 || std::size_t(index) >= c.size()) return {};
-  return buttonIn(c[std::size_t(index)].box, c[std::size_t(index)].textWidth);
+  const Chip& chip = c[std::size_t(index)];
+  return buttonIn(chip.box, chip.textWidth, chip.textHeight);
 }
 
 QPointF ChipFlow::textOrigin(int index) {
@@ -590,7 +698,7 @@ QPointF ChipFlow::textOrigin(int index) {
   if (index < 0 || std::size_t(index) >= c.size()) return {};
   const Chip& chip = c[std::size_t(index)];
   const double x = chip.box.x() + leading_ + (symbol_.isEmpty() ? 0 : symbolSide_ + symbolGap_);
-  return {x, chip.box.y() + centred(chip.box.height(), chip.textHeight)};
+  return {x, chip.box.y() + pieceTop(chip.textHeight, chip.textHeight)};
 }
 
 int ChipFlow::indexOf(const QString& text) {
@@ -612,7 +720,7 @@ int ChipFlow::removeAt(double x, double y) {
   const std::size_t from = std::size_t(lineFirst_[l]);
   const std::size_t to = l + 1 < lineFirst_.size() ? std::size_t(lineFirst_[l + 1]) : c.size();
   for (std::size_t i = from; i < to; ++i)
-    if (buttonIn(c[i].box, c[i].textWidth).contains(at)) return int(i);
+    if (buttonIn(c[i].box, c[i].textWidth, c[i].textHeight).contains(at)) return int(i);
   return -1;
 }
 

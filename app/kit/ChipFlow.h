@@ -21,6 +21,9 @@
 #include <memory>
 #include <vector>
 
+class QPainter;
+class QPen;
+
 namespace vusk::kit {
 
 class ChipBand;
@@ -160,7 +163,8 @@ class ChipFlow : public QQuickItem {
     QRectF box;        // in the band
     bool operator==(const Drawn&) const = default;
   };
-  void paintChips(class QPainter* painter, const std::vector<Drawn>& drawn);
+  void paintBand(QPainter* painter, std::size_t band);
+  void paintChips(QPainter* painter, const std::vector<Drawn>& drawn);
 
  Q_SIGNALS:
   void modelChanged();
@@ -174,6 +178,7 @@ class ChipFlow : public QQuickItem {
   void componentComplete() override;
   void updatePolish() override;
   void geometryChange(const QRectF& next, const QRectF& old) override;
+  void itemChange(ItemChange change, const ItemChangeData& data) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseUngrabEvent() override;
@@ -194,10 +199,16 @@ class ChipFlow : public QQuickItem {
   void layout();
   void ensureLayout();
   void placeBands();
+  // Draws the bands whose chips changed that are now in view.
+  void revealBands();
+  [[nodiscard]] bool onScreen(const QRectF& local) const;
   void setHovered(int index);
-  [[nodiscard]] double centred(double outer, double inner) const;
-  // The remove button's box and the text's left edge within a chip of `textWidth`.
-  [[nodiscard]] QRectF buttonIn(const QRectF& box, double textWidth) const;
+  // A piece's top in its chip: the symbol, the text or the remove button.
+  [[nodiscard]] double pieceTop(double piece, double textHeight) const;
+  void drawBox(QPainter* painter, const QRectF& box, const QColor& fill, const QPen& border,
+               double ratio);
+  // The remove button's box in a chip whose text has this size.
+  [[nodiscard]] QRectF buttonIn(const QRectF& box, double textWidth, double textHeight) const;
 
   QPointer<QAbstractItemModel> model_;
   QString textRole_, validRole_;
@@ -224,7 +235,20 @@ class ChipFlow : public QQuickItem {
   std::vector<double> lineTops_;  // each line's top, and after the last its bottom
   std::vector<int> lineFirst_;    // each line's first chip
   double tailX_ = 0, tailY_ = 0;
-  std::vector<ChipBand*> bands_;
+  // A band's lines: its box in the flow, its chips, and its item, made while it is in view.
+  // `stale` until drawn as it is now.
+  struct Band {
+    Band();
+    Band(Band&&) noexcept;
+    Band& operator=(Band&&) noexcept;
+    ~Band();
+    QRectF box;
+    std::vector<Drawn> drawn;
+    bool stale = true;
+    std::unique_ptr<ChipBand> item;
+  };
+  std::vector<Band> bands_;
+  QMetaObject::Connection frameHook_;
   int hovered_ = -1;
   int pressed_ = -1;
   struct Measures;
