@@ -331,6 +331,8 @@ ChipFlow::ChipFlow(QQuickItem* parent)
   QAccessible::installFactory(&chipFlowAccessible);
   setAcceptedMouseButtons(Qt::LeftButton);
   setAcceptHoverEvents(true);
+  // Made with its parent, it was put in the scene before it was a chip flow.
+  hookFrames(window());
 }
 
 ChipFlow::Band::Band() = default;
@@ -573,12 +575,15 @@ void ChipFlow::revealBands() {
 
 void ChipFlow::itemChange(ItemChange change, const ItemChangeData& data) {
   QQuickItem::itemChange(change, data);
-  if (change != ItemSceneChange) return;
+  if (change == ItemSceneChange) hookFrames(data.window);
+}
+
+// Every frame comes after whatever moved a band into view (a scroll, a resize), and its layout is
+// done by then.
+void ChipFlow::hookFrames(QQuickWindow* window) {
   disconnect(frameHook_);
-  // Every frame comes after whatever moved a band into view (a scroll, a resize), and its
-  // layout is done by then.
-  if (data.window)
-    frameHook_ = connect(data.window, &QQuickWindow::afterAnimating, this, [this] {
+  if (window)
+    frameHook_ = connect(window, &QQuickWindow::afterAnimating, this, [this] {
       if (!bands_.empty()) revealBands();
     });
 }
@@ -635,7 +640,7 @@ void ChipFlow::drawBox(QPainter* painter, const QRectF& box, const QColor& fill,
   const Measures::Box& b = measures_->box(fill, border, radius_, height, ratio, font_);
   const double x = std::round(box.x() * ratio);
   const double y = std::round(box.y() * ratio);
-  const double w = std::round(box.width() * ratio);
+  const double w = std::round((box.x() + box.width()) * ratio) - x;
   const int c = b.corner;
   if (w < 2 * c + 1) {
     const double inset = border.style() == Qt::NoPen ? 0 : border.widthF() / 2;

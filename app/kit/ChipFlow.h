@@ -202,6 +202,7 @@ class ChipFlow : public QQuickItem {
   // Draws the bands whose chips changed that are now in view.
   void revealBands();
   [[nodiscard]] bool onScreen(const QRectF& local) const;
+  void hookFrames(QQuickWindow* window);
   void setHovered(int index);
   // A piece's top in its chip: the symbol, the text or the remove button.
   [[nodiscard]] double pieceTop(double piece, double textHeight) const;
