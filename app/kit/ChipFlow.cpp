@@ -430,6 +430,11 @@ void ChipFlow::readModel() {
     }
   }
   chips_ = std::move(next);
+  // The chips under the pointer moved: the next move finds the one there now.
+  if (hovered_ >= 0) {
+    hovered_ = -1;
+    Q_EMIT hoverChanged();
+  }
   if (QAccessible::isActive()) {
     if (auto* list = static_cast<FlowAccessible*>(QAccessible::queryAccessibleInterface(this))) {
       QSet<QString> kept;

@@ -13,6 +13,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtTest>
+#include <functional>
 
 #include "app/kit/ChipFlow.h"
 #include "app/model/AppModel.h"
@@ -219,6 +220,16 @@ class SetupCreatingTest : public QObject {
       QCOMPARE(flow.implicitHeight(), row->implicitHeight());
       QCOMPARE(flow.implicitWidth(), row->implicitWidth());
     }
+    // A larger text size measures every chip again.
+    ChipScene small(invite, 300);
+    const double before = small.flow->chipRect(3).width();
+    QFont larger(QStringLiteral("Inter"));
+    larger.setPixelSize(20);
+    small.flow->setFont(larger);
+    QVERIFY(small.flow->chipRect(3).width() > before * 1.3);
+    ChipScene fresh(invite, 300);
+    fresh.flow->setFont(larger);
+    QCOMPARE(small.flow->chipRect(3), fresh.flow->chipRect(3));
   }
 
   // Each chip draws its text in its ink over its fill (the invalid one in the invalid colours);
@@ -280,16 +291,43 @@ class SetupCreatingTest : public QObject {
     QTRY_COMPARE(scene.grab(), afresh(-700));
   }
 
-  // Screen readers find each chip by its text, with its remove button, whose press removes it;
-  // the other chips' entries stay as they were.
+  // Screen readers find the chips under the window as a list, each chip by its text with its
+  // remove button, whose press removes it; the other chips' entries stay as they were.
   void chipsForScreenReaders() {
+    qmlRegisterType<kit::ChipFlow>("ChipTest", 1, 0, "ChipFlow");
     InviteStepState invite;
     invite.setDraft("ada@x.io, foo, b@x.io, ");
-    ChipScene scene(invite, 300);
-    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(scene.flow);
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData(
+        "import QtQuick\nimport ChipTest\nWindow { width: 400; height: 200\n"
+        "  Item { x: 10; y: 10; width: 300; height: 100\n"
+        "    ChipFlow { objectName: 'chips'; width: 300; Accessible.role: "
+        "Accessible.List\n"
+        "      textRole: 'address'; font.pixelSize: 13; buttonSide: 18 } } }",
+        QUrl());
+    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
+    QVERIFY2(window, qPrintable(component.errorString()));
+    auto* flow = window->findChild<kit::ChipFlow*>("chips");
+    flow->setModel(invite.chips());
+    connect(flow, &kit::ChipFlow::removed, &invite,
+            [&invite](int, const QString& text) { invite.remove(text); });
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    // Down from the window to the first list.
+    std::function<QAccessibleInterface*(QAccessibleInterface*)> findList =
+        [&](QAccessibleInterface* at) -> QAccessibleInterface* {
+      if (at->role() == QAccessible::List) return at;
+      for (int i = 0; i < at->childCount(); ++i)
+        if (QAccessibleInterface* found = findList(at->child(i))) return found;
+      return nullptr;
+    };
+    QAccessibleInterface* top = QAccessible::queryAccessibleInterface(window.get());
+    QAccessibleInterface* list = findList(top);
     QVERIFY(list);
-    QCOMPARE(list->role(), QAccessible::List);
-    QCOMPARE(list->parent(), QAccessible::queryAccessibleInterface(&scene.window));
+    QCOMPARE(list, QAccessible::queryAccessibleInterface(flow));
+    QCOMPARE(list->parent(), top);
+    QCOMPARE(top->indexOfChild(list) >= 0, true);
     QCOMPARE(list->childCount(), 3);
     QStringList names;
     for (int i = 0; i < list->childCount(); ++i) names << list->child(i)->text(QAccessible::Name);
