@@ -11,6 +11,7 @@
 #include <QQuickWindow>
 #include <QTextLayout>
 #include <QThread>
+#include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <cmath>
 
@@ -59,10 +60,7 @@ struct ChipFlow::Measures {
 
   // Laid out as a plain text item lays out one line, so the widths and glyphs are its own. The
   // glyphs are kept only once drawn: most of a long paste is measured and never on screen.
-  const Shaped& shaped(const QString& text, const QFont& font, bool drawn) {
-    Kept& kept = here(font);
-    auto found = kept.texts.find(text);
-    if (found != kept.texts.end() && (!drawn || found->hasRuns)) return *found;
+  static Shaped measure(const QString& text, const QFont& font, bool drawn) {
     QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
@@ -83,8 +81,37 @@ struct ChipFlow::Measures {
       s.runs = layout.glyphRuns();
       s.hasRuns = true;
     }
-    return *kept.texts.insert(text, std::move(s));
+    return s;
   }
+  const Shaped& shaped(const QString& text, const QFont& font, bool drawn) {
+    Kept& kept = here(font);
+    auto found = kept.texts.find(text);
+    if (found != kept.texts.end() && (!drawn || found->hasRuns)) return *found;
+    return *kept.texts.insert(text, measure(text, font, drawn));
+  }
+  // Measures the texts not yet known on the pool's threads, when there are many: a paste's
+  // hundreds of new addresses are most of its layout. Only sizes cross threads, no glyphs.
+  void measureMany(const std::vector<ChipFlow::Chip>& chips, const QFont& font) {
+    Kept& kept = here(font);
+    std::vector<QString> unknown;
+    QSet<QString> seen;
+    for (const ChipFlow::Chip& c : chips)
+      if (!kept.texts.contains(c.text) && !seen.contains(c.text)) {
+        seen.insert(c.text);
+        unknown.push_back(c.text);
+      }
+    if (unknown.size() < kParallelFrom) return;
+    // Each text gets a font of its own: copies of one would share the engine it caches.
+    const QString described = font.toString();
+    const std::vector<Shaped> sizes = QtConcurrent::blockingMapped<std::vector<Shaped>>(
+        unknown, [described](const QString& text) {
+          QFont own;
+          own.fromString(described);
+          return measure(text, own, false);
+        });
+    for (std::size_t i = 0; i < unknown.size(); ++i) kept.texts.insert(unknown[i], sizes[i]);
+  }
+  static constexpr std::size_t kParallelFrom = 64;
 
   const Box& box(const QColor& fill, const QPen& border, double radius, int height, double ratio,
                  const QFont& font) {
@@ -467,6 +494,7 @@ QRectF ChipFlow::buttonIn(const QRectF& box, double textWidth, double textHeight
 
 void ChipFlow::layout() {
   if (modelDirty_) readModel();
+  measures_->measureMany(chips_, font_);
   layoutDirty_ = false;
   const double limit = width();
   const double symbolRoom = symbol_.isEmpty() ? 0 : symbolSide_ + symbolGap_;

@@ -230,6 +230,26 @@ class SetupCreatingTest : public QObject {
     ChipScene fresh(invite, 300);
     fresh.flow->setFont(larger);
     QCOMPARE(small.flow->chipRect(3), fresh.flow->chipRect(3));
+
+    // A long paste is measured off the view's thread, a few chips at a time on it: the same
+    // sizes either way, in the font's weight.
+    InviteStepState pasted, typed;
+    ChipScene atOnce(pasted, 300), fewAtATime(typed, 300);
+    QFont medium(QStringLiteral("Inter"));
+    medium.setPixelSize(13);
+    medium.setWeight(QFont::Medium);
+    atOnce.flow->setFont(medium);
+    fewAtATime.flow->setFont(medium);
+    QString all;
+    for (int i = 0; i < 120; ++i) {
+      const QString address = QStringLiteral("Person.%1.Mc-Wavy@example.org, ").arg(i * 7919);
+      all += address;
+      typed.setDraft(address);
+      QCOMPARE(fewAtATime.flow->count(), i + 1);
+    }
+    pasted.setDraft(all);
+    QCOMPARE(atOnce.flow->count(), 120);
+    for (int i = 0; i < 120; ++i) QCOMPARE(atOnce.flow->chipRect(i), fewAtATime.flow->chipRect(i));
   }
 
   // Each chip draws its text in its ink over its fill (the invalid one in the invalid colours);
