@@ -149,7 +149,7 @@ class ChipFlow : public QQuickItem {
   Q_INVOKABLE [[nodiscard]] int indexOf(const QString& text);
   // The chip whose remove button holds the point, or -1.
   Q_INVOKABLE [[nodiscard]] int removeAt(double x, double y);
-  // The chips' text pieces, in the order drawn: left edge of the text, top of its line box.
+  // Where the chip's text is drawn: its left edge and the top of its line box.
   [[nodiscard]] QPointF textOrigin(int index);
   [[nodiscard]] QString removeNameOf(int index);
   // As a click on the chip's remove button.
