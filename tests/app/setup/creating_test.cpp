@@ -287,6 +287,11 @@ class SetupCreatingTest : public QObject {
     const QRectF gap(plain.right() + 1, plain.top(), 200 - plain.right() - 2, plain.height());
     if (gap.width() > 2) QCOMPARE(chipPixelsNear(image, inWindow(gap), Qt::blue), 0);
 
+    // A theme's new colours redraw every chip.
+    flow.setInvalidFill(QColor(0, 160, 0));
+    QTRY_COMPARE(scene.grab().pixelColor(inWindow(flow.chipRect(0)).topLeft() + QPoint(4, 10)),
+                 QColor(0, 160, 0));
+
     QSignalSpy removed(&flow, &kit::ChipFlow::removed);
     const auto click = [&](QPointF at) {
       QTest::mouseClick(&scene.window, Qt::LeftButton, {}, flow.mapToScene(at).toPoint());
