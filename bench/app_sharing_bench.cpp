@@ -170,29 +170,30 @@ void BM_RoleChangeRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_RoleChangeRedraw)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
-QString pasted(int n) {
+// n addresses, the first numbered `from`.
+QString pasted(int n, int from = 0) {
   QString text;
-  for (int i = 0; i < n; ++i) text += QStringLiteral("person%1@example.org, ").arg(i);
+  for (int i = from; i < from + n; ++i) text += QStringLiteral("person%1@example.org, ").arg(i);
   return text;
 }
 
-// 500 pasted addresses to the frame of their chips.
+// 500 pasted addresses to the frame of their chips, each paste of addresses not seen before.
 void BM_PasteToChipsFrame(benchmark::State& state) {
   if (windowless()) return state.SkipWithError("needs an X display");
   bench::FrameScene scene;
   auto& form = scene.keep(std::make_unique<sharing::InviteForm>());
   scene.engine().rootContext()->setContextProperty(QStringLiteral("form"), &form);
   scene.showInWindow("Vusk.Sharing",
-                     "Flickable { anchors.fill: parent; contentHeight: flow.height\n"
-                     "  FlowRow { id: flow; width: 560; Repeater { model: form.chips\n"
-                     "    delegate: InviteChip { required property string email; label: email;\n"
-                     "      symbol: \"envelope\"; width: implicitWidth } } } }");
-  const QString text = pasted(500);
+                     "Flickable { anchors.fill: parent; contentHeight: chips.height\n"
+                     "  InviteChips { id: chips; width: 560; height: implicitHeight\n"
+                     "    model: form.chips; tailWidth: 140; tailHeight: 30 } }");
+  int pastes = 0;
   bench::FrameTimes times;
   for (auto _ : state) {
     while (form.backspace()) {
     }
     scene.waitForFrame();
+    const QString text = pasted(500, 500 * pastes++);
     const double spent = times.time([&] {
       form.setTyping(text);
       return scene.waitForFrame();
