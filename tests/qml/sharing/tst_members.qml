@@ -71,8 +71,8 @@ Item {
         function row(name) {
             for (let i = 0; i < list.count; ++i) {
                 const item = list.itemAtIndex(i)
-                const label = item ? findChild(item, "name") : null
-                if (label && label.text === name) return item
+                const face = item ? findChild(item, "memberFace") : null
+                if (face && face.name === name) return item
             }
             return null
         }
@@ -81,15 +81,15 @@ Item {
         function test_rows() {
             const ada = row("Ada Lovelace")
             verify(ada)
-            verify(findChild(ada, "owner").visible)
+            verify(findChild(ada, "memberFace").owner)
             verify(!findChild(ada, "roleField").visible)
             verify(!findChild(ada, "memberMenu").visible)
-            verify(findChild(ada, "you").visible)
+            verify(findChild(ada, "memberFace").isMe)
             const alan = row("Alan Turing")
             verify(alan)
             verify(findChild(alan, "roleField").visible)
             verify(findChild(alan, "memberMenu").visible)
-            verify(!findChild(alan, "you").visible)
+            verify(!findChild(alan, "memberFace").isMe)
             verify(findChild(page(), "summary").text.indexOf(" people in ") > 0)
         }
 
