@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic as C
-import QtQuick.Templates as T
 import Vusk
 import Vusk.Kit
 import Vusk.Sharing
@@ -76,7 +75,7 @@ Item {
             role: row.role
             help: row.roleTip
         }
-        T.AbstractButton {
+        FaceButton {
             id: more
             objectName: "memberMenu"
             visible: row.menus
@@ -84,11 +83,12 @@ Item {
             y: face.moreBox.y
             width: face.moreBox.width
             height: face.moreBox.height
-            hoverEnabled: true
             C.ToolTip.text: row.moreTip
             C.ToolTip.visible: hovered && !(menu.item && menu.item.visible)
             C.ToolTip.delay: 600
+            Accessible.role: Accessible.Button
             Accessible.name: row.moreTip
+            Accessible.onPressAction: clicked()
             onClicked: {
                 menu.active = true
                 menu.item.popup(more, 0, more.height)

@@ -1,22 +1,23 @@
 import QtQuick
 import QtQuick.Controls.Basic as C
-import QtQuick.Templates as T
 import Vusk
 import Vusk.Kit
+import Vusk.Sharing
 
 // The button over a member's role field (the row's face draws the field); its menu gives
 // another role, which goes to the server.
-T.AbstractButton {
+FaceButton {
     id: field
     property string userId
     property int role: 1
     property string help
 
-    hoverEnabled: true
     C.ToolTip.text: help
     C.ToolTip.visible: hovered && !(menu.item && menu.item.visible)
     C.ToolTip.delay: 600
+    Accessible.role: Accessible.Button
     Accessible.name: help
+    Accessible.onPressAction: clicked()
     onClicked: {
         menu.active = true
         menu.item.popup(field, 0, field.height)

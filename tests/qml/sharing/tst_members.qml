@@ -93,6 +93,33 @@ Item {
             verify(findChild(page(), "summary").text.indexOf(" people in ") > 0)
         }
 
+        // The buttons over a drawn row: hovering the member menu's button lights its fill, and
+        // a click on the role field opens its menu with the member's role ticked.
+        function test_rowButtons() {
+            const alan = row("Alan Turing")
+            const face = findChild(alan, "memberFace")
+            const more = findChild(alan, "memberMenu")
+            mouseMove(more, more.width / 2, more.height / 2)
+            tryVerify(() => face.moreLit)
+            mouseMove(alan, 2, 2)
+            tryVerify(() => !face.moreLit)
+            const field = findChild(alan, "roleField")
+            mouseClick(field)
+            let menu = null
+            tryVerify(() => {
+                for (let i = 0; i < field.children.length; ++i) {
+                    const c = field.children[i]
+                    if (c.item && c.item.objectName === "roleMenu") menu = c.item
+                }
+                return menu !== null && menu.opened
+            })
+            compare(menu.itemAt(1).text, "Member")
+            verify(menu.itemAt(1).checked)
+            verify(!menu.itemAt(0).checked)
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !menu.visible)
+        }
+
         // One search for both tabs: switching keeps the text, which filters the other table.
         function test_tabsKeepQuery() {
             const input = findChild(page(), "searchInput")
