@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 
 #include "app/kit/Env.h"
 #include "app/kit/Icons.h"
@@ -112,6 +113,7 @@ MemberFace::MemberFace(QQuickItem* parent) : QQuickPaintedItem(parent) {
   connect(env_, &kit::Env::fontChanged, this, redraw);
   const auto reshape = [this] {
     update();
+    arrange();
     Q_EMIT boxesChanged();
   };
   connect(&kit::LayoutScale::shared(), &kit::LayoutScale::valueChanged, this, reshape);
@@ -124,7 +126,25 @@ void MemberFace::setFramed(bool v) {
   // Its own surface covers a framed face: its texts are drawn as they would be on the page.
   setOpaquePainting(v);
   set(framed_, v);
+  arrange();
   Q_EMIT boxesChanged();
+}
+
+void MemberFace::place(QPointer<QQuickItem>& slot, QQuickItem* item) {
+  if (slot == item) return;
+  slot = item;
+  arrange();
+  Q_EMIT placesChanged();
+}
+
+void MemberFace::arrange() {
+  if (photoItem_) photoItem_->setPosition(avatarBox().topLeft());
+  for (auto [item, box] :
+       {std::pair{roleButton_.data(), roleBox()}, std::pair{moreButton_.data(), moreBox()}}) {
+    if (!item) continue;
+    item->setPosition(box.topLeft());
+    item->setSize(box.size());
+  }
 }
 
 double MemberFace::r(double n) { return kit::LayoutScale::shared().scaled(n); }

@@ -45,6 +45,11 @@ class MemberFace : public QQuickPaintedItem {
   Q_PROPERTY(QRectF avatarBox READ avatarBox NOTIFY boxesChanged)
   Q_PROPERTY(QRectF roleBox READ roleBox NOTIFY boxesChanged)
   Q_PROPERTY(QRectF moreBox READ moreBox NOTIFY boxesChanged)
+  // The items standing over the face, kept at the avatar's place, on the role field and on the
+  // member menu's dots (the photo at its place only, the buttons sized to their boxes).
+  Q_PROPERTY(QQuickItem* photoItem READ photoItem WRITE setPhotoItem NOTIFY placesChanged)
+  Q_PROPERTY(QQuickItem* roleButton READ roleButton WRITE setRoleButton NOTIFY placesChanged)
+  Q_PROPERTY(QQuickItem* moreButton READ moreButton WRITE setMoreButton NOTIFY placesChanged)
   // What a screen reader reads for the row's texts.
   Q_PROPERTY(QString spoken READ spoken NOTIFY faceChanged)
 
@@ -85,6 +90,12 @@ class MemberFace : public QQuickPaintedItem {
   [[nodiscard]] QRectF roleBox() const;
   [[nodiscard]] QRectF moreBox() const;
   [[nodiscard]] QString spoken() const;
+  [[nodiscard]] QQuickItem* photoItem() const { return photoItem_; }
+  void setPhotoItem(QQuickItem* item) { place(photoItem_, item); }
+  [[nodiscard]] QQuickItem* roleButton() const { return roleButton_; }
+  void setRoleButton(QQuickItem* item) { place(roleButton_, item); }
+  [[nodiscard]] QQuickItem* moreButton() const { return moreButton_; }
+  void setMoreButton(QQuickItem* item) { place(moreButton_, item); }
 
   // The texts as the face draws them now, in drawing order.
   [[nodiscard]] std::vector<Text> texts() const;
@@ -94,6 +105,7 @@ class MemberFace : public QQuickPaintedItem {
  Q_SIGNALS:
   void faceChanged();
   void boxesChanged();
+  void placesChanged();
 
  private:
   template <class T>
@@ -103,6 +115,9 @@ class MemberFace : public QQuickPaintedItem {
     update();
     Q_EMIT faceChanged();
   }
+  void place(QPointer<QQuickItem>& slot, QQuickItem* item);
+  // Moves the items over the face to their boxes.
+  void arrange();
   // round(n x the layout scale).
   [[nodiscard]] static double r(double n);
   // Where the row's content starts: the bottom of a framed face.
@@ -117,6 +132,7 @@ class MemberFace : public QQuickPaintedItem {
   bool moreLit_ = false;
   bool framed_ = false;
   QPointer<kit::Env> env_;
+  QPointer<QQuickItem> photoItem_, roleButton_, moreButton_;
 };
 
 }  // namespace vusk::sharing

@@ -48,14 +48,16 @@ Item {
         menus: row.menus
         photo: row.avatarId.length > 0
         moreLit: more.hovered || more.down
+        photoItem: photo
+        roleButton: roleField
+        moreButton: more
         Accessible.role: Accessible.StaticText
         Accessible.name: spoken
 
         // Most members have no photo: their rows make no avatar item.
         Loader {
+            id: photo
             active: row.avatarId.length > 0
-            x: face.avatarBox.x
-            y: face.avatarBox.y
             sourceComponent: Component {
                 Avatar {
                     name: row.name
@@ -65,12 +67,9 @@ Item {
             }
         }
         RoleMenu {
+            id: roleField
             objectName: "roleField"
             visible: !row.owner
-            x: face.roleBox.x
-            y: face.roleBox.y
-            width: face.roleBox.width
-            height: face.roleBox.height
             userId: row.userId
             role: row.role
             help: row.roleTip
@@ -79,36 +78,17 @@ Item {
             id: more
             objectName: "memberMenu"
             visible: row.menus
-            x: face.moreBox.x
-            y: face.moreBox.y
-            width: face.moreBox.width
-            height: face.moreBox.height
+            // Made at the first click, as the role field's.
+            property var menu: null
             C.ToolTip.text: row.moreTip
-            C.ToolTip.visible: hovered && !(menu.item && menu.item.visible)
+            C.ToolTip.visible: hovered && !(menu && menu.visible)
             C.ToolTip.delay: 600
             Accessible.role: Accessible.Button
             Accessible.name: row.moreTip
             Accessible.onPressAction: clicked()
             onClicked: {
-                menu.active = true
-                menu.item.popup(more, 0, more.height)
-            }
-            Loader {
-                id: menu
-                active: false
-                sourceComponent: C.Menu {
-                    C.MenuItem {
-                        objectName: "copyEmail"
-                        text: "Copy email"
-                        onTriggered: row.page.copyEmail(row.email)
-                    }
-                    C.MenuSeparator {}
-                    C.MenuItem {
-                        objectName: "removeMember"
-                        text: row.removeEntry
-                        onTriggered: row.removing({ userId: row.userId, name: row.name })
-                    }
-                }
+                if (!menu) menu = Qt.createComponent("MemberMenu.qml").createObject(more, { row: row })
+                menu.popup(more, 0, more.height)
             }
         }
     }

@@ -11,35 +11,17 @@ FaceButton {
     property string userId
     property int role: 1
     property string help
+    // Made at the first click: a table of 2,000 rows makes none of its menus up front.
+    property var menu: null
 
     C.ToolTip.text: help
-    C.ToolTip.visible: hovered && !(menu.item && menu.item.visible)
+    C.ToolTip.visible: hovered && !(menu && menu.visible)
     C.ToolTip.delay: 600
     Accessible.role: Accessible.Button
     Accessible.name: help
     Accessible.onPressAction: clicked()
     onClicked: {
-        menu.active = true
-        menu.item.popup(field, 0, field.height)
-    }
-
-    // Made at the first click: a table of 2,000 rows makes none of its menus up front.
-    Loader {
-        id: menu
-        active: false
-        sourceComponent: C.Menu {
-            objectName: "roleMenu"
-            Repeater {
-                model: [{ role: 2, title: "Admin" }, { role: 1, title: "Member" }, { role: 3, title: "Guest" }]
-                delegate: C.MenuItem {
-                    required property var modelData
-                    objectName: "role." + modelData.title
-                    text: modelData.title
-                    checkable: true
-                    checked: field.role === modelData.role
-                    onTriggered: if (modelData.role !== field.role) AppModel.sharing.changeRole(field.userId, modelData.role)
-                }
-            }
-        }
+        if (!menu) menu = Qt.createComponent("RoleChoices.qml").createObject(field, { field: field })
+        menu.popup(field, 0, field.height)
     }
 }

@@ -105,19 +105,22 @@ Item {
             tryVerify(() => !face.moreLit)
             const field = findChild(alan, "roleField")
             mouseClick(field)
-            let menu = null
-            tryVerify(() => {
-                for (let i = 0; i < field.children.length; ++i) {
-                    const c = field.children[i]
-                    if (c.item && c.item.objectName === "roleMenu") menu = c.item
-                }
-                return menu !== null && menu.opened
-            })
+            tryVerify(() => field.menu !== null && field.menu.opened)
+            const menu = field.menu
             compare(menu.itemAt(1).text, "Member")
             verify(menu.itemAt(1).checked)
             verify(!menu.itemAt(0).checked)
             keyClick(Qt.Key_Escape)
             tryVerify(() => !menu.visible)
+            // The member menu's removal asks first, naming the member.
+            mouseClick(more)
+            tryVerify(() => more.menu !== null && more.menu.opened)
+            compare(more.menu.itemAt(0).text, "Copy email")
+            verify(more.menu.itemAt(2).text.startsWith("Remove from "))
+            more.menu.itemAt(2).triggered()
+            tryVerify(() => page().removing !== null && page().removing.name === "Alan Turing")
+            more.menu.close()
+            page().removing = null
         }
 
         // One search for both tabs: switching keeps the text, which filters the other table.
