@@ -49,7 +49,7 @@ const ShapedLine& shapedLine(const QString& text, const QFont& font) {
   auto found = lines.find(key);
   if (found != lines.end()) return found->second;
   // A long search drops what it shaped at some point.
-  if (lines.size() >= 2048) lines.clear();
+  if (lines.size() >= 512) lines.clear();
   ShapedLine made{std::make_unique<QTextLayout>(text, font)};
   made.layout->setCacheEnabled(true);
   made.layout->beginLayout();

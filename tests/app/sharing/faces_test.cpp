@@ -8,6 +8,7 @@
 #include <QtTest>
 #include <algorithm>
 
+#include "app/kit/Env.h"
 #include "app/kit/LayoutScale.h"
 #include "app/sharing/FaceButton.h"
 #include "app/sharing/MemberFace.h"
@@ -122,6 +123,11 @@ class SharingFacesTest : public QObject {
     QCOMPARE(face->roleBox(), QRectF(800 - 28 - 18 - 18 - 165, 1 + 18, 165, 42));
     QCOMPARE(face->moreBox(), QRectF(face->roleBox().right() + 18, 1 + 18, 42, 42));
     QCOMPARE(face->avatarBox(), QRectF(24, 1 + 18, 42, 42));
+    // The texts follow the text scale; what was shaped at 1.0 is not drawn again at 1.5.
+    const double before = face->texts().front().width;
+    kit::Env::of(face.get())->setTextScale(1.5);
+    QCOMPARE(face->texts().front().font.pixelSize(), 20);
+    QVERIFY(face->texts().front().width > before * 1.4);
   }
 
   // The role field is drawn for a member and not for the owner; the member menu's dots only
