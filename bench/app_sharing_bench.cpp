@@ -11,6 +11,7 @@
 
 #include <QQmlContext>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 #include "app/model/AppModel.h"
 #include "app/model/KeyedList.h"
@@ -70,8 +71,7 @@ struct MembersScene {
     scene.showInWindow(
         "Vusk.Sharing",
         "ListView { objectName: \"table\"; anchors.fill: parent; model: members.members\n"
-        "  delegate: MemberRow { required property var model; width: 900;\n"
-        "    member: model; page: members; removeEntry: \"Remove\" } }");
+        "  delegate: MemberRow { width: 900; page: members; removeEntry: \"Remove\" } }");
   }
 };
 
@@ -153,6 +153,9 @@ void BM_RoleChangeRedraw(benchmark::State& state) {
   QObject::connect(
       s.page->members(), &QAbstractItemModel::dataChanged,
       [&](const QModelIndex& a, const QModelIndex& b) { changedRows += b.row() - a.row() + 1; });
+  // A picture of the table for comparing its looks across changes.
+  if (const QString shot = qEnvironmentVariable("VUSK_SHARING_BENCH_SHOT"); !shot.isEmpty())
+    s.scene.item(QStringLiteral("table"))->window()->grabWindow().save(shot);
   bench::FrameTimes times;
   bool admin = false;
   for (auto _ : state) {
