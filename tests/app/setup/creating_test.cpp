@@ -429,6 +429,12 @@ class SetupCreatingTest : public QObject {
     step.upload(QUrl::fromLocalFile(logo));
     QTRY_VERIFY_WITH_TIMEOUT(!step.iconId().isEmpty(), 10000);
     QVERIFY(step.iconUrl().startsWith("data:image/png"));
+    // Shown with the tile's rounded corners: the corner is clear, the middle is the picture.
+    const QImage shown =
+        QImage::fromData(QByteArray::fromBase64(step.iconUrl().section(',', 1).toLatin1()), "png");
+    QVERIFY(!shown.isNull());
+    QCOMPARE(qAlpha(shown.pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(shown.pixel(shown.width() / 2, shown.height() / 2)), 255);
 
     live.server->clear_requests();
     live.server->fail_next("POST", "/v1/mutations", 500, R"({"error":"down"})");
