@@ -19,11 +19,6 @@ Item {
     readonly property color placeholder: Kit.alpha(Env.theme.muted, 0.68)
     height: Kit.r(44)
 
-    Item {
-        id: face
-        anchors.fill: parent
-        layer.enabled: true
-        Rectangle { anchors.fill: parent; color: Env.theme.window }
     Rectangle {
         objectName: "highlight"
         anchors.fill: parent
@@ -49,7 +44,6 @@ Item {
         width: parent.width
         height: Kit.r(1)
         color: Kit.alpha(row.hairline, row.hairline.a * 0.5)
-    }
     }
 
     Component {
