@@ -540,6 +540,11 @@ void BM_ProjectsTabSwitch(benchmark::State& state) {
   switches(20);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   const double grown = bench::residentMb() - before;
+  // The allocator's high-water mark moves in steps, so one window of 20 can show a step that the
+  // next ones do not repeat: the 80 switches after it tell growth from a step.
+  switches(80);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  const double grownAfter = bench::residentMb() - before - grown;
   s.projects.setProjectsLayout(app::ProjectsLayout::list);
   bench::FrameTimes times;
   bool all = false;
@@ -552,6 +557,7 @@ void BM_ProjectsTabSwitch(benchmark::State& state) {
   }
   times.report(state);
   state.counters["rss_growth_mb"] = grown;
+  state.counters["rss_growth_next80_mb"] = grownAfter;
 }
 BENCHMARK(BM_ProjectsTabSwitch)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 

@@ -17,21 +17,6 @@ Item {
         return sum + (shown - 1) * Kit.r(12)
     }
 
-    // A title is made in the slot a cell would take, so rows make no hidden title texts.
-    Component {
-        id: titleText
-        Item {
-            implicitWidth: label.implicitWidth
-            implicitHeight: label.implicitHeight
-            VText {
-                id: label
-                width: parent.width
-                elide: Text.ElideRight
-                text: parent.parent ? parent.parent.title : ""
-                textFormat: Text.PlainText
-            }
-        }
-    }
     Row {
         x: Kit.r(28)
         height: parent.height
@@ -45,11 +30,19 @@ Item {
                 width: index === 0 ? Math.max(0, grid.width - 2 * Kit.r(28) - grid.fixed)
                                    : Kit.r(grid.widths[index - 1])
                 height: parent.height
-                Loader {
-                    readonly property string title: grid.titles.length > 0 ? grid.titles[cell.index] : ""
+                VText {
+                    visible: grid.titles.length > 0
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(implicitWidth, parent.width)
-                    sourceComponent: grid.titles.length > 0 ? titleText : grid.cells[cell.index]
+                    elide: Text.ElideRight
+                    text: grid.titles.length > 0 ? grid.titles[cell.index] : ""
+                    textFormat: Text.PlainText
+                }
+                Loader {
+                    active: grid.titles.length === 0
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, parent.width)
+                    sourceComponent: grid.cells[cell.index]
                 }
             }
         }

@@ -99,8 +99,9 @@ TestCase {
         const out = []
         for (let i = 0; i < 6; ++i) {
             const cell = named(columns, "cell" + i)
-            const title = cell ? cell.children[0].item.children[0] : null
-            if (title && title.width > 0) out.push(title.text)
+            const kids = cell ? cell.children : []
+            for (let k = 0; k < kids.length; ++k)
+                if (kids[k].text !== undefined && kids[k].visible && kids[k].width > 0) out.push(kids[k].text)
         }
         return out
     }
