@@ -532,18 +532,18 @@ void BM_ProjectsTabSwitch(benchmark::State& state) {
       s.projects.setProjectsLayout(i % 2 ? app::ProjectsLayout::list
                                          : app::ProjectsLayout::timeline);
       s.scene.waitForFrame();
+      // The app's event loop deletes the layout left behind on its next turn; events run from
+      // inside a bench step leave that to an explicit send, which would otherwise pile up every
+      // layout of the run until the end.
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
   };
   switches(20);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   const double before = bench::residentMb();
   switches(20);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   const double grown = bench::residentMb() - before;
-  // The allocator's high-water mark moves in steps, so one window of 20 can show a step that the
-  // next ones do not repeat: the 80 switches after it tell growth from a step.
+  // The allocator's high-water mark moves in steps: the 80 switches after tell a step from growth.
   switches(80);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   const double grownAfter = bench::residentMb() - before - grown;
   s.projects.setProjectsLayout(app::ProjectsLayout::list);
   bench::FrameTimes times;
