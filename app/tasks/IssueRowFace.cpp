@@ -440,11 +440,13 @@ namespace {
 
 // The Accessible attached object of an item made in C++, as `Accessible.name` makes it in QML.
 QObject* accessibleOf(QQuickItem* item) {
-  static const QMetaObject* type = [] {
+  // Known once QtQuick's types are registered, which any QML that makes a row has done.
+  static const QMetaObject* type = nullptr;
+  if (type == nullptr) {
     const QMetaType t = QMetaType::fromName("QQuickAccessibleAttached*");
-    return t.isValid() ? t.metaObject() : nullptr;
-  }();
-  if (type == nullptr) return nullptr;
+    if (!t.isValid()) return nullptr;
+    type = t.metaObject();
+  }
   return qmlAttachedPropertiesObject(item, qmlAttachedPropertiesFunction(item, type), true);
 }
 
@@ -479,20 +481,11 @@ void IssueRowFace::setPointer(bool over, QPointF at) {
   if (repaint) update();
 }
 
-void IssueRowFace::hoverEnterEvent(QHoverEvent* event) {
-  setPointer(true, event->position());
-  event->ignore();
-}
+void IssueRowFace::hoverEnterEvent(QHoverEvent* event) { setPointer(true, event->position()); }
 
-void IssueRowFace::hoverMoveEvent(QHoverEvent* event) {
-  setPointer(true, event->position());
-  event->ignore();
-}
+void IssueRowFace::hoverMoveEvent(QHoverEvent* event) { setPointer(true, event->position()); }
 
-void IssueRowFace::hoverLeaveEvent(QHoverEvent* event) {
-  setPointer(false, {});
-  event->ignore();
-}
+void IssueRowFace::hoverLeaveEvent(QHoverEvent*) { setPointer(false, {}); }
 
 void IssueRowFace::paint(QPainter* painter) {
   const RowFaceLayout& l = layout();
