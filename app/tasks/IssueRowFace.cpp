@@ -420,13 +420,18 @@ const RowFaceLayout& IssueRowFace::layout() const {
 
 void IssueRowFace::relayout() {
   laidOut_ = false;
+  // A list places its rows by their heights as it makes them: the height is known at once.
+  if (isComponentComplete()) setImplicitHeight(layout().implicitHeight);
   polish();
   update();
 }
 
+void IssueRowFace::componentComplete() {
+  QQuickPaintedItem::componentComplete();
+  relayout();
+}
+
 void IssueRowFace::updatePolish() {
-  // A new implicit height may resize the face at once, which lays it out again.
-  setImplicitHeight(layout().implicitHeight);
   speak();
   emit layoutChanged();
 }

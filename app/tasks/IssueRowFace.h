@@ -146,12 +146,13 @@ class IssueRowFace : public QQuickPaintedItem {
  protected:
   void geometryChange(const QRectF& now, const QRectF& before) override;
   void updatePolish() override;
+  void componentComplete() override;
   void hoverEnterEvent(QHoverEvent* event) override;
   void hoverMoveEvent(QHoverEvent* event) override;
   void hoverLeaveEvent(QHoverEvent* event) override;
 
  private:
-  // Lays out again before the next frame: a new row's bindings set many properties at once.
+  // Lays out again; while QML makes the face, once it is complete.
   void relayout();
   void setPointer(bool over, QPointF at);
   // Child items standing for the spoken parts: the row's screen-reader children, as the parts'

@@ -477,6 +477,9 @@ class TaskViewsTest : public QObject {
     window.resize(700, 60);
     std::unique_ptr<QQuickItem> row(qobject_cast<QQuickItem*>(component.create()));
     QVERIFY2(row, qPrintable(component.errorString()));
+    // A list places the rows it makes by their heights before any frame: the height is there
+    // as soon as the row is.
+    QCOMPARE(row->implicitHeight(), 34.0);
     row->setProperty("issue", app::toQml(fullTask()));
     row->setProperty("speech", QStringLiteral("ENG-1 Cast"));
     row->setParentItem(window.contentItem());
