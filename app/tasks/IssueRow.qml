@@ -62,15 +62,17 @@ FocusScope {
     }
 
     TapHandler {
-        acceptedButtons: Qt.LeftButton
-        onTapped: { row.forceActiveFocus(); row.open() }
-    }
-    TapHandler {
-        acceptedButtons: Qt.RightButton
-        onTapped: row.showMenu()
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        onTapped: (point, button) => {
+            if (button === Qt.RightButton) {
+                row.showMenu()
+            } else {
+                row.forceActiveFocus()
+                row.open()
+            }
+        }
     }
     DragHandler {
-        id: drag
         target: null
         // A scroller under the pointer must not take the drag over.
         grabPermissions: PointerHandler.TakeOverForbidden

@@ -472,7 +472,12 @@ class TaskViewsTest : public QObject {
     QQmlEngine engine;
     const auto model = app::installOfflineModel(engine, dir);
     QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport Vusk.Tasks\nIssueRow { width: 700 }\n", QUrl());
+    // What a click asks for is counted in place of opening the task or its menu.
+    component.setData(
+        "import QtQuick\nimport Vusk.Tasks\nIssueRow {\n"
+        "  width: 700; property int opened; property int menus\n"
+        "  function open() { ++opened }\n  function showMenu() { ++menus }\n}\n",
+        QUrl());
     QQuickWindow window;
     window.resize(700, 60);
     std::unique_ptr<QQuickItem> row(qobject_cast<QQuickItem*>(component.create()));
@@ -528,6 +533,15 @@ class TaskViewsTest : public QObject {
     QTRY_VERIFY(!row->property("hovering").toBool());
     QVERIFY(!face->avatarHovered());
     QAccessible::setActive(false);
+
+    // A click opens the task and takes the focus; a secondary click asks for the menu.
+    QTest::mouseClick(&window, Qt::RightButton, {}, QPoint(300, 17));
+    QTRY_COMPARE(row->property("menus").toInt(), 1);
+    QCOMPARE(row->property("opened").toInt(), 0);
+    QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(300, 17));
+    QTRY_COMPARE(row->property("opened").toInt(), 1);
+    QVERIFY(row->hasActiveFocus());
+    QCOMPARE(row->property("menus").toInt(), 1);
   }
 };
 
