@@ -117,15 +117,82 @@ double lineHeight(const std::vector<FacePart>& parts) {
   return h;
 }
 
-// A rectangle item's box as the window draws it: whole pixels where it stands in the window,
-// `shift` being the face's own fraction of a pixel; and its corner, in whole pixels.
-QRectF onPixels(const QRectF& box, QPointF shift) {
-  return {std::round(box.x() + shift.x()), std::round(box.y() + shift.y()), std::round(box.width()),
-          std::round(box.height())};
+// A rectangle item's box as the window draws it: its size rounded up, at the whole pixel it
+// stands nearest in the window, `shift` being the face's own fraction of a pixel.
+QRect onPixels(const QRectF& box, QPointF shift) {
+  return {int(std::round(box.x() + shift.x())), int(std::round(box.y() + shift.y())),
+          int(std::ceil(box.width())), int(std::ceil(box.height()))};
 }
 
-double cornerOf(const QRectF& box, double radius) {
-  return std::floor(std::min(std::min(box.width(), box.height()) * 0.5, radius));
+// The disc a rectangle item's corners are cut from; a list repeats a few of them.
+const QImage& cornerDisc(int radius, const QColor& fill, int border, const QColor& borderColor) {
+  static QHash<QString, QImage> cache;
+  const QString key = QString::number(radius) + u'/' + QString::number(fill.rgba()) + u'/' +
+                      QString::number(border) + u'/' + QString::number(borderColor.rgba());
+  auto it = cache.find(key);
+  if (it != cache.end()) return *it;
+  if (cache.size() > 512) cache.clear();
+  QImage disc(2 * radius, 2 * radius, QImage::Format_ARGB32_Premultiplied);
+  disc.fill(Qt::transparent);
+  QPainter c(&disc);
+  c.setRenderHint(QPainter::Antialiasing);
+  c.setCompositionMode(QPainter::CompositionMode_Source);
+  c.setPen(Qt::NoPen);
+  const QRectF whole(0, 0, 2 * radius, 2 * radius);
+  if (border > 0) {
+    c.setBrush(borderColor);
+    c.drawRoundedRect(whole, radius, radius);
+  }
+  if (radius > border) {
+    c.setBrush(fill);
+    c.drawRoundedRect(whole.marginsRemoved(QMarginsF(border, border, border, border)), radius,
+                      radius);
+  }
+  c.end();
+  return *cache.insert(key, disc);
+}
+
+// A rectangle item drawn the way the software renderer draws one: straight sides filled on
+// whole pixels, the corners cut from an antialiased disc of the corner's whole radius, a
+// border's ring punched out of it.
+void drawRectangleItem(QPainter* p, const QRect& rect, double corner, const QColor& fill,
+                       int border, const QColor& borderColor) {
+  const int radius = int(std::floor(std::min(std::min(rect.width(), rect.height()) * 0.5, corner)));
+  const double x = rect.x(), y = rect.y(), w = rect.width(), h = rect.height();
+  const auto fillBetween = [p](double x1, double y1, double x2, double y2, const QColor& c) {
+    if (x2 > x1 && y2 > y1 && c.alpha() > 0)
+      p->fillRect(QRectF(QPointF(x1, y1), QPointF(x2, y2)), c);
+  };
+  const bool antialiased = p->testRenderHint(QPainter::Antialiasing);
+  p->setRenderHint(QPainter::Antialiasing, false);
+  const double bw = border > 0 ? std::min<double>(border, w * 0.5) : 0;
+  const double bh = border > 0 ? std::min<double>(border, h * 0.5) : 0;
+  if (border > 0) {
+    const double inset = bw > radius ? 0 : radius;
+    fillBetween(x + inset, y, x + w - inset, y + bh, borderColor);
+    fillBetween(x + inset, y + h - bh, x + w - inset, y + h, borderColor);
+    const double side = bw > radius ? bh : radius;
+    fillBetween(x, y + side, x + bw, y + h - side, borderColor);
+    fillBetween(x + w - bw, y + side, x + w, y + h - side, borderColor);
+  }
+  if (radius > 0) {
+    const QImage& disc = cornerDisc(radius, fill, border, borderColor);
+    if (2 * radius >= w && 2 * radius >= h) {
+      p->drawImage(QRectF(rect), disc);
+    } else {
+      const double r = radius;
+      p->drawImage(QPointF(x, y), disc, QRectF(0, 0, r, r));
+      p->drawImage(QPointF(x + w - r, y), disc, QRectF(r, 0, r, r));
+      p->drawImage(QPointF(x, y + h - r), disc, QRectF(0, r, r, r));
+      p->drawImage(QPointF(x + w - r, y + h - r), disc, QRectF(r, r, r, r));
+      fillBetween(x + r, y + bh, x + w - r, y + h - bh, fill);
+      fillBetween(x + bw, y + r, x + r, y + h - r, fill);
+      fillBetween(x + w - r, y + r, x + w - bw, y + h - r, fill);
+    }
+  } else {
+    fillBetween(x + bw, y + bh, x + w - bw, y + h - bh, fill);
+  }
+  p->setRenderHint(QPainter::Antialiasing, antialiased);
 }
 
 const QImage& symbolImage(const QString& name, int side, const QColor& color) {
@@ -500,34 +567,22 @@ void IssueRowFace::paint(QPainter* painter) {
   const QPointF shift(scene.x() - std::round(scene.x()), scene.y() - std::round(scene.y()));
   const QRectF box(0, 0, width(), height());
   const QColor text = look_.theme.text();
-  if (hovered_) painter->fillRect(box, withAlpha(text, look_.theme.isDark() ? 0.08 : 0.05));
-  if (focusRing_) {
-    painter->setPen(QPen(look_.theme.accent(), 1));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
-  }
+  if (hovered_)
+    drawRectangleItem(painter, onPixels(box, shift), 0,
+                      withAlpha(text, look_.theme.isDark() ? 0.08 : 0.05), 0, {});
+  if (focusRing_)
+    drawRectangleItem(painter, onPixels(box, shift), 0, Qt::transparent, 1, look_.theme.accent());
   painter->setRenderHint(QPainter::Antialiasing);
   painter->setPen(Qt::NoPen);
-  for (const auto& bar : l.bars) {
-    painter->setBrush(bar.color);
-    const QRectF b = onPixels(bar.box, shift);
-    const double radius = cornerOf(b, l.barRadius);
-    painter->drawRoundedRect(b, radius, radius);
-  }
+  for (const auto& bar : l.bars)
+    drawRectangleItem(painter, onPixels(bar.box, shift), l.barRadius, bar.color, 0, {});
   if (!l.status.isEmpty())
     kit::StatusGlyph::draw(painter, l.status, l.statusKind, l.statusColor, l.statusProgress);
   painter->setPen(Qt::NoPen);
-  for (const auto& dot : l.dots) {
-    painter->setBrush(dot.color);
-    const QRectF d = onPixels(dot.box, shift);
-    const double radius = cornerOf(d, d.width() / 2);
-    painter->drawRoundedRect(d, radius, radius);
-  }
+  for (const auto& dot : l.dots)
+    drawRectangleItem(painter, onPixels(dot.box, shift), dot.box.width() / 2, dot.color, 0, {});
   if (l.assigned) {
-    painter->setBrush(l.avatarColor);
-    const QRectF a = onPixels(l.avatar, shift);
-    const double radius = cornerOf(a, l.avatarRadius);
-    painter->drawRoundedRect(a, radius, radius);
+    drawRectangleItem(painter, onPixels(l.avatar, shift), l.avatarRadius, l.avatarColor, 0, {});
   } else if (!l.avatar.isEmpty()) {
     QPen pen(l.avatarColor, 1);
     pen.setDashPattern({2, 2});
@@ -541,13 +596,9 @@ void IssueRowFace::paint(QPainter* painter) {
     ring.arcTo(QRectF(c - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius)), 0, -360);
     painter->drawPath(ring);
   }
-  painter->setBrush(Qt::NoBrush);
-  painter->setPen(QPen(l.outlineColor, 1));
-  for (const auto& o : l.outlines) {
-    const QRectF b = onPixels(o.box, shift);
-    const double radius = std::max(0.0, cornerOf(b, o.radius) - 0.5);
-    painter->drawRoundedRect(b.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-  }
+  for (const auto& o : l.outlines)
+    drawRectangleItem(painter, onPixels(o.box, shift), o.radius, Qt::transparent, 1,
+                      l.outlineColor);
   for (const auto& s : l.symbols) painter->drawImage(s.at, symbolImage(s.name, s.side, s.color));
   for (const auto& t : l.texts) {
     painter->setFont(t.font);
