@@ -126,7 +126,8 @@ QRect onPixels(const QRectF& box, QPointF shift) {
 
 // The disc a rectangle item's corners are cut from; a list repeats a few of them.
 const QImage& cornerDisc(int radius, const QColor& fill, int border, const QColor& borderColor) {
-  static QHash<QString, QImage> cache;
+  // Each render thread keeps its own: windows may draw on threads of their own.
+  thread_local QHash<QString, QImage> cache;
   const QString key = QString::number(radius) + u'/' + QString::number(fill.rgba()) + u'/' +
                       QString::number(border) + u'/' + QString::number(borderColor.rgba());
   auto it = cache.find(key);
@@ -196,7 +197,8 @@ void drawRectangleItem(QPainter* p, const QRect& rect, double corner, const QCol
 }
 
 const QImage& symbolImage(const QString& name, int side, const QColor& color) {
-  static QHash<QString, QImage> cache;
+  // Each render thread keeps its own: windows may draw on threads of their own.
+  thread_local QHash<QString, QImage> cache;
   const QString key = name + u'/' + QString::number(side) + u'/' + QString::number(color.rgba());
   auto it = cache.find(key);
   if (it == cache.end()) {
@@ -270,8 +272,8 @@ RowFaceLayout rowFaceLayout(const IssueRecord& issue, const RowFaceLook& look, d
         }};
   };
 
-  // A part that is also named for screen readers: its box is recorded where it lands. The parts
-  // are placed leading line first, so the names come in the row's order when `order` says so.
+  // A part that is also named for screen readers: its box is recorded where it lands. The names
+  // are handed out in `order`, the order the parts' own items had, whichever line holds them.
   std::vector<std::pair<int, RowFaceLayout::Spoken>> spoken;
   const auto speaking = [&spoken](FacePart part, int order, bool graphic, const QString& name) {
     const double w = part.width, h = part.height;
