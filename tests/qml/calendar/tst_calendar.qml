@@ -136,7 +136,7 @@ TestCase {
         const today = AppModel.calendar.calendarDay
         const cell = cellOf(view, today)
         verify(cell !== null)
-        verify(named(cell, "dayLabel").color === CalendarInk.mine, "today's circle")
+        verify(cell.today, "today's cell, drawn with its circle")
         AppModel.calendar.toggleCard("somewhere")
         mouseClick(cell, cell.width / 2, cell.height - 4)
         compare(AppModel.calendar.openEventId, undefined, "a click on free space closes the card")
