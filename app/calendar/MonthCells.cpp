@@ -154,7 +154,9 @@ void MonthDayFace::paint(QPainter* painter) {
   }
   painter->setPen(today_ ? QColor(Qt::white) : inMonth_ ? l.number : l.outsideNumber);
   const double x = l.inset + std::round((wide - number) / 2);
-  const double y = l.inset + std::round((l.labelHeight - QFontMetricsF(l.numberFont).height()) / 2);
+  const QFontMetricsF metrics(l.numberFont);
+  const double y = l.inset + std::round((l.labelHeight - metrics.height()) / 2) +
+                   std::floor(metrics.ascent()) - metrics.ascent();
   drawElided(painter, label_, l.numberFont, x, y, 1e6, 1);
 }
 
