@@ -142,22 +142,17 @@ void MonthDayFace::paint(QPainter* painter) {
   if (!look_) return;
   const MonthLook& l = *look_;
   painter->fillRect(QRectF(0, 0, width(), height()), inMonth_ ? l.fill : l.outsideFill);
-  // The number centred in its circle, on whole pixels as a centred text item stands.
   const double number = std::ceil(textAdvance(label_, l.numberFont));
   const double wide = std::max(l.labelHeight, number + (today_ ? 0 : 2 * l.labelPadding));
+  const QRectF circle(l.inset, l.inset, wide, l.labelHeight);
   if (today_) {
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
     painter->setBrush(ink::mine());
-    const double r = l.labelHeight / 2;
-    painter->drawRoundedRect(QRectF(l.inset, l.inset, wide, l.labelHeight), r, r);
+    painter->drawRoundedRect(circle, l.labelHeight / 2, l.labelHeight / 2);
   }
   painter->setPen(today_ ? QColor(Qt::white) : inMonth_ ? l.number : l.outsideNumber);
-  const double x = l.inset + std::round((wide - number) / 2);
-  const QFontMetricsF metrics(l.numberFont);
-  const double y = l.inset + std::round((l.labelHeight - metrics.height()) / 2) +
-                   std::floor(metrics.ascent()) - metrics.ascent();
-  drawElided(painter, label_, l.numberFont, x, y, 1e6, 1);
+  drawCentred(painter, label_, l.numberFont, circle);
 }
 
 void MonthDayFace::mousePressEvent(QMouseEvent* event) {

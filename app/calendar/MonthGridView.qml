@@ -35,7 +35,7 @@ Item {
     // What every cell and bar is drawn in, read here once: a binding per face to the same values
     // was a good part of the grid's first frame.
     MonthLook {
-        id: look
+        id: monthLook
         timeFont: Qt.font({ family: "Inter", weight: Kit.regular,
                             pixelSize: Math.max(1, TextSize.fontSize(11.5, Env.textScale)) })
         titleFont: Qt.font({ family: "Inter", weight: Kit.semibold,
@@ -119,7 +119,7 @@ Item {
                 height: grid.cellHeight
                 cardAt: grid.cardAt
                 closedByPress: grid.closedByPress
-                look: look
+                look: monthLook
                 onCardAsked: (at) => grid.cardAt = at
                 onCardPlaced: (at, here) => grid.placeCard(at, here)
             }

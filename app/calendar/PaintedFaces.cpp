@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QHoverEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextLayout>
@@ -9,6 +10,8 @@
 #include <memory>
 #include <unordered_map>
 #include <utility>
+
+#include "app/calendar/CalendarInk.h"
 
 namespace vusk::calendar {
 
@@ -237,6 +240,68 @@ void BarFace::paint(QPainter* painter) {
   painter->setPen(headingColor_);
   drawElided(painter, heading_, headingFont_, x, (h - QFontMetricsF(headingFont_).height()) / 2,
              width() - gap_ - x, 1);
+}
+
+MiniDayFace::MiniDayFace(QQuickItem* parent) : PointerFace(parent) { setActiveFocusOnTab(true); }
+
+void MiniDayFace::setLook(MiniMonthLook* look) {
+  if (look == look_) return;
+  disconnect(lookChange_);
+  look_ = look;
+  if (look_) lookChange_ = connect(look_, &MiniMonthLook::changed, this, [this] { update(); });
+  update();
+  Q_EMIT lookChanged();
+}
+
+void MiniDayFace::paint(QPainter* painter) {
+  if (!look_) return;
+  const MiniMonthLook& l = *look_;
+  const QRectF circle(std::round((width() - l.circle) / 2), std::round((height() - l.circle) / 2),
+                      l.circle, l.circle);
+  if (today_) {
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(ink::mine());
+    painter->drawRoundedRect(circle, l.circle / 2, l.circle / 2);
+  }
+  painter->setPen(today_ ? QColor(Qt::white) : inMonth_ ? l.ink : l.outsideInk);
+  drawCentred(painter, QString::number(number_), today_ ? l.todayFont : l.font, circle);
+}
+
+void MiniDayFace::mousePressEvent(QMouseEvent* event) {
+  forceActiveFocus(Qt::MouseFocusReason);
+  PointerFace::mousePressEvent(event);
+}
+
+void MiniDayFace::keyPressEvent(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Space) return QQuickItem::keyPressEvent(event);
+  if (!event->isAutoRepeat()) spaceHeld_ = true;
+  event->accept();
+}
+
+void MiniDayFace::keyReleaseEvent(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Space) return QQuickItem::keyReleaseEvent(event);
+  event->accept();
+  if (event->isAutoRepeat() || !spaceHeld_) return;
+  spaceHeld_ = false;
+  Q_EMIT clicked();
+}
+
+void MiniDayFace::focusOutEvent(QFocusEvent* event) {
+  spaceHeld_ = false;
+  PointerFace::focusOutEvent(event);
+}
+
+double drawCentred(QPainter* painter, const QString& text, const QFont& font, const QRectF& box) {
+  // A text item's width is its advance, its line as high as the font, and a centred one stands
+  // on whole pixels with its baseline at the font's whole ascent.
+  const double wide = std::ceil(textAdvance(text, font));
+  const QFontMetricsF metrics(font);
+  const double x = box.x() + std::round((box.width() - wide) / 2);
+  const double y = box.y() + std::round((box.height() - metrics.height()) / 2) +
+                   std::floor(metrics.ascent()) - metrics.ascent();
+  drawElided(painter, text, font, x, y, 1e6, 1);
+  return wide;
 }
 
 }  // namespace vusk::calendar

@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPointer>
 #include <QQuickPaintedItem>
 #include <QString>
 
@@ -177,6 +178,73 @@ class BarFace : public PointerFace {
   QFont headingFont_;
   QColor headingColor_;
 };
+
+// The small month's fonts, colours and circle, set once from QML for its 42 days.
+class MiniMonthLook : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QFont font MEMBER font NOTIFY changed)
+  Q_PROPERTY(QFont todayFont MEMBER todayFont NOTIFY changed)
+  Q_PROPERTY(QColor ink MEMBER ink NOTIFY changed)
+  Q_PROPERTY(QColor outsideInk MEMBER outsideInk NOTIFY changed)
+  Q_PROPERTY(double circle MEMBER circle NOTIFY changed)
+
+ public:
+  using QObject::QObject;
+
+  QFont font, todayFont;
+  QColor ink, outsideInk;
+  double circle = 24;
+
+ Q_SIGNALS:
+  void changed();
+};
+
+// A day of the small month: its number, in a circle when it is today. It is a button: a click,
+// or Space while it has the focus, which Tab or a press gives it.
+class MiniDayFace : public PointerFace {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(int number READ number WRITE setNumber NOTIFY faceChanged REQUIRED)
+  Q_PROPERTY(bool today READ today WRITE setToday NOTIFY faceChanged REQUIRED)
+  Q_PROPERTY(bool inMonth READ inMonth WRITE setInMonth NOTIFY faceChanged REQUIRED)
+  Q_PROPERTY(vusk::calendar::MiniMonthLook* look READ look WRITE setLook NOTIFY lookChanged)
+
+ public:
+  explicit MiniDayFace(QQuickItem* parent = nullptr);
+
+  [[nodiscard]] int number() const { return number_; }
+  void setNumber(int n) { set(number_, n); }
+  [[nodiscard]] bool today() const { return today_; }
+  void setToday(bool t) { set(today_, t); }
+  [[nodiscard]] bool inMonth() const { return inMonth_; }
+  void setInMonth(bool m) { set(inMonth_, m); }
+  [[nodiscard]] MiniMonthLook* look() const { return look_; }
+  void setLook(MiniMonthLook* look);
+
+  void paint(QPainter* painter) override;
+
+ Q_SIGNALS:
+  void lookChanged();
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  int number_ = 0;
+  bool today_ = false;
+  bool inMonth_ = false;
+  bool spaceHeld_ = false;
+  QPointer<MiniMonthLook> look_;
+  QMetaObject::Connection lookChange_;
+};
+
+// Draws a one-line `text` centred in `box` on whole pixels, where a text item centred in it
+// draws it; gives the text's width.
+double drawCentred(QPainter* painter, const QString& text, const QFont& font, const QRectF& box);
 
 // Draws `text` from `top` within `width`, wrapped over at most `lines` lines, the last one elided
 // on the right; gives the height drawn.

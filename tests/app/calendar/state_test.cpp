@@ -652,6 +652,61 @@ class CalendarStateTest : public QObject {
     }
   }
 
+  // A small month's day is a button: Space pressed and released while it has the focus clicks
+  // it once, a held key's repeats add nothing, and a release alone is no click. Today's number
+  // stands in its circle, the days of other months in their dimmed ink.
+  void miniDayFacesAreButtons() {
+    calendar::MiniDayFace face;
+    QSignalSpy clicked(&face, &calendar::PointerFace::clicked);
+    const auto key = [&](QEvent::Type type, bool repeat = false) {
+      QKeyEvent e(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), repeat);
+      QCoreApplication::sendEvent(&face, &e);
+    };
+    key(QEvent::KeyRelease);
+    QCOMPARE(clicked.count(), 0);
+    key(QEvent::KeyPress);
+    key(QEvent::KeyPress, true);
+    key(QEvent::KeyRelease, true);
+    QCOMPARE(clicked.count(), 0);
+    key(QEvent::KeyRelease);
+    QCOMPARE(clicked.count(), 1);
+    QVERIFY(face.activeFocusOnTab());
+
+    calendar::MiniMonthLook look;
+    look.font = QFont(QStringLiteral("Inter"));
+    look.font.setPixelSize(12);
+    look.todayFont = look.font;
+    look.ink = QColor(0x20, 0x20, 0x20);
+    look.outsideInk = QColor(0xA0, 0xA0, 0xA0);
+    face.setLook(&look);
+    face.setSize(QSizeF(40, 28));
+    face.setNumber(18);
+    const auto draw = [&](bool today, bool inMonth) {
+      face.setToday(today);
+      face.setInMonth(inMonth);
+      QImage out(40, 28, QImage::Format_ARGB32_Premultiplied);
+      out.fill(Qt::transparent);
+      QPainter p(&out);
+      face.paint(&p);
+      return out;
+    };
+    // The darkest pixel the number leaves, and whether the circle's edge is filled.
+    const auto darkest = [](const QImage& image) {
+      int least = 255 * 3;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+          const QColor c = image.pixelColor(x, y);
+          if (c.alpha() > 200) least = std::min(least, c.red() + c.green() + c.blue());
+        }
+      return least;
+    };
+    const QImage in = draw(false, true), out = draw(false, false), today = draw(true, true);
+    QVERIFY(darkest(in) < darkest(out));
+    QVERIFY(darkest(out) < 3 * 0xB0);
+    QCOMPARE(in.pixelColor(10, 14).alpha(), 0);
+    QCOMPARE(today.pixelColor(10, 14), calendar::ink::mine());
+  }
+
   void monthCellsFollowTheItemsAndTheHeight() {
     test::TempDir dir;
     AppModel m(berlinEnv(dir));
