@@ -200,9 +200,27 @@ class MiniMonthLook : public QObject {
   void changed();
 };
 
-// A day of the small month: its number, in a circle when it is today. It is a button: a click,
-// or Space while it has the focus, which Tab or a press gives it.
-class MiniDayFace : public PointerFace {
+// A painted face that is a button: clicked, or Space pressed and released while it has the
+// focus, which Tab or a press gives it.
+class ButtonFace : public PointerFace {
+  Q_OBJECT
+  QML_ANONYMOUS
+
+ public:
+  explicit ButtonFace(QQuickItem* parent = nullptr);
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  bool spaceHeld_ = false;
+};
+
+// A day of the small month: its number, in a circle when it is today.
+class MiniDayFace : public ButtonFace {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(int number READ number WRITE setNumber NOTIFY faceChanged REQUIRED)
@@ -227,24 +245,90 @@ class MiniDayFace : public PointerFace {
  Q_SIGNALS:
   void lookChanged();
 
- protected:
-  void mousePressEvent(QMouseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void keyReleaseEvent(QKeyEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
-
  private:
   int number_ = 0;
   bool today_ = false;
   bool inMonth_ = false;
-  bool spaceHeld_ = false;
   QPointer<MiniMonthLook> look_;
+  QMetaObject::Connection lookChange_;
+};
+
+// The teammates' rows' fonts, colours and lengths, set once from QML for every row.
+class TeammateLook : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QFont font MEMBER font NOTIFY changed)
+  Q_PROPERTY(QFont shownFont MEMBER shownFont NOTIFY changed)
+  Q_PROPERTY(QFont noteFont MEMBER noteFont NOTIFY changed)
+  Q_PROPERTY(QColor ink MEMBER ink NOTIFY changed)
+  Q_PROPERTY(QColor muted MEMBER muted NOTIFY changed)
+  Q_PROPERTY(QColor active MEMBER active NOTIFY changed)
+  Q_PROPERTY(double textScale MEMBER textScale NOTIFY changed)
+  Q_PROPERTY(double padding MEMBER padding NOTIFY changed)
+  Q_PROPERTY(double sidePadding MEMBER sidePadding NOTIFY changed)
+  Q_PROPERTY(double corner MEMBER corner NOTIFY changed)
+  // The avatar's size before and after the layout scale, and its corner.
+  Q_PROPERTY(double avatar MEMBER avatar NOTIFY changed)
+  Q_PROPERTY(double avatarSize MEMBER avatarSize NOTIFY changed)
+  Q_PROPERTY(double avatarCorner MEMBER avatarCorner NOTIFY changed)
+  // The space after the avatar, and the least space between the name and the note.
+  Q_PROPERTY(double gap MEMBER gap NOTIFY changed)
+  Q_PROPERTY(double noteGap MEMBER noteGap NOTIFY changed)
+
+ public:
+  using QObject::QObject;
+
+  QFont font, shownFont, noteFont;
+  QColor ink, muted, active;
+  double textScale = 1, padding = 4, sidePadding = 8, corner = 6;
+  double avatar = 20, avatarSize = 20, avatarCorner = 5, gap = 10, noteGap = 4;
+
+ Q_SIGNALS:
+  void changed();
+};
+
+// A teammate's row: a rounded fill while their time is shown, their initials on their colour,
+// their name (semibold while shown) and their note at the right.
+class TeammateFace : public ButtonFace {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString name READ name WRITE setName NOTIFY faceChanged REQUIRED)
+  Q_PROPERTY(QString note READ note WRITE setNote NOTIFY faceChanged REQUIRED)
+  Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY faceChanged REQUIRED)
+  Q_PROPERTY(vusk::calendar::TeammateLook* look READ look WRITE setLook NOTIFY lookChanged)
+
+ public:
+  explicit TeammateFace(QQuickItem* parent = nullptr);
+
+  [[nodiscard]] QString name() const { return name_; }
+  void setName(const QString& n) { set(name_, n); }
+  [[nodiscard]] QString note() const { return note_; }
+  void setNote(const QString& n) { set(note_, n); }
+  [[nodiscard]] bool shown() const { return shown_; }
+  void setShown(bool s) { set(shown_, s); }
+  [[nodiscard]] TeammateLook* look() const { return look_; }
+  void setLook(TeammateLook* look);
+
+  void paint(QPainter* painter) override;
+
+ Q_SIGNALS:
+  void lookChanged();
+
+ private:
+  void fit();
+
+  QString name_;
+  QString note_;
+  bool shown_ = false;
+  QPointer<TeammateLook> look_;
   QMetaObject::Connection lookChange_;
 };
 
 // Draws a one-line `text` centred in `box` on whole pixels, where a text item centred in it
 // draws it; gives the text's width.
 double drawCentred(QPainter* painter, const QString& text, const QFont& font, const QRectF& box);
+// The top to draw a line of `font` from, centred on whole pixels in `height` from `top`.
+double centredTop(const QFont& font, double top, double height);
 
 // Draws `text` from `top` within `width`, wrapped over at most `lines` lines, the last one elided
 // on the right; gives the height drawn.

@@ -707,6 +707,52 @@ class CalendarStateTest : public QObject {
     QCOMPARE(today.pixelColor(10, 14), calendar::ink::mine());
   }
 
+  // A teammate's row: the fill only while their time is shown, the name in the shown font then,
+  // the note at the right, and as high as the taller of the avatar and the name.
+  void teammateFacesDrawTheirRow() {
+    calendar::TeammateLook look;
+    look.font = QFont(QStringLiteral("Inter"));
+    look.font.setPixelSize(13);
+    look.shownFont = look.font;
+    look.shownFont.setWeight(QFont::DemiBold);
+    look.noteFont = look.font;
+    look.noteFont.setPixelSize(11);
+    look.ink = Qt::black;
+    look.muted = QColor(0x80, 0x80, 0x80);
+    look.active = QColor(0xE8, 0xEE, 0xFA);
+    calendar::TeammateFace face;
+    face.setLook(&look);
+    face.setName(QStringLiteral("Grace Hopper"));
+    QCOMPARE(
+        face.implicitHeight(),
+        std::max(look.avatarSize, std::ceil(QFontMetricsF(look.font).height())) + 2 * look.padding);
+    face.setSize(QSizeF(220, face.implicitHeight()));
+    const auto draw = [&](bool shown, const QString& note) {
+      face.setShown(shown);
+      face.setNote(note);
+      QImage out(220, int(face.height()), QImage::Format_ARGB32_Premultiplied);
+      out.fill(Qt::white);
+      QPainter p(&out);
+      face.paint(&p);
+      return out;
+    };
+    // The pixels drawn darker than the white in a run of columns.
+    const auto inked = [](const QImage& image, int from, int to) {
+      int n = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = from; x < to; ++x) n += qGray(image.pixel(x, y)) < 200;
+      return n;
+    };
+    const QImage plain = draw(false, QString()), noted = draw(false, QStringLiteral("Showing"));
+    const QImage shown = draw(true, QStringLiteral("Showing"));
+    QCOMPARE(plain.pixelColor(110, 1), QColor(Qt::white));
+    QCOMPARE(shown.pixelColor(110, 1), look.active);
+    QCOMPARE(inked(plain, 160, 212), 0);
+    QVERIFY(inked(noted, 160, 212) > 0);
+    QVERIFY(inked(noted, 38, 120) > 0);
+    QVERIFY2(inked(draw(true, QString()), 38, 140) > inked(plain, 38, 140), "semibold");
+  }
+
   void monthCellsFollowTheItemsAndTheHeight() {
     test::TempDir dir;
     AppModel m(berlinEnv(dir));
