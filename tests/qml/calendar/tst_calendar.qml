@@ -520,6 +520,16 @@ TestCase {
         verify(mates.length >= 2)
         verify(!mates.some((r) => r.name === "Ada Lovelace"), "never the person")
         const grace = mates.find((r) => r.name === "Grace Hopper")
+        // The rows share one tooltip: it shows the hovered row's.
+        let tip = null
+        for (let i = 0; i < side.data.length; ++i)
+            if (side.data[i].objectName === "teammateTip") tip = side.data[i]
+        verify(tip !== null)
+        mouseMove(grace, 10, 10)
+        tryCompare(tip, "visible", true)
+        compare(tip.text, grace.tooltip)
+        mouseMove(side, side.width / 2, 2)
+        tryCompare(tip, "visible", false)
         mouseClick(grace)
         compare(AppModel.calendar.shownTeammates.length, 1)
         verify(driver.settle())
