@@ -104,12 +104,7 @@ void MonthBarFace::setBar(const QVariant& value) {
 }
 
 void MonthBarFace::setLook(MonthLook* look) {
-  if (look == look_) return;
-  disconnect(lookChange_);
-  look_ = look;
-  if (look_) lookChange_ = connect(look_, &MonthLook::changed, this, &MonthBarFace::applyLook);
-  applyLook();
-  Q_EMIT lookChanged();
+  if (hold(look_, lookChange_, look, [this] { applyLook(); })) Q_EMIT lookChanged();
 }
 
 void MonthBarFace::applyLook() {
@@ -130,12 +125,7 @@ void MonthBarFace::applyLook() {
 MonthDayFace::MonthDayFace(QQuickItem* parent) : PointerFace(parent) {}
 
 void MonthDayFace::setLook(MonthLook* look) {
-  if (look == look_) return;
-  disconnect(lookChange_);
-  look_ = look;
-  if (look_) lookChange_ = connect(look_, &MonthLook::changed, this, [this] { update(); });
-  update();
-  Q_EMIT lookChanged();
+  if (hold(look_, lookChange_, look, [this] { update(); })) Q_EMIT lookChanged();
 }
 
 void MonthDayFace::paint(QPainter* painter) {

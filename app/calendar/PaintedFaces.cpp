@@ -157,9 +157,14 @@ double drawElided(QPainter* painter, const QString& text, const QFont& font, dou
   if (lines <= 1) {
     const ShapedLine& whole = shapedLines().whole(text, font, width);
     if (whole.layout->lineCount() == 0) return 0;
-    drawLine(painter, whole.width > width ? shapedLines().elided(text, font, width) : whole, x,
-             top);
-    return whole.layout->lineAt(0).height();
+    // Read before the elided line is made: making it may let the kept lines go, this one too.
+    const double height = whole.layout->lineAt(0).height();
+    if (whole.width > width) {
+      drawLine(painter, shapedLines().elided(text, font, width), x, top);
+    } else {
+      drawLine(painter, whole, x, top);
+    }
+    return height;
   }
   QTextLayout layout(text, font);
   QTextOption option;
@@ -273,12 +278,7 @@ void ButtonFace::focusOutEvent(QFocusEvent* event) {
 MiniDayFace::MiniDayFace(QQuickItem* parent) : ButtonFace(parent) {}
 
 void MiniDayFace::setLook(MiniMonthLook* look) {
-  if (look == look_) return;
-  disconnect(lookChange_);
-  look_ = look;
-  if (look_) lookChange_ = connect(look_, &MiniMonthLook::changed, this, [this] { update(); });
-  update();
-  Q_EMIT lookChanged();
+  if (hold(look_, lookChange_, look, [this] { update(); })) Q_EMIT lookChanged();
 }
 
 void MiniDayFace::paint(QPainter* painter) {
@@ -302,18 +302,11 @@ TeammateFace::TeammateFace(QQuickItem* parent) : ButtonFace(parent) {
 }
 
 void TeammateFace::setLook(TeammateLook* look) {
-  if (look == look_) return;
-  disconnect(lookChange_);
-  look_ = look;
-  if (look_) {
-    lookChange_ = connect(look_, &TeammateLook::changed, this, [this] {
-      fit();
-      update();
-    });
-  }
-  fit();
-  update();
-  Q_EMIT lookChanged();
+  if (hold(look_, lookChange_, look, [this] {
+        fit();
+        update();
+      }))
+    Q_EMIT lookChanged();
 }
 
 // As high as its avatar or its name, whichever is higher, and its padding.

@@ -43,6 +43,17 @@ class PointerFace : public QQuickPaintedItem {
     update();
     Q_EMIT faceChanged();
   }
+  // Holds `look` in `held`, running `apply` now and at each of its changes; false when it was
+  // held already.
+  template <class Look, class Apply>
+  bool hold(QPointer<Look>& held, QMetaObject::Connection& change, Look* look, Apply apply) {
+    if (look == held) return false;
+    disconnect(change);
+    held = look;
+    if (held) change = connect(held, &Look::changed, this, apply);
+    apply();
+    return true;
+  }
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseUngrabEvent() override;

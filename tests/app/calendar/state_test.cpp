@@ -598,6 +598,20 @@ class CalendarStateTest : public QObject {
                                                  .arg(c.width)
                                                  .arg(c.font->pixelSize())));
     }
+    // Far more elided lines than are kept: the kept ones go while a line is drawn, which still
+    // reads its own height.
+    QImage scratch(240, 24, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&scratch);
+    QTextLayout one(short_, small);
+    one.beginLayout();
+    QTextLine line = one.createLine();
+    line.setLineWidth(1e6);
+    const double height = line.height();
+    one.endLayout();
+    for (int k = 0; k < 5000; ++k) {
+      const QString text = long_ + QString::number(k);
+      QCOMPARE(calendar::drawElided(&p, text, small, 0, 0, 60, 1), height);
+    }
   }
 
   // A day's face: the month's fill or that of the days around it, today's number in its circle,
