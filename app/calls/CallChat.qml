@@ -9,11 +9,16 @@ Item {
     id: chat
     required property QtObject session
     required property QtObject calls
-    readonly property var rows: { chat.calls.callChat; return CallControls.chatRows(chat.calls) }
-    readonly property string lastId: rows.length > 0 ? rows[rows.length - 1].id : ""
+    readonly property string lastId: chat.calls.lastChatId
 
-    // Follows the newest reply to the bottom; an emptied list does not move.
-    onLastIdChanged: if (lastId.length > 0) follow.restart()
+    // Follows the newest reply to the bottom; an emptied list does not move. The list lays out
+    // its new rows first, so the end it moves to counts them.
+    onLastIdChanged: {
+        if (lastId.length === 0)
+            return
+        list.forceLayout()
+        follow.restart()
+    }
     NumberAnimation {
         id: follow
         target: list
@@ -35,7 +40,7 @@ Item {
         topMargin: Kit.r(16)
         bottomMargin: Kit.r(16)
         spacing: Kit.r(14)
-        model: chat.rows
+        model: chat.calls.chatLines
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
         Component.onCompleted: positionViewAtEnd()
         header: Item {
@@ -54,10 +59,8 @@ Item {
             }
         }
         delegate: CallChatMessage {
-            required property var modelData
             x: Kit.r(16)
             width: list.width - 2 * Kit.r(16)
-            row: modelData
         }
     }
 
