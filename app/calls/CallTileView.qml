@@ -30,12 +30,16 @@ Item {
         color: tile.camera ? CallInk.tile : CallInk.tileOff
         clip: true
 
-        VideoView {
+        // Made only while there is a camera: most tiles show initials, and a video output is the
+        // dearest part of a tile to make.
+        Loader {
             anchors.fill: parent
-            visible: !!tile.camera
-            track: tile.camera
-            fill: true
-            mirrored: tile.me
+            active: !!tile.camera
+            sourceComponent: VideoView {
+                track: tile.camera
+                fill: true
+                mirrored: tile.me
+            }
         }
 
         Rectangle {

@@ -269,7 +269,8 @@ TEST_F(CallsTest, RecordsFollowTheCache) {
   cache_call(second);
   first.ended_at = DateTime::from_unix_seconds(60);
   cache_call(first);
-  EXPECT_THAT(seen(sid(0xc4)), testing::Each(std::string("#private by Robert: Robert Ada")));
+  // Ada is not in the private channel, so it is not cached: the call is only "Call".
+  EXPECT_THAT(seen(sid(0xc4)), testing::Each(std::string("Call by Robert: Robert Ada")));
   EXPECT_EQ(client->liveCalls(workspace.str())->size(), 1u);
   auto ended = client->callForMessage(workspace.str(), sid(0xc2));
   ASSERT_TRUE(ended && *ended);
