@@ -30,16 +30,12 @@ Item {
         color: tile.camera ? CallInk.tile : CallInk.tileOff
         clip: true
 
-        // Made only while there is a camera: most tiles show initials, and a video output is the
-        // dearest part of a tile to make.
-        Loader {
+        VideoView {
             anchors.fill: parent
-            active: !!tile.camera
-            sourceComponent: VideoView {
-                track: tile.camera
-                fill: true
-                mirrored: tile.me
-            }
+            visible: !!tile.camera
+            track: tile.camera
+            fill: true
+            mirrored: tile.me
         }
 
         Rectangle {
