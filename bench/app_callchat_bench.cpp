@@ -9,6 +9,7 @@
 #include <QQuickWindow>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "bench/frame_scene.h"
 #include "bench/live_call.h"
@@ -102,12 +103,13 @@ void BM_ChatScroll(benchmark::State& state) {
 BENCHMARK(BM_ChatScroll)->Arg(60)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
 
 // A reply arrives from the server; timed from the calls' chat changing to the first frame with
-// the list at its end.
+// the list at its end, and to the change's first frame.
 void BM_NewReply(benchmark::State& state) {
   LiveCall& l = chatCall();
   QQuickItem* list = windowItem(QStringLiteral("chatList"));
   local::SeedWriter w(l.server(), l.seed(), 0x8f03);
   bench::FrameTimes times;
+  std::vector<double> firsts;
   int sent = 0;
   // The last row at the bottom edge, its margin shown or not.
   const auto atEnd = [list] {
@@ -141,14 +143,22 @@ void BM_NewReply(benchmark::State& state) {
       state.SkipWithError("the reply never arrived");
       break;
     }
+    QElapsedTimer since;
+    since.start();
     state.SetIterationTime(times.time([&] {
       // At most two seconds of frames: a list that never gets there counts as missed.
-      for (int frame = 0; frame < 120; ++frame)
-        if (!nextFrame() || atEnd()) return atEnd();
+      for (int frame = 0; frame < 120; ++frame) {
+        const bool came = nextFrame();
+        if (frame == 0) firsts.push_back(double(since.nsecsElapsed()) / 1e6);
+        if (!came || atEnd()) return atEnd();
+      }
       return false;
     }) / 1e3);
   }
   times.report(state);
+  // The change's own frame, before the list's 0.25 s move to the end.
+  state.counters["first_frame_median_ms"] = bench::percentile(firsts, 0.5);
+  state.counters["first_frame_max_ms"] = bench::percentile(firsts, 1.0);
   state.counters["end_gap_px"] = list->property("originY").toDouble() +
                                  list->property("contentHeight").toDouble() - list->height() -
                                  list->property("contentY").toDouble();

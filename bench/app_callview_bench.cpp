@@ -24,7 +24,7 @@ namespace {
 // The window's first frame after the join, and the frame that shows all sixteen tiles.
 void BM_JoinToFirstFrame(benchmark::State& state) {
   LiveCall& l = live();
-  std::vector<double> firsts, fulls;
+  std::vector<double> firsts, fulls, firstCpu;
   int missed = 0;
   for (auto _ : state) {
     QElapsedTimer timer;
@@ -35,8 +35,10 @@ void BM_JoinToFirstFrame(benchmark::State& state) {
     QMetaObject::Connection frame;
     const bool came = settleOn([&] {
       if (!frame && calls::CallWindow::window())
-        frame = QObject::connect(calls::CallWindow::window(), &QQuickWindow::frameSwapped,
-                                 [&swapped] { swapped = true; });
+        frame = QObject::connect(calls::CallWindow::window(), &QQuickWindow::frameSwapped, [&] {
+          if (firstCpu.size() < firsts.size() + 1) firstCpu.push_back(bench::thread_ms() - cpu0);
+          swapped = true;
+        });
       return swapped;
     });
     const double firstMs = double(timer.nsecsElapsed()) / 1e6;
@@ -57,6 +59,8 @@ void BM_JoinToFirstFrame(benchmark::State& state) {
   state.counters["first_frame_median_ms"] = bench::percentile(firsts, 0.5);
   state.counters["first_frame_max_ms"] = bench::percentile(firsts, 1.0);
   state.counters["all_tiles_frame_median_ms"] = bench::percentile(fulls, 0.5);
+  // The main thread's own work to the first frame, which the machine's load does not stretch.
+  state.counters["first_frame_cpu_median_ms"] = bench::percentile(firstCpu, 0.5);
   state.counters["missed"] = missed;
 }
 BENCHMARK(BM_JoinToFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);

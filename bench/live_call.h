@@ -111,8 +111,13 @@ std::shared_ptr<media::VideoTrack> ViewMedia::remoteTrack(const std::string&,
 bool settleOn(const std::function<bool()>& done, int ms = 10'000) {
   QElapsedTimer waited;
   waited.start();
-  while (!done() && waited.elapsed() < ms)
+  while (!done() && waited.elapsed() < ms) {
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    // What the app let go of goes, as between two turns of its event loop: processEvents()
+    // alone never deletes what was let go outside an event's delivery (the bench's own calls
+    // into the app), and every round would keep the delegates of its windows.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
   return done();
 }
 
