@@ -120,7 +120,7 @@ struct ProjectFace::Layout {
   QString initials;
   QFont initialsFont;
   QPointF initialsAt;
-  QRectF healthText, target, milestone;
+  QRectF healthText, target, percent, milestone;
 };
 
 ProjectFace::ProjectFace(QQuickItem* parent) : QQuickPaintedItem(parent) {
@@ -164,7 +164,7 @@ void ProjectFace::updatePolish() { tellBoxes(); }
 
 void ProjectFace::tellBoxes() {
   const Layout& l = layout();
-  std::vector<QRectF> boxes{l.star, l.healthText, l.tile, l.target, l.milestone};
+  std::vector<QRectF> boxes{l.star, l.healthText, l.tile, l.target, l.percent, l.milestone};
   QString health = healthText();
   if (boxes == toldBoxes_ && health == toldHealth_) return;
   toldBoxes_ = std::move(boxes);
@@ -326,6 +326,7 @@ ProjectFace::Layout ProjectFace::arrange() const {
          hasProgress_ ? theme.text() : placeholder,
          {c.x() + (hasProgress_ ? pie + r(kPieGap) : 0), y + centredIn(rowHeight, line)},
          widthOf(text, plain)});
+    l.percent = QRectF(l.texts.back().at, QSizeF(l.texts.back().width, line));
   }
 
   // The next milestone: the diamond in the project's colour and the title, cut to its room.
@@ -353,6 +354,7 @@ QRectF ProjectFace::starBox() const { return layout().star; }
 QRectF ProjectFace::healthBox() const { return layout().healthText; }
 QRectF ProjectFace::leadBox() const { return layout().tile; }
 QRectF ProjectFace::targetBox() const { return layout().target; }
+QRectF ProjectFace::percentBox() const { return layout().percent; }
 QRectF ProjectFace::milestoneBox() const { return layout().milestone; }
 
 std::vector<ProjectFace::Text> ProjectFace::texts() const { return layout().texts; }

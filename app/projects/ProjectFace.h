@@ -55,6 +55,7 @@ class ProjectFace : public QQuickPaintedItem {
   Q_PROPERTY(QRectF healthBox READ healthBox NOTIFY boxesChanged)
   Q_PROPERTY(QRectF leadBox READ leadBox NOTIFY boxesChanged)
   Q_PROPERTY(QRectF targetBox READ targetBox NOTIFY boxesChanged)
+  Q_PROPERTY(QRectF percentBox READ percentBox NOTIFY boxesChanged)
   Q_PROPERTY(QRectF milestoneBox READ milestoneBox NOTIFY boxesChanged)
   // What the health cell says: the chip's words, "No update" or the dash.
   Q_PROPERTY(QString healthText READ healthText NOTIFY boxesChanged)
@@ -142,6 +143,7 @@ class ProjectFace : public QQuickPaintedItem {
   [[nodiscard]] QRectF healthBox() const;
   [[nodiscard]] QRectF leadBox() const;
   [[nodiscard]] QRectF targetBox() const;
+  [[nodiscard]] QRectF percentBox() const;
   [[nodiscard]] QRectF milestoneBox() const;
   [[nodiscard]] QString healthText() const;
 

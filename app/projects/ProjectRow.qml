@@ -40,7 +40,6 @@ Item {
         lit: row.peeks !== null && row.peeks.row === row.projectId
         Accessible.role: Accessible.StaticText
         Accessible.name: name
-        Accessible.description: hasProgress ? percent : ""
     }
     MouseArea {
         objectName: "open"
@@ -91,6 +90,14 @@ Item {
         C.ToolTip.visible: targetHover.hovered && face.target.length > 0
         C.ToolTip.delay: 600
         C.ToolTip.text: face.late ? "Past target" : "Target date"
+    }
+    Item {
+        objectName: "percent"
+        visible: face.dropped < 2
+        x: face.percentBox.x; y: face.percentBox.y
+        width: face.percentBox.width; height: face.percentBox.height
+        Accessible.role: Accessible.StaticText
+        Accessible.name: face.hasProgress ? face.percent : "–"
     }
     Item {
         objectName: "milestone"
