@@ -466,6 +466,35 @@ class ProjectsOverviewTest : public QObject {
     QVERIFY(QFontMetricsF(shown.font).horizontalAdvance(shown.text) <= shown.width + 1);
   }
 
+  // What the face worked out is made again when the layout scale, the text size, the theme or
+  // the row's width change after a first drawing, and the parts' places are told again.
+  void rowFaceFollowsScaleTextAndTheme() {
+    const auto face = rowFace();
+    kit::Env* env = kit::Env::of(face.get());
+    const auto target = [&] { return *drawnText(face->texts(), QStringLiteral("Mar 12")); };
+    QCOMPARE(target().at.x(), 632.0);
+    const int plainSize = target().font.pixelSize();
+    QSignalSpy moved(face.get(), &ProjectFace::boxesChanged);
+    kit::LayoutScale::shared().setValue(1.5);
+    QCOMPARE(target().at.x(), 448.0);
+    QCOMPARE(face->targetBox().x(), 448.0);
+    QVERIFY(!moved.isEmpty());
+    kit::LayoutScale::shared().setValue(1.0);
+    env->setTextScale(1.5);
+    QCOMPARE(target().font.pixelSize(), qRound(plainSize * 1.5));
+    QVERIFY(face->targetBox().width() > target().width - 0.5);
+    env->setTextScale(1.0);
+    const auto presets = kit::Theme::presets();
+    const auto dark =
+        std::find_if(presets.begin(), presets.end(), [](const auto& t) { return t.isDark(); });
+    QVERIFY(dark != presets.end());
+    env->setTheme(*dark);
+    QCOMPARE(target().color, dark->text());
+    QCOMPARE(paintedFace(*face).pixel(20, 5), dark->window().rgb());
+    face->setWidth(800);
+    QCOMPARE(target().at.x(), 432.0);
+  }
+
   // Empty cells show the faint dash; a quiet project's health reads "No update"; a late target
   // is drawn in the stalled ink.
   void rowFacePlaceholders() {
