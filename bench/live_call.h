@@ -204,6 +204,9 @@ class LiveCall {
   [[nodiscard]] ViewEngine& engine() { return *engine_; }
   [[nodiscard]] std::deque<std::shared_ptr<media::Room>>& peers() { return peers_; }
   [[nodiscard]] local::Server& server() { return server_; }
+  [[nodiscard]] app::AppModel& model() { return *model_; }
+  // The engine the call windows are made in, as the app's main window's is.
+  [[nodiscard]] QQmlEngine& qml() { return qml_; }
   [[nodiscard]] const local::Seed& seed() const { return seed_; }
   // The message that announced the huddle: its thread is the call's chat.
   [[nodiscard]] const Uuid& callMessage() const { return callMessage_; }
