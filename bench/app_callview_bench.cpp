@@ -138,15 +138,19 @@ void BM_FramesWhileSpeaking(benchmark::State& state) {
 }
 BENCHMARK(BM_FramesWhileSpeaking)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The memory after each of 50 rounds of join, shrink, show and leave, against the first round's.
+// The memory after each of 50 rounds of join, shrink, show and leave, against the first round's:
+// 50 ms after the leave, while the round's windows wait out their second before they go, and
+// once they are gone.
 void BM_FiftyRounds(benchmark::State& state) {
   LiveCall& l = live();
-  std::vector<double> memory;
+  std::vector<double> memory, settled;
   double trimmed = 0;  // after the allocator gave back what it holds free
   qsizetype windows0 = 0;
   for (auto _ : state) {
     memory.clear();
+    settled.clear();
     for (int round = 0; round < 50; ++round) {
+      const qsizetype before = QGuiApplication::allWindows().size();
       l.join();
       if (!settleOn([&] { return l.fullyIn() && calls::CallWindow::window(); }))
         qFatal("the call never filled");
@@ -160,6 +164,8 @@ void BM_FiftyRounds(benchmark::State& state) {
       settleOn([] { return false; }, 50);
       memory.push_back(bench::residentMb());
       if (round == 0) windows0 = QGuiApplication::allWindows().size();
+      settleOn([&] { return QGuiApplication::allWindows().size() <= before; }, 3000);
+      settled.push_back(bench::residentMb());
     }
     state.counters["windows_round1"] = double(windows0);
     state.counters["windows_round50"] = double(QGuiApplication::allWindows().size());
@@ -175,6 +181,11 @@ void BM_FiftyRounds(benchmark::State& state) {
   state.counters["growth_mb"] = memory.back() - memory.front();
   state.counters["max_growth_mb"] =
       *std::max_element(memory.begin(), memory.end()) - memory.front();
+  state.counters["settled_round1_mb"] = settled.front();
+  state.counters["settled_round50_mb"] = settled.back();
+  state.counters["settled_growth_mb"] = settled.back() - settled.front();
+  state.counters["settled_max_growth_mb"] =
+      *std::max_element(settled.begin(), settled.end()) - settled.front();
 }
 BENCHMARK(BM_FiftyRounds)->Iterations(1)->Unit(benchmark::kMillisecond);
 

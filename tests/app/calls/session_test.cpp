@@ -613,11 +613,23 @@ class SessionTest : public QObject {
     states.calls.showCallWindow();
     QVERIFY(CallWindow::window());
     QTRY_VERIFY(!mini);
+    QPointer<QQuickWindow> retired = CallWindow::window();
     states.calls.leaveCall();
     QVERIFY(!CallWindow::window());
     QVERIFY(!MiniPlayerWindow::window());
+    // A retired window, waiting to be deleted, lets go of the calls: a join straight after the
+    // leave builds only the new window's views, not the hidden one's too.
+    QVERIFY(retired);
+    QCOMPARE(retired->property("calls").value<QObject*>(), nullptr);
+    joinRandom(states.calls);
+    QVERIFY(CallWindow::window() && CallWindow::window() != retired.data());
+    if (retired)
+      QVERIFY(
+          !itemNamed(retired->contentItem(), "callContent")->property("item").value<QObject*>());
+    states.calls.leaveCall();
     QCOMPARE(keys, (std::vector<std::string>{"window.frame.VuskCall", "window.frame.VuskCall",
-                                             "window.frame.VuskMini", "window.frame.VuskCall"}));
+                                             "window.frame.VuskMini", "window.frame.VuskCall",
+                                             "window.frame.VuskCall"}));
     QCOMPARE(CallWindow::frameKey("VuskMini", "b"), std::string("window.frame.VuskMini-b"));
   }
 
