@@ -248,7 +248,17 @@ std::string CallWindow::frameKey(const std::string& base, const std::string& pro
   return key;
 }
 
-void CallWindow::setEngine(QQmlEngine* engine) { windowSlots().engine = engine; }
+void CallWindow::setEngine(QQmlEngine* engine) {
+  windowSlots().engine = engine;
+  if (!engine) return;
+  // The windows' QML loads in the background a moment after start, so the first join does not
+  // wait for it; the engine holds it from then on.
+  QTimer::singleShot(2000, engine, [engine] {
+    for (const char* file : {"CallView.qml", "MiniPlayer.qml"})
+      new QQmlComponent(engine, QUrl(QStringLiteral("qrc:/Vusk/Calls/") + QLatin1String(file)),
+                        QQmlComponent::Asynchronous, engine);
+  });
+}
 QQmlEngine* CallWindow::engine() { return windowSlots().engine; }
 void CallWindow::setFrameKeeper(FrameKeeper keeper) { windowSlots().keeper = std::move(keeper); }
 const CallWindow::FrameKeeper& CallWindow::frameKeeper() { return windowSlots().keeper; }
