@@ -170,7 +170,10 @@ void BM_FiftyRounds(benchmark::State& state) {
     state.counters["windows_round1"] = double(windows0);
     state.counters["windows_round50"] = double(QGuiApplication::allWindows().size());
     state.counters["sessions_left"] = double(l.calls().findChildren<calls::CallSession*>().size());
+    QElapsedTimer trimming;
+    trimming.start();
     malloc_trim(0);
+    state.counters["trim_ms"] = double(trimming.nsecsElapsed()) / 1e6;
     trimmed = bench::residentMb();
   }
   state.counters["round10_mb"] = memory[9];
