@@ -127,29 +127,12 @@ BannerScene& bannerScene() {
 
 // One slide of the banner: its frames from the change until it rests, at most a second.
 void slide(BannerScene& s, bool in, std::vector<double>& frames, std::vector<double>& gaps) {
-  QElapsedTimer clock;
-  clock.start();
-  qint64 began = -1, lastSwap = -1;
-  auto sync = QObject::connect(
-      s.window.get(), &QQuickWindow::beforeSynchronizing, s.window.get(),
-      [&] { began = clock.nsecsElapsed(); }, Qt::DirectConnection);
-  auto swap = QObject::connect(
-      s.window.get(), &QQuickWindow::frameSwapped, s.window.get(),
-      [&] {
-        const qint64 now = clock.nsecsElapsed();
-        if (began >= 0) frames.push_back(double(now - began) / 1e6);
-        if (lastSwap >= 0) gaps.push_back(double(now - lastSwap) / 1e6);
-        began = -1;
-        lastSwap = now;
-      },
-      Qt::DirectConnection);
+  const FrameRecorder recording(s.window.get(), frames, gaps);
   s.live.calls().setLiveCalls(in ? s.calls : std::vector<CallInfo>{});
   const double rest = in ? 1.0 : 0.0;
   settleOn([&] { return s.banner->property("opacity").toDouble() == rest; }, 1000);
   // The frame after the last step, so the slide's end is drawn too.
   settleOn([] { return false; }, 50);
-  QObject::disconnect(sync);
-  QObject::disconnect(swap);
 }
 
 void BM_BannerMove(benchmark::State& state) {

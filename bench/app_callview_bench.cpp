@@ -74,23 +74,6 @@ void BM_FramesWhileSpeaking(benchmark::State& state) {
     qFatal("the call never filled");
   QQuickWindow* window = calls::CallWindow::window();
   std::vector<double> frames, gaps;
-  qint64 lastSwap = -1;
-  QElapsedTimer clock;
-  clock.start();
-  qint64 began = -1;
-  auto sync = QObject::connect(
-      window, &QQuickWindow::beforeSynchronizing, window, [&] { began = clock.nsecsElapsed(); },
-      Qt::DirectConnection);
-  auto swap = QObject::connect(
-      window, &QQuickWindow::frameSwapped, window,
-      [&] {
-        const qint64 now = clock.nsecsElapsed();
-        if (began >= 0) frames.push_back(double(now - began) / 1e6);
-        if (lastSwap >= 0) gaps.push_back(double(now - lastSwap) / 1e6);
-        began = -1;
-        lastSwap = now;
-      },
-      Qt::DirectConnection);
   int turn = 0;
   QTimer talk;
   talk.setInterval(250);
@@ -111,13 +94,11 @@ void BM_FramesWhileSpeaking(benchmark::State& state) {
   for (auto _ : state) {
     frames.clear();
     gaps.clear();
-    lastSwap = -1;
+    const FrameRecorder recording(window, frames, gaps);
     talk.start();
     settleOn([] { return false; }, 3000);
     talk.stop();
   }
-  QObject::disconnect(sync);
-  QObject::disconnect(swap);
   state.counters["frames"] = double(frames.size());
   state.counters["median_ms"] = bench::percentile(frames, 0.5);
   state.counters["p90_ms"] = bench::percentile(frames, 0.9);
