@@ -765,6 +765,19 @@ class SessionTest : public QObject {
       QTRY_VERIFY2(std::abs(short_()) < 1, qPrintable(QString::number(short_())));
       QCOMPARE(list->property("count").toInt(), kThread + 1 + i);
     }
+
+    // Opened again, it starts at its end, and a person who scrolls up at once stays there: the
+    // chat's first value of the newest reply is no new reply to follow.
+    s->setPanelText("people");
+    QTRY_VERIFY(!itemNamed(CallWindow::window()->contentItem(), "chatList"));
+    s->setPanelText("chat");
+    QTRY_VERIFY((list = itemNamed(CallWindow::window()->contentItem(), "chatList")) != nullptr);
+    QVERIFY2(std::abs(short_()) < 1, qPrintable(QString::number(short_())));
+    const double top =
+        list->property("originY").toDouble() - list->property("topMargin").toDouble();
+    list->setProperty("contentY", top);
+    QTest::qWait(600);
+    QCOMPARE(list->property("contentY").toDouble(), top);
     states.calls.leaveCall();
   }
 
