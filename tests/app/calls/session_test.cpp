@@ -777,7 +777,9 @@ class SessionTest : public QObject {
         list->property("originY").toDouble() - list->property("topMargin").toDouble();
     list->setProperty("contentY", top);
     QTest::qWait(600);
-    QCOMPARE(list->property("contentY").toDouble(), top);
+    // Rows made at the top may correct the list's origin; its place stays where it was put.
+    const double moved = list->property("contentY").toDouble() - top;
+    QVERIFY2(std::abs(moved) < 1, qPrintable(QString::number(moved)));
     states.calls.leaveCall();
   }
 
