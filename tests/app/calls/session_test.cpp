@@ -880,22 +880,33 @@ class SessionTest : public QObject {
     save(MiniPlayerWindow::window(), "mini-meeting");
     states.calls.leaveCall();
 
-    QQmlComponent component(qml.get());
-    component.setData(
-        "import QtQuick\nimport Vusk.Calls\nWindow { width: 760; height: 140; "
-        "color: \"#F4F5F7\"; property alias call: banner.call; visible: true;\n"
-        "HuddleBanner { id: banner; x: 100; y: 20; width: 560 } }",
-        {});
-    std::unique_ptr<QObject> holder(component.create());
-    QVERIFY2(holder, qPrintable(component.errorString()));
+    // The banner keeps the call's own colours over either theme's window.
     CallInfo offered;
     offered.id = "offered";
     offered.title = "#general";
     offered.startedByName = "Ana";
     offered.people = {{"a", "Ana", false, 0}, {"b", "Ben", false, 0}};
-    holder->setProperty("call", shell::huddleItem(offered));
-    save(qobject_cast<QQuickWindow*>(holder.get()), "banner");
-    holder.reset();
+    for (const double scale : {1.0, 1.25}) {
+      kit::LayoutScale::shared().setValue(scale);
+      for (const char* behind : {"#F4F5F7", "#1B1D21"}) {
+        QQmlComponent component(qml.get());
+        component.setData(QStringLiteral("import QtQuick\nimport Vusk.Calls\nWindow { width: 760; "
+                                         "height: 140; color: \"%1\"; property alias call: "
+                                         "banner.call; visible: true;\nHuddleBanner { id: banner; "
+                                         "x: 100; y: 20; width: 560 } }")
+                              .arg(QLatin1String(behind))
+                              .toUtf8(),
+                          {});
+        std::unique_ptr<QObject> holder(component.create());
+        QVERIFY2(holder, qPrintable(component.errorString()));
+        holder->setProperty("call", shell::huddleItem(offered));
+        save(qobject_cast<QQuickWindow*>(holder.get()),
+             QStringLiteral("banner-%1-%2")
+                 .arg(QLatin1String(behind[1] == 'F' ? "light" : "dark"),
+                      scale == 1.0 ? QStringLiteral("1.0") : QStringLiteral("1.25")));
+      }
+    }
+    kit::LayoutScale::shared().setValue(1.0);
     AppModel::install(nullptr);
   }
 };
