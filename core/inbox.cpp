@@ -978,8 +978,47 @@ Result<std::optional<std::int64_t>> VuskClient::inboxNextWake(std::string_view w
   return inbox::next_wake(data.items(now, false));
 }
 
+bool InboxFeed::operator==(const InboxFeed& o) const {
+  return counts == o.counts && nextWake == o.nextWake && details == o.details &&
+         std::ranges::equal(items, o.items, [](const SharedInboxItem& a, const SharedInboxItem& b) {
+           return a == b || (a && b && *a == *b);
+         });
+}
+
+namespace {
+
+// Finds the held item of an id: where the last one was found first (a reload mostly keeps the
+// order), else by a table of the held ids made at the first miss.
+class HeldItems {
+ public:
+  explicit HeldItems(std::span<const SharedInboxItem> held) : held_(held) {}
+
+  [[nodiscard]] const SharedInboxItem* find(const std::string& id) {
+    if (next_ < held_.size() && held_[next_] && held_[next_]->id == id) return &held_[next_++];
+    if (held_.empty()) return nullptr;
+    if (by_id_.empty()) {
+      by_id_.reserve(held_.size());
+      for (std::size_t i = 0; i < held_.size(); ++i) {
+        if (held_[i]) by_id_.try_emplace(held_[i]->id, i);
+      }
+    }
+    const auto it = by_id_.find(id);
+    if (it == by_id_.end()) return nullptr;
+    next_ = it->second + 1;
+    return &held_[it->second];
+  }
+
+ private:
+  std::span<const SharedInboxItem> held_;
+  std::size_t next_ = 0;
+  std::unordered_map<std::string_view, std::size_t> by_id_;
+};
+
+}  // namespace
+
 Result<InboxFeed> inboxFeed(const VuskClient& client, std::string_view workspaceId, InboxBox place,
-                            const std::vector<std::string>& detailIds) {
+                            const std::vector<std::string>& detailIds,
+                            std::span<const SharedInboxItem> previous) {
   Inner& inner = *client.inner();
   const DateTime now = inner.now();
   VUSK_TRY(const inbox::Data data, inbox::data_of(inner, workspaceId, now));
@@ -988,12 +1027,18 @@ Result<InboxFeed> inboxFeed(const VuskClient& client, std::string_view workspace
   out.counts = inbox::counts(feed);
   out.nextWake = inbox::next_wake(feed);
   out.details.resize(detailIds.size());
+  HeldItems held(previous);
   for (InboxDetail& entry : feed) {
     for (std::size_t i = 0; i < detailIds.size(); ++i) {
       if (detailIds[i] == entry.item.id) out.details[i] = entry;
     }
     if (entry.item.place != place) continue;
-    out.items.push_back(std::move(entry.item));
+    // Compared while the fresh item is just made; the held one is kept as it is.
+    if (const SharedInboxItem* kept = held.find(entry.item.id); kept && **kept == entry.item) {
+      out.items.push_back(*kept);
+    } else {
+      out.items.push_back(std::make_shared<const InboxItem>(std::move(entry.item)));
+    }
   }
   return out;
 }

@@ -762,7 +762,9 @@ TEST_F(InboxReadTest, TheFeedEqualsEachSingleRead) {
     const InboxFeed feed = inboxFeed(*client, ws.str(), box, asked).value();
     EXPECT_EQ(feed.counts, client->inboxCounts(ws.str()).value());
     EXPECT_EQ(feed.nextWake, client->inboxNextWake(ws.str()).value());
-    EXPECT_EQ(feed.items, client->inboxItems(ws.str(), box).value());
+    std::vector<InboxItem> items;
+    for (const SharedInboxItem& i : feed.items) items.push_back(*i);
+    EXPECT_EQ(items, client->inboxItems(ws.str(), box).value());
     ASSERT_EQ(feed.details.size(), asked.size());
     for (std::size_t i = 0; i < asked.size(); ++i) {
       EXPECT_EQ(feed.details[i], client->inboxDetail(ws.str(), asked[i]).value()) << asked[i];
@@ -776,6 +778,35 @@ TEST_F(InboxReadTest, TheFeedEqualsEachSingleRead) {
   EXPECT_TRUE(inboxFeed(*client, ws.str(), InboxBox::inbox, {}).value().details.empty());
   EXPECT_EQ(inboxFeed(*client, sid(9), InboxBox::inbox, asked).value(),
             (InboxFeed{.details = std::vector<std::optional<InboxDetail>>(asked.size())}));
+}
+
+// The items a caller holds are handed back where they are equal, in any order; a held item whose
+// content differs from the fresh one, or that is gone, never is.
+TEST_F(InboxReadTest, TheFeedHandsBackTheHeldItemsThatStand) {
+  for (unsigned n = 10; n < 14; ++n) task(n, kNow - 100 * n);
+  const std::vector<SharedInboxItem> first =
+      inboxFeed(*client, ws.str(), InboxBox::inbox, {}).value().items;
+  ASSERT_EQ(first.size(), 4u);
+  // Held: reversed, with one of them read since, one no longer in the box and one unknown.
+  std::vector<SharedInboxItem> held(first.rbegin(), first.rend());
+  InboxItem unknown = *first[0];
+  unknown.id = sid(99);
+  held.push_back(std::make_shared<const InboxItem>(unknown));
+  const std::string read = sid(11), done = sid(12);
+  state({.id = id(11), .seen_at = at(kNow - 1)});
+  state({.id = id(12), .done_at = at(kNow - 1)});
+  const InboxFeed again = inboxFeed(*client, ws.str(), InboxBox::inbox, {}, held).value();
+  std::vector<InboxItem> fresh;
+  for (const SharedInboxItem& i : again.items) fresh.push_back(*i);
+  EXPECT_EQ(fresh, client->inboxItems(ws.str(), InboxBox::inbox).value());
+  ASSERT_EQ(again.items.size(), 3u);
+  for (const SharedInboxItem& i : again.items) {
+    ASSERT_NE(i->id, done);
+    const auto was =
+        std::ranges::find(first, i->id, [](const SharedInboxItem& h) { return h->id; });
+    ASSERT_NE(was, first.end());
+    EXPECT_EQ(i == *was, i->id != read) << i->id;
+  }
 }
 
 TEST_F(InboxReadTest, UnknownWorkspacesAndNoSession) {
