@@ -153,7 +153,8 @@ class InboxState : public app::FeatureState {
   // The workspace's task statuses as records, for the status picker.
   Q_INVOKABLE [[nodiscard]] QVariantList statuses() const;
   // How the detail draws one event: {message, pieces: [{text, status}], icon}, the status
-  // chips and the icon as status records or undefined.
+  // chips and the icon as status records or undefined. Of the item it reads only its kind,
+  // channel, start and whether it lasts all day, so a part of it with those serves.
   Q_INVOKABLE [[nodiscard]] QVariantMap eventLine(const QVariant& event,
                                                   const QVariant& item) const;
 

@@ -179,11 +179,15 @@ TestCase {
         const view = createTemporaryObject(screen, test)
         open(driver.firstOf(thread))
         verify(driver.lengthenHistory(60))
+        let bodies = []
         const made = () => {
             const notes = new Set()
             const walk = (it) => {
                 if (!it) return
-                if (it.objectName === "body" && String(it.text).indexOf("Note ") === 0) notes.add(it.text)
+                if (it.objectName === "body" && String(it.text).indexOf("Note ") === 0) {
+                    if (!notes.has(it.text)) bodies.push(it)
+                    notes.add(it.text)
+                }
                 const kids = it.children || []
                 for (let i = 0; i < kids.length; ++i) walk(kids[i])
                 if (it.contentItem && it.contentItem !== it) walk(it.contentItem)
@@ -193,6 +197,11 @@ TestCase {
         }
         const first = made()
         verify(first >= 8 && first < 60, "made at once: " + first)
+        // What is made at once fills the pane down to the reply box, once laid out.
+        const atOnce = bodies.slice()
+        const bottom = () => Math.max(...atOnce.map(b => b.mapToItem(view, 0, b.height).y))
+        tryVerify(() => bottom() >= view.height - named(view, "composerSlot").height, 5000,
+                  "made down to " + bottom())
         tryVerify(() => made() === 60, 10000, "every line made in the end")
     }
 
@@ -329,6 +338,14 @@ TestCase {
         const history = named(view, "historyForm")
         verify(shown(history))
         compare(named(history, "phrase").text, line.pieces[0].text)
+        // A missed call in a channel: the line names the channel as the whole item would.
+        open(driver.firstOf(call))
+        detail = AppModel.inbox.inboxDetail
+        verify(detail.item.channelId !== undefined)
+        const called = AppModel.inbox.eventLine(detail.events[detail.events.length - 1], detail.item)
+        verify(called.pieces[0].text.indexOf("called in ") === 0, called.pieces[0].text)
+        tryVerify(() => named(view, "historyForm") !== null)
+        compare(named(named(view, "historyForm"), "phrase").text, called.pieces[0].text)
     }
 
     // The card: the bar three fifths full, a done row opens nothing, and a pending one opens its
