@@ -35,6 +35,8 @@ Item {
     // The reply, then the row marked read in the workspace it went to.
     function send(markup) { return view.inbox.reply(view.item.id, markup) }
 
+    FirstFrame { id: firstFrame }
+
     Item {
         id: header
         objectName: "header"
@@ -400,6 +402,7 @@ Item {
                     // A line past the pane's height below the first is below the first
                     // screenful whatever stands above them, and so is every line after one.
                     deferred: index >= 8 && previous !== null && (previous.deferred || offset >= scroll.height)
+                    waiting: deferred && !firstFrame.passed
                 }
             }
             C.AbstractButton {

@@ -17,6 +17,7 @@ TestCase {
     Component { id: screen; InboxView { width: 1200; height: 800 } }
     Component { id: sheetComponent; SnoozeModal {} }
     Component { id: avatarComponent; Avatar { name: "Grace Hopper" } }
+    Component { id: gateComponent; FirstFrame {} }
 
     function named(root, name) {
         if (!root) return null
@@ -203,6 +204,19 @@ TestCase {
         tryVerify(() => bottom() >= view.height - named(view, "composerSlot").height, 5000,
                   "made down to " + bottom())
         tryVerify(() => made() === 60, 10000, "every line made in the end")
+    }
+
+    // The gate of the lines that wait: open only after a frame drawn since it came into the
+    // window, and never outside one.
+    function test_firstFrame() {
+        const gate = createTemporaryObject(gateComponent, test)
+        verify(!gate.passed)
+        tryVerify(() => gate.passed)
+        const loose = createTemporaryObject(gateComponent, null)
+        wait(100)
+        verify(!loose.passed)
+        loose.parent = test
+        tryVerify(() => loose.passed)
     }
 
     function test_callBack() {
