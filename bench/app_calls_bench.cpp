@@ -1,16 +1,25 @@
-// The calls: a refresh of a hundred participants that changes nothing, the offered huddle
-// among 200 live calls with a sidebar of 2,000 entries, and the grid's tile size for 100 tiles.
+// The calls: a refresh of a hundred participants that changes nothing, the calls' reload over the
+// 50,000-object workspace (200 shown messages, 20 of them announcing calls, 40 live calls), the
+// offered huddle among 200 live calls with a sidebar of 2,000 entries, and the grid's tile size for
+// 100 tiles.
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/calls/CallViews.h"
 #include "app/calls/CallsState.h"
+#include "app/chat/ChatState.h"
+#include "app/model/AppModel.h"
 #include "app/shell/AppStates.h"
 #include "bench/frame_scene.h"
+#include "bench/reload_mix.h"
+#include "bench/seeded_cache.h"
+#include "core/calls.h"
 #include "core/sidebar.h"
 #include "tests/app/model/records.h"
 
@@ -88,6 +97,120 @@ void BM_RefreshHundredUnchanged(benchmark::State& state) {
 }
 BENCHMARK(BM_RefreshHundredUnchanged)->Unit(benchmark::kMicrosecond);
 
+// The open channel's newest top-level messages: twenty of the 200 it shows announce a huddle,
+// over since; forty huddles of other channels are live.
+constexpr int kCallBodies = 20;
+constexpr int kLiveCalls = 40;
+int announcing_message(int k) { return kOpenChannelMessages - 2 - 10 * k; }
+Uuid call_id(int n) { return numbered(static_cast<std::uint64_t>(n), 15); }
+
+// The k-th call: the first twenty are the open channel's announced huddles, ended; the rest are
+// live huddles of other channels, announced by messages not on screen. `extra` more people are in.
+Call mix_call(int k, int extra = 0) {
+  Call c;
+  c.id = call_id(k);
+  c.workspace_id = kWorkspace;
+  c.channel_id = channel_id(k < kCallBodies ? 0 : 1 + k % (kChannels - 1));
+  c.started_by = user_id(k % 50);
+  c.started_at = DateTime::from_unix_seconds(1'700'100'000 + k);
+  c.message_id = numbered(
+      static_cast<std::uint64_t>(k < kCallBodies ? announcing_message(k) : kMessages + k), 11);
+  if (k < kCallBodies) c.ended_at = DateTime::from_unix_seconds(1'700'200'000 + k);
+  for (int p = 0; p < 3 + extra; ++p)
+    c.participants.push_back({user_id((k + p) % 50), c.started_at});
+  return c;
+}
+
+struct CallsFixture {
+  TempDir dir;
+  std::shared_ptr<VuskClient> client;
+  std::unique_ptr<app::AppModel> model;
+  std::unique_ptr<shell::AppStates> states;
+};
+
+std::unique_ptr<CallsFixture>& callsFixtureSlot() {
+  static std::unique_ptr<CallsFixture> f;
+  return f;
+}
+
+CallsFixture& callsFixture() {
+  auto& slot = callsFixtureSlot();
+  if (slot) return *slot;
+  slot = std::make_unique<CallsFixture>();
+  CallsFixture& f = *slot;
+  std::vector<Change> changes = workspace_changes();
+  for (Change& c : changes) {
+    if (c.entity != EntityKind::message) continue;
+    for (int k = 0; k < kCallBodies; ++k) {
+      if (c.id != numbered(static_cast<std::uint64_t>(announcing_message(k)), 11)) continue;
+      Message m = mix_message(announcing_message(k));
+      m.body = "started a huddle";
+      c.data = json::to_value(m);
+    }
+  }
+  for (int k = 0; k < kCallBodies + kLiveCalls; ++k) {
+    const Call call = mix_call(k);
+    changes.push_back({static_cast<std::int64_t>(changes.size()) + 1, EntityKind::call, call.id,
+                       ChangeOp::upsert, json::to_value(call)});
+  }
+  f.client = bench::offline_client(f.dir.file("data"));
+  bench::seed_cache(*f.client, kWorkspace, changes, kBatch, bench::session_of(kMe));
+  app::AppEnv env;
+  env.prefs = std::make_shared<app::Prefs>(QString::fromStdString(f.dir.file("Vusk.conf")));
+  env.info.dataRoot = f.dir.path();
+  auto client = f.client;
+  env.makeClient = [client](const std::string&, const std::string&) {
+    return Result<std::shared_ptr<VuskClient>>(client);
+  };
+  env.systemDark = [] { return false; };
+  env.today = [] { return QDate(2026, 3, 14); };
+  f.model = std::make_unique<app::AppModel>(std::move(env));
+  f.states = std::make_unique<shell::AppStates>(*f.model);
+  f.model->select(kWorkspace.str());
+  f.client->stopLive();
+  const auto open = app::Destination::channel(channel_id(0).str());
+  f.model->setSelection(open);
+  if (f.model->selection() != open) throw std::runtime_error("the channel did not open");
+  f.states->calls.reloadCalls();
+  return f;
+}
+
+// What changes before each reload: a message of another channel (nothing the calls show), or one
+// huddle's people (the live calls change and are told).
+enum class CallsTouch { elsewhere, huddlePeople };
+
+void reloadCallsWith(benchmark::State& state, CallsTouch touch) {
+  CallsFixture& f = callsFixture();
+  calls::CallsState& calls = f.states->calls;
+  const std::size_t shown = f.states->chat.mainChat()->messages().size();
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (touch == CallsTouch::elsewhere) {
+      Message m = mix_message(kOpenChannelMessages + 1 + (round % 1000) * 13);
+      m.body = fmt::format("Edited, round {}.", round);
+      bench::apply_next(*f.client, kWorkspace, EntityKind::message, m.id, json::to_value(m));
+    } else {
+      const Call c = mix_call(kCallBodies + round % kLiveCalls, 1 + round / kLiveCalls % 2);
+      bench::apply_next(*f.client, kWorkspace, EntityKind::call, c.id, json::to_value(c));
+    }
+    ++round;
+    state.ResumeTiming();
+    calls.reloadCalls();
+  }
+  state.counters["shown_messages"] = double(shown);
+  state.counters["cards"] = double(calls.callCards().size());
+  state.counters["live_calls"] = double(calls.liveCalls().size());
+}
+
+void BM_ReloadCallsQuiet(benchmark::State& state) { reloadCallsWith(state, CallsTouch::elsewhere); }
+BENCHMARK(BM_ReloadCallsQuiet)->Unit(benchmark::kMillisecond);
+
+void BM_ReloadCallsHuddleChanged(benchmark::State& state) {
+  reloadCallsWith(state, CallsTouch::huddlePeople);
+}
+BENCHMARK(BM_ReloadCallsHuddleChanged)->Unit(benchmark::kMillisecond);
+
 void BM_HuddleInvite(benchmark::State& state) {
   bench::FrameScene scene;
   shell::AppStates states(scene.model());
@@ -121,4 +244,6 @@ BENCHMARK(BM_TileSizeHundred)->Unit(benchmark::kMicrosecond);
 }  // namespace
 }  // namespace vusk
 
-int main(int argc, char** argv) { return vusk::bench::runBenchmarks(argc, argv, {}); }
+int main(int argc, char** argv) {
+  return vusk::bench::runBenchmarks(argc, argv, {}, [] { vusk::callsFixtureSlot().reset(); });
+}

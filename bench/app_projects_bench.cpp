@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTimeZone>
 #include <functional>
 #include <set>
@@ -531,14 +532,19 @@ void BM_ProjectsTabSwitch(benchmark::State& state) {
       s.projects.setProjectsLayout(i % 2 ? app::ProjectsLayout::list
                                          : app::ProjectsLayout::timeline);
       s.scene.waitForFrame();
+      // The app's event loop deletes the layout left behind on its next turn; events run from
+      // inside a bench step leave that to an explicit send, which would otherwise pile up every
+      // layout of the run until the end.
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
   };
   switches(20);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   const double before = bench::residentMb();
   switches(20);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   const double grown = bench::residentMb() - before;
+  // The allocator's high-water mark moves in steps: the 80 switches after tell a step from growth.
+  switches(80);
+  const double grownAfter = bench::residentMb() - before - grown;
   s.projects.setProjectsLayout(app::ProjectsLayout::list);
   bench::FrameTimes times;
   bool all = false;
@@ -551,10 +557,13 @@ void BM_ProjectsTabSwitch(benchmark::State& state) {
   }
   times.report(state);
   state.counters["rss_growth_mb"] = grown;
+  state.counters["rss_growth_next80_mb"] = grownAfter;
 }
 BENCHMARK(BM_ProjectsTabSwitch)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
-// The peek's first frame once its wait is over, rows in turn.
+// The peek once its wait is over, rows in turn: from the state naming the peek to the first frame
+// on the screen after it (which may come within the same turn of events), and the longest wait
+// between two frames while it fades in (the animation's tick plus what a frame costs).
 void BM_PeekOpen(benchmark::State& state) {
   OverviewScene s;
   s.show(R"(ProjectsOverview { objectName: "overview"; anchors.fill: parent })");
@@ -564,24 +573,43 @@ void BM_PeekOpen(benchmark::State& state) {
   if (!peeks) qFatal("no peek state");
   QElapsedTimer clock;
   clock.start();
-  qint64 opened = 0;
+  qint64 opened = 0, last = 0;
+  std::vector<qint64> swaps;
   QObject::connect(peeks, &projects::PeekModel::changed, [&] {
-    if (!peeks->peek().isEmpty()) opened = clock.nsecsElapsed();
+    if (!peeks->peek().isEmpty()) opened = last = clock.nsecsElapsed();
   });
-  std::vector<double> spentMs;
+  QObject::connect(list->window(), &QQuickWindow::frameSwapped, [&] {
+    if (opened != 0) swaps.push_back(clock.nsecsElapsed());
+  });
+  const auto shownPeek = [&] {
+    auto* peek = bench::findItem(list, QStringLiteral("peek"));
+    return peek && peek->opacity() >= 1.0;
+  };
+  std::vector<double> firstMs, gapMs;
   int row = 0;
   for (auto _ : state) {
     const QString id = QStringLiteral("p%1").arg(row++ % 12);
-    peeks->hoverRow(id, true);
     opened = 0;
-    while (opened == 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    s.scene.waitForFrame();
-    const double spent = double(clock.nsecsElapsed() - opened) / 1e6;
-    spentMs.push_back(spent);
-    state.SetIterationTime(spent / 1e3);
+    swaps.clear();
+    peeks->hoverRow(id, true);
+    QElapsedTimer waited;
+    waited.start();
+    while ((swaps.empty() || !shownPeek()) && waited.elapsed() < 3000)
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    if (swaps.empty()) qFatal("no frame after the peek");
+    const double first = double(swaps.front() - opened) / 1e6;
+    double gap = first;
+    for (std::size_t i = 1; i < swaps.size(); ++i)
+      gap = std::max(gap, double(swaps[i] - swaps[i - 1]) / 1e6);
+    firstMs.push_back(first);
+    gapMs.push_back(gap);
+    state.SetIterationTime(first / 1e3);
     peeks->hoverRow(id, false);
   }
-  state.counters["median_ms"] = bench::percentile(spentMs, 0.5);
+  state.counters["median_ms"] = bench::percentile(firstMs, 0.5);
+  state.counters["max_ms"] = bench::percentile(firstMs, 1.0);
+  state.counters["fade_gap_median_ms"] = bench::percentile(gapMs, 0.5);
+  state.counters["fade_gap_max_ms"] = bench::percentile(gapMs, 1.0);
 }
 BENCHMARK(BM_PeekOpen)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 

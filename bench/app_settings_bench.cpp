@@ -242,22 +242,29 @@ std::vector<LabelSettingRecord> manyLabels() {
   return out;
 }
 
+// The page as the settings area shows it: the detail's list, its header the page's title and its
+// rows the bands, statuses and labels.
 struct StatusesScene {
   bench::FrameScene scene;
   StatusesScene() {
     scene.model().setIsAdmin(true);
     scene.keep(std::make_unique<settings::SettingsState>(scene.model()));
-    scene.showInWindow(
-        "Vusk.Settings\nimport QtQuick.Controls.Basic",
-        "Loader { id: loader; objectName: \"pageLoader\"; anchors.fill: parent\n"
-        "  Env.theme: AppModel.theme\n"
-        "  sourceComponent: Flickable { objectName: \"pageFlick\"; anchors.fill: parent;"
-        " contentHeight: page.height\n"
-        "    StatusesSettings { id: page; objectName: \"page\"; width: 760 } } }");
+    scene.model().setSettingsPage(app::SettingsPage::statuses);
+    scene.showInWindow("Vusk.Settings",
+                       "Loader { id: loader; objectName: \"pageLoader\"; anchors.fill: parent\n"
+                       "  Env.theme: AppModel.theme\n"
+                       "  sourceComponent: SettingsDetail { anchors.fill: parent } }");
+  }
+  // The detail's list and the page in its header, found through the item tree.
+  QQuickItem* find(const char* name) {
+    auto* found = bench::findItem(scene.item("pageLoader"), QString::fromLatin1(name));
+    if (!found) qFatal("no %s in the scene", name);
+    return found;
   }
   settings::StatusesPage& page() {
-    return *scene.item("page")->property("page").value<settings::StatusesPage*>();
+    return *find("statusesSettings")->property("page").value<settings::StatusesPage*>();
   }
+  QQuickItem* list() { return find("settingsList.statuses"); }
 };
 
 // The page made anew and filled: its first frame.
@@ -281,10 +288,14 @@ void BM_StatusesFirstFrame(benchmark::State& state) {
   times.report(state);
 }
 
-// A status dropped onto its neighbour (and back) to the frame that shows it moved.
+// A status dropped onto its neighbour (and back) to the frame that shows it moved, the rows on
+// screen (a drop is made where one sees).
 void BM_StatusDropToFrame(benchmark::State& state) {
   StatusesScene s;
   s.page().show(manyStatuses(), manyLabels());
+  s.scene.waitForFrame();
+  // The list's row of "s41": a band, the backlog's 40, the next band and "s40" above it.
+  QMetaObject::invokeMethod(s.list(), "positionViewAtIndex", Q_ARG(int, 43), Q_ARG(int, 1));
   s.scene.waitForFrame();
   bench::FrameTimes times;
   bool down = false;
@@ -322,7 +333,7 @@ void BM_StatusesScroll(benchmark::State& state) {
   s.page().show(manyStatuses(), manyLabels());
   s.scene.waitForFrame();
   bench::scrollFrames(
-      state, [&] { return s.scene.waitForFrame(); }, s.scene.item("pageFlick"));
+      state, [&] { return s.scene.waitForFrame(); }, s.list());
 }
 
 // The General or Security page's first frame after its row is clicked (from the profile).

@@ -160,15 +160,19 @@ void BM_AddressKey200Chips(benchmark::State& state) {
 BENCHMARK(BM_AddressKey200Chips)->UseManualTime()->Iterations(120)->Unit(benchmark::kMillisecond);
 
 // 500 addresses pasted into the empty field: committed into chips and laid out, to the frame.
+// Each paste is of addresses not seen before (range 1: the same ones each time).
 void BM_Paste500Addresses(benchmark::State& state) {
   if (windowless()) return state.SkipWithError("needs an X display");
   bench::FrameScene scene;
   scene.showInWindow("Vusk.Setup", R"(InviteStep { objectName: "inviteStep"; width: 440 })");
   auto* invite = inviteState(scene);
   auto* field = scene.item(QStringLiteral("addressField"));
-  const QString pasted = addresses(0, 500);
+  const bool same = state.range(0) == 1;
+  state.SetLabel(same ? "same addresses" : "new addresses");
+  int pastes = 0;
   bench::FrameTimes times;
   for (auto _ : state) {
+    const QString pasted = addresses(same ? 0 : 500 * pastes++, 500);
     for (const QString& e : invite->emails()) invite->remove(e);
     scene.waitForFrame();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -181,7 +185,11 @@ void BM_Paste500Addresses(benchmark::State& state) {
   }
   times.report(state);
 }
-BENCHMARK(BM_Paste500Addresses)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Paste500Addresses)
+    ->DenseRange(0, 1)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_QrImage(benchmark::State& state) {
   // 60 characters, as a device link reads.

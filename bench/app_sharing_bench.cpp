@@ -11,6 +11,7 @@
 
 #include <QQmlContext>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 #include "app/model/AppModel.h"
 #include "app/model/KeyedList.h"
@@ -70,8 +71,7 @@ struct MembersScene {
     scene.showInWindow(
         "Vusk.Sharing",
         "ListView { objectName: \"table\"; anchors.fill: parent; model: members.members\n"
-        "  delegate: MemberRow { required property var model; width: 900;\n"
-        "    member: model; page: members; removeEntry: \"Remove\" } }");
+        "  delegate: MemberRow { width: 900; page: members; removeEntry: \"Remove\" } }");
   }
 };
 
@@ -153,6 +153,9 @@ void BM_RoleChangeRedraw(benchmark::State& state) {
   QObject::connect(
       s.page->members(), &QAbstractItemModel::dataChanged,
       [&](const QModelIndex& a, const QModelIndex& b) { changedRows += b.row() - a.row() + 1; });
+  // A picture of the table for comparing its looks across changes.
+  if (const QString shot = qEnvironmentVariable("VUSK_SHARING_BENCH_SHOT"); !shot.isEmpty())
+    s.scene.item(QStringLiteral("table"))->window()->grabWindow().save(shot);
   bench::FrameTimes times;
   bool admin = false;
   for (auto _ : state) {
@@ -170,29 +173,30 @@ void BM_RoleChangeRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_RoleChangeRedraw)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
-QString pasted(int n) {
+// n addresses, the first numbered `from`.
+QString pasted(int n, int from = 0) {
   QString text;
-  for (int i = 0; i < n; ++i) text += QStringLiteral("person%1@example.org, ").arg(i);
+  for (int i = from; i < from + n; ++i) text += QStringLiteral("person%1@example.org, ").arg(i);
   return text;
 }
 
-// 500 pasted addresses to the frame of their chips.
+// 500 pasted addresses to the frame of their chips, each paste of addresses not seen before.
 void BM_PasteToChipsFrame(benchmark::State& state) {
   if (windowless()) return state.SkipWithError("needs an X display");
   bench::FrameScene scene;
   auto& form = scene.keep(std::make_unique<sharing::InviteForm>());
   scene.engine().rootContext()->setContextProperty(QStringLiteral("form"), &form);
   scene.showInWindow("Vusk.Sharing",
-                     "Flickable { anchors.fill: parent; contentHeight: flow.height\n"
-                     "  FlowRow { id: flow; width: 560; Repeater { model: form.chips\n"
-                     "    delegate: InviteChip { required property string email; label: email;\n"
-                     "      symbol: \"envelope\"; width: implicitWidth } } } }");
-  const QString text = pasted(500);
+                     "Flickable { anchors.fill: parent; contentHeight: chips.height\n"
+                     "  InviteChips { id: chips; width: 560; height: implicitHeight\n"
+                     "    model: form.chips; tailWidth: 140; tailHeight: 30 } }");
+  int pastes = 0;
   bench::FrameTimes times;
   for (auto _ : state) {
     while (form.backspace()) {
     }
     scene.waitForFrame();
+    const QString text = pasted(500, 500 * pastes++);
     const double spent = times.time([&] {
       form.setTyping(text);
       return scene.waitForFrame();

@@ -11,6 +11,7 @@
 #include <QQuickItem>
 #include <QVariant>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/model/QmlFace.h"
@@ -284,8 +285,19 @@ void BM_TaskScreenFirstFrame(benchmark::State& state) {
   const auto activity = bigActivity(int(state.range(0)), 10);
   bench::FrameTimes times;
   double setMs = 0;
+  // Read as the first frame is swapped in: what it showed, and the time it took; the frame wait
+  // may go on to run the steps queued behind that frame.
   int firstRows = 0;
-  const auto subRows = [&] { return itemsNamed(pane, QStringLiteral("sub.")); };
+  int firstActivity = 0;
+  std::vector<double> swapped;
+  QElapsedTimer sinceSet;
+  bool first = false;
+  QObject::connect(pane->window(), &QQuickWindow::frameSwapped, pane, [&] {
+    if (!std::exchange(first, false)) return;
+    swapped.push_back(double(sinceSet.nsecsElapsed()) / 1e6);
+    firstRows = itemsNamed(pane, QStringLiteral("sub."));
+    firstActivity = itemsNamed(pane, QStringLiteral("activity"));
+  });
   for (auto _ : state) {
     pane->setProperty("active", false);
     // The screen left goes for good, as it does between two turns of the app's event loop.
@@ -296,6 +308,8 @@ void BM_TaskScreenFirstFrame(benchmark::State& state) {
     const double spent = times.time([&] {
       QElapsedTimer set;
       set.start();
+      sinceSet.start();
+      first = true;
       s.tasks.setTaskActivity(activity);
       s.tasks.setIssueDetail(detail);
       setMs += double(set.nsecsElapsed()) / 1e6;
@@ -303,11 +317,14 @@ void BM_TaskScreenFirstFrame(benchmark::State& state) {
       return s.scene.waitForFrame();
     });
     state.SetIterationTime(spent / 1e3);
-    firstRows = subRows();
   }
   times.report(state);
+  state.counters["swapped_median_ms"] = bench::percentile(swapped, 0.5);
   // Sub-task rows in the first frame; the rest follow a few a frame.
   state.counters["sub_rows_first"] = firstRows;
+  // The activity section's items in the first frame: none while the sub-tasks to come fill the
+  // screen below their heading.
+  state.counters["activity_first"] = firstActivity;
   // The model's own share: storing the task and its activity.
   state.counters["store_ms"] = setMs / double(state.iterations());
   state.counters["events"] = double(activity.events.size());

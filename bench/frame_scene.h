@@ -182,6 +182,9 @@ class FrameScene {
 inline void scrollFrames(benchmark::State& state, const std::function<bool()>& frame,
                          QQuickItem* list) {
   const auto range = [list] { return list->property("contentHeight").toDouble() - list->height(); };
+  // A list whose rows were laid out from its end starts away from 0: the offsets count from its
+  // origin, which moves as rows it had guessed are made.
+  const auto origin = [list] { return list->property("originY").toDouble(); };
   const double step = static_cast<double>(state.range(0));
   double y = 0;
   double direction = 1;
@@ -194,7 +197,7 @@ inline void scrollFrames(benchmark::State& state, const std::function<bool()>& f
       y = std::clamp(y, 0.0, limit);
     }
     const double spent = times.time([&] {
-      list->setProperty("contentY", y);
+      list->setProperty("contentY", origin() + y);
       return frame();
     });
     state.SetIterationTime(spent / 1e3);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -83,23 +85,80 @@ CallInfo info(const Call& call, const std::optional<Uuid>& me, const Names& name
   return out;
 }
 
-Result<CallInfo> call_info(Inner& inner, std::string_view workspace_id, const Call& call) {
-  const std::optional<Uuid> me = inner.user_id();
-  std::vector<Member> members;
-  std::optional<Channel> own, event_channel;
+namespace {
+
+// The workspace's names and channels as records of calls read them, made again only when the
+// members or channels change: a reload makes dozens of records, and reading 2,000 members for
+// each was most of its time.
+struct CallSurroundings {
+  std::shared_ptr<const std::vector<Member>> members;
+  std::shared_ptr<const std::vector<Channel>> channels;  // none when they did not read
+  Names names;
+  std::unordered_map<Uuid, const Channel*> channel_by_id;
+};
+
+struct CallSurroundingsMemo {
+  std::unordered_map<std::string, std::shared_ptr<const CallSurroundings>> by_workspace;
+};
+
+Result<std::shared_ptr<const CallSurroundings>> surroundings(Store& store,
+                                                             std::string_view workspace_id) {
+  VUSK_TRY(auto members, store.shared_all<Member>(workspace_id));
+  // A channel row that fails to read leaves the calls to read their own channel one by one.
+  auto channels = store.shared_all<Channel>(workspace_id);
+  std::shared_ptr<const std::vector<Channel>> read = channels ? *channels : nullptr;
+  auto& held = store.memo<CallSurroundingsMemo>().by_workspace[std::string(workspace_id)];
+  if (held && held->members == members && held->channels == read) return held;
+  auto made = std::make_shared<CallSurroundings>();
+  made->members = std::move(members);
+  made->channels = std::move(read);
+  made->names = channels::names(*made->members);
+  if (made->channels) {
+    for (const Channel& c : *made->channels) made->channel_by_id.try_emplace(c.id, &c);
+  }
+  held = std::move(made);
+  return held;
+}
+
+// The channel as the surroundings hold it, else read alone into `read`: the cache finds a
+// channel by id in any workspace, and so does a record.
+const Channel* channel_near(Store& store, const CallSurroundings& around, const Uuid& id,
+                            std::optional<Channel>& read) {
+  if (const auto it = around.channel_by_id.find(id); it != around.channel_by_id.end())
+    return it->second;
+  read = cached_or_none<Channel>(store, id);
+  return read ? &*read : nullptr;
+}
+
+}  // namespace
+
+Records::Records(Inner& inner, std::string_view workspace_id)
+    : inner_(inner), workspace_id_(workspace_id), me_(inner.user_id()) {}
+
+Result<CallInfo> Records::make(const Call& call) {
+  std::optional<Channel> own_read, event_channel_read;
   std::optional<Event> event;
+  std::shared_ptr<const CallSurroundings> around;
+  Context context;
   {
-    CacheLock store = inner.lock_store();
-    VUSK_TRY(members, store->all<Member>(workspace_id));
-    if (call.channel_id) own = cached_or_none<Channel>(*store, *call.channel_id);
+    CacheLock store = inner_.lock_store();
+    VUSK_TRY(around, surroundings(*store, workspace_id_));
+    if (call.channel_id)
+      context.channel = channel_near(*store, *around, *call.channel_id, own_read);
     if (call.event_id) event = cached_or_none<Event>(*store, *call.event_id);
-    if (event && event->channel_id) {
-      event_channel = cached_or_none<Channel>(*store, *event->channel_id);
+    if (event) {
+      context.event = &*event;
+      if (event->channel_id)
+        context.event_channel =
+            channel_near(*store, *around, *event->channel_id, event_channel_read);
     }
   }
-  const Context context{own ? &*own : nullptr, event ? &*event : nullptr,
-                        event_channel ? &*event_channel : nullptr};
-  return info(call, me, channels::names(members), context);
+  // `around` keeps the channels pointed at, whatever the memo holds by now.
+  return info(call, me_, around->names, context);
+}
+
+Result<CallInfo> call_info(Inner& inner, std::string_view workspace_id, const Call& call) {
+  return Records(inner, workspace_id).make(call);
 }
 
 }  // namespace calls
@@ -140,16 +199,17 @@ Step<JoinedCall> join(const VuskClient& self, const std::string& workspace_id,
 // Reading
 
 Result<std::vector<CallInfo>> VuskClient::liveCalls(std::string_view workspaceId) const {
-  Result<std::vector<Call>> all;
+  Result<std::shared_ptr<const std::vector<Call>>> all;
   {
     CacheLock store = inner_->lock_store();
-    all = store->all<Call>(workspaceId);
+    all = store->shared_all<Call>(workspaceId);
   }
   if (!all) return std::unexpected(std::move(all).error());
+  calls::Records records(*inner_, workspaceId);
   std::vector<CallInfo> out;
-  for (const Call& c : *all) {
+  for (const Call& c : **all) {
     if (!c.in_progress()) continue;
-    VUSK_TRY(CallInfo record, calls::call_info(*inner_, workspaceId, c));
+    VUSK_TRY(CallInfo record, records.make(c));
     out.push_back(std::move(record));
   }
   std::stable_sort(out.begin(), out.end(),
@@ -173,15 +233,16 @@ Result<std::optional<CallInfo>> VuskClient::call(std::string_view workspaceId,
 Result<std::optional<CallInfo>> VuskClient::callForMessage(std::string_view workspaceId,
                                                            std::string_view messageId) const {
   VUSK_TRY(const Uuid message, parse_id(messageId));
-  Result<std::vector<Call>> all;
+  // Shared until a call changes: the cards of one reload ask for theirs one by one.
+  Result<std::shared_ptr<const std::vector<Call>>> all;
   {
     CacheLock store = inner_->lock_store();
-    all = store->all<Call>(workspaceId);
+    all = store->shared_all<Call>(workspaceId);
   }
   if (!all) return std::unexpected(std::move(all).error());
-  const auto found = std::find_if(all->begin(), all->end(),
-                                  [&](const Call& c) { return c.message_id == message; });
-  if (found == all->end()) return std::optional<CallInfo>{};
+  const auto found =
+      std::ranges::find_if(**all, [&](const Call& c) { return c.message_id == message; });
+  if (found == (*all)->end()) return std::optional<CallInfo>{};
   VUSK_TRY(CallInfo record, calls::call_info(*inner_, workspaceId, *found));
   return std::optional<CallInfo>(std::move(record));
 }

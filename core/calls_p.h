@@ -1,6 +1,6 @@
 #pragma once
-// Calls as records: names, titles and the chat channel of a call are looked up in the cache each
-// time a record is made; the call itself comes from the cache or from a join's answer.
+// Calls as records: names, titles and the chat channel of a call are looked up in the cache as
+// it is when a record is made; the call itself comes from the cache or from a join's answer.
 
 #include <optional>
 #include <string>
@@ -35,6 +35,20 @@ struct Context {
 
 [[nodiscard]] CallInfo info(const Call& call, const std::optional<Uuid>& me, const Names& names,
                             const Context& context);
+
+// Records of calls of one workspace, made one after another: the person is read once, and the
+// names and channels are shared by every record until they change in the cache.
+class Records {
+ public:
+  Records(Inner& inner, std::string_view workspace_id);
+  // Only a failed read of the members fails it.
+  Result<CallInfo> make(const Call& call);
+
+ private:
+  Inner& inner_;
+  std::string workspace_id_;
+  std::optional<Uuid> me_;
+};
 
 // The record with the workspace's names (the workspace id text as passed) and the call's
 // channel, event and event channel as cached; only a failed read of the members fails it.

@@ -106,57 +106,58 @@ ListView {
         title: "Teammates"
         }
     }
-    delegate: C.AbstractButton {
+    // What every teammate's row is drawn in, read once for all of them.
+    TeammateLook {
+        id: mateLook
+        font: Qt.font({ family: "Inter", weight: Kit.regular,
+                        pixelSize: Math.max(1, TextSize.fontSize(13, Env.textScale)) })
+        shownFont: Qt.font({ family: "Inter", weight: Kit.semibold,
+                             pixelSize: Math.max(1, TextSize.fontSize(13, Env.textScale)) })
+        noteFont: Qt.font({ family: "Inter", weight: Kit.regular,
+                            pixelSize: Math.max(1, TextSize.fontSize(11.5, Env.textScale)) })
+        ink: Env.theme.sidebarText
+        muted: root.muted
+        active: Env.theme.sidebarActive
+        textScale: Env.textScale
+        padding: Kit.r(4)
+        sidePadding: Kit.r(8)
+        corner: Kit.r(6)
+        avatar: 20
+        avatarSize: Kit.r(20)
+        avatarCorner: Kit.r(20 * 0.26)
+        gap: Kit.r(10)
+        noteGap: Kit.r(4)
+    }
+
+    // The tooltip of the row under the pointer, one for all of them.
+    property Item tipRow: null
+    function hoverRow(at, here) {
+        if (here) tipRow = at
+        else if (tipRow === at) tipRow = null
+    }
+    C.ToolTip {
+        objectName: "teammateTip"
+        parent: root.tipRow
+        visible: root.tipRow !== null
+        delay: 600
+        text: root.tipRow ? root.tipRow.tooltip : ""
+    }
+
+    // Each row is one painted face that is its own button: a button with an avatar and two
+    // texts for each was most of the sidebar's first frame.
+    delegate: TeammateFace {
         id: mate
         required property string userId
-        required property string name
-        required property bool shown
-        required property string note
         required property string tooltip
         objectName: "teammateRow"
         width: root.width
-        padding: Kit.r(4)
-        leftPadding: Kit.r(8)
-        rightPadding: Kit.r(8)
-        hoverEnabled: true
+        height: implicitHeight
+        look: mateLook
+        Accessible.role: Accessible.Button
         Accessible.name: name
         Accessible.selected: shown
-        C.ToolTip.text: tooltip
-        C.ToolTip.visible: hovered
-        C.ToolTip.delay: 600
         onClicked: root.calendar.toggleShown(userId)
-        background: Rectangle {
-            radius: Kit.r(6)
-            color: mate.shown ? Env.theme.sidebarActive : "transparent"
-        }
-        contentItem: Item {
-            implicitHeight: Math.max(face.height, nameText.implicitHeight)
-            Avatar {
-                id: face
-                anchors.verticalCenter: parent.verticalCenter
-                name: mate.name
-                size: 20
-            }
-            VText {
-                id: nameText
-                objectName: "name"
-                x: face.width + Kit.r(10)
-                anchors.verticalCenter: parent.verticalCenter
-                width: Math.max(0, parent.width - x - Kit.r(4) - noteText.implicitWidth)
-                elide: Text.ElideRight
-                maximumLineCount: 1
-                text: mate.name
-                weight: mate.shown ? Kit.semibold : Kit.regular
-            }
-            VText {
-                id: noteText
-                objectName: "note"
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                text: mate.note
-                size: 11.5
-                color: root.muted
-            }
-        }
+        onHoveredChanged: root.hoverRow(mate, hovered)
+        Component.onDestruction: root.hoverRow(mate, false)
     }
 }

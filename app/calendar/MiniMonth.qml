@@ -98,42 +98,34 @@ Column {
                 color: months.tinted[index] ? Env.theme.sidebarActive : "transparent"
             }
         }
+        // Each day is a painted face that is its own button: a grid of buttons with a circle
+        // and a text each was most of the sidebar's first frame.
+        MiniMonthLook {
+            id: miniLook
+            font: Qt.font({ family: "Inter", weight: Kit.medium,
+                            pixelSize: Math.max(1, TextSize.fontSize(11.5, Env.textScale)) })
+            todayFont: Qt.font({ family: "Inter", weight: Font.Bold,
+                                 pixelSize: Math.max(1, TextSize.fontSize(11.5, Env.textScale)) })
+            ink: Env.theme.sidebarText
+            outsideInk: Kit.alpha(Env.theme.sidebarText, 0.434)
+            circle: Kit.r(24)
+        }
         Repeater {
             objectName: "miniDays"
             model: months.cells
-            delegate: C.AbstractButton {
-                id: cell
+            delegate: MiniDayFace {
                 required property int index
                 required property string day
-                required property int number
-                required property bool inMonth
-                required property bool today
                 required property string label
                 objectName: "miniDay"
                 x: (index % 7) * mini.cellWidth
                 y: Math.floor(index / 7) * (weeks.rowHeight + mini.spacing)
                 width: mini.cellWidth
                 height: weeks.rowHeight
+                look: miniLook
+                Accessible.role: Accessible.Button
                 Accessible.name: label
                 onClicked: months.pick(day)
-                background: Item {}
-                contentItem: Item {
-                    Rectangle {
-                        anchors.centerIn: parent
-                        width: Kit.r(24)
-                        height: Kit.r(24)
-                        radius: width / 2
-                        color: cell.today ? CalendarInk.mine : "transparent"
-                        VText {
-                            anchors.centerIn: parent
-                            text: cell.number
-                            size: 11.5
-                            weight: cell.today ? Font.Bold : Kit.medium
-                            color: cell.today ? "white" : cell.inMonth ? Env.theme.sidebarText
-                                                                       : Kit.alpha(Env.theme.sidebarText, 0.434)
-                        }
-                    }
-                }
             }
         }
     }

@@ -1,9 +1,11 @@
 #include "app/calendar/MonthCells.h"
 
-#include <QMetaMethod>
-#include <QMetaProperty>
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QVariantList>
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <set>
 #include <string>
@@ -75,15 +77,6 @@ std::vector<MonthCell> monthCells(const kit::Days& days, std::span<const QDate> 
   return cells;
 }
 
-namespace {
-
-// What a month bar reads from the grid's look, each name once.
-constexpr const char* kLookNames[] = {"timeFont",  "titleFont", "muted",   "foreground",
-                                      "barHeight", "corner",    "dotSize", "gap"};
-static_assert(std::size(kLookNames) == 8);
-
-}  // namespace
-
 MonthBarFace::MonthBarFace(QQuickItem* parent) : BarFace(parent) {}
 
 QVariant MonthBarFace::barValue() const { return QVariant::fromValue(bar_); }
@@ -110,35 +103,69 @@ void MonthBarFace::setBar(const QVariant& value) {
   Q_EMIT barChanged();
 }
 
-void MonthBarFace::setLook(QObject* look) {
-  if (look == look_) return;
-  for (auto& c : lookChanges_) disconnect(c);
-  look_ = look;
-  if (look_) {
-    const QMetaObject* meta = look_->metaObject();
-    const QMetaMethod apply = staticMetaObject.method(staticMetaObject.indexOfSlot("applyLook()"));
-    for (std::size_t i = 0; i < std::size(kLookNames); ++i) {
-      const QMetaProperty p = meta->property(meta->indexOfProperty(kLookNames[i]));
-      if (p.hasNotifySignal()) lookChanges_[i] = connect(look_, p.notifySignal(), this, apply);
-    }
-  }
-  applyLook();
-  Q_EMIT lookChanged();
+void MonthBarFace::setLook(MonthLook* look) {
+  if (hold(look_, lookChange_, look, [this] { applyLook(); })) Q_EMIT lookChanged();
 }
 
 void MonthBarFace::applyLook() {
   if (!look_) return;
-  const auto read = [&](const char* name) { return look_->property(name); };
-  setTimeFont(read("timeFont").value<QFont>());
-  setHeadingFont(read("titleFont").value<QFont>());
-  setTimeColor(read("muted").value<QColor>());
-  setHeadingColor(bar_.item.allDay ? ink::ink(bar_.item, bar_.dark)
-                                   : read("foreground").value<QColor>());
-  setHeight(read("barHeight").toDouble());
-  setRadius(read("corner").toDouble());
-  setDotSize(read("dotSize").toDouble());
-  setGap(read("gap").toDouble());
+  const MonthLook& l = *look_;
+  setTimeFont(l.timeFont);
+  setHeadingFont(l.titleFont);
+  setTimeColor(l.muted);
+  setHeadingColor(bar_.item.allDay ? ink::ink(bar_.item, bar_.dark) : l.foreground);
+  setX(l.inset);
+  setHeight(l.barHeight);
+  setY(l.barsTop + bar_.place * (l.barHeight + l.barSpacing));
+  setRadius(l.corner);
+  setDotSize(l.dotSize);
+  setGap(l.gap);
 }
+
+MonthDayFace::MonthDayFace(QQuickItem* parent) : PointerFace(parent) {}
+
+void MonthDayFace::setLook(MonthLook* look) {
+  if (hold(look_, lookChange_, look, [this] { update(); })) Q_EMIT lookChanged();
+}
+
+void MonthDayFace::paint(QPainter* painter) {
+  if (!look_) return;
+  const MonthLook& l = *look_;
+  painter->fillRect(QRectF(0, 0, width(), height()), inMonth_ ? l.fill : l.outsideFill);
+  const double number = std::ceil(textAdvance(label_, l.numberFont));
+  const double wide = std::max(l.labelHeight, number + (today_ ? 0 : 2 * l.labelPadding));
+  const QRectF circle(l.inset, l.inset, wide, l.labelHeight);
+  if (today_) {
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(ink::mine());
+    painter->drawRoundedRect(circle, l.labelHeight / 2, l.labelHeight / 2);
+  }
+  painter->setPen(today_ ? QColor(Qt::white) : inMonth_ ? l.number : l.outsideNumber);
+  drawCentred(painter, label_, l.numberFont, circle);
+}
+
+void MonthDayFace::mousePressEvent(QMouseEvent* event) {
+  held_ = true;
+  doubled_ = false;
+  event->accept();
+}
+
+void MonthDayFace::mouseDoubleClickEvent(QMouseEvent* event) {
+  held_ = true;
+  doubled_ = true;
+  event->accept();
+  Q_EMIT doubleClicked();
+}
+
+void MonthDayFace::mouseReleaseEvent(QMouseEvent* event) {
+  const bool click = held_ && !doubled_ && contains(event->position());
+  held_ = doubled_ = false;
+  event->accept();
+  if (click) Q_EMIT clicked();
+}
+
+void MonthDayFace::mouseUngrabEvent() { held_ = doubled_ = false; }
 
 MonthCells::MonthCells(QObject* parent) : MonthCells(CalendarState::of(), parent) {}
 
@@ -207,7 +234,7 @@ void MonthCells::rebuild() {
           return b.leads == c.leads[k] && b.dark == dark_ && b.item == c.shown[k];
         },
         [&](std::size_t k) {
-          return MonthBar{c.shown[k], c.leads[k], dark_, &days};
+          return MonthBar{c.shown[k], c.leads[k], dark_, &days, int(k)};
         });
     c.bars = bars_[i];
   }

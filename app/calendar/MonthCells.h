@@ -6,7 +6,9 @@
 
 #include <QtQml/qqmlregistration.h>
 
+#include <QColor>
 #include <QDate>
+#include <QFont>
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
@@ -37,21 +39,111 @@ struct MonthBar {
   bool leads = true;  // as the cell's `leads`
   bool dark = false;
   const kit::Days* days = nullptr;  // the clock of its texts, not part of its value
+  int place = 0;                    // its row in the cell, the key of its list
 
   bool operator==(const MonthBar& o) const {
-    return leads == o.leads && dark == o.dark && item == o.item;
+    return leads == o.leads && dark == o.dark && place == o.place && item == o.item;
   }
 };
 
+// The month grid's fonts, colours and lengths, set once from QML for every cell and bar, which
+// read them here and follow `changed`: a property read by name for each of hundreds of faces was
+// a good part of the grid's making.
+class MonthLook : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QFont timeFont MEMBER timeFont NOTIFY changed)
+  Q_PROPERTY(QFont titleFont MEMBER titleFont NOTIFY changed)
+  Q_PROPERTY(QFont numberFont MEMBER numberFont NOTIFY changed)
+  Q_PROPERTY(QColor muted MEMBER muted NOTIFY changed)
+  Q_PROPERTY(QColor foreground MEMBER foreground NOTIFY changed)
+  // A day of the shown month's fill and number, and those of the days around it.
+  Q_PROPERTY(QColor fill MEMBER fill NOTIFY changed)
+  Q_PROPERTY(QColor number MEMBER number NOTIFY changed)
+  Q_PROPERTY(QColor outsideFill MEMBER outsideFill NOTIFY changed)
+  Q_PROPERTY(QColor outsideNumber MEMBER outsideNumber NOTIFY changed)
+  Q_PROPERTY(double barHeight MEMBER barHeight NOTIFY changed)
+  Q_PROPERTY(double corner MEMBER corner NOTIFY changed)
+  Q_PROPERTY(double dotSize MEMBER dotSize NOTIFY changed)
+  Q_PROPERTY(double gap MEMBER gap NOTIFY changed)
+  // The day number's place from the cell's corner, its circle's height and the room left and
+  // right of a number wider than the circle.
+  Q_PROPERTY(double inset MEMBER inset NOTIFY changed)
+  Q_PROPERTY(double labelHeight MEMBER labelHeight NOTIFY changed)
+  Q_PROPERTY(double labelPadding MEMBER labelPadding NOTIFY changed)
+  // The first bar's top, and the space between two bars.
+  Q_PROPERTY(double barsTop MEMBER barsTop NOTIFY changed)
+  Q_PROPERTY(double barSpacing MEMBER barSpacing NOTIFY changed)
+
+ public:
+  using QObject::QObject;
+
+  QFont timeFont, titleFont, numberFont;
+  QColor muted, foreground, fill, number, outsideFill, outsideNumber;
+  double barHeight = 18, corner = 4, dotSize = 6, gap = 5;
+  double inset = 6, labelHeight = 22, labelPadding = 2, barsTop = 33, barSpacing = 3;
+
+ Q_SIGNALS:
+  void changed();
+};
+
+// A month day's face: its fill, and its number, in a circle when it is today. A click on it
+// (on the cell's free space) and a double click are the cell's; a double click's second press
+// is not a click.
+class MonthDayFace : public PointerFace {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QDate day READ day WRITE setDay NOTIFY faceChanged REQUIRED)
+  Q_PROPERTY(QString label READ label WRITE setLabel NOTIFY faceChanged REQUIRED)
+  Q_PROPERTY(bool today READ today WRITE setToday NOTIFY faceChanged REQUIRED)
+  Q_PROPERTY(bool inMonth READ inMonth WRITE setInMonth NOTIFY faceChanged REQUIRED)
+  Q_PROPERTY(vusk::calendar::MonthLook* look READ look WRITE setLook NOTIFY lookChanged)
+
+ public:
+  explicit MonthDayFace(QQuickItem* parent = nullptr);
+
+  [[nodiscard]] QDate day() const { return day_; }
+  void setDay(QDate d) { set(day_, d); }
+  [[nodiscard]] QString label() const { return label_; }
+  void setLabel(const QString& l) { set(label_, l); }
+  [[nodiscard]] bool today() const { return today_; }
+  void setToday(bool t) { set(today_, t); }
+  [[nodiscard]] bool inMonth() const { return inMonth_; }
+  void setInMonth(bool m) { set(inMonth_, m); }
+  [[nodiscard]] MonthLook* look() const { return look_; }
+  void setLook(MonthLook* look);
+
+  void paint(QPainter* painter) override;
+
+ Q_SIGNALS:
+  void doubleClicked();
+  void lookChanged();
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseUngrabEvent() override;
+
+ private:
+  QDate day_;
+  QString label_;
+  bool today_ = false;
+  bool inMonth_ = false;
+  bool held_ = false;
+  bool doubled_ = false;  // the press held is a double click's second
+  QPointer<MonthLook> look_;
+  QMetaObject::Connection lookChange_;
+};
+
 // A month cell's bar drawn from its row in one step: the texts and colours of its item, and the
-// grid's fonts, colours and sizes read from `look` (timeFont, titleFont, muted, foreground,
-// barHeight, corner, dotSize, gap). A bar a property at a time was most of the month's first
-// frame.
+// grid's fonts, colours and sizes read from `look`, which also places it in its cell's column of
+// bars. A bar a property at a time was most of the month's first frame.
 class MonthBarFace : public BarFace {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QVariant bar READ barValue WRITE setBar NOTIFY barChanged REQUIRED)
-  Q_PROPERTY(QObject* look READ look WRITE setLook NOTIFY lookChanged)
+  Q_PROPERTY(vusk::calendar::MonthLook* look READ look WRITE setLook NOTIFY lookChanged)
   Q_PROPERTY(QString itemId READ itemId NOTIFY barChanged)
   Q_PROPERTY(bool allDay READ allDay NOTIFY barChanged)
   // Whether this is the grid's first bar of the item.
@@ -65,8 +157,8 @@ class MonthBarFace : public BarFace {
 
   [[nodiscard]] QVariant barValue() const;
   void setBar(const QVariant& bar);
-  [[nodiscard]] QObject* look() const { return look_; }
-  void setLook(QObject* look);
+  [[nodiscard]] MonthLook* look() const { return look_; }
+  void setLook(MonthLook* look);
   [[nodiscard]] QString itemId() const;
   [[nodiscard]] bool allDay() const { return bar_.item.allDay; }
   [[nodiscard]] bool leads() const { return bar_.leads; }
@@ -78,12 +170,12 @@ class MonthBarFace : public BarFace {
   void lookChanged();
 
  private:
-  Q_SLOT void applyLook();
+  void applyLook();
 
   MonthBar bar_;
   QString label_;
-  QPointer<QObject> look_;
-  QMetaObject::Connection lookChanges_[8];
+  QPointer<MonthLook> look_;
+  QMetaObject::Connection lookChange_;
 };
 
 struct MonthCell {

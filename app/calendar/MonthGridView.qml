@@ -32,22 +32,31 @@ Item {
         }
     }
 
-    // What every bar's texts are drawn in, read here once: a binding per bar to the same values
+    // What every cell and bar is drawn in, read here once: a binding per face to the same values
     // was a good part of the grid's first frame.
-    QtObject {
-        id: barLook
-        readonly property font timeFont: Qt.font({
-            family: "Inter", weight: Kit.regular,
-            pixelSize: Math.max(1, TextSize.fontSize(11.5, Env.textScale)) })
-        readonly property font titleFont: Qt.font({
-            family: "Inter", weight: Kit.semibold,
-            pixelSize: Math.max(1, TextSize.fontSize(11.5, Env.textScale)) })
-        readonly property color muted: Env.theme.muted
-        readonly property color foreground: Env.foreground
-        readonly property real barHeight: Kit.r(18)
-        readonly property real corner: Kit.r(4)
-        readonly property real dotSize: Kit.r(6)
-        readonly property real gap: Kit.r(5)
+    MonthLook {
+        id: monthLook
+        timeFont: Qt.font({ family: "Inter", weight: Kit.regular,
+                            pixelSize: Math.max(1, TextSize.fontSize(11.5, Env.textScale)) })
+        titleFont: Qt.font({ family: "Inter", weight: Kit.semibold,
+                             pixelSize: Math.max(1, TextSize.fontSize(11.5, Env.textScale)) })
+        numberFont: Qt.font({ family: "Inter", weight: Kit.semibold,
+                              pixelSize: Math.max(1, TextSize.fontSize(12.5, Env.textScale)) })
+        muted: Env.theme.muted
+        foreground: Env.foreground
+        fill: Env.theme.window
+        number: Env.theme.text
+        outsideFill: Env.theme.isDark ? Kit.alpha(Env.theme.text, 0.03) : "#F6F7F9"
+        outsideNumber: Kit.alpha(Env.theme.muted, 0.68)
+        barHeight: Kit.r(18)
+        corner: Kit.r(4)
+        dotSize: Kit.r(6)
+        gap: Kit.r(5)
+        inset: Kit.r(6)
+        labelHeight: Kit.r(22)
+        labelPadding: Kit.r(2)
+        barsTop: Kit.r(6) + Kit.r(22) + Kit.r(2) + Kit.r(3)
+        barSpacing: Kit.r(3)
     }
 
     MonthCells {
@@ -110,7 +119,7 @@ Item {
                 height: grid.cellHeight
                 cardAt: grid.cardAt
                 closedByPress: grid.closedByPress
-                look: barLook
+                look: monthLook
                 onCardAsked: (at) => grid.cardAt = at
                 onCardPlaced: (at, here) => grid.placeCard(at, here)
             }

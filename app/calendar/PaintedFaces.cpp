@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QHoverEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextLayout>
@@ -9,6 +10,10 @@
 #include <memory>
 #include <unordered_map>
 #include <utility>
+
+#include "app/calendar/CalendarInk.h"
+#include "app/kit/Marks.h"
+#include "app/kit/TextSize.h"
 
 namespace vusk::calendar {
 
@@ -152,9 +157,14 @@ double drawElided(QPainter* painter, const QString& text, const QFont& font, dou
   if (lines <= 1) {
     const ShapedLine& whole = shapedLines().whole(text, font, width);
     if (whole.layout->lineCount() == 0) return 0;
-    drawLine(painter, whole.width > width ? shapedLines().elided(text, font, width) : whole, x,
-             top);
-    return whole.layout->lineAt(0).height();
+    // Read before the elided line is made: making it may let the kept lines go, this one too.
+    const double height = whole.layout->lineAt(0).height();
+    if (whole.width > width) {
+      drawLine(painter, shapedLines().elided(text, font, width), x, top);
+    } else {
+      drawLine(painter, whole, x, top);
+    }
+    return height;
   }
   QTextLayout layout(text, font);
   QTextOption option;
@@ -237,6 +247,130 @@ void BarFace::paint(QPainter* painter) {
   painter->setPen(headingColor_);
   drawElided(painter, heading_, headingFont_, x, (h - QFontMetricsF(headingFont_).height()) / 2,
              width() - gap_ - x, 1);
+}
+
+ButtonFace::ButtonFace(QQuickItem* parent) : PointerFace(parent) { setActiveFocusOnTab(true); }
+
+void ButtonFace::mousePressEvent(QMouseEvent* event) {
+  forceActiveFocus(Qt::MouseFocusReason);
+  PointerFace::mousePressEvent(event);
+}
+
+void ButtonFace::keyPressEvent(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Space) return QQuickItem::keyPressEvent(event);
+  if (!event->isAutoRepeat()) spaceHeld_ = true;
+  event->accept();
+}
+
+void ButtonFace::keyReleaseEvent(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Space) return QQuickItem::keyReleaseEvent(event);
+  event->accept();
+  if (event->isAutoRepeat() || !spaceHeld_) return;
+  spaceHeld_ = false;
+  Q_EMIT clicked();
+}
+
+void ButtonFace::focusOutEvent(QFocusEvent* event) {
+  spaceHeld_ = false;
+  PointerFace::focusOutEvent(event);
+}
+
+MiniDayFace::MiniDayFace(QQuickItem* parent) : ButtonFace(parent) {}
+
+void MiniDayFace::setLook(MiniMonthLook* look) {
+  if (hold(look_, lookChange_, look, [this] { update(); })) Q_EMIT lookChanged();
+}
+
+void MiniDayFace::paint(QPainter* painter) {
+  if (!look_) return;
+  const MiniMonthLook& l = *look_;
+  const QRectF circle(std::round((width() - l.circle) / 2), std::round((height() - l.circle) / 2),
+                      l.circle, l.circle);
+  if (today_) {
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(ink::mine());
+    painter->drawRoundedRect(circle, l.circle / 2, l.circle / 2);
+  }
+  painter->setPen(today_ ? QColor(Qt::white) : inMonth_ ? l.ink : l.outsideInk);
+  drawCentred(painter, QString::number(number_), today_ ? l.todayFont : l.font, circle);
+}
+
+TeammateFace::TeammateFace(QQuickItem* parent) : ButtonFace(parent) {
+  setAcceptHoverEvents(true);
+  connect(this, &PointerFace::faceChanged, this, &TeammateFace::fit);
+}
+
+void TeammateFace::setLook(TeammateLook* look) {
+  if (hold(look_, lookChange_, look, [this] {
+        fit();
+        update();
+      }))
+    Q_EMIT lookChanged();
+}
+
+// As high as its avatar or its name, whichever is higher, and its padding.
+void TeammateFace::fit() {
+  if (!look_) return;
+  const TeammateLook& l = *look_;
+  const QFont& font = shown_ ? l.shownFont : l.font;
+  setImplicitHeight(std::max(l.avatarSize, std::ceil(QFontMetricsF(font).height())) +
+                    2 * l.padding);
+}
+
+void TeammateFace::paint(QPainter* painter) {
+  if (!look_) return;
+  const TeammateLook& l = *look_;
+  painter->setRenderHint(QPainter::Antialiasing);
+  painter->setPen(Qt::NoPen);
+  if (shown_) {
+    painter->setBrush(l.active);
+    painter->drawRoundedRect(QRectF(0, 0, width(), height()), l.corner, l.corner);
+  }
+  const double inner = height() - 2 * l.padding;
+  const double left = l.sidePadding;
+  const double right = width() - l.sidePadding;
+  const QRectF tile(left, l.padding + std::round((inner - l.avatarSize) / 2), l.avatarSize,
+                    l.avatarSize);
+  painter->setBrush(QColor(kit::personColor(name_)));
+  painter->drawRoundedRect(tile, l.avatarCorner, l.avatarCorner);
+  const QString initials = kit::initials(name_, l.avatar);
+  QFont initialsFont = l.shownFont;
+  initialsFont.setWeight(QFont::Bold);
+  initialsFont.setPixelSize(
+      std::max(1, kit::TextSize::fontSize(kit::initialsFontSize(l.avatar, initials), l.textScale)));
+  painter->setPen(Qt::white);
+  painter->save();
+  painter->setClipRect(tile);
+  drawCentred(painter, initials, initialsFont, tile);
+  painter->restore();
+
+  const double noteWidth = note_.isEmpty() ? 0 : std::ceil(textAdvance(note_, l.noteFont));
+  if (!note_.isEmpty()) {
+    painter->setPen(l.muted);
+    drawElided(painter, note_, l.noteFont, right - noteWidth,
+               centredTop(l.noteFont, l.padding, inner), 1e6, 1);
+  }
+  const QFont& font = shown_ ? l.shownFont : l.font;
+  const double x = left + l.avatarSize + l.gap;
+  painter->setPen(l.ink);
+  drawElided(painter, name_, font, x, centredTop(font, l.padding, inner),
+             std::max(0.0, right - x - l.noteGap - noteWidth), 1);
+}
+
+double drawCentred(QPainter* painter, const QString& text, const QFont& font, const QRectF& box) {
+  // A text item's width is its advance, its line as high as the font, and a centred one stands
+  // on whole pixels with its baseline at the font's whole ascent.
+  const double wide = std::ceil(textAdvance(text, font));
+  const double x = box.x() + std::round((box.width() - wide) / 2);
+  drawElided(painter, text, font, x, centredTop(font, box.y(), box.height()), 1e6, 1);
+  return wide;
+}
+
+double centredTop(const QFont& font, double top, double height) {
+  const QFontMetricsF metrics(font);
+  return top + std::round((height - metrics.height()) / 2) + std::round(metrics.ascent()) -
+         metrics.ascent();
 }
 
 }  // namespace vusk::calendar

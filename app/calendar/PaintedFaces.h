@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPointer>
 #include <QQuickPaintedItem>
 #include <QString>
 
@@ -41,6 +42,17 @@ class PointerFace : public QQuickPaintedItem {
     field = value;
     update();
     Q_EMIT faceChanged();
+  }
+  // Holds `look` in `held`, running `apply` now and at each of its changes; false when it was
+  // held already.
+  template <class Look, class Apply>
+  bool hold(QPointer<Look>& held, QMetaObject::Connection& change, Look* look, Apply apply) {
+    if (look == held) return false;
+    disconnect(change);
+    held = look;
+    if (held) change = connect(held, &Look::changed, this, apply);
+    apply();
+    return true;
   }
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -177,6 +189,157 @@ class BarFace : public PointerFace {
   QFont headingFont_;
   QColor headingColor_;
 };
+
+// The small month's fonts, colours and circle, set once from QML for its 42 days.
+class MiniMonthLook : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QFont font MEMBER font NOTIFY changed)
+  Q_PROPERTY(QFont todayFont MEMBER todayFont NOTIFY changed)
+  Q_PROPERTY(QColor ink MEMBER ink NOTIFY changed)
+  Q_PROPERTY(QColor outsideInk MEMBER outsideInk NOTIFY changed)
+  Q_PROPERTY(double circle MEMBER circle NOTIFY changed)
+
+ public:
+  using QObject::QObject;
+
+  QFont font, todayFont;
+  QColor ink, outsideInk;
+  double circle = 24;
+
+ Q_SIGNALS:
+  void changed();
+};
+
+// A painted face that is a button: clicked, or Space pressed and released while it has the
+// focus, which Tab or a press gives it.
+class ButtonFace : public PointerFace {
+  Q_OBJECT
+  QML_ANONYMOUS
+
+ public:
+  explicit ButtonFace(QQuickItem* parent = nullptr);
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  bool spaceHeld_ = false;
+};
+
+// A day of the small month: its number, in a circle when it is today.
+class MiniDayFace : public ButtonFace {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(int number READ number WRITE setNumber NOTIFY faceChanged REQUIRED)
+  Q_PROPERTY(bool today READ today WRITE setToday NOTIFY faceChanged REQUIRED)
+  Q_PROPERTY(bool inMonth READ inMonth WRITE setInMonth NOTIFY faceChanged REQUIRED)
+  Q_PROPERTY(vusk::calendar::MiniMonthLook* look READ look WRITE setLook NOTIFY lookChanged)
+
+ public:
+  explicit MiniDayFace(QQuickItem* parent = nullptr);
+
+  [[nodiscard]] int number() const { return number_; }
+  void setNumber(int n) { set(number_, n); }
+  [[nodiscard]] bool today() const { return today_; }
+  void setToday(bool t) { set(today_, t); }
+  [[nodiscard]] bool inMonth() const { return inMonth_; }
+  void setInMonth(bool m) { set(inMonth_, m); }
+  [[nodiscard]] MiniMonthLook* look() const { return look_; }
+  void setLook(MiniMonthLook* look);
+
+  void paint(QPainter* painter) override;
+
+ Q_SIGNALS:
+  void lookChanged();
+
+ private:
+  int number_ = 0;
+  bool today_ = false;
+  bool inMonth_ = false;
+  QPointer<MiniMonthLook> look_;
+  QMetaObject::Connection lookChange_;
+};
+
+// The teammates' rows' fonts, colours and lengths, set once from QML for every row.
+class TeammateLook : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QFont font MEMBER font NOTIFY changed)
+  Q_PROPERTY(QFont shownFont MEMBER shownFont NOTIFY changed)
+  Q_PROPERTY(QFont noteFont MEMBER noteFont NOTIFY changed)
+  Q_PROPERTY(QColor ink MEMBER ink NOTIFY changed)
+  Q_PROPERTY(QColor muted MEMBER muted NOTIFY changed)
+  Q_PROPERTY(QColor active MEMBER active NOTIFY changed)
+  Q_PROPERTY(double textScale MEMBER textScale NOTIFY changed)
+  Q_PROPERTY(double padding MEMBER padding NOTIFY changed)
+  Q_PROPERTY(double sidePadding MEMBER sidePadding NOTIFY changed)
+  Q_PROPERTY(double corner MEMBER corner NOTIFY changed)
+  // The avatar's size before and after the layout scale, and its corner.
+  Q_PROPERTY(double avatar MEMBER avatar NOTIFY changed)
+  Q_PROPERTY(double avatarSize MEMBER avatarSize NOTIFY changed)
+  Q_PROPERTY(double avatarCorner MEMBER avatarCorner NOTIFY changed)
+  // The space after the avatar, and the least space between the name and the note.
+  Q_PROPERTY(double gap MEMBER gap NOTIFY changed)
+  Q_PROPERTY(double noteGap MEMBER noteGap NOTIFY changed)
+
+ public:
+  using QObject::QObject;
+
+  QFont font, shownFont, noteFont;
+  QColor ink, muted, active;
+  double textScale = 1, padding = 4, sidePadding = 8, corner = 6;
+  double avatar = 20, avatarSize = 20, avatarCorner = 5, gap = 10, noteGap = 4;
+
+ Q_SIGNALS:
+  void changed();
+};
+
+// A teammate's row: a rounded fill while their time is shown, their initials on their colour,
+// their name (semibold while shown) and their note at the right.
+class TeammateFace : public ButtonFace {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString name READ name WRITE setName NOTIFY faceChanged REQUIRED)
+  Q_PROPERTY(QString note READ note WRITE setNote NOTIFY faceChanged REQUIRED)
+  Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY faceChanged REQUIRED)
+  Q_PROPERTY(vusk::calendar::TeammateLook* look READ look WRITE setLook NOTIFY lookChanged)
+
+ public:
+  explicit TeammateFace(QQuickItem* parent = nullptr);
+
+  [[nodiscard]] QString name() const { return name_; }
+  void setName(const QString& n) { set(name_, n); }
+  [[nodiscard]] QString note() const { return note_; }
+  void setNote(const QString& n) { set(note_, n); }
+  [[nodiscard]] bool shown() const { return shown_; }
+  void setShown(bool s) { set(shown_, s); }
+  [[nodiscard]] TeammateLook* look() const { return look_; }
+  void setLook(TeammateLook* look);
+
+  void paint(QPainter* painter) override;
+
+ Q_SIGNALS:
+  void lookChanged();
+
+ private:
+  void fit();
+
+  QString name_;
+  QString note_;
+  bool shown_ = false;
+  QPointer<TeammateLook> look_;
+  QMetaObject::Connection lookChange_;
+};
+
+// Draws a one-line `text` centred in `box` on whole pixels, where a text item centred in it
+// draws it; gives the text's width.
+double drawCentred(QPainter* painter, const QString& text, const QFont& font, const QRectF& box);
+// The top to draw a line of `font` from, centred on whole pixels in `height` from `top`.
+double centredTop(const QFont& font, double top, double height);
 
 // Draws `text` from `top` within `width`, wrapped over at most `lines` lines, the last one elided
 // on the right; gives the height drawn.

@@ -9,11 +9,16 @@ Item {
     id: chat
     required property QtObject session
     required property QtObject calls
-    readonly property var rows: { chat.calls.callChat; return CallControls.chatRows(chat.calls) }
-    readonly property string lastId: rows.length > 0 ? rows[rows.length - 1].id : ""
+    readonly property string lastId: chat.calls ? chat.calls.lastChatId : ""
 
-    // Follows the newest reply to the bottom; an emptied list does not move.
-    onLastIdChanged: if (lastId.length > 0) follow.restart()
+    // Follows the newest reply to the bottom; an emptied list does not move. The list lays out
+    // its new rows first, so the end it moves to counts them.
+    onLastIdChanged: {
+        if (lastId.length === 0)
+            return
+        list.forceLayout()
+        follow.restart()
+    }
     NumberAnimation {
         id: follow
         target: list
@@ -22,6 +27,14 @@ Item {
         // The last row at the bottom edge, or the top when everything fits.
         to: Math.max(list.originY - list.topMargin,
                      list.originY + list.contentHeight + list.bottomMargin - list.height)
+        // Rows the list had not made yet were counted at a guessed height: once the last row is
+        // made the end is known, and the rest of the way, if any, is gone at once.
+        onFinished: {
+            if (list.count === 0)
+                return
+            list.positionViewAtIndex(list.count - 1, ListView.End)
+            list.contentY = follow.to
+        }
     }
 
     ListView {
@@ -35,7 +48,7 @@ Item {
         topMargin: Kit.r(16)
         bottomMargin: Kit.r(16)
         spacing: Kit.r(14)
-        model: chat.rows
+        model: chat.calls ? chat.calls.chatLines : null
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
         Component.onCompleted: positionViewAtEnd()
         header: Item {
@@ -54,10 +67,8 @@ Item {
             }
         }
         delegate: CallChatMessage {
-            required property var modelData
             x: Kit.r(16)
             width: list.width - 2 * Kit.r(16)
-            row: modelData
         }
     }
 

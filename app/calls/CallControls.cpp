@@ -76,6 +76,16 @@ ChatRow chatRow(const MessageRecord& m) {
   return r;
 }
 
+void showChat(app::KeyedList& list, const std::vector<MessageRecord>& chat) {
+  list.assignFrom<ChatLine>(
+      chat,
+      [](const MessageRecord& m, std::size_t) {
+        return app::KeyRef{"", m.id};
+      },
+      [](const ChatLine& shown, const MessageRecord& m) { return shown.message == m; },
+      [](const MessageRecord& m) { return ChatLine{m}; });
+}
+
 QString bannerHeadline(const QString& title, const QString& startedBy) {
   if (!title.startsWith('#')) return startedBy + " started a huddle with you";
   return startedBy + " started a huddle in " + title;
@@ -101,24 +111,6 @@ QVariantMap CallControls::buttonStyle(bool on, bool off, bool quiet, bool filled
 QString CallControls::note(QObject* session) const {
   const auto* s = qobject_cast<CallSession*>(session);
   return s ? chatNote(s->info()) : QString();
-}
-
-QVariantList CallControls::chatRows(QObject* calls) const {
-  QVariantList out;
-  const auto* state = qobject_cast<CallsState*>(calls);
-  if (!state) return out;
-  for (const auto& m : state->callChat()) {
-    const ChatRow r = chatRow(m);
-    out.append(QVariantMap{{QStringLiteral("id"), r.id},
-                           {QStringLiteral("author"), r.author},
-                           {QStringLiteral("initials"), r.initials},
-                           {QStringLiteral("color"), r.color},
-                           {QStringLiteral("time"), r.time},
-                           {QStringLiteral("body"), r.body},
-                           {QStringLiteral("pending"), r.pending},
-                           {QStringLiteral("attachments"), r.attachments}});
-  }
-  return out;
 }
 
 QString CallControls::clock(qint64 ms) const {
@@ -160,3 +152,26 @@ QCoro::Task<> CallChatDraft::post(QPointer<CallChatDraft> self, QPointer<CallsSt
 }
 
 }  // namespace vusk::calls
+
+namespace vusk::app {
+
+std::span<const RowRole<calls::ChatLine>> RowTraits<calls::ChatLine>::roles() {
+  using T = calls::ChatLine;
+  static const RowRole<T> table[] = {
+      {"row",
+       [](const T& line) {
+         const calls::ChatRow r = calls::chatRow(line.message);
+         return QVariant(QVariantMap{{QStringLiteral("id"), r.id},
+                                     {QStringLiteral("author"), r.author},
+                                     {QStringLiteral("initials"), r.initials},
+                                     {QStringLiteral("color"), r.color},
+                                     {QStringLiteral("time"), r.time},
+                                     {QStringLiteral("body"), r.body},
+                                     {QStringLiteral("pending"), r.pending},
+                                     {QStringLiteral("attachments"), r.attachments}});
+       }},
+  };
+  return table;
+}
+
+}  // namespace vusk::app

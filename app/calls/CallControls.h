@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/model/KeyedList.h"
 #include "core/calls.h"
 #include "core/chat.h"
 
@@ -46,6 +47,16 @@ struct ChatRow {
 };
 [[nodiscard]] ChatRow chatRow(const MessageRecord& message);
 
+// One message of the call's chat in the chat's list. Its row's texts are made when a view first
+// shows it, and a message that did not change keeps its row: a thread of thousands costs the rows
+// on screen, and a new reply one row.
+struct ChatLine {
+  MessageRecord message;
+  bool operator==(const ChatLine&) const = default;
+};
+// The list's rows, one per message in order; each row's one role "row" is the map of `chatRow`.
+void showChat(app::KeyedList& list, const std::vector<MessageRecord>& chat);
+
 // The banner's first line: who started the huddle, and where.
 [[nodiscard]] QString bannerHeadline(const QString& title, const QString& startedBy);
 // "Ana and Ben are in it", "Ana, Ben and 3 more are in it".
@@ -64,8 +75,6 @@ class CallControls : public QObject {
                                                     const QColor& fill, bool hovering) const;
   Q_INVOKABLE [[nodiscard]] QString headCount(int tiles) const { return calls::headCount(tiles); }
   Q_INVOKABLE [[nodiscard]] QString note(QObject* session) const;
-  // The call's chat as rows: {id, author, initials, color, time, body, pending, attachments}.
-  Q_INVOKABLE [[nodiscard]] QVariantList chatRows(QObject* calls) const;
   Q_INVOKABLE [[nodiscard]] QString headline(const QString& title, const QString& by) const {
     return bannerHeadline(title, by);
   }
@@ -105,3 +114,9 @@ class CallChatDraft : public QObject {
 };
 
 }  // namespace vusk::calls
+
+template <>
+struct vusk::app::RowTraits<vusk::calls::ChatLine> {
+  static KeyRef key(const calls::ChatLine& line, std::size_t) { return {"", line.message.id}; }
+  static std::span<const RowRole<calls::ChatLine>> roles();
+};

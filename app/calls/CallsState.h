@@ -19,6 +19,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "app/calls/CallControls.h"
 #include "app/calls/CallSession.h"
 #include "app/calls/MeetingTarget.h"
 #include "app/model/AppModelMacros.h"
@@ -67,6 +68,9 @@ class CallsState : public app::FeatureState {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("the app model's calls")
+  // The call's chat as the chat's list shows it, kept in step with `callChat`, and its newest id.
+  Q_PROPERTY(vusk::app::KeyedList* chatLines READ chatLines CONSTANT)
+  Q_PROPERTY(QString lastChatId READ lastChatId NOTIFY lastChatIdChanged)
 
  public:
   using ObjectRef = QPointer<QObject>;
@@ -133,9 +137,16 @@ class CallsState : public app::FeatureState {
   // A call link: "vusk://call?event=…&at=…"; an incomplete one opens nothing.
   Q_INVOKABLE void openCallLink(const QString& text);
 
+  [[nodiscard]] app::KeyedList* chatLines() const { return chatLines_.get(); }
+  [[nodiscard]] QString lastChatId() const { return lastChatId_; }
+
   // Reads the live calls, the open call's record and chat, and the cards of the announcing
   // messages again; without a client or a workspace nothing changes.
   void reloadCalls();
+
+ Q_SIGNALS:
+  // After the list took the chat's rows.
+  void lastChatIdChanged();
 
  private:
   QCoro::Task<> join(JoinChoices choices, JoinFetch fetch);
@@ -144,6 +155,8 @@ class CallsState : public app::FeatureState {
                                 std::string callId);
 
   VUSK_CALLS_FIELDS(VUSK_FIELD_STORAGE)
+  std::unique_ptr<app::KeyedList> chatLines_;
+  QString lastChatId_;
   CardMessages cardMessages_;
   MeetingSource meetings_;
   std::optional<JoinChoices> lastChoices_;

@@ -54,25 +54,29 @@ QPainterPath StatusGlyph::pie(const QRectF& square, double fraction) {
 }
 
 void StatusGlyph::paint(QPainter* painter) {
-  const QRectF square(kMargin, kMargin, side_, side_);
+  draw(painter, QRectF(kMargin, kMargin, side_, side_), kind_, color_, progress_);
+}
+
+void StatusGlyph::draw(QPainter* painter, const QRectF& square, int kind, const QColor& color,
+                       double progress) {
   painter->setRenderHint(QPainter::Antialiasing);
-  if (filled(kind_)) {
+  if (filled(kind)) {
     painter->setPen(Qt::NoPen);
-    painter->setBrush(color_);
+    painter->setBrush(color);
     painter->drawEllipse(square);
     return;
   }
-  if (!ringed(kind_)) return;
-  QPen pen(color_, kLine, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+  if (!ringed(kind)) return;
+  QPen pen(color, kLine, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
   pen.setMiterLimit(10);
-  if (dashed(kind_)) pen.setDashPattern({2.0 / kLine, 1.6 / kLine});  // in units of the line
+  if (dashed(kind)) pen.setDashPattern({2.0 / kLine, 1.6 / kLine});  // in units of the line
   painter->setPen(pen);
   painter->setBrush(Qt::NoBrush);
   painter->drawEllipse(square);
-  if (kind_ == 3) {
+  if (kind == 3) {
     painter->setPen(Qt::NoPen);
-    painter->setBrush(color_);
-    painter->drawPath(pie(square, progress_));
+    painter->setBrush(color);
+    painter->drawPath(pie(square, progress));
   }
 }
 

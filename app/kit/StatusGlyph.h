@@ -46,6 +46,10 @@ class StatusGlyph : public QQuickPaintedItem {
   [[nodiscard]] static bool dashed(int kind) { return kind == 1; }
   [[nodiscard]] static bool filled(int kind) { return kind == 4 || kind == 5; }
 
+  // Draws the layers of `kind` over `square`; painted rows draw their glyph with it.
+  static void draw(QPainter* painter, const QRectF& square, int kind, const QColor& color,
+                   double progress);
+
   void paint(QPainter* painter) override;
 
  signals:

@@ -91,6 +91,11 @@ QString dueShort(const Days& days, QStringView text) {
   return days.format(day->year() == days.today().year() ? "MMMd" : "yMMMd", noon);
 }
 
+QString dueSpoken(const Days& days, QStringView text, bool overdue) {
+  return (overdue ? QStringLiteral("Overdue, was due ") : QStringLiteral("Due ")) +
+         dueShort(days, text);
+}
+
 QString labelColor(int count) {
   const int i = ((count % 8) + 8) % 8;
   return QString::fromLatin1(kLabelPalette[std::size_t(i)]);
@@ -306,7 +311,7 @@ QString TaskMarks::dueShort(const QString& text) const {
 }
 
 QString TaskMarks::dueSpoken(const QString& text, bool overdue) const {
-  return (overdue ? QStringLiteral("Overdue, was due ") : QStringLiteral("Due ")) + dueShort(text);
+  return kit::dueSpoken(Days::shared(), text, overdue);
 }
 
 }  // namespace vusk::kit

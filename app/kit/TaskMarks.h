@@ -45,6 +45,8 @@ struct PriorityBars {
 // A stored day as month and day, with the year only when it is not the present one in the
 // days' zone; any text that is no day comes back as it is.
 [[nodiscard]] QString dueShort(const Days& days, QStringView text);
+// "Overdue, was due Mar 5" or "Due Mar 5".
+[[nodiscard]] QString dueSpoken(const Days& days, QStringView text, bool overdue);
 // The palette colour for the label made after `count` others.
 [[nodiscard]] QString labelColor(int count);
 

@@ -93,6 +93,24 @@ void AppModel::signOut() {
   setSelection(std::nullopt);
 }
 
+// The live task ends quietly when the server refuses the session (signed out on another device,
+// or a server that forgot it) and the app would go on showing saved data as if merely offline.
+// One session read tells a refusal apart from a network that went away.
+QCoro::Task<> AppModel::confirmSession() {
+  if (confirming_ || !m_client || !m_session) co_return;
+  confirming_ = true;
+  QPointer<AppModel> self(this);
+  const std::weak_ptr<VuskClient> client = m_client;
+  auto pending = onMain(m_client->refreshSession());
+  auto result = co_await pending;
+  if (!self) co_return;
+  self->confirming_ = false;
+  if (client.owner_before(self->m_client) || self->m_client.owner_before(client)) co_return;
+  if (result || !result.error().is<CoreError::NotSignedIn>() || !self->m_session) co_return;
+  self->signOut();
+  self->setErrorMessage(failureText(result.error()));
+}
+
 void AppModel::leavingWorkspace() { tellStates(&FeatureState::workspaceSwitched); }
 
 void AppModel::tellStates(void (FeatureState::*event)()) {

@@ -130,6 +130,9 @@ class AppModel : public QObject {
   void open(const SessionInfo& session);
   void select(const std::string& workspaceId);
   void signOut();
+  // The live connection went offline: asks the server whether the session still holds, and
+  // signs out, saying so, when it was refused.
+  QCoro::Task<> confirmSession();
 
   // ---------------------------------------------------------------------------------------------
   // Reload from the cache (AppModel+Reload.cpp)
@@ -292,6 +295,8 @@ class AppModel : public QObject {
   // The other screens' reload hooks; their areas fill them.
   // A reset's reload runs for the workspace being left: it must not move the selection.
   bool resetting_ = false;
+  // A session check is on its way; the offline reports meanwhile ask no second one.
+  bool confirming_ = false;
   // A refresh is running; what is asked meanwhile waits in queuedKinds_ for its next pass.
   bool refreshing_ = false;
   ChangedKinds queuedKinds_;

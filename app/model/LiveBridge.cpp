@@ -34,7 +34,10 @@ void LiveBridge::onChangeOf(const std::string& workspaceId, const ChangedKinds& 
 }
 
 void LiveBridge::onStatus(const std::string& workspaceId, LiveStatus status) {
-  onMainLater(model_, workspaceId, [status](AppModel& m) { m.setLiveStatus(status); });
+  onMainLater(model_, workspaceId, [status](AppModel& m) {
+    m.setLiveStatus(status);
+    if (status == LiveStatus::offline) (void)m.confirmSession();
+  });
 }
 
 void LiveBridge::onNotify(const std::string& workspaceId, const NotificationRecord& notification) {

@@ -22,8 +22,9 @@ Item {
     Rectangle {
         objectName: "highlight"
         anchors.fill: parent
-        color: row.peeks && row.peeks.row === row.projectId
-               ? Kit.alpha(Env.theme.text, (Env.theme.isDark ? 0.08 : 0.05) * 0.7) : "transparent"
+        // Hidden rather than transparent, so resting rows add nothing to a frame.
+        visible: row.peeks !== null && row.peeks.row === row.projectId
+        color: Kit.alpha(Env.theme.text, (Env.theme.isDark ? 0.08 : 0.05) * 0.7)
     }
     MouseArea {
         objectName: "open"

@@ -38,6 +38,11 @@ Rectangle {
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             C.ScrollBar.vertical: C.ScrollBar { policy: C.ScrollBar.AsNeeded }
+            // A page whose rows are dear to make may ask for none made ahead of the screen.
+            Binding on cacheBuffer {
+                when: list.lazy && list.pageItem.lazyCacheBuffer !== undefined
+                value: list.lazy && list.pageItem.lazyCacheBuffer !== undefined ? list.pageItem.lazyCacheBuffer : 0
+            }
             header: Item {
                 readonly property var pageItem: page.item
                 width: list.width

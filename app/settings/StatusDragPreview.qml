@@ -52,4 +52,7 @@ Item {
         Drag.drop()
         dragging = false
     }
+    function cancel() {
+        dragging = false
+    }
 }

@@ -19,7 +19,8 @@ Item {
     property Item preview
     signal edit()
     signal remove()
-    readonly property bool dark: Env.theme.isDark
+    readonly property var theme: Env.theme
+    readonly property bool dark: theme.isDark
     readonly property bool marked: page.dropTarget === statusId
     objectName: "statusRow." + name
     width: parent ? parent.width : implicitWidth
@@ -27,14 +28,14 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: row.marked ? Kit.alpha(Env.theme.accent, row.dark ? 0.14 : 0.05) : "transparent"
+        color: row.marked ? Kit.alpha(row.theme.accent, row.dark ? 0.14 : 0.05) : "transparent"
     }
     Rectangle {
         objectName: "dropBar"
         visible: row.marked
         width: parent.width
         height: Kit.r(2)
-        color: Env.theme.accent
+        color: row.theme.accent
     }
     Row {
         id: line
@@ -61,14 +62,17 @@ Item {
             weight: Kit.medium
             maximumLineCount: 1
         }
-        SettingsBadge {
-            id: badge
-            objectName: "defaultBadge"
-            visible: row.isDefault
+        // Made for the one default status only.
+        Loader {
+            active: row.isDefault
+            visible: active
             anchors.verticalCenter: parent.verticalCenter
-            text: "Default for new tasks"
-            fill: Kit.alpha(Env.theme.text, row.dark ? 0.08 : 0.05)
-            ink: Kit.alpha(Env.theme.text, row.dark ? 0.82 : 0.8)
+            sourceComponent: SettingsBadge {
+                objectName: "defaultBadge"
+                text: "Default for new tasks"
+                fill: Kit.alpha(Env.theme.text, row.dark ? 0.08 : 0.05)
+                ink: Kit.alpha(Env.theme.text, row.dark ? 0.82 : 0.8)
+            }
         }
         VText {
             objectName: "description"
@@ -119,6 +123,7 @@ Item {
         }
     }
     DragHandler {
+        id: dragging
         target: null
         grabPermissions: PointerHandler.TakeOverForbidden
         enabled: row.preview !== null
@@ -126,4 +131,7 @@ Item {
                                 : row.preview.finish()
         onCentroidChanged: if (active) row.preview.follow(centroid.scenePosition)
     }
+    // A row scrolled out of the list while its status is dragged goes; its drag ends with it,
+    // dropping nothing.
+    Component.onDestruction: if (dragging.active && row.preview) row.preview.cancel()
 }

@@ -24,30 +24,70 @@ QVariantMap statusIconRecord(const StatusSettingRecord& s) {
           {QStringLiteral("progress"), s.progress}};
 }
 
-const std::array<app::RowRole<StatusLine>, 12> statusLineRoles{{
-    {"band", [](const StatusLine& l) { return QVariant(l.band); }},
-    {"title", [](const StatusLine& l) { return QVariant(l.title); }},
-    {"statusId", [](const StatusLine& l) { return QVariant(app::qs(l.status.id)); }},
-    {"name", [](const StatusLine& l) { return QVariant(app::qs(l.status.name)); }},
-    {"kind", [](const StatusLine& l) { return QVariant(int(l.status.kind)); }},
-    {"description", [](const StatusLine& l) { return QVariant(app::qs(l.status.description)); }},
-    {"taskCount",
-     [](const StatusLine& l) { return QVariant(StatusRules::taskCount(l.status.tasks)); }},
-    {"isDefault", [](const StatusLine& l) { return QVariant(l.status.isDefault); }},
-    {"lastInGroup", [](const StatusLine& l) { return QVariant(l.status.lastInGroup); }},
-    {"icon", [](const StatusLine& l) { return QVariant(statusIconRecord(l.status)); }},
-    {"color", [](const StatusLine& l) { return QVariant(app::qs(l.status.color)); }},
-    {"position", [](const StatusLine& l) { return QVariant(l.status.position); }},
-}};
+// What a row shows: a status's or a label's values, by the row's kind.
+const StatusSettingRecord* statusOf(const StatusesRow& r) {
+  return r.kind == StatusesRow::Kind::status ? &r.status : nullptr;
+}
+template <class Get>
+QVariant statusOrLabel(const StatusesRow& r, Get get) {
+  const auto* s = statusOf(r);
+  return s ? get(*s) : get(r.label);
+}
 
-const std::array<app::RowRole<LabelSettingRecord>, 6> labelSettingRoles{{
-    {"tasks", [](const LabelSettingRecord& l) { return QVariant(qint64(l.tasks)); }},
-    {"labelId", [](const LabelSettingRecord& l) { return QVariant(app::qs(l.id)); }},
-    {"name", [](const LabelSettingRecord& l) { return QVariant(app::qs(l.name)); }},
-    {"color", [](const LabelSettingRecord& l) { return QVariant(app::qs(l.color)); }},
-    {"description", [](const LabelSettingRecord& l) { return QVariant(app::qs(l.description)); }},
+const char* rowKindName(StatusesRow::Kind k) {
+  switch (k) {
+    case StatusesRow::Kind::band:
+      return "band";
+    case StatusesRow::Kind::status:
+      return "status";
+    case StatusesRow::Kind::labelsHeading:
+      return "labelsHeading";
+    case StatusesRow::Kind::noLabels:
+      return "noLabels";
+    case StatusesRow::Kind::label:
+      return "label";
+  }
+  return "";
+}
+
+using PageRow = StatusesRow;
+const std::array<app::RowRole<StatusesRow>, 13> statusesRowRoles{{
+    {"kind", [](const PageRow& r) { return QVariant(QString::fromLatin1(rowKindName(r.kind))); }},
+    {"upper", [](const PageRow& r) { return QVariant(r.upper); }},
+    {"lower", [](const PageRow& r) { return QVariant(r.lower); }},
+    {"title", [](const PageRow& r) { return QVariant(r.title); }},
+    {"itemId",
+     [](const PageRow& r) {
+       return statusOrLabel(r, [](const auto& v) { return QVariant(app::qs(v.id)); });
+     }},
+    {"name",
+     [](const PageRow& r) {
+       return statusOrLabel(r, [](const auto& v) { return QVariant(app::qs(v.name)); });
+     }},
+    {"color",
+     [](const PageRow& r) {
+       return statusOrLabel(r, [](const auto& v) { return QVariant(app::qs(v.color)); });
+     }},
+    {"description",
+     [](const PageRow& r) {
+       return statusOrLabel(r, [](const auto& v) { return QVariant(app::qs(v.description)); });
+     }},
+    {"tasks",
+     [](const PageRow& r) {
+       return statusOrLabel(r, [](const auto& v) { return QVariant(qint64(v.tasks)); });
+     }},
     {"taskCount",
-     [](const LabelSettingRecord& l) { return QVariant(StatusRules::taskCount(l.tasks)); }},
+     [](const PageRow& r) {
+       return statusOrLabel(
+           r, [](const auto& v) { return QVariant(StatusRules::taskCount(v.tasks)); });
+     }},
+    {"icon",
+     [](const PageRow& r) {
+       const auto* s = statusOf(r);
+       return s ? QVariant(statusIconRecord(*s)) : QVariant();
+     }},
+    {"isDefault", [](const PageRow& r) { return QVariant(r.status.isDefault); }},
+    {"lastInGroup", [](const PageRow& r) { return QVariant(r.status.lastInGroup); }},
 }};
 
 // Reads the page again whenever a refresh changed statuses, labels or tasks (the use counts).
@@ -83,11 +123,41 @@ std::vector<StatusLine> lines(const std::vector<StatusSettingRecord>& statuses) 
     bool first = true;
     for (const auto& s : statuses) {
       if (s.kind != group.kind) continue;
-      if (first) out.push_back({.band = true, .title = QString::fromUtf8(group.title)});
+      if (first) {
+        out.push_back({.band = true, .title = QString::fromUtf8(group.title)});
+        out.back().status.kind = group.kind;
+      }
       first = false;
       out.push_back({.status = s});
     }
   }
+  return out;
+}
+
+std::vector<StatusesRow> rows(const std::vector<StatusSettingRecord>& statuses,
+                              const std::vector<LabelSettingRecord>& labels) {
+  using Kind = StatusesRow::Kind;
+  std::vector<StatusesRow> out;
+  out.reserve(statuses.size() + statusGroups.size() + labels.size() + 2);
+  for (auto& line : lines(statuses)) {
+    if (line.band) {
+      // A band keeps its group's kind: its key is the group's.
+      out.push_back({.kind = Kind::band, .title = std::move(line.title)});
+      out.back().status.kind = line.status.kind;
+    } else {
+      out.push_back({.kind = Kind::status, .status = std::move(line.status)});
+    }
+  }
+  if (!out.empty()) {
+    out.front().upper = true;
+    out.back().lower = true;
+  }
+  out.push_back({.kind = Kind::labelsHeading});
+  const std::size_t firstLabel = out.size();
+  if (labels.empty()) out.push_back({.kind = Kind::noLabels});
+  for (const auto& l : labels) out.push_back({.kind = Kind::label, .label = l});
+  out[firstLabel].upper = true;
+  out.back().lower = true;
   return out;
 }
 
@@ -224,9 +294,11 @@ QCoro::Task<> sendStatusMoves(QPointer<app::AppModel> model, QPointer<StatusesPa
 
 StatusesPage::StatusesPage(QObject* parent)
     : QObject(parent),
-      statusLines_(app::KeyedList::of<StatusLine>(this)),
-      labels_(app::KeyedList::of<LabelSettingRecord>(this)),
-      moves_(std::make_shared<Moves>()) {}
+      rows_(app::KeyedList::of<StatusesRow>(this)),
+      moves_(std::make_shared<Moves>()) {
+  // Before the first read the page shows its headings and that there are no labels.
+  show();
+}
 
 StatusesPage::~StatusesPage() = default;
 
@@ -273,10 +345,7 @@ void StatusesPage::show(std::vector<StatusSettingRecord> statuses,
   show();
 }
 
-void StatusesPage::show() {
-  statusLines_->assign(StatusRules::lines(statuses_));
-  labels_->assign(labelRecs_);
-}
+void StatusesPage::show() { rows_->assign(StatusRules::rows(statuses_, labelRecs_)); }
 
 void StatusesPage::setDropTarget(const QString& id) {
   if (dropTarget_ == id) return;
@@ -533,12 +602,27 @@ bool StatusDeletion::remove() {
 
 }  // namespace vusk::settings
 
-std::span<const vusk::app::RowRole<vusk::settings::StatusLine>>
-vusk::app::RowTraits<vusk::settings::StatusLine>::roles() {
-  return settings::statusLineRoles;
+vusk::app::KeyRef vusk::app::RowTraits<vusk::settings::StatusesRow>::key(
+    const settings::StatusesRow& r, std::size_t) {
+  using Kind = settings::StatusesRow::Kind;
+  switch (r.kind) {
+    case Kind::band:
+      for (const auto& g : settings::statusGroups)
+        if (g.kind == r.status.kind) return {"band:", g.title};
+      return {"band:", ""};
+    case Kind::status:
+      return {"s:", r.status.id};
+    case Kind::labelsHeading:
+      return {"labels", ""};
+    case Kind::noLabels:
+      return {"noLabels", ""};
+    case Kind::label:
+      return {"l:", r.label.id};
+  }
+  return {"", ""};
 }
 
-std::span<const vusk::app::RowRole<vusk::LabelSettingRecord>>
-vusk::app::RowTraits<vusk::LabelSettingRecord>::roles() {
-  return settings::labelSettingRoles;
+std::span<const vusk::app::RowRole<vusk::settings::StatusesRow>>
+vusk::app::RowTraits<vusk::settings::StatusesRow>::roles() {
+  return settings::statusesRowRoles;
 }

@@ -52,9 +52,27 @@ struct StatusLine {
   bool operator==(const StatusLine&) const = default;
 };
 
+// One row of the page's long list, under its title: a group's band, a status, the labels'
+// heading, the line saying there are none, or a label. `upper` and `lower` mark the rows that
+// open and close a card (the statuses' or the labels').
+struct StatusesRow {
+  enum class Kind : std::uint8_t { band, status, labelsHeading, noLabels, label };
+  Kind kind = Kind::status;
+  QString title;  // a band's
+  StatusSettingRecord status;
+  LabelSettingRecord label;
+  bool upper = false;
+  bool lower = false;
+  bool operator==(const StatusesRow&) const = default;
+};
+
 namespace StatusRules {
 // The bands and rows, group by group in table order; a group without statuses shows nothing.
 [[nodiscard]] std::vector<StatusLine> lines(const std::vector<StatusSettingRecord>& statuses);
+// The page's rows: the status lines in their card, the labels' heading, then the labels in theirs
+// (the line saying there are none when there are none).
+[[nodiscard]] std::vector<StatusesRow> rows(const std::vector<StatusSettingRecord>& statuses,
+                                            const std::vector<LabelSettingRecord>& labels);
 // Drops `id` onto `target` within its group: reorders `statuses` and gives the new position, or
 // none when the drop changes nothing (onto itself, an unknown id, another group).
 [[nodiscard]] std::optional<double> move(std::vector<StatusSettingRecord>& statuses,
@@ -96,8 +114,7 @@ class StatusesPage : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
-  Q_PROPERTY(vusk::app::KeyedList* statusLines READ statusLines CONSTANT)
-  Q_PROPERTY(vusk::app::KeyedList* labels READ labels CONSTANT)
+  Q_PROPERTY(vusk::app::KeyedList* rows READ rows CONSTANT)
   Q_PROPERTY(QString dropTarget READ dropTarget NOTIFY dropTargetChanged)
   Q_PROPERTY(QVariantList groups READ groups CONSTANT)
   Q_PROPERTY(QStringList colors READ colors CONSTANT)
@@ -108,8 +125,8 @@ class StatusesPage : public QObject {
 
   [[nodiscard]] app::AppModel* app() const;
   void setApp(app::AppModel* model);
-  [[nodiscard]] app::KeyedList* statusLines() const { return statusLines_.get(); }
-  [[nodiscard]] app::KeyedList* labels() const { return labels_.get(); }
+  // Every row under the page's title, as the settings list makes them: only those on screen.
+  [[nodiscard]] app::KeyedList* rows() const { return rows_.get(); }
   [[nodiscard]] QString dropTarget() const { return dropTarget_; }
   [[nodiscard]] static QVariantList groups();
   [[nodiscard]] static QStringList colors();
@@ -150,8 +167,7 @@ class StatusesPage : public QObject {
   void setDropTarget(const QString& id);
   QPointer<app::AppModel> model_;
   std::unique_ptr<QObject> watch_;
-  std::unique_ptr<app::KeyedList> statusLines_;
-  std::unique_ptr<app::KeyedList> labels_;
+  std::unique_ptr<app::KeyedList> rows_;
   std::vector<StatusSettingRecord> statuses_;
   std::vector<LabelSettingRecord> labelRecs_;
   QString dropTarget_;
@@ -314,15 +330,8 @@ class StatusDeletion : public QObject {
 }  // namespace vusk::settings
 
 template <>
-struct vusk::app::RowTraits<vusk::settings::StatusLine> {
-  static QString key(const settings::StatusLine& l, std::size_t) {
-    return l.band ? QStringLiteral("band:") + l.title : QString::fromStdString(l.status.id);
-  }
-  static std::span<const RowRole<settings::StatusLine>> roles();
-};
-
-template <>
-struct vusk::app::RowTraits<vusk::LabelSettingRecord> {
-  static KeyRef key(const LabelSettingRecord& l, std::size_t) { return {"", l.id}; }
-  static std::span<const RowRole<LabelSettingRecord>> roles();
+struct vusk::app::RowTraits<vusk::settings::StatusesRow> {
+  // A status and a label may share an id: each kind keys its rows apart.
+  static KeyRef key(const settings::StatusesRow& r, std::size_t);
+  static std::span<const RowRole<settings::StatusesRow>> roles();
 };

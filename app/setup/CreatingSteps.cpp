@@ -12,6 +12,7 @@
 #include "app/model/EmailList.h"
 #include "app/model/OnMain.h"
 #include "app/model/QmlFace.h"
+#include "app/services/ImageProvider.h"
 #include "app/services/Notifications.h"
 #include "app/setup/QRCode.h"
 #include "app/setup/SetupState.h"
@@ -135,7 +136,9 @@ void WorkspaceStepState::upload(const QUrl& file) {
 }
 
 QCoro::Task<> WorkspaceStepState::setIcon(QImage image, QByteArray png) {
-  iconUrl_ = kit::pictureUrl(image);
+  // Rounded here as the step's tile rounds (14 of its 56 points): a picture that is not the image
+  // provider's is clipped only to its square.
+  iconUrl_ = kit::pictureUrl(app::providedImage(image, QSize(), 0.25));
   Q_EMIT changed();
   if (!model_) co_return;
   QPointer<WorkspaceStepState> self(this);

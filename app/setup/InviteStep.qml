@@ -56,30 +56,11 @@ Item {
                 weight: Kit.semibold
                 color: Kit.alpha(Env.theme.text, step.dark ? 0.75 : 0.78)
             }
-            // What every chip shares, made once.
-            QtObject {
-                id: chipLook
-                readonly property font font: Qt.font({ family: "Inter", weight: Kit.medium,
-                                                       pixelSize: TextSize.fontSize(12.5, Env.textScale) })
-                readonly property real leading: Kit.r(9)
-                readonly property real trailing: Kit.r(4)
-                readonly property real gap: Kit.r(4)
-                readonly property real button: Kit.r(18)
-                readonly property real height: Kit.r(26)
-                readonly property real radius: Kit.r(6)
-                readonly property color ink: Env.theme.accent
-                readonly property color fill: Kit.alpha(Env.theme.accent, step.dark ? 0.2 : 0.1)
-                readonly property color slippingInk: Pace.slippingText
-                readonly property color slippingFill: Pace.slippingFill
-                readonly property int iconSide: TextSize.fontSize(9, Env.textScale)
-                readonly property url removeIcon: Icons.symbol("xmark", iconSide, ink)
-                readonly property url slippingIcon: Icons.symbol("xmark", iconSide, slippingInk)
-            }
             Rectangle {
                 id: box
                 objectName: "addressBox"
                 width: parent.width
-                height: Math.max(Kit.r(76), flow.implicitHeight + 2 * Kit.r(8))
+                height: Math.max(Kit.r(76), chips.implicitHeight + 2 * Kit.r(8))
                 radius: Kit.r(8)
                 color: Env.theme.surface
                 border.width: 1
@@ -89,55 +70,76 @@ Item {
                     anchors.fill: parent
                     onClicked: field.forceActiveFocus()
                 }
-                FlowRow {
-                    id: flow
+                // Each committed address and its remove button, in the slipping colours when it
+                // does not look like an address; the field follows the last chip.
+                ChipFlow {
+                    id: chips
                     objectName: "chips"
                     x: Kit.r(8)
                     y: Kit.r(8)
                     width: parent.width - 2 * Kit.r(8)
+                    height: implicitHeight
+                    Accessible.role: Accessible.List
+                    model: invite.chips
+                    textRole: "address"
+                    validRole: "valid"
                     spacing: Kit.r(6)
-                    Repeater {
-                        model: invite.chips
-                        AddressChip {
-                            look: chipLook
-                            onRemoved: invite.remove(address)
-                        }
+                    tailWidth: field.width
+                    tailHeight: field.height
+                    font: Qt.font({ family: "Inter", weight: Kit.medium,
+                                    pixelSize: TextSize.fontSize(12.5, Env.textScale) })
+                    chipHeight: Kit.r(26)
+                    radius: Kit.r(6)
+                    leading: Kit.r(9)
+                    textGap: Kit.r(4)
+                    buttonSide: Kit.r(18)
+                    trailing: Kit.r(4)
+                    crossSide: TextSize.fontSize(9, Env.textScale)
+                    fill: Kit.alpha(Env.theme.accent, step.dark ? 0.2 : 0.1)
+                    ink: Env.theme.accent
+                    crossColor: Env.theme.accent
+                    invalidFill: Pace.slippingFill
+                    invalidInk: Pace.slippingText
+                    invalidCross: Pace.slippingText
+                    removeName: "Remove %1"
+                    onRemoved: (index, address) => invite.remove(address)
+                }
+                T.TextField {
+                    id: field
+                    objectName: "addressField"
+                    x: chips.x + chips.tailX
+                    y: chips.y + chips.tailY
+                    // At least 180, and the whole prompt while it shows.
+                    width: Math.max(Kit.r(180), prompt.visible ? prompt.implicitWidth : 0)
+                           + 2 * Kit.r(4)
+                    height: Kit.r(26)
+                    leftPadding: Kit.r(4)
+                    rightPadding: Kit.r(4)
+                    verticalAlignment: TextInput.AlignVCenter
+                    color: Env.foreground
+                    font.family: "Inter"
+                    font.pixelSize: TextSize.fontSize(13, Env.textScale)
+                    selectByMouse: true
+                    Accessible.name: "Email addresses"
+                    text: invite.draft
+                    onTextChanged: invite.draft = text
+                    // Return commits the draft; the step's own Return shortcut would send.
+                    Keys.onShortcutOverride: (event) => {
+                        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
+                            event.accepted = (event.modifiers & Qt.ControlModifier) === 0
                     }
-                    T.TextField {
-                        id: field
-                        objectName: "addressField"
-                        // At least 180, and the whole prompt while it shows.
-                        width: Math.max(Kit.r(180), prompt.visible ? prompt.implicitWidth : 0)
-                               + 2 * Kit.r(4)
-                        height: Kit.r(26)
-                        leftPadding: Kit.r(4)
-                        rightPadding: Kit.r(4)
-                        verticalAlignment: TextInput.AlignVCenter
-                        color: Env.foreground
-                        font.family: "Inter"
-                        font.pixelSize: TextSize.fontSize(13, Env.textScale)
-                        selectByMouse: true
-                        Accessible.name: "Email addresses"
-                        text: invite.draft
-                        onTextChanged: invite.draft = text
-                        // Return commits the draft; the step's own Return shortcut would send.
-                        Keys.onShortcutOverride: (event) => {
-                            if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
-                                event.accepted = (event.modifiers & Qt.ControlModifier) === 0
-                        }
-                        onAccepted: invite.commit()
-                        Text {
-                            id: prompt
-                            objectName: "prompt"
-                            x: field.leftPadding
-                            height: field.height
-                            text: invite.prompt
-                            textFormat: Text.PlainText
-                            font: field.font
-                            color: Kit.alpha(Env.theme.muted, 0.68)
-                            visible: field.length === 0 && field.preeditText.length === 0
-                            verticalAlignment: Text.AlignVCenter
-                        }
+                    onAccepted: invite.commit()
+                    Text {
+                        id: prompt
+                        objectName: "prompt"
+                        x: field.leftPadding
+                        height: field.height
+                        text: invite.prompt
+                        textFormat: Text.PlainText
+                        font: field.font
+                        color: Kit.alpha(Env.theme.muted, 0.68)
+                        visible: field.length === 0 && field.preeditText.length === 0
+                        verticalAlignment: Text.AlignVCenter
                     }
                 }
             }

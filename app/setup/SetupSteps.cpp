@@ -15,6 +15,7 @@
 #include "app/model/AppModel.h"
 #include "app/model/OnMain.h"
 #include "app/model/QmlFace.h"
+#include "app/services/ImageProvider.h"
 #include "app/setup/TimeZones.h"
 #include "core/chat.h"
 #include "core/lib.h"
@@ -164,7 +165,9 @@ void ProfileStepState::upload(const QUrl& file) {
 }
 
 QCoro::Task<> ProfileStepState::setPicture(QImage image, QByteArray png) {
-  avatarUrl_ = kit::pictureUrl(image);
+  // Cut round here, as the person tile is: a picture that is not the image provider's is clipped
+  // only to its square.
+  avatarUrl_ = kit::pictureUrl(app::providedImage(image, QSize(), 0.5));
   Q_EMIT changed();
   if (!model_) co_return;
   QPointer<ProfileStepState> self(this);

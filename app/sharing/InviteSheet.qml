@@ -58,7 +58,7 @@ ModalShell {
                 id: box
                 objectName: "addressBox"
                 width: parent.width
-                height: Math.max(Kit.r(36), flow.implicitHeight + 2 * Kit.r(4))
+                height: Math.max(Kit.r(36), chips.implicitHeight + 2 * Kit.r(4))
                 Rectangle {
                     anchors.fill: parent
                     anchors.margins: -3
@@ -79,63 +79,65 @@ ModalShell {
                     anchors.fill: parent
                     onClicked: input.forceActiveFocus()
                 }
-                FlowRow {
-                    id: flow
+                // Each picked address with its remove button; the input follows the last chip.
+                InviteChips {
+                    id: chips
+                    objectName: "chips"
                     x: Kit.r(6)
                     y: Kit.r(4)
                     width: parent.width - 2 * Kit.r(6)
-                    Repeater {
-                        model: form.chips
-                        delegate: Item {
-                            required property string email
-                            width: chip.width + Kit.r(6)
-                            height: Kit.r(26) + 2 * Kit.r(2)
-                            InviteChip {
-                                id: chip
-                                objectName: "chip." + parent.email
-                                y: Kit.r(2)
-                                width: implicitWidth
-                                label: parent.email
-                                symbol: "envelope"
-                                symbolSize: 10
-                                onRemove: form.removeChip(parent.email)
-                            }
+                    height: implicitHeight
+                    model: form.chips
+                    tailWidth: tail.width
+                    tailHeight: tail.height
+                    onRemoved: (index, email) => form.removeChip(email)
+                }
+                // The hovered remove button's tip.
+                Item {
+                    x: chips.x + chips.hoveredRect.x
+                    y: chips.y + chips.hoveredRect.y
+                    width: chips.hoveredRect.width
+                    height: chips.hoveredRect.height
+                    C.ToolTip.text: "Remove"
+                    C.ToolTip.visible: chips.hoveredRemove >= 0
+                    C.ToolTip.delay: 600
+                }
+                Item {
+                    id: tail
+                    x: chips.x + chips.tailX
+                    y: chips.y + chips.tailY
+                    width: Math.max(Kit.r(140), Math.min(chips.width, input.contentWidth + 2 * Kit.r(4) + Kit.r(20)))
+                    height: Kit.r(26) + 2 * Kit.r(2)
+                    TextInput {
+                        id: input
+                        objectName: "addressInput"
+                        x: Kit.r(4)
+                        width: parent.width - 2 * Kit.r(4)
+                        anchors.verticalCenter: parent.verticalCenter
+                        Accessible.name: "Email addresses"
+                        font.family: "Inter"
+                        font.pixelSize: TextSize.fontSize(13, Env.textScale)
+                        color: Env.theme.text
+                        selectByMouse: true
+                        clip: true
+                        onTextEdited: {
+                            form.typing = text
+                            if (text !== form.typing) text = form.typing
                         }
-                    }
-                    Item {
-                        width: Math.max(Kit.r(140), Math.min(flow.width, input.contentWidth + 2 * Kit.r(4) + Kit.r(20)))
-                        height: Kit.r(26) + 2 * Kit.r(2)
-                        TextInput {
-                            id: input
-                            objectName: "addressInput"
-                            x: Kit.r(4)
-                            width: parent.width - 2 * Kit.r(4)
-                            anchors.verticalCenter: parent.verticalCenter
-                            Accessible.name: "Email addresses"
-                            font.family: "Inter"
-                            font.pixelSize: TextSize.fontSize(13, Env.textScale)
-                            color: Env.theme.text
-                            selectByMouse: true
-                            clip: true
-                            onTextEdited: {
-                                form.typing = text
-                                if (text !== form.typing) text = form.typing
-                            }
-                            onAccepted: {
-                                form.commit()
-                                text = form.typing
-                            }
-                            Keys.onPressed: (event) => {
-                                if (event.key === Qt.Key_Backspace && text.length === 0)
-                                    event.accepted = form.backspace()
-                            }
-                            VText {
-                                visible: input.text.length === 0
-                                text: "name@company.com"
-                                textFormat: Text.PlainText
-                                size: 13
-                                color: Kit.alpha(Env.theme.muted, 0.68)
-                            }
+                        onAccepted: {
+                            form.commit()
+                            text = form.typing
+                        }
+                        Keys.onPressed: (event) => {
+                            if (event.key === Qt.Key_Backspace && text.length === 0)
+                                event.accepted = form.backspace()
+                        }
+                        VText {
+                            visible: input.text.length === 0
+                            text: "name@company.com"
+                            textFormat: Text.PlainText
+                            size: 13
+                            color: Kit.alpha(Env.theme.muted, 0.68)
                         }
                     }
                 }

@@ -2,139 +2,93 @@ import QtQuick
 import QtQuick.Controls.Basic as C
 import Vusk
 import Vusk.Kit
+import Vusk.Sharing
 
 // One member of the members table: avatar, name and address, last activity, the role (a menu
-// but for the owner) and the member menu (not for the owner or oneself).
+// but for the owner) and the member menu (not for the owner or oneself). The row is drawn as one
+// face; the photo, the role field's button and the member menu's button stand over it.
 Item {
     id: row
-    property var member
+    required property string userId
+    required property string name
+    required property string avatarId
+    required property int role
+    required property string roleTitle
+    required property bool owner
+    required property bool isMe
+    required property string email
+    required property string detail
+    required property string lastActive
+    required property bool menus
+    required property string roleTip
+    required property string moreTip
     property string removeEntry
     property var page
+    // A row of the settings table: the table's piece behind it and the rule above, the content
+    // in a column of this width centred in the row.
+    property bool framed: false
+    property real column: width
     signal removing(var member)
 
-    height: Kit.r(52)
+    height: framed ? Kit.r(52) + 1 : Kit.r(52)
 
-    Row {
-        x: Kit.r(16)
-        width: parent.width - Kit.r(16) - Kit.r(12)
-        height: parent.height
-        spacing: Kit.r(12)
-        Avatar {
-            anchors.verticalCenter: parent.verticalCenter
-            name: row.member.name
-            photo: row.member.avatarId
-            size: 28
-        }
-        Column {
-            anchors.verticalCenter: parent.verticalCenter
-            width: parent.width - 28 - Kit.r(90) - Kit.r(110) - Kit.r(28) - 4 * Kit.r(12)
-            spacing: Kit.r(1)
-            Row {
-                width: parent.width
-                spacing: Kit.r(4)
-                VText {
-                    objectName: "name"
-                    width: Math.min(implicitWidth, parent.width - (you.visible ? you.width + Kit.r(4) : 0))
-                    text: row.member.name
-                    textFormat: Text.PlainText
-                    weight: Kit.medium
-                    elide: Text.ElideRight
-                }
-                VText {
-                    id: you
-                    objectName: "you"
-                    visible: row.member.isMe
-                    text: "you"
-                    textFormat: Text.PlainText
-                    color: Kit.alpha(Env.theme.muted, 0.68)
+    MemberFace {
+        id: face
+        objectName: "memberFace"
+        x: row.framed ? Math.max(Kit.r(24), (row.width - row.column) / 2) : 0
+        width: row.framed ? row.column : row.width
+        height: row.height
+        framed: row.framed
+        name: row.name
+        detail: row.detail
+        lastActive: row.lastActive
+        roleTitle: row.roleTitle
+        isMe: row.isMe
+        owner: row.owner
+        menus: row.menus
+        photo: row.avatarId.length > 0
+        moreLit: more.hovered || more.down
+        photoItem: photo
+        roleButton: roleField
+        moreButton: more
+        Accessible.role: Accessible.StaticText
+        Accessible.name: spoken
+
+        // Most members have no photo: their rows make no avatar item.
+        Loader {
+            id: photo
+            active: row.avatarId.length > 0
+            sourceComponent: Component {
+                Avatar {
+                    name: row.name
+                    photo: row.avatarId
+                    size: 28
                 }
             }
-            VText {
-                objectName: "detail"
-                width: parent.width
-                text: row.member.detail
-                textFormat: Text.PlainText
-                size: 12
-                color: Env.theme.muted
-                elide: Text.ElideRight
-            }
         }
-        VText {
-            anchors.verticalCenter: parent.verticalCenter
-            width: Kit.r(90)
-            text: row.member.lastActive
-            textFormat: Text.PlainText
-            size: 12
-            color: Env.theme.muted
-            elide: Text.ElideRight
+        RoleMenu {
+            id: roleField
+            objectName: "roleField"
+            visible: !row.owner
+            userId: row.userId
+            role: row.role
+            help: row.roleTip
         }
-        Item {
-            width: Kit.r(110)
-            height: parent.height
-            VText {
-                objectName: "owner"
-                visible: row.member.owner
-                x: Kit.r(10)
-                anchors.verticalCenter: parent.verticalCenter
-                text: "Owner"
-                textFormat: Text.PlainText
-                size: 12.5
-                color: Env.theme.muted
-            }
-            RoleMenu {
-                objectName: "roleField"
-                visible: !row.member.owner
-                anchors.verticalCenter: parent.verticalCenter
-                userId: row.member.userId
-                name: row.member.name
-                role: row.member.role
-                roleTitle: row.member.roleTitle
-                help: row.member.roleTip
-            }
-        }
-        Item {
-            width: Kit.r(28)
-            height: parent.height
-            HoverButton {
-                id: more
-                objectName: "memberMenu"
-                visible: row.member.menus
-                anchors.centerIn: parent
-                width: Kit.r(28)
-                height: Kit.r(28)
-                C.ToolTip.text: row.member.moreTip
-                C.ToolTip.visible: hovered && !(menu.item && menu.item.visible)
-                C.ToolTip.delay: 600
-                Accessible.name: row.member.moreTip
-                onClicked: {
-                    menu.active = true
-                    menu.item.popup(more, 0, more.height)
-                }
-                contentItem: Item {
-                    SymbolIcon {
-                        anchors.centerIn: parent
-                        name: "ellipsis"
-                        size: 13
-                        color: Env.theme.muted
-                    }
-                }
-                Loader {
-                    id: menu
-                    active: false
-                    sourceComponent: C.Menu {
-                    C.MenuItem {
-                        objectName: "copyEmail"
-                        text: "Copy email"
-                        onTriggered: row.page.copyEmail(row.member.email)
-                    }
-                    C.MenuSeparator {}
-                    C.MenuItem {
-                        objectName: "removeMember"
-                        text: row.removeEntry
-                        onTriggered: row.removing({ userId: row.member.userId, name: row.member.name })
-                    }
-                    }
-                }
+        FaceButton {
+            id: more
+            objectName: "memberMenu"
+            visible: row.menus
+            // Made at the first click, as the role field's.
+            property var menu: null
+            C.ToolTip.text: row.moreTip
+            C.ToolTip.visible: hovered && !(menu && menu.visible)
+            C.ToolTip.delay: 600
+            Accessible.role: Accessible.Button
+            Accessible.name: row.moreTip
+            Accessible.onPressAction: clicked()
+            onClicked: {
+                if (!menu) menu = Qt.createComponent("MemberMenu.qml").createObject(more, { row: row })
+                menu.popup(more, 0, more.height)
             }
         }
     }

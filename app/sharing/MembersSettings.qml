@@ -20,7 +20,7 @@ Column {
     property bool copied: false
 
     readonly property var lazyRows: !membersPage.loaded ? null : tab === 0 ? membersPage.members : membersPage.invites
-    readonly property Component lazyRow: membersPage.loaded ? rowDelegate : null
+    readonly property Component lazyRow: !membersPage.loaded ? null : tab === 0 ? memberDelegate : inviteDelegate
     readonly property Component lazyFooter: membersPage.loaded ? footerPiece : null
 
     MembersPage { id: membersPage; app: AppModel }
@@ -237,43 +237,42 @@ Column {
         }
     }
 
+    // A member is one drawn row with its table piece; an invitation sits in its piece.
     Component {
-        id: rowDelegate
+        id: memberDelegate
+        MemberRow {
+            width: ListView.view ? ListView.view.width : 0
+            framed: true
+            // The page's column, centred in the list as the page is.
+            column: pageView.width
+            page: membersPage
+            removeEntry: membersPage.removeEntry
+            onRemoving: (member) => pageView.removing = member
+        }
+    }
+    Component {
+        id: inviteDelegate
         Item {
             id: cell
             required property var model
             required property int index
-            // The page's column, centred in the list as the page is.
             readonly property real column: pageView.width
             width: ListView.view ? ListView.view.width : 0
-            height: pageView.tab === 0 ? Kit.r(52) + 1 : Kit.r(52) + (index > 0 ? 1 : 0)
+            height: Kit.r(52) + (index > 0 ? 1 : 0)
             TableFrame {
                 x: Math.max(Kit.r(24), (cell.width - cell.column) / 2)
                 width: cell.column
                 height: parent.height
                 Rectangle {
-                    visible: pageView.tab === 0 || cell.index > 0
+                    visible: cell.index > 0
                     width: parent.width
                     height: 1
                     color: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.10 : 0.06)
                 }
-                Loader {
+                InviteRow {
                     y: parent.height - Kit.r(52)
                     width: parent.width
-                    sourceComponent: pageView.tab === 0 ? memberPiece : invitePiece
-                }
-                Component {
-                    id: memberPiece
-                    MemberRow {
-                        member: cell.model
-                        page: membersPage
-                        removeEntry: membersPage.removeEntry
-                        onRemoving: (member) => pageView.removing = member
-                    }
-                }
-                Component {
-                    id: invitePiece
-                    InviteRow { invite: cell.model }
+                    invite: cell.model
                 }
             }
         }

@@ -70,8 +70,14 @@ void FocusHold::update() {
 // IssueDetailLogic
 
 IssueDetailLogic::IssueDetailLogic(QObject* parent)
-    : QObject(parent), subRows_(this), subHandOut_(kFirstSubRows, kSubRowsPerStep, this) {
+    : QObject(parent),
+      subRows_(this),
+      subHandOut_(kFirstSubRows, kSubRowsPerStep, this),
+      activitySteps_([this] { makeActivity(); }, this) {
   subHandOut_.setSource(&subRows_);
+  for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+    connect(&subHandOut_, signal, this, &IssueDetailLogic::checkActivity);
+  connect(&subHandOut_, &QAbstractItemModel::modelReset, this, &IssueDetailLogic::checkActivity);
 }
 
 IssueDetailLogic::~IssueDetailLogic() { leave(); }
@@ -182,6 +188,7 @@ void IssueDetailLogic::setSubScreenful() {
 }
 
 void IssueDetailLogic::setWindow(QQuickWindow* window) {
+  activitySteps_.setWindow(window);
   if (subHandOut_.setWindow(window)) emit windowChanged();
 }
 
@@ -189,6 +196,22 @@ void IssueDetailLogic::showSubs() {
   const auto* d = current();
   static const std::vector<IssueRecord> none;
   subRows_.show(d ? d->subIssues : none);
+  checkActivity();
+}
+
+void IssueDetailLogic::checkActivity() {
+  if (activityMade_ || issueId_.isEmpty()) return;
+  if (subHandOut_.rowCount() >= subRows_.rowCount())
+    makeActivity();
+  else
+    activitySteps_.ask();
+}
+
+void IssueDetailLogic::makeActivity() {
+  if (activityMade_) return;
+  activityMade_ = true;
+  activitySteps_.stop();
+  emit activityMadeChanged();
 }
 
 void IssueDetailLogic::load(const IssueRecord& issue) {

@@ -82,6 +82,10 @@ class IssueDetailLogic : public QObject {
   Q_PROPERTY(double subRoom READ subRoom WRITE setSubRoom NOTIFY subRoomChanged)
   Q_PROPERTY(double subRowHeight READ subRowHeight WRITE setSubRowHeight NOTIFY subRoomChanged)
   Q_PROPERTY(QQuickWindow* window READ window WRITE setWindow NOTIFY windowChanged)
+  // Whether the activity section is made: at once while every sub-task row is out, else once a
+  // frame is drawn. Rows still to come fill the screen below their heading, so the section
+  // would only be made below the first frame's edge. Decided once the task's id is known.
+  Q_PROPERTY(bool activityMade READ activityMade NOTIFY activityMadeChanged)
 
  public:
   // Rows handed out at least at first, and in each step after.
@@ -123,6 +127,7 @@ class IssueDetailLogic : public QObject {
   void setSubRowHeight(double height);
   [[nodiscard]] QQuickWindow* window() const { return subHandOut_.window(); }
   void setWindow(QQuickWindow* window);
+  [[nodiscard]] bool activityMade() const { return activityMade_; }
   // The record the screen showed last, kept for the saves on leaving.
   [[nodiscard]] const std::optional<IssueRecord>& last() const { return last_; }
 
@@ -149,6 +154,7 @@ class IssueDetailLogic : public QObject {
   void renderedChanged();
   void subRoomChanged();
   void windowChanged();
+  void activityMadeChanged();
   // The row's field should take the focus.
   void focusSub();
 
@@ -162,6 +168,8 @@ class IssueDetailLogic : public QObject {
   void edit(app::AppModel::Body body);
   void showSubs();
   void setSubScreenful();
+  void checkActivity();
+  void makeActivity();
 
   QPointer<app::AppModel> model_;
   QPointer<QObject> editor_;
@@ -181,6 +189,8 @@ class IssueDetailLogic : public QObject {
   app::HandOut subHandOut_;
   double subRoom_ = 0;
   double subRowHeight_ = 0;
+  bool activityMade_ = false;
+  app::FrameSteps activitySteps_;
 };
 
 // The properties panel's changes of one task, each one core call through the model.

@@ -294,11 +294,15 @@ Item {
                         }
                     }
 
-                    TaskActivitySection {
-                        objectName: "activity"
+                    Loader {
+                        active: logic.activityMade
                         width: content.width
-                        issueId: view.issue ? view.issue.id : ""
-                        inbox: false
+                        sourceComponent: TaskActivitySection {
+                            objectName: "activity"
+                            width: content.width
+                            issueId: view.issue ? view.issue.id : ""
+                            inbox: false
+                        }
                     }
                 }
             }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Vusk
 import Vusk.Kit
 import Vusk.Tasks
@@ -12,13 +13,11 @@ FocusScope {
     property string speech
     property Item preview
     property IssueMenu menu
-    readonly property var sizes: IssueFaces.listSizes(LayoutScale.value)
-    readonly property bool hovering: hover.hovered
+    readonly property bool hovering: face.hovered
 
-    implicitHeight: Math.max(sizes.rowHeight, content.implicitHeight)
+    implicitHeight: face.implicitHeight
     opacity: issue && issue.pending ? 0.6 : 1
     activeFocusOnTab: true
-    Env.fontSize: 13
     Accessible.role: Accessible.Button
     Accessible.name: speech
     Accessible.onPressAction: open()
@@ -36,112 +35,44 @@ FocusScope {
         }
     }
 
-    Rectangle {
+    IssueRowFace {
+        id: face
         anchors.fill: parent
-        color: row.hovering ? Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.08 : 0.05)
-                            : "transparent"
+        issue: row.issue
+        layoutScale: LayoutScale.value
+        textScale: Env.textScale
+        fontWeight: Env.fontWeight
+        theme: Env.theme
+        ink: Env.foreground
+        background: Env.theme.window
+        focusRing: row.activeFocus
     }
-    Rectangle {
-        anchors.fill: parent
-        visible: row.activeFocus
-        color: "transparent"
-        border.width: 1
-        border.color: Env.theme.accent
+    // The assignee's name over the avatar, made while the pointer is there.
+    Loader {
+        active: face.avatarHovered
+        sourceComponent: Item {
+            x: face.avatarBox.x
+            y: face.avatarBox.y
+            width: face.avatarBox.width
+            height: face.avatarBox.height
+            ToolTip.visible: true
+            ToolTip.text: face.assignee
+            ToolTip.delay: 600
+        }
     }
 
-    Row {
-        id: content
-        x: row.sizes.rowPadding
-        width: row.width - 2 * row.sizes.rowPadding
-        anchors.verticalCenter: parent.verticalCenter
-        spacing: row.sizes.rowSpacing
-
-        PriorityIcon {
-            anchors.verticalCenter: parent.verticalCenter
-            priority: row.issue ? row.issue.priority : 1
-            color: Env.theme.muted
-            size: 14
-        }
-        VText {
-            anchors.verticalCenter: parent.verticalCenter
-            width: Math.max(row.sizes.keyWidth, implicitWidth)
-            text: row.issue ? row.issue.identifier : ""
-            size: 12
-            color: Env.theme.muted
-        }
-        StatusIcon {
-            anchors.verticalCenter: parent.verticalCenter
-            status: row.issue ? row.issue.state : undefined
-            size: 14
-        }
-        VText {
-            id: title
-            anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, Math.max(0, content.width - x - trailing.width
-                                                     - Kit.r(12) - (sub.visible ? sub.width + content.spacing : 0)
-                                                     - content.spacing))
-            text: row.issue ? row.issue.title : ""
-            maximumLineCount: 1
-            elide: Text.ElideRight
-        }
-        // The parts a task may lack are made only for the tasks that have them: a list or a
-        // task's sub-tasks make many rows at once.
-        Loader {
-            id: sub
-            anchors.verticalCenter: parent.verticalCenter
-            active: !!(row.issue && row.issue.subIssueCount > 0)
-            visible: active
-            sourceComponent: SubIssueCount { issue: row.issue }
-        }
-    }
-    Row {
-        id: trailing
-        anchors.right: parent.right
-        anchors.rightMargin: row.sizes.rowPadding
-        anchors.verticalCenter: parent.verticalCenter
-        spacing: row.sizes.rowSpacing
-        Repeater {
-            model: row.issue ? row.issue.labels.slice(0, 3) : []
-            LabelChip {
-                required property var modelData
-                anchors.verticalCenter: parent.verticalCenter
-                label: modelData
+    TapHandler {
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        onTapped: (point, button) => {
+            if (button === Qt.RightButton) {
+                row.showMenu()
+            } else {
+                row.forceActiveFocus()
+                row.open()
             }
         }
-        Loader {
-            anchors.verticalCenter: parent.verticalCenter
-            active: !!(row.issue && row.issue.size !== undefined && row.issue.size !== null)
-            visible: active
-            sourceComponent: SizeBadge { sizeCase: row.issue && row.issue.size != null ? row.issue.size : 1 }
-        }
-        Loader {
-            anchors.verticalCenter: parent.verticalCenter
-            active: !!(row.issue && row.issue.dueDate !== undefined && row.issue.dueDate !== null)
-            visible: active
-            sourceComponent: DueChip {
-                due: row.issue && row.issue.dueDate != null ? row.issue.dueDate : ""
-                overdue: !!(row.issue && row.issue.overdue)
-                size: 11
-            }
-        }
-        AssigneeAvatar {
-            anchors.verticalCenter: parent.verticalCenter
-            name: row.issue ? row.issue.assigneeName : undefined
-            size: 20
-        }
-    }
-
-    HoverHandler { id: hover }
-    TapHandler {
-        acceptedButtons: Qt.LeftButton
-        onTapped: { row.forceActiveFocus(); row.open() }
-    }
-    TapHandler {
-        acceptedButtons: Qt.RightButton
-        onTapped: row.showMenu()
     }
     DragHandler {
-        id: drag
         target: null
         // A scroller under the pointer must not take the drag over.
         grabPermissions: PointerHandler.TakeOverForbidden

@@ -63,6 +63,8 @@ class Socket {
   virtual ~Socket() = default;
   // The websocket opening handshake; the transport is connected (and TLS done) before.
   virtual asio::awaitable<error_code> handshake(const Address& address) = 0;
+  // Whether the server answered the handshake 401: the session is refused, not the network.
+  [[nodiscard]] virtual bool refused() const = 0;
   // The next message into `buffer`.
   virtual asio::awaitable<error_code> read(beast::flat_buffer& buffer) = 0;
   [[nodiscard]] virtual bool got_text() const = 0;
@@ -177,7 +179,9 @@ class SocketOver final : public Socket {
     ws_.set_option(websocket::stream_base::decorator(
         [](websocket::request_type& request) { request.erase(beast::http::field::user_agent); }));
     error_code ec;
-    co_await ws_.async_handshake(address.authority, address.target, redirect(ec));
+    websocket::response_type answer;
+    co_await ws_.async_handshake(answer, address.authority, address.target, redirect(ec));
+    refused_ = answer.result() == beast::http::status::unauthorized;
     if (ec) co_return ec;
     ws_.control_callback([pinger = pinger_.get()](websocket::frame_type kind, auto) {
       if (kind == websocket::frame_type::pong) pinger->pong();
@@ -212,11 +216,13 @@ class SocketOver final : public Socket {
   }
 
   [[nodiscard]] bool peer_gone() const override { return pinger_->gone(); }
+  [[nodiscard]] bool refused() const override { return refused_; }
 
  private:
   websocket::stream<Next> ws_;
   std::chrono::milliseconds idle_;
   std::shared_ptr<Pinger> pinger_;
+  bool refused_ = false;
 };
 
 using PlainSocket = SocketOver<beast::tcp_stream>;
@@ -285,6 +291,7 @@ asio::awaitable<Result<void>> Connection::session() {
   VUSK_CO_TRY(std::unique_ptr<Socket> socket, co_await connect(address));
   error_code ec = co_await socket->handshake(address);
   co_await detail::stop_if_cancelled();
+  if (ec && socket->refused()) co_return std::unexpected(CoreError::NotSignedIn{});
   if (ec) co_return std::unexpected(network(ec));
   co_return co_await serve(*socket);
 }

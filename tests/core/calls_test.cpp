@@ -136,7 +136,7 @@ class CallsTest : public test::SyncFixture {
   void SetUp() override {
     SyncFixture::SetUp();
     bob = server.add_person("bob@example.com", "Bob");
-    server.add_member(workspace, bob, "member");
+    bob_member = server.add_member(workspace, bob, "member");
     channel_on_server(open, "public", {});
     channel_on_server(closed, "private", {bob});
     synced();
@@ -187,7 +187,7 @@ class CallsTest : public test::SyncFixture {
   }
 
   const Uuid open = id(0xa1), closed = id(0xa2);
-  Uuid bob;
+  Uuid bob, bob_member;
 };
 
 TEST_F(CallsTest, ReadsFromTheCache) {
@@ -225,6 +225,56 @@ TEST_F(CallsTest, ReadsFromTheCache) {
   EXPECT_EQ((*announced)->id, sid(0xb3));
   EXPECT_EQ(client->callForMessage(workspace.str(), sid(999)).value(), std::nullopt);
   EXPECT_EQ(client->callForMessage(workspace.str(), "m?").error(), invalid("not an id: m?"));
+}
+
+// Records made one after another share the names and channels they read: a rename, a new call
+// or an ended one shows in the next records all the same.
+TEST_F(CallsTest, RecordsFollowTheCache) {
+  Call first;
+  first.id = id(0xc1);
+  first.workspace_id = workspace;
+  first.channel_id = open;
+  first.started_by = bob;
+  first.participants = {{bob, {}}, {me, {}}};
+  first.message_id = id(0xc2);
+  cache_call(first);
+  const auto seen = [&](const std::string& message) {
+    auto live = client->liveCalls(workspace.str());
+    auto card = client->callForMessage(workspace.str(), message);
+    EXPECT_TRUE(live && card && *card);
+    std::vector<std::string> out;
+    if (!live || !card || !*card) return out;
+    for (const CallInfo* c : {&live->front(), &**card}) {
+      std::string line = c->title + " by " + c->startedByName + ":";
+      for (const CallPerson& p : c->people) line += " " + p.name;
+      out.push_back(line);
+    }
+    return out;
+  };
+  EXPECT_THAT(seen(sid(0xc2)), testing::Each(std::string("#public by Bob: Bob Ada")));
+
+  json::Value member = *server.object(workspace, "member", bob_member);
+  member["name"] = "Robert";
+  server.upsert(workspace, "member", member);
+  json::Value channel = *server.object(workspace, "channel", open);
+  channel["name"] = "lobby";
+  server.upsert(workspace, "channel", channel);
+  synced();
+  EXPECT_THAT(seen(sid(0xc2)), testing::Each(std::string("#lobby by Robert: Robert Ada")));
+
+  Call second = first;
+  second.id = id(0xc3);
+  second.channel_id = closed;
+  second.message_id = id(0xc4);
+  cache_call(second);
+  first.ended_at = DateTime::from_unix_seconds(60);
+  cache_call(first);
+  // Ada is not in the private channel, so it is not cached: the call is only "Call".
+  EXPECT_THAT(seen(sid(0xc4)), testing::Each(std::string("Call by Robert: Robert Ada")));
+  EXPECT_EQ(client->liveCalls(workspace.str())->size(), 1u);
+  auto ended = client->callForMessage(workspace.str(), sid(0xc2));
+  ASSERT_TRUE(ended && *ended);
+  EXPECT_EQ((*ended)->endedAt, 60);
 }
 
 TEST_F(CallsTest, JoinAHuddleAndLeaveIt) {

@@ -249,6 +249,19 @@ TEST_F(LiveTest, WithoutTokenConnectingThenOfflineAndNothingMore) {
   EXPECT_TRUE(log.entries().empty());
 }
 
+// A socket refused with 401 is a session the server no longer knows: waiting and trying again
+// cannot help, so the task ends as for a missing token.
+TEST_F(LiveTest, RefusedSocketEndsTheTaskWithOneOffline) {
+  server.fail_next("GET", "/v1/workspaces/{id}/ws", 401);
+  listener->clear();
+  start(workspace);
+  ASSERT_TRUE(listener->wait_for(status(workspace, "offline")));
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(listener->calls(),
+            (std::vector{status(workspace, "connecting"), status(workspace, "offline")}));
+  EXPECT_TRUE(log.entries().empty());
+}
+
 TEST_F(LiveTest, StatusesPresenceAndPushedChanges) {
   listener->clear();
   start(workspace);

@@ -598,6 +598,173 @@ class CalendarStateTest : public QObject {
                                                  .arg(c.width)
                                                  .arg(c.font->pixelSize())));
     }
+    // Far more elided lines than are kept: the kept ones go while a line is drawn, which still
+    // reads its own height.
+    QImage scratch(240, 24, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&scratch);
+    QTextLayout one(short_, small);
+    one.beginLayout();
+    QTextLine line = one.createLine();
+    line.setLineWidth(1e6);
+    const double height = line.height();
+    one.endLayout();
+    for (int k = 0; k < 5000; ++k) {
+      const QString text = long_ + QString::number(k);
+      QCOMPARE(calendar::drawElided(&p, text, small, 0, 0, 60, 1), height);
+    }
+  }
+
+  // A day's face: the month's fill or that of the days around it, today's number in its circle,
+  // every number drawn in its colour.
+  void monthDayFacesDrawTheirDay() {
+    calendar::MonthLook look;
+    look.numberFont = QFont(QStringLiteral("Inter"));
+    look.numberFont.setPixelSize(13);
+    look.fill = QColor(0xEE, 0xF0, 0xF4);
+    look.outsideFill = QColor(0xF6, 0xF7, 0xF9);
+    look.number = QColor(0x20, 0x20, 0x20);
+    look.outsideNumber = QColor(0x90, 0x90, 0x90);
+    const auto draw = [&](bool today, bool inMonth) {
+      calendar::MonthDayFace face;
+      face.setSize(QSizeF(120, 90));
+      face.setLook(&look);
+      face.setLabel(QStringLiteral("10"));
+      face.setToday(today);
+      face.setInMonth(inMonth);
+      QImage out(120, 90, QImage::Format_ARGB32_Premultiplied);
+      out.fill(Qt::black);
+      QPainter p(&out);
+      face.paint(&p);
+      return out;
+    };
+    // How many pixels of the number's box are near `ink`.
+    const auto inked = [](const QImage& image, QColor ink) {
+      int near = 0;
+      for (int y = 6; y < 28; ++y)
+        for (int x = 6; x < 30; ++x) {
+          const QColor c = image.pixelColor(x, y);
+          if (std::abs(c.red() - ink.red()) + std::abs(c.green() - ink.green()) +
+                  std::abs(c.blue() - ink.blue()) <
+              24)
+            ++near;
+        }
+      return near;
+    };
+    struct Case {
+      bool today, inMonth;
+      QColor fill, number;
+    };
+    const Case cases[] = {{false, true, look.fill, look.number},
+                          {false, false, look.outsideFill, look.outsideNumber},
+                          {true, true, look.fill, Qt::white}};
+    for (const Case& c : cases) {
+      const QImage image = draw(c.today, c.inMonth);
+      QCOMPARE(image.pixelColor(100, 80), c.fill);
+      QVERIFY2(inked(image, c.number) > 5, c.today ? "today" : c.inMonth ? "in month" : "outside");
+      // The circle behind today's number alone, its edge centred on the number's height.
+      QCOMPARE(image.pixelColor(8, 17) == calendar::ink::mine(), c.today);
+    }
+  }
+
+  // A small month's day is a button: Space pressed and released while it has the focus clicks
+  // it once, a held key's repeats add nothing, and a release alone is no click. Today's number
+  // stands in its circle, the days of other months in their dimmed ink.
+  void miniDayFacesAreButtons() {
+    calendar::MiniDayFace face;
+    QSignalSpy clicked(&face, &calendar::PointerFace::clicked);
+    const auto key = [&](QEvent::Type type, bool repeat = false) {
+      QKeyEvent e(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), repeat);
+      QCoreApplication::sendEvent(&face, &e);
+    };
+    key(QEvent::KeyRelease);
+    QCOMPARE(clicked.count(), 0);
+    key(QEvent::KeyPress);
+    key(QEvent::KeyPress, true);
+    key(QEvent::KeyRelease, true);
+    QCOMPARE(clicked.count(), 0);
+    key(QEvent::KeyRelease);
+    QCOMPARE(clicked.count(), 1);
+    QVERIFY(face.activeFocusOnTab());
+
+    calendar::MiniMonthLook look;
+    look.font = QFont(QStringLiteral("Inter"));
+    look.font.setPixelSize(12);
+    look.todayFont = look.font;
+    look.ink = QColor(0x20, 0x20, 0x20);
+    look.outsideInk = QColor(0xA0, 0xA0, 0xA0);
+    face.setLook(&look);
+    face.setSize(QSizeF(40, 28));
+    face.setNumber(18);
+    const auto draw = [&](bool today, bool inMonth) {
+      face.setToday(today);
+      face.setInMonth(inMonth);
+      QImage out(40, 28, QImage::Format_ARGB32_Premultiplied);
+      out.fill(Qt::transparent);
+      QPainter p(&out);
+      face.paint(&p);
+      return out;
+    };
+    // The darkest pixel the number leaves, and whether the circle's edge is filled.
+    const auto darkest = [](const QImage& image) {
+      int least = 255 * 3;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+          const QColor c = image.pixelColor(x, y);
+          if (c.alpha() > 200) least = std::min(least, c.red() + c.green() + c.blue());
+        }
+      return least;
+    };
+    const QImage in = draw(false, true), out = draw(false, false), today = draw(true, true);
+    QVERIFY(darkest(in) < darkest(out));
+    QVERIFY(darkest(out) < 3 * 0xB0);
+    QCOMPARE(in.pixelColor(10, 14).alpha(), 0);
+    QCOMPARE(today.pixelColor(10, 14), calendar::ink::mine());
+  }
+
+  // A teammate's row: the fill only while their time is shown, the name in the shown font then,
+  // the note at the right, and as high as the taller of the avatar and the name.
+  void teammateFacesDrawTheirRow() {
+    calendar::TeammateLook look;
+    look.font = QFont(QStringLiteral("Inter"));
+    look.font.setPixelSize(13);
+    look.shownFont = look.font;
+    look.shownFont.setWeight(QFont::DemiBold);
+    look.noteFont = look.font;
+    look.noteFont.setPixelSize(11);
+    look.ink = Qt::black;
+    look.muted = QColor(0x80, 0x80, 0x80);
+    look.active = QColor(0xE8, 0xEE, 0xFA);
+    calendar::TeammateFace face;
+    face.setLook(&look);
+    face.setName(QStringLiteral("Grace Hopper"));
+    QCOMPARE(
+        face.implicitHeight(),
+        std::max(look.avatarSize, std::ceil(QFontMetricsF(look.font).height())) + 2 * look.padding);
+    face.setSize(QSizeF(220, face.implicitHeight()));
+    const auto draw = [&](bool shown, const QString& note) {
+      face.setShown(shown);
+      face.setNote(note);
+      QImage out(220, int(face.height()), QImage::Format_ARGB32_Premultiplied);
+      out.fill(Qt::white);
+      QPainter p(&out);
+      face.paint(&p);
+      return out;
+    };
+    // The pixels drawn darker than the white in a run of columns.
+    const auto inked = [](const QImage& image, int from, int to) {
+      int n = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = from; x < to; ++x) n += qGray(image.pixel(x, y)) < 200;
+      return n;
+    };
+    const QImage plain = draw(false, QString()), noted = draw(false, QStringLiteral("Showing"));
+    const QImage shown = draw(true, QStringLiteral("Showing"));
+    QCOMPARE(plain.pixelColor(110, 1), QColor(Qt::white));
+    QCOMPARE(shown.pixelColor(110, 1), look.active);
+    QCOMPARE(inked(plain, 160, 212), 0);
+    QVERIFY(inked(noted, 160, 212) > 0);
+    QVERIFY(inked(noted, 38, 120) > 0);
+    QVERIFY2(inked(draw(true, QString()), 38, 140) > inked(plain, 38, 140), "semibold");
   }
 
   void monthCellsFollowTheItemsAndTheHeight() {

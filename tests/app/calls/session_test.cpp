@@ -710,6 +710,52 @@ class SessionTest : public QObject {
     states.calls.leaveCall();
   }
 
+  // A reply that arrives in a long call chat ends at the bottom of its list: the list keeps its
+  // rows and place when rows are added, so it moves only by the new row's height.
+  void aNewReplyEndsAtTheBottom() {
+    auto m = live->start();
+    shell::AppStates states(*m);
+    useWindows();
+    CallSession* s = joinRandom(states.calls);
+    local::SeedWriter w(*live->server, live->seed, 0x8f10);
+    const auto reply = [&](int i, std::int64_t minutesAgo, local::Push push) {
+      json::Value r = local::blank_entity("message");
+      r["id"] = w.next_id().str();
+      r["workspace_id"] = ws();
+      r["channel_id"] = live->seed.random.str();
+      r["parent_id"] = *s->info().messageId;
+      r["author_id"] = live->seed.grace.str();
+      r["author_name"] = "Grace Hopper";
+      // Rows of one and of three lines, so that the list's estimates of unseen rows are off.
+      r["body"] = "Reply " + std::to_string(i) +
+                  (i % 4 == 0 ? ", long enough to run over more than one line of the chat pane "
+                                "and onto a third one there."
+                              : ".");
+      r["created_at"] = w.ago(minutesAgo);
+      live->server->upsert(live->seed.workspace, "message", std::move(r), push);
+    };
+    constexpr int kThread = 300;
+    for (int i = 0; i < kThread; ++i)
+      reply(i, kThread - i, i + 1 == kThread ? local::Push::yes : local::Push::no);
+    QTRY_COMPARE(states.calls.callChat().size(), std::size_t(kThread));
+    QQuickItem* list = nullptr;
+    QTRY_VERIFY((list = itemNamed(CallWindow::window()->contentItem(), "chatList")) != nullptr);
+    // How far the list is from showing its last row above its bottom margin.
+    const auto short_ = [list] {
+      return list->property("originY").toDouble() + list->property("contentHeight").toDouble() +
+             list->property("bottomMargin").toDouble() - list->height() -
+             list->property("contentY").toDouble();
+    };
+    QTRY_VERIFY2(std::abs(short_()) < 1, qPrintable(QString::number(short_())));
+    for (int i = 0; i < 3; ++i) {
+      reply(kThread + i, 0, local::Push::yes);
+      QTRY_COMPARE(states.calls.callChat().size(), std::size_t(kThread + 1 + i));
+      QTRY_VERIFY2(std::abs(short_()) < 1, qPrintable(QString::number(short_())));
+      QCOMPARE(list->property("count").toInt(), kThread + 1 + i);
+    }
+    states.calls.leaveCall();
+  }
+
   // The banner offers the newest huddle, "#general"'s: Dismiss puts it away for good, Join joins.
   void theBannerOffersAndJoins() {
     auto m = live->start();

@@ -140,6 +140,34 @@ class LiveTest : public QObject {
     }
   }
 
+  // Sockets refused for a server fault are only offline; once the server forgets the session,
+  // the next opening is refused and the app goes back to sign-in, saying why, instead of showing
+  // saved data as merely offline.
+  void aRefusedSessionSignsOutAndAFaultDoesNot() {
+    auto m = live->start();
+    QTRY_COMPARE_WITH_TIMEOUT(m->liveStatus(), LiveStatus::live, 10000);
+    const auto ws = live->seed.workspace;
+    live->server->refuse_websockets(503);
+    live->server->close_sockets(ws);
+    QTRY_COMPARE_WITH_TIMEOUT(m->liveStatus(), LiveStatus::offline, 10000);
+    live->server->refuse_websockets(std::nullopt);
+    QTRY_COMPARE_WITH_TIMEOUT(m->liveStatus(), LiveStatus::live, 10000);
+    QVERIFY(m->session());
+    QVERIFY(!m->errorMessage());
+
+    std::string token;
+    for (const auto& r : live->server->requests())
+      if (auto bearer = r.header("Authorization"); bearer && bearer->starts_with("Bearer "))
+        token = bearer->substr(7);
+    QVERIFY(!token.empty());
+    live->server->revoke_token(token);
+    live->server->close_sockets(ws);
+    QTRY_VERIFY_WITH_TIMEOUT(!m->session(), 10000);
+    QCOMPARE(m->errorMessage(), std::optional<std::string>("sign in required"));
+    QVERIFY(!m->workspaceId());
+    QVERIFY(!*live->credentials->read(live->folder()));
+  }
+
   void reloadWritesInItsOrder() {
     auto m = live->start();
     chat::ChatState chat(*m);

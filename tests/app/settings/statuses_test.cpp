@@ -129,6 +129,78 @@ class StatusesTest : public QObject {
     QVERIFY(StatusRules::lines({}).empty());
   }
 
+  // The page's one list: each card opens on its first row and closes on its last, the labels'
+  // heading between them, the empty line standing in for no labels.
+  void thePageRowsKeepBothCardsInOneList_data() {
+    QTest::addColumn<bool>("withStatuses");
+    QTest::addColumn<int>("labels");
+    QTest::addColumn<QString>("rows");
+    QTest::newRow("statuses and labels")
+        << true << 2 << "^[Started] Y [Completed] Z X_ #labels ^L0 L1_";
+    QTest::newRow("one label") << true << 1 << "^[Started] Y [Completed] Z X_ #labels ^L0_";
+    QTest::newRow("no labels") << true << 0 << "^[Started] Y [Completed] Z X_ #labels ^none_";
+    QTest::newRow("nothing") << false << 0 << "#labels ^none_";
+  }
+  void thePageRowsKeepBothCardsInOneList() {
+    QFETCH(bool, withStatuses);
+    QFETCH(int, labels);
+    QFETCH(QString, rows);
+    std::vector<StatusSettingRecord> statuses;
+    if (withStatuses)
+      statuses = {st("Z", K::completed, 1), st("Y", K::started, 2), st("X", K::completed, 3)};
+    std::vector<LabelSettingRecord> labelList;
+    for (int i = 0; i < labels; ++i)
+      labelList.push_back({.id = "l" + std::to_string(i), .name = "L" + std::to_string(i)});
+    QStringList shown;
+    using Kind = StatusesRow::Kind;
+    for (const auto& r : StatusRules::rows(statuses, labelList)) {
+      const QString text = r.kind == Kind::band            ? "[" + r.title + "]"
+                           : r.kind == Kind::status        ? QString::fromStdString(r.status.name)
+                           : r.kind == Kind::labelsHeading ? QString("#labels")
+                           : r.kind == Kind::noLabels      ? QString("none")
+                                                           : QString::fromStdString(r.label.name);
+      shown << QString(r.upper ? "^" : "") + text + (r.lower ? "_" : "");
+    }
+    QCOMPARE(shown.join(' '), rows);
+  }
+
+  // A status and a label of one id are two rows; a label's change redraws its row alone, and a
+  // drop moves the status's row rather than making the list anew.
+  void theListChangesOnlyTheRowsThatChanged() {
+    StatusesPage page;
+    auto statuses = std::vector{st("x", K::started, 1), st("y", K::started, 2)};
+    std::vector<LabelSettingRecord> labels{{.id = "x", .name = "Bug"}, {.id = "b", .name = "Ask"}};
+    page.show(statuses, labels);
+    auto* list = page.rows();
+    QCOMPARE(list->count(), 6);
+    const auto role = [&](int row, const char* name) {
+      return list->data(list->index(row), list->roleNames().key(name));
+    };
+    for (int i = 0; i < list->count(); ++i) (void)role(i, "name");  // as the rows on screen read
+    QCOMPARE(role(1, "itemId").toString(), QString("x"));
+    QCOMPARE(role(4, "itemId").toString(), QString("x"));
+    QCOMPARE(role(4, "kind").toString(), QString("label"));
+
+    QSignalSpy changed(list, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(list, &QAbstractItemModel::modelReset);
+    QSignalSpy moved(list, &QAbstractItemModel::rowsMoved);
+    labels[1].name = "Question";
+    page.show(statuses, labels);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed[0][0].toModelIndex().row(), 5);
+    QCOMPARE(changed[0][1].toModelIndex().row(), 5);
+    QCOMPARE(role(5, "name").toString(), QString("Question"));
+
+    changed.clear();
+    page.move("y", "x");
+    QCOMPARE(reset.size(), 0);
+    QVERIFY(!moved.isEmpty());
+    QCOMPARE(role(1, "itemId").toString(), QString("y"));
+    QCOMPARE(role(2, "itemId").toString(), QString("x"));
+    QVERIFY(role(2, "lower").toBool());
+    QVERIFY(!role(1, "lower").toBool());
+  }
+
   void countsAndConfirmationTexts() {
     QCOMPARE(StatusRules::taskCount(0), QString("0 tasks"));
     QCOMPARE(StatusRules::taskCount(1), QString("1 task"));
@@ -245,7 +317,8 @@ class StatusesTest : public QObject {
     const auto todo = *p.page->status(idNamed(*p.page, "Todo"));
     QVERIFY(todo.isDefault && todo.lastInGroup);
     QCOMPARE(std::ranges::count_if(p.page->statuses(), &StatusSettingRecord::isDefault), 1);
-    QCOMPARE(p.page->statusLines()->count(), 10);
+    // Five bands and statuses, the labels' heading and the labels.
+    QCOMPARE(p.page->rows()->count(), 11 + int(p.page->labelRecords().size()));
     QVERIFY(p.page->label(idNamed(*p.page, "Bug")));
   }
 

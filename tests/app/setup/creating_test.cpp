@@ -3,12 +3,19 @@
 
 #include <qrencode.h>
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtTest>
+#include <functional>
 
+#include "app/kit/ChipFlow.h"
 #include "app/model/AppModel.h"
 #include "app/setup/CreatingSteps.h"
 #include "app/setup/QRCode.h"
@@ -35,12 +42,69 @@ std::size_t countRequests(const local::Server& server, std::string_view method,
   return server.requests(method, path).size();
 }
 
+// A window drawn by the software renderer holding one chip flow over the invite step's chips.
+struct ChipScene {
+  QQuickWindow window;
+  kit::ChipFlow* flow = new kit::ChipFlow(window.contentItem());
+  explicit ChipScene(InviteStepState& invite, double width, QSize size = {400, 600}) {
+    window.resize(size);
+    window.setColor(Qt::white);
+    flow->setPosition({10, 10});
+    flow->setWidth(width);
+    QObject::connect(flow, &QQuickItem::implicitHeightChanged, flow,
+                     [f = flow] { f->setHeight(f->implicitHeight()); });
+    QFont font(QStringLiteral("Inter"));
+    font.setPixelSize(13);
+    flow->setFont(font);
+    flow->setSpacing(6);
+    flow->setChipHeight(26);
+    flow->setRadius(6);
+    flow->setLeading(9);
+    flow->setTextGap(4);
+    flow->setButtonSide(18);
+    flow->setTrailing(4);
+    flow->setCrossSide(9);
+    flow->setFill(QColor(0, 0, 255, 40));
+    flow->setInk(Qt::blue);
+    flow->setCrossColor(Qt::blue);
+    flow->setInvalidFill(QColor(255, 120, 0));
+    flow->setInvalidInk(Qt::black);
+    flow->setInvalidCross(Qt::black);
+    flow->setTailWidth(120);
+    flow->setTailHeight(26);
+    flow->setProperty("textRole", "address");
+    flow->setProperty("validRole", "valid");
+    flow->setModel(invite.chips());
+    QObject::connect(flow, &kit::ChipFlow::removed, &invite,
+                     [&invite](int, const QString& text) { invite.remove(text); });
+    window.show();
+  }
+  QImage grab() { return window.grabWindow(); }
+};
+
+// The count of pixels of the rectangle close to the colour.
+int chipPixelsNear(const QImage& image, const QRect& area, const QColor& color) {
+  int near = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::abs(c.red() - color.red()) + std::abs(c.green() - color.green()) +
+              std::abs(c.blue() - color.blue()) <
+          90)
+        ++near;
+    }
+  return near;
+}
+
 }  // namespace
 
 class SetupCreatingTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // The chip views' pictures come from the software renderer, whatever the machine has.
+  void initTestCase() { QQuickWindow::setGraphicsApi(QSGRendererInterface::Software); }
+
   void addressRules() {
     // What ends an address as it is typed: a tab does not.
     for (const QString& text :
@@ -108,6 +172,215 @@ class SetupCreatingTest : public QObject {
     QCOMPARE(invite.shownLinkText(), QString("Making a link\u2026"));
   }
 
+  // The chips lie where a wrapping row of items their size would put them, with the field
+  // after the last: on its line while it fits, else first on the next; a chip wider than the
+  // row still starts a line of its own.
+  void chipsWrapAsARow() {
+    InviteStepState invite;
+    invite.setDraft(
+        "ada@x.io, grace.hopper@example.com, al@x.io, a.very.long.address.indeed"
+        "@example.com, foo, katherine.johnson@example.org, li@x.io, ");
+    QQmlEngine engine;
+    struct Case {
+      double width, spacing, trail, inset, tail;
+    };
+    for (const Case c : {Case{300, 6, 0, 0, 120}, Case{300, 0, 6, 2, 140}, Case{200, 6, 0, 0, 200},
+                         Case{520, 4, 0, 0, 60}, Case{120, 6, 0, 0, 30}}) {
+      ChipScene scene(invite, c.width);
+      kit::ChipFlow& flow = *scene.flow;
+      flow.setSpacing(c.spacing);
+      flow.setTrailSpace(c.trail);
+      flow.setLineInset(c.inset);
+      flow.setTailWidth(c.tail);
+      flow.setTailHeight(26 + 2 * c.inset);
+      QCOMPARE(flow.count(), 7);
+      QQmlComponent component(&engine);
+      component.setData("import QtQuick\nFlow { }", QUrl());
+      std::unique_ptr<QQuickItem> row(qobject_cast<QQuickItem*>(component.create()));
+      QVERIFY(row);
+      row->setWidth(c.width);
+      row->setProperty("spacing", c.spacing);
+      std::vector<QQuickItem*> cells;
+      for (int i = 0; i <= flow.count(); ++i) {
+        auto* cell = new QQuickItem(row.get());
+        const bool tail = i == flow.count();
+        cell->setSize({tail ? c.tail : flow.chipRect(i).width() + c.trail, 26 + 2 * c.inset});
+        cells.push_back(cell);
+      }
+      QMetaObject::invokeMethod(row.get(), "forceLayout");
+      for (int i = 0; i < flow.count(); ++i) {
+        const QRectF box = flow.chipRect(i);
+        QCOMPARE(QPointF(box.x(), box.y() - c.inset), cells[std::size_t(i)]->position());
+        // The remove button sits in the chip, after the text.
+        const QRectF remove = flow.removeRect(i);
+        QVERIFY(box.contains(remove));
+        QCOMPARE(remove.right(), box.right() - 4);
+      }
+      QCOMPARE(QPointF(flow.tailX(), flow.tailY()), cells.back()->position());
+      QCOMPARE(flow.implicitHeight(), row->implicitHeight());
+      QCOMPARE(flow.implicitWidth(), row->implicitWidth());
+    }
+    // A larger text size measures every chip again.
+    ChipScene small(invite, 300);
+    const double before = small.flow->chipRect(3).width();
+    QFont larger(QStringLiteral("Inter"));
+    larger.setPixelSize(20);
+    small.flow->setFont(larger);
+    QVERIFY(small.flow->chipRect(3).width() > before * 1.3);
+    ChipScene fresh(invite, 300);
+    fresh.flow->setFont(larger);
+    QCOMPARE(small.flow->chipRect(3), fresh.flow->chipRect(3));
+
+    // A long paste is measured off the view's thread, a few chips at a time on it: the same
+    // sizes either way, in the font's weight.
+    InviteStepState pasted, typed;
+    ChipScene atOnce(pasted, 300), fewAtATime(typed, 300);
+    QFont medium(QStringLiteral("Inter"));
+    medium.setPixelSize(13);
+    medium.setWeight(QFont::Medium);
+    atOnce.flow->setFont(medium);
+    fewAtATime.flow->setFont(medium);
+    QString all;
+    for (int i = 0; i < 120; ++i) {
+      const QString address = QStringLiteral("Person.%1.Mc-Wavy@example.org, ").arg(i * 7919);
+      all += address;
+      typed.setDraft(address);
+      QCOMPARE(fewAtATime.flow->count(), i + 1);
+    }
+    pasted.setDraft(all);
+    QCOMPARE(atOnce.flow->count(), 120);
+    for (int i = 0; i < 120; ++i) QCOMPARE(atOnce.flow->chipRect(i), fewAtATime.flow->chipRect(i));
+  }
+
+  // Each chip draws its text in its ink over its fill (the invalid one in the invalid colours);
+  // a click on a remove button removes that chip, a click elsewhere is left to what lies below;
+  // after a removal, and when scrolled into view, every band shows what a flow made afresh shows.
+  void chipsDrawAndRemove() {
+    InviteStepState invite;
+    QString pasted;
+    for (int i = 0; i < 40; ++i) pasted += QStringLiteral("person%1@example.org, ").arg(i);
+    invite.setDraft("foo, " + pasted);
+    ChipScene scene(invite, 200);
+    kit::ChipFlow& flow = *scene.flow;
+    QVERIFY(QTest::qWaitForWindowExposed(&scene.window));
+    QCOMPARE(flow.count(), 41);
+    QVERIFY(!flow.validAt(0));
+    QVERIFY(flow.validAt(1));
+    QImage image = scene.grab();
+    const auto inWindow = [&](const QRectF& r) {
+      return flow.mapRectToScene(r).toAlignedRect().adjusted(1, 1, -1, -1);
+    };
+    // Between the chip's left edge and its text: the fill alone.
+    const QRectF plain = flow.chipRect(1);
+    const QPoint edge = inWindow(plain).topLeft() + QPoint(4, 10);
+    const QColor validFill = image.pixelColor(edge);
+    QVERIFY2(validFill.blue() > 230 && validFill.red() < 230 && validFill.red() > 180,
+             qPrintable(validFill.name()));
+    QCOMPARE(image.pixelColor(inWindow(flow.chipRect(0)).topLeft() + QPoint(4, 10)),
+             QColor(255, 120, 0));
+    const QPointF origin = flow.textOrigin(1);
+    const QRect text = inWindow(QRectF(origin, QSizeF(flow.removeRect(1).left() - origin.x(), 16)));
+    QVERIFY(chipPixelsNear(image, text, Qt::blue) > 40);
+    QCOMPARE(chipPixelsNear(image, text, Qt::black), 0);
+    QVERIFY(chipPixelsNear(image, inWindow(flow.chipRect(0)), Qt::black) > 20);
+    // The gap right of a chip is bare.
+    const QRectF gap(plain.right() + 1, plain.top(), 200 - plain.right() - 2, plain.height());
+    if (gap.width() > 2) QCOMPARE(chipPixelsNear(image, inWindow(gap), Qt::blue), 0);
+
+    // A theme's new colours redraw every chip.
+    flow.setInvalidFill(QColor(0, 160, 0));
+    QTRY_COMPARE(scene.grab().pixelColor(inWindow(flow.chipRect(0)).topLeft() + QPoint(4, 10)),
+                 QColor(0, 160, 0));
+
+    QSignalSpy removed(&flow, &kit::ChipFlow::removed);
+    const auto click = [&](QPointF at) {
+      QTest::mouseClick(&scene.window, Qt::LeftButton, {}, flow.mapToScene(at).toPoint());
+    };
+    click(flow.chipRect(1).topLeft() + QPointF(4, 13));
+    QCOMPARE(removed.count(), 0);
+    click(flow.removeRect(0).center());
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(removed[0][1].toString(), QString("foo"));
+    QCOMPARE(invite.emails().size(), 40);
+    QCOMPARE(flow.textAt(0), QString("person0@example.org"));
+
+    // A chip a line: five bands, the window showing the first two and a half.
+    const auto afresh = [&](double y) {
+      ChipScene fresh(invite, 200);
+      fresh.flow->setY(y);
+      [&] { QVERIFY(QTest::qWaitForWindowExposed(&fresh.window)); }();
+      return fresh.grab();
+    };
+    QTRY_COMPARE(scene.grab(), afresh(10));
+    flow.setY(-700);
+    QTRY_COMPARE(scene.grab(), afresh(-700));
+  }
+
+  // Screen readers find the chips under the window as a list, each chip by its text with its
+  // remove button, whose press removes it; the other chips' entries stay as they were.
+  void chipsForScreenReaders() {
+    qmlRegisterType<kit::ChipFlow>("ChipTest", 1, 0, "ChipFlow");
+    InviteStepState invite;
+    invite.setDraft("ada@x.io, foo, b@x.io, ");
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData(
+        "import QtQuick\nimport ChipTest\nWindow { width: 400; height: 200\n"
+        "  Item { x: 10; y: 10; width: 300; height: 100\n"
+        "    ChipFlow { objectName: 'chips'; width: 300; Accessible.role: "
+        "Accessible.List\n"
+        "      textRole: 'address'; font.pixelSize: 13; buttonSide: 18 } } }",
+        QUrl());
+    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
+    QVERIFY2(window, qPrintable(component.errorString()));
+    auto* flow = window->findChild<kit::ChipFlow*>("chips");
+    flow->setModel(invite.chips());
+    connect(flow, &kit::ChipFlow::removed, &invite,
+            [&invite](int, const QString& text) { invite.remove(text); });
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    // Down from the window to the first list.
+    std::function<QAccessibleInterface*(QAccessibleInterface*)> findList =
+        [&](QAccessibleInterface* at) -> QAccessibleInterface* {
+      if (at->role() == QAccessible::List) return at;
+      for (int i = 0; i < at->childCount(); ++i)
+        if (QAccessibleInterface* found = findList(at->child(i))) return found;
+      return nullptr;
+    };
+    QAccessibleInterface* top = QAccessible::queryAccessibleInterface(window.get());
+    QAccessibleInterface* list = findList(top);
+    QVERIFY(list);
+    QCOMPARE(list, QAccessible::queryAccessibleInterface(flow));
+    QCOMPARE(list->parent(), top);
+    QCOMPARE(top->indexOfChild(list) >= 0, true);
+    QCOMPARE(list->childCount(), 3);
+    QStringList names;
+    for (int i = 0; i < list->childCount(); ++i) names << list->child(i)->text(QAccessible::Name);
+    QCOMPARE(names, QStringList({"ada@x.io", "foo", "b@x.io"}));
+    QAccessibleInterface* ada = list->child(0);
+    QAccessibleInterface* foo = list->child(1);
+    QCOMPARE(foo->role(), QAccessible::ListItem);
+    QCOMPARE(list->indexOfChild(foo), 1);
+    QCOMPARE(foo->parent(), list);
+    QCOMPARE(foo->childCount(), 1);
+    QAccessibleInterface* remove = foo->child(0);
+    QCOMPARE(remove->role(), QAccessible::Button);
+    QCOMPARE(remove->text(QAccessible::Name), QString("Remove foo"));
+    QCOMPARE(remove->parent(), foo);
+    QVERIFY(foo->rect().contains(remove->rect()));
+    QCOMPARE(list->childAt(foo->rect().center().x(), foo->rect().center().y()), foo);
+    QAccessibleActionInterface* action = remove->actionInterface();
+    QVERIFY(action);
+    QCOMPARE(action->actionNames(), QStringList({QAccessibleActionInterface::pressAction()}));
+    action->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(invite.emails(), QStringList({"ada@x.io", "b@x.io"}));
+    QCOMPARE(list->childCount(), 2);
+    QCOMPARE(list->child(0), ada);
+    QVERIFY(ada->isValid());
+    QCOMPARE(list->child(1)->text(QAccessible::Name), QString("b@x.io"));
+    QCOMPARE(list->indexOfChild(list->child(1)), 1);
+  }
+
   void qrCodeBlocks() {
     const QString link = "vusk://device-link/123456789012345678901234?workspace=abcdefghijkl";
     const auto image = QRCode::image(link);
@@ -156,6 +429,12 @@ class SetupCreatingTest : public QObject {
     step.upload(QUrl::fromLocalFile(logo));
     QTRY_VERIFY_WITH_TIMEOUT(!step.iconId().isEmpty(), 10000);
     QVERIFY(step.iconUrl().startsWith("data:image/png"));
+    // Shown with the tile's rounded corners: the corner is clear, the middle is the picture.
+    const QImage shown =
+        QImage::fromData(QByteArray::fromBase64(step.iconUrl().section(',', 1).toLatin1()), "png");
+    QVERIFY(!shown.isNull());
+    QCOMPARE(qAlpha(shown.pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(shown.pixel(shown.width() / 2, shown.height() / 2)), 255);
 
     live.server->clear_requests();
     live.server->fail_next("POST", "/v1/mutations", 500, R"({"error":"down"})");

@@ -339,8 +339,12 @@ class SharingStateTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(docs.openDoc()->sharedWith.size(), before + 2, 5000);
     sheet.setRestricted(false);
     QTRY_VERIFY_WITH_TIMEOUT(!docs.openDoc()->restricted, 5000);
-    const auto opened = test::sentMutations(*live->server, "set_page_access").back();
-    QVERIFY(opened.find("\"restricted\":false") != std::string::npos);
+    // The page shows the change before the server has taken it.
+    const auto lastAccess = [&] {
+      return test::sentMutations(*live->server, "set_page_access").back();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(lastAccess().find("\"restricted\":false") != std::string::npos, 5000);
+    const auto opened = lastAccess();
     QVERIFY(opened.find(guest) != std::string::npos);
     QVERIFY(opened.find(member) == std::string::npos);
     QVERIFY(opened.find(m.me()->userId) == std::string::npos);

@@ -367,6 +367,38 @@ class TaskDetailTest : public QObject {
     QCOMPARE(logic.newSub(), QString());
   }
 
+  // The activity waits for a drawn frame only while sub-task rows are still to come; a task
+  // the model does not hold yet holds nothing back.
+  void activityWaitsBehindAScreenOfSubTasks() {
+    test::TempDir dir;
+    app::AppModel m(test::modelEnv(dir));
+    TasksState t(m);
+    for (const int subs : {0, 9, 10, 30}) {
+      IssueDetail d = detailOf("t1", "Fix");
+      for (int i = 0; i < subs; ++i) {
+        IssueRecord sub;
+        sub.id = "s" + std::to_string(i);
+        d.subIssues.push_back(sub);
+      }
+      t.setIssueDetail(d);
+      // In the order the screen sets them.
+      IssueDetailLogic logic;
+      logic.setApp(&m);
+      QVERIFY(!logic.activityMade());
+      logic.setIssueId("t1");
+      logic.setSubRoom(300);  // nine rows of 34
+      logic.setSubRowHeight(34);
+      const bool atOnce = subs <= 9;
+      QCOMPARE(logic.activityMade(), atOnce);
+      QTRY_VERIFY(logic.activityMade());
+    }
+    t.setIssueDetail(std::nullopt);
+    IssueDetailLogic elsewhere;
+    elsewhere.setApp(&m);
+    elsewhere.setIssueId("t1");
+    QVERIFY(elsewhere.activityMade());
+  }
+
   void sheetDerivesFromTheModel() {
     test::TempDir dir;
     app::AppModel m(test::modelEnv(dir));

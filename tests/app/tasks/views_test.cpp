@@ -1,18 +1,26 @@
 // The task list's and board's rules without a server: the row model and its diff, the columns,
 // the one drop rule with its marks, the spoken texts, the menu and the measures.
 
+#include <QAccessible>
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include "app/kit/Days.h"
+#include "app/kit/TaskMarks.h"
 #include "app/model/AppModel.h"
+#include "app/model/TaskGadgets.h"
+#include "app/tasks/IssueRowFace.h"
 #include "app/tasks/IssueRows.h"
 #include "app/tasks/IssueTexts.h"
 #include "app/tasks/TasksState.h"
 #include "tests/app/model/model_env.h"
 #include "tests/app/qt_tests.h"
+#include "tests/qml/offline_model.h"
 
 using namespace vusk;
 using namespace vusk::tasks;
@@ -37,6 +45,33 @@ const auto backlog = status("sb", "Backlog", StateKindRecord::backlog);
 const auto planned = status("sp", "Planned");
 const auto doing = status("sd", "In Progress", StateKindRecord::started);
 const auto done = status("sx", "Done", StateKindRecord::completed);
+
+// A task with every part a row can show, and more labels than it shows.
+IssueRecord fullTask() {
+  IssueRecord t = task("1", planned);
+  t.title = "Cast the mill's gears and fit them to the engine's frame before the spring review";
+  t.priority = PriorityRecord::high;
+  t.subIssueCount = 5;
+  t.subIssuesClosed = 2;
+  for (const char* name : {"Brass", "Gears", "Drawings", "Funding"})
+    t.labels.push_back({name, name, "#0F766E"});
+  t.size = SizeRecord::m;
+  t.dueDate = "2026-04-03";
+  t.assigneeName = "Grace Hopper";
+  return t;
+}
+
+QStringList drawnTexts(const RowFaceLayout& l) {
+  QStringList out;
+  for (const auto& t : l.texts) out.push_back(t.text);
+  return out;
+}
+
+QStringList spokenNames(const RowFaceLayout& l) {
+  QStringList out;
+  for (const auto& s : l.spoken) out.push_back((s.graphic ? "graphic " : "text ") + s.name);
+  return out;
+}
 
 QStringList keys(const app::KeyedList& list) {
   QStringList out;
@@ -355,6 +390,158 @@ class TaskViewsTest : public QObject {
     }
     QCOMPARE(boardSizes(1.4).fullWidth, 392);
     QCOMPARE(boardSizes(1.15).fullWidth, 322);
+  }
+
+  // The painted row draws each part the task has, once, in reading order, and names the same
+  // parts for screen readers that the parts' own items named.
+  void rowFaceDrawsAndNamesThePartsTheTaskHas() {
+    const QString due = kit::dueShort(kit::Days::shared(), u"2026-04-03");
+    struct Case {
+      const char* name;
+      IssueRecord issue;
+      QStringList texts;
+      QStringList spoken;
+    };
+    IssueRecord bare = task("1", planned);
+    IssueRecord urgent = bare;
+    urgent.priority = PriorityRecord::urgent;
+    urgent.dueDate = "2026-04-03";
+    urgent.overdue = true;
+    const Case cases[] = {
+        {"bare",
+         bare,
+         {"ENG-1", "Task 1"},
+         {"graphic No priority", "graphic Planned", "graphic No assignee"}},
+        {"urgent and overdue",
+         urgent,
+         {"ENG-1", "Task 1", due},
+         {"graphic Urgent", "graphic Planned", "text Overdue, was due " + due,
+          "graphic No assignee"}},
+        {"every part",
+         fullTask(),
+         {"ENG-1", "", "2/5", "Brass", "Gears", "Drawings", "M", due, "G"},
+         {"graphic High", "graphic Planned", "text 2 of 5 subtasks done", "text Size Medium",
+          "text Due " + due, "graphic Grace Hopper"}},
+    };
+    for (const auto& c : cases) {
+      const auto l = rowFaceLayout(c.issue, {}, 700, 34);
+      QStringList texts = drawnTexts(l);
+      // The long title is elided to its room, checked below.
+      if (c.texts.size() > 1 && c.texts[1].isEmpty()) texts[1].clear();
+      QCOMPARE(texts, c.texts);
+      QCOMPARE(spokenNames(l), c.spoken);
+      QCOMPARE(l.assigned, c.issue.assigneeName.has_value());
+      QCOMPARE(l.outlines.size(),
+               std::min<std::size_t>(c.issue.labels.size(), 3) + (c.issue.size ? 1 : 0));
+    }
+
+    // The title gives way to the trailing parts and keeps its gap of 12 before them; the
+    // avatar ends at the row's padding, centred on the row.
+    const auto l = rowFaceLayout(fullTask(), {}, 700, 34);
+    const auto& title = l.texts[1];
+    QVERIFY(title.text.endsWith(u'\u2026'));
+    const double titleEnd = title.at.x() + QFontMetricsF(title.font).horizontalAdvance(title.text);
+    const auto& progress = l.texts[2];
+    QVERIFY(titleEnd <= progress.at.x());
+    QVERIFY(progress.at.x() + 30 <= l.outlines.front().box.left());
+    QCOMPARE(l.avatar.right(), 700.0 - 24);
+    QCOMPARE(l.avatar.center().y(), 17.0);
+    // Medium: the two shorter bars full, rising left to right.
+    IssueRecord medium = fullTask();
+    medium.priority = PriorityRecord::medium;
+    const auto bars = rowFaceLayout(medium, {}, 700, 34).bars;
+    QCOMPARE(bars.size(), 3u);
+    QCOMPARE(bars[1].color.alphaF(), 1.0f);
+    QVERIFY(bars[2].color.alphaF() < 0.5f);
+    QVERIFY(bars[0].box.height() < bars[2].box.height());
+    QCOMPARE(bars[0].box.bottom(), bars[2].box.bottom());
+
+    // Scaled: the row, the avatar and the texts grow.
+    RowFaceLook big;
+    big.layoutScale = big.textScale = 1.5;
+    const auto scaled = rowFaceLayout(fullTask(), big, 700, 0);
+    QCOMPARE(scaled.implicitHeight, 51.0);
+    QCOMPARE(scaled.avatar.width(), 30.0);
+    QCOMPARE(scaled.texts[0].font.pixelSize(), 18);
+  }
+
+  // The row made from QML: its screen-reader children are the parts, and the pointer over it
+  // or over the avatar of someone assigned is seen.
+  void rowSpeaksItsPartsAndFollowsThePointer() {
+    QTemporaryDir dir;
+    QQmlEngine engine;
+    const auto model = app::installOfflineModel(engine, dir);
+    QQmlComponent component(&engine);
+    // What a click asks for is counted in place of opening the task or its menu.
+    component.setData(
+        "import QtQuick\nimport Vusk.Tasks\nIssueRow {\n"
+        "  width: 700; property int opened; property int menus\n"
+        "  function open() { ++opened }\n  function showMenu() { ++menus }\n}\n",
+        QUrl());
+    QQuickWindow window;
+    window.resize(700, 60);
+    std::unique_ptr<QQuickItem> row(qobject_cast<QQuickItem*>(component.create()));
+    QVERIFY2(row, qPrintable(component.errorString()));
+    // A list places the rows it makes by their heights before any frame: the height is there
+    // as soon as the row is.
+    QCOMPARE(row->implicitHeight(), 34.0);
+    row->setProperty("issue", app::toQml(fullTask()));
+    row->setProperty("speech", QStringLiteral("ENG-1 Cast"));
+    row->setParentItem(window.contentItem());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* face = row->findChild<IssueRowFace*>();
+    QVERIFY(face);
+    QTRY_COMPARE(row->height(), 34.0);
+
+    QAccessible::setActive(true);
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(row.get());
+    QVERIFY(spoken);
+    QCOMPARE(spoken->role(), QAccessible::Button);
+    QCOMPARE(spoken->text(QAccessible::Name), QStringLiteral("ENG-1 Cast"));
+    QStringList children;
+    for (int i = 0; i < spoken->childCount(); ++i)
+      children.push_back(QString::number(spoken->child(i)->role()) + u' ' +
+                         spoken->child(i)->text(QAccessible::Name));
+    QStringList expected;
+    for (const auto& part : face->layout().spoken)
+      expected.push_back(
+          QString::number(part.graphic ? QAccessible::Graphic : QAccessible::StaticText) + u' ' +
+          part.name);
+    QCOMPARE(children, expected);
+    QCOMPARE(children.size(), 6);
+    // Where the avatar is drawn, its name is.
+    const QRect avatar = spoken->child(5)->rect();
+    QCOMPARE(avatar.size(), face->avatarBox().size().toSize());
+
+    // Another task: the names follow.
+    IssueRecord bare = task("2", doing);
+    row->setProperty("issue", app::toQml(bare));
+    QTRY_COMPARE(spoken->childCount(), 3);
+    QCOMPARE(spoken->child(1)->text(QAccessible::Name), QStringLiteral("In Progress"));
+    row->setProperty("issue", app::toQml(fullTask()));
+    QTRY_COMPARE(spoken->childCount(), 6);
+
+    QTest::mouseMove(&window, QPoint(300, 50));
+    QTRY_VERIFY(!row->property("hovering").toBool());
+    QTest::mouseMove(&window, QPoint(300, 17));
+    QTRY_VERIFY(row->property("hovering").toBool());
+    QVERIFY(!face->avatarHovered());
+    QTest::mouseMove(&window, face->avatarBox().center().toPoint());
+    QTRY_VERIFY(face->avatarHovered());
+    QTest::mouseMove(&window, QPoint(300, 55));
+    QTRY_VERIFY(!row->property("hovering").toBool());
+    QVERIFY(!face->avatarHovered());
+    QAccessible::setActive(false);
+
+    // A click opens the task and takes the focus; a secondary click asks for the menu.
+    QTest::mouseClick(&window, Qt::RightButton, {}, QPoint(300, 17));
+    QTRY_COMPARE(row->property("menus").toInt(), 1);
+    QCOMPARE(row->property("opened").toInt(), 0);
+    QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(300, 17));
+    QTRY_COMPARE(row->property("opened").toInt(), 1);
+    QVERIFY(row->hasActiveFocus());
+    QCOMPARE(row->property("menus").toInt(), 1);
   }
 };
 

@@ -136,7 +136,7 @@ TestCase {
         const today = AppModel.calendar.calendarDay
         const cell = cellOf(view, today)
         verify(cell !== null)
-        verify(named(cell, "dayLabel").color === CalendarInk.mine, "today's circle")
+        verify(cell.today, "today's cell, drawn with its circle")
         AppModel.calendar.toggleCard("somewhere")
         mouseClick(cell, cell.width / 2, cell.height - 4)
         compare(AppModel.calendar.openEventId, undefined, "a click on free space closes the card")
@@ -520,20 +520,30 @@ TestCase {
         verify(mates.length >= 2)
         verify(!mates.some((r) => r.name === "Ada Lovelace"), "never the person")
         const grace = mates.find((r) => r.name === "Grace Hopper")
+        // The rows share one tooltip: it shows the hovered row's.
+        let tip = null
+        for (let i = 0; i < side.data.length; ++i)
+            if (side.data[i].objectName === "teammateTip") tip = side.data[i]
+        verify(tip !== null)
+        mouseMove(grace, 10, 10)
+        tryCompare(tip, "visible", true)
+        compare(tip.text, grace.tooltip)
+        mouseMove(side, side.width / 2, 2)
+        tryCompare(tip, "visible", false)
         mouseClick(grace)
         compare(AppModel.calendar.shownTeammates.length, 1)
         verify(driver.settle())
-        compare(named(grace, "name").weight, Kit.semibold)
+        verify(grace.shown, "drawn semibold while shown")
         // Next week she is away: the note replaces "Showing".
         AppModel.calendar.step(1)
         verify(driver.settle())
-        tryCompare(named(grace, "note"), "text", "Out Mon, Tue, Wed")
+        tryCompare(grace, "note", "Out Mon, Tue, Wed")
         AppModel.calendar.step(-1)
         verify(driver.settle())
-        tryCompare(named(grace, "note"), "text", "Showing")
+        tryCompare(grace, "note", "Showing")
         mouseClick(grace)
         compare(AppModel.calendar.shownTeammates.length, 0)
-        tryCompare(named(grace, "note"), "text", "")
+        tryCompare(grace, "note", "")
     }
 
     function test_miniMonth() {

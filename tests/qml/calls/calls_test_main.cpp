@@ -202,3 +202,6 @@ class CallsQuickTestSetup : public vusk::test::LiveQuickSetup {
 QUICK_TEST_MAIN_WITH_SETUP(vusk_qml_calls, CallsQuickTestSetup)
 
 #include "calls_test_main.moc"
+// The shared setup's meta-objects compile here, beside the headers this file has read already,
+// rather than once more on their own.
+#include "tests/qml/moc_live_quick_setup.cpp"

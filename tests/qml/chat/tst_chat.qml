@@ -216,8 +216,10 @@ Item {
 
         function test_dropTwoFilesAndALink() {
             open("design")
-            const urls = [Qt.url("file:///tmp/a.png"), Qt.url("https://example.invalid/x"),
-                          Qt.url("file:///tmp/b.pdf")]
+            // In a folder no machine has, so that the uploads fail wherever the suite runs.
+            const urls = [Qt.url("file:///nonexistent-vusk-test/a.png"),
+                          Qt.url("https://example.invalid/x"),
+                          Qt.url("file:///nonexistent-vusk-test/b.pdf")]
             const files = screen.face.fileUrls(urls)
             compare(files.length, 2)
             const seen = []
@@ -232,7 +234,7 @@ Item {
             compare(seen[1].length, 1)
             verify(seen[1][0] === "a.png" || seen[1][0] === "b.pdf")
             // A second drop reaches the composer as the first did.
-            screen.dropped = [Qt.url("file:///tmp/c.txt")]
+            screen.dropped = [Qt.url("file:///nonexistent-vusk-test/c.txt")]
             compare(screen.dropped.length, 0)
             compare(seen[3], ["c.txt"])
             screen.composer.state.filesChanged.disconnect(watch)

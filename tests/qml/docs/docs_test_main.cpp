@@ -114,3 +114,6 @@ int main(int argc, char** argv) {
 }
 
 #include "docs_test_main.moc"
+// The shared setup's meta-objects compile here, beside the headers this file has read already,
+// rather than once more on their own.
+#include "tests/qml/moc_live_quick_setup.cpp"

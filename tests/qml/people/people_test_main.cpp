@@ -72,3 +72,6 @@ class PeopleQuickTestSetup : public vusk::test::LiveQuickSetup {
 QUICK_TEST_MAIN_WITH_SETUP(vusk_qml_people, PeopleQuickTestSetup)
 
 #include "people_test_main.moc"
+// The shared setup's meta-objects compile here, beside the headers this file has read already,
+// rather than once more on their own.
+#include "tests/qml/moc_live_quick_setup.cpp"

@@ -93,6 +93,27 @@ TestCase {
         verify(tabs.visible)
     }
 
+    // The column titles that take room, in order.
+    function titlesShown() {
+        const columns = named(loader.item, "columns")
+        const out = []
+        for (let i = 0; i < 6; ++i) {
+            const cell = named(columns, "cell" + i)
+            const kids = cell ? cell.children : []
+            for (let k = 0; k < kids.length; ++k)
+                if (kids[k].text !== undefined && kids[k].visible && kids[k].width > 0) out.push(kids[k].text)
+        }
+        return out
+    }
+    function test_columnTitlesGiveWay() {
+        compare(titlesShown(), ["Name", "Health", "Lead", "Target", "Progress", "Next milestone"])
+        testCase.width = 600
+        tryCompare(named(loader.item, "projectsList"), "dropped", 2)
+        compare(titlesShown(), ["Name", "Health", "Lead", "Target"])
+        testCase.width = 1400
+        tryCompare(named(loader.item, "projectsList"), "dropped", 0)
+    }
+
     function test_filterStaysOpenOrderCloses() {
         const filter = named(loader.item, "filterButton")
         mouseClick(filter)

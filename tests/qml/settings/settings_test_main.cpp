@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QtQuickTest>
 
@@ -39,8 +40,8 @@ class PrefsDriver : public QObject {
     return p ? QString::fromUtf8(vusk::app::text(*p)) : QString();
   }
   Q_INVOKABLE void setAdmin(bool admin) { model_->setIsAdmin(admin); }
-  // Fills a statuses page: A in the backlog, B and C unstarted (B the default), D started, and
-  // one label.
+  // Fills a statuses page: A in the backlog, B and C unstarted (B the default, C described), D
+  // started (A and D each the last of its group), and two labels.
   Q_INVOKABLE void fillStatuses(QObject* page) {
     using K = vusk::StateKindRecord;
     const auto status = [](const char* id, K kind, double position) {
@@ -51,8 +52,19 @@ class PrefsDriver : public QObject {
                                 status("C", K::unstarted, 3), status("D", K::started, 4)};
     statuses[1].isDefault = true;
     statuses[1].tasks = 12;
+    statuses[2].description = "Waiting on a review";
+    statuses[0].lastInGroup = statuses[3].lastInGroup = true;
     qobject_cast<vusk::settings::StatusesPage*>(page)->show(
-        statuses, {{.id = "l1", .name = "Bug", .color = "#e5484d", .tasks = 1}});
+        statuses, {{.id = "l1", .name = "Bug", .color = "#e5484d", .tasks = 1},
+                   {.id = "l2", .name = "Later", .color = "#30A46C", .description = "Someday"}});
+  }
+  // Fills a statuses page with one status and `labels` labels named "Label 0" on.
+  Q_INVOKABLE void fillLabels(QObject* page, int labels) {
+    std::vector<vusk::LabelSettingRecord> list;
+    for (int i = 0; i < labels; ++i)
+      list.push_back({.id = "l" + std::to_string(i), .name = "Label " + std::to_string(i)});
+    qobject_cast<vusk::settings::StatusesPage*>(page)->show(
+        {{.id = "A", .name = "A", .kind = vusk::StateKindRecord::backlog, .position = 1}}, list);
   }
   // The workspace's settings record with the person's role ("" for no record) and its icon.
   Q_INVOKABLE void setWorkspace(const QString& role, const QString& iconId) {
@@ -85,6 +97,11 @@ class PrefsDriver : public QObject {
     model_->setThemeDraft(code.isEmpty() ? std::nullopt : std::optional(code.toStdString()));
   }
   Q_INVOKABLE QString clipboard() const { return QGuiApplication::clipboard()->text(); }
+  // The pictures' folder (VUSK_SETTINGS_SHOTS, none: no pictures) and a window saved into it.
+  Q_INVOKABLE QString shotsDir() const { return qEnvironmentVariable("VUSK_SETTINGS_SHOTS"); }
+  Q_INVOKABLE bool saveWindow(QQuickWindow* window, const QString& path) const {
+    return window && window->grabWindow().save(path);
+  }
   Q_INVOKABLE bool asked() const { return model_->notifier()->asked; }
   // What the desktop allows now: other tests on the bus may run a notification service.
   Q_INVOKABLE QString summary() const {

@@ -4,11 +4,14 @@ import Vusk
 import Vusk.Kit
 import Vusk.Settings
 
+// The statuses page's controls and rows. With VUSK_SETTINGS_SHOTS set it also draws the page in the
+// settings detail, empty and filled with a drop mark, light and dark, at 1.0 and 1.5.
 Item {
     id: root
     width: 1000
     height: 900
     Env.textScale: LayoutScale.value
+    property var theme: Theme.presets[0]
 
     StatusesPage { id: statuses; app: AppModel }
 
@@ -21,16 +24,22 @@ Item {
         LabelModal { page: statuses; labelId: "" }
     }
     Component {
-        id: pageMaker
-        StatusesSettings { width: 760 }
-    }
-    Component {
         id: segmentsMaker
         GroupSegments { width: 400; options: statuses.groups; selection: 3 }
     }
     Component {
         id: dotsMaker
         ColorDots { colors: statuses.colors }
+    }
+
+    Component {
+        id: detailMaker
+        Rectangle {
+            width: root.width
+            height: root.height
+            Env.theme: root.theme
+            SettingsDetail { anchors.fill: parent }
+        }
     }
 
     Component {
@@ -44,6 +53,7 @@ Item {
         }
     }
 
+    QtObject { id: mainSlot; property var modal }
     SignalSpy { id: submitted; signalName: "submit" }
     SignalSpy { id: picked; signalName: "picked" }
 
@@ -122,18 +132,36 @@ Item {
             compare(statuses.dropTarget, "")
         }
 
+        // The page as the settings area shows it: its header and the list's rows.
+        function openPage() {
+            prefs.setAdmin(true)
+            prefs.setPage("statuses")
+            const area = createTemporaryObject(detailMaker, root)
+            let view = null
+            tryVerify(() => (view = findChild(area, "statusesSettings")) !== null)
+            return { area: area, view: view, page: view.page, list: findChild(area, "settingsList.statuses") }
+        }
+        function cleanup() {
+            LayoutScale.value = 1.0
+            root.theme = Theme.presets[0]
+            prefs.setPage("")
+        }
+
         function test_rowsMarkWhereADragIsAndForeignTextChangesNothing() {
-            const page = createTemporaryObject(pageMaker, root)
-            prefs.fillStatuses(page.page)
-            const rowB = findChild(page, "statusRow.B")
+            const opened = openPage()
+            const page = opened.area
+            prefs.fillStatuses(opened.page)
+            let rowB = null
+            tryVerify(() => (rowB = findChild(page, "statusRow.B")) !== null)
             const rowC = findChild(page, "statusRow.C")
             const rowA = findChild(page, "statusRow.A")
             verify(rowB && rowC)
             verify(findChild(rowB, "defaultBadge").visible)
-            verify(!findChild(rowC, "defaultBadge").visible)
+            compare(findChild(rowC, "defaultBadge"), null)
             compare(findChild(page, "groupBand.Started") !== null, true)
             compare(findChild(page, "groupBand.Completed"), null)
-            verify(!findChild(page, "noLabels").visible)
+            compare(findChild(page, "noLabels"), null)
+            verify(findChild(page, "labelRow.Later"))
             const drag = createTemporaryObject(foreignDrag, root)
             const over = row => {
                 const p = row.mapToItem(root, 40, row.height / 2)
@@ -144,24 +172,116 @@ Item {
             drag.Drag.active = true
             wait(0)
             over(rowB)
-            tryCompare(page.page, "dropTarget", "B")
+            tryCompare(opened.page, "dropTarget", "B")
             verify(findChild(rowB, "dropBar").visible)
             over(rowC)
-            tryCompare(page.page, "dropTarget", "C")
+            tryCompare(opened.page, "dropTarget", "C")
             verify(!findChild(rowB, "dropBar").visible)
             over(rowB)
-            tryCompare(page.page, "dropTarget", "B")
+            tryCompare(opened.page, "dropTarget", "B")
             drag.Drag.drop()
-            compare(page.page.dropTarget, "")
+            compare(opened.page.dropTarget, "")
             // Still B then C.
             verify(rowB.mapToItem(root, 0, 0).y < rowC.mapToItem(root, 0, 0).y)
         }
 
+        function test_shots() {
+            if (prefs.shotsDir().length === 0) skip("no folder for the pictures")
+            const dark = Theme.presets.find(t => t.isDark)
+            for (const scale of [1.0, 1.5]) {
+                for (const t of [Theme.presets[0], dark]) {
+                    LayoutScale.value = scale
+                    root.theme = t
+                    const tag = (t.isDark ? "dark" : "light") + "-" + scale
+                    const opened = openPage()
+                    shot("statuses-empty-" + tag)
+                    prefs.fillStatuses(opened.page)
+                    opened.page.enter("C")
+                    shot("statuses-" + tag)
+                    opened.page.leave("C")
+                    opened.area.destroy()
+                }
+            }
+        }
+        function shot(name) {
+            waitForRendering(root)
+            wait(200)
+            verify(prefs.saveWindow(root.Window.window, prefs.shotsDir() + "/" + name + ".png"))
+        }
+
+        // The row's options open by click and by key, for the row they sit on; a group's last
+        // status offers no deletion.
+        function test_aRowsMenuEditsItsStatusAndKeepsAGroupsLast() {
+            const opened = openPage()
+            prefs.fillStatuses(opened.page)
+            let rowA = null
+            tryVerify(() => (rowA = findChild(opened.area, "statusRow.A")) !== null)
+            const menuOf = row => {
+                const more = findChild(row, "moreButton")
+                compare(more.Accessible.name, row.name + " options")
+                const menu = findChild(more, "moreMenu")
+                tryVerify(() => menu && menu.opened)
+                return menu
+            }
+            for (const [name, canDelete] of [["A", false], ["B", true]]) {
+                const row = findChild(opened.area, "statusRow." + name)
+                mouseClick(findChild(row, "moreButton"))
+                const menu = menuOf(row)
+                compare(menu.itemAt(1).enabled, canDelete, name)
+                menu.close()
+                tryVerify(() => !menu.visible)
+            }
+            const rowC = findChild(opened.area, "statusRow.C")
+            findChild(rowC, "moreButton").forceActiveFocus()
+            keyClick(Qt.Key_Space)
+            const menu = menuOf(rowC)
+            ModalSlots.main = mainSlot
+            mouseClick(menu.itemAt(0))
+            compare(opened.view.editingStatus, "C")
+            compare(mainSlot.modal.properties.statusId, "C")
+            ModalSlots.main = null
+        }
+
+        // The list makes the rows it shows: the last label is there at its end, with the
+        // page's room below it.
+        function test_aLongListEndsWithItsLastLabel() {
+            const opened = openPage()
+            prefs.fillLabels(opened.page, 60)
+            tryVerify(() => findChild(opened.area, "labelRow.Label 0") !== null)
+            verify(findChild(opened.area, "labelRow.Label 59") === null)
+            opened.list.positionViewAtEnd()
+            let last = null
+            tryVerify(() => (last = findChild(opened.area, "labelRow.Label 59")) !== null)
+            const foot = opened.list.footerItem
+            compare(last.mapToItem(foot, 0, last.height).y, 0)
+            compare(foot.height, Kit.r(26) + Kit.r(40))
+        }
+
+        // A dragged status whose row scrolls out of the list ends its drag there, dropping nothing.
+        function test_aDragWhoseRowScrollsAwayEnds() {
+            const opened = openPage()
+            prefs.fillLabels(opened.page, 60)
+            let rowA = null
+            tryVerify(() => (rowA = findChild(opened.area, "statusRow.A")) !== null)
+            const preview = findChild(opened.view, "statusDragPreview")
+            mousePress(rowA, 40, rowA.height / 2)
+            for (let dy = 4; dy <= 40; dy += 4) mouseMove(rowA, 40, rowA.height / 2 + dy)
+            tryVerify(() => preview.dragging)
+            opened.list.positionViewAtEnd()
+            tryVerify(() => findChild(opened.area, "statusRow.A") === null)
+            verify(!preview.dragging)
+            mouseRelease(opened.list, 40, 40)
+            compare(opened.page.dropTarget, "")
+        }
+
         function test_thePageWithoutLabelsSaysSo() {
-            const page = createTemporaryObject(pageMaker, root)
-            verify(findChild(page, "noLabels").visible)
-            compare(findChild(page, "noLabels").text, "No labels yet.")
-            verify(findChild(page, "newStatus"))
+            const opened = openPage()
+            let none = null
+            tryVerify(() => (none = findChild(opened.area, "noLabels")) !== null)
+            verify(none.visible)
+            compare(none.text, "No labels yet.")
+            verify(findChild(opened.area, "newStatus"))
+            verify(findChild(opened.area, "newLabel"))
         }
     }
 }

@@ -35,12 +35,9 @@ TestCase {
     function init() { dones = 0; backs = 0 }
 
     function chipTexts(step) {
-        const flow = findChild(step, "chips")
+        const chips = findChild(step, "chips")
         const out = []
-        for (let i = 0; i < flow.children.length; ++i) {
-            const t = findChild(flow.children[i], "chipText")
-            if (t) out.push(t.text)
-        }
+        for (let i = 0; i < chips.count; ++i) out.push(chips.textAt(i))
         return out
     }
 
@@ -65,16 +62,19 @@ TestCase {
         keyClick(Qt.Key_Enter)
         compare(dones, 0)
         // The invalid chip wears the slipping colours.
-        const flow = findChild(step, "chips")
-        let foo = null
-        for (let i = 0; i < flow.children.length; ++i)
-            if (flow.children[i].address === "foo") foo = flow.children[i]
-        compare(foo.color, Pace.slippingFill)
-        compare(findChild(foo, "chipText").color, Pace.slippingText)
+        const chips = findChild(step, "chips")
+        const foo = chips.indexOf("foo")
+        verify(!chips.validAt(foo))
+        verify(chips.validAt(chips.indexOf("ada@x.io")))
         mouseClick(primary)
         compare(step.state.error, "Check this address: foo")
         compare(dones, 0)
-        mouseClick(findChild(foo, "remove"))
+        // A click beside the remove button only focuses the field; on it, the chip goes.
+        const box = chips.chipRect(foo)
+        mouseClick(chips, box.x + 4, box.y + box.height / 2)
+        compare(chipTexts(step), ["ada@x.io", "foo"])
+        const remove = chips.removeRect(foo)
+        mouseClick(chips, remove.x + remove.width / 2, remove.y + remove.height / 2)
         compare(chipTexts(step), ["ada@x.io"])
         compare(primary.text, "Send 1 invite")
     }

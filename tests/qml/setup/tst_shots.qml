@@ -46,6 +46,15 @@ TestCase {
                     if (chrome === "setup") step.state.next()
                     shoot("invite-" + chrome + "-" + tag)
                     step.destroy()
+                    if (chrome === "setup") {
+                        // Enough chips to wrap over several lines, the field after the last.
+                        step = createTemporaryObject(inviteStep, test, { chrome: chrome })
+                        step.state.draft = "ada@acme.test, grace.hopper@acme.test, al@acme.test, "
+                            + "katherine.johnson@acme.test, bob@nodot, mary.jackson@acme.test, "
+                            + "dorothy@acme.test, edsger.dijkstra@acme.test, li@acme.test, "
+                        shoot("invite-many-" + tag)
+                        step.destroy()
+                    }
                     step = createTemporaryObject(starterStep, test, { chrome: chrome })
                     step.state.doc = false
                     shoot("starter-" + chrome + "-" + tag)

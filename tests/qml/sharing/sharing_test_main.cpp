@@ -77,3 +77,6 @@ class SharingQuickTestSetup : public vusk::test::LiveQuickSetup {
 QUICK_TEST_MAIN_WITH_SETUP(vusk_qml_sharing, SharingQuickTestSetup)
 
 #include "sharing_test_main.moc"
+// The shared setup's meta-objects compile here, beside the headers this file has read already,
+// rather than once more on their own.
+#include "tests/qml/moc_live_quick_setup.cpp"

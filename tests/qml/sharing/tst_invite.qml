@@ -57,6 +57,7 @@ Item {
         }
         function overlay() { return testCase.Window.window.contentItem }
         function type(text) { for (const c of text) keyClick(c) }
+        function hasChip(sheet, email) { return findChild(sheet, "chips").indexOf(email) >= 0 }
 
         function test_opens() {
             driver.setError("an earlier failure")
@@ -73,15 +74,20 @@ Item {
             verify(findChild(sheet, "primaryButton").enabled)
             keyClick(Qt.Key_Return)
             compare(input.text, "")
-            verify(findChild(sheet, "chip.ada.b@example.org"))
+            verify(hasChip(sheet, "ada.b@example.org"))
             keyClick(Qt.Key_Backspace)
-            tryVerify(() => !findChild(sheet, "chip.ada.b@example.org"))
+            tryVerify(() => !hasChip(sheet, "ada.b@example.org"))
             type("c@example.org d@example.org ")
-            tryVerify(() => findChild(sheet, "chip.d@example.org"))
+            tryVerify(() => hasChip(sheet, "d@example.org"))
             waitForRendering(sheet)
-            mouseClick(findChild(findChild(sheet, "chip.c@example.org"), "remove"))
-            tryVerify(() => !findChild(sheet, "chip.c@example.org"))
-            verify(findChild(sheet, "chip.d@example.org"))
+            const chips = findChild(sheet, "chips")
+            const remove = chips.removeRect(chips.indexOf("c@example.org"))
+            mouseMove(chips, remove.x + remove.width / 2, remove.y + remove.height / 2)
+            tryCompare(chips, "hoveredRemove", chips.indexOf("c@example.org"))
+            mouseClick(chips, remove.x + remove.width / 2, remove.y + remove.height / 2)
+            tryVerify(() => !hasChip(sheet, "c@example.org"))
+            verify(hasChip(sheet, "d@example.org"))
+            verify(input.activeFocus)
         }
 
         // "Guest" asks for a target; "Member" hides the field and keeps the targets; a second
@@ -142,7 +148,8 @@ Item {
                     const tag = (t.isDark ? "dark" : "light") + "-" + scale
                     let sheet = open()
                     shot("invite-empty-" + tag)
-                    type("grace.h@example.org, charles@example.org ada@example")
+                    type("grace.h@example.org, charles@example.org, katherine.johnson@example.org, "
+                         + "al@example.org, dorothy.vaughan@example.org ada@example")
                     mouseClick(findChild(sheet, "role.Guest"))
                     mouseClick(findChild(sheet, "addAccess"))
                     let picker = null

@@ -71,8 +71,8 @@ Item {
         function row(name) {
             for (let i = 0; i < list.count; ++i) {
                 const item = list.itemAtIndex(i)
-                const label = item ? findChild(item, "name") : null
-                if (label && label.text === name) return item
+                const face = item ? findChild(item, "memberFace") : null
+                if (face && face.name === name) return item
             }
             return null
         }
@@ -81,16 +81,46 @@ Item {
         function test_rows() {
             const ada = row("Ada Lovelace")
             verify(ada)
-            verify(findChild(ada, "owner").visible)
+            verify(findChild(ada, "memberFace").owner)
             verify(!findChild(ada, "roleField").visible)
             verify(!findChild(ada, "memberMenu").visible)
-            verify(findChild(ada, "you").visible)
+            verify(findChild(ada, "memberFace").isMe)
             const alan = row("Alan Turing")
             verify(alan)
             verify(findChild(alan, "roleField").visible)
             verify(findChild(alan, "memberMenu").visible)
-            verify(!findChild(alan, "you").visible)
+            verify(!findChild(alan, "memberFace").isMe)
             verify(findChild(page(), "summary").text.indexOf(" people in ") > 0)
+        }
+
+        // The buttons over a drawn row: hovering the member menu's button lights its fill, and
+        // a click on the role field opens its menu with the member's role ticked.
+        function test_rowButtons() {
+            const alan = row("Alan Turing")
+            const face = findChild(alan, "memberFace")
+            const more = findChild(alan, "memberMenu")
+            mouseMove(more, more.width / 2, more.height / 2)
+            tryVerify(() => face.moreLit)
+            mouseMove(alan, 2, 2)
+            tryVerify(() => !face.moreLit)
+            const field = findChild(alan, "roleField")
+            mouseClick(field)
+            tryVerify(() => field.menu !== null && field.menu.opened)
+            const menu = field.menu
+            compare(menu.itemAt(1).text, "Member")
+            verify(menu.itemAt(1).checked)
+            verify(!menu.itemAt(0).checked)
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !menu.visible)
+            // The member menu's removal asks first, naming the member.
+            mouseClick(more)
+            tryVerify(() => more.menu !== null && more.menu.opened)
+            compare(more.menu.itemAt(0).text, "Copy email")
+            verify(more.menu.itemAt(2).text.startsWith("Remove from "))
+            more.menu.itemAt(2).triggered()
+            tryVerify(() => page().removing !== null && page().removing.name === "Alan Turing")
+            more.menu.close()
+            page().removing = null
         }
 
         // One search for both tabs: switching keeps the text, which filters the other table.

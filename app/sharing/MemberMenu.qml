@@ -1,0 +1,19 @@
+import QtQuick
+import QtQuick.Controls.Basic as C
+
+// A member row's menu: copy the address, remove the member.
+C.Menu {
+    required property var row
+
+    C.MenuItem {
+        objectName: "copyEmail"
+        text: "Copy email"
+        onTriggered: row.page.copyEmail(row.email)
+    }
+    C.MenuSeparator {}
+    C.MenuItem {
+        objectName: "removeMember"
+        text: row.removeEntry
+        onTriggered: row.removing({ userId: row.userId, name: row.name })
+    }
+}
