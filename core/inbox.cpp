@@ -1,6 +1,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
+#include <iterator>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -136,6 +139,11 @@ class Feed {
     return it->second;
   }
   [[nodiscard]] bool recent(const DateTime& t) const { return t >= since_; }
+  // A message of the window, as the store's read of the window's messages picks them (a kept
+  // snapshot holds older ones too).
+  [[nodiscard]] bool in_window(const Message& m) const {
+    return m.created_at.unix_micros() > since_.unix_micros();
+  }
   // The accumulators hold each event's time and place in the pool, so the sorts move small pairs.
   void add(Raw& raw, const DateTime& at, Found f) {
     raw.raw_events.emplace_back(at, found_.size());
@@ -242,13 +250,14 @@ void Feed::threads() {
   std::unordered_map<Uuid, const Message*> by_id;
   std::unordered_set<Uuid> involved;
   for (const Message& m : d_.messages) {
+    if (!in_window(m)) continue;
     by_id.insert_or_assign(m.id, &m);
     if (m.author_id == me || has(m.mentions, me)) involved.insert(m.parent_id.value_or(m.id));
   }
   if (d_.channels.empty()) return;
 
   const auto candidates =
-      by_time(d_.messages, [&](const Message& m) { return recent(m.created_at) && !m.deleted; });
+      by_time(d_.messages, [&](const Message& m) { return in_window(m) && !m.deleted; });
   for (const Message* m : candidates) {
     if (m->author_id == me) continue;
     const auto channel = d_.channels.find(m->channel_id);
@@ -616,6 +625,50 @@ Result<Data> Data::load(Store& store, std::string_view workspace_id, const Uuid&
   return d;
 }
 
+namespace {
+
+// The kinds of row Data::load reads.
+constexpr EntityKind kDataKinds[] = {
+    EntityKind::member,         EntityKind::project,       EntityKind::workflow_state,
+    EntityKind::inbox_state,    EntityKind::channel,       EntityKind::issue,
+    EntityKind::activity,       EntityKind::message,       EntityKind::wiki_page,
+    EntityKind::page_comment,   EntityKind::issue_comment, EntityKind::project_update,
+    EntityKind::update_comment, EntityKind::event,         EntityKind::call,
+    EntityKind::access_request};
+
+// The last snapshot loaded, with what it was loaded for. One workspace at a time: the inbox reads
+// the open one.
+struct DataMemo {
+  std::string workspace_id;
+  Uuid me;
+  std::array<std::uint64_t, std::size(kDataKinds)> marks{};
+  DateTime now;
+  std::shared_ptr<const Data> data;
+};
+
+}  // namespace
+
+Result<std::shared_ptr<const Data>> Data::shared(Store& store, std::string_view workspace_id,
+                                                 const Uuid& me, const DateTime& now) {
+  std::array<std::uint64_t, std::size(kDataKinds)> marks{};
+  for (std::size_t i = 0; i < marks.size(); ++i) marks[i] = store.kind_mark(kDataKinds[i]);
+  DataMemo& memo = store.memo<DataMemo>();
+  // A later clock only moves the window's start on: the messages it drops are left out by the
+  // feed, and none it adds can exist.
+  if (memo.data && memo.workspace_id == workspace_id && memo.me == me && memo.marks == marks &&
+      !(now < memo.now)) {
+    return memo.data;
+  }
+  memo.data.reset();
+  VUSK_TRY(Data fresh, load(store, workspace_id, me, now));
+  memo = DataMemo{.workspace_id = std::string(workspace_id),
+                  .me = me,
+                  .marks = marks,
+                  .now = now,
+                  .data = std::make_shared<const Data>(std::move(fresh))};
+  return memo.data;
+}
+
 std::string Data::name(const Uuid& user) const {
   const auto it = names.find(user);
   return it == names.end() ? std::string(kSomeone) : it->second;
@@ -813,7 +866,8 @@ std::string summary(InboxKind kind, const InboxEvent& e, std::size_t count, bool
 
 Result<std::vector<Ping>> pings(Store& store, std::string_view workspace_id, const Uuid& me,
                                 std::int64_t since, const DateTime& now) {
-  VUSK_TRY(const Data data, Data::load(store, workspace_id, me, now));
+  VUSK_TRY(const std::shared_ptr<const Data> shared, Data::shared(store, workspace_id, me, now));
+  const Data& data = *shared;
   const std::string mine = me.str();
   std::vector<Ping> out;
   for (const InboxDetail& entry : data.items(now)) {
@@ -834,12 +888,13 @@ Result<std::vector<Ping>> pings(Store& store, std::string_view workspace_id, con
   return out;
 }
 
-Result<Data> data_of(Inner& inner, std::string_view workspace_id, const DateTime& now) {
+Result<std::shared_ptr<const Data>> data_of(Inner& inner, std::string_view workspace_id,
+                                            const DateTime& now) {
   // Before the cache lock: it takes the lock itself.
   const std::optional<Uuid> me = inner.user_id();
   if (!me) return std::unexpected(CoreError::NotSignedIn{});
   CacheLock store = inner.lock_store();
-  return Data::load(*store, workspace_id, *me, now);
+  return Data::shared(*store, workspace_id, *me, now);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -947,7 +1002,8 @@ Op<void> write_states(const VuskClient& client, std::string workspace_id,
 Result<std::vector<InboxItem>> VuskClient::inboxItems(std::string_view workspaceId,
                                                       InboxBox place) const {
   const DateTime now = inner_->now();
-  VUSK_TRY(const inbox::Data data, inbox::data_of(*inner_, workspaceId, now));
+  VUSK_TRY(const auto shared, inbox::data_of(*inner_, workspaceId, now));
+  const inbox::Data& data = *shared;
   std::vector<InboxItem> out;
   for (InboxDetail& entry : data.items(now, false)) {
     if (entry.item.place == place) out.push_back(std::move(entry.item));
@@ -957,14 +1013,16 @@ Result<std::vector<InboxItem>> VuskClient::inboxItems(std::string_view workspace
 
 Result<InboxCounts> VuskClient::inboxCounts(std::string_view workspaceId) const {
   const DateTime now = inner_->now();
-  VUSK_TRY(const inbox::Data data, inbox::data_of(*inner_, workspaceId, now));
+  VUSK_TRY(const auto shared, inbox::data_of(*inner_, workspaceId, now));
+  const inbox::Data& data = *shared;
   return inbox::counts(data.items(now, false));
 }
 
 Result<std::optional<InboxDetail>> VuskClient::inboxDetail(std::string_view workspaceId,
                                                            std::string_view itemId) const {
   const DateTime now = inner_->now();
-  VUSK_TRY(const inbox::Data data, inbox::data_of(*inner_, workspaceId, now));
+  VUSK_TRY(const auto shared, inbox::data_of(*inner_, workspaceId, now));
+  const inbox::Data& data = *shared;
   const std::string id(itemId);
   for (InboxDetail& entry : data.items(now, std::span(&id, 1))) {
     if (entry.item.id == itemId) return std::optional<InboxDetail>(std::move(entry));
@@ -974,7 +1032,8 @@ Result<std::optional<InboxDetail>> VuskClient::inboxDetail(std::string_view work
 
 Result<std::optional<std::int64_t>> VuskClient::inboxNextWake(std::string_view workspaceId) const {
   const DateTime now = inner_->now();
-  VUSK_TRY(const inbox::Data data, inbox::data_of(*inner_, workspaceId, now));
+  VUSK_TRY(const auto shared, inbox::data_of(*inner_, workspaceId, now));
+  const inbox::Data& data = *shared;
   return inbox::next_wake(data.items(now, false));
 }
 
@@ -1021,7 +1080,8 @@ Result<InboxFeed> inboxFeed(const VuskClient& client, std::string_view workspace
                             std::span<const SharedInboxItem> previous) {
   Inner& inner = *client.inner();
   const DateTime now = inner.now();
-  VUSK_TRY(const inbox::Data data, inbox::data_of(inner, workspaceId, now));
+  VUSK_TRY(const auto shared, inbox::data_of(inner, workspaceId, now));
+  const inbox::Data& data = *shared;
   std::vector<InboxDetail> feed = data.items(now, detailIds);
   InboxFeed out;
   out.counts = inbox::counts(feed);

@@ -640,7 +640,7 @@ class InboxReadTest : public testing::Test {
   void SetUp() override {
     ClientOptions options;
     options.credentials = std::make_shared<MemoryCredentialStore>();
-    options.clock = [] { return at(kNow); };
+    options.clock = [this] { return at(clock); };
     client = VuskClient::create("http://127.0.0.1:9", dir.file("data"), options).value();
     SessionResponse session;
     session.token = "t";
@@ -676,6 +676,7 @@ class InboxReadTest : public testing::Test {
   test::TempDir dir;
   std::shared_ptr<VuskClient> client;
   const Uuid ws = id(1);
+  std::int64_t clock = kNow;
 };
 
 std::vector<std::string> ids_of(const std::vector<InboxItem>& items) {
@@ -806,6 +807,69 @@ TEST_F(InboxReadTest, TheFeedHandsBackTheHeldItemsThatStand) {
         std::ranges::find(first, i->id, [](const SharedInboxItem& h) { return h->id; });
     ASSERT_NE(was, first.end());
     EXPECT_EQ(i == *was, i->id != read) << i->id;
+  }
+}
+
+// A read keeps the snapshot of the one before while nothing it was read from changed: after
+// each change of a row, and as the clock moves on or back, the feed is the one a fresh load makes.
+TEST_F(InboxReadTest, TheFeedFollowsEveryChangeAndTheClock) {
+  put(Channel{.id = id(40), .workspace_id = ws, .name = "general", .member_ids = {kMe, kBob}});
+  put(Member{.id = id(41), .workspace_id = ws, .user_id = kBob, .name = "Bob"});
+  task(10, kNow - 100);
+  const auto message = [&](unsigned n, std::int64_t t, Uuid author,
+                           std::optional<unsigned> parent = std::nullopt) {
+    Message m{.id = id(n), .workspace_id = ws, .channel_id = id(40), .author_id = author};
+    if (parent) m.parent_id = id(*parent);
+    m.author_name = author == kBob ? "Bob" : "Ada";
+    m.body = fmt::format("message {}", n);
+    m.created_at = at(t);
+    return m;
+  };
+  // The person's thread, begun near the window's start, and Bob's reply to it.
+  put(message(50, kNow - 29 * kDay, kMe));
+  put(message(51, kNow - kDay, kBob, 50));
+  const auto fresh = [&] {
+    CacheLock store = client->inner()->lock_store();
+    const DateTime t = at(clock);
+    std::vector<InboxItem> out;
+    for (InboxDetail& e : inbox::Data::load(*store, ws.str(), kMe, t).value().items(t, false)) {
+      if (e.item.place == InboxBox::inbox) out.push_back(std::move(e.item));
+    }
+    return out;
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::vector<std::string> ids;
+  };
+  const Step steps[] = {
+      {"nothing", [] {}, {sid(10), sid(50)}},
+      {"a member",
+       [&] { put(Member{.id = id(41), .workspace_id = ws, .user_id = kBob}); },
+       {sid(10), sid(50)}},
+      {"a state", [&] { state({.id = id(10), .done_at = at(kNow - 1)}); }, {sid(50)}},
+      {"a message",
+       [&] {
+         Message m = message(52, kNow - 60, kBob);
+         m.mentions = {kMe};
+         put(m);
+       },
+       {sid(52), sid(50)}},
+      // The person's message leaves the window, so the reply is no longer in a thread of hers.
+      {"two days on", [&] { clock = kNow + 2 * kDay; }, {sid(52)}},
+      {"the clock back", [&] { clock = kNow; }, {sid(52), sid(50)}},
+  };
+  std::vector<InboxItem> before;
+  for (const Step& step : steps) {
+    step.change();
+    const InboxFeed feed = inboxFeed(*client, ws.str(), InboxBox::inbox, {}).value();
+    std::vector<InboxItem> items;
+    for (const SharedInboxItem& i : feed.items) items.push_back(*i);
+    EXPECT_EQ(ids_of(items), step.ids) << step.what;
+    EXPECT_EQ(items, fresh()) << step.what;
+    EXPECT_EQ(client->inboxItems(ws.str(), InboxBox::inbox).value(), items) << step.what;
+    if (&step != &steps[0]) EXPECT_NE(items, before) << step.what;
+    before = std::move(items);
   }
 }
 
