@@ -123,7 +123,6 @@ class Feed {
   std::unordered_map<Uuid, Raw>& raws() { return raws_; }
   [[nodiscard]] const std::vector<Found>& found() const { return found_; }
 
- private:
   [[nodiscard]] const InboxState* state_of(const Uuid& key) const {
     const auto it = d_.states.find(key);
     return it == d_.states.end() ? nullptr : &it->second;
@@ -138,11 +137,20 @@ class Feed {
     if (it == raws_.end()) it = raws_.emplace(key, make()).first;
     return it->second;
   }
-  [[nodiscard]] bool recent(const DateTime& t) const { return t >= since_; }
+  // The earliest time let in by the window: the feed stays as it is while the window's start
+  // moves on up to it.
+  [[nodiscard]] const std::optional<DateTime>& earliest() const { return earliest_; }
+
+ private:
+  [[nodiscard]] bool recent(const DateTime& t) const { return kept(t, t >= since_); }
   // A message of the window, as the store's read of the window's messages picks them (a kept
   // snapshot holds older ones too).
   [[nodiscard]] bool in_window(const Message& m) const {
-    return m.created_at.unix_micros() > since_.unix_micros();
+    return kept(m.created_at, m.created_at.unix_micros() > since_.unix_micros());
+  }
+  bool kept(const DateTime& t, bool in) const {
+    if (in && (!earliest_ || t < *earliest_)) earliest_ = t;
+    return in;
   }
   // The accumulators hold each event's time and place in the pool, so the sorts move small pairs.
   void add(Raw& raw, const DateTime& at, Found f) {
@@ -157,6 +165,7 @@ class Feed {
   const DateTime since_;
   std::unordered_map<Uuid, Raw> raws_;
   std::vector<Found> found_;
+  mutable std::optional<DateTime> earliest_;
 };
 
 void Feed::tasks() {
@@ -479,16 +488,17 @@ void Feed::requests() {
   }
 }
 
-// One accumulator as a feed entry; nothing for one without events or an unfollowed item.
-std::optional<InboxDetail> assemble(Raw& raw, const std::vector<Found>& pool,
-                                    const InboxState* state, const DateTime& now, const Data& data,
-                                    bool with_events) {
+// Fills in one accumulator's item from its events and the person's state: false for one without
+// events or an unfollowed item. The end of a snooze still running at `now` is kept in
+// `snooze_ends` where it is the earliest, when one is given.
+bool settle(Raw& raw, const std::vector<Found>& pool, const InboxState* state, const DateTime& now,
+            const Data& data, std::optional<DateTime>* snooze_ends) {
   auto& events = raw.raw_events;
-  if (events.empty()) return std::nullopt;
+  if (events.empty()) return false;
   // Pool places grow in the order the rules appended, so equal times keep that order.
   std::sort(events.begin(), events.end());
   const DateTime latest = events.back().first;
-  if (state && state->unfollowed) return std::nullopt;
+  if (state && state->unfollowed) return false;
 
   // Sorted by time, so the new events are the tail.
   std::size_t fresh = events.size();
@@ -504,6 +514,10 @@ std::optional<InboxDetail> assemble(Raw& raw, const std::vector<Found>& pool,
   const bool done = state && state->done_at && *state->done_at >= latest;
   const bool snoozed = state && state->snoozed_until && state->snoozed_at &&
                        *state->snoozed_until > now && latest <= *state->snoozed_at;
+  if (snooze_ends && state && state->snoozed_until && *state->snoozed_until > now &&
+      (!*snooze_ends || *state->snoozed_until < **snooze_ends)) {
+    *snooze_ends = state->snoozed_until;
+  }
   if (snoozed) item.snoozedUntil = state->snoozed_until->seconds;
   item.place = done ? InboxBox::done : snoozed ? InboxBox::snoozed : InboxBox::inbox;
 
@@ -525,18 +539,30 @@ std::optional<InboxDetail> assemble(Raw& raw, const std::vector<Found>& pool,
     }
   }
 
-  InboxDetail out;
-  if (with_events) {
-    const std::size_t shown = fresh > 0 ? fresh : 1;
-    const std::size_t split = events.size() - shown;
-    out.earlier.reserve(split);
-    out.events.reserve(shown);
-    for (std::size_t i = 0; i < events.size(); ++i) {
-      (i < split ? out.earlier : out.events)
-          .push_back(made(pool[events[i].second], events[i].first));
-    }
+  return true;
+}
+
+// A settled accumulator's events: the new ones (at least the last) to show, the rest earlier.
+void add_events(InboxDetail& out, const Raw& raw, const std::vector<Found>& pool,
+                std::size_t fresh) {
+  const auto& events = raw.raw_events;
+  const std::size_t shown = fresh > 0 ? fresh : 1;
+  const std::size_t split = events.size() - shown;
+  out.earlier.reserve(split);
+  out.events.reserve(shown);
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    (i < split ? out.earlier : out.events).push_back(made(pool[events[i].second], events[i].first));
   }
-  out.item = std::move(item);
+}
+
+// One accumulator as a feed entry; nothing for one without events or an unfollowed item.
+std::optional<InboxDetail> assemble(Raw& raw, const std::vector<Found>& pool,
+                                    const InboxState* state, const DateTime& now, const Data& data,
+                                    bool with_events) {
+  if (!settle(raw, pool, state, now, data, nullptr)) return std::nullopt;
+  InboxDetail out;
+  if (with_events) add_events(out, raw, pool, raw.item.newCount);
+  out.item = std::move(raw.item);
   return out;
 }
 
@@ -942,41 +968,48 @@ Result<frame::Write> set_done(Inner& inner, const Uuid& workspace,
   });
 }
 
-InboxCounts counts(std::span<const InboxDetail> feed) {
-  InboxCounts counts;
-  for (const InboxDetail& entry : feed) {
-    const InboxItem& item = entry.item;
-    if (item.place == InboxBox::snoozed) ++counts.snoozed;
-    if (item.place != InboxBox::inbox) continue;
-    ++counts.inbox;
-    if (item.unread) ++counts.unread;
-    if (item.kind == InboxKind::thread || item.mention) ++counts.mentions;
-    switch (item.kind) {
-      case InboxKind::task:
-        ++counts.tasks;
-        break;
-      case InboxKind::doc:
-        ++counts.docs;
-        break;
-      case InboxKind::event:
-        ++counts.calendar;
-        break;
-      case InboxKind::call:
-        ++counts.calls;
-        break;
-      default:
-        break;
-    }
+namespace {
+
+void tally_item(InboxCounts& counts, const InboxItem& item) {
+  if (item.place == InboxBox::snoozed) ++counts.snoozed;
+  if (item.place != InboxBox::inbox) return;
+  ++counts.inbox;
+  if (item.unread) ++counts.unread;
+  if (item.kind == InboxKind::thread || item.mention) ++counts.mentions;
+  switch (item.kind) {
+    case InboxKind::task:
+      ++counts.tasks;
+      break;
+    case InboxKind::doc:
+      ++counts.docs;
+      break;
+    case InboxKind::event:
+      ++counts.calendar;
+      break;
+    case InboxKind::call:
+      ++counts.calls;
+      break;
+    default:
+      break;
   }
-  return counts;
+}
+
+void wake_of_item(std::optional<std::int64_t>& next, const InboxItem& item) {
+  const auto& until = item.snoozedUntil;
+  if (until && (!next || *until < *next)) next = until;
+}
+
+}  // namespace
+
+InboxCounts counts(std::span<const InboxDetail> feed) {
+  InboxCounts out;
+  for (const InboxDetail& entry : feed) tally_item(out, entry.item);
+  return out;
 }
 
 std::optional<std::int64_t> next_wake(std::span<const InboxDetail> feed) {
   std::optional<std::int64_t> next;
-  for (const InboxDetail& entry : feed) {
-    const auto& until = entry.item.snoozedUntil;
-    if (until && (!next || *until < *next)) next = until;
-  }
+  for (const InboxDetail& entry : feed) wake_of_item(next, entry.item);
   return next;
 }
 
@@ -1075,30 +1108,116 @@ class HeldItems {
 
 }  // namespace
 
+namespace {
+
+// The whole feed of one snapshot with its items settled and shared, and what it takes to make any
+// item's events; the last one made is kept for the next read, which takes it while the snapshot
+// is the same and the clock has moved no window edge or snooze end past anything in it.
+struct SettledFeed {
+  struct Entry {
+    SharedInboxItem item;
+    const inbox::Raw* raw;
+  };
+
+  std::shared_ptr<const inbox::Data> data;
+  std::unique_ptr<inbox::Feed> feed;  // its events point into `data`
+  std::vector<Entry> entries;         // newest first, then by id
+  InboxCounts counts;
+  std::optional<std::int64_t> nextWake;
+  DateTime now;
+  std::optional<DateTime> snoozeEnds;
+
+  [[nodiscard]] bool holds(const inbox::Data* snapshot, const DateTime& at) const {
+    const DateTime since{at.seconds - inbox::kWindow, at.nanos};
+    const auto& earliest = feed->earliest();
+    return snapshot == data.get() && !(at < now) &&
+           (!earliest || since.unix_micros() < earliest->unix_micros()) &&
+           (!snoozeEnds || at < *snoozeEnds);
+  }
+};
+
+struct SettledFeedMemo {
+  std::shared_ptr<const SettledFeed> last;
+};
+
+std::shared_ptr<const SettledFeed> settled_feed(std::shared_ptr<const inbox::Data> data,
+                                                const DateTime& now,
+                                                std::span<const SharedInboxItem> previous) {
+  auto out = std::make_shared<SettledFeed>();
+  out->now = now;
+  out->feed =
+      std::make_unique<inbox::Feed>(*data, DateTime{now.seconds - inbox::kWindow, now.nanos});
+  inbox::Feed& feed = *out->feed;
+  feed.tasks();
+  feed.threads();
+  feed.docs();
+  feed.updates();
+  feed.events();
+  feed.calls();
+  feed.requests();
+  std::vector<inbox::Raw*> kept;
+  kept.reserve(feed.raws().size());
+  for (auto& [key, raw] : feed.raws()) {
+    const auto state = data->states.find(raw.key);
+    if (inbox::settle(raw, feed.found(), state == data->states.end() ? nullptr : &state->second,
+                      now, *data, &out->snoozeEnds)) {
+      kept.push_back(&raw);
+    }
+  }
+  // As Data::items orders them.
+  std::stable_sort(kept.begin(), kept.end(), [](const inbox::Raw* a, const inbox::Raw* b) {
+    if (a->item.latestAt != b->item.latestAt) return a->item.latestAt > b->item.latestAt;
+    return a->item.id < b->item.id;
+  });
+  HeldItems held(previous);
+  out->entries.reserve(kept.size());
+  for (inbox::Raw* raw : kept) {
+    // Compared while the fresh item is just made; the held one is kept as it is.
+    SharedInboxItem item;
+    if (const SharedInboxItem* was = held.find(raw->item.id); was && **was == raw->item) {
+      item = *was;
+    } else {
+      item = std::make_shared<const InboxItem>(std::move(raw->item));
+    }
+    inbox::tally_item(out->counts, *item);
+    inbox::wake_of_item(out->nextWake, *item);
+    out->entries.push_back({std::move(item), raw});
+  }
+  out->data = std::move(data);
+  return out;
+}
+
+}  // namespace
+
 Result<InboxFeed> inboxFeed(const VuskClient& client, std::string_view workspaceId, InboxBox place,
                             const std::vector<std::string>& detailIds,
                             std::span<const SharedInboxItem> previous) {
   Inner& inner = *client.inner();
   const DateTime now = inner.now();
-  VUSK_TRY(const auto shared, inbox::data_of(inner, workspaceId, now));
-  const inbox::Data& data = *shared;
-  std::vector<InboxDetail> feed = data.items(now, detailIds);
+  VUSK_TRY(const auto data, inbox::data_of(inner, workspaceId, now));
+  std::shared_ptr<const SettledFeed> settled;
+  {
+    CacheLock store = inner.lock_store();
+    settled = store->memo<SettledFeedMemo>().last;
+  }
+  if (!settled || !settled->holds(data.get(), now)) {
+    settled = settled_feed(data, now, previous);
+    CacheLock store = inner.lock_store();
+    store->memo<SettledFeedMemo>().last = settled;
+  }
   InboxFeed out;
-  out.counts = inbox::counts(feed);
-  out.nextWake = inbox::next_wake(feed);
+  out.counts = settled->counts;
+  out.nextWake = settled->nextWake;
   out.details.resize(detailIds.size());
-  HeldItems held(previous);
-  for (InboxDetail& entry : feed) {
+  for (const SettledFeed::Entry& entry : settled->entries) {
     for (std::size_t i = 0; i < detailIds.size(); ++i) {
-      if (detailIds[i] == entry.item.id) out.details[i] = entry;
+      if (detailIds[i] != entry.item->id) continue;
+      InboxDetail detail;
+      inbox::add_events(detail, *entry.raw, settled->feed->found(), entry.item->newCount);
+      detail.item = *entry.item;
+      out.details[i] = std::move(detail);
     }
-    if (entry.item.place != place) continue;
-    // Compared while the fresh item is just made; the held one is kept as it is.
-    if (const SharedInboxItem* kept = held.find(entry.item.id); kept && **kept == entry.item) {
-      out.items.push_back(*kept);
-    } else {
-      out.items.push_back(std::make_shared<const InboxItem>(std::move(entry.item)));
-    }
+    if (entry.item->place == place) out.items.push_back(entry.item);
   }
   return out;
 }

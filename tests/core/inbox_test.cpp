@@ -855,9 +855,13 @@ TEST_F(InboxReadTest, TheFeedFollowsEveryChangeAndTheClock) {
          put(m);
        },
        {sid(52), sid(50)}},
+      {"a snooze",
+       [&] { state({.id = id(52), .snoozed_at = at(kNow - 10), .snoozed_until = at(kNow + 500)}); },
+       {sid(50)}},
+      {"past the snooze's end", [&] { clock = kNow + 600; }, {sid(52), sid(50)}},
       // The person's message leaves the window, so the reply is no longer in a thread of hers.
       {"two days on", [&] { clock = kNow + 2 * kDay; }, {sid(52)}},
-      {"the clock back", [&] { clock = kNow; }, {sid(52), sid(50)}},
+      {"the clock back", [&] { clock = kNow; }, {sid(50)}},
   };
   std::vector<InboxItem> before;
   for (const Step& step : steps) {
@@ -870,6 +874,11 @@ TEST_F(InboxReadTest, TheFeedFollowsEveryChangeAndTheClock) {
     EXPECT_EQ(client->inboxItems(ws.str(), InboxBox::inbox).value(), items) << step.what;
     if (&step != &steps[0]) EXPECT_NE(items, before) << step.what;
     before = std::move(items);
+    // Read again with nothing changed, a second later: the very items of the read before.
+    clock += 1;
+    const InboxFeed again = inboxFeed(*client, ws.str(), InboxBox::inbox, {}).value();
+    EXPECT_TRUE(std::ranges::equal(again.items, feed.items)) << step.what;
+    clock -= 1;
   }
 }
 
