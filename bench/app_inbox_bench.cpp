@@ -236,6 +236,9 @@ World& world() {
   return w;
 }
 
+// With 0 and 1 nothing changed since the last read, which the feed keeps; with 2 one row's state
+// changes between rounds, as a sync or a mark-read writes it, so each round reads the snapshot
+// and makes the feed afresh.
 void BM_ReloadFeed(benchmark::State& state) {
   std::size_t rows = 0;
   // The items the app holds from the reload before, which the feed hands over again where equal.
@@ -243,7 +246,21 @@ void BM_ReloadFeed(benchmark::State& state) {
   std::vector<SharedInboxItem> held;
   if (state.range(0) != 0)
     held = inboxFeed(*world().client, kWorkspace.str(), InboxBox::inbox, {}).value().items;
+  bool unread = false;
   for (auto _ : state) {
+    if (state.range(0) == 2) {
+      state.PauseTiming();
+      unread = !unread;
+      const InboxState row{.id = id(kSnoozed + kDoneTasks + 5, 6),
+                           .workspace_id = kWorkspace,
+                           .user_id = kMe,
+                           .unread = unread};
+      CacheLock store = world().client->inner()->lock_store();
+      if (!store->write(kWorkspace.str(), EntityKind::inbox_state, row.id.str(),
+                        json::to_value(row), false))
+        throw std::runtime_error("state write");
+      state.ResumeTiming();
+    }
     auto feed = inboxFeed(*world().client, kWorkspace.str(), InboxBox::inbox, world().held, held);
     if (!feed) throw std::runtime_error(feed.error().text());
     rows = feed->items.size();
@@ -264,7 +281,7 @@ void BM_ReloadFeed(benchmark::State& state) {
   state.counters["done"] = static_cast<double>(
       world().client->inboxItems(kWorkspace.str(), InboxBox::done).value().size());
 }
-BENCHMARK(BM_ReloadFeed)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReloadFeed)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // A row clicked: the reload's one feed read with the opened row's detail. With the app's part
 // (BM_ReloadAppPart) and the detail's first frame (BM_InboxDetailFirstFrame) it makes the click's
