@@ -1106,10 +1106,6 @@ class HeldItems {
   std::unordered_map<std::string_view, std::size_t> by_id_;
 };
 
-}  // namespace
-
-namespace {
-
 // The whole feed of one snapshot with its items settled and shared, and what it takes to make any
 // item's events; the last one made is kept for the next read, which takes it while the snapshot
 // is the same and the clock has moved no window edge or snooze end past anything in it.
