@@ -112,6 +112,16 @@ class Feed {
                    3 * data.events.size() + data.calls.size() + data.requests.size());
   }
 
+  // Every kind's rule, in the order that makes equal times keep their places.
+  void collect() {
+    tasks();
+    threads();
+    docs();
+    updates();
+    events();
+    calls();
+    requests();
+  }
   void tasks();
   void threads();
   void docs();
@@ -733,13 +743,7 @@ namespace {
 template <class WithEvents>
 std::vector<InboxDetail> feed_of(const Data& data, const DateTime& now, WithEvents with_events) {
   Feed feed(data, DateTime{now.seconds - kWindow, now.nanos});
-  feed.tasks();
-  feed.threads();
-  feed.docs();
-  feed.updates();
-  feed.events();
-  feed.calls();
-  feed.requests();
+  feed.collect();
 
   std::vector<InboxDetail> made;
   made.reserve(feed.raws().size());
@@ -1144,13 +1148,7 @@ std::shared_ptr<const SettledFeed> settled_feed(std::shared_ptr<const inbox::Dat
   out->feed =
       std::make_unique<inbox::Feed>(*data, DateTime{now.seconds - inbox::kWindow, now.nanos});
   inbox::Feed& feed = *out->feed;
-  feed.tasks();
-  feed.threads();
-  feed.docs();
-  feed.updates();
-  feed.events();
-  feed.calls();
-  feed.requests();
+  feed.collect();
   std::vector<inbox::Raw*> kept;
   kept.reserve(feed.raws().size());
   for (auto& [key, raw] : feed.raws()) {
