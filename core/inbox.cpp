@@ -622,45 +622,6 @@ std::string ping_title(const InboxItem& item, bool plain) {
 // ---------------------------------------------------------------------------------------------
 // The snapshot
 
-Result<Data> Data::load(Store& store, std::string_view workspace_id, const Uuid& me,
-                        const DateTime& now) {
-  const DateTime since{now.seconds - kWindow, now.nanos};
-  Data d;
-  VUSK_TRY(auto members, store.all<Member>(workspace_id));
-  VUSK_TRY(auto projects, store.all<Project>(workspace_id));
-  VUSK_TRY(auto workflow_states, store.all<WorkflowState>(workspace_id));
-  VUSK_TRY(auto states, store.all<InboxState>(workspace_id));
-  VUSK_TRY(auto channels, store.all<Channel>(workspace_id));
-  VUSK_TRY(auto issues, store.all<Issue>(workspace_id));
-  VUSK_TRY(d.activities, store.all<Activity>(workspace_id));
-  VUSK_TRY(d.messages, store.workspace_messages_since(workspace_id, since.unix_micros()));
-  VUSK_TRY(auto pages, store.all<WikiPage>(workspace_id));
-  VUSK_TRY(d.page_comments, store.all<PageComment>(workspace_id));
-  VUSK_TRY(d.issue_comments, store.all<IssueComment>(workspace_id));
-  VUSK_TRY(auto updates, store.all<ProjectUpdate>(workspace_id));
-  VUSK_TRY(d.update_comments, store.all<UpdateComment>(workspace_id));
-  VUSK_TRY(d.events, store.all<Event>(workspace_id));
-  VUSK_TRY(d.calls, store.all<Call>(workspace_id));
-  VUSK_TRY(d.requests, store.all<AccessRequest>(workspace_id));
-
-  for (Member& m : members) d.names.insert_or_assign(m.user_id, std::move(m.name));
-  for (Channel& c : channels) d.channels.insert_or_assign(c.id, std::move(c));
-  for (Issue& i : issues) d.issues.insert_or_assign(i.id, std::move(i));
-  for (WikiPage& p : pages) d.pages.insert_or_assign(p.id, std::move(p));
-  for (ProjectUpdate& u : updates) d.updates.insert_or_assign(u.id, std::move(u));
-  for (Project& p : projects) {
-    d.projects.insert_or_assign(p.id, std::move(p.name));
-    d.project_keys.insert_or_assign(p.id, std::move(p.key));
-  }
-  for (InboxState& s : states) {
-    if (s.user_id == me) d.states.insert_or_assign(s.id, std::move(s));
-  }
-  for (WorkflowState& s : workflow_states)
-    d.state_names.insert_or_assign(s.id.str(), std::move(s.name));
-  d.me = me;
-  return d;
-}
-
 namespace {
 
 // The kinds of row Data::load reads.
@@ -672,17 +633,124 @@ constexpr EntityKind kDataKinds[] = {
     EntityKind::update_comment, EntityKind::event,         EntityKind::call,
     EntityKind::access_request};
 
+// Reads again what the snapshot holds of one kind of row.
+Result<void> load_part(Data& d, Store& store, std::string_view workspace_id, EntityKind kind,
+                       const DateTime& now) {
+  const DateTime since{now.seconds - kWindow, now.nanos};
+  switch (kind) {
+    case EntityKind::member: {
+      VUSK_TRY(auto members, store.all<Member>(workspace_id));
+      d.names.clear();
+      for (Member& m : members) d.names.insert_or_assign(m.user_id, std::move(m.name));
+      break;
+    }
+    case EntityKind::project: {
+      VUSK_TRY(auto projects, store.all<Project>(workspace_id));
+      d.projects.clear();
+      d.project_keys.clear();
+      for (Project& p : projects) {
+        d.projects.insert_or_assign(p.id, std::move(p.name));
+        d.project_keys.insert_or_assign(p.id, std::move(p.key));
+      }
+      break;
+    }
+    case EntityKind::workflow_state: {
+      VUSK_TRY(auto workflow_states, store.all<WorkflowState>(workspace_id));
+      d.state_names.clear();
+      for (WorkflowState& s : workflow_states)
+        d.state_names.insert_or_assign(s.id.str(), std::move(s.name));
+      break;
+    }
+    case EntityKind::inbox_state: {
+      VUSK_TRY(auto states, store.all<InboxState>(workspace_id));
+      d.states.clear();
+      for (InboxState& s : states) {
+        if (s.user_id == d.me) d.states.insert_or_assign(s.id, std::move(s));
+      }
+      break;
+    }
+    case EntityKind::channel: {
+      VUSK_TRY(auto channels, store.all<Channel>(workspace_id));
+      d.channels.clear();
+      for (Channel& c : channels) d.channels.insert_or_assign(c.id, std::move(c));
+      break;
+    }
+    case EntityKind::issue: {
+      VUSK_TRY(auto issues, store.all<Issue>(workspace_id));
+      d.issues.clear();
+      for (Issue& i : issues) d.issues.insert_or_assign(i.id, std::move(i));
+      break;
+    }
+    case EntityKind::activity: {
+      VUSK_TRY(d.activities, store.all<Activity>(workspace_id));
+      break;
+    }
+    case EntityKind::message: {
+      VUSK_TRY(d.messages, store.workspace_messages_since(workspace_id, since.unix_micros()));
+      break;
+    }
+    case EntityKind::wiki_page: {
+      VUSK_TRY(auto pages, store.all<WikiPage>(workspace_id));
+      d.pages.clear();
+      for (WikiPage& p : pages) d.pages.insert_or_assign(p.id, std::move(p));
+      break;
+    }
+    case EntityKind::page_comment: {
+      VUSK_TRY(d.page_comments, store.all<PageComment>(workspace_id));
+      break;
+    }
+    case EntityKind::issue_comment: {
+      VUSK_TRY(d.issue_comments, store.all<IssueComment>(workspace_id));
+      break;
+    }
+    case EntityKind::project_update: {
+      VUSK_TRY(auto updates, store.all<ProjectUpdate>(workspace_id));
+      d.updates.clear();
+      for (ProjectUpdate& u : updates) d.updates.insert_or_assign(u.id, std::move(u));
+      break;
+    }
+    case EntityKind::update_comment: {
+      VUSK_TRY(d.update_comments, store.all<UpdateComment>(workspace_id));
+      break;
+    }
+    case EntityKind::event: {
+      VUSK_TRY(d.events, store.all<Event>(workspace_id));
+      break;
+    }
+    case EntityKind::call: {
+      VUSK_TRY(d.calls, store.all<Call>(workspace_id));
+      break;
+    }
+    case EntityKind::access_request: {
+      VUSK_TRY(d.requests, store.all<AccessRequest>(workspace_id));
+      break;
+    }
+    default:
+      break;
+  }
+  return {};
+}
+
 // The last snapshot loaded, with what it was loaded for. One workspace at a time: the inbox reads
 // the open one.
 struct DataMemo {
   std::string workspace_id;
   Uuid me;
   std::array<std::uint64_t, std::size(kDataKinds)> marks{};
-  DateTime now;
+  DateTime messages_at;  // the clock the window's messages were read at
   std::shared_ptr<const Data> data;
 };
 
 }  // namespace
+
+Result<Data> Data::load(Store& store, std::string_view workspace_id, const Uuid& me,
+                        const DateTime& now) {
+  Data d;
+  d.me = me;
+  for (const EntityKind kind : kDataKinds)
+    VUSK_TRY_VOID(load_part(d, store, workspace_id, kind, now));
+  return d;
+}
 
 Result<std::shared_ptr<const Data>> Data::shared(Store& store, std::string_view workspace_id,
                                                  const Uuid& me, const DateTime& now) {
@@ -691,16 +759,32 @@ Result<std::shared_ptr<const Data>> Data::shared(Store& store, std::string_view 
   DataMemo& memo = store.memo<DataMemo>();
   // A later clock only moves the window's start on: the messages it drops are left out by the
   // feed, and none it adds can exist.
-  if (memo.data && memo.workspace_id == workspace_id && memo.me == me && memo.marks == marks &&
-      !(now < memo.now)) {
-    return memo.data;
-  }
+  const bool same =
+      memo.data && memo.workspace_id == workspace_id && memo.me == me && !(now < memo.messages_at);
+  if (same && memo.marks == marks) return memo.data;
+  std::shared_ptr<const Data> before = std::move(memo.data);
   memo.data.reset();
-  VUSK_TRY(Data fresh, load(store, workspace_id, me, now));
+  Data fresh;
+  DateTime messages_at = now;
+  if (same) {
+    // The rows of the kinds that changed are read again; the rest is the last snapshot's, which
+    // costs a small part of reading it.
+    fresh = *before;
+    before.reset();
+    const std::size_t message = std::ranges::find(kDataKinds, EntityKind::message) - kDataKinds;
+    if (marks[message] == memo.marks[message]) messages_at = memo.messages_at;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+      if (marks[i] != memo.marks[i])
+        VUSK_TRY_VOID(load_part(fresh, store, workspace_id, kDataKinds[i], now));
+    }
+  } else {
+    before.reset();
+    VUSK_TRY(fresh, load(store, workspace_id, me, now));
+  }
   memo = DataMemo{.workspace_id = std::string(workspace_id),
                   .me = me,
                   .marks = marks,
-                  .now = now,
+                  .messages_at = messages_at,
                   .data = std::make_shared<const Data>(std::move(fresh))};
   return memo.data;
 }

@@ -810,8 +810,9 @@ TEST_F(InboxReadTest, TheFeedHandsBackTheHeldItemsThatStand) {
   }
 }
 
-// A read keeps the snapshot of the one before while nothing it was read from changed: after
-// each change of a row, and as the clock moves on or back, the feed is the one a fresh load makes.
+// A read keeps the snapshot of the one before while nothing it was read from changed, and reads
+// again only the kinds of row that did: after each change of a row, and as the clock moves on or
+// back, the feed is the one a fresh load makes.
 TEST_F(InboxReadTest, TheFeedFollowsEveryChangeAndTheClock) {
   put(Channel{.id = id(40), .workspace_id = ws, .name = "general", .member_ids = {kMe, kBob}});
   put(Member{.id = id(41), .workspace_id = ws, .user_id = kBob, .name = "Bob"});
@@ -846,6 +847,15 @@ TEST_F(InboxReadTest, TheFeedFollowsEveryChangeAndTheClock) {
       {"nothing", [] {}, {sid(10), sid(50)}},
       {"a member",
        [&] { put(Member{.id = id(41), .workspace_id = ws, .user_id = kBob}); },
+       {sid(10), sid(50)}},
+      {"a task",
+       [&] {
+         put(Issue{.id = id(10),
+                   .workspace_id = ws,
+                   .title = "renamed",
+                   .creator_id = kMe,
+                   .project_id = id(20)});
+       },
        {sid(10), sid(50)}},
       {"a state", [&] { state({.id = id(10), .done_at = at(kNow - 1)}); }, {sid(50)}},
       {"a message",
