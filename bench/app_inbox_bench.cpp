@@ -236,13 +236,12 @@ World& world() {
   return w;
 }
 
-// With 0 and 1 nothing changed since the last read, which the feed keeps; with 2 one row's state
-// changes between rounds, as a sync or a mark-read writes it, so each round reads the snapshot
-// and makes the feed afresh.
+// With 0 and 1 nothing changed since the last read, so the feed kept from it serves (with 1 the
+// app holds the items of the reload before, as it does from the second reload on); with 2 one
+// row's state changes between rounds, as a sync or a mark-read writes it, so each round reads
+// that kind of row again and makes the feed afresh, handing over the held items that stand.
 void BM_ReloadFeed(benchmark::State& state) {
   std::size_t rows = 0;
-  // The items the app holds from the reload before, which the feed hands over again where equal.
-  // With 0 nothing is held, as on the first reload.
   std::vector<SharedInboxItem> held;
   if (state.range(0) != 0)
     held = inboxFeed(*world().client, kWorkspace.str(), InboxBox::inbox, {}).value().items;
@@ -283,9 +282,10 @@ void BM_ReloadFeed(benchmark::State& state) {
 }
 BENCHMARK(BM_ReloadFeed)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-// A row clicked: the reload's one feed read with the opened row's detail. With the app's part
-// (BM_ReloadAppPart) and the detail's first frame (BM_InboxDetailFirstFrame) it makes the click's
-// time to its detail on the screen.
+// A row clicked: the reload's one feed read with the opened row's detail, nothing changed since
+// the reload before (the mark-read it sends comes back after the detail is shown). With the app's
+// part (BM_ReloadAppPart) and the detail's first frame (BM_InboxDetailFirstFrame) it makes the
+// click's time to its detail on the screen.
 void BM_OpenRowFeed(benchmark::State& state) {
   const std::vector<std::string> opened = {id(40, 13).str()};
   const std::vector<SharedInboxItem> held =
