@@ -74,23 +74,6 @@ void BM_FramesWhileSpeaking(benchmark::State& state) {
     qFatal("the call never filled");
   QQuickWindow* window = calls::CallWindow::window();
   std::vector<double> frames, gaps;
-  qint64 lastSwap = -1;
-  QElapsedTimer clock;
-  clock.start();
-  qint64 began = -1;
-  auto sync = QObject::connect(
-      window, &QQuickWindow::beforeSynchronizing, window, [&] { began = clock.nsecsElapsed(); },
-      Qt::DirectConnection);
-  auto swap = QObject::connect(
-      window, &QQuickWindow::frameSwapped, window,
-      [&] {
-        const qint64 now = clock.nsecsElapsed();
-        if (began >= 0) frames.push_back(double(now - began) / 1e6);
-        if (lastSwap >= 0) gaps.push_back(double(now - lastSwap) / 1e6);
-        began = -1;
-        lastSwap = now;
-      },
-      Qt::DirectConnection);
   int turn = 0;
   QTimer talk;
   talk.setInterval(250);
@@ -111,13 +94,11 @@ void BM_FramesWhileSpeaking(benchmark::State& state) {
   for (auto _ : state) {
     frames.clear();
     gaps.clear();
-    lastSwap = -1;
+    const FrameRecorder recording(window, frames, gaps);
     talk.start();
     settleOn([] { return false; }, 3000);
     talk.stop();
   }
-  QObject::disconnect(sync);
-  QObject::disconnect(swap);
   state.counters["frames"] = double(frames.size());
   state.counters["median_ms"] = bench::percentile(frames, 0.5);
   state.counters["p90_ms"] = bench::percentile(frames, 0.9);
@@ -138,15 +119,19 @@ void BM_FramesWhileSpeaking(benchmark::State& state) {
 }
 BENCHMARK(BM_FramesWhileSpeaking)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The memory after each of 50 rounds of join, shrink, show and leave, against the first round's.
+// The memory after each of 50 rounds of join, shrink, show and leave, against the first round's:
+// 50 ms after the leave, while the round's windows wait out their second before they go, and
+// once they are gone.
 void BM_FiftyRounds(benchmark::State& state) {
   LiveCall& l = live();
-  std::vector<double> memory;
+  std::vector<double> memory, settled;
   double trimmed = 0;  // after the allocator gave back what it holds free
   qsizetype windows0 = 0;
   for (auto _ : state) {
     memory.clear();
+    settled.clear();
     for (int round = 0; round < 50; ++round) {
+      const qsizetype before = QGuiApplication::allWindows().size();
       l.join();
       if (!settleOn([&] { return l.fullyIn() && calls::CallWindow::window(); }))
         qFatal("the call never filled");
@@ -160,11 +145,16 @@ void BM_FiftyRounds(benchmark::State& state) {
       settleOn([] { return false; }, 50);
       memory.push_back(bench::residentMb());
       if (round == 0) windows0 = QGuiApplication::allWindows().size();
+      settleOn([&] { return QGuiApplication::allWindows().size() <= before; }, 3000);
+      settled.push_back(bench::residentMb());
     }
     state.counters["windows_round1"] = double(windows0);
     state.counters["windows_round50"] = double(QGuiApplication::allWindows().size());
     state.counters["sessions_left"] = double(l.calls().findChildren<calls::CallSession*>().size());
+    QElapsedTimer trimming;
+    trimming.start();
     malloc_trim(0);
+    state.counters["trim_ms"] = double(trimming.nsecsElapsed()) / 1e6;
     trimmed = bench::residentMb();
   }
   state.counters["round10_mb"] = memory[9];
@@ -175,6 +165,11 @@ void BM_FiftyRounds(benchmark::State& state) {
   state.counters["growth_mb"] = memory.back() - memory.front();
   state.counters["max_growth_mb"] =
       *std::max_element(memory.begin(), memory.end()) - memory.front();
+  state.counters["settled_round1_mb"] = settled.front();
+  state.counters["settled_round50_mb"] = settled.back();
+  state.counters["settled_growth_mb"] = settled.back() - settled.front();
+  state.counters["settled_max_growth_mb"] =
+      *std::max_element(settled.begin(), settled.end()) - settled.front();
 }
 BENCHMARK(BM_FiftyRounds)->Iterations(1)->Unit(benchmark::kMillisecond);
 

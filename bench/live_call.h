@@ -121,6 +121,39 @@ bool settleOn(const std::function<bool()>& done, int ms = 10'000) {
   return done();
 }
 
+// While it lives: each of the window's frames from its synchronisation to its swap, and the time
+// between swaps.
+class FrameRecorder {
+ public:
+  FrameRecorder(QQuickWindow* window, std::vector<double>& frames, std::vector<double>& gaps) {
+    clock_.start();
+    sync_ = QObject::connect(
+        window, &QQuickWindow::beforeSynchronizing, window,
+        [this] { began_ = clock_.nsecsElapsed(); }, Qt::DirectConnection);
+    swap_ = QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [this, &frames, &gaps] {
+          const qint64 now = clock_.nsecsElapsed();
+          if (began_ >= 0) frames.push_back(double(now - began_) / 1e6);
+          if (lastSwap_ >= 0) gaps.push_back(double(now - lastSwap_) / 1e6);
+          began_ = -1;
+          lastSwap_ = now;
+        },
+        Qt::DirectConnection);
+  }
+  ~FrameRecorder() {
+    QObject::disconnect(sync_);
+    QObject::disconnect(swap_);
+  }
+  FrameRecorder(const FrameRecorder&) = delete;
+  FrameRecorder& operator=(const FrameRecorder&) = delete;
+
+ private:
+  QElapsedTimer clock_;
+  qint64 began_ = -1, lastSwap_ = -1;
+  QMetaObject::Connection sync_, swap_;
+};
+
 // The demo workspace with Ada signed in and synced, Grace in "#random"'s huddle and 14 more in
 // its room; the call windows made in the bench's engine.
 class LiveCall {
@@ -204,6 +237,9 @@ class LiveCall {
   [[nodiscard]] ViewEngine& engine() { return *engine_; }
   [[nodiscard]] std::deque<std::shared_ptr<media::Room>>& peers() { return peers_; }
   [[nodiscard]] local::Server& server() { return server_; }
+  [[nodiscard]] app::AppModel& model() { return *model_; }
+  // The engine the call windows are made in, as the app's main window's is.
+  [[nodiscard]] QQmlEngine& qml() { return qml_; }
   [[nodiscard]] const local::Seed& seed() const { return seed_; }
   // The message that announced the huddle: its thread is the call's chat.
   [[nodiscard]] const Uuid& callMessage() const { return callMessage_; }
@@ -265,7 +301,7 @@ std::unique_ptr<LiveCall>& liveSlot() {
   static std::unique_ptr<LiveCall> live;
   return live;
 }
-LiveCall& live() {
+[[maybe_unused]] LiveCall& live() {
   auto& slot = liveSlot();
   if (!slot) slot = std::make_unique<LiveCall>();
   return *slot;

@@ -10,11 +10,22 @@ Item {
     required property QtObject session
     required property QtObject calls
     readonly property string lastId: chat.calls ? chat.calls.lastChatId : ""
+    // Set once the chat is made: the first value its bindings give lastId is no new reply.
+    property bool opened: false
+
+    // Opens at the true end, its bottom margin shown.
+    Component.onCompleted: {
+        opened = true
+        if (list.count > 0) {
+            list.positionViewAtIndex(list.count - 1, ListView.End)
+            list.contentY = follow.to
+        }
+    }
 
     // Follows the newest reply to the bottom; an emptied list does not move. The list lays out
     // its new rows first, so the end it moves to counts them.
     onLastIdChanged: {
-        if (lastId.length === 0)
+        if (!opened || lastId.length === 0)
             return
         list.forceLayout()
         follow.restart()
@@ -50,7 +61,6 @@ Item {
         spacing: Kit.r(14)
         model: chat.calls ? chat.calls.chatLines : null
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
-        Component.onCompleted: positionViewAtEnd()
         header: Item {
             width: list.width
             height: noteText.implicitHeight + Kit.r(14)

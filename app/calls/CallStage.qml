@@ -65,105 +65,41 @@ Item {
             }
         }
 
-        // The speaker, large, over a strip of the others.
-        Column {
-            id: speakerLayout
+        // The speaker, large, over a strip of the others; made only while shown.
+        Loader {
             objectName: "speaker"
             anchors.fill: parent
-            visible: stage.choice === "speaker"
-            spacing: stage.gap
-            readonly property real stripHeight: Kit.r(99)
-            readonly property real bigHeight: Math.max(0, Math.min(height - stripHeight - spacing, width * 9 / 16))
-            CallTileView {
-                anchors.horizontalCenter: parent.horizontalCenter
-                height: speakerLayout.bigHeight
-                width: height * 16 / 9
-                name: stage.featured.name || ""
-                me: !!stage.featured.me
-                badgeName: me ? stage.meName : name
-                speaking: !!stage.featured.speaking
-                micOn: stage.featured.micOn !== false
-                handRaised: !!stage.featured.handRaised
-                reaction: stage.featured.reaction || ""
-                camera: stage.featured.camera
-            }
-            Row {
-                anchors.horizontalCenter: parent.horizontalCenter
-                spacing: stage.gap
-                Repeater {
-                    model: speakerLayout.visible ? stage.session.tiles : null
-                    delegate: CallTileView {
-                        required property string tileId
-                        required name
-                        required me
-                        required speaking
-                        required micOn
-                        required handRaised
-                        required reaction
-                        required camera
-                        badgeName: me ? stage.meName : name
-                        visible: tileId !== stage.featured.tileId
-                        width: visible ? Kit.r(176) : 0
-                        height: Kit.r(99)
-                        small: true
-                    }
-                }
-            }
+            active: stage.choice === "speaker"
+            visible: active
+            sourceComponent: speakerComponent
         }
-
-        // A shared screen with everyone in a strip beside it.
-        Row {
-            id: shareLayout
-            objectName: "share"
-            anchors.fill: parent
-            visible: stage.choice === "share"
-            spacing: stage.gap
+        Component {
+            id: speakerComponent
             Column {
-                width: parent.width - strip.width - parent.spacing
-                height: parent.height
-                spacing: Kit.r(8)
+                id: speakerLayout
+                spacing: stage.gap
+                readonly property real stripHeight: Kit.r(99)
+                readonly property real bigHeight: Math.max(0, Math.min(height - stripHeight - spacing, width * 9 / 16))
+                CallTileView {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    height: speakerLayout.bigHeight
+                    width: height * 16 / 9
+                    name: stage.featured.name || ""
+                    me: !!stage.featured.me
+                    badgeName: me ? stage.meName : name
+                    speaking: !!stage.featured.speaking
+                    micOn: stage.featured.micOn !== false
+                    handRaised: !!stage.featured.handRaised
+                    reaction: stage.featured.reaction || ""
+                    camera: stage.featured.camera
+                }
                 Row {
-                    id: caption
-                    spacing: Kit.r(8)
-                    SvgIcon {
-                        anchors.verticalCenter: parent.verticalCenter
-                        path: "M3 4h18v12H3z M8 20h8 M12 16v4 M9 10l3-3 3 3 M12 7v6"
-                        size: 14
-                        weight: 2
-                        color: CallInk.soft
-                    }
-                    VText {
-                        objectName: "shareCaption"
-                        text: stage.featured.me ? "You're sharing your screen"
-                                                : (stage.featured.name || "") + " is sharing"
-                        size: 12
-                        weight: Kit.semibold
-                        color: CallInk.soft
-                    }
-                }
-                Rectangle {
-                    width: parent.width
-                    height: parent.height - caption.height - parent.spacing
-                    radius: Kit.r(12)
-                    color: "black"
-                    clip: true
-                    VideoView {
-                        anchors.fill: parent
-                        track: stage.featured.screen
-                        fill: false
-                    }
-                }
-            }
-            ScrollView {
-                id: strip
-                width: Kit.r(184)
-                height: parent.height
-                ScrollBar.vertical.policy: ScrollBar.AlwaysOn
-                Column {
+                    anchors.horizontalCenter: parent.horizontalCenter
                     spacing: stage.gap
                     Repeater {
-                        model: shareLayout.visible ? stage.session.tiles : null
+                        model: stage.session.tiles
                         delegate: CallTileView {
+                            required property string tileId
                             required name
                             required me
                             required speaking
@@ -172,9 +108,87 @@ Item {
                             required reaction
                             required camera
                             badgeName: me ? stage.meName : name
-                            width: Kit.r(184)
-                            height: Kit.r(104)
+                            visible: tileId !== stage.featured.tileId
+                            width: visible ? Kit.r(176) : 0
+                            height: Kit.r(99)
                             small: true
+                        }
+                    }
+                }
+            }
+        }
+
+        // A shared screen with everyone in a strip beside it; made only while shown.
+        Loader {
+            objectName: "share"
+            anchors.fill: parent
+            active: stage.choice === "share"
+            visible: active
+            sourceComponent: shareComponent
+        }
+        Component {
+            id: shareComponent
+            Row {
+                id: shareLayout
+                spacing: stage.gap
+                Column {
+                    width: parent.width - strip.width - parent.spacing
+                    height: parent.height
+                    spacing: Kit.r(8)
+                    Row {
+                        id: caption
+                        spacing: Kit.r(8)
+                        SvgIcon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            path: "M3 4h18v12H3z M8 20h8 M12 16v4 M9 10l3-3 3 3 M12 7v6"
+                            size: 14
+                            weight: 2
+                            color: CallInk.soft
+                        }
+                        VText {
+                            objectName: "shareCaption"
+                            text: stage.featured.me ? "You're sharing your screen"
+                                                    : (stage.featured.name || "") + " is sharing"
+                            size: 12
+                            weight: Kit.semibold
+                            color: CallInk.soft
+                        }
+                    }
+                    Rectangle {
+                        width: parent.width
+                        height: parent.height - caption.height - parent.spacing
+                        radius: Kit.r(12)
+                        color: "black"
+                        clip: true
+                        VideoView {
+                            anchors.fill: parent
+                            track: stage.featured.screen
+                            fill: false
+                        }
+                    }
+                }
+                ScrollView {
+                    id: strip
+                    width: Kit.r(184)
+                    height: parent.height
+                    ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+                    Column {
+                        spacing: stage.gap
+                        Repeater {
+                            model: stage.session.tiles
+                            delegate: CallTileView {
+                                required name
+                                required me
+                                required speaking
+                                required micOn
+                                required handRaised
+                                required reaction
+                                required camera
+                                badgeName: me ? stage.meName : name
+                                width: Kit.r(184)
+                                height: Kit.r(104)
+                                small: true
+                            }
                         }
                     }
                 }

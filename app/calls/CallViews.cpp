@@ -15,6 +15,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "app/calls/CallSession.h"
 #include "app/calls/CallsState.h"
@@ -213,15 +216,29 @@ QQuickWindow* makeWindow(const QString& file, CallsState& calls) {
   return window;
 }
 
+// A call's pictures pass through many large buffers, which the allocator keeps as free memory
+// once the call is over and seldom hands back: with no call left on screen it gives them back.
+void returnFreedMemory() {
+#if defined(__GLIBC__)
+  const auto& s = windowSlots();
+  if (s.call || s.mini || (s.owner && s.owner->session())) return;
+  malloc_trim(0);
+#endif
+}
+
 }  // namespace
 
 void retire(QQuickWindow* window) {
   if (!window) return;
+  // Until it goes it would build its views again for the next call's session, hidden: a join
+  // soon after a leave paid for every window still waiting here.
+  window->setProperty("calls", QVariant::fromValue<QObject*>(nullptr));
   window->hide();
   window->close();
   QPointer<QQuickWindow> held(window);
   QTimer::singleShot(1000, qApp, [held] {
     if (held) delete held.data();
+    returnFreedMemory();
   });
 }
 
@@ -231,7 +248,17 @@ std::string CallWindow::frameKey(const std::string& base, const std::string& pro
   return key;
 }
 
-void CallWindow::setEngine(QQmlEngine* engine) { windowSlots().engine = engine; }
+void CallWindow::setEngine(QQmlEngine* engine) {
+  windowSlots().engine = engine;
+  if (!engine) return;
+  // The windows' QML loads in the background a moment after start, so the first join does not
+  // wait for it; the engine holds it from then on.
+  QTimer::singleShot(2000, engine, [engine] {
+    for (const char* file : {"CallView.qml", "MiniPlayer.qml"})
+      new QQmlComponent(engine, QUrl(QStringLiteral("qrc:/Vusk/Calls/") + QLatin1String(file)),
+                        QQmlComponent::Asynchronous, engine);
+  });
+}
 QQmlEngine* CallWindow::engine() { return windowSlots().engine; }
 void CallWindow::setFrameKeeper(FrameKeeper keeper) { windowSlots().keeper = std::move(keeper); }
 const CallWindow::FrameKeeper& CallWindow::frameKeeper() { return windowSlots().keeper; }

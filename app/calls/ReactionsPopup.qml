@@ -3,17 +3,20 @@ import QtQuick.Controls.Basic
 import Vusk.Kit
 import Vusk.Calls
 
-// The six reactions above the React control; one pick sends one and closes it.
+// The six reactions above the React control; one pick sends one and closes it. Its buttons are
+// made when it first opens: the colour emoji's glyphs cost the call window's opening otherwise.
 Popup {
     id: popup
     signal picked(string emoji)
+    property bool wanted: false
+    onAboutToShow: wanted = true
     padding: Kit.r(6)
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
     background: Rectangle { radius: Kit.r(10); color: CallInk.panel; border.width: 1; border.color: CallInk.selected }
     contentItem: Row {
         spacing: Kit.r(4)
         Repeater {
-            model: CallControls.reactions()
+            model: popup.wanted ? CallControls.reactions() : []
             delegate: AbstractButton {
                 required property string modelData
                 objectName: "reaction-" + modelData

@@ -15,16 +15,31 @@ Item {
     property PeekModel peeks
     readonly property string projectId: line ? line.projectId : ""
     readonly property bool peeking: peeks && peeks.peek === projectId && line.hasUpdate
-    readonly property color hairline: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.14 : 0.09)
-    readonly property color placeholder: Kit.alpha(Env.theme.muted, 0.68)
     height: Kit.r(44)
 
-    Rectangle {
-        objectName: "highlight"
+    // The cells drawn as one face; the parts that speak or show a tip stand over it.
+    ProjectFace {
+        id: face
+        objectName: "face"
         anchors.fill: parent
-        // Hidden rather than transparent, so resting rows add nothing to a frame.
-        visible: row.peeks !== null && row.peeks.row === row.projectId
-        color: Kit.alpha(Env.theme.text, (Env.theme.isDark ? 0.08 : 0.05) * 0.7)
+        name: row.line ? row.line.name : ""
+        projectColor: row.line ? row.line.projectColor : ""
+        favorite: row.line ? row.line.favorite : false
+        health: row.line ? row.line.health : 0
+        stale: row.line ? row.line.stale : false
+        leadName: row.line ? row.line.leadName : ""
+        target: row.line ? row.line.target : ""
+        late: row.line ? row.line.late : false
+        hasProgress: row.line ? row.line.hasProgress : false
+        fraction: row.line && row.line.hasProgress ? row.line.fraction : 0
+        percent: row.line ? row.line.percent : ""
+        milestone: row.line ? row.line.milestone : ""
+        widths: row.widths
+        dropped: row.dropped
+        // The pointer is on the row or on its peek.
+        lit: row.peeks !== null && row.peeks.row === row.projectId
+        Accessible.role: Accessible.StaticText
+        Accessible.name: name
     }
     MouseArea {
         objectName: "open"
@@ -34,137 +49,67 @@ Item {
     HoverHandler {
         onHoveredChanged: if (row.peeks) row.peeks.hoverRow(row.projectId, hovered)
     }
-    RowGrid {
-        anchors.fill: parent
-        dropped: row.dropped
-        widths: row.widths
-        cells: [nameCell, healthCell, leadCell, targetCell, progressCell, milestoneCell]
+    Item {
+        objectName: "favorite"
+        visible: face.favorite
+        x: face.starBox.x; y: face.starBox.y
+        width: face.starBox.width; height: face.starBox.height
+        Accessible.role: Accessible.Graphic
+        Accessible.name: "Favorite"
     }
-    Rectangle {
-        anchors.bottom: parent.bottom
-        width: parent.width
-        height: Kit.r(1)
-        color: Kit.alpha(row.hairline, row.hairline.a * 0.5)
+    Item {
+        objectName: "health"
+        visible: face.dropped < 5
+        x: face.healthBox.x; y: face.healthBox.y
+        width: face.healthBox.width; height: face.healthBox.height
+        Accessible.role: Accessible.StaticText
+        Accessible.name: face.healthText
+        HoverHandler { id: healthHover; enabled: face.health === 0 && face.stale }
+        C.ToolTip.visible: healthHover.hovered
+        C.ToolTip.delay: 600
+        C.ToolTip.text: "No update for " + 7 + " days or more"
     }
-
-    Component {
-        id: nameCell
-        Row {
-            spacing: Kit.r(10)
-            ProjectSquare {
-                anchors.verticalCenter: parent.verticalCenter
-                projectColor: row.line.projectColor
-                size: 9
-            }
-            VText {
-                objectName: "name"
-                anchors.verticalCenter: parent.verticalCenter
-                text: row.line.name
-                textFormat: Text.PlainText
-                weight: Kit.semibold
-                elide: Text.ElideRight
-                maximumLineCount: 1
-            }
-            SymbolIcon {
-                visible: row.line.favorite
-                anchors.verticalCenter: parent.verticalCenter
-                name: "star"
-                size: 11
-                color: Pace.movingDot
-                Accessible.ignored: false
-                Accessible.name: "Favorite"
-            }
-        }
+    Item {
+        objectName: "lead"
+        visible: face.leadName.length > 0 && face.dropped < 4
+        x: face.leadBox.x; y: face.leadBox.y
+        width: face.leadBox.width; height: face.leadBox.height
+        HoverHandler { id: leadHover }
+        C.ToolTip.visible: leadHover.hovered
+        C.ToolTip.delay: 600
+        C.ToolTip.text: face.leadName
     }
-    Component {
-        id: healthCell
-        OverviewHealth { health: row.line.health; stale: row.line.stale }
+    Item {
+        objectName: "target"
+        visible: face.dropped < 3
+        x: face.targetBox.x; y: face.targetBox.y
+        width: face.targetBox.width; height: face.targetBox.height
+        Accessible.role: Accessible.StaticText
+        Accessible.name: face.target.length > 0 ? face.target : "–"
+        HoverHandler { id: targetHover }
+        C.ToolTip.visible: targetHover.hovered && face.target.length > 0
+        C.ToolTip.delay: 600
+        C.ToolTip.text: face.late ? "Past target" : "Target date"
     }
-    Component {
-        id: leadCell
-        Item {
-            implicitWidth: row.line.leadName.length > 0 ? avatar.width : dash.implicitWidth
-            implicitHeight: Math.max(avatar.height, dash.implicitHeight)
-            Avatar {
-                id: avatar
-                visible: row.line.leadName.length > 0
-                anchors.verticalCenter: parent.verticalCenter
-                name: row.line.leadName
-                size: 20
-                HoverHandler { id: leadHover }
-                C.ToolTip.visible: leadHover.hovered
-                C.ToolTip.delay: 600
-                C.ToolTip.text: row.line.leadName
-            }
-            VText {
-                id: dash
-                visible: row.line.leadName.length === 0
-                anchors.verticalCenter: parent.verticalCenter
-                text: "–"
-                textFormat: Text.PlainText
-                color: row.placeholder
-            }
-        }
+    Item {
+        objectName: "percent"
+        visible: face.dropped < 2
+        x: face.percentBox.x; y: face.percentBox.y
+        width: face.percentBox.width; height: face.percentBox.height
+        Accessible.role: Accessible.StaticText
+        Accessible.name: face.hasProgress ? face.percent : "–"
     }
-    Component {
-        id: targetCell
-        VText {
-            objectName: "target"
-            text: row.line.target.length > 0 ? row.line.target : "–"
-            textFormat: Text.PlainText
-            weight: row.line.late ? Kit.semibold : Kit.regular
-            color: row.line.target.length === 0 ? row.placeholder
-                 : row.line.late ? Pace.stalledText : Env.theme.text
-            HoverHandler { id: targetHover }
-            C.ToolTip.visible: targetHover.hovered && row.line.target.length > 0
-            C.ToolTip.delay: 600
-            C.ToolTip.text: row.line.late ? "Past target" : "Target date"
-        }
-    }
-    Component {
-        id: progressCell
-        Row {
-            spacing: Kit.r(8)
-            ProgressPie {
-                visible: row.line.hasProgress
-                anchors.verticalCenter: parent.verticalCenter
-                fraction: row.line.fraction
-                size: 14
-            }
-            VText {
-                objectName: "percent"
-                anchors.verticalCenter: parent.verticalCenter
-                text: row.line.hasProgress ? row.line.percent : "–"
-                textFormat: Text.PlainText
-                color: row.line.hasProgress ? Env.theme.text : row.placeholder
-            }
-        }
-    }
-    Component {
-        id: milestoneCell
-        Row {
-            spacing: Kit.r(6)
-            MilestoneDiamond {
-                visible: row.line.milestone.length > 0
-                anchors.verticalCenter: parent.verticalCenter
-                color: Theme.color(row.line.projectColor)
-                size: 8
-            }
-            VText {
-                anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, Kit.r(132) - Kit.r(14))
-                text: row.line.milestone.length > 0 ? row.line.milestone : "–"
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                maximumLineCount: 1
-                color: row.line.milestone.length > 0
-                       ? Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.82 : 0.8) : row.placeholder
-                HoverHandler { id: mileHover }
-                C.ToolTip.visible: mileHover.hovered && row.line.milestone.length > 0
-                C.ToolTip.delay: 600
-                C.ToolTip.text: row.line.milestoneTip
-            }
-        }
+    Item {
+        objectName: "milestone"
+        visible: face.milestone.length > 0 && face.dropped < 1
+        x: face.milestoneBox.x; y: face.milestoneBox.y
+        width: face.milestoneBox.width; height: face.milestoneBox.height
+        Accessible.role: Accessible.StaticText
+        Accessible.name: face.milestone
+        HoverHandler { id: mileHover }
+        C.ToolTip.visible: mileHover.hovered
+        C.ToolTip.delay: 600
+        C.ToolTip.text: row.line ? row.line.milestoneTip : ""
     }
 
     // Made only while it shows: a card with shadows on every row would cost each row's first

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <QWebSocket>
+#include <cstring>
 
 namespace vusk::media {
 
@@ -275,13 +276,20 @@ void SocketRoom::setState(ConnectionState state) {
 }
 
 void SocketRoom::onClosed() {
-  const auto code = socket_ ? socket_->closeCode() : QWebSocketProtocol::CloseCodeNormal;
+  // The call's server closes with codes of its own (4401) that lie outside Qt's enumeration,
+  // where holding them as that enumeration is undefined: the code is read as its number.
+  int code = QWebSocketProtocol::CloseCodeNormal;
+  if (socket_) {
+    const auto returned = socket_->closeCode();
+    static_assert(sizeof returned == sizeof code);
+    std::memcpy(&code, &returned, sizeof code);
+  }
   socket_ = nullptr;
   ++attempt_;
   dropRemotes();
   media_->closed();
   setState(ConnectionState::disconnected);
-  finishConnect(std::unexpected(static_cast<int>(code) == kRefusedCode
+  finishConnect(std::unexpected(code == kRefusedCode
                                     ? std::string("The call refused this access token.")
                                     : std::string("Couldn't reach the call's server.")));
 }

@@ -613,11 +613,23 @@ class SessionTest : public QObject {
     states.calls.showCallWindow();
     QVERIFY(CallWindow::window());
     QTRY_VERIFY(!mini);
+    QPointer<QQuickWindow> retired = CallWindow::window();
     states.calls.leaveCall();
     QVERIFY(!CallWindow::window());
     QVERIFY(!MiniPlayerWindow::window());
+    // A retired window, waiting to be deleted, lets go of the calls: a join straight after the
+    // leave builds only the new window's views, not the hidden one's too.
+    QVERIFY(retired);
+    QCOMPARE(retired->property("calls").value<QObject*>(), nullptr);
+    joinRandom(states.calls);
+    QVERIFY(CallWindow::window() && CallWindow::window() != retired.data());
+    if (retired)
+      QVERIFY(
+          !itemNamed(retired->contentItem(), "callContent")->property("item").value<QObject*>());
+    states.calls.leaveCall();
     QCOMPARE(keys, (std::vector<std::string>{"window.frame.VuskCall", "window.frame.VuskCall",
-                                             "window.frame.VuskMini", "window.frame.VuskCall"}));
+                                             "window.frame.VuskMini", "window.frame.VuskCall",
+                                             "window.frame.VuskCall"}));
     QCOMPARE(CallWindow::frameKey("VuskMini", "b"), std::string("window.frame.VuskMini-b"));
   }
 
@@ -753,6 +765,21 @@ class SessionTest : public QObject {
       QTRY_VERIFY2(std::abs(short_()) < 1, qPrintable(QString::number(short_())));
       QCOMPARE(list->property("count").toInt(), kThread + 1 + i);
     }
+
+    // Opened again, it starts at its end, and a person who scrolls up at once stays there: the
+    // chat's first value of the newest reply is no new reply to follow.
+    s->setPanelText("people");
+    QTRY_VERIFY(!itemNamed(CallWindow::window()->contentItem(), "chatList"));
+    s->setPanelText("chat");
+    QTRY_VERIFY((list = itemNamed(CallWindow::window()->contentItem(), "chatList")) != nullptr);
+    QVERIFY2(std::abs(short_()) < 1, qPrintable(QString::number(short_())));
+    const double top =
+        list->property("originY").toDouble() - list->property("topMargin").toDouble();
+    list->setProperty("contentY", top);
+    QTest::qWait(600);
+    // Rows made at the top may correct the list's origin; its place stays where it was put.
+    const double moved = list->property("contentY").toDouble() - top;
+    QVERIFY2(std::abs(moved) < 1, qPrintable(QString::number(moved)));
     states.calls.leaveCall();
   }
 

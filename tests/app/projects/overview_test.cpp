@@ -1,11 +1,20 @@
 // The overview's judgements without a window, on Tuesday 10 March 2026 14:00 in Berlin: staleness
 // and shown health at the seven-day edge, quiet days, the next milestone, lateness, the orders,
 // the weekly due time across a clock change, the filters, counts, groups, the width rule, the
-// strip and the peek's hover rules under a hand-run scheduler.
+// strip and the peek's hover rules under a hand-run scheduler; what a list row's drawn face
+// shows and where.
 
+#include <QImage>
+#include <QPainter>
+#include <QSignalSpy>
 #include <QtTest>
+#include <algorithm>
 
 #include "app/kit/Days.h"
+#include "app/kit/Env.h"
+#include "app/kit/LayoutScale.h"
+#include "app/kit/Theme.h"
+#include "app/projects/ProjectFace.h"
 #include "app/projects/ProjectFacts.h"
 #include "tests/app/qt_tests.h"
 
@@ -85,6 +94,39 @@ struct ManualClock {
   }
 };
 
+// A list row's face as the list makes it: 13 px regular text, the list's column widths.
+std::unique_ptr<ProjectFace> rowFace(double width = 1000) {
+  auto face = std::make_unique<ProjectFace>();
+  kit::Env* env = kit::Env::of(face.get());
+  env->setFontSize(13);
+  env->setFontWeight(QFont::Normal);
+  face->setSize({width, 44});
+  face->setWidths({116, 60, 92, 92, 132});
+  face->setName(QStringLiteral("Analytical Notes"));
+  face->setProjectColor(QStringLiteral("#3A7BD5"));
+  face->setHealth(2);
+  face->setLeadName(QStringLiteral("Ada Lovelace"));
+  face->setTarget(QStringLiteral("Mar 12"));
+  face->setHasProgress(true);
+  face->setFraction(0.4);
+  face->setPercent(QStringLiteral("40%"));
+  face->setMilestone(QStringLiteral("Beta"));
+  return face;
+}
+
+const ProjectFace::Text* drawnText(const std::vector<ProjectFace::Text>& texts, const QString& t) {
+  const auto found =
+      std::find_if(texts.begin(), texts.end(), [&](const auto& x) { return x.text == t; });
+  return found == texts.end() ? nullptr : &*found;
+}
+
+QImage paintedFace(ProjectFace& face) {
+  QImage image(face.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  face.paint(&painter);
+  return image;
+}
 }  // namespace
 
 Q_DECLARE_METATYPE(std::optional<std::int64_t>)
@@ -93,6 +135,8 @@ class ProjectsOverviewTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void cleanup() { kit::LayoutScale::shared().setValue(1.0); }
+
   void staleHealthQuiet_data() {
     QTest::addColumn<int>("status");
     QTest::addColumn<qint64>("age");  // -1: no updates
@@ -348,6 +392,151 @@ class ProjectsOverviewTest : public QObject {
     clock.advance(1);
     QVERIFY(peekIs("b"));
     QVERIFY(changes > 0);
+  }
+
+  // Each cell's text stands at its column's start (the inset 28, gaps of 12, the name column
+  // taking what the fixed ones leave), after the pie and the diamond, centred in the row; the
+  // two rightmost columns give way without a trace.
+  void rowFaceTexts_data() {
+    QTest::addColumn<int>("dropped");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QList<double>>("xs");  // name, health words, target, percent, milestone
+    // 1000 - 56 - (116 + 60 + 92 + 92 + 132 + 5 x 12) = 392 for the name.
+    QTest::newRow("all columns") << 0 << 1.0 << QList<double>{47, -1, 632, 758, 857};
+    QTest::newRow("one dropped") << 1 << 1.0 << QList<double>{47, -1, 776, 902, -2};
+    QTest::newRow("two dropped") << 2 << 1.0 << QList<double>{47, -1, 880, -2, -2};
+    // Inset 42, gaps 18, columns 174, 90, 138, 138, 198: 88 left for the name, which is cut;
+    // the square, the diamond's frame and the pie take whole pixels.
+    QTest::newRow("scale 1.5") << 0 << 1.5
+                               << QList<double>{42 + 14 + 15, -1, 448, 604 + 21 + 12, 760 + 17 + 9};
+  }
+  void rowFaceTexts() {
+    QFETCH(int, dropped);
+    QFETCH(double, scale);
+    QFETCH(QList<double>, xs);
+    kit::LayoutScale::shared().setValue(scale);
+    const auto face = rowFace();
+    face->setDropped(dropped);
+    const auto texts = face->texts();
+    // The name is drawn first, whole or cut.
+    const auto* name = &texts.front();
+    const auto* words = drawnText(texts, QStringLiteral("At risk"));
+    const auto* target = drawnText(texts, QStringLiteral("Mar 12"));
+    const auto* percent = drawnText(texts, QStringLiteral("40%"));
+    const auto* milestone = drawnText(texts, QStringLiteral("Beta"));
+    const QList<const ProjectFace::Text*> found{name, words, target, percent, milestone};
+    for (int i = 0; i < found.size(); ++i) {
+      if (xs[i] == -2) {
+        QVERIFY2(!found[i], qPrintable(QString::number(i)));
+        continue;
+      }
+      QVERIFY2(found[i], qPrintable(QString::number(i)));
+      if (xs[i] >= 0) QCOMPARE(found[i]->at.x(), xs[i]);
+      const double middle = found[i]->at.y() + QFontMetricsF(found[i]->font).height() / 2;
+      QVERIFY2(std::abs(middle - 22) <= 1.5, qPrintable(QString::number(middle)));
+    }
+    // The health words sit inside their chip, where the chip's tooltip and name stand.
+    const QRectF chip = face->healthBox();
+    QVERIFY(chip.contains(QRectF(words->at, QSizeF(words->width, 1))));
+    QCOMPARE(chip.x(), face->cell(1).x());
+    QCOMPARE(face->targetBox().topLeft(), target->at);
+    QCOMPARE(face->milestoneBox().isEmpty(), dropped > 0);
+    QCOMPARE(texts.size(), std::size_t(5 - dropped));
+    QCOMPARE(name->text == QStringLiteral("Analytical Notes"), scale == 1.0);
+    QVERIFY(name->at.x() + name->width <= face->cell(0).right() + 0.5);
+  }
+
+  // A name longer than its column is cut with an ellipsis and its star still stands inside the
+  // column; a short one is drawn whole with the star right after it.
+  void rowFaceLongName() {
+    const auto face = rowFace(800);
+    face->setFavorite(true);
+    const double shortEnd = face->texts().front().at.x() + face->texts().front().width;
+    QCOMPARE(face->texts().front().text, QStringLiteral("Analytical Notes"));
+    QCOMPARE(face->starBox().x(), shortEnd + 10);
+    QSignalSpy moved(face.get(), &ProjectFace::boxesChanged);
+    face->setName(QStringLiteral("The Difference Engine and its many tables ").repeated(3));
+    QVERIFY(!moved.isEmpty());
+    const auto shown = face->texts().front();
+    QVERIFY(shown.text.endsWith(QChar(0x2026)));
+    QVERIFY(shown.text.size() > 10);
+    const double nameEnd = face->cell(0).right();
+    QVERIFY(face->starBox().right() <= nameEnd + 0.5);
+    QCOMPARE(face->starBox().x(), shown.at.x() + shown.width + 10);
+    QVERIFY(QFontMetricsF(shown.font).horizontalAdvance(shown.text) <= shown.width + 1);
+  }
+
+  // What the face worked out is made again when the layout scale, the text size, the theme or
+  // the row's width change after a first drawing, and the parts' places are told again.
+  void rowFaceFollowsScaleTextAndTheme() {
+    const auto face = rowFace();
+    kit::Env* env = kit::Env::of(face.get());
+    const auto target = [&] { return *drawnText(face->texts(), QStringLiteral("Mar 12")); };
+    QCOMPARE(target().at.x(), 632.0);
+    const int plainSize = target().font.pixelSize();
+    QSignalSpy moved(face.get(), &ProjectFace::boxesChanged);
+    kit::LayoutScale::shared().setValue(1.5);
+    QCOMPARE(target().at.x(), 448.0);
+    QCOMPARE(face->targetBox().x(), 448.0);
+    QVERIFY(!moved.isEmpty());
+    kit::LayoutScale::shared().setValue(1.0);
+    env->setTextScale(1.5);
+    QCOMPARE(target().font.pixelSize(), qRound(plainSize * 1.5));
+    QVERIFY(face->targetBox().width() > target().width - 0.5);
+    env->setTextScale(1.0);
+    const auto presets = kit::Theme::presets();
+    const auto dark =
+        std::find_if(presets.begin(), presets.end(), [](const auto& t) { return t.isDark(); });
+    QVERIFY(dark != presets.end());
+    env->setTheme(*dark);
+    QCOMPARE(target().color, dark->text());
+    QCOMPARE(paintedFace(*face).pixel(20, 5), dark->window().rgb());
+    face->setWidth(800);
+    QCOMPARE(target().at.x(), 432.0);
+  }
+
+  // Empty cells show the faint dash; a quiet project's health reads "No update"; a late target
+  // is drawn in the stalled ink.
+  void rowFacePlaceholders() {
+    const auto face = rowFace();
+    face->setHealth(0);
+    face->setLeadName({});
+    face->setTarget({});
+    face->setHasProgress(false);
+    face->setMilestone({});
+    const auto texts = face->texts();
+    QCOMPARE(std::count_if(texts.begin(), texts.end(),
+                           [](const auto& t) { return t.text == QStringLiteral("–"); }),
+             5);
+    QCOMPARE(face->healthText(), QStringLiteral("–"));
+    QVERIFY(face->leadBox().isEmpty());
+    const QColor muted = kit::Env::of(face.get())->theme().muted();
+    for (const auto& t : texts)
+      if (t.text == QStringLiteral("–")) QCOMPARE(t.color.rgb(), muted.rgb());
+    face->setStale(true);
+    QVERIFY(drawnText(face->texts(), QStringLiteral("No update")));
+    QCOMPARE(face->healthText(), QStringLiteral("No update"));
+    face->setTarget(QStringLiteral("Mar 9"));
+    face->setLate(true);
+    QCOMPARE(drawnText(face->texts(), QStringLiteral("Mar 9"))->color, kit::Pace::stalledText());
+  }
+
+  // The face covers its row with the window's colour, the hover fill over it while lit, the
+  // project's colour in its square and the lead's initials tile where the tooltip stands.
+  void rowFacePaints() {
+    const auto face = rowFace();
+    const kit::Theme theme = kit::Env::of(face.get())->theme();
+    const QImage rest = paintedFace(*face);
+    const QPoint blank(20, 5);
+    QCOMPARE(rest.pixel(blank), theme.window().rgb());
+    QCOMPARE(rest.pixel(32, 22), QColor(QStringLiteral("#3A7BD5")).rgb());
+    const QRectF tile = face->leadBox();
+    QCOMPARE(tile, QRectF(560, 12, 20, 20));
+    QVERIFY(rest.pixel(tile.topLeft().toPoint() + QPoint(2, 10)) != theme.window().rgb());
+    face->setLit(true);
+    const QImage lit = paintedFace(*face);
+    QVERIFY(lit.pixel(blank) != rest.pixel(blank));
+    QCOMPARE(qAlpha(lit.pixel(blank)), 255);
   }
 };
 

@@ -114,6 +114,58 @@ TestCase {
         tryCompare(named(loader.item, "projectsList"), "dropped", 0)
     }
 
+    // A visible text of the window's overlay reading `text` (where tooltips show).
+    function shownTip(text) {
+        const look = item => {
+            if (!item || !item.visible) return false
+            if (item.text === text && item.width > 0) return true
+            const kids = item.children || []
+            for (let i = 0; i < kids.length; ++i) if (look(kids[i])) return true
+            return item.contentItem && item.contentItem !== item && look(item.contentItem)
+        }
+        return look(overlay())
+    }
+
+    // The parts of a drawn row that speak or show a tip stand on what the row draws: in their
+    // column under its title, the star after the name, each with its name and its tooltip.
+    function test_rowPartsOverTheirCells() {
+        const lines = named(loader.item, "lines")
+        tryVerify(() => all(lines, "projectRow").length > 0)
+        const columns = named(loader.item, "columns")
+        const xOf = item => Math.round(item.mapToItem(frame, 0, 0).x)
+        const starred = shownRow(r => r.line.favorite)
+        verify(starred)
+        const star = named(starred, "favorite")
+        compare(star.Accessible.name, "Favorite")
+        verify(star.width > 0 && xOf(star) > xOf(named(columns, "cell0")) + Kit.r(20))
+        verify(xOf(star) + star.width < xOf(named(columns, "cell1")))
+
+        const row = shownRow(r => r.line.target.length > 0 && r.line.leadName.length > 0
+                                  && r.line.milestone.length > 0 && r.line.hasProgress)
+        verify(row)
+        const parts = [
+            { name: "health", cell: 1, said: row.line.stale && row.line.health === 0 ? "No update"
+                                              : ["", "On track", "At risk", "Off track"][row.line.health] },
+            { name: "lead", cell: 2, tip: row.line.leadName },
+            { name: "target", cell: 3, said: row.line.target, tip: row.line.late ? "Past target" : "Target date" },
+            { name: "percent", cell: 4, said: row.line.percent, after: Kit.r(14) + Kit.r(8) },
+            { name: "milestone", cell: 5, said: row.line.milestone, tip: row.line.milestoneTip,
+              after: Kit.r(11) + Kit.r(6) },
+        ]
+        for (const p of parts) {
+            const item = named(row, p.name)
+            verify(item && item.visible && item.width > 0 && item.height > 0, p.name)
+            compare(xOf(item), xOf(named(columns, "cell" + p.cell)) + (p.after || 0), p.name)
+            const middle = item.mapToItem(row, 0, item.height / 2).y
+            verify(Math.abs(middle - row.height / 2) <= 1.5, p.name + " " + middle)
+            if (p.said) compare(item.Accessible.name, p.said, p.name)
+            if (!p.tip) continue
+            mouseMove(item, item.width / 2, item.height / 2)
+            tryVerify(() => shownTip(p.tip), 3000, p.name)
+        }
+        mouseMove(frame, 60, 20)
+    }
+
     function test_filterStaysOpenOrderCloses() {
         const filter = named(loader.item, "filterButton")
         mouseClick(filter)
