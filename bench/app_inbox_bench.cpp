@@ -236,10 +236,31 @@ World& world() {
   return w;
 }
 
+// With 0 and 1 nothing changed since the last read, so the feed kept from it serves (with 1 the
+// app holds the items of the reload before, as it does from the second reload on); with 2 one
+// row's state changes between rounds, as a sync or a mark-read writes it, so each round reads
+// that kind of row again and makes the feed afresh, handing over the held items that stand.
 void BM_ReloadFeed(benchmark::State& state) {
   std::size_t rows = 0;
+  std::vector<SharedInboxItem> held;
+  if (state.range(0) != 0)
+    held = inboxFeed(*world().client, kWorkspace.str(), InboxBox::inbox, {}).value().items;
+  bool unread = false;
   for (auto _ : state) {
-    auto feed = inboxFeed(*world().client, kWorkspace.str(), InboxBox::inbox, world().held);
+    if (state.range(0) == 2) {
+      state.PauseTiming();
+      unread = !unread;
+      const InboxState row{.id = id(kSnoozed + kDoneTasks + 5, 6),
+                           .workspace_id = kWorkspace,
+                           .user_id = kMe,
+                           .unread = unread};
+      CacheLock store = world().client->inner()->lock_store();
+      if (!store->write(kWorkspace.str(), EntityKind::inbox_state, row.id.str(),
+                        json::to_value(row), false))
+        throw std::runtime_error("state write");
+      state.ResumeTiming();
+    }
+    auto feed = inboxFeed(*world().client, kWorkspace.str(), InboxBox::inbox, world().held, held);
     if (!feed) throw std::runtime_error(feed.error().text());
     rows = feed->items.size();
     benchmark::DoNotOptimize(feed);
@@ -251,7 +272,7 @@ void BM_ReloadFeed(benchmark::State& state) {
                                         "events", "calls", "updates", "requests"};
     const auto f = inboxFeed(*world().client, kWorkspace.str(), InboxBox::inbox, {}).value();
     int per[8] = {};
-    for (const auto& i : f.items) ++per[static_cast<int>(i.kind)];
+    for (const auto& i : f.items) ++per[static_cast<int>(i->kind)];
     for (int k = 1; k < 8; ++k) state.counters[kinds[k]] = per[k];
   }
   const auto counts = world().client->inboxCounts(kWorkspace.str());
@@ -259,15 +280,18 @@ void BM_ReloadFeed(benchmark::State& state) {
   state.counters["done"] = static_cast<double>(
       world().client->inboxItems(kWorkspace.str(), InboxBox::done).value().size());
 }
-BENCHMARK(BM_ReloadFeed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReloadFeed)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-// A row clicked: the reload's one feed read with the opened row's detail. With the app's part
-// (BM_ReloadAppPart) and the detail's first frame (BM_InboxDetailFirstFrame) it makes the click's
-// time to its detail on the screen.
+// A row clicked: the reload's one feed read with the opened row's detail, nothing changed since
+// the reload before (the mark-read it sends comes back after the detail is shown). With the app's
+// part (BM_ReloadAppPart) and the detail's first frame (BM_InboxDetailFirstFrame) it makes the
+// click's time to its detail on the screen.
 void BM_OpenRowFeed(benchmark::State& state) {
   const std::vector<std::string> opened = {id(40, 13).str()};
+  const std::vector<SharedInboxItem> held =
+      inboxFeed(*world().client, kWorkspace.str(), InboxBox::inbox, {}).value().items;
   for (auto _ : state) {
-    auto feed = inboxFeed(*world().client, kWorkspace.str(), InboxBox::inbox, opened);
+    auto feed = inboxFeed(*world().client, kWorkspace.str(), InboxBox::inbox, opened, held);
     if (!feed || !feed->details.back()) throw std::runtime_error("no detail of the opened row");
     benchmark::DoNotOptimize(feed);
   }
@@ -286,41 +310,35 @@ void BM_ReloadSingleReads(benchmark::State& state) {
 }
 BENCHMARK(BM_ReloadSingleReads)->Unit(benchmark::kMillisecond);
 
-// The app's part of a reload, as the inbox state takes it: rows of the box filtered, stored
-// when they differ (the field's setter), then diffed into the row model with their texts; one
-// row changes between rounds, as after a mark-read. The copy standing for the fresh feed is not
-// timed.
+// The app's part of a reload, as the inbox state takes it: rows of the box filtered, then put in
+// the field and the row model, with their texts, where they differ; one row changes between
+// rounds, as after a mark-read. The feed hands over the items the state holds again where they
+// are unchanged (its part, measured in BM_ReloadFeed), and a fresh one for the changed row; making
+// that hand-over is not timed.
 void BM_ReloadAppPart(benchmark::State& state) {
-  auto feed = inboxFeed(*world().client, kWorkspace.str(), InboxBox::inbox, {}).value();
-  kit::Days days(
-      QTimeZone("Europe/Berlin"),
-      [] { return QDateTime::fromSecsSinceEpoch(kNow, QTimeZone::utc()); },
-      QLocale(QLocale::English, QLocale::UnitedStates));
-  // The state's field and its face for QML, which its setter keeps in step.
-  std::vector<InboxItem> kept = feed.items;
-  app::FieldFace<std::vector<InboxItem>> face;
+  bench::FrameScene scene;
+  kit::Days::pinShared(QDateTime::fromSecsSinceEpoch(kNow, QTimeZone::utc()));
+  auto& inbox = scene.keep(std::make_unique<inbox::InboxState>(scene.model()));
+  inbox.showItems(inboxFeed(*world().client, kWorkspace.str(), InboxBox::inbox, {}).value().items);
   // With 1, something in QML has read the field, so its list follows every change.
-  if (state.range(0) != 0) benchmark::DoNotOptimize(face.qml(kept));
-  inbox::InboxRows rows;
-  rows.show(days, feed.items, std::nullopt);
-  bool flip = false;
+  if (state.range(0) != 0) benchmark::DoNotOptimize(inbox.qml_inboxItems());
   for (auto _ : state) {
-    // A fresh feed's rows, as the core hands them over: its part, not timed here.
     state.PauseTiming();
-    feed.items[7].unread = (flip = !flip);
-    std::vector<InboxItem> fresh = feed.items;
+    std::vector<SharedInboxItem> fresh;
+    fresh.reserve(static_cast<std::size_t>(inbox.rows()->count()));
+    for (int i = 0; i < inbox.rows()->count(); ++i) fresh.push_back(inbox.rows()->row(i).item);
+    InboxItem changed = *fresh[7];
+    changed.unread = !changed.unread;
+    fresh[7] = std::make_shared<const InboxItem>(std::move(changed));
     state.ResumeTiming();
     // The reload's kind filter moves the rows it keeps.
-    std::vector<InboxItem> shown;
+    std::vector<SharedInboxItem> shown;
     shown.reserve(fresh.size());
     for (auto& i : fresh) shown.push_back(std::move(i));
-    if (shown != kept) {
-      kept = std::move(shown);
-      face.update(kept);
-    }
-    rows.show(days, kept, feed.items[3].id);
+    inbox.showItems(std::move(shown));
   }
-  state.counters["rows"] = static_cast<double>(rows.count());
+  state.counters["rows"] = static_cast<double>(inbox.rows()->count());
+  kit::Days::pinShared(std::nullopt);
 }
 BENCHMARK(BM_ReloadAppPart)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -357,8 +375,7 @@ struct InboxScene {
   InboxScene() {
     kit::Days::pinShared(QDateTime::fromSecsSinceEpoch(kNow, QTimeZone::utc()));
     scene.model().setSelection(app::Destination::inbox());
-    inbox.setInboxItems(feed.items);
-    inbox.rows()->show(kit::Days::shared(), inbox.inboxItems(), std::nullopt);
+    inbox.showItems(feed.items);
     scene.show(kScene);
   }
   ~InboxScene() { kit::Days::pinShared(std::nullopt); }
@@ -385,7 +402,7 @@ void BM_InboxDetailFirstFrame(benchmark::State& state) {
   std::vector<vusk::InboxDetail> details;
   for (int k = 0; k < 2; ++k) {
     vusk::InboxDetail d;
-    d.item = s.feed.items[static_cast<std::size_t>(k)];
+    d.item = *s.feed.items[static_cast<std::size_t>(k)];
     d.item.kind = InboxKind::thread;
     d.item.replyToName = "Person 1";
     for (int e = 0; e < 40; ++e) {
@@ -438,7 +455,7 @@ void BM_InboxTaskDetail(benchmark::State& state) {
   std::vector<Opened> tasks;
   for (int k = 0; k < 2; ++k) {
     Opened o;
-    o.detail.item = s.feed.items[static_cast<std::size_t>(k)];
+    o.detail.item = *s.feed.items[static_cast<std::size_t>(k)];
     o.detail.item.kind = InboxKind::task;
     o.issue.issue.id = o.detail.item.id;
     o.issue.issue.identifier = fmt::format("EN-{}", k + 1);

@@ -251,8 +251,11 @@ World& world() {
 
 void BM_InboxLoad(benchmark::State& state) {
   Inner& inner = *world().client->inner();
+  const Uuid me = *inner.user_id();
   for (auto _ : state) {
-    auto data = inbox::data_of(inner, kWorkspace.str(), DateTime{kNow, 0});
+    // Loaded afresh each time, as after any change (a read with nothing changed keeps the last).
+    CacheLock store = inner.lock_store();
+    auto data = inbox::Data::load(*store, kWorkspace.str(), me, DateTime{kNow, 0});
     if (!data) throw std::runtime_error(data.error().text());
     benchmark::DoNotOptimize(data);
   }
@@ -264,7 +267,7 @@ void BM_InboxFeed(benchmark::State& state) {
   if (!data) throw std::runtime_error(data.error().text());
   std::size_t items = 0;
   for (auto _ : state) {
-    auto feed = data->items(DateTime{kNow, 0});
+    auto feed = (*data)->items(DateTime{kNow, 0});
     items = feed.size();
     benchmark::DoNotOptimize(feed);
   }

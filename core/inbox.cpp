@@ -1,6 +1,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
+#include <iterator>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -109,6 +112,16 @@ class Feed {
                    3 * data.events.size() + data.calls.size() + data.requests.size());
   }
 
+  // Every kind's rule, in the order that makes equal times keep their places.
+  void collect() {
+    tasks();
+    threads();
+    docs();
+    updates();
+    events();
+    calls();
+    requests();
+  }
   void tasks();
   void threads();
   void docs();
@@ -120,7 +133,6 @@ class Feed {
   std::unordered_map<Uuid, Raw>& raws() { return raws_; }
   [[nodiscard]] const std::vector<Found>& found() const { return found_; }
 
- private:
   [[nodiscard]] const InboxState* state_of(const Uuid& key) const {
     const auto it = d_.states.find(key);
     return it == d_.states.end() ? nullptr : &it->second;
@@ -135,7 +147,21 @@ class Feed {
     if (it == raws_.end()) it = raws_.emplace(key, make()).first;
     return it->second;
   }
-  [[nodiscard]] bool recent(const DateTime& t) const { return t >= since_; }
+  // The earliest time let in by the window: the feed stays as it is while the window's start
+  // moves on up to it.
+  [[nodiscard]] const std::optional<DateTime>& earliest() const { return earliest_; }
+
+ private:
+  [[nodiscard]] bool recent(const DateTime& t) const { return kept(t, t >= since_); }
+  // A message of the window, as the store's read of the window's messages picks them (a kept
+  // snapshot holds older ones too).
+  [[nodiscard]] bool in_window(const Message& m) const {
+    return kept(m.created_at, m.created_at.unix_micros() > since_.unix_micros());
+  }
+  bool kept(const DateTime& t, bool in) const {
+    if (in && (!earliest_ || t < *earliest_)) earliest_ = t;
+    return in;
+  }
   // The accumulators hold each event's time and place in the pool, so the sorts move small pairs.
   void add(Raw& raw, const DateTime& at, Found f) {
     raw.raw_events.emplace_back(at, found_.size());
@@ -149,6 +175,7 @@ class Feed {
   const DateTime since_;
   std::unordered_map<Uuid, Raw> raws_;
   std::vector<Found> found_;
+  mutable std::optional<DateTime> earliest_;
 };
 
 void Feed::tasks() {
@@ -242,13 +269,14 @@ void Feed::threads() {
   std::unordered_map<Uuid, const Message*> by_id;
   std::unordered_set<Uuid> involved;
   for (const Message& m : d_.messages) {
+    if (!in_window(m)) continue;
     by_id.insert_or_assign(m.id, &m);
     if (m.author_id == me || has(m.mentions, me)) involved.insert(m.parent_id.value_or(m.id));
   }
   if (d_.channels.empty()) return;
 
   const auto candidates =
-      by_time(d_.messages, [&](const Message& m) { return recent(m.created_at) && !m.deleted; });
+      by_time(d_.messages, [&](const Message& m) { return in_window(m) && !m.deleted; });
   for (const Message* m : candidates) {
     if (m->author_id == me) continue;
     const auto channel = d_.channels.find(m->channel_id);
@@ -470,16 +498,17 @@ void Feed::requests() {
   }
 }
 
-// One accumulator as a feed entry; nothing for one without events or an unfollowed item.
-std::optional<InboxDetail> assemble(Raw& raw, const std::vector<Found>& pool,
-                                    const InboxState* state, const DateTime& now, const Data& data,
-                                    bool with_events) {
+// Fills in one accumulator's item from its events and the person's state: false for one without
+// events or an unfollowed item. The end of a snooze still running at `now` is kept in
+// `snooze_ends` where it is the earliest, when one is given.
+bool settle(Raw& raw, const std::vector<Found>& pool, const InboxState* state, const DateTime& now,
+            const Data& data, std::optional<DateTime>* snooze_ends) {
   auto& events = raw.raw_events;
-  if (events.empty()) return std::nullopt;
+  if (events.empty()) return false;
   // Pool places grow in the order the rules appended, so equal times keep that order.
   std::sort(events.begin(), events.end());
   const DateTime latest = events.back().first;
-  if (state && state->unfollowed) return std::nullopt;
+  if (state && state->unfollowed) return false;
 
   // Sorted by time, so the new events are the tail.
   std::size_t fresh = events.size();
@@ -495,6 +524,10 @@ std::optional<InboxDetail> assemble(Raw& raw, const std::vector<Found>& pool,
   const bool done = state && state->done_at && *state->done_at >= latest;
   const bool snoozed = state && state->snoozed_until && state->snoozed_at &&
                        *state->snoozed_until > now && latest <= *state->snoozed_at;
+  if (snooze_ends && state && state->snoozed_until && *state->snoozed_until > now &&
+      (!*snooze_ends || *state->snoozed_until < **snooze_ends)) {
+    *snooze_ends = state->snoozed_until;
+  }
   if (snoozed) item.snoozedUntil = state->snoozed_until->seconds;
   item.place = done ? InboxBox::done : snoozed ? InboxBox::snoozed : InboxBox::inbox;
 
@@ -516,18 +549,30 @@ std::optional<InboxDetail> assemble(Raw& raw, const std::vector<Found>& pool,
     }
   }
 
-  InboxDetail out;
-  if (with_events) {
-    const std::size_t shown = fresh > 0 ? fresh : 1;
-    const std::size_t split = events.size() - shown;
-    out.earlier.reserve(split);
-    out.events.reserve(shown);
-    for (std::size_t i = 0; i < events.size(); ++i) {
-      (i < split ? out.earlier : out.events)
-          .push_back(made(pool[events[i].second], events[i].first));
-    }
+  return true;
+}
+
+// A settled accumulator's events: the new ones (at least the last) to show, the rest earlier.
+void add_events(InboxDetail& out, const Raw& raw, const std::vector<Found>& pool,
+                std::size_t fresh) {
+  const auto& events = raw.raw_events;
+  const std::size_t shown = fresh > 0 ? fresh : 1;
+  const std::size_t split = events.size() - shown;
+  out.earlier.reserve(split);
+  out.events.reserve(shown);
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    (i < split ? out.earlier : out.events).push_back(made(pool[events[i].second], events[i].first));
   }
-  out.item = std::move(item);
+}
+
+// One accumulator as a feed entry; nothing for one without events or an unfollowed item.
+std::optional<InboxDetail> assemble(Raw& raw, const std::vector<Found>& pool,
+                                    const InboxState* state, const DateTime& now, const Data& data,
+                                    bool with_events) {
+  if (!settle(raw, pool, state, now, data, nullptr)) return std::nullopt;
+  InboxDetail out;
+  if (with_events) add_events(out, raw, pool, raw.item.newCount);
+  out.item = std::move(raw.item);
   return out;
 }
 
@@ -577,43 +622,171 @@ std::string ping_title(const InboxItem& item, bool plain) {
 // ---------------------------------------------------------------------------------------------
 // The snapshot
 
+namespace {
+
+// The kinds of row Data::load reads.
+constexpr EntityKind kDataKinds[] = {
+    EntityKind::member,         EntityKind::project,       EntityKind::workflow_state,
+    EntityKind::inbox_state,    EntityKind::channel,       EntityKind::issue,
+    EntityKind::activity,       EntityKind::message,       EntityKind::wiki_page,
+    EntityKind::page_comment,   EntityKind::issue_comment, EntityKind::project_update,
+    EntityKind::update_comment, EntityKind::event,         EntityKind::call,
+    EntityKind::access_request};
+
+// Reads again what the snapshot holds of one kind of row.
+Result<void> load_part(Data& d, Store& store, std::string_view workspace_id, EntityKind kind,
+                       const DateTime& now) {
+  const DateTime since{now.seconds - kWindow, now.nanos};
+  switch (kind) {
+    case EntityKind::member: {
+      VUSK_TRY(auto members, store.all<Member>(workspace_id));
+      d.names.clear();
+      for (Member& m : members) d.names.insert_or_assign(m.user_id, std::move(m.name));
+      break;
+    }
+    case EntityKind::project: {
+      VUSK_TRY(auto projects, store.all<Project>(workspace_id));
+      d.projects.clear();
+      d.project_keys.clear();
+      for (Project& p : projects) {
+        d.projects.insert_or_assign(p.id, std::move(p.name));
+        d.project_keys.insert_or_assign(p.id, std::move(p.key));
+      }
+      break;
+    }
+    case EntityKind::workflow_state: {
+      VUSK_TRY(auto workflow_states, store.all<WorkflowState>(workspace_id));
+      d.state_names.clear();
+      for (WorkflowState& s : workflow_states)
+        d.state_names.insert_or_assign(s.id.str(), std::move(s.name));
+      break;
+    }
+    case EntityKind::inbox_state: {
+      VUSK_TRY(auto states, store.all<InboxState>(workspace_id));
+      d.states.clear();
+      for (InboxState& s : states) {
+        if (s.user_id == d.me) d.states.insert_or_assign(s.id, std::move(s));
+      }
+      break;
+    }
+    case EntityKind::channel: {
+      VUSK_TRY(auto channels, store.all<Channel>(workspace_id));
+      d.channels.clear();
+      for (Channel& c : channels) d.channels.insert_or_assign(c.id, std::move(c));
+      break;
+    }
+    case EntityKind::issue: {
+      VUSK_TRY(auto issues, store.all<Issue>(workspace_id));
+      d.issues.clear();
+      for (Issue& i : issues) d.issues.insert_or_assign(i.id, std::move(i));
+      break;
+    }
+    case EntityKind::activity: {
+      VUSK_TRY(d.activities, store.all<Activity>(workspace_id));
+      break;
+    }
+    case EntityKind::message: {
+      VUSK_TRY(d.messages, store.workspace_messages_since(workspace_id, since.unix_micros()));
+      break;
+    }
+    case EntityKind::wiki_page: {
+      VUSK_TRY(auto pages, store.all<WikiPage>(workspace_id));
+      d.pages.clear();
+      for (WikiPage& p : pages) d.pages.insert_or_assign(p.id, std::move(p));
+      break;
+    }
+    case EntityKind::page_comment: {
+      VUSK_TRY(d.page_comments, store.all<PageComment>(workspace_id));
+      break;
+    }
+    case EntityKind::issue_comment: {
+      VUSK_TRY(d.issue_comments, store.all<IssueComment>(workspace_id));
+      break;
+    }
+    case EntityKind::project_update: {
+      VUSK_TRY(auto updates, store.all<ProjectUpdate>(workspace_id));
+      d.updates.clear();
+      for (ProjectUpdate& u : updates) d.updates.insert_or_assign(u.id, std::move(u));
+      break;
+    }
+    case EntityKind::update_comment: {
+      VUSK_TRY(d.update_comments, store.all<UpdateComment>(workspace_id));
+      break;
+    }
+    case EntityKind::event: {
+      VUSK_TRY(d.events, store.all<Event>(workspace_id));
+      break;
+    }
+    case EntityKind::call: {
+      VUSK_TRY(d.calls, store.all<Call>(workspace_id));
+      break;
+    }
+    case EntityKind::access_request: {
+      VUSK_TRY(d.requests, store.all<AccessRequest>(workspace_id));
+      break;
+    }
+    default:
+      break;
+  }
+  return {};
+}
+
+// The last snapshot loaded, with what it was loaded for. One workspace at a time: the inbox reads
+// the open one.
+struct DataMemo {
+  std::string workspace_id;
+  Uuid me;
+  std::array<std::uint64_t, std::size(kDataKinds)> marks{};
+  DateTime messages_at;  // the clock the window's messages were read at
+  std::shared_ptr<const Data> data;
+};
+
+}  // namespace
+
 Result<Data> Data::load(Store& store, std::string_view workspace_id, const Uuid& me,
                         const DateTime& now) {
-  const DateTime since{now.seconds - kWindow, now.nanos};
   Data d;
-  VUSK_TRY(auto members, store.all<Member>(workspace_id));
-  VUSK_TRY(auto projects, store.all<Project>(workspace_id));
-  VUSK_TRY(auto workflow_states, store.all<WorkflowState>(workspace_id));
-  VUSK_TRY(auto states, store.all<InboxState>(workspace_id));
-  VUSK_TRY(auto channels, store.all<Channel>(workspace_id));
-  VUSK_TRY(auto issues, store.all<Issue>(workspace_id));
-  VUSK_TRY(d.activities, store.all<Activity>(workspace_id));
-  VUSK_TRY(d.messages, store.workspace_messages_since(workspace_id, since.unix_micros()));
-  VUSK_TRY(auto pages, store.all<WikiPage>(workspace_id));
-  VUSK_TRY(d.page_comments, store.all<PageComment>(workspace_id));
-  VUSK_TRY(d.issue_comments, store.all<IssueComment>(workspace_id));
-  VUSK_TRY(auto updates, store.all<ProjectUpdate>(workspace_id));
-  VUSK_TRY(d.update_comments, store.all<UpdateComment>(workspace_id));
-  VUSK_TRY(d.events, store.all<Event>(workspace_id));
-  VUSK_TRY(d.calls, store.all<Call>(workspace_id));
-  VUSK_TRY(d.requests, store.all<AccessRequest>(workspace_id));
-
-  for (Member& m : members) d.names.insert_or_assign(m.user_id, std::move(m.name));
-  for (Channel& c : channels) d.channels.insert_or_assign(c.id, std::move(c));
-  for (Issue& i : issues) d.issues.insert_or_assign(i.id, std::move(i));
-  for (WikiPage& p : pages) d.pages.insert_or_assign(p.id, std::move(p));
-  for (ProjectUpdate& u : updates) d.updates.insert_or_assign(u.id, std::move(u));
-  for (Project& p : projects) {
-    d.projects.insert_or_assign(p.id, std::move(p.name));
-    d.project_keys.insert_or_assign(p.id, std::move(p.key));
-  }
-  for (InboxState& s : states) {
-    if (s.user_id == me) d.states.insert_or_assign(s.id, std::move(s));
-  }
-  for (WorkflowState& s : workflow_states)
-    d.state_names.insert_or_assign(s.id.str(), std::move(s.name));
   d.me = me;
+  for (const EntityKind kind : kDataKinds)
+    VUSK_TRY_VOID(load_part(d, store, workspace_id, kind, now));
   return d;
+}
+
+Result<std::shared_ptr<const Data>> Data::shared(Store& store, std::string_view workspace_id,
+                                                 const Uuid& me, const DateTime& now) {
+  std::array<std::uint64_t, std::size(kDataKinds)> marks{};
+  for (std::size_t i = 0; i < marks.size(); ++i) marks[i] = store.kind_mark(kDataKinds[i]);
+  DataMemo& memo = store.memo<DataMemo>();
+  // A later clock only moves the window's start on: the messages it drops are left out by the
+  // feed, and none it adds can exist.
+  const bool same =
+      memo.data && memo.workspace_id == workspace_id && memo.me == me && !(now < memo.messages_at);
+  if (same && memo.marks == marks) return memo.data;
+  std::shared_ptr<const Data> before = std::move(memo.data);
+  memo.data.reset();
+  Data fresh;
+  DateTime messages_at = now;
+  if (same) {
+    // The rows of the kinds that changed are read again; the rest is the last snapshot's, which
+    // costs a small part of reading it.
+    fresh = *before;
+    before.reset();
+    const std::size_t message = std::ranges::find(kDataKinds, EntityKind::message) - kDataKinds;
+    if (marks[message] == memo.marks[message]) messages_at = memo.messages_at;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+      if (marks[i] != memo.marks[i])
+        VUSK_TRY_VOID(load_part(fresh, store, workspace_id, kDataKinds[i], now));
+    }
+  } else {
+    before.reset();
+    VUSK_TRY(fresh, load(store, workspace_id, me, now));
+  }
+  memo = DataMemo{.workspace_id = std::string(workspace_id),
+                  .me = me,
+                  .marks = marks,
+                  .messages_at = messages_at,
+                  .data = std::make_shared<const Data>(std::move(fresh))};
+  return memo.data;
 }
 
 std::string Data::name(const Uuid& user) const {
@@ -654,13 +827,7 @@ namespace {
 template <class WithEvents>
 std::vector<InboxDetail> feed_of(const Data& data, const DateTime& now, WithEvents with_events) {
   Feed feed(data, DateTime{now.seconds - kWindow, now.nanos});
-  feed.tasks();
-  feed.threads();
-  feed.docs();
-  feed.updates();
-  feed.events();
-  feed.calls();
-  feed.requests();
+  feed.collect();
 
   std::vector<InboxDetail> made;
   made.reserve(feed.raws().size());
@@ -813,7 +980,8 @@ std::string summary(InboxKind kind, const InboxEvent& e, std::size_t count, bool
 
 Result<std::vector<Ping>> pings(Store& store, std::string_view workspace_id, const Uuid& me,
                                 std::int64_t since, const DateTime& now) {
-  VUSK_TRY(const Data data, Data::load(store, workspace_id, me, now));
+  VUSK_TRY(const std::shared_ptr<const Data> shared, Data::shared(store, workspace_id, me, now));
+  const Data& data = *shared;
   const std::string mine = me.str();
   std::vector<Ping> out;
   for (const InboxDetail& entry : data.items(now)) {
@@ -834,12 +1002,13 @@ Result<std::vector<Ping>> pings(Store& store, std::string_view workspace_id, con
   return out;
 }
 
-Result<Data> data_of(Inner& inner, std::string_view workspace_id, const DateTime& now) {
+Result<std::shared_ptr<const Data>> data_of(Inner& inner, std::string_view workspace_id,
+                                            const DateTime& now) {
   // Before the cache lock: it takes the lock itself.
   const std::optional<Uuid> me = inner.user_id();
   if (!me) return std::unexpected(CoreError::NotSignedIn{});
   CacheLock store = inner.lock_store();
-  return Data::load(*store, workspace_id, *me, now);
+  return Data::shared(*store, workspace_id, *me, now);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -887,41 +1056,48 @@ Result<frame::Write> set_done(Inner& inner, const Uuid& workspace,
   });
 }
 
-InboxCounts counts(std::span<const InboxDetail> feed) {
-  InboxCounts counts;
-  for (const InboxDetail& entry : feed) {
-    const InboxItem& item = entry.item;
-    if (item.place == InboxBox::snoozed) ++counts.snoozed;
-    if (item.place != InboxBox::inbox) continue;
-    ++counts.inbox;
-    if (item.unread) ++counts.unread;
-    if (item.kind == InboxKind::thread || item.mention) ++counts.mentions;
-    switch (item.kind) {
-      case InboxKind::task:
-        ++counts.tasks;
-        break;
-      case InboxKind::doc:
-        ++counts.docs;
-        break;
-      case InboxKind::event:
-        ++counts.calendar;
-        break;
-      case InboxKind::call:
-        ++counts.calls;
-        break;
-      default:
-        break;
-    }
+namespace {
+
+void tally_item(InboxCounts& counts, const InboxItem& item) {
+  if (item.place == InboxBox::snoozed) ++counts.snoozed;
+  if (item.place != InboxBox::inbox) return;
+  ++counts.inbox;
+  if (item.unread) ++counts.unread;
+  if (item.kind == InboxKind::thread || item.mention) ++counts.mentions;
+  switch (item.kind) {
+    case InboxKind::task:
+      ++counts.tasks;
+      break;
+    case InboxKind::doc:
+      ++counts.docs;
+      break;
+    case InboxKind::event:
+      ++counts.calendar;
+      break;
+    case InboxKind::call:
+      ++counts.calls;
+      break;
+    default:
+      break;
   }
-  return counts;
+}
+
+void wake_of_item(std::optional<std::int64_t>& next, const InboxItem& item) {
+  const auto& until = item.snoozedUntil;
+  if (until && (!next || *until < *next)) next = until;
+}
+
+}  // namespace
+
+InboxCounts counts(std::span<const InboxDetail> feed) {
+  InboxCounts out;
+  for (const InboxDetail& entry : feed) tally_item(out, entry.item);
+  return out;
 }
 
 std::optional<std::int64_t> next_wake(std::span<const InboxDetail> feed) {
   std::optional<std::int64_t> next;
-  for (const InboxDetail& entry : feed) {
-    const auto& until = entry.item.snoozedUntil;
-    if (until && (!next || *until < *next)) next = until;
-  }
+  for (const InboxDetail& entry : feed) wake_of_item(next, entry.item);
   return next;
 }
 
@@ -947,7 +1123,8 @@ Op<void> write_states(const VuskClient& client, std::string workspace_id,
 Result<std::vector<InboxItem>> VuskClient::inboxItems(std::string_view workspaceId,
                                                       InboxBox place) const {
   const DateTime now = inner_->now();
-  VUSK_TRY(const inbox::Data data, inbox::data_of(*inner_, workspaceId, now));
+  VUSK_TRY(const auto shared, inbox::data_of(*inner_, workspaceId, now));
+  const inbox::Data& data = *shared;
   std::vector<InboxItem> out;
   for (InboxDetail& entry : data.items(now, false)) {
     if (entry.item.place == place) out.push_back(std::move(entry.item));
@@ -957,14 +1134,16 @@ Result<std::vector<InboxItem>> VuskClient::inboxItems(std::string_view workspace
 
 Result<InboxCounts> VuskClient::inboxCounts(std::string_view workspaceId) const {
   const DateTime now = inner_->now();
-  VUSK_TRY(const inbox::Data data, inbox::data_of(*inner_, workspaceId, now));
+  VUSK_TRY(const auto shared, inbox::data_of(*inner_, workspaceId, now));
+  const inbox::Data& data = *shared;
   return inbox::counts(data.items(now, false));
 }
 
 Result<std::optional<InboxDetail>> VuskClient::inboxDetail(std::string_view workspaceId,
                                                            std::string_view itemId) const {
   const DateTime now = inner_->now();
-  VUSK_TRY(const inbox::Data data, inbox::data_of(*inner_, workspaceId, now));
+  VUSK_TRY(const auto shared, inbox::data_of(*inner_, workspaceId, now));
+  const inbox::Data& data = *shared;
   const std::string id(itemId);
   for (InboxDetail& entry : data.items(now, std::span(&id, 1))) {
     if (entry.item.id == itemId) return std::optional<InboxDetail>(std::move(entry));
@@ -974,26 +1153,149 @@ Result<std::optional<InboxDetail>> VuskClient::inboxDetail(std::string_view work
 
 Result<std::optional<std::int64_t>> VuskClient::inboxNextWake(std::string_view workspaceId) const {
   const DateTime now = inner_->now();
-  VUSK_TRY(const inbox::Data data, inbox::data_of(*inner_, workspaceId, now));
+  VUSK_TRY(const auto shared, inbox::data_of(*inner_, workspaceId, now));
+  const inbox::Data& data = *shared;
   return inbox::next_wake(data.items(now, false));
 }
 
+bool InboxFeed::operator==(const InboxFeed& o) const {
+  return counts == o.counts && nextWake == o.nextWake && details == o.details &&
+         std::ranges::equal(items, o.items, [](const SharedInboxItem& a, const SharedInboxItem& b) {
+           return a == b || (a && b && *a == *b);
+         });
+}
+
+namespace {
+
+// Finds the held item of an id: where the last one was found first (a reload mostly keeps the
+// order), else by a table of the held ids made at the first miss.
+class HeldItems {
+ public:
+  explicit HeldItems(std::span<const SharedInboxItem> held) : held_(held) {}
+
+  [[nodiscard]] const SharedInboxItem* find(const std::string& id) {
+    if (next_ < held_.size() && held_[next_] && held_[next_]->id == id) return &held_[next_++];
+    if (held_.empty()) return nullptr;
+    if (by_id_.empty()) {
+      by_id_.reserve(held_.size());
+      for (std::size_t i = 0; i < held_.size(); ++i) {
+        if (held_[i]) by_id_.try_emplace(held_[i]->id, i);
+      }
+    }
+    const auto it = by_id_.find(id);
+    if (it == by_id_.end()) return nullptr;
+    next_ = it->second + 1;
+    return &held_[it->second];
+  }
+
+ private:
+  std::span<const SharedInboxItem> held_;
+  std::size_t next_ = 0;
+  std::unordered_map<std::string_view, std::size_t> by_id_;
+};
+
+// The whole feed of one snapshot with its items settled and shared, and what it takes to make any
+// item's events; the last one made is kept for the next read, which takes it while the snapshot
+// is the same and the clock has moved no window edge or snooze end past anything in it.
+struct SettledFeed {
+  struct Entry {
+    SharedInboxItem item;
+    const inbox::Raw* raw;
+  };
+
+  std::shared_ptr<const inbox::Data> data;
+  std::unique_ptr<inbox::Feed> feed;  // its events point into `data`
+  std::vector<Entry> entries;         // newest first, then by id
+  InboxCounts counts;
+  std::optional<std::int64_t> nextWake;
+  DateTime now;
+  std::optional<DateTime> snoozeEnds;
+
+  [[nodiscard]] bool holds(const inbox::Data* snapshot, const DateTime& at) const {
+    const DateTime since{at.seconds - inbox::kWindow, at.nanos};
+    const auto& earliest = feed->earliest();
+    return snapshot == data.get() && !(at < now) &&
+           (!earliest || since.unix_micros() < earliest->unix_micros()) &&
+           (!snoozeEnds || at < *snoozeEnds);
+  }
+};
+
+struct SettledFeedMemo {
+  std::shared_ptr<const SettledFeed> last;
+};
+
+std::shared_ptr<const SettledFeed> settled_feed(std::shared_ptr<const inbox::Data> data,
+                                                const DateTime& now,
+                                                std::span<const SharedInboxItem> previous) {
+  auto out = std::make_shared<SettledFeed>();
+  out->now = now;
+  out->feed =
+      std::make_unique<inbox::Feed>(*data, DateTime{now.seconds - inbox::kWindow, now.nanos});
+  inbox::Feed& feed = *out->feed;
+  feed.collect();
+  std::vector<inbox::Raw*> kept;
+  kept.reserve(feed.raws().size());
+  for (auto& [key, raw] : feed.raws()) {
+    const auto state = data->states.find(raw.key);
+    if (inbox::settle(raw, feed.found(), state == data->states.end() ? nullptr : &state->second,
+                      now, *data, &out->snoozeEnds)) {
+      kept.push_back(&raw);
+    }
+  }
+  // As Data::items orders them.
+  std::stable_sort(kept.begin(), kept.end(), [](const inbox::Raw* a, const inbox::Raw* b) {
+    if (a->item.latestAt != b->item.latestAt) return a->item.latestAt > b->item.latestAt;
+    return a->item.id < b->item.id;
+  });
+  HeldItems held(previous);
+  out->entries.reserve(kept.size());
+  for (inbox::Raw* raw : kept) {
+    // Compared while the fresh item is just made; the held one is kept as it is.
+    SharedInboxItem item;
+    if (const SharedInboxItem* was = held.find(raw->item.id); was && **was == raw->item) {
+      item = *was;
+    } else {
+      item = std::make_shared<const InboxItem>(std::move(raw->item));
+    }
+    inbox::tally_item(out->counts, *item);
+    inbox::wake_of_item(out->nextWake, *item);
+    out->entries.push_back({std::move(item), raw});
+  }
+  out->data = std::move(data);
+  return out;
+}
+
+}  // namespace
+
 Result<InboxFeed> inboxFeed(const VuskClient& client, std::string_view workspaceId, InboxBox place,
-                            const std::vector<std::string>& detailIds) {
+                            const std::vector<std::string>& detailIds,
+                            std::span<const SharedInboxItem> previous) {
   Inner& inner = *client.inner();
   const DateTime now = inner.now();
-  VUSK_TRY(const inbox::Data data, inbox::data_of(inner, workspaceId, now));
-  std::vector<InboxDetail> feed = data.items(now, detailIds);
+  VUSK_TRY(const auto data, inbox::data_of(inner, workspaceId, now));
+  std::shared_ptr<const SettledFeed> settled;
+  {
+    CacheLock store = inner.lock_store();
+    settled = store->memo<SettledFeedMemo>().last;
+  }
+  if (!settled || !settled->holds(data.get(), now)) {
+    settled = settled_feed(data, now, previous);
+    CacheLock store = inner.lock_store();
+    store->memo<SettledFeedMemo>().last = settled;
+  }
   InboxFeed out;
-  out.counts = inbox::counts(feed);
-  out.nextWake = inbox::next_wake(feed);
+  out.counts = settled->counts;
+  out.nextWake = settled->nextWake;
   out.details.resize(detailIds.size());
-  for (InboxDetail& entry : feed) {
+  for (const SettledFeed::Entry& entry : settled->entries) {
     for (std::size_t i = 0; i < detailIds.size(); ++i) {
-      if (detailIds[i] == entry.item.id) out.details[i] = entry;
+      if (detailIds[i] != entry.item->id) continue;
+      InboxDetail detail;
+      inbox::add_events(detail, *entry.raw, settled->feed->found(), entry.item->newCount);
+      detail.item = *entry.item;
+      out.details[i] = std::move(detail);
     }
-    if (entry.item.place != place) continue;
-    out.items.push_back(std::move(entry.item));
+    if (entry.item->place == place) out.items.push_back(entry.item);
   }
   return out;
 }

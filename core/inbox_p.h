@@ -1,11 +1,13 @@
 #pragma once
-// The inbox is never stored. Every read loads a snapshot of the workspace's cached objects under
-// the cache lock (Data::load), computes the whole feed from it with the current time
-// (Data::items) and drops both. The person's own state of each item (read, done, snoozed,
-// followed) is the only thing written, through the optimistic write, never the item itself.
+// The inbox is never stored. Every read takes a snapshot of the workspace's cached objects under
+// the cache lock (Data::shared: the one loaded before while none of its rows has changed), and
+// computes the whole feed from it with the current time (Data::items). The person's own state of
+// each item (read, done, snoozed, followed) is the only thing written, through the optimistic
+// write, never the item itself.
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -43,7 +45,9 @@ struct Raw {
 // One workspace's cached objects as the inbox rules read them, for one person.
 struct Data {
   std::vector<Activity> activities;
-  std::vector<Message> messages;  // created within the window only
+  // Created after the window's start when loaded; a snapshot kept for later reads holds some
+  // older ones too, which the feed leaves out.
+  std::vector<Message> messages;
   std::vector<PageComment> page_comments;
   std::vector<IssueComment> issue_comments;
   std::vector<UpdateComment> update_comments;
@@ -65,6 +69,10 @@ struct Data {
   // The first read that fails ends it with its Storage error.
   static Result<Data> load(Store& store, std::string_view workspace_id, const Uuid& me,
                            const DateTime& now);
+  // The same, as the snapshot loaded for the last read while no row it was read from has changed
+  // since and the clock has not gone back; else loaded afresh and kept for the next.
+  static Result<std::shared_ptr<const Data>> shared(Store& store, std::string_view workspace_id,
+                                                    const Uuid& me, const DateTime& now);
 
   // The whole feed at `now`, newest first, each item with its events to show and the earlier
   // ones, whatever its box; unfollowed items are left out. Without events both lists stay empty,
@@ -122,7 +130,8 @@ Result<std::vector<Ping>> pings(Store& store, std::string_view workspace_id, con
 
 // The snapshot for the signed-in person (NotSignedIn without one), read under the cache lock,
 // which it takes and releases itself.
-Result<Data> data_of(Inner& inner, std::string_view workspace_id, const DateTime& now);
+Result<std::shared_ptr<const Data>> data_of(Inner& inner, std::string_view workspace_id,
+                                            const DateTime& now);
 
 // How one state write changes a state, at the call's one reading of the clock.
 using Edit = std::function<void(InboxState&, const DateTime& now)>;

@@ -14,8 +14,9 @@ Item {
     readonly property var face: statuses >= 0 ? AppModel.inbox.eventLine(event, item) : ({})
     readonly property bool message: face.message === true
     // A line below the pane's first screenful is made over the following frames, so the open
-    // row's first frame waits only for the lines it shows.
+    // row's first frame waits only for the lines it shows; until `waiting` ends it is not begun.
     property bool deferred: false
+    property bool waiting: false
 
     implicitHeight: form.implicitHeight
 
@@ -24,6 +25,7 @@ Item {
         id: form
         width: line.width
         asynchronous: line.deferred
+        active: !line.waiting
         sourceComponent: line.message ? messageForm : historyForm
     }
     Component {

@@ -17,9 +17,11 @@ Item {
     Repeater {
         model: preview.openId.length > 0 ? [preview.openId] : []
         InboxDetailView {
+            required property string modelData
             width: preview.width
             height: preview.height
-            detail: preview.detail
+            // A view on its way out never takes another row's detail.
+            detail: preview.openId === modelData ? preview.detail : undefined
         }
     }
     C.ScrollView {

@@ -10,11 +10,11 @@ namespace vusk::app {
 template <>
 struct RowTraits<inbox::InboxRow> {
   using Row = inbox::InboxRow;
-  static KeyRef key(const Row& r, std::size_t) { return {{}, r.item.id}; }
+  static KeyRef key(const Row& r, std::size_t) { return {{}, r.item->id}; }
   static std::span<const RowRole<Row>> roles() {
     static const RowRole<Row> list[] = {
-        {"item", [](const Row& r) -> QVariant { return toQml(r.item); }},
-        {"itemId", [](const Row& r) -> QVariant { return qs(r.item.id); }},
+        {"item", [](const Row& r) -> QVariant { return toQml(*r.item); }},
+        {"itemId", [](const Row& r) -> QVariant { return qs(r.item->id); }},
         {"day", [](const Row& r) -> QVariant { return r.day; }},
         {"time", [](const Row& r) -> QVariant { return r.time; }},
         {"accessibleName", [](const Row& r) -> QVariant { return r.accessibleName; }},
@@ -41,10 +41,11 @@ QString day(const kit::Days& days, std::int64_t seconds) {
   return days.format("MMMMd", instant);
 }
 
-InboxRow rowOf(const kit::Days& days, const InboxItem& item,
+InboxRow rowOf(const kit::Days& days, SharedInboxItem shared,
                const std::optional<std::string>& selected) {
   InboxRow row;
-  row.item = item;
+  row.item = std::move(shared);
+  const InboxItem& item = *row.item;
   row.day = day(days, item.latestAt);
   row.time = item.snoozedUntil
                  ? QStringLiteral("until ") +
@@ -86,6 +87,14 @@ std::int64_t freshUntil(const InboxItem& item, std::int64_t nowMs, std::int64_t 
 
 void InboxRows::show(const kit::Days& days, const std::vector<InboxItem>& items,
                      const std::optional<std::string>& selected) {
+  std::vector<SharedInboxItem> shared;
+  shared.reserve(items.size());
+  for (const InboxItem& item : items) shared.push_back(std::make_shared<const InboxItem>(item));
+  show(days, shared, selected);
+}
+
+void InboxRows::show(const kit::Days& days, const std::vector<SharedInboxItem>& items,
+                     const std::optional<std::string>& selected) {
   const QDateTime now = days.now();
   const std::int64_t nowMs = now.toMSecsSinceEpoch();
   const std::int64_t midnightMs =
@@ -96,17 +105,18 @@ void InboxRows::show(const kit::Days& days, const std::vector<InboxItem>& items,
   written_ = written;
   assignFrom<InboxRow>(
       items,
-      [](const InboxItem& item, std::size_t) {
-        return app::KeyRef{{}, item.id};
+      [](const SharedInboxItem& item, std::size_t) {
+        return app::KeyRef{{}, item->id};
       },
-      [&](const InboxRow& shown, const InboxItem& item) {
+      [&](const InboxRow& shown, const SharedInboxItem& item) {
         return !rewrite && shown.madeAtMs <= nowMs && nowMs < shown.freshUntilMs &&
-               shown.selected == (selected == item.id) && shown.item == item;
+               shown.selected == (selected == item->id) &&
+               (shown.item == item || *shown.item == *item);
       },
-      [&](const InboxItem& item) {
+      [&](const SharedInboxItem& item) {
         InboxRow row = rowOf(days, item, selected);
         row.madeAtMs = nowMs;
-        row.freshUntilMs = freshUntil(item, nowMs, midnightMs);
+        row.freshUntilMs = freshUntil(*item, nowMs, midnightMs);
         return row;
       });
 }
@@ -114,7 +124,7 @@ void InboxRows::show(const kit::Days& days, const std::vector<InboxItem>& items,
 int InboxRows::indexOf(const QString& id) const {
   const std::string key = app::str(id);
   for (int i = 0; i < count(); ++i) {
-    if (row(i).item.id == key) return i;
+    if (row(i).item->id == key) return i;
   }
   return -1;
 }

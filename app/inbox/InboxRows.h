@@ -12,6 +12,7 @@
 
 #include "app/model/KeyedList.h"
 #include "core/inbox.h"
+#include "core/inbox_feed.h"
 
 namespace vusk::kit {
 class Days;
@@ -25,7 +26,7 @@ namespace vusk::inbox {
 
 // What a row shows besides its item.
 struct InboxRow {
-  InboxItem item;
+  SharedInboxItem item;  // never null
   QString day;
   QString time;  // its age, or "until" and the end of its snooze
   QString accessibleName;
@@ -36,8 +37,8 @@ struct InboxRow {
   std::int64_t freshUntilMs = 0;
 
   bool operator==(const InboxRow& o) const {
-    return item == o.item && day == o.day && time == o.time && accessibleName == o.accessibleName &&
-           selected == o.selected;
+    return (item == o.item || *item == *o.item) && day == o.day && time == o.time &&
+           accessibleName == o.accessibleName && selected == o.selected;
   }
 };
 
@@ -47,8 +48,12 @@ struct InboxRow {
 [[nodiscard]] std::int64_t freshUntil(const InboxItem& item, std::int64_t nowMs,
                                       std::int64_t midnightMs);
 
-[[nodiscard]] InboxRow rowOf(const kit::Days& days, const InboxItem& item,
+[[nodiscard]] InboxRow rowOf(const kit::Days& days, SharedInboxItem item,
                              const std::optional<std::string>& selected);
+[[nodiscard]] inline InboxRow rowOf(const kit::Days& days, const InboxItem& item,
+                                    const std::optional<std::string>& selected) {
+  return rowOf(days, std::make_shared<const InboxItem>(item), selected);
+}
 
 class InboxRows : public app::KeyedList {
   Q_OBJECT
@@ -61,7 +66,10 @@ class InboxRows : public app::KeyedList {
   explicit InboxRows(QObject* parent = nullptr);
 
   // Diffs the rows against those shown: a changed selection redraws only the two rows it moved
-  // between.
+  // between. A row keeps the item it is given; one handed over again as the same item is known
+  // unchanged without reading it.
+  void show(const kit::Days& days, const std::vector<SharedInboxItem>& items,
+            const std::optional<std::string>& selected);
   void show(const kit::Days& days, const std::vector<InboxItem>& items,
             const std::optional<std::string>& selected);
   [[nodiscard]] const InboxRow& row(int at) const { return record<InboxRow>(at); }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <unordered_map>
 
 #include "app/calendar/CalendarState.h"
 #include "app/chat/ChatPane.h"
@@ -104,14 +105,13 @@ void InboxState::reloadInbox() {
     for (const auto& [id, at] : held) asked.push_back(id);
     if (m_inboxSelected) asked.push_back(*m_inboxSelected);
   }
-  Result<InboxFeed> feed = inboxFeed(*client, *workspace, m_inboxBox, asked);
+  Result<InboxFeed> feed = inboxFeed(*client, *workspace, m_inboxBox, asked, shown_);
 
   if (feed) setInboxCounts(feed->counts);
   scheduleInboxWake(feed ? feed->nextWake : std::nullopt);
 
   if (!shown) {
-    if (!m_inboxItems.empty()) setInboxItems({});
-    rows_->show(kit::Days::shared(), m_inboxItems, m_inboxSelected);
+    showItems({});
     setInboxDetail(std::nullopt);
     setInboxIssue(std::nullopt);
     return;
@@ -125,25 +125,24 @@ void InboxState::reloadInbox() {
   };
   loadStatuses();
 
-  std::vector<InboxItem> items;
+  std::vector<SharedInboxItem> items;
   if (feed) {
     items.reserve(feed->items.size());
-    // The feed is read afresh each time: its rows move, the details stay for below.
-    for (InboxItem& item : feed->items) {
-      if (keeps(m_inboxFilter, item)) items.push_back(std::move(item));
+    for (SharedInboxItem& item : feed->items) {
+      if (keeps(m_inboxFilter, *item)) items.push_back(std::move(item));
     }
     for (std::size_t k = 0; k < held.size(); ++k) {
       const auto& [id, at] = held[k];
-      if (std::any_of(items.begin(), items.end(), [&](const InboxItem& i) { return i.id == id; }))
+      if (std::any_of(items.begin(), items.end(),
+                      [&](const SharedInboxItem& i) { return i->id == id; }))
         continue;
       const auto& detail = feed->details[k];
       if (!detail) continue;
       const auto place = std::clamp<std::int64_t>(at, 0, static_cast<std::int64_t>(items.size()));
-      items.insert(items.begin() + place, detail->item);
+      items.insert(items.begin() + place, std::make_shared<const InboxItem>(detail->item));
     }
   }
-  if (items != m_inboxItems) setInboxItems(std::move(items));
-  rows_->show(kit::Days::shared(), m_inboxItems, m_inboxSelected);
+  showItems(std::move(items));
 
   if (!m_inboxSelected) {
     setInboxDetail(std::nullopt);
@@ -209,6 +208,59 @@ std::optional<double> InboxState::wakeIn() const {
   const auto* timer = qobject_cast<const QTimer*>(m_inboxWake.data());
   if (!timer || !timer->isActive()) return std::nullopt;
   return timer->remainingTime() / 1000.0;
+}
+
+void InboxState::showItems(std::vector<SharedInboxItem> next) {
+  // Where the ids stand as shown, only the items handed over anew are read: one equal to the one
+  // shown becomes that one again.
+  bool aligned = next.size() == shown_.size();
+  std::vector<std::size_t> changed;
+  for (std::size_t i = 0; aligned && i < next.size(); ++i) {
+    if (next[i] == shown_[i]) continue;
+    if (next[i]->id != shown_[i]->id) {
+      aligned = false;
+    } else if (*next[i] == *shown_[i]) {
+      next[i] = shown_[i];
+    } else {
+      changed.push_back(i);
+    }
+  }
+  if (aligned) {
+    for (const std::size_t i : changed) m_inboxItems[i] = *next[i];
+  } else {
+    // Another order or other rows: the field's copy of an item still handed over moves to its
+    // new place, the rest are copied.
+    std::unordered_map<const InboxItem*, std::size_t> was;
+    was.reserve(shown_.size());
+    for (std::size_t j = 0; j < shown_.size(); ++j) was.try_emplace(shown_[j].get(), j);
+    std::vector<InboxItem> values;
+    values.reserve(next.size());
+    for (const SharedInboxItem& item : next) {
+      const auto it = was.find(item.get());
+      if (it == was.end()) {
+        values.push_back(*item);
+        continue;
+      }
+      values.push_back(std::move(m_inboxItems[it->second]));
+      was.erase(it);
+    }
+    m_inboxItems = std::move(values);
+  }
+  shown_ = std::move(next);
+  // What the field's setter does on a change, without its comparison of every item.
+  if (!aligned || !changed.empty()) {
+    face_inboxItems.update(m_inboxItems);
+    Q_EMIT inboxItemsChanged();
+  }
+  rows_->show(kit::Days::shared(), shown_, m_inboxSelected);
+}
+
+void InboxState::inboxItemsSet(bool changed, const std::vector<InboxItem>&) {
+  if (!changed) return;
+  shown_.clear();
+  shown_.reserve(m_inboxItems.size());
+  for (const InboxItem& item : m_inboxItems)
+    shown_.push_back(std::make_shared<const InboxItem>(item));
 }
 
 void InboxState::openedInboxItem() {

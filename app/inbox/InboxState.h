@@ -24,6 +24,7 @@
 #include "app/model/QmlFace.h"
 #include "app/model/TaskGadgets.h"
 #include "core/inbox.h"
+#include "core/inbox_feed.h"
 #include "core/issues.h"
 
 class QTimer;
@@ -34,7 +35,7 @@ namespace vusk::inbox {
 #define VUSK_INBOX_FIELDS(X)                                                                     \
   X(46, inboxBox, InboxBox, vusk::InboxBox, vusk::InboxBox::inbox, observed, pub, inboxListSet)  \
   X(47, inboxFilter, InboxFilter, std::optional<InboxKind>, {}, observed, pub, inboxListSet)     \
-  X(48, inboxItems, InboxItems, std::vector<InboxItem>, {}, observed, pub, noEffect)             \
+  X(48, inboxItems, InboxItems, std::vector<InboxItem>, {}, observed, pub, inboxItemsSet)        \
   X(49, inboxHeld, InboxHeld, HeldMap, {}, observed, pub, noEffect)                              \
   X(50, inboxCounts, InboxCounts, vusk::InboxCounts, {}, observed, pub, noEffect)                \
   X(51, inboxSelected, InboxSelected, OptText, {}, observed, pub, inboxSelectedSet)              \
@@ -75,6 +76,9 @@ class InboxState : public app::FeatureState {
   void reloadInbox();
   // The open item changed: everything is read again and the item is marked read.
   void openedInboxItem();
+  // The list's items as a feed hands them over: only those not already shown as they are are
+  // read and copied into the field, and the field tells of a change only when one differs.
+  void showItems(std::vector<SharedInboxItem> items);
 
   // The list's rows with their day labels and times, for the one list view.
   [[nodiscard]] InboxRows* rows() const { return rows_.get(); }
@@ -149,7 +153,8 @@ class InboxState : public app::FeatureState {
   // The workspace's task statuses as records, for the status picker.
   Q_INVOKABLE [[nodiscard]] QVariantList statuses() const;
   // How the detail draws one event: {message, pieces: [{text, status}], icon}, the status
-  // chips and the icon as status records or undefined.
+  // chips and the icon as status records or undefined. Of the item it reads only its kind,
+  // channel, start and whether it lasts all day, so a part of it with those serves.
   Q_INVOKABLE [[nodiscard]] QVariantMap eventLine(const QVariant& event,
                                                   const QVariant& item) const;
 
@@ -169,6 +174,8 @@ class InboxState : public app::FeatureState {
     model().reload();
   }
   void inboxSelectedSet(bool changed, const OptText&);
+  // Items set from outside a reload: the shared items shown follow them.
+  void inboxItemsSet(bool changed, const std::vector<InboxItem>&);
   void scheduleInboxWake(std::optional<std::int64_t> next);
   void stepPast(const std::string& id);
   // The row of that id among the rows, else the open detail's item.
@@ -176,6 +183,8 @@ class InboxState : public app::FeatureState {
   [[nodiscard]] double nowSeconds() const;
 
   std::unique_ptr<InboxRows> rows_;
+  // The field's items as shared ones, in its order: what the next feed is told it holds.
+  std::vector<SharedInboxItem> shown_;
 
   VUSK_INBOX_FIELDS(VUSK_FIELD_STORAGE)
 };

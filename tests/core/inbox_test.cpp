@@ -640,7 +640,7 @@ class InboxReadTest : public testing::Test {
   void SetUp() override {
     ClientOptions options;
     options.credentials = std::make_shared<MemoryCredentialStore>();
-    options.clock = [] { return at(kNow); };
+    options.clock = [this] { return at(clock); };
     client = VuskClient::create("http://127.0.0.1:9", dir.file("data"), options).value();
     SessionResponse session;
     session.token = "t";
@@ -676,6 +676,7 @@ class InboxReadTest : public testing::Test {
   test::TempDir dir;
   std::shared_ptr<VuskClient> client;
   const Uuid ws = id(1);
+  std::int64_t clock = kNow;
 };
 
 std::vector<std::string> ids_of(const std::vector<InboxItem>& items) {
@@ -762,7 +763,9 @@ TEST_F(InboxReadTest, TheFeedEqualsEachSingleRead) {
     const InboxFeed feed = inboxFeed(*client, ws.str(), box, asked).value();
     EXPECT_EQ(feed.counts, client->inboxCounts(ws.str()).value());
     EXPECT_EQ(feed.nextWake, client->inboxNextWake(ws.str()).value());
-    EXPECT_EQ(feed.items, client->inboxItems(ws.str(), box).value());
+    std::vector<InboxItem> items;
+    for (const SharedInboxItem& i : feed.items) items.push_back(*i);
+    EXPECT_EQ(items, client->inboxItems(ws.str(), box).value());
     ASSERT_EQ(feed.details.size(), asked.size());
     for (std::size_t i = 0; i < asked.size(); ++i) {
       EXPECT_EQ(feed.details[i], client->inboxDetail(ws.str(), asked[i]).value()) << asked[i];
@@ -776,6 +779,117 @@ TEST_F(InboxReadTest, TheFeedEqualsEachSingleRead) {
   EXPECT_TRUE(inboxFeed(*client, ws.str(), InboxBox::inbox, {}).value().details.empty());
   EXPECT_EQ(inboxFeed(*client, sid(9), InboxBox::inbox, asked).value(),
             (InboxFeed{.details = std::vector<std::optional<InboxDetail>>(asked.size())}));
+}
+
+// The items a caller holds are handed back where they are equal, in any order; a held item whose
+// content differs from the fresh one, or that is gone, never is.
+TEST_F(InboxReadTest, TheFeedHandsBackTheHeldItemsThatStand) {
+  for (unsigned n = 10; n < 14; ++n) task(n, kNow - 100 * n);
+  const std::vector<SharedInboxItem> first =
+      inboxFeed(*client, ws.str(), InboxBox::inbox, {}).value().items;
+  ASSERT_EQ(first.size(), 4u);
+  // Held: reversed, with one of them read since, one no longer in the box and one unknown.
+  std::vector<SharedInboxItem> held(first.rbegin(), first.rend());
+  InboxItem unknown = *first[0];
+  unknown.id = sid(99);
+  held.push_back(std::make_shared<const InboxItem>(unknown));
+  const std::string read = sid(11), done = sid(12);
+  state({.id = id(11), .seen_at = at(kNow - 1)});
+  state({.id = id(12), .done_at = at(kNow - 1)});
+  const InboxFeed again = inboxFeed(*client, ws.str(), InboxBox::inbox, {}, held).value();
+  std::vector<InboxItem> fresh;
+  for (const SharedInboxItem& i : again.items) fresh.push_back(*i);
+  EXPECT_EQ(fresh, client->inboxItems(ws.str(), InboxBox::inbox).value());
+  ASSERT_EQ(again.items.size(), 3u);
+  for (const SharedInboxItem& i : again.items) {
+    ASSERT_NE(i->id, done);
+    const auto was =
+        std::ranges::find(first, i->id, [](const SharedInboxItem& h) { return h->id; });
+    ASSERT_NE(was, first.end());
+    EXPECT_EQ(i == *was, i->id != read) << i->id;
+  }
+}
+
+// A read keeps the snapshot of the one before while nothing it was read from changed, and reads
+// again only the kinds of row that did: after each change of a row, and as the clock moves on or
+// back, the feed is the one a fresh load makes.
+TEST_F(InboxReadTest, TheFeedFollowsEveryChangeAndTheClock) {
+  put(Channel{.id = id(40), .workspace_id = ws, .name = "general", .member_ids = {kMe, kBob}});
+  put(Member{.id = id(41), .workspace_id = ws, .user_id = kBob, .name = "Bob"});
+  task(10, kNow - 100);
+  const auto message = [&](unsigned n, std::int64_t t, Uuid author,
+                           std::optional<unsigned> parent = std::nullopt) {
+    Message m{.id = id(n), .workspace_id = ws, .channel_id = id(40), .author_id = author};
+    if (parent) m.parent_id = id(*parent);
+    m.author_name = author == kBob ? "Bob" : "Ada";
+    m.body = fmt::format("message {}", n);
+    m.created_at = at(t);
+    return m;
+  };
+  // The person's thread, begun near the window's start, and Bob's reply to it.
+  put(message(50, kNow - 29 * kDay, kMe));
+  put(message(51, kNow - kDay, kBob, 50));
+  const auto fresh = [&] {
+    CacheLock store = client->inner()->lock_store();
+    const DateTime t = at(clock);
+    std::vector<InboxItem> out;
+    for (InboxDetail& e : inbox::Data::load(*store, ws.str(), kMe, t).value().items(t, false)) {
+      if (e.item.place == InboxBox::inbox) out.push_back(std::move(e.item));
+    }
+    return out;
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::vector<std::string> ids;
+  };
+  const Step steps[] = {
+      {"nothing", [] {}, {sid(10), sid(50)}},
+      {"a member",
+       [&] { put(Member{.id = id(41), .workspace_id = ws, .user_id = kBob}); },
+       {sid(10), sid(50)}},
+      {"a task",
+       [&] {
+         put(Issue{.id = id(10),
+                   .workspace_id = ws,
+                   .title = "renamed",
+                   .creator_id = kMe,
+                   .project_id = id(20)});
+       },
+       {sid(10), sid(50)}},
+      {"a state", [&] { state({.id = id(10), .done_at = at(kNow - 1)}); }, {sid(50)}},
+      {"a message",
+       [&] {
+         Message m = message(52, kNow - 60, kBob);
+         m.mentions = {kMe};
+         put(m);
+       },
+       {sid(52), sid(50)}},
+      {"a snooze",
+       [&] { state({.id = id(52), .snoozed_at = at(kNow - 10), .snoozed_until = at(kNow + 500)}); },
+       {sid(50)}},
+      {"past the snooze's end", [&] { clock = kNow + 600; }, {sid(52), sid(50)}},
+      // The person's message leaves the window, so the reply is no longer in a thread of hers.
+      {"two days on", [&] { clock = kNow + 2 * kDay; }, {sid(52)}},
+      {"the clock back", [&] { clock = kNow; }, {sid(50)}},
+  };
+  std::vector<InboxItem> before;
+  for (const Step& step : steps) {
+    step.change();
+    const InboxFeed feed = inboxFeed(*client, ws.str(), InboxBox::inbox, {}).value();
+    std::vector<InboxItem> items;
+    for (const SharedInboxItem& i : feed.items) items.push_back(*i);
+    EXPECT_EQ(ids_of(items), step.ids) << step.what;
+    EXPECT_EQ(items, fresh()) << step.what;
+    EXPECT_EQ(client->inboxItems(ws.str(), InboxBox::inbox).value(), items) << step.what;
+    if (&step != &steps[0]) EXPECT_NE(items, before) << step.what;
+    before = std::move(items);
+    // Read again with nothing changed, a second later: the very items of the read before.
+    clock += 1;
+    const InboxFeed again = inboxFeed(*client, ws.str(), InboxBox::inbox, {}).value();
+    EXPECT_TRUE(std::ranges::equal(again.items, feed.items)) << step.what;
+    clock -= 1;
+  }
 }
 
 TEST_F(InboxReadTest, UnknownWorkspacesAndNoSession) {

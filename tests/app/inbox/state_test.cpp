@@ -28,6 +28,25 @@ std::vector<InboxItem> items(std::initializer_list<const char*> ids) {
   return out;
 }
 
+SharedInboxItem shared(const char* id, const char* title) {
+  InboxItem item;
+  item.id = id;
+  item.title = title;
+  return std::make_shared<const InboxItem>(std::move(item));
+}
+
+std::vector<std::string> titles(const State& s) {
+  std::vector<std::string> out;
+  for (const InboxItem& i : s.inboxItems()) out.push_back(i.id + "=" + i.title);
+  for (int r = 0; r < s.rows()->count(); ++r) {
+    const InboxItem& i = *s.rows()->row(r).item;
+    if (s.inboxItems()[std::size_t(r)].id != i.id ||
+        s.inboxItems()[std::size_t(r)].title != i.title)
+      out.push_back("row " + std::to_string(r) + " differs");
+  }
+  return out;
+}
+
 }  // namespace
 
 class InboxStateTest : public QObject {
@@ -164,6 +183,48 @@ class InboxStateTest : public QObject {
     m.focus({Focus::Kind::inboxItem, std::nullopt});
     QVERIFY(!s.inboxSelected());
     QVERIFY(!m.showing({Focus::Kind::inboxItem, std::nullopt}));
+  }
+
+  // The feed hands over the items already shown where they stand: the field and the rows take
+  // only the rest, and announce only a real change, whatever set the field before.
+  void itemsHandedOverAgainStand() {
+    test::TempDir dir;
+    AppModel m(modelEnv(dir));
+    State s(m);
+    QSignalSpy changed(&s, &State::inboxItemsChanged);
+    const auto a = shared("a", "A"), b = shared("b", "B"), c = shared("c", "C");
+    s.showItems({a, b, c});
+    QCOMPARE(changed.count(), 1);
+    struct Step {
+      const char* what;
+      std::vector<SharedInboxItem> items;
+      std::vector<std::string> shown;
+      int announced;
+    };
+    const Step steps[] = {
+        {"the same items", {a, b, c}, {"a=A", "b=B", "c=C"}, 0},
+        {"an equal copy", {a, shared("b", "B"), c}, {"a=A", "b=B", "c=C"}, 0},
+        {"one changed", {a, shared("b", "B2"), c}, {"a=A", "b=B2", "c=C"}, 1},
+        {"one new, one gone, moved", {shared("d", "D"), c, a}, {"d=D", "c=C", "a=A"}, 1},
+        {"a repeat", {c, c}, {"c=C", "c=C"}, 1},
+        {"none", {}, {}, 1},
+    };
+    for (const Step& step : steps) {
+      changed.clear();
+      s.showItems(step.items);
+      QCOMPARE(titles(s), step.shown);
+      QVERIFY2(changed.count() == step.announced, step.what);
+    }
+    // Set from outside: the next hand-over is read against what the field now holds.
+    s.showItems({a});
+    InboxItem x;
+    x.id = "a";
+    x.title = "set";
+    s.setInboxItems({x});
+    changed.clear();
+    s.showItems({a});
+    QCOMPARE(titles(s), (std::vector<std::string>{"a=A"}));
+    QCOMPARE(changed.count(), 1);
   }
 };
 

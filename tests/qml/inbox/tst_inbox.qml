@@ -17,6 +17,7 @@ TestCase {
     Component { id: screen; InboxView { width: 1200; height: 800 } }
     Component { id: sheetComponent; SnoozeModal {} }
     Component { id: avatarComponent; Avatar { name: "Grace Hopper" } }
+    Component { id: gateComponent; FirstFrame {} }
 
     function named(root, name) {
         if (!root) return null
@@ -179,11 +180,15 @@ TestCase {
         const view = createTemporaryObject(screen, test)
         open(driver.firstOf(thread))
         verify(driver.lengthenHistory(60))
+        let bodies = []
         const made = () => {
             const notes = new Set()
             const walk = (it) => {
                 if (!it) return
-                if (it.objectName === "body" && String(it.text).indexOf("Note ") === 0) notes.add(it.text)
+                if (it.objectName === "body" && String(it.text).indexOf("Note ") === 0) {
+                    if (!notes.has(it.text)) bodies.push(it)
+                    notes.add(it.text)
+                }
                 const kids = it.children || []
                 for (let i = 0; i < kids.length; ++i) walk(kids[i])
                 if (it.contentItem && it.contentItem !== it) walk(it.contentItem)
@@ -193,7 +198,25 @@ TestCase {
         }
         const first = made()
         verify(first >= 8 && first < 60, "made at once: " + first)
+        // What is made at once fills the pane down to the reply box, once laid out.
+        const atOnce = bodies.slice()
+        const bottom = () => Math.max(...atOnce.map(b => b.mapToItem(view, 0, b.height).y))
+        tryVerify(() => bottom() >= view.height - named(view, "composerSlot").height, 5000,
+                  "made down to " + bottom())
         tryVerify(() => made() === 60, 10000, "every line made in the end")
+    }
+
+    // The gate of the lines that wait: open only after a frame drawn since it came into the
+    // window, and never outside one.
+    function test_firstFrame() {
+        const gate = createTemporaryObject(gateComponent, test)
+        verify(!gate.passed)
+        tryVerify(() => gate.passed)
+        const loose = createTemporaryObject(gateComponent, null)
+        wait(100)
+        verify(!loose.passed)
+        loose.parent = test
+        tryVerify(() => loose.passed)
     }
 
     function test_callBack() {
@@ -329,6 +352,14 @@ TestCase {
         const history = named(view, "historyForm")
         verify(shown(history))
         compare(named(history, "phrase").text, line.pieces[0].text)
+        // A missed call in a channel: the line names the channel as the whole item would.
+        open(driver.firstOf(call))
+        detail = AppModel.inbox.inboxDetail
+        verify(detail.item.channelId !== undefined)
+        const called = AppModel.inbox.eventLine(detail.events[detail.events.length - 1], detail.item)
+        verify(called.pieces[0].text.indexOf("called in ") === 0, called.pieces[0].text)
+        tryVerify(() => named(view, "historyForm") !== null)
+        compare(named(named(view, "historyForm"), "phrase").text, called.pieces[0].text)
     }
 
     // The card: the bar three fifths full, a done row opens nothing, and a pending one opens its
