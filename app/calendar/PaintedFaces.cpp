@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "app/calendar/BlockColumn.h"
 #include "app/calendar/CalendarInk.h"
 #include "app/kit/Marks.h"
 #include "app/kit/TextSize.h"
@@ -203,27 +204,9 @@ double textAdvance(const QString& text, const QFont& font) {
 }
 
 void BlockFace::paint(QPainter* painter) {
-  const QRectF box(0, 0, width(), height());
-  painter->setRenderHint(QPainter::Antialiasing);
-  painter->setPen(Qt::NoPen);
-  painter->setBrush(fill_);
-  painter->drawRoundedRect(box, radius_, radius_);
-  if (border_.alpha() > 0) {
-    painter->setBrush(Qt::NoBrush);
-    painter->setPen(QPen(border_, 1));
-    const QRectF line = box.adjusted(0.5, 0.5, -0.5, -0.5);
-    painter->drawRoundedRect(line, std::max(0.0, radius_ - 0.5), std::max(0.0, radius_ - 0.5));
-  }
-  painter->save();
-  painter->setClipRect(box);
-  painter->setPen(ink_);
-  const double w = width() - 2 * inset_;
-  const double drawn = drawElided(painter, title_, titleFont_, inset_, top_, w, twoLine_ ? 2 : 1);
-  if (twoLine_ && !times_.isEmpty()) {
-    painter->setOpacity(painter->opacity() * 0.82);
-    drawElided(painter, times_, timeFont_, inset_, top_ + drawn + gap_, w, 1);
-  }
-  painter->restore();
+  drawBlock(painter, QRectF(0, 0, width(), height()),
+            {fill_, ink_, border_, twoLine_, title_, times_},
+            {titleFont_, timeFont_, radius_, inset_, top_, gap_});
 }
 
 void BarFace::paint(QPainter* painter) {

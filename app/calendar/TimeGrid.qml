@@ -11,7 +11,7 @@ Item {
     objectName: "timeGrid"
     property WeekCells cells
     property Item grid
-    property QtObject look
+    property BlockLook look
     readonly property real gutter: Kit.r(56)
     readonly property color red: "#E5484D"
     // The shown days, read so that the present's column follows a step.

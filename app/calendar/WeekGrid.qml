@@ -25,16 +25,21 @@ Item {
         dark: Env.theme.isDark
     }
 
-    // What every block's texts are drawn in, read once for all of them.
-    QtObject {
+    // What every block is drawn with, read once for all of them.
+    BlockLook {
         id: look
-        readonly property font titleFont: Qt.font({
+        titleFont: Qt.font({
             family: "Inter", weight: Kit.semibold,
             pixelSize: Math.max(1, TextSize.fontSize(11.5, Env.textScale)) })
-        readonly property font timeFont: Qt.font({
+        timeFont: Qt.font({
             family: "Inter", weight: Kit.regular,
             pixelSize: Math.max(1, TextSize.fontSize(10.5, Env.textScale)) })
-        readonly property color busyBorder: grid.hairline
+        busyBorder: grid.hairline
+        corner: Kit.r(5)
+        inset: Kit.r(7)
+        lineTop: Kit.r(2)
+        wrappedTop: Kit.r(5)
+        gap: Kit.r(1)
     }
 
     // The block the open card stands at, and the item whose card a press has just closed, for

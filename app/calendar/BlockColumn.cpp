@@ -1,0 +1,433 @@
+#include "app/calendar/BlockColumn.h"
+
+#include <QAbstractItemModel>
+#include <QAccessible>
+#include <QAccessibleObject>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QQuickWindow>
+#include <cmath>
+
+#include "app/calendar/PaintedFaces.h"
+#include "app/calendar/WeekCells.h"
+
+namespace vusk::calendar {
+
+void drawBlock(QPainter* painter, const QRectF& box, const BlockPicture& block,
+               const BlockMetrics& metrics) {
+  painter->save();
+  painter->translate(box.topLeft());
+  const QRectF local(0, 0, box.width(), box.height());
+  painter->setRenderHint(QPainter::Antialiasing);
+  painter->setPen(Qt::NoPen);
+  painter->setBrush(block.fill);
+  const double r = metrics.corner;
+  painter->drawRoundedRect(local, r, r);
+  if (block.border.alpha() > 0) {
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(QPen(block.border, 1));
+    const double inner = std::max(0.0, r - 0.5);
+    painter->drawRoundedRect(local.adjusted(0.5, 0.5, -0.5, -0.5), inner, inner);
+  }
+  painter->setClipRect(local);
+  painter->setPen(block.ink);
+  const double w = box.width() - 2 * metrics.inset;
+  const double drawn = drawElided(painter, block.heading, metrics.titleFont, metrics.inset,
+                                  metrics.top, w, block.twoLine ? 2 : 1);
+  if (block.twoLine && !block.detail.isEmpty()) {
+    painter->setOpacity(painter->opacity() * 0.82);
+    drawElided(painter, block.detail, metrics.timeFont, metrics.inset,
+               metrics.top + drawn + metrics.gap, w, 1);
+  }
+  painter->restore();
+}
+
+namespace {
+
+// Past this many points either way a press on a block its person may move carries it.
+constexpr double kDragThreshold = 4;
+
+QRect blockScreenRect(const QQuickItem* item, const QRectF& local) {
+  const QRectF scene = item->mapRectToScene(local);
+  return {item->window()->mapToGlobal(scene.topLeft().toPoint()), scene.size().toSize()};
+}
+
+class ColumnAccessible : public QAccessibleObject {
+ public:
+  explicit ColumnAccessible(BlockColumn* column) : QAccessibleObject(column) {}
+
+  [[nodiscard]] BlockColumn* column() const { return static_cast<BlockColumn*>(object()); }
+  [[nodiscard]] QAccessibleInterface* parent() const override {
+    BlockColumn* c = column();
+    QQuickWindow* window = c->window();
+    for (QQuickItem* p = c->parentItem(); p != nullptr; p = p->parentItem()) {
+      if (window && p == window->contentItem())
+        return QAccessible::queryAccessibleInterface(window);
+      if (QAccessibleInterface* found = QAccessible::queryAccessibleInterface(p)) return found;
+    }
+    return window ? QAccessible::queryAccessibleInterface(window) : nullptr;
+  }
+  [[nodiscard]] int childCount() const override { return column()->count(); }
+  [[nodiscard]] QAccessibleInterface* child(int index) const override {
+    return column()->entry(index);
+  }
+  [[nodiscard]] int indexOfChild(const QAccessibleInterface* c) const override {
+    const int n = column()->count();
+    for (int i = 0; i < n; ++i)
+      if (column()->entry(i) == c) return i;
+    return -1;
+  }
+  [[nodiscard]] QAccessibleInterface* childAt(int x, int y) const override {
+    BlockColumn* c = column();
+    if (!c->window()) return nullptr;
+    const QPointF at = c->mapFromScene(c->window()->mapFromGlobal(QPoint(x, y)));
+    return c->entry(c->blockAt(at.x(), at.y()));
+  }
+  [[nodiscard]] QAccessible::Role role() const override { return QAccessible::Grouping; }
+  [[nodiscard]] QAccessible::State state() const override {
+    QAccessible::State s;
+    BlockColumn* c = column();
+    if (!c->isVisible() || !c->window() || !c->window()->isVisible()) s.invisible = true;
+    return s;
+  }
+  [[nodiscard]] QString text(QAccessible::Text) const override { return {}; }
+  [[nodiscard]] QRect rect() const override {
+    BlockColumn* c = column();
+    return c->window() ? blockScreenRect(c, c->boundingRect()) : QRect();
+  }
+  [[nodiscard]] QWindow* window() const override { return column()->window(); }
+};
+
+// A block: a button named as it is spoken, pressed as a click on it.
+class BlockEntry : public QAccessibleInterface, public QAccessibleActionInterface {
+ public:
+  BlockEntry(BlockColumn* column, int row) : column_(column), row_(row) {}
+
+  [[nodiscard]] bool isValid() const override { return column_ && row_ < column_->count(); }
+  [[nodiscard]] QObject* object() const override { return nullptr; }
+  [[nodiscard]] QWindow* window() const override { return column_ ? column_->window() : nullptr; }
+  [[nodiscard]] QAccessibleInterface* parent() const override {
+    return column_ ? QAccessible::queryAccessibleInterface(column_.data()) : nullptr;
+  }
+  [[nodiscard]] int childCount() const override { return 0; }
+  [[nodiscard]] QAccessibleInterface* child(int) const override { return nullptr; }
+  [[nodiscard]] int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  [[nodiscard]] QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  [[nodiscard]] QAccessible::Role role() const override { return QAccessible::Button; }
+  [[nodiscard]] QAccessible::State state() const override {
+    QAccessible::State s;
+    if (!isValid() || !column_->isVisible()) s.invisible = true;
+    return s;
+  }
+  [[nodiscard]] QString text(QAccessible::Text t) const override {
+    if (t != QAccessible::Name || !isValid()) return {};
+    return column_->speechOf(row_);
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  [[nodiscard]] QRect rect() const override {
+    if (!isValid() || !column_->window()) return {};
+    return blockScreenRect(column_, column_->frameOf(row_));
+  }
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                : nullptr;
+  }
+  [[nodiscard]] QStringList actionNames() const override { return {pressAction()}; }
+  void doAction(const QString& name) override {
+    if (name == pressAction() && isValid()) column_->press(row_);
+  }
+  [[nodiscard]] QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+ private:
+  QPointer<BlockColumn> column_;
+  int row_;
+};
+
+QAccessibleInterface* blockColumnAccessible(const QString& className, QObject* object) {
+  if (className == QLatin1StringView(BlockColumn::staticMetaObject.className()))
+    if (auto* column = qobject_cast<BlockColumn*>(object)) return new ColumnAccessible(column);
+  return nullptr;
+}
+
+}  // namespace
+
+BlockColumn::BlockColumn(QQuickItem* parent) : QQuickPaintedItem(parent) {
+  QAccessible::installFactory(&blockColumnAccessible);
+  setAntialiasing(true);
+  setAcceptedMouseButtons(Qt::LeftButton);
+  // Its hover comes from the column's pick area under it, which follows the pointer anyway.
+  connect(this, &QQuickItem::widthChanged, this, [this] { update(); });
+  connect(this, &QQuickItem::heightChanged, this, [this] { update(); });
+}
+
+BlockColumn::~BlockColumn() {
+  for (unsigned id : entries_)
+    if (id != 0) QAccessible::deleteAccessibleInterface(id);
+}
+
+QObject* BlockColumn::blocks() const { return list_; }
+
+void BlockColumn::setBlocks(QObject* blocks) {
+  auto* list = qobject_cast<QAbstractItemModel*>(blocks);
+  if (list == list_) return;
+  for (const auto& c : listChanges_) disconnect(c);
+  listChanges_.clear();
+  list_ = list;
+  if (list_) {
+    const auto names = list_->roleNames();
+    const auto roleOf = [&](const char* name) { return names.key(QByteArray(name), -1); };
+    itemIdRole_ = roleOf("itemId");
+    frameRole_ = roleOf("frame");
+    fillRole_ = roleOf("fill");
+    inkRole_ = roleOf("ink");
+    solidRole_ = roleOf("solid");
+    busyRole_ = roleOf("busy");
+    titleRole_ = roleOf("title");
+    twoLineRole_ = roleOf("twoLine");
+    timesRole_ = roleOf("times");
+    lineRole_ = roleOf("line");
+    pendingRole_ = roleOf("pending");
+    draggableRole_ = roleOf("draggable");
+    tooltipRole_ = roleOf("tooltip");
+    speechRole_ = roleOf("speech");
+    const auto changed = [this] { changedRows(); };
+    listChanges_ = {
+        connect(list_, &QAbstractItemModel::rowsInserted, this, changed),
+        connect(list_, &QAbstractItemModel::rowsRemoved, this, changed),
+        connect(list_, &QAbstractItemModel::rowsMoved, this, changed),
+        connect(list_, &QAbstractItemModel::dataChanged, this, changed),
+        connect(list_, &QAbstractItemModel::modelReset, this, changed),
+        connect(list_, &QAbstractItemModel::layoutChanged, this, changed),
+    };
+  }
+  Q_EMIT blocksChanged();
+  changedRows();
+}
+
+void BlockColumn::setLook(BlockLook* look) {
+  if (look == look_) return;
+  disconnect(lookChange_);
+  look_ = look;
+  if (look_) lookChange_ = connect(look_, &BlockLook::changed, this, [this] { update(); });
+  update();
+  Q_EMIT lookChanged();
+}
+
+void BlockColumn::setOpenId(const QString& id) {
+  if (id == openId_) return;
+  openId_ = id;
+  findOpen();
+  update();
+}
+
+void BlockColumn::findOpen() {
+  int row = -1;
+  if (!openId_.isEmpty()) {
+    const int n = count();
+    for (int i = 0; i < n && row < 0; ++i)
+      if (itemIdOf(i) == openId_) row = i;
+  }
+  // Announced also for the same row: its frame may have moved.
+  openRow_ = row;
+  Q_EMIT openChanged();
+}
+
+void BlockColumn::changedRows() {
+  const int n = count();
+  for (std::size_t i = std::size_t(n); i < entries_.size(); ++i)
+    if (entries_[i] != 0) QAccessible::deleteAccessibleInterface(entries_[i]);
+  if (entries_.size() > std::size_t(n)) entries_.resize(std::size_t(n));
+  // A block dropped while carried is let go; one handed another item keeps the one picked up.
+  if (carried_ >= n) endDrag(false);
+  if (pressRow_ >= n) pressRow_ = -1;
+  if (hovered_ >= n) {
+    setHovered(-1);
+  } else if (hovered_ >= 0) {
+    Q_EMIT hoveredChanged();
+  }
+  if (carried_ >= 0) Q_EMIT carriedChanged();
+  findOpen();
+  update();
+}
+
+int BlockColumn::count() const { return list_ ? list_->rowCount() : 0; }
+
+QVariant BlockColumn::role(int row, int role) const {
+  if (!list_ || row < 0 || row >= count() || role < 0) return {};
+  return list_->data(list_->index(row, 0), role);
+}
+
+QString BlockColumn::itemIdOf(int row) const { return role(row, itemIdRole_).toString(); }
+
+bool BlockColumn::draggable(int row) const { return role(row, draggableRole_).toBool(); }
+
+QRectF BlockColumn::frameOf(int row) const { return role(row, frameRole_).toRectF(); }
+
+QString BlockColumn::speechOf(int row) const { return role(row, speechRole_).toString(); }
+
+QString BlockColumn::hoveredTip() const { return role(hovered_, tooltipRole_).toString(); }
+
+int BlockColumn::blockAt(double x, double y) const {
+  for (int i = count() - 1; i >= 0; --i)
+    if (frameOf(i).contains(QPointF(x, y))) return i;
+  return -1;
+}
+
+QVariantMap BlockColumn::block(int row) const {
+  QVariantMap out;
+  if (!list_ || row < 0 || row >= count()) return out;
+  const auto names = list_->roleNames();
+  for (auto it = names.cbegin(); it != names.cend(); ++it)
+    out.insert(QString::fromLatin1(it.value()), role(row, it.key()));
+  return out;
+}
+
+void BlockColumn::setHovered(int row) {
+  if (row == hovered_) return;
+  hovered_ = row;
+  Q_EMIT hoveredChanged();
+}
+
+void BlockColumn::hoverAt(double x, double y) {
+  setHovered(QRectF(0, 0, width(), height()).contains(QPointF(x, y)) ? blockAt(x, y) : -1);
+}
+
+void BlockColumn::setDrag(QPointF d) {
+  if (d == drag_) return;
+  drag_ = d;
+  Q_EMIT dragChanged();
+}
+
+bool BlockColumn::carry(int row) {
+  if (row < 0 || row >= count()) return false;
+  carried_ = row;
+  carriedId_ = itemIdOf(row);
+  Q_EMIT carriedChanged();
+  update();
+  return true;
+}
+
+void BlockColumn::putDown() { endDrag(false); }
+
+void BlockColumn::endDrag(bool drop) {
+  const QPointF by = moved_;
+  const QString id = carriedId_;
+  const bool was = carried_ >= 0;
+  dragging_ = false;
+  carried_ = -1;
+  carriedId_.clear();
+  moved_ = {};
+  setDrag({});
+  if (!was) return;
+  Q_EMIT carriedChanged();
+  update();
+  if (drop && cells_) cells_->drop(id, by.x(), by.y());
+}
+
+void BlockColumn::press(int row) {
+  const QString id = itemIdOf(row);
+  if (id.isEmpty()) return;
+  Q_EMIT blockPressed(id);
+  Q_EMIT blockClicked(id);
+}
+
+void BlockColumn::mousePressEvent(QMouseEvent* event) {
+  const int row = blockAt(event->position().x(), event->position().y());
+  if (row < 0) {
+    // Empty time: the column's pick under it takes the press.
+    event->ignore();
+    return;
+  }
+  event->accept();
+  pressRow_ = row;
+  pressId_ = itemIdOf(row);
+  pressAt_ = event->position();
+  // A block its person may move is dragged, not scrolled; any other lets the scroll view take
+  // the drag over.
+  setKeepMouseGrab(draggable(row));
+  Q_EMIT blockPressed(pressId_);
+}
+
+void BlockColumn::mouseMoveEvent(QMouseEvent* event) {
+  if (pressRow_ < 0) return;
+  const QPointF d = event->position() - pressAt_;
+  if (!dragging_ && draggable(pressRow_) &&
+      (std::abs(d.x()) > kDragThreshold || std::abs(d.y()) > kDragThreshold)) {
+    dragging_ = true;
+    carry(pressRow_);
+  }
+  if (!dragging_) return;
+  moved_ = d;
+  if (cells_) setDrag(cells_->offset(d.x(), d.y()));
+}
+
+void BlockColumn::mouseReleaseEvent(QMouseEvent* event) {
+  const int row = pressRow_;
+  const QString id = pressId_;
+  pressRow_ = -1;
+  setKeepMouseGrab(false);
+  if (dragging_) {
+    endDrag(true);
+    return;
+  }
+  if (row >= 0 && frameOf(row).contains(event->position())) Q_EMIT blockClicked(id);
+}
+
+// The scroll view taking the press over, or the press cancelled: no click; a drag ends as its
+// release would.
+void BlockColumn::mouseUngrabEvent() {
+  pressRow_ = -1;
+  setKeepMouseGrab(false);
+  if (dragging_) endDrag(true);
+}
+
+QAccessibleInterface* BlockColumn::entry(int row) const {
+  if (row < 0 || row >= count()) return nullptr;
+  if (entries_.size() <= std::size_t(row)) entries_.resize(std::size_t(row) + 1, 0);
+  unsigned& id = entries_[std::size_t(row)];
+  if (id == 0)
+    id = QAccessible::registerAccessibleInterface(
+        new BlockEntry(const_cast<BlockColumn*>(this), row));
+  return QAccessible::accessibleInterface(id);
+}
+
+void BlockColumn::paint(QPainter* painter) {
+  if (!look_ || !list_) return;
+  const int n = count();
+  for (int i = 0; i < n; ++i) {
+    if (i == carried_) continue;
+    const QRectF frame = frameOf(i);
+    if (frame.width() <= 0 || frame.height() <= 0) continue;
+    const bool open = !openId_.isEmpty() && itemIdOf(i) == openId_;
+    BlockPicture b;
+    const bool pending = role(i, pendingRole_).toBool();
+    b.fill = (open ? role(i, solidRole_) : role(i, fillRole_)).value<QColor>();
+    b.ink = open ? QColor(Qt::white) : role(i, inkRole_).value<QColor>();
+    b.border = role(i, busyRole_).toBool() ? look_->busyBorder : QColor(Qt::transparent);
+    b.twoLine = role(i, twoLineRole_).toBool();
+    b.heading = (b.twoLine ? role(i, titleRole_) : role(i, lineRole_)).toString();
+    if (b.twoLine) b.detail = role(i, timesRole_).toString();
+    // On whole pixels, as a block of its own stood.
+    const QRectF box(std::round(frame.x()), std::round(frame.y()), frame.width(), frame.height());
+    if (!pending) {
+      drawBlock(painter, box, b, look_->metrics(b.twoLine));
+      continue;
+    }
+    // A pending block fades as a whole, its texts with its fill.
+    const qreal ratio = painter->device()->devicePixelRatioF();
+    QImage layer((box.size() * ratio).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(ratio);
+    layer.fill(Qt::transparent);
+    {
+      QPainter p(&layer);
+      drawBlock(&p, QRectF(QPointF(0, 0), box.size()), b, look_->metrics(b.twoLine));
+    }
+    painter->save();
+    painter->setOpacity(0.7);
+    painter->drawImage(box.topLeft(), layer);
+    painter->restore();
+  }
+}
+
+}  // namespace vusk::calendar
