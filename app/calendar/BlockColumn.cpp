@@ -395,6 +395,7 @@ QAccessibleInterface* BlockColumn::entry(int row) const {
 void BlockColumn::paint(QPainter* painter) {
   if (!look_ || !list_) return;
   const int n = count();
+  const QPointF origin = mapToScene(QPointF(0, 0));
   for (int i = 0; i < n; ++i) {
     if (i == carried_) continue;
     const QRectF frame = frameOf(i);
@@ -408,8 +409,10 @@ void BlockColumn::paint(QPainter* painter) {
     b.twoLine = role(i, twoLineRole_).toBool();
     b.heading = (b.twoLine ? role(i, titleRole_) : role(i, lineRole_)).toString();
     if (b.twoLine) b.detail = role(i, timesRole_).toString();
-    // On whole pixels, as a block of its own stood.
-    const QRectF box(std::round(frame.x()), std::round(frame.y()), frame.width(), frame.height());
+    // On the whole pixels of the window a block of its own stood on.
+    const QRectF box(std::round(origin.x() + frame.x()) - std::round(origin.x()),
+                     std::round(origin.y() + frame.y()) - std::round(origin.y()), frame.width(),
+                     frame.height());
     if (!pending) {
       drawBlock(painter, box, b, look_->metrics(b.twoLine));
       continue;
