@@ -62,14 +62,19 @@ Rectangle {
         onPressed: wasOpen = bar.closedByPress
         onClicked: wasOpen ? bar.calendar.closeCard() : bar.calendar.toggleCard(bar.item.id)
     }
-    FloatingPopover {
-        // Not from a grid the month hides.
-        presented: bar.calendar.openEventId === bar.item.id && bar.visible
-        card: Component { EventCard { opened: bar.item } }
-        onDismissed: {
-            bar.closedByPress = true
-            Qt.callLater(() => bar.closedByPress = false)
-            bar.calendar.dismissCard(bar.item.id)
+    // Its card, made only while it is open: a crowded week shows dozens of bars.
+    Loader {
+        active: bar.calendar.openEventId === bar.item.id && bar.visible
+        sourceComponent: FloatingPopover {
+            id: popover
+            anchorItem: bar
+            card: Component { EventCard { opened: bar.item } }
+            onDismissed: {
+                bar.closedByPress = true
+                Qt.callLater(() => bar.closedByPress = false)
+                bar.calendar.dismissCard(bar.item.id)
+            }
+            Component.onCompleted: Qt.callLater(() => popover.presented = true)
         }
     }
 }

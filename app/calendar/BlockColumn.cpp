@@ -9,36 +9,38 @@
 #include <QQuickWindow>
 #include <cmath>
 
+#include "app/calendar/CalendarGadgets.h"
+#include "app/calendar/CalendarInk.h"
 #include "app/calendar/PaintedFaces.h"
 #include "app/calendar/WeekCells.h"
+#include "app/model/QmlFace.h"
 
 namespace vusk::calendar {
 
 void drawBlock(QPainter* painter, const QRectF& box, const BlockPicture& block,
                const BlockMetrics& metrics) {
-  painter->save();
-  painter->translate(box.topLeft());
-  const QRectF local(0, 0, box.width(), box.height());
   painter->setRenderHint(QPainter::Antialiasing);
   painter->setPen(Qt::NoPen);
   painter->setBrush(block.fill);
   const double r = metrics.corner;
-  painter->drawRoundedRect(local, r, r);
+  painter->drawRoundedRect(box, r, r);
   if (block.border.alpha() > 0) {
     painter->setBrush(Qt::NoBrush);
     painter->setPen(QPen(block.border, 1));
     const double inner = std::max(0.0, r - 0.5);
-    painter->drawRoundedRect(local.adjusted(0.5, 0.5, -0.5, -0.5), inner, inner);
+    painter->drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), inner, inner);
   }
-  painter->setClipRect(local);
-  painter->setPen(block.ink);
   const double w = box.width() - 2 * metrics.inset;
-  const double drawn = drawElided(painter, block.heading, metrics.titleFont, metrics.inset,
-                                  metrics.top, w, block.twoLine ? 2 : 1);
+  if (block.heading.isEmpty() || w <= 0) return;
+  painter->save();
+  painter->setClipRect(box, Qt::IntersectClip);
+  painter->setPen(block.ink);
+  const double x = box.x() + metrics.inset, top = box.y() + metrics.top;
+  const double drawn =
+      drawElided(painter, block.heading, metrics.titleFont, x, top, w, block.twoLine ? 2 : 1);
   if (block.twoLine && !block.detail.isEmpty()) {
     painter->setOpacity(painter->opacity() * 0.82);
-    drawElided(painter, block.detail, metrics.timeFont, metrics.inset,
-               metrics.top + drawn + metrics.gap, w, 1);
+    drawElided(painter, block.detail, metrics.timeFont, x, top + drawn + metrics.gap, w, 1);
   }
   painter->restore();
 }
@@ -157,8 +159,8 @@ BlockColumn::BlockColumn(QQuickItem* parent) : QQuickPaintedItem(parent) {
   setAntialiasing(true);
   setAcceptedMouseButtons(Qt::LeftButton);
   // Its hover comes from the column's pick area under it, which follows the pointer anyway.
-  connect(this, &QQuickItem::widthChanged, this, [this] { update(); });
-  connect(this, &QQuickItem::heightChanged, this, [this] { update(); });
+  connect(this, &QQuickItem::widthChanged, this, [this] { redraw(); });
+  connect(this, &QQuickItem::heightChanged, this, [this] { redraw(); });
 }
 
 BlockColumn::~BlockColumn() {
@@ -169,28 +171,12 @@ BlockColumn::~BlockColumn() {
 QObject* BlockColumn::blocks() const { return list_; }
 
 void BlockColumn::setBlocks(QObject* blocks) {
-  auto* list = qobject_cast<QAbstractItemModel*>(blocks);
+  auto* list = qobject_cast<app::KeyedList*>(blocks);
   if (list == list_) return;
   for (const auto& c : listChanges_) disconnect(c);
   listChanges_.clear();
   list_ = list;
   if (list_) {
-    const auto names = list_->roleNames();
-    const auto roleOf = [&](const char* name) { return names.key(QByteArray(name), -1); };
-    itemIdRole_ = roleOf("itemId");
-    frameRole_ = roleOf("frame");
-    fillRole_ = roleOf("fill");
-    inkRole_ = roleOf("ink");
-    solidRole_ = roleOf("solid");
-    busyRole_ = roleOf("busy");
-    titleRole_ = roleOf("title");
-    twoLineRole_ = roleOf("twoLine");
-    timesRole_ = roleOf("times");
-    lineRole_ = roleOf("line");
-    pendingRole_ = roleOf("pending");
-    draggableRole_ = roleOf("draggable");
-    tooltipRole_ = roleOf("tooltip");
-    speechRole_ = roleOf("speech");
     const auto changed = [this] { changedRows(); };
     listChanges_ = {
         connect(list_, &QAbstractItemModel::rowsInserted, this, changed),
@@ -209,8 +195,8 @@ void BlockColumn::setLook(BlockLook* look) {
   if (look == look_) return;
   disconnect(lookChange_);
   look_ = look;
-  if (look_) lookChange_ = connect(look_, &BlockLook::changed, this, [this] { update(); });
-  update();
+  if (look_) lookChange_ = connect(look_, &BlockLook::changed, this, [this] { redraw(); });
+  redraw();
   Q_EMIT lookChanged();
 }
 
@@ -218,7 +204,7 @@ void BlockColumn::setOpenId(const QString& id) {
   if (id == openId_) return;
   openId_ = id;
   findOpen();
-  update();
+  redraw();
 }
 
 void BlockColumn::findOpen() {
@@ -248,25 +234,34 @@ void BlockColumn::changedRows() {
   }
   if (carried_ >= 0) Q_EMIT carriedChanged();
   findOpen();
-  update();
+  redraw();
 }
 
-int BlockColumn::count() const { return list_ ? list_->rowCount() : 0; }
+int BlockColumn::count() const { return list_ ? list_->count() : 0; }
 
-QVariant BlockColumn::role(int row, int role) const {
-  if (!list_ || row < 0 || row >= count() || role < 0) return {};
-  return list_->data(list_->index(row, 0), role);
+// Read from the rows themselves: a role read makes every role of its row, the spoken text too.
+const BlockRow& BlockColumn::rowAt(int row) const { return list_->record<BlockRow>(row); }
+
+QString BlockColumn::itemIdOf(int row) const {
+  return row >= 0 && row < count() ? app::qs(rowAt(row).item.id) : QString();
 }
 
-QString BlockColumn::itemIdOf(int row) const { return role(row, itemIdRole_).toString(); }
+bool BlockColumn::draggable(int row) const {
+  return row >= 0 && row < count() && rowAt(row).draggable;
+}
 
-bool BlockColumn::draggable(int row) const { return role(row, draggableRole_).toBool(); }
+QRectF BlockColumn::frameOf(int row) const {
+  return row >= 0 && row < count() ? rowAt(row).frame : QRectF();
+}
 
-QRectF BlockColumn::frameOf(int row) const { return role(row, frameRole_).toRectF(); }
+QString BlockColumn::speechOf(int row) const {
+  if (row < 0 || row >= count() || !rowAt(row).days) return {};
+  return text::speech(*rowAt(row).days, rowAt(row).item);
+}
 
-QString BlockColumn::speechOf(int row) const { return role(row, speechRole_).toString(); }
-
-QString BlockColumn::hoveredTip() const { return role(hovered_, tooltipRole_).toString(); }
+QString BlockColumn::hoveredTip() const {
+  return hovered_ >= 0 && hovered_ < count() ? blockTooltip(rowAt(hovered_)) : QString();
+}
 
 int BlockColumn::blockAt(double x, double y) const {
   for (int i = count() - 1; i >= 0; --i)
@@ -278,8 +273,9 @@ QVariantMap BlockColumn::block(int row) const {
   QVariantMap out;
   if (!list_ || row < 0 || row >= count()) return out;
   const auto names = list_->roleNames();
+  const QModelIndex at = list_->index(row, 0);
   for (auto it = names.cbegin(); it != names.cend(); ++it)
-    out.insert(QString::fromLatin1(it.value()), role(row, it.key()));
+    out.insert(QString::fromLatin1(it.value()), list_->data(at, it.key()));
   return out;
 }
 
@@ -293,6 +289,35 @@ void BlockColumn::hoverAt(double x, double y) {
   setHovered(QRectF(0, 0, width(), height()).contains(QPointF(x, y)) ? blockAt(x, y) : -1);
 }
 
+QRectF BlockColumn::wanted() const {
+  if (shown_.isEmpty()) return {0, 0, width(), height()};
+  return {0, std::floor(shown_.top()), width(),
+          std::ceil(shown_.bottom()) - std::floor(shown_.top())};
+}
+
+void BlockColumn::redraw() {
+  const QRectF band = wanted();
+  bandTop_ = band.top();
+  bandBottom_ = band.bottom();
+  update();
+}
+
+void BlockColumn::setShown(const QRectF& shown) {
+  if (shown == shown_) return;
+  shown_ = shown;
+  Q_EMIT shownChanged();
+  const QRectF band = wanted();
+  // Only what comes into sight is drawn, once: the strips above and below what was.
+  if (band.top() < bandTop_) {
+    update(QRectF(0, band.top(), width(), bandTop_ - band.top() + 1).toAlignedRect());
+    bandTop_ = band.top();
+  }
+  if (band.bottom() > bandBottom_) {
+    update(QRectF(0, bandBottom_ - 1, width(), band.bottom() - bandBottom_ + 1).toAlignedRect());
+    bandBottom_ = band.bottom();
+  }
+}
+
 void BlockColumn::setDrag(QPointF d) {
   if (d == drag_) return;
   drag_ = d;
@@ -304,7 +329,7 @@ bool BlockColumn::carry(int row) {
   carried_ = row;
   carriedId_ = itemIdOf(row);
   Q_EMIT carriedChanged();
-  update();
+  redraw();
   return true;
 }
 
@@ -321,7 +346,7 @@ void BlockColumn::endDrag(bool drop) {
   setDrag({});
   if (!was) return;
   Q_EMIT carriedChanged();
-  update();
+  redraw();
   if (drop && cells_) cells_->drop(id, by.x(), by.y());
 }
 
@@ -396,19 +421,32 @@ void BlockColumn::paint(QPainter* painter) {
   if (!look_ || !list_) return;
   const int n = count();
   const QPointF origin = mapToScene(QPointF(0, 0));
+  // Of the part drawn, only what this paint redraws: a strip coming into sight redraws no more.
+  double top = bandTop_, bottom = bandBottom_;
+  if (painter->hasClipping()) {
+    const QRectF clip = painter->clipBoundingRect();
+    top = std::max(top, clip.top());
+    bottom = std::min(bottom, clip.bottom());
+  }
   for (int i = 0; i < n; ++i) {
     if (i == carried_) continue;
-    const QRectF frame = frameOf(i);
+    const QRectF frame = rowAt(i).frame;
     if (frame.width() <= 0 || frame.height() <= 0) continue;
-    const bool open = !openId_.isEmpty() && itemIdOf(i) == openId_;
+    if (frame.bottom() < top || frame.top() > bottom) continue;
+    const BlockRow& r = rowAt(i);
+    const std::string_view calendar = r.item.calendar;
+    const bool open = !openId_.isEmpty() && app::qs(r.item.id) == openId_;
     BlockPicture b;
-    const bool pending = role(i, pendingRole_).toBool();
-    b.fill = (open ? role(i, solidRole_) : role(i, fillRole_)).value<QColor>();
-    b.ink = open ? QColor(Qt::white) : role(i, inkRole_).value<QColor>();
-    b.border = role(i, busyRole_).toBool() ? look_->busyBorder : QColor(Qt::transparent);
-    b.twoLine = role(i, twoLineRole_).toBool();
-    b.heading = (b.twoLine ? role(i, titleRole_) : role(i, lineRole_)).toString();
-    if (b.twoLine) b.detail = role(i, timesRole_).toString();
+    const bool pending = r.item.pending;
+    b.fill = open ? ink::solid(calendar) : ink::fill(calendar, r.dark);
+    b.ink = open ? QColor(Qt::white) : ink::text(calendar, r.dark);
+    b.border = r.item.kind == "busy" ? look_->busyBorder : QColor(Qt::transparent);
+    b.twoLine = blockTwoLine(r);
+    // A block narrower than its insets shows no text: its texts are not even made.
+    if (frame.width() > 2 * look_->inset) {
+      b.heading = b.twoLine ? app::qs(r.item.title) : blockLine(r);
+      if (b.twoLine) b.detail = blockTimes(r);
+    }
     // On the whole pixels of the window a block of its own stood on.
     const QRectF box(std::round(origin.x() + frame.x()) - std::round(origin.x()),
                      std::round(origin.y() + frame.y()) - std::round(origin.y()), frame.width(),

@@ -19,7 +19,6 @@
 
 #include "app/calendar/WeekCells.h"
 
-class QAbstractItemModel;
 class QAccessibleInterface;
 
 namespace vusk::calendar {
@@ -91,6 +90,9 @@ class BlockColumn : public QQuickPaintedItem {
   Q_PROPERTY(QVariantMap carriedBlock READ carriedBlock NOTIFY carriedChanged)
   // Where the carried block is drawn from its frame: whole quarter hours and columns.
   Q_PROPERTY(QPointF drag READ drag WRITE setDrag NOTIFY dragChanged)
+  // The part of the column in sight; empty for all of it. Blocks are drawn as they come into
+  // sight, so a crowded day out of sight costs nothing until it is scrolled to.
+  Q_PROPERTY(QRectF shown READ shown WRITE setShown NOTIFY shownChanged)
 
  public:
   explicit BlockColumn(QQuickItem* parent = nullptr);
@@ -111,6 +113,9 @@ class BlockColumn : public QQuickPaintedItem {
   [[nodiscard]] QVariantMap carriedBlock() const { return block(carried_); }
   [[nodiscard]] QPointF drag() const { return drag_; }
   void setDrag(QPointF d);
+
+  [[nodiscard]] QRectF shown() const { return shown_; }
+  void setShown(const QRectF& shown);
 
   [[nodiscard]] int count() const;
   // The topmost block at a point in the column, -1 for none.
@@ -141,6 +146,7 @@ class BlockColumn : public QQuickPaintedItem {
   void hoveredChanged();
   void carriedChanged();
   void dragChanged();
+  void shownChanged();
   // A left press on a block, and its click: released over the block without a drag.
   void blockPressed(const QString& itemId);
   void blockClicked(const QString& itemId);
@@ -154,21 +160,22 @@ class BlockColumn : public QQuickPaintedItem {
  private:
   void changedRows();
   void findOpen();
-  [[nodiscard]] QVariant role(int row, int role) const;
   [[nodiscard]] QString itemIdOf(int row) const;
   [[nodiscard]] bool draggable(int row) const;
   void setHovered(int row);
   void endDrag(bool drop);
+  // The part to draw, and all of it drawn anew.
+  [[nodiscard]] QRectF wanted() const;
+  void redraw();
 
-  QPointer<QAbstractItemModel> list_;
+  // The row at `row`, which must be in the list.
+  [[nodiscard]] const BlockRow& rowAt(int row) const;
+
+  QPointer<app::KeyedList> list_;
   std::vector<QMetaObject::Connection> listChanges_;
   QPointer<BlockLook> look_;
   QMetaObject::Connection lookChange_;
   QPointer<WeekCells> cells_;
-  // The roles read, by name.
-  int itemIdRole_ = -1, frameRole_ = -1, fillRole_ = -1, inkRole_ = -1, solidRole_ = -1,
-      busyRole_ = -1, titleRole_ = -1, twoLineRole_ = -1, timesRole_ = -1, lineRole_ = -1,
-      pendingRole_ = -1, draggableRole_ = -1, tooltipRole_ = -1, speechRole_ = -1;
   QString openId_;
   int openRow_ = -1;
   int hovered_ = -1;
@@ -181,6 +188,9 @@ class BlockColumn : public QQuickPaintedItem {
   QString pressId_;
   QPointF moved_;
   QPointF drag_;
+  QRectF shown_;
+  // What has been drawn since the last full redraw, from top to bottom.
+  double bandTop_ = 0, bandBottom_ = 0;
   mutable std::vector<unsigned> entries_;  // accessible ids by row, 0 where none was made
 };
 

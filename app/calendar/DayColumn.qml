@@ -134,6 +134,9 @@ Item {
         blocks: column.blocks
         look: column.look
         cells: column.cells
+        shown: column.grid ? Qt.rect(0, column.grid.scroller.contentY, column.width,
+                                     column.grid.scroller.height)
+                           : Qt.rect(0, 0, 0, 0)
         openId: AppModel.calendar.openEventId ?? ""
         Accessible.role: Accessible.Grouping
         onBlockPressed: (itemId) => column.wasOpen = column.grid.closedByPress === itemId

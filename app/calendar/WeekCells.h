@@ -112,6 +112,13 @@ struct BlockRow {
   }
 };
 
+// What a block shows: its title wrapped over the times from 45 minutes on, one line of title and
+// start under that, and its tooltip (a teammate's busy time names them).
+[[nodiscard]] bool blockTwoLine(const BlockRow& b);
+[[nodiscard]] QString blockTimes(const BlockRow& b);
+[[nodiscard]] QString blockLine(const BlockRow& b);
+[[nodiscard]] QString blockTooltip(const BlockRow& b);
+
 struct LaneRow {
   CalendarItem item;
   int first = 0;
