@@ -232,6 +232,53 @@ void BarFace::paint(QPainter* painter) {
              width() - gap_ - x, 1);
 }
 
+LaneBarFace::LaneBarFace(QQuickItem* parent) : PointerFace(parent) {}
+
+void LaneBarFace::setFace(const QVariantMap& f) {
+  if (f == face_) return;
+  face_ = f;
+  background_ = f.value(QStringLiteral("background")).value<QColor>();
+  ink_ = f.value(QStringLiteral("ink")).value<QColor>();
+  markInk_ = f.value(QStringLiteral("markInk")).value<QColor>();
+  mark_ = f.value(QStringLiteral("mark")).toString();
+  text_ = f.value(QStringLiteral("text")).toString();
+  update();
+  Q_EMIT faceChanged();
+}
+
+void LaneBarFace::paint(QPainter* painter) {
+  const double h = height();
+  painter->setRenderHint(QPainter::Antialiasing);
+  painter->setPen(Qt::NoPen);
+  painter->setBrush(background_);
+  painter->drawRoundedRect(QRectF(0, 0, width(), h), corner_, corner_);
+  // The marker: a border drawn inside its square, as a bordered rectangle draws one.
+  const bool diamond = mark_ == QLatin1String("milestone");
+  const double side = diamond ? diamondSize_ : markSize_;
+  const double line = mark_ == QLatin1String("event") ? 1.3 : 1.4;
+  const QPointF centre(inset_ + markSize_ / 2, h / 2);
+  const double radius = mark_ == QLatin1String("task") ? side / 2 : diamond ? 0 : markCorner_;
+  painter->save();
+  painter->translate(centre);
+  if (diamond) painter->rotate(45);
+  painter->setBrush(Qt::NoBrush);
+  painter->setPen(QPen(markInk_, line));
+  const double inner = std::max(0.0, radius - line / 2);
+  painter->drawRoundedRect(
+      QRectF(-side / 2, -side / 2, side, side).adjusted(line / 2, line / 2, -line / 2, -line / 2),
+      inner, inner);
+  painter->restore();
+  // The text where a text item centred in the bar stands in the window: the face itself is drawn
+  // on whole pixels.
+  const QPointF origin = mapToScene(QPointF(0, 0));
+  const QPointF shift(origin.x() - std::round(origin.x()), origin.y() - std::round(origin.y()));
+  const double x = inset_ + markSize_ + inset_;
+  painter->setPen(ink_);
+  drawElided(painter, text_, font_, x + shift.x(),
+             (h - QFontMetricsF(font_).height()) / 2 + shift.y(),
+             std::max(0.0, width() - inset_ - x), 1);
+}
+
 ButtonFace::ButtonFace(QQuickItem* parent) : PointerFace(parent) { setActiveFocusOnTab(true); }
 
 void ButtonFace::mousePressEvent(QMouseEvent* event) {
