@@ -279,6 +279,23 @@ void LaneBarFace::paint(QPainter* painter) {
              std::max(0.0, width() - inset_ - x), 1);
 }
 
+HourLabels::HourLabels(QQuickItem* parent) : PointerFace(parent) {
+  // Only drawn: presses go to what lies under the gutter.
+  setAcceptedMouseButtons(Qt::NoButton);
+}
+
+void HourLabels::paint(QPainter* painter) {
+  // Each label where a text item as wide as its advance stands in the window.
+  const QPointF origin = mapToScene(QPointF(0, 0));
+  const QPointF shift(origin.x() - std::round(origin.x()), origin.y() - std::round(origin.y()));
+  painter->setPen(color_);
+  for (int i = 0; i < labels_.size(); ++i) {
+    const QString& label = labels_[i];
+    const double x = width() - inset_ - textAdvance(label, font_);
+    drawElided(painter, label, font_, x + shift.x(), (i + 1) * hour_ - raise_ + shift.y(), 1e6, 1);
+  }
+}
+
 ButtonFace::ButtonFace(QQuickItem* parent) : PointerFace(parent) { setActiveFocusOnTab(true); }
 
 void ButtonFace::mousePressEvent(QMouseEvent* event) {

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QQuickPaintedItem>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 namespace vusk::calendar {
@@ -232,6 +233,44 @@ class LaneBarFace : public PointerFace {
   QString mark_, text_;
   QFont font_;
   double corner_ = 4, inset_ = 6, markSize_ = 9, diamondSize_ = 7, markCorner_ = 2;
+};
+
+// The time grid's hour labels in its gutter, each ending `inset` left of the gutter's edge with
+// its top `raise` above its hour's line: the first label at the first hour.
+class HourLabels : public PointerFace {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QStringList labels READ labels WRITE setLabels NOTIFY faceChanged)
+  Q_PROPERTY(double hour READ hour WRITE setHour NOTIFY faceChanged)
+  Q_PROPERTY(QFont font READ font WRITE setFont NOTIFY faceChanged)
+  Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY faceChanged)
+  Q_PROPERTY(double inset READ inset WRITE setInset NOTIFY faceChanged)
+  Q_PROPERTY(double raise READ raise WRITE setRaise NOTIFY faceChanged)
+
+ public:
+  explicit HourLabels(QQuickItem* parent = nullptr);
+
+  [[nodiscard]] QStringList labels() const { return labels_; }
+  void setLabels(const QStringList& l) { set(labels_, l); }
+  [[nodiscard]] double hour() const { return hour_; }
+  void setHour(double v) { set(hour_, v); }
+  [[nodiscard]] QFont font() const { return font_; }
+  void setFont(const QFont& f) { set(font_, f); }
+  [[nodiscard]] QColor color() const { return color_; }
+  void setColor(const QColor& c) { set(color_, c); }
+  [[nodiscard]] double inset() const { return inset_; }
+  void setInset(double v) { set(inset_, v); }
+  [[nodiscard]] double raise() const { return raise_; }
+  void setRaise(double v) { set(raise_, v); }
+
+  void paint(QPainter* painter) override;
+
+ private:
+  QStringList labels_;
+  double hour_ = 64;
+  QFont font_;
+  QColor color_;
+  double inset_ = 8, raise_ = 7;
 };
 
 // The small month's fonts, colours and circle, set once from QML for its 42 days.

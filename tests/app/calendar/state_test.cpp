@@ -618,6 +618,74 @@ class CalendarStateTest : public QObject {
 
   // A day's face: the month's fill or that of the days around it, today's number in its circle,
   // every number drawn in its colour.
+  // An all-day bar draws its fill, its kind's marker in the marker's ink and its text after it;
+  // the gutter draws each hour's label ending at its inset, just above the hour's line.
+  void laneBarsAndHourLabelsDrawTheirTexts() {
+    const QColor fill(0xEE, 0xEE, 0xFF), ink(0x20, 0x20, 0xA0), mark(0xFF, 0, 0);
+    QFont font(QStringLiteral("Inter"));
+    font.setPixelSize(12);
+    const auto near = [](QColor a, QColor b) {
+      return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                 std::abs(a.blue() - b.blue()) <
+             90;
+    };
+    const auto count = [&](const QImage& image, QColor c, QRect in) {
+      int n = 0;
+      for (int y = in.top(); y <= in.bottom(); ++y)
+        for (int x = in.left(); x <= in.right(); ++x) n += near(image.pixelColor(x, y), c);
+      return n;
+    };
+    const auto bar = [&](const char* kind) {
+      calendar::LaneBarFace face;
+      face.setSize(QSizeF(200, 18));
+      face.setFont(font);
+      face.setFace({{"background", fill},
+                    {"ink", ink},
+                    {"markInk", mark},
+                    {"mark", QString::fromLatin1(kind)},
+                    {"text", QStringLiteral("Offsite")}});
+      QImage out(200, 18, QImage::Format_ARGB32_Premultiplied);
+      out.fill(Qt::white);
+      QPainter p(&out);
+      face.paint(&p);
+      return out;
+    };
+    const QRect marker(5, 3, 11, 12), text(21, 0, 178, 17);
+    for (const char* kind : {"event", "task", "milestone"}) {
+      const QImage image = bar(kind);
+      QCOMPARE(image.pixelColor(190, 9), fill);
+      QVERIFY2(count(image, ink, text) > 20, kind);
+      QCOMPARE(count(image, mark, text), 0);
+      QCOMPARE(count(image, ink, marker), 0);
+      QVERIFY2(count(image, mark, marker) > 10, kind);
+      // The square's corner is the event's alone; the circle passes inside it, the diamond not.
+      QCOMPARE(near(image.pixelColor(7, 5), mark), QByteArray(kind) == "event");
+      if (QByteArray(kind) != "event")
+        QCOMPARE(near(image.pixelColor(7, 6), mark), QByteArray(kind) == "task");
+    }
+
+    calendar::HourLabels labels;
+    labels.setSize(QSizeF(56, 24 * 64));
+    labels.setLabels({QStringLiteral("1 AM"), QStringLiteral("2 AM"), QStringLiteral("3 AM")});
+    labels.setFont(font);
+    labels.setColor(ink);
+    QImage gutter(56, 24 * 64, QImage::Format_ARGB32_Premultiplied);
+    gutter.fill(Qt::white);
+    {
+      QPainter p(&gutter);
+      labels.paint(&p);
+    }
+    QCOMPARE(count(gutter, ink, QRect(0, 0, 56, 50)), 0);
+    for (int hour = 1; hour <= 3; ++hour) {
+      const QRect band(0, hour * 64 - 7, 56, 15);
+      QVERIFY(count(gutter, ink, band) > 10);
+      // Right-aligned at the inset: ink up to it, none beyond.
+      QCOMPARE(count(gutter, ink, QRect(49, band.top(), 7, band.height())), 0);
+      QVERIFY(count(gutter, ink, QRect(44, band.top(), 5, band.height())) > 0);
+    }
+    QCOMPARE(count(gutter, ink, QRect(0, 4 * 64 - 10, 56, 30)), 0);
+  }
+
   void monthDayFacesDrawTheirDay() {
     calendar::MonthLook look;
     look.numberFont = QFont(QStringLiteral("Inter"));
