@@ -296,6 +296,49 @@ void HourLabels::paint(QPainter* painter) {
   }
 }
 
+DayHeaderFace::DayHeaderFace(QQuickItem* parent) : PointerFace(parent) {
+  setAcceptHoverEvents(true);
+}
+
+void DayHeaderFace::setLook(HeaderLook* look) {
+  if (hold(look_, lookChange_, look, [this] {
+        update();
+        Q_EMIT faceChanged();
+      }))
+    Q_EMIT lookChanged();
+}
+
+QColor DayHeaderFace::weekdayColor() const {
+  if (!look_) return {};
+  return today_ ? look_->today : look_->muted;
+}
+
+void DayHeaderFace::paint(QPainter* painter) {
+  if (!look_) return;
+  const HeaderLook& l = *look_;
+  const double h = height();
+  if (weekend_) painter->fillRect(QRectF(0, 0, width(), h), l.weekendTint);
+  painter->fillRect(QRectF(0, 0, l.line, h), l.hairline);
+  // The weekday where a text item centred on the header's height stands in the window.
+  const QPointF origin = mapToScene(QPointF(0, 0));
+  const QPointF shift(origin.x() - std::round(origin.x()), origin.y() - std::round(origin.y()));
+  const QString number = QString::number(number_);
+  painter->setPen(weekdayColor());
+  drawElided(painter, weekday_, l.weekdayFont, l.inset + shift.x(),
+             (h - QFontMetricsF(l.weekdayFont).height()) / 2 + shift.y(), 1e6, 1);
+  const double numberWidth = std::ceil(textAdvance(number, l.numberFont));
+  const QRectF circle(l.inset + textAdvance(weekday_, l.weekdayFont) + l.gap, (h - l.circle) / 2,
+                      std::max(l.circle, numberWidth), l.circle);
+  if (today_) {
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(l.today);
+    painter->drawRoundedRect(circle, l.circle / 2, l.circle / 2);
+  }
+  painter->setPen(today_ ? QColor(Qt::white) : l.ink);
+  drawCentred(painter, number, l.numberFont, circle);
+}
+
 ButtonFace::ButtonFace(QQuickItem* parent) : PointerFace(parent) { setActiveFocusOnTab(true); }
 
 void ButtonFace::mousePressEvent(QMouseEvent* event) {

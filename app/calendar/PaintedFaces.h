@@ -273,6 +273,78 @@ class HourLabels : public PointerFace {
   double inset_ = 8, raise_ = 7;
 };
 
+// What the week's day headers are drawn with, set once from QML for all of them.
+class HeaderLook : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QFont weekdayFont MEMBER weekdayFont NOTIFY changed)
+  Q_PROPERTY(QFont numberFont MEMBER numberFont NOTIFY changed)
+  Q_PROPERTY(QColor muted MEMBER muted NOTIFY changed)
+  Q_PROPERTY(QColor ink MEMBER ink NOTIFY changed)
+  // Today's weekday and circle.
+  Q_PROPERTY(QColor today MEMBER today NOTIFY changed)
+  Q_PROPERTY(QColor weekendTint MEMBER weekendTint NOTIFY changed)
+  Q_PROPERTY(QColor hairline MEMBER hairline NOTIFY changed)
+  // The weekday's left inset, the gap before the number, the number's circle and the hairline.
+  Q_PROPERTY(double inset MEMBER inset NOTIFY changed)
+  Q_PROPERTY(double gap MEMBER gap NOTIFY changed)
+  Q_PROPERTY(double circle MEMBER circle NOTIFY changed)
+  Q_PROPERTY(double line MEMBER line NOTIFY changed)
+
+ public:
+  using QObject::QObject;
+
+  QFont weekdayFont, numberFont;
+  QColor muted, ink, today, weekendTint, hairline;
+  double inset = 10, gap = 8, circle = 28, line = 1;
+
+ Q_SIGNALS:
+  void changed();
+};
+
+// A day's header over its column: the weekend's tint, a hairline at its left, the weekday ("MON")
+// and the day's number, in a filled circle on today. A click opens the day; the pointer over it
+// shows its tooltip.
+class DayHeaderFace : public PointerFace {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString weekday READ weekday WRITE setWeekday NOTIFY faceChanged REQUIRED)
+  Q_PROPERTY(int number READ number WRITE setNumber NOTIFY faceChanged REQUIRED)
+  Q_PROPERTY(bool today READ today WRITE setToday NOTIFY faceChanged REQUIRED)
+  Q_PROPERTY(bool weekend READ weekend WRITE setWeekend NOTIFY faceChanged REQUIRED)
+  Q_PROPERTY(vusk::calendar::HeaderLook* look READ look WRITE setLook NOTIFY lookChanged)
+  // The weekday's colour as drawn.
+  Q_PROPERTY(QColor weekdayColor READ weekdayColor NOTIFY faceChanged)
+
+ public:
+  explicit DayHeaderFace(QQuickItem* parent = nullptr);
+
+  [[nodiscard]] QString weekday() const { return weekday_; }
+  void setWeekday(const QString& w) { set(weekday_, w); }
+  [[nodiscard]] int number() const { return number_; }
+  void setNumber(int n) { set(number_, n); }
+  [[nodiscard]] bool today() const { return today_; }
+  void setToday(bool t) { set(today_, t); }
+  [[nodiscard]] bool weekend() const { return weekend_; }
+  void setWeekend(bool w) { set(weekend_, w); }
+  [[nodiscard]] HeaderLook* look() const { return look_; }
+  void setLook(HeaderLook* look);
+  [[nodiscard]] QColor weekdayColor() const;
+
+  void paint(QPainter* painter) override;
+
+ Q_SIGNALS:
+  void lookChanged();
+
+ private:
+  QString weekday_;
+  int number_ = 0;
+  bool today_ = false;
+  bool weekend_ = false;
+  QPointer<HeaderLook> look_;
+  QMetaObject::Connection lookChange_;
+};
+
 // The small month's fonts, colours and circle, set once from QML for its 42 days.
 class MiniMonthLook : public QObject {
   Q_OBJECT

@@ -55,6 +55,23 @@ Item {
         }
     }
 
+    HeaderLook {
+        id: headerLook
+        weekdayFont: Qt.font({ family: "Inter", weight: Kit.semibold,
+                               pixelSize: Math.max(1, TextSize.fontSize(11, Env.textScale)) })
+        numberFont: Qt.font({ family: "Inter", weight: Kit.semibold,
+                              pixelSize: Math.max(1, TextSize.fontSize(17, Env.textScale)) })
+        muted: Env.theme.muted
+        ink: Env.theme.text
+        today: CalendarInk.mine
+        weekendTint: grid.weekendTint
+        hairline: grid.hairline
+        inset: Kit.r(10)
+        gap: Kit.r(8)
+        circle: Kit.r(28)
+        line: Kit.r(1)
+    }
+
     Item {
         id: headerRow
         objectName: "dayHeaders"
@@ -72,68 +89,21 @@ Item {
         }
         Repeater {
             model: cells.headers
-            delegate: Item {
+            delegate: DayHeaderFace {
                 id: header
                 required property int index
                 required property date day
-                required property string weekday
-                required property int number
-                required property bool today
-                required property bool weekend
                 required property string tooltip
                 objectName: "dayHeader"
                 x: grid.gutter + index * cells.columnWidth
                 width: cells.columnWidth
                 height: headerRow.height
+                look: headerLook
                 Accessible.role: Accessible.Button
                 Accessible.name: tooltip
-                Rectangle {
-                    anchors.fill: parent
-                    visible: header.weekend
-                    color: grid.weekendTint
-                }
-                Row {
-                    x: Kit.r(10)
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: Kit.r(8)
-                    VText {
-                        objectName: "weekday"
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: header.weekday
-                        size: 11
-                        weight: Kit.semibold
-                        color: header.today ? CalendarInk.mine : Env.theme.muted
-                    }
-                    Rectangle {
-                        objectName: "number"
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: Math.max(Kit.r(28), number.implicitWidth)
-                        height: Kit.r(28)
-                        radius: height / 2
-                        color: header.today ? CalendarInk.mine : "transparent"
-                        VText {
-                            id: number
-                            anchors.centerIn: parent
-                            text: header.number
-                            size: 17
-                            weight: Kit.semibold
-                            color: header.today ? "white" : Env.theme.text
-                        }
-                    }
-                }
-                Rectangle {
-                    width: Kit.r(1)
-                    height: parent.height
-                    color: grid.hairline
-                }
-                MouseArea {
-                    id: headerArea
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    onClicked: grid.calendar.showDay(header.day)
-                }
+                onClicked: grid.calendar.showDay(header.day)
                 C.ToolTip.text: tooltip
-                C.ToolTip.visible: headerArea.containsMouse
+                C.ToolTip.visible: hovered
                 C.ToolTip.delay: 600
             }
         }

@@ -331,10 +331,11 @@ TestCase {
         const grid = weekView()
         const headers = all(grid, "dayHeader")
         compare(headers.length, 7)
-        compare(named(headers[0], "weekday").text, "MON")
+        compare(headers[0].weekday, "MON")
         const marked = headers.filter((h) => h.today)
         compare(marked.length, 1, "today's week marks one header")
-        compare(named(marked[0], "weekday").color, CalendarInk.mine)
+        compare(marked[0].weekdayColor, CalendarInk.mine)
+        compare(headers.filter((h) => h !== marked[0])[0].weekdayColor, Env.theme.muted)
         compare(headers.filter((h) => h.weekend).length, 2)
         compare(headers[1].tooltip.indexOf("Open Tuesday, "), 0)
         // 08:00 at the top; a step keeps the position.
