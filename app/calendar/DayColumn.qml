@@ -154,39 +154,42 @@ Item {
             look: column.look
         }
     }
-    Rectangle {
-        objectName: "pickPreview"
-        visible: column.lower >= 0
+    // The span being picked, made only while a pick is under way.
+    Loader {
         z: 2
-        x: Kit.r(3)
-        y: column.cells.hour * column.lower / 2 + Kit.r(1)
-        width: column.width - Kit.r(6)
-        height: column.cells.hour * (column.upper - column.lower + 1) / 2 - Kit.r(2)
-        radius: Kit.r(5)
-        color: Kit.alpha(Env.theme.accent, 0.85)
-        clip: true
-        Column {
-            x: Kit.r(7)
-            y: Kit.r(4)
-            width: parent.width - 2 * Kit.r(7)
-            spacing: Kit.r(1)
-            Text {
-                textFormat: Text.PlainText
-                width: parent.width
-                elide: Text.ElideRight
-                font: column.look.titleFont
-                color: Env.theme.onAccent
-                text: "New event"
-            }
-            Text {
-                objectName: "pickTimes"
-                textFormat: Text.PlainText
-                width: parent.width
-                elide: Text.ElideRight
-                font: column.look.timeFont
-                color: Env.theme.onAccent
-                opacity: 0.85
-                text: column.lower >= 0 ? column.cells.spanText(column.day, column.lower, column.upper) : ""
+        active: column.lower >= 0
+        sourceComponent: Rectangle {
+            objectName: "pickPreview"
+            x: Kit.r(3)
+            y: column.cells.hour * column.lower / 2 + Kit.r(1)
+            width: column.width - Kit.r(6)
+            height: column.cells.hour * (column.upper - column.lower + 1) / 2 - Kit.r(2)
+            radius: Kit.r(5)
+            color: Kit.alpha(Env.theme.accent, 0.85)
+            clip: true
+            Column {
+                x: Kit.r(7)
+                y: Kit.r(4)
+                width: parent.width - 2 * Kit.r(7)
+                spacing: Kit.r(1)
+                Text {
+                    textFormat: Text.PlainText
+                    width: parent.width
+                    elide: Text.ElideRight
+                    font: column.look.titleFont
+                    color: Env.theme.onAccent
+                    text: "New event"
+                }
+                Text {
+                    objectName: "pickTimes"
+                    textFormat: Text.PlainText
+                    width: parent.width
+                    elide: Text.ElideRight
+                    font: column.look.timeFont
+                    color: Env.theme.onAccent
+                    opacity: 0.85
+                    text: column.lower >= 0 ? column.cells.spanText(column.day, column.lower, column.upper) : ""
+                }
             }
         }
     }

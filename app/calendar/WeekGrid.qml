@@ -167,18 +167,27 @@ Item {
         }
     }
 
-    // The tooltip of the block under the pointer, one for all of them.
+    // The tooltip of the block under the pointer, one for all of them, made the first time the
+    // pointer is over a block.
     property Item tipBlock: null
+    property bool tipWanted: false
     function hoverBlock(at, here) {
-        if (here) tipBlock = at
-        else if (tipBlock === at) tipBlock = null
+        if (here) {
+            tipWanted = true
+            tipBlock = at
+        } else if (tipBlock === at) {
+            tipBlock = null
+        }
     }
-    C.ToolTip {
-        objectName: "blockTip"
-        parent: grid.tipBlock
-        visible: grid.tipBlock !== null && grid.tipBlock.drag.x === 0 && grid.tipBlock.drag.y === 0
-        delay: 600
-        text: grid.tipBlock ? grid.tipBlock.tooltip : ""
+    Loader {
+        active: grid.tipWanted
+        sourceComponent: C.ToolTip {
+            objectName: "blockTip"
+            parent: grid.tipBlock
+            visible: grid.tipBlock !== null && grid.tipBlock.drag.x === 0 && grid.tipBlock.drag.y === 0
+            delay: 600
+            text: grid.tipBlock ? grid.tipBlock.tooltip : ""
+        }
     }
 
     // The open block's selection ring, behind its fill: one for all the blocks.

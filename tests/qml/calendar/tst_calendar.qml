@@ -395,7 +395,7 @@ TestCase {
                 + CalendarText.clock(driver.wallTime(column.day, 30 * (s + 3))))
         compare(named(column, "hoverMark").visible, false, "no hover mark while picking")
         mouseRelease(column, x, slotY(column, s + 2))
-        verify(!preview.visible)
+        compare(named(column, "pickPreview"), null, "no preview once the pick is over")
         compare(driver.request().start, driver.wallTime(column.day, 30 * s))
         compare(driver.request().end, driver.wallTime(column.day, 30 * (s + 3)))
         compare(driver.request().allDay, false)
@@ -415,7 +415,7 @@ TestCase {
         driver.setGuest(true)
         mousePress(column, x, slotY(column, s))
         mouseMove(column, x, slotY(column, s + 1))
-        verify(preview.visible)
+        verify(named(column, "pickPreview").visible)
         mouseRelease(column, x, slotY(column, s + 1))
         compare(driver.request().start, undefined)
         driver.setGuest(false)
@@ -523,12 +523,13 @@ TestCase {
         verify(!busy.draggable)
         compare(busy.tooltip, "Alan Turing is busy")
         // The pointer over it shows its tooltip; away from the blocks, none.
-        let tip = null
-        for (let i = 0; i < grid.data.length; ++i)
-            if (grid.data[i].objectName === "blockTip") tip = grid.data[i]
-        verify(tip !== null)
         mouseMove(busy.painted, busy.frame.x + 6, busy.frame.y + 6)
-        tryVerify(() => tip.visible)
+        let tip = null
+        tryVerify(() => {
+            for (let i = 0; i < grid.data.length; ++i)
+                if (grid.data[i].item && grid.data[i].item.objectName === "blockTip") tip = grid.data[i].item
+            return tip !== null && tip.visible
+        })
         compare(tip.text, "Alan Turing is busy")
         const free = freeSlot(busy.column)
         mouseMove(busy.painted, busy.column.width / 2, slotY(busy.column, free))
