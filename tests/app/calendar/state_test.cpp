@@ -620,7 +620,7 @@ class CalendarStateTest : public QObject {
   // every number drawn in its colour.
   // An all-day bar draws its fill, its kind's marker in the marker's ink and its text after it;
   // the gutter draws each hour's label ending at its inset, just above the hour's line.
-  void laneBarsAndHourLabelsDrawTheirTexts() {
+  void laneBarsLabelsAndHeadersDrawTheirFaces() {
     const QColor fill(0xEE, 0xEE, 0xFF), ink(0x20, 0x20, 0xA0), mark(0xFF, 0, 0);
     QFont font(QStringLiteral("Inter"));
     font.setPixelSize(12);
@@ -684,6 +684,45 @@ class CalendarStateTest : public QObject {
       QVERIFY(count(gutter, ink, QRect(44, band.top(), 5, band.height())) > 0);
     }
     QCOMPARE(count(gutter, ink, QRect(0, 4 * 64 - 10, 56, 30)), 0);
+
+    // A day header: the weekend's tint, the weekday in its colour, today's number white in a
+    // circle of today's colour.
+    calendar::HeaderLook look;
+    look.weekdayFont = font;
+    look.numberFont = font;
+    look.numberFont.setPixelSize(17);
+    look.muted = QColor(0x80, 0x80, 0x80);
+    look.ink = QColor(0x10, 0x10, 0x10);
+    look.today = QColor(0x30, 0x60, 0xE0);
+    look.weekendTint = QColor(0xF0, 0xF8, 0xF0);
+    look.hairline = QColor(0xC0, 0xC0, 0xC0);
+    struct Header {
+      bool today, weekend;
+    };
+    for (const Header h : {Header{false, false}, Header{true, false}, Header{false, true}}) {
+      calendar::DayHeaderFace face;
+      face.setSize(QSizeF(150, 52));
+      face.setLook(&look);
+      face.setWeekday(QStringLiteral("TUE"));
+      face.setNumber(10);
+      face.setToday(h.today);
+      face.setWeekend(h.weekend);
+      QImage image(150, 52, QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::white);
+      {
+        QPainter p(&image);
+        face.paint(&p);
+      }
+      QCOMPARE(image.pixelColor(140, 4), h.weekend ? look.weekendTint : QColor(Qt::white));
+      QCOMPARE(image.pixelColor(0, 26), look.hairline);
+      QCOMPARE(face.weekdayColor(), h.today ? look.today : look.muted);
+      const QRect weekday(10, 10, 30, 32), number(40, 12, 40, 28);
+      QVERIFY(count(image, face.weekdayColor(), weekday) > 10);
+      // The circle behind the number, on today alone; the number in white on it.
+      QCOMPARE(count(image, look.today, number) > 200, h.today);
+      QCOMPARE(count(image, look.ink, number) > 10, !h.today);
+      if (h.today) QVERIFY(count(image, Qt::white, number) > 10);
+    }
   }
 
   void monthDayFacesDrawTheirDay() {
