@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QQuickWindow>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "app/calendar/CalendarGadgets.h"
 #include "app/calendar/CalendarInk.h"
@@ -17,18 +19,59 @@
 
 namespace vusk::calendar {
 
-void drawBlock(QPainter* painter, const QRectF& box, const BlockPicture& block,
-               const BlockMetrics& metrics) {
+namespace {
+
+void drawBlockBackground(QPainter* painter, const QRectF& box, const BlockPicture& block,
+                         double corner) {
   painter->setRenderHint(QPainter::Antialiasing);
   painter->setPen(Qt::NoPen);
   painter->setBrush(block.fill);
-  const double r = metrics.corner;
-  painter->drawRoundedRect(box, r, r);
+  painter->drawRoundedRect(box, corner, corner);
   if (block.border.alpha() > 0) {
     painter->setBrush(Qt::NoBrush);
     painter->setPen(QPen(block.border, 1));
-    const double inner = std::max(0.0, r - 0.5);
+    const double inner = std::max(0.0, corner - 0.5);
     painter->drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), inner, inner);
+  }
+}
+
+// A block's fill and border, drawn once for each size, colour and corner: a crowded week repeats
+// them, and a shaped path costs far more than copying its picture. Kept for the painting thread.
+const QImage& blockBackground(const QSizeF& size, const BlockPicture& block, double corner,
+                              qreal ratio) {
+  using Key = std::tuple<qint64, qint64, QRgb, QRgb, qint64, qint64>;
+  thread_local std::map<Key, QImage> kept;
+  const auto fixed = [](double v) { return qint64(std::llround(v * 256)); };
+  const Key key{fixed(size.width()), fixed(size.height()), block.fill.rgba(),
+                block.border.rgba(), fixed(corner),        fixed(ratio)};
+  auto found = kept.find(key);
+  if (found != kept.end()) return found->second;
+  if (kept.size() >= 1024) kept.clear();
+  QImage image(QSize(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio))),
+               QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::transparent);
+  {
+    QPainter p(&image);
+    drawBlockBackground(&p, QRectF(QPointF(0, 0), size), block, corner);
+  }
+  return kept.emplace(key, std::move(image)).first->second;
+}
+
+}  // namespace
+
+void drawBlock(QPainter* painter, const QRectF& box, const BlockPicture& block,
+               const BlockMetrics& metrics) {
+  // On whole pixels the kept picture stands exactly where the path would be drawn.
+  const QTransform& t = painter->transform();
+  const QPointF at = t.map(box.topLeft());
+  if (t.type() <= QTransform::TxTranslate &&
+      at == QPointF(std::round(at.x()), std::round(at.y())) && box.width() > 0 &&
+      box.height() > 0) {
+    painter->drawImage(box.topLeft(), blockBackground(box.size(), block, metrics.corner,
+                                                      painter->device()->devicePixelRatioF()));
+  } else {
+    drawBlockBackground(painter, box, block, metrics.corner);
   }
   const double w = box.width() - 2 * metrics.inset;
   if (block.heading.isEmpty() || w <= 0) return;
