@@ -1136,6 +1136,8 @@ class CalendarStateTest : public QObject {
       const QImage drawn = render();
       QVERIFY2(area(drawn, k.frame) == area(expected(k.frame, k.picture, k.twoLine), k.frame),
                k.name);
+      // Blocks of one size in another colour are not drawn from the first one's picture.
+      QCOMPARE(drawn.pixelColor(int(k.frame.x()) + 3, int(k.frame.bottom()) - 4), k.picture.fill);
     }
     // The open block is known with its frame, for the card; a reload that moves it follows it.
     column.setOpenId(QStringLiteral("late"));
