@@ -8,12 +8,12 @@ import Vusk.Calendar
 // or closes it.
 LaneBarFace {
     id: bar
-    property var item
+    // The item's id; its face, as the item's bar face gives it for the theme.
+    property string itemId
     readonly property var calendar: AppModel.calendar
 
     objectName: "allDayBar"
     height: Kit.r(18)
-    face: ItemBarFace.of(item, Env.theme.isDark)
     opacity: face.opacity
     Accessible.role: Accessible.Button
     Accessible.name: face.speech
@@ -30,18 +30,18 @@ LaneBarFace {
     property bool closedByPress: false
     property bool wasOpen: false
     onPressed: wasOpen = closedByPress
-    onClicked: wasOpen ? calendar.closeCard() : calendar.toggleCard(item.id)
+    onClicked: wasOpen ? calendar.closeCard() : calendar.toggleCard(itemId)
     // Its card, made only while it is open: a crowded week shows dozens of bars.
     Loader {
-        active: bar.calendar.openEventId === bar.item.id && bar.visible
+        active: bar.calendar.openEventId === bar.itemId && bar.visible
         sourceComponent: FloatingPopover {
             id: popover
             anchorItem: bar
-            card: Component { EventCard { opened: bar.item } }
+            card: Component { EventCard { opened: bar.calendar.shownItem(bar.itemId) } }
             onDismissed: {
                 bar.closedByPress = true
                 Qt.callLater(() => bar.closedByPress = false)
-                bar.calendar.dismissCard(bar.item.id)
+                bar.calendar.dismissCard(bar.itemId)
             }
             Component.onCompleted: Qt.callLater(() => popover.presented = true)
         }

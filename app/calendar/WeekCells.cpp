@@ -233,11 +233,12 @@ void WeekCells::rebuild() {
   lanes_->assignFrom<LaneRow>(
       lanes, [](const Lane&, std::size_t place) { return QString::number(place); },
       [&](const LaneRow& r, const Lane& l) {
-        return r.first == l.first && r.span == l.span && r.lane == l.lane &&
+        return r.first == l.first && r.span == l.span && r.lane == l.lane && r.dark == dark_ &&
                r.frame == laneFrame(l, column, scale_) && r.item == *l.item;
       },
       [&](const Lane& l) {
-        return LaneRow{*l.item, l.first, l.span, l.lane, laneFrame(l, column, scale_)};
+        return LaneRow{*l.item, l.first, l.span, l.lane, laneFrame(l, column, scale_),
+                       dark_,   &days};
       });
   if (count != laneCount_) {
     laneCount_ = count;
@@ -368,6 +369,11 @@ std::span<const RowRole<calendar::LaneRow>> RowTraits<calendar::LaneRow>::roles(
   using calendar::LaneRow;
   static const RowRole<LaneRow> list[] = {
       {"item", [](const LaneRow& l) { return toQml(l.item); }},
+      // What its bar shows, read in C++: a crowded week shows dozens of bars.
+      {"face",
+       [](const LaneRow& l) {
+         return l.days ? QVariant(calendar::ItemBarFace::of(*l.days, l.item, l.dark)) : QVariant();
+       }},
       {"itemId", [](const LaneRow& l) { return QVariant(qs(l.item.id)); }},
       {"first", [](const LaneRow& l) { return QVariant(l.first); }},
       {"span", [](const LaneRow& l) { return QVariant(l.span); }},

@@ -125,8 +125,13 @@ struct LaneRow {
   int span = 1;
   int lane = 0;
   QRectF frame;
+  bool dark = false;
+  const kit::Days* days = nullptr;  // the clock of its face, not part of its value
 
-  bool operator==(const LaneRow&) const = default;
+  bool operator==(const LaneRow& o) const {
+    return first == o.first && span == o.span && lane == o.lane && frame == o.frame &&
+           dark == o.dark && item == o.item;
+  }
 };
 
 struct ColumnRow {

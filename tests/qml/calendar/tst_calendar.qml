@@ -504,7 +504,7 @@ TestCase {
         const laneBar = all(grid, "allDayBar")[0]
         verify(laneBar !== undefined)
         mouseClick(laneBar)
-        tryCompare(AppModel.calendar, "openEventId", laneBar.item.id)
+        tryCompare(AppModel.calendar, "openEventId", laneBar.itemId)
         wait(350)
         mouseClick(laneBar)
         compare(AppModel.calendar.openEventId, undefined)
