@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "app/calendar/BlockColumn.h"
 #include "app/calendar/CalendarState.h"
 #include "app/calendar/EventDraft.h"
 #include "app/calendar/MonthCells.h"
@@ -665,29 +666,31 @@ void BM_WeekDrag(benchmark::State& state) {
   if (!windowed()) return state.SkipWithError("needs an X display");
   WeekScene w;
   w.count();
-  // The first block its person may move, found through the item tree.
-  QQuickItem* block = nullptr;
+  // The first block its person may move, found through the item tree, held as a drag holds it.
+  calendar::BlockColumn* column = nullptr;
   std::vector<QQuickItem*> open{w.s.window().contentItem()};
-  while (!open.empty() && !block) {
+  while (!open.empty() && !column) {
     QQuickItem* item = open.back();
     open.pop_back();
-    if (item->objectName() == QLatin1String("eventBlock") && item->property("draggable").toBool())
-      block = item;
+    if (auto* c = qobject_cast<calendar::BlockColumn*>(item)) {
+      for (int row = 0; row < c->count() && !column; ++row)
+        if (c->block(row).value(QStringLiteral("draggable")).toBool() && c->carry(row)) column = c;
+    }
     for (QQuickItem* child : item->childItems()) open.push_back(child);
   }
-  if (!block) return state.SkipWithError("no block to drag");
+  if (!column) return state.SkipWithError("no block to drag");
   const double q = w.cells()->hour() / 4;
   bench::FrameTimes times;
   int k = 0;
   for (auto _ : state) {
     ++k;
     const double spent = times.time([&] {
-      block->setProperty("drag", QPointF(0, q * (k % 16)));
+      column->setDrag(QPointF(0, q * (k % 16)));
       return w.s.waitForFrame();
     });
     state.SetIterationTime(spent / 1e3);
   }
-  block->setProperty("drag", QPointF());
+  column->putDown();
   times.report(state);
   state.counters["delegates_made"] = w.made;
 }

@@ -54,7 +54,8 @@ Item {
         Repeater {
             model: row.cells.lanes
             delegate: AllDayBar {
-                required item
+                required itemId
+                required face
                 required property rect frame
                 x: frame.x
                 y: frame.y

@@ -5,7 +5,9 @@ import Vusk.Calendar
 
 // One day of the time grid: its background, the half hour under the pointer, the day's event
 // blocks, and a pick on empty time that previews the span and then proposes a new event over it.
-// A click while a card is open only closes the card.
+// A click while a card is open only closes the card. The blocks are one painted item: a click on
+// one opens its card, or closes it; an event the person may edit is dragged in quarter hours and,
+// in the week, to another day, and moves when the drag ends.
 Item {
     id: column
     required property int index
@@ -14,7 +16,11 @@ Item {
     required property var blocks
     property WeekCells cells
     property Item grid
-    property QtObject look
+    property BlockLook look
+    readonly property alias painted: painted
+    // A press on the block of the open card first closes the card as a press outside it; the
+    // click then must not open it again.
+    property bool wasOpen: false
     readonly property bool dark: Env.theme.isDark
     // The half hour under the pointer, and the slots picked so far; -1 for none.
     property int hovered: -1
@@ -27,6 +33,8 @@ Item {
     x: index * cells.columnWidth
     width: cells.columnWidth
     height: 24 * cells.hour
+    // Over the neighbouring day columns while a block is carried across them.
+    z: painted.carried >= 0 ? 0.5 : 0
 
     Rectangle {
         anchors.fill: parent
@@ -48,6 +56,7 @@ Item {
         onPositionChanged: (mouse) => {
             if (!pressed) {
                 column.hovered = column.cells.slotAt(mouse.y)
+                painted.hoverAt(mouse.x, mouse.y)
                 return
             }
             if (column.pickStart < 0) column.pickStart = column.cells.slotAt(column.pressY)
@@ -64,7 +73,12 @@ Item {
             column.cells.release(column.day, lo, hi, mouse.y - column.pressY)
         }
         onCanceled: column.lower = column.upper = column.pickStart = -1
-        onExited: column.hovered = -1
+        // The blocks are drawn over this area and follow the pointer it sees.
+        onEntered: painted.hoverAt(mouseX, mouseY)
+        onExited: {
+            column.hovered = -1
+            painted.hoverAt(-1, -1)
+        }
     }
     Rectangle {
         objectName: "hoverMark"
@@ -76,47 +90,106 @@ Item {
         radius: Kit.r(4)
         color: Kit.alpha(Env.theme.accent, column.dark ? 0.14 : 0.07)
     }
-    Repeater {
-        model: column.blocks
-        delegate: EventBlock {
-            cells: column.cells
-            grid: column.grid
+    // Where the open card's block stands: the card and its ring are placed at it.
+    Item {
+        id: openBlock
+        objectName: "openBlock"
+        readonly property bool open: painted.openRow >= 0
+        readonly property string itemId: open ? painted.openId : ""
+        readonly property color solid: open ? painted.block(painted.openRow).solid : "transparent"
+        x: painted.openFrame.x
+        y: painted.openFrame.y
+        width: painted.openFrame.width
+        height: painted.openFrame.height
+        onOpenChanged: column.grid.placeCard(openBlock, open)
+        Component.onCompleted: if (open) column.grid.placeCard(openBlock, true)
+        Component.onDestruction: {
+            if (column.grid && column.grid.cardBlock === openBlock) column.grid.placeCard(openBlock, false)
+        }
+    }
+    // Where the block under the pointer stands, for the grid's one tooltip.
+    Item {
+        id: hoveredBlock
+        objectName: "hoveredBlock"
+        readonly property int row: painted.hovered
+        readonly property string tooltip: painted.hoveredTip
+        readonly property point drag: painted.carried >= 0 && painted.carried === row ? painted.drag
+                                                                                     : Qt.point(0, 0)
+        x: painted.hoveredFrame.x
+        y: painted.hoveredFrame.y
+        width: painted.hoveredFrame.width
+        height: painted.hoveredFrame.height
+        // From one block straight to another, the tooltip waits again.
+        onRowChanged: {
+            column.grid.hoverBlock(hoveredBlock, false)
+            if (row >= 0) column.grid.hoverBlock(hoveredBlock, true)
+        }
+        Component.onDestruction: if (column.grid) column.grid.hoverBlock(hoveredBlock, false)
+    }
+    BlockColumn {
+        id: painted
+        objectName: "blockColumn"
+        width: column.width
+        height: column.height
+        blocks: column.blocks
+        look: column.look
+        cells: column.cells
+        shown: column.grid ? Qt.rect(0, column.grid.scroller.contentY, column.width,
+                                     column.grid.scroller.height)
+                           : Qt.rect(0, 0, 0, 0)
+        openId: AppModel.calendar.openEventId ?? ""
+        Accessible.role: Accessible.Grouping
+        onBlockPressed: (itemId) => column.wasOpen = column.grid.closedByPress === itemId
+        onBlockClicked: (itemId) => {
+            if (column.wasOpen) AppModel.calendar.closeCard()
+            else AppModel.calendar.toggleCard(itemId)
+        }
+    }
+    Loader {
+        z: 1
+        active: painted.carried >= 0
+        sourceComponent: EventBlock {
+            row: painted.carriedBlock
+            drag: painted.drag
             look: column.look
         }
     }
-    Rectangle {
-        objectName: "pickPreview"
-        visible: column.lower >= 0
+    // The span being picked, made only while a pick is under way.
+    Loader {
         z: 2
-        x: Kit.r(3)
-        y: column.cells.hour * column.lower / 2 + Kit.r(1)
-        width: column.width - Kit.r(6)
-        height: column.cells.hour * (column.upper - column.lower + 1) / 2 - Kit.r(2)
-        radius: Kit.r(5)
-        color: Kit.alpha(Env.theme.accent, 0.85)
-        clip: true
-        Column {
-            x: Kit.r(7)
-            y: Kit.r(4)
-            width: parent.width - 2 * Kit.r(7)
-            spacing: Kit.r(1)
-            Text {
-                textFormat: Text.PlainText
-                width: parent.width
-                elide: Text.ElideRight
-                font: column.look.titleFont
-                color: Env.theme.onAccent
-                text: "New event"
-            }
-            Text {
-                objectName: "pickTimes"
-                textFormat: Text.PlainText
-                width: parent.width
-                elide: Text.ElideRight
-                font: column.look.timeFont
-                color: Env.theme.onAccent
-                opacity: 0.85
-                text: column.lower >= 0 ? column.cells.spanText(column.day, column.lower, column.upper) : ""
+        active: column.lower >= 0
+        sourceComponent: Rectangle {
+            objectName: "pickPreview"
+            x: Kit.r(3)
+            y: column.cells.hour * column.lower / 2 + Kit.r(1)
+            width: column.width - Kit.r(6)
+            height: column.cells.hour * (column.upper - column.lower + 1) / 2 - Kit.r(2)
+            radius: Kit.r(5)
+            color: Kit.alpha(Env.theme.accent, 0.85)
+            clip: true
+            Column {
+                x: Kit.r(7)
+                y: Kit.r(4)
+                width: parent.width - 2 * Kit.r(7)
+                spacing: Kit.r(1)
+                Text {
+                    textFormat: Text.PlainText
+                    width: parent.width
+                    elide: Text.ElideRight
+                    font: column.look.titleFont
+                    color: Env.theme.onAccent
+                    text: "New event"
+                }
+                Text {
+                    objectName: "pickTimes"
+                    textFormat: Text.PlainText
+                    width: parent.width
+                    elide: Text.ElideRight
+                    font: column.look.timeFont
+                    color: Env.theme.onAccent
+                    opacity: 0.85
+                    text: column.lower >= 0 ? column.cells.spanText(column.day, column.lower, column.upper) : ""
+                }
             }
         }
     }

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "app/calendar/BlockColumn.h"
 #include "app/calendar/CalendarInk.h"
 #include "app/kit/Marks.h"
 #include "app/kit/TextSize.h"
@@ -203,27 +204,9 @@ double textAdvance(const QString& text, const QFont& font) {
 }
 
 void BlockFace::paint(QPainter* painter) {
-  const QRectF box(0, 0, width(), height());
-  painter->setRenderHint(QPainter::Antialiasing);
-  painter->setPen(Qt::NoPen);
-  painter->setBrush(fill_);
-  painter->drawRoundedRect(box, radius_, radius_);
-  if (border_.alpha() > 0) {
-    painter->setBrush(Qt::NoBrush);
-    painter->setPen(QPen(border_, 1));
-    const QRectF line = box.adjusted(0.5, 0.5, -0.5, -0.5);
-    painter->drawRoundedRect(line, std::max(0.0, radius_ - 0.5), std::max(0.0, radius_ - 0.5));
-  }
-  painter->save();
-  painter->setClipRect(box);
-  painter->setPen(ink_);
-  const double w = width() - 2 * inset_;
-  const double drawn = drawElided(painter, title_, titleFont_, inset_, top_, w, twoLine_ ? 2 : 1);
-  if (twoLine_ && !times_.isEmpty()) {
-    painter->setOpacity(painter->opacity() * 0.82);
-    drawElided(painter, times_, timeFont_, inset_, top_ + drawn + gap_, w, 1);
-  }
-  painter->restore();
+  drawBlock(painter, QRectF(0, 0, width(), height()),
+            {fill_, ink_, border_, twoLine_, title_, times_},
+            {titleFont_, timeFont_, radius_, inset_, top_, gap_});
 }
 
 void BarFace::paint(QPainter* painter) {
@@ -247,6 +230,113 @@ void BarFace::paint(QPainter* painter) {
   painter->setPen(headingColor_);
   drawElided(painter, heading_, headingFont_, x, (h - QFontMetricsF(headingFont_).height()) / 2,
              width() - gap_ - x, 1);
+}
+
+LaneBarFace::LaneBarFace(QQuickItem* parent) : PointerFace(parent) {}
+
+void LaneBarFace::setFace(const QVariantMap& f) {
+  if (f == face_) return;
+  face_ = f;
+  background_ = f.value(QStringLiteral("background")).value<QColor>();
+  ink_ = f.value(QStringLiteral("ink")).value<QColor>();
+  markInk_ = f.value(QStringLiteral("markInk")).value<QColor>();
+  mark_ = f.value(QStringLiteral("mark")).toString();
+  text_ = f.value(QStringLiteral("text")).toString();
+  update();
+  Q_EMIT faceChanged();
+}
+
+void LaneBarFace::paint(QPainter* painter) {
+  const double h = height();
+  painter->setRenderHint(QPainter::Antialiasing);
+  painter->setPen(Qt::NoPen);
+  painter->setBrush(background_);
+  painter->drawRoundedRect(QRectF(0, 0, width(), h), corner_, corner_);
+  // The marker: a border drawn inside its square, as a bordered rectangle draws one.
+  const bool diamond = mark_ == QLatin1String("milestone");
+  const double side = diamond ? diamondSize_ : markSize_;
+  const double line = mark_ == QLatin1String("event") ? 1.3 : 1.4;
+  const QPointF centre(inset_ + markSize_ / 2, h / 2);
+  const double radius = mark_ == QLatin1String("task") ? side / 2 : diamond ? 0 : markCorner_;
+  painter->save();
+  painter->translate(centre);
+  if (diamond) painter->rotate(45);
+  painter->setBrush(Qt::NoBrush);
+  painter->setPen(QPen(markInk_, line));
+  const double inner = std::max(0.0, radius - line / 2);
+  painter->drawRoundedRect(
+      QRectF(-side / 2, -side / 2, side, side).adjusted(line / 2, line / 2, -line / 2, -line / 2),
+      inner, inner);
+  painter->restore();
+  // The text where a text item centred in the bar stands in the window: the face itself is drawn
+  // on whole pixels.
+  const QPointF origin = mapToScene(QPointF(0, 0));
+  const QPointF shift(origin.x() - std::round(origin.x()), origin.y() - std::round(origin.y()));
+  const double x = inset_ + markSize_ + inset_;
+  painter->setPen(ink_);
+  drawElided(painter, text_, font_, x + shift.x(),
+             (h - QFontMetricsF(font_).height()) / 2 + shift.y(),
+             std::max(0.0, width() - inset_ - x), 1);
+}
+
+HourLabels::HourLabels(QQuickItem* parent) : PointerFace(parent) {
+  // Only drawn: presses go to what lies under the gutter.
+  setAcceptedMouseButtons(Qt::NoButton);
+}
+
+void HourLabels::paint(QPainter* painter) {
+  // Each label where a text item as wide as its advance stands in the window.
+  const QPointF origin = mapToScene(QPointF(0, 0));
+  const QPointF shift(origin.x() - std::round(origin.x()), origin.y() - std::round(origin.y()));
+  painter->setPen(color_);
+  for (int i = 0; i < labels_.size(); ++i) {
+    const QString& label = labels_[i];
+    const double x = width() - inset_ - textAdvance(label, font_);
+    drawElided(painter, label, font_, x + shift.x(), (i + 1) * hour_ - raise_ + shift.y(), 1e6, 1);
+  }
+}
+
+DayHeaderFace::DayHeaderFace(QQuickItem* parent) : PointerFace(parent) {
+  setAcceptHoverEvents(true);
+}
+
+void DayHeaderFace::setLook(HeaderLook* look) {
+  if (hold(look_, lookChange_, look, [this] {
+        update();
+        Q_EMIT faceChanged();
+      }))
+    Q_EMIT lookChanged();
+}
+
+QColor DayHeaderFace::weekdayColor() const {
+  if (!look_) return {};
+  return today_ ? look_->today : look_->muted;
+}
+
+void DayHeaderFace::paint(QPainter* painter) {
+  if (!look_) return;
+  const HeaderLook& l = *look_;
+  const double h = height();
+  if (weekend_) painter->fillRect(QRectF(0, 0, width(), h), l.weekendTint);
+  painter->fillRect(QRectF(0, 0, l.line, h), l.hairline);
+  // The weekday where a text item centred on the header's height stands in the window.
+  const QPointF origin = mapToScene(QPointF(0, 0));
+  const QPointF shift(origin.x() - std::round(origin.x()), origin.y() - std::round(origin.y()));
+  const QString number = QString::number(number_);
+  painter->setPen(weekdayColor());
+  drawElided(painter, weekday_, l.weekdayFont, l.inset + shift.x(),
+             (h - QFontMetricsF(l.weekdayFont).height()) / 2 + shift.y(), 1e6, 1);
+  const double numberWidth = std::ceil(textAdvance(number, l.numberFont));
+  const QRectF circle(l.inset + textAdvance(weekday_, l.weekdayFont) + l.gap, (h - l.circle) / 2,
+                      std::max(l.circle, numberWidth), l.circle);
+  if (today_) {
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(l.today);
+    painter->drawRoundedRect(circle, l.circle / 2, l.circle / 2);
+  }
+  painter->setPen(today_ ? QColor(Qt::white) : l.ink);
+  drawCentred(painter, number, l.numberFont, circle);
 }
 
 ButtonFace::ButtonFace(QQuickItem* parent) : PointerFace(parent) { setActiveFocusOnTab(true); }

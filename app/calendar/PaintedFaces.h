@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QQuickPaintedItem>
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
 
 namespace vusk::calendar {
 
@@ -188,6 +190,159 @@ class BarFace : public PointerFace {
   QString heading_;
   QFont headingFont_;
   QColor headingColor_;
+};
+
+// An all-day item's bar in the lanes over the week and day grids: its fill, its marker by kind
+// (a rounded square for an event, a circle for a task, a diamond for a milestone) and its text.
+class LaneBarFace : public PointerFace {
+  Q_OBJECT
+  QML_ELEMENT
+  // As the item's bar face gives it: background, ink, markInk, mark and text.
+  Q_PROPERTY(QVariantMap face READ face WRITE setFace NOTIFY faceChanged)
+  Q_PROPERTY(QFont font READ font WRITE setFont NOTIFY faceChanged)
+  Q_PROPERTY(double corner READ corner WRITE setCorner NOTIFY faceChanged)
+  // The marker's left inset and the gap after it; its size, and the diamond's side.
+  Q_PROPERTY(double inset READ inset WRITE setInset NOTIFY faceChanged)
+  Q_PROPERTY(double markSize READ markSize WRITE setMarkSize NOTIFY faceChanged)
+  Q_PROPERTY(double diamondSize READ diamondSize WRITE setDiamondSize NOTIFY faceChanged)
+  Q_PROPERTY(double markCorner READ markCorner WRITE setMarkCorner NOTIFY faceChanged)
+
+ public:
+  explicit LaneBarFace(QQuickItem* parent = nullptr);
+
+  [[nodiscard]] QVariantMap face() const { return face_; }
+  void setFace(const QVariantMap& f);
+  [[nodiscard]] QFont font() const { return font_; }
+  void setFont(const QFont& f) { set(font_, f); }
+  [[nodiscard]] double corner() const { return corner_; }
+  void setCorner(double v) { set(corner_, v); }
+  [[nodiscard]] double inset() const { return inset_; }
+  void setInset(double v) { set(inset_, v); }
+  [[nodiscard]] double markSize() const { return markSize_; }
+  void setMarkSize(double v) { set(markSize_, v); }
+  [[nodiscard]] double diamondSize() const { return diamondSize_; }
+  void setDiamondSize(double v) { set(diamondSize_, v); }
+  [[nodiscard]] double markCorner() const { return markCorner_; }
+  void setMarkCorner(double v) { set(markCorner_, v); }
+
+  void paint(QPainter* painter) override;
+
+ private:
+  QVariantMap face_;
+  QColor background_, ink_, markInk_;
+  QString mark_, text_;
+  QFont font_;
+  double corner_ = 4, inset_ = 6, markSize_ = 9, diamondSize_ = 7, markCorner_ = 2;
+};
+
+// The time grid's hour labels in its gutter, each ending `inset` left of the gutter's edge with
+// its top `raise` above its hour's line: the first label at the first hour.
+class HourLabels : public PointerFace {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QStringList labels READ labels WRITE setLabels NOTIFY faceChanged)
+  Q_PROPERTY(double hour READ hour WRITE setHour NOTIFY faceChanged)
+  Q_PROPERTY(QFont font READ font WRITE setFont NOTIFY faceChanged)
+  Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY faceChanged)
+  Q_PROPERTY(double inset READ inset WRITE setInset NOTIFY faceChanged)
+  Q_PROPERTY(double raise READ raise WRITE setRaise NOTIFY faceChanged)
+
+ public:
+  explicit HourLabels(QQuickItem* parent = nullptr);
+
+  [[nodiscard]] QStringList labels() const { return labels_; }
+  void setLabels(const QStringList& l) { set(labels_, l); }
+  [[nodiscard]] double hour() const { return hour_; }
+  void setHour(double v) { set(hour_, v); }
+  [[nodiscard]] QFont font() const { return font_; }
+  void setFont(const QFont& f) { set(font_, f); }
+  [[nodiscard]] QColor color() const { return color_; }
+  void setColor(const QColor& c) { set(color_, c); }
+  [[nodiscard]] double inset() const { return inset_; }
+  void setInset(double v) { set(inset_, v); }
+  [[nodiscard]] double raise() const { return raise_; }
+  void setRaise(double v) { set(raise_, v); }
+
+  void paint(QPainter* painter) override;
+
+ private:
+  QStringList labels_;
+  double hour_ = 64;
+  QFont font_;
+  QColor color_;
+  double inset_ = 8, raise_ = 7;
+};
+
+// What the week's day headers are drawn with, set once from QML for all of them.
+class HeaderLook : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QFont weekdayFont MEMBER weekdayFont NOTIFY changed)
+  Q_PROPERTY(QFont numberFont MEMBER numberFont NOTIFY changed)
+  Q_PROPERTY(QColor muted MEMBER muted NOTIFY changed)
+  Q_PROPERTY(QColor ink MEMBER ink NOTIFY changed)
+  // Today's weekday and circle.
+  Q_PROPERTY(QColor today MEMBER today NOTIFY changed)
+  Q_PROPERTY(QColor weekendTint MEMBER weekendTint NOTIFY changed)
+  Q_PROPERTY(QColor hairline MEMBER hairline NOTIFY changed)
+  // The weekday's left inset, the gap before the number, the number's circle and the hairline.
+  Q_PROPERTY(double inset MEMBER inset NOTIFY changed)
+  Q_PROPERTY(double gap MEMBER gap NOTIFY changed)
+  Q_PROPERTY(double circle MEMBER circle NOTIFY changed)
+  Q_PROPERTY(double line MEMBER line NOTIFY changed)
+
+ public:
+  using QObject::QObject;
+
+  QFont weekdayFont, numberFont;
+  QColor muted, ink, today, weekendTint, hairline;
+  double inset = 10, gap = 8, circle = 28, line = 1;
+
+ Q_SIGNALS:
+  void changed();
+};
+
+// A day's header over its column: the weekend's tint, a hairline at its left, the weekday ("MON")
+// and the day's number, in a filled circle on today. A click opens the day; the pointer over it
+// shows its tooltip.
+class DayHeaderFace : public PointerFace {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString weekday READ weekday WRITE setWeekday NOTIFY faceChanged REQUIRED)
+  Q_PROPERTY(int number READ number WRITE setNumber NOTIFY faceChanged REQUIRED)
+  Q_PROPERTY(bool today READ today WRITE setToday NOTIFY faceChanged REQUIRED)
+  Q_PROPERTY(bool weekend READ weekend WRITE setWeekend NOTIFY faceChanged REQUIRED)
+  Q_PROPERTY(vusk::calendar::HeaderLook* look READ look WRITE setLook NOTIFY lookChanged)
+  // The weekday's colour as drawn.
+  Q_PROPERTY(QColor weekdayColor READ weekdayColor NOTIFY faceChanged)
+
+ public:
+  explicit DayHeaderFace(QQuickItem* parent = nullptr);
+
+  [[nodiscard]] QString weekday() const { return weekday_; }
+  void setWeekday(const QString& w) { set(weekday_, w); }
+  [[nodiscard]] int number() const { return number_; }
+  void setNumber(int n) { set(number_, n); }
+  [[nodiscard]] bool today() const { return today_; }
+  void setToday(bool t) { set(today_, t); }
+  [[nodiscard]] bool weekend() const { return weekend_; }
+  void setWeekend(bool w) { set(weekend_, w); }
+  [[nodiscard]] HeaderLook* look() const { return look_; }
+  void setLook(HeaderLook* look);
+  [[nodiscard]] QColor weekdayColor() const;
+
+  void paint(QPainter* painter) override;
+
+ Q_SIGNALS:
+  void lookChanged();
+
+ private:
+  QString weekday_;
+  int number_ = 0;
+  bool today_ = false;
+  bool weekend_ = false;
+  QPointer<HeaderLook> look_;
+  QMetaObject::Connection lookChange_;
 };
 
 // The small month's fonts, colours and circle, set once from QML for its 42 days.

@@ -11,7 +11,7 @@ Item {
     objectName: "timeGrid"
     property WeekCells cells
     property Item grid
-    property QtObject look
+    property BlockLook look
     readonly property real gutter: Kit.r(56)
     readonly property color red: "#E5484D"
     // The shown days, read so that the present's column follows a step.
@@ -31,17 +31,21 @@ Item {
             repeat: true
             onTriggered: labels.now = time.cells.now()
         }
-        Repeater {
-            model: 23
-            delegate: VText {
-                required property int index
-                objectName: "hourLabel"
-                x: labels.width - Kit.r(8) - width
-                y: (index + 1) * time.cells.hour - Kit.r(7)
-                text: CalendarText.hour(index + 1)
-                size: 10.5
-                color: Kit.alpha(Env.theme.muted, 0.68)
+        HourLabels {
+            objectName: "hourLabels"
+            width: labels.width
+            height: labels.height
+            labels: {
+                const out = []
+                for (let n = 1; n < 24; ++n) out.push(CalendarText.hour(n))
+                return out
             }
+            hour: time.cells.hour
+            font: Qt.font({ family: "Inter", weight: Env.fontWeight,
+                            pixelSize: Math.max(1, TextSize.fontSize(10.5, Env.textScale)) })
+            color: Kit.alpha(Env.theme.muted, 0.68)
+            inset: Kit.r(8)
+            raise: Kit.r(7)
         }
         Rectangle {
             objectName: "nowPill"

@@ -233,11 +233,12 @@ void WeekCells::rebuild() {
   lanes_->assignFrom<LaneRow>(
       lanes, [](const Lane&, std::size_t place) { return QString::number(place); },
       [&](const LaneRow& r, const Lane& l) {
-        return r.first == l.first && r.span == l.span && r.lane == l.lane &&
+        return r.first == l.first && r.span == l.span && r.lane == l.lane && r.dark == dark_ &&
                r.frame == laneFrame(l, column, scale_) && r.item == *l.item;
       },
       [&](const Lane& l) {
-        return LaneRow{*l.item, l.first, l.span, l.lane, laneFrame(l, column, scale_)};
+        return LaneRow{*l.item, l.first, l.span, l.lane, laneFrame(l, column, scale_),
+                       dark_,   &days};
       });
   if (count != laneCount_) {
     laneCount_ = count;
@@ -270,6 +271,25 @@ void WeekCells::rebuild() {
   }
   columns_->assign(columns);
   if (newDays) Q_EMIT daysChanged();
+}
+
+// 45 minutes or more, by the item's own times.
+bool blockTwoLine(const BlockRow& b) { return b.item.endsAt - b.item.startsAt > 2699; }
+
+QString blockTimes(const BlockRow& b) {
+  return text::clock(*b.days, b.item.startsAt) + QStringLiteral(" to ") +
+         text::clock(*b.days, b.item.endsAt);
+}
+
+QString blockLine(const BlockRow& b) {
+  QString start = b.days->format("jm", QDateTime::fromSecsSinceEpoch(b.item.startsAt, Qt::UTC));
+  start.remove(QStringLiteral(":00"));
+  return app::qs(b.item.title) + QStringLiteral(" · ") + start;
+}
+
+QString blockTooltip(const BlockRow& b) {
+  return b.item.kind == "busy" ? app::qs(b.item.ownerName) + QStringLiteral(" is busy")
+                               : app::qs(b.item.title);
 }
 
 QString WeekCells::spanText(QDate day, int lower, int upper) const {
@@ -349,6 +369,11 @@ std::span<const RowRole<calendar::LaneRow>> RowTraits<calendar::LaneRow>::roles(
   using calendar::LaneRow;
   static const RowRole<LaneRow> list[] = {
       {"item", [](const LaneRow& l) { return toQml(l.item); }},
+      // What its bar shows, read in C++: a crowded week shows dozens of bars.
+      {"face",
+       [](const LaneRow& l) {
+         return l.days ? QVariant(calendar::ItemBarFace::of(*l.days, l.item, l.dark)) : QVariant();
+       }},
       {"itemId", [](const LaneRow& l) { return QVariant(qs(l.item.id)); }},
       {"first", [](const LaneRow& l) { return QVariant(l.first); }},
       {"span", [](const LaneRow& l) { return QVariant(l.span); }},
@@ -372,28 +397,12 @@ std::span<const RowRole<calendar::BlockRow>> RowTraits<calendar::BlockRow>::role
       {"solid", [](const BlockRow& b) { return QVariant(ink::solid(b.item.calendar)); }},
       {"busy", [](const BlockRow& b) { return QVariant(b.item.kind == "busy"); }},
       {"title", [](const BlockRow& b) { return QVariant(qs(b.item.title)); }},
-      // 45 minutes or more, by the item's own times.
-      {"twoLine",
-       [](const BlockRow& b) { return QVariant(b.item.endsAt - b.item.startsAt > 2699); }},
-      {"times",
-       [](const BlockRow& b) {
-         return QVariant(text::clock(*b.days, b.item.startsAt) + QStringLiteral(" to ") +
-                         text::clock(*b.days, b.item.endsAt));
-       }},
-      {"line",
-       [](const BlockRow& b) {
-         QString start =
-             b.days->format("jm", QDateTime::fromSecsSinceEpoch(b.item.startsAt, Qt::UTC));
-         start.remove(QStringLiteral(":00"));
-         return QVariant(qs(b.item.title) + QStringLiteral(" · ") + start);
-       }},
+      {"twoLine", [](const BlockRow& b) { return QVariant(calendar::blockTwoLine(b)); }},
+      {"times", [](const BlockRow& b) { return QVariant(calendar::blockTimes(b)); }},
+      {"line", [](const BlockRow& b) { return QVariant(calendar::blockLine(b)); }},
       {"pending", [](const BlockRow& b) { return QVariant(b.item.pending); }},
       {"draggable", [](const BlockRow& b) { return QVariant(b.draggable); }},
-      {"tooltip",
-       [](const BlockRow& b) {
-         return QVariant(b.item.kind == "busy" ? qs(b.item.ownerName) + QStringLiteral(" is busy")
-                                               : qs(b.item.title));
-       }},
+      {"tooltip", [](const BlockRow& b) { return QVariant(calendar::blockTooltip(b)); }},
       {"speech", [](const BlockRow& b) { return QVariant(text::speech(*b.days, b.item)); }},
   };
   return list;

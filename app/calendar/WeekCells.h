@@ -112,14 +112,26 @@ struct BlockRow {
   }
 };
 
+// What a block shows: its title wrapped over the times from 45 minutes on, one line of title and
+// start under that, and its tooltip (a teammate's busy time names them).
+[[nodiscard]] bool blockTwoLine(const BlockRow& b);
+[[nodiscard]] QString blockTimes(const BlockRow& b);
+[[nodiscard]] QString blockLine(const BlockRow& b);
+[[nodiscard]] QString blockTooltip(const BlockRow& b);
+
 struct LaneRow {
   CalendarItem item;
   int first = 0;
   int span = 1;
   int lane = 0;
   QRectF frame;
+  bool dark = false;
+  const kit::Days* days = nullptr;  // the clock of its face, not part of its value
 
-  bool operator==(const LaneRow&) const = default;
+  bool operator==(const LaneRow& o) const {
+    return first == o.first && span == o.span && lane == o.lane && frame == o.frame &&
+           dark == o.dark && item == o.item;
+  }
 };
 
 struct ColumnRow {

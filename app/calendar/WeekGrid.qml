@@ -25,16 +25,21 @@ Item {
         dark: Env.theme.isDark
     }
 
-    // What every block's texts are drawn in, read once for all of them.
-    QtObject {
+    // What every block is drawn with, read once for all of them.
+    BlockLook {
         id: look
-        readonly property font titleFont: Qt.font({
+        titleFont: Qt.font({
             family: "Inter", weight: Kit.semibold,
             pixelSize: Math.max(1, TextSize.fontSize(11.5, Env.textScale)) })
-        readonly property font timeFont: Qt.font({
+        timeFont: Qt.font({
             family: "Inter", weight: Kit.regular,
             pixelSize: Math.max(1, TextSize.fontSize(10.5, Env.textScale)) })
-        readonly property color busyBorder: grid.hairline
+        busyBorder: grid.hairline
+        corner: Kit.r(5)
+        inset: Kit.r(7)
+        lineTop: Kit.r(2)
+        wrappedTop: Kit.r(5)
+        gap: Kit.r(1)
     }
 
     // The block the open card stands at, and the item whose card a press has just closed, for
@@ -48,6 +53,23 @@ Item {
         } else if (cardBlock === at) {
             cardBlock = null
         }
+    }
+
+    HeaderLook {
+        id: headerLook
+        weekdayFont: Qt.font({ family: "Inter", weight: Kit.semibold,
+                               pixelSize: Math.max(1, TextSize.fontSize(11, Env.textScale)) })
+        numberFont: Qt.font({ family: "Inter", weight: Kit.semibold,
+                              pixelSize: Math.max(1, TextSize.fontSize(17, Env.textScale)) })
+        muted: Env.theme.muted
+        ink: Env.theme.text
+        today: CalendarInk.mine
+        weekendTint: grid.weekendTint
+        hairline: grid.hairline
+        inset: Kit.r(10)
+        gap: Kit.r(8)
+        circle: Kit.r(28)
+        line: Kit.r(1)
     }
 
     Item {
@@ -67,68 +89,21 @@ Item {
         }
         Repeater {
             model: cells.headers
-            delegate: Item {
+            delegate: DayHeaderFace {
                 id: header
                 required property int index
                 required property date day
-                required property string weekday
-                required property int number
-                required property bool today
-                required property bool weekend
                 required property string tooltip
                 objectName: "dayHeader"
                 x: grid.gutter + index * cells.columnWidth
                 width: cells.columnWidth
                 height: headerRow.height
+                look: headerLook
                 Accessible.role: Accessible.Button
                 Accessible.name: tooltip
-                Rectangle {
-                    anchors.fill: parent
-                    visible: header.weekend
-                    color: grid.weekendTint
-                }
-                Row {
-                    x: Kit.r(10)
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: Kit.r(8)
-                    VText {
-                        objectName: "weekday"
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: header.weekday
-                        size: 11
-                        weight: Kit.semibold
-                        color: header.today ? CalendarInk.mine : Env.theme.muted
-                    }
-                    Rectangle {
-                        objectName: "number"
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: Math.max(Kit.r(28), number.implicitWidth)
-                        height: Kit.r(28)
-                        radius: height / 2
-                        color: header.today ? CalendarInk.mine : "transparent"
-                        VText {
-                            id: number
-                            anchors.centerIn: parent
-                            text: header.number
-                            size: 17
-                            weight: Kit.semibold
-                            color: header.today ? "white" : Env.theme.text
-                        }
-                    }
-                }
-                Rectangle {
-                    width: Kit.r(1)
-                    height: parent.height
-                    color: grid.hairline
-                }
-                MouseArea {
-                    id: headerArea
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    onClicked: grid.calendar.showDay(header.day)
-                }
+                onClicked: grid.calendar.showDay(header.day)
                 C.ToolTip.text: tooltip
-                C.ToolTip.visible: headerArea.containsMouse
+                C.ToolTip.visible: hovered
                 C.ToolTip.delay: 600
             }
         }
@@ -192,18 +167,27 @@ Item {
         }
     }
 
-    // The tooltip of the block under the pointer, one for all of them.
+    // The tooltip of the block under the pointer, one for all of them, made the first time the
+    // pointer is over a block.
     property Item tipBlock: null
+    property bool tipWanted: false
     function hoverBlock(at, here) {
-        if (here) tipBlock = at
-        else if (tipBlock === at) tipBlock = null
+        if (here) {
+            tipWanted = true
+            tipBlock = at
+        } else if (tipBlock === at) {
+            tipBlock = null
+        }
     }
-    C.ToolTip {
-        objectName: "blockTip"
-        parent: grid.tipBlock
-        visible: grid.tipBlock !== null && grid.tipBlock.drag.x === 0 && grid.tipBlock.drag.y === 0
-        delay: 600
-        text: grid.tipBlock ? grid.tipBlock.tooltip : ""
+    Loader {
+        active: grid.tipWanted
+        sourceComponent: C.ToolTip {
+            objectName: "blockTip"
+            parent: grid.tipBlock
+            visible: grid.tipBlock !== null && grid.tipBlock.drag.x === 0 && grid.tipBlock.drag.y === 0
+            delay: 600
+            text: grid.tipBlock ? grid.tipBlock.tooltip : ""
+        }
     }
 
     // The open block's selection ring, behind its fill: one for all the blocks.

@@ -3,6 +3,7 @@
 // item bars show by kind, the day and week grids' cells, and the sidebar's rows and small month.
 // The clock stands at 2026-03-10 14:00 in Berlin.
 
+#include <QAccessible>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -11,6 +12,7 @@
 #include <QTimeZone>
 #include <QtTest>
 
+#include "app/calendar/BlockColumn.h"
 #include "app/calendar/CalendarInk.h"
 #include "app/calendar/CalendarSidebarRows.h"
 #include "app/calendar/CalendarState.h"
@@ -616,6 +618,113 @@ class CalendarStateTest : public QObject {
 
   // A day's face: the month's fill or that of the days around it, today's number in its circle,
   // every number drawn in its colour.
+  // An all-day bar draws its fill, its kind's marker in the marker's ink and its text after it;
+  // the gutter draws each hour's label ending at its inset, just above the hour's line.
+  void laneBarsLabelsAndHeadersDrawTheirFaces() {
+    const QColor fill(0xEE, 0xEE, 0xFF), ink(0x20, 0x20, 0xA0), mark(0xFF, 0, 0);
+    QFont font(QStringLiteral("Inter"));
+    font.setPixelSize(12);
+    const auto near = [](QColor a, QColor b) {
+      return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                 std::abs(a.blue() - b.blue()) <
+             90;
+    };
+    const auto count = [&](const QImage& image, QColor c, QRect in) {
+      int n = 0;
+      for (int y = in.top(); y <= in.bottom(); ++y)
+        for (int x = in.left(); x <= in.right(); ++x) n += near(image.pixelColor(x, y), c);
+      return n;
+    };
+    const auto bar = [&](const char* kind) {
+      calendar::LaneBarFace face;
+      face.setSize(QSizeF(200, 18));
+      face.setFont(font);
+      face.setFace({{"background", fill},
+                    {"ink", ink},
+                    {"markInk", mark},
+                    {"mark", QString::fromLatin1(kind)},
+                    {"text", QStringLiteral("Offsite")}});
+      QImage out(200, 18, QImage::Format_ARGB32_Premultiplied);
+      out.fill(Qt::white);
+      QPainter p(&out);
+      face.paint(&p);
+      return out;
+    };
+    const QRect marker(5, 3, 11, 12), text(21, 0, 178, 17);
+    for (const char* kind : {"event", "task", "milestone"}) {
+      const QImage image = bar(kind);
+      QCOMPARE(image.pixelColor(190, 9), fill);
+      QVERIFY2(count(image, ink, text) > 20, kind);
+      QCOMPARE(count(image, mark, text), 0);
+      QCOMPARE(count(image, ink, marker), 0);
+      QVERIFY2(count(image, mark, marker) > 10, kind);
+      // The square's corner is the event's alone; the circle passes inside it, the diamond not.
+      QCOMPARE(near(image.pixelColor(7, 5), mark), QByteArray(kind) == "event");
+      if (QByteArray(kind) != "event")
+        QCOMPARE(near(image.pixelColor(7, 6), mark), QByteArray(kind) == "task");
+    }
+
+    calendar::HourLabels labels;
+    labels.setSize(QSizeF(56, 24 * 64));
+    labels.setLabels({QStringLiteral("1 AM"), QStringLiteral("2 AM"), QStringLiteral("3 AM")});
+    labels.setFont(font);
+    labels.setColor(ink);
+    QImage gutter(56, 24 * 64, QImage::Format_ARGB32_Premultiplied);
+    gutter.fill(Qt::white);
+    {
+      QPainter p(&gutter);
+      labels.paint(&p);
+    }
+    QCOMPARE(count(gutter, ink, QRect(0, 0, 56, 50)), 0);
+    for (int hour = 1; hour <= 3; ++hour) {
+      const QRect band(0, hour * 64 - 7, 56, 15);
+      QVERIFY(count(gutter, ink, band) > 10);
+      // Right-aligned at the inset: ink up to it, none beyond.
+      QCOMPARE(count(gutter, ink, QRect(49, band.top(), 7, band.height())), 0);
+      QVERIFY(count(gutter, ink, QRect(44, band.top(), 5, band.height())) > 0);
+    }
+    QCOMPARE(count(gutter, ink, QRect(0, 4 * 64 - 10, 56, 30)), 0);
+
+    // A day header: the weekend's tint, the weekday in its colour, today's number white in a
+    // circle of today's colour.
+    calendar::HeaderLook look;
+    look.weekdayFont = font;
+    look.numberFont = font;
+    look.numberFont.setPixelSize(17);
+    look.muted = QColor(0x80, 0x80, 0x80);
+    look.ink = QColor(0x10, 0x10, 0x10);
+    look.today = QColor(0x30, 0x60, 0xE0);
+    look.weekendTint = QColor(0xF0, 0xF8, 0xF0);
+    look.hairline = QColor(0xC0, 0xC0, 0xC0);
+    struct Header {
+      bool today, weekend;
+    };
+    for (const Header h : {Header{false, false}, Header{true, false}, Header{false, true}}) {
+      calendar::DayHeaderFace face;
+      face.setSize(QSizeF(150, 52));
+      face.setLook(&look);
+      face.setWeekday(QStringLiteral("TUE"));
+      face.setNumber(10);
+      face.setToday(h.today);
+      face.setWeekend(h.weekend);
+      QImage image(150, 52, QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::white);
+      {
+        QPainter p(&image);
+        face.paint(&p);
+      }
+      QCOMPARE(image.pixelColor(140, 4), h.weekend ? look.weekendTint : QColor(Qt::white));
+      QCOMPARE(image.pixelColor(0, 26), look.hairline);
+      QCOMPARE(face.weekdayColor(), h.today ? look.today : look.muted);
+      const QRect weekday(10, 10, 30, 32), number(40, 12, 40, 28);
+      QVERIFY(count(image, face.weekdayColor(), weekday) > 10);
+      // The circle behind the number, on today alone; the number in white on it.
+      QCOMPARE(count(image, look.today, number) > 200, h.today);
+      QCOMPARE(count(image, look.ink, number) > 10, !h.today);
+      if (h.today) QVERIFY(count(image, Qt::white, number) > 10);
+    }
+  }
+
   void monthDayFacesDrawTheirDay() {
     calendar::MonthLook look;
     look.numberFont = QFont(QStringLiteral("Inter"));
@@ -923,6 +1032,150 @@ class CalendarStateTest : public QObject {
     QCoreApplication::sendPostedEvents();
     QCOMPARE(cells.columns()->count(), 1);
     QCOMPARE(cells.columnWidth(), 700.0);
+  }
+
+  // A day column draws each block at its frame as the block's own face would, the open one solid
+  // and the carried one not at all, and finds the block under a point, topmost first.
+  void blockColumnsDrawAndHitTheirBlocks() {
+    test::TempDir dir;
+    AppModel m(berlinEnv(dir));
+    CalendarState c(m);
+    c.setMode(1);
+    calendar::WeekCells cells(&c, nullptr);
+    cells.setAreaWidth(700);
+    const QDate tue(2026, 3, 10);
+    CalendarItem standup = item("standup", "event", at(tue, 9), at(tue, 9, 44) + 59);
+    standup.title = "Standup";
+    standup.canEdit = true;
+    CalendarItem busy = item("busy", "busy", at(tue, 9), at(tue, 9, 45));
+    busy.ownerName = "Alan Turing";
+    busy.calendar = "busy";
+    CalendarItem late = item("late", "event", at(tue, 20), at(tue, 21));
+    late.title = "Late review";
+    std::vector<CalendarItem> items{standup, busy, late};
+    c.setCalendarItems(items);
+
+    calendar::BlockLook look;
+    look.titleFont.setPixelSize(12);
+    look.timeFont.setPixelSize(11);
+    look.busyBorder = QColor(255, 0, 0);
+    calendar::BlockColumn column;
+    column.setSize(QSizeF(100, 24 * 64));
+    column.setLook(&look);
+    column.setBlocks(cells.blocksAt(1));
+    QCOMPARE(column.count(), 3);
+    const auto rowOf = [&](const char* id) {
+      for (int r = 0; r < column.count(); ++r)
+        if (column.block(r).value("itemId").toString() == QLatin1String(id)) return r;
+      return -1;
+    };
+    const int su = rowOf("standup"), bu = rowOf("busy"), la = rowOf("late");
+    const QRectF suFrame = column.frameOf(su), buFrame = column.frameOf(bu);
+
+    // Where it hit-tests: each block over its own frame, nothing between or beside them.
+    QCOMPARE(column.blockAt(suFrame.center().x(), suFrame.center().y()), su);
+    QCOMPARE(column.blockAt(buFrame.x() + 1, buFrame.bottom() - 1), bu);
+    QCOMPARE(column.blockAt(98, suFrame.center().y()), -1);
+    QCOMPARE(column.blockAt(50, buFrame.bottom() + 30), -1);
+    QCOMPARE(column.blockAt(50, column.frameOf(la).y() + 2), la);
+    column.hoverAt(buFrame.center().x(), buFrame.center().y());
+    QCOMPARE(column.hovered(), bu);
+    QCOMPARE(column.hoveredTip(), QStringLiteral("Alan Turing is busy"));
+    column.hoverAt(-1, -1);
+    QCOMPARE(column.hovered(), -1);
+
+    const auto render = [&] {
+      QImage image(100, 24 * 64, QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::transparent);
+      QPainter p(&image);
+      column.paint(&p);
+      return image;
+    };
+    // The block as its own face draws it, from the values its roles read.
+    const auto expected = [&](const QRectF& frame, calendar::BlockPicture b, bool twoLine) {
+      QImage image(100, 24 * 64, QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::transparent);
+      QPainter p(&image);
+      const QRectF box(std::round(frame.x()), std::round(frame.y()), frame.width(), frame.height());
+      b.twoLine = twoLine;
+      calendar::drawBlock(&p, box, b, look.metrics(twoLine));
+      return image;
+    };
+    const auto area = [](const QImage& image, const QRectF& frame) {
+      return image.copy(frame.toAlignedRect());
+    };
+    const auto colour = [&](int row, const char* name) {
+      return column.block(row).value(name).value<QColor>();
+    };
+    const QColor mine = colour(su, "fill"), mineInk = colour(su, "ink");
+    const QColor busyFill = colour(bu, "fill"), busyInk = colour(bu, "ink");
+    struct Case {
+      const char* name;
+      QString open;
+      QRectF frame;
+      calendar::BlockPicture picture;
+      bool twoLine;
+    };
+    const QString line = QStringLiteral("Standup · 9\u202FAM");
+    const QList<Case> cases{
+        {"one line", {}, suFrame, {mine, mineInk, Qt::transparent, false, line, {}}, false},
+        {"open: solid, white",
+         QStringLiteral("standup"),
+         suFrame,
+         {colour(su, "solid"), Qt::white, Qt::transparent, false, line, {}},
+         false},
+        {"two lines, busy border",
+         {},
+         buFrame,
+         {busyFill, busyInk, QColor(255, 0, 0), true, QStringLiteral("Planning"),
+          QStringLiteral("9:00 to 9:45")},
+         true},
+    };
+    for (const Case& k : cases) {
+      column.setOpenId(k.open);
+      const QImage drawn = render();
+      QVERIFY2(area(drawn, k.frame) == area(expected(k.frame, k.picture, k.twoLine), k.frame),
+               k.name);
+      // Blocks of one size in another colour are not drawn from the first one's picture.
+      QCOMPARE(drawn.pixelColor(int(k.frame.x()) + 3, int(k.frame.bottom()) - 4), k.picture.fill);
+    }
+    // The open block is known with its frame, for the card; a reload that moves it follows it.
+    column.setOpenId(QStringLiteral("late"));
+    QCOMPARE(column.openRow(), la);
+    items[2].startsAt = at(tue, 18);
+    items[2].endsAt = at(tue, 19);
+    c.setCalendarItems(items);
+    QCOMPARE(column.openRow(), rowOf("late"));
+    QCOMPARE(column.openFrame().y(), 18 * 64.0 + 1);
+    column.setOpenId({});
+
+    // Between the blocks and under a carried one nothing is drawn.
+    QVERIFY(column.carry(su));
+    const QImage carried = render();
+    QCOMPARE(qAlpha(carried.pixel(int(suFrame.center().x()), int(suFrame.center().y()))), 0);
+    QCOMPARE(qAlpha(carried.pixel(98, int(suFrame.center().y()))), 0);
+    QVERIFY(qAlpha(carried.pixel(int(buFrame.center().x()), int(buFrame.center().y()))) > 0);
+    column.putDown();
+    QCOMPARE(column.carried(), -1);
+
+    // Each block is an accessible button named as it is spoken; pressing it clicks it.
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&column);
+    QVERIFY(face != nullptr);
+    QCOMPARE(face->childCount(), 3);
+    QAccessibleInterface* entry = face->child(bu);
+    QCOMPARE(entry->role(), QAccessible::Button);
+    QCOMPARE(entry->text(QAccessible::Name), column.speechOf(bu));
+    QVERIFY(!entry->text(QAccessible::Name).isEmpty());
+    QCOMPARE(face->indexOfChild(entry), bu);
+    QSignalSpy clicked(&column, &calendar::BlockColumn::blockClicked);
+    entry->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(clicked.at(0).at(0).toString(), QStringLiteral("busy"));
+    // A block gone takes its entry with it.
+    items.pop_back();
+    c.setCalendarItems(items);
+    QCOMPARE(face->childCount(), 2);
+    QVERIFY(face->child(2) == nullptr);
   }
 
   void picksOnEmptyTime() {

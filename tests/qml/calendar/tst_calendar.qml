@@ -288,26 +288,40 @@ TestCase {
     function columns(grid) {
         return all(grid, "dayColumn").sort((a, b) => a.index - b.index)
     }
+    // The blocks a day column draws: each one's roles, with its row, its column and the item
+    // that draws and hit-tests them.
     function blocksIn(column) {
-        return all(column, "eventBlock")
+        const painted = column.painted
+        const out = []
+        for (let r = 0; r < painted.blocks.count; ++r) {
+            const b = painted.block(r)
+            b.row = r
+            b.column = column
+            b.painted = painted
+            out.push(b)
+        }
+        return out
+    }
+    function allBlocks(grid) {
+        return columns(grid).reduce((out, c) => out.concat(blocksIn(c)), [])
     }
     function block(grid, title, column) {
-        return all(grid, "eventBlock").find((b) => b.title === title
-                                            && (column === undefined || b.parent.index === column)) || null
+        return allBlocks(grid).find((b) => b.title === title
+                                    && (column === undefined || b.column.index === column)) || null
     }
     // A half hour from 08:00 on with nothing drawn over it, and the next one free too.
     function freeSlot(column) {
         const half = column.cells.hour / 2
         for (let s = 16; s < 46; ++s) {
-            const clear = blocksIn(column).every((b) => b.y + b.height <= s * half
-                                                  || b.y >= (s + 2) * half)
+            const clear = blocksIn(column).every((b) => b.frame.y + b.frame.height <= s * half
+                                                  || b.frame.y >= (s + 2) * half)
             if (clear) return s
         }
         return -1
     }
     // Scrolls the grid so that the block is in sight, and gives it back.
     function inSight(grid, b) {
-        grid.scroller.contentY = Math.max(0, Math.min(b.y - 40, grid.scroller.contentHeight - grid.scroller.height))
+        grid.scroller.contentY = Math.max(0, Math.min(b.frame.y - 40, grid.scroller.contentHeight - grid.scroller.height))
         waitForRendering(grid)
         return b
     }
@@ -317,10 +331,11 @@ TestCase {
         const grid = weekView()
         const headers = all(grid, "dayHeader")
         compare(headers.length, 7)
-        compare(named(headers[0], "weekday").text, "MON")
+        compare(headers[0].weekday, "MON")
         const marked = headers.filter((h) => h.today)
         compare(marked.length, 1, "today's week marks one header")
-        compare(named(marked[0], "weekday").color, CalendarInk.mine)
+        compare(marked[0].weekdayColor, CalendarInk.mine)
+        compare(headers.filter((h) => h !== marked[0])[0].weekdayColor, Env.theme.muted)
         compare(headers.filter((h) => h.weekend).length, 2)
         compare(headers[1].tooltip.indexOf("Open Tuesday, "), 0)
         // 08:00 at the top; a step keeps the position.
@@ -380,7 +395,7 @@ TestCase {
                 + CalendarText.clock(driver.wallTime(column.day, 30 * (s + 3))))
         compare(named(column, "hoverMark").visible, false, "no hover mark while picking")
         mouseRelease(column, x, slotY(column, s + 2))
-        verify(!preview.visible)
+        compare(named(column, "pickPreview"), null, "no preview once the pick is over")
         compare(driver.request().start, driver.wallTime(column.day, 30 * s))
         compare(driver.request().end, driver.wallTime(column.day, 30 * (s + 3)))
         compare(driver.request().allDay, false)
@@ -400,7 +415,7 @@ TestCase {
         driver.setGuest(true)
         mousePress(column, x, slotY(column, s))
         mouseMove(column, x, slotY(column, s + 1))
-        verify(preview.visible)
+        verify(named(column, "pickPreview").visible)
         mouseRelease(column, x, slotY(column, s + 1))
         compare(driver.request().start, undefined)
         driver.setGuest(false)
@@ -414,14 +429,19 @@ TestCase {
         verify(column >= 0, "a weekday's standup")
         let b = inSight(grid, block(grid, "Standup", column))
         verify(b.draggable)
-        // A small move is a click: the card opens at the block.
-        mousePress(b, 10, 8)
-        mouseMove(b, 12, 8)
-        mouseRelease(b, 12, 8)
-        tryVerify(() => all(grid, "cardPopover").some((p) => p.presented && p.anchorItem === b))
-        verify(b.open)
-        mouseClick(b, 10, 8)
+        // A small move is a click: the card opens at the block, which is drawn open.
+        const painted = b.painted
+        mousePress(painted, b.frame.x + 10, b.frame.y + 8)
+        mouseMove(painted, b.frame.x + 12, b.frame.y + 8)
+        mouseRelease(painted, b.frame.x + 12, b.frame.y + 8)
+        const anchor = named(b.column, "openBlock")
+        tryVerify(() => all(grid, "cardPopover").some((p) => p.presented && p.anchorItem === anchor))
+        compare(painted.openRow, b.row)
+        compare(Qt.rect(anchor.x, anchor.y, anchor.width, anchor.height), b.frame)
+        compare(anchor.itemId, b.itemId)
+        mouseClick(painted, b.frame.x + 10, b.frame.y + 8)
         compare(AppModel.calendar.openEventId, undefined)
+        compare(painted.openRow, -1)
 
         // Down two quarter hours and one day across: drawn snapped while dragged, then moved.
         const eventId = AppModel.calendar.shownItem(b.itemId).eventId
@@ -431,11 +451,19 @@ TestCase {
         driver.takeMutations()
         driver.clearRequest()
         drag(grid, b, w + 4, 2 * q + 3, function() {
-            compare(b.drag.x, w)
-            compare(b.drag.y, 2 * q)
-            verify(b.z > 0)
+            compare(painted.drag.x, w)
+            compare(painted.drag.y, 2 * q)
+            verify(b.column.z > 0)
+            // Drawn apart while carried, over the next day's column.
+            const carried = named(b.column, "carriedBlock")
+            verify(carried !== null && carried.visible)
+            compare(carried.x, b.frame.x + w)
+            compare(carried.y, b.frame.y + 2 * q)
+            compare(carried.heading, b.line)
         })
-        compare(b.drag.x, 0)
+        compare(painted.drag.x, 0)
+        compare(painted.carried, -1)
+        compare(named(b.column, "carriedBlock"), null)
         compare(AppModel.calendar.openEventId, undefined, "a drag opens no card")
         compare(driver.request().start, undefined, "the column under it picks nothing")
         verify(driver.sent(['"type":"update_event"', '"id":"' + eventId + '"']))
@@ -453,8 +481,9 @@ TestCase {
         verify(b !== null)
         driver.takeMutations()
         drag(grid, b, 300, q / 2 - 1, function() {
-            compare(b.drag.x, 0)
-            compare(b.drag.y, 0)
+            compare(b.painted.carried, b.row)
+            compare(b.painted.drag.x, 0)
+            compare(b.painted.drag.y, 0)
         })
         wait(200)
         compare(driver.takeMutations().length, 0)
@@ -462,7 +491,7 @@ TestCase {
     }
     // Drags a block by (dx, dy) in five moves, checking `during` before the release.
     function drag(grid, b, dx, dy, during) {
-        const from = b.mapToItem(grid, 10, 8)
+        const from = b.painted.mapToItem(grid, b.frame.x + 10, b.frame.y + 8)
         mousePress(grid, from.x, from.y)
         for (let k = 1; k <= 5; ++k) mouseMove(grid, from.x + k * dx / 5, from.y + k * dy / 5)
         if (during) during()
@@ -475,7 +504,7 @@ TestCase {
         const laneBar = all(grid, "allDayBar")[0]
         verify(laneBar !== undefined)
         mouseClick(laneBar)
-        tryCompare(AppModel.calendar, "openEventId", laneBar.item.id)
+        tryCompare(AppModel.calendar, "openEventId", laneBar.itemId)
         wait(350)
         mouseClick(laneBar)
         compare(AppModel.calendar.openEventId, undefined)
@@ -489,11 +518,31 @@ TestCase {
         // A teammate's busy time is drawn and is no one's to drag.
         AppModel.calendar.toggleShown(driver.alan())
         verify(driver.settle())
-        tryVerify(() => all(grid, "eventBlock").some((b) => b.busy))
-        const busy = inSight(grid, all(grid, "eventBlock").find((b) => b.busy))
+        tryVerify(() => allBlocks(grid).some((b) => b.busy))
+        const busy = inSight(grid, allBlocks(grid).find((b) => b.busy))
         verify(!busy.draggable)
         compare(busy.tooltip, "Alan Turing is busy")
-        mouseClick(busy, 6, 6)
+        // The pointer over it shows its tooltip; away from the blocks, none.
+        mouseMove(busy.painted, busy.frame.x + 6, busy.frame.y + 6)
+        let tip = null
+        tryVerify(() => {
+            for (let i = 0; i < grid.data.length; ++i)
+                if (grid.data[i].item && grid.data[i].item.objectName === "blockTip") tip = grid.data[i].item
+            return tip !== null && tip.visible
+        })
+        compare(tip.text, "Alan Turing is busy")
+        const free = freeSlot(busy.column)
+        mouseMove(busy.painted, busy.column.width / 2, slotY(busy.column, free))
+        tryVerify(() => !tip.visible)
+        compare(busy.painted.hovered, -1)
+        // A press that is not a drag: the busy time is no one's to move.
+        mousePress(busy.painted, busy.frame.x + 6, busy.frame.y + 6)
+        mouseMove(busy.painted, busy.frame.x + 6, busy.frame.y + 12)
+        compare(busy.painted.carried, -1)
+        mouseRelease(busy.painted, busy.frame.x + 6, busy.frame.y + 12)
+        compare(AppModel.calendar.openEventId, busy.itemId)
+        AppModel.calendar.closeCard()
+        mouseClick(busy.painted, busy.frame.x + 6, busy.frame.y + 6)
         compare(AppModel.calendar.openEventId, busy.itemId)
         AppModel.calendar.closeCard()
     }

@@ -130,13 +130,15 @@ TestCase {
                 // A block as it is drawn held 45 minutes lower and a day on (the pointer tests
                 // drive the drag itself).
                 const grid = all(view, "weekGrid")[0]
-                const block = all(view, "eventBlock").find((b) => b.title === "Standup" && b.parent.index < 5)
-                if (block) {
-                    block.parent.z = 0.5
-                    block.drag = Qt.point(grid.cells.columnWidth, 3 * grid.cells.hour / 4)
+                let held = null
+                for (const c of all(view, "dayColumn")) {
+                    for (let r = 0; c.index < 5 && !held && r < c.painted.blocks.count; ++r)
+                        if (c.painted.block(r).title === "Standup" && c.painted.carry(r)) held = c.painted
+                }
+                if (held) {
+                    held.drag = Qt.point(grid.cells.columnWidth, 3 * grid.cells.hour / 4)
                     shoot("week-drag-" + tag)
-                    block.drag = Qt.point(0, 0)
-                    block.parent.z = 0
+                    held.putDown()
                 }
                 // The end of the day, with the present when today is shown and it is late.
                 scroller.contentY = scroller.contentHeight - scroller.height

@@ -1,0 +1,517 @@
+#include "app/calendar/BlockColumn.h"
+
+#include <QAbstractItemModel>
+#include <QAccessible>
+#include <QAccessibleObject>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QQuickWindow>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+#include "app/calendar/CalendarGadgets.h"
+#include "app/calendar/CalendarInk.h"
+#include "app/calendar/PaintedFaces.h"
+#include "app/calendar/WeekCells.h"
+#include "app/model/QmlFace.h"
+
+namespace vusk::calendar {
+
+namespace {
+
+void drawBlockBackground(QPainter* painter, const QRectF& box, const BlockPicture& block,
+                         double corner) {
+  painter->setRenderHint(QPainter::Antialiasing);
+  painter->setPen(Qt::NoPen);
+  painter->setBrush(block.fill);
+  painter->drawRoundedRect(box, corner, corner);
+  if (block.border.alpha() > 0) {
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(QPen(block.border, 1));
+    const double inner = std::max(0.0, corner - 0.5);
+    painter->drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), inner, inner);
+  }
+}
+
+// A block's fill and border, drawn once for each size, colour and corner: a crowded week repeats
+// them, and a shaped path costs far more than copying its picture. Kept for the painting thread.
+const QImage& blockBackground(const QSizeF& size, const BlockPicture& block, double corner,
+                              qreal ratio) {
+  using Key = std::tuple<qint64, qint64, QRgb, QRgb, qint64, qint64>;
+  thread_local std::map<Key, QImage> kept;
+  const auto fixed = [](double v) { return qint64(std::llround(v * 256)); };
+  const Key key{fixed(size.width()), fixed(size.height()), block.fill.rgba(),
+                block.border.rgba(), fixed(corner),        fixed(ratio)};
+  auto found = kept.find(key);
+  if (found != kept.end()) return found->second;
+  if (kept.size() >= 1024) kept.clear();
+  QImage image(QSize(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio))),
+               QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::transparent);
+  {
+    QPainter p(&image);
+    drawBlockBackground(&p, QRectF(QPointF(0, 0), size), block, corner);
+  }
+  return kept.emplace(key, std::move(image)).first->second;
+}
+
+}  // namespace
+
+void drawBlock(QPainter* painter, const QRectF& box, const BlockPicture& block,
+               const BlockMetrics& metrics) {
+  // On whole pixels the kept picture stands exactly where the path would be drawn.
+  const QTransform& t = painter->transform();
+  const QPointF at = t.map(box.topLeft());
+  if (t.type() <= QTransform::TxTranslate &&
+      at == QPointF(std::round(at.x()), std::round(at.y())) && box.width() > 0 &&
+      box.height() > 0) {
+    painter->drawImage(box.topLeft(), blockBackground(box.size(), block, metrics.corner,
+                                                      painter->device()->devicePixelRatioF()));
+  } else {
+    drawBlockBackground(painter, box, block, metrics.corner);
+  }
+  const double w = box.width() - 2 * metrics.inset;
+  if (block.heading.isEmpty() || w <= 0) return;
+  painter->save();
+  painter->setClipRect(box, Qt::IntersectClip);
+  painter->setPen(block.ink);
+  const double x = box.x() + metrics.inset, top = box.y() + metrics.top;
+  const double drawn =
+      drawElided(painter, block.heading, metrics.titleFont, x, top, w, block.twoLine ? 2 : 1);
+  if (block.twoLine && !block.detail.isEmpty()) {
+    painter->setOpacity(painter->opacity() * 0.82);
+    drawElided(painter, block.detail, metrics.timeFont, x, top + drawn + metrics.gap, w, 1);
+  }
+  painter->restore();
+}
+
+namespace {
+
+// Past this many points either way a press on a block its person may move carries it.
+constexpr double kDragThreshold = 4;
+
+QRect blockScreenRect(const QQuickItem* item, const QRectF& local) {
+  const QRectF scene = item->mapRectToScene(local);
+  return {item->window()->mapToGlobal(scene.topLeft().toPoint()), scene.size().toSize()};
+}
+
+class ColumnAccessible : public QAccessibleObject {
+ public:
+  explicit ColumnAccessible(BlockColumn* column) : QAccessibleObject(column) {}
+
+  [[nodiscard]] BlockColumn* column() const { return static_cast<BlockColumn*>(object()); }
+  [[nodiscard]] QAccessibleInterface* parent() const override {
+    BlockColumn* c = column();
+    QQuickWindow* window = c->window();
+    for (QQuickItem* p = c->parentItem(); p != nullptr; p = p->parentItem()) {
+      if (window && p == window->contentItem())
+        return QAccessible::queryAccessibleInterface(window);
+      if (QAccessibleInterface* found = QAccessible::queryAccessibleInterface(p)) return found;
+    }
+    return window ? QAccessible::queryAccessibleInterface(window) : nullptr;
+  }
+  [[nodiscard]] int childCount() const override { return column()->count(); }
+  [[nodiscard]] QAccessibleInterface* child(int index) const override {
+    return column()->entry(index);
+  }
+  [[nodiscard]] int indexOfChild(const QAccessibleInterface* c) const override {
+    const int n = column()->count();
+    for (int i = 0; i < n; ++i)
+      if (column()->entry(i) == c) return i;
+    return -1;
+  }
+  [[nodiscard]] QAccessibleInterface* childAt(int x, int y) const override {
+    BlockColumn* c = column();
+    if (!c->window()) return nullptr;
+    const QPointF at = c->mapFromScene(c->window()->mapFromGlobal(QPoint(x, y)));
+    return c->entry(c->blockAt(at.x(), at.y()));
+  }
+  [[nodiscard]] QAccessible::Role role() const override { return QAccessible::Grouping; }
+  [[nodiscard]] QAccessible::State state() const override {
+    QAccessible::State s;
+    BlockColumn* c = column();
+    if (!c->isVisible() || !c->window() || !c->window()->isVisible()) s.invisible = true;
+    return s;
+  }
+  [[nodiscard]] QString text(QAccessible::Text) const override { return {}; }
+  [[nodiscard]] QRect rect() const override {
+    BlockColumn* c = column();
+    return c->window() ? blockScreenRect(c, c->boundingRect()) : QRect();
+  }
+  [[nodiscard]] QWindow* window() const override { return column()->window(); }
+};
+
+// A block: a button named as it is spoken, pressed as a click on it.
+class BlockEntry : public QAccessibleInterface, public QAccessibleActionInterface {
+ public:
+  BlockEntry(BlockColumn* column, int row) : column_(column), row_(row) {}
+
+  [[nodiscard]] bool isValid() const override { return column_ && row_ < column_->count(); }
+  [[nodiscard]] QObject* object() const override { return nullptr; }
+  [[nodiscard]] QWindow* window() const override { return column_ ? column_->window() : nullptr; }
+  [[nodiscard]] QAccessibleInterface* parent() const override {
+    return column_ ? QAccessible::queryAccessibleInterface(column_.data()) : nullptr;
+  }
+  [[nodiscard]] int childCount() const override { return 0; }
+  [[nodiscard]] QAccessibleInterface* child(int) const override { return nullptr; }
+  [[nodiscard]] int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  [[nodiscard]] QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  [[nodiscard]] QAccessible::Role role() const override { return QAccessible::Button; }
+  [[nodiscard]] QAccessible::State state() const override {
+    QAccessible::State s;
+    if (!isValid() || !column_->isVisible()) s.invisible = true;
+    return s;
+  }
+  [[nodiscard]] QString text(QAccessible::Text t) const override {
+    if (t != QAccessible::Name || !isValid()) return {};
+    return column_->speechOf(row_);
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  [[nodiscard]] QRect rect() const override {
+    if (!isValid() || !column_->window()) return {};
+    return blockScreenRect(column_, column_->frameOf(row_));
+  }
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                : nullptr;
+  }
+  [[nodiscard]] QStringList actionNames() const override { return {pressAction()}; }
+  void doAction(const QString& name) override {
+    if (name == pressAction() && isValid()) column_->press(row_);
+  }
+  [[nodiscard]] QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+ private:
+  QPointer<BlockColumn> column_;
+  int row_;
+};
+
+QAccessibleInterface* blockColumnAccessible(const QString& className, QObject* object) {
+  if (className == QLatin1StringView(BlockColumn::staticMetaObject.className()))
+    if (auto* column = qobject_cast<BlockColumn*>(object)) return new ColumnAccessible(column);
+  return nullptr;
+}
+
+}  // namespace
+
+BlockColumn::BlockColumn(QQuickItem* parent) : QQuickPaintedItem(parent) {
+  QAccessible::installFactory(&blockColumnAccessible);
+  setAntialiasing(true);
+  setAcceptedMouseButtons(Qt::LeftButton);
+  // Its hover comes from the column's pick area under it, which follows the pointer anyway.
+  connect(this, &QQuickItem::widthChanged, this, [this] { redraw(); });
+  connect(this, &QQuickItem::heightChanged, this, [this] { redraw(); });
+}
+
+BlockColumn::~BlockColumn() {
+  for (unsigned id : entries_)
+    if (id != 0) QAccessible::deleteAccessibleInterface(id);
+}
+
+QObject* BlockColumn::blocks() const { return list_; }
+
+void BlockColumn::setBlocks(QObject* blocks) {
+  auto* list = qobject_cast<app::KeyedList*>(blocks);
+  if (list == list_) return;
+  for (const auto& c : listChanges_) disconnect(c);
+  listChanges_.clear();
+  list_ = list;
+  if (list_) {
+    const auto changed = [this] { changedRows(); };
+    listChanges_ = {
+        connect(list_, &QAbstractItemModel::rowsInserted, this, changed),
+        connect(list_, &QAbstractItemModel::rowsRemoved, this, changed),
+        connect(list_, &QAbstractItemModel::rowsMoved, this, changed),
+        connect(list_, &QAbstractItemModel::dataChanged, this, changed),
+        connect(list_, &QAbstractItemModel::modelReset, this, changed),
+        connect(list_, &QAbstractItemModel::layoutChanged, this, changed),
+    };
+  }
+  Q_EMIT blocksChanged();
+  changedRows();
+}
+
+void BlockColumn::setLook(BlockLook* look) {
+  if (look == look_) return;
+  disconnect(lookChange_);
+  look_ = look;
+  if (look_) lookChange_ = connect(look_, &BlockLook::changed, this, [this] { redraw(); });
+  redraw();
+  Q_EMIT lookChanged();
+}
+
+void BlockColumn::setOpenId(const QString& id) {
+  if (id == openId_) return;
+  openId_ = id;
+  findOpen();
+  redraw();
+}
+
+void BlockColumn::findOpen() {
+  int row = -1;
+  if (!openId_.isEmpty()) {
+    const int n = count();
+    for (int i = 0; i < n && row < 0; ++i)
+      if (itemIdOf(i) == openId_) row = i;
+  }
+  // Announced also for the same row: its frame may have moved.
+  openRow_ = row;
+  Q_EMIT openChanged();
+}
+
+void BlockColumn::changedRows() {
+  const int n = count();
+  for (std::size_t i = std::size_t(n); i < entries_.size(); ++i)
+    if (entries_[i] != 0) QAccessible::deleteAccessibleInterface(entries_[i]);
+  if (entries_.size() > std::size_t(n)) entries_.resize(std::size_t(n));
+  // A block dropped while carried is let go; one handed another item keeps the one picked up.
+  if (carried_ >= n) endDrag(false);
+  if (pressRow_ >= n) pressRow_ = -1;
+  if (hovered_ >= n) {
+    setHovered(-1);
+  } else if (hovered_ >= 0) {
+    Q_EMIT hoveredChanged();
+  }
+  if (carried_ >= 0) Q_EMIT carriedChanged();
+  findOpen();
+  redraw();
+}
+
+int BlockColumn::count() const { return list_ ? list_->count() : 0; }
+
+// Read from the rows themselves: a role read makes every role of its row, the spoken text too.
+const BlockRow& BlockColumn::rowAt(int row) const { return list_->record<BlockRow>(row); }
+
+QString BlockColumn::itemIdOf(int row) const {
+  return row >= 0 && row < count() ? app::qs(rowAt(row).item.id) : QString();
+}
+
+bool BlockColumn::draggable(int row) const {
+  return row >= 0 && row < count() && rowAt(row).draggable;
+}
+
+QRectF BlockColumn::frameOf(int row) const {
+  return row >= 0 && row < count() ? rowAt(row).frame : QRectF();
+}
+
+QString BlockColumn::speechOf(int row) const {
+  if (row < 0 || row >= count() || !rowAt(row).days) return {};
+  return text::speech(*rowAt(row).days, rowAt(row).item);
+}
+
+QString BlockColumn::hoveredTip() const {
+  return hovered_ >= 0 && hovered_ < count() ? blockTooltip(rowAt(hovered_)) : QString();
+}
+
+int BlockColumn::blockAt(double x, double y) const {
+  for (int i = count() - 1; i >= 0; --i)
+    if (frameOf(i).contains(QPointF(x, y))) return i;
+  return -1;
+}
+
+QVariantMap BlockColumn::block(int row) const {
+  QVariantMap out;
+  if (!list_ || row < 0 || row >= count()) return out;
+  const auto names = list_->roleNames();
+  const QModelIndex at = list_->index(row, 0);
+  for (auto it = names.cbegin(); it != names.cend(); ++it)
+    out.insert(QString::fromLatin1(it.value()), list_->data(at, it.key()));
+  return out;
+}
+
+void BlockColumn::setHovered(int row) {
+  if (row == hovered_) return;
+  hovered_ = row;
+  Q_EMIT hoveredChanged();
+}
+
+void BlockColumn::hoverAt(double x, double y) {
+  setHovered(QRectF(0, 0, width(), height()).contains(QPointF(x, y)) ? blockAt(x, y) : -1);
+}
+
+QRectF BlockColumn::wanted() const {
+  if (shown_.isEmpty()) return {0, 0, width(), height()};
+  return {0, std::floor(shown_.top()), width(),
+          std::ceil(shown_.bottom()) - std::floor(shown_.top())};
+}
+
+void BlockColumn::redraw() {
+  const QRectF band = wanted();
+  bandTop_ = band.top();
+  bandBottom_ = band.bottom();
+  update();
+}
+
+void BlockColumn::setShown(const QRectF& shown) {
+  if (shown == shown_) return;
+  shown_ = shown;
+  Q_EMIT shownChanged();
+  const QRectF band = wanted();
+  // Only what comes into sight is drawn, once: the strips above and below what was.
+  if (band.top() < bandTop_) {
+    update(QRectF(0, band.top(), width(), bandTop_ - band.top() + 1).toAlignedRect());
+    bandTop_ = band.top();
+  }
+  if (band.bottom() > bandBottom_) {
+    update(QRectF(0, bandBottom_ - 1, width(), band.bottom() - bandBottom_ + 1).toAlignedRect());
+    bandBottom_ = band.bottom();
+  }
+}
+
+void BlockColumn::setDrag(QPointF d) {
+  if (d == drag_) return;
+  drag_ = d;
+  Q_EMIT dragChanged();
+}
+
+bool BlockColumn::carry(int row) {
+  if (row < 0 || row >= count()) return false;
+  carried_ = row;
+  carriedId_ = itemIdOf(row);
+  Q_EMIT carriedChanged();
+  redraw();
+  return true;
+}
+
+void BlockColumn::putDown() { endDrag(false); }
+
+void BlockColumn::endDrag(bool drop) {
+  const QPointF by = moved_;
+  const QString id = carriedId_;
+  const bool was = carried_ >= 0;
+  dragging_ = false;
+  carried_ = -1;
+  carriedId_.clear();
+  moved_ = {};
+  setDrag({});
+  if (!was) return;
+  Q_EMIT carriedChanged();
+  redraw();
+  if (drop && cells_) cells_->drop(id, by.x(), by.y());
+}
+
+void BlockColumn::press(int row) {
+  const QString id = itemIdOf(row);
+  if (id.isEmpty()) return;
+  Q_EMIT blockPressed(id);
+  Q_EMIT blockClicked(id);
+}
+
+void BlockColumn::mousePressEvent(QMouseEvent* event) {
+  const int row = blockAt(event->position().x(), event->position().y());
+  if (row < 0) {
+    // Empty time: the column's pick under it takes the press.
+    event->ignore();
+    return;
+  }
+  event->accept();
+  pressRow_ = row;
+  pressId_ = itemIdOf(row);
+  pressAt_ = event->position();
+  // A block its person may move is dragged, not scrolled; any other lets the scroll view take
+  // the drag over.
+  setKeepMouseGrab(draggable(row));
+  Q_EMIT blockPressed(pressId_);
+}
+
+void BlockColumn::mouseMoveEvent(QMouseEvent* event) {
+  if (pressRow_ < 0) return;
+  const QPointF d = event->position() - pressAt_;
+  if (!dragging_ && draggable(pressRow_) &&
+      (std::abs(d.x()) > kDragThreshold || std::abs(d.y()) > kDragThreshold)) {
+    dragging_ = true;
+    carry(pressRow_);
+  }
+  if (!dragging_) return;
+  moved_ = d;
+  if (cells_) setDrag(cells_->offset(d.x(), d.y()));
+}
+
+void BlockColumn::mouseReleaseEvent(QMouseEvent* event) {
+  const int row = pressRow_;
+  const QString id = pressId_;
+  pressRow_ = -1;
+  setKeepMouseGrab(false);
+  if (dragging_) {
+    endDrag(true);
+    return;
+  }
+  if (row >= 0 && frameOf(row).contains(event->position())) Q_EMIT blockClicked(id);
+}
+
+// The scroll view taking the press over, or the press cancelled: no click; a drag ends as its
+// release would.
+void BlockColumn::mouseUngrabEvent() {
+  pressRow_ = -1;
+  setKeepMouseGrab(false);
+  if (dragging_) endDrag(true);
+}
+
+QAccessibleInterface* BlockColumn::entry(int row) const {
+  if (row < 0 || row >= count()) return nullptr;
+  if (entries_.size() <= std::size_t(row)) entries_.resize(std::size_t(row) + 1, 0);
+  unsigned& id = entries_[std::size_t(row)];
+  if (id == 0)
+    id = QAccessible::registerAccessibleInterface(
+        new BlockEntry(const_cast<BlockColumn*>(this), row));
+  return QAccessible::accessibleInterface(id);
+}
+
+void BlockColumn::paint(QPainter* painter) {
+  if (!look_ || !list_) return;
+  const int n = count();
+  const QPointF origin = mapToScene(QPointF(0, 0));
+  // Of the part drawn, only what this paint redraws: a strip coming into sight redraws no more.
+  double top = bandTop_, bottom = bandBottom_;
+  if (painter->hasClipping()) {
+    const QRectF clip = painter->clipBoundingRect();
+    top = std::max(top, clip.top());
+    bottom = std::min(bottom, clip.bottom());
+  }
+  for (int i = 0; i < n; ++i) {
+    if (i == carried_) continue;
+    const QRectF frame = rowAt(i).frame;
+    if (frame.width() <= 0 || frame.height() <= 0) continue;
+    if (frame.bottom() < top || frame.top() > bottom) continue;
+    const BlockRow& r = rowAt(i);
+    const std::string_view calendar = r.item.calendar;
+    const bool open = !openId_.isEmpty() && app::qs(r.item.id) == openId_;
+    BlockPicture b;
+    const bool pending = r.item.pending;
+    b.fill = open ? ink::solid(calendar) : ink::fill(calendar, r.dark);
+    b.ink = open ? QColor(Qt::white) : ink::text(calendar, r.dark);
+    b.border = r.item.kind == "busy" ? look_->busyBorder : QColor(Qt::transparent);
+    b.twoLine = blockTwoLine(r);
+    // A block narrower than its insets shows no text: its texts are not even made.
+    if (frame.width() > 2 * look_->inset) {
+      b.heading = b.twoLine ? app::qs(r.item.title) : blockLine(r);
+      if (b.twoLine) b.detail = blockTimes(r);
+    }
+    // On the whole pixels of the window a block of its own stood on.
+    const QRectF box(std::round(origin.x() + frame.x()) - std::round(origin.x()),
+                     std::round(origin.y() + frame.y()) - std::round(origin.y()), frame.width(),
+                     frame.height());
+    if (!pending) {
+      drawBlock(painter, box, b, look_->metrics(b.twoLine));
+      continue;
+    }
+    // A pending block fades as a whole, its texts with its fill.
+    const qreal ratio = painter->device()->devicePixelRatioF();
+    QImage layer((box.size() * ratio).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(ratio);
+    layer.fill(Qt::transparent);
+    {
+      QPainter p(&layer);
+      drawBlock(&p, QRectF(QPointF(0, 0), box.size()), b, look_->metrics(b.twoLine));
+    }
+    painter->save();
+    painter->setOpacity(0.7);
+    painter->drawImage(box.topLeft(), layer);
+    painter->restore();
+  }
+}
+
+}  // namespace vusk::calendar
