@@ -166,9 +166,14 @@ class AdminTest : public QObject {
     QCOMPARE(m->workspace()->name, std::string("Acme HQ"));
     QVERIFY(m->reloads() > reloads);
 
-    // The live connection's echo of the rename would reload at any time: stop it first.
+    // The live connection's echo of the rename would reload at any time: stop it first, and let
+    // the change notices already on their way land (on a loaded machine they come late).
     m->client()->stopLive();
-    test::drainEvents();
+    for (int quiet = 0, round = 0; quiet < 4 && round < 200; ++round) {
+      const auto before = m->reloads();
+      QTest::qWait(25);
+      quiet = m->reloads() == before ? quiet + 1 : 0;
+    }
     server->fail_next("POST", "/v1/mutations", 500, R"({"error":"try later"})");
     const auto session = m->session();
     reloads = m->reloads();
