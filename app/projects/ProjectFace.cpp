@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QQuickWindow>
-#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -17,6 +16,7 @@
 #include "app/kit/LayoutScale.h"
 #include "app/kit/Marks.h"
 #include "app/kit/ProjectMarks.h"
+#include "app/kit/ShapedLine.h"
 #include "app/kit/TextSize.h"
 #include "app/kit/Theme.h"
 
@@ -36,43 +36,9 @@ double middleOf(double length) {
 }
 double centredIn(double room, double size) { return middleOf(room) - middleOf(size); }
 
-// A text line's height as a text item takes it.
-double textLineHeight(const QFont& font) {
-  const QFontMetricsF m(font);
-  return std::ceil(m.ascent() + m.descent());
-}
-
-// A line shaped once for the thread that paints: a scroll makes the same rows again and again.
-struct Shaped {
-  std::unique_ptr<QTextLayout> layout;
-  double width = 0;
-};
-
-const Shaped& shaped(const QString& text, const QFont& font) {
-  thread_local std::unordered_map<QString, Shaped> lines;
-  QString key = font.key() + u'\x1f' + text;
-  auto found = lines.find(key);
-  if (found != lines.end()) return found->second;
-  if (lines.size() >= 2048) lines.clear();
-  Shaped made{std::make_unique<QTextLayout>(text, font)};
-  made.layout->setCacheEnabled(true);
-  made.layout->beginLayout();
-  QTextLine line = made.layout->createLine();
-  if (line.isValid()) {
-    line.setLineWidth(1e6);
-    line.setPosition(QPointF(0, 0));
-    made.width = line.naturalTextWidth();
-  }
-  made.layout->endLayout();
-  return lines.emplace(std::move(key), std::move(made)).first->second;
-}
-
-double widthOf(const QString& text, const QFont& font) { return shaped(text, font).width; }
-
-QString cut(const QString& text, const QFont& font, double room) {
-  if (widthOf(text, font) <= room) return text;
-  return QFontMetricsF(font).elidedText(text, Qt::ElideRight, room);
-}
+using kit::elidedLine;
+using kit::naturalWidth;
+using kit::textLineHeight;
 
 const QImage& symbolImage(const QString& name, int side, const QColor& color, double ratio) {
   thread_local std::unordered_map<QString, QImage> made;
@@ -218,12 +184,12 @@ ProjectFace::Layout ProjectFace::arrange() const {
     const int star = favorite_ ? kit::TextSize::fontSize(kStar, scale) : 0;
     const double starRoom = star > 0 ? r(kNameGap) + star : 0;
     const double room = std::max(0.0, c.width() - square - r(kNameGap) - starRoom);
-    const double nameWidth = std::min(widthOf(name_, bold), room);
+    const double nameWidth = std::min(naturalWidth(name_, bold), room);
     const double rowHeight = std::max({square, textLineHeight(bold), double(star)});
     const double y = centredIn(h, rowHeight);
     l.square = QRectF(c.x(), y + centredIn(rowHeight, square), square, square);
     const double textX = c.x() + square + r(kNameGap);
-    l.texts.push_back({cut(name_, bold, room),
+    l.texts.push_back({elidedLine(name_, bold, room),
                        bold,
                        env_->foreground(),
                        {textX, y + centredIn(rowHeight, textLineHeight(bold))},
@@ -238,7 +204,7 @@ ProjectFace::Layout ProjectFace::arrange() const {
     if (health_ > 0 || stale_) {
       const QString words = healthText();
       const double dot = r(kDot);
-      const double textWidth = widthOf(words, chipFont);
+      const double textWidth = naturalWidth(words, chipFont);
       const double rowWidth = dot + r(kChipGap) + textWidth;
       const double rowHeight = std::max(dot, textLineHeight(chipFont));
       const double chipHeight = std::max(r(kChipHeight), rowHeight);
@@ -270,7 +236,7 @@ ProjectFace::Layout ProjectFace::arrange() const {
     } else {
       const QString dash = healthText();
       l.texts.push_back(
-          {dash, plain, placeholder, {c.x(), centredIn(h, line)}, widthOf(dash, plain)});
+          {dash, plain, placeholder, {c.x(), centredIn(h, line)}, naturalWidth(dash, plain)});
       l.healthText = QRectF(l.texts.back().at, QSizeF(l.texts.back().width, line));
     }
   }
@@ -286,7 +252,7 @@ ProjectFace::Layout ProjectFace::arrange() const {
       l.initials = kit::initials(leadName_, kAvatar);
       l.initialsFont =
           kit::Env::kitFont(kit::initialsFontSize(kAvatar, l.initials), QFont::Bold, scale);
-      l.initialsAt = {l.tile.x() + centredIn(side, widthOf(l.initials, l.initialsFont)),
+      l.initialsAt = {l.tile.x() + centredIn(side, naturalWidth(l.initials, l.initialsFont)),
                       l.tile.y() + centredIn(side, textLineHeight(l.initialsFont))};
     } else {
       const QString dash = QStringLiteral("–");
@@ -294,7 +260,7 @@ ProjectFace::Layout ProjectFace::arrange() const {
                          plain,
                          placeholder,
                          {c.x(), y + centredIn(itemHeight, line)},
-                         widthOf(dash, plain)});
+                         naturalWidth(dash, plain)});
     }
   }
 
@@ -307,7 +273,7 @@ ProjectFace::Layout ProjectFace::arrange() const {
                          : late_           ? kit::Pace::stalledText()
                                            : theme.text();
     const double textHeight = textLineHeight(font);
-    const double w = std::min(widthOf(text, font), c.width());
+    const double w = std::min(naturalWidth(text, font), c.width());
     l.texts.push_back({text, font, color, {c.x(), centredIn(h, textHeight)}, w});
     l.target = QRectF(l.texts.back().at, QSizeF(w, textHeight));
   }
@@ -325,7 +291,7 @@ ProjectFace::Layout ProjectFace::arrange() const {
          plain,
          hasProgress_ ? theme.text() : placeholder,
          {c.x() + (hasProgress_ ? pie + r(kPieGap) : 0), y + centredIn(rowHeight, line)},
-         widthOf(text, plain)});
+         naturalWidth(text, plain)});
     l.percent = QRectF(l.texts.back().at, QSizeF(l.texts.back().width, line));
   }
 
@@ -339,8 +305,8 @@ ProjectFace::Layout ProjectFace::arrange() const {
     if (any) l.diamond = QRectF(c.x(), y + centredIn(rowHeight, frame), frame, frame);
     const QString text = any ? milestone_ : QStringLiteral("–");
     const double room = r(kMilestone) - r(kDiamond + kDiamondGap);
-    const double w = std::min(widthOf(text, plain), room);
-    l.texts.push_back({cut(text, plain, room),
+    const double w = std::min(naturalWidth(text, plain), room);
+    l.texts.push_back({elidedLine(text, plain, room),
                        plain,
                        any ? withAlpha(theme.text(), theme.isDark() ? 0.82 : 0.8) : placeholder,
                        {c.x() + (any ? frame + r(kDiamondGap) : 0), y + centredIn(rowHeight, line)},
@@ -422,16 +388,8 @@ void ProjectFace::paint(QPainter* painter) {
     painter->setPen(Qt::NoPen);
   }
 
-  const auto draw = [painter](const QString& text, const QFont& font, const QColor& color,
-                              QPointF at) {
-    if (text.isEmpty()) return;
-    const Shaped& s = shaped(text, font);
-    if (s.layout->lineCount() == 0) return;
-    painter->setPen(color);
-    s.layout->lineAt(0).draw(painter, at);
-  };
-  if (!l.initials.isEmpty()) draw(l.initials, l.initialsFont, Qt::white, l.initialsAt);
-  for (const Text& t : l.texts) draw(t.text, t.font, t.color, t.at);
+  kit::drawShapedLine(painter, l.initials, l.initialsFont, Qt::white, l.initialsAt);
+  for (const Text& t : l.texts) kit::drawShapedLine(painter, t.text, t.font, t.color, t.at);
 
   painter->setPen(Qt::NoPen);
   painter->fillRect(QRectF(0, h - r(1), w, r(1)),

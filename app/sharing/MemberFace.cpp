@@ -3,7 +3,6 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
-#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -14,6 +13,7 @@
 #include "app/kit/Icons.h"
 #include "app/kit/LayoutScale.h"
 #include "app/kit/Marks.h"
+#include "app/kit/ShapedLine.h"
 #include "app/kit/TextSize.h"
 
 namespace vusk::sharing {
@@ -35,50 +35,8 @@ double centred(double room, double size) { return anchorCentre(room) - anchorCen
 // A text line's height as a text item takes it: the font's, up to a whole pixel.
 double lineHeight(const QFontMetricsF& m) { return std::ceil(m.ascent() + m.descent()); }
 
-// A line of text shaped once, for the thread that paints. Shaping is most of a face's drawing,
-// and a search keystroke or a scroll back makes again the rows of members just shown, with the
-// same names, addresses and role titles.
-struct ShapedLine {
-  std::unique_ptr<QTextLayout> layout;
-  double width = 0;  // as a text item takes it, its last glyph's overhang included
-};
-
-const ShapedLine& shapedLine(const QString& text, const QFont& font) {
-  thread_local std::unordered_map<QString, ShapedLine> lines;
-  QString key = font.key() + u'\x1f' + text;
-  auto found = lines.find(key);
-  if (found != lines.end()) return found->second;
-  // A long search drops what it shaped at some point.
-  if (lines.size() >= 512) lines.clear();
-  ShapedLine made{std::make_unique<QTextLayout>(text, font)};
-  made.layout->setCacheEnabled(true);
-  made.layout->beginLayout();
-  QTextLine line = made.layout->createLine();
-  if (line.isValid()) {
-    line.setLineWidth(1e6);
-    line.setPosition(QPointF(0, 0));
-    made.width = line.naturalTextWidth();
-  }
-  made.layout->endLayout();
-  return lines.emplace(std::move(key), std::move(made)).first->second;
-}
-
-double naturalWidth(const QString& text, const QFont& font) { return shapedLine(text, font).width; }
-
-// The text as a text item of `room` shows it: cut with an ellipsis when it does not fit.
-QString elided(const QString& text, const QFont& font, double room) {
-  if (naturalWidth(text, font) <= room) return text;
-  return QFontMetricsF(font).elidedText(text, Qt::ElideRight, room);
-}
-
-// Draws a line of text with its top left at `at`.
-void drawLine(QPainter* painter, const QString& text, const QFont& font, const QColor& color,
-              QPointF at) {
-  const ShapedLine& shaped = shapedLine(text, font);
-  if (shaped.layout->lineCount() == 0) return;
-  painter->setPen(color);
-  shaped.layout->lineAt(0).draw(painter, at);
-}
+using kit::elidedLine;
+using kit::naturalWidth;
 
 // The symbol images a table draws on every row: made once per name, side and colour, for the
 // thread that paints.
@@ -204,7 +162,7 @@ std::vector<MemberFace::Text> MemberFace::texts() const {
   const double nameLine = std::max(lineHeight(nameMetrics), isMe_ ? lineHeight(youMetrics) : 0.0);
   const double pair = nameLine + r(1) + lineHeight(smallMetrics);
   const double pairY = y0 + centred(row, pair);
-  out.push_back({elided(name_, nameFont, nameRoom),
+  out.push_back({elidedLine(name_, nameFont, nameRoom),
                  nameFont,
                  env_->foreground(),
                  {columnX, pairY},
@@ -215,14 +173,14 @@ std::vector<MemberFace::Text> MemberFace::texts() const {
                    faded(theme.muted(), 0.68),
                    {columnX + std::max(0.0, nameRoom) + r(4), pairY},
                    youWidth});
-  out.push_back({elided(detail_, smallFont, column),
+  out.push_back({elidedLine(detail_, smallFont, column),
                  smallFont,
                  theme.muted(),
                  {columnX, pairY + nameLine + r(1)},
                  column});
 
   const double activeX = columnX + column + r(kGap);
-  out.push_back({elided(lastActive_, smallFont, r(kActive)),
+  out.push_back({elidedLine(lastActive_, smallFont, r(kActive)),
                  smallFont,
                  theme.muted(),
                  {activeX, y0 + centred(row, lineHeight(smallMetrics))},
@@ -271,9 +229,9 @@ void MemberFace::paint(QPainter* painter) {
     const QString initials = kit::initials(name_, kAvatar);
     const QFont font =
         kit::Env::kitFont(kit::initialsFontSize(kAvatar, initials), QFont::Bold, scale);
-    drawLine(painter, initials, font, Qt::white,
-             {tile.x() + centred(tile.width(), naturalWidth(initials, font)),
-              tile.y() + centred(tile.height(), lineHeight(QFontMetricsF(font)))});
+    kit::drawShapedLine(painter, initials, font, Qt::white,
+                        {tile.x() + centred(tile.width(), naturalWidth(initials, font)),
+                         tile.y() + centred(tile.height(), lineHeight(QFontMetricsF(font)))});
     painter->setPen(Qt::NoPen);
   }
 
@@ -306,7 +264,7 @@ void MemberFace::paint(QPainter* painter) {
   }
 
   for (const Text& t : texts())
-    if (!t.text.isEmpty()) drawLine(painter, t.text, t.font, t.color, t.at);
+    if (!t.text.isEmpty()) kit::drawShapedLine(painter, t.text, t.font, t.color, t.at);
 }
 
 }  // namespace vusk::sharing
