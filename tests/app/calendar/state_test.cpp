@@ -85,6 +85,17 @@ CalendarItem away(std::string owner, QDate first, QDate afterLast) {
   return i;
 }
 
+// The week in the state at the pinned clock, its cells laid out 700 wide: where the grid's tests
+// start.
+struct WeekGrid {
+  test::TempDir dir;
+  AppModel m{berlinEnv(dir)};
+  CalendarState c{m};
+  bool inWeek = (c.setMode(1), true);  // before the cells, which read the mode when made
+  calendar::WeekCells cells{&c, nullptr};
+  WeekGrid() { cells.setAreaWidth(700); }
+};
+
 }  // namespace
 
 class CalendarStateTest : public QObject {
@@ -938,12 +949,9 @@ class CalendarStateTest : public QObject {
   }
 
   void weekCellsSplitTheItemsAndKeepTheirBlocks() {
-    test::TempDir dir;
-    AppModel m(berlinEnv(dir));
-    CalendarState c(m);
-    c.setMode(1);
-    calendar::WeekCells cells(&c, nullptr);
-    cells.setAreaWidth(700);
+    WeekGrid grid;
+    CalendarState& c = grid.c;
+    calendar::WeekCells& cells = grid.cells;
     QCOMPARE(cells.columns()->count(), 7);
     QCOMPARE(cells.columnWidth(), 100.0);
     const QDate tue(2026, 3, 10);
@@ -1037,12 +1045,9 @@ class CalendarStateTest : public QObject {
   // A day column draws each block at its frame as the block's own face would, the open one solid
   // and the carried one not at all, and finds the block under a point, topmost first.
   void blockColumnsDrawAndHitTheirBlocks() {
-    test::TempDir dir;
-    AppModel m(berlinEnv(dir));
-    CalendarState c(m);
-    c.setMode(1);
-    calendar::WeekCells cells(&c, nullptr);
-    cells.setAreaWidth(700);
+    WeekGrid grid;
+    CalendarState& c = grid.c;
+    calendar::WeekCells& cells = grid.cells;
     const QDate tue(2026, 3, 10);
     CalendarItem standup = item("standup", "event", at(tue, 9), at(tue, 9, 44) + 59);
     standup.title = "Standup";
@@ -1179,12 +1184,10 @@ class CalendarStateTest : public QObject {
   }
 
   void picksOnEmptyTime() {
-    test::TempDir dir;
-    AppModel m(berlinEnv(dir));
-    CalendarState c(m);
-    c.setMode(1);
-    calendar::WeekCells cells(&c, nullptr);
-    cells.setAreaWidth(700);
+    WeekGrid grid;
+    CalendarState& c = grid.c;
+    calendar::WeekCells& cells = grid.cells;
+    AppModel& m = grid.m;
     const QDate tue(2026, 3, 10);
     // A click while a card is open only closes it; the next click proposes its half hour.
     c.setOpenEventId("x");
