@@ -12,11 +12,12 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QImageWriter>
 #include <QPainter>
 #include <QQuickItem>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QTimer>
 #include <span>
 #include <string>
 #include <vector>
@@ -244,7 +245,12 @@ void BM_ZonePopover(benchmark::State& state) {
   for (auto _ : state) {
     view->setProperty("pickingZone", false);
     s.scene.waitForFrame();
-    QTest::qWait(350);  // a show just after a close is refused
+    {
+      // A show just after a close is refused.
+      QEventLoop wait;
+      QTimer::singleShot(350, &wait, &QEventLoop::quit);
+      wait.exec();
+    }
     const double spent = times.time([&] {
       view->setProperty("pickingZone", true);
       return s.scene.waitForFrame();
