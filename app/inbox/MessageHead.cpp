@@ -77,6 +77,8 @@ MessageHead::MessageHead(QQuickItem* parent) : QQuickPaintedItem(parent) {
   connect(env_, &kit::Env::textScaleChanged, this, [this] { reshape(); });
   connect(&kit::LayoutScale::shared(), &kit::LayoutScale::valueChanged, this,
           [this] { reshape(); });
+  // The author's row, and so the body under it, takes the head's width.
+  connect(this, &QQuickItem::widthChanged, this, [this] { reshape(); });
 }
 
 void MessageHead::reshape() {

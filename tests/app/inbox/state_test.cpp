@@ -119,6 +119,11 @@ class InboxStateTest : public QObject {
     QVERIFY(anyInk(age.at.x(), age.at.x() + r(4)));
     QVERIFY(anyInk(age.at.x() + age.width - r(4), age.at.x() + age.width));
     QVERIFY(!anyInk(age.at.x() + age.width + 2, image.width()));
+    // The body under the row takes the row's width: a narrower head tells it.
+    QSignalSpy boxes(&head, &inbox::MessageHead::boxesChanged);
+    head.setWidth(400);
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(head.rowBox().width(), 400 - row.x());
     kit::Env::of(&head)->setTextScale(1.0);
     kit::LayoutScale::shared().setValue(1.0);
   }
