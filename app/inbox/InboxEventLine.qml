@@ -2,6 +2,7 @@ import QtQuick
 import Vusk
 import Vusk.Kit
 import Vusk.RichText
+import Vusk.Inbox
 
 // One event of the open row: a message or a comment as a small chat message; anything else as
 // one history line, the actor's name first, then what happened with its status chips.
@@ -30,46 +31,30 @@ Item {
     }
     Component {
         id: messageForm
-        Row {
+        Item {
             objectName: "messageForm"
-            topPadding: Kit.r(8)
-            bottomPadding: Kit.r(8)
-            spacing: Kit.r(10)
-            Avatar {
-                objectName: "avatar"
-                size: 24
+            implicitHeight: Math.max(head.avatarBox.bottom, body.y + body.implicitHeight) + Kit.r(8)
+            // The avatar, the author and the age, drawn.
+            MessageHead {
+                id: head
+                objectName: "messageHead"
+                width: parent.width
+                height: Math.max(avatarBox.bottom, rowBox.bottom)
                 name: line.event.actorName ?? ""
+                age: InboxTime.ago(line.event.at ?? 0)
+                Accessible.role: Accessible.StaticText
+                Accessible.name: spoken
             }
-            Column {
-                width: line.width - Kit.r(24) - Kit.r(10)
-                spacing: Kit.r(2)
-                Row {
-                    height: Math.max(Kit.r(20), implicitHeight)
-                    spacing: Kit.r(8)
-                    VText {
-                        objectName: "author"
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: line.event.actorName ?? ""
-                        size: 13
-                        weight: Kit.semibold
-                        color: Env.theme.text
-                    }
-                    VText {
-                        objectName: "age"
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: InboxTime.ago(line.event.at ?? 0)
-                        size: 12
-                        color: Kit.alpha(Env.theme.muted, 0.68)
-                    }
-                }
-                RichText {
-                    objectName: "body"
-                    width: parent.width
-                    text: line.event.body ?? ""
-                    size: 13
-                    lineHeight: 20
-                    selectable: false
-                }
+            RichText {
+                id: body
+                objectName: "body"
+                x: head.rowBox.x
+                y: head.rowBox.bottom + Kit.r(2)
+                width: head.rowBox.width
+                text: line.event.body ?? ""
+                size: 13
+                lineHeight: 20
+                selectable: false
             }
         }
     }

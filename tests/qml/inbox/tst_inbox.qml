@@ -341,6 +341,18 @@ TestCase {
         verify(AppModel.inbox.eventLine(detail.events[0], detail.item).message)
         verify(named(view, "messageForm") !== null)
         verify(named(view, "historyForm") === null)
+        // The drawn head names the author and the age and reads them out; the body stands under
+        // the author's row, in line with the name.
+        const said = detail.events[0]
+        const head = named(view, "messageHead")
+        compare(head.name, said.actorName)
+        compare(head.age, InboxTime.ago(said.at))
+        compare(head.Accessible.name, said.actorName + ", " + head.age)
+        const body = named(named(view, "messageForm"), "body")
+        compare(body.text, said.body)
+        compare(body.x, head.rowBox.x)
+        compare(body.width, head.rowBox.width)
+        compare(body.y, head.rowBox.y + head.rowBox.height + Kit.r(2))
         open(driver.firstOf(request))
         detail = AppModel.inbox.inboxDetail
         const event = detail.events[0]

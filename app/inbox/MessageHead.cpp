@@ -1,0 +1,159 @@
+#include "app/inbox/MessageHead.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "app/kit/Env.h"
+#include "app/kit/LayoutScale.h"
+#include "app/kit/Marks.h"
+
+namespace vusk::inbox {
+
+namespace {
+
+// round(n x the layout scale), as the QML's lengths take it.
+double scaledLength(double n) { return kit::LayoutScale::shared().scaled(n); }
+
+// Where anchors put an item of `size` centred in `room`: the centre of an odd whole length is
+// taken half a pixel further, so that centred items of whole lengths land on whole pixels.
+double centreOf(double length) {
+  return static_cast<int>(length) % 2 != 0 ? (length + 1) / 2 : length / 2;
+}
+double centredIn(double room, double size) { return centreOf(room) - centreOf(size); }
+
+// A text line's height and width as a text item takes them.
+double textHeight(const QFont& font) {
+  const QFontMetricsF m(font);
+  return std::ceil(m.ascent() + m.descent());
+}
+
+double textWidth(const QString& text, const QFont& font) {
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  double width = 0;
+  if (line.isValid()) {
+    line.setLineWidth(1e6);
+    width = line.naturalTextWidth();
+  }
+  layout.endLayout();
+  return width;
+}
+
+void drawText(QPainter* painter, const QString& text, const QFont& font, const QColor& color,
+              QPointF at) {
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  if (line.isValid()) {
+    line.setLineWidth(1e6);
+    line.setPosition(QPointF(0, 0));
+  }
+  layout.endLayout();
+  if (layout.lineCount() == 0) return;
+  painter->setPen(color);
+  layout.lineAt(0).draw(painter, at);
+}
+
+// The head's lengths at scale 1.0: the padding above, the avatar's side, the gap after it, the
+// least height of the author's row and the gap between the name and the age.
+constexpr double kTop = 8;
+constexpr double kAvatar = 24;
+constexpr double kAvatarGap = 10;
+constexpr double kRow = 20;
+constexpr double kNameGap = 8;
+
+}  // namespace
+
+MessageHead::MessageHead(QQuickItem* parent) : QQuickPaintedItem(parent) {
+  setAntialiasing(true);
+  env_ = kit::Env::of(this);
+  const auto redraw = [this] { update(); };
+  connect(env_, &kit::Env::themeChanged, this, redraw);
+  connect(env_, &kit::Env::fontChanged, this, redraw);
+  connect(env_, &kit::Env::textScaleChanged, this, [this] { reshape(); });
+  connect(&kit::LayoutScale::shared(), &kit::LayoutScale::valueChanged, this,
+          [this] { reshape(); });
+  // The author's row, and so the body under it, takes the head's width.
+  connect(this, &QQuickItem::widthChanged, this, [this] { reshape(); });
+}
+
+void MessageHead::reshape() {
+  update();
+  Q_EMIT boxesChanged();
+}
+
+void MessageHead::setName(const QString& v) {
+  if (name_ == v) return;
+  name_ = v;
+  update();
+  Q_EMIT faceChanged();
+}
+
+void MessageHead::setAge(const QString& v) {
+  if (age_ == v) return;
+  age_ = v;
+  update();
+  Q_EMIT faceChanged();
+}
+
+QRectF MessageHead::avatarBox() const {
+  return {0, scaledLength(kTop), scaledLength(kAvatar), scaledLength(kAvatar)};
+}
+
+QRectF MessageHead::rowBox() const {
+  const double scale = env_->textScale();
+  const double texts = std::max(textHeight(kit::Env::kitFont(13, QFont::DemiBold, scale)),
+                                textHeight(kit::Env::kitFont(12, env_->fontWeight(), scale)));
+  const double x = scaledLength(kAvatar) + scaledLength(kAvatarGap);
+  return {x, scaledLength(kTop), std::max(0.0, width() - x), std::max(scaledLength(kRow), texts)};
+}
+
+QString MessageHead::spoken() const {
+  return age_.isEmpty() ? name_ : name_ + QStringLiteral(", ") + age_;
+}
+
+std::vector<MessageHead::Text> MessageHead::texts() const {
+  const kit::Theme theme = env_->theme();
+  const double scale = env_->textScale();
+  const QFont nameFont = kit::Env::kitFont(13, QFont::DemiBold, scale);
+  const QFont ageFont = kit::Env::kitFont(12, env_->fontWeight(), scale);
+  const QRectF row = rowBox();
+  const double nameWidth = textWidth(name_, nameFont);
+  QColor muted = theme.muted();
+  muted.setAlphaF(0.68F);
+  // An empty name takes no room, but the gap after it stays, as in a row of items.
+  return {{name_,
+           nameFont,
+           theme.text(),
+           {row.x(), row.y() + centredIn(row.height(), textHeight(nameFont))},
+           nameWidth},
+          {age_,
+           ageFont,
+           muted,
+           {row.x() + nameWidth + scaledLength(kNameGap),
+            row.y() + centredIn(row.height(), textHeight(ageFont))},
+           textWidth(age_, ageFont)}};
+}
+
+void MessageHead::paint(QPainter* painter) {
+  painter->setRenderHint(QPainter::Antialiasing);
+  painter->setPen(Qt::NoPen);
+  const QRectF tile = avatarBox();
+  const double corner = scaledLength(kAvatar * 0.26);
+  painter->setBrush(QColor(kit::personColor(name_)));
+  painter->drawRoundedRect(tile, corner, corner);
+  const QString initials = kit::initials(name_, kAvatar);
+  const QFont font =
+      kit::Env::kitFont(kit::initialsFontSize(kAvatar, initials), QFont::Bold, env_->textScale());
+  drawText(painter, initials, font, Qt::white,
+           {tile.x() + centredIn(tile.width(), textWidth(initials, font)),
+            tile.y() + centredIn(tile.height(), textHeight(font))});
+  for (const Text& t : texts())
+    if (!t.text.isEmpty()) drawText(painter, t.text, t.font, t.color, t.at);
+}
+
+}  // namespace vusk::inbox
