@@ -1,14 +1,12 @@
 #include "app/inbox/MessageHead.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
-#include <QTextLayout>
 #include <algorithm>
-#include <cmath>
 
 #include "app/kit/Env.h"
 #include "app/kit/LayoutScale.h"
 #include "app/kit/Marks.h"
+#include "app/kit/ShapedLine.h"
 
 namespace vusk::inbox {
 
@@ -23,40 +21,6 @@ double centreOf(double length) {
   return static_cast<int>(length) % 2 != 0 ? (length + 1) / 2 : length / 2;
 }
 double centredIn(double room, double size) { return centreOf(room) - centreOf(size); }
-
-// A text line's height and width as a text item takes them.
-double textHeight(const QFont& font) {
-  const QFontMetricsF m(font);
-  return std::ceil(m.ascent() + m.descent());
-}
-
-double textWidth(const QString& text, const QFont& font) {
-  QTextLayout layout(text, font);
-  layout.beginLayout();
-  QTextLine line = layout.createLine();
-  double width = 0;
-  if (line.isValid()) {
-    line.setLineWidth(1e6);
-    width = line.naturalTextWidth();
-  }
-  layout.endLayout();
-  return width;
-}
-
-void drawText(QPainter* painter, const QString& text, const QFont& font, const QColor& color,
-              QPointF at) {
-  QTextLayout layout(text, font);
-  layout.beginLayout();
-  QTextLine line = layout.createLine();
-  if (line.isValid()) {
-    line.setLineWidth(1e6);
-    line.setPosition(QPointF(0, 0));
-  }
-  layout.endLayout();
-  if (layout.lineCount() == 0) return;
-  painter->setPen(color);
-  layout.lineAt(0).draw(painter, at);
-}
 
 // The head's lengths at scale 1.0: the padding above, the avatar's side, the gap after it, the
 // least height of the author's row and the gap between the name and the age.
@@ -106,8 +70,9 @@ QRectF MessageHead::avatarBox() const {
 
 QRectF MessageHead::rowBox() const {
   const double scale = env_->textScale();
-  const double texts = std::max(textHeight(kit::Env::kitFont(13, QFont::DemiBold, scale)),
-                                textHeight(kit::Env::kitFont(12, env_->fontWeight(), scale)));
+  const double texts =
+      std::max(kit::textLineHeight(kit::Env::kitFont(13, QFont::DemiBold, scale)),
+               kit::textLineHeight(kit::Env::kitFont(12, env_->fontWeight(), scale)));
   const double x = scaledLength(kAvatar) + scaledLength(kAvatarGap);
   return {x, scaledLength(kTop), std::max(0.0, width() - x), std::max(scaledLength(kRow), texts)};
 }
@@ -122,21 +87,21 @@ std::vector<MessageHead::Text> MessageHead::texts() const {
   const QFont nameFont = kit::Env::kitFont(13, QFont::DemiBold, scale);
   const QFont ageFont = kit::Env::kitFont(12, env_->fontWeight(), scale);
   const QRectF row = rowBox();
-  const double nameWidth = textWidth(name_, nameFont);
+  const double nameWidth = kit::naturalWidth(name_, nameFont);
   QColor muted = theme.muted();
   muted.setAlphaF(0.68F);
   // An empty name takes no room, but the gap after it stays, as in a row of items.
   return {{name_,
            nameFont,
            theme.text(),
-           {row.x(), row.y() + centredIn(row.height(), textHeight(nameFont))},
+           {row.x(), row.y() + centredIn(row.height(), kit::textLineHeight(nameFont))},
            nameWidth},
           {age_,
            ageFont,
            muted,
            {row.x() + nameWidth + scaledLength(kNameGap),
-            row.y() + centredIn(row.height(), textHeight(ageFont))},
-           textWidth(age_, ageFont)}};
+            row.y() + centredIn(row.height(), kit::textLineHeight(ageFont))},
+           kit::naturalWidth(age_, ageFont)}};
 }
 
 void MessageHead::paint(QPainter* painter) {
@@ -149,11 +114,11 @@ void MessageHead::paint(QPainter* painter) {
   const QString initials = kit::initials(name_, kAvatar);
   const QFont font =
       kit::Env::kitFont(kit::initialsFontSize(kAvatar, initials), QFont::Bold, env_->textScale());
-  drawText(painter, initials, font, Qt::white,
-           {tile.x() + centredIn(tile.width(), textWidth(initials, font)),
-            tile.y() + centredIn(tile.height(), textHeight(font))});
+  kit::drawShapedLine(painter, initials, font, Qt::white,
+                      {tile.x() + centredIn(tile.width(), kit::naturalWidth(initials, font)),
+                       tile.y() + centredIn(tile.height(), kit::textLineHeight(font))});
   for (const Text& t : texts())
-    if (!t.text.isEmpty()) drawText(painter, t.text, t.font, t.color, t.at);
+    if (!t.text.isEmpty()) kit::drawShapedLine(painter, t.text, t.font, t.color, t.at);
 }
 
 }  // namespace vusk::inbox
