@@ -40,6 +40,7 @@
 #include "app/richtext/RichTextState.h"
 #include "app/shell/AppStates.h"
 #include "bench/frame_scene.h"
+#include "bench/signed_in.h"
 #include "core/engine/credentials.h"
 #include "core/lib.h"
 #include "core/options.h"
@@ -227,7 +228,8 @@ void BM_ChangedEntryUpdate(benchmark::State& state) {
   EditorHost h;
   int n = 0;
   for (auto _ : state) {
-    h.items[std::size_t(n) % h.items.size()].label = QString("renamed %1").arg(++n);
+    ++n;
+    h.items[std::size_t(n) % h.items.size()].label = QString("renamed %1").arg(n);
     h.scene.model().setReloads(h.scene.model().reloads() + 1);
     h.bridge.update();
   }
@@ -287,24 +289,8 @@ class LivePages {
     server_.set_page_versions(seed_.workspace, *Uuid::parse(big_), std::move(versions));
     for (int i = 0; i < 50; ++i) small_.push_back(page("Page " + std::to_string(i), 100 + i).str());
 
-    app::AppEnv env;
-    env.prefs = std::make_shared<app::Prefs>(dir_.filePath(QStringLiteral("Vusk.conf")));
-    env.info.dataRoot = dir_.path().toStdString();
-    env.info.hostedServer = server_.url();
-    env.makeClient = [this](const std::string& url, const std::string& folder) {
-      return VuskClient::create(url, folder, options());
-    };
-    env.systemDark = [] { return false; };
-    env.today = [] { return QDate::currentDate(); };
-    env.prefs->setText("serverURL", server_.url());
-    env.prefs->setText("workspace.last", seed_.workspace.str());
-    env.prefs->sync();
-    {
-      auto client = VuskClient::create(server_.url(), folder(), options());
-      if (!client) qFatal("no client");
-      if (!(*client)->signInDev("ada@vusk.test", "Ada Lovelace").wait()) qFatal("no sign-in");
-      if (!(*client)->sync(seed_.workspace.str()).wait()) qFatal("no first sync");
-    }
+    app::AppEnv env = bench::signedInEnv(dir_, server_.url(), seed_.workspace.str(), folder(),
+                                         [this] { return options(); });
     model_ = std::make_unique<app::AppModel>(std::move(env));
     app::AppModel::install(model_.get());
     states_ = std::make_unique<shell::AppStates>(*model_);

@@ -28,6 +28,7 @@
 #include "app/platform/media/VideoFrames.h"
 #include "app/plugins.h"
 #include "app/shell/AppStates.h"
+#include "bench/signed_in.h"
 #include "core/calls.h"
 #include "core/engine/credentials.h"
 #include "core/lib.h"
@@ -174,24 +175,8 @@ class LiveCall {
     graceUrl_ = joined->url;
     graceToken_ = joined->token;
     if (prepare) prepare(*this);
-    app::AppEnv env;
-    env.prefs = std::make_shared<app::Prefs>(dir_.filePath(QStringLiteral("Vusk.conf")));
-    env.info.dataRoot = dir_.path().toStdString();
-    env.info.hostedServer = server_.url();
-    env.makeClient = [this](const std::string& url, const std::string& folder) {
-      return VuskClient::create(url, folder, options());
-    };
-    env.systemDark = [] { return false; };
-    env.today = [] { return QDate::currentDate(); };
-    env.prefs->setText("serverURL", server_.url());
-    env.prefs->setText("workspace.last", seed_.workspace.str());
-    env.prefs->sync();
-    {
-      auto client = VuskClient::create(server_.url(), folder("Vusk"), options());
-      if (!client) qFatal("no client");
-      if (!(*client)->signInDev("ada@vusk.test", "Ada Lovelace").wait()) qFatal("no sign-in");
-      if (!(*client)->sync(seed_.workspace.str()).wait()) qFatal("no first sync");
-    }
+    app::AppEnv env = bench::signedInEnv(dir_, server_.url(), seed_.workspace.str(), folder("Vusk"),
+                                         [this] { return options(); });
     calls::setCallEngine(engine_);
     model_ = std::make_unique<app::AppModel>(std::move(env));
     app::AppModel::install(model_.get());
