@@ -289,7 +289,9 @@ class CalendarLiveTest : public QObject {
                  live->seed.general.str(), live->seed.project.str())));
     QCOMPARE(c->calendarDay(), day);
 
-    // Grace's event: Ada edits it, a last day picked and dropped again with the rule.
+    // Grace's event: Ada edits it, a last day picked and dropped again with the rule. It is seeded
+    // two hours from now, which near a week's end lies outside the week shown so far.
+    c->setCalendarDay(c->days().day(c->days().now().addSecs(2 * 3600)));
     const auto before = read();
     const CalendarItem* review = titled(before, "Design review");
     QVERIFY(review && review->canEdit);
