@@ -208,6 +208,14 @@ void MonthCells::setDark(bool d) {
   rebuild();
 }
 
+void MonthCells::setActive(bool a) {
+  if (a == active_) return;
+  active_ = a;
+  Q_EMIT activeChanged();
+  // After the switch that shows it: the switch's reload hands the month's items over first.
+  if (active_ && stale_) range_.ask(this, [this] { rebuild(); });
+}
+
 void MonthCells::componentComplete() {
   building_ = false;
   rebuild();
@@ -216,6 +224,11 @@ void MonthCells::componentComplete() {
 void MonthCells::rebuild() {
   if (building_) return;
   range_.done();
+  if (!active_) {
+    stale_ = true;
+    return;
+  }
+  stale_ = false;
   if (!state_) return;
   const kit::Days& days = state_->days();
   const auto grid = kit::Days::grid(state_->calendarDay());

@@ -213,6 +213,9 @@ class MonthCells : public QObject, public QQmlParserStatus {
   Q_PROPERTY(double cellHeight READ cellHeight WRITE setCellHeight NOTIFY cellHeightChanged)
   Q_PROPERTY(double scale READ scale WRITE setScale NOTIFY scaleChanged)
   Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY darkChanged)
+  // Whether the grid is shown. A hidden grid follows no change: it is rebuilt once, when it is
+  // shown again, rather than at each reload of the other modes' ranges.
+  Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
   Q_PROPERTY(QObject* cells READ cells CONSTANT)
 
  public:
@@ -225,6 +228,8 @@ class MonthCells : public QObject, public QQmlParserStatus {
   void setScale(double s);
   [[nodiscard]] bool dark() const { return dark_; }
   void setDark(bool d);
+  [[nodiscard]] bool active() const { return active_; }
+  void setActive(bool a);
   [[nodiscard]] app::KeyedList* cells() const { return list_.get(); }
   [[nodiscard]] const std::vector<MonthCell>& shown() const { return cells_; }
 
@@ -236,6 +241,7 @@ class MonthCells : public QObject, public QQmlParserStatus {
   void cellHeightChanged();
   void scaleChanged();
   void darkChanged();
+  void activeChanged();
 
  private:
   void rebuild();
@@ -246,6 +252,8 @@ class MonthCells : public QObject, public QQmlParserStatus {
   double scale_ = 1;
   bool dark_ = false;
   bool building_ = false;
+  bool active_ = true;
+  bool stale_ = false;  // a change came while the grid was hidden
   std::vector<MonthCell> cells_;
   std::vector<app::KeyedList*> bars_;  // by place, children of this
   std::unique_ptr<app::KeyedList> list_;

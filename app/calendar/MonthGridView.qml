@@ -64,6 +64,7 @@ Item {
         cellHeight: grid.cellHeight
         scale: LayoutScale.value
         dark: Env.theme.isDark
+        active: grid.visible
     }
 
     Row {
@@ -149,7 +150,8 @@ Item {
 
     // One card for the whole month: a popover for each bar would cost its first frame dearly.
     Loader {
-        active: grid.cardBar !== null
+        // Not while a day or a week hides the grid: their grid shows its own card.
+        active: grid.cardBar !== null && grid.visible
         sourceComponent: FloatingPopover {
             id: popover
             objectName: "cardPopover"

@@ -948,6 +948,47 @@ class CalendarStateTest : public QObject {
     QCOMPARE(c.calendarDay(), QDate(2026, 4, 2));
   }
 
+  // The screen keeps the month grid hidden through the other modes: hidden, it rebuilds
+  // nothing at their reloads, and shown again it is rebuilt once for what changed meanwhile.
+  void aHiddenMonthCatchesUpOnceShown() {
+    test::TempDir dir;
+    AppModel m(berlinEnv(dir));
+    CalendarState c(m);
+    c.setMode(2);
+    calendar::MonthCells cells(&c, nullptr);
+    cells.setCellHeight(130);
+    const QDate tue(2026, 3, 10);
+    const std::vector<CalendarItem> one{item("e0", "event", at(tue, 9), at(tue, 10))};
+    QSignalSpy data(cells.cells(), &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(cells.cells(), &QAbstractItemModel::modelReset);
+
+    cells.setActive(false);
+    c.setMode(1);
+    c.setCalendarItems(one);
+    c.step(1);
+    QCoreApplication::processEvents();
+    QCOMPARE(cells.shown()[15].day, tue);
+    QCOMPARE(cells.shown()[15].shown.size(), 0u);
+    QCOMPARE(data.count() + reset.count(), 0);
+
+    // Back to the month, its items handed over at once as the switch's reload does.
+    c.step(-1);
+    c.setMode(2);
+    cells.setActive(true);
+    std::vector<CalendarItem> two = one;
+    two.push_back(item("e1", "event", at(tue, 11), at(tue, 12)));
+    c.setCalendarItems(two);
+    QCOMPARE(cells.shown()[15].shown.size(), 2u);
+
+    // Shown with no reload after it: rebuilt before the next frame, for the range it now shows.
+    cells.setActive(false);
+    c.step(1);
+    cells.setActive(true);
+    QCOMPARE(cells.shown()[15].day, tue);
+    QCoreApplication::processEvents();
+    QCOMPARE(cells.shown()[15].day, QDate(2026, 4, 14));
+  }
+
   void weekCellsSplitTheItemsAndKeepTheirBlocks() {
     WeekGrid grid;
     CalendarState& c = grid.c;
