@@ -38,20 +38,13 @@ MonthDayFace {
             onCardPlaced: (at, here) => cell.cardPlaced(at, here)
         }
     }
-    VText {
+    MonthMoreFace {
         objectName: "more"
-        visible: cell.hidden > 0
-        x: cell.look.inset
-        y: cell.look.barsTop + cell.bars.count * (cell.look.barHeight + cell.look.barSpacing)
-        leftPadding: Kit.r(2)
-        // No text to lay out in the many cells without an overflow.
-        text: cell.hidden > 0 ? cell.hidden + " more" : ""
-        size: 11
-        weight: Kit.semibold
-        color: Env.theme.muted
-        MouseArea {
-            anchors.fill: parent
-            onClicked: cell.calendar.showDay(cell.day)
-        }
+        look: cell.look
+        count: cell.hidden
+        row: cell.bars.count
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+        onClicked: cell.calendar.showDay(cell.day)
     }
 }
