@@ -43,8 +43,6 @@ MonthDayFace {
         look: cell.look
         count: cell.hidden
         row: cell.bars.count
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
         onClicked: cell.calendar.showDay(cell.day)
     }
 }

@@ -108,9 +108,11 @@ Item {
         color: grid.hairline
     }
 
-    Item {
+    MonthWeeks {
         id: weeks
         objectName: "weeks"
+        // Read as one group: the grid tells the bars and overflow lines in it.
+        Accessible.role: Accessible.Grouping
         y: weekdays.height
         width: grid.width
         height: grid.height - weekdays.height

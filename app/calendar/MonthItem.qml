@@ -32,7 +32,6 @@ MonthBarFace {
     }
     Component.onCompleted: if (cardHere) cardPlaced(bar, true)
 
+    // Read through the grid's weeks: a button named as it is spoken.
     objectName: "monthItem"
-    Accessible.role: Accessible.Button
-    Accessible.name: speech
 }

@@ -7,6 +7,8 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTextLayout>
 #include <QTimeZone>
@@ -18,6 +20,7 @@
 #include "app/calendar/CalendarState.h"
 #include "app/calendar/EventCardFace.h"
 #include "app/calendar/MonthCells.h"
+#include "app/calendar/MonthWeeks.h"
 #include "app/calendar/PaintedFaces.h"
 #include "app/calendar/WeekCells.h"
 #include "app/model/AppModel.h"
@@ -987,6 +990,69 @@ class CalendarStateTest : public QObject {
     QCOMPARE(cells.shown()[15].day, tue);
     QCoreApplication::processEvents();
     QCOMPARE(cells.shown()[15].day, QDate(2026, 4, 14));
+  }
+
+  // The month's bars and overflow lines are read through its weeks, cell by cell and each cell
+  // from the top: a bar as a button named as it is spoken, which a press clicks, and an overflow
+  // line as its text while it shows.
+  void theMonthIsReadThroughItsWeeks() {
+    test::TempDir dir;
+    AppModel m(berlinEnv(dir));
+    CalendarState c(m);
+    // As in the app, Qt Quick tells its items before the grid is made: the grid's telling wins.
+    QQmlEngine engine;
+    QQmlComponent quick(&engine);
+    quick.setData("import QtQuick\nItem { Accessible.role: Accessible.Button }", QUrl());
+    std::unique_ptr<QObject> plain(quick.create());
+    QVERIFY2(plain, qPrintable(quick.errorString()));
+    calendar::MonthLook look;
+    calendar::MonthWeeks weeks;
+    // The later cell made first: read by place, not in the order made.
+    calendar::MonthDayFace later(&weeks), first(&weeks);
+    later.setPosition(QPointF(100, 0));
+    const QDate tue(2026, 3, 10);
+    const auto barIn = [&](QQuickItem* cell, const std::string& id, int place) {
+      auto* bar = new calendar::MonthBarFace(cell);
+      bar->setLook(&look);
+      bar->setBar(QVariant::fromValue(
+          calendar::MonthBar{item(id, "event", at(tue, 9 + place), at(tue, 10 + place)), true,
+                             false, &c.days(), place}));
+      return bar;
+    };
+    calendar::MonthBarFace* b = barIn(&first, "b", 1);
+    calendar::MonthBarFace* a = barIn(&first, "a", 0);
+    calendar::MonthBarFace* elsewhere = barIn(&later, "c", 0);
+    calendar::MonthMoreFace more(&first), none(&later);
+    more.setLook(&look);
+    more.setCount(2);
+
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&weeks);
+    QVERIFY(face != nullptr);
+    QCOMPARE(face->childCount(), 4);
+    const std::vector<QObject*> read{a, b, &more, elsewhere};
+    for (int i = 0; i < 4; ++i) {
+      QAccessibleInterface* entry = face->child(i);
+      QCOMPARE(entry->object(), read[std::size_t(i)]);
+      QCOMPARE(face->indexOfChild(entry), i);
+      QCOMPARE(entry->parent(), face);
+    }
+    QAccessibleInterface* bar = face->child(0);
+    QCOMPARE(bar->role(), QAccessible::Button);
+    QCOMPARE(bar->text(QAccessible::Name), a->speech());
+    QVERIFY(!a->speech().isEmpty());
+    QSignalSpy pressed(a, &calendar::PointerFace::pressed),
+        clicked(a, &calendar::PointerFace::clicked);
+    bar->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(pressed.count(), 1);
+    QCOMPARE(clicked.count(), 1);
+    QAccessibleInterface* line = face->child(2);
+    QCOMPARE(line->role(), QAccessible::StaticText);
+    QCOMPARE(line->text(QAccessible::Name), QStringLiteral("2 more"));
+    QVERIFY(line->actionInterface() == nullptr);
+    // A line that no longer shows, and a bar gone, are no longer read.
+    more.setCount(0);
+    delete elsewhere;
+    QCOMPARE(face->childCount(), 2);
   }
 
   void weekCellsSplitTheItemsAndKeepTheirBlocks() {
