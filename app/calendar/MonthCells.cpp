@@ -282,6 +282,14 @@ void MonthCells::rebuild() {
   const auto grid = kit::Days::grid(state_->calendarDay());
   cells_ = monthCells(days, grid, kit::Days::monthStart(state_->calendarDay()),
                       state_->visibleCalendarItems(), height_, scale_);
+  // Named once: every month's grid starts on the same weekday.
+  if (cells_.size() >= 7 && cells_[0].day.dayOfWeek() != firstWeekday_) {
+    firstWeekday_ = cells_[0].day.dayOfWeek();
+    weekdays_.clear();
+    for (std::size_t i = 0; i < 7; ++i)
+      weekdays_.push_back(days.format("EEE", days.start(cells_[i].day)).toUpper());
+    Q_EMIT weekdaysChanged();
+  }
   while (bars_.size() < cells_.size())
     bars_.push_back(app::KeyedList::of<MonthBar>(this).release());
   for (std::size_t i = 0; i < cells_.size(); ++i) {

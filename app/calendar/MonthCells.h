@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -259,6 +260,8 @@ class MonthCells : public QObject, public QQmlParserStatus {
   // shown again, rather than at each reload of the other modes' ranges.
   Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
   Q_PROPERTY(QObject* cells READ cells CONSTANT)
+  // The weekday names over the grid's columns, "MON" on.
+  Q_PROPERTY(QStringList weekdays READ weekdays NOTIFY weekdaysChanged)
 
  public:
   explicit MonthCells(QObject* parent = nullptr);
@@ -273,6 +276,7 @@ class MonthCells : public QObject, public QQmlParserStatus {
   [[nodiscard]] bool active() const { return active_; }
   void setActive(bool a);
   [[nodiscard]] app::KeyedList* cells() const { return list_.get(); }
+  [[nodiscard]] QStringList weekdays() const { return weekdays_; }
   [[nodiscard]] const std::vector<MonthCell>& shown() const { return cells_; }
 
   // Made from QML, the cells are built once its first values are all set, not once per value.
@@ -284,6 +288,7 @@ class MonthCells : public QObject, public QQmlParserStatus {
   void scaleChanged();
   void darkChanged();
   void activeChanged();
+  void weekdaysChanged();
 
  private:
   void rebuild();
@@ -297,6 +302,8 @@ class MonthCells : public QObject, public QQmlParserStatus {
   bool active_ = true;
   bool stale_ = false;  // a change came while the grid was hidden
   std::vector<MonthCell> cells_;
+  QStringList weekdays_;
+  int firstWeekday_ = 0;               // the day of the week the names start on
   std::vector<app::KeyedList*> bars_;  // by place, children of this
   std::unique_ptr<app::KeyedList> list_;
 };

@@ -2,9 +2,12 @@
 
 #include <QAccessible>
 #include <QAccessibleObject>
+#include <QFontMetricsF>
+#include <QPainter>
 #include <QPointer>
 #include <QQuickWindow>
 #include <algorithm>
+#include <cmath>
 
 #include "app/calendar/MonthCells.h"
 
@@ -116,10 +119,87 @@ class EntryAccessible : public QAccessibleObject, public QAccessibleActionInterf
   QPointer<MonthMoreFace> more_;
 };
 
+// The weekday row: a group of its names, each read as a text.
+class WeekdaysAccessible : public QAccessibleObject {
+ public:
+  explicit WeekdaysAccessible(MonthWeekdays* row) : QAccessibleObject(row) {}
+
+  [[nodiscard]] MonthWeekdays* row() const { return static_cast<MonthWeekdays*>(object()); }
+  [[nodiscard]] QAccessibleInterface* parent() const override {
+    MonthWeekdays* r = row();
+    QQuickWindow* window = r->window();
+    for (QQuickItem* p = r->parentItem(); p != nullptr; p = p->parentItem()) {
+      if (window && p == window->contentItem())
+        return QAccessible::queryAccessibleInterface(window);
+      if (QAccessibleInterface* found = QAccessible::queryAccessibleInterface(p)) return found;
+    }
+    return window ? QAccessible::queryAccessibleInterface(window) : nullptr;
+  }
+  [[nodiscard]] int childCount() const override { return int(row()->names().size()); }
+  [[nodiscard]] QAccessibleInterface* child(int index) const override;
+  [[nodiscard]] int indexOfChild(const QAccessibleInterface* c) const override;
+  [[nodiscard]] QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  [[nodiscard]] QAccessible::Role role() const override { return QAccessible::Grouping; }
+  [[nodiscard]] QAccessible::State state() const override {
+    QAccessible::State s;
+    if (!shown(row())) s.invisible = true;
+    return s;
+  }
+  [[nodiscard]] QString text(QAccessible::Text) const override { return {}; }
+  [[nodiscard]] QRect rect() const override { return screenRect(row()); }
+  [[nodiscard]] QWindow* window() const override { return row()->window(); }
+};
+
+class WeekdayEntry : public QAccessibleInterface {
+ public:
+  WeekdayEntry(MonthWeekdays* row, int index) : row_(row), index_(index) {}
+
+  [[nodiscard]] int index() const { return index_; }
+  [[nodiscard]] bool isValid() const override { return row_ && index_ < int(row_->names().size()); }
+  [[nodiscard]] QObject* object() const override { return nullptr; }
+  [[nodiscard]] QWindow* window() const override { return row_ ? row_->window() : nullptr; }
+  [[nodiscard]] QAccessibleInterface* parent() const override {
+    return row_ ? QAccessible::queryAccessibleInterface(row_.data()) : nullptr;
+  }
+  [[nodiscard]] int childCount() const override { return 0; }
+  [[nodiscard]] QAccessibleInterface* child(int) const override { return nullptr; }
+  [[nodiscard]] int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  [[nodiscard]] QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  [[nodiscard]] QAccessible::Role role() const override { return QAccessible::StaticText; }
+  [[nodiscard]] QAccessible::State state() const override {
+    QAccessible::State s;
+    if (!isValid() || !shown(row_)) s.invisible = true;
+    return s;
+  }
+  [[nodiscard]] QString text(QAccessible::Text t) const override {
+    if (t != QAccessible::Name || !isValid()) return {};
+    return row_->names().at(index_);
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  [[nodiscard]] QRect rect() const override {
+    if (!isValid() || !row_->window()) return {};
+    const QRectF scene = row_->mapRectToScene(row_->column(index_));
+    return {row_->window()->mapToGlobal(scene.topLeft().toPoint()), scene.size().toSize()};
+  }
+
+ private:
+  QPointer<MonthWeekdays> row_;
+  int index_;
+};
+
+QAccessibleInterface* WeekdaysAccessible::child(int index) const { return row()->entry(index); }
+
+int WeekdaysAccessible::indexOfChild(const QAccessibleInterface* c) const {
+  for (int i = 0; i < childCount(); ++i)
+    if (child(i) == c) return i;
+  return -1;
+}
+
 QAccessibleInterface* monthAccessible(const QString&, QObject* object) {
   if (auto* weeks = qobject_cast<MonthWeeks*>(object)) return new WeeksAccessible(weeks);
   if (auto* bar = qobject_cast<MonthBarFace*>(object)) return new EntryAccessible(bar);
   if (auto* more = qobject_cast<MonthMoreFace*>(object)) return new EntryAccessible(more);
+  if (auto* row = qobject_cast<MonthWeekdays*>(object)) return new WeekdaysAccessible(row);
   return nullptr;
 }
 
@@ -129,6 +209,47 @@ bool readBefore(const QQuickItem* a, const QQuickItem* b) {
 }
 
 }  // namespace
+
+MonthWeekdays::MonthWeekdays(QQuickItem* parent) : PointerFace(parent) {
+  // Only drawn: presses go to what lies under it.
+  setAcceptedMouseButtons(Qt::NoButton);
+  QAccessible::installFactory(&monthAccessible);
+}
+
+MonthWeekdays::~MonthWeekdays() {
+  for (unsigned id : entries_)
+    if (id != 0) QAccessible::deleteAccessibleInterface(id);
+}
+
+QAccessibleInterface* MonthWeekdays::entry(int index) const {
+  if (index < 0 || index >= std::min(int(names_.size()), 7)) return nullptr;
+  unsigned& id = entries_[std::size_t(index)];
+  if (id == 0)
+    id = QAccessible::registerAccessibleInterface(
+        new WeekdayEntry(const_cast<MonthWeekdays*>(this), index));
+  return QAccessible::accessibleInterface(id);
+}
+
+QRectF MonthWeekdays::column(int index) const {
+  const double w = width() / 7;
+  return {index * w, 0, w, height()};
+}
+
+void MonthWeekdays::paint(QPainter* painter) {
+  const double h = height();
+  // Each name where a text item centred on the row's height stands in the window.
+  const QPointF origin = mapToScene(QPointF(0, 0));
+  const QPointF shift(origin.x() - std::round(origin.x()), origin.y() - std::round(origin.y()));
+  const double top = (h - QFontMetricsF(font_).height()) / 2;
+  for (int i = 0; i < 7; ++i) {
+    const QRectF c = column(i);
+    painter->fillRect(QRectF(c.x(), 0, line_, h), hairline_);
+    if (i >= names_.size()) continue;
+    painter->setPen(color_);
+    drawElided(painter, names_.at(i), font_, c.x() + inset_ + shift.x(), top + shift.y(),
+               c.width() - inset_, 1);
+  }
+}
 
 MonthWeeks::MonthWeeks(QQuickItem* parent) : QQuickItem(parent) {
   QAccessible::installFactory(&monthAccessible);

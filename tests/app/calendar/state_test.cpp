@@ -898,6 +898,7 @@ class CalendarStateTest : public QObject {
     calendar::MonthCells cells(&c, nullptr);
     cells.setCellHeight(130);
     QCOMPARE(cells.cells()->count(), 42);
+    QCOMPARE(cells.weekdays(), QStringList({"MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN"}));
     std::vector<CalendarItem> items;
     for (int k = 0; k < 5; ++k)
       items.push_back(item("e" + std::to_string(k), "event", at(QDate(2026, 3, 10), 9 + k),
@@ -994,7 +995,7 @@ class CalendarStateTest : public QObject {
 
   // The month's bars and overflow lines are read through its weeks, cell by cell and each cell
   // from the top: a bar as a button named as it is spoken, which a press clicks, and an overflow
-  // line as its text while it shows.
+  // line as its text while it shows; the weekday row reads as its names.
   void theMonthIsReadThroughItsWeeks() {
     test::TempDir dir;
     AppModel m(berlinEnv(dir));
@@ -1053,6 +1054,17 @@ class CalendarStateTest : public QObject {
     more.setCount(0);
     delete elsewhere;
     QCOMPARE(face->childCount(), 2);
+
+    // The weekday row: its names, each a text.
+    calendar::MonthWeekdays row;
+    row.setNames({"MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN"});
+    QAccessibleInterface* names = QAccessible::queryAccessibleInterface(&row);
+    QVERIFY(names != nullptr);
+    QCOMPARE(names->childCount(), 7);
+    QCOMPARE(names->child(6)->role(), QAccessible::StaticText);
+    QCOMPARE(names->child(6)->text(QAccessible::Name), QStringLiteral("SUN"));
+    QCOMPARE(names->indexOfChild(names->child(6)), 6);
+    QCOMPARE(names->child(6)->parent(), names);
   }
 
   void weekCellsSplitTheItemsAndKeepTheirBlocks() {
