@@ -12,11 +12,8 @@ MonthDayFace {
     required property int index
     required property QtObject bars
     required property int hidden
-    // The bar whose card was asked for by a click, {id, day}; from the grid.
-    property var cardAt: null
-    property string closedByPress
-    signal cardAsked(var at)
-    signal cardPlaced(Item at, bool here)
+    // The grid's one card, which a click on a bar opens at that bar.
+    property MonthCard card
     readonly property var calendar: AppModel.calendar
 
     objectName: "cell" + index
@@ -28,14 +25,12 @@ MonthDayFace {
     // open card. Each bar stands at its place under the day's number.
     Repeater {
         model: cell.bars
-        delegate: MonthItem {
+        delegate: MonthBarFace {
+            objectName: "monthItem"
             look: cell.look
-            dayKey: String(cell.index)
-            cardAt: cell.cardAt
-            closedByPress: cell.closedByPress
+            card: cell.card
+            day: cell.index
             width: cell.width - 2 * x
-            onCardAsked: (at) => cell.cardAsked(at)
-            onCardPlaced: (at, here) => cell.cardPlaced(at, here)
         }
     }
     MonthMoreFace {

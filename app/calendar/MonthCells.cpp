@@ -77,7 +77,101 @@ std::vector<MonthCell> monthCells(const kit::Days& days, std::span<const QDate> 
   return cells;
 }
 
-MonthBarFace::MonthBarFace(QQuickItem* parent) : BarFace(parent) {}
+MonthCard::MonthCard(QObject* parent) : MonthCard(CalendarState::of(), parent) {}
+
+MonthCard::MonthCard(CalendarState* state, QObject* parent) : QObject(parent), state_(state) {
+  if (!state_) return;
+  connect(state_, &CalendarState::openEventIdChanged, this, [this] {
+    // Opened for another item: the bar asked for is no longer where it stands.
+    if (!asked_.isEmpty() && !state_->isOpen(asked_)) {
+      asked_.clear();
+      askedDay_ = -1;
+    }
+    Q_EMIT changed();
+  });
+}
+
+void MonthCard::setClosedByPress(const QString& id) {
+  if (id == closedByPress_) return;
+  closedByPress_ = id;
+  Q_EMIT changed();
+}
+
+bool MonthCard::isAt(const QString& id, int day, bool leads) const {
+  if (!state_ || !state_->isOpen(id)) return false;
+  return asked_ == id ? askedDay_ == day : leads;
+}
+
+void MonthCard::click(const QString& id, int day, bool wasOpen) {
+  if (!state_) return;
+  if (wasOpen) {
+    state_->closeCard();
+    return;
+  }
+  asked_ = id;
+  askedDay_ = day;
+  Q_EMIT changed();
+  state_->toggleCard(id);
+}
+
+// A card that moves to another bar is made anew there.
+void MonthCard::place(QQuickItem* at, bool here) {
+  if (here) {
+    if (bar_) {
+      bar_ = nullptr;
+      Q_EMIT barChanged();
+    }
+    bar_ = at;
+    Q_EMIT barChanged();
+  } else if (bar_ == at) {
+    bar_ = nullptr;
+    Q_EMIT barChanged();
+  }
+}
+
+MonthBarFace::MonthBarFace(QQuickItem* parent) : BarFace(parent) {
+  connect(this, &PointerFace::pressed, this,
+          [this] { wasOpen_ = card_ && card_->closedByPress() == itemId(); });
+  connect(this, &PointerFace::clicked, this, [this] {
+    if (card_) card_->click(itemId(), day_, wasOpen_);
+  });
+}
+
+MonthBarFace::~MonthBarFace() {
+  if (card_ && cardHere_) card_->place(this, false);
+}
+
+void MonthBarFace::setCard(MonthCard* card) {
+  if (card == card_) return;
+  disconnect(cardChange_);
+  if (card_ && cardHere_) card_->place(this, false);
+  cardHere_ = false;
+  card_ = card;
+  if (card_) cardChange_ = connect(card_, &MonthCard::changed, this, &MonthBarFace::follow);
+  Q_EMIT cardChanged();
+  follow();
+}
+
+void MonthBarFace::setDay(int d) {
+  if (d == day_) return;
+  day_ = d;
+  Q_EMIT cardChanged();
+  follow();
+}
+
+void MonthBarFace::componentComplete() {
+  BarFace::componentComplete();
+  follow();
+}
+
+void MonthBarFace::follow() {
+  if (!isComponentComplete()) return;
+  const bool here = card_ && card_->isAt(itemId(), day_, bar_.leads);
+  if (here == cardHere_) return;
+  cardHere_ = here;
+  Q_EMIT cardHereChanged();
+  if (card_) card_->place(this, here);
+}
 
 QVariant MonthBarFace::barValue() const { return QVariant::fromValue(bar_); }
 
@@ -101,6 +195,7 @@ void MonthBarFace::setBar(const QVariant& value) {
   setOpacity(item.pending ? 0.7 : 1);
   applyLook();
   Q_EMIT barChanged();
+  follow();
 }
 
 void MonthBarFace::setLook(MonthLook* look) {

@@ -141,6 +141,41 @@ class MonthDayFace : public PointerFace {
   QMetaObject::Connection lookChange_;
 };
 
+// The month's one card: the bar a click asked it at, the item whose card a press outside it has
+// just closed, and the bar it stands at, which the bars tell it. An item over several days opens
+// one card, at the clicked bar, or at its first bar when it was opened from elsewhere.
+class MonthCard : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QQuickItem* bar READ bar NOTIFY barChanged)
+  // For as long as that press is delivered: the click that follows it must not open it again.
+  Q_PROPERTY(QString closedByPress READ closedByPress WRITE setClosedByPress NOTIFY changed)
+
+ public:
+  explicit MonthCard(QObject* parent = nullptr);
+  MonthCard(CalendarState* state, QObject* parent);
+
+  [[nodiscard]] QQuickItem* bar() const { return bar_; }
+  [[nodiscard]] QString closedByPress() const { return closedByPress_; }
+  void setClosedByPress(const QString& id);
+  // Whether the card is open for `id` and stands at the bar of `id` in the cell at `day`.
+  [[nodiscard]] bool isAt(const QString& id, int day, bool leads) const;
+  // A bar clicked: its card opened there, moved there, or closed.
+  void click(const QString& id, int day, bool wasOpen);
+  void place(QQuickItem* at, bool here);
+
+ Q_SIGNALS:
+  void changed();
+  void barChanged();
+
+ private:
+  QPointer<CalendarState> state_;
+  QString asked_;  // the item a click asked the card of, and the cell of that bar
+  int askedDay_ = -1;
+  QString closedByPress_;
+  QPointer<QQuickItem> bar_;
+};
+
 // A month cell's bar drawn from its row in one step: the texts and colours of its item, and the
 // grid's fonts, colours and sizes read from `look`, which also places it in its cell's column of
 // bars. A bar a property at a time was most of the month's first frame.
@@ -149,6 +184,11 @@ class MonthBarFace : public BarFace {
   QML_ELEMENT
   Q_PROPERTY(QVariant bar READ barValue WRITE setBar NOTIFY barChanged REQUIRED)
   Q_PROPERTY(vusk::calendar::MonthLook* look READ look WRITE setLook NOTIFY lookChanged)
+  // The month's card, and the place of the bar's cell in the grid: a click opens the item's card
+  // at the bar, or moves it there, or closes it.
+  Q_PROPERTY(vusk::calendar::MonthCard* card READ card WRITE setCard NOTIFY cardChanged)
+  Q_PROPERTY(int day READ day WRITE setDay NOTIFY cardChanged)
+  Q_PROPERTY(bool cardHere READ cardHere NOTIFY cardHereChanged)
   Q_PROPERTY(QString itemId READ itemId NOTIFY barChanged)
   Q_PROPERTY(bool allDay READ allDay NOTIFY barChanged)
   // Whether this is the grid's first bar of the item.
@@ -159,11 +199,19 @@ class MonthBarFace : public BarFace {
 
  public:
   explicit MonthBarFace(QQuickItem* parent = nullptr);
+  ~MonthBarFace() override;
+  MonthBarFace(const MonthBarFace&) = delete;
+  MonthBarFace& operator=(const MonthBarFace&) = delete;
 
   [[nodiscard]] QVariant barValue() const;
   void setBar(const QVariant& bar);
   [[nodiscard]] MonthLook* look() const { return look_; }
   void setLook(MonthLook* look);
+  [[nodiscard]] MonthCard* card() const { return card_; }
+  void setCard(MonthCard* card);
+  [[nodiscard]] int day() const { return day_; }
+  void setDay(int d);
+  [[nodiscard]] bool cardHere() const { return cardHere_; }
   [[nodiscard]] QString itemId() const;
   [[nodiscard]] bool allDay() const { return bar_.item.allDay; }
   [[nodiscard]] bool leads() const { return bar_.leads; }
@@ -173,14 +221,26 @@ class MonthBarFace : public BarFace {
  Q_SIGNALS:
   void barChanged();
   void lookChanged();
+  void cardChanged();
+  void cardHereChanged();
+
+ protected:
+  void componentComplete() override;
 
  private:
   void applyLook();
+  // Tells the card whether it stands here, once the bar is made.
+  void follow();
 
   MonthBar bar_;
   QString label_;
   QPointer<MonthLook> look_;
   QMetaObject::Connection lookChange_;
+  QPointer<MonthCard> card_;
+  QMetaObject::Connection cardChange_;
+  int day_ = 0;
+  bool cardHere_ = false;
+  bool wasOpen_ = false;  // the press was on the bar of the card it closed
 };
 
 // A month cell's overflow line under its bars, "3 more", shown while some of the day's items do

@@ -10,27 +10,8 @@ Item {
     readonly property color hairline: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.14 : 0.09)
     readonly property real cellWidth: width / 7
     readonly property real cellHeight: weeks.height / 6
-    // The bar a click opened the card from: an item over several days shows one card.
-    property var cardAt: null
-    Connections {
-        target: grid.calendar
-        function onOpenEventIdChanged() {
-            if (grid.cardAt && grid.calendar.openEventId !== grid.cardAt.id) grid.cardAt = null
-        }
-    }
-
-    // The bar the open card stands at. A card that moves to another bar is made anew there.
-    property Item cardBar: null
-    // The item whose card a press has just closed, for as long as that press is delivered.
-    property string closedByPress
-    function placeCard(at, here) {
-        if (here) {
-            cardBar = null
-            cardBar = at
-        } else if (cardBar === at) {
-            cardBar = null
-        }
-    }
+    // The month's one card, told by the bars where it stands.
+    MonthCard { id: monthCard }
 
     // What every cell and bar is drawn in, read here once: a binding per face to the same values
     // was a good part of the grid's first frame.
@@ -107,11 +88,8 @@ Item {
                 y: Math.floor(index / 7) * grid.cellHeight
                 width: grid.cellWidth
                 height: grid.cellHeight
-                cardAt: grid.cardAt
-                closedByPress: grid.closedByPress
+                card: monthCard
                 look: monthLook
-                onCardAsked: (at) => grid.cardAt = at
-                onCardPlaced: (at, here) => grid.placeCard(at, here)
             }
         }
         Repeater {
@@ -140,16 +118,16 @@ Item {
     // One card for the whole month: a popover for each bar would cost its first frame dearly.
     Loader {
         // Not while a day or a week hides the grid: their grid shows its own card.
-        active: grid.cardBar !== null && grid.visible
+        active: monthCard.bar !== null && grid.visible
         sourceComponent: FloatingPopover {
             id: popover
             objectName: "cardPopover"
-            readonly property string itemId: grid.cardBar ? grid.cardBar.itemId : ""
-            anchorItem: grid.cardBar
+            readonly property string itemId: monthCard.bar ? monthCard.bar.itemId : ""
+            anchorItem: monthCard.bar
             card: Component { EventCard { opened: grid.calendar.shownItem(popover.itemId) } }
             onDismissed: {
-                grid.closedByPress = itemId
-                Qt.callLater(() => grid.closedByPress = "")
+                monthCard.closedByPress = itemId
+                Qt.callLater(() => monthCard.closedByPress = "")
                 grid.calendar.dismissCard(itemId)
             }
             // Presented once it stands in the window.

@@ -1067,6 +1067,50 @@ class CalendarStateTest : public QObject {
     QCOMPARE(names->child(6)->parent(), names);
   }
 
+  // An item over two days has a bar in each cell but one card: at the clicked bar, at the first
+  // bar when opened from elsewhere, closed by a click after a press that closed it, and gone with
+  // the bar it stands at.
+  void theMonthsCardStandsAtOneBar() {
+    test::TempDir dir;
+    AppModel m(berlinEnv(dir));
+    CalendarState c(m);
+    calendar::MonthCard card(&c, nullptr);
+    const CalendarItem offsite =
+        item("offsite", "event", at(QDate(2026, 3, 10), 9), at(QDate(2026, 3, 11), 17));
+    const auto barAt = [&](int day, bool leads) {
+      auto* bar = new calendar::MonthBarFace;
+      bar->setBar(QVariant::fromValue(calendar::MonthBar{offsite, leads, false, &c.days(), 0}));
+      bar->setDay(day);
+      bar->setCard(&card);
+      return bar;
+    };
+    calendar::MonthBarFace* first = barAt(15, true);
+    std::unique_ptr<calendar::MonthBarFace> second(barAt(16, false));
+    QSignalSpy moved(&card, &calendar::MonthCard::barChanged);
+
+    Q_EMIT second->pressed();
+    Q_EMIT second->clicked();
+    QVERIFY(c.isOpen(QStringLiteral("offsite")));
+    QCOMPARE(card.bar(), second.get());
+    QVERIFY(second->cardHere() && !first->cardHere());
+    QCOMPARE(moved.count(), 1);
+
+    // The press that closed the card as a press outside it: its click leaves it closed.
+    c.dismissCard(QStringLiteral("offsite"));
+    QCOMPARE(card.bar(), nullptr);
+    card.setClosedByPress(QStringLiteral("offsite"));
+    Q_EMIT second->pressed();
+    card.setClosedByPress({});
+    Q_EMIT second->clicked();
+    QVERIFY(!c.openEventId());
+
+    // Opened from elsewhere it stands at the first bar again, and goes with it.
+    c.toggleCard(QStringLiteral("offsite"));
+    QCOMPARE(card.bar(), first);
+    delete first;
+    QCOMPARE(card.bar(), nullptr);
+  }
+
   void weekCellsSplitTheItemsAndKeepTheirBlocks() {
     WeekGrid grid;
     CalendarState& c = grid.c;
