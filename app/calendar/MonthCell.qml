@@ -10,10 +10,7 @@ import Vusk.Calendar
 MonthDayFace {
     id: cell
     required property int index
-    required property QtObject bars
     required property int hidden
-    // The grid's one card, which a click on a bar opens at that bar.
-    property MonthCard card
     readonly property var calendar: AppModel.calendar
 
     objectName: "cell" + index
@@ -21,18 +18,9 @@ MonthDayFace {
     onClicked: cell.calendar.closeCard()
     onDoubleClicked: cell.calendar.newEventOn(cell.day)
 
-    // By place, not by value: a reload that changes an item keeps its bar, and with it the bar's
-    // open card. Each bar stands at its place under the day's number.
-    Repeater {
-        model: cell.bars
-        delegate: MonthBarFace {
-            objectName: "monthItem"
-            look: cell.look
-            card: cell.card
-            day: cell.index
-            width: cell.width - 2 * x
-        }
-    }
+    // The bars are the face's own, kept by place: a reload that changes an item keeps its bar,
+    // and with it the bar's open card. Each stands at its place under the day's number.
+    place: index
     MonthMoreFace {
         objectName: "more"
         look: cell.look

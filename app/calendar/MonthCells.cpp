@@ -217,10 +217,97 @@ void MonthBarFace::applyLook() {
   setGap(l.gap);
 }
 
-MonthDayFace::MonthDayFace(QQuickItem* parent) : PointerFace(parent) {}
+MonthDayFace::MonthDayFace(QQuickItem* parent) : PointerFace(parent) {
+  connect(this, &QQuickItem::widthChanged, this, &MonthDayFace::fitBars);
+}
 
 void MonthDayFace::setLook(MonthLook* look) {
-  if (hold(look_, lookChange_, look, [this] { update(); })) Q_EMIT lookChanged();
+  if (hold(look_, lookChange_, look, [this] {
+        update();
+        for (const auto& b : barItems_)
+          if (b) b->setLook(look_);
+        fitBars();
+      }))
+    Q_EMIT lookChanged();
+}
+
+QObject* MonthDayFace::bars() const { return bars_; }
+
+MonthCard* MonthDayFace::card() const { return card_; }
+
+void MonthDayFace::setBars(QObject* bars) {
+  auto* list = qobject_cast<app::KeyedList*>(bars);
+  if (list == bars_) return;
+  for (const auto& c : barsChange_) disconnect(c);
+  barsChange_.clear();
+  bars_ = list;
+  if (bars_) {
+    const auto sync = [this] { syncBars(); };
+    barsChange_ = {
+        connect(bars_, &QAbstractItemModel::rowsInserted, this, sync),
+        connect(bars_, &QAbstractItemModel::rowsRemoved, this, sync),
+        connect(bars_, &QAbstractItemModel::rowsMoved, this, sync),
+        connect(bars_, &QAbstractItemModel::modelReset, this, sync),
+        connect(bars_, &QAbstractItemModel::layoutChanged, this, sync),
+        connect(bars_, &QAbstractItemModel::dataChanged, this, sync),
+    };
+  }
+  syncBars();
+  Q_EMIT barsChanged();
+}
+
+void MonthDayFace::setPlace(int p) {
+  if (p == place_) return;
+  place_ = p;
+  for (const auto& b : barItems_)
+    if (b) b->setDay(place_);
+  Q_EMIT barsChanged();
+}
+
+void MonthDayFace::setCard(MonthCard* card) {
+  if (card == card_) return;
+  card_ = card;
+  for (const auto& b : barItems_)
+    if (b) b->setCard(card_);
+  Q_EMIT barsChanged();
+}
+
+void MonthDayFace::syncBars() {
+  const int n = bars_ ? bars_->rowCount() : 0;
+  while (int(barItems_.size()) > n) {
+    // Let go after the event that dropped it: a click on the bar may be what reloaded the day.
+    if (MonthBarFace* gone = barItems_.back()) {
+      gone->setCard(nullptr);
+      gone->setVisible(false);
+      gone->setParentItem(nullptr);
+      gone->deleteLater();
+    }
+    barItems_.pop_back();
+  }
+  const int role = n > 0 ? bars_->roleNames().key("bar", -1) : -1;
+  for (int r = 0; r < n; ++r) {
+    if (std::size_t(r) == barItems_.size() || !barItems_[std::size_t(r)]) {
+      auto* bar = new MonthBarFace(this);
+      bar->setObjectName(QStringLiteral("monthItem"));
+      bar->setLook(look_);
+      bar->setDay(place_);
+      if (std::size_t(r) == barItems_.size()) {
+        barItems_.emplace_back(bar);
+      } else {
+        barItems_[std::size_t(r)] = bar;
+      }
+    }
+    MonthBarFace* bar = barItems_[std::size_t(r)];
+    bar->setBar(bars_->data(bars_->index(r), role));
+    bar->setCard(card_);
+  }
+  fitBars();
+}
+
+void MonthDayFace::fitBars() {
+  if (!look_) return;
+  for (const auto& b : barItems_)
+    if (b) b->setWidth(width() - 2 * look_->inset);
 }
 
 void MonthDayFace::paint(QPainter* painter) {

@@ -95,10 +95,19 @@ class MonthLook : public QObject {
 // A month day's face: its fill, and its number, in a circle when it is today. A click on it
 // (on the cell's free space) and a double click are the cell's; a double click's second press
 // is not a click.
+class MonthBarFace;
+class MonthCard;
+
 class MonthDayFace : public PointerFace {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QDate day READ day WRITE setDay NOTIFY faceChanged REQUIRED)
+  // The day's bars, one for each row of this list, made and kept by place here rather than by a
+  // view for each cell: a bar that is a delegate cost the grid's making twice what it draws.
+  Q_PROPERTY(QObject* bars READ bars WRITE setBars NOTIFY barsChanged REQUIRED)
+  // The cell's place in the grid, and the month's card, for its bars.
+  Q_PROPERTY(int place READ place WRITE setPlace NOTIFY barsChanged)
+  Q_PROPERTY(vusk::calendar::MonthCard* card READ card WRITE setCard NOTIFY barsChanged)
   Q_PROPERTY(QString label READ label WRITE setLabel NOTIFY faceChanged REQUIRED)
   Q_PROPERTY(bool today READ today WRITE setToday NOTIFY faceChanged REQUIRED)
   Q_PROPERTY(bool inMonth READ inMonth WRITE setInMonth NOTIFY faceChanged REQUIRED)
@@ -107,6 +116,12 @@ class MonthDayFace : public PointerFace {
  public:
   explicit MonthDayFace(QQuickItem* parent = nullptr);
 
+  [[nodiscard]] QObject* bars() const;
+  void setBars(QObject* bars);
+  [[nodiscard]] int place() const { return place_; }
+  void setPlace(int p);
+  [[nodiscard]] MonthCard* card() const;
+  void setCard(MonthCard* card);
   [[nodiscard]] QDate day() const { return day_; }
   void setDay(QDate d) { set(day_, d); }
   [[nodiscard]] QString label() const { return label_; }
@@ -123,6 +138,7 @@ class MonthDayFace : public PointerFace {
  Q_SIGNALS:
   void doubleClicked();
   void lookChanged();
+  void barsChanged();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -139,6 +155,15 @@ class MonthDayFace : public PointerFace {
   bool doubled_ = false;  // the press held is a double click's second
   QPointer<MonthLook> look_;
   QMetaObject::Connection lookChange_;
+
+  // The bars to the list's rows: made, dropped and handed their rows by place.
+  void syncBars();
+  void fitBars();
+  QPointer<app::KeyedList> bars_;
+  std::vector<QMetaObject::Connection> barsChange_;
+  std::vector<QPointer<MonthBarFace>> barItems_;
+  QPointer<MonthCard> card_;
+  int place_ = 0;
 };
 
 // The month's one card: the bar a click asked it at, the item whose card a press outside it has
