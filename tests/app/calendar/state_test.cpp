@@ -1111,6 +1111,55 @@ class CalendarStateTest : public QObject {
     QCOMPARE(card.bar(), nullptr);
   }
 
+  // A day's face makes its bars from its list and keeps them by place: a changed item redraws its
+  // bar, and a dropped one goes, with the card that stood at it.
+  void aDayFaceKeepsItsBarsByPlace() {
+    test::TempDir dir;
+    AppModel m(berlinEnv(dir));
+    CalendarState c(m);
+    c.setMode(2);
+    calendar::MonthCells cells(&c, nullptr);
+    cells.setCellHeight(130);
+    const QDate tue(2026, 3, 10);
+    std::vector<CalendarItem> items{item("e0", "event", at(tue, 9), at(tue, 10)),
+                                    item("e1", "event", at(tue, 11), at(tue, 12))};
+    c.setCalendarItems(items);
+    calendar::MonthLook look;
+    calendar::MonthCard card(&c, nullptr);
+    calendar::MonthDayFace face;
+    face.setLook(&look);
+    face.setCard(&card);
+    face.setPlace(15);
+    face.setWidth(160);
+    face.setBars(cells.shown()[15].bars);
+    const auto bars = [&] {
+      std::vector<calendar::MonthBarFace*> out;
+      for (QQuickItem* child : face.childItems())
+        if (auto* b = qobject_cast<calendar::MonthBarFace*>(child)) out.push_back(b);
+      return out;
+    };
+    QCOMPARE(bars().size(), 2u);
+    QPointer<calendar::MonthBarFace> second = bars()[1];
+    QCOMPARE(second->itemId(), QStringLiteral("e1"));
+    QCOMPARE(second->day(), 15);
+    QCOMPARE(second->width(), 160 - 2 * look.inset);
+    QCOMPARE(second->y(), look.barsTop + look.barHeight + look.barSpacing);
+
+    items[1].title = "Review";
+    c.setCalendarItems(items);
+    QCOMPARE(bars()[1], second.data());
+    QCOMPARE(second->label(), QStringLiteral("Review"));
+    c.toggleCard(QStringLiteral("e1"));
+    QCOMPARE(card.bar(), second.data());
+
+    items.pop_back();
+    c.setCalendarItems(items);
+    QCOMPARE(bars().size(), 1u);
+    QCOMPARE(card.bar(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(second.isNull());
+  }
+
   void weekCellsSplitTheItemsAndKeepTheirBlocks() {
     WeekGrid grid;
     CalendarState& c = grid.c;
