@@ -4,7 +4,8 @@
 // core's read of a week and of a month, and the app's share (the compare, the visible list's diff
 // and the month's cells). Under an X display (Xvfb, see bench/frame_scene.h) the views are timed
 // too, software-rendered at 1400x900: the month grid to its first frame, a step to the next month,
-// a switch between month and week, an item's card opened, and the memory the month takes. A
+// a switch between month and week (each way apart), an item's card opened, the memory the month
+// takes and what it holds kept hidden through the week. A
 // crowded week stands apart: 800 timed items in clusters of up to 12 and 60 all-day ones, as with
 // 20 teammates laid over the person's own, for the day layout, the all-day lanes, the week grid's
 // first frame, scrolling, a block's drag, a clock tick and a step; and the sidebar with 200
@@ -14,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
+#include <malloc.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -486,13 +488,15 @@ class CalendarScene {
 };
 
 // The month grid made from the week's header alone, to its first frame; the memory it takes is
-// read after the first one.
+// read after the first one. The screen keeps a grid once made, so each time back in the week
+// the kept one is let go, and the next month is made anew.
 void BM_MonthFirstFrame(benchmark::State& state) {
   if (!windowed()) return state.SkipWithError("needs an X display");
   CalendarScene s(app::CalendarMode::week);
   s.idle(300);
   const double before = bench::residentMb();
   double month = 0;
+  double kept = -1;  // what the hidden month holds through the week
   bench::FrameTimes times;
   std::vector<double> made;  // the grid's objects made, before its frame is drawn
   for (auto _ : state) {
@@ -510,11 +514,28 @@ void BM_MonthFirstFrame(benchmark::State& state) {
     }
     s.calendar().setCalendarMode(app::CalendarMode::week);
     s.waitForFrame();
+    // The kept month let go, the first time with the memory it held hidden read around it; the
+    // heap's free pages are handed back before each read, so that what it let go shows.
+    QQuickItem* loader = bench::findItem(s.window().contentItem(), "monthGridLoader");
+    if (!loader) return state.SkipWithError("no month grid's loader");
+    if (kept < 0) {
+      s.idle(300);
+      malloc_trim(0);
+      const double withMonth = bench::residentMb();
+      loader->setProperty("made", false);
+      s.idle(300);
+      malloc_trim(0);
+      kept = withMonth - bench::residentMb();
+    } else {
+      loader->setProperty("made", false);
+      s.idle(50);
+    }
   }
   times.report(state);
   std::sort(made.begin(), made.end());
   state.counters["made_median_ms"] = made.empty() ? 0 : made[made.size() / 2];
   state.counters["month_mb"] = month;
+  state.counters["kept_mb"] = kept;
   state.counters["items"] = static_cast<double>(s.march().size());
 }
 BENCHMARK(BM_MonthFirstFrame)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
@@ -540,22 +561,27 @@ void BM_MonthStep(benchmark::State& state) {
 }
 BENCHMARK(BM_MonthStep)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
 
-// Month to week (the header alone until the week's grid lands) and back, each to its frame.
+// Month to week and back, each to its frame. Each grid is kept hidden once made: but for the
+// first switch to the week, a switch shows a grid made before, as the app's does.
 void BM_ModeSwitch(benchmark::State& state) {
   if (!windowed()) return state.SkipWithError("needs an X display");
   CalendarScene s(app::CalendarMode::month);
   s.idle(300);
   bench::FrameTimes times;
+  std::vector<double> toWeekMs, toMonthMs;  // each direction apart, to show which half costs what
   bool toWeek = true;
   for (auto _ : state) {
     const double spent = times.time([&] {
       s.calendar().setCalendarMode(toWeek ? app::CalendarMode::week : app::CalendarMode::month);
       return s.waitForFrame();
     });
+    (toWeek ? toWeekMs : toMonthMs).push_back(spent);
     toWeek = !toWeek;
     state.SetIterationTime(spent / 1e3);
   }
   times.report(state);
+  state.counters["to_week_median_ms"] = bench::percentile(toWeekMs, 0.5);
+  state.counters["to_month_median_ms"] = bench::percentile(toMonthMs, 0.5);
 }
 BENCHMARK(BM_ModeSwitch)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
 

@@ -4,7 +4,8 @@ import Vusk.Kit
 import Vusk.Calendar
 
 // The calendar screen: the header over the grid of the mode. The day and week modes share one
-// grid.
+// grid. Once made, each grid is kept, hidden, through the other modes: its cells, bars and blocks
+// are costly to make and to let go, and a switch back finds most of them as they were.
 Item {
     id: view
     readonly property var calendar: AppModel.calendar
@@ -16,14 +17,15 @@ Item {
     }
     Loader {
         objectName: "monthGridLoader"
+        property bool made: false
         y: header.height
         width: view.width
         height: view.height - header.height
-        active: view.calendar.mode === 2
+        visible: view.calendar.mode === 2
+        active: visible || made
+        onLoaded: made = true
         sourceComponent: MonthGridView { objectName: "monthGrid" }
     }
-    // Once made, the week grid is kept through the month, hidden: its hundreds of blocks are
-    // costly to make and to let go, and a switch back finds most of them as they were.
     Loader {
         objectName: "weekGridLoader"
         property bool made: false

@@ -10,13 +10,7 @@ import Vusk.Calendar
 MonthDayFace {
     id: cell
     required property int index
-    required property QtObject bars
     required property int hidden
-    // The bar whose card was asked for by a click, {id, day}; from the grid.
-    property var cardAt: null
-    property string closedByPress
-    signal cardAsked(var at)
-    signal cardPlaced(Item at, bool here)
     readonly property var calendar: AppModel.calendar
 
     objectName: "cell" + index
@@ -24,34 +18,14 @@ MonthDayFace {
     onClicked: cell.calendar.closeCard()
     onDoubleClicked: cell.calendar.newEventOn(cell.day)
 
-    // By place, not by value: a reload that changes an item keeps its bar, and with it the bar's
-    // open card. Each bar stands at its place under the day's number.
-    Repeater {
-        model: cell.bars
-        delegate: MonthItem {
-            look: cell.look
-            dayKey: String(cell.index)
-            cardAt: cell.cardAt
-            closedByPress: cell.closedByPress
-            width: cell.width - 2 * x
-            onCardAsked: (at) => cell.cardAsked(at)
-            onCardPlaced: (at, here) => cell.cardPlaced(at, here)
-        }
-    }
-    VText {
+    // The bars are the face's own, kept by place: a reload that changes an item keeps its bar,
+    // and with it the bar's open card. Each stands at its place under the day's number.
+    place: index
+    MonthMoreFace {
         objectName: "more"
-        visible: cell.hidden > 0
-        x: cell.look.inset
-        y: cell.look.barsTop + cell.bars.count * (cell.look.barHeight + cell.look.barSpacing)
-        leftPadding: Kit.r(2)
-        // No text to lay out in the many cells without an overflow.
-        text: cell.hidden > 0 ? cell.hidden + " more" : ""
-        size: 11
-        weight: Kit.semibold
-        color: Env.theme.muted
-        MouseArea {
-            anchors.fill: parent
-            onClicked: cell.calendar.showDay(cell.day)
-        }
+        look: cell.look
+        count: cell.hidden
+        row: cell.bars.count
+        onClicked: cell.calendar.showDay(cell.day)
     }
 }

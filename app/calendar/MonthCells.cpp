@@ -77,7 +77,101 @@ std::vector<MonthCell> monthCells(const kit::Days& days, std::span<const QDate> 
   return cells;
 }
 
-MonthBarFace::MonthBarFace(QQuickItem* parent) : BarFace(parent) {}
+MonthCard::MonthCard(QObject* parent) : MonthCard(CalendarState::of(), parent) {}
+
+MonthCard::MonthCard(CalendarState* state, QObject* parent) : QObject(parent), state_(state) {
+  if (!state_) return;
+  connect(state_, &CalendarState::openEventIdChanged, this, [this] {
+    // Opened for another item: the bar asked for is no longer where it stands.
+    if (!asked_.isEmpty() && !state_->isOpen(asked_)) {
+      asked_.clear();
+      askedDay_ = -1;
+    }
+    Q_EMIT changed();
+  });
+}
+
+void MonthCard::setClosedByPress(const QString& id) {
+  if (id == closedByPress_) return;
+  closedByPress_ = id;
+  Q_EMIT changed();
+}
+
+bool MonthCard::isAt(const QString& id, int day, bool leads) const {
+  if (!state_ || !state_->isOpen(id)) return false;
+  return asked_ == id ? askedDay_ == day : leads;
+}
+
+void MonthCard::click(const QString& id, int day, bool wasOpen) {
+  if (!state_) return;
+  if (wasOpen) {
+    state_->closeCard();
+    return;
+  }
+  asked_ = id;
+  askedDay_ = day;
+  Q_EMIT changed();
+  state_->toggleCard(id);
+}
+
+// A card that moves to another bar is made anew there.
+void MonthCard::place(QQuickItem* at, bool here) {
+  if (here) {
+    if (bar_) {
+      bar_ = nullptr;
+      Q_EMIT barChanged();
+    }
+    bar_ = at;
+    Q_EMIT barChanged();
+  } else if (bar_ == at) {
+    bar_ = nullptr;
+    Q_EMIT barChanged();
+  }
+}
+
+MonthBarFace::MonthBarFace(QQuickItem* parent) : BarFace(parent) {
+  connect(this, &PointerFace::pressed, this,
+          [this] { wasOpen_ = card_ && card_->closedByPress() == itemId(); });
+  connect(this, &PointerFace::clicked, this, [this] {
+    if (card_) card_->click(itemId(), day_, wasOpen_);
+  });
+}
+
+MonthBarFace::~MonthBarFace() {
+  if (card_ && cardHere_) card_->place(this, false);
+}
+
+void MonthBarFace::setCard(MonthCard* card) {
+  if (card == card_) return;
+  disconnect(cardChange_);
+  if (card_ && cardHere_) card_->place(this, false);
+  cardHere_ = false;
+  card_ = card;
+  if (card_) cardChange_ = connect(card_, &MonthCard::changed, this, &MonthBarFace::follow);
+  Q_EMIT cardChanged();
+  follow();
+}
+
+void MonthBarFace::setDay(int d) {
+  if (d == day_) return;
+  day_ = d;
+  Q_EMIT cardChanged();
+  follow();
+}
+
+void MonthBarFace::componentComplete() {
+  BarFace::componentComplete();
+  follow();
+}
+
+void MonthBarFace::follow() {
+  if (!isComponentComplete()) return;
+  const bool here = card_ && card_->isAt(itemId(), day_, bar_.leads);
+  if (here == cardHere_) return;
+  cardHere_ = here;
+  Q_EMIT cardHereChanged();
+  if (card_) card_->place(this, here);
+}
 
 QVariant MonthBarFace::barValue() const { return QVariant::fromValue(bar_); }
 
@@ -101,6 +195,7 @@ void MonthBarFace::setBar(const QVariant& value) {
   setOpacity(item.pending ? 0.7 : 1);
   applyLook();
   Q_EMIT barChanged();
+  follow();
 }
 
 void MonthBarFace::setLook(MonthLook* look) {
@@ -122,10 +217,97 @@ void MonthBarFace::applyLook() {
   setGap(l.gap);
 }
 
-MonthDayFace::MonthDayFace(QQuickItem* parent) : PointerFace(parent) {}
+MonthDayFace::MonthDayFace(QQuickItem* parent) : PointerFace(parent) {
+  connect(this, &QQuickItem::widthChanged, this, &MonthDayFace::fitBars);
+}
 
 void MonthDayFace::setLook(MonthLook* look) {
-  if (hold(look_, lookChange_, look, [this] { update(); })) Q_EMIT lookChanged();
+  if (hold(look_, lookChange_, look, [this] {
+        update();
+        for (const auto& b : barItems_)
+          if (b) b->setLook(look_);
+        fitBars();
+      }))
+    Q_EMIT lookChanged();
+}
+
+QObject* MonthDayFace::bars() const { return bars_; }
+
+MonthCard* MonthDayFace::card() const { return card_; }
+
+void MonthDayFace::setBars(QObject* bars) {
+  auto* list = qobject_cast<app::KeyedList*>(bars);
+  if (list == bars_) return;
+  for (const auto& c : barsChange_) disconnect(c);
+  barsChange_.clear();
+  bars_ = list;
+  if (bars_) {
+    const auto sync = [this] { syncBars(); };
+    barsChange_ = {
+        connect(bars_, &QAbstractItemModel::rowsInserted, this, sync),
+        connect(bars_, &QAbstractItemModel::rowsRemoved, this, sync),
+        connect(bars_, &QAbstractItemModel::rowsMoved, this, sync),
+        connect(bars_, &QAbstractItemModel::modelReset, this, sync),
+        connect(bars_, &QAbstractItemModel::layoutChanged, this, sync),
+        connect(bars_, &QAbstractItemModel::dataChanged, this, sync),
+    };
+  }
+  syncBars();
+  Q_EMIT barsChanged();
+}
+
+void MonthDayFace::setPlace(int p) {
+  if (p == place_) return;
+  place_ = p;
+  for (const auto& b : barItems_)
+    if (b) b->setDay(place_);
+  Q_EMIT barsChanged();
+}
+
+void MonthDayFace::setCard(MonthCard* card) {
+  if (card == card_) return;
+  card_ = card;
+  for (const auto& b : barItems_)
+    if (b) b->setCard(card_);
+  Q_EMIT barsChanged();
+}
+
+void MonthDayFace::syncBars() {
+  const int n = bars_ ? bars_->rowCount() : 0;
+  while (int(barItems_.size()) > n) {
+    // Let go after the event that dropped it: a click on the bar may be what reloaded the day.
+    if (MonthBarFace* gone = barItems_.back()) {
+      gone->setCard(nullptr);
+      gone->setVisible(false);
+      gone->setParentItem(nullptr);
+      gone->deleteLater();
+    }
+    barItems_.pop_back();
+  }
+  const int role = n > 0 ? bars_->roleNames().key("bar", -1) : -1;
+  for (int r = 0; r < n; ++r) {
+    if (std::size_t(r) == barItems_.size() || !barItems_[std::size_t(r)]) {
+      auto* bar = new MonthBarFace(this);
+      bar->setObjectName(QStringLiteral("monthItem"));
+      bar->setLook(look_);
+      bar->setDay(place_);
+      if (std::size_t(r) == barItems_.size()) {
+        barItems_.emplace_back(bar);
+      } else {
+        barItems_[std::size_t(r)] = bar;
+      }
+    }
+    MonthBarFace* bar = barItems_[std::size_t(r)];
+    bar->setBar(bars_->data(bars_->index(r), role));
+    bar->setCard(card_);
+  }
+  fitBars();
+}
+
+void MonthDayFace::fitBars() {
+  if (!look_) return;
+  for (const auto& b : barItems_)
+    if (b) b->setWidth(width() - 2 * look_->inset);
 }
 
 void MonthDayFace::paint(QPainter* painter) {
@@ -166,6 +348,54 @@ void MonthDayFace::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void MonthDayFace::mouseUngrabEvent() { held_ = doubled_ = false; }
+
+MonthMoreFace::MonthMoreFace(QQuickItem* parent) : PointerFace(parent) { setVisible(false); }
+
+void MonthMoreFace::setCount(int n) {
+  if (n == count_) return;
+  count_ = n;
+  // No text to lay out in the many cells without an overflow.
+  text_ = n > 0 ? QString::number(n) + QStringLiteral(" more") : QString();
+  place();
+  update();
+  Q_EMIT faceChanged();
+}
+
+void MonthMoreFace::setRow(int r) {
+  if (r == row_) return;
+  row_ = r;
+  place();
+  Q_EMIT faceChanged();
+}
+
+void MonthMoreFace::setLook(MonthLook* look) {
+  if (hold(look_, lookChange_, look, [this] {
+        place();
+        update();
+      }))
+    Q_EMIT lookChanged();
+}
+
+// As a line of text would stand: its own width and height, under the cell's last bar.
+void MonthMoreFace::place() {
+  setVisible(count_ > 0);
+  if (!look_ || count_ <= 0) return;
+  const MonthLook& l = *look_;
+  setX(l.inset);
+  setY(l.barsTop + row_ * (l.barHeight + l.barSpacing));
+  setWidth(l.morePadding + std::ceil(textAdvance(text_, l.moreFont)));
+  setHeight(std::ceil(QFontMetricsF(l.moreFont).height()));
+}
+
+void MonthMoreFace::paint(QPainter* painter) {
+  if (!look_ || text_.isEmpty()) return;
+  const MonthLook& l = *look_;
+  // The text where a text item stands in the window: the face itself is drawn on whole pixels.
+  const QPointF origin = mapToScene(QPointF(0, 0));
+  const QPointF shift(origin.x() - std::round(origin.x()), origin.y() - std::round(origin.y()));
+  painter->setPen(l.muted);
+  drawElided(painter, text_, l.moreFont, l.morePadding + shift.x(), shift.y(), 1e6, 1);
+}
 
 MonthCells::MonthCells(QObject* parent) : MonthCells(CalendarState::of(), parent) {}
 
@@ -208,6 +438,14 @@ void MonthCells::setDark(bool d) {
   rebuild();
 }
 
+void MonthCells::setActive(bool a) {
+  if (a == active_) return;
+  active_ = a;
+  Q_EMIT activeChanged();
+  // After the switch that shows it: the switch's reload hands the month's items over first.
+  if (active_ && stale_) range_.ask(this, [this] { rebuild(); });
+}
+
 void MonthCells::componentComplete() {
   building_ = false;
   rebuild();
@@ -216,11 +454,24 @@ void MonthCells::componentComplete() {
 void MonthCells::rebuild() {
   if (building_) return;
   range_.done();
+  if (!active_) {
+    stale_ = true;
+    return;
+  }
+  stale_ = false;
   if (!state_) return;
   const kit::Days& days = state_->days();
   const auto grid = kit::Days::grid(state_->calendarDay());
   cells_ = monthCells(days, grid, kit::Days::monthStart(state_->calendarDay()),
                       state_->visibleCalendarItems(), height_, scale_);
+  // Named once: every month's grid starts on the same weekday.
+  if (cells_.size() >= 7 && cells_[0].day.dayOfWeek() != firstWeekday_) {
+    firstWeekday_ = cells_[0].day.dayOfWeek();
+    weekdays_.clear();
+    for (std::size_t i = 0; i < 7; ++i)
+      weekdays_.push_back(days.format("EEE", days.start(cells_[i].day)).toUpper());
+    Q_EMIT weekdaysChanged();
+  }
   while (bars_.size() < cells_.size())
     bars_.push_back(app::KeyedList::of<MonthBar>(this).release());
   for (std::size_t i = 0; i < cells_.size(); ++i) {

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -55,6 +56,9 @@ class MonthLook : public QObject {
   Q_PROPERTY(QFont timeFont MEMBER timeFont NOTIFY changed)
   Q_PROPERTY(QFont titleFont MEMBER titleFont NOTIFY changed)
   Q_PROPERTY(QFont numberFont MEMBER numberFont NOTIFY changed)
+  // The overflow line's, and the room before its text.
+  Q_PROPERTY(QFont moreFont MEMBER moreFont NOTIFY changed)
+  Q_PROPERTY(double morePadding MEMBER morePadding NOTIFY changed)
   Q_PROPERTY(QColor muted MEMBER muted NOTIFY changed)
   Q_PROPERTY(QColor foreground MEMBER foreground NOTIFY changed)
   // A day of the shown month's fill and number, and those of the days around it.
@@ -78,8 +82,9 @@ class MonthLook : public QObject {
  public:
   using QObject::QObject;
 
-  QFont timeFont, titleFont, numberFont;
+  QFont timeFont, titleFont, numberFont, moreFont;
   QColor muted, foreground, fill, number, outsideFill, outsideNumber;
+  double morePadding = 2;
   double barHeight = 18, corner = 4, dotSize = 6, gap = 5;
   double inset = 6, labelHeight = 22, labelPadding = 2, barsTop = 33, barSpacing = 3;
 
@@ -90,10 +95,19 @@ class MonthLook : public QObject {
 // A month day's face: its fill, and its number, in a circle when it is today. A click on it
 // (on the cell's free space) and a double click are the cell's; a double click's second press
 // is not a click.
+class MonthBarFace;
+class MonthCard;
+
 class MonthDayFace : public PointerFace {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QDate day READ day WRITE setDay NOTIFY faceChanged REQUIRED)
+  // The day's bars, one for each row of this list, made and kept by place here rather than by a
+  // view for each cell: a bar that is a delegate cost the grid's making twice what it draws.
+  Q_PROPERTY(QObject* bars READ bars WRITE setBars NOTIFY barsChanged REQUIRED)
+  // The cell's place in the grid, and the month's card, for its bars.
+  Q_PROPERTY(int place READ place WRITE setPlace NOTIFY barsChanged)
+  Q_PROPERTY(vusk::calendar::MonthCard* card READ card WRITE setCard NOTIFY barsChanged)
   Q_PROPERTY(QString label READ label WRITE setLabel NOTIFY faceChanged REQUIRED)
   Q_PROPERTY(bool today READ today WRITE setToday NOTIFY faceChanged REQUIRED)
   Q_PROPERTY(bool inMonth READ inMonth WRITE setInMonth NOTIFY faceChanged REQUIRED)
@@ -102,6 +116,12 @@ class MonthDayFace : public PointerFace {
  public:
   explicit MonthDayFace(QQuickItem* parent = nullptr);
 
+  [[nodiscard]] QObject* bars() const;
+  void setBars(QObject* bars);
+  [[nodiscard]] int place() const { return place_; }
+  void setPlace(int p);
+  [[nodiscard]] MonthCard* card() const;
+  void setCard(MonthCard* card);
   [[nodiscard]] QDate day() const { return day_; }
   void setDay(QDate d) { set(day_, d); }
   [[nodiscard]] QString label() const { return label_; }
@@ -118,6 +138,7 @@ class MonthDayFace : public PointerFace {
  Q_SIGNALS:
   void doubleClicked();
   void lookChanged();
+  void barsChanged();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -134,6 +155,50 @@ class MonthDayFace : public PointerFace {
   bool doubled_ = false;  // the press held is a double click's second
   QPointer<MonthLook> look_;
   QMetaObject::Connection lookChange_;
+
+  // The bars to the list's rows: made, dropped and handed their rows by place.
+  void syncBars();
+  void fitBars();
+  QPointer<app::KeyedList> bars_;
+  std::vector<QMetaObject::Connection> barsChange_;
+  std::vector<QPointer<MonthBarFace>> barItems_;
+  QPointer<MonthCard> card_;
+  int place_ = 0;
+};
+
+// The month's one card: the bar a click asked it at, the item whose card a press outside it has
+// just closed, and the bar it stands at, which the bars tell it. An item over several days opens
+// one card, at the clicked bar, or at its first bar when it was opened from elsewhere.
+class MonthCard : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QQuickItem* bar READ bar NOTIFY barChanged)
+  // For as long as that press is delivered: the click that follows it must not open it again.
+  Q_PROPERTY(QString closedByPress READ closedByPress WRITE setClosedByPress NOTIFY changed)
+
+ public:
+  explicit MonthCard(QObject* parent = nullptr);
+  MonthCard(CalendarState* state, QObject* parent);
+
+  [[nodiscard]] QQuickItem* bar() const { return bar_; }
+  [[nodiscard]] QString closedByPress() const { return closedByPress_; }
+  void setClosedByPress(const QString& id);
+  // Whether the card is open for `id` and stands at the bar of `id` in the cell at `day`.
+  [[nodiscard]] bool isAt(const QString& id, int day, bool leads) const;
+  // A bar clicked: its card opened there, moved there, or closed.
+  void click(const QString& id, int day, bool wasOpen);
+  void place(QQuickItem* at, bool here);
+
+ Q_SIGNALS:
+  void changed();
+  void barChanged();
+
+ private:
+  QPointer<CalendarState> state_;
+  QString asked_;  // the item a click asked the card of, and the cell of that bar
+  int askedDay_ = -1;
+  QString closedByPress_;
+  QPointer<QQuickItem> bar_;
 };
 
 // A month cell's bar drawn from its row in one step: the texts and colours of its item, and the
@@ -144,6 +209,11 @@ class MonthBarFace : public BarFace {
   QML_ELEMENT
   Q_PROPERTY(QVariant bar READ barValue WRITE setBar NOTIFY barChanged REQUIRED)
   Q_PROPERTY(vusk::calendar::MonthLook* look READ look WRITE setLook NOTIFY lookChanged)
+  // The month's card, and the place of the bar's cell in the grid: a click opens the item's card
+  // at the bar, or moves it there, or closes it.
+  Q_PROPERTY(vusk::calendar::MonthCard* card READ card WRITE setCard NOTIFY cardChanged)
+  Q_PROPERTY(int day READ day WRITE setDay NOTIFY cardChanged)
+  Q_PROPERTY(bool cardHere READ cardHere NOTIFY cardHereChanged)
   Q_PROPERTY(QString itemId READ itemId NOTIFY barChanged)
   Q_PROPERTY(bool allDay READ allDay NOTIFY barChanged)
   // Whether this is the grid's first bar of the item.
@@ -154,11 +224,19 @@ class MonthBarFace : public BarFace {
 
  public:
   explicit MonthBarFace(QQuickItem* parent = nullptr);
+  ~MonthBarFace() override;
+  MonthBarFace(const MonthBarFace&) = delete;
+  MonthBarFace& operator=(const MonthBarFace&) = delete;
 
   [[nodiscard]] QVariant barValue() const;
   void setBar(const QVariant& bar);
   [[nodiscard]] MonthLook* look() const { return look_; }
   void setLook(MonthLook* look);
+  [[nodiscard]] MonthCard* card() const { return card_; }
+  void setCard(MonthCard* card);
+  [[nodiscard]] int day() const { return day_; }
+  void setDay(int d);
+  [[nodiscard]] bool cardHere() const { return cardHere_; }
   [[nodiscard]] QString itemId() const;
   [[nodiscard]] bool allDay() const { return bar_.item.allDay; }
   [[nodiscard]] bool leads() const { return bar_.leads; }
@@ -168,12 +246,62 @@ class MonthBarFace : public BarFace {
  Q_SIGNALS:
   void barChanged();
   void lookChanged();
+  void cardChanged();
+  void cardHereChanged();
+
+ protected:
+  void componentComplete() override;
 
  private:
   void applyLook();
+  // Tells the card whether it stands here, once the bar is made.
+  void follow();
 
   MonthBar bar_;
   QString label_;
+  QPointer<MonthLook> look_;
+  QMetaObject::Connection lookChange_;
+  QPointer<MonthCard> card_;
+  QMetaObject::Connection cardChange_;
+  int day_ = 0;
+  bool cardHere_ = false;
+  bool wasOpen_ = false;  // the press was on the bar of the card it closed
+};
+
+// A month cell's overflow line under its bars, "3 more", shown while some of the day's items do
+// not fit; a click on it is the line's. Drawn rather than a text and its pointer area, which in
+// each of the 42 cells were a good part of the grid's making.
+class MonthMoreFace : public PointerFace {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(int count READ count WRITE setCount NOTIFY faceChanged)
+  // The bars over the line.
+  Q_PROPERTY(int row READ row WRITE setRow NOTIFY faceChanged)
+  Q_PROPERTY(QString text READ text NOTIFY faceChanged)
+  Q_PROPERTY(vusk::calendar::MonthLook* look READ look WRITE setLook NOTIFY lookChanged)
+
+ public:
+  explicit MonthMoreFace(QQuickItem* parent = nullptr);
+
+  [[nodiscard]] int count() const { return count_; }
+  void setCount(int n);
+  [[nodiscard]] int row() const { return row_; }
+  void setRow(int r);
+  [[nodiscard]] QString text() const { return text_; }
+  [[nodiscard]] MonthLook* look() const { return look_; }
+  void setLook(MonthLook* look);
+
+  void paint(QPainter* painter) override;
+
+ Q_SIGNALS:
+  void lookChanged();
+
+ private:
+  void place();
+
+  int count_ = 0;
+  int row_ = 0;
+  QString text_;
   QPointer<MonthLook> look_;
   QMetaObject::Connection lookChange_;
 };
@@ -213,7 +341,12 @@ class MonthCells : public QObject, public QQmlParserStatus {
   Q_PROPERTY(double cellHeight READ cellHeight WRITE setCellHeight NOTIFY cellHeightChanged)
   Q_PROPERTY(double scale READ scale WRITE setScale NOTIFY scaleChanged)
   Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY darkChanged)
+  // Whether the grid is shown. A hidden grid follows no change: it is rebuilt once, when it is
+  // shown again, rather than at each reload of the other modes' ranges.
+  Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
   Q_PROPERTY(QObject* cells READ cells CONSTANT)
+  // The weekday names over the grid's columns, "MON" on.
+  Q_PROPERTY(QStringList weekdays READ weekdays NOTIFY weekdaysChanged)
 
  public:
   explicit MonthCells(QObject* parent = nullptr);
@@ -225,7 +358,10 @@ class MonthCells : public QObject, public QQmlParserStatus {
   void setScale(double s);
   [[nodiscard]] bool dark() const { return dark_; }
   void setDark(bool d);
+  [[nodiscard]] bool active() const { return active_; }
+  void setActive(bool a);
   [[nodiscard]] app::KeyedList* cells() const { return list_.get(); }
+  [[nodiscard]] QStringList weekdays() const { return weekdays_; }
   [[nodiscard]] const std::vector<MonthCell>& shown() const { return cells_; }
 
   // Made from QML, the cells are built once its first values are all set, not once per value.
@@ -236,6 +372,8 @@ class MonthCells : public QObject, public QQmlParserStatus {
   void cellHeightChanged();
   void scaleChanged();
   void darkChanged();
+  void activeChanged();
+  void weekdaysChanged();
 
  private:
   void rebuild();
@@ -246,7 +384,11 @@ class MonthCells : public QObject, public QQmlParserStatus {
   double scale_ = 1;
   bool dark_ = false;
   bool building_ = false;
+  bool active_ = true;
+  bool stale_ = false;  // a change came while the grid was hidden
   std::vector<MonthCell> cells_;
+  QStringList weekdays_;
+  int firstWeekday_ = 0;               // the day of the week the names start on
   std::vector<app::KeyedList*> bars_;  // by place, children of this
   std::unique_ptr<app::KeyedList> list_;
 };

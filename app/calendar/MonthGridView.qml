@@ -10,27 +10,8 @@ Item {
     readonly property color hairline: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.14 : 0.09)
     readonly property real cellWidth: width / 7
     readonly property real cellHeight: weeks.height / 6
-    // The bar a click opened the card from: an item over several days shows one card.
-    property var cardAt: null
-    Connections {
-        target: grid.calendar
-        function onOpenEventIdChanged() {
-            if (grid.cardAt && grid.calendar.openEventId !== grid.cardAt.id) grid.cardAt = null
-        }
-    }
-
-    // The bar the open card stands at. A card that moves to another bar is made anew there.
-    property Item cardBar: null
-    // The item whose card a press has just closed, for as long as that press is delivered.
-    property string closedByPress
-    function placeCard(at, here) {
-        if (here) {
-            cardBar = null
-            cardBar = at
-        } else if (cardBar === at) {
-            cardBar = null
-        }
-    }
+    // The month's one card, told by the bars where it stands.
+    MonthCard { id: monthCard }
 
     // What every cell and bar is drawn in, read here once: a binding per face to the same values
     // was a good part of the grid's first frame.
@@ -42,6 +23,9 @@ Item {
                              pixelSize: Math.max(1, TextSize.fontSize(11.5, Env.textScale)) })
         numberFont: Qt.font({ family: "Inter", weight: Kit.semibold,
                               pixelSize: Math.max(1, TextSize.fontSize(12.5, Env.textScale)) })
+        moreFont: Qt.font({ family: "Inter", weight: Kit.semibold,
+                            pixelSize: Math.max(1, TextSize.fontSize(11, Env.textScale)) })
+        morePadding: Kit.r(2)
         muted: Env.theme.muted
         foreground: Env.foreground
         fill: Env.theme.window
@@ -64,38 +48,23 @@ Item {
         cellHeight: grid.cellHeight
         scale: LayoutScale.value
         dark: Env.theme.isDark
+        active: grid.visible
     }
 
-    Row {
+    MonthWeekdays {
         id: weekdays
         objectName: "weekdays"
+        // Read as a group of its names.
+        Accessible.role: Accessible.Grouping
         width: grid.width
         height: Kit.r(30)
-        // By place: a step to another month keeps the names rather than making them anew.
-        Repeater {
-            model: 7
-            delegate: Item {
-                required property int index
-                width: grid.cellWidth
-                height: weekdays.height
-                VText {
-                    objectName: "weekday"
-                    x: Kit.r(10)
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: parent.width - x
-                    elide: Text.ElideRight
-                    text: CalendarText.weekdayHeader(grid.calendar.calendarDays[parent.index])
-                    size: 11
-                    weight: Kit.semibold
-                    color: Env.theme.muted
-                }
-                Rectangle {
-                    width: Kit.r(1)
-                    height: parent.height
-                    color: grid.hairline
-                }
-            }
-        }
+        names: cells.weekdays
+        font: Qt.font({ family: "Inter", weight: Kit.semibold,
+                        pixelSize: Math.max(1, TextSize.fontSize(11, Env.textScale)) })
+        color: Env.theme.muted
+        hairline: grid.hairline
+        inset: Kit.r(10)
+        line: Kit.r(1)
     }
     Rectangle {
         y: weekdays.height - height
@@ -104,9 +73,11 @@ Item {
         color: grid.hairline
     }
 
-    Item {
+    MonthWeeks {
         id: weeks
         objectName: "weeks"
+        // Read as one group: the grid tells the bars and overflow lines in it.
+        Accessible.role: Accessible.Grouping
         y: weekdays.height
         width: grid.width
         height: grid.height - weekdays.height
@@ -117,11 +88,8 @@ Item {
                 y: Math.floor(index / 7) * grid.cellHeight
                 width: grid.cellWidth
                 height: grid.cellHeight
-                cardAt: grid.cardAt
-                closedByPress: grid.closedByPress
+                card: monthCard
                 look: monthLook
-                onCardAsked: (at) => grid.cardAt = at
-                onCardPlaced: (at, here) => grid.placeCard(at, here)
             }
         }
         Repeater {
@@ -149,16 +117,17 @@ Item {
 
     // One card for the whole month: a popover for each bar would cost its first frame dearly.
     Loader {
-        active: grid.cardBar !== null
+        // Not while a day or a week hides the grid: their grid shows its own card.
+        active: monthCard.bar !== null && grid.visible
         sourceComponent: FloatingPopover {
             id: popover
             objectName: "cardPopover"
-            readonly property string itemId: grid.cardBar ? grid.cardBar.itemId : ""
-            anchorItem: grid.cardBar
+            readonly property string itemId: monthCard.bar ? monthCard.bar.itemId : ""
+            anchorItem: monthCard.bar
             card: Component { EventCard { opened: grid.calendar.shownItem(popover.itemId) } }
             onDismissed: {
-                grid.closedByPress = itemId
-                Qt.callLater(() => grid.closedByPress = "")
+                monthCard.closedByPress = itemId
+                Qt.callLater(() => monthCard.closedByPress = "")
                 grid.calendar.dismissCard(itemId)
             }
             // Presented once it stands in the window.

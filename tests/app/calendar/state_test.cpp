@@ -7,6 +7,8 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTextLayout>
 #include <QTimeZone>
@@ -18,6 +20,7 @@
 #include "app/calendar/CalendarState.h"
 #include "app/calendar/EventCardFace.h"
 #include "app/calendar/MonthCells.h"
+#include "app/calendar/MonthWeeks.h"
 #include "app/calendar/PaintedFaces.h"
 #include "app/calendar/WeekCells.h"
 #include "app/model/AppModel.h"
@@ -895,6 +898,7 @@ class CalendarStateTest : public QObject {
     calendar::MonthCells cells(&c, nullptr);
     cells.setCellHeight(130);
     QCOMPARE(cells.cells()->count(), 42);
+    QCOMPARE(cells.weekdays(), QStringList({"MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN"}));
     std::vector<CalendarItem> items;
     for (int k = 0; k < 5; ++k)
       items.push_back(item("e" + std::to_string(k), "event", at(QDate(2026, 3, 10), 9 + k),
@@ -946,6 +950,214 @@ class CalendarStateTest : public QObject {
     c.showDay(QDate(2026, 4, 2));
     QCOMPARE(c.calendarMode(), CalendarMode::day);
     QCOMPARE(c.calendarDay(), QDate(2026, 4, 2));
+  }
+
+  // The screen keeps the month grid hidden through the other modes: hidden, it rebuilds
+  // nothing at their reloads, and shown again it is rebuilt once for what changed meanwhile.
+  void aHiddenMonthCatchesUpOnceShown() {
+    test::TempDir dir;
+    AppModel m(berlinEnv(dir));
+    CalendarState c(m);
+    c.setMode(2);
+    calendar::MonthCells cells(&c, nullptr);
+    cells.setCellHeight(130);
+    const QDate tue(2026, 3, 10);
+    const std::vector<CalendarItem> one{item("e0", "event", at(tue, 9), at(tue, 10))};
+    QSignalSpy data(cells.cells(), &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(cells.cells(), &QAbstractItemModel::modelReset);
+
+    cells.setActive(false);
+    c.setMode(1);
+    c.setCalendarItems(one);
+    c.step(1);
+    QCoreApplication::processEvents();
+    QCOMPARE(cells.shown()[15].day, tue);
+    QCOMPARE(cells.shown()[15].shown.size(), 0u);
+    QCOMPARE(data.count() + reset.count(), 0);
+
+    // Back to the month, its items handed over at once as the switch's reload does.
+    c.step(-1);
+    c.setMode(2);
+    cells.setActive(true);
+    std::vector<CalendarItem> two = one;
+    two.push_back(item("e1", "event", at(tue, 11), at(tue, 12)));
+    c.setCalendarItems(two);
+    QCOMPARE(cells.shown()[15].shown.size(), 2u);
+
+    // Shown with no reload after it: rebuilt before the next frame, for the range it now shows.
+    cells.setActive(false);
+    c.step(1);
+    cells.setActive(true);
+    QCOMPARE(cells.shown()[15].day, tue);
+    QCoreApplication::processEvents();
+    QCOMPARE(cells.shown()[15].day, QDate(2026, 4, 14));
+  }
+
+  // The month's bars and overflow lines are read through its weeks, cell by cell and each cell
+  // from the top: a bar as a button named as it is spoken, which a press clicks, and an overflow
+  // line as its text while it shows; the weekday row reads as its names.
+  void theMonthIsReadThroughItsWeeks() {
+    test::TempDir dir;
+    AppModel m(berlinEnv(dir));
+    CalendarState c(m);
+    // As in the app, Qt Quick tells its items before the grid is made: the grid's telling wins.
+    QQmlEngine engine;
+    QQmlComponent quick(&engine);
+    quick.setData("import QtQuick\nItem { Accessible.role: Accessible.Button }", QUrl());
+    std::unique_ptr<QObject> plain(quick.create());
+    QVERIFY2(plain, qPrintable(quick.errorString()));
+    calendar::MonthLook look;
+    calendar::MonthWeeks weeks;
+    // The later cell made first: read by place, not in the order made.
+    calendar::MonthDayFace later(&weeks), first(&weeks);
+    later.setPosition(QPointF(100, 0));
+    const QDate tue(2026, 3, 10);
+    const auto barIn = [&](QQuickItem* cell, const std::string& id, int place) {
+      auto* bar = new calendar::MonthBarFace(cell);
+      bar->setLook(&look);
+      bar->setBar(QVariant::fromValue(
+          calendar::MonthBar{item(id, "event", at(tue, 9 + place), at(tue, 10 + place)), true,
+                             false, &c.days(), place}));
+      return bar;
+    };
+    calendar::MonthBarFace* b = barIn(&first, "b", 1);
+    calendar::MonthBarFace* a = barIn(&first, "a", 0);
+    calendar::MonthBarFace* elsewhere = barIn(&later, "c", 0);
+    calendar::MonthMoreFace more(&first), none(&later);
+    more.setLook(&look);
+    more.setCount(2);
+
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&weeks);
+    QVERIFY(face != nullptr);
+    QCOMPARE(face->childCount(), 4);
+    const std::vector<QObject*> read{a, b, &more, elsewhere};
+    for (int i = 0; i < 4; ++i) {
+      QAccessibleInterface* entry = face->child(i);
+      QCOMPARE(entry->object(), read[std::size_t(i)]);
+      QCOMPARE(face->indexOfChild(entry), i);
+      QCOMPARE(entry->parent(), face);
+    }
+    QAccessibleInterface* bar = face->child(0);
+    QCOMPARE(bar->role(), QAccessible::Button);
+    QCOMPARE(bar->text(QAccessible::Name), a->speech());
+    QVERIFY(!a->speech().isEmpty());
+    QSignalSpy pressed(a, &calendar::PointerFace::pressed),
+        clicked(a, &calendar::PointerFace::clicked);
+    bar->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(pressed.count(), 1);
+    QCOMPARE(clicked.count(), 1);
+    QAccessibleInterface* line = face->child(2);
+    QCOMPARE(line->role(), QAccessible::StaticText);
+    QCOMPARE(line->text(QAccessible::Name), QStringLiteral("2 more"));
+    QVERIFY(line->actionInterface() == nullptr);
+    // A line that no longer shows, and a bar gone, are no longer read.
+    more.setCount(0);
+    delete elsewhere;
+    QCOMPARE(face->childCount(), 2);
+
+    // The weekday row: its names, each a text.
+    calendar::MonthWeekdays row;
+    row.setNames({"MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN"});
+    QAccessibleInterface* names = QAccessible::queryAccessibleInterface(&row);
+    QVERIFY(names != nullptr);
+    QCOMPARE(names->childCount(), 7);
+    QCOMPARE(names->child(6)->role(), QAccessible::StaticText);
+    QCOMPARE(names->child(6)->text(QAccessible::Name), QStringLiteral("SUN"));
+    QCOMPARE(names->indexOfChild(names->child(6)), 6);
+    QCOMPARE(names->child(6)->parent(), names);
+  }
+
+  // An item over two days has a bar in each cell but one card: at the clicked bar, at the first
+  // bar when opened from elsewhere, closed by a click after a press that closed it, and gone with
+  // the bar it stands at.
+  void theMonthsCardStandsAtOneBar() {
+    test::TempDir dir;
+    AppModel m(berlinEnv(dir));
+    CalendarState c(m);
+    calendar::MonthCard card(&c, nullptr);
+    const CalendarItem offsite =
+        item("offsite", "event", at(QDate(2026, 3, 10), 9), at(QDate(2026, 3, 11), 17));
+    const auto barAt = [&](int day, bool leads) {
+      auto* bar = new calendar::MonthBarFace;
+      bar->setBar(QVariant::fromValue(calendar::MonthBar{offsite, leads, false, &c.days(), 0}));
+      bar->setDay(day);
+      bar->setCard(&card);
+      return bar;
+    };
+    calendar::MonthBarFace* first = barAt(15, true);
+    std::unique_ptr<calendar::MonthBarFace> second(barAt(16, false));
+    QSignalSpy moved(&card, &calendar::MonthCard::barChanged);
+
+    Q_EMIT second->pressed();
+    Q_EMIT second->clicked();
+    QVERIFY(c.isOpen(QStringLiteral("offsite")));
+    QCOMPARE(card.bar(), second.get());
+    QVERIFY(second->cardHere() && !first->cardHere());
+    QCOMPARE(moved.count(), 1);
+
+    // The press that closed the card as a press outside it: its click leaves it closed.
+    c.dismissCard(QStringLiteral("offsite"));
+    QCOMPARE(card.bar(), nullptr);
+    card.setClosedByPress(QStringLiteral("offsite"));
+    Q_EMIT second->pressed();
+    card.setClosedByPress({});
+    Q_EMIT second->clicked();
+    QVERIFY(!c.openEventId());
+
+    // Opened from elsewhere it stands at the first bar again, and goes with it.
+    c.toggleCard(QStringLiteral("offsite"));
+    QCOMPARE(card.bar(), first);
+    delete first;
+    QCOMPARE(card.bar(), nullptr);
+  }
+
+  // A day's face makes its bars from its list and keeps them by place: a changed item redraws its
+  // bar, and a dropped one goes, with the card that stood at it.
+  void aDayFaceKeepsItsBarsByPlace() {
+    test::TempDir dir;
+    AppModel m(berlinEnv(dir));
+    CalendarState c(m);
+    c.setMode(2);
+    calendar::MonthCells cells(&c, nullptr);
+    cells.setCellHeight(130);
+    const QDate tue(2026, 3, 10);
+    std::vector<CalendarItem> items{item("e0", "event", at(tue, 9), at(tue, 10)),
+                                    item("e1", "event", at(tue, 11), at(tue, 12))};
+    c.setCalendarItems(items);
+    calendar::MonthLook look;
+    calendar::MonthCard card(&c, nullptr);
+    calendar::MonthDayFace face;
+    face.setLook(&look);
+    face.setCard(&card);
+    face.setPlace(15);
+    face.setWidth(160);
+    face.setBars(cells.shown()[15].bars);
+    const auto bars = [&] {
+      std::vector<calendar::MonthBarFace*> out;
+      for (QQuickItem* child : face.childItems())
+        if (auto* b = qobject_cast<calendar::MonthBarFace*>(child)) out.push_back(b);
+      return out;
+    };
+    QCOMPARE(bars().size(), 2u);
+    QPointer<calendar::MonthBarFace> second = bars()[1];
+    QCOMPARE(second->itemId(), QStringLiteral("e1"));
+    QCOMPARE(second->day(), 15);
+    QCOMPARE(second->width(), 160 - 2 * look.inset);
+    QCOMPARE(second->y(), look.barsTop + look.barHeight + look.barSpacing);
+
+    items[1].title = "Review";
+    c.setCalendarItems(items);
+    QCOMPARE(bars()[1], second.data());
+    QCOMPARE(second->label(), QStringLiteral("Review"));
+    c.toggleCard(QStringLiteral("e1"));
+    QCOMPARE(card.bar(), second.data());
+
+    items.pop_back();
+    c.setCalendarItems(items);
+    QCOMPARE(bars().size(), 1u);
+    QCOMPARE(card.bar(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(second.isNull());
   }
 
   void weekCellsSplitTheItemsAndKeepTheirBlocks() {

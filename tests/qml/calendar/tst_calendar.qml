@@ -88,7 +88,7 @@ TestCase {
         verify(named(header, "weekBadge").visible)
         compare(named(header, "weekText").text, "W" + AppModel.calendar.weekNumber)
         compare(named(header, "next").help, "Next week")
-        compare(named(view, "monthGridLoader").active, false, "week mode shows the header alone")
+        compare(named(view, "monthGridLoader").visible, false, "the month is hidden in week mode")
         const anchored = AppModel.calendar.calendarDay
         mouseClick(named(header, "previous"))
         compare(AppModel.calendar.calendarDay.getTime(), anchored.getTime() - 7 * 86400000)
@@ -369,6 +369,18 @@ TestCase {
         AppModel.calendar.setMode(1)
         verify(named(view(grid), "weekGrid") === grid)
         compare(scroller.contentY, 8 * grid.cells.hour)
+        // The month is kept hidden in turn: its bars show no card, and a switch back finds it.
+        const month = named(view(grid), "monthGrid")
+        verify(month !== null && !month.visible)
+        wait(350)
+        AppModel.calendar.toggleCard(shownBar.itemId)
+        wait(100)
+        compare(all(view(grid), "cardPopover").filter((p) => p.presented
+                                                     && p.anchorItem === shownBar).length, 0)
+        AppModel.calendar.closeCard()
+        AppModel.calendar.setMode(2)
+        verify(driver.settle())
+        verify(named(view(grid), "monthGrid") === month && month.visible)
     }
     function view(item) {
         let v = item
