@@ -1,11 +1,12 @@
 import QtQuick
+import QtQuick.Controls
 import Vusk
 import Vusk.Kit
 import Vusk.RichText
 import Vusk.Inbox
 
 // One event of the open row: a message or a comment as a small chat message; anything else as
-// one history line, the actor's name first, then what happened with its status chips.
+// one drawn history line, the actor's name first, then what happened with its status chips.
 Item {
     id: line
     property var event: ({})
@@ -60,46 +61,26 @@ Item {
     }
     Component {
         id: historyForm
-        HistoryRow {
+        // The icon, the actor, what happened and the age, drawn; the age tells its full time
+        // on hover.
+        HistoryLineFace {
             objectName: "historyForm"
-            at: line.event.at ?? 0
-            time: CommentKit.Inline
-            icon: line.face.icon ? statusIcon : avatarIcon
-            content: lineContent
-        }
-    }
-    Component {
-        id: lineContent
-        Row {
-            spacing: Kit.r(5)
-            HistoryName {
-                anchors.verticalCenter: parent.verticalCenter
-                name: line.event.actorName ?? ""
-            }
-            Repeater {
-                model: line.message ? [] : line.face.pieces
-                Loader {
-                    required property var modelData
-                    anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-                    sourceComponent: modelData.status ? chip : phrase
-                }
+            height: implicitHeight
+            name: line.event.actorName ?? ""
+            eventLine: line.face
+            age: InboxTime.ago(line.event.at ?? 0)
+            Accessible.role: Accessible.StaticText
+            Accessible.name: spoken
+            Item {
+                x: parent.timeBox.x
+                y: parent.timeBox.y
+                width: parent.timeBox.width
+                height: parent.timeBox.height
+                HoverHandler { id: timeHover }
+                ToolTip.visible: timeHover.hovered
+                ToolTip.text: TaskTime.full(line.event.at ?? 0)
+                ToolTip.delay: 600
             }
         }
-    }
-    Component {
-        id: phrase
-        VText { objectName: "phrase"; text: parent ? parent.modelData.text : "" }
-    }
-    Component {
-        id: chip
-        HistoryStatus { objectName: "statusChip"; state: parent ? parent.modelData.status : undefined }
-    }
-    Component {
-        id: statusIcon
-        StatusIcon { objectName: "stateIcon"; status: line.face.icon; size: 14 }
-    }
-    Component {
-        id: avatarIcon
-        Avatar { objectName: "lineAvatar"; size: 16; name: line.event.actorName ?? "" }
     }
 }
