@@ -11,10 +11,12 @@ Item {
     id: line
     property var event: ({})
     property var item: ({})
-    // Read again when the workspace's statuses arrive, so a move shows its chips.
+    readonly property bool message: InboxTexts.readsAsMessage(event.kind ?? 0)
+    // Read again when the workspace's statuses arrive, so a move shows its chips; only a history
+    // line that is begun reads it.
     readonly property int statuses: AppModel.tasks ? AppModel.tasks.workflowStates.count : 0
-    readonly property var face: statuses >= 0 ? AppModel.inbox.eventLine(event, item) : ({})
-    readonly property bool message: face.message === true
+    readonly property var face: !message && !waiting && statuses >= 0
+                                ? AppModel.inbox.eventLine(event, item) : ({})
     // A line below the pane's first screenful is made over the following frames, so the open
     // row's first frame waits only for the lines it shows; until `waiting` ends it is not begun.
     property bool deferred: false
