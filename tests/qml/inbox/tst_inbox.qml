@@ -121,6 +121,20 @@ TestCase {
             compare(shown(named(view, "eventProperties")), c.answers, c.kind + " answers")
             compare(shown(named(view, "requestActions")), c.request, c.kind + " request")
         }
+        // The more menu is made when first asked for, then opens again as it is.
+        const slot = named(view, "moreMenuSlot")
+        compare(slot.item, null)
+        mouseClick(named(view, "moreButton"))
+        const menu = slot.item
+        verify(menu !== null)
+        tryVerify(() => menu.opened)
+        compare([menu.itemAt(0).text, menu.itemAt(1).text], ["Mark unread", "Unfollow"])
+        menu.close()
+        tryVerify(() => !menu.visible)
+        mouseClick(named(view, "moreButton"))
+        compare(slot.item, menu)
+        tryVerify(() => menu.opened)
+        menu.close()
         compare(named(view, "snoozeButton").text, "Snooze")
         compare(named(view, "doneButton").text, "Mark done")
         mouseClick(named(view, "snoozeButton"))
