@@ -178,7 +178,7 @@ HistoryLineFace::Layout HistoryLineFace::layout() const {
     }
     x += part.width + gap;
   }
-  // The content's own gap is followed by the line's before the age.
+  // The age stands a gap after the content, in the line's own row.
   x = lineX + contentWidth + gap;
   out.texts.push_back({time,
                        plain,
