@@ -137,12 +137,22 @@ Item {
                         color: Env.theme.muted
                     }
                 }
-                onClicked: moreMenu.open()
-                C.Menu {
+                // The menu is made the first time it is asked for.
+                onClicked: {
+                    moreMenu.active = true
+                    moreMenu.item.open()
+                }
+                Loader {
                     id: moreMenu
-                    y: more.height
-                    C.MenuItem { text: "Mark unread"; onTriggered: view.inbox.markUnread(view.item.id) }
-                    C.MenuItem { text: "Unfollow"; onTriggered: view.inbox.unfollow(view.item.id) }
+                    objectName: "moreMenuSlot"
+                    active: false
+                    sourceComponent: Component {
+                        C.Menu {
+                            y: more.height
+                            C.MenuItem { text: "Mark unread"; onTriggered: view.inbox.markUnread(view.item.id) }
+                            C.MenuItem { text: "Unfollow"; onTriggered: view.inbox.unfollow(view.item.id) }
+                        }
+                    }
                 }
             }
         }

@@ -1,19 +1,22 @@
 import QtQuick
+import QtQuick.Controls
 import Vusk
 import Vusk.Kit
 import Vusk.RichText
 import Vusk.Inbox
 
 // One event of the open row: a message or a comment as a small chat message; anything else as
-// one history line, the actor's name first, then what happened with its status chips.
+// one drawn history line, the actor's name first, then what happened with its status chips.
 Item {
     id: line
     property var event: ({})
     property var item: ({})
-    // Read again when the workspace's statuses arrive, so a move shows its chips.
+    readonly property bool message: InboxTexts.readsAsMessage(event.kind ?? 0)
+    // Read again when the workspace's statuses arrive, so a move shows its chips; only a history
+    // line that is begun reads it.
     readonly property int statuses: AppModel.tasks ? AppModel.tasks.workflowStates.count : 0
-    readonly property var face: statuses >= 0 ? AppModel.inbox.eventLine(event, item) : ({})
-    readonly property bool message: face.message === true
+    readonly property var face: !message && !waiting && statuses >= 0
+                                ? AppModel.inbox.eventLine(event, item) : ({})
     // A line below the pane's first screenful is made over the following frames, so the open
     // row's first frame waits only for the lines it shows; until `waiting` ends it is not begun.
     property bool deferred: false
@@ -60,46 +63,26 @@ Item {
     }
     Component {
         id: historyForm
-        HistoryRow {
+        // The icon, the actor, what happened and the age, drawn; the age tells its full time
+        // on hover.
+        HistoryLineFace {
             objectName: "historyForm"
-            at: line.event.at ?? 0
-            time: CommentKit.Inline
-            icon: line.face.icon ? statusIcon : avatarIcon
-            content: lineContent
-        }
-    }
-    Component {
-        id: lineContent
-        Row {
-            spacing: Kit.r(5)
-            HistoryName {
-                anchors.verticalCenter: parent.verticalCenter
-                name: line.event.actorName ?? ""
-            }
-            Repeater {
-                model: line.message ? [] : line.face.pieces
-                Loader {
-                    required property var modelData
-                    anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-                    sourceComponent: modelData.status ? chip : phrase
-                }
+            height: implicitHeight
+            name: line.event.actorName ?? ""
+            eventLine: line.face
+            age: InboxTime.ago(line.event.at ?? 0)
+            Accessible.role: Accessible.StaticText
+            Accessible.name: spoken
+            Item {
+                x: parent.timeBox.x
+                y: parent.timeBox.y
+                width: parent.timeBox.width
+                height: parent.timeBox.height
+                HoverHandler { id: timeHover }
+                ToolTip.visible: timeHover.hovered
+                ToolTip.text: TaskTime.full(line.event.at ?? 0)
+                ToolTip.delay: 600
             }
         }
-    }
-    Component {
-        id: phrase
-        VText { objectName: "phrase"; text: parent ? parent.modelData.text : "" }
-    }
-    Component {
-        id: chip
-        HistoryStatus { objectName: "statusChip"; state: parent ? parent.modelData.status : undefined }
-    }
-    Component {
-        id: statusIcon
-        StatusIcon { objectName: "stateIcon"; status: line.face.icon; size: 14 }
-    }
-    Component {
-        id: avatarIcon
-        Avatar { objectName: "lineAvatar"; size: 16; name: line.event.actorName ?? "" }
     }
 }

@@ -112,11 +112,19 @@ QString InboxTexts::replyPrompt(const QString& name) {
          QStringLiteral("\u2026");
 }
 
+bool readsAsMessage(InboxEventKind kind) {
+  return kind == InboxEventKind::message || kind == InboxEventKind::comment;
+}
+
+bool InboxTexts::readsAsMessage(int kind) {
+  return inbox::readsAsMessage(static_cast<InboxEventKind>(kind));
+}
+
 EventLine eventLine(const InboxEvent& event, const InboxItem& item, const StateLookup& state,
                     const QString& eventTime) {
   using K = InboxEventKind;
   EventLine line;
-  if (event.kind == K::message || event.kind == K::comment) {
+  if (readsAsMessage(event.kind)) {
     line.message = true;
     return line;
   }

@@ -36,6 +36,8 @@ struct EventLine {
 };
 using StateLookup =
     std::function<std::optional<WorkflowStateRecord>(const std::optional<std::string>&)>;
+// Whether an event reads as a small chat message (a message or a comment), not a history line.
+[[nodiscard]] bool readsAsMessage(InboxEventKind kind);
 // `eventTime`: the item's start as the detail shows it, for a change of time.
 [[nodiscard]] EventLine eventLine(const InboxEvent& event, const InboxItem& item,
                                   const StateLookup& state, const QString& eventTime);
@@ -81,6 +83,8 @@ class InboxTexts : public QObject {
   Q_INVOKABLE [[nodiscard]] static QVariantMap badge(int kind);
   Q_INVOKABLE [[nodiscard]] static QString showEarlier(int count);
   Q_INVOKABLE [[nodiscard]] static QString dividerTitle(int newCount);
+  // `kind`: the InboxEventKind case number.
+  Q_INVOKABLE [[nodiscard]] static bool readsAsMessage(int kind);
 };
 
 }  // namespace vusk::inbox

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "app/inbox/Centring.h"
 #include "app/kit/Env.h"
 #include "app/kit/LayoutScale.h"
 #include "app/kit/Marks.h"
@@ -14,13 +15,6 @@ namespace {
 
 // round(n x the layout scale), as the QML's lengths take it.
 double scaledLength(double n) { return kit::LayoutScale::shared().scaled(n); }
-
-// Where anchors put an item of `size` centred in `room`: the centre of an odd whole length is
-// taken half a pixel further, so that centred items of whole lengths land on whole pixels.
-double centreOf(double length) {
-  return static_cast<int>(length) % 2 != 0 ? (length + 1) / 2 : length / 2;
-}
-double centredIn(double room, double size) { return centreOf(room) - centreOf(size); }
 
 // The head's lengths at scale 1.0: the padding above, the avatar's side, the gap after it, the
 // least height of the author's row and the gap between the name and the age.

@@ -18,14 +18,20 @@ Item {
     height: shown ? list.implicitHeight + 2 * Kit.r(6) : 0
     Accessible.role: Accessible.List
 
-    DropShadow {
+    // Made while the picker shows: every composer holds a picker, and a blur is costly to make.
+    Loader {
         anchors.fill: surface
-        source: surface
-        color: Kit.alpha(Theme.color("#0B1222"), 0.16)
-        radius: 16
-        samples: 33
-        verticalOffset: 12
-        transparentBorder: true
+        active: picker.shown
+        sourceComponent: Component {
+            DropShadow {
+                source: surface
+                color: Kit.alpha(Theme.color("#0B1222"), 0.16)
+                radius: 16
+                samples: 33
+                verticalOffset: 12
+                transparentBorder: true
+            }
+        }
     }
     Rectangle {
         id: surface

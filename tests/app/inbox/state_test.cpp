@@ -5,11 +5,14 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "app/inbox/HistoryLineFace.h"
 #include "app/inbox/InboxState.h"
 #include "app/inbox/MessageHead.h"
 #include "app/kit/Env.h"
 #include "app/kit/LayoutScale.h"
 #include "app/model/AppModel.h"
+#include "app/model/QmlFace.h"
+#include "app/model/TaskGadgets.h"
 #include "app/plugins.h"
 #include "tests/app/model/model_env.h"
 #include "tests/app/qt_tests.h"
@@ -125,6 +128,113 @@ class InboxStateTest : public QObject {
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(head.rowBox().width(), 400 - row.x());
     kit::Env::of(&head)->setTextScale(1.0);
+    kit::LayoutScale::shared().setValue(1.0);
+  }
+
+  // A drawn history line: the icon centred in its column (a move's new status, else the actor's
+  // avatar), the name, phrases and chips a gap apart and centred on the line, the age after them,
+  // the texts cut where a narrow line ends, and the whole line read out, at both scales.
+  void aHistoryLineDrawsWhatHappened_data() {
+    QTest::addColumn<double>("scale");
+    QTest::newRow("1.0") << 1.0;
+    QTest::newRow("1.5") << 1.5;
+  }
+  void aHistoryLineDrawsWhatHappened() {
+    QFETCH(double, scale);
+    kit::LayoutScale::shared().setValue(scale);
+    const auto r = [&](double n) { return std::round(n * scale); };
+    const auto fontPx = [&](double n) { return std::round(n * scale); };
+    inbox::HistoryLineFace face;
+    kit::Env::of(&face)->setTextScale(scale);
+    face.setSize({800, 0});
+    const WorkflowStateRecord done{"s4", "Done", StateKindRecord::completed, "#5e6ad2", 1};
+    const WorkflowStateRecord started{"s3", "In Progress", StateKindRecord::started, "#f2c94c",
+                                      0.5};
+    const auto piece = [](const QString& text, const std::optional<WorkflowStateRecord>& status) {
+      return QVariantMap{{QStringLiteral("text"), text},
+                         {QStringLiteral("status"), status ? app::toQml(*status) : QVariant()}};
+    };
+    face.setName(QStringLiteral("Grace Hopper"));
+    face.setAge(QStringLiteral("5m ago"));
+    face.setEventLine(
+        {{QStringLiteral("message"), false},
+         {QStringLiteral("pieces"),
+          QVariantList{piece(QStringLiteral("moved it from"), std::nullopt), piece({}, started),
+                       piece(QStringLiteral("to"), std::nullopt), piece({}, done)}},
+         {QStringLiteral("icon"), app::toQml(done)}});
+    QCOMPARE(face.spoken(),
+             QStringLiteral("Grace Hopper moved it from In Progress to Done, 5m ago"));
+    const auto l = face.layout();
+    QCOMPARE(face.implicitHeight(), l.height);
+    QCOMPARE(l.height, r(26));
+    QVERIFY(!l.avatar);
+    QVERIFY(!l.cut);
+    const double lineX = r(4) + r(16) + r(10);
+    QCOMPARE(l.line.x(), lineX);
+    // The icon, then the two chips' glyphs.
+    QCOMPARE(l.glyphs.size(), std::size_t(3));
+    const double iconSide = fontPx(14);
+    QCOMPARE(l.glyphs[0].box.size(), QSizeF(iconSide, iconSide));
+    QVERIFY(std::abs(l.glyphs[0].box.center().x() - (r(4) + r(16) / 2)) <= 0.5);
+    QVERIFY(std::abs(l.glyphs[0].box.center().y() - l.height / 2) <= 0.5);
+    QCOMPARE(l.glyphs[1].status.name, std::string("In Progress"));
+    QCOMPARE(l.glyphs[1].box.width(), fontPx(12));
+
+    QStringList texts;
+    for (const auto& t : l.texts) texts.push_back(t.text);
+    QCOMPARE(texts, (QStringList{"Grace Hopper", "moved it from", "In Progress", "to", "Done",
+                                 QStringLiteral("\u00b7 5m ago")}));
+    QCOMPARE(l.texts[0].at.x(), lineX);
+    QCOMPARE(l.texts[0].font.weight(), QFont::Medium);
+    QCOMPARE(l.texts[0].font.pixelSize(), int(fontPx(12)));
+    QCOMPARE(l.texts[1].at.x(), lineX + l.texts[0].width + r(5));
+    // A chip: its glyph a gap after the phrase, its name a smaller gap after the glyph.
+    QCOMPARE(l.glyphs[1].box.x(), l.texts[1].at.x() + l.texts[1].width + r(5));
+    QCOMPARE(l.texts[2].at.x(), l.glyphs[1].box.right() + r(4));
+    QCOMPARE(l.texts[3].at.x(), l.texts[2].at.x() + l.texts[2].width + r(5));
+    QCOMPARE(l.texts[5].at.x(), l.texts[4].at.x() + l.texts[4].width + r(5));
+    for (const auto& t : l.texts) {
+      const double h = std::ceil(QFontMetricsF(t.font).ascent() + QFontMetricsF(t.font).descent());
+      QVERIFY2(std::abs(t.at.y() + h / 2 - l.height / 2) <= 0.5, qPrintable(t.text));
+    }
+    QCOMPARE(face.timeBox().topLeft(), l.texts[5].at);
+    QCOMPARE(face.timeBox().width(), l.texts[5].width);
+
+    // Ink only where the icon and the texts stand, on the window's colour.
+    face.setHeight(l.height);
+    QImage image(face.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    face.paint(&painter);
+    painter.end();
+    const QRgb ground = kit::Env::of(&face)->theme().window().rgba();
+    std::vector<bool> inked(std::size_t(image.width()), false);
+    for (int x = 0; x < image.width(); ++x)
+      for (int y = 0; y < image.height(); ++y)
+        if (image.pixel(x, y) != ground) inked[std::size_t(x)] = true;
+    const auto anyInk = [&](double from, double to) {
+      for (int x = int(std::ceil(from)); x < int(to); ++x)
+        if (inked[std::size_t(x)]) return true;
+      return false;
+    };
+    QVERIFY(!anyInk(0, l.glyphs[0].box.x() - 1));
+    QVERIFY(anyInk(l.glyphs[0].box.x(), l.glyphs[0].box.right()));
+    QVERIFY(!anyInk(l.glyphs[0].box.right() + 2, lineX - 1));
+    QVERIFY(anyInk(l.texts[5].at.x(), l.texts[5].at.x() + l.texts[5].width));
+    QVERIFY(!anyInk(l.texts[5].at.x() + l.texts[5].width + 2, image.width()));
+
+    // Without a status the actor's avatar stands in the column; a narrow line cuts its texts.
+    face.setEventLine({{QStringLiteral("pieces"),
+                        QVariantList{piece(QStringLiteral("asked you to invite"), std::nullopt)}}});
+    const auto plain = face.layout();
+    QVERIFY(plain.glyphs.empty());
+    QVERIFY(plain.avatar);
+    QCOMPARE(plain.avatar->size(), QSizeF(r(16), r(16)));
+    QCOMPARE(face.spoken(), QStringLiteral("Grace Hopper asked you to invite, 5m ago"));
+    face.setWidth(lineX + 40);
+    const auto narrow = face.layout();
+    QVERIFY(narrow.cut);
+    QCOMPARE(narrow.line.width(), 40.0);
+    kit::Env::of(&face)->setTextScale(1.0);
     kit::LayoutScale::shared().setValue(1.0);
   }
 

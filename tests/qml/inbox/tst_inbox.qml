@@ -121,6 +121,20 @@ TestCase {
             compare(shown(named(view, "eventProperties")), c.answers, c.kind + " answers")
             compare(shown(named(view, "requestActions")), c.request, c.kind + " request")
         }
+        // The more menu is made when first asked for, then opens again as it is.
+        const slot = named(view, "moreMenuSlot")
+        compare(slot.item, null)
+        mouseClick(named(view, "moreButton"))
+        const menu = slot.item
+        verify(menu !== null)
+        tryVerify(() => menu.opened)
+        compare([menu.itemAt(0).text, menu.itemAt(1).text], ["Mark unread", "Unfollow"])
+        menu.close()
+        tryVerify(() => !menu.visible)
+        mouseClick(named(view, "moreButton"))
+        compare(slot.item, menu)
+        tryVerify(() => menu.opened)
+        menu.close()
         compare(named(view, "snoozeButton").text, "Snooze")
         compare(named(view, "doneButton").text, "Mark done")
         mouseClick(named(view, "snoozeButton"))
@@ -363,7 +377,10 @@ TestCase {
         verify(named(view, "messageForm") === null)
         const history = named(view, "historyForm")
         verify(shown(history))
-        compare(named(history, "phrase").text, line.pieces[0].text)
+        // The drawn line reads out the actor, what happened and the age.
+        compare(history.Accessible.name, event.actorName + " " + line.pieces[0].text + ", "
+                + InboxTime.ago(event.at))
+        compare(history.timeBox.x + history.timeBox.width <= history.width, true)
         // A missed call in a channel: the line names the channel as the whole item would.
         open(driver.firstOf(call))
         detail = AppModel.inbox.inboxDetail
@@ -371,7 +388,7 @@ TestCase {
         const called = AppModel.inbox.eventLine(detail.events[detail.events.length - 1], detail.item)
         verify(called.pieces[0].text.indexOf("called in ") === 0, called.pieces[0].text)
         tryVerify(() => named(view, "historyForm") !== null)
-        compare(named(named(view, "historyForm"), "phrase").text, called.pieces[0].text)
+        verify(named(view, "historyForm").spoken.indexOf(" " + called.pieces[0].text + ", ") > 0)
     }
 
     // The card: the bar three fifths full, a done row opens nothing, and a pending one opens its
