@@ -7,9 +7,12 @@
 #include <QPainter>
 #include <QTextLayout>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "app/calendar/BlockColumn.h"
 #include "app/calendar/CalendarInk.h"
@@ -106,13 +109,26 @@ class ShapedLines {
   }
 
  private:
-  static QString keyOf(char16_t kind, const QString& text, const QFont& font, double width) {
-    QString key = font.key();
+  QString keyOf(char16_t kind, const QString& text, const QFont& font, double width) {
+    // A font's key is written out anew at each ask, costing more than the lookup it serves;
+    // faces draw with a handful of fonts, each asked for again and again.
+    const QString& fontKey = keyOf(font);
+    QString key;
+    key.reserve(fontKey.size() + 6 + text.size());
+    key += fontKey;
     key += QChar(kind);
-    key += QString::number(width, 'g', 10);
-    key += QChar(u'\x1f');
+    // The width's bits, not its digits: the same for the same width, and made without printing.
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &width, sizeof bits);
+    for (int i = 0; i < 4; ++i) key += QChar(char16_t(bits >> (16 * i)));
     key += text;
     return key;
+  }
+  const QString& keyOf(const QFont& font) {
+    for (const auto& [f, key] : fontKeys_)
+      if (f == font) return key;
+    if (fontKeys_.size() >= 16) fontKeys_.clear();
+    return fontKeys_.emplace_back(font, font.key()).second;
   }
   template <class Make>
   const ShapedLine& find(char16_t kind, const QString& text, const QFont& font, double width,
@@ -139,6 +155,7 @@ class ShapedLines {
   static constexpr std::size_t kKept = 2048;
   std::unordered_map<QString, ShapedLine> lines_;
   std::unordered_map<QString, double> advances_;
+  std::vector<std::pair<QFont, QString>> fontKeys_;
 };
 
 ShapedLines& shapedLines() {

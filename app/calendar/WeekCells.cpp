@@ -157,9 +157,11 @@ std::vector<DayHeader> weekHeaders(const kit::Days& days, std::span<const QDate>
 // ---------------------------------------------------------------------------------------------
 // The views' cells
 
-WeekCells::WeekCells(QObject* parent) : WeekCells(CalendarState::of(), parent) {}
+WeekCells::WeekCells(QObject* parent) : WeekCells(CalendarState::of(), parent, false) {}
 
-WeekCells::WeekCells(CalendarState* state, QObject* parent)
+WeekCells::WeekCells(CalendarState* state, QObject* parent) : WeekCells(state, parent, true) {}
+
+WeekCells::WeekCells(CalendarState* state, QObject* parent, bool build)
     : QObject(parent),
       state_(state),
       headers_(app::KeyedList::of<DayHeader>()),
@@ -170,7 +172,7 @@ WeekCells::WeekCells(CalendarState* state, QObject* parent)
     connect(state_, &CalendarState::rangeChanged, this,
             [this] { range_.ask(this, [this] { rebuild(); }); });
   }
-  rebuild();
+  if (build) rebuild();
 }
 
 void WeekCells::setAreaWidth(double w) {
@@ -197,6 +199,7 @@ void WeekCells::setDark(bool d) {
 
 void WeekCells::rebuild() {
   range_.done();
+  if (building_) return;
   // Between the mode's change and the grid's going, the month's 42 days are no columns.
   if (!state_ || state_->calendarMode() == CalendarMode::month) return;
   const kit::Days& days = state_->days();
