@@ -263,37 +263,45 @@ void LaneBarFace::setFace(const QVariantMap& f) {
   Q_EMIT faceChanged();
 }
 
-void LaneBarFace::paint(QPainter* painter) {
-  const double h = height();
+void drawLaneBar(QPainter* painter, const QRectF& box, const LanePicture& bar, const LaneMetrics& m,
+                 QPointF shift) {
+  const double h = box.height();
+  painter->save();
+  painter->translate(box.topLeft());
   painter->setRenderHint(QPainter::Antialiasing);
   painter->setPen(Qt::NoPen);
-  painter->setBrush(background_);
-  painter->drawRoundedRect(QRectF(0, 0, width(), h), corner_, corner_);
+  painter->setBrush(bar.background);
+  painter->drawRoundedRect(QRectF(0, 0, box.width(), h), m.corner, m.corner);
   // The marker: a border drawn inside its square, as a bordered rectangle draws one.
-  const bool diamond = mark_ == QLatin1String("milestone");
-  const double side = diamond ? diamondSize_ : markSize_;
-  const double line = mark_ == QLatin1String("event") ? 1.3 : 1.4;
-  const QPointF centre(inset_ + markSize_ / 2, h / 2);
-  const double radius = mark_ == QLatin1String("task") ? side / 2 : diamond ? 0 : markCorner_;
+  const bool diamond = bar.mark == QLatin1String("milestone");
+  const double side = diamond ? m.diamondSize : m.markSize;
+  const double line = bar.mark == QLatin1String("event") ? 1.3 : 1.4;
+  const QPointF centre(m.inset + m.markSize / 2, h / 2);
+  const double radius = bar.mark == QLatin1String("task") ? side / 2 : diamond ? 0 : m.markCorner;
   painter->save();
   painter->translate(centre);
   if (diamond) painter->rotate(45);
   painter->setBrush(Qt::NoBrush);
-  painter->setPen(QPen(markInk_, line));
+  painter->setPen(QPen(bar.markInk, line));
   const double inner = std::max(0.0, radius - line / 2);
   painter->drawRoundedRect(
       QRectF(-side / 2, -side / 2, side, side).adjusted(line / 2, line / 2, -line / 2, -line / 2),
       inner, inner);
   painter->restore();
-  // The text where a text item centred in the bar stands in the window: the face itself is drawn
-  // on whole pixels.
+  const double x = m.inset + m.markSize + m.inset;
+  painter->setPen(bar.ink);
+  drawElided(painter, bar.text, m.font, x + shift.x(),
+             (h - QFontMetricsF(m.font).height()) / 2 + shift.y(),
+             std::max(0.0, box.width() - m.inset - x), 1);
+  painter->restore();
+}
+
+void LaneBarFace::paint(QPainter* painter) {
+  // The face itself is drawn on whole pixels.
   const QPointF origin = mapToScene(QPointF(0, 0));
   const QPointF shift(origin.x() - std::round(origin.x()), origin.y() - std::round(origin.y()));
-  const double x = inset_ + markSize_ + inset_;
-  painter->setPen(ink_);
-  drawElided(painter, text_, font_, x + shift.x(),
-             (h - QFontMetricsF(font_).height()) / 2 + shift.y(),
-             std::max(0.0, width() - inset_ - x), 1);
+  drawLaneBar(painter, QRectF(0, 0, width(), height()), {background_, ink_, markInk_, mark_, text_},
+              {font_, corner_, inset_, markSize_, diamondSize_, markCorner_}, shift);
 }
 
 HourLabels::HourLabels(QQuickItem* parent) : PointerFace(parent) {
