@@ -93,10 +93,46 @@ class ShapedLines {
   const ShapedLine& elided(const QString& text, const QFont& font, double width) {
     return find(u'e', text, font, width, [&] {
       const QString rest = QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '));
-      return std::pair{std::make_unique<QTextLayout>(
-                           QFontMetricsF(font).elidedText(rest, Qt::ElideRight, width), font),
-                       1e6};
+      return std::pair{std::make_unique<QTextLayout>(elide(rest, font, width), font), 1e6};
     });
+  }
+  // Elision shapes all of the text it is given, and shaping costs by the character: a long text
+  // in a narrow face is elided from its start alone, as far as can be in sight and some way
+  // beyond, and only if that does not reach its end is the whole text elided.
+  QString elide(const QString& text, const QFont& font, double width) {
+    const QFontMetricsF metrics(font);
+    const double average = std::max(1.0, known(font).average);
+    const qsizetype start = qsizetype(2 * width / average) + kPast;
+    if (start < text.size() && !hasBidiControls(QStringView(text).mid(start))) {
+      const QString elided = metrics.elidedText(text.left(start), Qt::ElideRight, width);
+      // Cut well before the start's end, the cut and what stands before it are the whole
+      // text's: shaping reads only a few characters around each one.
+      const qsizetype kept = commonPrefix(elided, text);
+      if (elided.size() < start && kept + kPast <= start && kept + 1 >= elided.size() - 2)
+        return elided;
+    }
+    return metrics.elidedText(text, Qt::ElideRight, width);
+  }
+  static qsizetype commonPrefix(const QString& a, const QString& b) {
+    const qsizetype n = std::min(a.size(), b.size());
+    qsizetype i = 0;
+    while (i < n && a[i] == b[i]) ++i;
+    return i;
+  }
+  // Elision keeps the direction marks of what it cuts off.
+  static bool hasBidiControls(QStringView text) {
+    for (const QChar c : text) {
+      const char16_t u = c.unicode();
+      if ((u >= 0x200E && u <= 0x200F) || (u >= 0x202A && u <= 0x202E) ||
+          (u >= 0x2066 && u <= 0x2069) || u == 0x061C)
+        return true;
+    }
+    return false;
+  }
+  static constexpr qsizetype kPast = 8;
+  // Whether the text surely runs past `width`, told from its length alone.
+  bool surelyWider(const QString& text, const QFont& font, double width) {
+    return double(text.size()) * known(font).average > 1.5 * width;
   }
   double advance(const QString& text, const QFont& font) {
     QString key = keyOf(u'a', text, font, 0);
@@ -124,11 +160,18 @@ class ShapedLines {
     key += text;
     return key;
   }
-  const QString& keyOf(const QFont& font) {
-    for (const auto& [f, key] : fontKeys_)
-      if (f == font) return key;
+  const QString& keyOf(const QFont& font) { return known(font).key; }
+  struct KnownFont {
+    QFont font;
+    QString key;
+    double average = 0;  // a character's mean advance
+  };
+  const KnownFont& known(const QFont& font) {
+    for (const KnownFont& k : fontKeys_)
+      if (k.font == font) return k;
     if (fontKeys_.size() >= 16) fontKeys_.clear();
-    return fontKeys_.emplace_back(font, font.key()).second;
+    return fontKeys_.emplace_back(
+        KnownFont{font, font.key(), QFontMetricsF(font).averageCharWidth()});
   }
   template <class Make>
   const ShapedLine& find(char16_t kind, const QString& text, const QFont& font, double width,
@@ -155,7 +198,7 @@ class ShapedLines {
   static constexpr std::size_t kKept = 2048;
   std::unordered_map<QString, ShapedLine> lines_;
   std::unordered_map<QString, double> advances_;
-  std::vector<std::pair<QFont, QString>> fontKeys_;
+  std::vector<KnownFont> fontKeys_;
 };
 
 ShapedLines& shapedLines() {
@@ -173,6 +216,15 @@ double drawElided(QPainter* painter, const QString& text, const QFont& font, dou
                   double width, int lines) {
   if (text.isEmpty() || width <= 0) return 0;
   if (lines <= 1) {
+    // A text far wider than its room is shaped only as it is elided: its whole line would be
+    // shaped just to learn that it does not fit.
+    if (shapedLines().surelyWider(text, font, width) && !text.contains(QLatin1Char('\n'))) {
+      const ShapedLine& elided = shapedLines().elided(text, font, width);
+      if (elided.layout->lineCount() > 0 && !elided.layout->text().isEmpty()) {
+        drawLine(painter, elided, x, top);
+        return elided.layout->lineAt(0).height();
+      }
+    }
     const ShapedLine& whole = shapedLines().whole(text, font, width);
     if (whole.layout->lineCount() == 0) return 0;
     // Read before the elided line is made: making it may let the kept lines go, this one too.

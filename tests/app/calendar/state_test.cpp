@@ -569,6 +569,10 @@ class CalendarStateTest : public QObject {
   void paintedLinesMatchTheirWidthAndFont() {
     const QString long_ = QStringLiteral("Review the gear train drawings with the whole team");
     const QString short_ = QStringLiteral("Standup");
+    // Narrow letters, far more to a width than the mean; and a direction mark far past the cut,
+    // which an elided line keeps.
+    const QString narrow = QStringLiteral("ill.ill.ill.ill.ill.ill.ill.ill.ill.ill.ill.ill.ill.");
+    const QString marked = long_ + QStringLiteral(" \u200Fand more");
     QFont small(QStringLiteral("Inter"));
     small.setPixelSize(11);
     QFont large = small;
@@ -599,9 +603,11 @@ class CalendarStateTest : public QObject {
       const QFont* font;
       double width;
     };
-    const Case cases[] = {{&long_, &small, 200}, {&long_, &small, 60},  {&long_, &large, 60},
-                          {&long_, &small, 200}, {&short_, &small, 60}, {&short_, &large, 200},
-                          {&long_, &large, 235}};
+    const Case cases[] = {{&long_, &small, 200},  {&long_, &small, 60},   {&long_, &large, 60},
+                          {&long_, &small, 200},  {&short_, &small, 60},  {&short_, &large, 200},
+                          {&long_, &large, 235},  {&long_, &small, 9},    {&long_, &small, 24},
+                          {&long_, &large, 31.5}, {&narrow, &small, 30},  {&narrow, &small, 90},
+                          {&marked, &small, 40},  {&short_, &small, 12.5}};
     for (const Case& c : cases) {
       const QImage drawn =
           image([&](QPainter& p) { calendar::drawElided(&p, *c.text, *c.font, 2, 3, c.width, 1); });
