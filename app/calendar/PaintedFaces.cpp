@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QHoverEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -315,15 +316,16 @@ void LaneBarFace::setFace(const QVariantMap& f) {
   Q_EMIT faceChanged();
 }
 
-void drawLaneBar(QPainter* painter, const QRectF& box, const LanePicture& bar, const LaneMetrics& m,
-                 QPointF shift) {
-  const double h = box.height();
-  painter->save();
-  painter->translate(box.topLeft());
+namespace {
+
+// A bar's fill and marker, drawn with its top left at the painter's origin.
+void drawLaneBackground(QPainter* painter, const QSizeF& size, const LanePicture& bar,
+                        const LaneMetrics& m) {
+  const double h = size.height();
   painter->setRenderHint(QPainter::Antialiasing);
   painter->setPen(Qt::NoPen);
   painter->setBrush(bar.background);
-  painter->drawRoundedRect(QRectF(0, 0, box.width(), h), m.corner, m.corner);
+  painter->drawRoundedRect(QRectF(0, 0, size.width(), h), m.corner, m.corner);
   // The marker: a border drawn inside its square, as a bordered rectangle draws one.
   const bool diamond = bar.mark == QLatin1String("milestone");
   const double side = diamond ? m.diamondSize : m.markSize;
@@ -340,6 +342,51 @@ void drawLaneBar(QPainter* painter, const QRectF& box, const LanePicture& bar, c
       QRectF(-side / 2, -side / 2, side, side).adjusted(line / 2, line / 2, -line / 2, -line / 2),
       inner, inner);
   painter->restore();
+}
+
+// The fill and marker drawn once for each size, colour and kind: the lanes repeat a few of each,
+// and their shaped paths cost far more than copying the picture. Kept for the painting thread.
+const QImage& laneBackground(const QSizeF& size, const LanePicture& bar, const LaneMetrics& m,
+                             qreal ratio) {
+  QString key;
+  for (const double v : {size.width(), size.height(), m.corner, m.inset, m.markSize, m.diamondSize,
+                         m.markCorner, double(ratio)})
+    key += QString::number(std::llround(v * 256)) + QLatin1Char(',');
+  key += QString::number(bar.background.rgba()) + QLatin1Char(',') +
+         QString::number(bar.markInk.rgba()) + QLatin1Char(',') + bar.mark;
+  thread_local std::unordered_map<QString, QImage> kept;
+  auto found = kept.find(key);
+  if (found != kept.end()) return found->second;
+  if (kept.size() >= 256) kept.clear();
+  QImage image(QSize(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio))),
+               QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::transparent);
+  {
+    QPainter p(&image);
+    drawLaneBackground(&p, size, bar, m);
+  }
+  return kept.emplace(std::move(key), std::move(image)).first->second;
+}
+
+}  // namespace
+
+void drawLaneBar(QPainter* painter, const QRectF& box, const LanePicture& bar, const LaneMetrics& m,
+                 QPointF shift) {
+  const double h = box.height();
+  painter->save();
+  // On whole pixels the kept picture stands exactly where the paths would be drawn.
+  const QTransform& t = painter->transform();
+  const QPointF at = t.map(box.topLeft());
+  if (t.type() <= QTransform::TxTranslate &&
+      at == QPointF(std::round(at.x()), std::round(at.y())) && box.width() > 0 && h > 0) {
+    painter->drawImage(box.topLeft(),
+                       laneBackground(box.size(), bar, m, painter->device()->devicePixelRatioF()));
+    painter->translate(box.topLeft());
+  } else {
+    painter->translate(box.topLeft());
+    drawLaneBackground(painter, box.size(), bar, m);
+  }
   const double x = m.inset + m.markSize + m.inset;
   painter->setPen(bar.ink);
   drawElided(painter, bar.text, m.font, x + shift.x(),
