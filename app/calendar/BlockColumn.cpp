@@ -7,9 +7,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QQuickWindow>
+#include <QThreadPool>
 #include <cmath>
 #include <map>
 #include <tuple>
+#include <utility>
 
 #include "app/calendar/CalendarGadgets.h"
 #include "app/calendar/CalendarInk.h"
@@ -88,7 +90,42 @@ void drawBlock(QPainter* painter, const QRectF& box, const BlockPicture& block,
   painter->restore();
 }
 
+void drawPlaced(QPainter* painter, const PlacedBlock& b) {
+  if (!b.pending) {
+    drawBlock(painter, b.box, b.picture, b.metrics);
+    return;
+  }
+  // A pending block fades as a whole, its texts with its fill.
+  const qreal ratio = painter->device()->devicePixelRatioF();
+  QImage layer((b.box.size() * ratio).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+  layer.setDevicePixelRatio(ratio);
+  layer.fill(Qt::transparent);
+  {
+    QPainter p(&layer);
+    drawBlock(&p, QRectF(QPointF(0, 0), b.box.size()), b.picture, b.metrics);
+  }
+  painter->save();
+  painter->setOpacity(0.7);
+  painter->drawImage(b.box.topLeft(), layer);
+  painter->restore();
+}
+
 namespace {
+
+// A font of its own, sharing nothing with the one given: a font's copies share what it caches
+// as it is used, which another thread must not touch.
+QFont ownFont(const QFont& font) {
+  QFont own = font;
+  if (own.pixelSize() > 0) {
+    own.setPixelSize(own.pixelSize());
+  } else {
+    own.setPointSizeF(own.pointSizeF());
+  }
+  return own;
+}
+
+// Below this many blocks in sight a column is drawn where it is painted.
+constexpr std::size_t kDrawnAwayFrom = 24;
 
 // Past this many points either way a press on a block its person may move carries it.
 constexpr double kDragThreshold = 4;
@@ -204,6 +241,21 @@ BlockColumn::BlockColumn(QQuickItem* parent) : QQuickPaintedItem(parent) {
   // Its hover comes from the column's pick area under it, which follows the pointer anyway.
   connect(this, &QQuickItem::widthChanged, this, [this] { redraw(); });
   connect(this, &QQuickItem::heightChanged, this, [this] { redraw(); });
+}
+
+void BlockColumn::itemChange(ItemChange change, const ItemChangeData& value) {
+  if (change == ItemSceneChange) watchWindow(value.window);
+  QQuickPaintedItem::itemChange(change, value);
+}
+
+void BlockColumn::watchWindow(QQuickWindow* window) {
+  disconnect(syncing_);
+  away_.reset();
+  // Emitted as the sync begins, with the items' state settled; the one thread that syncs.
+  if (window)
+    syncing_ = connect(
+        window, &QQuickWindow::beforeSynchronizing, this, [this] { drawAway(); },
+        Qt::DirectConnection);
 }
 
 BlockColumn::~BlockColumn() {
@@ -342,6 +394,7 @@ void BlockColumn::redraw() {
   const QRectF band = wanted();
   bandTop_ = band.top();
   bandBottom_ = band.bottom();
+  full_ = true;
   update();
 }
 
@@ -460,27 +513,20 @@ QAccessibleInterface* BlockColumn::entry(int row) const {
   return QAccessible::accessibleInterface(id);
 }
 
-void BlockColumn::paint(QPainter* painter) {
-  if (!look_ || !list_) return;
+std::vector<PlacedBlock> BlockColumn::placedIn(double top, double bottom, QPointF origin) const {
+  std::vector<PlacedBlock> out;
+  if (!look_ || !list_) return out;
   const int n = count();
-  const QPointF origin = mapToScene(QPointF(0, 0));
-  // Of the part drawn, only what this paint redraws: a strip coming into sight redraws no more.
-  double top = bandTop_, bottom = bandBottom_;
-  if (painter->hasClipping()) {
-    const QRectF clip = painter->clipBoundingRect();
-    top = std::max(top, clip.top());
-    bottom = std::min(bottom, clip.bottom());
-  }
   for (int i = 0; i < n; ++i) {
     if (i == carried_) continue;
-    const QRectF frame = rowAt(i).frame;
+    const BlockRow& r = rowAt(i);
+    const QRectF frame = r.frame;
     if (frame.width() <= 0 || frame.height() <= 0) continue;
     if (frame.bottom() < top || frame.top() > bottom) continue;
-    const BlockRow& r = rowAt(i);
     const std::string_view calendar = r.item.calendar;
     const bool open = !openId_.isEmpty() && app::qs(r.item.id) == openId_;
-    BlockPicture b;
-    const bool pending = r.item.pending;
+    PlacedBlock p;
+    BlockPicture& b = p.picture;
     b.fill = open ? ink::solid(calendar) : ink::fill(calendar, r.dark);
     b.ink = open ? QColor(Qt::white) : ink::text(calendar, r.dark);
     b.border = r.item.kind == "busy" ? look_->busyBorder : QColor(Qt::transparent);
@@ -491,27 +537,69 @@ void BlockColumn::paint(QPainter* painter) {
       if (b.twoLine) b.detail = blockTimes(r);
     }
     // On the whole pixels of the window a block of its own stood on.
-    const QRectF box(std::round(origin.x() + frame.x()) - std::round(origin.x()),
-                     std::round(origin.y() + frame.y()) - std::round(origin.y()), frame.width(),
-                     frame.height());
-    if (!pending) {
-      drawBlock(painter, box, b, look_->metrics(b.twoLine));
-      continue;
-    }
-    // A pending block fades as a whole, its texts with its fill.
-    const qreal ratio = painter->device()->devicePixelRatioF();
-    QImage layer((box.size() * ratio).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
-    layer.setDevicePixelRatio(ratio);
-    layer.fill(Qt::transparent);
-    {
-      QPainter p(&layer);
-      drawBlock(&p, QRectF(QPointF(0, 0), box.size()), b, look_->metrics(b.twoLine));
-    }
-    painter->save();
-    painter->setOpacity(0.7);
-    painter->drawImage(box.topLeft(), layer);
-    painter->restore();
+    p.box = QRectF(std::round(origin.x() + frame.x()) - std::round(origin.x()),
+                   std::round(origin.y() + frame.y()) - std::round(origin.y()), frame.width(),
+                   frame.height());
+    p.metrics = look_->metrics(b.twoLine);
+    p.pending = r.item.pending;
+    out.push_back(std::move(p));
   }
+  return out;
+}
+
+void BlockColumn::drawAway() {
+  away_.reset();
+  if (!full_ || !look_ || !list_ || !isVisible() || !window()) return;
+  const QPointF origin = mapToScene(QPointF(0, 0));
+  std::vector<PlacedBlock> blocks = placedIn(bandTop_, bandBottom_, origin);
+  if (blocks.size() < kDrawnAwayFrom) return;
+  const QFont title = ownFont(look_->titleFont), time = ownFont(look_->timeFont);
+  for (PlacedBlock& b : blocks) {
+    b.metrics.titleFont = title;
+    b.metrics.timeFont = time;
+  }
+  Away away{bandTop_, bandBottom_, width(), origin, window()->effectiveDevicePixelRatio(), {}};
+  auto done = std::make_shared<std::promise<QImage>>();
+  away.picture = done->get_future().share();
+  const QSize size(int(std::ceil(away.width * away.ratio)),
+                   int(std::ceil((away.bottom - away.top) * away.ratio)));
+  QThreadPool::globalInstance()->start(
+      [done, blocks = std::move(blocks), size, ratio = away.ratio, top = away.top] {
+        QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        {
+          // As the column's own painter draws.
+          QPainter p(&picture);
+          p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                           QPainter::SmoothPixmapTransform);
+          p.translate(0, -top);
+          for (const PlacedBlock& b : blocks) drawPlaced(&p, b);
+        }
+        done->set_value(std::move(picture));
+      });
+  away_ = std::move(away);
+}
+
+void BlockColumn::paint(QPainter* painter) {
+  const bool full = std::exchange(full_, false);
+  std::optional<Away> away = std::exchange(away_, std::nullopt);
+  if (!look_ || !list_) return;
+  const QPointF origin = mapToScene(QPointF(0, 0));
+  if (full && away && away->origin == origin && away->top == bandTop_ &&
+      away->bottom == bandBottom_ && away->width == width() &&
+      away->ratio == painter->device()->devicePixelRatioF()) {
+    painter->drawImage(QPointF(0, away->top), away->picture.get());
+    return;
+  }
+  // Of the part drawn, only what this paint redraws: a strip coming into sight redraws no more.
+  double top = bandTop_, bottom = bandBottom_;
+  if (painter->hasClipping()) {
+    const QRectF clip = painter->clipBoundingRect();
+    top = std::max(top, clip.top());
+    bottom = std::min(bottom, clip.bottom());
+  }
+  for (const PlacedBlock& b : placedIn(top, bottom, origin)) drawPlaced(painter, b);
 }
 
 }  // namespace vusk::calendar
