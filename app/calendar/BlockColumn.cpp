@@ -112,18 +112,6 @@ void drawPlaced(QPainter* painter, const PlacedBlock& b) {
 
 namespace {
 
-// A font of its own, sharing nothing with the one given: a font's copies share what it caches
-// as it is used, which another thread must not touch.
-QFont ownFont(const QFont& font) {
-  QFont own = font;
-  if (own.pixelSize() > 0) {
-    own.setPixelSize(own.pixelSize());
-  } else {
-    own.setPointSizeF(own.pointSizeF());
-  }
-  return own;
-}
-
 // Below this many blocks in sight a column is drawn where it is painted.
 constexpr std::size_t kDrawnAwayFrom = 24;
 

@@ -5,7 +5,10 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QQuickWindow>
+#include <QThreadPool>
 #include <cmath>
+#include <utility>
 
 #include "app/calendar/CalendarInk.h"
 #include "app/calendar/PaintedEntries.h"
@@ -33,14 +36,103 @@ LanePicture pictureOf(const LaneRow& r) {
           text::barText(item)};
 }
 
+struct PlacedBar {
+  QRectF box;
+  QPointF shift;
+  LanePicture picture;
+  bool pending = false;
+};
+
+void drawPlacedBar(QPainter* painter, const PlacedBar& b, const LaneMetrics& metrics) {
+  if (!b.pending) {
+    drawLaneBar(painter, b.box, b.picture, metrics, b.shift);
+    return;
+  }
+  // A pending bar fades as a whole, its text with its fill.
+  const qreal ratio = painter->device()->devicePixelRatioF();
+  QImage layer((b.box.size() * ratio).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+  layer.setDevicePixelRatio(ratio);
+  layer.fill(Qt::transparent);
+  {
+    QPainter p(&layer);
+    drawLaneBar(&p, QRectF(QPointF(0, 0), b.box.size()), b.picture, metrics, b.shift);
+  }
+  painter->save();
+  painter->setOpacity(0.7);
+  painter->drawImage(b.box.topLeft(), layer);
+  painter->restore();
+}
+
+std::vector<PlacedBar> placedBars(const app::KeyedList& list, QPointF origin) {
+  std::vector<PlacedBar> out;
+  const int n = list.count();
+  for (int i = 0; i < n; ++i) {
+    const LaneRow& r = list.record<LaneRow>(i);
+    const QRectF frame = r.frame;
+    if (frame.width() <= 0 || frame.height() <= 0) continue;
+    // On the whole pixels of the window a bar of its own stood on, its text where a text item in
+    // it would stand.
+    const QPointF at(origin.x() + frame.x(), origin.y() + frame.y());
+    const QPointF whole(std::round(at.x()), std::round(at.y()));
+    out.push_back({QRectF(whole - origin, frame.size()), at - whole, pictureOf(r), r.item.pending});
+  }
+  return out;
+}
+
 }  // namespace
 
 LaneBars::LaneBars(QQuickItem* parent) : QQuickPaintedItem(parent) {
   QAccessible::installFactory(&laneBarsAccessible);
   setAntialiasing(true);
   setAcceptedMouseButtons(Qt::LeftButton);
-  connect(this, &QQuickItem::widthChanged, this, [this] { update(); });
-  connect(this, &QQuickItem::heightChanged, this, [this] { update(); });
+  const auto redraw = [this] {
+    full_ = true;
+    update();
+  };
+  connect(this, &QQuickItem::widthChanged, this, redraw);
+  connect(this, &QQuickItem::heightChanged, this, redraw);
+}
+
+void LaneBars::itemChange(ItemChange change, const ItemChangeData& value) {
+  if (change == ItemSceneChange) {
+    disconnect(syncing_);
+    away_.reset();
+    // Emitted as the sync begins, with the items' state settled; the one thread that syncs.
+    if (value.window)
+      syncing_ = connect(
+          value.window, &QQuickWindow::beforeSynchronizing, this, [this] { drawAway(); },
+          Qt::DirectConnection);
+  }
+  QQuickPaintedItem::itemChange(change, value);
+}
+
+void LaneBars::drawAway() {
+  away_.reset();
+  if (!full_ || !look_ || !list_ || !isVisible() || !window() || count() == 0) return;
+  const LaneLook& l = *look_;
+  const LaneMetrics metrics{ownFont(l.font), l.corner,      l.inset,
+                            l.markSize,      l.diamondSize, l.markCorner};
+  const QPointF origin = mapToScene(QPointF(0, 0));
+  Away away{size(), origin, window()->effectiveDevicePixelRatio(), {}};
+  auto done = std::make_shared<std::promise<QImage>>();
+  away.picture = done->get_future().share();
+  const QSize pixels(int(std::ceil(away.size.width() * away.ratio)),
+                     int(std::ceil(away.size.height() * away.ratio)));
+  QThreadPool::globalInstance()->start(
+      [done, bars = placedBars(*list_, origin), metrics, pixels, ratio = away.ratio] {
+        QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        {
+          // As the item's own painter draws.
+          QPainter p(&picture);
+          p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                           QPainter::SmoothPixmapTransform);
+          for (const PlacedBar& b : bars) drawPlacedBar(&p, b, metrics);
+        }
+        done->set_value(std::move(picture));
+      });
+  away_ = std::move(away);
 }
 
 LaneBars::~LaneBars() {
@@ -75,7 +167,12 @@ void LaneBars::setLook(LaneLook* look) {
   if (look == look_) return;
   disconnect(lookChange_);
   look_ = look;
-  if (look_) lookChange_ = connect(look_, &LaneLook::changed, this, [this] { update(); });
+  if (look_)
+    lookChange_ = connect(look_, &LaneLook::changed, this, [this] {
+      full_ = true;
+      update();
+    });
+  full_ = true;
   update();
   Q_EMIT lookChanged();
 }
@@ -105,6 +202,7 @@ void LaneBars::changedRows() {
   if (entries_.size() > std::size_t(n)) entries_.resize(std::size_t(n));
   if (pressRow_ >= n) pressRow_ = -1;
   findOpen();
+  full_ = true;
   update();
 }
 
@@ -183,39 +281,18 @@ void LaneBars::mouseDoubleClickEvent(QMouseEvent* event) {
 void LaneBars::mouseUngrabEvent() { pressRow_ = -1; }
 
 void LaneBars::paint(QPainter* painter) {
+  full_ = false;
+  std::optional<Away> away = std::exchange(away_, std::nullopt);
   if (!look_ || !list_) return;
+  const QPointF origin = mapToScene(QPointF(0, 0));
+  if (away && away->origin == origin && away->size == size() &&
+      away->ratio == painter->device()->devicePixelRatioF()) {
+    painter->drawImage(QPointF(0, 0), away->picture.get());
+    return;
+  }
   const LaneLook& l = *look_;
   const LaneMetrics metrics{l.font, l.corner, l.inset, l.markSize, l.diamondSize, l.markCorner};
-  const QPointF origin = mapToScene(QPointF(0, 0));
-  const int n = count();
-  for (int i = 0; i < n; ++i) {
-    const LaneRow& r = rowAt(i);
-    const QRectF frame = r.frame;
-    if (frame.width() <= 0 || frame.height() <= 0) continue;
-    // On the whole pixels of the window a bar of its own stood on, its text where a text item in
-    // it would stand.
-    const QPointF at(origin.x() + frame.x(), origin.y() + frame.y());
-    const QPointF whole(std::round(at.x()), std::round(at.y()));
-    const QRectF box(whole - origin, frame.size());
-    const QPointF shift = at - whole;
-    if (!r.item.pending) {
-      drawLaneBar(painter, box, pictureOf(r), metrics, shift);
-      continue;
-    }
-    // A pending bar fades as a whole, its text with its fill.
-    const qreal ratio = painter->device()->devicePixelRatioF();
-    QImage layer((box.size() * ratio).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
-    layer.setDevicePixelRatio(ratio);
-    layer.fill(Qt::transparent);
-    {
-      QPainter p(&layer);
-      drawLaneBar(&p, QRectF(QPointF(0, 0), box.size()), pictureOf(r), metrics, shift);
-    }
-    painter->save();
-    painter->setOpacity(0.7);
-    painter->drawImage(box.topLeft(), layer);
-    painter->restore();
-  }
+  for (const PlacedBar& b : placedBars(*list_, origin)) drawPlacedBar(painter, b, metrics);
 }
 
 }  // namespace vusk::calendar

@@ -7,11 +7,14 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <QFont>
+#include <QImage>
 #include <QPointer>
 #include <QQuickPaintedItem>
 #include <QRectF>
 #include <QString>
 #include <QVariantMap>
+#include <future>
+#include <optional>
 #include <vector>
 
 #include "app/calendar/WeekCells.h"
@@ -98,6 +101,19 @@ class LaneBars : public QQuickPaintedItem {
  private:
   void changedRows();
   void findOpen();
+  // The bars drawn anew are drawn away from the painting thread as the frame's sync begins, at
+  // the same time as the day columns' blocks; the paint then copies the picture.
+  void drawAway();
+  void itemChange(ItemChange change, const ItemChangeData& value) override;
+  struct Away {
+    QSizeF size;
+    QPointF origin;
+    qreal ratio = 1;
+    std::shared_future<QImage> picture;
+  };
+  std::optional<Away> away_;
+  bool full_ = true;
+  QMetaObject::Connection syncing_;
   [[nodiscard]] const LaneRow& rowAt(int row) const;
   [[nodiscard]] QString itemIdOf(int row) const;
 

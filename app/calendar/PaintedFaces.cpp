@@ -581,6 +581,17 @@ double drawCentred(QPainter* painter, const QString& text, const QFont& font, co
   return wide;
 }
 
+QFont ownFont(const QFont& font) {
+  // Setting a size makes the font's own copy of what it shares.
+  QFont own = font;
+  if (own.pixelSize() > 0) {
+    own.setPixelSize(own.pixelSize());
+  } else {
+    own.setPointSizeF(own.pointSizeF());
+  }
+  return own;
+}
+
 double centredTop(const QFont& font, double top, double height) {
   const QFontMetricsF metrics(font);
   return top + std::round((height - metrics.height()) / 2) + std::round(metrics.ascent()) -

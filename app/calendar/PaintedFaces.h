@@ -508,6 +508,9 @@ class TeammateFace : public ButtonFace {
 // Draws a one-line `text` centred in `box` on whole pixels, where a text item centred in it
 // draws it; gives the text's width.
 double drawCentred(QPainter* painter, const QString& text, const QFont& font, const QRectF& box);
+// A copy of the font sharing nothing with it: a font's copies share what it caches as it is
+// used, which a face drawn on another thread must not touch.
+[[nodiscard]] QFont ownFont(const QFont& font);
 // The top to draw a line of `font` from, centred on whole pixels in `height` from `top`.
 double centredTop(const QFont& font, double top, double height);
 
