@@ -114,6 +114,8 @@ namespace {
 
 // Below this many blocks in sight a column is drawn where it is painted.
 constexpr std::size_t kDrawnAwayFrom = 24;
+// About as many blocks as a part of a column's band drawn on a thread of its own.
+constexpr std::size_t kPerPart = 32;
 
 // Past this many points either way a press on a block its person may move carries it.
 constexpr double kDragThreshold = 4;
@@ -547,25 +549,35 @@ void BlockColumn::drawAway() {
     b.metrics.timeFont = time;
   }
   Away away{bandTop_, bandBottom_, width(), origin, window()->effectiveDevicePixelRatio(), {}};
-  auto done = std::make_shared<std::promise<QImage>>();
-  away.picture = done->get_future().share();
-  const QSize size(int(std::ceil(away.width * away.ratio)),
-                   int(std::ceil((away.bottom - away.top) * away.ratio)));
-  QThreadPool::globalInstance()->start(
-      [done, blocks = std::move(blocks), size, ratio = away.ratio, top = away.top] {
-        QImage picture(size, QImage::Format_ARGB32_Premultiplied);
-        picture.setDevicePixelRatio(ratio);
-        picture.fill(Qt::transparent);
-        {
-          // As the column's own painter draws.
-          QPainter p(&picture);
-          p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                           QPainter::SmoothPixmapTransform);
-          p.translate(0, -top);
-          for (const PlacedBlock& b : blocks) drawPlaced(&p, b);
-        }
-        done->set_value(std::move(picture));
-      });
+  // A crowded band goes in parts of its height, each on a thread: they meet on whole pixels.
+  const bool whole = away.ratio == std::round(away.ratio);
+  const int parts = whole ? int(std::clamp<std::size_t>(blocks.size() / kPerPart, 1, 4)) : 1;
+  const int height = int(away.bottom - away.top);
+  for (int k = 0; k < parts; ++k) {
+    const double top = away.top + height * k / parts;
+    const double bottom = k + 1 == parts ? away.bottom : away.top + height * (k + 1) / parts;
+    std::vector<PlacedBlock> in;
+    for (const PlacedBlock& b : blocks)
+      if (b.box.bottom() >= top && b.box.top() <= bottom) in.push_back(b);
+    auto done = std::make_shared<std::promise<QImage>>();
+    away.parts.emplace_back(top, done->get_future().share());
+    const QSize size(int(std::ceil(away.width * away.ratio)),
+                     int(std::ceil((bottom - top) * away.ratio)));
+    QThreadPool::globalInstance()->start([done, in = std::move(in), size, ratio = away.ratio, top] {
+      QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+      picture.setDevicePixelRatio(ratio);
+      picture.fill(Qt::transparent);
+      {
+        // As the column's own painter draws.
+        QPainter p(&picture);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                         QPainter::SmoothPixmapTransform);
+        p.translate(0, -top);
+        for (const PlacedBlock& b : in) drawPlaced(&p, b);
+      }
+      done->set_value(std::move(picture));
+    });
+  }
   away_ = std::move(away);
 }
 
@@ -577,7 +589,8 @@ void BlockColumn::paint(QPainter* painter) {
   if (full && away && away->origin == origin && away->top == bandTop_ &&
       away->bottom == bandBottom_ && away->width == width() &&
       away->ratio == painter->device()->devicePixelRatioF()) {
-    painter->drawImage(QPointF(0, away->top), away->picture.get());
+    for (const auto& [top, picture] : away->parts)
+      painter->drawImage(QPointF(0, top), picture.get());
     return;
   }
   // Of the part drawn, only what this paint redraws: a strip coming into sight redraws no more.

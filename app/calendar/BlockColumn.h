@@ -18,6 +18,7 @@
 #include <QVariantMap>
 #include <future>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/calendar/WeekCells.h"
@@ -193,7 +194,8 @@ class BlockColumn : public QQuickPaintedItem {
     double top = 0, bottom = 0, width = 0;
     QPointF origin;
     qreal ratio = 1;
-    std::shared_future<QImage> picture;
+    // The part's pictures from the top down, each with its top.
+    std::vector<std::pair<double, std::shared_future<QImage>>> parts;
   };
   std::optional<Away> away_;
   bool full_ = true;  // drawn anew in full at the next paint
