@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QQuickWindow>
+#include <QThread>
 #include <QThreadPool>
 #include <cmath>
 #include <map>
@@ -116,6 +117,22 @@ namespace {
 constexpr std::size_t kDrawnAwayFrom = 24;
 // About as many blocks as a part of a column's band drawn on a thread of its own.
 constexpr std::size_t kPerPart = 32;
+
+}  // namespace
+
+QThreadPool& facePool() {
+  // A few threads kept for good: each thread shapes and draws with fonts of its own, made on its
+  // first use, and a thread let go takes its fonts with it.
+  static QThreadPool* pool = [] {
+    auto* p = new QThreadPool;
+    p->setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, kFaceThreads));
+    p->setExpiryTimeout(-1);
+    return p;
+  }();
+  return *pool;
+}
+
+namespace {
 
 // Past this many points either way a press on a block its person may move carries it.
 constexpr double kDragThreshold = 4;
@@ -563,7 +580,7 @@ void BlockColumn::drawAway() {
     away.parts.emplace_back(top, done->get_future().share());
     const QSize size(int(std::ceil(away.width * away.ratio)),
                      int(std::ceil((bottom - top) * away.ratio)));
-    QThreadPool::globalInstance()->start([done, in = std::move(in), size, ratio = away.ratio, top] {
+    facePool().start([done, in = std::move(in), size, ratio = away.ratio, top] {
       QImage picture(size, QImage::Format_ARGB32_Premultiplied);
       picture.setDevicePixelRatio(ratio);
       picture.fill(Qt::transparent);

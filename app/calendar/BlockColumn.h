@@ -24,6 +24,7 @@
 #include "app/calendar/WeekCells.h"
 
 class QAccessibleInterface;
+class QThreadPool;
 
 namespace vusk::calendar {
 
@@ -49,6 +50,10 @@ struct PlacedBlock {
   bool pending = false;
 };
 void drawPlaced(QPainter* painter, const PlacedBlock& block);
+
+// The threads that draw crowded faces away from the painting thread.
+inline constexpr int kFaceThreads = 4;
+[[nodiscard]] QThreadPool& facePool();
 
 // What every block is drawn with, set once from QML for all the columns.
 class BlockLook : public QObject {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <utility>
 
+#include "app/calendar/BlockColumn.h"
 #include "app/calendar/CalendarInk.h"
 #include "app/calendar/PaintedEntries.h"
 #include "app/calendar/PaintedFaces.h"
@@ -118,20 +119,19 @@ void LaneBars::drawAway() {
   away.picture = done->get_future().share();
   const QSize pixels(int(std::ceil(away.size.width() * away.ratio)),
                      int(std::ceil(away.size.height() * away.ratio)));
-  QThreadPool::globalInstance()->start(
-      [done, bars = placedBars(*list_, origin), metrics, pixels, ratio = away.ratio] {
-        QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
-        picture.setDevicePixelRatio(ratio);
-        picture.fill(Qt::transparent);
-        {
-          // As the item's own painter draws.
-          QPainter p(&picture);
-          p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                           QPainter::SmoothPixmapTransform);
-          for (const PlacedBar& b : bars) drawPlacedBar(&p, b, metrics);
-        }
-        done->set_value(std::move(picture));
-      });
+  facePool().start([done, bars = placedBars(*list_, origin), metrics, pixels, ratio = away.ratio] {
+    QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    {
+      // As the item's own painter draws.
+      QPainter p(&picture);
+      p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                       QPainter::SmoothPixmapTransform);
+      for (const PlacedBar& b : bars) drawPlacedBar(&p, b, metrics);
+    }
+    done->set_value(std::move(picture));
+  });
   away_ = std::move(away);
 }
 
