@@ -64,6 +64,7 @@ Item {
             width: area.width
             height: area.height
             lanes: row.cells.lanes
+            cells: row.cells
             look: LaneLook {
                 font: Qt.font({ family: "Inter", weight: Kit.semibold,
                                 pixelSize: Math.max(1, TextSize.fontSize(11.5, Env.textScale)) })

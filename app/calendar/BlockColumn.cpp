@@ -248,6 +248,13 @@ BlockColumn::BlockColumn(QQuickItem* parent) : QQuickPaintedItem(parent) {
   // Its hover comes from the column's pick area under it, which follows the pointer anyway.
   connect(this, &QQuickItem::widthChanged, this, [this] { redraw(); });
   connect(this, &QQuickItem::heightChanged, this, [this] { redraw(); });
+  connect(this, &BlockColumn::cellsChanged, this, [this] {
+    disconnect(cellsUpdate_);
+    if (cells_)
+      cellsUpdate_ = connect(cells_, &WeekCells::rowsUpdated, this, [this](QObject* list) {
+        if (list == list_) changedRows();
+      });
+  });
 }
 
 void BlockColumn::itemChange(ItemChange change, const ItemChangeData& value) {

@@ -211,6 +211,7 @@ class BlockColumn : public QQuickPaintedItem {
   QPointer<BlockLook> look_;
   QMetaObject::Connection lookChange_;
   QPointer<WeekCells> cells_;
+  QMetaObject::Connection cellsUpdate_;
   QString openId_;
   int openRow_ = -1;
   int hovered_ = -1;

@@ -177,6 +177,17 @@ void LaneBars::setLook(LaneLook* look) {
   Q_EMIT lookChanged();
 }
 
+void LaneBars::setCells(WeekCells* cells) {
+  if (cells == cells_) return;
+  disconnect(cellsUpdate_);
+  cells_ = cells;
+  if (cells_)
+    cellsUpdate_ = connect(cells_, &WeekCells::rowsUpdated, this, [this](QObject* list) {
+      if (list == list_) changedRows();
+    });
+  Q_EMIT cellsChanged();
+}
+
 void LaneBars::setOpenId(const QString& id) {
   if (id == openId_) return;
   openId_ = id;

@@ -52,6 +52,8 @@ class LaneBars : public QQuickPaintedItem {
   // The bars: a list of lane rows.
   Q_PROPERTY(QObject* lanes READ lanes WRITE setLanes NOTIFY lanesChanged)
   Q_PROPERTY(vusk::calendar::LaneLook* look READ look WRITE setLook NOTIFY lookChanged)
+  // The cells that fill the lanes, which tell of rows handed new items.
+  Q_PROPERTY(vusk::calendar::WeekCells* cells READ cells WRITE setCells NOTIFY cellsChanged)
   // The item whose card is open, the row of its bar (-1 for none) and the bar's frame.
   Q_PROPERTY(QString openId READ openId WRITE setOpenId NOTIFY openChanged)
   Q_PROPERTY(int openRow READ openRow NOTIFY openChanged)
@@ -65,6 +67,8 @@ class LaneBars : public QQuickPaintedItem {
   void setLanes(QObject* lanes);
   [[nodiscard]] LaneLook* look() const { return look_; }
   void setLook(LaneLook* look);
+  [[nodiscard]] WeekCells* cells() const { return cells_; }
+  void setCells(WeekCells* cells);
   [[nodiscard]] QString openId() const { return openId_; }
   void setOpenId(const QString& id);
   [[nodiscard]] int openRow() const { return openRow_; }
@@ -87,6 +91,7 @@ class LaneBars : public QQuickPaintedItem {
  Q_SIGNALS:
   void lanesChanged();
   void lookChanged();
+  void cellsChanged();
   void openChanged();
   // A left press on a bar, and its click: released over the bar it was pressed on.
   void barPressed(const QString& itemId);
@@ -121,6 +126,8 @@ class LaneBars : public QQuickPaintedItem {
   std::vector<QMetaObject::Connection> listChanges_;
   QPointer<LaneLook> look_;
   QMetaObject::Connection lookChange_;
+  QPointer<WeekCells> cells_;
+  QMetaObject::Connection cellsUpdate_;
   QString openId_;
   int openRow_ = -1;
   int pressRow_ = -1;

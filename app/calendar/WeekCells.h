@@ -212,6 +212,9 @@ class WeekCells : public QObject, public QQmlParserStatus {
   void darkChanged();
   void daysChanged();
   void lanesChanged();
+  // Rows of one of the lists were handed new records. A row no view has read through its roles
+  // changes without a word from the list, and the painted lanes and columns read records.
+  void rowsUpdated(QObject* list);
 
  private:
   WeekCells(CalendarState* state, QObject* parent, bool build);
