@@ -660,6 +660,42 @@ void BM_WeekFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_WeekFirstFrame)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
+// The week grid's first build alone, again and again: each round a fresh scene in the month over
+// the crowded week, switched to the week, to its first frame. One sample of a first build is at
+// the mercy of whatever else the machine does; the median of several is not. Each round's titles
+// are new to the process, so no text shaped in a round before is drawn from what was kept.
+[[gnu::noinline]] double weekFirstBuild(CalendarScene& s, bench::FrameTimes& times) {
+  return times.time([&] {
+    s.calendar().setCalendarMode(app::CalendarMode::week);
+    return s.waitForFrame();
+  });
+}
+void BM_WeekFirstBuild(benchmark::State& state) {
+  if (!windowed()) return state.SkipWithError("needs an X display");
+  bench::FrameTimes times;
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<CalendarItem> week = crowdedWeek(kWeek, 0);
+    ++round;
+    for (std::size_t k = 0; k < week.size(); ++k)
+      if (week[k].kind != "busy")
+        week[k].title =
+            fmt::format("{} {}", week[k].allDay ? "All day" : "Meeting", 1000 * round + int(k));
+    auto s = std::make_unique<CalendarScene>(app::CalendarMode::month);
+    s->calendar().setCalendarItems(week);
+    s->idle(300);
+    state.ResumeTiming();
+    state.SetIterationTime(weekFirstBuild(*s, times) / 1e3);
+    state.PauseTiming();
+    s.reset();
+    CalendarScene::turn();
+    state.ResumeTiming();
+  }
+  times.report(state);
+}
+BENCHMARK(BM_WeekFirstBuild)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
+
 // Scrolling the hours by 40 points a frame, down and back up.
 void BM_WeekScroll(benchmark::State& state) {
   if (!windowed()) return state.SkipWithError("needs an X display");

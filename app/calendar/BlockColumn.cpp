@@ -7,9 +7,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QQuickWindow>
+#include <QThread>
+#include <QThreadPool>
 #include <cmath>
 #include <map>
 #include <tuple>
+#include <utility>
 
 #include "app/calendar/CalendarGadgets.h"
 #include "app/calendar/CalendarInk.h"
@@ -86,6 +89,47 @@ void drawBlock(QPainter* painter, const QRectF& box, const BlockPicture& block,
     drawElided(painter, block.detail, metrics.timeFont, x, top + drawn + metrics.gap, w, 1);
   }
   painter->restore();
+}
+
+void drawPlaced(QPainter* painter, const PlacedBlock& b) {
+  if (!b.pending) {
+    drawBlock(painter, b.box, b.picture, b.metrics);
+    return;
+  }
+  // A pending block fades as a whole, its texts with its fill.
+  const qreal ratio = painter->device()->devicePixelRatioF();
+  QImage layer((b.box.size() * ratio).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+  layer.setDevicePixelRatio(ratio);
+  layer.fill(Qt::transparent);
+  {
+    QPainter p(&layer);
+    drawBlock(&p, QRectF(QPointF(0, 0), b.box.size()), b.picture, b.metrics);
+  }
+  painter->save();
+  painter->setOpacity(0.7);
+  painter->drawImage(b.box.topLeft(), layer);
+  painter->restore();
+}
+
+namespace {
+
+// Below this many blocks in sight a column is drawn where it is painted.
+constexpr std::size_t kDrawnAwayFrom = 24;
+// About as many blocks as a part of a column's band drawn on a thread of its own.
+constexpr std::size_t kPerPart = 32;
+
+}  // namespace
+
+QThreadPool& facePool() {
+  // A few threads kept for good: each thread shapes and draws with fonts of its own, made on its
+  // first use, and a thread let go takes its fonts with it.
+  static QThreadPool* pool = [] {
+    auto* p = new QThreadPool;
+    p->setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, kFaceThreads));
+    p->setExpiryTimeout(-1);
+    return p;
+  }();
+  return *pool;
 }
 
 namespace {
@@ -204,6 +248,28 @@ BlockColumn::BlockColumn(QQuickItem* parent) : QQuickPaintedItem(parent) {
   // Its hover comes from the column's pick area under it, which follows the pointer anyway.
   connect(this, &QQuickItem::widthChanged, this, [this] { redraw(); });
   connect(this, &QQuickItem::heightChanged, this, [this] { redraw(); });
+  connect(this, &BlockColumn::cellsChanged, this, [this] {
+    disconnect(cellsUpdate_);
+    if (cells_)
+      cellsUpdate_ = connect(cells_, &WeekCells::rowsUpdated, this, [this](QObject* list) {
+        if (list == list_) changedRows();
+      });
+  });
+}
+
+void BlockColumn::itemChange(ItemChange change, const ItemChangeData& value) {
+  if (change == ItemSceneChange) watchWindow(value.window);
+  QQuickPaintedItem::itemChange(change, value);
+}
+
+void BlockColumn::watchWindow(QQuickWindow* window) {
+  disconnect(syncing_);
+  away_.reset();
+  // Emitted as the sync begins, with the items' state settled; the one thread that syncs.
+  if (window)
+    syncing_ = connect(
+        window, &QQuickWindow::beforeSynchronizing, this, [this] { drawAway(); },
+        Qt::DirectConnection);
 }
 
 BlockColumn::~BlockColumn() {
@@ -342,6 +408,7 @@ void BlockColumn::redraw() {
   const QRectF band = wanted();
   bandTop_ = band.top();
   bandBottom_ = band.bottom();
+  full_ = true;
   update();
 }
 
@@ -460,27 +527,20 @@ QAccessibleInterface* BlockColumn::entry(int row) const {
   return QAccessible::accessibleInterface(id);
 }
 
-void BlockColumn::paint(QPainter* painter) {
-  if (!look_ || !list_) return;
+std::vector<PlacedBlock> BlockColumn::placedIn(double top, double bottom, QPointF origin) const {
+  std::vector<PlacedBlock> out;
+  if (!look_ || !list_) return out;
   const int n = count();
-  const QPointF origin = mapToScene(QPointF(0, 0));
-  // Of the part drawn, only what this paint redraws: a strip coming into sight redraws no more.
-  double top = bandTop_, bottom = bandBottom_;
-  if (painter->hasClipping()) {
-    const QRectF clip = painter->clipBoundingRect();
-    top = std::max(top, clip.top());
-    bottom = std::min(bottom, clip.bottom());
-  }
   for (int i = 0; i < n; ++i) {
     if (i == carried_) continue;
-    const QRectF frame = rowAt(i).frame;
+    const BlockRow& r = rowAt(i);
+    const QRectF frame = r.frame;
     if (frame.width() <= 0 || frame.height() <= 0) continue;
     if (frame.bottom() < top || frame.top() > bottom) continue;
-    const BlockRow& r = rowAt(i);
     const std::string_view calendar = r.item.calendar;
     const bool open = !openId_.isEmpty() && app::qs(r.item.id) == openId_;
-    BlockPicture b;
-    const bool pending = r.item.pending;
+    PlacedBlock p;
+    BlockPicture& b = p.picture;
     b.fill = open ? ink::solid(calendar) : ink::fill(calendar, r.dark);
     b.ink = open ? QColor(Qt::white) : ink::text(calendar, r.dark);
     b.border = r.item.kind == "busy" ? look_->busyBorder : QColor(Qt::transparent);
@@ -491,27 +551,80 @@ void BlockColumn::paint(QPainter* painter) {
       if (b.twoLine) b.detail = blockTimes(r);
     }
     // On the whole pixels of the window a block of its own stood on.
-    const QRectF box(std::round(origin.x() + frame.x()) - std::round(origin.x()),
-                     std::round(origin.y() + frame.y()) - std::round(origin.y()), frame.width(),
-                     frame.height());
-    if (!pending) {
-      drawBlock(painter, box, b, look_->metrics(b.twoLine));
-      continue;
-    }
-    // A pending block fades as a whole, its texts with its fill.
-    const qreal ratio = painter->device()->devicePixelRatioF();
-    QImage layer((box.size() * ratio).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
-    layer.setDevicePixelRatio(ratio);
-    layer.fill(Qt::transparent);
-    {
-      QPainter p(&layer);
-      drawBlock(&p, QRectF(QPointF(0, 0), box.size()), b, look_->metrics(b.twoLine));
-    }
-    painter->save();
-    painter->setOpacity(0.7);
-    painter->drawImage(box.topLeft(), layer);
-    painter->restore();
+    p.box = QRectF(std::round(origin.x() + frame.x()) - std::round(origin.x()),
+                   std::round(origin.y() + frame.y()) - std::round(origin.y()), frame.width(),
+                   frame.height());
+    p.metrics = look_->metrics(b.twoLine);
+    p.pending = r.item.pending;
+    out.push_back(std::move(p));
   }
+  return out;
+}
+
+void BlockColumn::drawAway() {
+  away_.reset();
+  if (!full_ || !look_ || !list_ || !isVisible() || !window()) return;
+  const QPointF origin = mapToScene(QPointF(0, 0));
+  std::vector<PlacedBlock> blocks = placedIn(bandTop_, bandBottom_, origin);
+  if (blocks.size() < kDrawnAwayFrom) return;
+  const QFont title = ownFont(look_->titleFont), time = ownFont(look_->timeFont);
+  for (PlacedBlock& b : blocks) {
+    b.metrics.titleFont = title;
+    b.metrics.timeFont = time;
+  }
+  Away away{bandTop_, bandBottom_, width(), origin, window()->effectiveDevicePixelRatio(), {}};
+  // A crowded band goes in parts of its height, each on a thread: they meet on whole pixels.
+  const bool whole = away.ratio == std::round(away.ratio);
+  const int parts = whole ? int(std::clamp<std::size_t>(blocks.size() / kPerPart, 1, 4)) : 1;
+  const int height = int(away.bottom - away.top);
+  for (int k = 0; k < parts; ++k) {
+    const double top = away.top + height * k / parts;
+    const double bottom = k + 1 == parts ? away.bottom : away.top + height * (k + 1) / parts;
+    std::vector<PlacedBlock> in;
+    for (const PlacedBlock& b : blocks)
+      if (b.box.bottom() >= top && b.box.top() <= bottom) in.push_back(b);
+    auto done = std::make_shared<std::promise<QImage>>();
+    away.parts.emplace_back(top, done->get_future().share());
+    const QSize size(int(std::ceil(away.width * away.ratio)),
+                     int(std::ceil((bottom - top) * away.ratio)));
+    facePool().start([done, in = std::move(in), size, ratio = away.ratio, top] {
+      QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+      picture.setDevicePixelRatio(ratio);
+      picture.fill(Qt::transparent);
+      {
+        // As the column's own painter draws.
+        QPainter p(&picture);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                         QPainter::SmoothPixmapTransform);
+        p.translate(0, -top);
+        for (const PlacedBlock& b : in) drawPlaced(&p, b);
+      }
+      done->set_value(std::move(picture));
+    });
+  }
+  away_ = std::move(away);
+}
+
+void BlockColumn::paint(QPainter* painter) {
+  const bool full = std::exchange(full_, false);
+  std::optional<Away> away = std::exchange(away_, std::nullopt);
+  if (!look_ || !list_) return;
+  const QPointF origin = mapToScene(QPointF(0, 0));
+  if (full && away && away->origin == origin && away->top == bandTop_ &&
+      away->bottom == bandBottom_ && away->width == width() &&
+      away->ratio == painter->device()->devicePixelRatioF()) {
+    for (const auto& [top, picture] : away->parts)
+      painter->drawImage(QPointF(0, top), picture.get());
+    return;
+  }
+  // Of the part drawn, only what this paint redraws: a strip coming into sight redraws no more.
+  double top = bandTop_, bottom = bandBottom_;
+  if (painter->hasClipping()) {
+    const QRectF clip = painter->clipBoundingRect();
+    top = std::max(top, clip.top());
+    bottom = std::min(bottom, clip.bottom());
+  }
+  for (const PlacedBlock& b : placedIn(top, bottom, origin)) drawPlaced(painter, b);
 }
 
 }  // namespace vusk::calendar

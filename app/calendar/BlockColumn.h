@@ -9,17 +9,22 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QPointF>
 #include <QPointer>
 #include <QQuickPaintedItem>
 #include <QRectF>
 #include <QString>
 #include <QVariantMap>
+#include <future>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/calendar/WeekCells.h"
 
 class QAccessibleInterface;
+class QThreadPool;
 
 namespace vusk::calendar {
 
@@ -37,6 +42,18 @@ struct BlockMetrics {
 // has one, and its heading, wrapped onto two lines with the detail after it or elided on one.
 void drawBlock(QPainter* painter, const QRectF& box, const BlockPicture& block,
                const BlockMetrics& metrics);
+// A block as a column draws it: where, its face and lengths, and whether it fades as a whole.
+struct PlacedBlock {
+  QRectF box;
+  BlockPicture picture;
+  BlockMetrics metrics;
+  bool pending = false;
+};
+void drawPlaced(QPainter* painter, const PlacedBlock& block);
+
+// The threads that draw crowded faces away from the painting thread.
+inline constexpr int kFaceThreads = 4;
+[[nodiscard]] QThreadPool& facePool();
 
 // What every block is drawn with, set once from QML for all the columns.
 class BlockLook : public QObject {
@@ -170,12 +187,31 @@ class BlockColumn : public QQuickPaintedItem {
 
   // The row at `row`, which must be in the list.
   [[nodiscard]] const BlockRow& rowAt(int row) const;
+  // The blocks to draw between two heights, on the window's whole pixels from `origin`.
+  [[nodiscard]] std::vector<PlacedBlock> placedIn(double top, double bottom, QPointF origin) const;
+  // A column drawn anew in full, with many blocks in sight, is drawn away from the painting
+  // thread as the frame's sync begins, each column on a thread of its own: their texts' shaping
+  // is most of a crowded week's first frame. Its paint then copies the picture.
+  void drawAway();
+  void watchWindow(QQuickWindow* window);
+  void itemChange(ItemChange change, const ItemChangeData& value) override;
+  struct Away {
+    double top = 0, bottom = 0, width = 0;
+    QPointF origin;
+    qreal ratio = 1;
+    // The part's pictures from the top down, each with its top.
+    std::vector<std::pair<double, std::shared_future<QImage>>> parts;
+  };
+  std::optional<Away> away_;
+  bool full_ = true;  // drawn anew in full at the next paint
+  QMetaObject::Connection syncing_;
 
   QPointer<app::KeyedList> list_;
   std::vector<QMetaObject::Connection> listChanges_;
   QPointer<BlockLook> look_;
   QMetaObject::Connection lookChange_;
   QPointer<WeekCells> cells_;
+  QMetaObject::Connection cellsUpdate_;
   QString openId_;
   int openRow_ = -1;
   int hovered_ = -1;

@@ -2,14 +2,18 @@
 
 #include <QFontMetricsF>
 #include <QHoverEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextLayout>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "app/calendar/BlockColumn.h"
 #include "app/calendar/CalendarInk.h"
@@ -90,10 +94,46 @@ class ShapedLines {
   const ShapedLine& elided(const QString& text, const QFont& font, double width) {
     return find(u'e', text, font, width, [&] {
       const QString rest = QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '));
-      return std::pair{std::make_unique<QTextLayout>(
-                           QFontMetricsF(font).elidedText(rest, Qt::ElideRight, width), font),
-                       1e6};
+      return std::pair{std::make_unique<QTextLayout>(elide(rest, font, width), font), 1e6};
     });
+  }
+  // Elision shapes all of the text it is given, and shaping costs by the character: a long text
+  // in a narrow face is elided from its start alone, as far as can be in sight and some way
+  // beyond, and only if that does not reach its end is the whole text elided.
+  QString elide(const QString& text, const QFont& font, double width) {
+    const QFontMetricsF metrics(font);
+    const double average = std::max(1.0, known(font).average);
+    const qsizetype start = qsizetype(2 * width / average) + kPast;
+    if (start < text.size() && !hasBidiControls(QStringView(text).mid(start))) {
+      const QString elided = metrics.elidedText(text.left(start), Qt::ElideRight, width);
+      // Cut well before the start's end, the cut and what stands before it are the whole
+      // text's: shaping reads only a few characters around each one.
+      const qsizetype kept = commonPrefix(elided, text);
+      if (elided.size() < start && kept + kPast <= start && kept + 1 >= elided.size() - 2)
+        return elided;
+    }
+    return metrics.elidedText(text, Qt::ElideRight, width);
+  }
+  static qsizetype commonPrefix(const QString& a, const QString& b) {
+    const qsizetype n = std::min(a.size(), b.size());
+    qsizetype i = 0;
+    while (i < n && a[i] == b[i]) ++i;
+    return i;
+  }
+  // Elision keeps the direction marks of what it cuts off.
+  static bool hasBidiControls(QStringView text) {
+    for (const QChar c : text) {
+      const char16_t u = c.unicode();
+      if ((u >= 0x200E && u <= 0x200F) || (u >= 0x202A && u <= 0x202E) ||
+          (u >= 0x2066 && u <= 0x2069) || u == 0x061C)
+        return true;
+    }
+    return false;
+  }
+  static constexpr qsizetype kPast = 8;
+  // Whether the text surely runs past `width`, told from its length alone.
+  bool surelyWider(const QString& text, const QFont& font, double width) {
+    return double(text.size()) * known(font).average > 1.5 * width;
   }
   double advance(const QString& text, const QFont& font) {
     QString key = keyOf(u'a', text, font, 0);
@@ -106,13 +146,33 @@ class ShapedLines {
   }
 
  private:
-  static QString keyOf(char16_t kind, const QString& text, const QFont& font, double width) {
-    QString key = font.key();
+  QString keyOf(char16_t kind, const QString& text, const QFont& font, double width) {
+    // A font's key is written out anew at each ask, costing more than the lookup it serves;
+    // faces draw with a handful of fonts, each asked for again and again.
+    const QString& fontKey = keyOf(font);
+    QString key;
+    key.reserve(fontKey.size() + 6 + text.size());
+    key += fontKey;
     key += QChar(kind);
-    key += QString::number(width, 'g', 10);
-    key += QChar(u'\x1f');
+    // The width's bits, not its digits: the same for the same width, and made without printing.
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &width, sizeof bits);
+    for (int i = 0; i < 4; ++i) key += QChar(char16_t(bits >> (16 * i)));
     key += text;
     return key;
+  }
+  const QString& keyOf(const QFont& font) { return known(font).key; }
+  struct KnownFont {
+    QFont font;
+    QString key;
+    double average = 0;  // a character's mean advance
+  };
+  const KnownFont& known(const QFont& font) {
+    for (const KnownFont& k : fontKeys_)
+      if (k.font == font) return k;
+    if (fontKeys_.size() >= 16) fontKeys_.clear();
+    return fontKeys_.emplace_back(
+        KnownFont{font, font.key(), QFontMetricsF(font).averageCharWidth()});
   }
   template <class Make>
   const ShapedLine& find(char16_t kind, const QString& text, const QFont& font, double width,
@@ -139,6 +199,7 @@ class ShapedLines {
   static constexpr std::size_t kKept = 2048;
   std::unordered_map<QString, ShapedLine> lines_;
   std::unordered_map<QString, double> advances_;
+  std::vector<KnownFont> fontKeys_;
 };
 
 ShapedLines& shapedLines() {
@@ -156,6 +217,15 @@ double drawElided(QPainter* painter, const QString& text, const QFont& font, dou
                   double width, int lines) {
   if (text.isEmpty() || width <= 0) return 0;
   if (lines <= 1) {
+    // A text far wider than its room is shaped only as it is elided: its whole line would be
+    // shaped just to learn that it does not fit.
+    if (shapedLines().surelyWider(text, font, width) && !text.contains(QLatin1Char('\n'))) {
+      const ShapedLine& elided = shapedLines().elided(text, font, width);
+      if (elided.layout->lineCount() > 0 && !elided.layout->text().isEmpty()) {
+        drawLine(painter, elided, x, top);
+        return elided.layout->lineAt(0).height();
+      }
+    }
     const ShapedLine& whole = shapedLines().whole(text, font, width);
     if (whole.layout->lineCount() == 0) return 0;
     // Read before the elided line is made: making it may let the kept lines go, this one too.
@@ -246,37 +316,91 @@ void LaneBarFace::setFace(const QVariantMap& f) {
   Q_EMIT faceChanged();
 }
 
-void LaneBarFace::paint(QPainter* painter) {
-  const double h = height();
+namespace {
+
+// A bar's fill and marker, drawn with its top left at the painter's origin.
+void drawLaneBackground(QPainter* painter, const QSizeF& size, const LanePicture& bar,
+                        const LaneMetrics& m) {
+  const double h = size.height();
   painter->setRenderHint(QPainter::Antialiasing);
   painter->setPen(Qt::NoPen);
-  painter->setBrush(background_);
-  painter->drawRoundedRect(QRectF(0, 0, width(), h), corner_, corner_);
+  painter->setBrush(bar.background);
+  painter->drawRoundedRect(QRectF(0, 0, size.width(), h), m.corner, m.corner);
   // The marker: a border drawn inside its square, as a bordered rectangle draws one.
-  const bool diamond = mark_ == QLatin1String("milestone");
-  const double side = diamond ? diamondSize_ : markSize_;
-  const double line = mark_ == QLatin1String("event") ? 1.3 : 1.4;
-  const QPointF centre(inset_ + markSize_ / 2, h / 2);
-  const double radius = mark_ == QLatin1String("task") ? side / 2 : diamond ? 0 : markCorner_;
+  const bool diamond = bar.mark == QLatin1String("milestone");
+  const double side = diamond ? m.diamondSize : m.markSize;
+  const double line = bar.mark == QLatin1String("event") ? 1.3 : 1.4;
+  const QPointF centre(m.inset + m.markSize / 2, h / 2);
+  const double radius = bar.mark == QLatin1String("task") ? side / 2 : diamond ? 0 : m.markCorner;
   painter->save();
   painter->translate(centre);
   if (diamond) painter->rotate(45);
   painter->setBrush(Qt::NoBrush);
-  painter->setPen(QPen(markInk_, line));
+  painter->setPen(QPen(bar.markInk, line));
   const double inner = std::max(0.0, radius - line / 2);
   painter->drawRoundedRect(
       QRectF(-side / 2, -side / 2, side, side).adjusted(line / 2, line / 2, -line / 2, -line / 2),
       inner, inner);
   painter->restore();
-  // The text where a text item centred in the bar stands in the window: the face itself is drawn
-  // on whole pixels.
+}
+
+// The fill and marker drawn once for each size, colour and kind: the lanes repeat a few of each,
+// and their shaped paths cost far more than copying the picture. Kept for the painting thread.
+const QImage& laneBackground(const QSizeF& size, const LanePicture& bar, const LaneMetrics& m,
+                             qreal ratio) {
+  QString key;
+  for (const double v : {size.width(), size.height(), m.corner, m.inset, m.markSize, m.diamondSize,
+                         m.markCorner, double(ratio)})
+    key += QString::number(std::llround(v * 256)) + QLatin1Char(',');
+  key += QString::number(bar.background.rgba()) + QLatin1Char(',') +
+         QString::number(bar.markInk.rgba()) + QLatin1Char(',') + bar.mark;
+  thread_local std::unordered_map<QString, QImage> kept;
+  auto found = kept.find(key);
+  if (found != kept.end()) return found->second;
+  if (kept.size() >= 256) kept.clear();
+  QImage image(QSize(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio))),
+               QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::transparent);
+  {
+    QPainter p(&image);
+    drawLaneBackground(&p, size, bar, m);
+  }
+  return kept.emplace(std::move(key), std::move(image)).first->second;
+}
+
+}  // namespace
+
+void drawLaneBar(QPainter* painter, const QRectF& box, const LanePicture& bar, const LaneMetrics& m,
+                 QPointF shift) {
+  const double h = box.height();
+  painter->save();
+  // On whole pixels the kept picture stands exactly where the paths would be drawn.
+  const QTransform& t = painter->transform();
+  const QPointF at = t.map(box.topLeft());
+  if (t.type() <= QTransform::TxTranslate &&
+      at == QPointF(std::round(at.x()), std::round(at.y())) && box.width() > 0 && h > 0) {
+    painter->drawImage(box.topLeft(),
+                       laneBackground(box.size(), bar, m, painter->device()->devicePixelRatioF()));
+    painter->translate(box.topLeft());
+  } else {
+    painter->translate(box.topLeft());
+    drawLaneBackground(painter, box.size(), bar, m);
+  }
+  const double x = m.inset + m.markSize + m.inset;
+  painter->setPen(bar.ink);
+  drawElided(painter, bar.text, m.font, x + shift.x(),
+             (h - QFontMetricsF(m.font).height()) / 2 + shift.y(),
+             std::max(0.0, box.width() - m.inset - x), 1);
+  painter->restore();
+}
+
+void LaneBarFace::paint(QPainter* painter) {
+  // The face itself is drawn on whole pixels.
   const QPointF origin = mapToScene(QPointF(0, 0));
   const QPointF shift(origin.x() - std::round(origin.x()), origin.y() - std::round(origin.y()));
-  const double x = inset_ + markSize_ + inset_;
-  painter->setPen(ink_);
-  drawElided(painter, text_, font_, x + shift.x(),
-             (h - QFontMetricsF(font_).height()) / 2 + shift.y(),
-             std::max(0.0, width() - inset_ - x), 1);
+  drawLaneBar(painter, QRectF(0, 0, width(), height()), {background_, ink_, markInk_, mark_, text_},
+              {font_, corner_, inset_, markSize_, diamondSize_, markCorner_}, shift);
 }
 
 HourLabels::HourLabels(QQuickItem* parent) : PointerFace(parent) {
@@ -455,6 +579,17 @@ double drawCentred(QPainter* painter, const QString& text, const QFont& font, co
   const double x = box.x() + std::round((box.width() - wide) / 2);
   drawElided(painter, text, font, x, centredTop(font, box.y(), box.height()), 1e6, 1);
   return wide;
+}
+
+QFont ownFont(const QFont& font) {
+  // Setting a size makes the font's own copy of what it shares.
+  QFont own = font;
+  if (own.pixelSize() > 0) {
+    own.setPixelSize(own.pixelSize());
+  } else {
+    own.setPointSizeF(own.pointSizeF());
+  }
+  return own;
 }
 
 double centredTop(const QFont& font, double top, double height) {

@@ -192,6 +192,21 @@ class BarFace : public PointerFace {
   QColor headingColor_;
 };
 
+// An all-day bar as it is drawn: its fill, its marker by kind ("event", "task", "milestone") in
+// the marker's ink, and its text; and the font and lengths it is drawn with.
+struct LanePicture {
+  QColor background, ink, markInk;
+  QString mark, text;
+};
+struct LaneMetrics {
+  QFont font;
+  double corner = 4, inset = 6, markSize = 9, diamondSize = 7, markCorner = 2;
+};
+// Draws a bar into `box`, which stands on whole pixels of the window: its text is drawn `shift`
+// from there, where a text item centred in the bar would stand.
+void drawLaneBar(QPainter* painter, const QRectF& box, const LanePicture& bar,
+                 const LaneMetrics& metrics, QPointF shift);
+
 // An all-day item's bar in the lanes over the week and day grids: its fill, its marker by kind
 // (a rounded square for an event, a circle for a task, a diamond for a milestone) and its text.
 class LaneBarFace : public PointerFace {
@@ -493,6 +508,9 @@ class TeammateFace : public ButtonFace {
 // Draws a one-line `text` centred in `box` on whole pixels, where a text item centred in it
 // draws it; gives the text's width.
 double drawCentred(QPainter* painter, const QString& text, const QFont& font, const QRectF& box);
+// A copy of the font sharing nothing with it: a font's copies share what it caches as it is
+// used, which a face drawn on another thread must not touch.
+[[nodiscard]] QFont ownFont(const QFont& font);
 // The top to draw a line of `font` from, centred on whole pixels in `height` from `top`.
 double centredTop(const QFont& font, double top, double height);
 

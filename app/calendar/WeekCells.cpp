@@ -157,9 +157,11 @@ std::vector<DayHeader> weekHeaders(const kit::Days& days, std::span<const QDate>
 // ---------------------------------------------------------------------------------------------
 // The views' cells
 
-WeekCells::WeekCells(QObject* parent) : WeekCells(CalendarState::of(), parent) {}
+WeekCells::WeekCells(QObject* parent) : WeekCells(CalendarState::of(), parent, false) {}
 
-WeekCells::WeekCells(CalendarState* state, QObject* parent)
+WeekCells::WeekCells(CalendarState* state, QObject* parent) : WeekCells(state, parent, true) {}
+
+WeekCells::WeekCells(CalendarState* state, QObject* parent, bool build)
     : QObject(parent),
       state_(state),
       headers_(app::KeyedList::of<DayHeader>()),
@@ -170,7 +172,7 @@ WeekCells::WeekCells(CalendarState* state, QObject* parent)
     connect(state_, &CalendarState::rangeChanged, this,
             [this] { range_.ask(this, [this] { rebuild(); }); });
   }
-  rebuild();
+  if (build) rebuild();
 }
 
 void WeekCells::setAreaWidth(double w) {
@@ -197,6 +199,7 @@ void WeekCells::setDark(bool d) {
 
 void WeekCells::rebuild() {
   range_.done();
+  if (building_) return;
   // Between the mode's change and the grid's going, the month's 42 days are no columns.
   if (!state_ || state_->calendarMode() == CalendarMode::month) return;
   const kit::Days& days = state_->days();
@@ -230,6 +233,7 @@ void WeekCells::rebuild() {
   int count = 0;
   for (const Lane& l : lanes) count = std::max(count, l.lane + 1);
   // Kept by place as the blocks are: a step hands the bars made its new items.
+  bool made = false;
   lanes_->assignFrom<LaneRow>(
       lanes, [](const Lane&, std::size_t place) { return QString::number(place); },
       [&](const LaneRow& r, const Lane& l) {
@@ -237,9 +241,11 @@ void WeekCells::rebuild() {
                r.frame == laneFrame(l, column, scale_) && r.item == *l.item;
       },
       [&](const Lane& l) {
+        made = true;
         return LaneRow{*l.item, l.first, l.span, l.lane, laneFrame(l, column, scale_),
                        dark_,   &days};
       });
+  if (made) Q_EMIT rowsUpdated(lanes_.get());
   if (count != laneCount_) {
     laneCount_ = count;
     Q_EMIT lanesChanged();
@@ -254,6 +260,7 @@ void WeekCells::rebuild() {
     };
     // Blocks are kept by place: a changed row hands its delegate the new item, so neither a
     // reload nor a step makes or drops blocks beyond the change in their count.
+    made = false;
     blocks_[i]->assignFrom<BlockRow>(
         placed, [](const Placed&, std::size_t place) { return QString::number(place); },
         [&](const BlockRow& b, const Placed& p) {
@@ -261,12 +268,14 @@ void WeekCells::rebuild() {
                  b.dark == dark_ && b.frame == blockFrame(p, column, scale_) && b.item == *p.item;
         },
         [&](const Placed& p) {
+          made = true;
           return BlockRow{*p.item,  p.top,
                           p.length, p.x,
                           p.width,  blockFrame(p, column, scale_),
                           dark_,    draggable(*p.item),
                           &days};
         });
+    if (made) Q_EMIT rowsUpdated(blocks_[i]);
     columns[i] = {shown[i], weekend(shown[i]), blocks_[i]};
   }
   columns_->assign(columns);

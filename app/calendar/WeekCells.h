@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
+#include <QQmlParserStatus>
 #include <QRectF>
 #include <QString>
 #include <cstdint>
@@ -142,8 +143,9 @@ struct ColumnRow {
   bool operator==(const ColumnRow&) const = default;
 };
 
-class WeekCells : public QObject {
+class WeekCells : public QObject, public QQmlParserStatus {
   Q_OBJECT
+  Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
   // The width of the lane and column areas, right of the gutter.
   Q_PROPERTY(double areaWidth READ areaWidth WRITE setAreaWidth NOTIFY geometryChanged)
@@ -159,8 +161,17 @@ class WeekCells : public QObject {
   Q_PROPERTY(QObject* columns READ columns CONSTANT)
 
  public:
+  // As a view makes them: built when its properties are set (see componentComplete).
   explicit WeekCells(QObject* parent = nullptr);
   WeekCells(CalendarState* state, QObject* parent);
+
+  // Made by a view, the cells are first built once all its properties are set: built at each,
+  // a crowded week would be laid out for every one of them.
+  void classBegin() override { building_ = true; }
+  void componentComplete() override {
+    building_ = false;
+    rebuild();
+  }
 
   [[nodiscard]] double areaWidth() const { return area_; }
   void setAreaWidth(double w);
@@ -201,12 +212,17 @@ class WeekCells : public QObject {
   void darkChanged();
   void daysChanged();
   void lanesChanged();
+  // Rows of one of the lists were handed new records. A row no view has read through its roles
+  // changes without a word from the list, and the painted lanes and columns read records.
+  void rowsUpdated(QObject* list);
 
  private:
+  WeekCells(CalendarState* state, QObject* parent, bool build);
   void rebuild();
   RangeRebuild range_;
 
   QPointer<CalendarState> state_;
+  bool building_ = false;
   double area_ = 0;
   double scale_ = 1;
   bool dark_ = false;

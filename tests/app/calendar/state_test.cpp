@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -19,6 +20,7 @@
 #include "app/calendar/CalendarSidebarRows.h"
 #include "app/calendar/CalendarState.h"
 #include "app/calendar/EventCardFace.h"
+#include "app/calendar/LaneBars.h"
 #include "app/calendar/MonthCells.h"
 #include "app/calendar/MonthWeeks.h"
 #include "app/calendar/PaintedFaces.h"
@@ -572,6 +574,10 @@ class CalendarStateTest : public QObject {
   void paintedLinesMatchTheirWidthAndFont() {
     const QString long_ = QStringLiteral("Review the gear train drawings with the whole team");
     const QString short_ = QStringLiteral("Standup");
+    // Narrow letters, far more to a width than the mean; and a direction mark far past the cut,
+    // which an elided line keeps.
+    const QString narrow = QStringLiteral("ill.ill.ill.ill.ill.ill.ill.ill.ill.ill.ill.ill.ill.");
+    const QString marked = long_ + QStringLiteral(" \u200Fand more");
     QFont small(QStringLiteral("Inter"));
     small.setPixelSize(11);
     QFont large = small;
@@ -602,9 +608,11 @@ class CalendarStateTest : public QObject {
       const QFont* font;
       double width;
     };
-    const Case cases[] = {{&long_, &small, 200}, {&long_, &small, 60},  {&long_, &large, 60},
-                          {&long_, &small, 200}, {&short_, &small, 60}, {&short_, &large, 200},
-                          {&long_, &large, 235}};
+    const Case cases[] = {{&long_, &small, 200},  {&long_, &small, 60},   {&long_, &large, 60},
+                          {&long_, &small, 200},  {&short_, &small, 60},  {&short_, &large, 200},
+                          {&long_, &large, 235},  {&long_, &small, 9},    {&long_, &small, 24},
+                          {&long_, &large, 31.5}, {&narrow, &small, 30},  {&narrow, &small, 90},
+                          {&marked, &small, 40},  {&short_, &small, 12.5}};
     for (const Case& c : cases) {
       const QImage drawn =
           image([&](QPainter& p) { calendar::drawElided(&p, *c.text, *c.font, 2, 3, c.width, 1); });
@@ -1158,6 +1166,68 @@ class CalendarStateTest : public QObject {
     QCOMPARE(card.bar(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(second.isNull());
+  // The lanes' bars, drawn by one item: a point finds the bar drawn over it, none between bars;
+  // the open item's bar is followed through a reload that moves it; each bar is a button named
+  // as it is spoken; a press and release on a bar is its click, off it none.
+  void laneBarsHitOpenAndNameTheirBars() {
+    WeekGrid grid;
+    CalendarState& c = grid.c;
+    const QDate tue(2026, 3, 10);
+    CalendarItem offsite = item("offsite", "event", at(tue, 0), at(tue.addDays(2), 0));
+    offsite.allDay = true;
+    offsite.title = "Offsite";
+    CalendarItem trip = item("trip", "event", at(tue, 0), at(tue.addDays(1), 0));
+    trip.allDay = true;
+    trip.title = "Trip";
+    c.setCalendarItems({offsite, trip});
+    calendar::LaneBars bars;
+    bars.setSize(QSizeF(700, 200));
+    bars.setLanes(grid.cells.lanes());
+    bars.setCells(&grid.cells);
+    QCOMPARE(bars.count(), 2);
+    const QRectF first = bars.frameOf(0), second = bars.frameOf(1);
+    QVERIFY(first.bottom() < second.top());
+    QCOMPARE(bars.entryAt(first.center().x(), first.center().y()), 0);
+    QCOMPARE(bars.entryAt(second.center().x(), second.center().y()), 1);
+    QCOMPARE(bars.entryAt(first.center().x(), (first.bottom() + second.top()) / 2), -1);
+    QCOMPARE(bars.entryAt(first.right() + 20, first.center().y()), -1);
+    QCOMPARE(bars.bar(1).value(QStringLiteral("itemId")).toString(), QStringLiteral("trip"));
+    QCOMPARE(bars.bar(2), QVariantMap());
+
+    QSignalSpy opened(&bars, &calendar::LaneBars::openChanged);
+    bars.setOpenId(QStringLiteral("trip"));
+    QCOMPARE(bars.openRow(), 1);
+    QCOMPARE(bars.openFrame(), second);
+    // Without the offsite the trip takes the first lane: its card follows it there.
+    c.setCalendarItems({trip});
+    QCOMPARE(bars.openRow(), 0);
+    QCOMPARE(bars.openFrame(), bars.frameOf(0));
+    QVERIFY(opened.count() >= 2);
+    QCOMPARE(bars.entry(0)->role(), QAccessible::Button);
+    QCOMPARE(bars.entry(0)->text(QAccessible::Name), bars.speechOf(0));
+    QVERIFY(bars.speechOf(0).startsWith(QStringLiteral("Trip")));
+    QCOMPARE(bars.entry(1), nullptr);
+
+    QSignalSpy pressed(&bars, &calendar::LaneBars::barPressed);
+    QSignalSpy clicked(&bars, &calendar::LaneBars::barClicked);
+    const QPointF on = bars.frameOf(0).center(), off(on.x(), bars.frameOf(0).bottom() + 30);
+    const auto send = [&](QEvent::Type type, QPointF at) {
+      QMouseEvent e(type, at, at, Qt::LeftButton,
+                    type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, {});
+      QCoreApplication::sendEvent(&bars, &e);
+      return e.isAccepted();
+    };
+    QVERIFY(send(QEvent::MouseButtonPress, on));
+    send(QEvent::MouseButtonRelease, on);
+    QCOMPARE(pressed.count(), 1);
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(clicked.at(0).at(0).toString(), QStringLiteral("trip"));
+    // Released off the bar: no click. Pressed between bars: the press is left to the day under.
+    send(QEvent::MouseButtonPress, on);
+    send(QEvent::MouseButtonRelease, off);
+    QCOMPARE(clicked.count(), 1);
+    QVERIFY(!send(QEvent::MouseButtonPress, off));
+    QCOMPARE(pressed.count(), 2);
   }
 
   void weekCellsSplitTheItemsAndKeepTheirBlocks() {

@@ -512,13 +512,21 @@ TestCase {
 
     function test_allDayAndTeammates() {
         const grid = weekView()
-        // An all-day bar opens its card, and a second click closes it.
-        const laneBar = all(grid, "allDayBar")[0]
-        verify(laneBar !== undefined)
-        mouseClick(laneBar)
+        // An all-day bar opens its card at the bar, and a second click closes it.
+        const bars = named(grid, "allDayBars")
+        verify(bars.lanes.count > 0)
+        const laneBar = bars.bar(0)
+        const barX = laneBar.frame.x + laneBar.frame.width / 2
+        const barY = laneBar.frame.y + laneBar.frame.height / 2
+        compare(bars.entryAt(barX, barY), 0)
+        verify(laneBar.speech.length > 0)
+        mouseClick(bars, barX, barY)
         tryCompare(AppModel.calendar, "openEventId", laneBar.itemId)
+        const openBar = named(grid, "openBar")
+        compare(Qt.rect(openBar.x, openBar.y, openBar.width, openBar.height), laneBar.frame)
+        tryVerify(() => all(grid, "laneCardPopover").some((p) => p.presented && p.anchorItem === openBar))
         wait(350)
-        mouseClick(laneBar)
+        mouseClick(bars, barX, barY)
         compare(AppModel.calendar.openEventId, undefined)
         wait(350)
         // A double click on a day of the lanes: a new all-day event on that day.

@@ -1,0 +1,309 @@
+#include "app/calendar/LaneBars.h"
+
+#include <QAbstractItemModel>
+#include <QAccessible>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QQuickWindow>
+#include <QThreadPool>
+#include <cmath>
+#include <utility>
+
+#include "app/calendar/BlockColumn.h"
+#include "app/calendar/CalendarInk.h"
+#include "app/calendar/PaintedEntries.h"
+#include "app/calendar/PaintedFaces.h"
+#include "app/model/QmlFace.h"
+
+namespace vusk::calendar {
+
+namespace {
+
+QAccessibleInterface* laneBarsAccessible(const QString& className, QObject* object) {
+  if (className == QLatin1StringView(LaneBars::staticMetaObject.className()))
+    if (auto* bars = qobject_cast<LaneBars*>(object)) return new PaintedGroup<LaneBars>(bars);
+  return nullptr;
+}
+
+LanePicture pictureOf(const LaneRow& r) {
+  const CalendarItem& item = r.item;
+  const bool milestone = item.kind == "milestone";
+  return {ink::barFill(item, r.dark), ink::ink(item, r.dark),
+          milestone ? ink::ink(item, r.dark) : ink::text(item.calendar, r.dark),
+          item.kind == "task" ? QStringLiteral("task")
+          : milestone         ? QStringLiteral("milestone")
+                              : QStringLiteral("event"),
+          text::barText(item)};
+}
+
+struct PlacedBar {
+  QRectF box;
+  QPointF shift;
+  LanePicture picture;
+  bool pending = false;
+};
+
+void drawPlacedBar(QPainter* painter, const PlacedBar& b, const LaneMetrics& metrics) {
+  if (!b.pending) {
+    drawLaneBar(painter, b.box, b.picture, metrics, b.shift);
+    return;
+  }
+  // A pending bar fades as a whole, its text with its fill.
+  const qreal ratio = painter->device()->devicePixelRatioF();
+  QImage layer((b.box.size() * ratio).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+  layer.setDevicePixelRatio(ratio);
+  layer.fill(Qt::transparent);
+  {
+    QPainter p(&layer);
+    drawLaneBar(&p, QRectF(QPointF(0, 0), b.box.size()), b.picture, metrics, b.shift);
+  }
+  painter->save();
+  painter->setOpacity(0.7);
+  painter->drawImage(b.box.topLeft(), layer);
+  painter->restore();
+}
+
+std::vector<PlacedBar> placedBars(const app::KeyedList& list, QPointF origin) {
+  std::vector<PlacedBar> out;
+  const int n = list.count();
+  for (int i = 0; i < n; ++i) {
+    const LaneRow& r = list.record<LaneRow>(i);
+    const QRectF frame = r.frame;
+    if (frame.width() <= 0 || frame.height() <= 0) continue;
+    // On the whole pixels of the window a bar of its own stood on, its text where a text item in
+    // it would stand.
+    const QPointF at(origin.x() + frame.x(), origin.y() + frame.y());
+    const QPointF whole(std::round(at.x()), std::round(at.y()));
+    out.push_back({QRectF(whole - origin, frame.size()), at - whole, pictureOf(r), r.item.pending});
+  }
+  return out;
+}
+
+}  // namespace
+
+LaneBars::LaneBars(QQuickItem* parent) : QQuickPaintedItem(parent) {
+  QAccessible::installFactory(&laneBarsAccessible);
+  setAntialiasing(true);
+  setAcceptedMouseButtons(Qt::LeftButton);
+  const auto redraw = [this] {
+    full_ = true;
+    update();
+  };
+  connect(this, &QQuickItem::widthChanged, this, redraw);
+  connect(this, &QQuickItem::heightChanged, this, redraw);
+}
+
+void LaneBars::itemChange(ItemChange change, const ItemChangeData& value) {
+  if (change == ItemSceneChange) {
+    disconnect(syncing_);
+    away_.reset();
+    // Emitted as the sync begins, with the items' state settled; the one thread that syncs.
+    if (value.window)
+      syncing_ = connect(
+          value.window, &QQuickWindow::beforeSynchronizing, this, [this] { drawAway(); },
+          Qt::DirectConnection);
+  }
+  QQuickPaintedItem::itemChange(change, value);
+}
+
+void LaneBars::drawAway() {
+  away_.reset();
+  if (!full_ || !look_ || !list_ || !isVisible() || !window() || count() == 0) return;
+  const LaneLook& l = *look_;
+  const LaneMetrics metrics{ownFont(l.font), l.corner,      l.inset,
+                            l.markSize,      l.diamondSize, l.markCorner};
+  const QPointF origin = mapToScene(QPointF(0, 0));
+  Away away{size(), origin, window()->effectiveDevicePixelRatio(), {}};
+  auto done = std::make_shared<std::promise<QImage>>();
+  away.picture = done->get_future().share();
+  const QSize pixels(int(std::ceil(away.size.width() * away.ratio)),
+                     int(std::ceil(away.size.height() * away.ratio)));
+  facePool().start([done, bars = placedBars(*list_, origin), metrics, pixels, ratio = away.ratio] {
+    QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    {
+      // As the item's own painter draws.
+      QPainter p(&picture);
+      p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                       QPainter::SmoothPixmapTransform);
+      for (const PlacedBar& b : bars) drawPlacedBar(&p, b, metrics);
+    }
+    done->set_value(std::move(picture));
+  });
+  away_ = std::move(away);
+}
+
+LaneBars::~LaneBars() {
+  for (unsigned id : entries_)
+    if (id != 0) QAccessible::deleteAccessibleInterface(id);
+}
+
+QObject* LaneBars::lanes() const { return list_; }
+
+void LaneBars::setLanes(QObject* lanes) {
+  auto* list = qobject_cast<app::KeyedList*>(lanes);
+  if (list == list_) return;
+  for (const auto& c : listChanges_) disconnect(c);
+  listChanges_.clear();
+  list_ = list;
+  if (list_) {
+    const auto changed = [this] { changedRows(); };
+    listChanges_ = {
+        connect(list_, &QAbstractItemModel::rowsInserted, this, changed),
+        connect(list_, &QAbstractItemModel::rowsRemoved, this, changed),
+        connect(list_, &QAbstractItemModel::rowsMoved, this, changed),
+        connect(list_, &QAbstractItemModel::dataChanged, this, changed),
+        connect(list_, &QAbstractItemModel::modelReset, this, changed),
+        connect(list_, &QAbstractItemModel::layoutChanged, this, changed),
+    };
+  }
+  Q_EMIT lanesChanged();
+  changedRows();
+}
+
+void LaneBars::setLook(LaneLook* look) {
+  if (look == look_) return;
+  disconnect(lookChange_);
+  look_ = look;
+  if (look_)
+    lookChange_ = connect(look_, &LaneLook::changed, this, [this] {
+      full_ = true;
+      update();
+    });
+  full_ = true;
+  update();
+  Q_EMIT lookChanged();
+}
+
+void LaneBars::setCells(WeekCells* cells) {
+  if (cells == cells_) return;
+  disconnect(cellsUpdate_);
+  cells_ = cells;
+  if (cells_)
+    cellsUpdate_ = connect(cells_, &WeekCells::rowsUpdated, this, [this](QObject* list) {
+      if (list == list_) changedRows();
+    });
+  Q_EMIT cellsChanged();
+}
+
+void LaneBars::setOpenId(const QString& id) {
+  if (id == openId_) return;
+  openId_ = id;
+  findOpen();
+}
+
+void LaneBars::findOpen() {
+  int row = -1;
+  if (!openId_.isEmpty()) {
+    const int n = count();
+    for (int i = 0; i < n && row < 0; ++i)
+      if (itemIdOf(i) == openId_) row = i;
+  }
+  // Announced also for the same row: its frame may have moved.
+  openRow_ = row;
+  Q_EMIT openChanged();
+}
+
+void LaneBars::changedRows() {
+  const int n = count();
+  for (std::size_t i = std::size_t(n); i < entries_.size(); ++i)
+    if (entries_[i] != 0) QAccessible::deleteAccessibleInterface(entries_[i]);
+  if (entries_.size() > std::size_t(n)) entries_.resize(std::size_t(n));
+  if (pressRow_ >= n) pressRow_ = -1;
+  findOpen();
+  full_ = true;
+  update();
+}
+
+int LaneBars::count() const { return list_ ? list_->count() : 0; }
+
+const LaneRow& LaneBars::rowAt(int row) const { return list_->record<LaneRow>(row); }
+
+QString LaneBars::itemIdOf(int row) const {
+  return row >= 0 && row < count() ? app::qs(rowAt(row).item.id) : QString();
+}
+
+QRectF LaneBars::frameOf(int row) const {
+  return row >= 0 && row < count() ? rowAt(row).frame : QRectF();
+}
+
+QString LaneBars::speechOf(int row) const {
+  if (row < 0 || row >= count() || !rowAt(row).days) return {};
+  return text::speech(*rowAt(row).days, rowAt(row).item);
+}
+
+int LaneBars::entryAt(double x, double y) const {
+  for (int i = count() - 1; i >= 0; --i)
+    if (frameOf(i).contains(QPointF(x, y))) return i;
+  return -1;
+}
+
+QVariantMap LaneBars::bar(int row) const {
+  if (row < 0 || row >= count()) return {};
+  return {{QStringLiteral("itemId"), itemIdOf(row)},
+          {QStringLiteral("frame"), frameOf(row)},
+          {QStringLiteral("speech"), speechOf(row)}};
+}
+
+void LaneBars::press(int row) {
+  const QString id = itemIdOf(row);
+  if (id.isEmpty()) return;
+  Q_EMIT barPressed(id);
+  Q_EMIT barClicked(id);
+}
+
+QAccessibleInterface* LaneBars::entry(int row) const {
+  if (row < 0 || row >= count()) return nullptr;
+  if (entries_.size() <= std::size_t(row)) entries_.resize(std::size_t(row) + 1, 0);
+  unsigned& id = entries_[std::size_t(row)];
+  if (id == 0)
+    id = QAccessible::registerAccessibleInterface(
+        new PaintedEntry<LaneBars>(const_cast<LaneBars*>(this), row));
+  return QAccessible::accessibleInterface(id);
+}
+
+void LaneBars::mousePressEvent(QMouseEvent* event) {
+  const int row = entryAt(event->position().x(), event->position().y());
+  if (row < 0) {
+    // Between the bars: the day under it takes the press.
+    event->ignore();
+    return;
+  }
+  event->accept();
+  pressRow_ = row;
+  pressId_ = itemIdOf(row);
+  Q_EMIT barPressed(pressId_);
+}
+
+void LaneBars::mouseReleaseEvent(QMouseEvent* event) {
+  const int row = pressRow_;
+  pressRow_ = -1;
+  event->accept();
+  if (row >= 0 && frameOf(row).contains(event->position())) Q_EMIT barClicked(pressId_);
+}
+
+// A bar's second press is a press of its own; between the bars the day takes it.
+void LaneBars::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (entryAt(event->position().x(), event->position().y()) < 0) event->ignore();
+}
+
+void LaneBars::mouseUngrabEvent() { pressRow_ = -1; }
+
+void LaneBars::paint(QPainter* painter) {
+  full_ = false;
+  std::optional<Away> away = std::exchange(away_, std::nullopt);
+  if (!look_ || !list_) return;
+  const QPointF origin = mapToScene(QPointF(0, 0));
+  if (away && away->origin == origin && away->size == size() &&
+      away->ratio == painter->device()->devicePixelRatioF()) {
+    painter->drawImage(QPointF(0, 0), away->picture.get());
+    return;
+  }
+  const LaneLook& l = *look_;
+  const LaneMetrics metrics{l.font, l.corner, l.inset, l.markSize, l.diamondSize, l.markCorner};
+  for (const PlacedBar& b : placedBars(*list_, origin)) drawPlacedBar(painter, b, metrics);
+}
+
+}  // namespace vusk::calendar
