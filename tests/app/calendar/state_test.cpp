@@ -1166,6 +1166,8 @@ class CalendarStateTest : public QObject {
     QCOMPARE(card.bar(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(second.isNull());
+  }
+
   // The lanes' bars, drawn by one item: a point finds the bar drawn over it, none between bars;
   // the open item's bar is followed through a reload that moves it; each bar is a button named
   // as it is spoken; a press and release on a bar is its click, off it none.
