@@ -567,6 +567,7 @@ void BlockColumn::drawAway() {
   const QPointF origin = mapToScene(QPointF(0, 0));
   std::vector<PlacedBlock> blocks = placedIn(bandTop_, bandBottom_, origin);
   if (blocks.size() < kDrawnAwayFrom) return;
+  // Fonts of their own, only read by the threads that draw the parts.
   const QFont title = ownFont(look_->titleFont), time = ownFont(look_->timeFont);
   for (PlacedBlock& b : blocks) {
     b.metrics.titleFont = title;
@@ -587,7 +588,16 @@ void BlockColumn::drawAway() {
     away.parts.emplace_back(top, done->get_future().share());
     const QSize size(int(std::ceil(away.width * away.ratio)),
                      int(std::ceil((bottom - top) * away.ratio)));
-    facePool().start([done, in = std::move(in), size, ratio = away.ratio, top] {
+    facePool().start([done, in = std::move(in), size, ratio = away.ratio, top]() mutable {
+      // The parts share the fonts handed over; each draws with its own thread's.
+      if (!in.empty()) {
+        const QFont title = threadFont(in.front().metrics.titleFont),
+                    time = threadFont(in.front().metrics.timeFont);
+        for (PlacedBlock& b : in) {
+          b.metrics.titleFont = title;
+          b.metrics.timeFont = time;
+        }
+      }
       QImage picture(size, QImage::Format_ARGB32_Premultiplied);
       picture.setDevicePixelRatio(ratio);
       picture.fill(Qt::transparent);

@@ -111,27 +111,28 @@ void LaneBars::drawAway() {
   away_.reset();
   if (!full_ || !look_ || !list_ || !isVisible() || !window() || count() == 0) return;
   const LaneLook& l = *look_;
-  const LaneMetrics metrics{ownFont(l.font), l.corner,      l.inset,
-                            l.markSize,      l.diamondSize, l.markCorner};
+  LaneMetrics metrics{ownFont(l.font), l.corner, l.inset, l.markSize, l.diamondSize, l.markCorner};
   const QPointF origin = mapToScene(QPointF(0, 0));
   Away away{size(), origin, window()->effectiveDevicePixelRatio(), {}};
   auto done = std::make_shared<std::promise<QImage>>();
   away.picture = done->get_future().share();
   const QSize pixels(int(std::ceil(away.size.width() * away.ratio)),
                      int(std::ceil(away.size.height() * away.ratio)));
-  facePool().start([done, bars = placedBars(*list_, origin), metrics, pixels, ratio = away.ratio] {
-    QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
-    picture.setDevicePixelRatio(ratio);
-    picture.fill(Qt::transparent);
-    {
-      // As the item's own painter draws.
-      QPainter p(&picture);
-      p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                       QPainter::SmoothPixmapTransform);
-      for (const PlacedBar& b : bars) drawPlacedBar(&p, b, metrics);
-    }
-    done->set_value(std::move(picture));
-  });
+  facePool().start(
+      [done, bars = placedBars(*list_, origin), metrics, pixels, ratio = away.ratio]() mutable {
+        metrics.font = threadFont(metrics.font);
+        QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        {
+          // As the item's own painter draws.
+          QPainter p(&picture);
+          p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                           QPainter::SmoothPixmapTransform);
+          for (const PlacedBar& b : bars) drawPlacedBar(&p, b, metrics);
+        }
+        done->set_value(std::move(picture));
+      });
   away_ = std::move(away);
 }
 

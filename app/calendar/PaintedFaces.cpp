@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -590,6 +591,14 @@ QFont ownFont(const QFont& font) {
     own.setPointSizeF(own.pointSizeF());
   }
   return own;
+}
+
+const QFont& threadFont(const QFont& font) {
+  thread_local std::deque<QFont> made;
+  for (const QFont& f : made)
+    if (f == font) return f;
+  if (made.size() >= 16) made.clear();
+  return made.emplace_back(ownFont(font));
 }
 
 double centredTop(const QFont& font, double top, double height) {

@@ -511,6 +511,10 @@ double drawCentred(QPainter* painter, const QString& text, const QFont& font, co
 // A copy of the font sharing nothing with it: a font's copies share what it caches as it is
 // used, which a face drawn on another thread must not touch.
 [[nodiscard]] QFont ownFont(const QFont& font);
+// The calling thread's own font like `font`, made there on its first ask and kept with the thread:
+// a worker drawing with it shares nothing with other threads, and finds it warm the next time.
+// `font` itself is only read, so copies of it may be handed to several threads at once.
+[[nodiscard]] const QFont& threadFont(const QFont& font);
 // The top to draw a line of `font` from, centred on whole pixels in `height` from `top`.
 double centredTop(const QFont& font, double top, double height);
 
