@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 
 #include "app/calendar/CalendarGadgets.h"
 #include "app/calendar/CalendarInk.h"
@@ -285,14 +287,54 @@ void WeekCells::rebuild() {
 // 45 minutes or more, by the item's own times.
 bool blockTwoLine(const BlockRow& b) { return b.item.endsAt - b.item.startsAt > 2699; }
 
+namespace {
+
+// An instant's wall time is found through its zone, which costs far more than the text: a crowded
+// week's first frame writes hundreds of times, most of them again and again, so each is written
+// once for its zone and locale and kept (for the thread that asks).
+class KeptTimes {
+ public:
+  template <class Write>
+  const QString& find(const kit::Days& days, char kind, std::int64_t at, Write write) {
+    if (days.zone() != zone_ || days.locale() != locale_ || kept_.size() >= 4096) {
+      kept_.clear();
+      zone_ = days.zone();
+      locale_ = days.locale();
+    }
+    const auto key = std::pair{kind, at};
+    auto found = kept_.find(key);
+    if (found == kept_.end()) found = kept_.emplace(key, write()).first;
+    return found->second;
+  }
+
+ private:
+  QTimeZone zone_;
+  QLocale locale_;
+  std::map<std::pair<char, std::int64_t>, QString> kept_;
+};
+
+KeptTimes& keptTimes() {
+  thread_local KeptTimes kept;
+  return kept;
+}
+
+const QString& keptClock(const kit::Days& days, std::int64_t at) {
+  return keptTimes().find(days, 'c', at, [&] { return text::clock(days, at); });
+}
+
+}  // namespace
+
 QString blockTimes(const BlockRow& b) {
-  return text::clock(*b.days, b.item.startsAt) + QStringLiteral(" to ") +
-         text::clock(*b.days, b.item.endsAt);
+  return keptClock(*b.days, b.item.startsAt) + QStringLiteral(" to ") +
+         keptClock(*b.days, b.item.endsAt);
 }
 
 QString blockLine(const BlockRow& b) {
-  QString start = b.days->format("jm", QDateTime::fromSecsSinceEpoch(b.item.startsAt, Qt::UTC));
-  start.remove(QStringLiteral(":00"));
+  const QString& start = keptTimes().find(*b.days, 's', b.item.startsAt, [&] {
+    QString written = b.days->format("jm", QDateTime::fromSecsSinceEpoch(b.item.startsAt, Qt::UTC));
+    written.remove(QStringLiteral(":00"));
+    return written;
+  });
   return app::qs(b.item.title) + QStringLiteral(" · ") + start;
 }
 

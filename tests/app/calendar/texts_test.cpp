@@ -588,3 +588,30 @@ TEST(WeekGrid, dayHeaders) {
   const std::vector<QDate> next{QDate(2026, 3, 17)};
   EXPECT_FALSE(weekHeaders(p.days, next)[0].today);
 }
+
+// A block's times are kept once written: asked in turn by days of other zones and locales, each
+// reads its own wall time, and the 24-hour locale keeps its own start.
+TEST(WeekGrid, blockTextsFollowTheirZoneAndLocale) {
+  const auto berlin = zone("Europe/Berlin");
+  const auto kathmandu = zone("Asia/Kathmandu");
+  PinnedDays here(berlin, QDate(2026, 3, 10)), there(kathmandu, QDate(2026, 3, 10));
+  const kit::Days german(
+      berlin, [] { return QDateTime(); }, QLocale(QLocale::German, QLocale::Germany));
+  BlockRow b;
+  b.item = timed(at(berlin, QDate(2026, 3, 10), 9), at(berlin, QDate(2026, 3, 10), 10, 30));
+  b.item.title = "Standup";
+  struct Case {
+    const kit::Days* days;
+    const char* times;
+    QString line;
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : {Case{&here.days, "9:00 to 10:30", "Standup · 9" + kAm},
+                          Case{&there.days, "1:45 to 3:15", "Standup · 1:45" + kPm},
+                          Case{&german, "9:00 to 10:30", "Standup · 09"}}) {
+      b.days = c.days;
+      EXPECT_EQ(blockTimes(b), c.times) << c.days->zone().id().toStdString() << round;
+      EXPECT_EQ(blockLine(b), c.line) << c.days->locale().name().toStdString() << round;
+    }
+  }
+}
