@@ -583,12 +583,15 @@ double drawCentred(QPainter* painter, const QString& text, const QFont& font, co
 }
 
 QFont ownFont(const QFont& font) {
-  // Setting a size makes the font's own copy of what it shares.
+  // A change makes the font's own copy of what it shares; setting the size it already has is no
+  // change, so the size is moved away and back.
   QFont own = font;
   if (own.pixelSize() > 0) {
-    own.setPixelSize(own.pixelSize());
+    own.setPixelSize(own.pixelSize() + 1);
+    own.setPixelSize(font.pixelSize());
   } else {
-    own.setPointSizeF(own.pointSizeF());
+    own.setPointSizeF(own.pointSizeF() + 1);
+    own.setPointSizeF(font.pointSizeF());
   }
   return own;
 }

@@ -642,6 +642,22 @@ class CalendarStateTest : public QObject {
   // every number drawn in its colour.
   // An all-day bar draws its fill, its kind's marker in the marker's ink and its text after it;
   // the gutter draws each hour's label ending at its inset, just above the hour's line.
+  // A worker thread draws with a font of its own: equal to the one handed over, sharing none of
+  // what a font caches as it draws, whether its size is in pixels or in points.
+  void workerFontsShareNothing() {
+    QFont pixels(QStringLiteral("Inter"));
+    pixels.setPixelSize(12);
+    QFont points(QStringLiteral("Inter"));
+    points.setPointSizeF(10.5);
+    for (const QFont& font : {pixels, points}) {
+      const QFont own = calendar::ownFont(font);
+      QCOMPARE(own, font);
+      QCOMPARE(own.pixelSize(), font.pixelSize());
+      QCOMPARE(own.pointSizeF(), font.pointSizeF());
+      QVERIFY(!own.isCopyOf(font));
+    }
+  }
+
   void laneBarsLabelsAndHeadersDrawTheirFaces() {
     const QColor fill(0xEE, 0xEE, 0xFF), ink(0x20, 0x20, 0xA0), mark(0xFF, 0, 0);
     QFont font(QStringLiteral("Inter"));
