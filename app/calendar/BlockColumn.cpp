@@ -16,6 +16,7 @@
 
 #include "app/calendar/CalendarGadgets.h"
 #include "app/calendar/CalendarInk.h"
+#include "app/calendar/PaintedEntries.h"
 #include "app/calendar/PaintedFaces.h"
 #include "app/calendar/WeekCells.h"
 #include "app/model/QmlFace.h"
@@ -137,105 +138,10 @@ namespace {
 // Past this many points either way a press on a block its person may move carries it.
 constexpr double kDragThreshold = 4;
 
-QRect blockScreenRect(const QQuickItem* item, const QRectF& local) {
-  const QRectF scene = item->mapRectToScene(local);
-  return {item->window()->mapToGlobal(scene.topLeft().toPoint()), scene.size().toSize()};
-}
-
-class ColumnAccessible : public QAccessibleObject {
- public:
-  explicit ColumnAccessible(BlockColumn* column) : QAccessibleObject(column) {}
-
-  [[nodiscard]] BlockColumn* column() const { return static_cast<BlockColumn*>(object()); }
-  [[nodiscard]] QAccessibleInterface* parent() const override {
-    BlockColumn* c = column();
-    QQuickWindow* window = c->window();
-    for (QQuickItem* p = c->parentItem(); p != nullptr; p = p->parentItem()) {
-      if (window && p == window->contentItem())
-        return QAccessible::queryAccessibleInterface(window);
-      if (QAccessibleInterface* found = QAccessible::queryAccessibleInterface(p)) return found;
-    }
-    return window ? QAccessible::queryAccessibleInterface(window) : nullptr;
-  }
-  [[nodiscard]] int childCount() const override { return column()->count(); }
-  [[nodiscard]] QAccessibleInterface* child(int index) const override {
-    return column()->entry(index);
-  }
-  [[nodiscard]] int indexOfChild(const QAccessibleInterface* c) const override {
-    const int n = column()->count();
-    for (int i = 0; i < n; ++i)
-      if (column()->entry(i) == c) return i;
-    return -1;
-  }
-  [[nodiscard]] QAccessibleInterface* childAt(int x, int y) const override {
-    BlockColumn* c = column();
-    if (!c->window()) return nullptr;
-    const QPointF at = c->mapFromScene(c->window()->mapFromGlobal(QPoint(x, y)));
-    return c->entry(c->blockAt(at.x(), at.y()));
-  }
-  [[nodiscard]] QAccessible::Role role() const override { return QAccessible::Grouping; }
-  [[nodiscard]] QAccessible::State state() const override {
-    QAccessible::State s;
-    BlockColumn* c = column();
-    if (!c->isVisible() || !c->window() || !c->window()->isVisible()) s.invisible = true;
-    return s;
-  }
-  [[nodiscard]] QString text(QAccessible::Text) const override { return {}; }
-  [[nodiscard]] QRect rect() const override {
-    BlockColumn* c = column();
-    return c->window() ? blockScreenRect(c, c->boundingRect()) : QRect();
-  }
-  [[nodiscard]] QWindow* window() const override { return column()->window(); }
-};
-
-// A block: a button named as it is spoken, pressed as a click on it.
-class BlockEntry : public QAccessibleInterface, public QAccessibleActionInterface {
- public:
-  BlockEntry(BlockColumn* column, int row) : column_(column), row_(row) {}
-
-  [[nodiscard]] bool isValid() const override { return column_ && row_ < column_->count(); }
-  [[nodiscard]] QObject* object() const override { return nullptr; }
-  [[nodiscard]] QWindow* window() const override { return column_ ? column_->window() : nullptr; }
-  [[nodiscard]] QAccessibleInterface* parent() const override {
-    return column_ ? QAccessible::queryAccessibleInterface(column_.data()) : nullptr;
-  }
-  [[nodiscard]] int childCount() const override { return 0; }
-  [[nodiscard]] QAccessibleInterface* child(int) const override { return nullptr; }
-  [[nodiscard]] int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-  [[nodiscard]] QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-  [[nodiscard]] QAccessible::Role role() const override { return QAccessible::Button; }
-  [[nodiscard]] QAccessible::State state() const override {
-    QAccessible::State s;
-    if (!isValid() || !column_->isVisible()) s.invisible = true;
-    return s;
-  }
-  [[nodiscard]] QString text(QAccessible::Text t) const override {
-    if (t != QAccessible::Name || !isValid()) return {};
-    return column_->speechOf(row_);
-  }
-  void setText(QAccessible::Text, const QString&) override {}
-  [[nodiscard]] QRect rect() const override {
-    if (!isValid() || !column_->window()) return {};
-    return blockScreenRect(column_, column_->frameOf(row_));
-  }
-  void* interface_cast(QAccessible::InterfaceType type) override {
-    return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
-                                                : nullptr;
-  }
-  [[nodiscard]] QStringList actionNames() const override { return {pressAction()}; }
-  void doAction(const QString& name) override {
-    if (name == pressAction() && isValid()) column_->press(row_);
-  }
-  [[nodiscard]] QStringList keyBindingsForAction(const QString&) const override { return {}; }
-
- private:
-  QPointer<BlockColumn> column_;
-  int row_;
-};
-
 QAccessibleInterface* blockColumnAccessible(const QString& className, QObject* object) {
   if (className == QLatin1StringView(BlockColumn::staticMetaObject.className()))
-    if (auto* column = qobject_cast<BlockColumn*>(object)) return new ColumnAccessible(column);
+    if (auto* column = qobject_cast<BlockColumn*>(object))
+      return new PaintedGroup<BlockColumn>(column);
   return nullptr;
 }
 
@@ -523,7 +429,7 @@ QAccessibleInterface* BlockColumn::entry(int row) const {
   unsigned& id = entries_[std::size_t(row)];
   if (id == 0)
     id = QAccessible::registerAccessibleInterface(
-        new BlockEntry(const_cast<BlockColumn*>(this), row));
+        new PaintedEntry<BlockColumn>(const_cast<BlockColumn*>(this), row));
   return QAccessible::accessibleInterface(id);
 }
 

@@ -137,6 +137,7 @@ class BlockColumn : public QQuickPaintedItem {
   [[nodiscard]] int count() const;
   // The topmost block at a point in the column, -1 for none.
   Q_INVOKABLE [[nodiscard]] int blockAt(double x, double y) const;
+  [[nodiscard]] int entryAt(double x, double y) const { return blockAt(x, y); }
   // Every role of the block at `row` by name; empty outside the list.
   Q_INVOKABLE [[nodiscard]] QVariantMap block(int row) const;
   [[nodiscard]] QRectF frameOf(int row) const;
