@@ -16,6 +16,7 @@
 
 #include "app/calendar/CalendarGadgets.h"
 #include "app/calendar/CalendarInk.h"
+#include "app/calendar/FollowRows.h"
 #include "app/calendar/PaintedEntries.h"
 #include "app/calendar/PaintedFaces.h"
 #include "app/calendar/WeekCells.h"
@@ -192,15 +193,7 @@ void BlockColumn::setBlocks(QObject* blocks) {
   listChanges_.clear();
   list_ = list;
   if (list_) {
-    const auto changed = [this] { changedRows(); };
-    listChanges_ = {
-        connect(list_, &QAbstractItemModel::rowsInserted, this, changed),
-        connect(list_, &QAbstractItemModel::rowsRemoved, this, changed),
-        connect(list_, &QAbstractItemModel::rowsMoved, this, changed),
-        connect(list_, &QAbstractItemModel::dataChanged, this, changed),
-        connect(list_, &QAbstractItemModel::modelReset, this, changed),
-        connect(list_, &QAbstractItemModel::layoutChanged, this, changed),
-    };
+    listChanges_ = followRows(list_, this, [this] { changedRows(); });
   }
   Q_EMIT blocksChanged();
   changedRows();

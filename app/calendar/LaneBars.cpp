@@ -12,6 +12,7 @@
 
 #include "app/calendar/BlockColumn.h"
 #include "app/calendar/CalendarInk.h"
+#include "app/calendar/FollowRows.h"
 #include "app/calendar/PaintedEntries.h"
 #include "app/calendar/PaintedFaces.h"
 #include "app/model/QmlFace.h"
@@ -150,15 +151,7 @@ void LaneBars::setLanes(QObject* lanes) {
   listChanges_.clear();
   list_ = list;
   if (list_) {
-    const auto changed = [this] { changedRows(); };
-    listChanges_ = {
-        connect(list_, &QAbstractItemModel::rowsInserted, this, changed),
-        connect(list_, &QAbstractItemModel::rowsRemoved, this, changed),
-        connect(list_, &QAbstractItemModel::rowsMoved, this, changed),
-        connect(list_, &QAbstractItemModel::dataChanged, this, changed),
-        connect(list_, &QAbstractItemModel::modelReset, this, changed),
-        connect(list_, &QAbstractItemModel::layoutChanged, this, changed),
-    };
+    listChanges_ = followRows(list_, this, [this] { changedRows(); });
   }
   Q_EMIT lanesChanged();
   changedRows();

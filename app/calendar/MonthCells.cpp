@@ -13,6 +13,7 @@
 #include "app/calendar/CalendarGadgets.h"
 #include "app/calendar/CalendarInk.h"
 #include "app/calendar/CalendarState.h"
+#include "app/calendar/FollowRows.h"
 #include "app/kit/Days.h"
 #include "app/kit/MinuteClock.h"
 #include "app/kit/TextSize.h"
@@ -242,15 +243,7 @@ void MonthDayFace::setBars(QObject* bars) {
   barsChange_.clear();
   bars_ = list;
   if (bars_) {
-    const auto sync = [this] { syncBars(); };
-    barsChange_ = {
-        connect(bars_, &QAbstractItemModel::rowsInserted, this, sync),
-        connect(bars_, &QAbstractItemModel::rowsRemoved, this, sync),
-        connect(bars_, &QAbstractItemModel::rowsMoved, this, sync),
-        connect(bars_, &QAbstractItemModel::modelReset, this, sync),
-        connect(bars_, &QAbstractItemModel::layoutChanged, this, sync),
-        connect(bars_, &QAbstractItemModel::dataChanged, this, sync),
-    };
+    barsChange_ = followRows(bars_, this, [this] { syncBars(); });
   }
   syncBars();
   Q_EMIT barsChanged();
