@@ -99,18 +99,8 @@ void drawPlaced(QPainter* painter, const PlacedBlock& b) {
     return;
   }
   // A pending block fades as a whole, its texts with its fill.
-  const qreal ratio = painter->device()->devicePixelRatioF();
-  QImage layer((b.box.size() * ratio).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
-  layer.setDevicePixelRatio(ratio);
-  layer.fill(Qt::transparent);
-  {
-    QPainter p(&layer);
-    drawBlock(&p, QRectF(QPointF(0, 0), b.box.size()), b.picture, b.metrics);
-  }
-  painter->save();
-  painter->setOpacity(0.7);
-  painter->drawImage(b.box.topLeft(), layer);
-  painter->restore();
+  drawFaded(painter, b.box, 0.7,
+            [&](QPainter* p, const QRectF& at) { drawBlock(p, at, b.picture, b.metrics); });
 }
 
 namespace {
@@ -179,11 +169,6 @@ void BlockColumn::watchWindow(QQuickWindow* window) {
         Qt::DirectConnection);
 }
 
-BlockColumn::~BlockColumn() {
-  for (unsigned id : entries_)
-    if (id != 0) QAccessible::deleteAccessibleInterface(id);
-}
-
 QObject* BlockColumn::blocks() const { return list_; }
 
 void BlockColumn::setBlocks(QObject* blocks) {
@@ -229,9 +214,7 @@ void BlockColumn::findOpen() {
 
 void BlockColumn::changedRows() {
   const int n = count();
-  for (std::size_t i = std::size_t(n); i < entries_.size(); ++i)
-    if (entries_[i] != 0) QAccessible::deleteAccessibleInterface(entries_[i]);
-  if (entries_.size() > std::size_t(n)) entries_.resize(std::size_t(n));
+  entries_.keep(n);
   // A block dropped while carried is let go; one handed another item keeps the one picked up.
   if (carried_ >= n) endDrag(false);
   if (pressRow_ >= n) pressRow_ = -1;
@@ -417,13 +400,7 @@ void BlockColumn::mouseUngrabEvent() {
 }
 
 QAccessibleInterface* BlockColumn::entry(int row) const {
-  if (row < 0 || row >= count()) return nullptr;
-  if (entries_.size() <= std::size_t(row)) entries_.resize(std::size_t(row) + 1, 0);
-  unsigned& id = entries_[std::size_t(row)];
-  if (id == 0)
-    id = QAccessible::registerAccessibleInterface(
-        new PaintedEntry<BlockColumn>(const_cast<BlockColumn*>(this), row));
-  return QAccessible::accessibleInterface(id);
+  return entries_.at(const_cast<BlockColumn*>(this), row);
 }
 
 std::vector<PlacedBlock> BlockColumn::placedIn(double top, double bottom, QPointF origin) const {

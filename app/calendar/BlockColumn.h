@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/calendar/PaintedEntries.h"
 #include "app/calendar/WeekCells.h"
 
 class QAccessibleInterface;
@@ -113,7 +114,6 @@ class BlockColumn : public QQuickPaintedItem {
 
  public:
   explicit BlockColumn(QQuickItem* parent = nullptr);
-  ~BlockColumn() override;
 
   [[nodiscard]] QObject* blocks() const;
   void setBlocks(QObject* blocks);
@@ -228,7 +228,7 @@ class BlockColumn : public QQuickPaintedItem {
   QRectF shown_;
   // What has been drawn since the last full redraw, from top to bottom.
   double bandTop_ = 0, bandBottom_ = 0;
-  mutable std::vector<unsigned> entries_;  // accessible ids by row, 0 where none was made
+  mutable PaintedEntries<BlockColumn> entries_;
 };
 
 }  // namespace vusk::calendar

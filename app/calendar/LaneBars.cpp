@@ -51,18 +51,9 @@ void drawPlacedBar(QPainter* painter, const PlacedBar& b, const LaneMetrics& met
     return;
   }
   // A pending bar fades as a whole, its text with its fill.
-  const qreal ratio = painter->device()->devicePixelRatioF();
-  QImage layer((b.box.size() * ratio).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
-  layer.setDevicePixelRatio(ratio);
-  layer.fill(Qt::transparent);
-  {
-    QPainter p(&layer);
-    drawLaneBar(&p, QRectF(QPointF(0, 0), b.box.size()), b.picture, metrics, b.shift);
-  }
-  painter->save();
-  painter->setOpacity(0.7);
-  painter->drawImage(b.box.topLeft(), layer);
-  painter->restore();
+  drawFaded(painter, b.box, 0.7, [&](QPainter* p, const QRectF& at) {
+    drawLaneBar(p, at, b.picture, metrics, b.shift);
+  });
 }
 
 std::vector<PlacedBar> placedBars(const app::KeyedList& list, QPointF origin) {
@@ -137,11 +128,6 @@ void LaneBars::drawAway() {
   away_ = std::move(away);
 }
 
-LaneBars::~LaneBars() {
-  for (unsigned id : entries_)
-    if (id != 0) QAccessible::deleteAccessibleInterface(id);
-}
-
 QObject* LaneBars::lanes() const { return list_; }
 
 void LaneBars::setLanes(QObject* lanes) {
@@ -202,9 +188,7 @@ void LaneBars::findOpen() {
 
 void LaneBars::changedRows() {
   const int n = count();
-  for (std::size_t i = std::size_t(n); i < entries_.size(); ++i)
-    if (entries_[i] != 0) QAccessible::deleteAccessibleInterface(entries_[i]);
-  if (entries_.size() > std::size_t(n)) entries_.resize(std::size_t(n));
+  entries_.keep(n);
   if (pressRow_ >= n) pressRow_ = -1;
   findOpen();
   full_ = true;
@@ -249,13 +233,7 @@ void LaneBars::press(int row) {
 }
 
 QAccessibleInterface* LaneBars::entry(int row) const {
-  if (row < 0 || row >= count()) return nullptr;
-  if (entries_.size() <= std::size_t(row)) entries_.resize(std::size_t(row) + 1, 0);
-  unsigned& id = entries_[std::size_t(row)];
-  if (id == 0)
-    id = QAccessible::registerAccessibleInterface(
-        new PaintedEntry<LaneBars>(const_cast<LaneBars*>(this), row));
-  return QAccessible::accessibleInterface(id);
+  return entries_.at(const_cast<LaneBars*>(this), row);
 }
 
 void LaneBars::mousePressEvent(QMouseEvent* event) {

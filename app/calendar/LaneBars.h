@@ -17,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/calendar/PaintedEntries.h"
 #include "app/calendar/WeekCells.h"
 
 class QAccessibleInterface;
@@ -61,7 +62,6 @@ class LaneBars : public QQuickPaintedItem {
 
  public:
   explicit LaneBars(QQuickItem* parent = nullptr);
-  ~LaneBars() override;
 
   [[nodiscard]] QObject* lanes() const;
   void setLanes(QObject* lanes);
@@ -132,7 +132,7 @@ class LaneBars : public QQuickPaintedItem {
   int openRow_ = -1;
   int pressRow_ = -1;
   QString pressId_;
-  mutable std::vector<unsigned> entries_;  // accessible ids by row, 0 where none was made
+  mutable PaintedEntries<LaneBars> entries_;
 };
 
 }  // namespace vusk::calendar

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <vector>
 
 namespace vusk::calendar {
 
@@ -107,6 +108,34 @@ class PaintedEntry : public QAccessibleInterface, public QAccessibleActionInterf
  private:
   QPointer<Owner> owner_;
   int row_;
+};
+
+// The accessible entries an owner has made, by row: made on the first ask, let go with their rows
+// and with the owner.
+template <class Owner>
+class PaintedEntries {
+ public:
+  PaintedEntries() = default;
+  PaintedEntries(const PaintedEntries&) = delete;
+  PaintedEntries& operator=(const PaintedEntries&) = delete;
+  ~PaintedEntries() { keep(0); }
+
+  [[nodiscard]] QAccessibleInterface* at(Owner* owner, int row) {
+    if (row < 0 || row >= owner->count()) return nullptr;
+    if (ids_.size() <= std::size_t(row)) ids_.resize(std::size_t(row) + 1, 0);
+    unsigned& id = ids_[std::size_t(row)];
+    if (id == 0) id = QAccessible::registerAccessibleInterface(new PaintedEntry<Owner>(owner, row));
+    return QAccessible::accessibleInterface(id);
+  }
+  // Lets go of the entries of the rows from `rows` on.
+  void keep(int rows) {
+    for (std::size_t i = std::size_t(rows); i < ids_.size(); ++i)
+      if (ids_[i] != 0) QAccessible::deleteAccessibleInterface(ids_[i]);
+    if (ids_.size() > std::size_t(rows)) ids_.resize(std::size_t(rows));
+  }
+
+ private:
+  std::vector<unsigned> ids_;  // accessible ids by row, 0 where none was made
 };
 
 }  // namespace vusk::calendar

@@ -596,6 +596,22 @@ QFont ownFont(const QFont& font) {
   return own;
 }
 
+void drawFaded(QPainter* painter, const QRectF& box, double opacity,
+               const std::function<void(QPainter*, const QRectF&)>& draw) {
+  const qreal ratio = painter->device()->devicePixelRatioF();
+  QImage layer((box.size() * ratio).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+  layer.setDevicePixelRatio(ratio);
+  layer.fill(Qt::transparent);
+  {
+    QPainter p(&layer);
+    draw(&p, QRectF(QPointF(0, 0), box.size()));
+  }
+  painter->save();
+  painter->setOpacity(opacity);
+  painter->drawImage(box.topLeft(), layer);
+  painter->restore();
+}
+
 const QFont& threadFont(const QFont& font) {
   thread_local std::deque<QFont> made;
   for (const QFont& f : made)

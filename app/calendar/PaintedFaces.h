@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 
 namespace vusk::calendar {
 
@@ -511,6 +512,10 @@ double drawCentred(QPainter* painter, const QString& text, const QFont& font, co
 // A copy of the font sharing nothing with it: a font's copies share what it caches as it is
 // used, which a face drawn on another thread must not touch.
 [[nodiscard]] QFont ownFont(const QFont& font);
+// Draws what `draw(painter, box)` draws at `box`, faded as a whole (texts with their fill) to
+// `opacity`: through a picture of its own, so overlapping parts do not show through each other.
+void drawFaded(QPainter* painter, const QRectF& box, double opacity,
+               const std::function<void(QPainter*, const QRectF&)>& draw);
 // The calling thread's own font like `font`, made there on its first ask and kept with the thread:
 // a worker drawing with it shares nothing with other threads, and finds it warm the next time.
 // `font` itself is only read, so copies of it may be handed to several threads at once.

@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/inbox/DrawnText.h"
 #include "core/issues.h"
 
 namespace vusk::kit {
@@ -40,14 +41,7 @@ class HistoryLineFace : public QQuickPaintedItem {
   Q_PROPERTY(QString spoken READ spoken NOTIFY faceChanged)
 
  public:
-  // One text as drawn: its text, font and colour, its top left and width.
-  struct Text {
-    QString text;
-    QFont font;
-    QColor color;
-    QPointF at;
-    double width = 0;
-  };
+  using Text = DrawnText;
   // A status drawn as its glyph in the square `box`.
   struct Glyph {
     WorkflowStateRecord status;

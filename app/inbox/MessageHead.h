@@ -16,6 +16,8 @@
 #include <QString>
 #include <vector>
 
+#include "app/inbox/DrawnText.h"
+
 namespace vusk::kit {
 class Env;
 }
@@ -34,14 +36,7 @@ class MessageHead : public QQuickPaintedItem {
   Q_PROPERTY(QString spoken READ spoken NOTIFY faceChanged)
 
  public:
-  // One text as drawn: its text, font and colour, and its top left.
-  struct Text {
-    QString text;
-    QFont font;
-    QColor color;
-    QPointF at;
-    double width = 0;
-  };
+  using Text = DrawnText;
 
   explicit MessageHead(QQuickItem* parent = nullptr);
 
