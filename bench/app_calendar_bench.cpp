@@ -44,6 +44,7 @@
 #include "app/calls/CallsState.h"
 #include "app/kit/Days.h"
 #include "app/model/AppModel.h"
+#include "app/model/SharedRecords.h"
 #include "app/plugins.h"
 #include "app/services/AppEnv.h"
 #include "app/services/VuskApp.h"
@@ -51,6 +52,7 @@
 #include "bench/frame_scene.h"
 #include "bench/seeded_cache.h"
 #include "core/calendar.h"
+#include "core/calendar_feed.h"
 #include "core/chat.h"
 #include "core/engine/credentials.h"
 #include "core/engine/inner.h"
@@ -184,6 +186,14 @@ struct World {
     if (!read) throw std::runtime_error(read.error().text());
     return std::move(*read);
   }
+  // The same as a reload reads them: shared, an item equal to one held handed over as that one.
+  [[nodiscard]] std::vector<SharedCalendarItem> shared(
+      QDate from, QDate to, std::span<const SharedCalendarItem> held) const {
+    const auto at = [](QDate d) { return d.startOfDay(QTimeZone::utc()).toSecsSinceEpoch(); };
+    auto read = sharedCalendarItems(*client, kWorkspace.str(), at(from), at(to), teammates, held);
+    if (!read) throw std::runtime_error(read.error().text());
+    return std::move(*read);
+  }
 };
 
 World& world() {
@@ -219,24 +229,34 @@ std::unique_ptr<app::AppModel> benchModel(const QTemporaryDir& dir) {
   return model;
 }
 
+// The core's read of a reload: 0 and 1 the plain read (week, month), 2 and 3 the shared one a
+// reload makes, handing over the items of the read before.
 void BM_CoreRead(benchmark::State& state) {
-  const bool month = state.range(0) == 1;
+  const bool month = state.range(0) % 2 == 1;
+  const bool shared = state.range(0) >= 2;
   const QDate from = month ? kMarchGrid : kWeek;
   const QDate to = from.addDays(month ? 42 : 7);
   std::size_t items = 0;
+  std::vector<SharedCalendarItem> held;
   for (auto _ : state) {
-    auto read = world().items(from, to);
-    items = read.size();
-    benchmark::DoNotOptimize(read);
+    if (shared) {
+      held = world().shared(from, to, held);
+      items = held.size();
+    } else {
+      auto read = world().items(from, to);
+      items = read.size();
+      benchmark::DoNotOptimize(read);
+    }
   }
   state.counters["items"] = static_cast<double>(items);
-  state.SetLabel(month ? "month" : "week");
+  state.SetLabel(fmt::format("{}{}", month ? "month" : "week", shared ? ", shared" : ""));
 }
-BENCHMARK(BM_CoreRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CoreRead)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
-// The app's part of a reload: the fresh items compared with the held ones, the visible list
+// The app's part of a reload: the fresh items taken in place of the held ones, the visible list
 // diffed and, in month mode, the 42 cells rebuilt; one item's title changes between rounds, as
-// after an edit. The copy standing for the core's fresh read is not timed.
+// after an edit. The core hands every item it reads unchanged over as the one held, so what
+// stands for its fresh read (not timed) is the held items with the edited one made anew.
 void BM_ReloadAppPart(benchmark::State& state) {
   const bool month = state.range(0) == 1;
   QTemporaryDir dir;
@@ -252,7 +272,7 @@ void BM_ReloadAppPart(benchmark::State& state) {
     cells = std::make_unique<calendar::MonthCells>(&cal, nullptr);
     cells->setCellHeight(130);
   }
-  cal.setCalendarItems(items);
+  cal.showCalendarItems(app::shareAll(items));
   cal.setProjectChoices(choices);
 
   int announced = 0;
@@ -265,9 +285,8 @@ void BM_ReloadAppPart(benchmark::State& state) {
   QObject::connect(cal.visibleList(), &QAbstractItemModel::rowsRemoved, count);
   if (cells) QObject::connect(cells->cells(), &QAbstractItemModel::dataChanged, count);
   {
-    // An unchanged reload announces nothing.
-    std::vector<CalendarItem> same = items;
-    cal.setCalendarItems(std::move(same));
+    // An unchanged reload announces nothing, even with every item made anew.
+    cal.showCalendarItems(app::shareAll(items));
     cal.setProjectChoices(choices);
   }
   state.counters["unchanged_signals"] = announced;
@@ -277,9 +296,10 @@ void BM_ReloadAppPart(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     items[edited].title = (flip = !flip) ? "Meeting, moved" : "Meeting";
-    std::vector<CalendarItem> fresh = items;
+    std::vector<SharedCalendarItem> fresh = cal.heldCalendarItems();
+    fresh[edited] = std::make_shared<const CalendarItem>(items[edited]);
     state.ResumeTiming();
-    cal.setCalendarItems(std::move(fresh));
+    cal.showCalendarItems(std::move(fresh));
     cal.setProjectChoices(choices);
   }
   state.counters["items"] = static_cast<double>(cal.visibleCalendarItems().size());

@@ -8,10 +8,12 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/calendar_feed.h"
 #include "core/calendar_p.h"
 #include "core/dates.h"
 #include "core/engine/clock.h"
 #include "core/engine/frame.h"
+#include "core/engine/held.h"
 #include "core/engine/optimistic.h"
 #include "core/engine/session.h"
 #include "core/engine/text.h"
@@ -578,6 +580,17 @@ Result<std::vector<CalendarItem>> VuskClient::calendarItems(
   const Zone z = zone();
   return items_in(inner_->lock_store(), workspaceId, me, from, to, people, z,
                   inner_->now().seconds);
+}
+
+Result<std::vector<SharedCalendarItem>> sharedCalendarItems(
+    const VuskClient& client, std::string_view workspaceId, std::int64_t from, std::int64_t to,
+    const std::vector<std::string>& people, std::span<const SharedCalendarItem> previous) {
+  VUSK_TRY(std::vector<CalendarItem> items, client.calendarItems(workspaceId, from, to, people));
+  HeldRecords<CalendarItem> held(previous);
+  std::vector<SharedCalendarItem> out;
+  out.reserve(items.size());
+  for (CalendarItem& item : items) out.push_back(held.share(std::move(item)));
+  return out;
 }
 
 Op<std::string> VuskClient::createEvent(std::string workspaceId, EventInput input) const {

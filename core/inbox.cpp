@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "core/engine/held.h"
 #include "core/engine/session.h"
 #include "core/engine/text.h"
 #include "core/inbox_feed.h"
@@ -1167,33 +1168,6 @@ bool InboxFeed::operator==(const InboxFeed& o) const {
 
 namespace {
 
-// Finds the held item of an id: where the last one was found first (a reload mostly keeps the
-// order), else by a table of the held ids made at the first miss.
-class HeldItems {
- public:
-  explicit HeldItems(std::span<const SharedInboxItem> held) : held_(held) {}
-
-  [[nodiscard]] const SharedInboxItem* find(const std::string& id) {
-    if (next_ < held_.size() && held_[next_] && held_[next_]->id == id) return &held_[next_++];
-    if (held_.empty()) return nullptr;
-    if (by_id_.empty()) {
-      by_id_.reserve(held_.size());
-      for (std::size_t i = 0; i < held_.size(); ++i) {
-        if (held_[i]) by_id_.try_emplace(held_[i]->id, i);
-      }
-    }
-    const auto it = by_id_.find(id);
-    if (it == by_id_.end()) return nullptr;
-    next_ = it->second + 1;
-    return &held_[it->second];
-  }
-
- private:
-  std::span<const SharedInboxItem> held_;
-  std::size_t next_ = 0;
-  std::unordered_map<std::string_view, std::size_t> by_id_;
-};
-
 // The whole feed of one snapshot with its items settled and shared, and what it takes to make any
 // item's events; the last one made is kept for the next read, which takes it while the snapshot
 // is the same and the clock has moved no window edge or snooze end past anything in it.
@@ -1247,16 +1221,11 @@ std::shared_ptr<const SettledFeed> settled_feed(std::shared_ptr<const inbox::Dat
     if (a->item.latestAt != b->item.latestAt) return a->item.latestAt > b->item.latestAt;
     return a->item.id < b->item.id;
   });
-  HeldItems held(previous);
+  HeldRecords<InboxItem> held(previous);
   out->entries.reserve(kept.size());
   for (inbox::Raw* raw : kept) {
     // Compared while the fresh item is just made; the held one is kept as it is.
-    SharedInboxItem item;
-    if (const SharedInboxItem* was = held.find(raw->item.id); was && **was == raw->item) {
-      item = *was;
-    } else {
-      item = std::make_shared<const InboxItem>(std::move(raw->item));
-    }
+    SharedInboxItem item = held.share(std::move(raw->item));
     inbox::tally_item(out->counts, *item);
     inbox::wake_of_item(out->nextWake, *item);
     out->entries.push_back({std::move(item), raw});

@@ -2,6 +2,7 @@
 // The calendar's records as QML value types (see app/model/GadgetFace.h).
 
 #include "app/model/GadgetFace.h"
+#include "app/model/SharedRecords.h"
 #include "core/calendar.h"
 
 namespace vusk::app {
@@ -23,6 +24,19 @@ struct RowTraits<CalendarItem> {
     static const RowRole<CalendarItem> list[] = {
         {"record", [](const CalendarItem& r) { return toQml(r); }},
         {"recordId", [](const CalendarItem& r) { return toQml(r.id); }},
+    };
+    return list;
+  }
+};
+
+// The same row over the record a reload shares: an unchanged item is told by its address.
+template <>
+struct RowTraits<SharedRow<CalendarItem>> {
+  static KeyRef key(const SharedRow<CalendarItem>& r, std::size_t) { return {{}, r.record->id}; }
+  static std::span<const RowRole<SharedRow<CalendarItem>>> roles() {
+    static const RowRole<SharedRow<CalendarItem>> list[] = {
+        {"record", [](const SharedRow<CalendarItem>& r) { return toQml(*r.record); }},
+        {"recordId", [](const SharedRow<CalendarItem>& r) { return toQml(r.record->id); }},
     };
     return list;
   }

@@ -124,10 +124,25 @@ void CalendarState::reloadCalendar() {
   const std::string& ws = *m.workspaceId();
   const auto [start, end] = calendarRange();
   const std::vector<std::string> people(m_shownTeammates.begin(), m_shownTeammates.end());
-  // The setters compare: an unchanged read announces nothing.
-  setCalendarItems(app::orEmpty(client->calendarItems(
-      ws, days_.start(start).toSecsSinceEpoch(), days_.start(end).toSecsSinceEpoch(), people)));
+  // An unchanged read announces nothing: the items compare by address, the rest in the setter.
+  showCalendarItems(app::orEmpty(
+      sharedCalendarItems(*client, ws, days_.start(start).toSecsSinceEpoch(),
+                          days_.start(end).toSecsSinceEpoch(), people, heldCalendarItems())));
   setProjectChoices(app::orEmpty(client->projectChoices(ws)));
+}
+
+const std::vector<SharedCalendarItem>& CalendarState::heldCalendarItems() const {
+  if (std::exchange(heldStale_, false)) held_ = app::shareAll(m_calendarItems);
+  return held_;
+}
+
+void CalendarState::showCalendarItems(std::vector<SharedCalendarItem> items) {
+  if (std::exchange(heldStale_, false)) held_ = app::shareAll(m_calendarItems);
+  if (!app::takeShared(m_calendarItems, held_, std::move(items))) return;
+  // What the field's setter does on a change, without its comparison of every item.
+  face_calendarItems.update(m_calendarItems);
+  Q_EMIT calendarItemsChanged();
+  showVisible();
 }
 
 void CalendarState::showVisible() {
@@ -137,15 +152,31 @@ void CalendarState::showVisible() {
     for (const CalendarItem& i : m_calendarItems)
       if (!m_hiddenCalendars.contains(i.calendar)) visible_.push_back(i);
   }
-  if (visibleListRead_) visibleList_->assign(visibleCalendarItems());
+  if (visibleListRead_) assignVisibleList();
   Q_EMIT visibleChanged();
 }
 
-app::KeyedList* CalendarState::visibleList() const {
-  if (!visibleListRead_) {
-    visibleListRead_ = true;
-    visibleList_->assign(visibleCalendarItems());
+void CalendarState::assignVisibleList() const {
+  const std::vector<SharedCalendarItem>& held = heldCalendarItems();
+  std::vector<SharedCalendarItem> shown;
+  if (!m_hiddenCalendars.empty()) {
+    for (const SharedCalendarItem& i : held)
+      if (!m_hiddenCalendars.contains(i->calendar)) shown.push_back(i);
   }
+  using Row = app::SharedRow<CalendarItem>;
+  visibleList_->assignFrom<Row>(
+      m_hiddenCalendars.empty() ? held : shown,
+      [](const SharedCalendarItem& i, std::size_t) {
+        return app::KeyRef{{}, i->id};
+      },
+      [](const Row& row, const SharedCalendarItem& i) {
+        return row.record == i || *row.record == *i;
+      },
+      [](const SharedCalendarItem& i) { return Row{i}; });
+}
+
+app::KeyedList* CalendarState::visibleList() const {
+  if (!std::exchange(visibleListRead_, true)) assignVisibleList();
   return visibleList_.get();
 }
 

@@ -27,6 +27,7 @@
 #include "app/model/QmlFace.h"
 #include "app/model/TaskGadgets.h"
 #include "core/calendar.h"
+#include "core/calendar_feed.h"
 #include "core/calls.h"
 #include "core/issues.h"
 
@@ -113,6 +114,10 @@ class CalendarState : public app::FeatureState {
 
   // Reads the shown range again while the calendar space is current.
   void reloadCalendar();
+  // What a reload hands over: the items, an unchanged one as the one held, which stays as it is.
+  void showCalendarItems(std::vector<SharedCalendarItem> items);
+  // The loaded items as the last reload handed them over (or shared copies of those set).
+  [[nodiscard]] const std::vector<SharedCalendarItem>& heldCalendarItems() const;
   void toggleCalendar(const std::string& id);
   void toggleTeammate(const std::string& userId);
   // n days, weeks, or months (from the 1st) from the anchor; the card closes.
@@ -212,15 +217,22 @@ class CalendarState : public app::FeatureState {
   }
   void teammatesSet(bool, const TextSet&) { reloadCalendar(); }
   void itemsSet(bool changed, const std::vector<CalendarItem>&) {
-    if (changed) showVisible();
+    if (!changed) return;
+    heldStale_ = true;
+    showVisible();
   }
+  void assignVisibleList() const;
   void storeCalendarMode(bool changed, const CalendarMode&);
   void storeHiddenCalendars(bool changed, const TextSet&);
 
   kit::Days days_;  // first: the fields' initial values read it
-  std::unique_ptr<app::KeyedList> visibleList_ = app::KeyedList::of<CalendarItem>();
+  std::unique_ptr<app::KeyedList> visibleList_ = app::KeyedList::of<app::SharedRow<CalendarItem>>();
   mutable bool visibleListRead_ = false;
   std::vector<CalendarItem> visible_;
+  // The loaded items as shared records; stale once the items were set outright, and made again
+  // when next read.
+  mutable std::vector<SharedCalendarItem> held_;
+  mutable bool heldStale_ = false;
   mutable std::uint64_t guestReads_ = 0;
   VUSK_CALENDAR_FIELDS(VUSK_FIELD_STORAGE)
 };

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <unordered_map>
 
 #include "app/calendar/CalendarState.h"
 #include "app/chat/ChatPane.h"
@@ -15,6 +14,7 @@
 #include "app/kit/InboxTime.h"
 #include "app/kit/Theme.h"
 #include "app/model/AppModel.h"
+#include "app/model/SharedRecords.h"
 #include "app/settings/SettingsState.h"
 #include "app/setup/SetupState.h"
 #include "app/sharing/SharingState.h"
@@ -211,44 +211,9 @@ std::optional<double> InboxState::wakeIn() const {
 }
 
 void InboxState::showItems(std::vector<SharedInboxItem> next) {
-  // Where the ids stand as shown, only the items handed over anew are read: one equal to the one
-  // shown becomes that one again.
-  bool aligned = next.size() == shown_.size();
-  std::vector<std::size_t> changed;
-  for (std::size_t i = 0; aligned && i < next.size(); ++i) {
-    if (next[i] == shown_[i]) continue;
-    if (next[i]->id != shown_[i]->id) {
-      aligned = false;
-    } else if (*next[i] == *shown_[i]) {
-      next[i] = shown_[i];
-    } else {
-      changed.push_back(i);
-    }
-  }
-  if (aligned) {
-    for (const std::size_t i : changed) m_inboxItems[i] = *next[i];
-  } else {
-    // Another order or other rows: the field's copy of an item still handed over moves to its
-    // new place, the rest are copied.
-    std::unordered_map<const InboxItem*, std::size_t> was;
-    was.reserve(shown_.size());
-    for (std::size_t j = 0; j < shown_.size(); ++j) was.try_emplace(shown_[j].get(), j);
-    std::vector<InboxItem> values;
-    values.reserve(next.size());
-    for (const SharedInboxItem& item : next) {
-      const auto it = was.find(item.get());
-      if (it == was.end()) {
-        values.push_back(*item);
-        continue;
-      }
-      values.push_back(std::move(m_inboxItems[it->second]));
-      was.erase(it);
-    }
-    m_inboxItems = std::move(values);
-  }
-  shown_ = std::move(next);
+  const bool changed = app::takeShared(m_inboxItems, shown_, std::move(next));
   // What the field's setter does on a change, without its comparison of every item.
-  if (!aligned || !changed.empty()) {
+  if (changed) {
     face_inboxItems.update(m_inboxItems);
     Q_EMIT inboxItemsChanged();
   }
@@ -256,11 +221,7 @@ void InboxState::showItems(std::vector<SharedInboxItem> next) {
 }
 
 void InboxState::inboxItemsSet(bool changed, const std::vector<InboxItem>&) {
-  if (!changed) return;
-  shown_.clear();
-  shown_.reserve(m_inboxItems.size());
-  for (const InboxItem& item : m_inboxItems)
-    shown_.push_back(std::make_shared<const InboxItem>(item));
+  if (changed) shown_ = app::shareAll(m_inboxItems);
 }
 
 void InboxState::openedInboxItem() {

@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <functional>
 #include <future>
 #include <limits>
+#include <span>
 
+#include "core/calendar_feed.h"
 #include "core/calendar_p.h"
 #include "core/engine/frame.h"
 #include "tests/support/sync_fixture.h"
@@ -1055,6 +1058,41 @@ TEST_F(EventWriteTest, MoveShiftsOnlyTheTimes) {
                         R"("patch":{{"starts_at":"2025-03-12T10:00:00Z","ends_at":)"
                         R"("2025-03-12T11:00:00Z"}}}}]}})",
                         workspace.str(), event_id));
+}
+
+TEST_F(EventWriteTest, ASharedReadHandsUnchangedItemsOverAsTheOnesHeld) {
+  seed(90, {{me, Rsvp::yes, at(utc(2025, 3, 1))}});
+  seed(91, {{me, Rsvp::yes, at(utc(2025, 3, 1))}});
+  const std::int64_t from = utc(2025, 3, 12), to = utc(2025, 3, 13);
+  const auto read = [&](std::span<const SharedCalendarItem> held) {
+    auto got = sharedCalendarItems(*client, workspace.str(), from, to, {}, held);
+    EXPECT_TRUE(got) << got.error().text();
+    return got ? *got : std::vector<SharedCalendarItem>{};
+  };
+  const auto values = [](const std::vector<SharedCalendarItem>& shared) {
+    std::vector<CalendarItem> out;
+    for (const auto& item : shared) out.push_back(*item);
+    return out;
+  };
+
+  const auto first = read({});
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(values(first), client->calendarItems(workspace.str(), from, to, {}).value());
+  EXPECT_EQ(read(first), first);  // the same records, by address
+
+  // Held in another order, with one no longer read and a stranger: still found by id.
+  const auto stranger = std::make_shared<const CalendarItem>(CalendarItem{.id = "x"});
+  const auto again = read(std::vector{stranger, first[1], first[0]});
+  EXPECT_EQ(again, first);
+
+  // A moved event is a new record; the other stays the one held.
+  ASSERT_TRUE(client->moveEvent(workspace.str(), sid(90), 1800).wait());
+  const auto moved = read(first);
+  EXPECT_EQ(values(moved), client->calendarItems(workspace.str(), from, to, {}).value());
+  for (std::size_t k = 0; k < moved.size(); ++k) {
+    const bool same = std::find(first.begin(), first.end(), moved[k]) != first.end();
+    EXPECT_EQ(same, moved[k]->eventId != sid(90)) << moved[k]->title;
+  }
 }
 
 TEST_F(EventWriteTest, MoveRefusesAllDayEventsAndShiftsOutOfRange) {

@@ -26,6 +26,7 @@
 #include "app/calendar/PaintedFaces.h"
 #include "app/calendar/WeekCells.h"
 #include "app/model/AppModel.h"
+#include "app/model/SharedRecords.h"
 #include "app/plugins.h"
 #include "core/chat.h"
 #include "core/sidebar.h"
@@ -389,6 +390,55 @@ class CalendarStateTest : public QObject {
     QCOMPARE(items.count(), 0);
     c.toggleCalendar("workspace");
     QCOMPARE(c.visibleList()->count(), 2);
+  }
+
+  void aReloadTellsUnchangedItemsByAddress() {
+    test::TempDir dir;
+    AppModel m(berlinEnv(dir));
+    CalendarState c(m);
+    const CalendarItem a =
+        item("a", "event", at(QDate(2026, 3, 10), 9), at(QDate(2026, 3, 10), 10));
+    CalendarItem b = a;
+    b.id = "b";
+    b.calendar = "workspace";
+    c.setCalendarItems({a, b});
+    KeyedList* list = c.visibleList();
+    const std::vector<SharedCalendarItem> held = c.heldCalendarItems();
+    QCOMPARE(held.size(), 2u);
+    QCOMPARE(*held[1], b);
+    QSignalSpy items(&c, &CalendarState::calendarItemsChanged);
+    QSignalSpy visible(&c, &CalendarState::visibleChanged);
+    QSignalSpy rows(list, &QAbstractItemModel::dataChanged);
+    QSignalSpy moved(list, &QAbstractItemModel::rowsMoved);
+
+    // The records held, or equal ones made anew: nothing is told, and the held ones stay.
+    c.showCalendarItems(held);
+    c.showCalendarItems(app::shareAll(std::vector{a, b}));
+    QCOMPARE(items.count(), 0);
+    QCOMPARE(visible.count(), 0);
+    QCOMPARE(rows.count(), 0);
+    QCOMPARE(c.heldCalendarItems(), held);
+
+    // One changed: its value and its row alone (announced once a view read it).
+    for (int row = 0; row < 2; ++row) (void)list->data(list->index(row), KeyedList::FirstRole);
+    CalendarItem later = b;
+    later.title = "Moved";
+    const auto fresh = std::make_shared<const CalendarItem>(later);
+    c.showCalendarItems({held[0], fresh});
+    QCOMPARE(items.count(), 1);
+    QCOMPARE(rows.count(), 1);
+    QCOMPARE(rows[0][0].toModelIndex().row(), 1);
+    QCOMPARE(c.calendarItems(), (std::vector{a, later}));
+    QCOMPARE(c.heldCalendarItems()[0], held[0]);
+
+    // Another order: the rows move; with a calendar hidden the list shows the others.
+    c.showCalendarItems({fresh, held[0]});
+    QCOMPARE(c.calendarItems(), (std::vector{later, a}));
+    QCOMPARE(moved.count(), 1);
+    c.toggleCalendar("workspace");
+    QCOMPARE(list->count(), 1);
+    QCOMPARE(list->data(list->index(0), list->roleNames().key("recordId")).toString(),
+             QStringLiteral("a"));
   }
 
   void oneOpenCard() {
