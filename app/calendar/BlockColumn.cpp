@@ -9,8 +9,13 @@
 #include <QQuickWindow>
 #include <QThread>
 #include <QThreadPool>
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <tuple>
 #include <utility>
 
@@ -122,6 +127,57 @@ QThreadPool& facePool() {
     return p;
   }();
   return *pool;
+}
+
+void warmFaceThreads(const std::vector<QFont>& fonts) {
+  // Asked on the thread the looks live on alone.
+  static std::vector<QFont> warmed;
+  std::vector<QFont> fresh;
+  for (const QFont& f : fonts) {
+    if (f == QFont() || std::find(warmed.begin(), warmed.end(), f) != warmed.end()) continue;
+    if (warmed.size() >= 32) warmed.clear();
+    warmed.push_back(f);
+    // Copies of their own, only read by the threads.
+    fresh.push_back(ownFont(f));
+  }
+  if (fresh.empty()) return;
+  // One for each thread: each waits for the others to start, so that none takes two while
+  // another takes none; not for long, as a thread may be drawing a frame's faces.
+  QThreadPool& pool = facePool();
+  struct Start {
+    std::mutex mutex;
+    std::condition_variable all;
+    int waiting;
+  };
+  auto start = std::make_shared<Start>();
+  start->waiting = pool.maxThreadCount();
+  for (int k = 0; k < pool.maxThreadCount(); ++k) {
+    pool.start([fresh, start] {
+      {
+        std::unique_lock lock(start->mutex);
+        if (--start->waiting == 0) start->all.notify_all();
+        start->all.wait_for(lock, std::chrono::milliseconds(50),
+                            [&] { return start->waiting <= 0; });
+      }
+      // The letters, digits and marks of titles and times; cut short as well as whole.
+      static const QString sample = QStringLiteral(
+          "Meeting 0123456789 \u00B7 9:30\u202FAM to 10\u202FPM abcdefghijklmnopqrstuvwxyz "
+          "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+      QImage scratch(32, 32, QImage::Format_ARGB32_Premultiplied);
+      scratch.fill(Qt::transparent);
+      QPainter p(&scratch);
+      p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+      for (const QFont& f : fresh) {
+        const QFont& own = threadFont(f);
+        drawElided(&p, sample, own, 0, 0, 1e6, 1);
+        drawElided(&p, sample, own, 0, 0, 30, 1);
+      }
+    });
+  }
+}
+
+BlockLook::BlockLook(QObject* parent) : QObject(parent) {
+  connect(this, &BlockLook::changed, this, [this] { warmFaceThreads({titleFont, timeFont}); });
 }
 
 namespace {

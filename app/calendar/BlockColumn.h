@@ -56,6 +56,10 @@ void drawPlaced(QPainter* painter, const PlacedBlock& block);
 // The threads that draw crowded faces away from the painting thread.
 inline constexpr int kFaceThreads = 4;
 [[nodiscard]] QThreadPool& facePool();
+// Has each of those threads draw a line in each of `fonts` now, away from any frame: a thread's
+// first text in a font loads the font for that thread, costing more than all it then draws in a
+// crowded first frame. A font is warmed once; one not yet set (the default font) is left alone.
+void warmFaceThreads(const std::vector<QFont>& fonts);
 
 // What every block is drawn with, set once from QML for all the columns.
 class BlockLook : public QObject {
@@ -74,7 +78,9 @@ class BlockLook : public QObject {
   Q_PROPERTY(double gap MEMBER gap NOTIFY changed)
 
  public:
-  using QObject::QObject;
+  // Its fonts are warmed on the face threads as they are set: the look is made with the grid,
+  // well before the grid's first frame draws its columns there.
+  explicit BlockLook(QObject* parent = nullptr);
 
   QFont titleFont, timeFont;
   QColor busyBorder = Qt::transparent;

@@ -74,6 +74,10 @@ std::vector<PlacedBar> placedBars(const app::KeyedList& list, QPointF origin) {
 
 }  // namespace
 
+LaneLook::LaneLook(QObject* parent) : QObject(parent) {
+  connect(this, &LaneLook::changed, this, [this] { warmFaceThreads({font}); });
+}
+
 LaneBars::LaneBars(QQuickItem* parent) : QQuickItem(parent) {
   QAccessible::installFactory(&laneBarsAccessible);
   setFlag(ItemHasContents);

@@ -39,7 +39,8 @@ class LaneLook : public QObject {
   Q_PROPERTY(double markCorner MEMBER markCorner NOTIFY changed)
 
  public:
-  using QObject::QObject;
+  // Its font is warmed on the face threads as it is set, as a block look's are.
+  explicit LaneLook(QObject* parent = nullptr);
 
   QFont font;
   double corner = 4, inset = 6, markSize = 9, diamondSize = 7, markCorner = 2;
