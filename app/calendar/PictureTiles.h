@@ -26,7 +26,7 @@ namespace vusk::calendar {
 class PictureTiles final : public QSGTransformNode {
  public:
   // A tile's height in the window's pixels.
-  static constexpr int kTileHeight = 256;
+  static constexpr int kTileHeight = 512;
 
   PictureTiles();
   ~PictureTiles() override;
