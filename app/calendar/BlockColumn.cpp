@@ -9,8 +9,13 @@
 #include <QQuickWindow>
 #include <QThread>
 #include <QThreadPool>
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <tuple>
 #include <utility>
 
@@ -124,6 +129,57 @@ QThreadPool& facePool() {
   return *pool;
 }
 
+void warmFaceThreads(const std::vector<QFont>& fonts) {
+  // Asked on the thread the looks live on alone.
+  static std::vector<QFont> warmed;
+  std::vector<QFont> fresh;
+  for (const QFont& f : fonts) {
+    if (f == QFont() || std::find(warmed.begin(), warmed.end(), f) != warmed.end()) continue;
+    if (warmed.size() >= 32) warmed.clear();
+    warmed.push_back(f);
+    // Copies of their own, only read by the threads.
+    fresh.push_back(ownFont(f));
+  }
+  if (fresh.empty()) return;
+  // One for each thread: each waits for the others to start, so that none takes two while
+  // another takes none; not for long, as a thread may be drawing a frame's faces.
+  QThreadPool& pool = facePool();
+  struct Start {
+    std::mutex mutex;
+    std::condition_variable all;
+    int waiting;
+  };
+  auto start = std::make_shared<Start>();
+  start->waiting = pool.maxThreadCount();
+  for (int k = 0; k < pool.maxThreadCount(); ++k) {
+    pool.start([fresh, start] {
+      {
+        std::unique_lock lock(start->mutex);
+        if (--start->waiting == 0) start->all.notify_all();
+        start->all.wait_for(lock, std::chrono::milliseconds(50),
+                            [&] { return start->waiting <= 0; });
+      }
+      // The letters, digits and marks of titles and times; cut short as well as whole.
+      static const QString sample = QStringLiteral(
+          "Meeting 0123456789 \u00B7 9:30\u202FAM to 10\u202FPM abcdefghijklmnopqrstuvwxyz "
+          "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+      QImage scratch(32, 32, QImage::Format_ARGB32_Premultiplied);
+      scratch.fill(Qt::transparent);
+      QPainter p(&scratch);
+      p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+      for (const QFont& f : fresh) {
+        const QFont& own = threadFont(f);
+        drawElided(&p, sample, own, 0, 0, 1e6, 1);
+        drawElided(&p, sample, own, 0, 0, 30, 1);
+      }
+    });
+  }
+}
+
+BlockLook::BlockLook(QObject* parent) : QObject(parent) {
+  connect(this, &BlockLook::changed, this, [this] { warmFaceThreads({titleFont, timeFont}); });
+}
+
 namespace {
 
 // Past this many points either way a press on a block its person may move carries it.
@@ -138,9 +194,9 @@ QAccessibleInterface* blockColumnAccessible(const QString& className, QObject* o
 
 }  // namespace
 
-BlockColumn::BlockColumn(QQuickItem* parent) : QQuickPaintedItem(parent) {
+BlockColumn::BlockColumn(QQuickItem* parent) : QQuickItem(parent) {
   QAccessible::installFactory(&blockColumnAccessible);
-  setAntialiasing(true);
+  setFlag(ItemHasContents);
   setAcceptedMouseButtons(Qt::LeftButton);
   // Its hover comes from the column's pick area under it, which follows the pointer anyway.
   connect(this, &QQuickItem::widthChanged, this, [this] { redraw(); });
@@ -155,8 +211,12 @@ BlockColumn::BlockColumn(QQuickItem* parent) : QQuickPaintedItem(parent) {
 }
 
 void BlockColumn::itemChange(ItemChange change, const ItemChangeData& value) {
-  if (change == ItemSceneChange) watchWindow(value.window);
-  QQuickPaintedItem::itemChange(change, value);
+  if (change == ItemSceneChange) {
+    watchWindow(value.window);
+    // The tiles go with the old window's scene.
+    redraw();
+  }
+  QQuickItem::itemChange(change, value);
 }
 
 void BlockColumn::watchWindow(QQuickWindow* window) {
@@ -300,13 +360,10 @@ void BlockColumn::setShown(const QRectF& shown) {
   Q_EMIT shownChanged();
   const QRectF band = wanted();
   // Only what comes into sight is drawn, once: the strips above and below what was.
-  if (band.top() < bandTop_) {
-    update(QRectF(0, band.top(), width(), bandTop_ - band.top() + 1).toAlignedRect());
-    bandTop_ = band.top();
-  }
-  if (band.bottom() > bandBottom_) {
-    update(QRectF(0, bandBottom_ - 1, width(), band.bottom() - bandBottom_ + 1).toAlignedRect());
-    bandBottom_ = band.bottom();
+  if (band.top() < bandTop_ || band.bottom() > bandBottom_) {
+    bandTop_ = std::min(bandTop_, band.top());
+    bandBottom_ = std::max(bandBottom_, band.bottom());
+    update();
   }
 }
 
@@ -443,29 +500,29 @@ void BlockColumn::drawAway() {
   const QPointF origin = mapToScene(QPointF(0, 0));
   std::vector<PlacedBlock> blocks = placedIn(bandTop_, bandBottom_, origin);
   if (blocks.size() < kDrawnAwayFrom) return;
-  // Fonts of their own, only read by the threads that draw the parts.
+  // Fonts of their own, only read by the threads that draw the tiles.
   const QFont title = ownFont(look_->titleFont), time = ownFont(look_->timeFont);
   for (PlacedBlock& b : blocks) {
     b.metrics.titleFont = title;
     b.metrics.timeFont = time;
   }
-  Away away{bandTop_, bandBottom_, width(), origin, window()->effectiveDevicePixelRatio(), {}};
-  // A crowded band goes in parts of its height, each on a thread: they meet on whole pixels.
-  const bool whole = away.ratio == std::round(away.ratio);
-  const int parts = whole ? int(std::clamp<std::size_t>(blocks.size() / kPerPart, 1, 4)) : 1;
-  const int height = int(away.bottom - away.top);
-  for (int k = 0; k < parts; ++k) {
-    const double top = away.top + height * k / parts;
-    const double bottom = k + 1 == parts ? away.bottom : away.top + height * (k + 1) / parts;
+  Away away{bandTop_,
+            bandBottom_,
+            PictureTiles::layoutOf(size(), window()->effectiveDevicePixelRatio()),
+            origin,
+            {}};
+  for (int k = 0; k < away.layout.count(); ++k) {
+    const QRectF tile = away.layout.pointsOf(k);
+    const double top = std::max(away.top, tile.top());
+    const double bottom = std::min(away.bottom, tile.bottom());
+    if (bottom <= top) continue;
     std::vector<PlacedBlock> in;
     for (const PlacedBlock& b : blocks)
       if (b.box.bottom() >= top && b.box.top() <= bottom) in.push_back(b);
     auto done = std::make_shared<std::promise<QImage>>();
-    away.parts.emplace_back(top, done->get_future().share());
-    const QSize size(int(std::ceil(away.width * away.ratio)),
-                     int(std::ceil((bottom - top) * away.ratio)));
-    facePool().start([done, in = std::move(in), size, ratio = away.ratio, top]() mutable {
-      // The parts share the fonts handed over; each draws with its own thread's.
+    away.parts.emplace_back(k, done->get_future().share());
+    facePool().start([done, in = std::move(in), layout = away.layout, k]() mutable {
+      // The tiles share the fonts handed over; each draws with its own thread's.
       if (!in.empty()) {
         const QFont title = threadFont(in.front().metrics.titleFont),
                     time = threadFont(in.front().metrics.timeFont);
@@ -474,15 +531,13 @@ void BlockColumn::drawAway() {
           b.metrics.timeFont = time;
         }
       }
-      QImage picture(size, QImage::Format_ARGB32_Premultiplied);
-      picture.setDevicePixelRatio(ratio);
-      picture.fill(Qt::transparent);
+      QImage picture = layout.blank(k);
       {
-        // As the column's own painter draws.
+        // As the column draws where it is shown.
         QPainter p(&picture);
         p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                          QPainter::SmoothPixmapTransform);
-        p.translate(0, -top);
+        p.translate(-layout.pointsOf(k).topLeft());
         for (const PlacedBlock& b : in) drawPlaced(&p, b);
       }
       done->set_value(std::move(picture));
@@ -491,26 +546,49 @@ void BlockColumn::drawAway() {
   away_ = std::move(away);
 }
 
-void BlockColumn::paint(QPainter* painter) {
-  const bool full = std::exchange(full_, false);
+QSGNode* BlockColumn::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+  auto* tiles = static_cast<PictureTiles*>(old);
+  if (!tiles) tiles = new PictureTiles;
+  bool full = std::exchange(full_, false) || !old;
   std::optional<Away> away = std::exchange(away_, std::nullopt);
-  if (!look_ || !list_) return;
-  const QPointF origin = mapToScene(QPointF(0, 0));
-  if (full && away && away->origin == origin && away->top == bandTop_ &&
-      away->bottom == bandBottom_ && away->width == width() &&
-      away->ratio == painter->device()->devicePixelRatioF()) {
-    for (const auto& [top, picture] : away->parts)
-      painter->drawImage(QPointF(0, top), picture.get());
-    return;
+  const PictureTiles::Layout layout =
+      PictureTiles::layoutOf(size(), window()->effectiveDevicePixelRatio());
+  if (!(layout == tiles->layout())) full = true;
+  tiles->fit(layout);
+  const auto drawArea = [&](const QRectF& area) {
+    tiles->draw(window(), area, [this](QPainter* p) { paint(p); });
+  };
+  if (full) {
+    tiles->clear();
+    if (away && away->origin == mapToScene(QPointF(0, 0)) && away->top == bandTop_ &&
+        away->bottom == bandBottom_ && away->layout == layout) {
+      for (auto& [k, picture] : away->parts) tiles->take(window(), k, picture.get());
+    } else if (look_ && list_) {
+      drawArea({0, bandTop_, width(), bandBottom_ - bandTop_});
+    }
+  } else if (look_ && list_) {
+    // Only the strips come into sight since, each meeting what was drawn on a pixel's overlap.
+    if (bandTop_ < drawnTop_)
+      drawArea(QRectF(0, bandTop_, width(), drawnTop_ - bandTop_ + 1).toAlignedRect());
+    if (bandBottom_ > drawnBottom_)
+      drawArea(
+          QRectF(0, drawnBottom_ - 1, width(), bandBottom_ - drawnBottom_ + 1).toAlignedRect());
   }
-  // Of the part drawn, only what this paint redraws: a strip coming into sight redraws no more.
+  drawnTop_ = bandTop_;
+  drawnBottom_ = bandBottom_;
+  return tiles;
+}
+
+void BlockColumn::paint(QPainter* painter) const {
+  if (!look_ || !list_) return;
   double top = bandTop_, bottom = bandBottom_;
   if (painter->hasClipping()) {
     const QRectF clip = painter->clipBoundingRect();
     top = std::max(top, clip.top());
     bottom = std::min(bottom, clip.bottom());
   }
-  for (const PlacedBlock& b : placedIn(top, bottom, origin)) drawPlaced(painter, b);
+  for (const PlacedBlock& b : placedIn(top, bottom, mapToScene(QPointF(0, 0))))
+    drawPlaced(painter, b);
 }
 
 }  // namespace vusk::calendar

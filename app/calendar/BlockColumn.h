@@ -12,7 +12,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QPointer>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QRectF>
 #include <QString>
 #include <QVariantMap>
@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/calendar/PaintedEntries.h"
+#include "app/calendar/PictureTiles.h"
 #include "app/calendar/WeekCells.h"
 
 class QAccessibleInterface;
@@ -55,6 +56,10 @@ void drawPlaced(QPainter* painter, const PlacedBlock& block);
 // The threads that draw crowded faces away from the painting thread.
 inline constexpr int kFaceThreads = 4;
 [[nodiscard]] QThreadPool& facePool();
+// Has each of those threads draw a line in each of `fonts` now, away from any frame: a thread's
+// first text in a font loads the font for that thread, costing more than all it then draws in a
+// crowded first frame. A font is warmed once; one not yet set (the default font) is left alone.
+void warmFaceThreads(const std::vector<QFont>& fonts);
 
 // What every block is drawn with, set once from QML for all the columns.
 class BlockLook : public QObject {
@@ -73,7 +78,9 @@ class BlockLook : public QObject {
   Q_PROPERTY(double gap MEMBER gap NOTIFY changed)
 
  public:
-  using QObject::QObject;
+  // Its fonts are warmed on the face threads as they are set: the look is made with the grid,
+  // well before the grid's first frame draws its columns there.
+  explicit BlockLook(QObject* parent = nullptr);
 
   QFont titleFont, timeFont;
   QColor busyBorder = Qt::transparent;
@@ -87,7 +94,7 @@ class BlockLook : public QObject {
   void changed();
 };
 
-class BlockColumn : public QQuickPaintedItem {
+class BlockColumn : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
   // The column's blocks: a list with the block rows' roles.
@@ -154,7 +161,8 @@ class BlockColumn : public QQuickPaintedItem {
   // The accessible entry of the block at `row`, made when first asked for.
   [[nodiscard]] QAccessibleInterface* entry(int row) const;
 
-  void paint(QPainter* painter) override;
+  // Draws the blocks of the part in sight that lie in the painter's clip, as the column shows them.
+  void paint(QPainter* painter) const;
 
  Q_SIGNALS:
   void blocksChanged();
@@ -191,20 +199,21 @@ class BlockColumn : public QQuickPaintedItem {
   // The blocks to draw between two heights, on the window's whole pixels from `origin`.
   [[nodiscard]] std::vector<PlacedBlock> placedIn(double top, double bottom, QPointF origin) const;
   // A column drawn anew in full, with many blocks in sight, is drawn away from the painting
-  // thread as the frame's sync begins, each column on a thread of its own: their texts' shaping
-  // is most of a crowded week's first frame. Its paint then copies the picture.
+  // thread as the frame's sync begins, each tile of it on a thread of its own: their texts'
+  // shaping is most of a crowded week's first frame. The tiles drawn are then shown as they are.
   void drawAway();
   void watchWindow(QQuickWindow* window);
   void itemChange(ItemChange change, const ItemChangeData& value) override;
+  QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
   struct Away {
-    double top = 0, bottom = 0, width = 0;
+    double top = 0, bottom = 0;
+    PictureTiles::Layout layout;
     QPointF origin;
-    qreal ratio = 1;
-    // The part's pictures from the top down, each with its top.
-    std::vector<std::pair<double, std::shared_future<QImage>>> parts;
+    // The tiles drawn, each with its index.
+    std::vector<std::pair<int, std::shared_future<QImage>>> parts;
   };
   std::optional<Away> away_;
-  bool full_ = true;  // drawn anew in full at the next paint
+  bool full_ = true;  // drawn anew in full at the next sync
   QMetaObject::Connection syncing_;
 
   QPointer<app::KeyedList> list_;
@@ -226,8 +235,9 @@ class BlockColumn : public QQuickPaintedItem {
   QPointF moved_;
   QPointF drag_;
   QRectF shown_;
-  // What has been drawn since the last full redraw, from top to bottom.
+  // What is to be drawn since the last full redraw, from top to bottom, and what the tiles hold.
   double bandTop_ = 0, bandBottom_ = 0;
+  double drawnTop_ = 0, drawnBottom_ = 0;
   mutable PaintedEntries<BlockColumn> entries_;
 };
 

@@ -74,9 +74,13 @@ std::vector<PlacedBar> placedBars(const app::KeyedList& list, QPointF origin) {
 
 }  // namespace
 
-LaneBars::LaneBars(QQuickItem* parent) : QQuickPaintedItem(parent) {
+LaneLook::LaneLook(QObject* parent) : QObject(parent) {
+  connect(this, &LaneLook::changed, this, [this] { warmFaceThreads({font}); });
+}
+
+LaneBars::LaneBars(QQuickItem* parent) : QQuickItem(parent) {
   QAccessible::installFactory(&laneBarsAccessible);
-  setAntialiasing(true);
+  setFlag(ItemHasContents);
   setAcceptedMouseButtons(Qt::LeftButton);
   const auto redraw = [this] {
     full_ = true;
@@ -95,8 +99,11 @@ void LaneBars::itemChange(ItemChange change, const ItemChangeData& value) {
       syncing_ = connect(
           value.window, &QQuickWindow::beforeSynchronizing, this, [this] { drawAway(); },
           Qt::DirectConnection);
+    // The tiles go with the old window's scene.
+    full_ = true;
+    update();
   }
-  QQuickPaintedItem::itemChange(change, value);
+  QQuickItem::itemChange(change, value);
 }
 
 void LaneBars::drawAway() {
@@ -105,25 +112,23 @@ void LaneBars::drawAway() {
   const LaneLook& l = *look_;
   LaneMetrics metrics{ownFont(l.font), l.corner, l.inset, l.markSize, l.diamondSize, l.markCorner};
   const QPointF origin = mapToScene(QPointF(0, 0));
-  Away away{size(), origin, window()->effectiveDevicePixelRatio(), {}};
-  auto done = std::make_shared<std::promise<QImage>>();
-  away.picture = done->get_future().share();
-  const QSize pixels(int(std::ceil(away.size.width() * away.ratio)),
-                     int(std::ceil(away.size.height() * away.ratio)));
+  Away away{PictureTiles::layoutOf(size(), window()->effectiveDevicePixelRatio()), origin, {}};
+  auto done = std::make_shared<std::promise<std::vector<QImage>>>();
+  away.tiles = done->get_future().share();
   facePool().start(
-      [done, bars = placedBars(*list_, origin), metrics, pixels, ratio = away.ratio]() mutable {
+      [done, bars = placedBars(*list_, origin), metrics, layout = away.layout]() mutable {
         metrics.font = threadFont(metrics.font);
-        QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
-        picture.setDevicePixelRatio(ratio);
-        picture.fill(Qt::transparent);
-        {
-          // As the item's own painter draws.
+        std::vector<QImage> tiles;
+        for (int k = 0; k < layout.count(); ++k) {
+          QImage& picture = tiles.emplace_back(layout.blank(k));
+          // As the item draws where it is shown.
           QPainter p(&picture);
           p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                            QPainter::SmoothPixmapTransform);
+          p.translate(-layout.pointsOf(k).topLeft());
           for (const PlacedBar& b : bars) drawPlacedBar(&p, b, metrics);
         }
-        done->set_value(std::move(picture));
+        done->set_value(std::move(tiles));
       });
   away_ = std::move(away);
 }
@@ -263,16 +268,27 @@ void LaneBars::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void LaneBars::mouseUngrabEvent() { pressRow_ = -1; }
 
-void LaneBars::paint(QPainter* painter) {
+QSGNode* LaneBars::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+  auto* tiles = old ? static_cast<PictureTiles*>(old) : new PictureTiles;
   full_ = false;
   std::optional<Away> away = std::exchange(away_, std::nullopt);
+  const PictureTiles::Layout layout =
+      PictureTiles::layoutOf(size(), window()->effectiveDevicePixelRatio());
+  tiles->fit(layout);
+  // Every change draws all the bars anew.
+  tiles->clear();
+  if (away && away->origin == mapToScene(QPointF(0, 0)) && away->layout == layout) {
+    std::vector<QImage> drawn = away->tiles.get();
+    for (int k = 0; k < int(drawn.size()); ++k) tiles->take(window(), k, std::move(drawn[k]));
+  } else if (look_ && list_) {
+    tiles->draw(window(), QRectF(QPointF(0, 0), size()), [this](QPainter* p) { paint(p); });
+  }
+  return tiles;
+}
+
+void LaneBars::paint(QPainter* painter) const {
   if (!look_ || !list_) return;
   const QPointF origin = mapToScene(QPointF(0, 0));
-  if (away && away->origin == origin && away->size == size() &&
-      away->ratio == painter->device()->devicePixelRatioF()) {
-    painter->drawImage(QPointF(0, 0), away->picture.get());
-    return;
-  }
   const LaneLook& l = *look_;
   const LaneMetrics metrics{l.font, l.corner, l.inset, l.markSize, l.diamondSize, l.markCorner};
   for (const PlacedBar& b : placedBars(*list_, origin)) drawPlacedBar(painter, b, metrics);

@@ -9,7 +9,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPointer>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QRectF>
 #include <QString>
 #include <QVariantMap>
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/calendar/PaintedEntries.h"
+#include "app/calendar/PictureTiles.h"
 #include "app/calendar/WeekCells.h"
 
 class QAccessibleInterface;
@@ -38,7 +39,8 @@ class LaneLook : public QObject {
   Q_PROPERTY(double markCorner MEMBER markCorner NOTIFY changed)
 
  public:
-  using QObject::QObject;
+  // Its font is warmed on the face threads as it is set, as a block look's are.
+  explicit LaneLook(QObject* parent = nullptr);
 
   QFont font;
   double corner = 4, inset = 6, markSize = 9, diamondSize = 7, markCorner = 2;
@@ -47,7 +49,7 @@ class LaneLook : public QObject {
   void changed();
 };
 
-class LaneBars : public QQuickPaintedItem {
+class LaneBars : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
   // The bars: a list of lane rows.
@@ -86,7 +88,8 @@ class LaneBars : public QQuickPaintedItem {
   // The accessible entry of the bar at `row`, made when first asked for.
   [[nodiscard]] QAccessibleInterface* entry(int row) const;
 
-  void paint(QPainter* painter) override;
+  // Draws every bar, as the item shows them.
+  void paint(QPainter* painter) const;
 
  Q_SIGNALS:
   void lanesChanged();
@@ -107,14 +110,15 @@ class LaneBars : public QQuickPaintedItem {
   void changedRows();
   void findOpen();
   // The bars drawn anew are drawn away from the painting thread as the frame's sync begins, at
-  // the same time as the day columns' blocks; the paint then copies the picture.
+  // the same time as the day columns' blocks; the tiles drawn are then shown as they are.
   void drawAway();
   void itemChange(ItemChange change, const ItemChangeData& value) override;
+  QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
   struct Away {
-    QSizeF size;
+    PictureTiles::Layout layout;
     QPointF origin;
-    qreal ratio = 1;
-    std::shared_future<QImage> picture;
+    // Every tile, from the top down.
+    std::shared_future<std::vector<QImage>> tiles;
   };
   std::optional<Away> away_;
   bool full_ = true;

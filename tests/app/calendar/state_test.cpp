@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTextLayout>
 #include <QTimeZone>
@@ -1531,6 +1532,67 @@ class CalendarStateTest : public QObject {
     c.setCalendarItems(items);
     QCOMPARE(face->childCount(), 2);
     QVERIFY(face->child(2) == nullptr);
+  }
+
+  // A column in a window shows each block at its frame: the blocks that come into sight as it
+  // scrolls, and all of them drawn anew in place; drawn where it is shown or, with many blocks in
+  // sight, on the face threads.
+  void blockColumnsShowWhatScrollsIntoSight() {
+    for (const int crowd : {0, 40}) {
+      WeekGrid grid;
+      const QDate tue(2026, 3, 10);
+      CalendarItem early = item("early", "event", at(tue, 1), at(tue, 2));
+      CalendarItem late = item("late", "event", at(tue, 20), at(tue, 21));
+      std::vector<CalendarItem> items{early, late};
+      // Short ones one after another between three and five, all in sight at first.
+      for (int k = 0; k < crowd; ++k) {
+        const std::int64_t start = at(tue, 3) + k * 180;
+        items.push_back(item("c" + std::to_string(k), "event", start, start + 900));
+      }
+      grid.c.setCalendarItems(items);
+
+      QQuickWindow window;
+      window.resize(140, 400);
+      calendar::BlockLook look;
+      look.titleFont.setPixelSize(12);
+      look.timeFont.setPixelSize(11);
+      calendar::BlockColumn column(window.contentItem());
+      column.setX(40);
+      column.setSize(QSizeF(100, 24 * 64));
+      column.setLook(&look);
+      column.setBlocks(grid.cells.blocksAt(1));
+      const auto scrollTo = [&](double y) {
+        column.setY(-y);
+        column.setShown(QRectF(0, y, 100, 400));
+      };
+      scrollTo(0);
+      window.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&window));
+      const auto rowOf = [&](const char* id) {
+        for (int r = 0; r < column.count(); ++r)
+          if (column.block(r).value("itemId").toString() == QLatin1String(id)) return r;
+        return -1;
+      };
+      // The block's fill, seen in the window at its frame's lower left.
+      const auto showsAt = [&](const char* id, double scrolled) {
+        const int row = rowOf(id);
+        const QRectF frame = column.frameOf(row);
+        const QImage shown = window.grabWindow();
+        const QPoint at(40 + int(frame.x()) + 3, int(frame.bottom() - scrolled) - 4);
+        return shown.pixelColor(at) == column.block(row).value("fill").value<QColor>();
+      };
+      QVERIFY2(showsAt("early", 0), crowd ? "crowded" : "few");
+      scrollTo(24 * 64 - 400);
+      QVERIFY2(showsAt("late", 24 * 64 - 400), crowd ? "crowded" : "few");
+      scrollTo(0);
+      QVERIFY2(showsAt("early", 0), crowd ? "crowded" : "few");
+      // Drawn anew in place, as a reload does, with nothing around it moving.
+      scrollTo(24 * 64 - 400);
+      QVERIFY2(showsAt("late", 24 * 64 - 400), crowd ? "crowded" : "few");
+      items.push_back(item("more", "event", at(tue, 12), at(tue, 13)));
+      grid.c.setCalendarItems(items);
+      QVERIFY2(showsAt("late", 24 * 64 - 400), crowd ? "crowded" : "few");
+    }
   }
 
   void picksOnEmptyTime() {
