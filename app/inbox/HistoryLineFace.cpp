@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <algorithm>
 
-#include "app/inbox/Centring.h"
+#include "app/kit/Centring.h"
 #include "app/kit/Env.h"
 #include "app/kit/Icons.h"
 #include "app/kit/LayoutScale.h"
@@ -17,6 +17,8 @@
 #include "app/model/TaskGadgets.h"
 
 namespace vusk::inbox {
+
+using kit::centredIn;
 
 namespace {
 
@@ -223,17 +225,9 @@ void HistoryLineFace::paint(QPainter* painter) {
   }
   // The icon stands in its own column; the rest is cut where the line's room ends.
   const auto glyph = [&](const Glyph& g) {
-    const int kind = static_cast<int>(g.status.kind);
-    kit::StatusGlyph::draw(painter, g.box, kind,
-                           kit::colorFromHex(QString::fromStdString(g.status.color)),
-                           g.status.progress);
-    if (!kit::StatusGlyph::filled(kind)) return;
-    const int side = g.mark;
-    const QImage mark = kit::drawSymbol(
-        kind == 5 ? QStringLiteral("xmark") : QStringLiteral("checkmark"), side, theme.window());
-    painter->drawImage(QPointF(g.box.x() + centredIn(g.box.width(), side),
-                               g.box.y() + centredIn(g.box.height(), side)),
-                       mark);
+    kit::StatusGlyph::drawIcon(painter, g.box, static_cast<int>(g.status.kind),
+                               kit::colorFromHex(QString::fromStdString(g.status.color)),
+                               g.status.progress, g.mark, theme.window());
   };
   std::size_t first = 0;
   if (icon_ && !l.glyphs.empty()) {
