@@ -106,9 +106,13 @@ RichFace::RichFace(QQuickItem* parent) : QQuickPaintedItem(parent), cut_(new Ric
   connect(env_, &kit::Env::textScaleChanged, this, again);
   connect(&kit::LayoutScale::shared(), &kit::LayoutScale::valueChanged, this, again);
   // A cut that keeps its rows but changes them (a member renamed) tells only of those rows.
-  connect(cut_, &QAbstractItemModel::modelReset, this, [this] { relayout(); });
-  connect(cut_, &QAbstractItemModel::dataChanged, this, [this] { relayout(); });
-  connect(cut_, &RichPieces::formChanged, this, [this] { relayout(); });
+  const auto recut = [this] {
+    ++cuts_;
+    relayout();
+  };
+  connect(cut_, &QAbstractItemModel::modelReset, this, recut);
+  connect(cut_, &QAbstractItemModel::dataChanged, this, recut);
+  connect(cut_, &RichPieces::formChanged, this, recut);
   restyle();
 }
 
@@ -180,6 +184,13 @@ void RichFace::geometryChange(const QRectF& next, const QRectF& old) {
 
 void RichFace::relayout() {
   if (!isComponentComplete()) return;
+  // A body is told of its text, its size, its width and its scales one at a time as it is made;
+  // laying it out again for each that changes nothing made a thread's first frame wait on them.
+  Inputs now{cut_->text(), cuts_,      widthValid() ? width() : -1.0,
+             font_,        rowHeight_, pitch_,
+             color_,       muted_,     env_->theme()};
+  if (laidOutFor_ && *laidOutFor_ == now) return;
+  laidOutFor_ = std::move(now);
   Layout next;
   if (cut_->form() != BodyForm::rich)
     layOutPlain(next);
@@ -198,7 +209,7 @@ void RichFace::relayout() {
 void RichFace::layOutPlain(Layout& next) const {
   QString text = cut_->text();
   text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-  const double room = widthValid() ? width() : kOpenWidth;
+  const double room = roomWidth();
   const double natural = kit::naturalWidth(text, font_);
   next.rows = 1;
   // One line that fits is drawn from the kept shapes, as painted rows draw theirs.
@@ -269,7 +280,7 @@ void RichFace::layOutFlow(Layout& next) const {
         if (e.chip) return {*w, e.natural.height()};
         return textSize(shown[i].text, fontOf(i), w);
       },
-      widthValid() ? width() : kOpenWidth, rowHeight_);
+      roomWidth(), rowHeight_);
   const auto places = flowPlaces(rows, entries.size(), QPointF(0, 0), rowHeight_);
   for (Chip& chip : next.chips)
     if (places[chip.at]) chip.box = *places[chip.at];
@@ -326,6 +337,10 @@ void RichFace::layOutFlow(Layout& next) const {
   next.rows = static_cast<int>(rows.size());
   next.natural = {natural, flowSize(rows, std::nullopt, rowHeight_).height()};
 }
+
+// A body is made before its width arrives; laid out in no width, every word or letter would be a
+// row of its own for nothing.
+double RichFace::roomWidth() const { return widthValid() && width() > 0 ? width() : kOpenWidth; }
 
 std::optional<std::size_t> RichFace::chipAt(QPointF point) const {
   for (std::size_t i = 0; i < layout_.chips.size(); ++i)

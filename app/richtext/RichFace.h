@@ -22,6 +22,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/kit/Theme.h"
 #include "app/richtext/ChipFaces.h"
 #include "app/richtext/RichPieces.h"
 
@@ -121,6 +122,7 @@ class RichFace : public QQuickPaintedItem {
  private:
   void relayout();
   void restyle();
+  [[nodiscard]] double roomWidth() const;
   void layOutFlow(Layout& next) const;
   void layOutPlain(Layout& next) const;
   void hover(std::optional<std::size_t> chip);
@@ -139,6 +141,20 @@ class RichFace : public QQuickPaintedItem {
   QColor color_;
   QColor muted_;
   Layout layout_;
+  // What the layout was made from.
+  struct Inputs {
+    QString text;
+    int cuts = 0;
+    double width = 0;
+    QFont font;
+    double rowHeight = 0;
+    double pitch = 0;
+    QColor color, muted;
+    kit::Theme theme;
+    bool operator==(const Inputs&) const = default;
+  };
+  std::optional<Inputs> laidOutFor_;
+  int cuts_ = 0;  // how often the cut changed
   std::optional<std::size_t> hovered_;
   std::optional<std::size_t> pressed_;
 };
