@@ -1,5 +1,6 @@
 #include "app/inbox/HistoryLineFace.h"
 
+#include <QHoverEvent>
 #include <QPainter>
 #include <QStringList>
 #include <algorithm>
@@ -56,6 +57,31 @@ HistoryLineFace::HistoryLineFace(QQuickItem* parent) : QQuickPaintedItem(parent)
   connect(&kit::LayoutScale::shared(), &kit::LayoutScale::valueChanged, this,
           [this] { changed(); });
   connect(this, &QQuickItem::widthChanged, this, [this] { update(); });
+  // The face hovers for its age rather than an item with a hover handler over it: the lines of
+  // a thread's first screen are made at once, and the pointer rests on one at most.
+  setAcceptHoverEvents(true);
+}
+
+void HistoryLineFace::hoverAt(std::optional<QPointF> point) {
+  const bool over = point && timeBox().contains(*point);
+  if (over == timeHovered_) return;
+  timeHovered_ = over;
+  Q_EMIT timeHoveredChanged();
+}
+
+void HistoryLineFace::hoverEnterEvent(QHoverEvent* event) {
+  hoverAt(event->position());
+  event->ignore();
+}
+
+void HistoryLineFace::hoverMoveEvent(QHoverEvent* event) {
+  hoverAt(event->position());
+  event->ignore();
+}
+
+void HistoryLineFace::hoverLeaveEvent(QHoverEvent* event) {
+  hoverAt(std::nullopt);
+  event->ignore();
 }
 
 void HistoryLineFace::changed() {

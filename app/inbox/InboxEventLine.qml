@@ -71,9 +71,9 @@ Item {
                     height: body.helpBox.height
                     sourceComponent: Component {
                         Item {
-                            ToolTip.visible: true
-                            ToolTip.text: body.help
                             ToolTip.delay: 600
+                            ToolTip.text: body.help
+                            ToolTip.visible: true
                         }
                     }
                 }
@@ -92,15 +92,19 @@ Item {
             age: InboxTime.ago(line.event.at ?? 0)
             Accessible.role: Accessible.StaticText
             Accessible.name: spoken
-            Item {
+            Loader {
+                active: parent.timeHovered
                 x: parent.timeBox.x
                 y: parent.timeBox.y
                 width: parent.timeBox.width
                 height: parent.timeBox.height
-                HoverHandler { id: timeHover }
-                ToolTip.visible: timeHover.hovered
-                ToolTip.text: TaskTime.full(line.event.at ?? 0)
-                ToolTip.delay: 600
+                sourceComponent: Component {
+                    Item {
+                        ToolTip.delay: 600
+                        ToolTip.text: TaskTime.full(line.event.at ?? 0)
+                        ToolTip.visible: true
+                    }
+                }
             }
         }
     }
