@@ -1,10 +1,11 @@
 #include "app/inbox/HistoryLineFace.h"
 
+#include <QHoverEvent>
 #include <QPainter>
 #include <QStringList>
 #include <algorithm>
 
-#include "app/inbox/Centring.h"
+#include "app/kit/Centring.h"
 #include "app/kit/Env.h"
 #include "app/kit/Icons.h"
 #include "app/kit/LayoutScale.h"
@@ -17,6 +18,8 @@
 #include "app/model/TaskGadgets.h"
 
 namespace vusk::inbox {
+
+using kit::centredIn;
 
 namespace {
 
@@ -54,6 +57,31 @@ HistoryLineFace::HistoryLineFace(QQuickItem* parent) : QQuickPaintedItem(parent)
   connect(&kit::LayoutScale::shared(), &kit::LayoutScale::valueChanged, this,
           [this] { changed(); });
   connect(this, &QQuickItem::widthChanged, this, [this] { update(); });
+  // The face hovers for its age rather than an item with a hover handler over it: the lines of
+  // a thread's first screen are made at once, and the pointer rests on one at most.
+  setAcceptHoverEvents(true);
+}
+
+void HistoryLineFace::hoverAt(std::optional<QPointF> point) {
+  const bool over = point && timeBox().contains(*point);
+  if (over == timeHovered_) return;
+  timeHovered_ = over;
+  Q_EMIT timeHoveredChanged();
+}
+
+void HistoryLineFace::hoverEnterEvent(QHoverEvent* event) {
+  hoverAt(event->position());
+  event->ignore();
+}
+
+void HistoryLineFace::hoverMoveEvent(QHoverEvent* event) {
+  hoverAt(event->position());
+  event->ignore();
+}
+
+void HistoryLineFace::hoverLeaveEvent(QHoverEvent* event) {
+  hoverAt(std::nullopt);
+  event->ignore();
 }
 
 void HistoryLineFace::changed() {
@@ -223,17 +251,9 @@ void HistoryLineFace::paint(QPainter* painter) {
   }
   // The icon stands in its own column; the rest is cut where the line's room ends.
   const auto glyph = [&](const Glyph& g) {
-    const int kind = static_cast<int>(g.status.kind);
-    kit::StatusGlyph::draw(painter, g.box, kind,
-                           kit::colorFromHex(QString::fromStdString(g.status.color)),
-                           g.status.progress);
-    if (!kit::StatusGlyph::filled(kind)) return;
-    const int side = g.mark;
-    const QImage mark = kit::drawSymbol(
-        kind == 5 ? QStringLiteral("xmark") : QStringLiteral("checkmark"), side, theme.window());
-    painter->drawImage(QPointF(g.box.x() + centredIn(g.box.width(), side),
-                               g.box.y() + centredIn(g.box.height(), side)),
-                       mark);
+    kit::StatusGlyph::drawIcon(painter, g.box, static_cast<int>(g.status.kind),
+                               kit::colorFromHex(QString::fromStdString(g.status.color)),
+                               g.status.progress, g.mark, theme.window());
   };
   std::size_t first = 0;
   if (icon_ && !l.glyphs.empty()) {

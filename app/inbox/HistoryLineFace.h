@@ -4,7 +4,7 @@
 // age after them. It stands where the row of items it replaces stood, to the pixel: a stored
 // thread's first screen holds a few such lines, and each of those rows cost as much as the rest
 // of the screen's lines together. The age's full time shows on hover through the view, over
-// `timeBox`.
+// `timeBox`, while `timeHovered` tells that the pointer is there.
 
 #include <QtQml/qqmlregistration.h>
 
@@ -37,6 +37,7 @@ class HistoryLineFace : public QQuickPaintedItem {
   Q_PROPERTY(QString age READ age WRITE setAge NOTIFY faceChanged)
   // Where the age is drawn, for its hover.
   Q_PROPERTY(QRectF timeBox READ timeBox NOTIFY faceChanged)
+  Q_PROPERTY(bool timeHovered READ timeHovered NOTIFY timeHoveredChanged)
   // What a screen reader reads for the line.
   Q_PROPERTY(QString spoken READ spoken NOTIFY faceChanged)
 
@@ -67,6 +68,7 @@ class HistoryLineFace : public QQuickPaintedItem {
   [[nodiscard]] QString age() const { return age_; }
   void setAge(const QString& v);
   [[nodiscard]] QRectF timeBox() const;
+  [[nodiscard]] bool timeHovered() const { return timeHovered_; }
   [[nodiscard]] QString spoken() const;
 
   [[nodiscard]] Layout layout() const;
@@ -75,6 +77,12 @@ class HistoryLineFace : public QQuickPaintedItem {
 
  Q_SIGNALS:
   void faceChanged();
+  void timeHoveredChanged();
+
+ protected:
+  void hoverEnterEvent(QHoverEvent* event) override;
+  void hoverMoveEvent(QHoverEvent* event) override;
+  void hoverLeaveEvent(QHoverEvent* event) override;
 
  private:
   struct Piece {
@@ -82,12 +90,14 @@ class HistoryLineFace : public QQuickPaintedItem {
     std::optional<WorkflowStateRecord> status;
   };
   void changed();
+  void hoverAt(std::optional<QPointF> point);
 
   QString name_, age_;
   QVariantMap line_;
   std::vector<Piece> pieces_;
   std::optional<WorkflowStateRecord> icon_;
   QPointer<kit::Env> env_;
+  bool timeHovered_ = false;
 };
 
 }  // namespace vusk::inbox

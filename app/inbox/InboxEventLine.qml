@@ -48,16 +48,35 @@ Item {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: spoken
             }
-            RichText {
+            // The body, drawn as RichText shows it, its chips still links.
+            RichFace {
                 id: body
                 objectName: "body"
                 x: head.rowBox.x
                 y: head.rowBox.bottom + Kit.r(2)
                 width: head.rowBox.width
+                height: implicitHeight
                 text: line.event.body ?? ""
+                source: AppModel.richtext
                 size: 13
                 lineHeight: 20
-                selectable: false
+                Accessible.role: Accessible.StaticText
+                Accessible.name: spoken
+                // The help of the chip under the pointer, made while there is one.
+                Loader {
+                    active: body.help.length > 0
+                    x: body.helpBox.x
+                    y: body.helpBox.y
+                    width: body.helpBox.width
+                    height: body.helpBox.height
+                    sourceComponent: Component {
+                        Item {
+                            ToolTip.delay: 600
+                            ToolTip.text: body.help
+                            ToolTip.visible: true
+                        }
+                    }
+                }
             }
         }
     }
@@ -73,15 +92,19 @@ Item {
             age: InboxTime.ago(line.event.at ?? 0)
             Accessible.role: Accessible.StaticText
             Accessible.name: spoken
-            Item {
+            Loader {
+                active: parent.timeHovered
                 x: parent.timeBox.x
                 y: parent.timeBox.y
                 width: parent.timeBox.width
                 height: parent.timeBox.height
-                HoverHandler { id: timeHover }
-                ToolTip.visible: timeHover.hovered
-                ToolTip.text: TaskTime.full(line.event.at ?? 0)
-                ToolTip.delay: 600
+                sourceComponent: Component {
+                    Item {
+                        ToolTip.delay: 600
+                        ToolTip.text: TaskTime.full(line.event.at ?? 0)
+                        ToolTip.visible: true
+                    }
+                }
             }
         }
     }

@@ -3,13 +3,15 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "app/inbox/Centring.h"
+#include "app/kit/Centring.h"
 #include "app/kit/Env.h"
 #include "app/kit/LayoutScale.h"
 #include "app/kit/Marks.h"
 #include "app/kit/ShapedLine.h"
 
 namespace vusk::inbox {
+
+using kit::centredIn;
 
 namespace {
 

@@ -4,6 +4,9 @@
 #include <QPen>
 #include <cmath>
 
+#include "app/kit/Centring.h"
+#include "app/kit/Icons.h"
+
 namespace vusk::kit {
 
 StatusGlyph::StatusGlyph(QQuickItem* parent) : QQuickPaintedItem(parent) {
@@ -78,6 +81,17 @@ void StatusGlyph::draw(QPainter* painter, const QRectF& square, int kind, const 
     painter->setBrush(color);
     painter->drawPath(pie(square, progress));
   }
+}
+
+void StatusGlyph::drawIcon(QPainter* painter, const QRectF& square, int kind, const QColor& color,
+                           double progress, int mark, const QColor& markColor) {
+  draw(painter, square, kind, color, progress);
+  if (!filled(kind)) return;
+  const QImage image = drawSymbol(kind == 5 ? QStringLiteral("xmark") : QStringLiteral("checkmark"),
+                                  mark, markColor);
+  painter->drawImage(QPointF(square.x() + centredIn(square.width(), mark),
+                             square.y() + centredIn(square.height(), mark)),
+                     image);
 }
 
 }  // namespace vusk::kit

@@ -49,6 +49,10 @@ class StatusGlyph : public QQuickPaintedItem {
   // Draws the layers of `kind` over `square`; painted rows draw their glyph with it.
   static void draw(QPainter* painter, const QRectF& square, int kind, const QColor& color,
                    double progress);
+  // The icon as StatusIcon shows it: the layers, and over a finished state's disc its check or
+  // cross, `mark` pixels wide, centred in `markColor`.
+  static void drawIcon(QPainter* painter, const QRectF& square, int kind, const QColor& color,
+                       double progress, int mark, const QColor& markColor);
 
   void paint(QPainter* painter) override;
 

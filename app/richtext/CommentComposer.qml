@@ -78,16 +78,22 @@ Column {
                 cancel: composer.cancel
             }
         }
-        Item {
-            visible: composer.attach
+        // Made only where it shows: an image is loaded even while it is hidden.
+        Loader {
+            active: composer.attach
+            visible: active
             Layout.alignment: Qt.AlignBottom
-            implicitWidth: Kit.r(26)
-            implicitHeight: Kit.r(26)
-            SymbolIcon {
-                anchors.centerIn: parent
-                name: "paperclip"
-                size: 13
-                color: Env.theme.muted
+            sourceComponent: Component {
+                Item {
+                    implicitWidth: Kit.r(26)
+                    implicitHeight: Kit.r(26)
+                    SymbolIcon {
+                        anchors.centerIn: parent
+                        name: "paperclip"
+                        size: 13
+                        color: Env.theme.muted
+                    }
+                }
             }
         }
         SendButton {

@@ -381,6 +381,12 @@ TestCase {
         compare(history.Accessible.name, event.actorName + " " + line.pieces[0].text + ", "
                 + InboxTime.ago(event.at))
         compare(history.timeBox.x + history.timeBox.width <= history.width, true)
+        // Its age tells the full time under the pointer, and only there.
+        const age = history.timeBox
+        mouseMove(history, age.x + age.width / 2, age.y + age.height / 2)
+        tryVerify(() => history.timeHovered)
+        mouseMove(history, 1, 1)
+        tryVerify(() => !history.timeHovered)
         // A missed call in a channel: the line names the channel as the whole item would.
         open(driver.firstOf(call))
         detail = AppModel.inbox.inboxDetail

@@ -3,7 +3,7 @@
 // rows of items: the centre of an odd whole length is taken half a pixel further, so that centred
 // items of whole lengths land on whole pixels.
 
-namespace vusk::inbox {
+namespace vusk::kit {
 
 [[nodiscard]] inline double centreOf(double length) {
   return static_cast<int>(length) % 2 != 0 ? (length + 1) / 2 : length / 2;
@@ -12,4 +12,4 @@ namespace vusk::inbox {
   return centreOf(room) - centreOf(size);
 }
 
-}  // namespace vusk::inbox
+}  // namespace vusk::kit
