@@ -11,6 +11,7 @@
 #include <QQuickItem>
 #include <QRectF>
 #include <QSizeF>
+#include <QString>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -45,6 +46,53 @@ inline constexpr double kOpenWidth = std::numeric_limits<double>::infinity();
 [[nodiscard]] std::vector<std::optional<QRectF>> flowPlaces(const std::vector<FlowRow>& rows,
                                                             std::size_t count, QPointF origin,
                                                             double lineHeight);
+
+// A word of a laid-out flow as its runs take it.
+struct RunWord {
+  const QString* text = nullptr;
+  double naturalWidth = 0;
+  QRectF place;
+};
+
+// The runs the rows' words make: words side by side in one style make one run, which
+// `show(text, first word's index, box, false)` shows; a word narrowed below its own width is a run
+// of its own that wraps (`show(..., true)`). `wordAt(index)` gives the word at an index, none for a
+// child that is no word (a chip, a break), which ends a run; `sameStyle(a, b)` compares two words.
+template <class WordAt, class SameStyle, class Show>
+void showRuns(const std::vector<FlowRow>& rows, WordAt&& wordAt, SameStyle&& sameStyle,
+              Show&& show) {
+  for (const FlowRow& row : rows) {
+    QString text;
+    QRectF area;
+    std::optional<std::size_t> style;
+    const auto flush = [&] {
+      if (style) show(text, *style, area, false);
+      text.clear();
+      style.reset();
+    };
+    for (const auto& [index, size] : row.items) {
+      const std::optional<RunWord> word = wordAt(index);
+      if (!word) {
+        flush();
+        continue;
+      }
+      if (size.width() < word->naturalWidth) {
+        flush();
+        show(*word->text, index, word->place, true);
+        continue;
+      }
+      if (style && !sameStyle(*style, index)) flush();
+      if (!style) {
+        style = index;
+        area = word->place;
+      } else {
+        area = area.united(word->place);
+      }
+      text += *word->text;
+    }
+    flush();
+  }
+}
 
 class FlowLayoutAttached : public QObject {
   Q_OBJECT

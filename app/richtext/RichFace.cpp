@@ -291,38 +291,15 @@ void RichFace::layOutFlow(Layout& next) const {
                          shown[style].kind == ShownPiece::Kind::suffix ? muted_ : color_, box,
                          wraps});
   };
-  for (const FlowRow& row : rows) {
-    QString text;
-    QRectF area;
-    std::optional<std::size_t> style;
-    const auto flush = [&] {
-      if (style) show(text, *style, area, false);
-      text.clear();
-      style.reset();
-    };
-    for (const auto& [index, size] : row.items) {
-      const ShownPiece& p = shown[index];
-      if (entries[index].chip || entries[index].lineBreak || isChip(p.kind)) {
-        flush();
-        continue;
-      }
-      const QRectF place = places[index].value_or(QRectF());
-      if (size.width() < entries[index].natural.width()) {
-        flush();
-        show(p.text, index, place, true);
-        continue;
-      }
-      if (style && shown[*style].kind != p.kind) flush();
-      if (!style) {
-        style = index;
-        area = place;
-      } else {
-        area = area.united(place);
-      }
-      text += p.text;
-    }
-    flush();
-  }
+  showRuns(
+      rows,
+      [&](std::size_t index) -> std::optional<RunWord> {
+        if (entries[index].chip || entries[index].lineBreak || isChip(shown[index].kind))
+          return std::nullopt;
+        return RunWord{&shown[index].text, entries[index].natural.width(),
+                       places[index].value_or(QRectF())};
+      },
+      [&](std::size_t a, std::size_t b) { return shown[a].kind == shown[b].kind; }, show);
 
   double natural = 0;
   double run = 0;

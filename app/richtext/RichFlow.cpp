@@ -259,38 +259,19 @@ void RichFlow::placed(const std::vector<FlowRow>& rows) {
     item->setSize(where.size());
     item->setVisible(true);
   };
-  for (const FlowRow& row : rows) {
-    QString text;
-    QRectF area;
-    const Entry* style = nullptr;
-    const auto flush = [&] {
-      if (style) show(text, *style, area, false);
-      text.clear();
-      style = nullptr;
-    };
-    for (const auto& [index, size] : row.items) {
-      const Entry& e = entries_[index];
-      if (e.kind != Entry::Kind::word) {
-        flush();
-        continue;
-      }
-      // Narrowed to the width: a run of its own that wraps.
-      if (size.width() < e.natural.width()) {
-        flush();
-        show(e.text, e, e.place, true);
-        continue;
-      }
-      if (style && (style->strong != e.strong || style->muted != e.muted)) flush();
-      if (!style) {
-        style = &e;
-        area = e.place;
-      } else {
-        area = area.united(e.place);
-      }
-      text += e.text;
-    }
-    flush();
-  }
+  showRuns(
+      rows,
+      [&](std::size_t index) -> std::optional<RunWord> {
+        const Entry& e = entries_[index];
+        if (e.kind != Entry::Kind::word) return std::nullopt;
+        return RunWord{&e.text, e.natural.width(), e.place};
+      },
+      [&](std::size_t a, std::size_t b) {
+        return entries_[a].strong == entries_[b].strong && entries_[a].muted == entries_[b].muted;
+      },
+      [&](const QString& text, std::size_t style, const QRectF& where, bool wraps) {
+        show(text, entries_[style], where, wraps);
+      });
   for (std::size_t i = used; i < runs_.size(); ++i)
     if (runs_[i]) runs_[i]->setVisible(false);
   shownRuns_ = used;
