@@ -222,11 +222,7 @@ void BlockColumn::itemChange(ItemChange change, const ItemChangeData& value) {
 void BlockColumn::watchWindow(QQuickWindow* window) {
   disconnect(syncing_);
   away_.reset();
-  // Emitted as the sync begins, with the items' state settled; the one thread that syncs.
-  if (window)
-    syncing_ = connect(
-        window, &QQuickWindow::beforeSynchronizing, this, [this] { drawAway(); },
-        Qt::DirectConnection);
+  syncing_ = PictureTiles::atSync(window, this, [this] { drawAway(); });
 }
 
 QObject* BlockColumn::blocks() const { return list_; }
@@ -234,12 +230,8 @@ QObject* BlockColumn::blocks() const { return list_; }
 void BlockColumn::setBlocks(QObject* blocks) {
   auto* list = qobject_cast<app::KeyedList*>(blocks);
   if (list == list_) return;
-  for (const auto& c : listChanges_) disconnect(c);
-  listChanges_.clear();
   list_ = list;
-  if (list_) {
-    listChanges_ = followRows(list_, this, [this] { changedRows(); });
-  }
+  refollowRows(listChanges_, list_, this, [this] { changedRows(); });
   Q_EMIT blocksChanged();
   changedRows();
 }
@@ -531,16 +523,9 @@ void BlockColumn::drawAway() {
           b.metrics.timeFont = time;
         }
       }
-      QImage picture = layout.blank(k);
-      {
-        // As the column draws where it is shown.
-        QPainter p(&picture);
-        p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                         QPainter::SmoothPixmapTransform);
-        p.translate(-layout.pointsOf(k).topLeft());
-        for (const PlacedBlock& b : in) drawPlaced(&p, b);
-      }
-      done->set_value(std::move(picture));
+      done->set_value(layout.drawn(k, [&](QPainter* p) {
+        for (const PlacedBlock& b : in) drawPlaced(p, b);
+      }));
     });
   }
   away_ = std::move(away);

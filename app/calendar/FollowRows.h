@@ -21,4 +21,13 @@ template <class Changed>
   };
 }
 
+// Follows `list` (none: nothing) in place of what `follow` followed.
+template <class Changed>
+void refollowRows(std::vector<QMetaObject::Connection>& follow, QAbstractItemModel* list,
+                  QObject* receiver, Changed changed) {
+  for (const auto& c : follow) QObject::disconnect(c);
+  follow.clear();
+  if (list) follow = followRows(list, receiver, changed);
+}
+
 }  // namespace vusk::calendar

@@ -94,11 +94,7 @@ void LaneBars::itemChange(ItemChange change, const ItemChangeData& value) {
   if (change == ItemSceneChange) {
     disconnect(syncing_);
     away_.reset();
-    // Emitted as the sync begins, with the items' state settled; the one thread that syncs.
-    if (value.window)
-      syncing_ = connect(
-          value.window, &QQuickWindow::beforeSynchronizing, this, [this] { drawAway(); },
-          Qt::DirectConnection);
+    syncing_ = PictureTiles::atSync(value.window, this, [this] { drawAway(); });
     // The tiles go with the old window's scene.
     full_ = true;
     update();
@@ -119,15 +115,10 @@ void LaneBars::drawAway() {
       [done, bars = placedBars(*list_, origin), metrics, layout = away.layout]() mutable {
         metrics.font = threadFont(metrics.font);
         std::vector<QImage> tiles;
-        for (int k = 0; k < layout.count(); ++k) {
-          QImage& picture = tiles.emplace_back(layout.blank(k));
-          // As the item draws where it is shown.
-          QPainter p(&picture);
-          p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                           QPainter::SmoothPixmapTransform);
-          p.translate(-layout.pointsOf(k).topLeft());
-          for (const PlacedBar& b : bars) drawPlacedBar(&p, b, metrics);
-        }
+        for (int k = 0; k < layout.count(); ++k)
+          tiles.push_back(layout.drawn(k, [&](QPainter* p) {
+            for (const PlacedBar& b : bars) drawPlacedBar(p, b, metrics);
+          }));
         done->set_value(std::move(tiles));
       });
   away_ = std::move(away);
@@ -138,12 +129,8 @@ QObject* LaneBars::lanes() const { return list_; }
 void LaneBars::setLanes(QObject* lanes) {
   auto* list = qobject_cast<app::KeyedList*>(lanes);
   if (list == list_) return;
-  for (const auto& c : listChanges_) disconnect(c);
-  listChanges_.clear();
   list_ = list;
-  if (list_) {
-    listChanges_ = followRows(list_, this, [this] { changedRows(); });
-  }
+  refollowRows(listChanges_, list_, this, [this] { changedRows(); });
   Q_EMIT lanesChanged();
   changedRows();
 }

@@ -239,12 +239,8 @@ MonthCard* MonthDayFace::card() const { return card_; }
 void MonthDayFace::setBars(QObject* bars) {
   auto* list = qobject_cast<app::KeyedList*>(bars);
   if (list == bars_) return;
-  for (const auto& c : barsChange_) disconnect(c);
-  barsChange_.clear();
   bars_ = list;
-  if (bars_) {
-    barsChange_ = followRows(bars_, this, [this] { syncBars(); });
-  }
+  refollowRows(barsChange_, bars_, this, [this] { syncBars(); });
   syncBars();
   Q_EMIT barsChanged();
 }

@@ -46,6 +46,25 @@ QImage PictureTiles::Layout::blank(int k) const {
   return image;
 }
 
+namespace {
+
+void paintInto(QPainter& p) {
+  p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                   QPainter::SmoothPixmapTransform);
+}
+
+}  // namespace
+
+QImage PictureTiles::Layout::drawn(int k, const std::function<void(QPainter*)>& draw) const {
+  QImage image = blank(k);
+  QPainter p(&image);
+  paintInto(p);
+  p.translate(-pointsOf(k).topLeft());
+  draw(&p);
+  p.end();
+  return image;
+}
+
 void PictureTiles::fit(const Layout& layout) {
   if (layout == layout_) return;
   for (Tile& t : tiles_) delete std::exchange(t.node, nullptr);
@@ -78,8 +97,7 @@ void PictureTiles::draw(QQuickWindow* window, const QRectF& area,
     if (t.image.isNull()) t.image = layout_.blank(k);
     {
       QPainter p(&t.image);
-      p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                       QPainter::SmoothPixmapTransform);
+      paintInto(p);
       p.translate(-at.topLeft());
       p.setClipRect(in);
       p.setCompositionMode(QPainter::CompositionMode_Source);

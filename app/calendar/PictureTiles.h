@@ -5,6 +5,7 @@
 // something is drawn, and a tile drawn on another thread is shown as it comes.
 
 #include <QImage>
+#include <QQuickWindow>
 #include <QRect>
 #include <QRectF>
 #include <QSGNode>
@@ -14,7 +15,6 @@
 #include <vector>
 
 class QPainter;
-class QQuickWindow;
 class QSGImageNode;
 class QSGTexture;
 
@@ -44,9 +44,18 @@ class PictureTiles final : public QSGTransformNode {
     [[nodiscard]] QRectF pointsOf(int k) const;
     // An empty tile as it is drawn into.
     [[nodiscard]] QImage blank(int k) const;
+    // Tile `k` drawn anew by `draw`, handed a painter at the item's origin, as the item draws
+    // where it is shown; on any thread.
+    [[nodiscard]] QImage drawn(int k, const std::function<void(QPainter*)>& draw) const;
     bool operator==(const Layout&) const = default;
   };
   [[nodiscard]] static Layout layoutOf(QSizeF size, qreal ratio);
+
+  // Calls `drawAway` on the window's syncing thread as each sync begins, with the items' state
+  // settled: where a face hands its drawing to other threads.
+  template <class F>
+  [[nodiscard]] static QMetaObject::Connection atSync(QQuickWindow* window, QObject* receiver,
+                                                      F drawAway);
 
   // Fits the tiles to `layout`, all of them empty if it is a new one.
   void fit(const Layout& layout);
@@ -72,5 +81,12 @@ class PictureTiles final : public QSGTransformNode {
   Layout layout_;
   std::vector<Tile> tiles_;
 };
+
+template <class F>
+QMetaObject::Connection PictureTiles::atSync(QQuickWindow* window, QObject* receiver, F drawAway) {
+  if (!window) return {};
+  return QObject::connect(window, &QQuickWindow::beforeSynchronizing, receiver, drawAway,
+                          Qt::DirectConnection);
+}
 
 }  // namespace vusk::calendar
