@@ -424,6 +424,9 @@ void BM_InboxDetailFirstFrame(benchmark::State& state) {
       inbox.setInboxDetail(d);
       return s.scene.waitForFrame();
     });
+    // What the app does after the frame (the view gone out torn down, the lines below the
+    // first screenful made) is done before the next click, untimed.
+    s.scene.settle();
     state.SetIterationTime(spent / 1e3);
   }
   times.report(state);

@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlIncubationController>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -157,14 +158,36 @@ class FrameScene {
     return found;
   }
   // Runs events until the next frame is on the screen; false when none came within a second.
+  // Objects let go of later are deleted at each turn, as the app's event loop deletes them: with
+  // no loop running, processEvents alone never would, and views torn down would pile up, still
+  // bound, beside the ones timed.
   bool waitForFrame() {
     swapped_ = false;
     QElapsedTimer waited;
     waited.start();
-    while (!swapped_ && waited.elapsed() < 1000)
+    while (!swapped_ && waited.elapsed() < 1000) {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
     return swapped_;
   }
+  // Lets what the app does between frames run out, untimed: steps over the next few frames,
+  // objects let go of, parts made while the window is idle. The next round then starts where a
+  // person's next click would.
+  void settle() {
+    const auto incubating = [this] {
+      return engine_.incubationController() &&
+             engine_.incubationController()->incubatingObjectCount() > 0;
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < kSettleMs || (incubating() && waited.elapsed() < 1000)) {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  static constexpr int kSettleMs = 60;
 
  private:
   QTemporaryDir dir_;

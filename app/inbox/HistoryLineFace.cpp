@@ -46,11 +46,10 @@ constexpr double kSize = 12;
 
 }  // namespace
 
-HistoryLineFace::HistoryLineFace(QQuickItem* parent) : QQuickPaintedItem(parent) {
+HistoryLineFace::HistoryLineFace(QQuickItem* parent) : kit::DrawnItem(parent) {
   setAntialiasing(true);
   // The face fills itself with the window's colour, which the detail stands on: its texts blend
   // as they would on the page.
-  setOpaquePainting(true);
   env_ = kit::Env::of(this);
   connect(env_, &kit::Env::themeChanged, this, [this] { update(); });
   connect(env_, &kit::Env::textScaleChanged, this, [this] { changed(); });

@@ -12,7 +12,7 @@
 #include <QFont>
 #include <QPointF>
 #include <QPointer>
-#include <QQuickPaintedItem>
+#include "app/kit/DrawnItem.h"
 #include <QRectF>
 #include <QString>
 #include <QVariant>
@@ -28,7 +28,7 @@ class Env;
 
 namespace vusk::inbox {
 
-class HistoryLineFace : public QQuickPaintedItem {
+class HistoryLineFace : public kit::DrawnItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString name READ name WRITE setName NOTIFY faceChanged)

@@ -27,15 +27,9 @@ Item {
     readonly property color hairline: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.14 : 0.09)
     readonly property color faintLine: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.1 : 0.06)
     property bool showEarlier: false
-    // What an event line reads of the item (InboxState.eventLine), made once for all lines:
-    // the whole item costs more to hand over than the rest of a line takes to make.
-    readonly property var lineItem: ({ kind: item.kind, channelId: item.channelId,
-                                       startsAt: item.startsAt, allDay: item.allDay })
 
     // The reply, then the row marked read in the workspace it went to.
     function send(markup) { return view.inbox.reply(view.item.id, markup) }
-
-    FirstFrame { id: firstFrame }
 
     Item {
         id: header
@@ -357,10 +351,21 @@ Item {
                 }
             }
 
-            // The event history of every other row.
-            Repeater {
-                model: view.showEarlier && view.detail && !view.taskActivity ? view.detail.earlier : []
-                InboxEventLine { width: parent.width; event: modelData; item: view.lineItem }
+            // The event history of every other row: the older part once unfolded, then the
+            // latest under the divider.
+            EventLines {
+                id: earlierLines
+                objectName: "earlierLines"
+                visible: made > 0
+                width: parent.width
+                detail: view.showEarlier && !view.taskActivity ? view.detail : undefined
+                earlier: true
+                inbox: AppModel.inbox
+                richText: AppModel.richtext
+                statuses: view.statusCount
+                fill: scroll.height
+                spacing: Kit.r(16)
+                LineHelp { lines: earlierLines }
             }
             Row {
                 id: divider
@@ -396,24 +401,20 @@ Item {
                     color: view.faintLine
                 }
             }
-            Repeater {
+            EventLines {
                 id: lines
-                model: view.detail && !view.taskActivity ? view.detail.events : []
-                InboxEventLine {
-                    required property int index
-                    required property var modelData
-                    // The lines are made in order, so the one before is made, with its height.
-                    readonly property Item previous: index > 0 ? lines.itemAt(index - 1) : null
-                    // How far below the first line this one starts.
-                    readonly property real offset: previous ? previous.offset + previous.implicitHeight + Kit.r(16) : 0
-                    width: parent.width
-                    event: modelData
-                    item: view.lineItem
-                    // A line past the pane's height below the first is below the first
-                    // screenful whatever stands above them, and so is every line after one.
-                    deferred: index >= 8 && previous !== null && (previous.deferred || offset >= scroll.height)
-                    waiting: deferred && !firstFrame.passed
-                }
+                objectName: "lines"
+                visible: made > 0
+                width: parent.width
+                detail: !view.taskActivity ? view.detail : undefined
+                inbox: AppModel.inbox
+                richText: AppModel.richtext
+                statuses: view.statusCount
+                // A line past the pane's height below the first is below the first screenful
+                // whatever stands above them: it is made after the first frame.
+                fill: scroll.height
+                spacing: Kit.r(16)
+                LineHelp { lines: lines }
             }
             C.AbstractButton {
                 objectName: "showEarlier"

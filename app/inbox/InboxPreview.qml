@@ -12,16 +12,17 @@ Item {
     readonly property var detail: inbox.inboxDetail
 
     // One view per open row: another row starts with its older events folded and an empty reply
-    // box, while reloads of the same row keep both.
-    readonly property string openId: detail !== undefined ? detail.item.id : ""
+    // box, while reloads of the same row keep both. The view going out stays, hidden, until the
+    // one coming in is on the screen.
     Repeater {
-        model: preview.openId.length > 0 ? [preview.openId] : []
+        objectName: "openViews"
+        model: OpenViews { inbox: AppModel.inbox; window: preview.Window.window }
         InboxDetailView {
-            required property string modelData
+            required detail
+            required property bool current
             width: preview.width
             height: preview.height
-            // A view on its way out never takes another row's detail.
-            detail: preview.openId === modelData ? preview.detail : undefined
+            visible: current
         }
     }
     C.ScrollView {

@@ -368,6 +368,10 @@ QVariantMap InboxState::eventLine(const QVariant& event, const QVariant& item) c
   InboxEvent e;
   InboxItem i;
   if (!app::fromQml(event, e) || !app::fromQml(item, i)) return {};
+  return eventLineOf(e, i);
+}
+
+QVariantMap InboxState::eventLineOf(const InboxEvent& e, const InboxItem& i) const {
   const auto line = inbox::eventLine(
       e, i, [this](const OptText& id) { return workflowState(id); },
       kit::InboxTime::event(kit::Days::shared(), i));

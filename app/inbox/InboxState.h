@@ -157,6 +157,7 @@ class InboxState : public app::FeatureState {
   // channel, start and whether it lasts all day, so a part of it with those serves.
   Q_INVOKABLE [[nodiscard]] QVariantMap eventLine(const QVariant& event,
                                                   const QVariant& item) const;
+  [[nodiscard]] QVariantMap eventLineOf(const InboxEvent& event, const InboxItem& item) const;
 
  Q_SIGNALS:
   void inboxTitleChanged();

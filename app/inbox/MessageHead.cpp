@@ -28,7 +28,7 @@ constexpr double kNameGap = 8;
 
 }  // namespace
 
-MessageHead::MessageHead(QQuickItem* parent) : QQuickPaintedItem(parent) {
+MessageHead::MessageHead(QQuickItem* parent) : kit::DrawnItem(parent) {
   setAntialiasing(true);
   env_ = kit::Env::of(this);
   const auto redraw = [this] { update(); };

@@ -11,7 +11,7 @@
 #include <QFont>
 #include <QPointF>
 #include <QPointer>
-#include <QQuickPaintedItem>
+#include "app/kit/DrawnItem.h"
 #include <QRectF>
 #include <QString>
 #include <vector>
@@ -24,7 +24,7 @@ class Env;
 
 namespace vusk::inbox {
 
-class MessageHead : public QQuickPaintedItem {
+class MessageHead : public kit::DrawnItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString name READ name WRITE setName NOTIFY faceChanged)

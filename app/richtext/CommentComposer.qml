@@ -104,8 +104,10 @@ Column {
             action: composer.submit
         }
     }
+    // The pickers are made while the field has the focus: only then can one show, and most
+    // composers on a screen are never typed in.
     Loader {
-        active: composer.pickerAbove
+        active: composer.pickerAbove && field.focused
         parent: box
         sourceComponent: ChipPickerAbove {
             objectName: "pickerAbove"
@@ -114,10 +116,13 @@ Column {
             focused: field.focused
         }
     }
-    ChipPicker {
-        objectName: "pickerBelow"
+    Loader {
+        active: !composer.pickerAbove && field.focused
         x: Kit.r(14)
-        editor: chipEditor
-        focused: field.focused && !composer.pickerAbove
+        sourceComponent: ChipPicker {
+            objectName: "pickerBelow"
+            editor: chipEditor
+            focused: field.focused
+        }
     }
 }

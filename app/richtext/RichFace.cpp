@@ -93,11 +93,10 @@ ChipRow chipRow(const ChipLook& look, double size, double scale) {
 
 }  // namespace
 
-RichFace::RichFace(QQuickItem* parent) : QQuickPaintedItem(parent), cut_(new RichPieces(this)) {
+RichFace::RichFace(QQuickItem* parent) : kit::DrawnItem(parent), cut_(new RichPieces(this)) {
   setAntialiasing(true);
   // The face fills itself with the window's colour, which the bodies it serves stand on: its
   // texts then blend as a text item's do on the page.
-  setOpaquePainting(true);
   setAcceptHoverEvents(true);
   setAcceptedMouseButtons(Qt::LeftButton);
   env_ = kit::Env::of(this);
@@ -173,12 +172,12 @@ QString RichFace::help() const { return hovered_ ? layout_.chips[*hovered_].look
 QRectF RichFace::helpBox() const { return hovered_ ? layout_.chips[*hovered_].box : QRectF(); }
 
 void RichFace::componentComplete() {
-  QQuickPaintedItem::componentComplete();
+  kit::DrawnItem::componentComplete();
   relayout();
 }
 
 void RichFace::geometryChange(const QRectF& next, const QRectF& old) {
-  QQuickPaintedItem::geometryChange(next, old);
+  kit::DrawnItem::geometryChange(next, old);
   if (next.width() != old.width()) relayout();
 }
 

@@ -13,7 +13,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPointer>
-#include <QQuickPaintedItem>
+#include "app/kit/DrawnItem.h"
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -34,7 +34,7 @@ namespace vusk::richtext {
 
 class RichTextState;
 
-class RichFace : public QQuickPaintedItem {
+class RichFace : public kit::DrawnItem {
   Q_OBJECT
   QML_ELEMENT
   // The stored body, cut for showing as RichText cuts it (never selectable, no prefix or suffix).

@@ -8,6 +8,7 @@
 #include "app/inbox/HistoryLineFace.h"
 #include "app/inbox/InboxState.h"
 #include "app/inbox/MessageHead.h"
+#include "app/inbox/OpenViews.h"
 #include "app/kit/Env.h"
 #include "app/kit/LayoutScale.h"
 #include "app/model/AppModel.h"
@@ -236,6 +237,49 @@ class InboxStateTest : public QObject {
     QCOMPARE(narrow.line.width(), 40.0);
     kit::Env::of(&face)->setTextScale(1.0);
     kit::LayoutScale::shared().setValue(1.0);
+  }
+
+  // Another row's view comes in over the one open before, which stays hidden with the detail it
+  // showed until a frame has passed (without a window, a frame's time); a reload of the open row
+  // changes only its detail; nothing open leaves no view at once.
+  void theViewGoingOutStaysForAFrame() {
+    test::TempDir dir;
+    AppModel m(modelEnv(dir));
+    State s(m);
+    inbox::OpenViews views;
+    views.setInbox(&s);
+    const auto open = [&](const char* id, const char* title) {
+      vusk::InboxDetail d;
+      d.item.id = id;
+      d.item.title = title;
+      s.setInboxDetail(d);
+    };
+    const auto row = [&](int r) {
+      vusk::InboxDetail d;
+      if (!app::fromQml(views.data(views.index(r), inbox::OpenViews::DetailRole), d))
+        d.item.title = "?";
+      return std::pair{d.item.title,
+                       views.data(views.index(r), inbox::OpenViews::CurrentRole).toBool()};
+    };
+    open("a", "A");
+    QCOMPARE(views.rowCount(), 1);
+    QTRY_COMPARE(views.rowCount(), 1);
+    open("b", "B");
+    QCOMPARE(views.rowCount(), 2);
+    QCOMPARE(row(0), (std::pair<std::string, bool>{"A", false}));
+    QCOMPARE(row(1), (std::pair<std::string, bool>{"B", true}));
+    QTRY_COMPARE(views.rowCount(), 1);
+    QCOMPARE(row(0), (std::pair<std::string, bool>{"B", true}));
+    QSignalSpy changed(&views, &QAbstractItemModel::dataChanged);
+    QSignalSpy inserted(&views, &QAbstractItemModel::rowsInserted);
+    open("b", "B again");
+    QCOMPARE(inserted.count(), 0);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed[0][2].value<QList<int>>(), QList<int>{inbox::OpenViews::DetailRole});
+    QCOMPARE(row(0), (std::pair<std::string, bool>{"B again", true}));
+    open("c", "C");
+    s.setInboxDetail(std::nullopt);
+    QCOMPARE(views.rowCount(), 0);
   }
 
   void anotherListClearsTheOpenAndHeldItems() {

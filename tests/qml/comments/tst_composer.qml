@@ -155,14 +155,14 @@ TestCase {
         tryVerify(() => c.editor.offering)
         const below = findChild(c, "pickerBelow")
         const above = findChild(c, "pickerAbove")
-        compare(below.shown, !data.above)
+        compare(below !== null && below.shown, !data.above)
         compare(above !== null && above.picker.shown, data.above)
         if (data.above) {
             const p = above.picker
             const top = c.box.mapToItem(null, 0, 0).y
             verify(p.mapToItem(null, 0, p.height).y <= top)
         } else {
-            verify(below.y >= c.box.height)
+            verify(below.mapToItem(c, 0, 0).y >= c.box.height)
         }
     }
 

@@ -17,7 +17,6 @@ TestCase {
     Component { id: screen; InboxView { width: 1200; height: 800 } }
     Component { id: sheetComponent; SnoozeModal {} }
     Component { id: avatarComponent; Avatar { name: "Grace Hopper" } }
-    Component { id: gateComponent; FirstFrame {} }
 
     function named(root, name) {
         if (!root) return null
@@ -53,6 +52,9 @@ TestCase {
     function open(id) {
         AppModel.inbox.select(id)
         verify(driver.opened(id), id)
+        // The view of the row open before goes once the new one is on the screen.
+        const views = named(test, "openViews")
+        if (views) tryVerify(() => views.count <= 1)
     }
 
     function test_panes() {
@@ -220,19 +222,6 @@ TestCase {
         tryVerify(() => made() === 60, 10000, "every line made in the end")
     }
 
-    // The gate of the lines that wait: open only after a frame drawn since it came into the
-    // window, and never outside one.
-    function test_firstFrame() {
-        const gate = createTemporaryObject(gateComponent, test)
-        verify(!gate.passed)
-        tryVerify(() => gate.passed)
-        const loose = createTemporaryObject(gateComponent, null)
-        wait(100)
-        verify(!loose.passed)
-        loose.parent = test
-        tryVerify(() => loose.passed)
-    }
-
     function test_callBack() {
         const view = createTemporaryObject(screen, test)
         driver.clearHuddle()
@@ -288,7 +277,7 @@ TestCase {
         verify(!shown(named(section, "composer")), "the section's own box stays hidden in the inbox")
         verify(!shown(named(view, "historyDivider")))
         verify(!shown(named(view, "showEarlier")))
-        verify(named(view, "historyForm") === null && named(view, "messageForm") === null)
+        verify(named(view, "historyForm") === null && named(view, "messageHead") === null)
         verify(named(view, "replyComposer") === null)
 
         const box = named(view, "taskComposer")
@@ -353,7 +342,7 @@ TestCase {
         open(driver.firstOf(thread))
         let detail = AppModel.inbox.inboxDetail
         verify(AppModel.inbox.eventLine(detail.events[0], detail.item).message)
-        verify(named(view, "messageForm") !== null)
+        verify(named(view, "messageHead") !== null)
         verify(named(view, "historyForm") === null)
         // The drawn head names the author and the age and reads them out; the body stands under
         // the author's row, in line with the name.
@@ -362,10 +351,10 @@ TestCase {
         compare(head.name, said.actorName)
         compare(head.age, InboxTime.ago(said.at))
         compare(head.Accessible.name, said.actorName + ", " + head.age)
-        const body = named(named(view, "messageForm"), "body")
+        const body = named(named(view, "lines"), "body")
         compare(body.text, said.body)
         compare(body.x, head.rowBox.x)
-        compare(body.width, head.rowBox.width)
+        compare(body.width, named(view, "lines").width - head.rowBox.x)
         compare(body.y, head.rowBox.y + head.rowBox.height + Kit.r(2))
         open(driver.firstOf(request))
         detail = AppModel.inbox.inboxDetail
@@ -374,7 +363,7 @@ TestCase {
         verify(!line.message)
         compare(line.pieces[0].text, "asked you to invite " + detail.item.request.email + " to "
                 + (event.toName ?? "Vusk"))
-        verify(named(view, "messageForm") === null)
+        verify(named(view, "messageHead") === null)
         const history = named(view, "historyForm")
         verify(shown(history))
         // The drawn line reads out the actor, what happened and the age.
