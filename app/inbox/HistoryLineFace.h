@@ -12,7 +12,6 @@
 #include <QFont>
 #include <QPointF>
 #include <QPointer>
-#include "app/kit/DrawnItem.h"
 #include <QRectF>
 #include <QString>
 #include <QVariant>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "app/inbox/DrawnText.h"
+#include "app/kit/DrawnItem.h"
 #include "core/issues.h"
 
 namespace vusk::kit {

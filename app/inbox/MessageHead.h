@@ -11,12 +11,12 @@
 #include <QFont>
 #include <QPointF>
 #include <QPointer>
-#include "app/kit/DrawnItem.h"
 #include <QRectF>
 #include <QString>
 #include <vector>
 
 #include "app/inbox/DrawnText.h"
+#include "app/kit/DrawnItem.h"
 
 namespace vusk::kit {
 class Env;

@@ -36,6 +36,11 @@ class DirectNode final : public QSGRenderNode {
     if (const QRegion* clip = state->clipRegion(); clip && !clip->isEmpty())
       painter->setClipRegion(*clip, Qt::ReplaceClip);
     painter->setTransform(matrix()->toTransform());
+    // The clips of the items above too: a frame drawn for a grab hands over none.
+    QRectF shown = item_->boundingRect();
+    for (QQuickItem* above = item_->parentItem(); above; above = above->parentItem())
+      if (above->clip()) shown &= item_->mapRectFromItem(above, above->clipRect());
+    painter->setClipRect(shown, Qt::IntersectClip);
     painter->setOpacity(inheritedOpacity());
     drawHints(*painter);
     item_->paint(painter);

@@ -13,7 +13,6 @@
 #include <QColor>
 #include <QFont>
 #include <QPointer>
-#include "app/kit/DrawnItem.h"
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -22,6 +21,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/kit/DrawnItem.h"
 #include "app/kit/Theme.h"
 #include "app/richtext/ChipFaces.h"
 #include "app/richtext/RichPieces.h"

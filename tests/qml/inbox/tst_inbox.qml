@@ -220,6 +220,23 @@ TestCase {
         tryVerify(() => bottom() >= view.height - named(view, "composerSlot").height, 5000,
                   "made down to " + bottom())
         tryVerify(() => made() === 60, 10000, "every line made in the end")
+        // Drawn into the frame, the lines stay inside the scrolled pane: the header above it
+        // looks the same with the history scrolled under it.
+        const header = named(view, "snoozeButton").parent.parent
+        compare(header.objectName, "header")
+        const top = header.mapToItem(view, 0, 0)
+        waitForRendering(view)
+        const still = grabImage(view)
+        let pane = named(view, "lines")
+        while (pane.contentY === undefined) pane = pane.parent
+        pane.contentY = 400
+        waitForRendering(view)
+        const scrolled = grabImage(view)
+        let differ = 0
+        for (let y = top.y; y < top.y + header.height; y += 2)
+            for (let x = top.x; x < top.x + header.width; x += 2)
+                if (!Qt.colorEqual(still.pixel(x, y), scrolled.pixel(x, y))) ++differ
+        compare(differ, 0, "header pixels drawn over")
     }
 
     function test_callBack() {
