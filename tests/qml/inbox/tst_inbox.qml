@@ -391,8 +391,13 @@ TestCase {
         const age = history.timeBox
         mouseMove(history, age.x + age.width / 2, age.y + age.height / 2)
         tryVerify(() => history.timeHovered)
+        // The lines tell the one tooltip which full time to show, and where.
+        const lines = named(view, "lines")
+        compare(lines.help, TaskTime.full(event.at))
+        compare(lines.helpBox, Qt.rect(history.x + age.x, history.y + age.y, age.width, age.height))
         mouseMove(history, 1, 1)
         tryVerify(() => !history.timeHovered)
+        compare(lines.help, "")
         // A missed call in a channel: the line names the channel as the whole item would.
         open(driver.firstOf(call))
         detail = AppModel.inbox.inboxDetail
