@@ -158,17 +158,14 @@ class FrameScene {
     return found;
   }
   // Runs events until the next frame is on the screen; false when none came within a second.
-  // Objects let go of later are deleted at each turn, as the app's event loop deletes them: with
-  // no loop running, processEvents alone never would, and views torn down would pile up, still
+  // Objects let go of are deleted at each turn, as the app's event loop deletes them: with no
+  // loop running, processEvents alone never would, and views torn down would pile up, still
   // bound, beside the ones timed.
   bool waitForFrame() {
     swapped_ = false;
     QElapsedTimer waited;
     waited.start();
-    while (!swapped_ && waited.elapsed() < 1000) {
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
+    while (!swapped_ && waited.elapsed() < 1000) turn();
     return swapped_;
   }
   // Lets what the app does between frames run out, untimed: steps over the next few frames,
@@ -181,10 +178,7 @@ class FrameScene {
     };
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < kSettleMs || (incubating() && waited.elapsed() < 1000)) {
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
+    while (waited.elapsed() < kSettleMs || (incubating() && waited.elapsed() < 1000)) turn();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   static constexpr int kSettleMs = 60;
@@ -197,6 +191,12 @@ class FrameScene {
   std::vector<std::unique_ptr<QObject>> kept_;
   std::unique_ptr<QQuickWindow> window_;
   bool swapped_ = false;
+
+  // One turn of the loop, as the app's: what was let go of is deleted, then events are run.
+  static void turn() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+  }
 };
 
 // One step of state.range(0) pixels per frame, down the list and back up. A list's height is an

@@ -45,9 +45,8 @@ class EventLines : public QQuickItem {
   // The height the lines made at once fill; the gap between two lines.
   Q_PROPERTY(double fill READ fill WRITE setFill NOTIFY fillChanged)
   Q_PROPERTY(double spacing READ spacing WRITE setSpacing NOTIFY spacingChanged)
-  // How many lines are made so far, of `count`.
+  // How many lines are made so far.
   Q_PROPERTY(int made READ made NOTIFY madeChanged)
-  Q_PROPERTY(int count READ count NOTIFY detailChanged)
   // The hover help under the pointer (a chip's, or an age's full time), empty when none, and
   // where it stands in this item.
   Q_PROPERTY(QString help READ help NOTIFY helpChanged)
@@ -77,7 +76,6 @@ class EventLines : public QQuickItem {
   [[nodiscard]] double spacing() const { return spacing_; }
   void setSpacing(double spacing);
   [[nodiscard]] int made() const { return static_cast<int>(lines_.size()); }
-  [[nodiscard]] int count() const { return static_cast<int>(events_.size()); }
   [[nodiscard]] QString help() const { return help_; }
   [[nodiscard]] QRectF helpBox() const { return helpBox_; }
 

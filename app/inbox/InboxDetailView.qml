@@ -353,19 +353,12 @@ Item {
 
             // The event history of every other row: the older part once unfolded, then the
             // latest under the divider.
-            EventLines {
-                id: earlierLines
+            HistoryLines {
                 objectName: "earlierLines"
-                visible: made > 0
                 width: parent.width
                 detail: view.showEarlier && !view.taskActivity ? view.detail : undefined
                 earlier: true
-                inbox: AppModel.inbox
-                richText: AppModel.richtext
-                statuses: view.statusCount
                 fill: scroll.height
-                spacing: Kit.r(16)
-                LineHelp { lines: earlierLines }
             }
             Row {
                 id: divider
@@ -401,20 +394,13 @@ Item {
                     color: view.faintLine
                 }
             }
-            EventLines {
-                id: lines
+            HistoryLines {
                 objectName: "lines"
-                visible: made > 0
                 width: parent.width
                 detail: !view.taskActivity ? view.detail : undefined
-                inbox: AppModel.inbox
-                richText: AppModel.richtext
-                statuses: view.statusCount
                 // A line past the pane's height below the first is below the first screenful
                 // whatever stands above them: it is made after the first frame.
                 fill: scroll.height
-                spacing: Kit.r(16)
-                LineHelp { lines: lines }
             }
             C.AbstractButton {
                 objectName: "showEarlier"

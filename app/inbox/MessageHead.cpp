@@ -37,7 +37,7 @@ MessageHead::MessageHead(QQuickItem* parent) : kit::DrawnItem(parent) {
   connect(env_, &kit::Env::textScaleChanged, this, [this] { reshape(); });
   connect(&kit::LayoutScale::shared(), &kit::LayoutScale::valueChanged, this,
           [this] { reshape(); });
-  // The author's row, and so the body under it, takes the head's width.
+  // The author's row takes the head's width.
   connect(this, &QQuickItem::widthChanged, this, [this] { reshape(); });
 }
 
