@@ -254,6 +254,7 @@ struct Peer {
   std::string identity;
   GstElement* webrtc = nullptr;
   bool offers = false;
+  bool loopback = false;  // only its loopback candidates are sent
   PeerVideo video;
   // What the peer adds to the pipeline besides its webrtcbin: a queue and a tee pad per local
   // track, a bin per incoming stream. Guarded by mu (incoming streams come on streaming threads).
@@ -365,6 +366,30 @@ constexpr const char* kCameraCodec =
 constexpr const char* kScreenCodec =
     "application/x-rtp,media=video,encoding-name=VP8,payload=97,clock-rate=90000";
 
+// A webrtcbin's ICE agent, before it gathers. UPnP is off everywhere: its discovery multicasts
+// to the local network and opens sockets on every interface, and a call asks no router to open
+// a port. On loopback, libnice gathers on 127.0.0.1 alone (it would leave loopback out while
+// other interfaces exist) and without ICE-TCP, whose listening sockets and connections a call
+// between two processes of one machine never needs.
+void configureIce(GstElement* webrtc, bool loopback) {
+  GstWebRTCICE* ice = nullptr;
+  g_object_get(webrtc, "ice-agent", &ice, nullptr);
+  if (!ice) throw std::runtime_error("webrtcbin has no ICE agent");
+  NiceAgent* agent = nullptr;
+  g_object_get(ice, "agent", &agent, nullptr);
+  gst_object_unref(ice);
+  if (!agent) throw std::runtime_error("webrtcbin's ICE agent is not libnice's");
+  g_object_set(agent, "upnp", FALSE, nullptr);
+  if (loopback) {
+    g_object_set(agent, "ice-tcp", FALSE, nullptr);
+    NiceAddress address;
+    nice_address_init(&address);
+    nice_address_set_from_string(&address, "127.0.0.1");
+    nice_agent_add_local_address(agent, &address);
+  }
+  g_object_unref(agent);
+}
+
 void linkTee(GstElement* pipeline, GstElement* tee, Peer* p, const char* codec, int mline);
 void onDescriptionMade(GstPromise* promise, gpointer user, const char* type);
 
@@ -417,6 +442,7 @@ class RtcMedia final : public RoomMedia {
     videos_.erase(identity);
   }
   void signal(const std::string& from, const QJsonObject& frame) override;
+  void opening(const QString& url) override { loopback_ = isLoopbackRoom(url); }
   void closed() override {
     // The whole pipeline stops at once; a connect later starts a fresh one.
     unpublishAll();
@@ -547,6 +573,9 @@ class RtcMedia final : public RoomMedia {
   const EngineThread& thread_;
   std::shared_ptr<RtcObserver> observer_;
   std::weak_ptr<SocketRoom> room_;
+  // Everybody in a room on a loopback server is on this machine: the peers gather there only.
+  // Set before the room's first peer.
+  bool loopback_ = false;
   GstElement* pipeline_ = nullptr;
   GstElement* meter_ = nullptr;
   std::atomic<bool> speaking_{false};
@@ -874,26 +903,14 @@ Peer* RtcMedia::peer(const std::string& identity, bool offers) {
   p->webrtc = make("webrtcbin");
   g_object_set(p->webrtc, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, "latency", 50,
                nullptr);
-  // libnice leaves loopback out when other interfaces exist; it is the one candidate here.
-  GstWebRTCICE* ice = nullptr;
-  g_object_get(p->webrtc, "ice-agent", &ice, nullptr);
-  if (ice) {
-    NiceAgent* agent = nullptr;
-    g_object_get(ice, "agent", &agent, nullptr);
-    if (agent) {
-      NiceAddress address;
-      nice_address_init(&address);
-      nice_address_set_from_string(&address, "127.0.0.1");
-      nice_agent_add_local_address(agent, &address);
-      g_object_unref(agent);
-    }
-    gst_object_unref(ice);
-  }
+  configureIce(p->webrtc, loopback_);
+  p->loopback = loopback_;
   Peer* raw = p.get();
   g_signal_connect(p->webrtc, "on-ice-candidate",
                    G_CALLBACK(+[](GstElement*, guint mline, gchar* candidate, gpointer user) {
                      auto* p = static_cast<Peer*>(user);
-                     if (!std::string_view(candidate).contains(" 127.0.0.1 ")) return;
+                     if (p->loopback && !std::string_view(candidate).contains(" 127.0.0.1 "))
+                       return;
                      p->media->sendLater(p->identity,
                                          QJsonObject{{"type", "candidate"},
                                                      {"mline", static_cast<int>(mline)},

@@ -1,7 +1,9 @@
 #pragma once
 // The WebRTC engine: rooms over the room socket, and between every two peers of a room one
 // GStreamer webrtcbin carrying Opus audio and VP8 video, each local track encoded once and teed to
-// every peer. Candidates are loopback only, with no STUN or TURN server.
+// every peer. With no STUN or TURN server and no UPnP, the candidates are the machine's own
+// addresses: only loopback ones when the room's server is on loopback (everybody in the room is
+// on this machine then), else those of its other interfaces.
 //
 // Sources: the microphone (cleaned of the speaker's echo), the camera and the screen; with
 // VUSK_TEST_MEDIA=1 a tone and test pictures stand in for them, and nothing is played.

@@ -39,6 +39,8 @@ Outcome checkRoomUrl(const QString& url) {
   return std::unexpected("no media engine for " + u.host().toStdString());
 }
 
+bool isLoopbackRoom(const QString& url) { return isLoopbackHost(QUrl(url).host()); }
+
 // ---- EngineThread
 
 EngineThread::EngineThread() : context_(new QObject) {
@@ -223,6 +225,7 @@ void SocketRoom::connect(QString url, std::string token, Done done) {
             return;
           }
           room->token_ = token;
+          room->media_->opening(url);
           auto* socket = new QWebSocket;
           room->socket_ = socket;
           QObject::connect(socket, &QWebSocket::connected, socket, [weak, socket] {

@@ -124,6 +124,9 @@ class RoomMedia {
                                                   const std::string& id, bool /*screen*/) {
     return remoteTrack(identity, id);
   }
+  // Before the room socket opens, with the address of the room's server; a connect that comes
+  // after a disconnect tells it again.
+  virtual void opening(const QString& /*url*/) {}
   // The room's peers as they come and go (players have no socket and take no offers).
   // weOffer: this side came in after the peer, so it makes the offer.
   virtual void peerJoined(const std::string& /*identity*/, bool /*player*/, bool /*weOffer*/) {}
@@ -196,6 +199,10 @@ class SocketRoom final : public Room, public std::enable_shared_from_this<Socket
   Done connecting_;
   std::uint64_t attempt_ = 0;  // a connect that is stopped or superseded leaves its callbacks moot
 };
+
+// Whether a room's server is on this machine's loopback (127.0.0.0/8, ::1, localhost): then
+// everybody in the room is on this machine too.
+[[nodiscard]] bool isLoopbackRoom(const QString& url);
 
 // The video track a room shows for a remote participant when the engine carries no picture.
 class NamedTrack final : public VideoTrack {

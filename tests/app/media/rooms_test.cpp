@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "app/platform/media/RtcEngine.h"
+#include "app/platform/media/SocketRoom.h"
 #include "localserver/server.h"
 #include "tests/app/qt_tests.h"
 #include "tests/support/media/FakeEngine.h"
@@ -236,29 +237,46 @@ class RoomsTest : public QObject {
     }
   }
 
+  // Whether a room's address is taken, and whether its server is on loopback, where the calls
+  // gather candidates on loopback alone.
   void addresses_data() {
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("error");
+    QTest::addColumn<bool>("loopback");
     QTest::newRow("loopback ws") << "ws://127.0.0.1:4000/v1/media/c1"
-                                 << "";
+                                 << "" << true;
+    QTest::newRow("all of 127/8") << "ws://127.8.9.10:4000/v1/media/c1"
+                                  << "" << true;
     QTest::newRow("localhost ws") << "ws://localhost:4000/v1/media/c1"
-                                  << "";
+                                  << "" << true;
+    QTest::newRow("localhost in capitals") << "ws://LOCALHOST:4000/v1/media/c1"
+                                           << "" << true;
+    QTest::newRow("IPv6 loopback") << "ws://[::1]:4000/v1/media/c1"
+                                   << "" << true;
+    QTest::newRow("wss on loopback") << "wss://127.0.0.1/v1/media/c1"
+                                     << "" << true;
     QTest::newRow("wss anywhere") << "wss://media.vusk.test/v1/media/c1"
-                                  << "";
+                                  << "" << false;
+    QTest::newRow("a name that starts like localhost") << "wss://localhost.vusk.test/v1/media/c1"
+                                                       << "" << false;
+    QTest::newRow("an address beside loopback") << "wss://128.0.0.1/v1/media/c1"
+                                                << "" << false;
     QTest::newRow("ws off loopback") << "ws://media.vusk.test/v1/media/c1"
-                                     << "no media engine for media.vusk.test";
+                                     << "no media engine for media.vusk.test" << false;
     QTest::newRow("another scheme") << "https://127.0.0.1/v1/media/c1"
-                                    << "no media engine for 127.0.0.1";
+                                    << "no media engine for 127.0.0.1" << true;
     QTest::newRow("another path") << "ws://127.0.0.1:4000/v1/workspaces/x/ws"
-                                  << "no media engine for 127.0.0.1";
+                                  << "no media engine for 127.0.0.1" << true;
     QTest::newRow("no call") << "ws://127.0.0.1:4000/v1/media/"
-                             << "no media engine for 127.0.0.1";
+                             << "no media engine for 127.0.0.1" << true;
   }
   void addresses() {
     QFETCH(QString, url);
     QFETCH(QString, error);
+    QFETCH(bool, loopback);
     const Outcome r = checkRoomUrl(url);
     QCOMPARE(QString::fromStdString(r ? std::string() : r.error()), error);
+    QCOMPARE(isLoopbackRoom(url), loopback);
   }
 
   void aSecondRoomSeesTheFirst_data() { engines(); }
