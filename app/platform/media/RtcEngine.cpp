@@ -82,6 +82,13 @@ class RemoteVideo final : public VideoTrack {
   std::shared_ptr<FrameFanout> frames_;
 };
 
+// A sync handler that drops a message owns it. Every message holds its source, so one never let
+// go keeps that element (a webrtcbin: its ICE agent and sockets) alive for good.
+GstBusSyncReply dropMessage(GstMessage* message) {
+  gst_message_unref(message);
+  return GST_BUS_DROP;
+}
+
 // The pipeline's clock time since it started playing; 0 before it has a clock.
 GstClockTime runningTime(GstElement* element) {
   GstClock* clock = gst_element_get_clock(element);
@@ -395,15 +402,10 @@ void onDescriptionMade(GstPromise* promise, gpointer user, const char* type);
 
 class RtcMedia final : public RoomMedia {
  public:
+  // The pipeline is built when the room connects and ends with the connection.
   RtcMedia(const EngineThread& thread, std::shared_ptr<RtcObserver> observer)
-      : thread_(thread), observer_(std::move(observer)) {
-    build();
-  }
-  ~RtcMedia() override {
-    unpublishAll();
-    teardown();
-    for (GstElement* p : stopped_) gst_object_unref(p);
-  }
+      : thread_(thread), observer_(std::move(observer)) {}
+  ~RtcMedia() override { end(); }
 
   void setRoom(std::weak_ptr<SocketRoom> room) { room_ = std::move(room); }
   [[nodiscard]] RtcObserver* observer() const { return observer_.get(); }
@@ -442,17 +444,13 @@ class RtcMedia final : public RoomMedia {
     videos_.erase(identity);
   }
   void signal(const std::string& from, const QJsonObject& frame) override;
-  void opening(const QString& url) override { loopback_ = isLoopbackRoom(url); }
-  void closed() override {
-    // The whole pipeline stops at once; a connect later starts a fresh one.
-    unpublishAll();
-    teardown();
-    std::lock_guard lock(mu_);
-    for (auto& [id, p] : peers_) gone_.push_back(std::move(p));
-    peers_.clear();
-    videos_.clear();
-    build();
+  void opening(const QString& url) override {
+    loopback_ = isLoopbackRoom(url);
+    if (!pipeline_) build();
   }
+  // A room left may be kept a while (a call's is, until the server hears of the leave), but
+  // nothing of its call goes on: no peer connection, socket or source stays.
+  void closed() override { end(); }
 
   // From GStreamer's threads: a frame for the room, sent from the engine's thread.
   void sendLater(const std::string& to, QJsonObject frame) {
@@ -491,6 +489,7 @@ class RtcMedia final : public RoomMedia {
   void prime();
   // pt: the payload type, which tells a peer's camera from its screen.
   void buildVideo(Published& out, int pt, int fps, int keyframeEvery);
+  void end();
   void teardown();
   void level(GstMessage* message);
   void speaking(bool on) {
@@ -503,7 +502,7 @@ class RtcMedia final : public RoomMedia {
   void publish(Published& out, bool on, std::unique_ptr<FrameSource> source, TrackDone done);
   void unpublish(Published& out) {
     ++out.turn;
-    g_object_set(out.valve, "drop", TRUE, nullptr);
+    if (out.valve) g_object_set(out.valve, "drop", TRUE, nullptr);
     if (auto track = std::exchange(out.track, nullptr)) {
       track->setOutput(nullptr);
       track->stop([](Outcome) {});
@@ -593,10 +592,6 @@ class RtcMedia final : public RoomMedia {
   std::mutex mu_;
   std::map<std::string, std::unique_ptr<Peer>> peers_;
   std::map<std::string, PeerVideo> videos_;
-  // Peers of a stopped pipeline: their callbacks may still be on their way, so they stay until
-  // the room goes.
-  std::vector<std::unique_ptr<Peer>> gone_;
-  std::vector<GstElement*> stopped_;
   std::shared_ptr<std::mutex> stateMu_ = std::make_shared<std::mutex>();
 };
 
@@ -690,7 +685,7 @@ void RtcMedia::build() {
                    error ? error->message : "");
           g_clear_error(&error);
         }
-        return GST_BUS_DROP;
+        return dropMessage(message);
       },
       this, nullptr);
   gst_object_unref(bus);
@@ -817,12 +812,34 @@ void RtcMedia::level(GstMessage* message) {
   }
 }
 
+void RtcMedia::end() {
+  unpublishAll();
+  std::map<std::string, std::unique_ptr<Peer>> peers;
+  {
+    std::lock_guard lock(mu_);
+    peers.swap(peers_);
+    videos_.clear();
+  }
+  for (auto& [id, p] : peers) {
+    g_signal_handlers_disconnect_by_data(p->webrtc, p.get());
+    std::lock_guard lock(p->mu);
+    p->leaving = true;
+  }
+  teardown();
+  // Stopped, a webrtcbin has joined its thread, so no promise or signal of it still names its
+  // peer: the peers go now, and with their webrtcbins the ICE agents and every socket of theirs.
+  peers.clear();
+}
+
 void RtcMedia::teardown() {
   if (!pipeline_) return;
   GstBus* bus = gst_element_get_bus(pipeline_);
-  // What the pipeline still posts from here on is no longer this room's to hear.
+  // What the pipeline still posts from here on is no longer this room's to hear. A bus keeps its
+  // handler unless it is cleared first.
+  gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
   gst_bus_set_sync_handler(
-      bus, [](GstBus*, GstMessage*, gpointer) { return GST_BUS_DROP; }, nullptr, nullptr);
+      bus, [](GstBus*, GstMessage* message, gpointer) { return dropMessage(message); }, nullptr,
+      nullptr);
   gst_object_unref(bus);
   {
     std::lock_guard lock(*stateMu_);
@@ -836,8 +853,14 @@ void RtcMedia::teardown() {
   }
   micSrc_ = nullptr;
   micStamp_.reset();
-  // Kept until the room goes: a promise of a peer that left may still name its webrtcbin.
-  stopped_.push_back(pipeline_);
+  meter_ = audioValve_ = audioTee_ = mixer_ = nullptr;
+  // The turns stay: a track's start still on its way must not match a later one.
+  for (Published* out : {&camera_, &screen_}) {
+    out->valve = out->tee = out->encoder = nullptr;
+    out->feed.reset();
+  }
+  // A peer that left may still be on its way out; its removal holds the pipeline until then.
+  gst_object_unref(pipeline_);
   pipeline_ = nullptr;
 }
 

@@ -3,7 +3,8 @@
 // GStreamer webrtcbin carrying Opus audio and VP8 video, each local track encoded once and teed to
 // every peer. With no STUN or TURN server and no UPnP, the candidates are the machine's own
 // addresses: only loopback ones when the room's server is on loopback (everybody in the room is
-// on this machine then), else those of its other interfaces.
+// on this machine then), else those of its other interfaces. A connection's pipeline, peer
+// connections and sockets all end with it.
 //
 // Sources: the microphone (cleaned of the speaker's echo), the camera and the screen; with
 // VUSK_TEST_MEDIA=1 a tone and test pictures stand in for them, and nothing is played.
