@@ -9,6 +9,26 @@
 
 namespace vusk::local {
 
+std::int64_t local_day(DateTime now) {
+  const std::time_t at = now.seconds;
+  std::tm t{};
+  localtime_r(&at, &t);
+  const auto day = Date::from_ymd(t.tm_year + 1900, unsigned(t.tm_mon + 1), unsigned(t.tm_mday));
+  return day ? day->days_since_epoch() : now.seconds / 86'400;
+}
+
+DateTime local_wall(std::int64_t day, int hour, int minute) {
+  const Date d = Date::from_days(day);
+  std::tm t{};
+  t.tm_year = d.year - 1900;
+  t.tm_mon = d.month - 1;
+  t.tm_mday = d.day;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  t.tm_isdst = -1;
+  return DateTime{std::int64_t(std::mktime(&t)), 0};
+}
+
 // Ada's snoozed and done rows and an all-day invitation (seed_inbox.cpp).
 void seed_inbox(Server& server, const Seed& seed);
 
@@ -140,7 +160,7 @@ std::string SeedWriter::ago(std::int64_t minutes) const {
 }
 
 std::string SeedWriter::day(std::int64_t days) const {
-  return DateTime{now_.seconds + days * 86'400, 0}.str().substr(0, 10);
+  return Date::from_days(local_day(now_) + days).str();
 }
 
 std::string SeedWriter::this_monday() const {
@@ -307,7 +327,7 @@ Seed seed_demo(Server& server) {
   json::Value milestone = b.blank("milestone", b.fresh());
   milestone["project_id"] = s.project.str();
   milestone["name"] = "First working model";
-  milestone["target_date"] = Date::from_days(b.now.seconds / 86'400 + 30).str();
+  milestone["target_date"] = Date::from_days(local_day(b.now) + 30).str();
   milestone["sort_order"] = 1.0;
   Uuid milestone_id = b.put("milestone", std::move(milestone));
 
@@ -337,7 +357,7 @@ Seed seed_demo(Server& server) {
     }
     if (number == 1) issue["milestone_id"] = milestone_id.str();
     // Due on the calendar the day after tomorrow.
-    if (number == 4) issue["due_date"] = Date::from_days(b.now.seconds / 86'400 + 2).str();
+    if (number == 4) issue["due_date"] = Date::from_days(local_day(b.now) + 2).str();
     ++number;
     issues.push_back(b.put("issue", std::move(issue)));
   }

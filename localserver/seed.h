@@ -57,6 +57,14 @@ Uuid seed_login_task(Server& server, const Seed& s, const std::vector<Uuid>& sta
 Uuid seed_projects(Server& server, const Seed& s, const std::vector<Uuid>& states);
 // Forty projects of every status for the projects overview (localserver/seed_overview.cpp).
 void seed_overview(Server& server, const Seed& s, const std::vector<Uuid>& states);
+// The demo's days are the days the machine's clocks show (the zone TZ names, else the system's):
+// the server runs beside the app, so "tomorrow" and "next week" are the person's own.
+// The day the clocks show at `now`, as days since 1970-01-01.
+[[nodiscard]] std::int64_t local_day(DateTime now);
+// The instant the clocks show `hour`:`minute` on `day`; across a change of the clocks, the C
+// library's choice.
+[[nodiscard]] DateTime local_wall(std::int64_t day, int hour, int minute = 0);
+
 // Writes one seed's records into the demo workspace: ids from the seed's own range (the same on
 // every start, apart from the other seeds'), times counted from the server's clock.
 class SeedWriter {
@@ -66,7 +74,7 @@ class SeedWriter {
   [[nodiscard]] Uuid next_id();
   // `minutes` before now, as records store times.
   [[nodiscard]] std::string ago(std::int64_t minutes) const;
-  // The day `days` from today in UTC, as records store days.
+  // The day `days` from today on the machine's clock, as records store days.
   [[nodiscard]] std::string day(std::int64_t days) const;
   // This week's Monday 00:00 on the machine's clock, as records store times.
   [[nodiscard]] std::string this_monday() const;

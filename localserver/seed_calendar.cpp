@@ -1,7 +1,8 @@
 // A calendar to look at and work with: a weekday standup, a busy tomorrow, a two-day offsite, a
 // planning meeting with a channel, a project, notes and answered invitations, a teammate away next
 // week, a teammate's own meetings to lay over Ada's, one crowded day, and three more channels.
-// Times are wall times of UTC days counted from today. The owner of a personal event is its first
+// Times are wall times of the machine's days counted from today (an all-day event's days are
+// stored as UTC midnights). The owner of a personal event is its first
 // guest, as the app makes them.
 
 #include <cstdint>
@@ -27,12 +28,13 @@ struct Guest {
 void seed_calendar(Server& server, const Seed& s) {
   SeedWriter w(server, s, 0x8004);
   const DateTime now = server.with_store([](Store& st) { return st.now(); });
-  const std::int64_t today = now.seconds / 86'400;
+  const std::int64_t today = local_day(now);
   // 1970-01-01 was a Thursday.
   const std::int64_t monday = today - (today + 3) % 7;
   const auto wall = [](std::int64_t day, int hour, int minute = 0) {
-    return DateTime{day * 86'400 + hour * 3600 + minute * 60, 0}.str();
+    return local_wall(day, hour, minute).str();
   };
+  const auto whole = [](std::int64_t day) { return DateTime{day * 86'400, 0}.str(); };
   const auto event = [&](Uuid owner, const char* calendar, const char* title, std::string from,
                          std::string to, std::initializer_list<Guest> guests, auto&& more) {
     return w.put("event", [&](json::Value& v) {
@@ -65,7 +67,7 @@ void seed_calendar(Server& server, const Seed& s) {
           wall(today + 1, to / 60, to % 60), {{s.ada, "yes"}}, nothing);
 
   // An all-day event stores its first and its last day.
-  event(s.ada, "workspace", "Offsite", wall(today + 8, 0), wall(today + 9, 0), {},
+  event(s.ada, "workspace", "Offsite", whole(today + 8), whole(today + 9), {},
         [](json::Value& v) { v["all_day"] = true; });
 
   event(s.grace, "workspace", "Planning", wall(today + 2, 14), wall(today + 2, 15),
@@ -77,8 +79,9 @@ void seed_calendar(Server& server, const Seed& s) {
               "Bring the gear train drawings and the brass quote.";
         });
 
+  // Tuesday to Thursday, so that on a Sunday she is not away on the busy tomorrow.
   const std::int64_t next_monday = monday + 7;
-  event(s.grace, "mine", "Away", wall(next_monday, 0), wall(next_monday + 2, 0), {},
+  event(s.grace, "mine", "Away", whole(next_monday + 1), whole(next_monday + 3), {},
         [](json::Value& v) {
           v["all_day"] = true;
           v["out_of_office"] = true;

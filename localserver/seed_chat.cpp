@@ -371,7 +371,7 @@ void seed_chat(Server& server, const Seed& s) {
   seed_random_huddle(s, b);
 
   // Grace is away for the week, so writing to her shows her notice.
-  const Date today = Date::from_days(b.now.seconds / 86400);
+  const Date today = Date::from_days(local_day(b.now));
   json::Value member = server.with_store([&](Store& st) {
     const json::Value* m = st.member(s.workspace, s.grace);
     return m ? *m : json::Value();

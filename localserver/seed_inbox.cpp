@@ -78,7 +78,7 @@ void seed_inbox(Server& server, const Seed& s) {
   offsite["owner_id"] = s.alan.str();
   offsite["calendar"] = "workspace";
   offsite["title"] = "Engine offsite";
-  const std::int64_t day = (now.seconds / 86'400 + 4) * 86'400;
+  const std::int64_t day = (local_day(now) + 4) * 86'400;
   offsite["starts_at"] = DateTime{day, 0}.str();
   offsite["ends_at"] = DateTime{day + 86'400, 0}.str();
   offsite["all_day"] = true;

@@ -49,7 +49,7 @@ void seed_people(Server& server, const Seed& s) {
       {"hedy@vusk.test", "Europe/Vienna"},
   };
   const DateTime now = server.with_store([](Store& st) { return st.now(); });
-  const std::int64_t today = now.seconds / 86'400;
+  const std::int64_t today = local_day(now);
   // Days since 1970-01-01, a Thursday: Monday is 4 days after a multiple of 7.
   const std::int64_t monday = today + 7 - (today - 4) % 7;
 

@@ -6,6 +6,8 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <set>
 #include <stdexcept>
@@ -14,6 +16,22 @@
 namespace vusk::local {
 
 namespace {
+
+// The zone of the machine the server runs on: TZ when it names a zone, else the zone the system
+// link names, else UTC. The server runs beside its app, so a new person starts in the zone
+// their device is in.
+std::string machine_zone() {
+  if (const char* tz = std::getenv("TZ"); tz && *tz) {
+    std::string_view name(tz);
+    if (name.front() == ':') name.remove_prefix(1);
+    if (!name.empty() && name.front() != '/' && !name.contains("..")) return std::string(name);
+  }
+  std::error_code error;
+  const std::string target = std::filesystem::read_symlink("/etc/localtime", error).string();
+  if (const auto at = target.find("zoneinfo/"); !error && at != std::string::npos)
+    return target.substr(at + 9);
+  return "UTC";
+}
 
 constexpr std::array<std::string_view, 6> kPersonalKinds{
     "read_state", "channel_settings", "inbox_state", "favorite", "page_favorite", "notify_prefs"};
@@ -341,7 +359,7 @@ Uuid Store::add_person(std::string email, std::string name, std::optional<Uuid> 
   p.email = std::move(email);
   p.full_name = name;
   p.name = std::move(name);
-  p.time_zone = "UTC";
+  p.time_zone = machine_zone();
   Uuid key = p.id;
   people_[key] = std::move(p);
   return key;

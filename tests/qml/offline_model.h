@@ -25,7 +25,6 @@ inline std::unique_ptr<AppModel> installOfflineModel(QQmlEngine& engine, const Q
         std::unexpected(CoreError::Storage{"no client in this test"}));
   };
   env.systemDark = [] { return false; };
-  env.today = [] { return QDate(2026, 3, 14); };
   auto model = std::make_unique<AppModel>(std::move(env));
   AppModel::install(model.get());
   return model;

@@ -365,14 +365,16 @@ class CalendarLiveTest : public QObject {
              body(fmt::format(R"({{"type":"delete_event","id":"{}"}})", p.eventId)));
   }
 
-  // Alan's chess match tomorrow and Grace away next week, as the core reads them.
+  // Alan's chess match tomorrow and Grace away next week, as the core reads them. The match is
+  // Alan's one busy hour (his codebreaking takes an hour and a half and may fall in the same week).
   void guestChecksReadTheCore() {
     const CalendarItem* chess = nullptr;
     for (int k = 1; k < 8 && !chess; ++k) {
       c->setCalendarDay(c->days().today().addDays(k));
       c->setShownTeammates({live->seed.alan.str()});
       for (const auto& i : c->calendarItems())
-        if (i.kind == "busy" && i.ownerId == live->seed.alan.str()) chess = &i;
+        if (i.kind == "busy" && i.ownerId == live->seed.alan.str() && i.endsAt - i.startsAt == 3600)
+          chess = &i;
     }
     QVERIFY(chess);
     const CalendarItem block = *chess;

@@ -139,7 +139,8 @@ class CommandsLiveTest : public QObject {
     QTRY_VERIFY(sentWith(R"("assignee_id":")" + bob.userId + R"(")"));
     pick("t-due", "d:Tomorrow");
     QTRY_VERIFY(sentWith(R"("due_date":")" +
-                         m->env().today().addDays(1).toString(Qt::ISODate).toStdString() + R"(")"));
+                         QDate::currentDate().addDays(1).toString(Qt::ISODate).toStdString() +
+                         R"(")"));
     pick("t-due", "d:none");
     QTRY_VERIFY(sentWith(R"("due_date":null)"));
   }

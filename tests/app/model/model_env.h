@@ -1,6 +1,7 @@
 #pragma once
-// The app model's surroundings in tests: preferences in a temporary folder, a fixed today, a
-// light desktop, and a client factory of the test's choosing (none: making a client fails).
+// The app model's surroundings in tests: preferences in a temporary folder, a light desktop, and
+// a client factory of the test's choosing (none: making a client fails). Its clock and zone are
+// the system's, which every test program pins (tests/support/pinned_clock.cpp).
 
 #include <QDate>
 #include <QEventLoop>
@@ -29,8 +30,6 @@ inline app::AppEnv modelEnv(const TempDir& dir, app::ClientFactory factory = {})
             std::unexpected(CoreError::Storage{"no client in this test"}));
       });
   env.systemDark = [] { return false; };
-  env.today = [] { return QDate(2026, 3, 14); };
-  env.zoneId = [] { return std::string("UTC"); };  // the zone new people get on the server
   return env;
 }
 

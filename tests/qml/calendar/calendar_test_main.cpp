@@ -233,9 +233,6 @@ class CalendarQuickTestSetup : public QObject {
       return vusk::VuskClient::create(url, folder, options());
     };
     env.systemDark = [] { return false; };
-    env.today = [] { return QDate::currentDate(); };
-    env.now = [] { return QDateTime::currentSecsSinceEpoch(); };
-    env.zoneId = [] { return std::string("UTC"); };
     env.openUrl = [](const QUrl&) { return false; };
     {
       auto client = vusk::VuskClient::create(

@@ -49,13 +49,23 @@ TestCase {
         return all(view, "monthItem").find((b) => b.label === title
                                                 || b.label.endsWith(" " + title)) || null
     }
+    // What `find` finds in the month or week shown, else in the next one: Ada's calendar is laid
+    // out over the nine days from today, which near the end of a month or a week reach past it.
+    function seeded(find) {
+        if (!find()) {
+            AppModel.calendar.step(1)
+            verify(driver.settle())
+            tryVerify(() => !!find(), 3000, "in the next month or week")
+        }
+        return find()
+    }
     // The open card, in the window's overlay.
     function openCard(view) {
         const p = all(view, "cardPopover").find((x) => x.presented)
         return p ? p.cardItem : null
     }
     function cardOf(view, title) {
-        const b = bar(view, title)
+        const b = seeded(() => bar(view, title))
         verify(b !== null, "a month item " + title)
         if (openCard(view)) AppModel.calendar.closeCard()
         wait(350)  // a popover refuses to open right after one closed
@@ -110,7 +120,8 @@ TestCase {
     // first bar when it is opened from elsewhere.
     function test_oneCardPerItem() {
         const view = createTemporaryObject(screen, test)
-        const bars = all(view, "monthItem").filter((b) => b.label === "Offsite")
+        const offsite = () => all(view, "monthItem").filter((b) => b.label === "Offsite")
+        const bars = seeded(() => offsite().length === 2 ? offsite() : null)
         compare(bars.length, 2)
         const presented = () => all(view, "cardPopover").filter((p) => p.presented)
         mouseClick(bars[1])
@@ -124,8 +135,17 @@ TestCase {
         AppModel.calendar.toggleCard(bars[0].itemId)
         tryVerify(() => presented().length === 1)
         compare(presented()[0].anchorItem, bars[0], "opened from elsewhere: at the first bar")
-        // A click on the bar of the open card closes it for good.
-        mouseClick(bars[0])
+        // A click on the bar of the open card closes it for good. In the last row the card is
+        // pushed up over its bars: the click goes where it leaves one uncovered.
+        const card = presented()[0].popup
+        const spot = bars.map((b) => {
+            const at = b.mapToItem(null, 0, 0)
+            const right = Math.max(at.x, card.x + card.width + 2)
+            const clear = at.y + b.height < card.y || at.y > card.y + card.height
+            return { bar: b, x: clear ? b.width / 2 : right - at.x + 2 }
+        }).find((s) => s.x < s.bar.width - 1)
+        verify(spot !== undefined, "a bar the card leaves uncovered")
+        mouseClick(spot.bar, spot.x, spot.bar.height / 2)
         compare(AppModel.calendar.openEventId, undefined)
         wait(100)
         compare(presented().length, 0)
@@ -152,7 +172,7 @@ TestCase {
     function test_overflowOpensTheDay() {
         const view = createTemporaryObject(screen, test)
         const crowded = new Date(AppModel.calendar.calendarDay.getTime() + 5 * 86400000)
-        const cell = cellOf(view, crowded)
+        const cell = seeded(() => cellOf(view, crowded))
         verify(cell !== null)
         const more = named(cell, "more")
         tryVerify(() => more.visible)
@@ -351,7 +371,8 @@ TestCase {
         const day = wednesday.day
         mouseClick(wednesday)
         compare(AppModel.calendar.mode, 0)
-        compare(AppModel.calendar.calendarDay.getTime(), day.getTime())
+        // A day reaches the view at its midnight here, the state's day at midnight UTC.
+        compare(driver.dayStart(AppModel.calendar.calendarDay), driver.dayStart(day))
         tryCompare(all(grid, "dayHeader"), "length", 1)
         verify(named(view(grid), "weekGrid") === grid, "the grid stays from week to day")
         compare(scroller.contentY, 100)
@@ -538,7 +559,7 @@ TestCase {
         // A teammate's busy time is drawn and is no one's to drag.
         AppModel.calendar.toggleShown(driver.alan())
         verify(driver.settle())
-        tryVerify(() => allBlocks(grid).some((b) => b.busy))
+        seeded(() => allBlocks(grid).some((b) => b.busy))
         const busy = inSight(grid, allBlocks(grid).find((b) => b.busy))
         verify(!busy.draggable)
         compare(busy.tooltip, "Alan Turing is busy")
@@ -606,7 +627,7 @@ TestCase {
         // Next week she is away: the note replaces "Showing".
         AppModel.calendar.step(1)
         verify(driver.settle())
-        tryCompare(grace, "note", "Out Mon, Tue, Wed")
+        tryCompare(grace, "note", "Out Tue, Wed, Thu")
         AppModel.calendar.step(-1)
         verify(driver.settle())
         tryCompare(grace, "note", "Showing")

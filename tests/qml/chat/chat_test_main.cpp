@@ -288,7 +288,6 @@ class ChatQuickTestSetup : public QObject {
     };
     env.systemDark = [] { return false; };
     env.today = [] { return QDate(2026, 3, 14); };
-    env.zoneId = [] { return std::string("UTC"); };
     env.openUrl = [](const QUrl&) { return false; };
     {
       // Signed in on this device before the app starts, as after an earlier run.

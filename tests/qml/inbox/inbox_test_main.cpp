@@ -249,8 +249,6 @@ class InboxQuickTestSetup : public QObject {
       return vusk::VuskClient::create(url, folder, options());
     };
     env.systemDark = [] { return false; };
-    env.today = [] { return QDate::currentDate(); };
-    env.zoneId = [] { return std::string("UTC"); };
     env.openUrl = [](const QUrl&) { return false; };
     {
       // Signed in on this device before the app starts, as after an earlier run.

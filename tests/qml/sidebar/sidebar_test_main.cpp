@@ -268,8 +268,6 @@ class SidebarQuickTestSetup : public QObject {
       return vusk::VuskClient::create(url, folder, options());
     };
     env.systemDark = [] { return false; };
-    env.today = [] { return QDate(2026, 3, 14); };
-    env.zoneId = [] { return std::string("UTC"); };
     env.openUrl = [](const QUrl&) { return false; };
     {
       // Signed in on this device before the app starts, as after an earlier run.

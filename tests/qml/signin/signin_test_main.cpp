@@ -105,8 +105,6 @@ class SignInQuickTestSetup : public QObject {
       return vusk::VuskClient::create(url, folder, o);
     };
     env.systemDark = [] { return false; };
-    env.today = [] { return QDate(2026, 3, 14); };
-    env.zoneId = [] { return std::string("UTC"); };
     env.openUrl = [](const QUrl&) { return false; };
     model_ = std::make_unique<vusk::app::AppModel>(std::move(env));
     vusk::app::AppModel::install(model_.get());
