@@ -449,11 +449,13 @@ std::vector<TimeRange> occurrences(const Zone& zone, const Event& event, std::in
   const std::int64_t duration = series.end - series.start;
   const std::int64_t time_of_day =
       event.all_day ? 0 : floor_mod(*zone.local_time(event.starts_at.seconds), kSecondsPerDay);
-  const std::optional<std::int64_t> until =
-      event.repeat_until ? std::optional(event.repeat_until->days_since_epoch()) : std::nullopt;
+  // The last day a series may start, as a plain bound: an optional here made GCC 12 think its
+  // value could be read unset.
+  const std::int64_t until = event.repeat_until ? event.repeat_until->days_since_epoch()
+                                                : std::numeric_limits<std::int64_t>::max();
 
   for (int steps = 0; steps < kMaxSteps; ++steps) {
-    if (d > last_day || (until && d > *until)) break;
+    if (d > last_day || d > until) break;
     std::optional<TimeRange> o;
     if (event.all_day) {
       o = TimeRange{local_midnight(zone, day(d)), local_midnight(zone, day(d + length_days + 1))};

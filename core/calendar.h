@@ -25,30 +25,30 @@ struct CalendarGuest {
 };
 
 struct CalendarItem {
-  std::string id;
-  std::string eventId;  // the task's or milestone's id on those items
-  std::string kind;     // "event", "out", "busy", "task", "milestone"
-  std::string title;
+  std::string id{};
+  std::string eventId{};  // the task's or milestone's id on those items
+  std::string kind{};     // "event", "out", "busy", "task", "milestone"
+  std::string title{};
   std::int64_t startsAt = 0;
   std::int64_t endsAt = 0;  // exclusive
   bool allDay = false;
-  std::string calendar;  // "workspace", "mine", "out", "tasks", "person:{user id}"
+  std::string calendar{};  // "workspace", "mine", "out", "tasks", "person:{user id}"
   bool busy = false;
-  std::string ownerId;
-  std::string ownerName;
+  std::string ownerId{};
+  std::string ownerName{};
   bool canEdit = false;
-  std::optional<std::string> myResponse;
-  std::vector<CalendarGuest> guests;
-  std::optional<std::string> channelId;
-  std::optional<std::string> channelName;
-  std::optional<std::string> projectId;
-  std::optional<std::string> projectName;
-  std::optional<std::string> projectColor;
-  std::string notes;
-  std::optional<std::string> identifier;  // task key, task items only
+  std::optional<std::string> myResponse{};
+  std::vector<CalendarGuest> guests{};
+  std::optional<std::string> channelId{};
+  std::optional<std::string> channelName{};
+  std::optional<std::string> projectId{};
+  std::optional<std::string> projectName{};
+  std::optional<std::string> projectColor{};
+  std::string notes{};
+  std::optional<std::string> identifier{};  // task key, task items only
   bool pending = false;
-  std::string repeat;  // the repeat word; "none" on task and milestone items
-  std::optional<std::string> repeatUntil;
+  std::string repeat{};  // the repeat word; "none" on task and milestone items
+  std::optional<std::string> repeatUntil{};
   bool outOfOffice = false;
   std::int64_t seriesStartsAt = 0;
   std::int64_t seriesEndsAt = 0;

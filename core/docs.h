@@ -12,14 +12,14 @@ namespace vusk {
 
 // One row of a page list.
 struct DocNode {
-  std::string id;
-  std::string title;  // "Untitled" for a blank title
+  std::string id{};
+  std::string title{};  // "Untitled" for a blank title
   bool folder = false;
   std::uint32_t depth = 0;
   bool hasChildren = false;
-  std::optional<std::string> parent;     // the parent row's id; none at the top
-  std::optional<std::string> color;      // the project's, on a project's home page only
-  std::optional<std::string> projectId;  // likewise
+  std::optional<std::string> parent{};     // the parent row's id; none at the top
+  std::optional<std::string> color{};      // the project's, on a project's home page only
+  std::optional<std::string> projectId{};  // likewise
   bool locked = false;
 
   bool operator==(const DocNode&) const = default;

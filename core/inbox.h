@@ -60,31 +60,31 @@ struct InviteRequest {
 
 // One row of the inbox.
 struct InboxItem {
-  std::string id;  // the task, thread's first message, page, event, call, update or request
+  std::string id{};  // the task, thread's first message, page, event, call, update or request
   InboxKind kind = InboxKind::task;
-  std::string title;
-  std::string summary;  // one line about the latest event
-  std::optional<std::string> actorId;
-  std::string actorName;
+  std::string title{};
+  std::string summary{};  // one line about the latest event
+  std::optional<std::string> actorId{};
+  std::string actorName{};
   std::int64_t latestAt = 0;
   bool unread = false;
   InboxBox place = InboxBox::inbox;
-  std::optional<std::int64_t> snoozedUntil;  // an active snooze, also on a done item
-  std::uint32_t newCount = 0;                // events since the person last looked
-  std::optional<std::string> contextId;
-  std::string contextName;
-  std::optional<std::string> stateId;    // tasks: the current status
-  std::optional<std::string> reference;  // tasks: "KEY-12"
-  std::optional<std::string> channelId;
-  std::optional<std::int64_t> startsAt;  // events and calls
-  std::optional<std::int64_t> endsAt;
+  std::optional<std::int64_t> snoozedUntil{};  // an active snooze, also on a done item
+  std::uint32_t newCount = 0;                  // events since the person last looked
+  std::optional<std::string> contextId{};
+  std::string contextName{};
+  std::optional<std::string> stateId{};    // tasks: the current status
+  std::optional<std::string> reference{};  // tasks: "KEY-12"
+  std::optional<std::string> channelId{};
+  std::optional<std::int64_t> startsAt{};  // events and calls
+  std::optional<std::int64_t> endsAt{};
   bool allDay = false;
-  std::optional<std::string> rsvp;  // events: "yes", "maybe", "no"
+  std::optional<std::string> rsvp{};  // events: "yes", "maybe", "no"
   bool cancelled = false;
-  std::optional<std::string> replyToName;    // whom a reply from the inbox answers
-  std::optional<std::string> replyThreadId;  // the comment thread it goes to
-  bool mention = false;                      // addressed to the person
-  std::optional<InviteRequest> request;
+  std::optional<std::string> replyToName{};    // whom a reply from the inbox answers
+  std::optional<std::string> replyThreadId{};  // the comment thread it goes to
+  bool mention = false;                        // addressed to the person
+  std::optional<InviteRequest> request{};
 
   bool operator==(const InboxItem&) const = default;
 };

@@ -23,11 +23,11 @@ using SharedInboxItem = std::shared_ptr<const InboxItem>;
 
 // Each part equals the single read of the same name.
 struct InboxFeed {
-  InboxCounts counts;
-  std::optional<std::int64_t> nextWake;
-  std::vector<SharedInboxItem> items;  // the asked box's
+  InboxCounts counts{};
+  std::optional<std::int64_t> nextWake{};
+  std::vector<SharedInboxItem> items{};  // the asked box's
   // One per asked id, in the order asked; none for an id no item has.
-  std::vector<std::optional<InboxDetail>> details;
+  std::vector<std::optional<InboxDetail>> details{};
 
   // Items compare by their content.
   bool operator==(const InboxFeed& o) const;

@@ -12,9 +12,9 @@ struct OutOfOffice;
 
 // An out-of-office period as the app shows and edits it; days as "%Y-%m-%d".
 struct OutOfOfficeRecord {
-  std::string startsOn;
-  std::string endsOn;  // the last day away
-  std::string note;
+  std::string startsOn{};
+  std::string endsOn{};  // the last day away
+  std::string note{};
   bool pause = false;
   bool block = false;
   bool decline = false;

@@ -12,17 +12,17 @@ namespace vusk {
 
 // One row of any list of the sidebar.
 struct NavItem {
-  std::string id;
-  std::string title;
-  std::optional<std::string> color;  // projects only
-  std::uint32_t depth = 0;           // pages only
+  std::string id{};
+  std::string title{};
+  std::optional<std::string> color{};  // projects only
+  std::uint32_t depth = 0;             // pages only
   std::uint32_t unread = 0;
   std::uint32_t mentions = 0;
   bool private_ = false;
-  std::optional<bool> online;  // the other person of a two-person conversation
-  std::optional<std::string> statusEmoji;
+  std::optional<bool> online{};  // the other person of a two-person conversation
+  std::optional<std::string> statusEmoji{};
   bool muted = false;
-  std::optional<std::string> projectId;
+  std::optional<std::string> projectId{};
 
   bool operator==(const NavItem&) const = default;
 };

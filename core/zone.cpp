@@ -39,6 +39,12 @@ std::int64_t days_from_civil(std::int64_t y, unsigned m, unsigned d) {
   return era * 146'097 + yoe * 365 + yoe / 4 - yoe / 100 + doy - 719'468;
 }
 
+}  // namespace
+
+// Named, not file-local: Zone::Tail holds two, and GCC warns of a class holding a file-local type
+// outside the main file, which this source is in a unity build.
+namespace zone_parts {
+
 // ---------------------------------------------------------------------------------------------
 // The rule a zone file states for the years after its last listed transition: the POSIX TZ text
 // at the file's end, such as "CET-1CEST,M3.5.0,M10.5.0/3".
@@ -68,6 +74,11 @@ struct DayRule {
     return first + dom - 1;
   }
 };
+
+}  // namespace zone_parts
+using zone_parts::DayRule;
+
+namespace {
 
 class PosixReader {
  public:

@@ -16,12 +16,12 @@ void seed_docs(Server& server, const Seed& s) {
   SeedWriter w(server, s, 0x8046);
 
   struct Page {
-    std::string title;
+    std::string title{};
     const char* kind = "page";
-    std::optional<Uuid> parent;
+    std::optional<Uuid> parent{};
     std::int64_t order = 1;
-    std::vector<Uuid> sharedWith;  // restricted to these when not empty
-    std::int64_t trashedAgo = -1;  // minutes; -1 for a page not in the trash
+    std::vector<Uuid> sharedWith{};  // restricted to these when not empty
+    std::int64_t trashedAgo = -1;    // minutes; -1 for a page not in the trash
   };
   const auto page = [&](const Page& p) {
     return w.put("wiki_page", [&](json::Value& v) {

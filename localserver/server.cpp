@@ -33,6 +33,7 @@
 #include "localserver/mutations.h"
 #include "localserver/pages.h"
 #include "localserver/routes.h"
+#include "protocol/coroutine_frames.h"
 
 namespace vusk::local {
 
@@ -204,7 +205,9 @@ Response Response::from_file(std::filesystem::path path, std::string content_typ
 
 // ---------------------------------------------------------------------------------------------
 
-namespace {
+// Named, not file-local: Server::Impl holds these, and GCC warns of a class holding file-local
+// types outside the main file, which this source is in a unity build.
+namespace server_parts {
 
 struct Route {
   std::string method;
@@ -289,7 +292,8 @@ json::Value presence_frame(Uuid workspace, Uuid user, bool online) {
   return v;
 }
 
-}  // namespace
+}  // namespace server_parts
+using namespace server_parts;
 
 struct Server::Impl {
   explicit Impl(Options o)
@@ -579,6 +583,7 @@ asio::awaitable<void> Server::Impl::refuse_too_large(Conn& conn, unsigned versio
   }
 }
 
+VUSK_COROUTINE_FRAMES_BEGIN
 asio::awaitable<void> Server::Impl::serve(std::shared_ptr<Conn> conn, std::uint64_t conn_id) {
   beast::flat_buffer buffer;
   for (;;) {
@@ -709,6 +714,7 @@ asio::awaitable<void> Server::Impl::serve(std::shared_ptr<Conn> conn, std::uint6
     }
   }
 }
+VUSK_COROUTINE_FRAMES_END
 
 Response Server::Impl::dispatch(Request& req) {
   Route found;

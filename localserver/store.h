@@ -36,13 +36,13 @@ enum class Op { upsert, remove };
 // One entry of a workspace's change log.
 struct Change {
   std::int64_t seq = 0;  // set by the log when the change is appended
-  std::string entity;
-  Uuid id;
+  std::string entity{};
+  Uuid id{};
   Op op = Op::upsert;
-  json::Value data;  // the whole object for an upsert; null for a delete
+  json::Value data{};  // the whole object for an upsert; null for a delete
   // Per-person objects (read marks, channel settings, inbox states, favourites, notification
   // preferences) share ids between people, so each person sees only their own.
-  std::optional<Uuid> owner;
+  std::optional<Uuid> owner{};
   // Who may see the change; unset, every member of the workspace. The log sets it to the members
   // of a private channel or a conversation for the channel and everything said in it.
   std::optional<std::vector<Uuid>> audience = std::nullopt;

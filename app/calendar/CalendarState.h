@@ -158,7 +158,8 @@ class CalendarState : public app::FeatureState {
   // Asks the calls for the pre-join window of the item's occurrence.
   void openPrejoin(const CalendarItem& item);
 
-  // The header's texts.
+  // The header's texts. The feature's title of a destination stays in reach beside them.
+  using app::FeatureState::title;
   [[nodiscard]] QString title() const;
   [[nodiscard]] int weekNumber() const;
   [[nodiscard]] QDate monthShown() const { return kit::Days::monthStart(m_calendarDay); }

@@ -14,6 +14,7 @@
 #include "app/calls/TrackSink.h"
 #include "app/model/QmlFace.h"
 #include "app/platform/media/BlurProcessor.h"
+#include "protocol/coroutine_frames.h"
 
 namespace vusk::calls {
 
@@ -141,6 +142,7 @@ media::Done CallSession::onMain(std::function<void(CallSession&, media::Outcome)
   };
 }
 
+VUSK_COROUTINE_FRAMES_BEGIN
 QCoro::Task<> CallSession::start(QString url, std::string token, JoinChoices choices) {
   QPointer<CallSession> self(this);
   setMicOn(choices.mic);
@@ -182,6 +184,7 @@ QCoro::Task<> CallSession::start(QString url, std::string token, JoinChoices cho
   }
   self->refresh();
 }
+VUSK_COROUTINE_FRAMES_END
 
 void CallSession::close() {
   if (closed_) return;
@@ -189,6 +192,7 @@ void CallSession::close() {
   room_->disconnect();
 }
 
+VUSK_COROUTINE_FRAMES_BEGIN
 QCoro::Task<media::Outcome> CallSession::setCamera(bool on) {
   QPointer<CallSession> self(this);
   std::optional<media::CaptureOptions> options;
@@ -207,6 +211,7 @@ QCoro::Task<media::Outcome> CallSession::setCamera(bool on) {
   }
   co_return done;
 }
+VUSK_COROUTINE_FRAMES_END
 
 void CallSession::toggleMic() {
   if (closed_) return;

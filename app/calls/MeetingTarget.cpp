@@ -31,7 +31,7 @@ std::optional<std::pair<std::string, std::int64_t>> callLinkTarget(const app::Li
   std::string_view digits = *at;
   // from_chars takes a "-" but not a "+".
   if (digits.front() == '+') digits.remove_prefix(1);
-  if (digits.empty() || digits.front() == '-' && at->front() == '+') return std::nullopt;
+  if (digits.empty() || (digits.front() == '-' && at->front() == '+')) return std::nullopt;
   std::int64_t start = 0;
   const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), start);
   if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;

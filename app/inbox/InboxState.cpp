@@ -21,6 +21,7 @@
 #include "app/tasks/TasksState.h"
 #include "core/inbox_feed.h"
 #include "core/lib.h"
+#include "protocol/coroutine_frames.h"
 #include "protocol/entity_types.h"
 
 namespace vusk::inbox {
@@ -534,6 +535,7 @@ void InboxState::openInboxTarget(const InboxItem& item) {
   }
 }
 
+VUSK_COROUTINE_FRAMES_BEGIN
 QCoro::Task<bool> InboxState::inboxReply(InboxItem item, std::string text) {
   auto* tasks = model().state<tasks::TasksState>();
   // One exit: GCC 12 loses a coroutine's end over branches that each co_return.
@@ -555,6 +557,7 @@ QCoro::Task<bool> InboxState::inboxReply(InboxItem item, std::string text) {
   }
   co_return sent;
 }
+VUSK_COROUTINE_FRAMES_END
 
 QCoro::Task<bool> InboxState::replyAndRead(InboxItem item, std::string text) {
   QPointer<InboxState> self(this);

@@ -36,6 +36,7 @@
 #include "app/services/AppEnv.h"
 #include "core/change_kinds.h"
 #include "core/op.h"
+#include "protocol/coroutine_frames.h"
 #include "protocol/sync/session_info.h"
 
 class QQmlEngine;
@@ -396,6 +397,7 @@ QCoro::Task<AppModel::Attempted<T>> AppModel::attempt(Op<T> op, FailureText fail
   co_return answer;
 }
 
+VUSK_COROUTINE_FRAMES_BEGIN
 template <class Make>
 requires std::is_invocable_v<Make&, const VuskClient&, const std::string&>
     QCoro::Task<AppModel::Attempted<AppModel::MadeValue<Make>>> AppModel::attempt(Make make) {
@@ -404,5 +406,6 @@ requires std::is_invocable_v<Make&, const VuskClient&, const std::string&>
   auto answer = co_await pending;
   co_return answer;
 }
+VUSK_COROUTINE_FRAMES_END
 
 }  // namespace vusk::app

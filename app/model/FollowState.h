@@ -35,10 +35,12 @@ void followState(AppModel& model, Owner* owner, std::initializer_list<void (S::*
                      S* now = model->template state<S>();
                      if (static_cast<QObject*>(now) == followed->data()) return;
                      attach(now);
-                     if constexpr (std::is_member_function_pointer_v<Slot>)
+                     if constexpr (std::is_member_function_pointer_v<Slot>) {
                        (owner->*slot)();
-                     else
+                     } else {
+                       (void)owner;  // the receiver of a member slot only
                        slot();
+                     }
                    });
 }
 

@@ -74,9 +74,9 @@ struct StatusFill {
 
 // The away sheet's days, as "yyyy-MM-dd" texts.
 struct AwayDraft {
-  QString starts;
-  QString ends;
-  QString note;  // markup
+  QString starts{};
+  QString ends{};
+  QString note{};  // markup
   bool pause = true;
   bool block = true;
   bool decline = false;

@@ -12,6 +12,8 @@
 #include <QWindow>
 #include <memory>
 
+#include "protocol/coroutine_frames.h"
+
 namespace vusk::app::platform {
 
 namespace {
@@ -40,6 +42,7 @@ QWindow* mainWindow() {
 
 }  // namespace
 
+VUSK_COROUTINE_FRAMES_BEGIN
 QCoro::Task<std::optional<QString>> chooseSaveFile(QObject* context, QString suggestedName,
                                                    QStringList nameFilters, QString suffix) {
   QQmlEngine* engine = context ? qmlEngine(context) : nullptr;
@@ -67,6 +70,7 @@ QCoro::Task<std::optional<QString>> chooseSaveFile(QObject* context, QString sug
   if (!chosen.isLocalFile()) co_return std::nullopt;
   co_return chosen.toLocalFile();
 }
+VUSK_COROUTINE_FRAMES_END
 
 }  // namespace vusk::app::platform
 

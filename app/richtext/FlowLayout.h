@@ -64,11 +64,14 @@ void showRuns(const std::vector<FlowRow>& rows, WordAt&& wordAt, SameStyle&& sam
   for (const FlowRow& row : rows) {
     QString text;
     QRectF area;
-    std::optional<std::size_t> style;
+    // The open run's first word, kNoRun while none is open: an optional here made GCC 12 think
+    // its value could be read unset.
+    constexpr std::size_t kNoRun = std::numeric_limits<std::size_t>::max();
+    std::size_t style = kNoRun;
     const auto flush = [&] {
-      if (style) show(text, *style, area, false);
+      if (style != kNoRun) show(text, style, area, false);
       text.clear();
-      style.reset();
+      style = kNoRun;
     };
     for (const auto& [index, size] : row.items) {
       const std::optional<RunWord> word = wordAt(index);
@@ -81,8 +84,8 @@ void showRuns(const std::vector<FlowRow>& rows, WordAt&& wordAt, SameStyle&& sam
         show(*word->text, index, word->place, true);
         continue;
       }
-      if (style && !sameStyle(*style, index)) flush();
-      if (!style) {
+      if (style != kNoRun && !sameStyle(style, index)) flush();
+      if (style == kNoRun) {
         style = index;
         area = word->place;
       } else {

@@ -10,6 +10,7 @@
 #include "app/model/FeatureState.h"
 #include "app/model/QmlFace.h"
 #include "core/lib.h"
+#include "protocol/coroutine_frames.h"
 #include "protocol/entity_types.h"
 
 namespace vusk::settings {
@@ -405,6 +406,7 @@ void StatusesPage::deleteLabel(const QString& id) {
 
 namespace {
 
+VUSK_COROUTINE_FRAMES_BEGIN
 // The editors' one call and the page's read after it, also when the call failed or was not made.
 template <class Make>
 QCoro::Task<> editThenLoad(QPointer<app::AppModel> model, QPointer<StatusesPage> page, Make make) {
@@ -414,6 +416,7 @@ QCoro::Task<> editThenLoad(QPointer<app::AppModel> model, QPointer<StatusesPage>
   }
   if (page) page->load();
 }
+VUSK_COROUTINE_FRAMES_END
 
 }  // namespace
 

@@ -47,8 +47,8 @@ inline constexpr std::array<const char*, 8> settingColors{
 // One line of the status list: a group's band, or a status.
 struct StatusLine {
   bool band = false;
-  QString title;  // a band's
-  StatusSettingRecord status;
+  QString title{};  // a band's
+  StatusSettingRecord status{};
   bool operator==(const StatusLine&) const = default;
 };
 
@@ -58,9 +58,9 @@ struct StatusLine {
 struct StatusesRow {
   enum class Kind : std::uint8_t { band, status, labelsHeading, noLabels, label };
   Kind kind = Kind::status;
-  QString title;  // a band's
-  StatusSettingRecord status;
-  LabelSettingRecord label;
+  QString title{};  // a band's
+  StatusSettingRecord status{};
+  LabelSettingRecord label{};
   bool upper = false;
   bool lower = false;
   bool operator==(const StatusesRow&) const = default;
@@ -93,15 +93,15 @@ namespace StatusRules {
 
 // What an edit of a status sends: each value only where it differs from the record.
 struct StatusUpdate {
-  std::optional<std::string> name, color, description;
-  std::optional<StateKindRecord> kind;
+  std::optional<std::string> name{}, color{}, description{};
+  std::optional<StateKindRecord> kind{};
   bool operator==(const StatusUpdate&) const = default;
 };
 [[nodiscard]] StatusUpdate statusUpdate(const StatusSettingRecord& was, const QString& name,
                                         StateKindRecord kind, const QString& color,
                                         const QString& description);
 struct LabelUpdate {
-  std::optional<std::string> name, color, description;
+  std::optional<std::string> name{}, color{}, description{};
   bool operator==(const LabelUpdate&) const = default;
 };
 [[nodiscard]] LabelUpdate labelUpdate(const LabelSettingRecord& was, const QString& name,

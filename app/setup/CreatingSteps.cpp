@@ -20,6 +20,7 @@
 #include "core/lib.h"
 #include "core/onboarding.h"
 #include "core/sidebar.h"
+#include "protocol/coroutine_frames.h"
 
 namespace vusk::setup {
 
@@ -80,6 +81,7 @@ void WorkspaceStepState::prefill() {
 
 void WorkspaceStepState::next() { save(); }
 
+VUSK_COROUTINE_FRAMES_BEGIN
 QCoro::Task<bool> WorkspaceStepState::save() {
   const QString trimmed = kit::trimSpacesAndTabs(name_);
   if (trimmed.isEmpty() || busy_ || !model_ || !model_->client()) co_return false;
@@ -130,6 +132,7 @@ QCoro::Task<bool> WorkspaceStepState::save() {
   }
   co_return true;
 }
+VUSK_COROUTINE_FRAMES_END
 
 void WorkspaceStepState::upload(const QUrl& file) {
   squarePicked(this, file, [this](QImage image, QByteArray png) { return setIcon(image, png); });

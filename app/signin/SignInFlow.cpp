@@ -12,6 +12,7 @@
 #include "app/signin/SignInState.h"
 #include "core/lib.h"
 #include "core/onboarding.h"
+#include "protocol/coroutine_frames.h"
 
 namespace vusk::signin {
 
@@ -218,6 +219,7 @@ void SignInFlow::apple() {
   (void)runApple();
 }
 
+VUSK_COROUTINE_FRAMES_BEGIN
 QCoro::Task<> SignInFlow::runApple() {
   QPointer<app::AppModel> model = model_;
   auto provided = SignInProviders::apple();
@@ -230,6 +232,7 @@ QCoro::Task<> SignInFlow::runApple() {
     return client.signInApple(provided->token, provided->name);
   });
 }
+VUSK_COROUTINE_FRAMES_END
 
 void SignInFlow::google() {
   if (!model_) return;
@@ -247,6 +250,7 @@ void SignInFlow::cancelGoogle() {
   if (googleRun_) googleRun_->cancel();
 }
 
+VUSK_COROUTINE_FRAMES_BEGIN
 QCoro::Task<> SignInFlow::runGoogle(std::string clientId) {
   QPointer<SignInFlow> self(this);
   QPointer<app::AppModel> model = model_;
@@ -264,6 +268,7 @@ QCoro::Task<> SignInFlow::runGoogle(std::string clientId) {
   co_await self->openSession(
       [&token](const VuskClient& client) { return client.signInGoogle(std::move(*token)); });
 }
+VUSK_COROUTINE_FRAMES_END
 
 QCoro::Task<> SignInFlow::openSession(std::function<Op<SessionInfo>(const VuskClient&)> begin) {
   QPointer<SignInFlow> self(this);

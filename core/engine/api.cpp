@@ -29,6 +29,7 @@
 #include "core/engine/asio_bridge.h"
 #include "core/engine/asio_forms.h"
 #include "core/engine/text.h"
+#include "protocol/coroutine_frames.h"
 
 namespace vusk {
 
@@ -58,7 +59,8 @@ bool is_loopback_host(std::string_view host) {
          std::memcmp(&v6, &in6addr_loopback, sizeof v6) == 0;
 }
 
-namespace {
+// Named, not file-local: the engine's transfers hold one (see detail::http_parts below).
+namespace http_parts {
 
 struct UrlParts {
   std::string scheme;
@@ -68,6 +70,11 @@ struct UrlParts {
   // The same origin: scheme, host and port.
   bool operator==(const UrlParts&) const = default;
 };
+
+}  // namespace http_parts
+using http_parts::UrlParts;
+
+namespace {
 
 // Nothing when curl cannot read the address; a scheme-less address counts as https, as it is
 // requested.
@@ -253,7 +260,9 @@ namespace detail {
 
 class HttpEngine;
 
-namespace {
+// Named, not file-local: HttpEngine holds these, and GCC warns of a class holding file-local types
+// outside the main file, which this source is in a unity build.
+namespace http_parts {
 
 constexpr std::size_t kChunk = 64 * 1024;
 
@@ -356,7 +365,8 @@ class HttpService : public asio::execution_context::service {
 
 asio::execution_context::id HttpService::id;
 
-}  // namespace
+}  // namespace http_parts
+using namespace http_parts;
 
 class HttpEngine : public std::enable_shared_from_this<HttpEngine> {
  public:
@@ -392,6 +402,7 @@ class HttpEngine : public std::enable_shared_from_this<HttpEngine> {
   [[nodiscard]] const asio::any_io_executor& executor() const { return executor_; }
   [[nodiscard]] const asio::any_io_executor& file_executor() const { return file_executor_; }
 
+  VUSK_COROUTINE_FRAMES_BEGIN
   asio::awaitable<HttpOutcome> perform(std::shared_ptr<Transfer> transfer) {
     auto self = shared_from_this();
     transfer->engine = self;
@@ -403,6 +414,7 @@ class HttpEngine : public std::enable_shared_from_this<HttpEngine> {
                                             void(error_code, HttpOutcome)>(std::move(initiation),
                                                                            asio::use_awaitable);
   }
+  VUSK_COROUTINE_FRAMES_END
 
   // The io_context is going away and no thread runs it any more: drop every socket, the timer,
   // the strand and the pending requests (their handlers are destroyed, never called).
@@ -662,7 +674,7 @@ class HttpEngine : public std::enable_shared_from_this<HttpEngine> {
   std::map<CURL*, std::shared_ptr<Transfer>> active_;
 };
 
-namespace {
+namespace http_parts {
 
 void HttpService::shutdown() {
   std::vector<std::shared_ptr<HttpEngine>> engines;
@@ -678,7 +690,7 @@ void HttpService::shutdown() {
   for (auto& engine : engines) engine->shutdown();
 }
 
-}  // namespace
+}  // namespace http_parts
 
 }  // namespace detail
 
@@ -829,6 +841,7 @@ namespace detail {
 
 asio::any_io_executor ApiAccess::executor(const Api& api) { return api.engine_->executor(); }
 
+VUSK_COROUTINE_FRAMES_BEGIN
 asio::awaitable<Result<HttpAnswer>> ApiAccess::send(const Api& api, Api::Request request) {
   const auto& refusal_ = api.refusal_;
   const auto& base_ = api.base_;
@@ -911,6 +924,7 @@ asio::awaitable<Result<HttpAnswer>> ApiAccess::send(const Api& api, Api::Request
   co_return HttpAnswer{static_cast<std::uint16_t>(outcome.status), std::move(outcome.body),
                        std::move(request.url)};
 }
+VUSK_COROUTINE_FRAMES_END
 
 }  // namespace detail
 

@@ -14,6 +14,7 @@
 #include "core/engine/frame.h"
 #include "core/engine/notify_kinds.h"
 #include "core/notify_p.h"
+#include "protocol/coroutine_frames.h"
 
 namespace vusk {
 
@@ -140,6 +141,7 @@ asio::awaitable<Result<SyncResponse>> fetch_page(std::shared_ptr<Inner> inner, s
 
 }  // namespace
 
+VUSK_COROUTINE_FRAMES_BEGIN
 asio::awaitable<Result<std::int64_t>> catch_up_asio(std::shared_ptr<Inner> inner, Uuid workspace,
                                                     std::uint64_t generation) {
   using namespace asio::experimental::awaitable_operators;
@@ -207,6 +209,7 @@ asio::awaitable<Result<std::int64_t>> catch_up_asio(std::shared_ptr<Inner> inner
     co_return std::unexpected(CoreError::Storage{"sync returned changes out of order"});
   }
 }
+VUSK_COROUTINE_FRAMES_END
 
 Task<Result<std::int64_t>> catch_up(std::shared_ptr<Inner> inner, Uuid workspace,
                                     std::uint64_t generation) {

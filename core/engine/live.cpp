@@ -26,6 +26,7 @@
 #include "core/engine/catch_up.h"
 #include "core/engine/frame.h"
 #include "core/engine/notify_kinds.h"
+#include "protocol/coroutine_frames.h"
 
 namespace vusk {
 
@@ -423,6 +424,7 @@ void Connection::diagnose(const Diagnostic& diagnostic) const {
 
 }  // namespace
 
+VUSK_COROUTINE_FRAMES_BEGIN
 // The body of the live task, for the session of `generation`: once that session has ended the
 // task reports offline and stops, without writing anything.
 asio::awaitable<void> run(std::shared_ptr<Inner> inner, Uuid workspace, std::uint64_t generation,
@@ -430,6 +432,7 @@ asio::awaitable<void> run(std::shared_ptr<Inner> inner, Uuid workspace, std::uin
   Connection task(std::move(inner), workspace, generation, std::move(options));
   co_await task.loop();
 }
+VUSK_COROUTINE_FRAMES_END
 
 std::chrono::milliseconds wait_after(unsigned failed, std::chrono::milliseconds unit) {
   std::chrono::milliseconds wait = unit;

@@ -384,7 +384,9 @@ void make_private(const std::string& path) {
 
 }  // namespace
 
-namespace {
+// Named, not file-local: Store::Marks holds these, and GCC warns of a class holding file-local
+// types outside the main file, which this source is in a unity build.
+namespace store_parts {
 
 struct TextHash {
   using is_transparent = void;
@@ -393,6 +395,12 @@ struct TextHash {
   }
 };
 using MarkMap = std::unordered_map<std::string, std::uint64_t, TextHash, std::equal_to<>>;
+
+}  // namespace store_parts
+using store_parts::MarkMap;
+using store_parts::TextHash;
+
+namespace {
 
 // Rows changed or removed in the objects table, before and after, whoever did it. New rows are
 // marked by the store's own writes instead: a trigger on every insert would make each one keep

@@ -202,11 +202,11 @@ class Store {
   // only: the copy a refused write goes back to, so that overlapping writes never put one
   // another's unconfirmed copy back as if confirmed.
   struct Base {
-    std::optional<std::string> text;  // none: no row
+    std::optional<std::string> text{};  // none: no row
     // The row was already pending when the first of these writes began (its answer never came),
     // so its confirmed copy is unknown and a rollback to it keeps the mark.
     bool pending = false;
-    std::vector<std::string> waiting;  // copies of the writes still waiting, oldest first
+    std::vector<std::string> waiting{};  // copies of the writes still waiting, oldest first
   };
   std::map<std::pair<EntityKind, std::string>, Base>& bases() { return bases_; }
 

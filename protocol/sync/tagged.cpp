@@ -84,7 +84,9 @@ bool scan_tag(std::string_view doc, std::span<const std::string_view> names, std
     std::string_view rest = doc.substr(after_name);
     rest.remove_prefix(std::min(rest.find_first_not_of(" \t\r\n"), rest.size()));
     if (!rest.empty() && rest.front() == ',') rest.remove_prefix(1);
-    scan.rest.assign("[");
+    // Not assign("["): GCC 12 takes the replace under it for a copy past any object's size.
+    scan.rest.clear();
+    scan.rest.push_back('[');
     scan.rest.append(rest);
     scan.array = true;
     return true;

@@ -882,7 +882,9 @@ TEST_F(InboxReadTest, TheFeedFollowsEveryChangeAndTheClock) {
     EXPECT_EQ(ids_of(items), step.ids) << step.what;
     EXPECT_EQ(items, fresh()) << step.what;
     EXPECT_EQ(client->inboxItems(ws.str(), InboxBox::inbox).value(), items) << step.what;
-    if (&step != &steps[0]) EXPECT_NE(items, before) << step.what;
+    if (&step != &steps[0]) {
+      EXPECT_NE(items, before) << step.what;
+    }
     before = std::move(items);
     // Read again with nothing changed, a second later: the very items of the read before.
     clock += 1;

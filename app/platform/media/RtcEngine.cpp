@@ -736,7 +736,7 @@ void RtcMedia::publish(Published& out, bool on, std::unique_ptr<FrameSource> sou
   const std::uint64_t turn = ++out.turn;
   auto track = std::make_shared<CapturedTrack>(thread_, std::move(source), nullptr);
   // Called on the engine's thread, where this room's media lives as long as the room.
-  track->start([this, &out, turn, track, done](Outcome r) {
+  track->start([&out, turn, track, done](Outcome r) {
     if (!r) return done(std::unexpected(r.error()));
     if (out.turn != turn) {
       track->stop([](Outcome) {});

@@ -29,12 +29,23 @@ struct TestCamera {
   bool operator==(const TestCamera&) const = default;
 };
 
+}  // namespace
+
+// Named, not file-local: the test class holds one, and GCC warns of a class holding a file-local
+// type outside the main file, which this source is in a unity build.
+namespace prejoin_test {
+
 struct DeviceScript {
   std::vector<AudioDevice> inputs, outputs;
   AudioDevice input, output;
   QString systemMic;
   std::vector<AudioDevice> setInputs, setOutputs;
 };
+
+}  // namespace prejoin_test
+using prejoin_test::DeviceScript;
+
+namespace {
 
 PrejoinState::Devices scripted(DeviceScript& d) {
   PrejoinState::Devices out;

@@ -41,6 +41,12 @@ PageVersion version(std::string id, std::vector<std::string> names = {"Ann"},
   return v;
 }
 
+}  // namespace
+
+// Named, not file-local: the test class holds one, and GCC warns of a class holding a file-local
+// type outside the main file, which this source is in a unity build.
+namespace page_test {
+
 // Versions and states kept in memory; each read is counted, may fail, and may be held until
 // released, so that answers arrive in any order.
 struct FakeVersions {
@@ -93,6 +99,11 @@ struct FakeVersions {
     f();
   }
 };
+
+}  // namespace page_test
+using page_test::FakeVersions;
+
+namespace {
 
 CommentThread commentThread(std::string id, std::int64_t created, bool resolved = false,
                             std::vector<std::string> authors = {"Ann"}) {

@@ -24,7 +24,7 @@ class ReplyBridge : public QObject {
 
  public:
   ReplyBridge(tasks::TasksState& tasks, std::string issue, std::string root)
-      : tasks_(tasks), issue_(std::move(issue)), root_(std::move(root)) {}
+      : issue_(std::move(issue)), tasks_(tasks), root_(std::move(root)) {}
   std::string issue_;
   Q_INVOKABLE QCoro::QmlTask reply(const QString& markup) {
     return tasks_.commentOnTask(issue_, root_, markup.toStdString());

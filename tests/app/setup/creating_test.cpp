@@ -42,6 +42,12 @@ std::size_t countRequests(const local::Server& server, std::string_view method,
   return server.requests(method, path).size();
 }
 
+}  // namespace
+
+// Named, not file-local: the test's lambdas hold one, and GCC warns of a class holding a
+// file-local type outside the main file, which this source is in a unity build.
+namespace creating_test {
+
 // A window drawn by the software renderer holding one chip flow over the invite step's chips.
 struct ChipScene {
   QQuickWindow window;
@@ -81,6 +87,11 @@ struct ChipScene {
   }
   QImage grab() { return window.grabWindow(); }
 };
+
+}  // namespace creating_test
+using creating_test::ChipScene;
+
+namespace {
 
 // The count of pixels of the rectangle close to the colour.
 int chipPixelsNear(const QImage& image, const QRect& area, const QColor& color) {

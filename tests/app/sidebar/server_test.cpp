@@ -62,7 +62,7 @@ class SidebarServerTest : public QObject {
   }
   std::unique_ptr<AppModel> start() {
     auto m = std::make_unique<AppModel>(env());
-    QTest::qWaitFor([&] { return m->sidebar().has_value(); }, 10000);
+    (void)QTest::qWaitFor([&] { return m->sidebar().has_value(); }, 10000);
     return m;
   }
   // The mutation requests of one type (opening a channel also marks it read).

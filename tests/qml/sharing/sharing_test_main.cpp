@@ -55,7 +55,7 @@ class SharingDriver : public vusk::test::LiveDriver {
     if (id.empty()) return {};
     // The selection reloads the tree: the id is kept apart from it.
     model_->setSelection(vusk::app::Destination::page(id));
-    QTest::qWaitFor([&] { return docs->openDoc() && docs->openDoc()->id == id; }, 5000);
+    (void)QTest::qWaitFor([&] { return docs->openDoc() && docs->openDoc()->id == id; }, 5000);
     return q(id);
   }
   Q_INVOKABLE void setDark(bool dark) {
