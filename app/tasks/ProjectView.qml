@@ -67,29 +67,30 @@ Item {
                     }
                 }
             }
+            // A guest cannot share, so the button goes once the sidebar says who we are.
             Loader {
                 objectName: "shareSlot"
+                active: !(AppModel.sidebar !== undefined && AppModel.sidebar.isGuest)
                 source: ShellState.screenSource(ShellState.ShareButton)
                 onLoaded: {
                     item.kind = 0
                     item.subjectId = Qt.binding(() => view.screenId)
-                    item.help = "Share this project"
+                    item.locked = true
+                    item.help = "Share: who's in this project"
                 }
             }
-            PrimaryButton {
+            PlusButton {
                 objectName: "newTask"
                 visible: view.tab === 1
-                text: "+  New task"
-                ToolTip.visible: hovered
-                ToolTip.text: "New task (in this project)"
+                text: "New task"
+                help: "New task (in this project)"
                 onClicked: view.composeIn(undefined)
             }
-            PrimaryButton {
+            PlusButton {
                 objectName: "newDoc"
                 visible: view.tab === 2
-                text: "+  New doc"
-                ToolTip.visible: hovered
-                ToolTip.text: "New doc (in this project)"
+                text: "New doc"
+                help: "New doc (in this project)"
                 onClicked: if (view.docs) view.docs.newDoc(view.screenId)
             }
 
@@ -209,7 +210,7 @@ Item {
             objectName: "empty"
             symbol: "square.on.square"
             title: IssueFaces.emptyTitle(view.filter)
-            message: "Tasks are the words of work that get this project done."
+            message: "Tasks are the pieces of work that get this project done."
             QuietButton {
                 objectName: "emptyNewTask"
                 text: "New task"
