@@ -2,12 +2,13 @@ import QtQuick
 import QtQuick.Controls.Basic as C
 import Vusk.Kit
 
-// A header's accent button that adds something: the plus and the title. The title is the
-// button's text too, so a screen reader names the action, not the symbol.
+// A header's accent button that adds something: the plus and the title. A screen reader is
+// told the title alone; the plus is only drawn.
 PrimaryButton {
     id: button
     property string help
 
+    Accessible.name: text
     C.ToolTip.visible: hovered && help.length > 0
     C.ToolTip.text: help
     C.ToolTip.delay: 600

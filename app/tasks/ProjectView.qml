@@ -42,10 +42,12 @@ Item {
 
             FavoriteButton {
                 objectName: "star"
+                anchors.verticalCenter: parent.verticalCenter
                 projectId: view.screenId
             }
             LinkChip {
                 objectName: "channelChip"
+                anchors.verticalCenter: parent.verticalCenter
                 visible: view.channel !== undefined && view.channel !== null
                 help: visible ? "Open #" + view.channel.title : ""
                 onClicked: AppModel.go({ kind: 5, id: view.channel.id })  // a channel
@@ -70,6 +72,7 @@ Item {
             // A guest cannot share, so the button goes once the sidebar says who we are.
             Loader {
                 objectName: "shareSlot"
+                anchors.verticalCenter: parent.verticalCenter
                 active: !(AppModel.sidebar !== undefined && AppModel.sidebar.isGuest)
                 source: ShellState.screenSource(ShellState.ShareButton)
                 onLoaded: {
@@ -81,6 +84,7 @@ Item {
             }
             PlusButton {
                 objectName: "newTask"
+                anchors.verticalCenter: parent.verticalCenter
                 visible: view.tab === 1
                 text: "New task"
                 help: "New task (in this project)"
@@ -88,6 +92,7 @@ Item {
             }
             PlusButton {
                 objectName: "newDoc"
+                anchors.verticalCenter: parent.verticalCenter
                 visible: view.tab === 2
                 text: "New doc"
                 help: "New doc (in this project)"

@@ -600,8 +600,9 @@ TEST(LocalServer, SeededThreadsCountTheirReplies) {
           EXPECT_EQ(m["reply_count"].get_i64().value_or(0), 0) << body;
           continue;
         }
-        EXPECT_EQ(m["reply_count"], json::Value(it->second.first)) << body;
-        EXPECT_EQ(m["last_reply_at"], json::Value(it->second.second)) << body;
+        EXPECT_EQ(m["reply_count"].get_i64(), it->second.first) << body;
+        EXPECT_EQ(json::dump(m["last_reply_at"]), json::dump(json::Value(it->second.second)))
+            << body;
       }
     }
   });
@@ -613,7 +614,7 @@ TEST(LocalServer, SeededThreadsCountTheirReplies) {
       return {};
     });
   }();
-  EXPECT_EQ(welcome["reply_count"], json::Value(3));
+  EXPECT_EQ(welcome["reply_count"].get_i64(), 3);
 }
 
 TEST(LocalServer, FaultControlsAndTheRequestLog) {

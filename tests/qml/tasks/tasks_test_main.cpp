@@ -12,6 +12,7 @@
 #include "app/plugins.h"
 #include "app/services/VuskApp.h"
 #include "app/shell/AppStates.h"
+#include "app/shell/FeatureScreens.h"
 #include "app/tasks/TasksState.h"
 #include "localserver/store.h"
 #include "tests/app/model/live_server.h"
@@ -155,6 +156,8 @@ class TasksQuickTestSetup : public QObject {
     states_ = std::make_unique<vusk::shell::AppStates>(*model_);
     driver_ = std::make_unique<TasksDriver>(live_.get(), model_.get(), states_.get());
     engine->rootContext()->setContextProperty(QStringLiteral("driver"), driver_.get());
+    // The screen's header loads the share button from the sharing feature.
+    vusk::shell::registerFeatureScreens();
   }
   void cleanupTestCase() {
     driver_.reset();
