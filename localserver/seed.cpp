@@ -32,6 +32,17 @@ DateTime local_wall(std::int64_t day, int hour, int minute) {
 // Ada's snoozed and done rows and an all-day invitation (seed_inbox.cpp).
 void seed_inbox(Server& server, const Seed& seed);
 
+void count_reply(Server& server, Uuid workspace, Uuid root, DateTime at) {
+  json::Value m = *server.object(workspace, "message", root);
+  m["reply_count"] = m["reply_count"].get_i64().value_or(0) + 1;
+  std::optional<DateTime> was;
+  if (const auto* last = m["last_reply_at"].get_string()) {
+    if (auto t = DateTime::parse(*last)) was = *t;
+  }
+  if (!was || *was < at) m["last_reply_at"] = at.str();
+  server.upsert(workspace, "message", std::move(m), Push::no);
+}
+
 namespace {
 
 struct Builder {
@@ -75,8 +86,11 @@ struct Builder {
     m["author_id"] = author.str();
     m["author_name"] = author_name;
     m["body"] = std::move(body);
-    m["created_at"] = ago(minutes_ago);
-    return put("message", std::move(m));
+    const DateTime at{now.seconds - minutes_ago * 60, 0};
+    m["created_at"] = at.str();
+    const Uuid id = put("message", std::move(m));
+    if (parent) count_reply(server, ws, *parent, at);
+    return id;
   }
 };
 
@@ -229,12 +243,6 @@ Seed seed_demo(Server& server) {
   Uuid hello = b.message(s.general, s.ada, "Ada Lovelace", "Welcome to the workspace!", 180);
   b.message(s.general, s.grace, "Grace Hopper", "Glad to be here.", 170, hello);
   b.message(s.general, s.alan, "Alan Turing", "Same here.", 160, hello);
-  {
-    json::Value root = *server.object(s.workspace, "message", hello);
-    root["reply_count"] = 2;
-    root["last_reply_at"] = b.ago(160);
-    b.put("message", std::move(root));
-  }
   Uuid announcement =
       b.message(s.general, s.grace, "Grace Hopper", "The release notes are up in Docs.", 90);
   {
@@ -268,10 +276,6 @@ Seed seed_demo(Server& server) {
     reply["mentions"] = json::Value::empty_array();
     reply["mentions"].push_back(s.ada.str());
     b.put("message", std::move(reply));
-    json::Value root = *server.object(s.workspace, "message", sketches);
-    root["reply_count"] = 1;
-    root["last_reply_at"] = b.ago(25);
-    b.put("message", std::move(root));
   }
   {
     // A huddle that has ended, with its announcement.

@@ -110,6 +110,9 @@ void seed_chat(Server& server, const Seed& s);
 // Ada's personal pages, a favourite deep in a folder, a restricted page and a trash
 // (localserver/seed_docs.cpp).
 void seed_docs(Server& server, const Seed& s);
+// One more reply under the message `root`, written at `at`: its count and its last reply's time
+// follow the replies the seed writes, so a thread never says more or fewer than it holds.
+void count_reply(Server& server, Uuid workspace, Uuid root, DateTime at);
 // A checkerboard sketch as a PNG of w x h pixels (localserver/seed_chat.cpp).
 std::string sketch_png(std::uint32_t w, std::uint32_t h);
 // "joiner@vusk.test", a member of Ada's workspace at the first step of joining, whose account

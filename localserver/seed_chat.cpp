@@ -111,9 +111,11 @@ struct ChatBuilder {
     m["author_id"] = author.str();
     m["author_name"] = name;
     m["body"] = std::move(body);
-    m["created_at"] = ago(minutes_ago);
+    const DateTime at{now.seconds - minutes_ago * 60, 0};
+    m["created_at"] = at.str();
     const Uuid id = *Uuid::parse(*m["id"].get_string());
     server.upsert(s.workspace, "message", std::move(m), Push::no);
+    if (parent) count_reply(server, s.workspace, *parent, at);
     return id;
   }
   void change(Uuid id, auto&& edit) {
@@ -350,10 +352,6 @@ void seed_chat(Server& server, const Seed& s) {
   const Uuid root = ids[297];
   b.message(s.design, s.ada, "Ada Lovelace", "Which icon weight did you settle on?", 12, root);
   b.message(s.design, s.grace, "Grace Hopper", "1.5 points, like the sidebar.", 10, root);
-  b.change(root, [&](json::Value& m) {
-    m["reply_count"] = 2;
-    m["last_reply_at"] = b.ago(10);
-  });
 
   // A picture and a PDF.
   const Uuid picture = b.message(s.design, s.grace, "Grace Hopper", "The grid, exported.", 8);

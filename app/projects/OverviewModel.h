@@ -51,8 +51,8 @@ struct OverviewLine {
 
 // The list's lines for the projects of one tab, given as the overview shows them.
 [[nodiscard]] std::vector<OverviewLine> overviewLines(
-    const std::vector<ProjectInfo>& shown, app::ProjectsTab tab,
-    const std::set<ProjectStatusRecord>& collapsed, const kit::Days& days);
+    const ProjectRefs& shown, app::ProjectsTab tab, const std::set<ProjectStatusRecord>& collapsed,
+    const kit::Days& days);
 // "Filter", or "Filter · N" with N the leads and health keys chosen.
 [[nodiscard]] QString filterTitle(const app::ProjectsFilter& filter);
 

@@ -42,10 +42,12 @@ Item {
 
             FavoriteButton {
                 objectName: "star"
+                anchors.verticalCenter: parent.verticalCenter
                 projectId: view.screenId
             }
             LinkChip {
                 objectName: "channelChip"
+                anchors.verticalCenter: parent.verticalCenter
                 visible: view.channel !== undefined && view.channel !== null
                 help: visible ? "Open #" + view.channel.title : ""
                 onClicked: AppModel.go({ kind: 5, id: view.channel.id })  // a channel
@@ -67,29 +69,33 @@ Item {
                     }
                 }
             }
+            // A guest cannot share, so the button goes once the sidebar says who we are.
             Loader {
                 objectName: "shareSlot"
+                anchors.verticalCenter: parent.verticalCenter
+                active: !(AppModel.sidebar !== undefined && AppModel.sidebar.isGuest)
                 source: ShellState.screenSource(ShellState.ShareButton)
                 onLoaded: {
                     item.kind = 0
                     item.subjectId = Qt.binding(() => view.screenId)
-                    item.help = "Share this project"
+                    item.locked = true
+                    item.help = "Share: who's in this project"
                 }
             }
-            PrimaryButton {
+            PlusButton {
                 objectName: "newTask"
+                anchors.verticalCenter: parent.verticalCenter
                 visible: view.tab === 1
-                text: "+  New task"
-                ToolTip.visible: hovered
-                ToolTip.text: "New task (in this project)"
+                text: "New task"
+                help: "New task (in this project)"
                 onClicked: view.composeIn(undefined)
             }
-            PrimaryButton {
+            PlusButton {
                 objectName: "newDoc"
+                anchors.verticalCenter: parent.verticalCenter
                 visible: view.tab === 2
-                text: "+  New doc"
-                ToolTip.visible: hovered
-                ToolTip.text: "New doc (in this project)"
+                text: "New doc"
+                help: "New doc (in this project)"
                 onClicked: if (view.docs) view.docs.newDoc(view.screenId)
             }
 
@@ -209,7 +215,7 @@ Item {
             objectName: "empty"
             symbol: "square.on.square"
             title: IssueFaces.emptyTitle(view.filter)
-            message: "Tasks are the words of work that get this project done."
+            message: "Tasks are the pieces of work that get this project done."
             QuietButton {
                 objectName: "emptyNewTask"
                 text: "New task"

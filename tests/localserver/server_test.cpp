@@ -577,6 +577,46 @@ TEST(LocalServer, AServerOnTheSameFileGoesOnWhereItStopped) {
   EXPECT_EQ(seed_demo(other).design, seed.design);
 }
 
+// Every seeded thread says as many replies as it holds, and when the last of them came.
+TEST(LocalServer, SeededThreadsCountTheirReplies) {
+  Server server;
+  const Seed seed = seed_demo(server);
+  seed_guest_workspace(server, seed);
+  server.with_store([&](Store& st) {
+    for (const Uuid ws : st.workspace_ids()) {
+      const auto& objects = st.workspace(ws)->objects;
+      std::map<std::string, std::pair<std::int64_t, std::string>> replies;  // count, latest
+      for (const auto& [key, m] : objects) {
+        if (key.kind != "message" || !m["parent_id"].is_string()) continue;
+        auto& [count, latest] = replies[*m["parent_id"].get_string()];
+        ++count;
+        latest = std::max(latest, *m["created_at"].get_string());
+      }
+      for (const auto& [key, m] : objects) {
+        if (key.kind != "message") continue;
+        const auto it = replies.find(key.id.str());
+        const auto& body = *m["body"].get_string();
+        if (it == replies.end()) {
+          EXPECT_EQ(m["reply_count"].get_i64().value_or(0), 0) << body;
+          continue;
+        }
+        EXPECT_EQ(m["reply_count"].get_i64(), it->second.first) << body;
+        EXPECT_EQ(json::dump(m["last_reply_at"]), json::dump(json::Value(it->second.second)))
+            << body;
+      }
+    }
+  });
+  const auto welcome = [&] {
+    return server.with_store([&](Store& st) -> json::Value {
+      for (const auto& [key, m] : st.workspace(seed.workspace)->objects)
+        if (key.kind == "message" && m["body"] == json::Value("Welcome to the workspace!"))
+          return m;
+      return {};
+    });
+  }();
+  EXPECT_EQ(welcome["reply_count"].get_i64(), 3);
+}
+
 TEST(LocalServer, FaultControlsAndTheRequestLog) {
   Team t;
   t.server.fail_next("GET", "/v1/workspaces/{id}/sync", 503, R"({"error":"down for a bit"})");

@@ -14,6 +14,7 @@
 #include "app/kit/Env.h"
 #include "app/kit/LayoutScale.h"
 #include "app/kit/Theme.h"
+#include "app/projects/OverviewModel.h"
 #include "app/projects/ProjectFace.h"
 #include "app/projects/ProjectFacts.h"
 #include "tests/app/qt_tests.h"
@@ -312,6 +313,12 @@ class ProjectsOverviewTest : public QObject {
     QCOMPARE(lines(T::active, {S::started}), QStringList({"[3 2 folded]", "[4 1]", "p1"}));
     QCOMPARE(lines(T::planned, {}), QStringList());
     QCOMPARE(emptyTabText(T::planned), "Nothing planned.");
+
+    // The lines the list's view is given are these groups, keyed for the view.
+    QStringList keys;
+    for (const OverviewLine& l : overviewLines(refsOf(ps), T::active, {S::paused}, tuesday()))
+      keys << l.key + (l.collapsed ? " folded" : "");
+    QCOMPARE(keys, QStringList({"h-3", "p-s1", "p-s2", "h-4 folded"}));
   }
 
   void droppedColumns_data() {

@@ -12,8 +12,11 @@
 #include "app/plugins.h"
 #include "app/services/VuskApp.h"
 #include "app/shell/AppStates.h"
+#include "app/shell/FeatureScreens.h"
 #include "app/tasks/TasksState.h"
+#include "localserver/store.h"
 #include "tests/app/model/live_server.h"
+#include "tests/qml/settled.h"
 
 class TasksDriver : public QObject {
   Q_OBJECT
@@ -25,6 +28,36 @@ class TasksDriver : public QObject {
 
   Q_INVOKABLE QString boardProject() const { return q(live_->seed.board.str()); }
   Q_INVOKABLE QString demoProject() const { return q(live_->seed.project.str()); }
+  // A seeded project that no task belongs to.
+  Q_INVOKABLE QString projectWithoutTasks() const {
+    return live_->server->with_store([&](vusk::local::Store& st) {
+      const auto& objects = st.workspace(live_->seed.workspace)->objects;
+      for (const auto& [key, project] : objects) {
+        if (key.kind != "project") continue;
+        const vusk::json::Value id(key.id.str());
+        bool owns = false;
+        for (const auto& [other, task] : objects)
+          owns = owns || (other.kind == "issue" && task["project_id"] == id);
+        if (!owns) return q(key.id.str());
+      }
+      return QString();
+    });
+  }
+  // Ada becomes a guest of the workspace, or its owner again, on the server; true once the
+  // sidebar has caught up and nothing more is coming.
+  Q_INVOKABLE bool setGuest(bool guest) {
+    const std::string role = guest ? "guest" : "owner";
+    const auto ws = live_->seed.workspace, ada = live_->seed.ada;
+    // The same role again would still be a change, and its refresh would land in the next test.
+    const auto now =
+        live_->server->with_store([&](vusk::local::Store& st) { return st.role(ws, ada); });
+    if (now != role && !live_->server->set_role(ws, ada, role)) return false;
+    return QTest::qWaitFor([&] { return model_->sidebar() && model_->sidebar()->isGuest == guest; },
+                           10000) &&
+           vusk::test::settled(*model_);
+  }
+  // The sidebar as before its first load; the next refresh reads it again.
+  Q_INVOKABLE void forgetSidebar() { model_->setSidebar(std::nullopt); }
   Q_INVOKABLE void openProject(const QString& id) {
     model_->setSelection(vusk::app::Destination::project(id.toStdString()));
   }
@@ -123,6 +156,8 @@ class TasksQuickTestSetup : public QObject {
     states_ = std::make_unique<vusk::shell::AppStates>(*model_);
     driver_ = std::make_unique<TasksDriver>(live_.get(), model_.get(), states_.get());
     engine->rootContext()->setContextProperty(QStringLiteral("driver"), driver_.get());
+    // The screen's header loads the share button from the sharing feature.
+    vusk::shell::registerFeatureScreens();
   }
   void cleanupTestCase() {
     driver_.reset();

@@ -6,7 +6,8 @@ import Vusk.Tasks
 
 // Not a test of its own: draws the project's list and board light and dark at 1.0 and 1.5, the
 // filtered board's hidden and empty columns, a drag under way, the task menu, the pickers and
-// the star, into the folder VUSK_TASKS_SHOTS names.
+// the star, the header on the Docs tab and the empty state, into the folder VUSK_TASKS_SHOTS
+// names.
 TestCase {
     id: testCase
     name: "TasksShots"
@@ -26,6 +27,7 @@ TestCase {
         Loader { id: loader; anchors.fill: parent }
     }
     Component { id: screen; ProjectView { screenId: driver.boardProject() } }
+    Component { id: bareScreen; ProjectView { screenId: driver.projectWithoutTasks() } }
     Component {
         id: pickers
         Row {
@@ -130,6 +132,15 @@ TestCase {
 
         loader.sourceComponent = pickers
         shot("pickers")
+
+        AppModel.projects.setTab(2)
+        loader.sourceComponent = screen
+        shot("docs-header")
+        AppModel.projects.setTab(1)
+        driver.openProject(driver.projectWithoutTasks())
+        loader.sourceComponent = bareScreen
+        tryVerify(() => named(loader.item, "empty") !== null)
+        shot("empty")
         loader.sourceComponent = undefined
     }
 }

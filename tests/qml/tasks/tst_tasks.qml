@@ -7,7 +7,7 @@ import Vusk.Tasks
 // The task list and board against the local server: drags with the pointer between rows, cards,
 // gaps and columns, one mutation per drop or menu choice, the faded pending task, a refused move
 // that comes back with the banner, the keyboard's way to the menu, and the project's screen with
-// its layouts and star.
+// its layouts, star, header buttons and empty state, and the share button a guest is not shown.
 TestCase {
     id: test
     name: "Tasks"
@@ -253,5 +253,57 @@ TestCase {
         tryCompare(star, "on", was, 5000)
         sent(1)
         driver.setLayout(0)
+    }
+
+    // The header's adding buttons are named by their titles, the plus being drawn, not typed;
+    // sharing shows its lock and says whom it is about.
+    function test_headerButtons() {
+        const screen = createTemporaryObject(screenComponent, test, { screenId: driver.boardProject() })
+        const cases = [{ tab: 1, name: "newTask", title: "New task", help: "New task (in this project)" },
+                       { tab: 2, name: "newDoc", title: "New doc", help: "New doc (in this project)" }]
+        for (const c of cases) {
+            AppModel.projects.setTab(c.tab)
+            const button = made(screen, c.name)
+            tryVerify(() => button.visible, 5000, c.name)
+            compare(button.text, c.title)
+            compare(button.Accessible.name, c.title)
+            compare(button.help, c.help)
+            const plus = named(button, "plus")
+            verify(plus && plus.visible && plus.width > 0, c.name + " draws its plus")
+        }
+        AppModel.projects.setTab(1)
+        const share = made(screen, "shareButton")
+        verify(share.locked)
+        verify(named(share, "lock").visible)
+        compare(share.help, "Share: who's in this project")
+        compare(share.Accessible.name, "Share")
+    }
+
+    function test_emptyStateWords() {
+        const bare = driver.projectWithoutTasks()
+        verify(bare.length > 0)
+        driver.openProject(bare)
+        driver.setLayout(0)
+        AppModel.projects.setTab(1)
+        const screen = createTemporaryObject(screenComponent, test, { screenId: bare })
+        const empty = made(screen, "empty")
+        compare(empty.title, "No tasks yet.")
+        compare(empty.message, "Tasks are the pieces of work that get this project done.")
+    }
+
+    // A guest cannot share: once the sidebar knows it, the button goes, and comes back with the
+    // role; a sidebar not loaded yet leaves it there.
+    function test_aGuestHasNoShareButton() {
+        const screen = createTemporaryObject(screenComponent, test, { screenId: driver.boardProject() })
+        verify(made(screen, "shareButton"))
+        try {
+            verify(driver.setGuest(true))
+            tryVerify(() => named(screen, "shareButton") === null, 5000, "gone for a guest")
+            driver.forgetSidebar()
+            tryVerify(() => named(screen, "shareButton") !== null, 5000, "there before the sidebar")
+        } finally {
+            verify(driver.setGuest(false))
+        }
+        tryVerify(() => named(screen, "shareButton") !== null, 5000, "back for the owner")
     }
 }
