@@ -155,6 +155,39 @@ void BM_DocsTree(benchmark::State& state) {
 }
 BENCHMARK(BM_DocsTree)->Unit(benchmark::kMillisecond);
 
+// The tree read again after one page was renamed, as after each title typed in the editor: the
+// last tree no longer holds, so the whole tree is made again.
+void BM_DocsTreeAfterAPageWrite(benchmark::State& state) {
+  Workspace& w = workspace();
+  const std::string ws = w.ws.str();
+  WikiPage page;
+  {
+    CacheLock store = w.client->inner()->lock_store();
+    auto pages = store->all<WikiPage>(ws);
+    if (!pages || pages->empty()) {
+      state.SkipWithError("no pages");
+      return;
+    }
+    page = pages->back();
+  }
+  const std::string title = page.title;
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    page.title = fmt::format("{} ({})", title, ++round);
+    {
+      CacheLock store = w.client->inner()->lock_store();
+      put(*store, w.ws, page);
+    }
+    state.ResumeTiming();
+    auto tree = w.client->docsTree(ws);
+    if (!tree) state.SkipWithError("docsTree failed");
+    benchmark::DoNotOptimize(tree);
+  }
+  state.SetItemsProcessed(state.iterations() * kPages);
+}
+BENCHMARK(BM_DocsTreeAfterAPageWrite)->Unit(benchmark::kMillisecond);
+
 void BM_DocPageOfADeepPage(benchmark::State& state) {
   Workspace& w = workspace();
   const std::string ws = w.ws.str();

@@ -264,9 +264,14 @@ void DocPageLogic::threadDeleted(const QString& threadId) {
   if (active_ == id) setActive(std::nullopt);
 }
 
+void DocPageLogic::threadResolved() {
+  if (!showResolved_) setActive(std::nullopt);
+}
+
 void DocPageLogic::openPendingThread() {
   auto* d = docsOf(model_);
-  if (!d || !d->pendingDocThread()) return;
+  // Another page's thread waits for that page's screen, even while this page is selected.
+  if (!d || !d->pendingDocThread() || d->pendingDocPage() != pageId_) return;
   if (model_->selection() != app::Destination::page(pageId_)) return;
   const std::string thread = *d->pendingDocThread();
   d->setPendingDocThread(std::nullopt);

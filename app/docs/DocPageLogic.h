@@ -132,8 +132,11 @@ class DocPageLogic : public QObject {
   Q_INVOKABLE void draftSent(const QString& threadId);
   // A thread deleted on the server: the editor forgets it and it is no longer active.
   Q_INVOKABLE void threadDeleted(const QString& threadId);
+  // A thread was just resolved (only the active one offers it): with resolved threads hidden it
+  // leaves the list, and no thread stays active.
+  void threadResolved();
 
-  // A deep link's thread, once the selection shows this page.
+  // A deep link's thread for this page, once the selection shows the page.
   Q_INVOKABLE void openPendingThread();
 
   // Version history: open, preview the selection, leave, restore the selection.

@@ -244,8 +244,12 @@ QCoro::QmlTask DocPageModel::edit(const QString& commentId, const QString& text)
 void DocPageModel::toggleResolved(const QString& threadId) {
   auto* d = docs();
   if (!d) return;
-  for (const auto& t : threads_)
-    if (qs(t.id) == threadId) d->resolvePageComment(t.id, !t.resolved);
+  for (const auto& t : threads_) {
+    if (qs(t.id) != threadId) continue;
+    d->resolvePageComment(t.id, !t.resolved);
+    if (!t.resolved && logic_) logic_->threadResolved();
+    return;
+  }
 }
 
 void DocPageModel::deleteComment(const QString& commentId, bool root, const QString& threadId) {

@@ -135,6 +135,8 @@ std::optional<bool> DocsState::guestSees(AppSpace space) const {
 
 bool DocsState::focus(const app::Focus& part) {
   if (part.kind != app::Focus::Kind::pageThread) return false;
+  // The page before the thread: the screens that hear of the thread ask whose it is.
+  pendingDocPage_ = part.id ? part.in : std::nullopt;
   setPendingDocThread(part.id);
   return true;
 }

@@ -63,6 +63,8 @@ class DocsState : public app::FeatureState {
   [[nodiscard]] OptText projectOf(const app::Destination& d) const override;
   [[nodiscard]] std::optional<bool> guestSees(app::AppSpace space) const override;
   bool focus(const app::Focus& part) override;
+  // The page the pending thread belongs to: the screen of another page leaves the thread.
+  [[nodiscard]] const OptText& pendingDocPage() const { return pendingDocPage_; }
 
   // Tree reads: the personal pages then the workspace's tree; the pages alone; the workspace's
   // tree without the projects' homes; one project's home and what is under it.
@@ -148,6 +150,7 @@ class DocsState : public app::FeatureState {
 
   // The workspace whose open folders are loaded.
   OptText foldersOf_;
+  OptText pendingDocPage_;
 
   VUSK_DOCS_FIELDS(VUSK_FIELD_STORAGE)
   // The loaded tree's pages by id (the first of each, favourites last) as a list (0 personal,

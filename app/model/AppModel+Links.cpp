@@ -48,7 +48,7 @@ void AppModel::handle(std::string_view linkText) {
     }
   }
   if (link.hasRoute("page") && id) {
-    focus({Focus::Kind::pageThread, link.value("comment")});
+    focus({Focus::Kind::pageThread, link.value("comment"), *id});
     openRef("page", *id);
     return;
   }

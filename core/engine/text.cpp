@@ -22,7 +22,12 @@ UChar32 next_code_point(std::string_view s, std::size_t& i) {
   return c < 0 ? 0xFFFD : c;
 }
 
-bool is_white(UChar32 c) { return u_isUWhiteSpace(c) != 0; }
+// ASCII, nearly every character of titles and names, without ICU's tables: there White_Space is
+// tab to carriage return and the space.
+bool is_white(UChar32 c) {
+  if (c < 0x80) return c == ' ' || (c >= '\t' && c <= '\r');
+  return u_isUWhiteSpace(c) != 0;
+}
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace vusk {
 namespace text_test {
 
@@ -12,6 +14,13 @@ TEST(Text, TrimsUnicodeWhiteSpace) {
   EXPECT_EQ(trim_white_space(" \r\n "), "");
   EXPECT_EQ(trim_white_space_end("  a b \u2028"), "  a b");
   EXPECT_EQ(trim_white_space_end(""), "");
+  // In ASCII, White_Space is tab to carriage return and the space; U+001C to U+001F are not.
+  for (int c = 0; c < 0x80; ++c) {
+    const std::string one(1, static_cast<char>(c));
+    const bool white = c == ' ' || (c >= '\t' && c <= '\r');
+    EXPECT_EQ(trim_white_space(one).empty(), white) << c;
+    EXPECT_EQ(trim_white_space_end("a" + one), white ? "a" : "a" + one) << c;
+  }
 }
 
 TEST(Text, Slugs) {

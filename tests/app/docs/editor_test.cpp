@@ -486,6 +486,30 @@ class EditorTest : public QObject {
     QCOMPARE(h.m->selection(), Destination::issue(kOtherId.toStdString()));
   }
 
+  // A reference to a comment on another page, clicked in this page's editor: this screen keeps
+  // its pane shut and its editor untold; the thread waits for the other page's screen.
+  void aCommentOnAnotherPageWaitsForThatPage() {
+    Host h;
+    h.load();
+    h.m->setSelection(Destination::page(h.pageId));
+    const std::string other = h.d->docPages().back().id;
+    QVERIFY(other != h.pageId);
+    h.post(msg("openRef",
+               {{"kind", "page"}, {"id", QString::fromStdString(other)}, {"comment", kOtherId}}));
+    QCOMPARE(h.m->selection(), Destination::page(other));
+    QVERIFY(!h.logic->commentsOpen());
+    QVERIFY(!h.logic->activeThread());
+    QCOMPARE(h.d->pendingDocThread(), std::optional<std::string>(kOtherId.toStdString()));
+    DocPageLogic target(*h.m, other);
+    target.openPendingThread();
+    QCOMPARE(target.activeThread(), std::optional<std::string>(kOtherId.toStdString()));
+    QVERIFY(!h.d->pendingDocThread());
+    // The delayed highlight goes to the thread's own editor alone.
+    QTRY_VERIFY(target.command());
+    test::drainEvents();
+    QCOMPARE(h.count("window.vuskEditor.setActive("), 0);
+  }
+
   void aTaskFromThePageAnswersWithItsEntry() {
     Host h;
     h.load();

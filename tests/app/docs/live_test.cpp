@@ -413,6 +413,60 @@ class DocsLiveTest : public QObject {
     QVERIFY(!m->errorMessage());
   }
 
+  // Resolving the active thread while resolved threads are hidden: it is active no longer, the
+  // editor is told, and it leaves the list; with resolved threads shown, or when reopening, the
+  // thread stays active.
+  void resolvingTheActiveThread_data() {
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("wasResolved");
+    QTest::addColumn<bool>("staysActive");
+    QTest::newRow("resolved, hidden") << false << false << false;
+    QTest::newRow("resolved, shown") << true << false << true;
+    QTest::newRow("reopened, hidden") << false << true << true;
+    QTest::newRow("reopened, shown") << true << true << true;
+  }
+  void resolvingTheActiveThread() {
+    QFETCH(bool, shown);
+    QFETCH(bool, wasResolved);
+    QFETCH(bool, staysActive);
+    auto m = live->start();
+    DocsState d(*m);
+    const auto notes = idOf(d.docNodes(), "Release notes");
+    m->setSelection(Destination::page(notes));
+    docs::DocPageModel page;
+    page.setPageId(QString::fromStdString(notes));
+    page.setApp(m.get());
+    auto* logic = page.logic();
+    QVERIFY(logic);
+    QString thread;
+    for (const auto& t : d.pageComments(notes))
+      if (t.resolved == wasResolved) thread = QString::fromStdString(t.id);
+    QVERIFY(!thread.isEmpty());
+    logic->setShowResolved(shown);
+    logic->openThread(thread);
+    const auto listed = [&] {
+      for (const QVariant& t : page.threads())
+        if (t.toMap().value("id").toString() == thread) return true;
+      return false;
+    };
+    QVERIFY(listed());
+    live->server->clear_requests();
+
+    page.toggleResolved(thread);
+    QCOMPARE(logic->activeThread().has_value(), staysActive);
+    QCOMPARE(logic->command().has_value(), !staysActive);
+    if (!staysActive)
+      QCOMPARE(logic->command()->script, std::string("window.vuskEditor.setActive(null)"));
+    QTRY_COMPARE(bodies().size(), std::size_t(1));
+    QVERIFY2(bodies()[0].find(q(wasResolved ? "'resolved':false" : "'resolved':true")) !=
+                 std::string::npos,
+             bodies()[0].c_str());
+    QTRY_VERIFY(std::ranges::any_of(d.pageComments(notes), [&](const CommentThread& t) {
+      return t.id == thread.toStdString() && t.resolved != wasResolved;
+    }));
+    QTRY_COMPARE(listed(), staysActive || shown);
+  }
+
   // The page's history as the server keeps it, newest first: the one before the current version
   // is previewed against the one before it, each saved state read once; a failed list shows its own
   // text and leaves the banner alone.

@@ -332,7 +332,7 @@ class DocPageTest : public QObject {
   void pendingThreadWaitsForItsPage() {
     Screen s;
     s.m.setSelection(Destination::page("other"));
-    s.d.setPendingDocThread(std::string("t9"));
+    s.m.focus({Focus::Kind::pageThread, "t9", "p1"});
     QCOMPARE(*s.d.pendingDocThread(), std::string("t9"));
     QVERIFY(!s.page.commentsOpen());
     s.m.setSelection(Destination::page("p1"));

@@ -1,8 +1,10 @@
 // The docs' state without a server: the tree walks, the navigation answers for pages, the
-// comment thread a link opens, and the docs sidebar's rows, menus, renames, drops and texts.
+// comment thread a link opens and the screen that takes it, and the docs sidebar's rows, menus,
+// renames, drops and texts.
 
 #include <QtTest>
 
+#include "app/docs/DocPageLogic.h"
 #include "app/docs/DocsSidebarRows.h"
 #include "app/docs/DocsState.h"
 #include "app/model/AppModel.h"
@@ -14,6 +16,7 @@
 
 using namespace vusk;
 using namespace vusk::app;
+using vusk::docs::DocPageLogic;
 using vusk::docs::DocsEntry;
 using vusk::docs::DocsSection;
 using vusk::docs::DocsState;
@@ -112,6 +115,38 @@ class DocsStateTest : public QObject {
     QCOMPARE(d.pendingDocThread(), std::optional<std::string>("k"));
     m.handle("vusk://page/g2");
     QVERIFY(!d.pendingDocThread());
+  }
+
+  // A comment's link followed from another page's screen: that screen leaves the thread, also
+  // when its page is selected again, and the linked page's screen takes it, whether it is made
+  // for the page or moved to it.
+  void aLinkedThreadWaitsForItsOwnPage() {
+    for (const bool moved : {false, true}) {
+      test::TempDir dir;
+      AppModel m(modelEnv(dir));
+      DocsState d(m);
+      m.setSelection(Destination::page("q"));
+      DocPageLogic shown(m, "q");
+      m.handle("vusk://page/p?comment=t");
+      QCOMPARE(m.selection(), Destination::page("p"));
+      m.setSelection(Destination::page("q"));
+      QVERIFY(!shown.commentsOpen());
+      QVERIFY(!shown.activeThread());
+      QCOMPARE(d.pendingDocThread(), std::optional<std::string>("t"));
+
+      m.setSelection(Destination::page("p"));
+      std::optional<DocPageLogic> made;
+      if (moved) {
+        shown.setPageId("p");
+      } else {
+        made.emplace(m, "p");
+        made->openPendingThread();  // as its view does on showing
+      }
+      const DocPageLogic& target = moved ? shown : *made;
+      QVERIFY(!d.pendingDocThread());
+      QVERIFY(target.commentsOpen());
+      QCOMPARE(target.activeThread(), std::optional<std::string>("t"));
+    }
   }
 
   // A tree with every kind of row: a personal page with a child and an empty personal folder, a

@@ -832,6 +832,31 @@ class StateTest : public QObject {
     QCOMPARE(found("trial"), nullptr);
     QCOMPARE(found("chat"), &chat);
   }
+
+  // A page's link names the page its thread belongs to, so that only that page's screen takes
+  // the thread; a link without a comment clears the thread, still for its page.
+  void aPageLinksThreadNamesItsPage() {
+    struct Taker : FeatureState {
+      explicit Taker(AppModel& m) : FeatureState(m, StateKey::docs) { join(); }
+      [[nodiscard]] ChangedKinds reads() const override { return {}; }
+      void refresh(const VuskClient&, const std::string&,
+                   const std::optional<Destination>&) override {}
+      bool focus(const Focus& part) override {
+        parts.push_back(part);
+        return true;
+      }
+      std::vector<Focus> parts;
+    };
+    test::TempDir dir;
+    AppModel m(modelEnv(dir));
+    Taker docs(m);
+    m.setSelection(Destination::page("q"));
+    m.handle("vusk://page/p?comment=t");
+    m.handle("vusk://page/p2");
+    QCOMPARE(docs.parts, (std::vector<Focus>{{Focus::Kind::pageThread, "t", "p"},
+                                             {Focus::Kind::pageThread, std::nullopt, "p2"}}));
+    QCOMPARE(m.selection(), Destination::page("p2"));
+  }
 };
 
 VUSK_QT_TEST(StateTest)

@@ -6,7 +6,7 @@ import Vusk.Docs
 
 // The doc page against the local server: the header's controls and the open-thread badge, the
 // comments pane from the button and from an editor event, the active thread shown with its reply
-// box, the history's header and list, and Escape leaving the history.
+// box and let go once resolved, the history's header and list, and Escape leaving the history.
 Item {
     id: root
     width: 1200
@@ -107,6 +107,35 @@ Item {
             named(panel, "closeComments").clicked()
             verify(!pane.visible)
             compare(p.logic.draftId, "")
+        }
+
+        // Resolving the active thread while resolved threads are hidden: no thread stays active,
+        // the editor is told, and the thread leaves the list; listed again and reopened, it stays
+        // the active one.
+        function test_resolvingTheActiveThreadLetsItGo() {
+            const p = opened("Release notes")
+            named(p, "comments").clicked()
+            const panel = made(p, "commentsPanel")
+            const threads = () => p.model.threads
+            tryCompare(named(panel, "openCount"), "text", "2 open", 5000)
+            const first = threads()[0]
+            verify(!first.resolved)
+            const resolve = () => named(named(panel, "thread:" + first.id), "resolve")
+            p.logic.openThread(first.id)
+            tryVerify(() => resolve() !== null && resolve().visible, 5000)
+            resolve().clicked()
+            compare(p.logic.activeThread, "")
+            compare(p.logic.commandScript, "window.vuskEditor.setActive(null)")
+            tryVerify(() => threads().every(t => t.id !== first.id), 5000, "the thread leaves")
+            compare(named(panel, "openCount").text, "1 open")
+
+            named(panel, "showResolved").clicked()
+            p.logic.pick(first.id)
+            tryVerify(() => resolve() !== null && resolve().visible, 5000)
+            resolve().clicked()
+            compare(p.logic.activeThread, first.id)
+            tryCompare(named(panel, "openCount"), "text", "2 open", 5000)
+            compare(p.logic.activeThread, first.id)
         }
 
         // A thread made active while the pane shows comes to the top of the list (or the list
