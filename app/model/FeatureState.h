@@ -73,7 +73,7 @@ struct Focus {
   std::optional<std::string> id;  // none clears what the kind names
   // The place the part belongs to, for a part that only its own place may take (a page's
   // thread); none for the others.
-  std::optional<std::string> in;
+  std::optional<std::string> in{};
 
   bool operator==(const Focus&) const = default;
 };
