@@ -54,7 +54,9 @@ void TasksState::refresh(const VuskClient& client, const std::string& ws,
   } else {
     setIssueGroups({});
     setIssueDetail(std::nullopt);
-    setTaskActivity(std::nullopt);
+    // In the inbox the activity is the open task row's, which the inbox's own refresh reads
+    // after this one: emptied here, every reload would tell its views of two changes.
+    if (!(selection && selection->is(Destination::Kind::inbox))) setTaskActivity(std::nullopt);
   }
 
   // The project choices serve beyond the task screens (the new-channel sheet links a project),

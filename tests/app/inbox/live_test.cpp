@@ -120,17 +120,35 @@ class InboxLiveTest : public QObject {
     QCOMPARE(s->inboxCounts(), counts);
   }
 
+  // With a task row open too: its activity, read by the inbox and by the task screens' reload,
+  // is told of no change either.
   void anUnchangedReloadTellsNothing() {
+    const auto task = std::ranges::find_if(
+        s->inboxItems(), [](const InboxItem& i) { return i.kind == InboxKind::task; });
+    QVERIFY(task != s->inboxItems().end());
+    s->setInboxSelected(task->id);
+    QVERIFY(s->inboxIssue() && tasks->taskActivity());
+    QTRY_VERIFY(!m->client()->inboxDetail(ws(), *s->inboxSelected()).value()->item.unread);
+    test::drainEvents();
     QSignalSpy items(s.get(), &State::inboxItemsChanged);
     QSignalSpy counts(s.get(), &State::inboxCountsChanged);
     QSignalSpy detail(s.get(), &State::inboxDetailChanged);
+    QSignalSpy issue(s.get(), &State::inboxIssueChanged);
+    QSignalSpy activity(tasks.get(), &tasks::TasksState::taskActivityChanged);
     QSignalSpy rows(s->rows(), &QAbstractItemModel::dataChanged);
     m->reload();
     m->reload();
     QCOMPARE(items.count(), 0);
     QCOMPARE(counts.count(), 0);
     QCOMPARE(detail.count(), 0);
+    QCOMPARE(issue.count(), 0);
+    QCOMPARE(activity.count(), 0);
     QCOMPARE(rows.count(), 0);
+    QVERIFY(tasks->taskActivity());
+
+    // Another destination lets the task's activity go.
+    m->setSelection(Destination::channel(live->seed.general.str()));
+    QVERIFY(!tasks->taskActivity());
   }
 
   // Held rows stay where they were, lowest index first, after the filter and whatever their box.
