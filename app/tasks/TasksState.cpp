@@ -119,12 +119,13 @@ QCoro::Task<TasksState::OptText> TasksState::createLabel(std::string name, std::
   co_return co_await pending;
 }
 
-QCoro::Task<bool> TasksState::commentOnTask(std::string issueId, OptText parentId,
-                                            std::string text) {
+QCoro::Task<bool> TasksState::commentOnTask(std::string issueId, OptText parentId, std::string text,
+                                            std::optional<Origin> from) {
   // The body goes as typed: neither trimmed nor refused when empty.
-  auto pending = model().attempt([=](const VuskClient& c, const std::string& ws) {
+  const auto make = [=](const VuskClient& c, const std::string& ws) {
     return c.addTaskComment(ws, issueId, parentId, text);
-  });
+  };
+  auto pending = from ? model().attemptFrom(std::move(*from), make) : model().attempt(make);
   const auto done = co_await pending;
   co_return done.has_value();
 }
@@ -150,10 +151,11 @@ void TasksState::setFollowingTask(std::string issueId, bool on) {
 }
 
 QCoro::Task<bool> TasksState::commentOnUpdate(std::string updateId, OptText parentId,
-                                              std::string text) {
-  auto pending = model().attempt([=](const VuskClient& c, const std::string& ws) {
+                                              std::string text, std::optional<Origin> from) {
+  const auto make = [=](const VuskClient& c, const std::string& ws) {
     return c.addUpdateComment(ws, updateId, parentId, text);
-  });
+  };
+  auto pending = from ? model().attemptFrom(std::move(*from), make) : model().attempt(make);
   const auto done = co_await pending;
   co_return done.has_value();
 }
