@@ -655,6 +655,31 @@ void InboxState::openTarget(const QString& id) {
 
 void InboxState::openSnooze(const QString& id) { setSnoozing(itemOf(app::str(id))); }
 
+void InboxState::act(int action, const QString& id) {
+  switch (static_cast<RowAction>(action)) {
+    case RowAction::done:
+      done(id);
+      break;
+    case RowAction::snooze:
+      openSnooze(id);
+      break;
+    case RowAction::unsnooze:
+      inboxSnooze(app::str(id), std::nullopt);
+      break;
+    case RowAction::markUnread:
+      markUnread(id);
+      break;
+    case RowAction::open:
+      openTarget(id);
+      break;
+    case RowAction::unfollow:
+      unfollow(id);
+      break;
+    case RowAction::divider:
+      break;
+  }
+}
+
 QCoro::QmlTask InboxState::reply(const QString& id, const QString& text) {
   const auto item = itemOf(app::str(id));
   if (!item) return app::refused(false);
