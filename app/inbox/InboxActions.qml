@@ -1,32 +1,39 @@
 import QtQuick
 import QtQuick.Controls.Basic as C
 import Vusk
+import Vusk.Inbox
 
-// The actions of one row, for its context menu.
+// The actions of one row, for its context menu: the entries the inbox texts give for the list
+// shown when it opens, each handed back to the inbox's state.
 C.Menu {
     id: menu
+    objectName: "rowActions"
     property var item: ({})
     readonly property var inbox: AppModel.inbox
+    property var entries: []
 
-    C.MenuItem {
-        text: menu.item.snoozedUntil !== undefined ? "Unsnooze" : "Snooze (Ctrl+Shift+S)"
-        onTriggered: menu.item.snoozedUntil !== undefined ? menu.inbox.snooze(menu.item.id, undefined)
-                                                           : menu.inbox.openSnooze(menu.item.id)
+    function openHere() {
+        entries = InboxTexts.rowMenu(inbox.inboxBox, item.kind)
+        popup()
     }
-    C.MenuItem {
-        text: menu.inbox.inboxBox === 3 ? "Move to Inbox" : "Mark done (Ctrl+Backspace)"
-        onTriggered: menu.inbox.done(menu.item.id)
-    }
-    C.MenuItem {
-        text: "Mark unread"
-        onTriggered: menu.inbox.markUnread(menu.item.id)
-    }
-    C.MenuItem {
-        text: "Unfollow"
-        onTriggered: menu.inbox.unfollow(menu.item.id)
-    }
-    C.MenuItem {
-        text: "Open"
-        onTriggered: menu.inbox.openTarget(menu.item.id)
+
+    Component { id: separator; C.MenuSeparator {} }
+    Component { id: plainItem; C.MenuItem {} }
+
+    Instantiator {
+        model: menu.entries
+        delegate: QtObject {
+            required property var modelData
+            property Item made: modelData.divider
+                                ? separator.createObject(null)
+                                : plainItem.createObject(null, { text: modelData.text })
+        }
+        onObjectAdded: (index, object) => {
+            menu.insertItem(index, object.made)
+            const action = object.modelData.action
+            if (!object.modelData.divider)
+                object.made.triggered.connect(() => menu.inbox.act(action, menu.item.id))
+        }
+        onObjectRemoved: (index, object) => menu.removeItem(object.made)
     }
 }

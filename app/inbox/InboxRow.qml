@@ -93,7 +93,7 @@ C.AbstractButton {
     onClicked: inbox.select(item.id)
     TapHandler {
         acceptedButtons: Qt.RightButton
-        onTapped: actions.popup()
+        onTapped: actions.openHere()
     }
     InboxActions {
         id: actions

@@ -538,21 +538,26 @@ void InboxState::openInboxTarget(const InboxItem& item) {
 VUSK_COROUTINE_FRAMES_BEGIN
 QCoro::Task<bool> InboxState::inboxReply(InboxItem item, std::string text) {
   auto* tasks = model().state<tasks::TasksState>();
+  // A reply the server took counts as sent even when the person switched workspace meanwhile:
+  // what follows it goes to the workspace it went to.
+  const app::AppModel::Origin from = model().origin();
   // One exit: GCC 12 loses a coroutine's end over branches that each co_return.
   bool sent = false;
   if (item.kind == InboxKind::task && tasks) {
-    sent = co_await tasks->commentOnTask(item.id, item.replyThreadId, std::move(text));
+    sent = co_await tasks->commentOnTask(item.id, item.replyThreadId, std::move(text), from);
   } else if (item.kind == InboxKind::update && tasks) {
-    sent = co_await tasks->commentOnUpdate(item.id, item.replyThreadId, std::move(text));
+    sent = co_await tasks->commentOnUpdate(item.id, item.replyThreadId, std::move(text), from);
   } else if (item.kind == InboxKind::thread && item.channelId) {
-    auto answer = co_await model().attempt([&](const VuskClient& c, const std::string& ws) {
-      return c.sendMessage(ws, *item.channelId, item.id, text, {});
-    });
+    auto answer =
+        co_await model().attemptFrom(from, [&](const VuskClient& c, const std::string& ws) {
+          return c.sendMessage(ws, *item.channelId, item.id, text, {});
+        });
     sent = answer.has_value();
   } else if (item.kind == InboxKind::doc && item.replyThreadId) {
-    auto answer = co_await model().attempt([&](const VuskClient& c, const std::string& ws) {
-      return c.addPageComment(ws, item.id, std::nullopt, item.replyThreadId, text, "");
-    });
+    auto answer =
+        co_await model().attemptFrom(from, [&](const VuskClient& c, const std::string& ws) {
+          return c.addPageComment(ws, item.id, std::nullopt, item.replyThreadId, text, "");
+        });
     sent = answer.has_value();
   }
   co_return sent;
@@ -561,26 +566,25 @@ VUSK_COROUTINE_FRAMES_END
 
 QCoro::Task<bool> InboxState::replyAndRead(InboxItem item, std::string text) {
   QPointer<InboxState> self(this);
-  // The mark-read goes to the workspace the reply went to, whatever is open when it lands. Weak:
-  // a task still waiting at the end must not keep the cache open.
-  const std::weak_ptr<VuskClient> weak = model().client();
-  const auto workspace = model().workspaceId();
+  // The mark-read goes to the workspace the reply went to, whatever is open when it lands.
+  const app::AppModel::Origin from = model().origin();
   const bool sent = co_await inboxReply(item, std::move(text));
-  const auto client = weak.lock();
-  if (self && sent && client && workspace) {
+  if (self && sent) {
     // Named first: GCC 12 cannot lift a braced list into a coroutine frame.
     std::vector<std::string> ids(1, item.id);
-    (void)co_await self->model().attempt(client->inboxMarkRead(*workspace, std::move(ids)));
+    (void)co_await self->model().attemptFrom(
+        from, [ids = std::move(ids)](const VuskClient& c, const std::string& ws) {
+          return c.inboxMarkRead(ws, ids);
+        });
   }
   co_return sent;
 }
 
 QCoro::Task<> InboxState::answerRequest(InboxItem item, InviteRequest request, bool invite) {
-  QPointer<InboxState> self(this);
   QPointer<app::AppModel> model(&this->model());
-  // The resolve goes to the workspace the request was answered in.
-  const std::weak_ptr<VuskClient> weak = model->client();
-  const auto workspace = model->workspaceId();
+  // The invitation and the resolve go to the workspace the request was answered in, and the
+  // resolve follows an invitation the server took there even after a switch.
+  const app::AppModel::Origin from = model->origin();
   bool invited = true;
   auto* sharing = model->state<sharing::SharingState>();
   if (invite && !sharing) invited = false;
@@ -594,14 +598,15 @@ QCoro::Task<> InboxState::answerRequest(InboxItem item, InviteRequest request, b
     std::vector<std::string> emails(1, request.email);
     std::vector<sharing::ShareTarget> targets(1, std::move(target));
     invited = co_await sharing->invite(std::move(emails), InviteRole::guest, std::move(targets),
-                                       std::string());
+                                       std::string(), from);
   }
   // A failed invitation leaves the request open; its error is on the banner already.
   if (invited && model) {
-    if (const auto client = weak.lock(); client && workspace) {
-      (void)co_await model->attempt(
-          client->resolveAccessRequest(*workspace, item.id, invite ? "invited" : "declined"));
-    }
+    const std::string outcome = invite ? "invited" : "declined";
+    (void)co_await model->attemptFrom(
+        from, [id = item.id, outcome](const VuskClient& c, const std::string& ws) {
+          return c.resolveAccessRequest(ws, id, outcome);
+        });
     if (model) {
       if (auto* settings = model->state<settings::SettingsState>())
         settings->setMembersVersion(settings->membersVersion() + 1);
@@ -652,6 +657,31 @@ void InboxState::openTarget(const QString& id) {
 }
 
 void InboxState::openSnooze(const QString& id) { setSnoozing(itemOf(app::str(id))); }
+
+void InboxState::act(int action, const QString& id) {
+  switch (static_cast<RowAction>(action)) {
+    case RowAction::done:
+      done(id);
+      break;
+    case RowAction::snooze:
+      openSnooze(id);
+      break;
+    case RowAction::unsnooze:
+      inboxSnooze(app::str(id), std::nullopt);
+      break;
+    case RowAction::markUnread:
+      markUnread(id);
+      break;
+    case RowAction::open:
+      openTarget(id);
+      break;
+    case RowAction::unfollow:
+      unfollow(id);
+      break;
+    case RowAction::divider:
+      break;
+  }
+}
 
 QCoro::QmlTask InboxState::reply(const QString& id, const QString& text) {
   const auto item = itemOf(app::str(id));

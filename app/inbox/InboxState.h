@@ -120,6 +120,8 @@ class InboxState : public app::FeatureState {
   Q_INVOKABLE void markAllRead() { inboxMarkAllRead(); }
   Q_INVOKABLE void markAllDone() { inboxMarkAllDone(); }
   Q_INVOKABLE void openTarget(const QString& id);
+  // An entry of the row's context menu chosen for that row: `action`, a RowAction's case number.
+  Q_INVOKABLE void act(int action, const QString& id);
   Q_INVOKABLE void openSnooze(const QString& id);
   Q_INVOKABLE void closeSnooze() { setSnoozing(std::nullopt); }
   Q_INVOKABLE QCoro::QmlTask reply(const QString& id, const QString& text);

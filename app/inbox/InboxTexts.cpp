@@ -61,6 +61,28 @@ QString InboxTexts::openHelp(int kind) {
   return QStringLiteral("Open");
 }
 
+std::vector<RowEntry> rowEntries(InboxBox box, InboxKind kind) {
+  return {
+      box == InboxBox::done ? RowEntry{RowAction::done, QStringLiteral("Move to Inbox")}
+                            : RowEntry{RowAction::done, QStringLiteral("Mark done")},
+      box == InboxBox::snoozed ? RowEntry{RowAction::unsnooze, QStringLiteral("Unsnooze")}
+                               : RowEntry{RowAction::snooze, QStringLiteral("Snooze\u2026")},
+      {RowAction::markUnread, QStringLiteral("Mark unread")},
+      {RowAction::divider, QString()},
+      {RowAction::open, InboxTexts::openHelp(int(kind))},
+      {RowAction::unfollow, QStringLiteral("Unfollow")},
+  };
+}
+
+QVariantList InboxTexts::rowMenu(int box, int kind) {
+  QVariantList out;
+  for (const RowEntry& e : rowEntries(static_cast<InboxBox>(box), static_cast<InboxKind>(kind)))
+    out.push_back(QVariantMap{{QStringLiteral("action"), int(e.action)},
+                              {QStringLiteral("text"), e.text},
+                              {QStringLiteral("divider"), e.action == RowAction::divider}});
+  return out;
+}
+
 QVariantList InboxTexts::crumb(const QVariant& item) {
   const QVariantMap m = item.toMap();
   const auto text = [&](const char* key) { return m.value(QString::fromLatin1(key)).toString(); };

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -50,6 +51,26 @@ using StateLookup =
 // "Latest".
 [[nodiscard]] QString dividerTitle(std::uint32_t newCount);
 
+// What an entry of a row's context menu does; the divider does nothing.
+enum class RowAction : std::uint8_t {
+  done = 1,
+  snooze,
+  unsnooze,
+  markUnread,
+  divider,
+  open,
+  unfollow
+};
+struct RowEntry {
+  RowAction action;
+  QString text;
+
+  bool operator==(const RowEntry&) const = default;
+};
+// A row's context menu, every entry always there in its order: the first two worded by the box
+// listed ("Done" moves back, "Snoozed" ends the snooze), the open entry by the row's kind.
+[[nodiscard]] std::vector<RowEntry> rowEntries(InboxBox box, InboxKind kind);
+
 struct EmptyText {
   QString title;
   QString message;
@@ -71,6 +92,9 @@ class InboxTexts : public QObject {
   Q_INVOKABLE [[nodiscard]] static QVariantList filterEntries();
   // The detail's open button's help: "Open task", ... "Open Members".
   Q_INVOKABLE [[nodiscard]] static QString openHelp(int kind);
+  // A row's context menu for the InboxBox and InboxKind case numbers: [{action, text, divider}],
+  // action the RowAction's case number, for InboxState.act.
+  Q_INVOKABLE [[nodiscard]] static QVariantList rowMenu(int box, int kind);
   // The detail's crumb of an item: [{text, symbol, strong, muted}], separators as their own
   // pieces.
   Q_INVOKABLE [[nodiscard]] static QVariantList crumb(const QVariant& item);

@@ -229,6 +229,23 @@ class AppModel : public QObject {
   requires std::is_invocable_v<Make&, const VuskClient&, const std::string&>
       QCoro::Task<Attempted<MadeValue<Make>>> attempt(Make make);
 
+  // Where an action began: the client and the workspace that were current at its start.
+  struct Origin {
+    std::weak_ptr<VuskClient> client;
+    OptText workspace;
+  };
+  [[nodiscard]] Origin origin() const { return {m_client, m_workspaceId}; }
+  // For an action with a follow-up that belongs to where it began (a reply's mark-read, the
+  // resolve of an answered request): the operation is made with that client and workspace, and
+  // its success is answered even after the person left them, so that the follow-up is sent
+  // there too. What lands after they left writes nothing the model shows: a failure is dropped
+  // unseen, as the banner would tell it in another workspace.
+  template <class T>
+  QCoro::Task<Attempted<T>> attemptFrom(Origin from, Op<T> op);
+  template <class Make>
+  requires std::is_invocable_v<Make&, const VuskClient&, const std::string&>
+      QCoro::Task<Attempted<MadeValue<Make>>> attemptFrom(Origin from, Make make);
+
   // One core call with the client and the current workspace id, for the actions that post it.
   using Body = std::function<Op<void>(const VuskClient&, const std::string& workspaceId)>;
   // Posts the attempt of one such call: it starts after the caller returns and ends on its own.
@@ -370,19 +387,26 @@ class AppModel : public QObject {
   std::optional<EmailStart> emailStart_;
 };
 
+namespace detail {
+
+// Whether the model still has the client and the workspace an action began with. Compared by
+// owner, so a new client made at the old one's address is still another.
+inline bool stillAt(const AppModel& model, const AppModel::Origin& from) {
+  return !from.client.owner_before(model.client()) && !model.client().owner_before(from.client) &&
+         model.workspaceId() == from.workspace;
+}
+
+}  // namespace detail
+
 template <class T>
 QCoro::Task<AppModel::Attempted<T>> AppModel::attempt(Op<T> op, FailureText failure) {
   QPointer<AppModel> self(this);
   // Weak: a task still waiting when the program ends is never resumed, and its frame must not keep
-  // the client (and with it the open cache) alive past the model. Compared by owner, so a new
-  // client made at the old one's address is still another.
-  const std::weak_ptr<VuskClient> client = m_client;
-  const OptText workspace = m_workspaceId;
+  // the client (and with it the open cache) alive past the model.
+  const Origin from = origin();
   auto pending = onMain(std::move(op));
   auto result = co_await pending;
-  if (!self || client.owner_before(self->m_client) || self->m_client.owner_before(client) ||
-      self->m_workspaceId != workspace)
-    co_return std::nullopt;
+  if (!self || !detail::stillAt(*self, from)) co_return std::nullopt;
   Attempted<T> answer;
   if (!result) {
     self->setErrorMessage(failure(result.error()));
@@ -407,5 +431,37 @@ requires std::is_invocable_v<Make&, const VuskClient&, const std::string&>
   co_return answer;
 }
 VUSK_COROUTINE_FRAMES_END
+
+template <class T>
+QCoro::Task<AppModel::Attempted<T>> AppModel::attemptFrom(Origin from, Op<T> op) {
+  QPointer<AppModel> self(this);
+  auto pending = onMain(std::move(op));
+  auto result = co_await pending;
+  Attempted<T> answer;
+  if (!result) {
+    if (self && detail::stillAt(*self, from)) self->setErrorMessage(describe(result.error()));
+    co_return answer;
+  }
+  if constexpr (std::is_void_v<T>)
+    answer.emplace();
+  else
+    answer.emplace(std::move(*result));
+  co_return answer;
+}
+
+template <class Make>
+requires std::is_invocable_v<Make&, const VuskClient&, const std::string&>
+    QCoro::Task<AppModel::Attempted<AppModel::MadeValue<Make>>> AppModel::attemptFrom(Origin from,
+                                                                                      Make make) {
+  using Value = MadeValue<Make>;
+  std::optional<Op<Value>> op;
+  // Made before the wait, so that the frame holds the client only weakly while it waits.
+  if (const auto client = from.client.lock(); client && from.workspace)
+    op.emplace(make(*client, *from.workspace));
+  if (!op) co_return std::nullopt;
+  auto pending = attemptFrom(std::move(from), std::move(*op));
+  auto answer = co_await pending;
+  co_return answer;
+}
 
 }  // namespace vusk::app

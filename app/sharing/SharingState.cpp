@@ -29,7 +29,8 @@ SharingState::SharingState(app::AppModel& model) : FeatureState(model, app::Stat
 }
 
 QCoro::Task<bool> SharingState::invite(std::vector<std::string> emails, InviteRole role,
-                                       std::vector<ShareTarget> access, std::string note) {
+                                       std::vector<ShareTarget> access, std::string note,
+                                       std::optional<app::AppModel::Origin> from) {
   std::vector<std::string> channels, projects, pages;
   for (const auto& t : access) {
     auto& list = t.kind == ShareTarget::Kind::channel   ? channels
@@ -37,9 +38,10 @@ QCoro::Task<bool> SharingState::invite(std::vector<std::string> emails, InviteRo
                                                         : pages;
     list.push_back(t.id);
   }
-  auto pending = model().attempt([=](const VuskClient& c, const std::string& ws) {
+  const auto make = [=](const VuskClient& c, const std::string& ws) {
     return c.inviteMembers(ws, emails, role, channels, projects, pages, note);
-  });
+  };
+  auto pending = from ? model().attemptFrom(std::move(*from), make) : model().attempt(make);
   const auto sent = co_await pending;
   co_return sent.has_value();
 }

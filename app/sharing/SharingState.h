@@ -35,9 +35,12 @@ class SharingState : public app::FeatureState {
   void refresh(const VuskClient&, const std::string&,
                const std::optional<app::Destination>&) override {}
 
-  // True when the core took the invitation; the ids go out by kind, in the list's order.
+  // True when the core took the invitation; the ids go out by kind, in the list's order. From an
+  // origin, it goes to its client and workspace and is told as taken even when the person left
+  // them meanwhile (AppModel::attemptFrom).
   QCoro::Task<bool> invite(std::vector<std::string> emails, InviteRole role,
-                           std::vector<ShareTarget> access, std::string note);
+                           std::vector<ShareTarget> access, std::string note,
+                           std::optional<app::AppModel::Origin> from = std::nullopt);
 
   // `role`: the InviteRole's case number; `access`: maps of {kind: case number, id, title,
   // color}. An unknown role or an entry that does not read sends nothing and answers false.

@@ -54,7 +54,9 @@ void TasksState::refresh(const VuskClient& client, const std::string& ws,
   } else {
     setIssueGroups({});
     setIssueDetail(std::nullopt);
-    setTaskActivity(std::nullopt);
+    // In the inbox the activity is the open task row's, which the inbox's own refresh reads
+    // after this one: emptied here, every reload would tell its views of two changes.
+    if (!(selection && selection->is(Destination::Kind::inbox))) setTaskActivity(std::nullopt);
   }
 
   // The project choices serve beyond the task screens (the new-channel sheet links a project),
@@ -117,12 +119,13 @@ QCoro::Task<TasksState::OptText> TasksState::createLabel(std::string name, std::
   co_return co_await pending;
 }
 
-QCoro::Task<bool> TasksState::commentOnTask(std::string issueId, OptText parentId,
-                                            std::string text) {
+QCoro::Task<bool> TasksState::commentOnTask(std::string issueId, OptText parentId, std::string text,
+                                            std::optional<Origin> from) {
   // The body goes as typed: neither trimmed nor refused when empty.
-  auto pending = model().attempt([=](const VuskClient& c, const std::string& ws) {
+  const auto make = [=](const VuskClient& c, const std::string& ws) {
     return c.addTaskComment(ws, issueId, parentId, text);
-  });
+  };
+  auto pending = from ? model().attemptFrom(std::move(*from), make) : model().attempt(make);
   const auto done = co_await pending;
   co_return done.has_value();
 }
@@ -148,10 +151,11 @@ void TasksState::setFollowingTask(std::string issueId, bool on) {
 }
 
 QCoro::Task<bool> TasksState::commentOnUpdate(std::string updateId, OptText parentId,
-                                              std::string text) {
-  auto pending = model().attempt([=](const VuskClient& c, const std::string& ws) {
+                                              std::string text, std::optional<Origin> from) {
+  const auto make = [=](const VuskClient& c, const std::string& ws) {
     return c.addUpdateComment(ws, updateId, parentId, text);
-  });
+  };
+  auto pending = from ? model().attemptFrom(std::move(*from), make) : model().attempt(make);
   const auto done = co_await pending;
   co_return done.has_value();
 }

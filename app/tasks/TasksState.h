@@ -71,10 +71,15 @@ class TasksState : public app::FeatureState {
   void deleteIssue(std::string issueId);
   QCoro::Task<OptText> createLabel(std::string name, std::string color);
 
-  // Comment actions on tasks and on project updates; true when the core took the comment.
-  QCoro::Task<bool> commentOnTask(std::string issueId, OptText parentId, std::string text);
+  // Comment actions on tasks and on project updates; true when the core took the comment. From
+  // an origin, the comment goes to its client and workspace and is told as taken even when the
+  // person left them meanwhile (AppModel::attemptFrom).
+  using Origin = app::AppModel::Origin;
+  QCoro::Task<bool> commentOnTask(std::string issueId, OptText parentId, std::string text,
+                                  std::optional<Origin> from = std::nullopt);
   QCoro::Task<bool> editTaskComment(std::string commentId, std::string text);
-  QCoro::Task<bool> commentOnUpdate(std::string updateId, OptText parentId, std::string text);
+  QCoro::Task<bool> commentOnUpdate(std::string updateId, OptText parentId, std::string text,
+                                    std::optional<Origin> from = std::nullopt);
   QCoro::Task<bool> editUpdateComment(std::string commentId, std::string text);
   void deleteUpdateComment(std::string commentId);
   void deleteTaskComment(std::string commentId);

@@ -120,17 +120,35 @@ class InboxLiveTest : public QObject {
     QCOMPARE(s->inboxCounts(), counts);
   }
 
+  // With a task row open too: its activity, read by the inbox and by the task screens' reload,
+  // is told of no change either.
   void anUnchangedReloadTellsNothing() {
+    const auto task = std::ranges::find_if(
+        s->inboxItems(), [](const InboxItem& i) { return i.kind == InboxKind::task; });
+    QVERIFY(task != s->inboxItems().end());
+    s->setInboxSelected(task->id);
+    QVERIFY(s->inboxIssue() && tasks->taskActivity());
+    QTRY_VERIFY(!m->client()->inboxDetail(ws(), *s->inboxSelected()).value()->item.unread);
+    test::drainEvents();
     QSignalSpy items(s.get(), &State::inboxItemsChanged);
     QSignalSpy counts(s.get(), &State::inboxCountsChanged);
     QSignalSpy detail(s.get(), &State::inboxDetailChanged);
+    QSignalSpy issue(s.get(), &State::inboxIssueChanged);
+    QSignalSpy activity(tasks.get(), &tasks::TasksState::taskActivityChanged);
     QSignalSpy rows(s->rows(), &QAbstractItemModel::dataChanged);
     m->reload();
     m->reload();
     QCOMPARE(items.count(), 0);
     QCOMPARE(counts.count(), 0);
     QCOMPARE(detail.count(), 0);
+    QCOMPARE(issue.count(), 0);
+    QCOMPARE(activity.count(), 0);
     QCOMPARE(rows.count(), 0);
+    QVERIFY(tasks->taskActivity());
+
+    // Another destination lets the task's activity go.
+    m->setSelection(Destination::channel(live->seed.general.str()));
+    QVERIFY(!tasks->taskActivity());
   }
 
   // Held rows stay where they were, lowest index first, after the filter and whatever their box.
@@ -278,20 +296,35 @@ class InboxLiveTest : public QObject {
     QVERIFY(sent[1].body.find("set_inbox_state") != std::string::npos);
   }
 
-  // A reply whose answer lands after the person switched workspace is not taken for sent, and
-  // nothing is marked read in either workspace.
-  void aSwitchDuringAReplyMarksNothing() {
+  // A reply the server takes after the person switched workspace counts as sent, and its row is
+  // marked read in the workspace the reply went to; the mark-read's failure there is not told on
+  // the banner of the workspace now open.
+  void aReplyTakenAfterASwitchIsMarkedReadWhereItWent_data() {
+    QTest::addColumn<bool>("markReadFails");
+    QTest::newRow("marked read") << false;
+    QTest::newRow("mark-read failing") << true;
+  }
+  void aReplyTakenAfterASwitchIsMarkedReadWhereItWent() {
+    QFETCH(bool, markReadFails);
     s->setInboxFilter(InboxKind::thread);
     const InboxItem thread = s->inboxItems().front();
+    m->setErrorMessage(std::nullopt);
     live->server->hang_next("POST", "/v1/mutations");
     auto reply = s->replyAndRead(thread, "Later");
     QTRY_COMPARE(live->server->hung_count(), std::size_t{1});
     m->select(live->second.str());
     QCOMPARE(m->workspaceId(), std::optional<std::string>(live->second.str()));
+    if (markReadFails) live->server->fail_next("POST", "/v1/mutations", 500, R"({"error":"no"})");
     live->server->release_hung();
-    QVERIFY(!QCoro::waitFor(std::move(reply)));
+    QVERIFY(QCoro::waitFor(std::move(reply)));
     test::drainEvents();
-    QCOMPARE(mutations().size(), std::size_t{1});
+    const auto sent = mutations();
+    QCOMPARE(sent.size(), std::size_t{2});
+    QVERIFY(sent[0].body.find(R"("body":"Later")") != std::string::npos);
+    QVERIFY(sent[1].body.find("set_inbox_state") != std::string::npos);
+    QVERIFY(sent[1].body.find(R"("workspace_id":")" + ws() + R"(")") != std::string::npos);
+    QCOMPARE(m->errorMessage(), std::nullopt);
+    QCOMPARE(m->workspaceId(), std::optional<std::string>(live->second.str()));
   }
 
   void answeringARequest() {
@@ -318,6 +351,31 @@ class InboxLiveTest : public QObject {
         body(fmt::format(R"({{"type":"resolve_access_request","id":"{}","outcome":"declined"}})",
                          kRequest)));
     QTRY_VERIFY(!has(s->inboxItems(), kRequest));
+  }
+
+  // An invitation the server takes after the person switched workspace still resolves the
+  // request where it was answered, and the member views fetch again.
+  void aRequestAnsweredBeforeASwitchIsResolvedWhereItWasAnswered() {
+    s->setInboxFilter(InboxKind::request);
+    const InboxItem row = s->inboxItems().front();
+    m->setErrorMessage(std::nullopt);
+    const auto version = settings->membersVersion();
+    live->server->hang_next("POST", "/v1/mutations");
+    auto answer = s->answerRequest(row, *row.request, true);
+    QTRY_COMPARE(live->server->hung_count(), std::size_t{1});
+    m->select(live->second.str());
+    live->server->release_hung();
+    QCoro::waitFor(std::move(answer));
+    test::drainEvents();
+    const auto sent = mutations();
+    QCOMPARE(sent.size(), std::size_t{2});
+    QVERIFY(sent[0].body.find("invite_member") != std::string::npos);
+    QCOMPARE(
+        sent[1].body,
+        body(fmt::format(R"({{"type":"resolve_access_request","id":"{}","outcome":"invited"}})",
+                         kRequest)));
+    QCOMPARE(settings->membersVersion(), version + 1);
+    QCOMPARE(m->errorMessage(), std::nullopt);
   }
   // The card reads the seeded record; finishing a step takes out only its id and keeps the
   // record's dismissed flag, and Dismiss sends the skipped steps unchanged.

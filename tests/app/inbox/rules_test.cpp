@@ -340,5 +340,52 @@ TEST(InboxTexts, FoldDividerAndSteps) {
   for (const auto& [id, view] : steps) EXPECT_EQ(stepViewName(id), view) << id;
 }
 
+// A row's menu: every entry in every list, the first two worded by the list, the open entry by
+// the kind.
+TEST(InboxTexts, RowMenu) {
+  using A = RowAction;
+  const auto texts = [](InboxBox box, InboxKind kind) {
+    std::vector<std::pair<A, QString>> out;
+    for (const RowEntry& e : rowEntries(box, kind)) out.emplace_back(e.action, e.text);
+    return out;
+  };
+  using Entries = std::vector<std::pair<A, QString>>;
+  EXPECT_EQ(texts(InboxBox::inbox, InboxKind::task), (Entries{{A::done, "Mark done"},
+                                                              {A::snooze, "Snooze\u2026"},
+                                                              {A::markUnread, "Mark unread"},
+                                                              {A::divider, ""},
+                                                              {A::open, "Open task"},
+                                                              {A::unfollow, "Unfollow"}}));
+  EXPECT_EQ(texts(InboxBox::snoozed, InboxKind::thread), (Entries{{A::done, "Mark done"},
+                                                                  {A::unsnooze, "Unsnooze"},
+                                                                  {A::markUnread, "Mark unread"},
+                                                                  {A::divider, ""},
+                                                                  {A::open, "Open thread"},
+                                                                  {A::unfollow, "Unfollow"}}));
+  // A done row that is snoozed as well still offers a snooze in the Done list.
+  EXPECT_EQ(texts(InboxBox::done, InboxKind::request), (Entries{{A::done, "Move to Inbox"},
+                                                                {A::snooze, "Snooze\u2026"},
+                                                                {A::markUnread, "Mark unread"},
+                                                                {A::divider, ""},
+                                                                {A::open, "Open Members"},
+                                                                {A::unfollow, "Unfollow"}}));
+  const std::pair<InboxKind, const char*> words[] = {
+      {InboxKind::doc, "Open page"},
+      {InboxKind::event, "Open event"},
+      {InboxKind::call, "Open channel"},
+      {InboxKind::update, "Open project"},
+  };
+  for (const auto& [kind, text] : words) EXPECT_EQ(rowEntries(InboxBox::inbox, kind)[4].text, text);
+
+  // QML gets the same entries, the divider marked.
+  const QVariantList menu = InboxTexts::rowMenu(int(InboxBox::done), int(InboxKind::call));
+  ASSERT_EQ(menu.size(), 6);
+  EXPECT_EQ(menu[0].toMap()["text"].toString(), "Move to Inbox");
+  EXPECT_EQ(menu[0].toMap()["action"].toInt(), int(A::done));
+  EXPECT_TRUE(menu[3].toMap()["divider"].toBool());
+  EXPECT_FALSE(menu[4].toMap()["divider"].toBool());
+  EXPECT_EQ(menu[4].toMap()["text"].toString(), "Open channel");
+}
+
 }  // namespace
 }  // namespace vusk::inbox

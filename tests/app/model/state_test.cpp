@@ -803,6 +803,43 @@ class StateTest : public QObject {
     }
   }
 
+  // An action with a follow-up where it began hears of its success after the person left that
+  // workspace; a failure reaches the banner only while the workspace is still open.
+  void anActionFromAnOriginIsAnsweredAfterItsWorkspaceIsLeft_data() {
+    QTest::addColumn<bool>("leave");
+    QTest::addColumn<bool>("fails");
+    QTest::addColumn<bool>("answered");
+    QTest::addColumn<bool>("banner");
+    QTest::newRow("stays, succeeds") << false << false << true << false;
+    QTest::newRow("stays, fails") << false << true << false << true;
+    QTest::newRow("left, succeeds") << true << false << true << false;
+    QTest::newRow("left, fails") << true << true << false << false;
+  }
+  void anActionFromAnOriginIsAnsweredAfterItsWorkspaceIsLeft() {
+    QFETCH(bool, leave);
+    QFETCH(bool, fails);
+    QFETCH(bool, answered);
+    QFETCH(bool, banner);
+    test::TempDir dir;
+    AppModel m(modelEnv(dir));
+    m.setErrorMessage(std::nullopt);
+    m.setWorkspaceId(std::string("one"));
+    const AppModel::Origin from = m.origin();
+    auto answer = std::make_shared<std::optional<Callback<int>>>();
+    auto task = m.attemptFrom(
+        from, Op<int>([answer](Callback<int> cb) { answer->emplace(std::move(cb)); }));
+    QVERIFY(answer->has_value());
+    if (leave) m.setWorkspaceId(std::string("two"));
+    if (fails)
+      (**answer)(std::unexpected(CoreError(CoreError::Invalid{"refused"})));
+    else
+      (**answer)(7);
+    const auto got = QCoro::waitFor(std::move(task));
+    QCOMPARE(got.has_value(), answered);
+    if (answered) QCOMPARE(*got, 7);
+    QCOMPARE(m.errorMessage().has_value(), banner);
+  }
+
   // QML finds every state by its name, a state of a feature outside the model's table included;
   // the first of a name counts, and a state that leaves takes its name with it.
   void statesAreFoundByName() {

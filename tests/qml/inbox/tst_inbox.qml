@@ -96,6 +96,60 @@ TestCase {
         compare(driver.selected(), driver.rowId(2))
     }
 
+    // A row's context menu, opened by a secondary click in each list: its five entries and the
+    // divider in their order, worded by the list and the row's kind; each entry acts on its row.
+    function rowActions(row) {
+        for (let i = 0; i < row.data.length; ++i)
+            if (row.data[i].objectName === "rowActions") return row.data[i]
+        return null
+    }
+    function openRowMenu(rows, index) {
+        tryVerify(() => rows.itemAtIndex(index) !== null, 5000)
+        const row = rows.itemAtIndex(index)
+        mouseClick(row, row.width / 2, row.height / 2, Qt.RightButton)
+        const menu = rowActions(row)
+        verify(menu !== null)
+        tryVerify(() => menu.opened)
+        return menu
+    }
+    function test_rowMenu() {
+        const view = createTemporaryObject(screen, test)
+        const rows = named(view, "rows")
+        const firstTwo = { 1: ["Mark done", "Snooze\u2026"], 2: ["Mark done", "Unsnooze"],
+                           3: ["Move to Inbox", "Snooze\u2026"] }
+        for (const box of [1, 2, 3]) {
+            AppModel.inbox.setBox(box)
+            tryVerify(() => driver.listedCount() > 0 && rows.count === driver.listedCount(), 5000)
+            const menu = openRowMenu(rows, 0)
+            const texts = []
+            for (let i = 0; i < menu.count; ++i)
+                texts.push(menu.itemAt(i).text === undefined ? "|" : menu.itemAt(i).text)
+            compare(texts, firstTwo[box].concat(["Mark unread", "|",
+                                                 InboxTexts.openHelp(rows.itemAtIndex(0).item.kind),
+                                                 "Unfollow"]), "box " + box)
+            menu.close()
+            tryVerify(() => !menu.visible)
+        }
+
+        AppModel.inbox.setBox(1)
+        tryVerify(() => rows.count === driver.listedCount(), 5000)
+        const id = driver.rowId(1)
+        let menu = openRowMenu(rows, 1)
+        menu.itemAt(1).triggered()
+        compare(driver.snoozing(), id, "Snooze\u2026 opens the sheet for its row")
+        menu.close()
+        AppModel.inbox.closeSnooze()
+        driver.takeMutations()
+        menu = openRowMenu(rows, 1)
+        const before = driver.selected()
+        menu.itemAt(2).triggered()
+        menu.close()
+        let sent = ""
+        tryVerify(() => { sent += driver.takeMutations().join("\n"); return sent.indexOf(id) >= 0 },
+                  5000, "Mark unread goes out for its row")
+        compare(driver.selected(), before, "and the selection stays")
+    }
+
     function test_scrollingFollowsTheSelection() {
         const view = createTemporaryObject(screen, test)
         verify(driver.addRows(200))

@@ -62,6 +62,25 @@ TestCase {
                 verify(driver.enter(false))
                 verify(driver.setupCard(false))
                 shoot("list-" + tag)
+                // The row menu of the first row in each list.
+                const rows = named(view, "rows")
+                for (const box of [1, 2, 3]) {
+                    AppModel.inbox.setBox(box)
+                    tryVerify(() => rows.count > 0 && rows.count === driver.listedCount()
+                              && rows.itemAtIndex(0) !== null, 5000)
+                    wait(150)
+                    const row = rows.itemAtIndex(0)
+                    mouseClick(row, row.width / 2, row.height / 2, Qt.RightButton)
+                    let menu = null
+                    for (let i = 0; i < row.data.length; ++i)
+                        if (row.data[i].objectName === "rowActions") menu = row.data[i]
+                    tryVerify(() => menu.opened)
+                    shoot("row-menu-" + box + "-" + tag)
+                    menu.close()
+                    tryVerify(() => !menu.visible)
+                }
+                AppModel.inbox.setBox(1)
+                tryVerify(() => rows.count > 0, 5000)
                 for (const name in kinds) {
                     const id = driver.firstOf(kinds[name])
                     if (id.length === 0) continue
