@@ -241,7 +241,8 @@ class AppModel : public QObject {
   // there too. What lands after they left writes nothing the model shows: a failure is dropped
   // unseen, as the banner would tell it in another workspace.
   template <class T>
-  QCoro::Task<Attempted<T>> attemptFrom(Origin from, Op<T> op);
+  QCoro::Task<Attempted<T>> attemptFrom(Origin from, Op<T> op,
+                                        FailureText failure = &AppModel::describe);
   template <class Make>
   requires std::is_invocable_v<Make&, const VuskClient&, const std::string&>
       QCoro::Task<Attempted<MadeValue<Make>>> attemptFrom(Origin from, Make make);
@@ -401,23 +402,11 @@ inline bool stillAt(const AppModel& model, const AppModel::Origin& from) {
 template <class T>
 QCoro::Task<AppModel::Attempted<T>> AppModel::attempt(Op<T> op, FailureText failure) {
   QPointer<AppModel> self(this);
-  // Weak: a task still waiting when the program ends is never resumed, and its frame must not keep
-  // the client (and with it the open cache) alive past the model.
   const Origin from = origin();
-  auto pending = onMain(std::move(op));
-  auto result = co_await pending;
+  auto pending = attemptFrom(from, std::move(op), failure);
+  auto answer = co_await pending;
+  // An answer that lands after the person left the client or workspace is no longer theirs.
   if (!self || !detail::stillAt(*self, from)) co_return std::nullopt;
-  Attempted<T> answer;
-  if (!result) {
-    self->setErrorMessage(failure(result.error()));
-    co_return answer;
-  }
-  // One named value for every return: GCC 12 loses a coroutine's end when the branches of an
-  // if constexpr return different temporaries.
-  if constexpr (std::is_void_v<T>)
-    answer.emplace();
-  else
-    answer.emplace(std::move(*result));
   co_return answer;
 }
 
@@ -433,15 +422,20 @@ requires std::is_invocable_v<Make&, const VuskClient&, const std::string&>
 VUSK_COROUTINE_FRAMES_END
 
 template <class T>
-QCoro::Task<AppModel::Attempted<T>> AppModel::attemptFrom(Origin from, Op<T> op) {
+QCoro::Task<AppModel::Attempted<T>> AppModel::attemptFrom(Origin from, Op<T> op,
+                                                          FailureText failure) {
+  // Weak: a task still waiting when the program ends is never resumed, and its frame must not keep
+  // the client (and with it the open cache) alive past the model.
   QPointer<AppModel> self(this);
   auto pending = onMain(std::move(op));
   auto result = co_await pending;
   Attempted<T> answer;
   if (!result) {
-    if (self && detail::stillAt(*self, from)) self->setErrorMessage(describe(result.error()));
+    if (self && detail::stillAt(*self, from)) self->setErrorMessage(failure(result.error()));
     co_return answer;
   }
+  // One named value for every return: GCC 12 loses a coroutine's end when the branches of an
+  // if constexpr return different temporaries.
   if constexpr (std::is_void_v<T>)
     answer.emplace();
   else
