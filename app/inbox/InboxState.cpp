@@ -562,7 +562,6 @@ QCoro::Task<bool> InboxState::inboxReply(InboxItem item, std::string text) {
   }
   co_return sent;
 }
-VUSK_COROUTINE_FRAMES_END
 
 QCoro::Task<bool> InboxState::replyAndRead(InboxItem item, std::string text) {
   QPointer<InboxState> self(this);
@@ -613,6 +612,7 @@ QCoro::Task<> InboxState::answerRequest(InboxItem item, InviteRequest request, b
     }
   }
 }
+VUSK_COROUTINE_FRAMES_END
 
 void InboxState::holdAnswered(const QString& id, const QString& response) {
   const auto& sel = model().selection();

@@ -443,6 +443,7 @@ QCoro::Task<AppModel::Attempted<T>> AppModel::attemptFrom(Origin from, Op<T> op,
   co_return answer;
 }
 
+VUSK_COROUTINE_FRAMES_BEGIN
 template <class Make>
 requires std::is_invocable_v<Make&, const VuskClient&, const std::string&>
     QCoro::Task<AppModel::Attempted<AppModel::MadeValue<Make>>> AppModel::attemptFrom(Origin from,
@@ -457,5 +458,6 @@ requires std::is_invocable_v<Make&, const VuskClient&, const std::string&>
   auto answer = co_await pending;
   co_return answer;
 }
+VUSK_COROUTINE_FRAMES_END
 
 }  // namespace vusk::app

@@ -8,6 +8,7 @@
 #include "app/settings/SettingsState.h"
 #include "core/lib.h"
 #include "core/sidebar.h"
+#include "protocol/coroutine_frames.h"
 
 namespace vusk::sharing {
 
@@ -28,6 +29,7 @@ SharingState::SharingState(app::AppModel& model) : FeatureState(model, app::Stat
   join();
 }
 
+VUSK_COROUTINE_FRAMES_BEGIN
 QCoro::Task<bool> SharingState::invite(std::vector<std::string> emails, InviteRole role,
                                        std::vector<ShareTarget> access, std::string note,
                                        std::optional<app::AppModel::Origin> from) {
@@ -45,6 +47,7 @@ QCoro::Task<bool> SharingState::invite(std::vector<std::string> emails, InviteRo
   const auto sent = co_await pending;
   co_return sent.has_value();
 }
+VUSK_COROUTINE_FRAMES_END
 
 QCoro::QmlTask SharingState::invite(const QStringList& emails, int role, const QVariantList& access,
                                     const QString& note) {

@@ -8,6 +8,7 @@
 #include "app/tasks/IssueTexts.h"
 #include "core/lib.h"
 #include "core/sidebar.h"
+#include "protocol/coroutine_frames.h"
 #include "protocol/entity_types.h"
 
 namespace vusk::tasks {
@@ -119,6 +120,7 @@ QCoro::Task<TasksState::OptText> TasksState::createLabel(std::string name, std::
   co_return co_await pending;
 }
 
+VUSK_COROUTINE_FRAMES_BEGIN
 QCoro::Task<bool> TasksState::commentOnTask(std::string issueId, OptText parentId, std::string text,
                                             std::optional<Origin> from) {
   // The body goes as typed: neither trimmed nor refused when empty.
@@ -129,6 +131,7 @@ QCoro::Task<bool> TasksState::commentOnTask(std::string issueId, OptText parentI
   const auto done = co_await pending;
   co_return done.has_value();
 }
+VUSK_COROUTINE_FRAMES_END
 
 QCoro::Task<bool> TasksState::editTaskComment(std::string commentId, std::string text) {
   auto pending = model().attempt([=](const VuskClient& c, const std::string& ws) {
@@ -150,6 +153,7 @@ void TasksState::setFollowingTask(std::string issueId, bool on) {
   });
 }
 
+VUSK_COROUTINE_FRAMES_BEGIN
 QCoro::Task<bool> TasksState::commentOnUpdate(std::string updateId, OptText parentId,
                                               std::string text, std::optional<Origin> from) {
   const auto make = [=](const VuskClient& c, const std::string& ws) {
@@ -159,6 +163,7 @@ QCoro::Task<bool> TasksState::commentOnUpdate(std::string updateId, OptText pare
   const auto done = co_await pending;
   co_return done.has_value();
 }
+VUSK_COROUTINE_FRAMES_END
 
 QCoro::Task<bool> TasksState::editUpdateComment(std::string commentId, std::string text) {
   auto pending = model().attempt([=](const VuskClient& c, const std::string& ws) {
