@@ -6,7 +6,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <random>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,22 +40,11 @@ std::string domain_of(std::string_view email) {
   return at == std::string_view::npos ? std::string() : lower(email.substr(at + 1));
 }
 
-std::string random_digits(std::size_t n) {
-  static thread_local std::mt19937_64 random{std::random_device{}()};
-  std::string out;
-  for (std::size_t i = 0; i < n; ++i) out.push_back(static_cast<char>('0' + random() % 10));
-  return out;
-}
-
 }  // namespace
 
 std::string join_code(const Store& store, const Uuid& workspace) {
-  std::string code = workspace.str();
-  std::erase(code, '-');
-  const json::Value* w = store.object(workspace, "workspace", workspace);
-  const std::string* salt = w ? (*w)["join_salt"].get_string() : nullptr;
-  if (salt && !salt->empty()) code += "-" + *salt;
-  return code;
+  const WorkspaceState* ws = store.workspace(workspace);
+  return ws ? ws->join_code : std::string();
 }
 
 namespace {
@@ -154,8 +142,10 @@ Response admit(Server& server, const Request& req, Uuid workspace, std::string_v
 
 // The live workspace whose invite link carries the code.
 std::optional<Uuid> workspace_of_code(Store& store, std::string_view code) {
+  if (code.empty()) return std::nullopt;
   for (Uuid id : store.workspace_ids()) {
-    if (!store.workspace(id)->deleted && join_code(store, id) == code) return id;
+    const WorkspaceState& ws = *store.workspace(id);
+    if (!ws.deleted && ws.join_code == code) return id;
   }
   return std::nullopt;
 }
@@ -348,7 +338,9 @@ void add_account_routes(Server& server) {
           refusal = Refusal{403, "that invitation is for someone else"};
           return std::nullopt;
         }
-        Found f{ws_id, (*it)["role"].get_string() ? (*it)["role"].as_string() : "member"};
+        // A workspace has one owner, made only by a transfer: an invitation never makes another.
+        const std::string* role = (*it)["role"].get_string();
+        Found f{ws_id, role && *role != "owner" ? *role : "member"};
         ws.invites.erase(it);
         return f;
       }
@@ -373,19 +365,24 @@ void add_account_routes(Server& server) {
     return admit(server, req, *id, "member");
   });
 
-  server.route(
-      "GET", "/v1/workspaces/{id}/invite-link", Auth::token, [&server](const Request& req) {
-        auto id = req.id_param(0);
-        const auto code = server.with_store([&](Store& store) {
-          const WorkspaceState* ws = id ? store.workspace(*id) : nullptr;
-          const bool member = ws && !ws->deleted && store.member(*id, *req.user) != nullptr;
-          return member ? std::optional(join_code(store, *id)) : std::nullopt;
-        });
-        if (!code) return Response::error(404, "no such workspace");
-        json::Value answer;
-        answer["url"] = join_url(server, *code);
-        return Response::json(answer);
-      });
+  server.route("GET", "/v1/workspaces/{id}/invite-link", Auth::token,
+               [&server](const Request& req) {
+                 auto id = req.id_param(0);
+                 // The link admits whoever holds it as a member, so only those who may invite get
+                 // it.
+                 const auto code = server.with_store([&](Store& store) -> Outcome<std::string> {
+                   const WorkspaceState* ws = id ? store.workspace(*id) : nullptr;
+                   const auto role = ws && !ws->deleted ? store.role(*id, *req.user) : std::nullopt;
+                   if (!role) return std::unexpected(Refusal{404, "no such workspace"});
+                   if (*role != "owner" && *role != "admin")
+                     return std::unexpected(Refusal{403, "admins only"});
+                   return join_code(store, *id);
+                 });
+                 if (!code) return Response::error(code.error().status, code.error().message);
+                 json::Value answer;
+                 answer["url"] = join_url(server, *code);
+                 return Response::json(answer);
+               });
 }
 
 }  // namespace vusk::local

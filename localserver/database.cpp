@@ -15,7 +15,8 @@ constexpr const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS people (id TEXT PRIMARY KEY, data TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS tokens (token TEXT PRIMARY KEY, person TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS workspaces (id TEXT PRIMARY KEY, position INTEGER NOT NULL,
-  deleted INTEGER NOT NULL, join_link INTEGER NOT NULL, invites TEXT NOT NULL);
+  deleted INTEGER NOT NULL, join_link INTEGER NOT NULL, invites TEXT NOT NULL,
+  join_code TEXT NOT NULL DEFAULT '');
 CREATE TABLE IF NOT EXISTS changes (workspace TEXT NOT NULL, seq INTEGER NOT NULL,
   data TEXT NOT NULL, PRIMARY KEY (workspace, seq));
 CREATE TABLE IF NOT EXISTS files (id TEXT PRIMARY KEY, data TEXT NOT NULL);
@@ -217,6 +218,13 @@ Database::Database(const std::filesystem::path& file) {
   sqlite3_busy_timeout(db_, 5000);
   exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
   exec(kSchema);
+  // Files made before join codes were kept lack their column.
+  bool has_join_code = false;
+  for (Statement columns(db_, "SELECT name FROM pragma_table_info('workspaces')"); columns.step();)
+    has_join_code = has_join_code || columns.column(0) == "join_code";
+  if (!has_join_code) {
+    exec("ALTER TABLE workspaces ADD COLUMN join_code TEXT NOT NULL DEFAULT ''");
+  }
 }
 
 Database::~Database() { sqlite3_close(db_); }
@@ -241,7 +249,8 @@ void Database::load(Store& store) {
   }
   Statement changes(db_, "SELECT data FROM changes WHERE workspace = ?1 ORDER BY seq");
   for (Statement workspaces(
-           db_, "SELECT id, deleted, join_link, invites FROM workspaces ORDER BY position");
+           db_,
+           "SELECT id, deleted, join_link, invites, join_code FROM workspaces ORDER BY position");
        workspaces.step();) {
     const std::string id_text = workspaces.column(0);
     const Uuid id = stored_id(json::Value(id_text));
@@ -251,6 +260,9 @@ void Database::load(Store& store) {
     ws.join_link = workspaces.number(2) != 0;
     const json::Value invites = parsed(workspaces.column(3));
     if (const auto* list = invites.get_array()) ws.invites = *list;
+    // A file from before join codes had the workspace's id as its code: that link ends here.
+    ws.join_code = workspaces.column(4);
+    if (ws.join_code.empty()) ws.join_code = new_join_code();
     store.workspace_order_.push_back(id);
     changes.text(1, id_text);
     while (changes.step()) {
@@ -335,8 +347,8 @@ void Database::save(const Store& store) {
     Statement token(db_, "INSERT INTO tokens (token, person) VALUES (?1, ?2)");
     for (const auto& [text, id] : store.tokens_) token.text(1, text).text(2, id.str()).run();
     Statement workspace(db_,
-                        "INSERT INTO workspaces (id, position, deleted, join_link, invites) "
-                        "VALUES (?1, ?2, ?3, ?4, ?5)");
+                        "INSERT INTO workspaces (id, position, deleted, join_link, invites, "
+                        "join_code) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
     Statement change(db_, "INSERT INTO changes (workspace, seq, data) VALUES (?1, ?2, ?3)");
     std::int64_t position = 0;
     std::map<Uuid, std::size_t> saved = saved_;
@@ -349,6 +361,7 @@ void Database::save(const Store& store) {
           .integer(3, ws.deleted)
           .integer(4, ws.join_link)
           .text(5, json::dump(invites))
+          .text(6, ws.join_code)
           .run();
       std::size_t& written = saved[id];
       for (; written < ws.log.size(); ++written) {

@@ -2,20 +2,16 @@
 
 #include <fmt/format.h>
 
-#include <random>
 #include <utility>
+
+#include "localserver/store.h"
 
 namespace vusk::local {
 
 namespace {
 
-// 32 bytes from the system's random source, as hex: nobody can guess a room's token.
-std::string media_token() {
-  std::random_device random;
-  std::string out;
-  for (int i = 0; i < 8; ++i) out += fmt::format("{:08x}", random());
-  return out;
-}
+// Nobody can guess a room's token.
+std::string media_token() { return random_hex(32); }
 
 bool is_signal(std::string_view type) {
   return type == "offer" || type == "answer" || type == "candidate";

@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "localserver/records.h"
+
 namespace vusk::local {
 
 namespace {
@@ -30,7 +32,8 @@ constexpr auto kHealths = std::to_array<std::string_view>({"on_track", "at_risk"
 constexpr auto kProjectStatuses = std::to_array<std::string_view>(
     {"backlog", "planned", "started", "paused", "completed", "canceled"});
 constexpr auto kRsvps = std::to_array<std::string_view>({"yes", "maybe", "no"});
-constexpr auto kRoles = std::to_array<std::string_view>({"owner", "admin", "member", "guest"});
+// A workspace has one owner, made only by a transfer: no invitation or role change gives it.
+constexpr auto kGivenRoles = std::to_array<std::string_view>({"admin", "member", "guest"});
 constexpr auto kCalendars = std::to_array<std::string_view>({"mine", "workspace"});
 constexpr auto kRepeats =
     std::to_array<std::string_view>({"none", "daily", "weekdays", "weekly", "biweekly", "monthly"});
@@ -232,9 +235,18 @@ struct Ctx {
     json::Value* me = member_of(user);
     return me && (*me)["role"].is_string() ? (*me)["role"].as_string() : "";
   }
-  void need_admin() {
+  [[nodiscard]] bool is_admin() {
     auto role = my_role();
-    if (role != "owner" && role != "admin") refuse(403, fmt::format("{}: admins only", type));
+    return role == "owner" || role == "admin";
+  }
+  void need_admin() {
+    if (!is_admin()) refuse(403, fmt::format("{}: admins only", type));
+  }
+  // What the workspace's permissions keep for admins ("create_projects", "public_channels",
+  // "labels", "public_docs") only they do.
+  void need_allowed(std::string_view permission) {
+    const json::Value* w = find("workspace", ws.id);
+    if (w && admins_only((*w)["permissions"], permission)) need_admin();
   }
   [[nodiscard]] json::Value mentions(std::string_view body) const {
     std::vector<std::pair<std::string, Uuid>> names;
@@ -343,7 +355,9 @@ void create_channel_like(Ctx& c, Uuid id, std::string name, std::string_view kin
 }
 
 void op_create_channel(Ctx& c) {
-  create_channel_like(c, c.id("id"), c.text("name"), c.flag("is_private") ? "private" : "public",
+  const bool is_private = c.flag("is_private");
+  if (!is_private) c.need_allowed("public_channels");
+  create_channel_like(c, c.id("id"), c.text("name"), is_private ? "private" : "public",
                       c.ids("member_ids"), c.text("description"), c.opt_id_value("project_id"));
 }
 
@@ -710,6 +724,16 @@ void delete_object(Ctx& c, std::string_view kind) {
   c.drop(kind, id);
 }
 
+// A comment goes with its author, or with an admin who takes it down.
+void delete_comment(Ctx& c, std::string_view kind) {
+  Uuid id = c.id("id");
+  const json::Value& comment = c.need(kind, id);
+  if (comment["author_id"] != json::Value(c.user.str()) && !c.is_admin()) {
+    refuse(403, fmt::format("{}: not your comment", c.type));
+  }
+  c.drop(kind, id);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Projects, milestones, updates
 
@@ -736,6 +760,7 @@ std::string suggested_key(const Ctx& c, std::string_view name) {
 }
 
 void op_create_project(Ctx& c) {
+  c.need_allowed("create_projects");
   Uuid id = c.id("id");
   c.must_be_new("project", id);
   json::Value p = c.blank("project", id);
@@ -838,6 +863,43 @@ void op_post_project_update(Ctx& c) {
 // ---------------------------------------------------------------------------------------------
 // Docs
 
+// Whether a restricted page, this one or one above it, is kept from the person: they are neither
+// its owner nor among those it is shared with.
+bool kept_from(Ctx& c, const json::Value& page) {
+  const json::Value me(c.user.str());
+  const json::Value* at = &page;
+  for (int depth = 0; at && depth < 10000; ++depth) {
+    if ((*at)["restricted"] == json::Value(true) && (*at)["owner_id"] != me &&
+        !list_contains((*at)["shared_with"], me.as_string())) {
+      return true;
+    }
+    auto parent = id_of((*at)["parent_id"]);
+    at = parent && parent != id_of((*at)["id"]) ? c.find("wiki_page", *parent) : nullptr;
+  }
+  return false;
+}
+
+// A page the person may work on; one kept from them is not there for them.
+json::Value& need_page(Ctx& c, Uuid id) {
+  json::Value& page = c.need("wiki_page", id);
+  if (kept_from(c, page)) refuse(404, fmt::format("{}: no such wiki_page", c.type));
+  return page;
+}
+
+// Who sees a restricted page, and deleting it for good, are for its owner to decide.
+void need_page_owner(Ctx& c, const json::Value& page) {
+  const json::Value& owner = page["owner_id"];
+  if (page["restricted"] == json::Value(true) && !owner.is_null() &&
+      owner != json::Value(c.user.str())) {
+    refuse(403, fmt::format("{}: only the page's owner can do that", c.type));
+  }
+}
+
+// The page a page comment is on, as need_page finds it.
+void need_comment_page(Ctx& c, const json::Value& comment) {
+  if (auto page = id_of(comment["page_id"])) (void)need_page(c, *page);
+}
+
 std::int64_t next_page_order(Ctx& c, const json::Value& parent, const json::Value& project) {
   return static_cast<std::int64_t>(max_of(c.all("wiki_page"), "sort_order", 0,
                                           [&](const json::Value& p) {
@@ -851,10 +913,11 @@ void op_create_wiki_page(Ctx& c) {
   Uuid id = c.id("id");
   c.must_be_new("wiki_page", id);
   json::Value parent = c.opt_id_value("parent_id");
-  if (!parent.is_null()) c.need("wiki_page", *id_of(parent));
+  if (!parent.is_null()) need_page(c, *id_of(parent));
   json::Value project = c.opt_id_value("project_id");
   if (!project.is_null()) c.need("project", *id_of(project));
   bool restricted = c.flag("private");
+  if (!restricted) c.need_allowed("public_docs");
   json::Value page = c.blank("wiki_page", id);
   page["title"] = c.text("title");
   page["kind"] = c.choice("kind", kPageKinds);
@@ -871,8 +934,9 @@ void op_create_wiki_page(Ctx& c) {
 
 void op_move_wiki_page(Ctx& c) {
   Uuid id = c.id("id");
-  json::Value page = c.need("wiki_page", id);
+  json::Value page = need_page(c, id);
   json::Value parent = c.opt_id_value("parent_id");
+  if (!parent.is_null()) (void)need_page(c, *id_of(parent));
   // Walking up from the new parent must not meet the page itself.
   int depth = 0;
   for (json::Value at = parent; !at.is_null();) {
@@ -891,7 +955,7 @@ void op_move_wiki_page(Ctx& c) {
 }
 
 void op_trash_wiki_page(Ctx& c) {
-  json::Value page = c.need("wiki_page", c.id("id"));
+  json::Value page = need_page(c, c.id("id"));
   page["deleted_at"] = c.flag("trashed") ? json::Value(c.now_text()) : json::Value();
   page["updated_at"] = c.now_text();
   c.put("wiki_page", std::move(page));
@@ -899,7 +963,7 @@ void op_trash_wiki_page(Ctx& c) {
 
 void op_delete_wiki_pages(Ctx& c) {
   std::vector<Uuid> gone = c.ids("ids");
-  for (Uuid id : gone) c.need("wiki_page", id);
+  for (Uuid id : gone) need_page_owner(c, need_page(c, id));
   // The pages under a deleted one go with it: left behind, they would surface at the top.
   std::set<Uuid> dropped(gone.begin(), gone.end());
   const std::vector<json::Value> pages = c.all("wiki_page");
@@ -918,11 +982,14 @@ void op_delete_wiki_pages(Ctx& c) {
 }
 
 void op_set_page_access(Ctx& c) {
-  json::Value page = c.need("wiki_page", c.id("page_id"));
+  json::Value page = need_page(c, c.id("page_id"));
   // A workspace guest sets who sees only the pages that are theirs.
   if (c.my_role() == "guest" && page["owner_id"] != json::Value(c.user.str()))
     refuse(403, "set_page_access: guests can't change who sees this page");
-  page["restricted"] = c.flag("restricted");
+  need_page_owner(c, page);
+  const bool restricted = c.flag("restricted");
+  if (!restricted) c.need_allowed("public_docs");
+  page["restricted"] = restricted;
   page["shared_with"] = id_list(c.ids("user_ids"));
   page["updated_at"] = c.now_text();
   c.put("wiki_page", std::move(page));
@@ -932,7 +999,7 @@ void op_add_page_comment(Ctx& c) {
   Uuid id = c.id("id");
   c.must_be_new("page_comment", id);
   Uuid page = c.id("page_id");
-  c.need("wiki_page", page);
+  need_page(c, page);
   json::Value thread = c.opt_id_value("thread_id");
   if (!thread.is_null()) c.need("page_comment", *id_of(thread));
   json::Value comment = c.blank("page_comment", id);
@@ -947,6 +1014,7 @@ void op_add_page_comment(Ctx& c) {
 
 void op_resolve_page_comment(Ctx& c) {
   json::Value comment = c.need("page_comment", c.id("id"));
+  need_comment_page(c, comment);
   bool resolved = c.flag("resolved");
   comment["resolved_at"] = resolved ? json::Value(c.now_text()) : json::Value();
   comment["resolved_by"] = resolved ? json::Value(c.user.str()) : json::Value();
@@ -994,6 +1062,16 @@ void check_event(Ctx& c, const json::Value& e) {
   if (auto p = id_of(e["project_id"])) c.need("project", *p);
 }
 
+// Another's event on their own calendar is theirs alone to change; the workspace calendar's
+// events are everyone's, as the apps offer them.
+json::Value& need_event_to_edit(Ctx& c, Uuid id) {
+  json::Value& e = c.need("event", id);
+  if (e["owner_id"] != json::Value(c.user.str()) && e["calendar"] != json::Value("workspace")) {
+    refuse(403, fmt::format("{}: not your event", c.type));
+  }
+  return e;
+}
+
 void op_create_event(Ctx& c) {
   Uuid id = c.id("id");
   c.must_be_new("event", id);
@@ -1017,8 +1095,14 @@ void op_create_event(Ctx& c) {
 }
 
 void op_update_event(Ctx& c) {
-  json::Value e = c.need("event", c.id("id"));
+  json::Value e = need_event_to_edit(c, c.id("id"));
   const json::Value& patch = c.object_field("patch");
+  // Moving an event to its owner's own calendar would take it from everyone else.
+  if (const json::Value* calendar = patch.find("calendar");
+      calendar && !calendar->is_null() && *calendar != e["calendar"] &&
+      e["owner_id"] != json::Value(c.user.str())) {
+    refuse(403, "update_event: only its owner moves an event to another calendar");
+  }
   c.merge(e, patch,
           {{"title"},
            {"calendar"},
@@ -1047,6 +1131,13 @@ void op_respond_to_event(Ctx& c) {
   std::string me = c.user.str();
   auto& guests = e["guests"];
   if (!guests.is_array()) guests = json::Value::empty_array();
+  // Anyone may join an event of the workspace calendar; one of a person's own, only those invited.
+  const bool invited =
+      std::any_of(guests.as_array().begin(), guests.as_array().end(),
+                  [&](const json::Value& g) { return g["user_id"] == json::Value(me); });
+  if (!invited && e["owner_id"] != json::Value(me) && e["calendar"] != json::Value("workspace")) {
+    refuse(403, "respond_to_event: not invited");
+  }
   bool found = false;
   for (auto& g : guests.as_array()) {
     if (g["user_id"] == json::Value(me)) {
@@ -1159,7 +1250,19 @@ void op_rename(Ctx& c) {
     if (id != c.ws.id) refuse(404, "rename: no such workspace");
     c.need_admin();
   }
+  // Each kind is renamed by whoever may change it otherwise.
+  if (kind == "workflow_state") c.need_admin();
+  if (kind == "label") c.need_allowed("labels");
+  if (kind == "wiki_page") (void)need_page(c, id);
+  if (kind == "event") (void)need_event_to_edit(c, id);
+  constexpr auto kNamed =
+      std::to_array<std::string_view>({"workspace", "member", "channel", "project", "wiki_page",
+                                       "workflow_state", "label", "issue", "milestone", "event"});
+  if (!one_of(kind, kNamed)) c.bad("entity", fmt::format("has no name to change: {}", kind));
   json::Value obj = c.need(kind, id);
+  if (kind == "member" && obj["user_id"] != json::Value(c.user.str())) {
+    refuse(403, "rename: a member's name is theirs to change");
+  }
   bool titled = kind == "wiki_page" || kind == "issue" || kind == "event";
   obj[titled ? "title" : "name"] = std::move(name);
   if (kind == "wiki_page" || kind == "issue") obj["updated_at"] = c.now_text();
@@ -1196,7 +1299,10 @@ void op_set_setup(Ctx& c) {
     c.bad("step", "must be 0 to 255 or null");
   }
   const json::Value& skipped = c.field("skipped");
-  if (!skipped.is_array()) c.bad("skipped", "must be a list of texts");
+  if (!skipped.is_array() || !std::all_of(skipped.as_array().begin(), skipped.as_array().end(),
+                                          [](const json::Value& v) { return v.is_string(); })) {
+    c.bad("skipped", "must be a list of texts");
+  }
   bool dismissed = c.flag("dismissed");
   c.on_commit.push_back(
       [store = &c.store, user = c.user, ws = c.ws_text(), step, skipped, dismissed] {
@@ -1224,7 +1330,7 @@ void op_invite_member(Ctx& c) {
   json::Value invite;
   invite["id"] = Uuid::new_v7().str();
   invite["email"] = c.text("email");
-  invite["role"] = c.choice("role", kRoles);
+  invite["role"] = c.choice("role", kGivenRoles);
   invite["invited_by"] = c.my_name();
   invite["sent_at"] = c.now_text();
   invite["expires_at"] = DateTime{c.now.seconds + 7 * 24 * 3600, c.now.nanos}.str();
@@ -1282,9 +1388,7 @@ void op_set_join_link(Ctx& c) {
   bool enabled = c.flag("enabled");
   if (c.flag("reset")) {
     // A new address: the old one's code no longer finds the workspace.
-    json::Value w = c.need("workspace", c.ws.id);
-    w["join_salt"] = Uuid::new_v7().str().substr(24);
-    c.put("workspace", std::move(w));
+    c.on_commit.push_back([ws = &c.ws] { ws->join_code = new_join_code(); });
   }
   c.on_commit.push_back([ws = &c.ws, enabled] { ws->join_link = enabled; });
 }
@@ -1292,9 +1396,9 @@ void op_set_join_link(Ctx& c) {
 void op_change_role(Ctx& c) {
   c.need_admin();
   json::Value m = c.need_member(c.id("user_id"));
-  std::string role = c.choice("role", kRoles);
-  if ((role == "owner" || m["role"] == json::Value("owner")) && c.my_role() != "owner") {
-    refuse(403, "change_role: only the owner can do that");
+  std::string role = c.choice("role", kGivenRoles);
+  if (m["role"] == json::Value("owner")) {
+    refuse(403, "change_role: the owner's role changes only by a transfer");
   }
   m["role"] = role;
   c.put("member", std::move(m));
@@ -1312,10 +1416,14 @@ void op_transfer_ownership(Ctx& c) {
   Uuid to = c.id("user_id");
   json::Value target = c.need_member(to);
   json::Value me = c.need_member(c.user);
+  if (to == c.user) c.bad("user_id", "is the owner already");
+  if (target["role"] != json::Value("admin") && target["role"] != json::Value("member")) {
+    refuse(403, "transfer_ownership: the workspace goes only to a full member");
+  }
   target["role"] = "owner";
   me["role"] = "admin";
   c.put("member", std::move(target));
-  if (to != c.user) c.put("member", std::move(me));
+  c.put("member", std::move(me));
 }
 
 void op_delete_workspace(Ctx& c) {
@@ -1358,6 +1466,7 @@ void op_resolve_access_request(Ctx& c) {
 }
 
 void op_create_label(Ctx& c) {
+  c.need_allowed("labels");
   Uuid id = c.id("id");
   c.must_be_new("label", id);
   json::Value l = c.blank("label", id);
@@ -1368,6 +1477,7 @@ void op_create_label(Ctx& c) {
 }
 
 void op_update_label(Ctx& c) {
+  c.need_allowed("labels");
   json::Value l = c.need("label", c.id("id"));
   c.merge(l, c.object_field("patch"), {{"name"}, {"color"}, {"description"}}, Style::always);
   c.put("label", std::move(l));
@@ -1432,6 +1542,24 @@ void op_delete_state(Ctx& c) {
 
 using OpFn = void (*)(Ctx&);
 
+// Every client reads every object it is sent as its kind's record, and one that does not read
+// fails the reader's whole list: an object goes into the log only as its record.
+void check_records(const Ctx& c, std::span<const Change> changes) {
+  for (const Change& change : changes) {
+    if (change.op != Op::upsert) continue;
+    if (auto why = misfit(change.entity, change.data)) {
+      refuse(400, fmt::format("{}: {}", c.type, *why));
+    }
+  }
+}
+
+// A sync page or a live frame carries an object four levels down (page, changes, change, the
+// object), and a request carries an operation's values three down (request, mutations, the
+// operation), so what a request stores sits at most one level deeper than it came; the clients'
+// readers stop at json::Reader::kMaxDepth, and their caches and frames add levels of their own.
+// Half of the readers' depth leaves all of that room and is far beyond any real request.
+constexpr int kDeepestRequest = json::Reader::kMaxDepth / 2;
+
 const std::unordered_map<std::string_view, OpFn>& operations() {
   static const std::unordered_map<std::string_view, OpFn> table{
       {"create_channel", op_create_channel},
@@ -1447,20 +1575,31 @@ const std::unordered_map<std::string_view, OpFn>& operations() {
       {"trash_wiki_page", op_trash_wiki_page},
       {"delete_wiki_pages", op_delete_wiki_pages},
       {"toggle_page_favorite",
-       [](Ctx& c) { toggle_mark(c, "page_favorite", "page_id", "wiki_page"); }},
+       [](Ctx& c) {
+         (void)need_page(c, c.id("page_id"));
+         toggle_mark(c, "page_favorite", "page_id", "wiki_page");
+       }},
       {"set_inbox_state", op_set_inbox_state},
       {"add_issue_comment", [](Ctx& c) { add_comment(c, "issue_comment", "issue_id", "issue"); }},
       {"edit_issue_comment", [](Ctx& c) { edit_comment(c, "issue_comment"); }},
-      {"delete_issue_comment", [](Ctx& c) { delete_object(c, "issue_comment"); }},
+      {"delete_issue_comment", [](Ctx& c) { delete_comment(c, "issue_comment"); }},
       {"add_update_comment",
        [](Ctx& c) { add_comment(c, "update_comment", "update_id", "project_update"); }},
       {"edit_update_comment", [](Ctx& c) { edit_comment(c, "update_comment"); }},
-      {"delete_update_comment", [](Ctx& c) { delete_object(c, "update_comment"); }},
+      {"delete_update_comment", [](Ctx& c) { delete_comment(c, "update_comment"); }},
       {"set_page_access", op_set_page_access},
       {"add_page_comment", op_add_page_comment},
       {"resolve_page_comment", op_resolve_page_comment},
-      {"edit_page_comment", [](Ctx& c) { edit_comment(c, "page_comment"); }},
-      {"delete_page_comment", [](Ctx& c) { delete_object(c, "page_comment"); }},
+      {"edit_page_comment",
+       [](Ctx& c) {
+         need_comment_page(c, c.need("page_comment", c.id("id")));
+         edit_comment(c, "page_comment");
+       }},
+      {"delete_page_comment",
+       [](Ctx& c) {
+         need_comment_page(c, c.need("page_comment", c.id("id")));
+         delete_comment(c, "page_comment");
+       }},
       {"rename", op_rename},
       {"set_workspace_theme", op_set_workspace_theme},
       {"update_workspace", op_update_workspace},
@@ -1503,7 +1642,12 @@ const std::unordered_map<std::string_view, OpFn>& operations() {
       {"delete_project_update", [](Ctx& c) { delete_object(c, "project_update"); }},
       {"create_event", op_create_event},
       {"update_event", op_update_event},
-      {"delete_event", [](Ctx& c) { delete_object(c, "event"); }},
+      {"delete_event",
+       [](Ctx& c) {
+         const Uuid id = c.id("id");
+         (void)need_event_to_edit(c, id);
+         c.drop("event", id);
+       }},
       {"respond_to_event", op_respond_to_event},
   };
   return table;
@@ -1527,6 +1671,9 @@ Outcome<MutationResult> mutate(Store& store, Uuid user, const json::Value& reque
     WorkspaceState* ws = store.workspace(*ws_id);
     if (!ws || ws->deleted) refuse(404, "no such workspace");
     if (!store.member(*ws_id, user)) refuse(403, "not a member of this workspace");
+    if (nesting(request) > kDeepestRequest) {
+      refuse(400, fmt::format("a mutation request nests deeper than {} levels", kDeepestRequest));
+    }
 
     Ctx c{store, *ws, user, store.now(), ws->objects, {}, {}, {}, {}, nullptr, {}};
     for (const auto& m : list->as_array()) {
@@ -1535,7 +1682,14 @@ Outcome<MutationResult> mutate(Store& store, Uuid user, const json::Value& reque
       c.type = m["type"].as_string();
       auto op = operations().find(c.type);
       if (op == operations().end()) refuse(400, fmt::format("unknown operation `{}`", c.type));
+      const std::size_t first = c.changes.size();
+      std::map<Uuid, std::size_t> others;
+      for (const auto& [other, changes] : c.other_changes) others[other] = changes.size();
       op->second(c);
+      check_records(c, std::span(c.changes).subspan(first));
+      for (const auto& [other, changes] : c.other_changes) {
+        check_records(c, std::span(changes).subspan(others[other]));
+      }
     }
 
     MutationResult result;

@@ -13,7 +13,7 @@ namespace vusk::local {
 class Server;
 class Store;
 
-// The code of a workspace's join link: its id's hex digits, and the salt a new link adds.
+// The code of a workspace's join link; empty for an unknown workspace.
 [[nodiscard]] std::string join_code(const Store& store, const Uuid& workspace);
 // The join link's address for a code.
 [[nodiscard]] std::string join_url(const Server& server, const std::string& code);

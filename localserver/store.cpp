@@ -1,17 +1,20 @@
 #include "localserver/store.h"
 
 #include <fmt/format.h>
+#include <sys/random.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <set>
 #include <stdexcept>
+#include <system_error>
 #include <unordered_map>
+#include <vector>
 
 namespace vusk::local {
 
@@ -384,8 +387,7 @@ const Person* Store::person_by_email(std::string_view email) const {
 }
 
 std::string Store::new_token(Uuid person) {
-  static thread_local std::mt19937_64 rng{std::random_device{}()};
-  std::string token = fmt::format("tok-{:016x}{:016x}", rng(), rng());
+  std::string token = "tok-" + random_hex(32);
   tokens_[token] = person;
   return token;
 }
@@ -427,6 +429,7 @@ Batch Store::add_workspace(std::string name, std::optional<Uuid> id) {
   Uuid ws_id = id.value_or(Uuid::new_v7());
   WorkspaceState& ws = workspaces_[ws_id];
   ws.id = ws_id;
+  ws.join_code = new_join_code();
   workspace_order_.push_back(ws_id);
   json::Value w = blank_entity("workspace");
   w["id"] = ws_id.str();
@@ -734,6 +737,44 @@ bool Store::may_read(const StoredFile& file, Uuid viewer) const {
   }
   return false;
 }
+
+namespace {
+
+void fill_random(unsigned char* out, std::size_t size) {
+  while (size > 0) {
+    const ssize_t got = getrandom(out, size, 0);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw std::system_error(errno, std::generic_category(), "getrandom");
+    }
+    out += got;
+    size -= static_cast<std::size_t>(got);
+  }
+}
+
+}  // namespace
+
+std::string random_hex(std::size_t bytes) {
+  std::vector<unsigned char> raw(bytes);
+  fill_random(raw.data(), raw.size());
+  std::string out;
+  out.reserve(bytes * 2);
+  for (unsigned char b : raw) out += fmt::format("{:02x}", b);
+  return out;
+}
+
+std::string random_digits(std::size_t count) {
+  std::string out;
+  while (out.size() < count) {
+    unsigned char b = 0;
+    fill_random(&b, 1);
+    // 250 and above would make the low digits likelier.
+    if (b < 250) out.push_back(static_cast<char>('0' + b % 10));
+  }
+  return out;
+}
+
+std::string new_join_code() { return random_hex(16); }
 
 std::optional<Uuid> id_of(const json::Value& v) {
   const std::string* s = v.get_string();

@@ -153,6 +153,9 @@ struct WorkspaceState {
   std::int64_t head = 0;
   bool deleted = false;
   bool join_link = true;
+  // What the join link carries: random, so knowing the workspace (its id is in every link to it)
+  // does not let anyone in, and replaced when an admin makes a new link.
+  std::string join_code;
   std::vector<json::Value> invites;  // pending invitations as the member-admin page lists them
 };
 
@@ -246,6 +249,13 @@ class Store {
   std::map<std::pair<Uuid, Uuid>, std::vector<SavedVersion>> versions_;    // by workspace, page
   std::map<std::pair<Uuid, Uuid>, std::vector<PageUpdate>> page_updates_;  // by workspace, page
 };
+
+// Secrets from the system's random source: `bytes` random bytes as lower-case hex, and `count`
+// random decimal digits.
+[[nodiscard]] std::string random_hex(std::size_t bytes);
+[[nodiscard]] std::string random_digits(std::size_t count);
+// A new join link's code: 128 random bits, in letters and digits as the apps read them.
+[[nodiscard]] std::string new_join_code();
 
 // Applies one change to a set of objects (the log does this for every change it takes).
 void apply_change(std::map<ObjectKey, json::Value>& objects, const Change& change);
