@@ -17,6 +17,7 @@
 #include "core/lib.h"
 #include "core/onboarding.h"
 #include "core/options.h"
+#include "localserver/routes.h"
 #include "localserver/seed.h"
 #include "localserver/server.h"
 #include "tests/app/model/model_env.h"
@@ -29,12 +30,6 @@ using namespace vusk::signin;
 using namespace std::chrono_literals;
 
 namespace {
-
-std::string joinCode(const Uuid& workspace) {
-  std::string code = workspace.str();
-  std::erase(code, '-');
-  return code;
-}
 
 // Everything Qt logs while it lives.
 struct LogCapture {
@@ -339,7 +334,8 @@ class FlowsTest : public QObject {
     auto m = start();
     signInByCode(*m, "ada@example.com");
     const Uuid gamma = server->add_workspace("Gamma");
-    const QString code = QString::fromStdString(joinCode(gamma));
+    const QString code = QString::fromStdString(
+        server->with_store([&](local::Store& s) { return local::join_code(s, gamma); }));
 
     // A code that leads nowhere.
     {
