@@ -15,6 +15,7 @@
 #include "core/engine/credentials.h"
 #include "core/lib.h"
 #include "core/options.h"
+#include "localserver/routes.h"
 #include "localserver/seed.h"
 #include "localserver/server.h"
 #include "tests/support/loopback.h"
@@ -48,11 +49,7 @@ class SignInDriver : public QObject {
                                               : std::optional<std::string>(code.toStdString()));
   }
   // The seeded workspace's invite code.
-  Q_INVOKABLE QString seededCode() const {
-    std::string code = seed.workspace.str();
-    std::erase(code, '-');
-    return QString::fromStdString(code);
-  }
+  Q_INVOKABLE QString seededCode() const { return codeOf(seed.workspace); }
   Q_INVOKABLE void addInvitation(const QString& workspace, const QString& inviter) {
     const auto id = server_->add_workspace(workspace.toStdString());
     server_->with_store([&](vusk::local::Store& store) {
@@ -72,13 +69,16 @@ class SignInDriver : public QObject {
   Q_INVOKABLE void useTestServer() { model_->setServerURL(server_->url()); }
   // A workspace the person is not in, by its invite code.
   Q_INVOKABLE QString newWorkspaceCode(const QString& name) {
-    std::string code = server_->add_workspace(name.toStdString()).str();
-    std::erase(code, '-');
-    return QString::fromStdString(code);
+    return codeOf(server_->add_workspace(name.toStdString()));
   }
   vusk::local::Seed seed;
 
  private:
+  QString codeOf(const vusk::Uuid& workspace) const {
+    return QString::fromStdString(server_->with_store(
+        [&](vusk::local::Store& store) { return vusk::local::join_code(store, workspace); }));
+  }
+
   vusk::app::AppModel* model_;
   vusk::local::Server* server_;
 };
