@@ -220,6 +220,60 @@ class FlowsTest : public QObject {
     QCOMPARE(m->errorMessage(), std::nullopt);
   }
 
+  // "sign in required" says that a saved sign-in could not be used, and nothing else says it.
+  void signInRequiredOnlyForASavedSignInThatCannotBeUsed() {
+    // The welcome screen once it has loaded the server's options.
+    const auto welcome = [](Started& m) {
+      SignInFlow flow(m.get(), nullptr);
+      flow.appeared();
+      QTRY_VERIFY_WITH_TIMEOUT(m.signin->authConfig().has_value(), 10000);
+    };
+    {
+      auto m = start();  // a fresh profile
+      welcome(m);
+      QVERIFY(!m->session());
+      QCOMPARE(m->errorMessage(), std::nullopt);
+      signInByCode(*m, "ada@vusk.test");
+    }
+    {
+      auto m = start();  // the same keyring: the saved sign-in opens
+      QVERIFY(m->session());
+      QTRY_COMPARE_WITH_TIMEOUT(m->liveStatus(), LiveStatus::live, 10000);
+      QCOMPARE(m->errorMessage(), std::nullopt);
+    }
+    credentials = std::make_shared<MemoryCredentialStore>();  // another keyring
+    {
+      auto m = start();
+      QTRY_VERIFY_WITH_TIMEOUT(!m->session(), 10000);
+      QCOMPARE(m->errorMessage(), std::optional<std::string>("sign in required"));
+    }
+    {
+      // That sign-in is gone with it: the next start is a fresh welcome screen again.
+      auto m = start();
+      welcome(m);
+      QVERIFY(!m->session());
+      QCOMPARE(m->errorMessage(), std::nullopt);
+    }
+  }
+
+  // An unreachable or garbled server is named by its address, without the request's path.
+  void anUnreachableServerIsNamedByItsAddress() {
+    local::Server garbled;
+    garbled.route("POST", "/v1/auth/email/start", local::Auth::none, [](const local::Request&) {
+      return local::Response::bytes("<html>not here</html>", "text/html");
+    });
+    const std::vector<std::string> addresses{"http://127.0.0.1:1", garbled.url()};
+    for (const auto& address : addresses) {
+      auto m = start();
+      m->setServerURL(address);
+      SignInFlow flow(m.get(), nullptr);
+      flow.start("ada@vusk.test");
+      QTRY_VERIFY_WITH_TIMEOUT(flow.busy().isEmpty(), 10000);
+      QCOMPARE(flow.screen(), QStringLiteral("welcome"));
+      QCOMPARE(m->errorMessage(), std::optional("can't reach the server: " + address));
+    }
+  }
+
   void signInLinkNeedsAStartFromHere() {
     auto m = start();
     const std::string unasked(
