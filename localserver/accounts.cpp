@@ -60,8 +60,8 @@ std::optional<std::string> text_field(const Request& req, std::string_view key) 
 
 enum class Join { no, yes };
 
-// Signs the person of `email` in, making them on first sight. An e-mail sign-in admits a
-// newcomer as the development sign-in does, so the seeded workspace is theirs to open.
+// Signs the person of `email` in, making them on first sight. An e-mail sign-in treats a
+// newcomer as the development sign-in does, so the seeded workspaces are theirs to join.
 Response sign_in(Server& server, const std::string& email, const std::string& full_name,
                  Join join = Join::no) {
   if (email.find('@') == std::string::npos) return Response::error(401, "sign-in refused");
@@ -70,7 +70,7 @@ Response sign_in(Server& server, const std::string& email, const std::string& fu
     return person ? std::optional<Uuid>(person->id) : std::nullopt;
   });
   const Uuid id = known ? *known : server.add_person(email, email.substr(0, email.find('@')));
-  if (join == Join::yes) server.join_on_sign_in(id);
+  if (join == Join::yes) server.join_on_sign_in(id, !known);
   const std::string token = server.sign_in(id);
   return Response::json(server.with_store([&](Store& store) {
     if (Person* person = store.person(id); person && !full_name.empty()) {

@@ -19,8 +19,9 @@ int main(int argc, char** argv) {
   options.port = 4000;
   options.data = kDefaultData;
   bool reset = false;
-  options.join_on_sign_in = true;
-  // Whoever signs in on the development server can try the admin screens too.
+  // A new address joins nothing at once: the workspace picker offers the seeded workspaces as
+  // invitations, and whoever accepts can try the admin screens too.
+  options.invite_on_sign_in = true;
   options.join_role = "admin";
   // Nobody reads the request log here.
   options.request_log = 0;

@@ -362,8 +362,10 @@ struct Server::Impl {
 
   void add_builtin_routes();
   // With join_on_sign_in, the person joins every live workspace and its public channels; the
-  // batches are the caller's to deliver. Called with store_mu held.
-  std::vector<Batch> join_everywhere(Uuid person);
+  // batches are the caller's to deliver. With invite_on_sign_in, a newcomer is invited to every
+  // live workspace instead. Called with store_mu held.
+  std::vector<Batch> join_everywhere(Uuid person, bool newcomer);
+  void invite_everywhere(Uuid person);
 
   Options options;
   mutable std::mutex store_mu;
@@ -1227,7 +1229,7 @@ void Server::Impl::add_builtin_routes() {
       std::lock_guard lock(store_mu);
       const Person* known = store.person_by_email(email->as_string());
       Uuid id = known ? known->id : store.add_person(email->as_string(), name->as_string());
-      batches = join_everywhere(id);
+      batches = join_everywhere(id, !known);
       session = store.session(id, store.new_token(id));
     }
     deliver(std::move(batches));
@@ -1390,8 +1392,9 @@ Uuid Server::add_person(std::string email, std::string name) {
   return impl_->store.add_person(std::move(email), std::move(name));
 }
 
-std::vector<Batch> Server::Impl::join_everywhere(Uuid id) {
+std::vector<Batch> Server::Impl::join_everywhere(Uuid id, bool newcomer) {
   std::vector<Batch> batches;
+  if (newcomer && options.invite_on_sign_in) invite_everywhere(id);
   if (!options.join_on_sign_in) return batches;
   for (Uuid ws : store.workspace_ids()) {
     if (store.workspace(ws)->deleted || store.member(ws, id)) continue;
@@ -1409,11 +1412,41 @@ std::vector<Batch> Server::Impl::join_everywhere(Uuid id) {
   return batches;
 }
 
-void Server::join_on_sign_in(Uuid person) {
+void Server::Impl::invite_everywhere(Uuid id) {
+  const Person* person = store.person(id);
+  if (!person) return;
+  const DateTime now = store.now();
+  for (Uuid ws_id : store.workspace_ids()) {
+    WorkspaceState& ws = *store.workspace(ws_id);
+    if (ws.deleted || store.member(ws_id, id)) continue;
+    const json::Value email(person->email);
+    if (std::any_of(ws.invites.begin(), ws.invites.end(),
+                    [&](const json::Value& i) { return i["email"] == email; })) {
+      continue;
+    }
+    json::Value invite;
+    invite["id"] = Uuid::new_v7().str();
+    invite["email"] = email;
+    invite["role"] = options.join_role;
+    invite["invited_by"] = "";
+    for (const auto& [key, object] : ws.objects) {
+      if (key.kind == "member" && object["role"] == json::Value("owner")) {
+        invite["invited_by"] = object["name"];
+        break;
+      }
+    }
+    invite["sent_at"] = now.str();
+    invite["expires_at"] = DateTime{now.seconds + 7 * 24 * 3600, now.nanos}.str();
+    invite["access"] = "";
+    ws.invites.push_back(std::move(invite));
+  }
+}
+
+void Server::join_on_sign_in(Uuid person, bool newcomer) {
   std::vector<Batch> batches;
   {
     std::lock_guard lock(impl_->store_mu);
-    batches = impl_->join_everywhere(person);
+    batches = impl_->join_everywhere(person, newcomer);
   }
   impl_->deliver(std::move(batches));
 }

@@ -94,6 +94,9 @@ struct Options {
   // Development sign-in makes the person a member of every workspace (and of its public
   // channels) with `join_role`.
   bool join_on_sign_in = false;
+  // Development sign-in invites a person it makes to every live workspace with `join_role`, in
+  // the owner's name, so that they choose in the workspace picker what to join.
+  bool invite_on_sign_in = false;
   std::string join_role = "member";
   std::size_t page_size = 100;  // changes per sync page
   Store::Clock clock;           // the server's time; the system clock when empty
@@ -136,8 +139,9 @@ class Server {
   // ---- data (changes made here are appended to the log and pushed unless told otherwise)
   Uuid add_person(std::string email, std::string name);
   std::string sign_in(Uuid person);  // a new token for the person
-  // What a sign-in does for a newcomer when the server joins them (Options::join_on_sign_in).
-  void join_on_sign_in(Uuid person);
+  // What a development sign-in does for the person (Options::join_on_sign_in and
+  // Options::invite_on_sign_in); `newcomer`: the sign-in made them.
+  void join_on_sign_in(Uuid person, bool newcomer);
   void revoke_token(std::string_view token);
   Uuid add_workspace(std::string name);
   // The member object's id.

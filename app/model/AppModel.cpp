@@ -228,7 +228,17 @@ std::string quoted(const std::string& s) {
 
 }  // namespace
 
-std::string AppModel::failureText(const CoreError& error) { return error.text(); }
+std::string AppModel::failureText(const CoreError& error) {
+  // The HTTP client's words name the whole request ("error sending request for url
+  // (http://host/v1/auth/email/start)"); the person knows the server by the address they gave.
+  constexpr std::string_view kRequest = " for url (";
+  const std::string& message = error.message();
+  const auto request = message.find(kRequest);
+  if (!error.is<CoreError::Network>() || request == std::string::npos) return error.text();
+  std::string_view address = std::string_view(message).substr(request + kRequest.size());
+  address = address.substr(0, std::min(address.find("/v1/"), address.rfind(')')));
+  return "can't reach the server: " + std::string(address);
+}
 
 std::string AppModel::describe(const CoreError& error) {
   const std::string prefix = "VuskCore.CoreError.";

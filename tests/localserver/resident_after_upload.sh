@@ -16,7 +16,7 @@ for _ in $(seq 100); do grep -q listening "$work/out" && break; sleep 0.1; done
 rss() { awk '/VmRSS/ {print $2 / 1024 " MiB"}' "/proc/$pid/status"; }
 echo "before: $(rss)"
 token=$(curl -s -X POST "http://127.0.0.1:$port/v1/auth/dev-sign-in" \
-  -H 'Content-Type: application/json' -d '{"email":"rss@vusk.test","name":"Rss"}' |
+  -H 'Content-Type: application/json' -d '{"email":"ada@vusk.test","name":"Ada"}' |
   sed -n 's/.*"token":"\([^"]*\)".*/\1/p')
 ws=$(curl -s "http://127.0.0.1:$port/v1/me" -H "Authorization: Bearer $token" |
   grep -o '"workspaces":\[{[^]]*' | grep -o '"id":"[^"]*"' | head -1 | cut -d\" -f4)

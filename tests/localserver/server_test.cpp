@@ -164,6 +164,78 @@ TEST(LocalServer, DevSignInJoinsEveryWorkspaceWhenAsked) {
   EXPECT_EQ(changes.back()["data"]["member_ids"][0], json::Value(user.str()));
 }
 
+// The development server's first run: a new address is offered the seeded workspaces and joins
+// one only by accepting its invitation; the seeded people keep theirs and are offered nothing.
+TEST(LocalServer, DevSignInInvitesANewcomerToEveryWorkspace) {
+  Options options;
+  options.invite_on_sign_in = true;
+  options.join_role = "admin";
+  Server server(options);
+  const Seed seed = seed_demo(server);
+  seed_guest_workspace(server, seed);
+  const std::uint16_t port = server.port();
+  auto dev_sign_in = [&](const std::string& email) {
+    return call(port, http::verb::post, "/v1/auth/dev-sign-in",
+                R"({"email":")" + email + R"(","name":"N"})");
+  };
+  auto invitations = [&](const std::string& token) {
+    std::map<std::string, std::string> out;  // workspace name -> inviter
+    const json::Value available =
+        call(port, http::verb::get, "/v1/workspaces/available", {}, bearer(token)).json();
+    for (const auto& card : available["invitations"].as_array())
+      out[card["name"].as_string()] = card["inviter_name"].as_string();
+    return out;
+  };
+  const std::map<std::string, std::string> both{{"Analytical Engines", "Ada Lovelace"},
+                                                {"Babbage & Co", "Grace Hopper"}};
+
+  Reply ada = dev_sign_in("ada@vusk.test");
+  EXPECT_EQ(ada.json()["workspaces"].size(), 2u);
+  EXPECT_TRUE(invitations(ada.json()["token"].as_string()).empty());
+  Reply alan = dev_sign_in("alan@vusk.test");
+  EXPECT_EQ(alan.json()["workspaces"].size(), 1u);
+  EXPECT_TRUE(invitations(alan.json()["token"].as_string()).empty());
+
+  // By the e-mail code, as the app signs in.
+  Reply started =
+      call(port, http::verb::post, "/v1/auth/email/start", R"({"email":"New@Example.com"})");
+  Reply in = call(port, http::verb::post, "/v1/auth/email/verify",
+                  R"({"email":"new@example.com","code":")" +
+                      started.json()["dev_code"].as_string() + R"(","token":""})");
+  ASSERT_EQ(in.status, 200u) << in.body;
+  EXPECT_EQ(in.json()["workspaces"].size(), 0u);
+  const std::string token = in.json()["token"].as_string();
+  EXPECT_EQ(invitations(token), both);
+  // Signing in again offers the same invitations, not a second copy.
+  EXPECT_EQ(dev_sign_in("new@example.com").json()["workspaces"].size(), 0u);
+  EXPECT_EQ(invitations(token), both);
+
+  Reply available = call(port, http::verb::get, "/v1/workspaces/available", {}, bearer(token));
+  const json::Value card = available.json()["invitations"][0];
+  Reply accepted =
+      call(port, http::verb::post, "/v1/invites/" + card["invite_id"].as_string() + "/accept", "{}",
+           bearer(token));
+  ASSERT_EQ(accepted.status, 200u) << accepted.body;
+  const json::Value session = accepted.json()["session"];
+  ASSERT_EQ(session["workspaces"].size(), 1u);
+  EXPECT_EQ(session["workspaces"][0]["id"], card["workspace_id"]);
+  const Uuid user = *Uuid::parse(session["user"]["id"].as_string());
+  EXPECT_EQ(server.with_store([&](Store& s) {
+    return s.role(*Uuid::parse(card["workspace_id"].as_string()), user);
+  }),
+            "admin");
+  ASSERT_EQ(session["setups"].size(), 1u);
+  EXPECT_EQ(session["setups"][0]["flow"], json::Value("join"));
+  EXPECT_EQ(session["setups"][0]["step"], json::Value(1));
+  EXPECT_EQ(invitations(token).size(), 1u);
+
+  // An address already invited keeps that one invitation.
+  Reply lise = dev_sign_in("lise@vusk.test");
+  EXPECT_EQ(invitations(lise.json()["token"].as_string()),
+            (std::map<std::string, std::string>{{"Analytical Engines", "Grace Hopper"},
+                                                {"Babbage & Co", "Grace Hopper"}}));
+}
+
 TEST(LocalServer, MutationsAppendToTheLogThatSyncPagesThrough) {
   Options options;
   options.page_size = 2;

@@ -10,6 +10,7 @@
 #include "app/model/Links.h"
 #include "app/plugins.h"
 #include "app/shell/AppStates.h"
+#include "app/shell/MainView.h"
 #include "app/signin/PickerState.h"
 #include "app/signin/SignInFlow.h"
 #include "app/signin/SignInState.h"
@@ -96,8 +97,10 @@ class FlowsTest : public QObject {
 
  private slots:
   void init() {
+    // The development server's own rule for a new address.
     local::Options options;
-    options.join_on_sign_in = true;
+    options.invite_on_sign_in = true;
+    options.join_role = "admin";
     server = std::make_unique<local::Server>(options);
     seed = local::seed_demo(*server);
     dir = std::make_unique<test::TempDir>();
@@ -148,8 +151,40 @@ class FlowsTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(m->session().has_value(), 10000);
     QCOMPARE(entry.submissions, 2);
     QCOMPARE(m->session()->email, std::string("new.comer@example.com"));
-    // The development server's rule: the newcomer joins the seeded workspace.
-    QCOMPARE(m->workspaceId(), std::optional<std::string>(seed.workspace.str()));
+  }
+
+  // A new address is in no workspace: the picker offers the seeded one, and accepting it leads
+  // into the setup of a joined workspace.
+  void aNewcomerPicksTheOfferedWorkspace() {
+    auto m = start();
+    shell::ShellState shell(m.get());
+    signInByCode(*m, "newcomer@example.com");
+    QVERIFY(m->session()->workspaces.empty());
+    QCOMPARE(m->workspaceId(), std::nullopt);
+    QCOMPARE(shell.rootRowName(), QStringLiteral("pickRoute"));
+
+    WorkspacePicker picker(m.get(), nullptr);
+    picker.load();
+    QTRY_VERIFY_WITH_TIMEOUT(picker.loaded(), 10000);
+    QCOMPARE(picker.sections().size(), 1);
+    const auto section = picker.sections().front().toMap();
+    QCOMPARE(section["title"].toString(), QStringLiteral("INVITATIONS"));
+    const auto rows = section["rows"].toList();
+    QCOMPARE(rows.size(), 1);
+    const auto row = rows.front().toMap();
+    QCOMPARE(row["name"].toString(), QStringLiteral("Analytical Engines"));
+    QCOMPARE(row["action"].toString(), QStringLiteral("Accept"));
+    QVERIFY(row["line"].toString().startsWith(QStringLiteral("Ada invited you · ")));
+
+    picker.act(QString::fromStdString(seed.workspace.str()));
+    QTRY_COMPARE_WITH_TIMEOUT(m->workspaceId(), std::optional<std::string>(seed.workspace.str()),
+                              10000);
+    QCOMPARE(picker.error(), QString());
+    QCOMPARE(m->session()->workspaces.size(), std::size_t(1));
+    QCOMPARE(shell.rootRowName(), QStringLiteral("setup"));
+    QCOMPARE(shell.setupWorkspaceId(), QString::fromStdString(seed.workspace.str()));
+    QVERIFY(!shell.setupCreating());
+    QCOMPARE(shell.setupStep(), 1);
   }
 
   void aKeyringThatCannotSaveLeavesAWayToANewCode() {
@@ -178,6 +213,60 @@ class FlowsTest : public QObject {
     entry.setCode(flow.devCode());
     QTRY_VERIFY_WITH_TIMEOUT(m->session().has_value(), 10000);
     QCOMPARE(m->errorMessage(), std::nullopt);
+  }
+
+  // "sign in required" says that a saved sign-in could not be used, and nothing else says it.
+  void signInRequiredOnlyForASavedSignInThatCannotBeUsed() {
+    // The welcome screen once it has loaded the server's options.
+    const auto welcome = [](Started& m) {
+      SignInFlow flow(m.get(), nullptr);
+      flow.appeared();
+      QTRY_VERIFY_WITH_TIMEOUT(m.signin->authConfig().has_value(), 10000);
+    };
+    {
+      auto m = start();  // a fresh profile
+      welcome(m);
+      QVERIFY(!m->session());
+      QCOMPARE(m->errorMessage(), std::nullopt);
+      signInByCode(*m, "ada@vusk.test");
+    }
+    {
+      auto m = start();  // the same keyring: the saved sign-in opens
+      QVERIFY(m->session());
+      QTRY_COMPARE_WITH_TIMEOUT(m->liveStatus(), LiveStatus::live, 10000);
+      QCOMPARE(m->errorMessage(), std::nullopt);
+    }
+    credentials = std::make_shared<MemoryCredentialStore>();  // another keyring
+    {
+      auto m = start();
+      QTRY_VERIFY_WITH_TIMEOUT(!m->session(), 10000);
+      QCOMPARE(m->errorMessage(), std::optional<std::string>("sign in required"));
+    }
+    {
+      // That sign-in is gone with it: the next start is a fresh welcome screen again.
+      auto m = start();
+      welcome(m);
+      QVERIFY(!m->session());
+      QCOMPARE(m->errorMessage(), std::nullopt);
+    }
+  }
+
+  // An unreachable or garbled server is named by its address, without the request's path.
+  void anUnreachableServerIsNamedByItsAddress() {
+    local::Server garbled;
+    garbled.route("POST", "/v1/auth/email/start", local::Auth::none, [](const local::Request&) {
+      return local::Response::bytes("<html>not here</html>", "text/html");
+    });
+    const std::vector<std::string> addresses{"http://127.0.0.1:1", garbled.url()};
+    for (const auto& address : addresses) {
+      auto m = start();
+      m->setServerURL(address);
+      SignInFlow flow(m.get(), nullptr);
+      flow.start("ada@vusk.test");
+      QTRY_VERIFY_WITH_TIMEOUT(flow.busy().isEmpty(), 10000);
+      QCOMPARE(flow.screen(), QStringLiteral("welcome"));
+      QCOMPARE(m->errorMessage(), std::optional("can't reach the server: " + address));
+    }
   }
 
   void signInLinkNeedsAStartFromHere() {
@@ -280,12 +369,12 @@ class FlowsTest : public QObject {
 
   void pickerAcceptsAndRestores() {
     auto m = start();
-    signInByCode(*m, "ada@example.com");
+    signInByCode(*m, "ada@vusk.test");
     const Uuid beta = server->add_workspace("Beta");
     server->with_store([&](local::Store& store) {
       json::Value invite;
       invite["id"] = Uuid::new_v7().str();
-      invite["email"] = "ada@example.com";
+      invite["email"] = "ada@vusk.test";
       invite["role"] = "member";
       invite["invited_by"] = "Grace Hopper";
       store.workspace(beta)->invites.push_back(invite);
@@ -308,9 +397,8 @@ class FlowsTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(picker.busy().isEmpty(), 10000);
     QCOMPARE(server->requests("POST", "/v1/workspaces/{id}/join").size(), std::size_t(0));
 
-    // Only an owner restores.
+    // Only an owner restores: Ada owns the seeded workspace.
     const Uuid owned = seed.workspace;
-    QVERIFY(server->set_role(owned, *Uuid::parse(m->session()->userId), "owner"));
     server->with_store([&](local::Store& store) { store.workspace(owned)->deleted = true; });
     WorkspacePicker again(m.get(), nullptr);
     again.load();
@@ -332,7 +420,7 @@ class FlowsTest : public QObject {
 
   void joinOutcomes() {
     auto m = start();
-    signInByCode(*m, "ada@example.com");
+    signInByCode(*m, "ada@vusk.test");
     const Uuid gamma = server->add_workspace("Gamma");
     const QString code = QString::fromStdString(
         server->with_store([&](local::Store& s) { return local::join_code(s, gamma); }));
@@ -388,7 +476,7 @@ class FlowsTest : public QObject {
 
   void leavingOnboardingReturnsToTheWorkspace() {
     auto m = start();
-    signInByCode(*m, "ada@example.com");
+    signInByCode(*m, "ada@vusk.test");
     m->setPendingJoinCode("abcdefgh");
     m->cancelOnboarding();
     QCOMPARE(m->pendingJoinCode(), std::nullopt);

@@ -50,7 +50,8 @@ class SignInDriver : public QObject {
   }
   // The seeded workspace's invite code.
   Q_INVOKABLE QString seededCode() const { return codeOf(seed.workspace); }
-  Q_INVOKABLE void addInvitation(const QString& workspace, const QString& inviter) {
+  // The new workspace's id.
+  Q_INVOKABLE QString addInvitation(const QString& workspace, const QString& inviter) {
     const auto id = server_->add_workspace(workspace.toStdString());
     server_->with_store([&](vusk::local::Store& store) {
       vusk::json::Value invite;
@@ -60,6 +61,7 @@ class SignInDriver : public QObject {
       invite["invited_by"] = inviter.toStdString();
       store.workspace(id)->invites.push_back(invite);
     });
+    return QString::fromStdString(id.str());
   }
   Q_INVOKABLE bool save(QQuickItemGrabResult* result, const QString& name) {
     const QString dir = qEnvironmentVariable("VUSK_SHOTS");
@@ -89,8 +91,9 @@ class SignInQuickTestSetup : public QObject {
  public slots:
   void qmlEngineAvailable(QQmlEngine* engine) {
     vusk::app::addModuleImportPath(*engine);
+    // The development server's own rule for a new address.
     vusk::local::Options options;
-    options.join_on_sign_in = true;
+    options.invite_on_sign_in = true;
     server_ = std::make_unique<vusk::local::Server>(options);
     auto seed = vusk::local::seed_demo(*server_);
     vusk::app::AppEnv env;

@@ -102,7 +102,7 @@ TestCase {
         tryVerify(() => driver.signedIn(), 10000)
         compare(driver.email(), "ada@example.com")
         compare(driver.verifications(), 1)
-        verify(driver.workspaceId().length > 0, "the seeded workspace is selected")
+        compare(driver.workspaceId(), "", "a new address is in no workspace yet")
     }
 
     function test_rejectedCodeEmptiesTheBoxes() {
@@ -194,12 +194,15 @@ TestCase {
         waitForRendering(signIn)
         signInByCode(signIn, "alan@example.com")
         signIn.destroy()
-        driver.addInvitation("Northwind", "Grace Hopper")
+        const northwind = driver.addInvitation("Northwind", "Grace Hopper")
         const picker = createTemporaryObject(pickerComponent, testCase)
         tryVerify(() => findChild(picker, "section0") !== null, 10000)
         waitForRendering(picker)
-        const line = findChild(findChild(picker, "section0"), "line")
-        compare(line.text, "Grace invited you · 0 members")
+        // The seeded workspace first, offered to every new address.
+        const seeded = findChild(findChild(picker, "section0"), "line")
+        verify(seeded.text.startsWith("Ada invited you · "), seeded.text)
+        compare(findChild(findChild(picker, "row." + northwind), "line").text,
+                "Grace invited you · 0 members")
         shot(picker, "picker")
         picker.destroy()
 
