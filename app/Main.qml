@@ -28,15 +28,46 @@ ApplicationWindow {
     // images would load every image format plugin at start.
     menuBar: MenuBar {
         id: bar
+        // The bar is the window's top edge: the window's colour, its titles lit as rows are.
+        palette.button: Env.theme.window
+        palette.buttonText: Env.theme.text
+        palette.mid: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.10 : 0.07)
         Instantiator {
             model: ShellState.menus
-            delegate: Menu {
+            delegate: PopupMenu {
                 id: menu
                 required property string modelData
                 objectName: modelData === "Vusk" ? "vuskMenu" : "menu." + modelData
                 property bool wanted: false
                 title: modelData
-                onAboutToShow: wanted = true
+                // Escape while the menu's title is under the pointer would leave the bar in
+                // its open mode (a hover opens the next menu and a click on a title closes it
+                // again): closed then as a click on its title closes it, the bar leaves that
+                // mode, and the keyboard goes back where it was.
+                property Item focusBefore: null
+                closePolicy: Popup.CloseOnPressOutside
+                onAboutToShow: {
+                    wanted = true
+                    focusBefore = mainWindow.activeFocusItem
+                }
+                Shortcut {
+                    sequence: StandardKey.Cancel
+                    enabled: menu.opened
+                    onActivated: {
+                        const title = menu.titleItem()
+                        if (!title || !title.hovered || !title.highlighted)
+                            return menu.close()
+                        title.triggered()
+                        if (menu.focusBefore)
+                            menu.focusBefore.forceActiveFocus()
+                    }
+                }
+                function titleItem() {
+                    for (let i = 0; i < bar.count; ++i)
+                        if (bar.itemAt(i).menu === menu)
+                            return bar.itemAt(i)
+                    return null
+                }
                 Instantiator {
                     active: menu.wanted
                     model: ShellState.commandRows
@@ -56,8 +87,7 @@ ApplicationWindow {
                         onTriggered: ShellState.run(commandId)
                         // The title, and the row's key at the right edge.
                         contentItem: Item {
-                            readonly property color ink: menuItem.highlighted
-                                ? menuItem.palette.highlightedText : menuItem.palette.windowText
+                            readonly property color ink: menuItem.palette.windowText
                             implicitWidth: titleText.implicitWidth
                                 + (keyText.text.length > 0 ? keyText.implicitWidth + 36 : 0)
                             implicitHeight: titleText.implicitHeight

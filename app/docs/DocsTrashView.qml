@@ -139,7 +139,7 @@ Rectangle {
         }
     }
 
-    C.Menu {
+    PopupMenu {
         id: rowMenu
         objectName: "trashRowMenu"
         property string nodeId

@@ -5,7 +5,7 @@ import Vusk.RichText
 
 // The menu of a comment row, for its More button and its context menu alike: the items are read
 // afresh each time it opens, so they follow who may edit and delete.
-Menu {
+PopupMenu {
     id: commentMenu
     property bool mine: false
     property bool admin: false
