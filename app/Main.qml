@@ -21,6 +21,9 @@ ApplicationWindow {
     Env.textScale: AppModel.textScale
     Env.fontSize: 13
     Env.foreground: Env.theme.text
+    // The views' tooltips take the window's palette: drawn from the theme, not the platform's.
+    palette.toolTipBase: Env.theme.modalSurface
+    palette.toolTipText: Env.theme.text
 
     // The menus show the commands, one menu per name in the bar's order; the keys come from the
     // one set of shortcuts below. Every command has its row and its shortcut, shown or not, so
