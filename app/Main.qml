@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import QtQuick.Window
 import Vusk
 import Vusk.Kit
@@ -35,10 +35,30 @@ ApplicationWindow {
         palette.button: Env.theme.window
         palette.buttonText: Env.theme.text
         palette.mid: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.10 : 0.07)
+        background: Rectangle {
+            implicitHeight: Kit.r(28)
+            color: Env.theme.window
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 1
+                color: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.10 : 0.06)
+            }
+        }
+        delegate: MenuBarItem {
+            id: title
+            leftPadding: Kit.r(10)
+            rightPadding: Kit.r(10)
+            topPadding: Kit.r(5)
+            bottomPadding: Kit.r(5)
+            background: Rectangle {
+                color: title.highlighted || title.down ? title.palette.mid : "transparent"
+            }
+        }
         Instantiator {
             model: ShellState.menus
             delegate: PopupMenu {
-                id: menu
+                id: titleMenu
                 required property string modelData
                 objectName: modelData === "Vusk" ? "vuskMenu" : "menu." + modelData
                 property bool wanted: false
@@ -55,24 +75,24 @@ ApplicationWindow {
                 }
                 Shortcut {
                     sequence: StandardKey.Cancel
-                    enabled: menu.opened
+                    enabled: titleMenu.opened
                     onActivated: {
-                        const title = menu.titleItem()
+                        const title = titleMenu.titleItem()
                         if (!title || !title.hovered || !title.highlighted)
-                            return menu.close()
+                            return titleMenu.close()
                         title.triggered()
-                        if (menu.focusBefore)
-                            menu.focusBefore.forceActiveFocus()
+                        if (titleMenu.focusBefore)
+                            titleMenu.focusBefore.forceActiveFocus()
                     }
                 }
                 function titleItem() {
                     for (let i = 0; i < bar.count; ++i)
-                        if (bar.itemAt(i).menu === menu)
+                        if (bar.itemAt(i).menu === titleMenu)
                             return bar.itemAt(i)
                     return null
                 }
                 Instantiator {
-                    active: menu.wanted
+                    active: titleMenu.wanted
                     model: ShellState.commandRows
                     delegate: MenuItem {
                         id: menuItem
@@ -88,9 +108,19 @@ ApplicationWindow {
                         visible: shown
                         height: shown ? implicitHeight : 0
                         onTriggered: ShellState.run(commandId)
+                        topPadding: Kit.r(5)
+                        bottomPadding: Kit.r(5)
+                        leftPadding: Kit.r(10)
+                        rightPadding: Kit.r(10)
+                        background: Rectangle {
+                            implicitWidth: Kit.r(200)
+                            radius: Kit.r(5)
+                            color: menuItem.down ? titleMenu.palette.midlight
+                                 : menuItem.highlighted ? titleMenu.palette.light : "transparent"
+                        }
                         // The title, and the row's key at the right edge.
                         contentItem: Item {
-                            readonly property color ink: menuItem.palette.windowText
+                            readonly property color ink: titleMenu.palette.windowText
                             implicitWidth: titleText.implicitWidth
                                 + (keyText.text.length > 0 ? keyText.implicitWidth + 36 : 0)
                             implicitHeight: titleText.implicitHeight
@@ -117,18 +147,18 @@ ApplicationWindow {
                         }
                     }
                     onObjectAdded: (index, object) => {
-                        if (object.menuTitle !== menu.modelData)
+                        if (object.menuTitle !== titleMenu.modelData)
                             return
-                        if (object.separatorAbove && menu.count > 0) {
-                            object.line = separatorLine.createObject(menu.contentItem, { row: object })
-                            menu.addItem(object.line)
+                        if (object.separatorAbove && titleMenu.count > 0) {
+                            object.line = separatorLine.createObject(titleMenu.contentItem, { row: object })
+                            titleMenu.addItem(object.line)
                         }
-                        menu.addItem(object)
+                        titleMenu.addItem(object)
                     }
                     onObjectRemoved: (index, object) => {
                         if (object.line)
-                            menu.removeItem(object.line)
-                        menu.removeItem(object)
+                            titleMenu.removeItem(object.line)
+                        titleMenu.removeItem(object)
                     }
                 }
             }
@@ -140,9 +170,15 @@ ApplicationWindow {
     Component {
         id: separatorLine
         MenuSeparator {
+            id: line
             property MenuItem row
             visible: row !== null && row.shown
             height: visible ? implicitHeight : 0
+            contentItem: Rectangle {
+                implicitWidth: Kit.r(188)
+                implicitHeight: 1
+                color: line.row && line.row.menu ? line.row.menu.palette.mid : "transparent"
+            }
         }
     }
 

@@ -16,6 +16,7 @@ PopupMenu {
         MenuItem {
             property string item
             property bool destructive: false
+            readonly property bool ownInk: destructive
             objectName: item
             palette.windowText: destructive ? Signal.danger : commentMenu.palette.windowText
             onTriggered: commentMenu.chosen(item)

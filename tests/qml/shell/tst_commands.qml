@@ -126,6 +126,37 @@ TestCase {
         key(Qt.Key_Slash, Qt.ControlModifier)
     }
 
+    Component {
+        id: plainMenu
+        PopupMenu {
+            id: made
+            MenuItem { text: "One" }
+            MenuSeparator {}
+            // Rows made apart from the menu and added to it, as the bar's menus make theirs.
+            Instantiator {
+                model: ["Two"]
+                delegate: MenuItem { required property string modelData; text: modelData }
+                onObjectAdded: (index, object) => made.addItem(object)
+            }
+        }
+    }
+
+    // The bar and every menu take the theme, also one made before the theme changed.
+    function test_menusFollowTheTheme() {
+        const menu = createTemporaryObject(plainMenu, window.contentItem)
+        for (const dark of [false, true, false]) {
+            driver.setDark(dark)
+            tryCompare(window.menuBar.background, "color", AppModel.theme.window)
+            menu.popup(100, 100)
+            tryVerify(() => menu.opened)
+            compare(menu.background.color, AppModel.theme.modalSurface)
+            compare(menu.itemAt(0).palette.windowText, AppModel.theme.text)
+            compare(menu.itemAt(2).palette.windowText, AppModel.theme.text)
+            menu.close()
+            tryVerify(() => !menu.visible)
+        }
+    }
+
     // In the default window the sheet keeps its bottom inset and its groups scroll.
     function test_theSheetFitsTheWindowAndScrolls() {
         compare(window.height, 800)
