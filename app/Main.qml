@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import QtQuick.Window
 import Vusk
 import Vusk.Kit
@@ -21,6 +21,9 @@ ApplicationWindow {
     Env.textScale: AppModel.textScale
     Env.fontSize: 13
     Env.foreground: Env.theme.text
+    // The views' tooltips take the window's palette: drawn from the theme, not the platform's.
+    palette.toolTipBase: Env.theme.modalSurface
+    palette.toolTipText: Env.theme.text
 
     // The menus show the commands, one menu per name in the bar's order; the keys come from the
     // one set of shortcuts below. Every command has its row and its shortcut, shown or not, so
@@ -28,17 +31,68 @@ ApplicationWindow {
     // images would load every image format plugin at start.
     menuBar: MenuBar {
         id: bar
+        // The bar is the window's top edge: the window's colour, its titles lit as rows are.
+        palette.button: Env.theme.window
+        palette.buttonText: Env.theme.text
+        palette.mid: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.10 : 0.07)
+        background: Rectangle {
+            implicitHeight: Kit.r(28)
+            color: Env.theme.window
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 1
+                color: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.10 : 0.06)
+            }
+        }
+        delegate: MenuBarItem {
+            id: title
+            leftPadding: Kit.r(10)
+            rightPadding: Kit.r(10)
+            topPadding: Kit.r(5)
+            bottomPadding: Kit.r(5)
+            background: Rectangle {
+                color: title.highlighted || title.down ? title.palette.mid : "transparent"
+            }
+        }
         Instantiator {
             model: ShellState.menus
-            delegate: Menu {
-                id: menu
+            delegate: PopupMenu {
+                id: titleMenu
                 required property string modelData
                 objectName: modelData === "Vusk" ? "vuskMenu" : "menu." + modelData
                 property bool wanted: false
                 title: modelData
-                onAboutToShow: wanted = true
+                // Escape while the menu's title is under the pointer would leave the bar in
+                // its open mode (a hover opens the next menu and a click on a title closes it
+                // again): closed then as a click on its title closes it, the bar leaves that
+                // mode, and the keyboard goes back where it was.
+                property Item focusBefore: null
+                closePolicy: Popup.CloseOnPressOutside
+                onAboutToShow: {
+                    wanted = true
+                    focusBefore = mainWindow.activeFocusItem
+                }
+                Shortcut {
+                    sequence: StandardKey.Cancel
+                    enabled: titleMenu.opened
+                    onActivated: {
+                        const title = titleMenu.titleItem()
+                        if (!title || !title.hovered || !title.highlighted)
+                            return titleMenu.close()
+                        title.triggered()
+                        if (titleMenu.focusBefore)
+                            titleMenu.focusBefore.forceActiveFocus()
+                    }
+                }
+                function titleItem() {
+                    for (let i = 0; i < bar.count; ++i)
+                        if (bar.itemAt(i).menu === titleMenu)
+                            return bar.itemAt(i)
+                    return null
+                }
                 Instantiator {
-                    active: menu.wanted
+                    active: titleMenu.wanted
                     model: ShellState.commandRows
                     delegate: MenuItem {
                         id: menuItem
@@ -54,10 +108,19 @@ ApplicationWindow {
                         visible: shown
                         height: shown ? implicitHeight : 0
                         onTriggered: ShellState.run(commandId)
+                        topPadding: Kit.r(5)
+                        bottomPadding: Kit.r(5)
+                        leftPadding: Kit.r(10)
+                        rightPadding: Kit.r(10)
+                        background: Rectangle {
+                            implicitWidth: Kit.r(200)
+                            radius: Kit.r(5)
+                            color: menuItem.down ? titleMenu.palette.midlight
+                                 : menuItem.highlighted ? titleMenu.palette.light : "transparent"
+                        }
                         // The title, and the row's key at the right edge.
                         contentItem: Item {
-                            readonly property color ink: menuItem.highlighted
-                                ? menuItem.palette.highlightedText : menuItem.palette.windowText
+                            readonly property color ink: titleMenu.palette.windowText
                             implicitWidth: titleText.implicitWidth
                                 + (keyText.text.length > 0 ? keyText.implicitWidth + 36 : 0)
                             implicitHeight: titleText.implicitHeight
@@ -84,18 +147,18 @@ ApplicationWindow {
                         }
                     }
                     onObjectAdded: (index, object) => {
-                        if (object.menuTitle !== menu.modelData)
+                        if (object.menuTitle !== titleMenu.modelData)
                             return
-                        if (object.separatorAbove && menu.count > 0) {
-                            object.line = separatorLine.createObject(menu.contentItem, { row: object })
-                            menu.addItem(object.line)
+                        if (object.separatorAbove && titleMenu.count > 0) {
+                            object.line = separatorLine.createObject(titleMenu.contentItem, { row: object })
+                            titleMenu.addItem(object.line)
                         }
-                        menu.addItem(object)
+                        titleMenu.addItem(object)
                     }
                     onObjectRemoved: (index, object) => {
                         if (object.line)
-                            menu.removeItem(object.line)
-                        menu.removeItem(object)
+                            titleMenu.removeItem(object.line)
+                        titleMenu.removeItem(object)
                     }
                 }
             }
@@ -107,9 +170,15 @@ ApplicationWindow {
     Component {
         id: separatorLine
         MenuSeparator {
+            id: line
             property MenuItem row
             visible: row !== null && row.shown
             height: visible ? implicitHeight : 0
+            contentItem: Rectangle {
+                implicitWidth: Kit.r(188)
+                implicitHeight: 1
+                color: line.row && line.row.menu ? line.row.menu.palette.mid : "transparent"
+            }
         }
     }
 

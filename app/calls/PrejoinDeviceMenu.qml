@@ -59,7 +59,7 @@ Rectangle {
             C.MenuItem {
                 required property string modelData
                 required property int index
-                text: modelData
+                text: MenuText.literal(modelData)
                 font.family: "Inter"
                 font.pixelSize: TextSize.fontSize(13, Env.textScale)
                 onTriggered: device.picked(index)

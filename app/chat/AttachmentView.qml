@@ -116,7 +116,7 @@ Item {
         acceptedButtons: Qt.RightButton
         onTapped: fileMenu.popup()
     }
-    Menu {
+    PopupMenu {
         id: fileMenu
         MenuItem { text: "Open"; onTriggered: file.open() }
         MenuItem { text: "Show in Folder"; onTriggered: file.reveal() }

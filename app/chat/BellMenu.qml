@@ -30,7 +30,7 @@ Button {
         border.color: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.14 : 0.09)
     }
 
-    Menu {
+    PopupMenu {
         id: menu
         objectName: "bellItems"
         y: bell.height

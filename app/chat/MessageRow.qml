@@ -332,7 +332,7 @@ Item {
         id: menu
         objectName: "menuLoader"
         active: false
-        sourceComponent: Menu {
+        sourceComponent: PopupMenu {
             id: messageMenu
             objectName: "messageMenu"
             Instantiator {

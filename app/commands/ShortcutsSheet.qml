@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic as C
 import Qt5Compat.GraphicalEffects
 import Vusk.Kit
 import Vusk.Commands
@@ -48,6 +49,7 @@ FocusScope {
         width: parent.width
 
         Item {
+            id: header
             objectName: "header"
             width: parent.width
             height: Math.max(Kit.r(50), searchBox.height)
@@ -134,29 +136,45 @@ FocusScope {
 
         Rectangle { width: parent.width; height: Kit.r(1); color: sheet.hairline }
 
-        Item {
-            objectName: "columns"
+        // The groups scroll where the window leaves the card less room than they take.
+        Flickable {
+            id: body
+            objectName: "sheetBody"
+            readonly property real room: sheet.parent && sheet.parent.room !== undefined
+                ? sheet.parent.room - header.height - footerFrame.height - 2 * Kit.r(1) : Infinity
             visible: !state_.nothing
             width: parent.width
-            height: visible ? Math.max(leftColumn.implicitHeight, rightColumn.implicitHeight)
-                              + Kit.r(18) + Kit.r(20) : 0
-            ShortcutColumn {
-                id: leftColumn
-                objectName: "leftColumn"
-                x: Kit.r(24)
-                y: Kit.r(18)
-                width: (parent.width - 2 * Kit.r(24) - Kit.r(36)) / 2
-                groups: state_.left
-                hairline: sheet.hairline
-            }
-            ShortcutColumn {
-                id: rightColumn
-                objectName: "rightColumn"
-                x: leftColumn.x + leftColumn.width + Kit.r(36)
-                y: Kit.r(18)
-                width: leftColumn.width
-                groups: state_.right
-                hairline: sheet.hairline
+            height: visible ? Math.max(0, Math.min(columns.height, room)) : 0
+            contentWidth: width
+            contentHeight: columns.height
+            interactive: contentHeight > height
+            clip: interactive
+            boundsBehavior: Flickable.StopAtBounds
+            C.ScrollIndicator.vertical: C.ScrollIndicator { visible: body.interactive }
+            Item {
+                id: columns
+                objectName: "columns"
+                width: body.width
+                height: Math.max(leftColumn.implicitHeight, rightColumn.implicitHeight)
+                        + Kit.r(18) + Kit.r(20)
+                ShortcutColumn {
+                    id: leftColumn
+                    objectName: "leftColumn"
+                    x: Kit.r(24)
+                    y: Kit.r(18)
+                    width: (parent.width - 2 * Kit.r(24) - Kit.r(36)) / 2
+                    groups: state_.left
+                    hairline: sheet.hairline
+                }
+                ShortcutColumn {
+                    id: rightColumn
+                    objectName: "rightColumn"
+                    x: leftColumn.x + leftColumn.width + Kit.r(36)
+                    y: Kit.r(18)
+                    width: leftColumn.width
+                    groups: state_.right
+                    hairline: sheet.hairline
+                }
             }
         }
 
@@ -179,6 +197,7 @@ FocusScope {
         Rectangle { width: parent.width; height: Kit.r(1); color: sheet.hairline }
 
         Rectangle {
+            id: footerFrame
             width: parent.width
             height: Math.max(Kit.r(38), footer.implicitHeight)
             color: Kit.alpha(Env.theme.text, 0.012)

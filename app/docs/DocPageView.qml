@@ -162,7 +162,7 @@ Rectangle {
             symbol: "ellipsis"
             tip: "More"
             onClicked: menu.open()
-            C.Menu {
+            PopupMenu {
                 id: menu
                 y: more.height
                 C.MenuItem { text: "New page here"; onTriggered: page.newPageHere() }

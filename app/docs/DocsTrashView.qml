@@ -139,7 +139,7 @@ Rectangle {
         }
     }
 
-    C.Menu {
+    PopupMenu {
         id: rowMenu
         objectName: "trashRowMenu"
         property string nodeId
@@ -153,6 +153,7 @@ Rectangle {
             id: deleteItem
             objectName: "deleteItem"
             text: "Delete for good\u2026"
+            readonly property bool ownInk: true
             palette.windowText: Signal.danger
             onTriggered: view.deleting = { id: rowMenu.nodeId, title: rowMenu.nodeTitle }
         }

@@ -5,6 +5,7 @@ import QtWebChannel
 import QtWebEngine
 import Vusk
 import Vusk.Docs
+import Vusk.Kit
 
 // The page's body: the editor page in a web view, fed and heard by its bridge.
 Item {
@@ -67,7 +68,7 @@ Item {
         }
     }
 
-    C.Menu {
+    PopupMenu {
         id: menu
         C.MenuItem { text: "Cut"; onTriggered: webView.triggerWebAction(WebEngineView.Cut) }
         C.MenuItem { text: "Copy"; onTriggered: webView.triggerWebAction(WebEngineView.Copy) }

@@ -2,10 +2,11 @@ import QtQuick
 import QtQuick.Controls.Basic as C
 import Vusk
 import Vusk.Inbox
+import Vusk.Kit
 
 // The actions of one row, for its context menu: the entries the inbox texts give for the list
 // shown when it opens, each handed back to the inbox's state.
-C.Menu {
+PopupMenu {
     id: menu
     objectName: "rowActions"
     property var item: ({})

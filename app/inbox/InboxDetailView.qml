@@ -141,7 +141,7 @@ Item {
                     objectName: "moreMenuSlot"
                     active: false
                     sourceComponent: Component {
-                        C.Menu {
+                        PopupMenu {
                             y: more.height
                             C.MenuItem { text: "Mark unread"; onTriggered: view.inbox.markUnread(view.item.id) }
                             C.MenuItem { text: "Unfollow"; onTriggered: view.inbox.unfollow(view.item.id) }

@@ -58,7 +58,7 @@ FocusScope {
                     }
                 }
                 onClicked: filterMenu.open()
-                C.Menu {
+                PopupMenu {
                     id: filterMenu
                     y: filterButton.height
                     C.MenuItem { enabled: false; text: "Show only" }
@@ -90,7 +90,7 @@ FocusScope {
                     }
                 }
                 onClicked: moreMenu.open()
-                C.Menu {
+                PopupMenu {
                     id: moreMenu
                     y: moreButton.height
                     C.MenuItem {

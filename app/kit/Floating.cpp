@@ -1,5 +1,6 @@
 #include "app/kit/Floating.h"
 
+#include <QQuickItem>
 #include <algorithm>
 
 #include "app/kit/TextSize.h"
@@ -41,6 +42,7 @@ bool FloatingController::show(const QRectF& anchor, const QSizeF& card, const QS
   if (closedAt_ && clock_() - *closedAt_ <= kRefusal) return false;
   if (window.isEmpty()) return false;
   window_ = window;
+  card_ = card;
   scale_ = scale;
   top_ = Floating::top(anchor, scale);
   open_ = true;
@@ -51,13 +53,49 @@ bool FloatingController::show(const QRectF& anchor, const QSizeF& card, const QS
 
 void FloatingController::resize(const QSizeF& card) {
   if (!open_) return;
+  card_ = card;
   place(Floating::clamp(top_, card, window_));
+}
+
+void FloatingController::follow(QQuickItem* anchor, QQuickItem* overlay) {
+  unwatch();
+  anchor_ = anchor;
+  overlay_ = overlay;
+  if (open_) watch();
+}
+
+void FloatingController::watch() {
+  if (!anchor_ || !overlay_) return;
+  // A move of any item up the chain moves the anchor; a new parent changes the chain itself.
+  for (QQuickItem* item = anchor_; item && item != overlay_; item = item->parentItem()) {
+    for (auto signal : {&QQuickItem::xChanged, &QQuickItem::yChanged, &QQuickItem::heightChanged})
+      watching_.push_back(connect(item, signal, this, &FloatingController::anchorMoved));
+    watching_.push_back(connect(item, &QQuickItem::parentChanged, this, [this] {
+      unwatch();
+      watch();
+      anchorMoved();
+    }));
+  }
+}
+
+void FloatingController::unwatch() {
+  for (const auto& c : watching_) disconnect(c);
+  watching_.clear();
+}
+
+void FloatingController::anchorMoved() {
+  if (!open_ || !anchor_ || !overlay_) return;
+  const QRectF area =
+      anchor_->mapRectToItem(overlay_, QRectF(0, 0, anchor_->width(), anchor_->height()));
+  top_ = Floating::top(area, scale_);
+  place(Floating::clamp(top_, card_, window_));
 }
 
 void FloatingController::selfClose() {
   if (!open_) return;
   closedAt_ = clock_();
   open_ = false;
+  unwatch();
   emit openChanged();
   emit selfClosed();
 }
@@ -65,6 +103,7 @@ void FloatingController::selfClose() {
 void FloatingController::hide() {
   if (!open_) return;
   open_ = false;
+  unwatch();
   emit openChanged();
 }
 

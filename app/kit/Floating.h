@@ -2,17 +2,22 @@
 // Where a floating card sits in its owner window's overlay and when it may open. Window
 // coordinates, y growing downwards. The card hangs r(6) below its anchor, left edges aligned, and
 // is kept inside the window on the left, right and bottom (the right edge wins when it cannot fit);
-// the top is free. The top computed at opening stays, so a card that grows grows downwards.
+// the top is free. The top computed at opening stays, so a card that grows grows downwards; it
+// moves only with its anchor, when what stands above the anchor pushes it along.
 
 #include <QtQml/qqmlregistration.h>
 
 #include <QObject>
 #include <QPointF>
+#include <QPointer>
 #include <QRectF>
 #include <QSizeF>
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <vector>
+
+class QQuickItem;
 
 namespace vusk::kit {
 
@@ -54,6 +59,9 @@ class FloatingController : public QObject {
   Q_INVOKABLE bool show(const QRectF& anchor, const QSizeF& card, const QSizeF& window,
                         double scale);
   Q_INVOKABLE void resize(const QSizeF& card);
+  // While open, the card keeps hanging under `anchor` (in `overlay`'s coordinates) wherever the
+  // anchor or any item it sits in moves.
+  Q_INVOKABLE void follow(QQuickItem* anchor, QQuickItem* overlay);
   // Escape, a press outside the card, or the window losing activation.
   Q_INVOKABLE void selfClose();
   // closeFloating, the owner's flag turning false, or the owner going away.
@@ -67,6 +75,9 @@ class FloatingController : public QObject {
 
  private:
   void place(QPointF position);
+  void watch();
+  void unwatch();
+  void anchorMoved();
 
   Clock clock_;
   std::optional<std::chrono::steady_clock::time_point> closedAt_;
@@ -74,7 +85,11 @@ class FloatingController : public QObject {
   QPointF top_;
   QPointF position_;
   QSizeF window_;
+  QSizeF card_;
   double scale_ = 1.0;
+  QPointer<QQuickItem> anchor_;
+  QPointer<QQuickItem> overlay_;
+  std::vector<QMetaObject::Connection> watching_;
 };
 
 }  // namespace vusk::kit

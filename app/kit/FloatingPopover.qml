@@ -45,7 +45,9 @@ Item {
                              Qt.size(overlay.width, overlay.height), LayoutScale.value)) {
             loader.active = false
             Qt.callLater(dismissed)
+            return
         }
+        controller.follow(anchorItem, overlay)
     }
 
     function close() {

@@ -86,7 +86,7 @@ Item {
             color: row.open ? Env.theme.text : Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.82 : 0.8)
         }
     }
-    C.Menu {
+    PopupMenu {
         id: menu
         C.MenuItem {
             objectName: "newPageInside"

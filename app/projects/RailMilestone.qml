@@ -87,7 +87,7 @@ Item {
         anchors.fill: parent
         acceptedButtons: Qt.RightButton
         onClicked: (mouse) => menu.popup(mouse.x, mouse.y)
-        C.Menu {
+        PopupMenu {
             id: menu
             C.MenuItem {
                 objectName: "deleteMilestone"

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic as C
 import Vusk
+import Vusk.Kit
 
 // An update's context menu: "Delete update" for those who may delete it, nothing otherwise.
 MouseArea {
@@ -11,7 +12,7 @@ MouseArea {
     enabled: !!(update && update.canDelete)
     onClicked: (mouse) => menu.popup(mouse.x, mouse.y)
 
-    C.Menu {
+    PopupMenu {
         id: menu
         objectName: "updateMenu"
         C.MenuItem {

@@ -5,7 +5,7 @@ import Vusk.RichText
 
 // The menu of a comment row, for its More button and its context menu alike: the items are read
 // afresh each time it opens, so they follow who may edit and delete.
-Menu {
+PopupMenu {
     id: commentMenu
     property bool mine: false
     property bool admin: false
@@ -16,6 +16,7 @@ Menu {
         MenuItem {
             property string item
             property bool destructive: false
+            readonly property bool ownInk: destructive
             objectName: item
             palette.windowText: destructive ? Signal.danger : commentMenu.palette.windowText
             onTriggered: commentMenu.chosen(item)

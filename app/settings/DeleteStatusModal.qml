@@ -68,22 +68,15 @@ SettingsModal {
                 }
             }
             onClicked: menu.popup(receiver, 0, receiver.height)
-            C.Menu {
+            PopupMenu {
                 id: menu
                 objectName: "receiverMenu"
-                padding: Kit.r(4)
-                background: Rectangle {
-                    implicitWidth: receiver.width
-                    radius: Kit.r(7)
-                    color: Env.theme.modalSurface
-                    border.width: 1
-                    border.color: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.14 : 0.09)
-                }
+                width: Math.max(implicitWidth, receiver.width)
                 Repeater {
                     model: deletion.others
                     delegate: C.MenuItem {
                         required property var modelData
-                        text: modelData.name
+                        text: MenuText.literal(modelData.name)
                         onTriggered: deletion.target = modelData.id
                     }
                 }

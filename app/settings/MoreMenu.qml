@@ -44,16 +44,9 @@ Item {
     Loader {
         id: menuLoader
         active: false
-        sourceComponent: C.Menu {
+        sourceComponent: PopupMenu {
             objectName: "moreMenu"
-            padding: Kit.r(4)
-            background: Rectangle {
-                implicitWidth: Kit.r(140)
-                radius: Kit.r(7)
-                color: Env.theme.modalSurface
-                border.width: 1
-                border.color: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.14 : 0.09)
-            }
+            width: Kit.r(140)
             C.MenuItem {
                 objectName: "editItem"
                 text: "Edit\u2026"

@@ -85,16 +85,9 @@ Column {
                 }
             }
             onClicked: menu.popup(face, 0, face.height)
-            C.Menu {
+            PopupMenu {
                 id: menu
-                padding: Kit.r(4)
-                background: Rectangle {
-                    implicitWidth: Math.max(face.width, Kit.r(200))
-                    radius: Kit.r(7)
-                    color: Env.theme.modalSurface
-                    border.width: 1
-                    border.color: Kit.alpha(Env.theme.text, page.dark ? 0.14 : 0.09)
-                }
+                width: Math.max(implicitWidth, face.width)
                 C.MenuItem {
                     text: "Members and admins"
                     checkable: true

@@ -67,22 +67,15 @@ SettingsModal {
                 color: Kit.alpha(Env.theme.muted, 0.68)
             }
             onClicked: menu.popup(picker, 0, picker.height)
-            C.Menu {
+            PopupMenu {
                 id: menu
                 objectName: "ownerMenu"
-                padding: Kit.r(4)
-                background: Rectangle {
-                    implicitWidth: picker.width
-                    radius: Kit.r(7)
-                    color: Env.theme.modalSurface
-                    border.width: 1
-                    border.color: Kit.alpha(Env.theme.text, modal.dark ? 0.14 : 0.09)
-                }
+                width: Math.max(implicitWidth, picker.width)
                 Repeater {
                     model: pick.admins
                     delegate: C.MenuItem {
                         required property var modelData
-                        text: modelData.name
+                        text: MenuText.literal(modelData.name)
                         onTriggered: pick.picked = modelData.userId
                     }
                 }

@@ -188,7 +188,7 @@ Item {
                         border.width: 1
                         border.color: Kit.alpha(Env.theme.text, step.dark ? 0.14 : 0.1)
                     }
-                    C.Menu {
+                    PopupMenu {
                         id: roleMenu
                         objectName: "roleMenu"
                         y: role.height

@@ -1,8 +1,9 @@
 import QtQuick
 import QtQuick.Controls.Basic as C
+import Vusk.Kit
 
 // A member row's menu: copy the address, remove the member.
-C.Menu {
+PopupMenu {
     required property var row
 
     C.MenuItem {
@@ -13,7 +14,7 @@ C.Menu {
     C.MenuSeparator {}
     C.MenuItem {
         objectName: "removeMember"
-        text: row.removeEntry
+        text: MenuText.literal(row.removeEntry)
         onTriggered: row.removing({ userId: row.userId, name: row.name })
     }
 }

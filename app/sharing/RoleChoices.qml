@@ -1,9 +1,10 @@
 import QtQuick
 import QtQuick.Controls.Basic as C
 import Vusk
+import Vusk.Kit
 
 // The role field's menu: another role goes to the server.
-C.Menu {
+PopupMenu {
     id: choices
     required property var field
     objectName: "roleMenu"

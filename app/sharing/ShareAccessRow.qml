@@ -62,12 +62,12 @@ Rectangle {
         cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
         onClicked: menu.popup(0, row.height)
     }
-    C.Menu {
+    PopupMenu {
         id: menu
         objectName: "accessMenu"
         C.MenuItem {
             objectName: "everyone"
-            text: row.sheet.everyone
+            text: MenuText.literal(row.sheet.everyone)
             checkable: true
             checked: !row.sheet.restricted
             onTriggered: row.sheet.setRestricted(false)

@@ -143,7 +143,7 @@ Item {
                 Loader {
                     id: menu
                     active: false
-                    sourceComponent: C.Menu {
+                    sourceComponent: PopupMenu {
                     C.MenuItem {
                         objectName: "makeLead"
                         text: "Lead"

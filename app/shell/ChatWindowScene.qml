@@ -23,6 +23,9 @@ Window {
     Env.fontSize: 13
     Env.foreground: Env.theme.text
     Env.chatPane: pane
+    // The views' tooltips take the window's palette: drawn from the theme, not the platform's.
+    palette.toolTipBase: Env.theme.modalSurface
+    palette.toolTipText: Env.theme.text
 
     Loader {
         objectName: "chatScreen"

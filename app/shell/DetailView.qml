@@ -3,7 +3,8 @@ import Vusk.Kit
 import Vusk.Shell
 
 // The pane beside the sidebar: the screen of the selection (or of the space when nothing is
-// selected) with the error banner laid over its bottom edge.
+// selected) with the error banner along its bottom edge. The screen ends above the banner while
+// it shows, so the banner hides none of it (a channel's composer stays in reach).
 Rectangle {
     id: pane
     color: Env.theme.window
@@ -22,7 +23,7 @@ Rectangle {
             readonly property string row: ShellState.detailRow
             objectName: "screen." + row
             width: pane.width
-            height: pane.height
+            height: pane.height - (banner.visible ? banner.height : 0)
             // The screens of the rows with an id are given it; a waiting row shows an empty item.
             Component.onCompleted: {
                 const file = ShellState.detailSource
@@ -37,6 +38,7 @@ Rectangle {
     }
 
     ErrorBanner {
+        id: banner
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom

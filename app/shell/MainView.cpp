@@ -190,11 +190,11 @@ const std::vector<Command>& commands() {
            if (!m.inApp()) return;
            m.setSettingsPage(m.settingsPage().value_or(app::SettingsPage::profile));
          }},
-        {"actualSize", "Vusk", "Actual Size", "Ctrl+0",
+        {"actualSize", "View", "Actual Text Size", "Ctrl+0",
          [](const M& m) { return kit::TextSize::canReset(m.textScale()); }, always, textStep(0)},
-        {"biggerText", "Vusk", "Bigger Text", "Ctrl+=",
+        {"biggerText", "View", "Bigger Text", "Ctrl+=",
          [](const M& m) { return kit::TextSize::canGrow(m.textScale()); }, always, textStep(1)},
-        {"smallerText", "Vusk", "Smaller Text", "Ctrl+-",
+        {"smallerText", "View", "Smaller Text", "Ctrl+-",
          [](const M& m) { return kit::TextSize::canShrink(m.textScale()); }, always, textStep(-1)},
         {"quit", "Vusk", "Quit Vusk", "Ctrl+Q", always, always,
          [](M&) {
@@ -207,12 +207,27 @@ const std::vector<Command>& commands() {
   return table;
 }
 
+std::vector<std::string> barOrder(const std::vector<std::string>& menus) {
+  // The standard menus keep their usual places: the app's own menu, File, Edit and View lead
+  // the bar and Help ends it; the feature menus sit between, in the order their commands come.
+  static constexpr std::string_view leading[] = {"Vusk", "File", "Edit", "View"};
+  auto rank = [](const std::string& title) -> std::ptrdiff_t {
+    if (title == "Help") return std::ssize(leading) + 1;
+    const auto at = std::ranges::find(leading, title);
+    return at == std::end(leading) ? std::ssize(leading) : at - std::begin(leading);
+  };
+  std::vector<std::string> out;
+  for (const auto& m : menus)
+    if (std::ranges::find(out, m) == out.end()) out.push_back(m);
+  std::ranges::stable_sort(out, {}, rank);
+  return out;
+}
+
 const std::vector<std::string>& menuTitles() {
   static const std::vector<std::string> titles = [] {
-    std::vector<std::string> out;
-    for (const auto& c : commands())
-      if (std::ranges::find(out, c.menu) == out.end()) out.push_back(c.menu);
-    return out;
+    std::vector<std::string> menus;
+    for (const auto& c : commands()) menus.push_back(c.menu);
+    return barOrder(menus);
   }();
   return titles;
 }

@@ -91,6 +91,8 @@ struct CommandRow {
 [[nodiscard]] const std::vector<Command>& commands();
 // The menus in the order they stand in the menu bar.
 [[nodiscard]] const std::vector<std::string>& menuTitles();
+// The distinct menu titles of commands in the bar's order.
+[[nodiscard]] std::vector<std::string> barOrder(const std::vector<std::string>& menus);
 void setUpdatesOffered(bool offered);
 // Asks the application to check for updates / quit / change the text size; set by the app.
 struct CommandHooks {

@@ -89,12 +89,14 @@ Rectangle {
             }
             Loader {
                 objectName: "settingsPages"
-                anchors.fill: parent
+                width: parent.width
+                height: parent.height - (settingsBanner.visible ? settingsBanner.height : 0)
                 active: ShellState.settingsOpen
                 source: ShellState.screenSource(ShellState.SettingsPages)
             }
-            // A failure while the settings show is told over them too.
+            // A failure while the settings show is told under them too.
             ErrorBanner {
+                id: settingsBanner
                 objectName: "settingsBanner"
                 visible: ShellState.settingsOpen && ShellState.hasError
                 anchors.left: parent.left

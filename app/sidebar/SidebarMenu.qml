@@ -4,7 +4,7 @@ import Vusk.Kit
 
 // A context or button menu made from entries {text, action, checked, enabled}; the action "-" is
 // a divider. Choosing an entry reports its action and text.
-C.Menu {
+PopupMenu {
     id: menu
     property var entries: []
     signal chosen(string action, string text)
@@ -13,7 +13,8 @@ C.Menu {
         id: itemComponent
         C.MenuItem {
             property string entryAction
-            onTriggered: menu.chosen(entryAction, text)
+            property string entryText
+            onTriggered: menu.chosen(entryAction, entryText)
         }
     }
     Component {
@@ -40,7 +41,7 @@ C.Menu {
                 menu.addItem(dividerComponent.createObject(list))
             else
                 menu.addItem(itemComponent.createObject(list, {
-                    text: e.text, entryAction: e.action, checkable: e.checked === true,
+                    text: MenuText.literal(e.text), entryText: e.text, entryAction: e.action, checkable: e.checked === true,
                     checked: e.checked === true, enabled: e.enabled !== false }))
         }
     }

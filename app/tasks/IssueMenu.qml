@@ -6,7 +6,7 @@ import Vusk.Tasks
 
 // The task menu: Status, Priority, Assignee and Size, then Copy ID and Delete task…, as the
 // tasks' state lists them when the menu opens; each choice goes back to it.
-Menu {
+PopupMenu {
     id: issueMenu
     property string issueId
     readonly property var tasks: AppModel.tasks
@@ -25,7 +25,7 @@ Menu {
 
     Component {
         id: submenu
-        Menu {
+        PopupMenu {
             id: sub
             property var choices: []
             Instantiator {
@@ -33,7 +33,7 @@ Menu {
                 delegate: MenuItem {
                     required property var modelData
                     objectName: "choice." + modelData.title
-                    text: modelData.title
+                    text: MenuText.literal(modelData.title)
                     enabled: modelData.enabled
                     onTriggered: issueMenu.tasks.choose(issueMenu.issueId, modelData.action, modelData.value)
                 }
@@ -48,7 +48,7 @@ Menu {
         MenuItem {
             property var choice
             property bool destructive: false
-            text: choice ? choice.title : ""
+            text: choice ? MenuText.literal(choice.title) : ""
             onTriggered: issueMenu.tasks.choose(issueMenu.issueId, choice.action, choice.value)
         }
     }
@@ -59,7 +59,7 @@ Menu {
             required property var modelData
             required property int index
             property var made: modelData.kind === "submenu"
-                               ? submenu.createObject(null, { title: modelData.title,
+                               ? submenu.createObject(null, { title: MenuText.literal(modelData.title),
                                                               choices: modelData.choices })
                                : modelData.kind === "separator"
                                  ? separator.createObject(null)

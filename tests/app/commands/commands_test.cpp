@@ -115,10 +115,12 @@ struct Desk {
     const auto r = row(id);
     return r && r->value("enabled").toBool();
   }
+  // The enabled rows of the features' menus (the application's menu and the text size aside).
   [[nodiscard]] QStringList enabledRows() const {
     QStringList out;
     for (const auto& v : shell->commandList())
-      if (v.toMap().value("menu") != "Vusk" && v.toMap().value("enabled").toBool())
+      if (!QStringList{"Vusk", "View"}.contains(v.toMap().value("menu").toString()) &&
+          v.toMap().value("enabled").toBool())
         out.append(v.toMap().value("id").toString());
     return out;
   }

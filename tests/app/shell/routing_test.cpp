@@ -174,6 +174,18 @@ class RoutingTest : public QObject {
     QCOMPARE(model.textScale(), 1.0);
   }
 
+  // The text size lives in the View menu, right after File; Help stays last.
+  void theBarKeepsTheStandardMenusInPlace() {
+    using L = std::vector<std::string>;
+    QCOMPARE(menuTitles(), (L{"Vusk", "File", "View", "Go", "Task", "Inbox", "Call", "Help"}));
+    QCOMPARE(barOrder({"Help", "Go", "View", "Go", "Vusk", "Edit", "Task", "File"}),
+             (L{"Vusk", "File", "Edit", "View", "Go", "Task", "Help"}));
+    std::vector<std::string> viewMenu;
+    for (const auto& c : commands())
+      if (c.menu == "View") viewMenu.push_back(c.title);
+    QCOMPARE(viewMenu, (L{"Actual Text Size", "Bigger Text", "Smaller Text"}));
+  }
+
   void checkForUpdatesIsOfferedOnlyWithAFeed() {
     test::TempDir dir;
     app::AppModel model(test::modelEnv(dir));

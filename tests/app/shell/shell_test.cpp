@@ -9,6 +9,7 @@
 #include "app/chat/ChatState.h"
 #include "app/kit/Env.h"
 #include "app/kit/Modal.h"
+#include "app/kit/ToolTips.h"
 #include "app/model/AppModel.h"
 #include "app/plugins.h"
 #include "app/services/VuskApp.h"
@@ -198,6 +199,45 @@ class ShellTest : public QObject {
     QVERIFY(chat.popouts().empty());
     QVERIFY(windows.chat("c1") == nullptr);
     vusk::app::AppModel::install(nullptr);
+  }
+
+  // A click or a key anywhere puts the shared tooltip away; it comes back with the next hover.
+  void aPressHidesTheTooltip() {
+    vusk::test::TempDir dir;
+    const QString url = writeQml(dir, "tip.qml", R"(
+import QtQuick
+import QtQuick.Controls.Basic
+Window {
+    width: 300; height: 200; visible: true
+    property alias hovering: target.hovering
+    Rectangle {
+        id: target
+        property bool hovering: false
+        width: 100; height: 40
+        ToolTip.visible: hovering
+        ToolTip.text: "Help"
+    }
+}
+)");
+    QQmlApplicationEngine engine;
+    vusk::kit::hideToolTipsOnPress(engine);
+    engine.load(url);
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto tip = [&] { return engine.property("_q_QQuickToolTip").value<QObject*>(); };
+    auto showing = [&] { return tip() && tip()->property("visible").toBool(); };
+
+    window->setProperty("hovering", true);
+    QTRY_VERIFY(showing());
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(50, 20));  // on the view itself
+    QVERIFY(!showing());
+    QTest::qWait(50);
+    QVERIFY(!showing());  // the view's own binding does not bring it back
+    window->setProperty("hovering", false);
+    window->setProperty("hovering", true);
+    QTRY_VERIFY(showing());
+    QTest::keyClick(window, Qt::Key_A);
+    QVERIFY(!showing());
   }
 };
 

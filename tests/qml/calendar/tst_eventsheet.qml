@@ -230,9 +230,21 @@ Item {
             verify(s.draft.projectChip === undefined)
 
             // Guests: the list stays open while picking; a chip's click removes its guest.
+            const add = made("addGuests")
+            const before = add.mapToItem(null, 0, 0).y
             pick("addGuests", driver.alan())
             pick("addGuests", driver.grace())
             compare(s.draft.guests, [driver.alan(), driver.grace()])
+            // The busy line pushed the button down; its open list hangs under it still.
+            tryVerify(() => made("freeBusyLine").visible)
+            tryVerify(() => add.mapToItem(null, 0, 0).y > before)
+            const popup = add.popover.popup
+            function hangsUnder() {
+                const under = add.mapToItem(popup.parent, 0, add.height)
+                const x = Math.min(Math.max(under.x, 0), popup.parent.width - popup.width)
+                return popup.y === under.y + Kit.r(6) && popup.x === x
+            }
+            tryVerify(hangsUnder, 1000, "the list under its button")
             keyClick(Qt.Key_Escape)
             tryVerify(() => !made("addGuests").open)
             verify(findChild(root, "eventSheet") !== null)

@@ -4,6 +4,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItemGrabResult>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QWindow>
 #include <QtQuickTest>
@@ -27,6 +28,13 @@ class ShellDriver : public QObject {
  public:
   ShellDriver(vusk::app::AppModel* model, vusk::shell::AppStates* states)
       : model_(model), states_(states) {}
+  Q_INVOKABLE void setDark(bool dark) {
+    model_->setAppearance(dark ? vusk::app::Appearance::dark : vusk::app::Appearance::light);
+  }
+  Q_INVOKABLE QString shotsDir() const { return qEnvironmentVariable("VUSK_SHELL_SHOTS"); }
+  Q_INVOKABLE bool saveWindow(QQuickWindow* window, const QString& path) const {
+    return window && window->grabWindow().save(path);
+  }
   Q_INVOKABLE void setError(const QString& text) { model_->setErrorMessage(text.toStdString()); }
   Q_INVOKABLE void clearError() { model_->setErrorMessage(std::nullopt); }
   Q_INVOKABLE bool hasError() const { return model_->errorMessage().has_value(); }

@@ -125,4 +125,104 @@ TestCase {
         verify(findChild(window.contentItem, "group.Create").visible)
         key(Qt.Key_Slash, Qt.ControlModifier)
     }
+
+    Component {
+        id: plainMenu
+        PopupMenu {
+            id: made
+            MenuItem { text: "One" }
+            MenuSeparator {}
+            // Rows made apart from the menu and added to it, as the bar's menus make theirs.
+            Instantiator {
+                model: ["Two"]
+                delegate: MenuItem { required property string modelData; text: modelData }
+                onObjectAdded: (index, object) => made.addItem(object)
+            }
+        }
+    }
+
+    // The bar and every menu take the theme, also one made before the theme changed.
+    function test_menusFollowTheTheme() {
+        const menu = createTemporaryObject(plainMenu, window.contentItem)
+        for (const dark of [false, true, false]) {
+            driver.setDark(dark)
+            tryCompare(window.menuBar.background, "color", AppModel.theme.window)
+            menu.popup(100, 100)
+            tryVerify(() => menu.opened)
+            compare(menu.background.color, AppModel.theme.modalSurface)
+            compare(menu.itemAt(0).palette.windowText, AppModel.theme.text)
+            compare(menu.itemAt(2).palette.windowText, AppModel.theme.text)
+            menu.close()
+            tryVerify(() => !menu.visible)
+        }
+    }
+
+    // In the default window the sheet keeps its bottom inset and its groups scroll.
+    function test_theSheetFitsTheWindowAndScrolls() {
+        compare(window.height, 800)
+        key(Qt.Key_Slash, Qt.ControlModifier)
+        tryVerify(() => findChild(window.contentItem, "sheetBody") !== null)
+        const sheet = findChild(window.contentItem, "shortcutsSheet")
+        const body = findChild(sheet, "sheetBody")
+        tryVerify(() => sheet.height > 0 && body.height > 0)
+        const bottom = sheet.mapToItem(window.contentItem, 0, sheet.height).y
+        verify(bottom <= window.contentItem.height - 24, "the sheet ends at " + bottom)
+        verify(body.interactive, "the groups take more than the room")
+        mouseWheel(body, body.width / 2, body.height / 2, 0, -240)
+        tryVerify(() => body.contentY > 0)
+        key(Qt.Key_Slash, Qt.ControlModifier)
+        tryVerify(() => findChild(window.contentItem, "shortcutsSheet") === null)
+    }
+
+    // A menu closed with Escape while the pointer rests on its title leaves the bar closed: a
+    // hover opens nothing, a click on a title opens its menu with its rows, and the keyboard is
+    // back where it was.
+    function test_aMenuOpensFullAfterEscape() {
+        const bar = window.menuBar
+        function titled(title) {
+            for (let i = 0; i < bar.count; ++i)
+                if (bar.menuAt(i).title === title)
+                    return bar.itemAt(i)
+            return null
+        }
+        function anyOpen() {
+            for (let i = 0; i < bar.count; ++i)
+                if (bar.menuAt(i).visible)
+                    return bar.menuAt(i).title
+            return ""
+        }
+        // A desktop pointer hovers the titles; the offscreen platform turns hover off.
+        for (let i = 0; i < bar.count; ++i)
+            bar.itemAt(i).hoverEnabled = true
+        const field = createTemporaryObject(fieldComponent, window.contentItem)
+        field.forceActiveFocus()
+        const steps = [["Inbox", "Inbox"], ["Go", "Inbox"], ["Inbox", "Help"], ["Help", "Go"]]
+        for (const [first, next] of steps) {
+            const title = titled(first)
+            mouseMove(title, 5, 5)
+            mouseClick(title, 5, 5)
+            tryVerify(() => title.menu.opened, 1000, first)
+            mouseMove(title, 6, 6)  // the pointer back on the title
+            key(Qt.Key_Escape)
+            tryVerify(() => !title.menu.visible, 1000, first + " closes")
+            verify(field.activeFocus, "the field has the keyboard again")
+
+            const other = titled(next)
+            mouseMove(other, 5, 5)
+            wait(50)
+            compare(anyOpen(), "", "a hover over " + next + " opens nothing")
+            mouseClick(other, 5, 5)
+            tryVerify(() => other.menu.opened, 1000, next + " opens")
+            const menu = other.menu
+            let shown = 0
+            for (let i = 0; i < menu.count; ++i)
+                if (menu.itemAt(i).visible && menu.itemAt(i).height > 0)
+                    ++shown
+            verify(shown > 0, next + " shows its rows")
+            tryVerify(() => menu.contentItem.contentHeight > 0, 1000, next + " has a height")
+            mouseMove(window.contentItem, 600, 500)
+            key(Qt.Key_Escape)
+            tryVerify(() => anyOpen() === "", 1000, next + " closes")
+        }
+    }
 }

@@ -86,10 +86,14 @@ TestCase {
         compare(label.text, "<b>Failed</b> to send")
         compare(label.textFormat, Text.PlainText)
         const detail = findChild(view, "detail")
-        compare(banner.y + banner.height, detail.height)  // over the bottom edge
+        compare(banner.y + banner.height, detail.height)  // along the bottom edge
+        // The screen ends where the banner starts, so the banner covers none of it.
+        const screen = findChild(view, "screen." + ShellState.detailRow)
+        compare(screen.height, banner.y)
         mouseClick(banner)
         verify(!driver.hasError())
         verify(!banner.visible)
+        compare(screen.height, detail.height)
 
         driver.setError("")  // an empty message is a strip of padding
         tryVerify(() => banner.visible)
@@ -110,6 +114,8 @@ TestCase {
         driver.setError("Display name cannot be empty")
         tryVerify(() => banner.visible)
         compare(findChild(banner, "errorText").text, "Display name cannot be empty")
+        const pages = findChild(view, "settingsPages")
+        compare(pages.height, banner.y)
         mouseClick(banner)
         verify(!driver.hasError())
         driver.closeSettings()

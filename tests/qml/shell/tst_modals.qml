@@ -163,4 +163,24 @@ TestCase {
         tryCompare(banner, "y", 20)
         LayoutScale.value = 1.0
     }
+
+    // A modal's backdrop dims the whole window, the offered huddle too, and takes its clicks.
+    function test_theBackdropCoversTheHuddleBanner() {
+        LayoutScale.value = 1.0
+        const view = makeView()
+        driver.offerHuddle("h3", "#general")
+        const banner = findChild(view, "huddleBanner")
+        tryCompare(banner, "opacity", 1)
+        const at = banner.mapToItem(view, 20, banner.height / 2)
+        const before = grabImage(view).pixel(at.x, at.y)
+        driver.requestNewTask("p1")
+        tryVerify(() => card(view) !== null)
+        tryCompare(findChild(view, "backdrop"), "opacity", 1)
+        wait(50)
+        const after = grabImage(view).pixel(at.x, at.y)
+        verify(!Qt.colorEqual(before, after), "dimmed: " + before + " then " + after)
+        verify(view.childAt(at.x, at.y) !== banner, "the banner is under the backdrop")
+        driver.clearRequest()
+        driver.endHuddles()
+    }
 }
