@@ -476,7 +476,7 @@ TEST(LocalServer, AGuestChangesAccessOnlyOfTheirOwnPages) {
     return t.mutate(token, R"([{"type":"set_page_access","page_id":")" + id +
                                R"(","restricted":false,"user_ids":[]}])");
   };
-  EXPECT_EQ(access(gus, page).status, 403u);
+  EXPECT_EQ(access(gus, page).status, 404u) << "a page a guest was not added to is not there";
   EXPECT_EQ(access(gus, own).status, 200u);
   EXPECT_EQ(access(t.bob_token, page).status, 200u);
 }
@@ -699,10 +699,16 @@ TEST(LocalServer, OversizeBodiesAreRefusedAndTheLogStaysBounded) {
 
 TEST(LocalServer, FilesAndImagesRoundTrip) {
   Team t;
+  const std::string page = fresh_id();
+  ASSERT_EQ(t.mutate(t.ada_token, R"([{"type":"create_wiki_page","id":")" + page +
+                                      R"(","title":"Notes","kind":"page","parent_id":null,)"
+                                      R"("project_id":null,"private":false}])")
+                .status,
+            200u);
   std::string bytes("%PDF\0binary", 11);
   Reply up = call(
       t.server.port(), http::verb::post,
-      "/v1/workspaces/" + t.ws.str() + "/files?name=my+notes+%26+plans.pdf&page=" + fresh_id(),
+      "/v1/workspaces/" + t.ws.str() + "/files?name=my+notes+%26+plans.pdf&page=" + page,
       bytes, {{"Authorization", "Bearer " + t.ada_token}, {"Content-Type", "application/pdf"}});
   ASSERT_EQ(up.status, 200u) << up.body;
   json::Value attachment = up.json();
@@ -1262,14 +1268,14 @@ TEST(LocalServerMedia, TheRoomRelaysStateDataAndSignalsUnderTheSendersIdentity) 
   EXPECT_EQ(arrived["identity"], json::Value(t.bob.str()));
   EXPECT_EQ(t.server.media_peers(call_id), 2u);
 
-  // A state frame claiming another identity still speaks for its socket; only text attributes
-  // are kept.
+  // A state frame claiming another identity or name still speaks for its socket; only text
+  // attributes are kept.
   b.send(R"({"type":"state","identity":")" + t.ada.str() +
          R"(","name":"Bobby","attributes":{"hand":"1","n":2},"flags":{"camera":true},)"
          R"("tracks":{"camera":"cam-1"},"speaking":true})");
   json::Value state = a.next();
   EXPECT_EQ(state["identity"], json::Value(t.bob.str()));
-  EXPECT_EQ(state["name"], json::Value("Bobby"));
+  EXPECT_EQ(state["name"], json::Value("Bob"));
   EXPECT_EQ(json::dump(state["attributes"]), R"({"hand":"1"})");
   EXPECT_EQ(state["flags"]["camera"], json::Value(true));
   EXPECT_EQ(state["flags"]["mic"], json::Value(false));
