@@ -351,7 +351,7 @@ bool sees(const LogReader& r, std::string_view kind, const json::Value& o) {
 
 bool visible_to(const Change& change, const LogReader& reader) {
   if (change.owner && *change.owner != reader.id) return false;
-  if (change.audience) return holds(*change.audience, reader.id);
+  if (change.audience && !holds(*change.audience, reader.id)) return false;
   if (change.owner || change.op == Op::remove) return true;
   // The object as it stands decides, so that a catch-up after a change of access brings what the
   // reader may see today and nothing they no longer may.
@@ -741,9 +741,11 @@ std::vector<Change> Store::access_changes(WorkspaceState& ws, const Change& c,
       for (ObjectKey& k : hanging_off(ws.objects, roots)) keys.push_back(std::move(k));
     }
   }
-  // What is said in a channel comes and goes with the channel's own restatements.
+  // A channel may link a project that is not there; what is said in a channel comes and goes
+  // with the channel's own restatements.
   std::erase_if(keys, [&](const ObjectKey& k) {
-    return k.kind == "call" && id_of(ws.objects.at(k)["channel_id"]);
+    auto it = ws.objects.find(k);
+    return it == ws.objects.end() || (k.kind == "call" && id_of(it->second["channel_id"]));
   });
   if (people.empty() || keys.empty()) {
     apply();
