@@ -148,7 +148,6 @@ json::Value change_json(const Change& c) {
   v["owner"] = c.owner ? json::Value(c.owner->str()) : json::Value();
   v["audience"] = c.audience ? ids(*c.audience) : json::Value();
   v["restates"] = c.restates;
-  v["channel"] = c.channel ? json::Value(c.channel->str()) : json::Value();
   return v;
 }
 
@@ -162,7 +161,6 @@ Change change_of(const json::Value& v) {
   c.owner = opt_id(v["owner"]);
   if (!v["audience"].is_null()) c.audience = ids_in(v["audience"]);
   c.restates = v["restates"] == json::Value(true);
-  c.channel = opt_id(v["channel"]);
   return c;
 }
 

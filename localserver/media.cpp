@@ -169,6 +169,21 @@ void MediaRooms::admit(const std::shared_ptr<MediaPeer>& peer, const Grant& gran
   ++counts_[grant.call];
 }
 
+void MediaRooms::expel(const std::function<bool(Uuid, Uuid)>& allowed) {
+  {
+    std::lock_guard lock(mu_);
+    std::erase_if(grants_,
+                  [&](const auto& g) { return !allowed(g.second.workspace, g.second.user); });
+  }
+  for (auto& [call, room] : rooms_) {
+    for (auto& [identity, member] : room.members) {
+      auto peer = member.peer.lock();
+      auto user = Uuid::parse(identity);
+      if (peer && user && !allowed(room.workspace, *user)) peer->close(kMediaRefused);
+    }
+  }
+}
+
 void MediaRooms::closed(const std::shared_ptr<MediaPeer>& peer) {
   std::string identity;
   Room* room = room_of(peer.get(), &identity);
@@ -191,7 +206,6 @@ void MediaRooms::relay(Room& room, const std::string& from, const json::Value& f
   if (!type) return;
   if (*type == "state") {
     json::Value& state = room.members[from].state;
-    if (const std::string* name = frame["name"].get_string()) state["name"] = *name;
     if (const json::Value::Object* attributes = frame["attributes"].get_object()) {
       json::Value kept = json::Value::empty_object();
       for (const auto& [key, value] : *attributes) {

@@ -2,7 +2,8 @@
 // The rooms behind a call's media: a websocket per participant at /v1/media/{call}. The room only
 // relays: everybody's state and data messages to the whole room, offers, answers and candidates
 // from one peer to another. The first frame of a socket must carry the token that person's join of
-// that call handed out; the identity the room shows is the token's, whatever a frame claims.
+// that call handed out; the identity and the name the room shows are the token's, whatever a
+// frame claims.
 //
 // Participants of a call who have no socket are played by the server (they speak in turn, raise a
 // hand and react), so that a room on one machine looks lived in.
@@ -55,6 +56,9 @@ class MediaRooms {
   // io thread. `received` is called for every text frame in order; the first one decides.
   void received(const std::shared_ptr<MediaPeer>& peer, Uuid call, std::string_view text);
   void closed(const std::shared_ptr<MediaPeer>& peer);
+  // Refuses the tokens, and closes the sockets, of the people `allowed` no longer lets into
+  // their workspace's calls (removed members). Called with the server's store locked.
+  void expel(const std::function<bool(Uuid workspace, Uuid user)>& allowed);
   // Advances every room's players by one step (the server calls it once per tick).
   void tick();
   [[nodiscard]] std::chrono::milliseconds tick_interval() const { return tick_; }

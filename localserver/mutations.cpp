@@ -404,6 +404,8 @@ void op_send_message(Ctx& c) {
   for (Uuid file_id : c.ids("attachments")) {
     const StoredFile* f = c.store.file(file_id);
     if (!f || f->workspace != c.ws.id) refuse(404, "send_message: no such file");
+    // Where a file was first posted decides who may read it; nobody posts another's file.
+    if (f->uploader != c.user) refuse(403, "send_message: not your file");
     attachments.push_back(attachment_of(*f));
   }
   if (parent) {
@@ -1173,8 +1175,21 @@ void op_set_inbox_state(Ctx& c) {
   c.put("inbox_state", std::move(s), c.user);
 }
 
+// A picture or an icon is an image its setter uploaded: showing one makes it readable to the
+// workspace, so nobody shows another's.
+void need_own_image(Ctx& c, const json::Value& patch, const json::Value& current,
+                    std::string_view key) {
+  const json::Value* v = patch.find(key);
+  if (!v || v->is_null() || *v == current[key]) return;
+  auto id = id_of(*v);
+  const StoredFile* f = id ? c.store.file(*id) : nullptr;
+  if (!f || f->workspace) refuse(404, fmt::format("{}: no such image", c.type));
+  if (f->uploader != c.user) refuse(403, fmt::format("{}: not your image", c.type));
+}
+
 void op_update_profile(Ctx& c) {
   const json::Value& patch = c.object_field("patch");
+  if (const json::Value* me = c.member_of(c.user)) need_own_image(c, patch, *me, "avatar_id");
   Person* person = c.store.person(c.user);
   if (!person) refuse(404, "update_profile: no such person");
   Person updated = *person;
@@ -1279,6 +1294,7 @@ void op_set_workspace_theme(Ctx& c) {
 void op_update_workspace(Ctx& c) {
   c.need_admin();
   json::Value w = c.need("workspace", c.ws.id);
+  need_own_image(c, c.object_field("patch"), w, "icon_id");
   c.merge(w, c.object_field("patch"),
           {{"name"},
            {"slug"},

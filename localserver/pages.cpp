@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "protocol/json.h"
+
 namespace vusk::local::pages {
 
 namespace {
@@ -38,8 +40,27 @@ class FrameReader {
     rest_.remove_prefix(n);
     return out;
   }
+  std::uint8_t byte() {
+    if (rest_.empty()) return static_cast<std::uint8_t>(fail());
+    const auto b = static_cast<std::uint8_t>(rest_.front());
+    rest_.remove_prefix(1);
+    return b;
+  }
+  void skip(std::size_t n) {
+    if (n > rest_.size()) return static_cast<void>(fail());
+    rest_.remove_prefix(n);
+  }
+  // A signed integer: sign and six bits in the first byte, then 7-bit groups.
+  void var_int() {
+    std::uint8_t b = byte();
+    for (int groups = 0; ok_ && (b & 0x80) != 0; ++groups) {
+      if (groups == 8) return static_cast<void>(fail());
+      b = byte();
+    }
+  }
   [[nodiscard]] bool ok() const { return ok_; }
   [[nodiscard]] bool done() const { return rest_.empty(); }
+  void spoil() { fail(); }
 
  private:
   std::uint64_t fail() {
@@ -71,7 +92,134 @@ std::optional<std::vector<Presence>> read_presences(std::string_view update) {
   return out;
 }
 
+// lib0's self-describing values (an item's "any" content), nested at most `depth` deep.
+void read_any(FrameReader& in, int depth) {
+  if (depth == 0) return in.spoil();
+  switch (in.byte()) {
+    case 127:  // undefined
+    case 126:  // null
+    case 121:  // false
+    case 120:  // true
+      return;
+    case 125:
+      return in.var_int();
+    case 124:
+      return in.skip(4);
+    case 123:  // a double
+    case 122:  // a 64-bit integer
+      return in.skip(8);
+    case 119:  // text
+    case 116:  // bytes
+      return static_cast<void>(in.bytes());
+    case 118: {  // an object: keys and values
+      const std::uint64_t n = in.var_uint();
+      for (std::uint64_t i = 0; in.ok() && i < n; ++i) {
+        (void)in.bytes();
+        read_any(in, depth - 1);
+      }
+      return;
+    }
+    case 117: {
+      const std::uint64_t n = in.var_uint();
+      for (std::uint64_t i = 0; in.ok() && i < n; ++i) read_any(in, depth - 1);
+      return;
+    }
+    default:
+      return in.spoil();
+  }
+}
+
+// JSON text as items carry it; "undefined" stands for a missing value in a list.
+void read_json(FrameReader& in, bool undefined_too) {
+  const std::string_view text = in.bytes();
+  if (in.ok() && !(undefined_too && text == "undefined") && !json::parse(text)) in.spoil();
+}
+
+constexpr int kAnyDepth = 64;
+
+// One item's content, by the low five bits of its info byte.
+void read_content(FrameReader& in, std::uint8_t ref) {
+  switch (ref) {
+    case 1:  // deleted: a length
+      return static_cast<void>(in.var_uint());
+    case 2: {  // JSON values
+      const std::uint64_t n = in.var_uint();
+      for (std::uint64_t i = 0; in.ok() && i < n; ++i) read_json(in, true);
+      return;
+    }
+    case 3:  // binary
+    case 4:  // a string
+      return static_cast<void>(in.bytes());
+    case 5:  // an embed
+      return read_json(in, false);
+    case 6:  // a format: its key and value
+      (void)in.bytes();
+      return read_json(in, false);
+    case 7: {  // a type; an element and a hook carry a name
+      const std::uint64_t type = in.var_uint();
+      if (type > 6) return in.spoil();
+      if (type == 3 || type == 5) (void)in.bytes();
+      return;
+    }
+    case 8: {  // values
+      const std::uint64_t n = in.var_uint();
+      for (std::uint64_t i = 0; in.ok() && i < n; ++i) read_any(in, kAnyDepth);
+      return;
+    }
+    case 9:  // a subdocument: its id and options
+      (void)in.bytes();
+      return read_any(in, kAnyDepth);
+    default:
+      return in.spoil();
+  }
+}
+
+void read_struct(FrameReader& in) {
+  const std::uint8_t info = in.byte();
+  const std::uint8_t ref = info & 0x1F;
+  if (ref == 0 || ref == 10) return static_cast<void>(in.var_uint());  // garbage or a skip
+  const auto id = [&] {
+    (void)in.var_uint();
+    (void)in.var_uint();
+  };
+  if (info & 0x80) id();  // the left origin
+  if (info & 0x40) id();  // the right origin
+  if ((info & 0xC0) == 0) {
+    // Without origins the item names its parent: a root type's name or an item's id, and maybe
+    // the key it sits under.
+    if (in.var_uint() == 1) {
+      (void)in.bytes();
+    } else {
+      id();
+    }
+    if (info & 0x20) (void)in.bytes();
+  }
+  read_content(in, ref);
+}
+
 }  // namespace
+
+bool well_formed_update(std::string_view update) {
+  FrameReader in(update);
+  const std::uint64_t clients = in.var_uint();
+  for (std::uint64_t c = 0; in.ok() && c < clients; ++c) {
+    const std::uint64_t structs = in.var_uint();
+    (void)in.var_uint();  // the client
+    (void)in.var_uint();  // the first clock
+    for (std::uint64_t i = 0; in.ok() && i < structs; ++i) read_struct(in);
+  }
+  // The deletions: per client, runs of a clock and a length.
+  const std::uint64_t deleting = in.var_uint();
+  for (std::uint64_t c = 0; in.ok() && c < deleting; ++c) {
+    (void)in.var_uint();
+    const std::uint64_t runs = in.var_uint();
+    for (std::uint64_t i = 0; in.ok() && i < runs; ++i) {
+      (void)in.var_uint();
+      (void)in.var_uint();
+    }
+  }
+  return in.ok() && in.done();
+}
 
 void append_var_uint(std::string& out, std::uint64_t value) {
   while (value >= 0x80) {
@@ -98,6 +246,10 @@ std::optional<std::vector<Message>> read_frame(std::string_view frame) {
         return std::nullopt;
       }
       m.payload = std::string(in.bytes());
+      // An edit others cannot apply would stop the page from opening for all of them.
+      if (m.kind == Kind::sync_update && in.ok() && !well_formed_update(m.payload)) {
+        return std::nullopt;
+      }
     } else if (type == kAwareness) {
       m.kind = Kind::awareness;
       m.payload = std::string(in.bytes());

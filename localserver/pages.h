@@ -1,8 +1,8 @@
 #pragma once
 // The page-editing socket's wire: the editor's sync and awareness messages in lib0's framing
 // (unsigned integers in 7-bit groups, byte strings as a length and the bytes), read and written
-// here without knowing what the updates inside mean; and a page's saved versions, made from its
-// stored edits.
+// here; an update inside is checked to be well formed, not applied. And a page's saved versions,
+// made from its stored edits.
 
 #include <chrono>
 #include <cstdint>
@@ -38,6 +38,10 @@ struct Message {
 // Every message of one binary frame; nothing when any part of it is malformed (the frame is then
 // refused whole).
 [[nodiscard]] std::optional<std::vector<Message>> read_frame(std::string_view frame);
+
+// Whether the bytes read whole as a document update (version 1 of its encoding): every struct,
+// its content and the deletions, with nothing left over.
+[[nodiscard]] bool well_formed_update(std::string_view update);
 
 // An update with nothing in it: no structs and no deletions.
 [[nodiscard]] bool empty_update(std::string_view update);

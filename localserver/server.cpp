@@ -325,6 +325,9 @@ struct Server::Impl {
   std::optional<Response> check_page_upgrade(Request& req, Uuid& workspace, Uuid& page, Uuid& user);
   void page_frame(WsSession& session, std::vector<pages::Message> messages);
   void page_broadcast(const WsSession& from, const std::string& frame);
+  // Whether the socket may speak for the awareness entry's client; a kept state has its person
+  // set from the socket's token.
+  bool own_presence(const WsSession& session, pages::Presence& p);
   void page_left(WsSession& session);
   asio::awaitable<void> media_session(std::shared_ptr<WsSession> session, Uuid call,
                                       http::request<http::string_body> req);
@@ -337,16 +340,20 @@ struct Server::Impl {
   // Answers the upgrade itself when the socket may not open; nothing when it may.
   std::optional<Response> check_upgrade(Request& req, Uuid& workspace, Uuid& user);
   // What both kinds of socket check: the server's refusal control, the token in the query, the
-  // workspace and the membership; `more` adds its own, under the store's lock.
-  std::optional<Response> check_socket(Request& req, std::string_view workspace_text,
-                                       Uuid& workspace, Uuid& user,
-                                       const std::function<std::optional<Response>(Uuid)>& more);
+  // workspace and the membership; `more` adds its own for the workspace and the person, under
+  // the store's lock.
+  std::optional<Response> check_socket(
+      Request& req, std::string_view workspace_text, Uuid& workspace, Uuid& user,
+      const std::function<std::optional<Response>(Uuid, Uuid)>& more);
   void shutdown_io();
   void register_session(const std::shared_ptr<WsSession>& s);
   void unregister_session(const std::shared_ptr<WsSession>& s);
   [[nodiscard]] std::set<Uuid> online(Uuid workspace) const;
   void broadcast(Uuid workspace, const std::string& text, const WsSession* except = nullptr);
   void deliver_now(const std::vector<Batch>& batches);
+  // Closes the sockets (live, page and call) of those who are no longer members of their
+  // workspace or may no longer see their page. Called with store_mu held.
+  void close_unentitled();
   void update_counts();
 
   // ---- any thread
@@ -753,7 +760,7 @@ Response Server::Impl::dispatch(Request& req) {
 
 std::optional<Response> Server::Impl::check_socket(
     Request& req, std::string_view workspace_text, Uuid& workspace, Uuid& user,
-    const std::function<std::optional<Response>(Uuid)>& more) {
+    const std::function<std::optional<Response>(Uuid, Uuid)>& more) {
   {
     std::lock_guard lock(controls_mu);
     if (refuse_status) return Response::error(*refuse_status, reason_text(*refuse_status));
@@ -768,7 +775,7 @@ std::optional<Response> Server::Impl::check_socket(
   if (!ws || ws->deleted) return Response::error(404, "no such workspace");
   if (!store.member(*id, *person)) return Response::error(403, "not a member of this workspace");
   if (more) {
-    if (auto refused = more(*id)) return refused;
+    if (auto refused = more(*id, *person)) return refused;
   }
   workspace = *id;
   user = *person;
@@ -817,13 +824,16 @@ std::optional<Response> Server::Impl::check_page_upgrade(Request& req, Uuid& wor
   std::vector<std::string_view> captures;
   match_path("/v1/workspaces/{id}/pages/{page}", req.path, &captures);
   const auto page_id = Uuid::parse(decode(captures[1], false));
-  return check_socket(req, captures[0], workspace, user, [&](Uuid in) -> std::optional<Response> {
-    if (!page_id || !store.object(in, "wiki_page", *page_id)) {
-      return Response::error(404, "no such page");
-    }
-    page = *page_id;
-    return std::nullopt;
-  });
+  return check_socket(
+      req, captures[0], workspace, user, [&](Uuid in, Uuid person) -> std::optional<Response> {
+        // A page the person may not see is not there for them.
+        const json::Value* found = page_id ? store.object(in, "wiki_page", *page_id) : nullptr;
+        if (!found || !may_see(store.workspace(in)->objects, "wiki_page", *found, person)) {
+          return Response::error(404, "no such page");
+        }
+        page = *page_id;
+        return std::nullopt;
+      });
 }
 
 asio::awaitable<void> Server::Impl::page_session(std::shared_ptr<WsSession> session,
@@ -899,7 +909,9 @@ void Server::Impl::page_frame(WsSession& session, std::vector<pages::Message> me
       }
       case pages::Kind::awareness: {
         auto& present = page_presence[key];
-        for (const pages::Presence& p : m.presences) {
+        std::vector<pages::Presence> taken;
+        for (pages::Presence& p : m.presences) {
+          if (!own_presence(session, p)) continue;
           if (p.state == "null") {
             present.erase(p.client);
             session.clients.erase(p.client);
@@ -907,8 +919,9 @@ void Server::Impl::page_frame(WsSession& session, std::vector<pages::Message> me
             present[p.client] = p;
             session.clients[p.client] = p.clock;
           }
+          taken.push_back(std::move(p));
         }
-        page_broadcast(session, pages::awareness_message(m.presences));
+        if (!taken.empty()) page_broadcast(session, pages::awareness_message(taken));
         break;
       }
       case pages::Kind::query_awareness: {
@@ -919,6 +932,32 @@ void Server::Impl::page_frame(WsSession& session, std::vector<pages::Message> me
       }
     }
   }
+}
+
+bool Server::Impl::own_presence(const WsSession& session, pages::Presence& p) {
+  // A client that another socket speaks for is not this one's to change.
+  for (const auto& s : page_sessions) {
+    if (s.get() != &session && s->workspace == session.workspace && s->page == session.page &&
+        s->clients.contains(p.client)) {
+      return false;
+    }
+  }
+  if (p.state == "null") return true;
+  auto state = json::parse(p.state);
+  if (!state || !state->is_object()) return false;
+  // Who is there is the token's person under their member name, whatever the state claims.
+  std::string name;
+  {
+    std::lock_guard lock(store_mu);
+    const json::Value* member = store.member(session.workspace, session.user);
+    if (const std::string* n = member ? (*member)["name"].get_string() : nullptr) name = *n;
+  }
+  json::Value& user = (*state)["user"];
+  if (!user.is_object()) user = json::Value::empty_object();
+  user["id"] = session.user.str();
+  user["name"] = std::move(name);
+  p.state = json::dump(*state);
+  return true;
 }
 
 void Server::Impl::page_broadcast(const WsSession& from, const std::string& frame) {
@@ -1090,24 +1129,39 @@ void Server::Impl::update_counts() {
 }
 
 void Server::Impl::deliver(std::vector<Batch> batches) {
-  if (batches.empty()) return;
+  // Even a request that logged nothing (a workspace's deletion) may have taken someone's access.
   on_io([this, batches = std::move(batches)] { deliver_now(batches); });
 }
 
 void Server::Impl::deliver_now(const std::vector<Batch>& batches) {
+  std::lock_guard lock(store_mu);
   for (const auto& batch : batches) {
+    const WorkspaceState* ws = store.workspace(batch.workspace);
+    if (!ws) continue;
     for (const auto& s : sessions) {
       if (s->workspace != batch.workspace) continue;
-      LogReader reader{s->user, std::nullopt};
-      {
-        std::lock_guard lock(store_mu);
-        if (const WorkspaceState* ws = store.workspace(batch.workspace)) {
-          reader = reader_in(ws->objects, s->user);
-        }
-      }
-      s->send(json::dump(changes_frame(batch, reader)));
+      s->send(json::dump(changes_frame(batch, reader_in(ws->objects, s->user))));
     }
   }
+  close_unentitled();
+}
+
+void Server::Impl::close_unentitled() {
+  const auto member = [&](Uuid workspace, Uuid user) {
+    const WorkspaceState* ws = store.workspace(workspace);
+    return ws && !ws->deleted && store.member(workspace, user);
+  };
+  for (const auto& s : sessions) {
+    if (!member(s->workspace, s->user)) s->close_clean(websocket::close_code::policy_error);
+  }
+  for (const auto& s : page_sessions) {
+    const json::Value* page =
+        member(s->workspace, s->user) ? store.object(s->workspace, "wiki_page", s->page) : nullptr;
+    if (!page || !may_see(store.workspace(s->workspace)->objects, "wiki_page", *page, s->user)) {
+      s->close_clean(websocket::close_code::policy_error);
+    }
+  }
+  media.expel(member);
 }
 
 std::optional<Control> Server::Impl::take_control(std::string_view method, std::string_view path) {

@@ -254,43 +254,127 @@ std::optional<std::vector<Uuid>> audience_of(const Objects& objects, std::string
   return private_members(it->second);
 }
 
-std::optional<Uuid> public_channel_of(const Objects& objects, std::string_view kind,
-                                      const json::Value& object) {
-  if (kind == "channel") return is_public(object) ? id_of(object["id"]) : std::nullopt;
-  if (!said_in_channel(kind)) return std::nullopt;
-  auto channel_id = id_of(object["channel_id"]);
-  if (!channel_id) return std::nullopt;
-  auto it = objects.find(ObjectKey{"channel", *channel_id, Uuid{}});
-  if (it == objects.end() || !is_public(it->second)) return std::nullopt;
-  return channel_id;
+namespace {
+
+const json::Value* shared_object(const Objects& objects, std::string_view kind,
+                                 const json::Value& id) {
+  auto parsed = id_of(id);
+  if (!parsed) return nullptr;
+  auto it = objects.find(ObjectKey{std::string(kind), *parsed, Uuid{}});
+  return it == objects.end() ? nullptr : &it->second;
 }
 
+bool names(const json::Value& v, Uuid id) { return id_of(v) == id; }
+
+bool lists(const json::Value& list, Uuid id) {
+  const auto* a = list.get_array();
+  return a && std::any_of(a->begin(), a->end(), [&](const json::Value& v) { return names(v, id); });
+}
+
+bool in_project(const LogReader& r, const json::Value& object) {
+  auto project = id_of(object["project_id"]);
+  return project && r.projects.contains(*project);
+}
+
+// What hangs off another object is seen by those who see that one; an object whose parent is
+// gone is for full members only.
+bool parent_seen(const LogReader& r, std::string_view kind, const json::Value& id) {
+  const json::Value* parent = shared_object(*r.objects, kind, id);
+  return parent ? sees(r, kind, *parent) : !r.guest;
+}
+
+// A restricted page is for the people it is shared with (its owner among them), and so is every
+// page under it; a guest sees a page once added to it, to a page above it or to its project.
+bool page_seen(const LogReader& r, const json::Value& page) {
+  bool granted = !r.guest;
+  const json::Value* p = &page;
+  for (int depth = 0; p && depth < 64; ++depth) {
+    const bool listed = lists((*p)["shared_with"], r.id) || names((*p)["owner_id"], r.id);
+    if ((*p)["restricted"] == json::Value(true) && !listed) return false;
+    granted = granted || listed || in_project(r, *p);
+    p = shared_object(*r.objects, "wiki_page", (*p)["parent_id"]);
+  }
+  return granted;
+}
+
+bool invited(const json::Value& event, Uuid person) {
+  const auto* guests = event["guests"].get_array();
+  return guests && std::any_of(guests->begin(), guests->end(),
+                               [&](const json::Value& g) { return names(g["user_id"], person); });
+}
+
+}  // namespace
+
 LogReader reader_in(const Objects& objects, Uuid viewer) {
-  LogReader reader{viewer, std::nullopt};
-  if (!is_guest(objects, viewer)) return reader;
-  reader.channels.emplace();
+  LogReader reader{viewer, &objects, is_guest(objects, viewer), {}, {}};
+  if (!reader.guest) return reader;
   for (auto it = objects.lower_bound(ObjectKey{"channel", Uuid{}, Uuid{}});
        it != objects.end() && it->first.kind == "channel"; ++it) {
-    if (is_public(it->second) && holds(listed_members(it->second), viewer)) {
-      reader.channels->push_back(it->first.id);
+    if (!holds(listed_members(it->second), viewer)) continue;
+    reader.channels.insert(it->first.id);
+    if (auto project = id_of(it->second["project_id"])) reader.projects.insert(*project);
+  }
+  for (auto it = objects.lower_bound(ObjectKey{"project", Uuid{}, Uuid{}});
+       it != objects.end() && it->first.kind == "project"; ++it) {
+    if (lists(it->second["member_ids"], viewer) || names(it->second["lead_id"], viewer)) {
+      reader.projects.insert(it->first.id);
     }
   }
   return reader;
 }
 
+bool sees(const LogReader& r, std::string_view kind, const json::Value& o) {
+  if (is_personal_kind(kind)) return names(o["user_id"], r.id);
+  if (auto audience = audience_of(*r.objects, kind, o); audience && !holds(*audience, r.id)) {
+    return false;
+  }
+  if (kind == "wiki_page") return page_seen(r, o);
+  if (kind == "page_comment") return parent_seen(r, "wiki_page", o["page_id"]);
+  if (!r.guest) return true;
+  // A guest sees the channels they are in, the projects they are on or their channels link, and
+  // what belongs to those; of the rest only what names them.
+  if (kind == "channel") return id_of(o["id"]) && r.channels.contains(*id_of(o["id"]));
+  if (said_in_channel(kind)) {
+    if (auto channel = id_of(o["channel_id"])) return r.channels.contains(*channel);
+    return kind == "call" && parent_seen(r, "event", o["event_id"]);
+  }
+  if (kind == "project") return id_of(o["id"]) && r.projects.contains(*id_of(o["id"]));
+  if (kind == "issue") {
+    return in_project(r, o) || names(o["assignee_id"], r.id) || names(o["creator_id"], r.id);
+  }
+  if (kind == "milestone" || kind == "project_update" || kind == "activity") {
+    return in_project(r, o);
+  }
+  if (kind == "issue_comment") return parent_seen(r, "issue", o["issue_id"]);
+  if (kind == "update_comment") return parent_seen(r, "project_update", o["update_id"]);
+  if (kind == "event") return names(o["owner_id"], r.id) || invited(o, r.id);
+  if (kind == "access_request") return names(o["requester_id"], r.id);
+  return true;  // the workspace, its members, statuses and labels
+}
+
 bool visible_to(const Change& change, const LogReader& reader) {
   if (change.owner && *change.owner != reader.id) return false;
-  if (change.audience) return holds(*change.audience, reader.id);
-  return !change.channel || !reader.channels || holds(*reader.channels, *change.channel);
+  if (change.audience && !holds(*change.audience, reader.id)) return false;
+  if (change.owner || change.op == Op::remove) return true;
+  // The object as it stands decides, so that a catch-up after a change of access brings what the
+  // reader may see today and nothing they no longer may.
+  auto it = reader.objects->find(ObjectKey{change.entity, change.id, Uuid{}});
+  return sees(reader, change.entity, it == reader.objects->end() ? change.data : it->second);
+}
+
+json::Value to_json(const Change& change, const LogReader& reader) {
+  json::Value v = to_json(change);
+  if (reader.guest && change.entity == "member" && change.op == Op::upsert &&
+      !names(change.data["user_id"], reader.id)) {
+    v["data"]["email"] = "";
+    v["data"]["phone"] = "";
+  }
+  return v;
 }
 
 bool may_see(const Objects& objects, std::string_view kind, const json::Value& object,
              Uuid viewer) {
-  if (auto audience = audience_of(objects, kind, object)) return holds(*audience, viewer);
-  auto channel = public_channel_of(objects, kind, object);
-  if (!channel) return true;
-  const LogReader reader = reader_in(objects, viewer);
-  return !reader.channels || holds(*reader.channels, *channel);
+  return sees(reader_in(objects, viewer), kind, object);
 }
 
 json::Value changes_frame(const Batch& batch, const LogReader& reader) {
@@ -301,7 +385,7 @@ json::Value changes_frame(const Batch& batch, const LogReader& reader) {
   v["last_seq"] = batch.last_seq;
   v["changes"] = json::Value::empty_array();
   for (const auto& c : batch.changes) {
-    if (visible_to(c, reader)) v["changes"].push_back(to_json(c));
+    if (visible_to(c, reader)) v["changes"].push_back(to_json(c, reader));
   }
   return v;
 }
@@ -516,20 +600,24 @@ Batch Store::append(Uuid workspace_id, std::vector<Change> changes) {
     const ObjectKey key{c.entity, c.id, c.owner.value_or(Uuid{})};
     std::optional<json::Value> before;
     if (auto it = ws.objects.find(key); it != ws.objects.end()) before = it->second;
-    if (!c.audience && !c.restates) {
-      const json::Value& shown = c.op == Op::upsert ? c.data : before.value_or(json::Value());
-      c.audience = audience_of(ws.objects, c.entity, shown);
-      if (!c.audience) c.channel = public_channel_of(ws.objects, c.entity, shown);
+    // Once gone, an object cannot say who saw it: its deletion goes to those who could.
+    if (!c.audience && !c.restates && !c.owner && c.op == Op::remove && before) {
+      c.audience = seers(ws.objects, c.entity, *before);
     }
-    if (!c.restates) apply_change(ws.objects, c);
     std::vector<Change> follow_up;
+    if (!c.restates) {
+      follow_up = access_changes(ws, c, before, [&] { apply_change(ws.objects, c); });
+    }
+    std::vector<Change> more;
     if (c.entity == "channel" && !c.restates && c.op == Op::upsert && before) {
-      follow_up = membership_changes(ws, c.id, *before, c.data);
+      more = membership_changes(ws, c.id, *before, c.data);
     } else if (c.entity == "member" && !c.restates && c.op == Op::upsert && before) {
-      follow_up = role_changes(ws, *before, c.data);
+      more = role_changes(ws, *before, c.data);
     }
     appended.push_back(std::move(c));
-    for (auto& f : follow_up) appended.push_back(std::move(f));
+    for (auto* list : {&more, &follow_up}) {
+      for (auto& f : *list) appended.push_back(std::move(f));
+    }
   }
   for (auto& c : appended) {
     c.seq = ++ws.head;
@@ -538,6 +626,180 @@ Batch Store::append(Uuid workspace_id, std::vector<Change> changes) {
   batch.last_seq = ws.head;
   batch.changes = std::move(appended);
   return batch;
+}
+
+namespace {
+
+std::vector<Uuid> member_ids(const Objects& objects) {
+  std::vector<Uuid> out;
+  for (auto it = objects.lower_bound(ObjectKey{"member", Uuid{}, Uuid{}});
+       it != objects.end() && it->first.kind == "member"; ++it) {
+    if (auto id = id_of(it->second["user_id"])) out.push_back(*id);
+  }
+  return out;
+}
+
+// The kinds whose objects hang off another's, by the key that names it: who may see them
+// follows who may see that one.
+struct Link {
+  std::string_view kind, key, parent;
+};
+constexpr std::array<Link, 10> kLinks{{{"wiki_page", "parent_id", "wiki_page"},
+                                       {"wiki_page", "project_id", "project"},
+                                       {"page_comment", "page_id", "wiki_page"},
+                                       {"issue", "project_id", "project"},
+                                       {"milestone", "project_id", "project"},
+                                       {"project_update", "project_id", "project"},
+                                       {"activity", "project_id", "project"},
+                                       {"issue_comment", "issue_id", "issue"},
+                                       {"update_comment", "update_id", "project_update"},
+                                       {"call", "event_id", "event"}}};
+
+// The keys of an object that decide who sees it or what hangs off it.
+std::vector<std::string_view> access_keys(std::string_view kind) {
+  if (kind == "wiki_page")
+    return {"restricted", "shared_with", "parent_id", "project_id", "owner_id"};
+  if (kind == "project") return {"member_ids", "lead_id"};
+  if (kind == "issue") return {"project_id", "assignee_id", "creator_id"};
+  if (kind == "event") return {"owner_id", "guests"};
+  if (kind == "channel") return {"member_ids", "kind", "project_id"};  // the projects it links
+  if (kind == "milestone" || kind == "project_update" || kind == "activity") return {"project_id"};
+  return {};
+}
+
+bool is_governed(std::string_view kind) {
+  return kind == "project" || kind == "event" || kind == "access_request" ||
+         std::any_of(kLinks.begin(), kLinks.end(), [&](const Link& l) { return l.kind == kind; });
+}
+
+// Everything that hangs off the given objects, at any depth.
+std::vector<ObjectKey> hanging_off(const Objects& objects, std::vector<ObjectKey> roots) {
+  std::multimap<std::pair<std::string_view, Uuid>, ObjectKey> children;
+  for (const Link& link : kLinks) {
+    for (auto it = objects.lower_bound(ObjectKey{std::string(link.kind), Uuid{}, Uuid{}});
+         it != objects.end() && it->first.kind == link.kind; ++it) {
+      if (auto parent = id_of(it->second[link.key])) {
+        children.emplace(std::pair{link.parent, *parent}, it->first);
+      }
+    }
+  }
+  std::set<ObjectKey> seen(roots.begin(), roots.end());
+  std::vector<ObjectKey> out;
+  for (std::size_t i = 0; i < roots.size(); ++i) {
+    auto [from, to] = children.equal_range(std::pair{std::string_view(roots[i].kind), roots[i].id});
+    for (auto it = from; it != to; ++it) {
+      if (!seen.insert(it->second).second) continue;
+      roots.push_back(it->second);
+      out.push_back(it->second);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::vector<Uuid>> Store::seers(const Objects& objects, std::string_view kind,
+                                              const json::Value& object) {
+  const std::vector<Uuid> people = member_ids(objects);
+  std::vector<Uuid> out;
+  for (Uuid p : people) {
+    if (sees(reader_in(objects, p), kind, object)) out.push_back(p);
+  }
+  if (out.size() == people.size()) return std::nullopt;
+  return out;
+}
+
+std::vector<Change> Store::access_changes(WorkspaceState& ws, const Change& c,
+                                          const std::optional<json::Value>& before,
+                                          const std::function<void()>& apply) const {
+  std::vector<Change> out;
+  const json::Value& after = c.data;
+  const bool upsert = c.op == Op::upsert && before;
+  const auto moved = [&](std::string_view key) { return (*before)[key] != after[key]; };
+  std::vector<Uuid> people;
+  std::vector<ObjectKey> keys;  // the objects whose sight may change, this one first
+  bool role_turned = false;
+  if (upsert && c.entity == "member") {
+    role_turned =
+        ((*before)["role"] == json::Value("guest")) != (after["role"] == json::Value("guest"));
+    if (role_turned) {
+      if (auto person = id_of(after["user_id"])) people.push_back(*person);
+      for (const auto& [key, object] : ws.objects) {
+        if (key.owner.is_nil() && is_governed(key.kind)) keys.push_back(key);
+      }
+    }
+  } else if (upsert) {
+    const auto fields = access_keys(c.entity);
+    if (std::any_of(fields.begin(), fields.end(), moved)) {
+      people = member_ids(ws.objects);
+      std::vector<ObjectKey> roots{ObjectKey{c.entity, c.id, Uuid{}}};
+      if (c.entity == "channel") {
+        roots.clear();
+        for (const json::Value* linked : {&(*before)["project_id"], &after["project_id"]}) {
+          if (auto project = id_of(*linked))
+            roots.push_back(ObjectKey{"project", *project, Uuid{}});
+        }
+      }
+      keys = roots;
+      for (ObjectKey& k : hanging_off(ws.objects, roots)) keys.push_back(std::move(k));
+    }
+  }
+  // A channel may link a project that is not there; what is said in a channel comes and goes
+  // with the channel's own restatements.
+  std::erase_if(keys, [&](const ObjectKey& k) {
+    auto it = ws.objects.find(k);
+    return it == ws.objects.end() || (k.kind == "call" && id_of(it->second["channel_id"]));
+  });
+  if (people.empty() || keys.empty()) {
+    apply();
+    return out;
+  }
+  const ObjectKey self{c.entity, c.id, Uuid{}};
+  const auto seen_by = [&](const ObjectKey& key, const std::vector<LogReader>& readers) {
+    std::vector<bool> seen;
+    const json::Value& object = ws.objects.at(key);
+    for (const LogReader& r : readers) seen.push_back(sees(r, key.kind, object));
+    return seen;
+  };
+  const auto readers = [&] {
+    std::vector<LogReader> out;
+    for (Uuid p : people) out.push_back(reader_in(ws.objects, p));
+    return out;
+  };
+  std::vector<std::vector<bool>> was;
+  {
+    const auto r = readers();
+    for (const ObjectKey& key : keys) was.push_back(seen_by(key, r));
+  }
+  apply();
+  const auto r = readers();
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const auto now = seen_by(keys[i], r);
+    std::vector<Uuid> gained, lost;
+    for (std::size_t p = 0; p < people.size(); ++p) {
+      if (now[p] && !was[i][p]) gained.push_back(people[p]);
+      if (!now[p] && was[i][p]) lost.push_back(people[p]);
+    }
+    // The change itself brings the object to those who now see it.
+    if (!gained.empty() && keys[i] != self) {
+      out.push_back(Change{0, keys[i].kind, keys[i].id, Op::upsert, ws.objects.at(keys[i]),
+                           std::nullopt, gained, true});
+    }
+    if (!lost.empty()) {
+      out.push_back(
+          Change{0, keys[i].kind, keys[i].id, Op::remove, json::Value(), std::nullopt, lost, true});
+    }
+  }
+  // A guest keeps no one's contact details, a full member gets them back.
+  if (role_turned) {
+    for (auto it = ws.objects.lower_bound(ObjectKey{"member", Uuid{}, Uuid{}});
+         it != ws.objects.end() && it->first.kind == "member"; ++it) {
+      if (it->first == self) continue;
+      out.push_back(
+          Change{0, "member", it->first.id, Op::upsert, it->second, std::nullopt, people, true});
+    }
+  }
+  return out;
 }
 
 std::vector<Change> Store::membership_changes(const WorkspaceState& ws, Uuid channel,
@@ -621,7 +883,7 @@ json::Value Store::sync_page(Uuid workspace_id, Uuid viewer, std::int64_t after,
       more = true;
       break;
     }
-    page["changes"].push_back(to_json(*it));
+    page["changes"].push_back(to_json(*it, reader));
     last = it->seq;
     ++taken;
   }
@@ -726,16 +988,29 @@ bool Store::may_read(const StoredFile& file, Uuid viewer) const {
   }
   const WorkspaceState* ws = workspace(*file.workspace);
   if (!ws || ws->deleted || !member(*file.workspace, viewer)) return false;
-  if (file.uploader == viewer || file.page) return true;
+  if (file.uploader == viewer) return true;
+  if (file.page) {
+    const json::Value* page = object(*file.workspace, "wiki_page", *file.page);
+    return page && may_see(ws->objects, "wiki_page", *page, viewer);
+  }
+  // The message it was first posted with decides, wherever it was attached later.
+  const json::Value* first = nullptr;
+  const auto key = [](const json::Value& m) {
+    const auto text = [](const json::Value& v) {
+      const std::string* s = v.get_string();
+      return s ? std::string_view(*s) : std::string_view();
+    };
+    return std::pair{text(m["created_at"]), text(m["id"])};
+  };
   for (auto it = ws->objects.lower_bound(ObjectKey{"message", Uuid{}, Uuid{}});
        it != ws->objects.end() && it->first.kind == "message"; ++it) {
     const auto* attachments = it->second["attachments"].get_array();
     if (!attachments) continue;
     const bool carries = std::any_of(attachments->begin(), attachments->end(),
                                      [&](const json::Value& a) { return a["id"] == id_text; });
-    if (carries && may_see(ws->objects, "message", it->second, viewer)) return true;
+    if (carries && (!first || key(it->second) < key(*first))) first = &it->second;
   }
-  return false;
+  return first && may_see(ws->objects, "message", *first, viewer);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -43,27 +44,46 @@ struct Change {
   // Per-person objects (read marks, channel settings, inbox states, favourites, notification
   // preferences) share ids between people, so each person sees only their own.
   std::optional<Uuid> owner{};
-  // Who may see the change; unset, every member of the workspace. The log sets it to the members
-  // of a private channel or a conversation for the channel and everything said in it.
+  // Who may see the change whatever becomes of the object; unset, whoever may see the object as
+  // it stands at the reading. The log sets it on restatements and on the deletion of something
+  // not everyone saw.
   std::optional<std::vector<Uuid>> audience = std::nullopt;
   // A copy of what the audience lacks, not a change of the object: a channel's history for the
   // people just added to it, its removal for those who left.
   bool restates = false;
-  // For a change everyone may see: the public channel it is part of (the channel itself or what
-  // is said in it). Guests see such a change only while they are members of that channel.
-  std::optional<Uuid> channel = std::nullopt;
+};
+
+// The objects of one workspace, by kind, id and owner.
+struct ObjectKey {
+  std::string kind;
+  Uuid id;
+  Uuid owner;  // nil for shared objects
+
+  friend auto operator<=>(const ObjectKey&, const ObjectKey&) = default;
+};
+
+using Objects = std::map<ObjectKey, json::Value>;
+
+// Who reads a workspace's log, taken from the workspace as it stands at the reading: what a
+// guest may see follows the channels, projects and pages they are in today, and a page's access
+// can change after its changes were logged. Lives no longer than the objects it was made from.
+struct LogReader {
+  Uuid id;
+  const Objects* objects = nullptr;
+  bool guest = false;
+  std::set<Uuid> channels;  // a guest's: the channels that list them
+  std::set<Uuid> projects;  // a guest's: those that list them and those their channels link
 };
 
 [[nodiscard]] json::Value to_json(const Change& change);
-// Who reads a workspace's log, taken from the workspace as it stands at the reading: a guest's
-// place in public channels can change after a change was logged.
-struct LogReader {
-  Uuid id;
-  // Set for a guest only: the public channels they were added to, the only ones they see.
-  std::optional<std::vector<Uuid>> channels;
-};
 
+[[nodiscard]] LogReader reader_in(const Objects& objects, Uuid viewer);
+// Whether the reader may see the object. Restricted pages (and the pages under them) are for the
+// people they are shared with; guests see only what they were added to and what hangs off it.
+[[nodiscard]] bool sees(const LogReader& reader, std::string_view kind, const json::Value& object);
 [[nodiscard]] bool visible_to(const Change& change, const LogReader& reader);
+// The change as the reader gets it: a guest gets no one else's e-mail address or phone number.
+[[nodiscard]] json::Value to_json(const Change& change, const LogReader& reader);
 
 // True for the kinds whose objects belong to one person.
 [[nodiscard]] bool is_personal_kind(std::string_view entity);
@@ -122,27 +142,13 @@ struct MutationResult {
   std::vector<Batch> batches;  // the request's workspace first; empty batches are left out
 };
 
-struct ObjectKey {
-  std::string kind;
-  Uuid id;
-  Uuid owner;  // nil for shared objects
-
-  friend auto operator<=>(const ObjectKey&, const ObjectKey&) = default;
-};
-
-using Objects = std::map<ObjectKey, json::Value>;
-
 // Private channels and conversations, and what is said in them (messages with their reactions
-// and pins, huddles), are for the channel's members only; public ones for every full member and
-// the guests added to them. audience_of answers for one object as the workspace's objects stand:
-// nothing for an object every full member may see, else the people who may.
+// and pins, huddles), are for the channel's members only. audience_of answers for one object as
+// the workspace's objects stand: nothing when that rule does not narrow who sees it, else the
+// people who may.
 [[nodiscard]] std::optional<std::vector<Uuid>> audience_of(const Objects& objects,
                                                            std::string_view kind,
                                                            const json::Value& object);
-// The public channel an object everyone may see is part of, if any.
-[[nodiscard]] std::optional<Uuid> public_channel_of(const Objects& objects, std::string_view kind,
-                                                    const json::Value& object);
-[[nodiscard]] LogReader reader_in(const Objects& objects, Uuid viewer);
 [[nodiscard]] bool may_see(const Objects& objects, std::string_view kind, const json::Value& object,
                            Uuid viewer);
 
@@ -221,8 +227,8 @@ class Store {
   json::Value add_file(StoredFile file, std::string_view bytes);
   [[nodiscard]] const StoredFile* file(Uuid id) const;
   [[nodiscard]] std::filesystem::path file_path(const StoredFile& file) const;
-  // A chat file is for the people who may see a message it is attached to (its uploader until
-  // then), a page's file for the workspace's members; an image for its uploader and the members
+  // A chat file is for its uploader and the people who may see the message it was first posted
+  // with, a page's file for those who may see the page; an image for its uploader and the members
   // of the workspaces that show it as their icon or a member's picture.
   [[nodiscard]] bool may_read(const StoredFile& file, Uuid viewer) const;
 
@@ -236,6 +242,19 @@ class Store {
   [[nodiscard]] std::vector<Change> membership_changes(const WorkspaceState& ws, Uuid channel,
                                                        const json::Value& before,
                                                        const json::Value& after) const;
+
+  // What those who gain or lose sight of objects through a change are sent besides it: the
+  // objects under a page, a project or a task whose access it changed, and the object itself
+  // for those who no longer see it. `before` is the object before the change, if it was there;
+  // called before the change is applied, `apply` applies it.
+  [[nodiscard]] std::vector<Change> access_changes(WorkspaceState& ws, const Change& change,
+                                                   const std::optional<json::Value>& before,
+                                                   const std::function<void()>& apply) const;
+
+  // The members who may see the object, or nothing when all of them may.
+  [[nodiscard]] static std::optional<std::vector<Uuid>> seers(const Objects& objects,
+                                                              std::string_view kind,
+                                                              const json::Value& object);
 
   friend class Database;  // loads and saves all of the below
 

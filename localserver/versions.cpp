@@ -10,7 +10,7 @@ namespace vusk::local {
 
 namespace {
 
-// The page of captures 0 and 1, seen by a member of its workspace.
+// The page of captures 0 and 1, for a member of its workspace who may see it.
 Outcome<std::pair<Uuid, Uuid>> member_page(Store& store, const Request& req) {
   const auto workspace = req.id_param(0);
   const WorkspaceState* ws = workspace ? store.workspace(*workspace) : nullptr;
@@ -19,7 +19,8 @@ Outcome<std::pair<Uuid, Uuid>> member_page(Store& store, const Request& req) {
     return std::unexpected(Refusal{403, "not a member of this workspace"});
   }
   const auto page = req.id_param(1);
-  if (!page || !store.object(*workspace, "wiki_page", *page)) {
+  const json::Value* found = page ? store.object(*workspace, "wiki_page", *page) : nullptr;
+  if (!found || !may_see(ws->objects, "wiki_page", *found, *req.user)) {
     return std::unexpected(Refusal{404, "no such page"});
   }
   return std::pair{*workspace, *page};

@@ -504,6 +504,7 @@ TEST_F(Onboarding, SetSetupWritesThenRefreshesWithoutCatchingUp) {
 
 TEST_F(Onboarding, ProfileAndWorkspaceWritesSendWholePatches) {
   const std::string avatar = sid(0x51);
+  upload_image(*Uuid::parse(avatar));
   struct Case {
     std::function<Op<void>()> write;
     std::string op;

@@ -202,6 +202,7 @@ TEST_F(PeopleTest, NamesAreTrimmedOnTheDeviceAndSentAsTyped) {
 
 TEST_F(PeopleTest, PhotoChanges) {
   const std::string photo = test::sid(41);
+  upload_image(test::id(41));
   seed_member([&](json::Value& m) { m["avatar_id"] = test::sid(40); });
   struct Case {
     std::optional<std::string> avatar;

@@ -27,6 +27,12 @@ std::string with_length(std::string_view bytes) {
   return var_uint(bytes.size()) + std::string(bytes);
 }
 
+// A document update as the page's editor encodes it: `text` typed into an empty page by `client`.
+std::string typed(std::string_view text, std::uint64_t client = 1) {
+  return "\x01\x01" + var_uint(client) + std::string("\x00\x04\x01", 3) + with_length("t") +
+         with_length(text) + std::string("\x00", 1);
+}
+
 // The frames a page's editor sends.
 std::string step1() { return std::string("\x00\x00", 2) + with_length("\x00"); }
 std::string update(std::string_view bytes) { return pages::update_message(bytes); }
@@ -107,18 +113,18 @@ TEST(pages, APeerGetsEveryStoredEditThenTheEndAndEditsAreRelayedToTheOthers) {
   bob.send(step1());
   EXPECT_EQ(bob.next(), kDone);
 
-  ada.send(update("edit one"));
-  EXPECT_EQ(bob.next(), update("edit one"));
+  ada.send(update(typed("edit one")));
+  EXPECT_EQ(bob.next(), update(typed("edit one")));
   // A step 2 is an edit too, relayed as an update; an empty update is nothing to keep.
-  bob.send(std::string("\x00\x01", 2) + with_length("edit two"));
+  bob.send(std::string("\x00\x01", 2) + with_length(typed("edit two")));
   bob.send(update(std::string("\x00\x00", 2)));
-  EXPECT_EQ(ada.next(), update("edit two"));
+  EXPECT_EQ(ada.next(), update(typed("edit two")));
   EXPECT_EQ(ada.next(300ms), std::nullopt) << "the empty update and no echo of Ada's own";
 
   SocketClient late;
   ASSERT_EQ(late.connect(d.server.port(), d.target(d.bob_token)), 101u);
   late.send(step1());
-  EXPECT_EQ(late.next(), update("edit one") + update("edit two") + kDone);
+  EXPECT_EQ(late.next(), update(typed("edit one")) + update(typed("edit two")) + kDone);
   ASSERT_EQ(d.versions().json().size(), 1u);
   EXPECT_EQ(d.versions().json()[0]["authors"],
             json::parse(R"([")" + d.ada.str() + R"(",")" + d.bob.str() + R"("])").value());
@@ -143,7 +149,8 @@ TEST(pages, PresenceIsRelayedKeptForNewcomersAndRemovedWithItsSocket) {
   SocketClient ada, bob;
   ASSERT_EQ(ada.connect(d.server.port(), d.target(d.ada_token)), 101u);
   ASSERT_EQ(bob.connect(d.server.port(), d.target(d.bob_token)), 101u);
-  const std::string state = R"({"user":{"id":"ada","name":"Ada","color":"#5B7FE0"}})";
+  const std::string state =
+      R"({"user":{"color":"#5B7FE0","id":")" + d.ada.str() + R"(","name":"Ada"}})";
   ada.send(presence(7, 1, state));
   EXPECT_EQ(bob.next(), presence(7, 1, state));
   ada.send(presence(7, 2, state));
@@ -184,21 +191,21 @@ TEST(pages, EditsAreReplayedAfterAReconnectAndARestart) {
     page = d.page;
     SocketClient ada;
     ASSERT_EQ(ada.connect(d.server.port(), target), 101u);
-    ada.send(update("before"));
+    ada.send(update(typed("before")));
     ada.send(step1());
-    EXPECT_EQ(ada.next(), update("before") + kDone);
+    EXPECT_EQ(ada.next(), update(typed("before")) + kDone);
     ada.close();
     SocketClient again;
     ASSERT_EQ(again.connect(d.server.port(), target), 101u);
-    again.send(update(std::string("after\0", 6)));
+    again.send(update(typed("after")));
     again.send(step1());
-    EXPECT_EQ(again.next(), update("before") + update(std::string("after\0", 6)) + kDone);
+    EXPECT_EQ(again.next(), update(typed("before")) + update(typed("after")) + kDone);
   }
   Server restarted(options);
   SocketClient ada;
   ASSERT_EQ(ada.connect(restarted.port(), target), 101u);
   ada.send(step1());
-  EXPECT_EQ(ada.next(), update("before") + update(std::string("after\0", 6)) + kDone);
+  EXPECT_EQ(ada.next(), update(typed("before")) + update(typed("after")) + kDone);
   EXPECT_EQ(restarted.page_versions(ws, page).size(), 1u);
 }
 
@@ -237,8 +244,16 @@ TEST(pages, AMalformedFrameClosesItsSocketAndKeepsNothing) {
            Case{"an awareness update cut short",
                 std::string("\x01", 1) + with_length(std::string("\x02\x07\x01\x02{}", 6))},
            Case{"an empty frame", std::string()},
-           Case{"a good update then a bad one", update("kept?") + std::string("\x00\x02\x09", 3)},
-           Case{"text", update("as text"), true},
+           Case{"a good update then a bad one",
+                update(typed("kept?")) + std::string("\x00\x02\x09", 3)},
+           Case{"text", update(typed("as text")), true},
+           Case{"bytes that are no document update", update("edit one")},
+           Case{"an update cut short", update(typed("cut").substr(0, 8))},
+           Case{"an update with bytes left over", update(typed("long") + "x")},
+           Case{"an item of an unknown content",
+                update(std::string("\x01\x01\x01\x00\x0b\x01\x01t\x00", 9))},
+           Case{"a value of an unknown type",
+                update(std::string("\x01\x01\x01\x00\x08\x01\x01m\x01\x70\x00", 11))},
        }) {
     SocketClient bad, peer;
     ASSERT_EQ(bad.connect(d.server.port(), d.target(d.ada_token)), 101u) << c.what;
@@ -256,10 +271,72 @@ TEST(pages, AMalformedFrameClosesItsSocketAndKeepsNothing) {
   EXPECT_TRUE(d.server.with_store([&](Store& s) { return !s.page_updates(d.ws, d.page); }));
 }
 
-// A list of updates as a version's state holds them: the count, then each length and bytes.
+// Each content an edit of the editor's documents carries (text with formats and an embed, an
+// element with attributes, a map of numbers, texts, lists, objects and bytes, deletions), as the
+// editor's own library encodes it.
+constexpr std::string_view kRichUpdate =
+    "011407002801016d016e017d052801016d0166017c3fc000002801016d016201782801016d0173017701782801"
+    "016d016f017601016175037d017e7601017a7dec042301016d0362696e0201022801016d03626967017c538000"
+    "0007010b70726f73656d6972726f72030970617261677261706807000707062800070705616c69676e0177046c"
+    "6566740600070804626f6c64047472756581070a0284070c036c6c6f84070f0620776f726c6486071504626f6c"
+    "64046e756c6cc6070f071004626f6c64046e756c6cc5071707100d7b22696d616765223a2278227dc607180710"
+    "04626f6c640474727565070101610181071a010107020b021b01";
+
+std::string from_hex(std::string_view hex) {
+  std::string out;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+    out.push_back(static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+  }
+  return out;
+}
+
+TEST(pages, EveryWellFormedUpdateIsTakenAndItsCutsAreNot) {
+  const std::string rich = from_hex(kRichUpdate);
+  EXPECT_TRUE(pages::well_formed_update(rich));
+  EXPECT_TRUE(pages::well_formed_update(typed("one")));
+  EXPECT_TRUE(pages::well_formed_update(std::string("\x00\x00", 2)));
+  for (std::size_t n = 0; n < rich.size(); ++n) {
+    EXPECT_FALSE(pages::well_formed_update(rich.substr(0, n))) << "cut at " << n;
+  }
+  Desk d;
+  SocketClient ada, bob;
+  ASSERT_EQ(ada.connect(d.server.port(), d.target(d.ada_token)), 101u);
+  ASSERT_EQ(bob.connect(d.server.port(), d.target(d.bob_token)), 101u);
+  ada.send(update(rich));
+  EXPECT_EQ(bob.next(), update(rich));
+}
+
+TEST(pages, APresenceSpeaksForItsSocketsPersonAndNoOneElses) {
+  Desk d;
+  SocketClient ada, bob, watcher;
+  ASSERT_EQ(ada.connect(d.server.port(), d.target(d.ada_token)), 101u);
+  ASSERT_EQ(bob.connect(d.server.port(), d.target(d.bob_token)), 101u);
+  ASSERT_EQ(watcher.connect(d.server.port(), d.target(d.ada_token)), 101u);
+  const auto as = [](Uuid id, const char* name) {
+    return R"({"user":{"color":"#000000","id":")" + id.str() + R"(","name":")" + name + R"("}})";
+  };
+  ada.send(presence(7, 1, as(d.ada, "Ada")));
+  ASSERT_EQ(watcher.next(), presence(7, 1, as(d.ada, "Ada")));
+  ASSERT_EQ(bob.next(), presence(7, 1, as(d.ada, "Ada")));
+
+  // Bob rewrites Ada's client, then says his own client is Ada: the first is dropped, the second
+  // goes out as Bob.
+  bob.send(presence(7, 2, as(d.bob, "Bob")));
+  bob.send(presence(7, 3, "null"));
+  bob.send(presence(9, 1, as(d.ada, "Ada")));
+  EXPECT_EQ(watcher.next(), presence(9, 1, as(d.bob, "Bob")));
+  bob.send(presence(9, 2, "[1]"));
+  EXPECT_EQ(watcher.next(300ms), std::nullopt) << "a state that is no object is dropped";
+  SocketClient late;
+  ASSERT_EQ(late.connect(d.server.port(), d.target(d.bob_token)), 101u);
+  EXPECT_EQ(late.next(), pages::awareness_message({pages::Presence{7, 1, as(d.ada, "Ada")},
+                                                   pages::Presence{9, 1, as(d.bob, "Bob")}}));
+}
+
+// A version's state of edits typed one after the other: the count, then each length and bytes.
 std::string state_of(std::initializer_list<std::string_view> updates) {
   std::string out = var_uint(updates.size());
-  for (auto u : updates) out += with_length(u);
+  for (auto u : updates) out += with_length(typed(u));
   return out;
 }
 
@@ -269,8 +346,8 @@ TEST(pages, AVersionClosesAfterTenQuietMinutes) {
   ASSERT_EQ(ada.connect(d.server.port(), d.target(d.ada_token)), 101u);
   ASSERT_EQ(bob.connect(d.server.port(), d.target(d.bob_token)), 101u);
   const auto edit = [&](SocketClient& who, SocketClient& other, std::string bytes) {
-    who.send(update(bytes));
-    ASSERT_EQ(other.next(), update(bytes));  // stored by the time it is relayed
+    who.send(update(typed(bytes)));
+    ASSERT_EQ(other.next(), update(typed(bytes)));  // stored by the time it is relayed
   };
   const DateTime start = d.clock.now;
   edit(bob, ada, "1");

@@ -19,8 +19,10 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
+#include "localserver/media.h"
 #include "localserver/seed.h"
 #include "localserver/store.h"
 #include "protocol/entities.h"
@@ -548,7 +550,7 @@ TEST(LocalServer, AGuestChangesAccessOnlyOfTheirOwnPages) {
     return t.mutate(token, R"([{"type":"set_page_access","page_id":")" + id +
                                R"(","restricted":false,"user_ids":[]}])");
   };
-  EXPECT_EQ(access(gus, page).status, 403u);
+  EXPECT_EQ(access(gus, page).status, 404u) << "a page a guest was not added to is not there";
   EXPECT_EQ(access(gus, own).status, 200u);
   EXPECT_EQ(access(t.bob_token, page).status, 200u);
 }
@@ -771,11 +773,17 @@ TEST(LocalServer, OversizeBodiesAreRefusedAndTheLogStaysBounded) {
 
 TEST(LocalServer, FilesAndImagesRoundTrip) {
   Team t;
+  const std::string page = fresh_id();
+  ASSERT_EQ(t.mutate(t.ada_token, R"([{"type":"create_wiki_page","id":")" + page +
+                                      R"(","title":"Notes","kind":"page","parent_id":null,)"
+                                      R"("project_id":null,"private":false}])")
+                .status,
+            200u);
   std::string bytes("%PDF\0binary", 11);
   Reply up = call(
       t.server.port(), http::verb::post,
-      "/v1/workspaces/" + t.ws.str() + "/files?name=my+notes+%26+plans.pdf&page=" + fresh_id(),
-      bytes, {{"Authorization", "Bearer " + t.ada_token}, {"Content-Type", "application/pdf"}});
+      "/v1/workspaces/" + t.ws.str() + "/files?name=my+notes+%26+plans.pdf&page=" + page, bytes,
+      {{"Authorization", "Bearer " + t.ada_token}, {"Content-Type", "application/pdf"}});
   ASSERT_EQ(up.status, 200u) << up.body;
   json::Value attachment = up.json();
   EXPECT_EQ(attachment["name"], json::Value("my notes & plans.pdf"));
@@ -1334,14 +1342,14 @@ TEST(LocalServerMedia, TheRoomRelaysStateDataAndSignalsUnderTheSendersIdentity) 
   EXPECT_EQ(arrived["identity"], json::Value(t.bob.str()));
   EXPECT_EQ(t.server.media_peers(call_id), 2u);
 
-  // A state frame claiming another identity still speaks for its socket; only text attributes
-  // are kept.
+  // A state frame claiming another identity or name still speaks for its socket; only text
+  // attributes are kept.
   b.send(R"({"type":"state","identity":")" + t.ada.str() +
          R"(","name":"Bobby","attributes":{"hand":"1","n":2},"flags":{"camera":true},)"
          R"("tracks":{"camera":"cam-1"},"speaking":true})");
   json::Value state = a.next();
   EXPECT_EQ(state["identity"], json::Value(t.bob.str()));
-  EXPECT_EQ(state["name"], json::Value("Bobby"));
+  EXPECT_EQ(state["name"], json::Value("Bob"));
   EXPECT_EQ(json::dump(state["attributes"]), R"({"hand":"1"})");
   EXPECT_EQ(state["flags"]["camera"], json::Value(true));
   EXPECT_EQ(state["flags"]["mic"], json::Value(false));
@@ -1403,6 +1411,371 @@ TEST(LocalServerMedia, ParticipantsWithoutASocketArePlayedUntilStopped) {
   const json::Value gone =
       until(a, [](const json::Value& f) { return f["type"] == json::Value("left"); });
   EXPECT_EQ(gone["identity"], json::Value(t.bob.str()));
+}
+
+// ---- who may see what
+
+// The team with a second member and a guest, and the helpers that ask as each of them.
+struct Circle : Team {
+  Circle() {
+    cy = server.add_person("cy@vusk.test", "Cy");
+    gus = server.add_person("gus@studio.test", "Gus");
+    server.add_member(ws, cy, "member");
+    server.add_member(ws, gus, "guest");
+    cy_token = server.sign_in(cy);
+    gus_token = server.sign_in(gus);
+  }
+  std::string page(const std::string& token, const std::string& parent, bool personal) {
+    const std::string id = fresh_id();
+    const std::string parent_json = parent.empty() ? "null" : '"' + parent + '"';
+    EXPECT_EQ(
+        mutate(token, R"([{"type":"create_wiki_page","id":")" + id +
+                          R"(","title":"P","kind":"page","parent_id":)" + parent_json +
+                          R"(,"project_id":null,"private":)" + (personal ? "true" : "false") + "}]")
+            .status,
+        200u);
+    return id;
+  }
+  unsigned access(const std::string& token, const std::string& page, bool restricted,
+                  const std::vector<Uuid>& people) {
+    std::string ids;
+    for (Uuid p : people) ids += (ids.empty() ? "\"" : ",\"") + p.str() + '"';
+    return mutate(token, R"([{"type":"set_page_access","page_id":")" + page + R"(","restricted":)" +
+                             (restricted ? "true" : "false") + R"(,"user_ids":[)" + ids + "]}]")
+        .status;
+  }
+  CaughtUp seen(const std::string& token, std::int64_t after = 0) {
+    return catch_up(server.port(), ws, token, after);
+  }
+  std::string page_target(const std::string& token, const std::string& page) const {
+    return "/v1/workspaces/" + ws.str() + "/pages/" + page + "?token=" + token;
+  }
+  // Upserts a new object of the kind: its blank with the given fields.
+  Uuid put(std::string_view kind, const std::string& fields = "{}") {
+    json::Value v = blank_entity(kind);
+    const Uuid id = Uuid::new_v7();
+    v["id"] = id.str();
+    v["workspace_id"] = ws.str();
+    const json::Value given = json::parse(fields).value();
+    for (const auto& [key, value] : given.as_object()) v[key] = value;
+    server.upsert(ws, kind, std::move(v));
+    return id;
+  }
+  unsigned versions(const std::string& token, const std::string& page) {
+    return call(server.port(), http::verb::get,
+                "/v1/workspaces/" + ws.str() + "/pages/" + page + "/versions", {}, bearer(token))
+        .status;
+  }
+
+  Uuid cy, gus;
+  std::string cy_token, gus_token;
+};
+
+TEST(LocalServerAccess, ARestrictedPageAndWhatIsUnderItReachOnlyThoseItIsSharedWith) {
+  Circle t;
+  const std::string personal = t.page(t.ada_token, "", true);
+  const std::string under = t.page(t.ada_token, personal, false);
+  const std::string shared = t.page(t.ada_token, "", false);
+  ASSERT_EQ(t.access(t.ada_token, shared, true, {t.ada, t.bob}), 200u);
+  const std::string open = t.page(t.ada_token, "", false);
+  const std::string comment = fresh_id();
+  ASSERT_EQ(
+      t.mutate(t.ada_token, R"([{"type":"add_page_comment","id":")" + comment + R"(","page_id":")" +
+                                under + R"(","thread_id":null,"body":"mine","quote":""}])")
+          .status,
+      200u);
+
+  struct Case {
+    const char* what;
+    std::string page;
+    bool ada, bob, cy;
+  };
+  const std::map<std::string, const CaughtUp> caught{
+      {"ada", t.seen(t.ada_token)}, {"bob", t.seen(t.bob_token)}, {"cy", t.seen(t.cy_token)}};
+  for (const auto& c : {Case{"a personal page", personal, true, false, false},
+                        Case{"a page under it", under, true, false, false},
+                        Case{"a page shared with Bob", shared, true, true, false},
+                        Case{"an open page", open, true, true, true}}) {
+    for (const auto& [who, token, sees] :
+         {std::tuple{"ada", t.ada_token, c.ada}, std::tuple{"bob", t.bob_token, c.bob},
+          std::tuple{"cy", t.cy_token, c.cy}}) {
+      EXPECT_EQ(caught.at(who).holds("wiki_page", "id", c.page), sees) << c.what << ", " << who;
+      SocketClient socket;
+      EXPECT_EQ(socket.connect(t.server.port(), t.page_target(token, c.page)), sees ? 101u : 404u)
+          << c.what << ", " << who;
+      EXPECT_EQ(t.versions(token, c.page), sees ? 200u : 404u) << c.what << ", " << who;
+    }
+  }
+  EXPECT_TRUE(caught.at("ada").holds("page_comment", "id", comment));
+  EXPECT_FALSE(caught.at("bob").holds("page_comment", "id", comment));
+  EXPECT_EQ(t.mutate(t.bob_token, R"([{"type":"add_page_comment","id":")" + fresh_id() +
+                                      R"(","page_id":")" + personal +
+                                      R"(","thread_id":null,"body":"hi","quote":""}])")
+                .status,
+            404u)
+      << "nor can he write to it";
+
+  // Opened, the page and what is under it reach Bob's socket; restricted again, they leave it.
+  WsClient live;
+  ASSERT_EQ(live.connect(t.server.port(), t.ws_target(t.bob_token)), std::nullopt);
+  EXPECT_EQ(live.next()["type"], json::Value("presence_snapshot"));
+  const auto frame_ops = [&] {
+    std::map<std::string, std::string> ops;
+    const json::Value frame = live.next();
+    for (const auto& c : frame["changes"].as_array()) {
+      ops[c["id"].as_string()] = c["op"].as_string();
+    }
+    return ops;
+  };
+  ASSERT_EQ(t.access(t.ada_token, personal, false, {}), 200u);
+  auto ops = frame_ops();
+  EXPECT_EQ(ops[personal], "upsert");
+  EXPECT_EQ(ops[under], "upsert");
+  EXPECT_EQ(ops[comment], "upsert");
+  ASSERT_EQ(t.access(t.ada_token, personal, true, {t.ada}), 200u);
+  ops = frame_ops();
+  EXPECT_EQ(ops[personal], "delete");
+  EXPECT_EQ(ops[under], "delete");
+  EXPECT_EQ(ops[comment], "delete");
+  EXPECT_FALSE(t.seen(t.bob_token).holds("wiki_page", "id", under)) << "a fresh catch-up neither";
+
+  // Taken off a shared page, Bob's editing socket on it closes.
+  SocketClient editing;
+  ASSERT_EQ(editing.connect(t.server.port(), t.page_target(t.bob_token, shared)), 101u);
+  ASSERT_EQ(t.access(t.ada_token, shared, true, {t.ada}), 200u);
+  EXPECT_EQ(editing.next(), std::nullopt);
+  EXPECT_TRUE(editing.closed());
+  EXPECT_EQ(editing.close_code(), websocket::close_code::policy_error);
+}
+
+TEST(LocalServerAccess, AGuestSeesOnlyWhatTheyWereAddedToAndWhatHangsOffIt) {
+  Circle t;
+  const std::string g = '"' + t.gus.str() + '"';
+  const auto in = [](Uuid project) { return R"({"project_id":")" + project.str() + R"("})"; };
+  const Uuid linked = t.put("project");
+  const Uuid on = t.put("project", R"({"member_ids":[)" + g + "]}");
+  const Uuid other = t.put("project");
+  const Uuid room =
+      t.put("channel", R"({"member_ids":[)" + g + R"(],"project_id":")" + linked.str() + R"("})");
+  const Uuid other_task = t.put("issue", in(other));
+  const Uuid added_page = t.put("wiki_page", R"({"shared_with":[)" + g + "]}");
+  struct Case {
+    const char* what;
+    std::string kind;
+    Uuid id;
+    bool guest;
+  };
+  const std::vector<Case> cases{
+      {"the channel he is in", "channel", room, true},
+      {"a public channel he is not in", "channel", t.put("channel"), false},
+      {"the project his channel links", "project", linked, true},
+      {"the project he is on", "project", on, true},
+      {"another project", "project", other, false},
+      {"a task of the linked project", "issue", t.put("issue", in(linked)), true},
+      {"a task of his project", "issue", t.put("issue", in(on)), true},
+      {"a task of another project", "issue", other_task, false},
+      {"a comment on it", "issue_comment",
+       t.put("issue_comment", R"({"issue_id":")" + other_task.str() + R"("})"), false},
+      {"a task outside his projects given to him", "issue",
+       t.put("issue", R"({"assignee_id":)" + g + "}"), true},
+      {"a milestone of his project", "milestone", t.put("milestone", in(on)), true},
+      {"a milestone of another", "milestone", t.put("milestone", in(other)), false},
+      {"an update of another project", "project_update", t.put("project_update", in(other)), false},
+      {"a doc of his project", "wiki_page", t.put("wiki_page", in(on)), true},
+      {"a doc of another project", "wiki_page", t.put("wiki_page", in(other)), false},
+      {"an open page", "wiki_page", t.put("wiki_page"), false},
+      {"an open page he was added to", "wiki_page", added_page, true},
+      {"a page under it", "wiki_page",
+       t.put("wiki_page", R"({"parent_id":")" + added_page.str() + R"("})"), true},
+      {"an event he is invited to", "event",
+       t.put("event", R"({"guests":[{"user_id":)" + g + "}]}"), true},
+      {"an event of the workspace's calendar", "event",
+       t.put("event", R"({"calendar":"workspace"})"), false},
+      {"his request for access", "access_request",
+       t.put("access_request", R"({"requester_id":)" + g + "}"), true},
+      {"someone else's", "access_request",
+       t.put("access_request", R"({"requester_id":")" + t.bob.str() + R"("})"), false},
+  };
+  {
+    json::Value m = t.server.with_store([&](Store& s) { return *s.member(t.ws, t.ada); });
+    m["phone"] = "+1 555 0100";
+    t.server.upsert(t.ws, "member", std::move(m));
+  }
+  const CaughtUp guest = t.seen(t.gus_token), member = t.seen(t.cy_token);
+  for (const auto& c : cases) {
+    EXPECT_EQ(guest.holds(c.kind, "id", c.id.str()), c.guest) << c.what;
+    EXPECT_TRUE(member.holds(c.kind, "id", c.id.str())) << c.what << ": a member sees it";
+  }
+  // Every member's name, but no one's contact details besides his own.
+  using Contact = std::pair<std::string, std::string>;
+  const auto contact = [](const CaughtUp& seen, Uuid person) {
+    Contact last;
+    for (const auto& c : seen.changes) {
+      if (c["entity"] == json::Value("member") && c["data"]["user_id"] == json::Value(person.str()))
+        last = {c["data"]["email"].as_string(), c["data"]["phone"].as_string()};
+    }
+    return last;
+  };
+  EXPECT_EQ(contact(guest, t.ada), Contact("", ""));
+  EXPECT_EQ(contact(guest, t.gus).first, "gus@studio.test");
+  EXPECT_TRUE(guest.holds("member", "name", "Ada"));
+  EXPECT_EQ(contact(member, t.ada), Contact("ada@vusk.test", "+1 555 0100"));
+
+  // Put on the other project he gets it and what hangs off it; taken off, he loses them again.
+  std::int64_t head = t.server.head(t.ws);
+  json::Value project = *t.server.object(t.ws, "project", other);
+  project["member_ids"].push_back(t.gus.str());
+  t.server.upsert(t.ws, "project", project);
+  const CaughtUp joined = t.seen(t.gus_token, head);
+  for (const char* kind : {"project", "issue", "issue_comment", "milestone", "project_update"}) {
+    EXPECT_TRUE(std::any_of(joined.changes.begin(), joined.changes.end(), [&](const auto& c) {
+      return c["entity"] == json::Value(kind) && c["op"] == json::Value("upsert");
+    })) << kind;
+  }
+  head = t.server.head(t.ws);
+  project["member_ids"] = json::Value::empty_array();
+  t.server.upsert(t.ws, "project", project);
+  std::set<std::string> gone;
+  for (const auto& c : t.seen(t.gus_token, head).changes) {
+    EXPECT_EQ(c["op"], json::Value("delete")) << json::dump(c);
+    gone.insert(c["id"].as_string());
+  }
+  EXPECT_TRUE(gone.contains(other.str()));
+  EXPECT_TRUE(gone.contains(other_task.str()));
+  EXPECT_FALSE(t.seen(t.gus_token).holds("issue", "id", other_task.str()));
+
+  // Made a member, he gets the contact details he was spared.
+  head = t.server.head(t.ws);
+  ASSERT_TRUE(t.server.set_role(t.ws, t.gus, "member"));
+  EXPECT_EQ(contact(t.seen(t.gus_token, head), t.ada), Contact("ada@vusk.test", "+1 555 0100"));
+}
+
+TEST(LocalServerAccess, RemovalClosesTheMembersSocketsAndRefusesTheirCallToken) {
+  Room t;
+  t.server.set_media_players(false);
+  const std::string page = fresh_id();
+  ASSERT_EQ(t.mutate(t.ada_token, R"([{"type":"create_wiki_page","id":")" + page +
+                                      R"(","title":"P","kind":"page","parent_id":null,)"
+                                      R"("project_id":null,"private":false}])")
+                .status,
+            200u);
+  const std::string page_target =
+      "/v1/workspaces/" + t.ws.str() + "/pages/" + page + "?token=" + t.bob_token;
+  WsClient live, in_call;
+  ASSERT_EQ(live.connect(t.server.port(), t.ws_target(t.bob_token)), std::nullopt);
+  SocketClient editing;
+  ASSERT_EQ(editing.connect(t.server.port(), page_target), 101u);
+  const json::Value joined = t.huddle(t.bob_token);
+  const std::string media_token = *joined["token"].get_string();
+  ASSERT_EQ(t.enter(in_call, joined, media_token)["type"], json::Value("welcome"));
+
+  ASSERT_EQ(
+      t.mutate(t.ada_token, R"([{"type":"remove_member","user_id":")" + t.bob.str() + R"("}])")
+          .status,
+      200u);
+  const auto closes = [](WsClient& socket) {
+    for (int i = 0; i < 10; ++i) {
+      if (socket.next().is_null()) return socket.close_code();
+    }
+    return 0u;
+  };
+  EXPECT_EQ(closes(live), 1008u) << "the live socket";
+  EXPECT_EQ(closes(in_call), unsigned{kMediaRefused}) << "the call";
+  EXPECT_EQ(editing.next(), std::nullopt);
+  EXPECT_EQ(editing.close_code(), websocket::close_code::policy_error) << "the page";
+
+  WsClient again;
+  EXPECT_TRUE(t.enter(again, joined, media_token).is_null());
+  EXPECT_EQ(again.close_code(), unsigned{kMediaRefused}) << "the earlier call token";
+  SocketClient reopened;
+  EXPECT_EQ(reopened.connect(t.server.port(), page_target), 403u);
+  EXPECT_EQ(t.sync(t.bob_token, 0).status, 403u);
+}
+
+TEST(LocalServerAccess, AFileGoesOnlyToThoseWhoMaySeeWhereItWasFirstPosted) {
+  Circle t;
+  const auto upload = [&](const std::string& token, const std::string& query) {
+    Reply r = call(t.server.port(), http::verb::post,
+                   "/v1/workspaces/" + t.ws.str() + "/files?name=f.txt" + query, "bytes",
+                   {{"Authorization", "Bearer " + token}, {"Content-Type", "text/plain"}});
+    EXPECT_EQ(r.status, 200u) << r.body;
+    return r.json()["id"].as_string();
+  };
+  const auto channel = [&](bool is_private) {
+    const std::string id = fresh_id();
+    EXPECT_EQ(t.mutate(t.ada_token, R"([{"type":"create_channel","id":")" + id +
+                                        R"(","name":"c","is_private":)" +
+                                        (is_private ? "true" : "false") + R"(,"member_ids":[")" +
+                                        t.cy.str() + R"("],"description":"","project_id":null}])")
+                  .status,
+              200u);
+    return id;
+  };
+  const auto post = [&](const std::string& token, const std::string& in, const std::string& file) {
+    return t
+        .mutate(token, R"([{"type":"send_message","id":")" + fresh_id() + R"(","channel_id":")" +
+                           in + R"(","parent_id":null,"body":"f","attachments":[")" + file +
+                           R"("]}])")
+        .status;
+  };
+  const std::string secret = channel(true), hall = channel(false);
+  const std::string file = upload(t.ada_token, "");
+  ASSERT_EQ(post(t.ada_token, secret, file), 200u);
+  EXPECT_EQ(post(t.bob_token, hall, file), 403u) << "nobody posts another's file";
+  EXPECT_EQ(post(t.ada_token, hall, file), 200u) << "its uploader may, and it stays where it was";
+
+  const std::string personal = t.page(t.ada_token, "", true), open = t.page(t.ada_token, "", false);
+  const std::string on_personal = upload(t.ada_token, "&page=" + personal);
+  const std::string on_open = upload(t.ada_token, "&page=" + open);
+  struct Case {
+    const char* what;
+    std::string file;
+    bool ada, bob, cy, gus;
+  };
+  for (const auto& c : {Case{"first posted in a private channel", file, true, false, true, false},
+                        Case{"on a personal page", on_personal, true, false, false, false},
+                        Case{"on an open page", on_open, true, true, true, false}}) {
+    for (const auto& [who, token, reads] :
+         {std::tuple{"ada", t.ada_token, c.ada}, std::tuple{"bob", t.bob_token, c.bob},
+          std::tuple{"cy", t.cy_token, c.cy}, std::tuple{"gus", t.gus_token, c.gus}}) {
+      EXPECT_EQ(
+          call(t.server.port(), http::verb::get, "/v1/files/" + c.file, {}, bearer(token)).status,
+          reads ? 200u : 404u)
+          << c.what << ", " << who;
+    }
+  }
+
+  // An image someone shows is one they uploaded.
+  const auto image = [&](const std::string& token) {
+    return call(t.server.port(), http::verb::post, "/v1/images", "PNG",
+                {{"Authorization", "Bearer " + token}, {"Content-Type", "image/png"}})
+        .json()["id"]
+        .as_string();
+  };
+  const std::string adas = image(t.ada_token), bobs = image(t.bob_token);
+  EXPECT_EQ(t.mutate(t.bob_token,
+                     R"([{"type":"update_profile","patch":{"avatar_id":")" + adas + R"("}}])")
+                .status,
+            403u);
+  EXPECT_EQ(t.mutate(t.ada_token,
+                     R"([{"type":"update_workspace","patch":{"icon_id":")" + bobs + R"("}}])")
+                .status,
+            403u);
+  EXPECT_EQ(t.mutate(t.bob_token,
+                     R"([{"type":"update_profile","patch":{"avatar_id":")" + fresh_id() + R"("}}])")
+                .status,
+            404u);
+  EXPECT_EQ(
+      call(t.server.port(), http::verb::get, "/v1/images/" + adas, {}, bearer(t.bob_token)).status,
+      404u);
+  EXPECT_EQ(t.mutate(t.ada_token,
+                     R"([{"type":"update_workspace","patch":{"icon_id":")" + adas + R"("}}])")
+                .status,
+            200u);
+  EXPECT_EQ(
+      call(t.server.port(), http::verb::get, "/v1/images/" + adas, {}, bearer(t.bob_token)).status,
+      200u)
+      << "shown as the workspace's icon";
 }
 
 }  // namespace server_test

@@ -149,6 +149,13 @@ std::set<Uuid> SyncFixture::online() {
       [](const std::unordered_set<Uuid>& set) { return std::set<Uuid>(set.begin(), set.end()); });
 }
 
+void SyncFixture::upload_image(const Uuid& id) {
+  server.with_store([&](local::Store& store) {
+    return store.add_file(
+        local::StoredFile{id, me, std::nullopt, std::nullopt, "image", "image/png"}, "PNG");
+  });
+}
+
 std::vector<std::string> SyncFixture::mutation_bodies() {
   return request_bodies(server, "POST", "/v1/mutations");
 }

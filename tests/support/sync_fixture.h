@@ -119,6 +119,8 @@ class SyncFixture : public ::testing::Test {
   }
   // The bodies of the mutation requests, in the order they came.
   std::vector<std::string> mutation_bodies();
+  // An image with that id uploaded by the person, as the server wants of a picture they set.
+  void upload_image(const Uuid& id);
   // The mutation request of this workspace carrying `mutations`.
   [[nodiscard]] std::string mutation_body(std::string_view mutations) const;
 

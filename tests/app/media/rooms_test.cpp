@@ -196,6 +196,8 @@ class RoomsTest : public QObject {
     bob = server->add_person("bob@vusk.test", "Bob");
     cyd = server->add_person("cyd@vusk.test", "Cyd");
     ws = server->add_workspace("Engines");
+    // A room lets in only members of its workspace.
+    for (const Uuid& person : {ada, bob, cyd}) server->add_member(ws, person);
     call = Uuid::new_v7();
     otherCall = Uuid::new_v7();
   }

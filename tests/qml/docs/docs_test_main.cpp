@@ -28,6 +28,16 @@ class DocsDriver : public vusk::test::LiveDriver {
         if (n.title == title.toStdString()) return q(n.id);
     return {};
   }
+  // Keeps bytes that are no edit among the page's edits, as a server that let them through would.
+  Q_INVOKABLE void spoilPage(const QString& id) {
+    const auto page = vusk::Uuid::parse(id.toStdString());
+    if (!page) return;
+    const vusk::Uuid ws = live_->seed.workspace, ada = live_->seed.ada;
+    live_->server->with_store([&](vusk::local::Store& s) {
+      s.add_page_update(ws, *page,
+                        vusk::local::PageUpdate{vusk::Uuid::new_v7(), ada, s.now(), "not an edit"});
+    });
+  }
   Q_INVOKABLE bool isPersonal(const QString& id) const {
     return states_->docs.isPersonal(id.toStdString());
   }

@@ -257,6 +257,13 @@ Item {
                    w => w && w.length === before + 1 && w[w.length - 1] === 1, "the picked image shown in B")
         }
 
+        function test_hAnEditThatCannotBeAppliedIsSkipped() {
+            driver.spoilPage(driver.pageId("Salaries"))
+            const [a, b] = two("Salaries")
+            js(a, "vuskInspect.caretAtEnd(); vuskInspect.insertText(' Still edits.')")
+            settle(b, "vuskInspect.text()", t => t.endsWith("Still edits."), "the page opens and edits")
+        }
+
         function test_eDark() {
             if (driver.shotsDir().length === 0) skip("VUSK_DOCS_SHOTS names no folder")
             root.theme = Theme.presets.find(t => t.isDark)

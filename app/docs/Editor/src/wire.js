@@ -96,7 +96,7 @@ export class Wire {
     let updates = [];
     const flush = () => {
       if (!updates.length) return;
-      Y.applyUpdate(this.doc, updates.length === 1 ? updates[0] : Y.mergeUpdates(updates), this);
+      applyEach(this.doc, updates, this, this.log);
       updates = [];
     };
     while (decoding.hasContent(decoder)) {
@@ -151,6 +151,28 @@ export function docOfState(bytes) {
   const count = decoding.readVarUint(decoder);
   const updates = [];
   for (let i = 0; i < count; ++i) updates.push(decoding.readVarUint8Array(decoder));
-  if (updates.length) Y.applyUpdate(doc, Y.mergeUpdates(updates));
+  applyEach(doc, updates, null, () => {});
   return doc;
+}
+
+// Applies the updates as one; when that fails, one by one, skipping (and logging) those that
+// cannot be applied, so that one bad edit does not keep the page from opening.
+function applyEach(doc, updates, origin, log) {
+  if (!updates.length) return;
+  try {
+    Y.applyUpdate(doc, updates.length === 1 ? updates[0] : Y.mergeUpdates(updates), origin);
+    return;
+  } catch (e) {
+    if (updates.length === 1) {
+      log("editor: skipped an edit that could not be applied: " + e.message);
+      return;
+    }
+  }
+  for (const update of updates) {
+    try {
+      Y.applyUpdate(doc, update, origin);
+    } catch (e) {
+      log("editor: skipped an edit that could not be applied: " + e.message);
+    }
+  }
 }
