@@ -12,6 +12,7 @@
 #include "app/model/FollowState.h"
 #include "app/model/Gadgets.h"
 #include "app/model/HandOut.h"
+#include "app/model/MemberNames.h"
 #include "app/plugins.h"
 #include "core/sidebar.h"
 #include "tests/app/model/model_env.h"
@@ -190,6 +191,31 @@ class StateTest : public QObject {
     for (auto t : allCases<ProjectsTab>()) QCOMPARE(fromText<ProjectsTab>(text(t)), t);
     QVERIFY(!fromText<ProjectsTab>("complete"));
     QCOMPARE(text(AppSpace::people), std::string_view("people"));
+  }
+
+  // A member without a name of their own is called by their address, else "Someone".
+  void memberNames() {
+    struct Case {
+      const char *name, *fullName, *email, *shortName, *display;
+    };
+    const Case cases[] = {
+        {"Ada", "Ada Lovelace", "ada@x.test", "Ada", "Ada Lovelace"},
+        {"Ada", "", "ada@x.test", "Ada", "Ada"},
+        {"Ada", " \t", "", "Ada", "Ada"},
+        {"", "", "new@x.test", "new@x.test", "new@x.test"},
+        {" ", "", "new@x.test", "new@x.test", "new@x.test"},
+        {"", "Grace Hopper", "g@x.test", "g@x.test", "Grace Hopper"},
+        {"", "", "", "Someone", "Someone"},
+        {"\u3000", "", " ", "Someone", "Someone"},
+    };
+    for (const Case& c : cases) {
+      MemberRecord m;
+      m.name = c.name;
+      m.fullName = c.fullName;
+      m.email = c.email;
+      QCOMPARE(memberName(m), QString::fromUtf8(c.shortName));
+      QCOMPARE(memberDisplayName(m), QString::fromUtf8(c.display));
+    }
   }
 
   void destinationKeys_data() {
