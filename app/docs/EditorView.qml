@@ -5,6 +5,7 @@ import QtWebChannel
 import QtWebEngine
 import Vusk
 import Vusk.Docs
+import Vusk.Kit
 
 // The page's body: the editor page in a web view, fed and heard by its bridge.
 Item {
@@ -75,7 +76,7 @@ Item {
         C.MenuItem { text: "Select All"; onTriggered: webView.triggerWebAction(WebEngineView.SelectAll) }
     }
 
-    FileDialog {
+    OpenPanel {
         id: picker
         title: "Choose an image"
         fileMode: FileDialog.OpenFile
