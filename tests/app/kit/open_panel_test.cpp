@@ -79,6 +79,8 @@ class OpenPanelTest : public QObject {
     QVERIFY2(shown.contains(QStringLiteral("2.00 GiB")), qPrintable(shown.join(" | ")));
     QVERIFY2(shown.contains(QStringLiteral("5.00 GiB")), qPrintable(shown.join(" | ")));
     for (const QString& text : shown) QVERIFY2(!text.startsWith(u'-'), qPrintable(text));
+    if (const QString dir = qEnvironmentVariable("VUSK_KIT_SHOTS"); !dir.isEmpty())
+      window->grabWindow().save(dir + "/open-panel.png");
   }
 };
 

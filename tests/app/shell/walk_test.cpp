@@ -74,10 +74,19 @@ class WalkTest : public QObject {
   std::unique_ptr<QQmlApplicationEngine> engine;
   QQuickWindow* window = nullptr;
 
-  // Waits for what a step started to be drawn, then names any warning it caused.
+  int steps = 0;
+
+  // Waits for what a step started to be drawn, then names any warning it caused. With
+  // VUSK_WALK_SHOTS set, each step's window goes into that folder as a picture.
   void step(const QString& where) {
     QVERIFY(test::settled(*m));
     QTest::qWait(150);
+    if (const QString dir = qEnvironmentVariable("VUSK_WALK_SHOTS"); !dir.isEmpty()) {
+      QString name = where;
+      name.replace(QRegularExpression("[^A-Za-z0-9]+"), "-");
+      window->grabWindow().save(
+          QStringLiteral("%1/%2-%3.png").arg(dir).arg(++steps, 3, 10, QChar(u'0')).arg(name));
+    }
     QStringList lines;
     {
       QMutexLocker lock(&heard().mu);
