@@ -328,6 +328,8 @@ struct Server::Impl {
   // Whether the socket may speak for the awareness entry's client; a kept state has its person
   // set from the socket's token.
   bool own_presence(const WsSession& session, pages::Presence& p);
+  // Under store_mu: the change that marks the page updated now, when it is due.
+  std::optional<Batch> touch_page(Uuid workspace, Uuid page, DateTime now);
   void page_left(WsSession& session);
   asio::awaitable<void> media_session(std::shared_ptr<WsSession> session, Uuid call,
                                       http::request<http::string_body> req);
@@ -897,14 +899,18 @@ void Server::Impl::page_frame(WsSession& session, std::vector<pages::Message> me
       case pages::Kind::sync_update: {
         if (pages::empty_update(m.payload)) break;
         const std::string relayed = pages::update_message(m.payload);
+        std::optional<Batch> touched;
         {
           std::lock_guard lock(store_mu);
+          const DateTime now = store.now();
           store.add_page_update(
               session.workspace, session.page,
-              PageUpdate{Uuid::new_v7(), session.user, store.now(), std::move(m.payload)});
-          if (database) database->save_page_updates(store);
+              PageUpdate{Uuid::new_v7(), session.user, now, std::move(m.payload)});
+          touched = touch_page(session.workspace, session.page, now);
+          if (database) touched ? database->save(store) : database->save_page_updates(store);
         }
         page_broadcast(session, relayed);
+        if (touched) deliver({std::move(*touched)});
         break;
       }
       case pages::Kind::awareness: {
@@ -958,6 +964,21 @@ bool Server::Impl::own_presence(const WsSession& session, pages::Presence& p) {
   user["name"] = std::move(name);
   p.state = json::dump(*state);
   return true;
+}
+
+// An edit of a page's body makes the page updated. Typing sends an update a keystroke; the
+// page's time, which readers see to the minute, moves at most once a minute.
+std::optional<Batch> Server::Impl::touch_page(Uuid workspace, Uuid page, DateTime now) {
+  const json::Value* stored = store.object(workspace, "wiki_page", page);
+  if (stored == nullptr || !stored->is_object()) return std::nullopt;
+  const json::Value* at = stored->find("updated_at");
+  if (at != nullptr && at->is_string()) {
+    const auto last = DateTime::parse(at->as_string());
+    if (last && now.unix_micros() - last->unix_micros() < 60'000'000) return std::nullopt;
+  }
+  json::Value changed = *stored;
+  changed["updated_at"] = now.str();
+  return store.append(workspace, {Change{.entity = "wiki_page", .id = page, .data = changed}});
 }
 
 void Server::Impl::page_broadcast(const WsSession& from, const std::string& frame) {

@@ -6,6 +6,7 @@
 #include "app/calendar/CalendarState.h"
 #include "app/kit/Days.h"
 #include "app/model/AppModel.h"
+#include "app/model/MemberNames.h"
 #include "core/chat.h"
 #include "core/sidebar.h"
 
@@ -47,7 +48,7 @@ std::vector<TeammateRow> teammateRows(const app::AppModel& model, const Calendar
     if (m.isMe || m.isGuest) continue;
     TeammateRow r;
     r.userId = qs(m.userId);
-    r.name = qs(m.name);
+    r.name = app::memberName(m);
     r.shown = state.shownTeammates().contains(m.userId);
     const auto note = away.contains(m.userId) ? state.outNote(m.userId) : std::nullopt;
     r.note = note ? *note : r.shown ? QStringLiteral("Showing") : QString();

@@ -154,7 +154,7 @@ Column {
         }
     }
 
-    FileDialog {
+    OpenPanel {
         id: picker
         fileMode: FileDialog.OpenFiles
         onAccepted: state.add(selectedFiles)

@@ -12,6 +12,7 @@
 #include "app/docs/EditorLog.h"
 #include "app/docs/EditorScheme.h"
 #include "app/kit/Days.h"
+#include "app/kit/MinuteClock.h"
 #include "app/model/AppModel.h"
 #include "app/model/OnMain.h"
 #include "app/model/QmlFace.h"
@@ -67,6 +68,9 @@ EditorBridge::EditorBridge(QObject* parent) : QObject(parent), handler_(new Edit
   titleTimer_.setSingleShot(true);
   titleTimer_.setInterval(kTitleWaitMs);
   connect(&titleTimer_, &QTimer::timeout, this, &EditorBridge::flushTitle);
+  // "Just now" becomes "Updated 1 min ago" as time passes, with no edit in between.
+  connect(&kit::MinuteClock::shared(), &kit::MinuteClock::ticked, this,
+          &EditorBridge::scheduleUpdate);
 }
 
 EditorBridge::~EditorBridge() { tearDown(); }

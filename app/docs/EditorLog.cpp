@@ -3,8 +3,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
+
+#include "app/services/AppEnv.h"
 
 namespace vusk::docs::editor_log {
 
@@ -17,7 +18,7 @@ QString path() {
 
 void write(const QString& message) {
   const QString file = path();
-  if (!QDir().mkpath(QFileInfo(file).absolutePath())) return;
+  if (!app::makePrivateFile(file)) return;
   // One message, one line: a page cannot forge lines of its own.
   static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
   QString text = message;

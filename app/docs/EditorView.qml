@@ -76,7 +76,7 @@ Item {
         C.MenuItem { text: "Select All"; onTriggered: webView.triggerWebAction(WebEngineView.SelectAll) }
     }
 
-    FileDialog {
+    OpenPanel {
         id: picker
         title: "Choose an image"
         fileMode: FileDialog.OpenFile

@@ -31,6 +31,9 @@ Column {
         }
     }
 
+    // Focus given to the list goes on to its search, so typing filters at once.
+    onActiveFocusChanged: if (activeFocus && searchable) search.forceActiveFocus()
+
     width: Kit.r(240)
     padding: Kit.r(6)
     spacing: Kit.r(2)

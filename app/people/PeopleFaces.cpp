@@ -5,6 +5,7 @@
 #include "app/model/AppModel.h"
 #include "app/model/GadgetFace.h"
 #include "app/model/Gadgets.h"
+#include "app/model/MemberNames.h"
 #include "app/model/QmlFace.h"
 #include "app/people/PeopleRules.h"
 #include "app/people/PeopleState.h"
@@ -20,7 +21,7 @@ struct RowTraits<people::PersonRowData> {
   static std::span<const RowRole<Row>> roles() {
     static const RowRole<Row> list[] = {
         {"userId", [](const Row& r) -> QVariant { return qs(r.member.userId); }},
-        {"name", [](const Row& r) -> QVariant { return qs(r.member.name); }},
+        {"name", [](const Row& r) -> QVariant { return app::memberName(r.member); }},
         {"displayName", [](const Row& r) -> QVariant { return r.displayName; }},
         {"photo", [](const Row& r) -> QVariant { return qs(r.member.avatarId); }},
         {"isGuest", [](const Row& r) -> QVariant { return r.member.isGuest; }},
@@ -41,19 +42,11 @@ struct RowTraits<people::PersonRowData> {
 
 namespace vusk::people {
 
-namespace {
-
-QString displayNameOf(const MemberRecord& m) {
-  return app::qs(m.fullName.empty() ? m.name : m.fullName);
-}
-
-}  // namespace
-
 PersonRowData rowOf(const MemberRecord& m, const Now& now,
                     const std::optional<std::string>& selected) {
   PersonRowData row;
   row.member = m;
-  row.displayName = displayNameOf(m);
+  row.displayName = app::memberDisplayName(m);
   const kit::Presence p = now.presence(m);
   row.presence = static_cast<int>(p);
   const PersonLine line = personLine(m, p, now.days);
@@ -216,14 +209,16 @@ void ProfileFace::reload() {
 
 QVariant ProfileFace::member() const { return m_ ? app::toQml(*m_) : QVariant(); }
 
-QString ProfileFace::displayName() const { return m_ ? displayNameOf(*m_) : QString(); }
+QString ProfileFace::displayName() const { return m_ ? app::memberDisplayName(*m_) : QString(); }
 
 QString ProfileFace::modalTitle() const {
-  return m_ ? displayNameOf(*m_) : QStringLiteral("Profile");
+  return m_ ? app::memberDisplayName(*m_) : QStringLiteral("Profile");
 }
 
 QString ProfileFace::goesBy() const {
-  return m_ ? QStringLiteral("Goes by ") + app::qs(m_->name) : QString();
+  // Without a short name of their own the line would end at "by": it is left out.
+  if (!m_ || app::qs(m_->name).trimmed().isEmpty()) return {};
+  return QStringLiteral("Goes by ") + app::qs(m_->name);
 }
 
 QString ProfileFace::presenceTitle() const {

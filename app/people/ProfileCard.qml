@@ -73,6 +73,7 @@ Item {
                 }
                 VText {
                     objectName: "goesBy"
+                    visible: face.goesBy !== ""
                     width: parent.width
                     text: face.goesBy
                     size: 13

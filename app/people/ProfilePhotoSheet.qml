@@ -41,7 +41,7 @@ ModalShell {
     // The request hands over the picked image as `picked`.
     Component.onCompleted: if (!face.hasImage && sheet.item && sheet.item.picked) face.setImage(sheet.item.picked)
 
-    FileDialog {
+    OpenPanel {
         id: fileDialog
         title: "Choose a profile photo"
         nameFilters: ["Images (*.png *.jpg *.jpeg *.heic *.heif *.gif *.webp *.tif *.tiff)"]

@@ -40,7 +40,10 @@ Column {
                     implicitHeight: Math.max(chip.height, none.implicitHeight)
                     VText {
                         id: none
-                        visible: !(rail.info && rail.info.health !== undefined)
+                        // Read from the data: an item's own visibility is false while the rail
+                        // is hidden, whatever its binding says.
+                        readonly property bool reported: !!rail.info && rail.info.health !== undefined
+                        visible: !reported
                         anchors.verticalCenter: parent.verticalCenter
                         text: "No updates yet"
                         textFormat: Text.PlainText
@@ -49,9 +52,9 @@ Column {
                     HealthChip {
                         id: chip
                         objectName: "railHealth"
-                        visible: !none.visible
+                        visible: none.reported
                         anchors.verticalCenter: parent.verticalCenter
-                        health: visible ? rail.info.health : 1
+                        health: none.reported ? rail.info.health : 1
                         HoverHandler { id: healthHover }
                         C.ToolTip.visible: healthHover.hovered
                         C.ToolTip.text: "From the latest update"

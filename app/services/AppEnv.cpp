@@ -1,8 +1,14 @@
 #include "app/services/AppEnv.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTimeZone>
 #include <cmath>
@@ -18,13 +24,28 @@ QString key(std::string_view k) {
 }
 }  // namespace
 
+bool makePrivateFile(const QString& path) {
+  const QString folder = QFileInfo(path).absolutePath();
+  if (!QDir().mkpath(folder)) return false;
+  ::chmod(QFile::encodeName(folder).constData(), 0700);
+  const QByteArray file = QFile::encodeName(path);
+  const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  // A file an earlier version left readable by others is closed to them now.
+  const bool made = ::fchmod(fd, 0600) == 0;
+  ::close(fd);
+  return made;
+}
+
 std::shared_ptr<Prefs> Prefs::standard() {
   const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
   return std::make_shared<Prefs>(dir + QStringLiteral("/Vusk/Vusk.conf"));
 }
 
-Prefs::Prefs(const QString& path)
-    : settings_(std::make_unique<QSettings>(path, QSettings::IniFormat)) {}
+Prefs::Prefs(const QString& path) {
+  makePrivateFile(path);
+  settings_ = std::make_unique<QSettings>(path, QSettings::IniFormat);
+}
 
 std::optional<std::string> Prefs::text(std::string_view k) const {
   const QVariant v = settings_->value(key(k));

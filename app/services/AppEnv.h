@@ -23,12 +23,19 @@ class VuskClient;
 
 namespace vusk::app {
 
+// Makes `path` a file that only its owner can read and write (created empty when missing) in a
+// folder that only its owner can open: preferences and logs name the person's workspaces and
+// pages. False when the file cannot be had.
+bool makePrivateFile(const QString& path);
+
 // Typed preferences over one QSettings file. Numbers are finite or absent; flags are the texts
 // "true" and "false"; lists are lists of text.
 class Prefs {
  public:
   // The settings file shared by every profile: $XDG_CONFIG_HOME/Vusk/Vusk.conf.
   static std::shared_ptr<Prefs> standard();
+  // The file is made private before the settings read it; the settings keep its mode as they
+  // replace it on each write.
   explicit Prefs(const QString& path);
 
   [[nodiscard]] std::optional<std::string> text(std::string_view key) const;

@@ -15,6 +15,8 @@
 #include <cerrno>
 #include <csignal>
 
+#include "app/kit/FileFolders.h"
+
 namespace vusk::app {
 
 namespace {
@@ -89,6 +91,7 @@ void addModuleImportPath(QQmlEngine& engine) {
   // The modules sit at qrc:/<URI as path>/ (RESOURCE_PREFIX /). Qt 6.4 does not search the
   // resources for imports by default (qrc:/qt/qml only comes with 6.5).
   engine.addImportPath(QStringLiteral("qrc:/"));
+  kit::FileFolders::useOwnFileRows(engine);
 }
 
 bool loadMainWindow(QQmlApplicationEngine& engine) {

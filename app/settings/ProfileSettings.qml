@@ -15,7 +15,7 @@ Column {
 
     ProfileForm { id: form; app: AppModel }
 
-    FileDialog {
+    OpenPanel {
         id: photoDialog
         title: "Choose a profile photo"
         nameFilters: ["Images (*.png *.jpg *.jpeg *.heic *.heif *.gif *.webp *.tif *.tiff)"]

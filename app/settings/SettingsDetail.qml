@@ -31,13 +31,30 @@ Rectangle {
             // list makes only the rows on screen.
             readonly property var pageItem: headerItem ? headerItem.pageItem : null
             readonly property bool lazy: !!pageItem && pageItem.lazyRow !== undefined && pageItem.lazyRow !== null
-            model: lazy ? pageItem.lazyRows : null
-            delegate: lazy ? pageItem.lazyRow : null
+            readonly property var rows: lazy ? pageItem.lazyRows : null
+            readonly property Component row: lazy ? pageItem.lazyRow : null
+            // A page that shows another table changes its rows and their delegate together: the
+            // list takes both at once, never one table's rows in the other's delegate.
+            function takeTable() {
+                model = null
+                delegate = row
+                model = rows
+            }
+            onRowsChanged: Qt.callLater(takeTable)
+            onRowChanged: Qt.callLater(takeTable)
+            Component.onCompleted: takeTable()
             width: detail.width
             height: detail.height
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             C.ScrollBar.vertical: C.ScrollBar { policy: C.ScrollBar.AsNeeded }
+            // A page's blocks grow as its data arrives, and the list would keep its first row
+            // where it was, scrolling the page's top out of sight: until the person scrolls, the
+            // list stays at its top.
+            property bool scrolled: false
+            onMovementStarted: scrolled = true
+            function keepTop() { if (!scrolled) contentY = originY }
+            onOriginYChanged: Qt.callLater(keepTop)
             // A page whose rows are dear to make may ask for none made ahead of the screen.
             Binding on cacheBuffer {
                 when: list.lazy && list.pageItem.lazyCacheBuffer !== undefined

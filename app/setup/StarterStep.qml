@@ -67,7 +67,7 @@ Item {
             StarterRow {
                 objectName: "docRow"
                 title: "Welcome doc: How we work"
-                detail: "A handbook template for your team: tools, hours, and how decisions get made."
+                detail: "An empty page to write your team's handbook in: tools, hours, and how decisions get made."
                 on: starter.doc
                 present: starter.hasDoc
                 workspaceName: starter.workspaceName

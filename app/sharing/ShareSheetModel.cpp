@@ -7,6 +7,7 @@
 #include "app/docs/DocsState.h"
 #include "app/kit/TextTrim.h"
 #include "app/model/AppModel.h"
+#include "app/model/MemberNames.h"
 #include "app/model/QmlFace.h"
 #include "app/platform/Pasteboard.h"
 #include "app/sharing/Emails.h"
@@ -47,8 +48,6 @@ const MemberRecord* memberOf(const SheetFacts& f, const std::string& id) {
     if (m.userId == id) return &m;
   return nullptr;
 }
-
-QString shownName(const MemberRecord& m) { return qs(m.fullName.empty() ? m.name : m.fullName); }
 
 // The word an invitation names its place by.
 QString placeWord(Kind k) {
@@ -207,8 +206,8 @@ AccessRow accessRow(const SheetFacts& f) {
 SharePerson personRow(const SheetFacts& f, const MemberRecord& m, bool canLeave) {
   SharePerson p;
   p.userId = qs(m.userId);
-  p.name = qs(m.name);
-  p.display = shownName(m);
+  p.name = app::memberName(m);
+  p.display = app::memberDisplayName(m);
   p.isMe = m.isMe;
   p.isGuest = m.isGuest;
   const bool project = f.subject.kind == Kind::project;
@@ -338,7 +337,7 @@ void ShareSheetModel::rebuild() {
   for (std::size_t i = 0; i < matches_.size() && i < 5; ++i) {
     const auto& m = *matches_[i];
     shown.push_back(
-        {qs(m.userId), qs(m.name), shownName(m),
+        {qs(m.userId), app::memberName(m), app::memberDisplayName(m),
          qs(m.email) + QStringLiteral(" \u00B7 ") +
              (m.isGuest ? QStringLiteral("Guest") : QStringLiteral("in the workspace"))});
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/model/AppModel.h"
+#include "app/model/MemberNames.h"
 #include "app/tasks/TasksState.h"
 #include "core/chat.h"
 
@@ -19,7 +20,7 @@ QStringList qtexts(const std::vector<std::string>& list) {
 }
 QVariantMap chipOf(const MemberRecord& m) {
   return {{"userId", qs(m.userId)},
-          {"name", qs(m.name)},
+          {"name", app::memberName(m)},
           {"isGuest", m.isGuest},
           {"avatarId", m.avatarId ? qs(*m.avatarId) : QString()}};
 }
@@ -33,7 +34,8 @@ std::vector<PersonOption> personOptions(const std::vector<MemberRecord>& members
     if (m.isMe) continue;
     if (std::find(excluding.begin(), excluding.end(), m.userId) != excluding.end()) continue;
     if (onlyGuests && !m.isGuest) continue;
-    out.push_back({m.userId, m.isGuest ? m.name + " (guest)" : m.name, m.name});
+    const std::string name = app::memberName(m).toStdString();
+    out.push_back({m.userId, m.isGuest ? name + " (guest)" : name, name});
   }
   return out;
 }

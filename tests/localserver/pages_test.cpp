@@ -130,6 +130,44 @@ TEST(pages, APeerGetsEveryStoredEditThenTheEndAndEditsAreRelayedToTheOthers) {
             json::parse(R"([")" + d.ada.str() + R"(",")" + d.bob.str() + R"("])").value());
 }
 
+// An edit marks the page updated in the change log, so open pages say when it was last edited;
+// a run of keystrokes moves the time once a minute, not once a key.
+TEST(pages, AnEditMovesThePagesUpdateTimeAtMostOnceAMinute) {
+  Desk d;
+  const auto stamp = [&] {
+    return d.server.with_store([&](Store& s) {
+      const json::Value* page = s.object(d.ws, "wiki_page", d.page);
+      const json::Value* at = page ? page->find("updated_at") : nullptr;
+      return std::pair{at && at->is_string() ? at->as_string() : std::string(),
+                       s.workspace(d.ws)->head};
+    });
+  };
+  const auto [never, head] = stamp();
+  EXPECT_EQ(never, "");
+  SocketClient ada, bob;
+  for (auto [client, token] : {std::pair{&ada, d.ada_token}, std::pair{&bob, d.bob_token}}) {
+    ASSERT_EQ(client->connect(d.server.port(), d.target(token)), 101u);
+    client->send(step1());
+    EXPECT_EQ(client->next(), kDone);
+  }
+  // Bob has an edit once the server has taken it in.
+  const auto edit = [&](std::string_view bytes) {
+    ada.send(update(bytes));
+    EXPECT_EQ(bob.next(), update(bytes));
+  };
+
+  const std::string first = DateTime::from_unix_seconds(1'700'000'000).str();
+  edit("a");
+  EXPECT_EQ(stamp(), std::pair(first, head + 1));
+  d.clock.advance(std::chrono::seconds(59));
+  edit("b");
+  edit("c");
+  EXPECT_EQ(stamp(), std::pair(first, head + 1));
+  d.clock.advance(std::chrono::seconds(1));
+  edit("d");
+  EXPECT_EQ(stamp(), std::pair(DateTime::from_unix_seconds(1'700'000'060).str(), head + 2));
+}
+
 TEST(pages, AnOpenWithoutEditsKeepsNothing) {
   Desk d;
   {

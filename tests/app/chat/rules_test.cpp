@@ -185,6 +185,9 @@ class ChatRulesTest : public QObject {
     QCOMPARE(byteText(512), "512 bytes");
     QCOMPARE(byteText(12'400), "12 KB");
     QCOMPARE(byteText(1'250'000), "1.3 MB");
+    // Past 32 bits: 2 GiB and 5 GiB.
+    QCOMPARE(byteText(std::int64_t{2} << 30), "2.1 GB");
+    QCOMPARE(byteText(std::int64_t{5} << 30), "5.4 GB");
   }
 
   void awayMentionsAreASubstringOfActiveTeammates() {

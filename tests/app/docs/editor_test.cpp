@@ -443,6 +443,13 @@ class EditorTest : public QObject {
     QVERIFY(stamp.match(lines[0]).hasMatch());
     QVERIFY(lines[0].endsWith(" load failed: gone"));
     QVERIFY(lines[1].endsWith(" two\\nlines\\nhere"));
+    // Only the person reads what their pages logged.
+    QCOMPARE(log.permissions() &
+                 ~(QFile::ReadUser | QFile::WriteUser | QFile::ReadOwner | QFile::WriteOwner),
+             QFile::Permissions());
+    QCOMPARE(QFile(state + "/vusk").permissions() &
+                 (QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther),
+             QFile::Permissions());
 
     qputenv("XDG_STATE_HOME", "relative/state");
     QCOMPARE(docs::editor_log::path(), QDir::homePath() + "/.local/state/vusk/editor.log");

@@ -1,6 +1,8 @@
 // The app model without a server: routing values, preferences, the assignment rules, navigation
 // and history, and the texts the model makes.
 
+#include <sys/stat.h>
+
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QtTest>
@@ -12,6 +14,7 @@
 #include "app/model/FollowState.h"
 #include "app/model/Gadgets.h"
 #include "app/model/HandOut.h"
+#include "app/model/MemberNames.h"
 #include "app/plugins.h"
 #include "core/sidebar.h"
 #include "tests/app/model/model_env.h"
@@ -190,6 +193,31 @@ class StateTest : public QObject {
     for (auto t : allCases<ProjectsTab>()) QCOMPARE(fromText<ProjectsTab>(text(t)), t);
     QVERIFY(!fromText<ProjectsTab>("complete"));
     QCOMPARE(text(AppSpace::people), std::string_view("people"));
+  }
+
+  // A member without a name of their own is called by their address, else "Someone".
+  void memberNames() {
+    struct Case {
+      const char *name, *fullName, *email, *shortName, *display;
+    };
+    const Case cases[] = {
+        {"Ada", "Ada Lovelace", "ada@x.test", "Ada", "Ada Lovelace"},
+        {"Ada", "", "ada@x.test", "Ada", "Ada"},
+        {"Ada", " \t", "", "Ada", "Ada"},
+        {"", "", "new@x.test", "new@x.test", "new@x.test"},
+        {" ", "", "new@x.test", "new@x.test", "new@x.test"},
+        {"", "Grace Hopper", "g@x.test", "g@x.test", "Grace Hopper"},
+        {"", "", "", "Someone", "Someone"},
+        {"\u3000", "", " ", "Someone", "Someone"},
+    };
+    for (const Case& c : cases) {
+      MemberRecord m;
+      m.name = c.name;
+      m.fullName = c.fullName;
+      m.email = c.email;
+      QCOMPARE(memberName(m), QString::fromUtf8(c.shortName));
+      QCOMPARE(memberDisplayName(m), QString::fromUtf8(c.display));
+    }
   }
 
   void destinationKeys_data() {
@@ -490,6 +518,32 @@ class StateTest : public QObject {
     QCOMPARE(m.appearance(), Appearance::light);
     // Reading never writes.
     QVERIFY(!prefs.stored("appearance"));
+  }
+
+  // The settings name the person's workspaces: a new file and one an older version left open
+  // are both the owner's alone, in a folder only they open.
+  void preferencesArePrivate() {
+    QTemporaryDir dir;
+    const auto mode = [](const QString& path) {
+      struct stat info {};
+      return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 0777 : -1u;
+    };
+    const QString fresh = dir.filePath("fresh/Vusk.conf");
+    Prefs(fresh).setText("serverURL", "http://127.0.0.1:4000");
+    QCOMPARE(mode(fresh), 0600u);
+    QCOMPARE(mode(dir.filePath("fresh")), 0700u);
+    const QString old = dir.filePath("Vusk.conf");
+    {
+      QFile f(old);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("[General]\nserverURL=http://127.0.0.1:4000\n");
+    }
+    ::chmod(QFile::encodeName(old).constData(), 0644);
+    Prefs prefs(old);
+    QCOMPARE(prefs.text("serverURL"), std::optional<std::string>("http://127.0.0.1:4000"));
+    prefs.setText("workspace.last", "w1");
+    prefs.sync();
+    QCOMPARE(mode(old), 0600u);
   }
 
   void storedPreferences_data() {

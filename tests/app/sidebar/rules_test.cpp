@@ -573,8 +573,8 @@ class SidebarRulesTest : public QObject {
   }
 
   void peopleAndProjectChips() {
-    const std::vector<MemberRecord> members{member("me", "Ada", true), member("u2", "Bob"),
-                                            member("u3", "Gus", false, true), member("u4", "Dee")};
+    std::vector<MemberRecord> members{member("me", "Ada", true), member("u2", "Bob"),
+                                      member("u3", "Gus", false, true), member("u4", "Dee")};
     const auto ids = [](const std::vector<PersonOption>& options) {
       std::vector<std::string> out;
       for (const auto& o : options) out.push_back(o.title);
@@ -585,6 +585,11 @@ class SidebarRulesTest : public QObject {
     QCOMPARE(ids(personOptions(members, {"u4"}, false)),
              (std::vector<std::string>{"Bob", "Gus (guest)"}));
     QCOMPARE(ids(personOptions(members, {}, true)), (std::vector<std::string>{"Gus (guest)"}));
+    // An invited guest with no name yet is listed by their address.
+    members.push_back(member("u5", "", false, true));
+    members.back().email = "new@x.test";
+    QCOMPARE(ids(personOptions(members, {}, true)),
+             (std::vector<std::string>{"Gus (guest)", "new@x.test (guest)"}));
     QCOMPARE(toggled({"u2", "u3", "u2"}, "u2"), (std::vector<std::string>{"u3"}));
     QCOMPARE(toggled({"u2"}, "u4"), (std::vector<std::string>{"u2", "u4"}));
 

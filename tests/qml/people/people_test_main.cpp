@@ -22,6 +22,15 @@ class PeopleDriver : public vusk::test::LiveDriver {
       if (q(m.name) == name || q(m.fullName) == name) return q(m.userId);
     return {};
   }
+  // A member with no name of their own (an address that joined before choosing one); their id.
+  Q_INVOKABLE QString addNameless(const QString& email) {
+    const auto person = live_->server->add_person(email.toStdString(), "");
+    live_->server->add_member(live_->seed.workspace, person, "member");
+    return q(person.str());
+  }
+  Q_INVOKABLE bool hasMember(const QString& id) const {
+    return model_->member(id.toStdString()).has_value();
+  }
   Q_INVOKABLE void openPeople() { model_->setSelection(vusk::app::Destination::people()); }
   Q_INVOKABLE void openInbox() { model_->setSelection(vusk::app::Destination::inbox()); }
   Q_INVOKABLE bool peopleShown() const {

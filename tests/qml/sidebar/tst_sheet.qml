@@ -133,7 +133,8 @@ TestCase {
         compare(members.options.map(o => o.title), ["Bob Stone", "Gus Guest (guest)"])
         const search = findChild(members, "search")
         verify(search.visible)
-        search.forceActiveFocus()
+        // Typing goes to the search at once.
+        tryVerify(() => search.activeFocus)
         keyClick("b")
         keyClick("o")
         compare(members.shown.length, 1)

@@ -81,7 +81,7 @@ TestCase {
             mouseClick(findChild(testCase, "addPeople"))
             const overlay = testCase.Window.window.contentItem
             tryVerify(() => findChild(overlay, "memberPicker") !== null)
-            findChild(findChild(overlay, "memberPicker"), "search").forceActiveFocus()
+            tryVerify(() => findChild(findChild(overlay, "memberPicker"), "search").activeFocus)
             keyClick("b")
             keyClick("o")
             shot("sheet-people-" + scale)
