@@ -151,9 +151,9 @@ TEST(pages, AnEditMovesThePagesUpdateTimeAtMostOnceAMinute) {
     EXPECT_EQ(client->next(), kDone);
   }
   // Bob has an edit once the server has taken it in.
-  const auto edit = [&](std::string_view bytes) {
-    ada.send(update(bytes));
-    EXPECT_EQ(bob.next(), update(bytes));
+  const auto edit = [&](std::string_view text) {
+    ada.send(update(typed(text)));
+    EXPECT_EQ(bob.next(), update(typed(text)));
   };
 
   const std::string first = DateTime::from_unix_seconds(1'700'000'000).str();
