@@ -2,6 +2,11 @@
 // 10,000 or 100,000 messages (over HTTP, with the server keeping its state in a file), and fifty
 // people sending messages at once for a bounded time while ten live sockets read, with the accepted
 // messages counted per interval. VUSK_BENCH_LOAD_SECONDS sets how long the senders run (60).
+//
+// Unpaused, the senders send far more than people type: one thread serves every connection, each
+// socket's writer gets a frame out per turn while fifty requests get theirs in, so the live sockets
+// fall behind and are dropped at the bound (readers_dropped); a client catches up through sync once
+// it is back.
 
 #include <benchmark/benchmark.h>
 
@@ -144,11 +149,14 @@ BENCHMARK(BM_SendIntoAFullChannel)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// Fifty senders, each on its own connection and as fast as the server answers, while ten live
-// sockets take every change; the accepted messages of each interval, first to last.
+// Fifty senders, each on its own connection, while ten live sockets take every change; the
+// accepted messages of each interval, first to last. Each sender pauses the argument's
+// milliseconds between messages: 0, as fast as the server answers; 250, about what the slowed
+// server of before still took (200 a second).
 void BM_FiftySendersAtOnce(benchmark::State& state) {
   const char* env = std::getenv("VUSK_BENCH_LOAD_SECONDS");
   const auto run = std::chrono::seconds(env ? std::max(10, std::atoi(env)) : 60);
+  const auto pause = std::chrono::milliseconds(state.range(0));
   for (auto _ : state) {
     Channel c(kSenders);
     c.fill(1'000);
@@ -156,6 +164,7 @@ void BM_FiftySendersAtOnce(benchmark::State& state) {
     asio::io_context reading;
     std::vector<std::unique_ptr<websocket::stream<beast::tcp_stream>>> readers;
     std::atomic<std::uint64_t> frames{0};
+    std::atomic<int> dropped{0};  // readers the server let go of, too far behind
     for (int i = 0; i < kReaders; ++i) {
       auto ws = std::make_unique<websocket::stream<beast::tcp_stream>>(reading);
       beast::get_lowest_layer(*ws).connect(
@@ -167,12 +176,15 @@ void BM_FiftySendersAtOnce(benchmark::State& state) {
     for (auto& ws : readers) {
       asio::co_spawn(
           reading,
-          [&frames, s = ws.get()]() -> asio::awaitable<void> {
+          [&frames, &dropped, s = ws.get()]() -> asio::awaitable<void> {
             beast::flat_buffer buffer;
             beast::error_code ec;
             for (;;) {
               co_await s->async_read(buffer, asio::redirect_error(asio::use_awaitable, ec));
-              if (ec) co_return;
+              if (ec) {
+                if (ec != asio::error::operation_aborted) ++dropped;
+                co_return;
+              }
               buffer.consume(buffer.size());
               ++frames;
             }
@@ -190,6 +202,7 @@ void BM_FiftySendersAtOnce(benchmark::State& state) {
         const std::string& token = c.tokens[static_cast<std::size_t>(i)];
         for (int n = 0; going; ++n) {
           if (conn.post("/v1/mutations", c.message(n), token) == 200) ++accepted;
+          std::this_thread::sleep_for(pause);
         }
       });
     }
@@ -211,9 +224,15 @@ void BM_FiftySendersAtOnce(benchmark::State& state) {
     }
     state.counters["last_over_first"] = per_interval.back() / std::max(1.0, per_interval.front());
     state.counters["frames_read"] = static_cast<double>(frames.load());
+    state.counters["readers_dropped"] = dropped.load();
   }
 }
-BENCHMARK(BM_FiftySendersAtOnce)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_FiftySendersAtOnce)
+    ->Arg(0)
+    ->Arg(250)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace vusk::local

@@ -1,5 +1,6 @@
 #include "localserver/database.h"
 
+#include <fmt/format.h>
 #include <sqlite3.h>
 
 #include <stdexcept>
@@ -218,6 +219,19 @@ void write_changed(const Database::Written& written, const Database::Written& ro
   }
 }
 
+// A table of a key and one text: the rows that changed written, those that went deleted.
+void write_table(sqlite3* db, std::string_view table, std::string_view key, std::string_view value,
+                 const Database::Written& written, const Database::Written& rows) {
+  const std::string put_sql =
+      fmt::format("INSERT OR REPLACE INTO {} ({}, {}) VALUES (?1, ?2)", table, key, value);
+  const std::string drop_sql = fmt::format("DELETE FROM {} WHERE {} = ?1", table, key);
+  Statement put(db, put_sql.c_str());
+  Statement drop(db, drop_sql.c_str());
+  write_changed(
+      written, rows, [&](const auto& k, const auto& text) { put.text(1, k).text(2, text).run(); },
+      [&](const auto& k) { drop.text(1, k).run(); });
+}
+
 // A page's versions, states and all, as one text: the file holds them by page.
 std::string versions_text(const std::vector<SavedVersion>& list) {
   std::string text;
@@ -368,28 +382,11 @@ Database::Written Database::version_rows(const Store& store) {
 void Database::write_rows(const Store& store, Written& people, Written& tokens, Written& files,
                           Written& versions) {
   people = people_rows(store);
-  Statement person(db_, "INSERT OR REPLACE INTO people (id, data) VALUES (?1, ?2)");
-  Statement no_person(db_, "DELETE FROM people WHERE id = ?1");
-  write_changed(
-      people_, people,
-      [&](const auto& id, const auto& text) { person.text(1, id).text(2, text).run(); },
-      [&](const auto& id) { no_person.text(1, id).run(); });
-
+  write_table(db_, "people", "id", "data", people_, people);
   tokens = token_rows(store);
-  Statement token(db_, "INSERT OR REPLACE INTO tokens (token, person) VALUES (?1, ?2)");
-  Statement no_token(db_, "DELETE FROM tokens WHERE token = ?1");
-  write_changed(
-      tokens_, tokens, [&](const auto& t, const auto& id) { token.text(1, t).text(2, id).run(); },
-      [&](const auto& t) { no_token.text(1, t).run(); });
-
+  write_table(db_, "tokens", "token", "person", tokens_, tokens);
   files = file_rows(store);
-  Statement file(db_, "INSERT OR REPLACE INTO files (id, data) VALUES (?1, ?2)");
-  Statement no_file(db_, "DELETE FROM files WHERE id = ?1");
-  write_changed(
-      files_, files,
-      [&](const auto& id, const auto& text) { file.text(1, id).text(2, text).run(); },
-      [&](const auto& id) { no_file.text(1, id).run(); });
-
+  write_table(db_, "files", "id", "data", files_, files);
   versions = version_rows(store);
   Statement version(db_,
                     "INSERT INTO versions (workspace, page, position, data, state) "

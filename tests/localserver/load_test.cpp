@@ -40,52 +40,6 @@ tcp::endpoint server_at(std::uint16_t port) {
   return tcp::endpoint(asio::ip::address_v4::loopback(), port);
 }
 
-// A websocket read without the loopback client's retries: whether and when the server ends it.
-class Ws {
- public:
-  // `receive_buffer` (bytes) set before connecting keeps the kernel from taking much of what
-  // the server sends to a socket that does not read.
-  Ws(std::uint16_t port, const std::string& target, int receive_buffer = 0) {
-    auto& stream = beast::get_lowest_layer(ws_);
-    stream.socket().open(tcp::v4());
-    if (receive_buffer) {
-      stream.socket().set_option(asio::socket_base::receive_buffer_size(receive_buffer));
-    }
-    stream.connect(server_at(port));
-    ws_.handshake("127.0.0.1", target);
-  }
-  void send(const std::string& text) {
-    ws_.text(true);
-    ws_.write(asio::buffer(text));
-  }
-  // The next frame; nothing when none came within `wait` or the socket ended.
-  std::optional<std::string> next(std::chrono::milliseconds wait = 5s) {
-    std::optional<std::string> frame;
-    bool done = false;
-    ws_.async_read(buffer_, [&](beast::error_code ec, std::size_t) {
-      done = true;
-      if (ec && ec != asio::error::operation_aborted) ended_ = true;
-      if (!ec) frame = beast::buffers_to_string(buffer_.data());
-      buffer_.consume(buffer_.size());
-    });
-    ioc_.restart();
-    ioc_.run_for(wait);
-    if (!done) {
-      beast::get_lowest_layer(ws_).cancel();
-      ioc_.restart();
-      ioc_.run();
-    }
-    return frame;
-  }
-  [[nodiscard]] bool ended() const { return ended_; }
-
- private:
-  asio::io_context ioc_;
-  websocket::stream<beast::tcp_stream> ws_{ioc_};
-  beast::flat_buffer buffer_;
-  bool ended_ = false;
-};
-
 // Whether the server closes the connection within `limit` while the client sends `drip` a byte
 // at a time (nothing, when empty), after `start`.
 bool closed_while_dripping(std::uint16_t port, const std::string& start, const std::string& drip,
@@ -155,12 +109,14 @@ TEST(LocalServerLoad, ACallSocketMustNameItsTokenInTime) {
   const Uuid call = Uuid::new_v7();
   const std::string target = "/v1/media/" + call.str();
 
-  Ws silent(server.port(), target);
+  SocketClient silent;
+  ASSERT_EQ(silent.connect(server.port(), target), 101u);
   EXPECT_FALSE(silent.next(5s));
   EXPECT_TRUE(silent.ended()) << "a socket without a token is closed";
 
-  Ws named(server.port(), target);
-  named.send(R"({"token":")" + server.grant_media(ws, call, ada, "Ada") + R"("})");
+  SocketClient named;
+  ASSERT_EQ(named.connect(server.port(), target), 101u);
+  named.send_text(R"({"token":")" + server.grant_media(ws, call, ada, "Ada") + R"("})");
   auto welcome = named.next();
   ASSERT_TRUE(welcome);
   EXPECT_NE(welcome->find("welcome"), std::string::npos) << *welcome;
@@ -182,8 +138,9 @@ TEST(LocalServerLoad, ASocketThatNeverReadsIsDroppedAndTheOthersGetEverything) {
   auto target = [&](Uuid who) {
     return "/v1/workspaces/" + ws.str() + "/ws?token=" + server.sign_in(who);
   };
-  Ws stalled(server.port(), target(ada), 4096);
-  Ws reader(server.port(), target(bob));
+  SocketClient stalled, reader;
+  ASSERT_EQ(stalled.connect(server.port(), target(ada), 4096), 101u);
+  ASSERT_EQ(reader.connect(server.port(), target(bob)), 101u);
   ASSERT_TRUE(server.wait_for_sockets(ws, 2, 5s));
 
   // Twenty megabytes or so, far more than the kernel holds for the stalled socket.
