@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "localserver/pages.h"
 #include "localserver/server.h"
 #include "localserver/store.h"
 #include "tests/localserver/loopback.h"
@@ -157,6 +158,33 @@ TEST(LocalServerLoad, ASocketThatNeverReadsIsDroppedAndTheOthersGetEverything) {
   }
   EXPECT_TRUE(server.wait_for_sockets(ws, 1, 10s)) << "the socket that never reads is dropped";
   EXPECT_FALSE(reader.ended());
+
+  // A page's history is owed to the socket that asks for it, however much more than the bound.
+  json::Value page = blank_entity("wiki_page");
+  const Uuid page_id = Uuid::new_v7();
+  page["id"] = page_id.str();
+  page["workspace_id"] = ws.str();
+  server.upsert(ws, "wiki_page", std::move(page), Push::no);
+  std::string history;
+  server.with_store([&](Store& store) {
+    for (int i = 0; i < 64; ++i) {
+      const std::string edit = "\x01\x01" + std::string(16 << 10, static_cast<char>('a' + i % 26));
+      store.add_page_update(ws, page_id, PageUpdate{Uuid::new_v7(), bob, store.now(), edit});
+      history += pages::update_message(edit);
+    }
+  });
+  SocketClient editor;
+  ASSERT_EQ(editor.connect(server.port(), "/v1/workspaces/" + ws.str() + "/pages/" + page_id.str() +
+                                              "?token=" + server.sign_in(bob)),
+            101u);
+  editor.send(std::string("\x00\x00\x01\x00", 4));  // sync step 1 of an empty document
+  std::string answer;
+  while (!answer.ends_with(pages::sync_done_message())) {
+    auto frame = editor.next();
+    ASSERT_TRUE(frame) << "the answer stopped after " << answer.size() << " bytes";
+    answer += *frame;
+  }
+  EXPECT_EQ(answer, history + pages::sync_done_message());
 }
 
 // Out of file descriptors the server waits for some to come free instead of spinning, and then
