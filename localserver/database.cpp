@@ -1,5 +1,6 @@
 #include "localserver/database.h"
 
+#include <fmt/format.h>
 #include <sqlite3.h>
 
 #include <stdexcept>
@@ -204,6 +205,54 @@ SavedVersion version_of(const json::Value& v, std::string state) {
                       ids_in(v["authors"]), v["summary"].as_string(), std::move(state)};
 }
 
+// One table's rows by key, each as the text that stands for it: a save writes the rows whose text
+// differs from what it wrote last and deletes those that went, instead of the whole table.
+template <class Put, class Erase>
+void write_changed(const Database::Written& written, const Database::Written& rows, Put&& put,
+                   Erase&& erase) {
+  for (const auto& [key, text] : rows) {
+    auto it = written.find(key);
+    if (it == written.end() || it->second != text) put(key, text);
+  }
+  for (const auto& entry : written) {
+    if (!rows.contains(entry.first)) erase(entry.first);
+  }
+}
+
+// A table of a key and one text: the rows that changed written, those that went deleted.
+void write_table(sqlite3* db, std::string_view table, std::string_view key, std::string_view value,
+                 const Database::Written& written, const Database::Written& rows) {
+  const std::string put_sql =
+      fmt::format("INSERT OR REPLACE INTO {} ({}, {}) VALUES (?1, ?2)", table, key, value);
+  const std::string drop_sql = fmt::format("DELETE FROM {} WHERE {} = ?1", table, key);
+  Statement put(db, put_sql.c_str());
+  Statement drop(db, drop_sql.c_str());
+  write_changed(
+      written, rows, [&](const auto& k, const auto& text) { put.text(1, k).text(2, text).run(); },
+      [&](const auto& k) { drop.text(1, k).run(); });
+}
+
+// A page's versions, states and all, as one text: the file holds them by page.
+std::string versions_text(const std::vector<SavedVersion>& list) {
+  std::string text;
+  for (const auto& v : list) {
+    text += json::dump(version_json(v));
+    text += '\n';
+    text += std::to_string(v.state.size());
+    text += '\n';
+    text += v.state;
+  }
+  return text;
+}
+
+std::string page_key(const std::pair<Uuid, Uuid>& key) {
+  return key.first.str() + key.second.str();
+}
+
+std::pair<Uuid, Uuid> page_of(std::string_view key) {
+  return {*Uuid::parse(key.substr(0, 36)), *Uuid::parse(key.substr(36))};
+}
+
 }  // namespace
 
 Database::Database(const std::filesystem::path& file) {
@@ -297,6 +346,72 @@ void Database::load(Store& store) {
                               DateTime::from_unix_micros(updates.number(4)), updates.column(5)});
     pages_saved_[key] = list.size();
   }
+  // The file holds what the store now does: the next save writes only what changes.
+  people_ = people_rows(store);
+  tokens_ = token_rows(store);
+  files_ = file_rows(store);
+  versions_ = version_rows(store);
+}
+
+Database::Written Database::people_rows(const Store& store) {
+  Written rows;
+  for (const auto& [id, p] : store.people_) rows.emplace(id.str(), json::dump(person_json(p)));
+  return rows;
+}
+
+Database::Written Database::token_rows(const Store& store) {
+  Written rows;
+  for (const auto& [text, id] : store.tokens_) rows.emplace(text, id.str());
+  return rows;
+}
+
+Database::Written Database::file_rows(const Store& store) {
+  Written rows;
+  for (const auto& [id, f] : store.files_) rows.emplace(id.str(), json::dump(file_json(f)));
+  return rows;
+}
+
+Database::Written Database::version_rows(const Store& store) {
+  Written rows;
+  for (const auto& [key, list] : store.versions_) {
+    if (!list.empty()) rows.emplace(page_key(key), versions_text(list));
+  }
+  return rows;
+}
+
+void Database::write_rows(const Store& store, Written& people, Written& tokens, Written& files,
+                          Written& versions) {
+  people = people_rows(store);
+  write_table(db_, "people", "id", "data", people_, people);
+  tokens = token_rows(store);
+  write_table(db_, "tokens", "token", "person", tokens_, tokens);
+  files = file_rows(store);
+  write_table(db_, "files", "id", "data", files_, files);
+  versions = version_rows(store);
+  Statement version(db_,
+                    "INSERT INTO versions (workspace, page, position, data, state) "
+                    "VALUES (?1, ?2, ?3, ?4, ?5)");
+  Statement no_versions(db_, "DELETE FROM versions WHERE workspace = ?1 AND page = ?2");
+  auto drop_page = [&](const std::string& key) {
+    const auto [ws, page] = page_of(key);
+    no_versions.text(1, ws.str()).text(2, page.str()).run();
+  };
+  write_changed(
+      versions_, versions,
+      [&](const std::string& key, const std::string&) {
+        drop_page(key);
+        const auto at = page_of(key);
+        std::int64_t position = 0;
+        for (const auto& v : store.versions_.at(at)) {
+          version.text(1, at.first.str())
+              .text(2, at.second.str())
+              .integer(3, position++)
+              .text(4, json::dump(version_json(v)))
+              .blob(5, v.state)
+              .run();
+        }
+      },
+      drop_page);
 }
 
 void Database::write_page_updates(const Store& store) {
@@ -336,14 +451,9 @@ void Database::save(const Store& store) {
   exec("BEGIN IMMEDIATE");
   const auto pages_before = pages_saved_;
   try {
-    exec(
-        "DELETE FROM people; DELETE FROM tokens; DELETE FROM workspaces; DELETE FROM files; "
-        "DELETE FROM versions;");
-    Statement person(db_, "INSERT INTO people (id, data) VALUES (?1, ?2)");
-    for (const auto& [id, p] : store.people_)
-      person.text(1, id.str()).text(2, json::dump(person_json(p))).run();
-    Statement token(db_, "INSERT INTO tokens (token, person) VALUES (?1, ?2)");
-    for (const auto& [text, id] : store.tokens_) token.text(1, text).text(2, id.str()).run();
+    exec("DELETE FROM workspaces;");
+    Written people, tokens, files, versions;
+    write_rows(store, people, tokens, files, versions);
     Statement workspace(db_,
                         "INSERT INTO workspaces (id, position, deleted, join_link, invites, "
                         "join_code) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
@@ -367,26 +477,13 @@ void Database::save(const Store& store) {
         change.text(1, id.str()).integer(2, c.seq).text(3, json::dump(change_json(c))).run();
       }
     }
-    Statement file(db_, "INSERT INTO files (id, data) VALUES (?1, ?2)");
-    for (const auto& [id, f] : store.files_)
-      file.text(1, id.str()).text(2, json::dump(file_json(f))).run();
-    Statement version(db_,
-                      "INSERT INTO versions (workspace, page, position, data, state) "
-                      "VALUES (?1, ?2, ?3, ?4, ?5)");
-    for (const auto& [key, list] : store.versions_) {
-      std::int64_t at = 0;
-      for (const auto& v : list) {
-        version.text(1, key.first.str())
-            .text(2, key.second.str())
-            .integer(3, at++)
-            .text(4, json::dump(version_json(v)))
-            .blob(5, v.state)
-            .run();
-      }
-    }
     write_page_updates(store);
     exec("COMMIT");
     saved_ = std::move(saved);
+    people_ = std::move(people);
+    tokens_ = std::move(tokens);
+    files_ = std::move(files);
+    versions_ = std::move(versions);
   } catch (...) {
     pages_saved_ = pages_before;
     exec("ROLLBACK");

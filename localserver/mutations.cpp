@@ -63,20 +63,44 @@ struct PatchKey {
   bool clearable = false;  // in the always-written style: a key left out when unset
 };
 
-// The state of one request: working copies that the operations read and change, and the changes
-// that go into the logs once every operation has succeeded.
+// The state of one request: the operations read and change the workspaces' objects in place, so
+// that a request costs what it touches, and the changes go into the logs once every operation has
+// succeeded. Whatever the outcome, the objects are put back as they were first (the log applies
+// the changes itself, and needs the objects as they stood before).
 struct Ctx {
   Store& store;
   WorkspaceState& ws;
   Uuid user;
   DateTime now;
-  Objects objects;
+  Objects& objects;
   std::vector<Change> changes;
-  std::map<Uuid, Objects> other_objects;
   std::map<Uuid, std::vector<Change>> other_changes;
   std::vector<std::function<void()>> on_commit;
   const json::Value* m = nullptr;
   std::string type;
+  // What each object touched was before the request (nothing: it was not there), by workspace.
+  std::map<std::pair<Uuid, ObjectKey>, std::optional<json::Value>> before;
+
+  ~Ctx() { undo(); }
+  void undo() {
+    for (auto& [where, was] : before) {
+      Objects& in = store.workspace(where.first)->objects;
+      if (was) {
+        in.insert_or_assign(where.second, std::move(*was));
+      } else {
+        in.erase(where.second);
+      }
+    }
+    before.clear();
+  }
+  void apply(Uuid workspace, Objects& in, const Change& c) {
+    ObjectKey key{c.entity, c.id, c.owner.value_or(Uuid{})};
+    auto [entry, first] = before.try_emplace(std::pair{workspace, key});
+    if (first) {
+      if (auto it = in.find(key); it != in.end()) entry->second = it->second;
+    }
+    apply_change(in, c);
+  }
 
   [[nodiscard]] std::string ws_text() const { return ws.id.str(); }
   [[nodiscard]] std::string now_text() const { return now.str(); }
@@ -195,12 +219,12 @@ struct Ctx {
   void put(std::string_view kind, json::Value data, std::optional<Uuid> owner = {}) {
     Change c{0,          std::string(kind), id_of(data["id"]).value_or(Uuid{}),
              Op::upsert, std::move(data),   owner};
-    apply_change(objects, c);
+    apply(ws.id, objects, c);
     changes.push_back(std::move(c));
   }
   void drop(std::string_view kind, Uuid id, std::optional<Uuid> owner = {}) {
     Change c{0, std::string(kind), id, Op::remove, json::Value(), owner};
-    apply_change(objects, c);
+    apply(ws.id, objects, c);
     changes.push_back(std::move(c));
   }
   // Copies of the shared objects of one kind, for operations that change several.
@@ -260,19 +284,12 @@ struct Ctx {
   }
 
   // ---- other workspaces (profile edits reach the person's member object in each)
-  Objects& objects_in(Uuid workspace) {
-    if (workspace == ws.id) return objects;
-    auto it = other_objects.find(workspace);
-    if (it == other_objects.end()) {
-      it = other_objects.emplace(workspace, store.workspace(workspace)->objects).first;
-    }
-    return it->second;
-  }
+  Objects& objects_in(Uuid workspace) { return store.workspace(workspace)->objects; }
   void put_in(Uuid workspace, std::string_view kind, json::Value data) {
     if (workspace == ws.id) return put(kind, std::move(data));
     Change c{0,          std::string(kind), id_of(data["id"]).value_or(Uuid{}),
              Op::upsert, std::move(data),   std::nullopt};
-    apply_change(objects_in(workspace), c);
+    apply(workspace, objects_in(workspace), c);
     other_changes[workspace].push_back(std::move(c));
   }
 
@@ -1691,7 +1708,7 @@ Outcome<MutationResult> mutate(Store& store, Uuid user, const json::Value& reque
       refuse(400, fmt::format("a mutation request nests deeper than {} levels", kDeepestRequest));
     }
 
-    Ctx c{store, *ws, user, store.now(), ws->objects, {}, {}, {}, {}, nullptr, {}};
+    Ctx c{store, *ws, user, store.now(), ws->objects, {}, {}, {}, nullptr, {}, {}};
     for (const auto& m : list->as_array()) {
       if (!m["type"].is_string()) refuse(400, "a mutation needs a type");
       c.m = &m;
@@ -1708,6 +1725,7 @@ Outcome<MutationResult> mutate(Store& store, Uuid user, const json::Value& reque
       }
     }
 
+    c.undo();
     MutationResult result;
     Batch main = store.append(*ws_id, std::move(c.changes));
     if (!main.changes.empty()) result.batches.push_back(std::move(main));

@@ -244,6 +244,9 @@ struct WsSession {
 
   void send(std::string text) {
     if (ended) return;
+    queued += text.size();
+    // A peer this far behind is not reading: it is dropped, and catches up once it is back.
+    if (backlog && queued > backlog) return abort();
     queue.push_back(std::move(text));
     signal.cancel();
   }
@@ -261,6 +264,8 @@ struct WsSession {
   websocket::stream<beast::tcp_stream> ws;
   asio::steady_timer signal;  // woken whenever the queue or the close request changes
   std::deque<std::string> queue;
+  std::size_t queued = 0;   // bytes in the queue
+  std::size_t backlog = 0;  // the most the queue may hold; 0, no bound
   bool close_requested = false;
   websocket::close_code close_code = websocket::close_code::normal;
   bool ended = false;
@@ -316,6 +321,7 @@ struct Server::Impl {
   asio::awaitable<void> refuse_too_large(Conn& conn, unsigned version);
   asio::awaitable<void> accept_loop();
   asio::awaitable<void> serve(std::shared_ptr<Conn> conn, std::uint64_t conn_id);
+  std::shared_ptr<WsSession> open_session(beast::tcp_stream&& stream, Uuid workspace, Uuid user);
   asio::awaitable<void> websocket_session(std::shared_ptr<WsSession> session,
                                           http::request<http::string_body> req);
   asio::awaitable<void> write_loop(std::shared_ptr<WsSession> session);
@@ -408,6 +414,7 @@ struct Server::Impl {
   asio::io_context ioc;
   tcp::acceptor acceptor;
   bool stopping = false;
+  bool accept_failing = false;  // the latest accept failed: reported once until one succeeds
   std::uint64_t next_conn_id = 1;
   std::map<std::uint64_t, std::weak_ptr<Conn>> conns;
   std::vector<std::shared_ptr<WsSession>> sessions;
@@ -485,8 +492,19 @@ asio::awaitable<void> Server::Impl::accept_loop() {
         co_await acceptor.async_accept(asio::redirect_error(asio::use_awaitable, ec));
     if (ec) {
       if (stopping || ec == asio::error::operation_aborted) co_return;
+      if (ec == asio::error::connection_aborted) continue;
+      // Out of descriptors (or memory) the connection stays pending and every retry fails at
+      // once: wait for some to be freed instead of spinning, and say so once.
+      if (!accept_failing) {
+        std::fprintf(stderr, "vusk-local-server: cannot accept connections: %s\n",
+                     ec.message().c_str());
+      }
+      accept_failing = true;
+      asio::steady_timer pause(ioc, std::chrono::milliseconds(100));
+      co_await pause.async_wait(asio::redirect_error(asio::use_awaitable, ec));
       continue;
     }
+    accept_failing = false;
     if (stopping) co_return;
     std::erase_if(conns, [](const auto& entry) { return entry.second.expired(); });
     auto conn = std::make_shared<Conn>(std::move(socket));
@@ -515,9 +533,14 @@ asio::awaitable<Server::Impl::Read> Server::Impl::read_request(Conn& conn,
   head.header_limit(64 * 1024);
   head.body_limit(boost::none);  // the limit of the body's kind is set below
   boost::system::error_code ec;
+  // A client gets so long for a head (the wait for the next request on a kept-alive connection
+  // included) and for a body; one that dawdles is cut off, or a few hundred slow ones would hold
+  // the server's connections.
+  conn.stream.expires_after(options.head_timeout);
   co_await http::async_read_header(conn.stream, buffer, head,
                                    asio::redirect_error(asio::use_awaitable, ec));
   if (ec) co_return read;
+  conn.stream.expires_after(options.body_timeout);
   const bool upload = is_upload(head.get().method(), head.get().target());
   const std::uint64_t limit = upload ? options.file_limit : options.json_limit;
   if (head.content_length() && *head.content_length() > limit) {
@@ -561,6 +584,7 @@ asio::awaitable<Server::Impl::Read> Server::Impl::read_request(Conn& conn,
     raw = parser.release();
     read.req.body = std::move(raw.body());
   }
+  conn.stream.expires_never();
   read.req.method = std::string(raw.method_string());
   read.req.target = std::string(raw.target());
   auto [path, query] = split_target(read.req.target);
@@ -663,7 +687,7 @@ asio::awaitable<void> Server::Impl::serve(std::shared_ptr<Conn> conn, std::uint6
       answer = check_page_upgrade(req, workspace, page, user);
       if (!answer) {
         conns.erase(conn_id);
-        auto session = std::make_shared<WsSession>(std::move(conn->stream), workspace, user);
+        auto session = open_session(std::move(conn->stream), workspace, user);
         session->binary = true;
         session->page = page;
         co_await page_session(std::move(session), std::move(raw));
@@ -676,7 +700,7 @@ asio::awaitable<void> Server::Impl::serve(std::shared_ptr<Conn> conn, std::uint6
         auto call = Uuid::parse(decode(captures[0], false));
         if (call) {
           conns.erase(conn_id);
-          auto session = std::make_shared<WsSession>(std::move(conn->stream), Uuid{}, Uuid{});
+          auto session = open_session(std::move(conn->stream), Uuid{}, Uuid{});
           co_await media_session(std::move(session), *call, std::move(raw));
           co_return;
         }
@@ -688,7 +712,7 @@ asio::awaitable<void> Server::Impl::serve(std::shared_ptr<Conn> conn, std::uint6
       answer = check_upgrade(req, workspace, user);
       if (!answer) {
         conns.erase(conn_id);
-        auto session = std::make_shared<WsSession>(std::move(conn->stream), workspace, user);
+        auto session = open_session(std::move(conn->stream), workspace, user);
         co_await websocket_session(std::move(session), std::move(raw));
         co_return;
       }
@@ -792,6 +816,13 @@ std::optional<Response> Server::Impl::check_upgrade(Request& req, Uuid& workspac
   return check_socket(req, captures[0], workspace, user, {});
 }
 
+std::shared_ptr<WsSession> Server::Impl::open_session(beast::tcp_stream&& stream, Uuid workspace,
+                                                      Uuid user) {
+  auto session = std::make_shared<WsSession>(std::move(stream), workspace, user);
+  session->backlog = options.socket_backlog;
+  return session;
+}
+
 asio::awaitable<void> Server::Impl::websocket_session(std::shared_ptr<WsSession> session,
                                                       http::request<http::string_body> req) {
   boost::system::error_code ec;
@@ -887,6 +918,13 @@ void Server::Impl::page_frame(WsSession& session, std::vector<pages::Message> me
         {
           std::lock_guard lock(store_mu);
           if (const auto* updates = store.page_updates(session.workspace, session.page)) {
+            // A long page's answer may well be more than a socket may fall behind by: the socket
+            // may hold the answer besides, once.
+            std::size_t answer = 0;
+            for (const PageUpdate& u : *updates) answer += u.bytes.size() + 16;
+            if (session.backlog) {
+              session.backlog = std::max(session.backlog, options.socket_backlog + answer);
+            }
             for (const PageUpdate& u : *updates) {
               frame += pages::update_message(u.bytes);
               if (frame.size() >= kFrameBytes) session.send(std::exchange(frame, {}));
@@ -1009,9 +1047,12 @@ asio::awaitable<void> Server::Impl::media_session(std::shared_ptr<WsSession> ses
   media_sockets.push_back(session);
   auto peer = std::make_shared<MediaSocket>(session);
   asio::co_spawn(ioc, write_loop(session), report_exception);
+  // The first frame names the token; a socket that keeps it back would hold its place for ever.
+  beast::get_lowest_layer(session->ws).expires_after(options.first_frame_timeout);
   beast::flat_buffer buffer;
-  for (;;) {
+  for (bool first = true;; first = false) {
     co_await session->ws.async_read(buffer, asio::redirect_error(asio::use_awaitable, ec));
+    if (first) beast::get_lowest_layer(session->ws).expires_never();
     if (ec) break;
     // Once the room has closed a socket, what it still sends before the close completes is moot.
     if (session->ws.got_text() && !session->close_requested) {
@@ -1088,6 +1129,7 @@ asio::awaitable<void> Server::Impl::write_loop(std::shared_ptr<WsSession> s) {
     }
     std::string text = std::move(s->queue.front());
     s->queue.pop_front();
+    s->queued -= text.size();
     if (s->binary) {
       s->ws.binary(true);
     } else {

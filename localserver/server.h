@@ -108,6 +108,14 @@ struct Options {
   // Bodies beyond these are refused with 413: JSON requests, and uploads of files and images.
   std::uint64_t json_limit = 16 << 20;
   std::uint64_t file_limit = 100 << 20;
+  // How long a client may take to send a request's head (counted from when the server waits for
+  // it, so also how long a kept-alive connection may idle), its body, and a call room socket's
+  // first frame; a connection that takes longer is closed.
+  std::chrono::milliseconds head_timeout{10'000};
+  std::chrono::milliseconds body_timeout{30'000};
+  std::chrono::milliseconds first_frame_timeout{10'000};
+  // How far behind a socket may fall, in bytes waiting to be sent, before it is dropped.
+  std::size_t socket_backlog = 8 << 20;
   // How many of the latest requests requests() keeps (each body up to 1 MiB); 0 keeps none.
   std::size_t request_log = 1000;
   // The SQLite file the server keeps its state in, its files in a folder beside it named

@@ -69,9 +69,15 @@ inline std::vector<Header> bearer(const std::string& token) {
 // page-editing sockets take them.
 class SocketClient {
  public:
-  // The handshake's HTTP status: 101 when the socket opened.
-  unsigned connect(std::uint16_t port, const std::string& target) {
+  // The handshake's HTTP status: 101 when the socket opened. A `receive_buffer` (bytes) keeps
+  // the kernel from taking much of what the server sends to a socket that does not read.
+  unsigned connect(std::uint16_t port, const std::string& target, int receive_buffer = 0) {
     unsigned status = 0;
+    if (receive_buffer) {
+      auto& socket = beast::get_lowest_layer(ws_).socket();
+      socket.open(tcp::v4());
+      socket.set_option(asio::socket_base::receive_buffer_size(receive_buffer));
+    }
     auto task = [&]() -> asio::awaitable<void> {
       co_await beast::get_lowest_layer(ws_).async_connect(
           tcp::endpoint(asio::ip::address_v4::loopback(), port), asio::use_awaitable);
@@ -106,6 +112,7 @@ class SocketClient {
       done = true;
       if (!ec) frame = beast::buffers_to_string(buffer_.data());
       closed_ = ec == websocket::error::closed;
+      ended_ = ended_ || (ec && ec != asio::error::operation_aborted);
       buffer_.consume(buffer_.size());
     });
     ioc_.restart();
@@ -118,6 +125,8 @@ class SocketClient {
     return frame;
   }
   [[nodiscard]] bool closed() const { return closed_; }
+  // Closed by the server, with a close frame or without.
+  [[nodiscard]] bool ended() const { return ended_; }
   [[nodiscard]] websocket::close_code close_code() const {
     return static_cast<websocket::close_code>(ws_.reason().code);
   }
@@ -131,6 +140,7 @@ class SocketClient {
   websocket::stream<beast::tcp_stream> ws_{ioc_};
   beast::flat_buffer buffer_;
   bool closed_ = false;
+  bool ended_ = false;
 };
 
 }  // namespace vusk::local::loopback
