@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QQuickTextDocument>
+#include <QScopedValueRollback>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -30,6 +31,17 @@ QTextDocument* documentOf(QQuickItem* field) {
   if (!field) return nullptr;
   auto* quick = field->property("textDocument").value<QQuickTextDocument*>();
   return quick ? quick->textDocument() : nullptr;
+}
+
+// Above this many characters Qt's text edit builds scene nodes only for the lines in view, but it
+// decides so only when its text property is set; typed, pasted and rewritten text never sets it,
+// so a long paste drew every line of the draft on every frame.
+constexpr int kLargeText = 10000;
+
+void observeViewport(QQuickItem* field) {
+  const QTextDocument* doc = documentOf(field);
+  if (!doc) return;
+  field->setFlag(QQuickItem::ItemObservesViewport, doc->characterCount() > kLargeText);
 }
 
 }  // namespace
@@ -120,9 +132,12 @@ QString ChipFieldLink::fieldText() const {
 }
 
 void ChipFieldLink::fieldEdited() {
+  observeViewport(field_);
   if (applying_ || !editor_) return;
   // The caret has moved with the edit already; the editor judges the picker with both.
   caretMoved();
+  // The editor's text is the field's now: nothing to copy back (a rewrite comes as one).
+  const QScopedValueRollback reading(reading_, true);
   editor_->setDisplay(fieldText());
 }
 
@@ -149,6 +164,7 @@ void ChipFieldLink::apply(const TextChange& change) {
   cursor.insertText(change.inserted);
   cursor.endEditBlock();
   applying_ = false;
+  observeViewport(field_);
 }
 
 void ChipFieldLink::rewritten(int start, int removed, const QString& inserted, bool caretToEnd) {
@@ -159,7 +175,7 @@ void ChipFieldLink::rewritten(int start, int removed, const QString& inserted, b
 }
 
 void ChipFieldLink::displayMoved() {
-  if (applying_ || !editor_ || !field_) return;
+  if (applying_ || reading_ || !editor_ || !field_) return;
   const QString shown = fieldText();
   if (shown != editor_->display()) apply(changeBetween(shown, editor_->display()));
 }

@@ -95,6 +95,7 @@ class ChipFieldLink : public QObject, public QQmlParserStatus {
   int maxLines_ = 1;
   double height_ = 0;
   bool applying_ = false;
+  bool reading_ = false;  // the editor takes the field's text
   bool complete_ = true;
 };
 
