@@ -1,7 +1,8 @@
 // A long text pasted into the chat composer: a 1 MB and a 20 MB paste (Ctrl+V in an empty
-// composer) to the frame that shows it, then one letter typed at the end of that draft to its
-// frame. Each case reports the paste's time, the key's time and the resident memory the paste
-// added, against the text's own size.
+// composer) to the frame that first shows it and to the draft holding all of it, then one letter
+// typed at the end of that draft to its frame. Each case reports those times, the mean time of
+// the frames while the paste went in, and the resident memory the paste added against the
+// text's own size.
 //
 // Needs an X display: run it under Xvfb, for example
 //   xvfb-run -s '-screen 0 1600x1000x24' build/dev/bench/app_paste_bench
@@ -75,11 +76,12 @@ void press(QQuickWindow* window, int key, Qt::KeyboardModifiers modifiers, const
   QCoreApplication::sendEvent(window, &up);
 }
 
-// One paste of `bytes` into an empty composer, and one key after it.
+// One paste of `bytes` into an empty composer: Ctrl+V to the first frame that shows it, to the
+// draft holding all of it, then one key to its frame.
 void BM_Paste(benchmark::State& state, qsizetype bytes) {
   const QString text = prose(bytes);
-  double pasteMs = 0, keyMs = 0, addedMb = 0;
-  bool shown = true;
+  double shownMs = 0, filledMs = 0, keyMs = 0, addedMb = 0, frames = 0;
+  bool complete = true;
   for (auto _ : state) {
     bench::FrameScene scene;
     scene.model().setMembers(bench::numberedMembers(200));
@@ -96,23 +98,33 @@ void BM_Paste(benchmark::State& state, qsizetype bytes) {
     QElapsedTimer timer;
     timer.start();
     press(window, Qt::Key_V, Qt::ControlModifier, QString());
-    shown = scene.waitForFrame() && editor->display().size() == text.size();
-    pasteMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    complete = scene.waitForFrame();
+    shownMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    // Frames keep coming while the rest goes in.
+    frames = 1;
+    while (editor->display().size() != text.size() && timer.elapsed() < 120'000) {
+      scene.waitForFrame();
+      ++frames;
+    }
+    filledMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    complete = complete && editor->display() == text;
     addedMb = bench::residentMb() - before;
     scene.settle();
 
     timer.restart();
     press(window, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-    shown = scene.waitForFrame() && shown && editor->display().size() == text.size() + 1;
+    complete = scene.waitForFrame() && complete && editor->display().size() == text.size() + 1;
     keyMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    state.SetIterationTime(pasteMs / 1e3);
+    state.SetIterationTime(shownMs / 1e3);
   }
   const double textMb = static_cast<double>(bytes) / (1024.0 * 1024.0);
-  state.counters["paste_ms"] = pasteMs;
+  state.counters["shown_ms"] = shownMs;
+  state.counters["filled_ms"] = filledMs;
+  state.counters["fill_frame_ms"] = filledMs / frames;
   state.counters["key_ms"] = keyMs;
   state.counters["added_mb"] = addedMb;
-  state.counters["added_per_text_byte"] = addedMb / textMb;
-  state.counters["shown"] = shown ? 1 : 0;
+  state.counters["added_per_text_mb"] = addedMb / textMb;
+  state.counters["complete"] = complete ? 1 : 0;
 }
 benchmark::internal::Benchmark* registerPaste(const char* name, qsizetype bytes) {
   return benchmark::RegisterBenchmark(name, BM_Paste, bytes)

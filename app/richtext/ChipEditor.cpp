@@ -64,16 +64,10 @@ ChipEditor::ChipEditor(QObject* parent) : QObject(parent) {}
 void ChipEditor::setDisplay(const QString& text) {
   if (text == display_) return;
   // The changed stretch: what the old and new texts do not share at either end.
-  const qsizetype oldLen = display_.size();
-  const qsizetype newLen = text.size();
-  qsizetype prefix = 0;
-  while (prefix < oldLen && prefix < newLen && display_[prefix] == text[prefix]) ++prefix;
-  qsizetype suffix = 0;
-  while (suffix < oldLen - prefix && suffix < newLen - prefix &&
-         display_[oldLen - 1 - suffix] == text[newLen - 1 - suffix])
-    ++suffix;
-  const qsizetype oldEnd = oldLen - suffix;
-  const qsizetype shift = newLen - oldLen;
+  const TextChange change = changeBetween(display_, text);
+  const qsizetype prefix = change.start;
+  const qsizetype oldEnd = change.start + change.removed;
+  const qsizetype shift = text.size() - display_.size();
   std::vector<Entry> entries;
   entries.reserve(entries_.size());
   for (Entry e : entries_) {
@@ -521,15 +515,8 @@ void ChipEditor::replace(QString text, std::vector<Entry> entries, bool fromEdit
   entries_ = std::move(entries);
   if (textChanged) {
     if (fromEditor) {
-      qsizetype prefix = 0;
-      while (prefix < old.size() && prefix < display_.size() && old[prefix] == display_[prefix])
-        ++prefix;
-      qsizetype suffix = 0;
-      while (suffix < old.size() - prefix && suffix < display_.size() - prefix &&
-             old[old.size() - 1 - suffix] == display_[display_.size() - 1 - suffix])
-        ++suffix;
-      Q_EMIT rewrite(static_cast<int>(prefix), static_cast<int>(old.size() - prefix - suffix),
-                     display_.mid(prefix, display_.size() - prefix - suffix), caretToEnd);
+      const TextChange change = changeBetween(old, display_);
+      Q_EMIT rewrite(change.start, change.removed, change.inserted, caretToEnd);
     }
     Q_EMIT displayChanged();
   } else if (fromEditor && caretToEnd) {

@@ -1,7 +1,10 @@
 #include "app/richtext/ChipField.h"
 
+#include <QClipboard>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QQuickTextDocument>
 #include <QScopedValueRollback>
 #include <QTextBlockFormat>
@@ -12,18 +15,6 @@
 #include "app/kit/Modal.h"
 
 namespace vusk::richtext {
-
-TextChange changeBetween(const QString& before, const QString& after) {
-  qsizetype prefix = 0;
-  while (prefix < before.size() && prefix < after.size() && before[prefix] == after[prefix])
-    ++prefix;
-  qsizetype suffix = 0;
-  while (suffix < before.size() - prefix && suffix < after.size() - prefix &&
-         before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
-    ++suffix;
-  return {static_cast<int>(prefix), static_cast<int>(before.size() - prefix - suffix),
-          after.mid(prefix, after.size() - prefix - suffix)};
-}
 
 namespace {
 
@@ -46,7 +37,10 @@ void observeViewport(QQuickItem* field) {
 
 }  // namespace
 
-ChipFieldLink::ChipFieldLink(QObject* parent) : QObject(parent) {}
+ChipFieldLink::ChipFieldLink(QObject* parent) : QObject(parent) {
+  fill_.setInterval(0);
+  connect(&fill_, &QTimer::timeout, this, &ChipFieldLink::fillStep);
+}
 
 ChipFieldLink::~ChipFieldLink() {
   // A field that goes while its picker shows must not keep Escape from the modal host.
@@ -178,6 +172,63 @@ void ChipFieldLink::displayMoved() {
   if (applying_ || reading_ || !editor_ || !field_) return;
   const QString shown = fieldText();
   if (shown != editor_->display()) apply(changeBetween(shown, editor_->display()));
+}
+
+bool ChipFieldLink::paste() {
+  QTextDocument* doc = documentOf(field_);
+  if (!doc || !editor_ || filling()) return false;
+  const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+  if (!mime || !mime->hasText()) return false;
+  QString text = mime->text();
+  if (text.size() <= kPiece) return false;
+  const int start = field_->property("selectionStart").toInt();
+  fillAt_ = start;
+  replaced_ = field_->property("selectionEnd").toInt() - start;
+  pending_ = std::move(text);
+  pendingAt_ = 0;
+  emit fillingChanged();
+  fillStep();
+  if (filling()) fill_.start();
+  return true;
+}
+
+void ChipFieldLink::fillStep() {
+  QTextDocument* doc = documentOf(field_);
+  qsizetype n = std::min(kPiece, pending_.size() - pendingAt_);
+  if (doc && n > 0) {
+    if (pendingAt_ + n < pending_.size()) {
+      // A piece ends behind a line break near its end, else never between a surrogate pair.
+      const qsizetype lineEnd = pending_.lastIndexOf(QLatin1Char('\n'), pendingAt_ + n - 1);
+      if (lineEnd >= pendingAt_ + n / 2)
+        n = lineEnd + 1 - pendingAt_;
+      else if (pending_[pendingAt_ + n - 1].isHighSurrogate())
+        --n;
+    }
+    applying_ = true;
+    QTextCursor cursor(doc);
+    cursor.setPosition(fillAt_);
+    cursor.setPosition(fillAt_ + std::exchange(replaced_, 0), QTextCursor::KeepAnchor);
+    if (pendingAt_ == 0)
+      cursor.beginEditBlock();
+    else
+      cursor.joinPreviousEditBlock();
+    cursor.insertText(QStringView(pending_).sliced(pendingAt_, n).toString());
+    cursor.endEditBlock();
+    applying_ = false;
+    fillAt_ = cursor.position();
+    pendingAt_ += n;
+    field_->setProperty("cursorPosition", fillAt_);
+    observeViewport(field_);
+    if (pendingAt_ < pending_.size()) return;
+  }
+  fill_.stop();
+  pending_ = QString();
+  pendingAt_ = 0;
+  emit fillingChanged();
+  if (!editor_ || !field_) return;
+  caretMoved();
+  const QScopedValueRollback reading(reading_, true);
+  editor_->setDisplay(fieldText());
 }
 
 void ChipFieldLink::gate() {

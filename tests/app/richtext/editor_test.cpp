@@ -67,6 +67,14 @@ class ChipEditorTest : public QObject {
     QTest::newRow("typed before text") << "Hi @ann lee, see you" << QVariant("ann lee, see you");
     QTest::newRow("the last at sign") << "@a @b" << QVariant("b");
     QTest::newRow("an at sign with a mark is none") << "@a @\u0301b" << QVariant("a @\u0301b");
+    // Only the end of a long draft is read; what stands far before it changes nothing.
+    const QString far(100000, 'x');
+    QTest::newRow("long text on lines before") << far + "\nHi @an" << QVariant("an");
+    QTest::newRow("long line before") << "Hi " + far + " @an" << QVariant("an");
+    QTest::newRow("long word before") << far + "@an" << none;
+    QTest::newRow("long text after") << "@" + far << none;
+    QTest::newRow("at sign with a mark after a long line")
+        << "Hi " + far + " @a @\u0301b" << QVariant("a @\u0301b");
   }
   void query() {
     QFETCH(QString, display);
@@ -74,6 +82,38 @@ class ChipEditorTest : public QObject {
     ChipEditor e;
     e.setDisplay(display);
     QCOMPARE(e.qmlQuery(), query);
+  }
+
+  void changeBetween_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<QString>("inserted");
+    QTest::newRow("same") << "abc"
+                          << "abc" << 3 << 0 << "";
+    QTest::newRow("typed at the end") << "abc"
+                                      << "abcd" << 3 << 0 << "d";
+    QTest::newRow("typed in the middle") << "abc"
+                                         << "abxc" << 2 << 0 << "x";
+    QTest::newRow("removed") << "abc"
+                             << "ac" << 1 << 1 << "";
+    QTest::newRow("replaced") << "a-b"
+                              << "a+b" << 1 << 1 << "+";
+    QTest::newRow("a repeat doubled") << "aa"
+                                      << "aaa" << 2 << 0 << "a";
+    QTest::newRow("from nothing") << ""
+                                  << "xy" << 0 << 0 << "xy";
+    QTest::newRow("to nothing") << "xy"
+                                << "" << 0 << 2 << "";
+  }
+  void changeBetween() {
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(int, start);
+    QFETCH(int, removed);
+    QFETCH(QString, inserted);
+    QCOMPARE(richtext::changeBetween(before, after), (TextChange{start, removed, inserted}));
   }
 
   void rank_data() {

@@ -189,6 +189,26 @@ TestCase {
         compare(driver.catalogLoads, 2)
     }
 
+    function test_aLongPasteGoesInWhole() {
+        type("Hi ")
+        // Three pieces and a bit, with a link the editor makes a token of once all is in.
+        const line = "0123456789 ".repeat(9) + "\n"
+        let pasted = ""
+        while (pasted.length < 3.5 * 32 * 1024) pasted += line
+        pasted += "vusk://task/" + driver.id("task")
+        driver.setClipboard(pasted)
+        keyClick(Qt.Key_V, Qt.ControlModifier)
+        tryVerify(() => !field.filling)
+        compare(editor.display, "Hi " + pasted.slice(0, -("vusk://task/" + driver.id("task")).length) + "ABC-12")
+        compare(area().text, editor.display)
+        compare(area().cursorPosition, area().length)
+        // A short one is the text area's own.
+        driver.setClipboard("short")
+        keyClick(Qt.Key_V, Qt.ControlModifier)
+        verify(!field.filling)
+        compare(editor.display, "Hi short")
+    }
+
     function test_pastedLinksBecomeTokens() {
         type("see ")
         area().insert(area().length, "vusk://task/" + driver.id("task") + ".")
