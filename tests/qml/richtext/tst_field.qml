@@ -203,6 +203,7 @@ TestCase {
         compare(area().text, editor.display)
         compare(area().cursorPosition, area().length)
         // A short one is the text area's own.
+        editor.load("Hi ")
         driver.setClipboard("short")
         keyClick(Qt.Key_V, Qt.ControlModifier)
         verify(!field.filling)
