@@ -194,7 +194,10 @@ bool ChipFieldLink::paste() {
 
 void ChipFieldLink::fillStep() {
   QTextDocument* doc = documentOf(field_);
-  qsizetype n = std::min(kPiece, pending_.size() - pendingAt_);
+  // Qt's text edit walks every block of its document after each change, so the pieces grow
+  // with what is in: a piece per frame while the draft is short, a few dozen in all for tens of
+  // megabytes rather than hundreds of ever slower ones.
+  qsizetype n = std::min(std::max(kPiece, pendingAt_ / 8), pending_.size() - pendingAt_);
   if (doc && n > 0) {
     if (pendingAt_ + n < pending_.size()) {
       // A piece ends behind a line break near its end, else never between a surrogate pair.

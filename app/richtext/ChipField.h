@@ -60,7 +60,7 @@ class ChipFieldLink : public QObject, public QQmlParserStatus {
   // turn of the event loop, as one step of undo, and reaches the editor once it is all in.
   // False when there is no long text to paste: the field pastes it itself.
   Q_INVOKABLE bool paste();
-  // What one piece holds at most.
+  // A text longer than this is pasted by pieces; the first pieces hold this much.
   static constexpr qsizetype kPiece = 32 * 1024;
 
   void classBegin() override { complete_ = false; }

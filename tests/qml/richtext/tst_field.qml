@@ -189,19 +189,27 @@ TestCase {
         compare(driver.catalogLoads, 2)
     }
 
-    function test_aLongPasteGoesInWhole() {
+    function test_aLongPasteGoesInWholeAsOneStep() {
         type("Hi ")
-        // Three pieces and a bit, with a link the editor makes a token of once all is in.
+        // Three pieces and a bit.
         const line = "0123456789 ".repeat(9) + "\n"
         let pasted = ""
         while (pasted.length < 3.5 * 32 * 1024) pasted += line
-        pasted += "vusk://task/" + driver.id("task")
         driver.setClipboard(pasted)
         keyClick(Qt.Key_V, Qt.ControlModifier)
         tryVerify(() => !field.filling)
-        compare(editor.display, "Hi " + pasted.slice(0, -("vusk://task/" + driver.id("task")).length) + "ABC-12")
+        compare(editor.display, "Hi " + pasted)
         compare(area().text, editor.display)
         compare(area().cursorPosition, area().length)
+        area().undo()
+        compare(area().text, "Hi ")
+        compare(editor.display, "Hi ")
+        // A link in it becomes a token once it is all in.
+        const link = "vusk://task/" + driver.id("task")
+        driver.setClipboard(pasted + link)
+        keyClick(Qt.Key_V, Qt.ControlModifier)
+        tryVerify(() => !field.filling)
+        compare(editor.display, "Hi " + pasted + "ABC-12")
         // A short one is the text area's own.
         editor.load("Hi ")
         driver.setClipboard("short")
