@@ -122,6 +122,7 @@ void ChipEditor::setCatalog(std::vector<RefItem> items) {
 void ChipEditor::setCaret(int at) {
   if (at == caret_) return;
   caret_ = at;
+  if (caret_ != display_.size()) pickedBlank_ = false;
   Q_EMIT caretChanged();
   updatePickerOpen();
 }
@@ -377,6 +378,7 @@ void ChipEditor::pick(const RefItem& item) {
   }
   entries.push_back({ref, Span{at, at + token.size()}, ref.kind != RefKind::person});
   replace(display_.left(at) + token + QLatin1Char(' '), std::move(entries), true, true);
+  pickedBlank_ = true;
   setPicked(0);
 }
 
@@ -496,6 +498,13 @@ ChipEditor::KeyOutcome ChipEditor::press(int key, int modifiers, bool autoRepeat
       if (!open) return KeyOutcome::Ignored;
       setPicked(std::max(0, picked_ - 1));
       return KeyOutcome::Handled;
+    case Qt::Key_Space:
+      // A pick writes a blank behind its token; the one a person types next out of habit would
+      // make two.
+      if (!pickedBlank_ || (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return KeyOutcome::Ignored;
+      pickedBlank_ = false;
+      return KeyOutcome::Handled;
     case Qt::Key_Escape:
       return KeyOutcome::Cancel;
     default:
@@ -508,6 +517,7 @@ ChipEditor::KeyOutcome ChipEditor::press(int key, int modifiers, bool autoRepeat
 
 void ChipEditor::replace(QString text, std::vector<Entry> entries, bool fromEditor,
                          bool caretToEnd) {
+  pickedBlank_ = false;
   const QString old = std::exchange(display_, std::move(text));
   const bool textChanged = old != display_;
   const std::vector<Span> oldTokens = tokens();

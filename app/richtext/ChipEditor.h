@@ -168,6 +168,7 @@ class ChipEditor : public QObject {
   bool focused_ = false;
   bool offering_ = false;
   bool pickerOpen_ = false;
+  bool pickedBlank_ = false;  // the text ends in the blank a pick wrote, nothing typed since
   QPointer<RichTextState> source_;
 };
 

@@ -3,6 +3,7 @@
 
 #include <QSignalSpy>
 #include <QtTest>
+#include <memory>
 
 #include "app/plugins.h"
 #include "app/richtext/ChipEditor.h"
@@ -347,6 +348,34 @@ class ChipEditorTest : public QObject {
     QCOMPARE(e.display(), "see vusk://task/" + U + " and ABC-12");
     QCOMPARE(e.markup(),
              link(page.label, "page", V) + " and " + link("ABC-12 Fix the login", "task", U));
+  }
+
+  void aBlankTypedRightAfterAPickIsThePicksOwn() {
+    const auto space = [](ChipEditor& e, int modifiers = Qt::NoModifier) {
+      return e.press(Qt::Key_Space, modifiers, false, true);
+    };
+    const auto picked = [] {
+      auto e = std::make_unique<ChipEditor>();
+      e->setDisplay("See @ab");
+      e->pick(fixLogin);
+      return e;
+    };
+    auto e = picked();
+    QCOMPARE(e->display(), QString("See ABC-12 "));
+    QCOMPARE(space(*e), Outcome::Handled);
+    QCOMPARE(e->display(), QString("See ABC-12 "));
+    QCOMPARE(space(*e), Outcome::Ignored);  // a second one is meant
+    // Once something was typed, or the caret left the end, a blank is typed as ever.
+    e = picked();
+    e->setDisplay(e->display() + "x");
+    QCOMPARE(space(*e), Outcome::Ignored);
+    e = picked();
+    e->setCaret(3);
+    e->setCaret(static_cast<int>(e->display().size()));
+    QCOMPARE(space(*e), Outcome::Ignored);
+    e = picked();
+    QCOMPARE(space(*e, Qt::ControlModifier), Outcome::Ignored);
+    QCOMPARE(space(*e, Qt::ShiftModifier), Outcome::Handled);
   }
 
   void keys_data() {

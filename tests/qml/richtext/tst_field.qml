@@ -136,6 +136,16 @@ TestCase {
         compare(editor.display, "Hi @ab")
     }
 
+    function test_aBlankTypedAfterAPickMakesNoSecond() {
+        type("See @ab")
+        keyClick(Qt.Key_Return)
+        type(" for")
+        compare(area().text, "See ABC-12 for")
+        compare(editor.display, "See ABC-12 for")
+        type("  x")
+        compare(editor.display, "See ABC-12 for  x", "only the pick's own blank stands in")
+    }
+
     function test_aPickIsOneStepOfUndo() {
         type("See @ab")
         keyClick(Qt.Key_Tab)
