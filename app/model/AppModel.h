@@ -267,11 +267,8 @@ class AppModel : public QObject {
   // ---------------------------------------------------------------------------------------------
   // Failures
 
-  // The text an action shows for a failure: the error's full debug rendering, except a body the
-  // server refuses as too large (413), which is said in words.
+  // The text an action shows for a failure: the error's full debug rendering.
   static std::string describe(const CoreError& error);
-  static constexpr const char* kTooLarge =
-      "This is too large to send. Make it shorter, or send it in parts or as a file.";
 
   // ---------------------------------------------------------------------------------------------
 

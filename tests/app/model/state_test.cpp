@@ -599,7 +599,8 @@ class StateTest : public QObject {
     QTest::newRow("not signed in") << 2 << "VuskCore.CoreError.NotSignedIn";
     QTest::newRow("storage") << 3 << "VuskCore.CoreError.Storage(message: \"full\")";
     QTest::newRow("invalid") << 4 << "VuskCore.CoreError.Invalid(message: \"not an id: q\")";
-    QTest::newRow("too large, in words") << 5 << QString(AppModel::kTooLarge);
+    QTest::newRow("too large, in words")
+        << 5 << "This is too large to send. Make it shorter, or send it in parts or as a file.";
     QTest::newRow("another refusal")
         << 6 << "VuskCore.CoreError.Server(status: 414, message: \"long\")";
   }
