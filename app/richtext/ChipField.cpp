@@ -200,11 +200,13 @@ void ChipFieldLink::fillStep() {
   qsizetype n = std::min(std::max(kPiece, pendingAt_ / 8), pending_.size() - pendingAt_);
   if (doc && n > 0) {
     if (pendingAt_ + n < pending_.size()) {
-      // A piece ends behind a line break near its end, else never between a surrogate pair.
+      // A piece ends behind a line break near its end, else never inside a surrogate pair or a
+      // "\r\n" (which the document would read as two breaks).
       const qsizetype lineEnd = pending_.lastIndexOf(QLatin1Char('\n'), pendingAt_ + n - 1);
+      const QChar last = pending_[pendingAt_ + n - 1];
       if (lineEnd >= pendingAt_ + n / 2)
         n = lineEnd + 1 - pendingAt_;
-      else if (pending_[pendingAt_ + n - 1].isHighSurrogate())
+      else if (last.isHighSurrogate() || last == QLatin1Char('\r'))
         --n;
     }
     applying_ = true;
