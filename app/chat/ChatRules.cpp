@@ -97,13 +97,26 @@ QString byteText(std::int64_t bytes) {
 std::vector<MemberRecord> awayMentioned(const QString& display,
                                         const std::vector<MemberRecord>& members,
                                         const std::optional<std::string>& excluded) {
-  std::vector<MemberRecord> out;
-  if (!display.contains(u'@')) return out;
+  std::vector<const MemberRecord*> away;
+  std::vector<QString> names;
   for (const MemberRecord& m : members) {
     if (!m.outOfOffice || !m.outOfOffice->active || m.isMe) continue;
     if (excluded && m.userId == *excluded) continue;
-    if (display.contains(u'@' + q(m.name), Qt::CaseSensitive)) out.push_back(m);
+    away.push_back(&m);
+    names.push_back(q(m.name));
   }
+  // One pass over the "@"s of the draft, however long, rather than one search per teammate.
+  std::vector<bool> mentioned(away.size(), false);
+  const QStringView text(display);
+  for (qsizetype at = away.empty() ? -1 : text.indexOf(u'@'); at >= 0;
+       at = text.indexOf(u'@', at + 1)) {
+    const QStringView rest = text.sliced(at + 1);
+    for (std::size_t i = 0; i < away.size(); ++i)
+      if (!mentioned[i] && rest.startsWith(names[i])) mentioned[i] = true;
+  }
+  std::vector<MemberRecord> out;
+  for (std::size_t i = 0; i < away.size(); ++i)
+    if (mentioned[i]) out.push_back(*away[i]);
   return out;
 }
 
@@ -113,7 +126,8 @@ bool uploading(const std::vector<PendingFile>& files) {
 
 bool canSend(const QString& display, const std::vector<PendingFile>& files) {
   if (uploading(files)) return false;
-  return !display.trimmed().isEmpty() || !files.empty();
+  // Without a trimmed copy: a long draft is read only up to its first letter.
+  return std::ranges::any_of(display, [](QChar c) { return !c.isSpace(); }) || !files.empty();
 }
 
 bool applyUpload(std::vector<PendingFile>& files, const QString& id,

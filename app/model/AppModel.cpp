@@ -246,6 +246,9 @@ std::string AppModel::describe(const CoreError& error) {
     case CoreError::Kind::Network:
       return prefix + "Network(message: " + quoted(error.message()) + ")";
     case CoreError::Kind::Server:
+      // The one refusal a person can mend by themselves: said so, not in the server's terms.
+      if (error.get_if<CoreError::Server>()->status == 413)
+        return "This is too large to send. Make it shorter, or send it in parts or as a file.";
       return prefix +
              "Server(status: " + std::to_string(error.get_if<CoreError::Server>()->status) +
              ", message: " + quoted(error.message()) + ")";

@@ -15,6 +15,10 @@ using refs::Clusters;
 using refs::RefKind;
 
 constexpr std::size_t kQueryLimit = 40;
+// How far a mention's tail is read: a query's characters at their longest, and the units in
+// front of its "@" that settle the character there.
+constexpr qsizetype kTailUnits = static_cast<qsizetype>(kQueryLimit) * 32;
+constexpr qsizetype kLeadUnits = 64;
 
 // The picker's share of each kind, in the kinds' order.
 constexpr std::array<std::size_t, 5> kShare{4, 4, 5, 3, 3};
@@ -60,16 +64,10 @@ ChipEditor::ChipEditor(QObject* parent) : QObject(parent) {}
 void ChipEditor::setDisplay(const QString& text) {
   if (text == display_) return;
   // The changed stretch: what the old and new texts do not share at either end.
-  const qsizetype oldLen = display_.size();
-  const qsizetype newLen = text.size();
-  qsizetype prefix = 0;
-  while (prefix < oldLen && prefix < newLen && display_[prefix] == text[prefix]) ++prefix;
-  qsizetype suffix = 0;
-  while (suffix < oldLen - prefix && suffix < newLen - prefix &&
-         display_[oldLen - 1 - suffix] == text[newLen - 1 - suffix])
-    ++suffix;
-  const qsizetype oldEnd = oldLen - suffix;
-  const qsizetype shift = newLen - oldLen;
+  const TextChange change = changeBetween(display_, text);
+  const qsizetype prefix = change.start;
+  const qsizetype oldEnd = change.start + change.removed;
+  const qsizetype shift = text.size() - display_.size();
   std::vector<Entry> entries;
   entries.reserve(entries_.size());
   for (Entry e : entries_) {
@@ -124,6 +122,7 @@ void ChipEditor::setCatalog(std::vector<RefItem> items) {
 void ChipEditor::setCaret(int at) {
   if (at == caret_) return;
   caret_ = at;
+  if (caret_ != display_.size()) pickedBlank_ = false;
   Q_EMIT caretChanged();
   updatePickerOpen();
 }
@@ -158,14 +157,16 @@ QString ChipEditor::markup() const {
     if (!e.listed || e.ref.kind == RefKind::person) continue;
     replacements.push_back({*e.span, e.ref.markup()});
   }
-  const std::u16string_view text = u16(display_);
-  const Clusters clusters(text);
+  // Read into characters only when a token has to be looked for: a long draft pays that once
+  // per lookup, not on every markup read.
+  std::optional<Clusters> clusters;
   for (const Entry& e : entries_) {
     if (e.span || !e.listed || e.ref.kind == RefKind::person) continue;
+    if (!clusters) clusters.emplace(u16(display_));
     const std::u16string token = e.ref.token();
     std::size_t from = 0;
     while (true) {
-      const std::size_t at = clusters.find(token, from);
+      const std::size_t at = clusters->find(token, from);
       if (at == std::u16string_view::npos) break;
       const Span span{static_cast<qsizetype>(at), static_cast<qsizetype>(at + token.size())};
       const auto clash = std::find_if(taken.begin(), taken.end(),
@@ -215,14 +216,25 @@ void ChipEditor::load(const QString& markup) {
 // ---------------------------------------------------------------------------------------------
 // The mention and the picker
 
+ChipEditor::Tail ChipEditor::tail() const {
+  // A mention runs to the end of the text within one line and a query's length, so only the
+  // text around the last "@"s is read: a draft of megabytes costs a key no more than a short one.
+  for (qsizetype at = display_.lastIndexOf(QLatin1Char('@')); at >= 0;
+       at = at == 0 ? -1 : display_.lastIndexOf(QLatin1Char('@'), at - 1)) {
+    if (display_.size() - at > kTailUnits || display_.indexOf(QLatin1Char('\n'), at) >= 0) break;
+    // Characters never run across a line's end; the few units before the "@" are enough to
+    // tell the one in front of it.
+    const qsizetype line = display_.lastIndexOf(QLatin1Char('\n'), at) + 1;
+    const qsizetype from = std::max(line, at - kLeadUnits);
+    Tail t{from, at - from, Clusters(u16(display_).substr(static_cast<std::size_t>(from)))};
+    if (t.clusters.is(static_cast<std::size_t>(t.at), u'@')) return t;
+  }
+  return {};
+}
+
 qsizetype ChipEditor::lastAt() const {
-  const std::u16string_view text = u16(display_);
-  qsizetype at = display_.lastIndexOf(QLatin1Char('@'));
-  if (at < 0) return -1;
-  const Clusters c(text);
-  while (at >= 0 && !c.is(static_cast<std::size_t>(at), u'@'))
-    at = at == 0 ? -1 : display_.lastIndexOf(QLatin1Char('@'), at - 1);
-  return at;
+  const Tail t = tail();
+  return t.at < 0 ? -1 : t.from + t.at;
 }
 
 bool ChipEditor::insideToken(qsizetype at) const {
@@ -233,10 +245,12 @@ bool ChipEditor::insideToken(qsizetype at) const {
 
 void ChipEditor::follow() {
   std::optional<QString> next;
-  const qsizetype at = lastAt();
-  if (at >= 0 && !insideToken(at)) {
-    const std::u16string_view text = u16(display_);
-    const Clusters c(text);
+  const Tail t = tail();
+  if (t.at >= 0 && !insideToken(t.from + t.at)) {
+    const Clusters& c = t.clusters;
+    const std::u16string_view text = c.text();
+    const qsizetype at = t.at;
+    // The window starts at the text's start, a line's start or well before the "@".
     bool opens = at == 0;
     if (!opens) {
       std::size_t before = static_cast<std::size_t>(at) - 1;
@@ -249,7 +263,7 @@ void ChipEditor::follow() {
       for (std::size_t i = from; i < text.size() && !broken; i = c.next(i))
         broken = isLineBreak(c, i);
       if (!broken && c.count(from, text.size(), kQueryLimit + 1) <= kQueryLimit)
-        next = display_.mid(at + 1);
+        next = display_.mid(t.from + at + 1);
     }
   }
   if (next != query_) {
@@ -364,6 +378,7 @@ void ChipEditor::pick(const RefItem& item) {
   }
   entries.push_back({ref, Span{at, at + token.size()}, ref.kind != RefKind::person});
   replace(display_.left(at) + token + QLatin1Char(' '), std::move(entries), true, true);
+  pickedBlank_ = true;
   setPicked(0);
 }
 
@@ -483,6 +498,13 @@ ChipEditor::KeyOutcome ChipEditor::press(int key, int modifiers, bool autoRepeat
       if (!open) return KeyOutcome::Ignored;
       setPicked(std::max(0, picked_ - 1));
       return KeyOutcome::Handled;
+    case Qt::Key_Space:
+      // A pick writes a blank behind its token; the one a person types next out of habit would
+      // make two.
+      if (!pickedBlank_ || (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return KeyOutcome::Ignored;
+      pickedBlank_ = false;
+      return KeyOutcome::Handled;
     case Qt::Key_Escape:
       return KeyOutcome::Cancel;
     default:
@@ -495,6 +517,7 @@ ChipEditor::KeyOutcome ChipEditor::press(int key, int modifiers, bool autoRepeat
 
 void ChipEditor::replace(QString text, std::vector<Entry> entries, bool fromEditor,
                          bool caretToEnd) {
+  pickedBlank_ = false;
   const QString old = std::exchange(display_, std::move(text));
   const bool textChanged = old != display_;
   const std::vector<Span> oldTokens = tokens();
@@ -502,15 +525,8 @@ void ChipEditor::replace(QString text, std::vector<Entry> entries, bool fromEdit
   entries_ = std::move(entries);
   if (textChanged) {
     if (fromEditor) {
-      qsizetype prefix = 0;
-      while (prefix < old.size() && prefix < display_.size() && old[prefix] == display_[prefix])
-        ++prefix;
-      qsizetype suffix = 0;
-      while (suffix < old.size() - prefix && suffix < display_.size() - prefix &&
-             old[old.size() - 1 - suffix] == display_[display_.size() - 1 - suffix])
-        ++suffix;
-      Q_EMIT rewrite(static_cast<int>(prefix), static_cast<int>(old.size() - prefix - suffix),
-                     display_.mid(prefix, display_.size() - prefix - suffix), caretToEnd);
+      const TextChange change = changeBetween(old, display_);
+      Q_EMIT rewrite(change.start, change.removed, change.inserted, caretToEnd);
     }
     Q_EMIT displayChanged();
   } else if (fromEditor && caretToEnd) {

@@ -144,7 +144,16 @@ class ChipEditor : public QObject {
   void follow();
   void updateResults();
   void updatePickerOpen();
-  // The last "@" that is a character of its own, or -1.
+  // The text from a little before the "@" a mention being typed would start with to the end:
+  // the last "@" that is a character of its own, with no line break and no more than a query's
+  // worth of text behind it. `at` counts from `from`, -1 when there is none.
+  struct Tail {
+    qsizetype from = 0;
+    qsizetype at = -1;
+    refs::Clusters clusters{std::u16string_view()};
+  };
+  [[nodiscard]] Tail tail() const;
+  // The absolute position of the tail's "@", or -1.
   [[nodiscard]] qsizetype lastAt() const;
   [[nodiscard]] bool insideToken(qsizetype at) const;
 
@@ -159,6 +168,7 @@ class ChipEditor : public QObject {
   bool focused_ = false;
   bool offering_ = false;
   bool pickerOpen_ = false;
+  bool pickedBlank_ = false;  // the text ends in the blank a pick wrote, nothing typed since
   QPointer<RichTextState> source_;
 };
 

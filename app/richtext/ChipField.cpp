@@ -1,8 +1,12 @@
 #include "app/richtext/ChipField.h"
 
+#include <QClipboard>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QQuickTextDocument>
+#include <QScopedValueRollback>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -12,18 +16,6 @@
 
 namespace vusk::richtext {
 
-TextChange changeBetween(const QString& before, const QString& after) {
-  qsizetype prefix = 0;
-  while (prefix < before.size() && prefix < after.size() && before[prefix] == after[prefix])
-    ++prefix;
-  qsizetype suffix = 0;
-  while (suffix < before.size() - prefix && suffix < after.size() - prefix &&
-         before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
-    ++suffix;
-  return {static_cast<int>(prefix), static_cast<int>(before.size() - prefix - suffix),
-          after.mid(prefix, after.size() - prefix - suffix)};
-}
-
 namespace {
 
 QTextDocument* documentOf(QQuickItem* field) {
@@ -32,9 +24,23 @@ QTextDocument* documentOf(QQuickItem* field) {
   return quick ? quick->textDocument() : nullptr;
 }
 
+// Above this many characters Qt's text edit builds scene nodes only for the lines in view, but it
+// decides so only when its text property is set; typed, pasted and rewritten text never sets it,
+// so a long paste drew every line of the draft on every frame.
+constexpr int kLargeText = 10000;
+
+void observeViewport(QQuickItem* field) {
+  const QTextDocument* doc = documentOf(field);
+  if (!doc) return;
+  field->setFlag(QQuickItem::ItemObservesViewport, doc->characterCount() > kLargeText);
+}
+
 }  // namespace
 
-ChipFieldLink::ChipFieldLink(QObject* parent) : QObject(parent) {}
+ChipFieldLink::ChipFieldLink(QObject* parent) : QObject(parent) {
+  fill_.setInterval(0);
+  connect(&fill_, &QTimer::timeout, this, &ChipFieldLink::fillStep);
+}
 
 ChipFieldLink::~ChipFieldLink() {
   // A field that goes while its picker shows must not keep Escape from the modal host.
@@ -120,9 +126,12 @@ QString ChipFieldLink::fieldText() const {
 }
 
 void ChipFieldLink::fieldEdited() {
+  observeViewport(field_);
   if (applying_ || !editor_) return;
   // The caret has moved with the edit already; the editor judges the picker with both.
   caretMoved();
+  // The editor's text is the field's now: nothing to copy back (a rewrite comes as one).
+  const QScopedValueRollback reading(reading_, true);
   editor_->setDisplay(fieldText());
 }
 
@@ -149,6 +158,7 @@ void ChipFieldLink::apply(const TextChange& change) {
   cursor.insertText(change.inserted);
   cursor.endEditBlock();
   applying_ = false;
+  observeViewport(field_);
 }
 
 void ChipFieldLink::rewritten(int start, int removed, const QString& inserted, bool caretToEnd) {
@@ -159,9 +169,71 @@ void ChipFieldLink::rewritten(int start, int removed, const QString& inserted, b
 }
 
 void ChipFieldLink::displayMoved() {
-  if (applying_ || !editor_ || !field_) return;
+  if (applying_ || reading_ || !editor_ || !field_) return;
   const QString shown = fieldText();
   if (shown != editor_->display()) apply(changeBetween(shown, editor_->display()));
+}
+
+bool ChipFieldLink::paste() {
+  QTextDocument* doc = documentOf(field_);
+  if (!doc || !editor_ || filling()) return false;
+  const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+  if (!mime || !mime->hasText()) return false;
+  QString text = mime->text();
+  if (text.size() <= kPiece) return false;
+  const int start = field_->property("selectionStart").toInt();
+  fillAt_ = start;
+  replaced_ = field_->property("selectionEnd").toInt() - start;
+  pending_ = std::move(text);
+  pendingAt_ = 0;
+  emit fillingChanged();
+  fillStep();
+  if (filling()) fill_.start();
+  return true;
+}
+
+void ChipFieldLink::fillStep() {
+  QTextDocument* doc = documentOf(field_);
+  // Qt's text edit walks every block of its document after each change, so the pieces grow
+  // with what is in: a piece per frame while the draft is short, a few dozen in all for tens of
+  // megabytes rather than hundreds of ever slower ones.
+  qsizetype n = std::min(std::max(kPiece, pendingAt_ / 8), pending_.size() - pendingAt_);
+  if (doc && n > 0) {
+    if (pendingAt_ + n < pending_.size()) {
+      // A piece ends behind a line break near its end, else never inside a surrogate pair or a
+      // "\r\n" (which the document would read as two breaks).
+      const qsizetype lineEnd = pending_.lastIndexOf(QLatin1Char('\n'), pendingAt_ + n - 1);
+      const QChar last = pending_[pendingAt_ + n - 1];
+      if (lineEnd >= pendingAt_ + n / 2)
+        n = lineEnd + 1 - pendingAt_;
+      else if (last.isHighSurrogate() || last == QLatin1Char('\r'))
+        --n;
+    }
+    applying_ = true;
+    QTextCursor cursor(doc);
+    cursor.setPosition(fillAt_);
+    cursor.setPosition(fillAt_ + std::exchange(replaced_, 0), QTextCursor::KeepAnchor);
+    if (pendingAt_ == 0)
+      cursor.beginEditBlock();
+    else
+      cursor.joinPreviousEditBlock();
+    cursor.insertText(QStringView(pending_).sliced(pendingAt_, n).toString());
+    cursor.endEditBlock();
+    applying_ = false;
+    fillAt_ = cursor.position();
+    pendingAt_ += n;
+    field_->setProperty("cursorPosition", fillAt_);
+    observeViewport(field_);
+    if (pendingAt_ < pending_.size()) return;
+  }
+  fill_.stop();
+  pending_ = QString();
+  pendingAt_ = 0;
+  emit fillingChanged();
+  if (!editor_ || !field_) return;
+  caretMoved();
+  const QScopedValueRollback reading(reading_, true);
+  editor_->setDisplay(fieldText());
 }
 
 void ChipFieldLink::gate() {

@@ -12,19 +12,12 @@
 #include <QQmlParserStatus>
 #include <QQuickItem>
 #include <QString>
+#include <QTimer>
 
 #include "app/richtext/ChipEditor.h"
+#include "app/richtext/Text16.h"
 
 namespace vusk::richtext {
-
-// The stretch two texts do not share at either end.
-struct TextChange {
-  int start = 0;
-  int removed = 0;
-  QString inserted;
-  bool operator==(const TextChange&) const = default;
-};
-[[nodiscard]] TextChange changeBetween(const QString& before, const QString& after);
 
 class ChipFieldLink : public QObject, public QQmlParserStatus {
   Q_OBJECT
@@ -39,6 +32,8 @@ class ChipFieldLink : public QObject, public QQmlParserStatus {
   Q_PROPERTY(int maxLines READ maxLines WRITE setMaxLines NOTIFY heightChanged)
   // The height the field shows: its text's, between the two line counts; beyond, it scrolls.
   Q_PROPERTY(double height READ height NOTIFY heightChanged)
+  // A long paste is going in; the field takes no keys meanwhile.
+  Q_PROPERTY(bool filling READ filling NOTIFY fillingChanged)
 
  public:
   explicit ChipFieldLink(QObject* parent = nullptr);
@@ -59,6 +54,15 @@ class ChipFieldLink : public QObject, public QQmlParserStatus {
   // The height of `lines` lines of the field's font with the spacing after each.
   [[nodiscard]] double linesHeight(int lines) const;
 
+  [[nodiscard]] bool filling() const { return !pending_.isEmpty(); }
+  // Pastes the clipboard's text over the field's selection when it is long: Qt lays out all of
+  // an inserted text before the next frame, seconds for megabytes, so it goes in a piece per
+  // turn of the event loop, as one step of undo, and reaches the editor once it is all in.
+  // False when there is no long text to paste: the field pastes it itself.
+  Q_INVOKABLE bool paste();
+  // A text longer than this is pasted by pieces; the first pieces hold this much.
+  static constexpr qsizetype kPiece = 32 * 1024;
+
   void classBegin() override { complete_ = false; }
   void componentComplete() override;
 
@@ -67,6 +71,7 @@ class ChipFieldLink : public QObject, public QQmlParserStatus {
   void fieldChanged();
   void lineSpacingChanged();
   void heightChanged();
+  void fillingChanged();
 
  private slots:
   void fieldEdited();
@@ -76,6 +81,7 @@ class ChipFieldLink : public QObject, public QQmlParserStatus {
   void displayMoved();
   void gate();
   void measure();
+  void fillStep();
 
  private:
   void attach();
@@ -95,7 +101,13 @@ class ChipFieldLink : public QObject, public QQmlParserStatus {
   int maxLines_ = 1;
   double height_ = 0;
   bool applying_ = false;
+  bool reading_ = false;  // the editor takes the field's text
   bool complete_ = true;
+  QString pending_;          // the paste going in
+  qsizetype pendingAt_ = 0;  // how much of it is in
+  int fillAt_ = 0;           // where the next piece goes
+  int replaced_ = 0;         // the selection the first piece replaces
+  QTimer fill_;
 };
 
 // Where an item's top-left corner stands in another item (the window's overlay), followed as the

@@ -28,6 +28,8 @@ Item {
     property RichTextState source: AppModel.richtext
     readonly property bool focused: area.activeFocus
     readonly property alias textArea: area
+    // A long paste is going in (see ChipFieldLink.paste).
+    readonly property bool filling: link.filling
 
     function focusField() { area.forceActiveFocus() }
 
@@ -71,7 +73,7 @@ Item {
             textFormat: TextEdit.PlainText
             wrapMode: TextEdit.Wrap
             selectByMouse: true
-            readOnly: field.readOnly
+            readOnly: field.readOnly || link.filling
             placeholderText: field.placeholder
             placeholderTextColor: Env.theme.muted
             Env.fontSize: field.size
@@ -84,6 +86,14 @@ Item {
 
             Keys.onPressed: (event) => {
                 if (!field.editor) return
+                if (link.filling) {
+                    event.accepted = true
+                    return
+                }
+                if (!field.readOnly && event.matches(StandardKey.Paste) && link.paste()) {
+                    event.accepted = true
+                    return
+                }
                 if (field.readOnly) {
                     const escape = event.key === Qt.Key_Escape && field.cancel !== null
                     if (escape) field.cancel()

@@ -653,13 +653,19 @@ class StateTest : public QObject {
     QTest::newRow("not signed in") << 2 << "VuskCore.CoreError.NotSignedIn";
     QTest::newRow("storage") << 3 << "VuskCore.CoreError.Storage(message: \"full\")";
     QTest::newRow("invalid") << 4 << "VuskCore.CoreError.Invalid(message: \"not an id: q\")";
+    QTest::newRow("too large, in words")
+        << 5 << "This is too large to send. Make it shorter, or send it in parts or as a file.";
+    QTest::newRow("another refusal")
+        << 6 << "VuskCore.CoreError.Server(status: 414, message: \"long\")";
   }
   void errorTexts() {
     QFETCH(int, which);
     QFETCH(QString, expected);
-    const CoreError errors[] = {CoreError::Server{404, "a\"b\nc"}, CoreError::Network{"x\\y"},
-                                CoreError::NotSignedIn{}, CoreError::Storage{"full"},
-                                CoreError::Invalid{"not an id: q"}};
+    const CoreError errors[] = {
+        CoreError::Server{404, "a\"b\nc"},  CoreError::Network{"x\\y"},
+        CoreError::NotSignedIn{},           CoreError::Storage{"full"},
+        CoreError::Invalid{"not an id: q"}, CoreError::Server{413, "that request is too large"},
+        CoreError::Server{414, "long"}};
     QCOMPARE(QString::fromStdString(AppModel::describe(errors[which])), expected);
   }
 

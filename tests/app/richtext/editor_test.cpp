@@ -3,6 +3,7 @@
 
 #include <QSignalSpy>
 #include <QtTest>
+#include <memory>
 
 #include "app/plugins.h"
 #include "app/richtext/ChipEditor.h"
@@ -67,6 +68,14 @@ class ChipEditorTest : public QObject {
     QTest::newRow("typed before text") << "Hi @ann lee, see you" << QVariant("ann lee, see you");
     QTest::newRow("the last at sign") << "@a @b" << QVariant("b");
     QTest::newRow("an at sign with a mark is none") << "@a @\u0301b" << QVariant("a @\u0301b");
+    // Only the end of a long draft is read; what stands far before it changes nothing.
+    const QString far(100000, 'x');
+    QTest::newRow("long text on lines before") << far + "\nHi @an" << QVariant("an");
+    QTest::newRow("long line before") << "Hi " + far + " @an" << QVariant("an");
+    QTest::newRow("long word before") << far + "@an" << none;
+    QTest::newRow("long text after") << "@" + far << none;
+    QTest::newRow("at sign with a mark after a long line")
+        << "Hi " + far + " @a @\u0301b" << QVariant("a @\u0301b");
   }
   void query() {
     QFETCH(QString, display);
@@ -74,6 +83,38 @@ class ChipEditorTest : public QObject {
     ChipEditor e;
     e.setDisplay(display);
     QCOMPARE(e.qmlQuery(), query);
+  }
+
+  void changeBetween_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<QString>("inserted");
+    QTest::newRow("same") << "abc"
+                          << "abc" << 3 << 0 << "";
+    QTest::newRow("typed at the end") << "abc"
+                                      << "abcd" << 3 << 0 << "d";
+    QTest::newRow("typed in the middle") << "abc"
+                                         << "abxc" << 2 << 0 << "x";
+    QTest::newRow("removed") << "abc"
+                             << "ac" << 1 << 1 << "";
+    QTest::newRow("replaced") << "a-b"
+                              << "a+b" << 1 << 1 << "+";
+    QTest::newRow("a repeat doubled") << "aa"
+                                      << "aaa" << 2 << 0 << "a";
+    QTest::newRow("from nothing") << ""
+                                  << "xy" << 0 << 0 << "xy";
+    QTest::newRow("to nothing") << "xy"
+                                << "" << 0 << 2 << "";
+  }
+  void changeBetween() {
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(int, start);
+    QFETCH(int, removed);
+    QFETCH(QString, inserted);
+    QCOMPARE(richtext::changeBetween(before, after), (TextChange{start, removed, inserted}));
   }
 
   void rank_data() {
@@ -307,6 +348,34 @@ class ChipEditorTest : public QObject {
     QCOMPARE(e.display(), "see vusk://task/" + U + " and ABC-12");
     QCOMPARE(e.markup(),
              link(page.label, "page", V) + " and " + link("ABC-12 Fix the login", "task", U));
+  }
+
+  void aBlankTypedRightAfterAPickIsThePicksOwn() {
+    const auto space = [](ChipEditor& e, int modifiers = Qt::NoModifier) {
+      return e.press(Qt::Key_Space, modifiers, false, true);
+    };
+    const auto picked = [] {
+      auto e = std::make_unique<ChipEditor>();
+      e->setDisplay("See @ab");
+      e->pick(fixLogin);
+      return e;
+    };
+    auto e = picked();
+    QCOMPARE(e->display(), QString("See ABC-12 "));
+    QCOMPARE(space(*e), Outcome::Handled);
+    QCOMPARE(e->display(), QString("See ABC-12 "));
+    QCOMPARE(space(*e), Outcome::Ignored);  // a second one is meant
+    // Once something was typed, or the caret left the end, a blank is typed as ever.
+    e = picked();
+    e->setDisplay(e->display() + "x");
+    QCOMPARE(space(*e), Outcome::Ignored);
+    e = picked();
+    e->setCaret(3);
+    e->setCaret(static_cast<int>(e->display().size()));
+    QCOMPARE(space(*e), Outcome::Ignored);
+    e = picked();
+    QCOMPARE(space(*e, Qt::ControlModifier), Outcome::Ignored);
+    QCOMPARE(space(*e, Qt::ShiftModifier), Outcome::Handled);
   }
 
   void keys_data() {

@@ -1,7 +1,9 @@
 // The Qt Quick Test main of the rich-text views: an app model without a client, its rich-text
 // state reading the sample catalogue (counting how often it is read), and `driver` to seed the
 // members and read where a chip's click went.
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QObject>
 #include <QQmlContext>
@@ -52,6 +54,9 @@ class RichTextDriver : public QObject {
     QCoreApplication::sendEvent(window, &event);
   }
   Q_INVOKABLE void clearSelection() { model_->setSelection(std::nullopt); }
+  Q_INVOKABLE void setClipboard(const QString& text) const {
+    QGuiApplication::clipboard()->setText(text);
+  }
   Q_INVOKABLE QString id(const QString& name) const {
     if (name == "task") return vusk::sample::kTask;
     if (name == "page") return vusk::sample::kPage;

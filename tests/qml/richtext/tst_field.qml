@@ -136,6 +136,16 @@ TestCase {
         compare(editor.display, "Hi @ab")
     }
 
+    function test_aBlankTypedAfterAPickMakesNoSecond() {
+        type("See @ab")
+        keyClick(Qt.Key_Return)
+        type(" for")
+        compare(area().text, "See ABC-12 for")
+        compare(editor.display, "See ABC-12 for")
+        type("  x")
+        compare(editor.display, "See ABC-12 for  x", "only the pick's own blank stands in")
+    }
+
     function test_aPickIsOneStepOfUndo() {
         type("See @ab")
         keyClick(Qt.Key_Tab)
@@ -187,6 +197,35 @@ TestCase {
         verify(!editor.pickerOpen)
         type("and @")
         compare(driver.catalogLoads, 2)
+    }
+
+    function test_aLongPasteGoesInWholeAsOneStep() {
+        type("Hi ")
+        // Three pieces and a bit.
+        const line = "0123456789 ".repeat(9) + "\n"
+        let pasted = ""
+        while (pasted.length < 3.5 * 32 * 1024) pasted += line
+        driver.setClipboard(pasted)
+        keyClick(Qt.Key_V, Qt.ControlModifier)
+        tryVerify(() => !field.filling)
+        compare(editor.display, "Hi " + pasted)
+        compare(area().text, editor.display)
+        compare(area().cursorPosition, area().length)
+        area().undo()
+        compare(area().text, "Hi ")
+        compare(editor.display, "Hi ")
+        // A link in it becomes a token once it is all in.
+        const link = "vusk://task/" + driver.id("task")
+        driver.setClipboard(pasted + link)
+        keyClick(Qt.Key_V, Qt.ControlModifier)
+        tryVerify(() => !field.filling)
+        compare(editor.display, "Hi " + pasted + "ABC-12")
+        // A short one is the text area's own.
+        editor.load("Hi ")
+        driver.setClipboard("short")
+        keyClick(Qt.Key_V, Qt.ControlModifier)
+        verify(!field.filling)
+        compare(editor.display, "Hi short")
     }
 
     function test_pastedLinksBecomeTokens() {
