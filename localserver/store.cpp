@@ -1,20 +1,19 @@
 #include "localserver/store.h"
 
 #include <fmt/format.h>
-#include <sys/random.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <stdexcept>
-#include <system_error>
 #include <unordered_map>
 #include <vector>
+
+#include "protocol/random.h"
 
 namespace vusk::local {
 
@@ -1012,22 +1011,6 @@ bool Store::may_read(const StoredFile& file, Uuid viewer) const {
   }
   return first && may_see(ws->objects, "message", *first, viewer);
 }
-
-namespace {
-
-void fill_random(unsigned char* out, std::size_t size) {
-  while (size > 0) {
-    const ssize_t got = getrandom(out, size, 0);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      throw std::system_error(errno, std::generic_category(), "getrandom");
-    }
-    out += got;
-    size -= static_cast<std::size_t>(got);
-  }
-}
-
-}  // namespace
 
 std::string random_hex(std::size_t bytes) {
   std::vector<unsigned char> raw(bytes);

@@ -1,14 +1,13 @@
 #include "protocol/uuid.h"
 
 #include <fmt/format.h>
-#include <sys/random.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <mutex>
-#include <system_error>
+
+#include "protocol/random.h"
 
 namespace vusk {
 namespace {
@@ -56,19 +55,6 @@ std::string_view character_at(std::string_view text, std::size_t at) {
 
 std::unexpected<std::string> failure(std::string reason) {
   return std::unexpected("UUID parsing failed: " + reason);
-}
-
-void fill_random(void* buffer, std::size_t size) {
-  auto* out = static_cast<unsigned char*>(buffer);
-  while (size > 0) {
-    const ssize_t got = getrandom(out, size, 0);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      throw std::system_error(errno, std::generic_category(), "getrandom");
-    }
-    out += got;
-    size -= static_cast<std::size_t>(got);
-  }
 }
 
 }  // namespace
