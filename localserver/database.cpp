@@ -291,8 +291,14 @@ void Database::load(Store& store) {
     Uuid id = p.id;
     store.people_[id] = std::move(p);
   }
+  // A file from before tokens were kept as digests holds them in clear: the store takes their
+  // digests, and the next save replaces the clear rows.
+  Written tokens_in_file;
   for (Statement tokens(db_, "SELECT token, person FROM tokens"); tokens.step();) {
-    store.tokens_[tokens.column(0)] = stored_id(json::Value(tokens.column(1)));
+    const std::string key = tokens.column(0);
+    store.tokens_[key.starts_with(kTokenKeyPrefix) ? key : token_key(key)] =
+        stored_id(json::Value(tokens.column(1)));
+    tokens_in_file.emplace(tokens.column(0), tokens.column(1));
   }
   Statement changes(db_, "SELECT data FROM changes WHERE workspace = ?1 ORDER BY seq");
   for (Statement workspaces(
@@ -348,7 +354,7 @@ void Database::load(Store& store) {
   }
   // The file holds what the store now does: the next save writes only what changes.
   people_ = people_rows(store);
-  tokens_ = token_rows(store);
+  tokens_ = std::move(tokens_in_file);
   files_ = file_rows(store);
   versions_ = version_rows(store);
 }

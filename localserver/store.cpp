@@ -1,6 +1,7 @@
 #include "localserver/store.h"
 
 #include <fmt/format.h>
+#include <openssl/sha.h>
 
 #include <algorithm>
 #include <array>
@@ -471,16 +472,16 @@ const Person* Store::person_by_email(std::string_view email) const {
 
 std::string Store::new_token(Uuid person) {
   std::string token = "tok-" + random_hex(32);
-  tokens_[token] = person;
+  tokens_[token_key(token)] = person;
   return token;
 }
 
 void Store::revoke_token(std::string_view token) {
-  if (auto it = tokens_.find(token); it != tokens_.end()) tokens_.erase(it);
+  if (auto it = tokens_.find(token_key(token)); it != tokens_.end()) tokens_.erase(it);
 }
 
 std::optional<Uuid> Store::user_for_token(std::string_view token) const {
-  auto it = tokens_.find(token);
+  auto it = tokens_.find(token_key(token));
   if (it == tokens_.end() || !person(it->second)) return std::nullopt;
   return it->second;
 }
@@ -1029,6 +1030,14 @@ std::string random_digits(std::size_t count) {
     // 250 and above would make the low digits likelier.
     if (b < 250) out.push_back(static_cast<char>('0' + b % 10));
   }
+  return out;
+}
+
+std::string token_key(std::string_view token) {
+  std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
+  SHA256(reinterpret_cast<const unsigned char*>(token.data()), token.size(), digest.data());
+  std::string out(kTokenKeyPrefix);
+  for (unsigned char b : digest) out += fmt::format("{:02x}", b);
   return out;
 }
 

@@ -260,7 +260,7 @@ class Store {
 
   Clock clock_;
   std::map<Uuid, Person> people_;
-  std::map<std::string, Uuid, std::less<>> tokens_;
+  std::map<std::string, Uuid, std::less<>> tokens_;  // by `token_key`, never the token itself
   std::map<Uuid, WorkspaceState> workspaces_;
   std::vector<Uuid> workspace_order_;
   std::map<Uuid, StoredFile> files_;
@@ -273,6 +273,10 @@ class Store {
 // random decimal digits.
 [[nodiscard]] std::string random_hex(std::size_t bytes);
 [[nodiscard]] std::string random_digits(std::size_t count);
+// What the server keeps of a bearer token: its SHA-256 ("sha256:" and hex), so the state file
+// holds nothing a client could sign in with.
+inline constexpr std::string_view kTokenKeyPrefix = "sha256:";
+[[nodiscard]] std::string token_key(std::string_view token);
 // A new join link's code: 128 random bits, in letters and digits as the apps read them.
 [[nodiscard]] std::string new_join_code();
 

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -378,6 +379,68 @@ TEST(LocalServerLoad, AStateFileKeepsWhatWentAsGone) {
   Server server(options);
   EXPECT_EQ(call(server.port(), http::verb::get, "/v1/me", {}, bearer(gone)).status, 401u);
   EXPECT_EQ(call(server.port(), http::verb::get, "/v1/me", {}, bearer(kept)).status, 200u);
+}
+
+// The state file keeps a digest of each token, never one a client could sign in with; a file
+// from before, holding them in clear, keeps its sign-ins and loses the clear text at its next save.
+TEST(LocalServerLoad, AStateFileHoldsNoTokenInClear) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("vusk-load-test-" + Uuid::new_v7().str());
+  struct Remove {
+    std::filesystem::path dir;
+    ~Remove() { std::filesystem::remove_all(dir); }
+  } remove{dir};
+  std::filesystem::create_directories(dir);
+  Options options;
+  options.data = dir / "server.sqlite";
+  const auto stored_tokens = [&] {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(options.data.c_str(), &db), SQLITE_OK);
+    std::vector<std::string> rows;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT token FROM tokens", -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      rows.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return rows;
+  };
+  std::string token;
+  Uuid ada;
+  {
+    Server server(options);
+    ada = server.add_person("ada@vusk.test", "Ada");
+    token = server.sign_in(ada);
+    server.save();
+  }
+  const auto rows = stored_tokens();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0], token_key(token));
+  EXPECT_EQ(rows[0].find(token), std::string::npos);
+
+  // A clear row, as an older server wrote it.
+  const std::string old_token = "tok-0123456789abcdef0123456789abcdef";
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(options.data.c_str(), &db), SQLITE_OK);
+    const std::string insert =
+        fmt::format("INSERT INTO tokens (token, person) VALUES ('{}', '{}')", old_token, ada.str());
+    EXPECT_EQ(sqlite3_exec(db, insert.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  {
+    Server server(options);
+    EXPECT_EQ(call(server.port(), http::verb::get, "/v1/me", {}, bearer(old_token)).status, 200u);
+    EXPECT_EQ(call(server.port(), http::verb::get, "/v1/me", {}, bearer(token)).status, 200u);
+    server.save();
+  }
+  for (const std::string& row : stored_tokens()) EXPECT_TRUE(row.starts_with("sha256:")) << row;
+  Server server(options);
+  EXPECT_EQ(call(server.port(), http::verb::get, "/v1/me", {}, bearer(old_token)).status, 200u);
+  EXPECT_EQ(call(server.port(), http::verb::get, "/v1/me", {}, bearer(token_key(token))).status,
+            401u)
+      << "a digest is no token";
 }
 
 }  // namespace load_test
