@@ -36,10 +36,10 @@ namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 
 // Named, not file-local: Server::Impl holds these, and GCC warns of a class holding file-local
-// types outside the main file, which this source is in a unity build.
+// types outside the main file, which a header is.
 namespace server_parts {
 
-// What the server's sources share of reading requests, in http.cpp.
+// The rules of reading requests that the sockets and the routes share (in http.cpp).
 bool iequals(std::string_view a, std::string_view b);
 // Percent-decoding; with `plus_is_space` also the form rule that "+" stands for a blank.
 std::string decode(std::string_view s, bool plus_is_space);
