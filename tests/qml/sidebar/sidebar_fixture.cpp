@@ -1,33 +1,28 @@
-// The Qt Quick Test main of the rail and sidebar views: a local server holds the workspace the
+// The Qt Quick Test fixture of the rail and sidebar views: a local server holds the workspace the
 // views show, and an app model signed in to it fills itself through its own refresh before the
 // engine makes the singletons. `driver` does only what the views cannot.
 #include <QElapsedTimer>
 #include <QObject>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVariantMap>
-#include <QtQuickTest>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/model/AppModel.h"
-#include "app/plugins.h"
 #include "app/services/AppEnv.h"
 #include "app/services/VuskApp.h"
 #include "app/shell/AppStates.h"
 #include "core/chat.h"
-#include "core/engine/credentials.h"
-#include "core/lib.h"
-#include "core/options.h"
 #include "core/sidebar.h"
 #include "localserver/server.h"
 #include "localserver/store.h"
+#include "tests/qml/quick_fixture.h"
 #include "tests/qml/settled.h"
-#include "tests/support/loopback.h"
+#include "tests/qml/signed_in_env.h"
 
 namespace {
 
@@ -243,41 +238,12 @@ class SidebarDriver : public QObject {
   Seeded seeded_;
 };
 
-class SidebarQuickTestSetup : public QObject {
-  Q_OBJECT
-
- public slots:
-  void qmlEngineAvailable(QQmlEngine* engine) {
-    vusk::app::addModuleImportPath(*engine);
+struct SidebarFixture : vusk::test::QuickFixture {
+  SidebarFixture() {
     server_ = std::make_unique<local::Server>();
     const Seeded seeded = seedAcme(*server_);
 
-    auto credentials = std::make_shared<vusk::MemoryCredentialStore>();
-    const auto options = [credentials] {
-      vusk::ClientOptions o;
-      o.credentials = credentials;
-      return o;
-    };
-    vusk::app::AppEnv env;
-    env.prefs = std::make_shared<vusk::app::Prefs>(dir_.filePath(QStringLiteral("Vusk.conf")));
-    env.prefs->setText("serverURL", server_->url());
-    env.prefs->setText("workspace.last", seeded.workspace.str());
-    env.info.dataRoot = dir_.path().toStdString();
-    env.info.hostedServer = std::string(vusk::test::kHostedServer);
-    env.makeClient = [options](const std::string& url, const std::string& folder) {
-      return vusk::VuskClient::create(url, folder, options());
-    };
-    env.systemDark = [] { return false; };
-    env.openUrl = [](const QUrl&) { return false; };
-    {
-      // Signed in on this device before the app starts, as after an earlier run.
-      auto client = vusk::VuskClient::create(
-          server_->url(),
-          dir_.filePath(QString::fromStdString(env.info.dataFolderName())).toStdString(),
-          options());
-      if (!client || !(*client)->signInDev("ada@acme.test", "Ada Lovelace").wait())
-        qFatal("could not sign in to the local server");
-    }
+    auto env = vusk::test::signedInEnv(*server_, dir_, seeded.workspace, "ada@acme.test");
     model_ = std::make_unique<vusk::app::AppModel>(std::move(env));
     vusk::app::AppModel::install(model_.get());
     states_ = std::make_unique<vusk::shell::AppStates>(*model_);
@@ -301,13 +267,7 @@ class SidebarQuickTestSetup : public QObject {
           int(model_->liveStatus()));
     }
     driver_ = std::make_unique<SidebarDriver>(model_.get(), server_.get(), seeded);
-    engine->rootContext()->setContextProperty(QStringLiteral("driver"), driver_.get());
-  }
-  void cleanupTestCase() {
-    driver_.reset();
-    states_.reset();
-    model_.reset();
-    server_.reset();
+    driver = driver_.get();
   }
 
  private:
@@ -318,6 +278,8 @@ class SidebarQuickTestSetup : public QObject {
   std::unique_ptr<SidebarDriver> driver_;
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(vusk_qml_sidebar, SidebarQuickTestSetup)
+std::unique_ptr<vusk::test::QuickFixture> vusk::test::makeQuickFixture(QQmlEngine* /*engine*/) {
+  return std::make_unique<SidebarFixture>();
+}
 
-#include "sidebar_test_main.moc"
+#include "sidebar_fixture.moc"
