@@ -1,18 +1,22 @@
 #pragma once
-// The app's environment over a local server for the Qt Quick fixtures that seed their own: a
+// The Qt Quick fixtures over a local server they seed themselves: the app's environment with a
 // person signed in on this device before the app starts, as after an earlier run, and the
-// workspace they had open last.
+// workspace they had open last; and the fixture that holds the server, the model and the states.
 
 #include <QTemporaryDir>
 #include <QUrl>
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "app/model/AppModel.h"
 #include "app/services/AppEnv.h"
+#include "app/shell/AppStates.h"
 #include "core/engine/credentials.h"
 #include "core/lib.h"
 #include "core/options.h"
 #include "localserver/server.h"
+#include "tests/qml/quick_fixture.h"
 #include "tests/support/loopback.h"
 
 namespace vusk::test {
@@ -40,5 +44,20 @@ namespace vusk::test {
     qFatal("could not sign in to the local server");
   return env;
 }
+
+// The feature's fixture seeds `server`, then `start`s the model on the environment; its driver,
+// declared after these, goes first.
+struct ServerFixture : QuickFixture {
+  QTemporaryDir dir;
+  std::unique_ptr<local::Server> server;
+  std::unique_ptr<app::AppModel> model;
+  std::unique_ptr<shell::AppStates> states;
+
+  void start(app::AppEnv env) {
+    model = std::make_unique<app::AppModel>(std::move(env));
+    app::AppModel::install(model.get());
+    states = std::make_unique<shell::AppStates>(*model);
+  }
+};
 
 }  // namespace vusk::test

@@ -201,29 +201,23 @@ class CalendarDriver : public QObject {
   local::Seed seed_;
 };
 
-struct CalendarFixture : vusk::test::QuickFixture {
+struct CalendarFixture : vusk::test::ServerFixture {
   CalendarFixture() {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    server_ = std::make_unique<local::Server>();
-    const local::Seed seed = local::seed_demo(*server_);
-    server_->with_store([&](local::Store& st) { st.person(seed.ada)->time_zone = "UTC"; });
+    server = std::make_unique<local::Server>();
+    const local::Seed seed = local::seed_demo(*server);
+    server->with_store([&](local::Store& st) { st.person(seed.ada)->time_zone = "UTC"; });
 
-    auto env = vusk::test::signedInEnv(*server_, dir_, seed.workspace, "ada@vusk.test");
-    model_ = std::make_unique<vusk::app::AppModel>(std::move(env));
-    vusk::app::AppModel::install(model_.get());
-    states_ = std::make_unique<vusk::shell::AppStates>(*model_);
-    driver_ = std::make_unique<CalendarDriver>(model_.get(), states_.get(), server_.get(), seed);
+    auto env = vusk::test::signedInEnv(*server, dir, seed.workspace, "ada@vusk.test");
+    start(std::move(env));
+    driver_ = std::make_unique<CalendarDriver>(model.get(), states.get(), server.get(), seed);
     if (!driver_->enter())
       qFatal("Ada's calendar did not reach the app model: %s",
-             model_->errorMessage().value_or("no error").c_str());
+             model->errorMessage().value_or("no error").c_str());
     driver = driver_.get();
   }
 
  private:
-  QTemporaryDir dir_;
-  std::unique_ptr<local::Server> server_;
-  std::unique_ptr<vusk::app::AppModel> model_;
-  std::unique_ptr<vusk::shell::AppStates> states_;
   std::unique_ptr<CalendarDriver> driver_;
 };
 

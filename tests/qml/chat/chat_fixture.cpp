@@ -254,38 +254,36 @@ class ChatDriver : public QObject {
   vusk::shell::Windows* windows_ = nullptr;
 };
 
-struct ChatFixture : vusk::test::QuickFixture {
+struct ChatFixture : vusk::test::ServerFixture {
   explicit ChatFixture(QQmlEngine* engine) {
     vusk::kit::Days::pinShared(QDateTime::fromSecsSinceEpoch(kNoon, QTimeZone::utc()));
     local::Options serverOptions;
     serverOptions.clock = [] { return vusk::DateTime{kNoon, 0}; };
-    server_ = std::make_unique<local::Server>(std::move(serverOptions));
-    const local::Seed seed = local::seed_demo(*server_);
+    server = std::make_unique<local::Server>(std::move(serverOptions));
+    const local::Seed seed = local::seed_demo(*server);
 
     vusk::ClientOptions clientOptions;
     clientOptions.clock = [] { return vusk::DateTime{kNoon, 0}; };
     auto env =
-        vusk::test::signedInEnv(*server_, dir_, seed.workspace, "ada@vusk.test", clientOptions);
+        vusk::test::signedInEnv(*server, dir, seed.workspace, "ada@vusk.test", clientOptions);
     env.today = [] { return QDate(2026, 3, 14); };
-    model_ = std::make_unique<vusk::app::AppModel>(std::move(env));
-    vusk::app::AppModel::install(model_.get());
-    states_ = std::make_unique<vusk::shell::AppStates>(*model_);
+    start(std::move(env));
     const auto shown = [&] {
-      return model_->sidebar() && !model_->members().empty() &&
-             model_->liveStatus() == vusk::LiveStatus::live;
+      return model->sidebar() && !model->members().empty() &&
+             model->liveStatus() == vusk::LiveStatus::live;
     };
-    if (!QTest::qWaitFor(shown, 20000) || !settled(*model_)) {
+    if (!QTest::qWaitFor(shown, 20000) || !settled(*model)) {
       qFatal("the seeded workspace did not reach the app model: %s",
-             model_->errorMessage().value_or("no error").c_str());
+             model->errorMessage().value_or("no error").c_str());
     }
-    driver_ = std::make_unique<ChatDriver>(model_.get(), states_.get(), server_.get(), seed);
+    driver_ = std::make_unique<ChatDriver>(model.get(), states.get(), server.get(), seed);
     driver = driver_.get();
     vusk::shell::registerFeatureScreens();
     windows_ = std::make_unique<vusk::shell::Windows>();
     driver_->setWindows(windows_.get());
     vusk::shell::chatWindowOpener() = [this, engine](const std::string& channelId) {
       windows_->openChat(channelId, [this, engine](const std::string& id) {
-        return vusk::shell::makeChatWindow(*engine, states_->chat, id);
+        return vusk::shell::makeChatWindow(*engine, states->chat, id);
       });
     };
   }
@@ -294,16 +292,9 @@ struct ChatFixture : vusk::test::QuickFixture {
     if (windows_) windows_->closeChats();
     driver_.reset();
     windows_.reset();
-    states_.reset();
-    model_.reset();
-    server_.reset();
   }
 
  private:
-  QTemporaryDir dir_;
-  std::unique_ptr<local::Server> server_;
-  std::unique_ptr<vusk::app::AppModel> model_;
-  std::unique_ptr<vusk::shell::AppStates> states_;
   std::unique_ptr<ChatDriver> driver_;
   std::unique_ptr<vusk::shell::Windows> windows_;
 };

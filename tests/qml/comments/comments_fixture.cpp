@@ -7,10 +7,10 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
-#include "../offline_model.h"
 #include "app/kit/Days.h"
 #include "app/model/AppModel.h"
 #include "app/richtext/RichTextState.h"
+#include "tests/qml/offline_fixture.h"
 #include "tests/qml/quick_fixture.h"
 #include "tests/qml/richtext/sample_refs.h"
 
@@ -46,20 +46,18 @@ class CommentsDriver : public QObject {
   vusk::app::AppModel* model_;
 };
 
-struct CommentsFixture : vusk::test::QuickFixture {
+struct CommentsFixture : vusk::test::OfflineFixture {
   explicit CommentsFixture(QQmlEngine* engine) {
     vusk::kit::Days::pinShared(CommentsDriver::kNow);
-    model_ = vusk::app::installOfflineModel(*engine, dir_);
-    state_ = std::make_unique<vusk::richtext::RichTextState>(*model_);
+    start(*engine);
+    state_ = std::make_unique<vusk::richtext::RichTextState>(*model);
     state_->setCatalogSource([] { return vusk::sample::catalog(); });
-    driver_ = std::make_unique<CommentsDriver>(model_.get());
+    driver_ = std::make_unique<CommentsDriver>(model.get());
     driver_->seed();
     driver = driver_.get();
   }
 
  private:
-  QTemporaryDir dir_;
-  std::unique_ptr<vusk::app::AppModel> model_;
   std::unique_ptr<vusk::richtext::RichTextState> state_;
   std::unique_ptr<CommentsDriver> driver_;
 };

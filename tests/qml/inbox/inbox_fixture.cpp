@@ -219,27 +219,21 @@ class InboxDriver : public QObject {
   bool added_ = false;
 };
 
-struct InboxFixture : vusk::test::QuickFixture {
+struct InboxFixture : vusk::test::ServerFixture {
   InboxFixture() {
-    server_ = std::make_unique<local::Server>();
-    const Seeded seeded = seedInboxes(*server_);
+    server = std::make_unique<local::Server>();
+    const Seeded seeded = seedInboxes(*server);
 
-    auto env = vusk::test::signedInEnv(*server_, dir_, seeded.demo.workspace, "ada@vusk.test");
-    model_ = std::make_unique<vusk::app::AppModel>(std::move(env));
-    vusk::app::AppModel::install(model_.get());
-    states_ = std::make_unique<vusk::shell::AppStates>(*model_);
-    driver_ = std::make_unique<InboxDriver>(model_.get(), states_.get(), server_.get(), seeded);
+    auto env = vusk::test::signedInEnv(*server, dir, seeded.demo.workspace, "ada@vusk.test");
+    start(std::move(env));
+    driver_ = std::make_unique<InboxDriver>(model.get(), states.get(), server.get(), seeded);
     if (!driver_->enter(false) || driver_->listedCount() == 0)
       qFatal("Ada's inbox did not reach the app model: %s",
-             model_->errorMessage().value_or("no error").c_str());
+             model->errorMessage().value_or("no error").c_str());
     driver = driver_.get();
   }
 
  private:
-  QTemporaryDir dir_;
-  std::unique_ptr<local::Server> server_;
-  std::unique_ptr<vusk::app::AppModel> model_;
-  std::unique_ptr<vusk::shell::AppStates> states_;
   std::unique_ptr<InboxDriver> driver_;
 };
 

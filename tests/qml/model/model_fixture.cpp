@@ -4,13 +4,13 @@
 #include <QQmlEngine>
 #include <QTemporaryDir>
 
-#include "../offline_model.h"
 #include "app/model/AppModel.h"
 #include "app/model/Gadgets.h"
 #include "app/services/VuskApp.h"
 #include "app/shell/AppStates.h"
 #include "core/calendar.h"
 #include "core/chat.h"
+#include "tests/qml/offline_fixture.h"
 #include "tests/qml/quick_fixture.h"
 
 class ModelDriver : public QObject {
@@ -56,17 +56,15 @@ class ModelDriver : public QObject {
   vusk::shell::AppStates* states_;
 };
 
-struct ModelFixture : vusk::test::QuickFixture {
+struct ModelFixture : vusk::test::OfflineFixture {
   explicit ModelFixture(QQmlEngine* engine) {
-    model_ = vusk::app::installOfflineModel(*engine, dir_);
-    states_ = std::make_unique<vusk::shell::AppStates>(*model_);
-    driver_ = std::make_unique<ModelDriver>(model_.get(), states_.get());
+    start(*engine);
+    states_ = std::make_unique<vusk::shell::AppStates>(*model);
+    driver_ = std::make_unique<ModelDriver>(model.get(), states_.get());
     driver = driver_.get();
   }
 
  private:
-  QTemporaryDir dir_;
-  std::unique_ptr<vusk::app::AppModel> model_;
   std::unique_ptr<vusk::shell::AppStates> states_;
   std::unique_ptr<ModelDriver> driver_;
 };

@@ -8,9 +8,9 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 
-#include "../offline_model.h"
 #include "app/model/AppModel.h"
 #include "app/richtext/RichTextState.h"
+#include "tests/qml/offline_fixture.h"
 #include "tests/qml/quick_fixture.h"
 #include "tests/qml/richtext/sample_refs.h"
 
@@ -78,18 +78,16 @@ class RichTextDriver : public QObject {
   int loads_ = 0;
 };
 
-struct RichTextFixture : vusk::test::QuickFixture {
+struct RichTextFixture : vusk::test::OfflineFixture {
   explicit RichTextFixture(QQmlEngine* engine) {
-    model_ = vusk::app::installOfflineModel(*engine, dir_);
-    state_ = std::make_unique<vusk::richtext::RichTextState>(*model_);
-    driver_ = std::make_unique<RichTextDriver>(model_.get(), state_.get());
+    start(*engine);
+    state_ = std::make_unique<vusk::richtext::RichTextState>(*model);
+    driver_ = std::make_unique<RichTextDriver>(model.get(), state_.get());
     driver_->seed();
     driver = driver_.get();
   }
 
  private:
-  QTemporaryDir dir_;
-  std::unique_ptr<vusk::app::AppModel> model_;
   std::unique_ptr<vusk::richtext::RichTextState> state_;
   std::unique_ptr<RichTextDriver> driver_;
 };

@@ -7,12 +7,12 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 
-#include "../offline_model.h"
 #include "app/model/AppModel.h"
 #include "app/services/Notifier.h"
 #include "app/services/VuskApp.h"
 #include "app/settings/SettingsState.h"
 #include "app/settings/StatusesPage.h"
+#include "tests/qml/offline_fixture.h"
 #include "tests/qml/quick_fixture.h"
 
 class PrefsDriver : public QObject {
@@ -110,18 +110,16 @@ class PrefsDriver : public QObject {
   vusk::app::AppModel* model_;
 };
 
-struct SettingsFixture : vusk::test::QuickFixture {
+struct SettingsFixture : vusk::test::OfflineFixture {
   explicit SettingsFixture(QQmlEngine* engine) {
-    model_ = vusk::app::installOfflineModel(*engine, dir_);
-    settings_ = std::make_unique<vusk::settings::SettingsState>(*model_);
-    driver_ = std::make_unique<PrefsDriver>(model_.get());
+    start(*engine);
+    settings_ = std::make_unique<vusk::settings::SettingsState>(*model);
+    driver_ = std::make_unique<PrefsDriver>(model.get());
     driver = driver_.get();
     driverName = QStringLiteral("prefs");
   }
 
  private:
-  QTemporaryDir dir_;
-  std::unique_ptr<vusk::app::AppModel> model_;
   std::unique_ptr<vusk::settings::SettingsState> settings_;
   std::unique_ptr<PrefsDriver> driver_;
 };

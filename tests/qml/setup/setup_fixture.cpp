@@ -6,9 +6,9 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 
-#include "../offline_model.h"
 #include "app/model/AppModel.h"
 #include "app/services/VuskApp.h"
+#include "tests/qml/offline_fixture.h"
 #include "tests/qml/quick_fixture.h"
 
 class SetupDriver : public QObject {
@@ -43,16 +43,14 @@ class SetupDriver : public QObject {
   vusk::app::AppModel* model_;
 };
 
-struct SetupFixture : vusk::test::QuickFixture {
+struct SetupFixture : vusk::test::OfflineFixture {
   explicit SetupFixture(QQmlEngine* engine) {
-    model_ = vusk::app::installOfflineModel(*engine, dir_);
-    driver_ = std::make_unique<SetupDriver>(model_.get());
+    start(*engine);
+    driver_ = std::make_unique<SetupDriver>(model.get());
     driver = driver_.get();
   }
 
  private:
-  QTemporaryDir dir_;
-  std::unique_ptr<vusk::app::AppModel> model_;
   std::unique_ptr<SetupDriver> driver_;
 };
 

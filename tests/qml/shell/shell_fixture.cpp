@@ -9,7 +9,6 @@
 #include <QtTest>
 #include <algorithm>
 
-#include "../offline_model.h"
 #include "app/model/AppModel.h"
 #include "app/services/VuskApp.h"
 #include "app/shell/AppStates.h"
@@ -18,6 +17,7 @@
 #include "app/shell/ScreenRegistry.h"
 #include "core/chat.h"
 #include "core/sidebar.h"
+#include "tests/qml/offline_fixture.h"
 #include "tests/qml/quick_fixture.h"
 
 class ShellDriver : public QObject {
@@ -191,18 +191,16 @@ class ShellDriver : public QObject {
   vusk::shell::AppStates* states_;
 };
 
-struct ShellFixture : vusk::test::QuickFixture {
+struct ShellFixture : vusk::test::OfflineFixture {
   explicit ShellFixture(QQmlEngine* engine) {
     vusk::shell::registerFeatureScreens();
-    model_ = vusk::app::installOfflineModel(*engine, dir_);
-    states_ = std::make_unique<vusk::shell::AppStates>(*model_);
-    driver_ = std::make_unique<ShellDriver>(model_.get(), states_.get());
+    start(*engine);
+    states_ = std::make_unique<vusk::shell::AppStates>(*model);
+    driver_ = std::make_unique<ShellDriver>(model.get(), states_.get());
     driver = driver_.get();
   }
 
  private:
-  QTemporaryDir dir_;
-  std::unique_ptr<vusk::app::AppModel> model_;
   std::unique_ptr<vusk::shell::AppStates> states_;
   std::unique_ptr<ShellDriver> driver_;
 };

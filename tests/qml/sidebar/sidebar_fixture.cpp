@@ -238,43 +238,37 @@ class SidebarDriver : public QObject {
   Seeded seeded_;
 };
 
-struct SidebarFixture : vusk::test::QuickFixture {
+struct SidebarFixture : vusk::test::ServerFixture {
   SidebarFixture() {
-    server_ = std::make_unique<local::Server>();
-    const Seeded seeded = seedAcme(*server_);
+    server = std::make_unique<local::Server>();
+    const Seeded seeded = seedAcme(*server);
 
-    auto env = vusk::test::signedInEnv(*server_, dir_, seeded.workspace, "ada@acme.test");
-    model_ = std::make_unique<vusk::app::AppModel>(std::move(env));
-    vusk::app::AppModel::install(model_.get());
-    states_ = std::make_unique<vusk::shell::AppStates>(*model_);
+    auto env = vusk::test::signedInEnv(*server, dir, seeded.workspace, "ada@acme.test");
+    start(std::move(env));
     const auto shown = [&] {
-      const auto& s = model_->sidebar();
+      const auto& s = model->sidebar();
       return s && s->channels.size() == 3 && s->direct.size() == 2 &&
-             s->direct.front().online == true && model_->members().size() == 3 &&
-             states_->inbox.inboxCounts().unread != 0 &&
-             states_->tasks.projectChoices().size() == 2 &&
-             model_->liveStatus() == vusk::LiveStatus::live;
+             s->direct.front().online == true && model->members().size() == 3 &&
+             states->inbox.inboxCounts().unread != 0 &&
+             states->tasks.projectChoices().size() == 2 &&
+             model->liveStatus() == vusk::LiveStatus::live;
     };
-    const bool filled = QTest::qWaitFor(shown, 20000) && settled(*model_);
+    const bool filled = QTest::qWaitFor(shown, 20000) && settled(*model);
     if (!filled) {
-      const auto& s = model_->sidebar();
+      const auto& s = model->sidebar();
       qFatal(
           "the seeded workspace did not reach the app model: %s, %d channels, %d conversations, "
           "%d members, %d projects, %d unread in the inbox, live status %d",
-          model_->errorMessage().value_or("no error").c_str(), s ? int(s->channels.size()) : -1,
-          s ? int(s->direct.size()) : -1, int(model_->members().size()),
-          int(states_->tasks.projectChoices().size()), int(states_->inbox.inboxCounts().unread),
-          int(model_->liveStatus()));
+          model->errorMessage().value_or("no error").c_str(), s ? int(s->channels.size()) : -1,
+          s ? int(s->direct.size()) : -1, int(model->members().size()),
+          int(states->tasks.projectChoices().size()), int(states->inbox.inboxCounts().unread),
+          int(model->liveStatus()));
     }
-    driver_ = std::make_unique<SidebarDriver>(model_.get(), server_.get(), seeded);
+    driver_ = std::make_unique<SidebarDriver>(model.get(), server.get(), seeded);
     driver = driver_.get();
   }
 
  private:
-  QTemporaryDir dir_;
-  std::unique_ptr<local::Server> server_;
-  std::unique_ptr<vusk::app::AppModel> model_;
-  std::unique_ptr<vusk::shell::AppStates> states_;
   std::unique_ptr<SidebarDriver> driver_;
 };
 
