@@ -208,8 +208,7 @@ struct CalendarFixture : vusk::test::ServerFixture {
     const local::Seed seed = local::seed_demo(*server);
     server->with_store([&](local::Store& st) { st.person(seed.ada)->time_zone = "UTC"; });
 
-    auto env = vusk::test::signedInEnv(*server, dir, seed.workspace, "ada@vusk.test");
-    start(std::move(env));
+    start(vusk::test::signedInEnv(*server, dir, seed.workspace, "ada@vusk.test"));
     driver_ = std::make_unique<CalendarDriver>(model.get(), states.get(), server.get(), seed);
     if (!driver_->enter())
       qFatal("Ada's calendar did not reach the app model: %s",

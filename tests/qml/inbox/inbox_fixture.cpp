@@ -224,8 +224,7 @@ struct InboxFixture : vusk::test::ServerFixture {
     server = std::make_unique<local::Server>();
     const Seeded seeded = seedInboxes(*server);
 
-    auto env = vusk::test::signedInEnv(*server, dir, seeded.demo.workspace, "ada@vusk.test");
-    start(std::move(env));
+    start(vusk::test::signedInEnv(*server, dir, seeded.demo.workspace, "ada@vusk.test"));
     driver_ = std::make_unique<InboxDriver>(model.get(), states.get(), server.get(), seeded);
     if (!driver_->enter(false) || driver_->listedCount() == 0)
       qFatal("Ada's inbox did not reach the app model: %s",

@@ -243,8 +243,7 @@ struct SidebarFixture : vusk::test::ServerFixture {
     server = std::make_unique<local::Server>();
     const Seeded seeded = seedAcme(*server);
 
-    auto env = vusk::test::signedInEnv(*server, dir, seeded.workspace, "ada@acme.test");
-    start(std::move(env));
+    start(vusk::test::signedInEnv(*server, dir, seeded.workspace, "ada@acme.test"));
     const auto shown = [&] {
       const auto& s = model->sidebar();
       return s && s->channels.size() == 3 && s->direct.size() == 2 &&
