@@ -2,19 +2,18 @@
 // What a feature's Qt Quick tests against the local server share: the demo workspace on a local
 // server with Ada signed in, the app model installed with every feature's state, and a `driver`
 // for the server's side of a test (the mutations it received) and the pictures. A feature's
-// driver adds its own reads to `LiveDriver`; its setup names the driver in `makeDriver`.
+// driver adds its own reads to `LiveDriver`; its fixture is `liveFixture<ItsDriver>(...)`.
 
 #include <QObject>
-#include <QQmlContext>
-#include <QQmlEngine>
 #include <QQuickWindow>
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "app/model/AppModel.h"
-#include "app/services/VuskApp.h"
 #include "app/shell/AppStates.h"
 #include "tests/app/model/live_server.h"
+#include "tests/qml/quick_fixture.h"
 
 namespace vusk::test {
 
@@ -38,9 +37,20 @@ class LiveDriver : public QObject {
     return n;
   }
   Q_INVOKABLE QString lastBodies() const { return last_; }
+  // The mutation requests since the last call of mutations(), without counting them off.
   Q_INVOKABLE int mutationCount() const {
     return int(live_->server->requests("POST", "/v1/mutations").size()) - seen_;
   }
+  // The next mutation is refused, or held until release().
+  Q_INVOKABLE void refuseNext() {
+    live_->server->fail_next("POST", "/v1/mutations", 422, R"({"error":"not today"})");
+  }
+  Q_INVOKABLE void holdNext() { live_->server->hang_next("POST", "/v1/mutations"); }
+  Q_INVOKABLE void release() { live_->server->release_hung(); }
+  Q_INVOKABLE QString errorMessage() const {
+    return model_->errorMessage() ? q(*model_->errorMessage()) : QString();
+  }
+  Q_INVOKABLE void clearError() { model_->setErrorMessage(std::nullopt); }
   Q_INVOKABLE QString selection() const {
     const auto& s = model_->selection();
     return s ? q(s->id) : QString();
@@ -63,35 +73,36 @@ class LiveDriver : public QObject {
   QString last_;
 };
 
-class LiveQuickSetup : public QObject {
-  Q_OBJECT
+// The fixture: the server, the model and the states, then the program's driver over them, in the
+// order they go.
+struct LiveFixture : QuickFixture {
+  std::unique_ptr<LiveServer> live = std::make_unique<LiveServer>();
+  std::unique_ptr<app::AppModel> model = live->start();
+  std::unique_ptr<shell::AppStates> states;
+  std::unique_ptr<QObject> owned;
 
- public slots:
-  void qmlEngineAvailable(QQmlEngine* engine) {
-    app::addModuleImportPath(*engine);
-    live_ = std::make_unique<LiveServer>();
-    model_ = live_->start();
-    app::AppModel::install(model_.get());
-    states_ = std::make_unique<shell::AppStates>(*model_);
-    driver_ = makeDriver(live_.get(), model_.get(), states_.get());
-    engine->rootContext()->setContextProperty(QStringLiteral("driver"), driver_.get());
-  }
-  void cleanupTestCase() {
-    driver_.reset();
-    states_.reset();
-    model_.reset();
-    live_.reset();
+  LiveFixture() {
+    app::AppModel::install(model.get());
+    states = std::make_unique<shell::AppStates>(*model);
   }
 
- protected:
-  virtual std::unique_ptr<LiveDriver> makeDriver(LiveServer* live, app::AppModel* model,
-                                                 shell::AppStates* states) = 0;
-
- private:
-  std::unique_ptr<LiveServer> live_;
-  std::unique_ptr<app::AppModel> model_;
-  std::unique_ptr<shell::AppStates> states_;
-  std::unique_ptr<LiveDriver> driver_;
+  // Makes the driver over the three, `args` after them.
+  template <class Driver, class... Args>
+  Driver& own(Args&&... args) {
+    auto made = std::make_unique<Driver>(live.get(), model.get(), states.get(),
+                                         std::forward<Args>(args)...);
+    Driver& d = *made;
+    owned = std::move(made);
+    driver = owned.get();
+    return d;
+  }
 };
+
+template <class Driver, class... Args>
+[[nodiscard]] std::unique_ptr<QuickFixture> liveFixture(Args&&... args) {
+  auto fixture = std::make_unique<LiveFixture>();
+  fixture->own<Driver>(std::forward<Args>(args)...);
+  return fixture;
+}
 
 }  // namespace vusk::test

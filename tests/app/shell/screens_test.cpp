@@ -17,96 +17,6 @@ using app::AppSpace;
 
 namespace {
 
-// Which feature owns each key: the one whose folder holds its view.
-Feature owner(const ScreenKey& key) {
-  if (const auto* row = std::get_if<RootRow>(&key)) {
-    switch (*row) {
-      case RootRow::signIn:
-      case RootRow::join:
-      case RootRow::pickRoute:
-      case RootRow::pick:
-        return Feature::signIn;
-      case RootRow::createRoute:
-      case RootRow::setup:
-        return Feature::setup;
-      case RootRow::main:
-        return Feature::shell;
-    }
-  }
-  if (const auto* part = std::get_if<Part>(&key)) {
-    switch (*part) {
-      case Part::spaceRail:
-      case Part::sidebar:
-        return Feature::sidebar;
-      case Part::settingsPages:
-      case Part::settingsSidebar:
-        return Feature::settings;
-      case Part::commandMenu:
-      case Part::shortcuts:
-        return Feature::commands;
-      case Part::profile:
-      case Part::peopleSidebar:
-      case Part::addPeople:
-        return Feature::people;
-      case Part::huddleBanner:
-      case Part::prejoinWindow:
-        return Feature::calls;
-      case Part::chatWindow:
-        return Feature::chat;
-      case Part::invite:
-      case Part::shareButton:
-      case Part::shareSheet:
-        return Feature::sharing;
-      case Part::docsSidebar:
-        return Feature::docs;
-      case Part::calendarSidebar:
-        return Feature::calendar;
-    }
-  }
-  if (const auto* kind = std::get_if<RequestKind>(&key)) {
-    switch (*kind) {
-      case RequestKind::newTask:
-        return Feature::tasks;
-      case RequestKind::event:
-        return Feature::calendar;
-      case RequestKind::profilePhoto:
-      case RequestKind::setStatus:
-      case RequestKind::outOfOffice:
-        return Feature::people;
-      case RequestKind::newProject:
-        return Feature::projects;
-      case RequestKind::newChannel:
-        return Feature::sidebar;
-    }
-  }
-  switch (std::get<DetailRow>(key)) {
-    case DetailRow::channel:
-    case DetailRow::emptyChat:
-      return Feature::chat;
-    case DetailRow::projects:
-    case DetailRow::emptyProjects:
-      return Feature::projects;
-    case DetailRow::project:
-    case DetailRow::pageProject:
-    case DetailRow::issue:
-      return Feature::tasks;
-    case DetailRow::page:
-    case DetailRow::trash:
-    case DetailRow::emptyDocs:
-      return Feature::docs;
-    case DetailRow::inbox:
-    case DetailRow::spaceInbox:
-      return Feature::inbox;
-    case DetailRow::calendar:
-    case DetailRow::spaceCalendar:
-      return Feature::calendar;
-    case DetailRow::people:
-    case DetailRow::spacePeople:
-      return Feature::people;
-  }
-  return Feature::shell;
-}
-
 // The feature whose screen a selection shows; myWork shows the space's own.
 Feature destinationOwner(Kind kind, AppSpace space, bool pageInProject) {
   switch (kind) {
@@ -179,16 +89,23 @@ class ScreensTest : public QObject {
  private slots:
   void initTestCase() { registerFeatureScreens(); }
 
+  // The owner is the feature whose module holds the view: a row's file lies in the module of
+  // the feature it names, so a row copied into another feature's table shows up here.
   void everyKeyHasOneRowOfItsOwner() {
-    std::map<ScreenKey, std::vector<Feature>> rows;
-    for (const auto& row : featureScreens()) rows[row.key].push_back(row.feature);
+    std::map<ScreenKey, std::vector<ScreenRow>> rows;
+    for (const auto& row : featureScreens()) rows[row.key].push_back(row);
     for (const auto& key : allKeys()) {
       const auto& found = rows[key];
       QVERIFY2(!found.empty(), qPrintable(describe(key) + " has no screen"));
       QVERIFY2(found.size() == 1, qPrintable(describe(key) + " is registered more than once"));
-      QVERIFY2(found.front() == owner(key),
-               qPrintable(describe(key) + " is registered by " + featureName(found.front()) +
-                          ", not " + featureName(owner(key))));
+      const auto& row = found.front();
+      if (!row.built()) continue;
+      const QString module = QUrl(QString::fromUtf8(row.url.data(), qsizetype(row.url.size())))
+                                 .path()
+                                 .section(u'/', 2, 2);
+      QVERIFY2(module.compare(featureName(row.feature), Qt::CaseInsensitive) == 0,
+               qPrintable(describe(key) + " is registered by " + featureName(row.feature) +
+                          " with a view of " + module));
     }
   }
 

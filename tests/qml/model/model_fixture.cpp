@@ -1,19 +1,17 @@
-// The Qt Quick Test main of the app model's views: the model a test reads is installed before
+// The Qt Quick Test fixture of the app model's views: the model a test reads is installed before
 // the engine makes the singleton, and `driver` writes its fields as the app would.
 #include <QObject>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
-#include <QtQuickTest>
 
-#include "../offline_model.h"
 #include "app/model/AppModel.h"
 #include "app/model/Gadgets.h"
-#include "app/plugins.h"
 #include "app/services/VuskApp.h"
 #include "app/shell/AppStates.h"
 #include "core/calendar.h"
 #include "core/chat.h"
+#include "tests/qml/offline_fixture.h"
+#include "tests/qml/quick_fixture.h"
 
 class ModelDriver : public QObject {
   Q_OBJECT
@@ -58,24 +56,21 @@ class ModelDriver : public QObject {
   vusk::shell::AppStates* states_;
 };
 
-class ModelQuickTestSetup : public QObject {
-  Q_OBJECT
-
- public slots:
-  void qmlEngineAvailable(QQmlEngine* engine) {
-    model_ = vusk::app::installOfflineModel(*engine, dir_);
-    states_ = std::make_unique<vusk::shell::AppStates>(*model_);
-    driver_ = std::make_unique<ModelDriver>(model_.get(), states_.get());
-    engine->rootContext()->setContextProperty(QStringLiteral("driver"), driver_.get());
+struct ModelFixture : vusk::test::OfflineFixture {
+  explicit ModelFixture(QQmlEngine* engine) {
+    start(*engine);
+    states_ = std::make_unique<vusk::shell::AppStates>(*model);
+    driver_ = std::make_unique<ModelDriver>(model.get(), states_.get());
+    driver = driver_.get();
   }
 
  private:
-  QTemporaryDir dir_;
-  std::unique_ptr<vusk::app::AppModel> model_;
   std::unique_ptr<vusk::shell::AppStates> states_;
   std::unique_ptr<ModelDriver> driver_;
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(vusk_qml_model, ModelQuickTestSetup)
+std::unique_ptr<vusk::test::QuickFixture> vusk::test::makeQuickFixture(QQmlEngine* engine) {
+  return std::make_unique<ModelFixture>(engine);
+}
 
-#include "model_test_main.moc"
+#include "model_fixture.moc"

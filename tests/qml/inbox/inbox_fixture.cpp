@@ -1,14 +1,12 @@
-// The Qt Quick Test main of the inbox views: a local server holds the demo workspace with Ada's
+// The Qt Quick Test fixture of the inbox views: a local server holds the demo workspace with Ada's
 // inbox and a second, empty workspace, and an app model signed in as Ada fills itself through its
 // own refresh before the engine makes the singletons. `driver` does only what the views cannot.
 #include <QElapsedTimer>
 #include <QObject>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtQuickTest>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,19 +14,16 @@
 #include "app/calls/CallsState.h"
 #include "app/inbox/InboxState.h"
 #include "app/model/AppModel.h"
-#include "app/plugins.h"
 #include "app/services/AppEnv.h"
 #include "app/services/VuskApp.h"
 #include "app/shell/AppStates.h"
-#include "core/engine/credentials.h"
 #include "core/inbox.h"
-#include "core/lib.h"
-#include "core/options.h"
 #include "localserver/seed.h"
 #include "localserver/server.h"
 #include "localserver/store.h"
+#include "tests/qml/quick_fixture.h"
 #include "tests/qml/settled.h"
-#include "tests/support/loopback.h"
+#include "tests/qml/signed_in_env.h"
 
 namespace {
 
@@ -224,65 +219,25 @@ class InboxDriver : public QObject {
   bool added_ = false;
 };
 
-class InboxQuickTestSetup : public QObject {
-  Q_OBJECT
+struct InboxFixture : vusk::test::ServerFixture {
+  InboxFixture() {
+    server = std::make_unique<local::Server>();
+    const Seeded seeded = seedInboxes(*server);
 
- public slots:
-  void qmlEngineAvailable(QQmlEngine* engine) {
-    vusk::app::addModuleImportPath(*engine);
-    server_ = std::make_unique<local::Server>();
-    const Seeded seeded = seedInboxes(*server_);
-
-    auto credentials = std::make_shared<vusk::MemoryCredentialStore>();
-    const auto options = [credentials] {
-      vusk::ClientOptions o;
-      o.credentials = credentials;
-      return o;
-    };
-    vusk::app::AppEnv env;
-    env.prefs = std::make_shared<vusk::app::Prefs>(dir_.filePath(QStringLiteral("Vusk.conf")));
-    env.prefs->setText("serverURL", server_->url());
-    env.prefs->setText("workspace.last", seeded.demo.workspace.str());
-    env.info.dataRoot = dir_.path().toStdString();
-    env.info.hostedServer = std::string(vusk::test::kHostedServer);
-    env.makeClient = [options](const std::string& url, const std::string& folder) {
-      return vusk::VuskClient::create(url, folder, options());
-    };
-    env.systemDark = [] { return false; };
-    env.openUrl = [](const QUrl&) { return false; };
-    {
-      // Signed in on this device before the app starts, as after an earlier run.
-      auto client = vusk::VuskClient::create(
-          server_->url(),
-          dir_.filePath(QString::fromStdString(env.info.dataFolderName())).toStdString(),
-          options());
-      if (!client || !(*client)->signInDev("ada@vusk.test", "Ada Lovelace").wait())
-        qFatal("could not sign in to the local server");
-    }
-    model_ = std::make_unique<vusk::app::AppModel>(std::move(env));
-    vusk::app::AppModel::install(model_.get());
-    states_ = std::make_unique<vusk::shell::AppStates>(*model_);
-    driver_ = std::make_unique<InboxDriver>(model_.get(), states_.get(), server_.get(), seeded);
+    start(vusk::test::signedInEnv(*server, dir, seeded.demo.workspace, "ada@vusk.test"));
+    driver_ = std::make_unique<InboxDriver>(model.get(), states.get(), server.get(), seeded);
     if (!driver_->enter(false) || driver_->listedCount() == 0)
       qFatal("Ada's inbox did not reach the app model: %s",
-             model_->errorMessage().value_or("no error").c_str());
-    engine->rootContext()->setContextProperty(QStringLiteral("driver"), driver_.get());
-  }
-  void cleanupTestCase() {
-    driver_.reset();
-    states_.reset();
-    model_.reset();
-    server_.reset();
+             model->errorMessage().value_or("no error").c_str());
+    driver = driver_.get();
   }
 
  private:
-  QTemporaryDir dir_;
-  std::unique_ptr<local::Server> server_;
-  std::unique_ptr<vusk::app::AppModel> model_;
-  std::unique_ptr<vusk::shell::AppStates> states_;
   std::unique_ptr<InboxDriver> driver_;
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(vusk_qml_inbox, InboxQuickTestSetup)
+std::unique_ptr<vusk::test::QuickFixture> vusk::test::makeQuickFixture(QQmlEngine* /*engine*/) {
+  return std::make_unique<InboxFixture>();
+}
 
-#include "inbox_test_main.moc"
+#include "inbox_fixture.moc"

@@ -1,19 +1,17 @@
-// The Qt Quick Test main of the comment views: an app model without a client, signed in to a
+// The Qt Quick Test fixture of the comment views: an app model without a client, signed in to a
 // workspace with the sample members (Ada Lovelace is the signed-in one) and catalogue, the shared
 // clock pinned, and `driver` to make the viewer an administrator or not.
 #include <QDateTime>
 #include <QObject>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QTimeZone>
-#include <QtQuickTest>
 
-#include "../offline_model.h"
 #include "app/kit/Days.h"
 #include "app/model/AppModel.h"
-#include "app/plugins.h"
 #include "app/richtext/RichTextState.h"
+#include "tests/qml/offline_fixture.h"
+#include "tests/qml/quick_fixture.h"
 #include "tests/qml/richtext/sample_refs.h"
 
 class CommentsDriver : public QObject {
@@ -48,27 +46,24 @@ class CommentsDriver : public QObject {
   vusk::app::AppModel* model_;
 };
 
-class CommentsQuickTestSetup : public QObject {
-  Q_OBJECT
-
- public slots:
-  void qmlEngineAvailable(QQmlEngine* engine) {
+struct CommentsFixture : vusk::test::OfflineFixture {
+  explicit CommentsFixture(QQmlEngine* engine) {
     vusk::kit::Days::pinShared(CommentsDriver::kNow);
-    model_ = vusk::app::installOfflineModel(*engine, dir_);
-    state_ = std::make_unique<vusk::richtext::RichTextState>(*model_);
+    start(*engine);
+    state_ = std::make_unique<vusk::richtext::RichTextState>(*model);
     state_->setCatalogSource([] { return vusk::sample::catalog(); });
-    driver_ = std::make_unique<CommentsDriver>(model_.get());
+    driver_ = std::make_unique<CommentsDriver>(model.get());
     driver_->seed();
-    engine->rootContext()->setContextProperty(QStringLiteral("driver"), driver_.get());
+    driver = driver_.get();
   }
 
  private:
-  QTemporaryDir dir_;
-  std::unique_ptr<vusk::app::AppModel> model_;
   std::unique_ptr<vusk::richtext::RichTextState> state_;
   std::unique_ptr<CommentsDriver> driver_;
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(vusk_qml_comments, CommentsQuickTestSetup)
+std::unique_ptr<vusk::test::QuickFixture> vusk::test::makeQuickFixture(QQmlEngine* engine) {
+  return std::make_unique<CommentsFixture>(engine);
+}
 
-#include "comments_test_main.moc"
+#include "comments_fixture.moc"

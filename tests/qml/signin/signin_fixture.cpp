@@ -1,14 +1,11 @@
-// The Qt Quick Test main of the sign-in views: a local server with the seeded workspace, and an
+// The Qt Quick Test fixture of the sign-in views: a local server with the seeded workspace, and an
 // app model whose clients talk to it; `driver` reads and writes what the views cannot.
 #include <QObject>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItemGrabResult>
 #include <QTemporaryDir>
-#include <QtQuickTest>
 
 #include "app/model/AppModel.h"
-#include "app/plugins.h"
 #include "app/services/ImageProvider.h"
 #include "app/services/VuskApp.h"
 #include "app/signin/SignInState.h"
@@ -18,6 +15,7 @@
 #include "localserver/routes.h"
 #include "localserver/seed.h"
 #include "localserver/server.h"
+#include "tests/qml/quick_fixture.h"
 #include "tests/support/loopback.h"
 
 class SignInDriver : public QObject {
@@ -85,12 +83,8 @@ class SignInDriver : public QObject {
   vusk::local::Server* server_;
 };
 
-class SignInQuickTestSetup : public QObject {
-  Q_OBJECT
-
- public slots:
-  void qmlEngineAvailable(QQmlEngine* engine) {
-    vusk::app::addModuleImportPath(*engine);
+struct SignInFixture : vusk::test::QuickFixture {
+  explicit SignInFixture(QQmlEngine* engine) {
     // The development server's own rule for a new address.
     vusk::local::Options options;
     options.invite_on_sign_in = true;
@@ -115,13 +109,7 @@ class SignInQuickTestSetup : public QObject {
     engine->addImageProvider(QStringLiteral("vusk"), new vusk::app::ImageProvider(model_.get()));
     driver_ = std::make_unique<SignInDriver>(model_.get(), server_.get());
     driver_->seed = seed;
-    engine->rootContext()->setContextProperty(QStringLiteral("driver"), driver_.get());
-  }
-  void cleanupTestCase() {
-    driver_.reset();
-    signin_.reset();
-    model_.reset();
-    server_.reset();
+    driver = driver_.get();
   }
 
  private:
@@ -132,6 +120,8 @@ class SignInQuickTestSetup : public QObject {
   std::unique_ptr<SignInDriver> driver_;
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(vusk_qml_signin, SignInQuickTestSetup)
+std::unique_ptr<vusk::test::QuickFixture> vusk::test::makeQuickFixture(QQmlEngine* engine) {
+  return std::make_unique<SignInFixture>(engine);
+}
 
-#include "signin_test_main.moc"
+#include "signin_fixture.moc"

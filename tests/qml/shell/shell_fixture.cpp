@@ -1,19 +1,15 @@
-// The Qt Quick Test main of the shell's views: an app model is installed before the engine makes
+// The Qt Quick Test fixture of the shell's views: an app model is installed before the engine makes
 // the singletons, and `driver` writes its fields as the app would.
 #include <QObject>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItemGrabResult>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QWindow>
-#include <QtQuickTest>
 #include <QtTest>
 #include <algorithm>
 
-#include "../offline_model.h"
 #include "app/model/AppModel.h"
-#include "app/plugins.h"
 #include "app/services/VuskApp.h"
 #include "app/shell/AppStates.h"
 #include "app/shell/FeatureScreens.h"
@@ -21,6 +17,8 @@
 #include "app/shell/ScreenRegistry.h"
 #include "core/chat.h"
 #include "core/sidebar.h"
+#include "tests/qml/offline_fixture.h"
+#include "tests/qml/quick_fixture.h"
 
 class ShellDriver : public QObject {
   Q_OBJECT
@@ -193,25 +191,22 @@ class ShellDriver : public QObject {
   vusk::shell::AppStates* states_;
 };
 
-class ShellQuickTestSetup : public QObject {
-  Q_OBJECT
-
- public slots:
-  void qmlEngineAvailable(QQmlEngine* engine) {
+struct ShellFixture : vusk::test::OfflineFixture {
+  explicit ShellFixture(QQmlEngine* engine) {
     vusk::shell::registerFeatureScreens();
-    model_ = vusk::app::installOfflineModel(*engine, dir_);
-    states_ = std::make_unique<vusk::shell::AppStates>(*model_);
-    driver_ = std::make_unique<ShellDriver>(model_.get(), states_.get());
-    engine->rootContext()->setContextProperty(QStringLiteral("driver"), driver_.get());
+    start(*engine);
+    states_ = std::make_unique<vusk::shell::AppStates>(*model);
+    driver_ = std::make_unique<ShellDriver>(model.get(), states_.get());
+    driver = driver_.get();
   }
 
  private:
-  QTemporaryDir dir_;
-  std::unique_ptr<vusk::app::AppModel> model_;
   std::unique_ptr<vusk::shell::AppStates> states_;
   std::unique_ptr<ShellDriver> driver_;
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(vusk_qml_shell, ShellQuickTestSetup)
+std::unique_ptr<vusk::test::QuickFixture> vusk::test::makeQuickFixture(QQmlEngine* engine) {
+  return std::make_unique<ShellFixture>(engine);
+}
 
-#include "shell_test_main.moc"
+#include "shell_fixture.moc"

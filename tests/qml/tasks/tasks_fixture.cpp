@@ -1,30 +1,26 @@
-// The Qt Quick Test main of the task views: the demo workspace on a local server, Ada signed in,
+// The Qt Quick Test fixture of the task views: the demo workspace on a local server, Ada signed in,
 // the app model installed with every feature's state, and `driver` for the server's side of a
 // test (its mutations, a refused or held request) and the pictures.
 #include <QObject>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWindow>
-#include <QtQuickTest>
 
 #include "app/kit/Days.h"
 #include "app/model/AppModel.h"
-#include "app/plugins.h"
 #include "app/services/VuskApp.h"
 #include "app/shell/AppStates.h"
 #include "app/shell/FeatureScreens.h"
 #include "app/tasks/TasksState.h"
 #include "localserver/store.h"
 #include "tests/app/model/live_server.h"
+#include "tests/qml/live_quick_setup.h"
 #include "tests/qml/settled.h"
 
-class TasksDriver : public QObject {
+class TasksDriver : public vusk::test::LiveDriver {
   Q_OBJECT
 
  public:
-  TasksDriver(vusk::test::LiveServer* live, vusk::app::AppModel* model,
-              vusk::shell::AppStates* states)
-      : live_(live), model_(model), states_(states) {}
+  using LiveDriver::LiveDriver;
 
   Q_INVOKABLE QString boardProject() const { return q(live_->seed.board.str()); }
   Q_INVOKABLE QString demoProject() const { return q(live_->seed.project.str()); }
@@ -81,34 +77,6 @@ class TasksDriver : public QObject {
         if (q(i.id) == id) return i.pending;
     return false;
   }
-  // The mutation requests since the last call, their bodies joined.
-  Q_INVOKABLE int mutations() {
-    const auto sent = live_->server->requests("POST", "/v1/mutations");
-    const int n = int(sent.size()) - seen_;
-    seen_ = int(sent.size());
-    last_.clear();
-    for (std::size_t i = sent.size() - std::size_t(n); i < sent.size(); ++i)
-      last_ += q(sent[i].body);
-    return n;
-  }
-  Q_INVOKABLE QString lastBodies() const { return last_; }
-  // The mutation requests since the last call of mutations(), without counting them off.
-  Q_INVOKABLE int mutationCount() const {
-    return int(live_->server->requests("POST", "/v1/mutations").size()) - seen_;
-  }
-  Q_INVOKABLE void refuseNext() {
-    live_->server->fail_next("POST", "/v1/mutations", 422, R"({"error":"not today"})");
-  }
-  Q_INVOKABLE void holdNext() { live_->server->hang_next("POST", "/v1/mutations"); }
-  Q_INVOKABLE void release() { live_->server->release_hung(); }
-  Q_INVOKABLE QString errorMessage() const {
-    return model_->errorMessage() ? q(*model_->errorMessage()) : QString();
-  }
-  Q_INVOKABLE void clearError() { model_->setErrorMessage(std::nullopt); }
-  Q_INVOKABLE QString selection() const {
-    const auto& s = model_->selection();
-    return s ? q(s->id) : QString();
-  }
   Q_INVOKABLE void openTask(const QString& id) {
     model_->setSelection(vusk::app::Destination::issue(id.toStdString()));
   }
@@ -125,54 +93,20 @@ class TasksDriver : public QObject {
     (*task)["title"] = title.toStdString();
     live_->server->upsert(ws, "issue", std::move(*task));
   }
-  Q_INVOKABLE void setScale(double s) { model_->setTextScale(s); }
   Q_INVOKABLE void setLayout(int layout) {
     states_->tasks.setIssueLayout(vusk::app::IssueLayout(layout));
   }
   Q_INVOKABLE void setFilter(int f) { states_->tasks.setIssueFilter(vusk::IssueFilter(f)); }
-  Q_INVOKABLE QString shotsDir() const { return qEnvironmentVariable("VUSK_TASKS_SHOTS"); }
-  Q_INVOKABLE bool saveWindow(QQuickWindow* window, const QString& path) const {
-    return window && window->grabWindow().save(path);
-  }
-
- private:
-  static QString q(const std::string& s) { return QString::fromStdString(s); }
-  vusk::test::LiveServer* live_;
-  vusk::app::AppModel* model_;
-  vusk::shell::AppStates* states_;
-  int seen_ = 0;
-  QString last_;
 };
 
-class TasksQuickTestSetup : public QObject {
-  Q_OBJECT
+std::unique_ptr<vusk::test::QuickFixture> vusk::test::makeQuickFixture(QQmlEngine* /*engine*/) {
+  auto fixture = vusk::test::liveFixture<TasksDriver>("VUSK_TASKS_SHOTS");
+  // The screen's header loads the share button from the sharing feature.
+  vusk::shell::registerFeatureScreens();
+  return fixture;
+}
 
- public slots:
-  void qmlEngineAvailable(QQmlEngine* engine) {
-    vusk::app::addModuleImportPath(*engine);
-    live_ = std::make_unique<vusk::test::LiveServer>();
-    model_ = live_->start();
-    vusk::app::AppModel::install(model_.get());
-    states_ = std::make_unique<vusk::shell::AppStates>(*model_);
-    driver_ = std::make_unique<TasksDriver>(live_.get(), model_.get(), states_.get());
-    engine->rootContext()->setContextProperty(QStringLiteral("driver"), driver_.get());
-    // The screen's header loads the share button from the sharing feature.
-    vusk::shell::registerFeatureScreens();
-  }
-  void cleanupTestCase() {
-    driver_.reset();
-    states_.reset();
-    model_.reset();
-    live_.reset();
-  }
-
- private:
-  std::unique_ptr<vusk::test::LiveServer> live_;
-  std::unique_ptr<vusk::app::AppModel> model_;
-  std::unique_ptr<vusk::shell::AppStates> states_;
-  std::unique_ptr<TasksDriver> driver_;
-};
-
-QUICK_TEST_MAIN_WITH_SETUP(vusk_qml_tasks, TasksQuickTestSetup)
-
-#include "tasks_test_main.moc"
+#include "tasks_fixture.moc"
+// The live driver's meta-object compiles here, beside the headers this file has read already,
+// rather than once more on their own.
+#include "tests/qml/moc_live_quick_setup.cpp"

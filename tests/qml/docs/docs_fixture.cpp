@@ -1,16 +1,14 @@
-// The Qt Quick Test main of the docs views: the shared live setup, and a driver that finds pages
-// by title and sets the open folders and the selection.
+// The Qt Quick Test fixture of the docs views: the shared live fixture, and a driver that finds
+// pages by title and sets the open folders and the selection.
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
-#include <QtQuickTest>
 
 #include "app/docs/DocsState.h"
 #include "app/docs/EditorBridge.h"
 #include "app/docs/EditorScheme.h"
-#include "app/plugins.h"
 #include "tests/qml/live_quick_setup.h"
 
 class DocsDriver : public vusk::test::LiveDriver {
@@ -98,32 +96,21 @@ class DocsDriver : public vusk::test::LiveDriver {
   QStringList opened_;
 };
 
-class DocsQuickTestSetup : public vusk::test::LiveQuickSetup {
-  Q_OBJECT
-
- protected:
-  std::unique_ptr<vusk::test::LiveDriver> makeDriver(vusk::test::LiveServer* live,
-                                                     vusk::app::AppModel* model,
-                                                     vusk::shell::AppStates* states) override {
-    return std::make_unique<DocsDriver>(live, model, states, "VUSK_DOCS_SHOTS");
-  }
-};
+std::unique_ptr<vusk::test::QuickFixture> vusk::test::makeQuickFixture(QQmlEngine* /*engine*/) {
+  return liveFixture<DocsDriver>("VUSK_DOCS_SHOTS");
+}
 
 // The editor's tests (VUSK_WEB_EDITOR set) show the real web view: its scheme and the web engine
 // go before the application object. The other tests run without either, as the doc page then
 // shows no editor.
-int main(int argc, char** argv) {
-  const bool web = qEnvironmentVariableIsSet("VUSK_WEB_EDITOR");
-  if (web) {
-    vusk::docs::editor_scheme::registerScheme();
-    QtWebEngineQuick::initialize();
-  }
-  DocsQuickTestSetup setup;
-  return quick_test_main_with_setup(argc, argv, web ? "vusk_qml_docs_editor" : "vusk_qml_docs",
-                                    nullptr, &setup);
+const char* vusk::test::beforeApplication(const char* name) {
+  if (!qEnvironmentVariableIsSet("VUSK_WEB_EDITOR")) return name;
+  vusk::docs::editor_scheme::registerScheme();
+  QtWebEngineQuick::initialize();
+  return "vusk_qml_docs_editor";
 }
 
-#include "docs_test_main.moc"
-// The shared setup's meta-objects compile here, beside the headers this file has read already,
+#include "docs_fixture.moc"
+// The live driver's meta-object compiles here, beside the headers this file has read already,
 // rather than once more on their own.
 #include "tests/qml/moc_live_quick_setup.cpp"

@@ -1,9 +1,7 @@
-// The Qt Quick Test main of the invite sheet and the members page: the shared live setup, and a
-// driver for the members counter, the server's faults and the pictures.
-#include <QtQuickTest>
+// The Qt Quick Test fixture of the invite sheet and the members page: the shared live fixture, and
+// a driver for the members counter, the server's faults and the pictures.
 
 #include "app/docs/DocsState.h"
-#include "app/plugins.h"
 #include "app/settings/SettingsState.h"
 #include "core/sidebar.h"
 #include "tests/qml/live_quick_setup.h"
@@ -63,20 +61,11 @@ class SharingDriver : public vusk::test::LiveDriver {
   }
 };
 
-class SharingQuickTestSetup : public vusk::test::LiveQuickSetup {
-  Q_OBJECT
+std::unique_ptr<vusk::test::QuickFixture> vusk::test::makeQuickFixture(QQmlEngine* /*engine*/) {
+  return liveFixture<SharingDriver>("VUSK_SHARING_SHOTS");
+}
 
- protected:
-  std::unique_ptr<vusk::test::LiveDriver> makeDriver(vusk::test::LiveServer* live,
-                                                     vusk::app::AppModel* model,
-                                                     vusk::shell::AppStates* states) override {
-    return std::make_unique<SharingDriver>(live, model, states, "VUSK_SHARING_SHOTS");
-  }
-};
-
-QUICK_TEST_MAIN_WITH_SETUP(vusk_qml_sharing, SharingQuickTestSetup)
-
-#include "sharing_test_main.moc"
-// The shared setup's meta-objects compile here, beside the headers this file has read already,
+#include "sharing_fixture.moc"
+// The live driver's meta-object compiles here, beside the headers this file has read already,
 // rather than once more on their own.
 #include "tests/qml/moc_live_quick_setup.cpp"

@@ -1,13 +1,11 @@
-// The Qt Quick Test main of the pre-join window: the shared live setup, windows made in the test's
-// engine with the scripted media engine and no devices, and a driver that opens the seeded
+// The Qt Quick Test fixture of the pre-join window: the shared live fixture, windows made in the
+// test's engine with the scripted media engine and no devices, and a driver that opens the seeded
 // "Punch card review" (or other occurrences), reads the server's join requests and pushes pictures.
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPainter>
-#include <QtQuickTest>
 
 #include "app/calls/PrejoinWindow.h"
-#include "app/plugins.h"
 #include "core/calendar.h"
 #include "tests/qml/live_quick_setup.h"
 #include "tests/qml/settled.h"
@@ -167,41 +165,27 @@ class CallsDriver : public vusk::test::LiveDriver {
   std::size_t mark_ = 0;
 };
 
-class CallsQuickTestSetup : public vusk::test::LiveQuickSetup {
-  Q_OBJECT
-
- public slots:
-  void qmlEngineAvailable(QQmlEngine* engine) {
-    LiveQuickSetup::qmlEngineAvailable(engine);
+struct CallsFixture : vusk::test::LiveFixture {
+  explicit CallsFixture(QQmlEngine* engine) {
+    auto& driver = own<CallsDriver>();
     // Joins go through the same scripted engine as the previews.
-    vusk::calls::setCallEngine(driver_->media);
-    vusk::calls::PrejoinWindow::attach(engine, nullptr, [this] {
+    vusk::calls::setCallEngine(driver.media);
+    vusk::calls::PrejoinWindow::attach(engine, nullptr, [media = driver.media] {
       return std::make_unique<vusk::calls::PrejoinState>(
-          driver_->media, testDevices(), [] { return std::make_shared<Passing>(); });
+          media, testDevices(), [] { return std::make_shared<Passing>(); });
     });
   }
-  void cleanupTestCase() {
+  ~CallsFixture() override {
     vusk::calls::PrejoinWindow::detach();
     QTest::qWait(1100);  // the retired windows go
-    LiveQuickSetup::cleanupTestCase();
   }
-
- protected:
-  std::unique_ptr<vusk::test::LiveDriver> makeDriver(vusk::test::LiveServer* live,
-                                                     vusk::app::AppModel* model,
-                                                     vusk::shell::AppStates* states) override {
-    auto d = std::make_unique<CallsDriver>(live, model, states);
-    driver_ = d.get();
-    return d;
-  }
-
- private:
-  CallsDriver* driver_ = nullptr;
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(vusk_qml_calls, CallsQuickTestSetup)
+std::unique_ptr<vusk::test::QuickFixture> vusk::test::makeQuickFixture(QQmlEngine* engine) {
+  return std::make_unique<CallsFixture>(engine);
+}
 
-#include "calls_test_main.moc"
-// The shared setup's meta-objects compile here, beside the headers this file has read already,
+#include "calls_fixture.moc"
+// The live driver's meta-object compiles here, beside the headers this file has read already,
 // rather than once more on their own.
 #include "tests/qml/moc_live_quick_setup.cpp"

@@ -1,21 +1,19 @@
-// The Qt Quick Test main of the settings views: an app model is installed before the engine makes
-// the singletons, and `prefs` reads and writes its stored flags.
+// The Qt Quick Test fixture of the settings views: an app model is installed before the engine
+// makes the singletons, and `prefs` reads and writes its stored flags.
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QObject>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTemporaryDir>
-#include <QtQuickTest>
 
-#include "../offline_model.h"
 #include "app/model/AppModel.h"
-#include "app/plugins.h"
 #include "app/services/Notifier.h"
 #include "app/services/VuskApp.h"
 #include "app/settings/SettingsState.h"
 #include "app/settings/StatusesPage.h"
+#include "tests/qml/offline_fixture.h"
+#include "tests/qml/quick_fixture.h"
 
 class PrefsDriver : public QObject {
   Q_OBJECT
@@ -112,24 +110,22 @@ class PrefsDriver : public QObject {
   vusk::app::AppModel* model_;
 };
 
-class SettingsQuickTestSetup : public QObject {
-  Q_OBJECT
-
- public slots:
-  void qmlEngineAvailable(QQmlEngine* engine) {
-    model_ = vusk::app::installOfflineModel(*engine, dir_);
-    settings_ = std::make_unique<vusk::settings::SettingsState>(*model_);
-    driver_ = std::make_unique<PrefsDriver>(model_.get());
-    engine->rootContext()->setContextProperty(QStringLiteral("prefs"), driver_.get());
+struct SettingsFixture : vusk::test::OfflineFixture {
+  explicit SettingsFixture(QQmlEngine* engine) {
+    start(*engine);
+    settings_ = std::make_unique<vusk::settings::SettingsState>(*model);
+    driver_ = std::make_unique<PrefsDriver>(model.get());
+    driver = driver_.get();
+    driverName = QStringLiteral("prefs");
   }
 
  private:
-  QTemporaryDir dir_;
-  std::unique_ptr<vusk::app::AppModel> model_;
   std::unique_ptr<vusk::settings::SettingsState> settings_;
   std::unique_ptr<PrefsDriver> driver_;
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(vusk_qml_settings, SettingsQuickTestSetup)
+std::unique_ptr<vusk::test::QuickFixture> vusk::test::makeQuickFixture(QQmlEngine* engine) {
+  return std::make_unique<SettingsFixture>(engine);
+}
 
-#include "settings_test_main.moc"
+#include "settings_fixture.moc"

@@ -1,10 +1,8 @@
-// The Qt Quick Test main of the people views: the shared live setup, and a driver that finds
+// The Qt Quick Test fixture of the people views: the shared live fixture, and a driver that finds
 // members by name and opens the people space as the sidebar would.
 #include <QPainter>
-#include <QtQuickTest>
 
 #include "app/people/PeopleState.h"
-#include "app/plugins.h"
 #include "core/chat.h"
 #include "core/sidebar.h"
 #include "tests/qml/live_quick_setup.h"
@@ -67,20 +65,11 @@ class PeopleDriver : public vusk::test::LiveDriver {
   }
 };
 
-class PeopleQuickTestSetup : public vusk::test::LiveQuickSetup {
-  Q_OBJECT
+std::unique_ptr<vusk::test::QuickFixture> vusk::test::makeQuickFixture(QQmlEngine* /*engine*/) {
+  return liveFixture<PeopleDriver>("VUSK_PEOPLE_SHOTS");
+}
 
- protected:
-  std::unique_ptr<vusk::test::LiveDriver> makeDriver(vusk::test::LiveServer* live,
-                                                     vusk::app::AppModel* model,
-                                                     vusk::shell::AppStates* states) override {
-    return std::make_unique<PeopleDriver>(live, model, states, "VUSK_PEOPLE_SHOTS");
-  }
-};
-
-QUICK_TEST_MAIN_WITH_SETUP(vusk_qml_people, PeopleQuickTestSetup)
-
-#include "people_test_main.moc"
-// The shared setup's meta-objects compile here, beside the headers this file has read already,
+#include "people_fixture.moc"
+// The live driver's meta-object compiles here, beside the headers this file has read already,
 // rather than once more on their own.
 #include "tests/qml/moc_live_quick_setup.cpp"

@@ -1,33 +1,28 @@
-// The Qt Quick Test main of the rail and sidebar views: a local server holds the workspace the
+// The Qt Quick Test fixture of the rail and sidebar views: a local server holds the workspace the
 // views show, and an app model signed in to it fills itself through its own refresh before the
 // engine makes the singletons. `driver` does only what the views cannot.
 #include <QElapsedTimer>
 #include <QObject>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVariantMap>
-#include <QtQuickTest>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/model/AppModel.h"
-#include "app/plugins.h"
 #include "app/services/AppEnv.h"
 #include "app/services/VuskApp.h"
 #include "app/shell/AppStates.h"
 #include "core/chat.h"
-#include "core/engine/credentials.h"
-#include "core/lib.h"
-#include "core/options.h"
 #include "core/sidebar.h"
 #include "localserver/server.h"
 #include "localserver/store.h"
+#include "tests/qml/quick_fixture.h"
 #include "tests/qml/settled.h"
-#include "tests/support/loopback.h"
+#include "tests/qml/signed_in_env.h"
 
 namespace {
 
@@ -243,81 +238,41 @@ class SidebarDriver : public QObject {
   Seeded seeded_;
 };
 
-class SidebarQuickTestSetup : public QObject {
-  Q_OBJECT
+struct SidebarFixture : vusk::test::ServerFixture {
+  SidebarFixture() {
+    server = std::make_unique<local::Server>();
+    const Seeded seeded = seedAcme(*server);
 
- public slots:
-  void qmlEngineAvailable(QQmlEngine* engine) {
-    vusk::app::addModuleImportPath(*engine);
-    server_ = std::make_unique<local::Server>();
-    const Seeded seeded = seedAcme(*server_);
-
-    auto credentials = std::make_shared<vusk::MemoryCredentialStore>();
-    const auto options = [credentials] {
-      vusk::ClientOptions o;
-      o.credentials = credentials;
-      return o;
-    };
-    vusk::app::AppEnv env;
-    env.prefs = std::make_shared<vusk::app::Prefs>(dir_.filePath(QStringLiteral("Vusk.conf")));
-    env.prefs->setText("serverURL", server_->url());
-    env.prefs->setText("workspace.last", seeded.workspace.str());
-    env.info.dataRoot = dir_.path().toStdString();
-    env.info.hostedServer = std::string(vusk::test::kHostedServer);
-    env.makeClient = [options](const std::string& url, const std::string& folder) {
-      return vusk::VuskClient::create(url, folder, options());
-    };
-    env.systemDark = [] { return false; };
-    env.openUrl = [](const QUrl&) { return false; };
-    {
-      // Signed in on this device before the app starts, as after an earlier run.
-      auto client = vusk::VuskClient::create(
-          server_->url(),
-          dir_.filePath(QString::fromStdString(env.info.dataFolderName())).toStdString(),
-          options());
-      if (!client || !(*client)->signInDev("ada@acme.test", "Ada Lovelace").wait())
-        qFatal("could not sign in to the local server");
-    }
-    model_ = std::make_unique<vusk::app::AppModel>(std::move(env));
-    vusk::app::AppModel::install(model_.get());
-    states_ = std::make_unique<vusk::shell::AppStates>(*model_);
+    start(vusk::test::signedInEnv(*server, dir, seeded.workspace, "ada@acme.test"));
     const auto shown = [&] {
-      const auto& s = model_->sidebar();
+      const auto& s = model->sidebar();
       return s && s->channels.size() == 3 && s->direct.size() == 2 &&
-             s->direct.front().online == true && model_->members().size() == 3 &&
-             states_->inbox.inboxCounts().unread != 0 &&
-             states_->tasks.projectChoices().size() == 2 &&
-             model_->liveStatus() == vusk::LiveStatus::live;
+             s->direct.front().online == true && model->members().size() == 3 &&
+             states->inbox.inboxCounts().unread != 0 &&
+             states->tasks.projectChoices().size() == 2 &&
+             model->liveStatus() == vusk::LiveStatus::live;
     };
-    const bool filled = QTest::qWaitFor(shown, 20000) && settled(*model_);
+    const bool filled = QTest::qWaitFor(shown, 20000) && settled(*model);
     if (!filled) {
-      const auto& s = model_->sidebar();
+      const auto& s = model->sidebar();
       qFatal(
           "the seeded workspace did not reach the app model: %s, %d channels, %d conversations, "
           "%d members, %d projects, %d unread in the inbox, live status %d",
-          model_->errorMessage().value_or("no error").c_str(), s ? int(s->channels.size()) : -1,
-          s ? int(s->direct.size()) : -1, int(model_->members().size()),
-          int(states_->tasks.projectChoices().size()), int(states_->inbox.inboxCounts().unread),
-          int(model_->liveStatus()));
+          model->errorMessage().value_or("no error").c_str(), s ? int(s->channels.size()) : -1,
+          s ? int(s->direct.size()) : -1, int(model->members().size()),
+          int(states->tasks.projectChoices().size()), int(states->inbox.inboxCounts().unread),
+          int(model->liveStatus()));
     }
-    driver_ = std::make_unique<SidebarDriver>(model_.get(), server_.get(), seeded);
-    engine->rootContext()->setContextProperty(QStringLiteral("driver"), driver_.get());
-  }
-  void cleanupTestCase() {
-    driver_.reset();
-    states_.reset();
-    model_.reset();
-    server_.reset();
+    driver_ = std::make_unique<SidebarDriver>(model.get(), server.get(), seeded);
+    driver = driver_.get();
   }
 
  private:
-  QTemporaryDir dir_;
-  std::unique_ptr<local::Server> server_;
-  std::unique_ptr<vusk::app::AppModel> model_;
-  std::unique_ptr<vusk::shell::AppStates> states_;
   std::unique_ptr<SidebarDriver> driver_;
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(vusk_qml_sidebar, SidebarQuickTestSetup)
+std::unique_ptr<vusk::test::QuickFixture> vusk::test::makeQuickFixture(QQmlEngine* /*engine*/) {
+  return std::make_unique<SidebarFixture>();
+}
 
-#include "sidebar_test_main.moc"
+#include "sidebar_fixture.moc"

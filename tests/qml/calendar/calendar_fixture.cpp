@@ -1,16 +1,14 @@
-// The Qt Quick Test main of the calendar views: a local server holds the demo workspace with its
+// The Qt Quick Test fixture of the calendar views: a local server holds the demo workspace with its
 // calendar, and an app model signed in as Ada opens the calendar space before the engine makes
 // the singletons. `driver` does only what the views cannot: it pins the clock, fakes running
 // calls and reads what reached the server.
 #include <QElapsedTimer>
 #include <QObject>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
-#include <QtQuickTest>
 #include <memory>
 #include <string>
 
@@ -18,19 +16,16 @@
 #include "app/calls/CallsState.h"
 #include "app/kit/Days.h"
 #include "app/model/AppModel.h"
-#include "app/plugins.h"
 #include "app/services/AppEnv.h"
 #include "app/services/VuskApp.h"
 #include "app/shell/AppStates.h"
-#include "core/engine/credentials.h"
-#include "core/lib.h"
-#include "core/options.h"
 #include "core/sidebar.h"
 #include "localserver/seed.h"
 #include "localserver/server.h"
 #include "localserver/store.h"
+#include "tests/qml/quick_fixture.h"
 #include "tests/qml/settled.h"
-#include "tests/support/loopback.h"
+#include "tests/qml/signed_in_env.h"
 
 namespace {
 
@@ -206,66 +201,27 @@ class CalendarDriver : public QObject {
   local::Seed seed_;
 };
 
-class CalendarQuickTestSetup : public QObject {
-  Q_OBJECT
-
- public slots:
-  void qmlEngineAvailable(QQmlEngine* engine) {
+struct CalendarFixture : vusk::test::ServerFixture {
+  CalendarFixture() {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    vusk::app::addModuleImportPath(*engine);
-    server_ = std::make_unique<local::Server>();
-    const local::Seed seed = local::seed_demo(*server_);
-    server_->with_store([&](local::Store& st) { st.person(seed.ada)->time_zone = "UTC"; });
+    server = std::make_unique<local::Server>();
+    const local::Seed seed = local::seed_demo(*server);
+    server->with_store([&](local::Store& st) { st.person(seed.ada)->time_zone = "UTC"; });
 
-    auto credentials = std::make_shared<vusk::MemoryCredentialStore>();
-    const auto options = [credentials] {
-      vusk::ClientOptions o;
-      o.credentials = credentials;
-      return o;
-    };
-    vusk::app::AppEnv env;
-    env.prefs = std::make_shared<vusk::app::Prefs>(dir_.filePath(QStringLiteral("Vusk.conf")));
-    env.prefs->setText("serverURL", server_->url());
-    env.prefs->setText("workspace.last", seed.workspace.str());
-    env.info.dataRoot = dir_.path().toStdString();
-    env.info.hostedServer = std::string(vusk::test::kHostedServer);
-    env.makeClient = [options](const std::string& url, const std::string& folder) {
-      return vusk::VuskClient::create(url, folder, options());
-    };
-    env.systemDark = [] { return false; };
-    env.openUrl = [](const QUrl&) { return false; };
-    {
-      auto client = vusk::VuskClient::create(
-          server_->url(),
-          dir_.filePath(QString::fromStdString(env.info.dataFolderName())).toStdString(),
-          options());
-      if (!client || !(*client)->signInDev("ada@vusk.test", "Ada Lovelace").wait())
-        qFatal("could not sign in to the local server");
-    }
-    model_ = std::make_unique<vusk::app::AppModel>(std::move(env));
-    vusk::app::AppModel::install(model_.get());
-    states_ = std::make_unique<vusk::shell::AppStates>(*model_);
-    driver_ = std::make_unique<CalendarDriver>(model_.get(), states_.get(), server_.get(), seed);
+    start(vusk::test::signedInEnv(*server, dir, seed.workspace, "ada@vusk.test"));
+    driver_ = std::make_unique<CalendarDriver>(model.get(), states.get(), server.get(), seed);
     if (!driver_->enter())
       qFatal("Ada's calendar did not reach the app model: %s",
-             model_->errorMessage().value_or("no error").c_str());
-    engine->rootContext()->setContextProperty(QStringLiteral("driver"), driver_.get());
-  }
-  void cleanupTestCase() {
-    driver_.reset();
-    states_.reset();
-    model_.reset();
-    server_.reset();
+             model->errorMessage().value_or("no error").c_str());
+    driver = driver_.get();
   }
 
  private:
-  QTemporaryDir dir_;
-  std::unique_ptr<local::Server> server_;
-  std::unique_ptr<vusk::app::AppModel> model_;
-  std::unique_ptr<vusk::shell::AppStates> states_;
   std::unique_ptr<CalendarDriver> driver_;
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(vusk_qml_calendar, CalendarQuickTestSetup)
+std::unique_ptr<vusk::test::QuickFixture> vusk::test::makeQuickFixture(QQmlEngine* /*engine*/) {
+  return std::make_unique<CalendarFixture>();
+}
 
-#include "calendar_test_main.moc"
+#include "calendar_fixture.moc"

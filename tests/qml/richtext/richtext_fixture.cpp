@@ -1,4 +1,4 @@
-// The Qt Quick Test main of the rich-text views: an app model without a client, its rich-text
+// The Qt Quick Test fixture of the rich-text views: an app model without a client, its rich-text
 // state reading the sample catalogue (counting how often it is read), and `driver` to seed the
 // members and read where a chip's click went.
 #include <QClipboard>
@@ -6,16 +6,14 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QObject>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTemporaryDir>
-#include <QtQuickTest>
 
-#include "../offline_model.h"
 #include "app/model/AppModel.h"
-#include "app/plugins.h"
 #include "app/richtext/RichTextState.h"
+#include "tests/qml/offline_fixture.h"
+#include "tests/qml/quick_fixture.h"
 #include "tests/qml/richtext/sample_refs.h"
 
 class RichTextDriver : public QObject {
@@ -85,25 +83,22 @@ class RichTextDriver : public QObject {
   int loads_ = 0;
 };
 
-class RichTextQuickTestSetup : public QObject {
-  Q_OBJECT
-
- public slots:
-  void qmlEngineAvailable(QQmlEngine* engine) {
-    model_ = vusk::app::installOfflineModel(*engine, dir_);
-    state_ = std::make_unique<vusk::richtext::RichTextState>(*model_);
-    driver_ = std::make_unique<RichTextDriver>(model_.get(), state_.get());
+struct RichTextFixture : vusk::test::OfflineFixture {
+  explicit RichTextFixture(QQmlEngine* engine) {
+    start(*engine);
+    state_ = std::make_unique<vusk::richtext::RichTextState>(*model);
+    driver_ = std::make_unique<RichTextDriver>(model.get(), state_.get());
     driver_->seed();
-    engine->rootContext()->setContextProperty(QStringLiteral("driver"), driver_.get());
+    driver = driver_.get();
   }
 
  private:
-  QTemporaryDir dir_;
-  std::unique_ptr<vusk::app::AppModel> model_;
   std::unique_ptr<vusk::richtext::RichTextState> state_;
   std::unique_ptr<RichTextDriver> driver_;
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(vusk_qml_richtext, RichTextQuickTestSetup)
+std::unique_ptr<vusk::test::QuickFixture> vusk::test::makeQuickFixture(QQmlEngine* engine) {
+  return std::make_unique<RichTextFixture>(engine);
+}
 
-#include "richtext_test_main.moc"
+#include "richtext_fixture.moc"

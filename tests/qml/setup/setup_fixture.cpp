@@ -1,17 +1,15 @@
-// The Qt Quick Test main of the setup views: an app model is installed before the engine makes
+// The Qt Quick Test fixture of the setup views: an app model is installed before the engine makes
 // the singletons, with no session, so the steps start from their own defaults. `driver` does only
 // what the views cannot: the session, the look, and saving the window for the screenshots.
 #include <QObject>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTemporaryDir>
-#include <QtQuickTest>
 
-#include "../offline_model.h"
 #include "app/model/AppModel.h"
-#include "app/plugins.h"
 #include "app/services/VuskApp.h"
+#include "tests/qml/offline_fixture.h"
+#include "tests/qml/quick_fixture.h"
 
 class SetupDriver : public QObject {
   Q_OBJECT
@@ -45,23 +43,19 @@ class SetupDriver : public QObject {
   vusk::app::AppModel* model_;
 };
 
-class SetupQuickTestSetup : public QObject {
-  Q_OBJECT
-
- public slots:
-  void qmlEngineAvailable(QQmlEngine* engine) {
-    model_ = vusk::app::installOfflineModel(*engine, dir_);
-    driver_ = std::make_unique<SetupDriver>(model_.get());
-    engine->rootContext()->setContextProperty(QStringLiteral("driver"), driver_.get());
+struct SetupFixture : vusk::test::OfflineFixture {
+  explicit SetupFixture(QQmlEngine* engine) {
+    start(*engine);
+    driver_ = std::make_unique<SetupDriver>(model.get());
+    driver = driver_.get();
   }
-  void cleanupTestCase() { driver_.reset(); }
 
  private:
-  QTemporaryDir dir_;
-  std::unique_ptr<vusk::app::AppModel> model_;
   std::unique_ptr<SetupDriver> driver_;
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(vusk_qml_setup, SetupQuickTestSetup)
+std::unique_ptr<vusk::test::QuickFixture> vusk::test::makeQuickFixture(QQmlEngine* engine) {
+  return std::make_unique<SetupFixture>(engine);
+}
 
-#include "setup_test_main.moc"
+#include "setup_fixture.moc"

@@ -1,16 +1,14 @@
-// The Qt Quick Test main of the chat views: a local server holds the demo workspace with its long
-// "#design" conversation, and an app model signed in to it as Ada fills the chat pane through its
-// own refresh. `driver` opens channels as the sidebar would and makes the changes that come from
-// elsewhere (a message arriving, an edit, pins, a role) on the server.
+// The Qt Quick Test fixture of the chat views: a local server holds the demo workspace with its
+// long "#design" conversation, and an app model signed in to it as Ada fills the chat pane through
+// its own refresh. `driver` opens channels as the sidebar would and makes the changes that come
+// from elsewhere (a message arriving, an edit, pins, a role) on the server.
 #include <QElapsedTimer>
 #include <QObject>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVariantMap>
-#include <QtQuickTest>
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -20,21 +18,19 @@
 #include "app/chat/ChatPane.h"
 #include "app/kit/Days.h"
 #include "app/model/AppModel.h"
-#include "app/plugins.h"
 #include "app/services/AppEnv.h"
 #include "app/services/VuskApp.h"
 #include "app/shell/AppStates.h"
 #include "app/shell/FeatureScreens.h"
 #include "app/shell/Startup.h"
 #include "core/chat.h"
-#include "core/engine/credentials.h"
-#include "core/lib.h"
 #include "core/options.h"
 #include "localserver/seed.h"
 #include "localserver/server.h"
 #include "localserver/store.h"
+#include "tests/qml/quick_fixture.h"
 #include "tests/qml/settled.h"
-#include "tests/support/loopback.h"
+#include "tests/qml/signed_in_env.h"
 
 namespace {
 
@@ -258,87 +254,53 @@ class ChatDriver : public QObject {
   vusk::shell::Windows* windows_ = nullptr;
 };
 
-class ChatQuickTestSetup : public QObject {
-  Q_OBJECT
-
- public slots:
-  void qmlEngineAvailable(QQmlEngine* engine) {
-    vusk::app::addModuleImportPath(*engine);
+struct ChatFixture : vusk::test::ServerFixture {
+  explicit ChatFixture(QQmlEngine* engine) {
     vusk::kit::Days::pinShared(QDateTime::fromSecsSinceEpoch(kNoon, QTimeZone::utc()));
     local::Options serverOptions;
     serverOptions.clock = [] { return vusk::DateTime{kNoon, 0}; };
-    server_ = std::make_unique<local::Server>(std::move(serverOptions));
-    const local::Seed seed = local::seed_demo(*server_);
+    server = std::make_unique<local::Server>(std::move(serverOptions));
+    const local::Seed seed = local::seed_demo(*server);
 
-    auto credentials = std::make_shared<vusk::MemoryCredentialStore>();
-    const auto options = [credentials] {
-      vusk::ClientOptions o;
-      o.credentials = credentials;
-      o.clock = [] { return vusk::DateTime{kNoon, 0}; };
-      return o;
-    };
-    vusk::app::AppEnv env;
-    env.prefs = std::make_shared<vusk::app::Prefs>(dir_.filePath(QStringLiteral("Vusk.conf")));
-    env.prefs->setText("serverURL", server_->url());
-    env.prefs->setText("workspace.last", seed.workspace.str());
-    env.info.dataRoot = dir_.path().toStdString();
-    env.info.hostedServer = std::string(vusk::test::kHostedServer);
-    env.makeClient = [options](const std::string& url, const std::string& folder) {
-      return vusk::VuskClient::create(url, folder, options());
-    };
-    env.systemDark = [] { return false; };
+    vusk::ClientOptions clientOptions;
+    clientOptions.clock = [] { return vusk::DateTime{kNoon, 0}; };
+    auto env =
+        vusk::test::signedInEnv(*server, dir, seed.workspace, "ada@vusk.test", clientOptions);
     env.today = [] { return QDate(2026, 3, 14); };
-    env.openUrl = [](const QUrl&) { return false; };
-    {
-      // Signed in on this device before the app starts, as after an earlier run.
-      auto client = vusk::VuskClient::create(
-          server_->url(),
-          dir_.filePath(QString::fromStdString(env.info.dataFolderName())).toStdString(),
-          options());
-      if (!client || !(*client)->signInDev("ada@vusk.test", "Ada Lovelace").wait())
-        qFatal("could not sign in to the local server");
-    }
-    model_ = std::make_unique<vusk::app::AppModel>(std::move(env));
-    vusk::app::AppModel::install(model_.get());
-    states_ = std::make_unique<vusk::shell::AppStates>(*model_);
+    start(std::move(env));
     const auto shown = [&] {
-      return model_->sidebar() && !model_->members().empty() &&
-             model_->liveStatus() == vusk::LiveStatus::live;
+      return model->sidebar() && !model->members().empty() &&
+             model->liveStatus() == vusk::LiveStatus::live;
     };
-    if (!QTest::qWaitFor(shown, 20000) || !settled(*model_)) {
+    if (!QTest::qWaitFor(shown, 20000) || !settled(*model)) {
       qFatal("the seeded workspace did not reach the app model: %s",
-             model_->errorMessage().value_or("no error").c_str());
+             model->errorMessage().value_or("no error").c_str());
     }
-    driver_ = std::make_unique<ChatDriver>(model_.get(), states_.get(), server_.get(), seed);
-    engine->rootContext()->setContextProperty(QStringLiteral("driver"), driver_.get());
+    driver_ = std::make_unique<ChatDriver>(model.get(), states.get(), server.get(), seed);
+    driver = driver_.get();
     vusk::shell::registerFeatureScreens();
     windows_ = std::make_unique<vusk::shell::Windows>();
     driver_->setWindows(windows_.get());
     vusk::shell::chatWindowOpener() = [this, engine](const std::string& channelId) {
       windows_->openChat(channelId, [this, engine](const std::string& id) {
-        return vusk::shell::makeChatWindow(*engine, states_->chat, id);
+        return vusk::shell::makeChatWindow(*engine, states->chat, id);
       });
     };
   }
-  void cleanupTestCase() {
+  ~ChatFixture() override {
     vusk::shell::chatWindowOpener() = nullptr;
     if (windows_) windows_->closeChats();
     driver_.reset();
     windows_.reset();
-    states_.reset();
-    model_.reset();
-    server_.reset();
   }
 
  private:
-  QTemporaryDir dir_;
-  std::unique_ptr<local::Server> server_;
-  std::unique_ptr<vusk::app::AppModel> model_;
-  std::unique_ptr<vusk::shell::AppStates> states_;
   std::unique_ptr<ChatDriver> driver_;
   std::unique_ptr<vusk::shell::Windows> windows_;
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(vusk_qml_chat, ChatQuickTestSetup)
+std::unique_ptr<vusk::test::QuickFixture> vusk::test::makeQuickFixture(QQmlEngine* engine) {
+  return std::make_unique<ChatFixture>(engine);
+}
 
-#include "chat_test_main.moc"
+#include "chat_fixture.moc"
