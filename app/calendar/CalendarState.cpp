@@ -138,9 +138,7 @@ const std::vector<SharedCalendarItem>& CalendarState::heldCalendarItems() const 
 
 void CalendarState::showCalendarItems(std::vector<SharedCalendarItem> items) {
   if (std::exchange(heldStale_, false)) held_ = app::shareAll(m_calendarItems);
-  if (!app::takeShared(m_calendarItems, held_, std::move(items))) return;
-  // What the field's setter does on a change, without its comparison of every item.
-  face_calendarItems.update(m_calendarItems);
+  if (!app::assign(m_calendarItems, held_, std::move(items), face_calendarItems)) return;
   Q_EMIT calendarItemsChanged();
   showVisible();
 }

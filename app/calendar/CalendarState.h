@@ -21,8 +21,8 @@
 #include "app/calendar/CalendarGadgets.h"
 #include "app/kit/Days.h"
 #include "app/model/AppModel.h"
-#include "app/model/AppModelMacros.h"
 #include "app/model/FeatureState.h"
+#include "app/model/Field.h"
 #include "app/model/KeyedList.h"
 #include "app/model/QmlFace.h"
 #include "app/model/TaskGadgets.h"
@@ -52,18 +52,6 @@ namespace vusk::calendar {
 
 using app::CalendarMode;
 
-// X(number, name, Name, Type, initial, kind, access, effect), as the app model's own table.
-#define VUSK_CALENDAR_FIELDS(X)                                                                    \
-  X(60, calendarDay, CalendarDay, QDate, days_.today(), observed, pub, reloadCalendarEffect)       \
-  X(61, calendarMode, CalendarMode, CalendarMode,                                                  \
-    readEnum<CalendarMode>("calendar.mode", CalendarMode::week), observed, pub, storeCalendarMode) \
-  X(62, calendarItems, CalendarItems, std::vector<CalendarItem>, {}, observed, pub, itemsSet)      \
-  X(63, hiddenCalendars, HiddenCalendars, TextSet, readTextSet("calendar.hidden"), observed, pub,  \
-    storeHiddenCalendars)                                                                          \
-  X(64, shownTeammates, ShownTeammates, TextSet, {}, observed, pub, teammatesSet)                  \
-  X(65, openEventId, OpenEventId, OptText, {}, observed, pub, noEffect)                            \
-  X(96, projectChoices, ProjectChoices, std::vector<ProjectChoice>, {}, observed, pub, noEffect)
-
 class CalendarState : public app::FeatureState {
   Q_OBJECT
   QML_ELEMENT
@@ -86,7 +74,88 @@ class CalendarState : public app::FeatureState {
   // The calendar of an app model, of the installed one when none is given; none without.
   [[nodiscard]] static CalendarState* of(app::AppModel* model = nullptr);
 
-  VUSK_CALENDAR_FIELDS(VUSK_FIELD_PUBLIC)
+  Q_PROPERTY(QVariant calendarDay READ qml_calendarDay NOTIFY calendarDayChanged)
+  [[nodiscard]] QDate calendarDay() const { return m_calendarDay; }
+  void setCalendarDay(QDate value) {
+    QDate old;
+    const bool changed = app::assign(m_calendarDay, std::move(value), face_calendarDay, &old);
+    if (changed) Q_EMIT calendarDayChanged();
+    reloadCalendarEffect(changed, old);
+  }
+  [[nodiscard]] QVariant qml_calendarDay() const { return face_calendarDay.qml(m_calendarDay); }
+  Q_SIGNAL void calendarDayChanged();
+
+  Q_PROPERTY(QVariant calendarMode READ qml_calendarMode NOTIFY calendarModeChanged)
+  [[nodiscard]] const CalendarMode& calendarMode() const { return m_calendarMode; }
+  void setCalendarMode(CalendarMode value) {
+    CalendarMode old;
+    const bool changed = app::assign(m_calendarMode, std::move(value), face_calendarMode, &old);
+    if (changed) Q_EMIT calendarModeChanged();
+    storeCalendarMode(changed, old);
+  }
+  [[nodiscard]] QVariant qml_calendarMode() const { return face_calendarMode.qml(m_calendarMode); }
+  Q_SIGNAL void calendarModeChanged();
+
+  Q_PROPERTY(QVariant calendarItems READ qml_calendarItems NOTIFY calendarItemsChanged)
+  [[nodiscard]] const std::vector<CalendarItem>& calendarItems() const { return m_calendarItems; }
+  void setCalendarItems(std::vector<CalendarItem> value) {
+    std::vector<CalendarItem> old;
+    const bool changed = app::assign(m_calendarItems, std::move(value), face_calendarItems, &old);
+    if (changed) Q_EMIT calendarItemsChanged();
+    itemsSet(changed, old);
+  }
+  [[nodiscard]] QVariant qml_calendarItems() const {
+    return face_calendarItems.qml(m_calendarItems);
+  }
+  Q_SIGNAL void calendarItemsChanged();
+
+  Q_PROPERTY(QVariant hiddenCalendars READ qml_hiddenCalendars NOTIFY hiddenCalendarsChanged)
+  [[nodiscard]] const TextSet& hiddenCalendars() const { return m_hiddenCalendars; }
+  void setHiddenCalendars(TextSet value) {
+    TextSet old;
+    const bool changed =
+        app::assign(m_hiddenCalendars, std::move(value), face_hiddenCalendars, &old);
+    if (changed) Q_EMIT hiddenCalendarsChanged();
+    storeHiddenCalendars(changed, old);
+  }
+  [[nodiscard]] QVariant qml_hiddenCalendars() const {
+    return face_hiddenCalendars.qml(m_hiddenCalendars);
+  }
+  Q_SIGNAL void hiddenCalendarsChanged();
+
+  Q_PROPERTY(QVariant shownTeammates READ qml_shownTeammates NOTIFY shownTeammatesChanged)
+  [[nodiscard]] const TextSet& shownTeammates() const { return m_shownTeammates; }
+  void setShownTeammates(TextSet value) {
+    TextSet old;
+    const bool changed = app::assign(m_shownTeammates, std::move(value), face_shownTeammates, &old);
+    if (changed) Q_EMIT shownTeammatesChanged();
+    teammatesSet(changed, old);
+  }
+  [[nodiscard]] QVariant qml_shownTeammates() const {
+    return face_shownTeammates.qml(m_shownTeammates);
+  }
+  Q_SIGNAL void shownTeammatesChanged();
+
+  Q_PROPERTY(QVariant openEventId READ qml_openEventId NOTIFY openEventIdChanged)
+  [[nodiscard]] const OptText& openEventId() const { return m_openEventId; }
+  void setOpenEventId(OptText value) {
+    if (app::assign(m_openEventId, std::move(value), face_openEventId)) Q_EMIT openEventIdChanged();
+  }
+  [[nodiscard]] QVariant qml_openEventId() const { return face_openEventId.qml(m_openEventId); }
+  Q_SIGNAL void openEventIdChanged();
+
+  Q_PROPERTY(QVariant projectChoices READ qml_projectChoices NOTIFY projectChoicesChanged)
+  [[nodiscard]] const std::vector<ProjectChoice>& projectChoices() const {
+    return m_projectChoices;
+  }
+  void setProjectChoices(std::vector<ProjectChoice> value) {
+    if (app::assign(m_projectChoices, std::move(value), face_projectChoices))
+      Q_EMIT projectChoicesChanged();
+  }
+  [[nodiscard]] QVariant qml_projectChoices() const {
+    return face_projectChoices.qml(m_projectChoices);
+  }
+  Q_SIGNAL void projectChoicesChanged();
 
   [[nodiscard]] ChangedKinds reads() const override;
   void refresh(const VuskClient& client, const std::string& workspaceId,
@@ -235,7 +304,20 @@ class CalendarState : public app::FeatureState {
   mutable std::vector<SharedCalendarItem> held_;
   mutable bool heldStale_ = false;
   mutable std::uint64_t guestReads_ = 0;
-  VUSK_CALENDAR_FIELDS(VUSK_FIELD_STORAGE)
+  QDate m_calendarDay = days_.today();
+  [[no_unique_address]] app::FieldFace<QDate> face_calendarDay;
+  CalendarMode m_calendarMode = readEnum<CalendarMode>("calendar.mode", CalendarMode::week);
+  [[no_unique_address]] app::FieldFace<CalendarMode> face_calendarMode;
+  std::vector<CalendarItem> m_calendarItems{};
+  [[no_unique_address]] app::FieldFace<std::vector<CalendarItem>> face_calendarItems;
+  TextSet m_hiddenCalendars = readTextSet("calendar.hidden");
+  [[no_unique_address]] app::FieldFace<TextSet> face_hiddenCalendars;
+  TextSet m_shownTeammates{};
+  [[no_unique_address]] app::FieldFace<TextSet> face_shownTeammates;
+  OptText m_openEventId{};
+  [[no_unique_address]] app::FieldFace<OptText> face_openEventId;
+  std::vector<ProjectChoice> m_projectChoices{};
+  [[no_unique_address]] app::FieldFace<std::vector<ProjectChoice>> face_projectChoices;
 };
 
 // The rules of the guest checks over items already read: who of `ids` is busy (a busy block or

@@ -22,8 +22,8 @@
 #include "app/calls/CallControls.h"
 #include "app/calls/CallSession.h"
 #include "app/calls/MeetingTarget.h"
-#include "app/model/AppModelMacros.h"
 #include "app/model/FeatureState.h"
+#include "app/model/Field.h"
 #include "app/model/QmlFace.h"
 #include "core/calls.h"
 #include "core/chat.h"
@@ -54,16 +54,6 @@ void setCallEngine(std::shared_ptr<media::Engine> engine);
 // The core's answer to a join.
 using JoinFetch = std::function<Op<JoinedCall>(const VuskClient&, const std::string&)>;
 
-// X(number, name, Name, Type, initial, kind, access, effect), as the app model's own table.
-#define VUSK_CALLS_FIELDS(X)                                                         \
-  X(66, call, Call, ObjectRef, {}, always, pub, noEffect)                            \
-  X(67, liveCalls, LiveCalls, std::vector<CallInfo>, {}, observed, pub, noEffect)    \
-  X(68, callChat, CallChat, std::vector<MessageRecord>, {}, observed, pub, noEffect) \
-  X(69, callCards, CallCards, CallCardMap, {}, observed, pub, noEffect)              \
-  X(70, dismissedHuddles, DismissedHuddles, TextSet, {}, observed, pub, noEffect)    \
-  X(93, huddleAsked, HuddleAsked, OptText, {}, always, pub, noEffect)                \
-  X(94, prejoinAsked, PrejoinAsked, OptText, {}, always, pub, noEffect)
-
 class CallsState : public app::FeatureState {
   Q_OBJECT
   QML_ELEMENT
@@ -83,7 +73,73 @@ class CallsState : public app::FeatureState {
   explicit CallsState(app::AppModel& model);
   ~CallsState() override;
 
-  VUSK_CALLS_FIELDS(VUSK_FIELD_PUBLIC)
+  Q_PROPERTY(QVariant call READ qml_call NOTIFY callChanged)
+  [[nodiscard]] const ObjectRef& call() const { return m_call; }
+  // Announced on every assignment, an equal value too.
+  void setCall(ObjectRef value) {
+    m_call = std::move(value);
+    face_call.update(m_call);
+    Q_EMIT callChanged();
+  }
+  [[nodiscard]] QVariant qml_call() const { return face_call.qml(m_call); }
+  Q_SIGNAL void callChanged();
+
+  Q_PROPERTY(QVariant liveCalls READ qml_liveCalls NOTIFY liveCallsChanged)
+  [[nodiscard]] const std::vector<CallInfo>& liveCalls() const { return m_liveCalls; }
+  void setLiveCalls(std::vector<CallInfo> value) {
+    if (app::assign(m_liveCalls, std::move(value), face_liveCalls)) Q_EMIT liveCallsChanged();
+  }
+  [[nodiscard]] QVariant qml_liveCalls() const { return face_liveCalls.qml(m_liveCalls); }
+  Q_SIGNAL void liveCallsChanged();
+
+  Q_PROPERTY(QVariant callChat READ qml_callChat NOTIFY callChatChanged)
+  [[nodiscard]] const std::vector<MessageRecord>& callChat() const { return m_callChat; }
+  void setCallChat(std::vector<MessageRecord> value) {
+    if (app::assign(m_callChat, std::move(value), face_callChat)) Q_EMIT callChatChanged();
+  }
+  [[nodiscard]] QVariant qml_callChat() const { return face_callChat.qml(m_callChat); }
+  Q_SIGNAL void callChatChanged();
+
+  Q_PROPERTY(QVariant callCards READ qml_callCards NOTIFY callCardsChanged)
+  [[nodiscard]] const CallCardMap& callCards() const { return m_callCards; }
+  void setCallCards(CallCardMap value) {
+    if (app::assign(m_callCards, std::move(value), face_callCards)) Q_EMIT callCardsChanged();
+  }
+  [[nodiscard]] QVariant qml_callCards() const { return face_callCards.qml(m_callCards); }
+  Q_SIGNAL void callCardsChanged();
+
+  Q_PROPERTY(QVariant dismissedHuddles READ qml_dismissedHuddles NOTIFY dismissedHuddlesChanged)
+  [[nodiscard]] const TextSet& dismissedHuddles() const { return m_dismissedHuddles; }
+  void setDismissedHuddles(TextSet value) {
+    if (app::assign(m_dismissedHuddles, std::move(value), face_dismissedHuddles))
+      Q_EMIT dismissedHuddlesChanged();
+  }
+  [[nodiscard]] QVariant qml_dismissedHuddles() const {
+    return face_dismissedHuddles.qml(m_dismissedHuddles);
+  }
+  Q_SIGNAL void dismissedHuddlesChanged();
+
+  Q_PROPERTY(QVariant huddleAsked READ qml_huddleAsked NOTIFY huddleAskedChanged)
+  [[nodiscard]] const OptText& huddleAsked() const { return m_huddleAsked; }
+  // Announced on every assignment, an equal value too.
+  void setHuddleAsked(OptText value) {
+    m_huddleAsked = std::move(value);
+    face_huddleAsked.update(m_huddleAsked);
+    Q_EMIT huddleAskedChanged();
+  }
+  [[nodiscard]] QVariant qml_huddleAsked() const { return face_huddleAsked.qml(m_huddleAsked); }
+  Q_SIGNAL void huddleAskedChanged();
+
+  Q_PROPERTY(QVariant prejoinAsked READ qml_prejoinAsked NOTIFY prejoinAskedChanged)
+  [[nodiscard]] const OptText& prejoinAsked() const { return m_prejoinAsked; }
+  // Announced on every assignment, an equal value too.
+  void setPrejoinAsked(OptText value) {
+    m_prejoinAsked = std::move(value);
+    face_prejoinAsked.update(m_prejoinAsked);
+    Q_EMIT prejoinAskedChanged();
+  }
+  [[nodiscard]] QVariant qml_prejoinAsked() const { return face_prejoinAsked.qml(m_prejoinAsked); }
+  Q_SIGNAL void prejoinAskedChanged();
 
   [[nodiscard]] ChangedKinds reads() const override;
   void refresh(const VuskClient& client, const std::string& workspaceId,
@@ -154,7 +210,20 @@ class CallsState : public app::FeatureState {
   static QCoro::Task<> tellLeft(std::shared_ptr<VuskClient> client, std::string workspaceId,
                                 std::string callId);
 
-  VUSK_CALLS_FIELDS(VUSK_FIELD_STORAGE)
+  ObjectRef m_call{};
+  [[no_unique_address]] app::FieldFace<ObjectRef> face_call;
+  std::vector<CallInfo> m_liveCalls{};
+  [[no_unique_address]] app::FieldFace<std::vector<CallInfo>> face_liveCalls;
+  std::vector<MessageRecord> m_callChat{};
+  [[no_unique_address]] app::FieldFace<std::vector<MessageRecord>> face_callChat;
+  CallCardMap m_callCards{};
+  [[no_unique_address]] app::FieldFace<CallCardMap> face_callCards;
+  TextSet m_dismissedHuddles{};
+  [[no_unique_address]] app::FieldFace<TextSet> face_dismissedHuddles;
+  OptText m_huddleAsked{};
+  [[no_unique_address]] app::FieldFace<OptText> face_huddleAsked;
+  OptText m_prejoinAsked{};
+  [[no_unique_address]] app::FieldFace<OptText> face_prejoinAsked;
   std::unique_ptr<app::KeyedList> chatLines_;
   QString lastChatId_;
   CardMessages cardMessages_;

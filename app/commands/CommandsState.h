@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "app/model/AppModel.h"
-#include "app/model/AppModelMacros.h"
 #include "app/model/FeatureState.h"
+#include "app/model/Field.h"
 #include "app/model/QmlFace.h"
 #include "core/calls.h"
 #include "core/inbox.h"
@@ -35,12 +35,6 @@ struct CallHooks {
 };
 CallHooks& callHooks();
 
-// X(number, name, Name, Type, initial, kind, access, effect), as the app model's own table.
-#define VUSK_COMMANDS_FIELDS(X)                                                                  \
-  X(73, commandMenuOpen, CommandMenuOpen, bool, false, observed, pub, noEffect)                  \
-  X(74, commandMenuStartsInPeople, CommandMenuStartsInPeople, bool, false, plain, pub, noEffect) \
-  X(75, shortcutsOpen, ShortcutsOpen, bool, false, observed, pub, noEffect)
-
 class CommandsState : public app::FeatureState {
   Q_OBJECT
   QML_ELEMENT
@@ -51,7 +45,30 @@ class CommandsState : public app::FeatureState {
 
   explicit CommandsState(app::AppModel& model);
 
-  VUSK_COMMANDS_FIELDS(VUSK_FIELD_PUBLIC)
+  Q_PROPERTY(QVariant commandMenuOpen READ qml_commandMenuOpen NOTIFY commandMenuOpenChanged)
+  [[nodiscard]] bool commandMenuOpen() const { return m_commandMenuOpen; }
+  void setCommandMenuOpen(bool value) {
+    if (app::assign(m_commandMenuOpen, std::move(value), face_commandMenuOpen))
+      Q_EMIT commandMenuOpenChanged();
+  }
+  [[nodiscard]] QVariant qml_commandMenuOpen() const {
+    return face_commandMenuOpen.qml(m_commandMenuOpen);
+  }
+  Q_SIGNAL void commandMenuOpenChanged();
+
+  [[nodiscard]] bool commandMenuStartsInPeople() const { return m_commandMenuStartsInPeople; }
+  void setCommandMenuStartsInPeople(bool value) { m_commandMenuStartsInPeople = value; }
+
+  Q_PROPERTY(QVariant shortcutsOpen READ qml_shortcutsOpen NOTIFY shortcutsOpenChanged)
+  [[nodiscard]] bool shortcutsOpen() const { return m_shortcutsOpen; }
+  void setShortcutsOpen(bool value) {
+    if (app::assign(m_shortcutsOpen, std::move(value), face_shortcutsOpen))
+      Q_EMIT shortcutsOpenChanged();
+  }
+  [[nodiscard]] QVariant qml_shortcutsOpen() const {
+    return face_shortcutsOpen.qml(m_shortcutsOpen);
+  }
+  Q_SIGNAL void shortcutsOpenChanged();
 
   [[nodiscard]] ChangedKinds reads() const override;
   void refresh(const VuskClient& client, const std::string& workspaceId,
@@ -94,7 +111,11 @@ class CommandsState : public app::FeatureState {
  private:
   void followCall();
   void followModalSlot();
-  VUSK_COMMANDS_FIELDS(VUSK_FIELD_STORAGE)
+  bool m_commandMenuOpen = false;
+  [[no_unique_address]] app::FieldFace<bool> face_commandMenuOpen;
+  bool m_commandMenuStartsInPeople = false;
+  bool m_shortcutsOpen = false;
+  [[no_unique_address]] app::FieldFace<bool> face_shortcutsOpen;
   QPointer<QObject> followedCall_;
   std::vector<QMetaObject::Connection> callLinks_;
   QMetaObject::Connection slotLink_;

@@ -17,23 +17,14 @@
 
 #include "app/docs/DocsGadgets.h"
 #include "app/model/AppModel.h"
-#include "app/model/AppModelMacros.h"
 #include "app/model/FeatureState.h"
+#include "app/model/Field.h"
 #include "app/model/QmlFace.h"
 #include "app/richtext/RefItem.h"
 #include "core/comments.h"
 #include "core/docs.h"
 
 namespace vusk::docs {
-
-// X(number, name, Name, Type, initial, kind, access, effect), as the app model's own table.
-#define VUSK_DOCS_FIELDS(X)                                                       \
-  X(13, docs, Docs, std::optional<DocsTree>, {}, observed, pub, noEffect)         \
-  X(14, openDoc, OpenDoc, std::optional<DocPage>, {}, observed, pub, noEffect)    \
-  X(15, openFolders, OpenFolders, TextSet, {}, observed, pub, noEffect)           \
-  X(16, focusTitleOf, FocusTitleOf, OptText, {}, plain, pub, noEffect)            \
-  X(45, pendingDocThread, PendingDocThread, OptText, {}, observed, pub, noEffect) \
-  X(59, confirmEmptyTrash, ConfirmEmptyTrash, bool, false, observed, pub, noEffect)
 
 class DocsState : public app::FeatureState {
   Q_OBJECT
@@ -46,7 +37,54 @@ class DocsState : public app::FeatureState {
 
   explicit DocsState(app::AppModel& model);
 
-  VUSK_DOCS_FIELDS(VUSK_FIELD_PUBLIC)
+  Q_PROPERTY(QVariant docs READ qml_docs NOTIFY docsChanged)
+  [[nodiscard]] const std::optional<DocsTree>& docs() const { return m_docs; }
+  void setDocs(std::optional<DocsTree> value) {
+    if (app::assign(m_docs, std::move(value), face_docs)) Q_EMIT docsChanged();
+  }
+  [[nodiscard]] QVariant qml_docs() const { return face_docs.qml(m_docs); }
+  Q_SIGNAL void docsChanged();
+
+  Q_PROPERTY(QVariant openDoc READ qml_openDoc NOTIFY openDocChanged)
+  [[nodiscard]] const std::optional<DocPage>& openDoc() const { return m_openDoc; }
+  void setOpenDoc(std::optional<DocPage> value) {
+    if (app::assign(m_openDoc, std::move(value), face_openDoc)) Q_EMIT openDocChanged();
+  }
+  [[nodiscard]] QVariant qml_openDoc() const { return face_openDoc.qml(m_openDoc); }
+  Q_SIGNAL void openDocChanged();
+
+  Q_PROPERTY(QVariant openFolders READ qml_openFolders NOTIFY openFoldersChanged)
+  [[nodiscard]] const TextSet& openFolders() const { return m_openFolders; }
+  void setOpenFolders(TextSet value) {
+    if (app::assign(m_openFolders, std::move(value), face_openFolders)) Q_EMIT openFoldersChanged();
+  }
+  [[nodiscard]] QVariant qml_openFolders() const { return face_openFolders.qml(m_openFolders); }
+  Q_SIGNAL void openFoldersChanged();
+
+  [[nodiscard]] const OptText& focusTitleOf() const { return m_focusTitleOf; }
+  void setFocusTitleOf(OptText value) { m_focusTitleOf = std::move(value); }
+
+  Q_PROPERTY(QVariant pendingDocThread READ qml_pendingDocThread NOTIFY pendingDocThreadChanged)
+  [[nodiscard]] const OptText& pendingDocThread() const { return m_pendingDocThread; }
+  void setPendingDocThread(OptText value) {
+    if (app::assign(m_pendingDocThread, std::move(value), face_pendingDocThread))
+      Q_EMIT pendingDocThreadChanged();
+  }
+  [[nodiscard]] QVariant qml_pendingDocThread() const {
+    return face_pendingDocThread.qml(m_pendingDocThread);
+  }
+  Q_SIGNAL void pendingDocThreadChanged();
+
+  Q_PROPERTY(QVariant confirmEmptyTrash READ qml_confirmEmptyTrash NOTIFY confirmEmptyTrashChanged)
+  [[nodiscard]] bool confirmEmptyTrash() const { return m_confirmEmptyTrash; }
+  void setConfirmEmptyTrash(bool value) {
+    if (app::assign(m_confirmEmptyTrash, std::move(value), face_confirmEmptyTrash))
+      Q_EMIT confirmEmptyTrashChanged();
+  }
+  [[nodiscard]] QVariant qml_confirmEmptyTrash() const {
+    return face_confirmEmptyTrash.qml(m_confirmEmptyTrash);
+  }
+  Q_SIGNAL void confirmEmptyTrashChanged();
 
   [[nodiscard]] ChangedKinds reads() const override;
   void refresh(const VuskClient& client, const std::string& workspaceId,
@@ -152,7 +190,17 @@ class DocsState : public app::FeatureState {
   OptText foldersOf_;
   OptText pendingDocPage_;
 
-  VUSK_DOCS_FIELDS(VUSK_FIELD_STORAGE)
+  std::optional<DocsTree> m_docs{};
+  [[no_unique_address]] app::FieldFace<std::optional<DocsTree>> face_docs;
+  std::optional<DocPage> m_openDoc{};
+  [[no_unique_address]] app::FieldFace<std::optional<DocPage>> face_openDoc;
+  TextSet m_openFolders{};
+  [[no_unique_address]] app::FieldFace<TextSet> face_openFolders;
+  OptText m_focusTitleOf{};
+  OptText m_pendingDocThread{};
+  [[no_unique_address]] app::FieldFace<OptText> face_pendingDocThread;
+  bool m_confirmEmptyTrash = false;
+  [[no_unique_address]] app::FieldFace<bool> face_confirmEmptyTrash;
   // The loaded tree's pages by id (the first of each, favourites last) as a list (0 personal,
   // 1 tree, 2 favourites) and a place in it, made on the first look-up after the tree changed:
   // history and the menus ask whether pages exist many times a change. Places, not pointers: an

@@ -212,12 +212,8 @@ std::optional<double> InboxState::wakeIn() const {
 }
 
 void InboxState::showItems(std::vector<SharedInboxItem> next) {
-  const bool changed = app::takeShared(m_inboxItems, shown_, std::move(next));
-  // What the field's setter does on a change, without its comparison of every item.
-  if (changed) {
-    face_inboxItems.update(m_inboxItems);
+  if (app::assign(m_inboxItems, shown_, std::move(next), face_inboxItems))
     Q_EMIT inboxItemsChanged();
-  }
   rows_->show(kit::Days::shared(), shown_, m_inboxSelected);
 }
 

@@ -19,8 +19,8 @@
 #include "app/inbox/InboxGadgets.h"
 #include "app/inbox/InboxRows.h"
 #include "app/model/AppModel.h"
-#include "app/model/AppModelMacros.h"
 #include "app/model/FeatureState.h"
+#include "app/model/Field.h"
 #include "app/model/QmlFace.h"
 #include "app/model/TaskGadgets.h"
 #include "core/inbox.h"
@@ -30,19 +30,6 @@
 class QTimer;
 
 namespace vusk::inbox {
-
-// X(number, name, Name, Type, initial, kind, access, effect), as the app model's own table.
-#define VUSK_INBOX_FIELDS(X)                                                                     \
-  X(46, inboxBox, InboxBox, vusk::InboxBox, vusk::InboxBox::inbox, observed, pub, inboxListSet)  \
-  X(47, inboxFilter, InboxFilter, std::optional<InboxKind>, {}, observed, pub, inboxListSet)     \
-  X(48, inboxItems, InboxItems, std::vector<InboxItem>, {}, observed, pub, inboxItemsSet)        \
-  X(49, inboxHeld, InboxHeld, HeldMap, {}, observed, pub, noEffect)                              \
-  X(50, inboxCounts, InboxCounts, vusk::InboxCounts, {}, observed, pub, noEffect)                \
-  X(51, inboxSelected, InboxSelected, OptText, {}, observed, pub, inboxSelectedSet)              \
-  X(52, inboxDetail, InboxDetail, std::optional<vusk::InboxDetail>, {}, observed, pub, noEffect) \
-  X(53, inboxIssue, InboxIssue, std::optional<vusk::IssueDetail>, {}, observed, pub, noEffect)   \
-  X(54, snoozing, Snoozing, std::optional<InboxItem>, {}, observed, pub, noEffect)               \
-  X(55, inboxWake, InboxWake, TaskRef, {}, plain, pub, noEffect)
 
 class InboxState : public app::FeatureState {
   Q_OBJECT
@@ -60,7 +47,96 @@ class InboxState : public app::FeatureState {
   explicit InboxState(app::AppModel& model);
   ~InboxState() override;
 
-  VUSK_INBOX_FIELDS(VUSK_FIELD_PUBLIC)
+  Q_PROPERTY(QVariant inboxBox READ qml_inboxBox NOTIFY inboxBoxChanged)
+  [[nodiscard]] const vusk::InboxBox& inboxBox() const { return m_inboxBox; }
+  void setInboxBox(vusk::InboxBox value) {
+    vusk::InboxBox old;
+    const bool changed = app::assign(m_inboxBox, std::move(value), face_inboxBox, &old);
+    if (changed) Q_EMIT inboxBoxChanged();
+    inboxListSet(changed, old);
+  }
+  [[nodiscard]] QVariant qml_inboxBox() const { return face_inboxBox.qml(m_inboxBox); }
+  Q_SIGNAL void inboxBoxChanged();
+
+  Q_PROPERTY(QVariant inboxFilter READ qml_inboxFilter NOTIFY inboxFilterChanged)
+  [[nodiscard]] const std::optional<InboxKind>& inboxFilter() const { return m_inboxFilter; }
+  void setInboxFilter(std::optional<InboxKind> value) {
+    std::optional<InboxKind> old;
+    const bool changed = app::assign(m_inboxFilter, std::move(value), face_inboxFilter, &old);
+    if (changed) Q_EMIT inboxFilterChanged();
+    inboxListSet(changed, old);
+  }
+  [[nodiscard]] QVariant qml_inboxFilter() const { return face_inboxFilter.qml(m_inboxFilter); }
+  Q_SIGNAL void inboxFilterChanged();
+
+  Q_PROPERTY(QVariant inboxItems READ qml_inboxItems NOTIFY inboxItemsChanged)
+  [[nodiscard]] const std::vector<InboxItem>& inboxItems() const { return m_inboxItems; }
+  void setInboxItems(std::vector<InboxItem> value) {
+    std::vector<InboxItem> old;
+    const bool changed = app::assign(m_inboxItems, std::move(value), face_inboxItems, &old);
+    if (changed) Q_EMIT inboxItemsChanged();
+    inboxItemsSet(changed, old);
+  }
+  [[nodiscard]] QVariant qml_inboxItems() const { return face_inboxItems.qml(m_inboxItems); }
+  Q_SIGNAL void inboxItemsChanged();
+
+  Q_PROPERTY(QVariant inboxHeld READ qml_inboxHeld NOTIFY inboxHeldChanged)
+  [[nodiscard]] const HeldMap& inboxHeld() const { return m_inboxHeld; }
+  void setInboxHeld(HeldMap value) {
+    if (app::assign(m_inboxHeld, std::move(value), face_inboxHeld)) Q_EMIT inboxHeldChanged();
+  }
+  [[nodiscard]] QVariant qml_inboxHeld() const { return face_inboxHeld.qml(m_inboxHeld); }
+  Q_SIGNAL void inboxHeldChanged();
+
+  Q_PROPERTY(QVariant inboxCounts READ qml_inboxCounts NOTIFY inboxCountsChanged)
+  [[nodiscard]] const vusk::InboxCounts& inboxCounts() const { return m_inboxCounts; }
+  void setInboxCounts(vusk::InboxCounts value) {
+    if (app::assign(m_inboxCounts, std::move(value), face_inboxCounts)) Q_EMIT inboxCountsChanged();
+  }
+  [[nodiscard]] QVariant qml_inboxCounts() const { return face_inboxCounts.qml(m_inboxCounts); }
+  Q_SIGNAL void inboxCountsChanged();
+
+  Q_PROPERTY(QVariant inboxSelected READ qml_inboxSelected NOTIFY inboxSelectedChanged)
+  [[nodiscard]] const OptText& inboxSelected() const { return m_inboxSelected; }
+  void setInboxSelected(OptText value) {
+    OptText old;
+    const bool changed = app::assign(m_inboxSelected, std::move(value), face_inboxSelected, &old);
+    if (changed) Q_EMIT inboxSelectedChanged();
+    inboxSelectedSet(changed, old);
+  }
+  [[nodiscard]] QVariant qml_inboxSelected() const {
+    return face_inboxSelected.qml(m_inboxSelected);
+  }
+  Q_SIGNAL void inboxSelectedChanged();
+
+  Q_PROPERTY(QVariant inboxDetail READ qml_inboxDetail NOTIFY inboxDetailChanged)
+  [[nodiscard]] const std::optional<vusk::InboxDetail>& inboxDetail() const {
+    return m_inboxDetail;
+  }
+  void setInboxDetail(std::optional<vusk::InboxDetail> value) {
+    if (app::assign(m_inboxDetail, std::move(value), face_inboxDetail)) Q_EMIT inboxDetailChanged();
+  }
+  [[nodiscard]] QVariant qml_inboxDetail() const { return face_inboxDetail.qml(m_inboxDetail); }
+  Q_SIGNAL void inboxDetailChanged();
+
+  Q_PROPERTY(QVariant inboxIssue READ qml_inboxIssue NOTIFY inboxIssueChanged)
+  [[nodiscard]] const std::optional<vusk::IssueDetail>& inboxIssue() const { return m_inboxIssue; }
+  void setInboxIssue(std::optional<vusk::IssueDetail> value) {
+    if (app::assign(m_inboxIssue, std::move(value), face_inboxIssue)) Q_EMIT inboxIssueChanged();
+  }
+  [[nodiscard]] QVariant qml_inboxIssue() const { return face_inboxIssue.qml(m_inboxIssue); }
+  Q_SIGNAL void inboxIssueChanged();
+
+  Q_PROPERTY(QVariant snoozing READ qml_snoozing NOTIFY snoozingChanged)
+  [[nodiscard]] const std::optional<InboxItem>& snoozing() const { return m_snoozing; }
+  void setSnoozing(std::optional<InboxItem> value) {
+    if (app::assign(m_snoozing, std::move(value), face_snoozing)) Q_EMIT snoozingChanged();
+  }
+  [[nodiscard]] QVariant qml_snoozing() const { return face_snoozing.qml(m_snoozing); }
+  Q_SIGNAL void snoozingChanged();
+
+  [[nodiscard]] const TaskRef& inboxWake() const { return m_inboxWake; }
+  void setInboxWake(TaskRef value) { m_inboxWake = std::move(value); }
 
   Q_PROPERTY(QString inboxTitle READ qmlInboxTitle NOTIFY inboxTitleChanged)
   Q_PROPERTY(vusk::inbox::InboxRows* rows READ rows CONSTANT)
@@ -189,7 +265,25 @@ class InboxState : public app::FeatureState {
   // The field's items as shared ones, in its order: what the next feed is told it holds.
   std::vector<SharedInboxItem> shown_;
 
-  VUSK_INBOX_FIELDS(VUSK_FIELD_STORAGE)
+  vusk::InboxBox m_inboxBox = vusk::InboxBox::inbox;
+  [[no_unique_address]] app::FieldFace<vusk::InboxBox> face_inboxBox;
+  std::optional<InboxKind> m_inboxFilter{};
+  [[no_unique_address]] app::FieldFace<std::optional<InboxKind>> face_inboxFilter;
+  std::vector<InboxItem> m_inboxItems{};
+  [[no_unique_address]] app::FieldFace<std::vector<InboxItem>> face_inboxItems;
+  HeldMap m_inboxHeld{};
+  [[no_unique_address]] app::FieldFace<HeldMap> face_inboxHeld;
+  vusk::InboxCounts m_inboxCounts{};
+  [[no_unique_address]] app::FieldFace<vusk::InboxCounts> face_inboxCounts;
+  OptText m_inboxSelected{};
+  [[no_unique_address]] app::FieldFace<OptText> face_inboxSelected;
+  std::optional<vusk::InboxDetail> m_inboxDetail{};
+  [[no_unique_address]] app::FieldFace<std::optional<vusk::InboxDetail>> face_inboxDetail;
+  std::optional<vusk::IssueDetail> m_inboxIssue{};
+  [[no_unique_address]] app::FieldFace<std::optional<vusk::IssueDetail>> face_inboxIssue;
+  std::optional<InboxItem> m_snoozing{};
+  [[no_unique_address]] app::FieldFace<std::optional<InboxItem>> face_snoozing;
+  TaskRef m_inboxWake{};
 };
 
 }  // namespace vusk::inbox

@@ -34,14 +34,50 @@ QPointer<AppModel>& installedModel() {
 }  // namespace
 
 struct AppModel::Records {
-  VUSK_APP_MODEL_RECORD_FIELDS(VUSK_FIELD_STORAGE)
+  std::optional<vusk::Sidebar> m_sidebar{};
+  [[no_unique_address]] app::FieldFace<std::optional<vusk::Sidebar>> face_sidebar;
+  std::vector<MemberRecord> m_members{};
+  [[no_unique_address]] app::FieldFace<std::vector<MemberRecord>> face_members;
+  std::optional<NotifyPrefsRecord> m_notifyPrefs{};
+  [[no_unique_address]] app::FieldFace<std::optional<NotifyPrefsRecord>> face_notifyPrefs;
+  ThemeValue m_workspaceTheme = standardTheme();
+  [[no_unique_address]] app::FieldFace<ThemeValue> face_workspaceTheme;
   ThemeValue theme;
 };
 
-#define VUSK_MODEL_RECORD_FIELD(n, name, Name, Type, init, kind, access, effect) \
-  VUSK_FIELD_DEFINE(AppModel, records_->, n, name, Name, Type, init, kind, access, effect)
-VUSK_APP_MODEL_RECORD_FIELDS(VUSK_MODEL_RECORD_FIELD)
-#undef VUSK_MODEL_RECORD_FIELD
+const std::optional<vusk::Sidebar>& AppModel::sidebar() const { return records_->m_sidebar; }
+void AppModel::setSidebar(std::optional<vusk::Sidebar> value) {
+  if (assign(records_->m_sidebar, std::move(value), records_->face_sidebar))
+    Q_EMIT sidebarChanged();
+}
+QVariant AppModel::qml_sidebar() const { return records_->face_sidebar.qml(records_->m_sidebar); }
+
+const std::vector<MemberRecord>& AppModel::members() const { return records_->m_members; }
+void AppModel::setMembers(std::vector<MemberRecord> value) {
+  if (assign(records_->m_members, std::move(value), records_->face_members))
+    Q_EMIT membersChanged();
+}
+QVariant AppModel::qml_members() const { return records_->face_members.qml(records_->m_members); }
+
+const std::optional<NotifyPrefsRecord>& AppModel::notifyPrefs() const {
+  return records_->m_notifyPrefs;
+}
+void AppModel::setNotifyPrefs(std::optional<NotifyPrefsRecord> value) {
+  if (assign(records_->m_notifyPrefs, std::move(value), records_->face_notifyPrefs))
+    Q_EMIT notifyPrefsChanged();
+}
+QVariant AppModel::qml_notifyPrefs() const {
+  return records_->face_notifyPrefs.qml(records_->m_notifyPrefs);
+}
+
+auto AppModel::workspaceTheme() const -> const ThemeValue& { return records_->m_workspaceTheme; }
+void AppModel::setWorkspaceTheme(ThemeValue value) {
+  ThemeValue old;
+  const bool changed =
+      assign(records_->m_workspaceTheme, std::move(value), records_->face_workspaceTheme, &old);
+  if (changed) Q_EMIT workspaceThemeChanged();
+  derivedInputSet(changed, old);
+}
 
 AppModel::AppModel(AppEnv env, QObject* parent)
     : QObject(parent),

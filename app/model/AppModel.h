@@ -2,9 +2,9 @@
 // The session core, confined to the main thread: the client and the session, the workspace
 // choice, the selection, the space and the history, the error banner, the theme, the
 // preferences, sign-in and onboarding routing, and the registry of the feature states. Its
-// stored fields come from the tables of app/model/AppModelFields.h; each section of operations
-// below is defined in its own source (app/model/AppModel+<Area>.cpp). The header names the
-// records it holds without their definitions, so that including it costs the features little.
+// stored fields are typed members (app/model/Field.h); each section of operations below is defined
+// in its own source (app/model/AppModel+<Area>.cpp). The header names the records it holds without
+// their definitions, so that including it costs the features little.
 
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
@@ -27,9 +27,8 @@
 #include <variant>
 #include <vector>
 
-#include "app/model/AppModelFields.h"
-#include "app/model/AppModelMacros.h"
 #include "app/model/FeatureState.h"
+#include "app/model/Field.h"
 #include "app/model/OnMain.h"
 #include "app/model/QmlFace.h"
 #include "app/model/Routing.h"
@@ -88,8 +87,273 @@ class AppModel : public QObject {
   static AppModel* create(QQmlEngine*, QJSEngine*);
   static void install(AppModel* model);
 
-  VUSK_APP_MODEL_FIELDS(VUSK_FIELD_PUBLIC)
-  VUSK_APP_MODEL_RECORD_FIELDS(VUSK_FIELD_DECLARE_PUBLIC)
+  // Client and onboarding routing
+  Q_PROPERTY(QVariant client READ qml_client NOTIFY clientChanged)
+  [[nodiscard]] const ClientPtr& client() const { return m_client; }
+  // Announced on every assignment, an equal value too.
+  void setClient(ClientPtr value) {
+    m_client = std::move(value);
+    face_client.update(m_client);
+    Q_EMIT clientChanged();
+  }
+  [[nodiscard]] QVariant qml_client() const { return face_client.qml(m_client); }
+  Q_SIGNAL void clientChanged();
+
+  Q_PROPERTY(QVariant route READ qml_route NOTIFY routeChanged)
+  [[nodiscard]] const std::optional<OnboardingRoute>& route() const { return m_route; }
+  void setRoute(std::optional<OnboardingRoute> value) {
+    std::optional<OnboardingRoute> old;
+    const bool changed = app::assign(m_route, std::move(value), face_route, &old);
+    if (changed) Q_EMIT routeChanged();
+    derivedInputSet(changed, old);
+  }
+  [[nodiscard]] QVariant qml_route() const { return face_route.qml(m_route); }
+  Q_SIGNAL void routeChanged();
+
+  Q_PROPERTY(QVariant pendingJoinCode READ qml_pendingJoinCode NOTIFY pendingJoinCodeChanged)
+  [[nodiscard]] const OptText& pendingJoinCode() const { return m_pendingJoinCode; }
+  void setPendingJoinCode(OptText value) {
+    OptText old;
+    const bool changed =
+        app::assign(m_pendingJoinCode, std::move(value), face_pendingJoinCode, &old);
+    if (changed) Q_EMIT pendingJoinCodeChanged();
+    derivedInputSet(changed, old);
+  }
+  [[nodiscard]] QVariant qml_pendingJoinCode() const {
+    return face_pendingJoinCode.qml(m_pendingJoinCode);
+  }
+  Q_SIGNAL void pendingJoinCodeChanged();
+
+  // Session and workspace
+  [[nodiscard]] const ImageCacheMap& imageCache() const { return m_imageCache; }
+  void setImageCache(ImageCacheMap value) { m_imageCache = std::move(value); }
+
+  Q_PROPERTY(QVariant session READ qml_session NOTIFY sessionChanged)
+  [[nodiscard]] const std::optional<SessionInfo>& session() const { return m_session; }
+  void setSession(std::optional<SessionInfo> value) {
+    std::optional<SessionInfo> old;
+    const bool changed = app::assign(m_session, std::move(value), face_session, &old);
+    if (changed) Q_EMIT sessionChanged();
+    derivedInputSet(changed, old);
+  }
+  [[nodiscard]] QVariant qml_session() const { return face_session.qml(m_session); }
+  Q_SIGNAL void sessionChanged();
+
+  Q_PROPERTY(QVariant workspaceId READ qml_workspaceId NOTIFY workspaceIdChanged)
+  [[nodiscard]] const OptText& workspaceId() const { return m_workspaceId; }
+  void setWorkspaceId(OptText value) {
+    OptText old;
+    const bool changed = app::assign(m_workspaceId, std::move(value), face_workspaceId, &old);
+    if (changed) Q_EMIT workspaceIdChanged();
+    derivedInputSet(changed, old);
+  }
+  [[nodiscard]] QVariant qml_workspaceId() const { return face_workspaceId.qml(m_workspaceId); }
+  Q_SIGNAL void workspaceIdChanged();
+
+  Q_PROPERTY(QVariant reloads READ qml_reloads NOTIFY reloadsChanged)
+  [[nodiscard]] std::int64_t reloads() const { return m_reloads; }
+  void setReloads(std::int64_t value) {
+    if (app::assign(m_reloads, std::move(value), face_reloads)) Q_EMIT reloadsChanged();
+  }
+  [[nodiscard]] QVariant qml_reloads() const { return face_reloads.qml(m_reloads); }
+  Q_SIGNAL void reloadsChanged();
+
+  // Connection and navigation
+  Q_PROPERTY(QVariant liveStatus READ qml_liveStatus NOTIFY liveStatusChanged)
+  [[nodiscard]] const vusk::LiveStatus& liveStatus() const { return m_liveStatus; }
+  void setLiveStatus(vusk::LiveStatus value) {
+    if (app::assign(m_liveStatus, std::move(value), face_liveStatus)) Q_EMIT liveStatusChanged();
+  }
+  [[nodiscard]] QVariant qml_liveStatus() const { return face_liveStatus.qml(m_liveStatus); }
+  Q_SIGNAL void liveStatusChanged();
+
+  Q_PROPERTY(QVariant selection READ qml_selection NOTIFY selectionChanged)
+  [[nodiscard]] const std::optional<Destination>& selection() const { return m_selection; }
+  void setSelection(std::optional<Destination> value) {
+    std::optional<Destination> old;
+    const bool changed = app::assign(m_selection, std::move(value), face_selection, &old);
+    if (changed) Q_EMIT selectionChanged();
+    selectionSet(changed, old);
+  }
+  [[nodiscard]] QVariant qml_selection() const { return face_selection.qml(m_selection); }
+  Q_SIGNAL void selectionChanged();
+
+  Q_PROPERTY(QVariant space READ qml_space NOTIFY spaceChanged)
+  [[nodiscard]] const AppSpace& space() const { return m_space; }
+  void setSpace(AppSpace value) {
+    if (app::assign(m_space, std::move(value), face_space)) Q_EMIT spaceChanged();
+  }
+  [[nodiscard]] QVariant qml_space() const { return face_space.qml(m_space); }
+  Q_SIGNAL void spaceChanged();
+
+  Q_PROPERTY(QVariant errorMessage READ qml_errorMessage NOTIFY errorMessageChanged)
+  [[nodiscard]] const OptText& errorMessage() const { return m_errorMessage; }
+  void setErrorMessage(OptText value) {
+    if (app::assign(m_errorMessage, std::move(value), face_errorMessage))
+      Q_EMIT errorMessageChanged();
+  }
+  [[nodiscard]] QVariant qml_errorMessage() const { return face_errorMessage.qml(m_errorMessage); }
+  Q_SIGNAL void errorMessageChanged();
+
+  // Settings
+  Q_PROPERTY(QVariant settingsPage READ qml_settingsPage NOTIFY settingsPageChanged)
+  [[nodiscard]] const std::optional<app::SettingsPage>& settingsPage() const {
+    return m_settingsPage;
+  }
+  void setSettingsPage(std::optional<app::SettingsPage> value) {
+    if (app::assign(m_settingsPage, std::move(value), face_settingsPage))
+      Q_EMIT settingsPageChanged();
+  }
+  [[nodiscard]] QVariant qml_settingsPage() const { return face_settingsPage.qml(m_settingsPage); }
+  Q_SIGNAL void settingsPageChanged();
+
+  [[nodiscard]] bool timeZoneSynced() const { return m_timeZoneSynced; }
+  void setTimeZoneSynced(bool value) { m_timeZoneSynced = value; }
+
+  // Modals and requests
+  Q_PROPERTY(QVariant modal READ qml_modal NOTIFY modalChanged)
+  [[nodiscard]] const ObjectRef& modal() const { return m_modal; }
+  // Announced on every assignment, an equal value too.
+  void setModal(ObjectRef value) {
+    m_modal = std::move(value);
+    face_modal.update(m_modal);
+    Q_EMIT modalChanged();
+  }
+  [[nodiscard]] QVariant qml_modal() const { return face_modal.qml(m_modal); }
+  Q_SIGNAL void modalChanged();
+
+  Q_PROPERTY(QVariant request READ qml_request NOTIFY requestChanged)
+  [[nodiscard]] const std::optional<AppRequest>& request() const { return m_request; }
+  // Announced on every assignment, an equal value too.
+  void setRequest(std::optional<AppRequest> value) {
+    m_request = std::move(value);
+    face_request.update(m_request);
+    Q_EMIT requestChanged();
+  }
+  [[nodiscard]] QVariant qml_request() const { return face_request.qml(m_request); }
+  Q_SIGNAL void requestChanged();
+
+  // History
+  Q_PROPERTY(QVariant backStack READ qml_backStack NOTIFY backStackChanged)
+  [[nodiscard]] const std::vector<Destination>& backStack() const { return m_backStack; }
+  void setBackStack(std::vector<Destination> value) {
+    if (app::assign(m_backStack, std::move(value), face_backStack)) Q_EMIT backStackChanged();
+  }
+  [[nodiscard]] QVariant qml_backStack() const { return face_backStack.qml(m_backStack); }
+  Q_SIGNAL void backStackChanged();
+
+  Q_PROPERTY(QVariant forwardStack READ qml_forwardStack NOTIFY forwardStackChanged)
+  [[nodiscard]] const std::vector<Destination>& forwardStack() const { return m_forwardStack; }
+  void setForwardStack(std::vector<Destination> value) {
+    if (app::assign(m_forwardStack, std::move(value), face_forwardStack))
+      Q_EMIT forwardStackChanged();
+  }
+  [[nodiscard]] QVariant qml_forwardStack() const { return face_forwardStack.qml(m_forwardStack); }
+  Q_SIGNAL void forwardStackChanged();
+
+  [[nodiscard]] bool walkingHistory() const { return m_walkingHistory; }
+  void setWalkingHistory(bool value) { m_walkingHistory = value; }
+
+  // Preferences, theme and workspace settings
+  Q_PROPERTY(QVariant serverURL READ qml_serverURL NOTIFY serverURLChanged)
+  [[nodiscard]] const std::string& serverURL() const { return m_serverURL; }
+  void setServerURL(std::string value) {
+    std::string old;
+    const bool changed = app::assign(m_serverURL, std::move(value), face_serverURL, &old);
+    if (changed) Q_EMIT serverURLChanged();
+    storeServerURL(changed, old);
+  }
+  [[nodiscard]] QVariant qml_serverURL() const { return face_serverURL.qml(m_serverURL); }
+  Q_SIGNAL void serverURLChanged();
+
+  Q_PROPERTY(QVariant personalThemeCode READ qml_personalThemeCode NOTIFY personalThemeCodeChanged)
+  [[nodiscard]] const OptText& personalThemeCode() const { return m_personalThemeCode; }
+  void setPersonalThemeCode(OptText value) {
+    OptText old;
+    const bool changed =
+        app::assign(m_personalThemeCode, std::move(value), face_personalThemeCode, &old);
+    if (changed) Q_EMIT personalThemeCodeChanged();
+    storePersonalThemeCode(changed, old);
+  }
+  [[nodiscard]] QVariant qml_personalThemeCode() const {
+    return face_personalThemeCode.qml(m_personalThemeCode);
+  }
+  Q_SIGNAL void personalThemeCodeChanged();
+
+  Q_PROPERTY(QVariant textScale READ qml_textScale NOTIFY textScaleChanged)
+  [[nodiscard]] double textScale() const { return m_textScale; }
+  void setTextScale(double value) {
+    double old;
+    const bool changed = app::assign(m_textScale, std::move(value), face_textScale, &old);
+    if (changed) Q_EMIT textScaleChanged();
+    storeTextScale(changed, old);
+  }
+  [[nodiscard]] QVariant qml_textScale() const { return face_textScale.qml(m_textScale); }
+  Q_SIGNAL void textScaleChanged();
+
+  // Made by the constructor, where the notifier's type is known
+  [[nodiscard]] const NotifierPtr& notifier() const { return m_notifier; }
+  void setNotifier(NotifierPtr value) { m_notifier = std::move(value); }
+
+  Q_PROPERTY(QVariant appearance READ qml_appearance NOTIFY appearanceChanged)
+  [[nodiscard]] const app::Appearance& appearance() const { return m_appearance; }
+  void setAppearance(app::Appearance value) {
+    app::Appearance old;
+    const bool changed = app::assign(m_appearance, std::move(value), face_appearance, &old);
+    if (changed) Q_EMIT appearanceChanged();
+    storeAppearance(changed, old);
+  }
+  [[nodiscard]] QVariant qml_appearance() const { return face_appearance.qml(m_appearance); }
+  Q_SIGNAL void appearanceChanged();
+
+  Q_PROPERTY(QVariant systemDark READ qml_systemDark NOTIFY systemDarkChanged)
+  [[nodiscard]] bool systemDark() const { return m_systemDark; }
+  void setSystemDark(bool value) {
+    bool old;
+    const bool changed = app::assign(m_systemDark, std::move(value), face_systemDark, &old);
+    if (changed) Q_EMIT systemDarkChanged();
+    derivedInputSet(changed, old);
+  }
+  [[nodiscard]] QVariant qml_systemDark() const { return face_systemDark.qml(m_systemDark); }
+  Q_SIGNAL void systemDarkChanged();
+
+  Q_PROPERTY(QVariant isAdmin READ qml_isAdmin NOTIFY isAdminChanged)
+  [[nodiscard]] bool isAdmin() const { return m_isAdmin; }
+  void setIsAdmin(bool value) {
+    if (app::assign(m_isAdmin, std::move(value), face_isAdmin)) Q_EMIT isAdminChanged();
+  }
+  [[nodiscard]] QVariant qml_isAdmin() const { return face_isAdmin.qml(m_isAdmin); }
+  Q_SIGNAL void isAdminChanged();
+
+  Q_PROPERTY(QVariant themeDraft READ qml_themeDraft NOTIFY themeDraftChanged)
+  [[nodiscard]] const OptText& themeDraft() const { return m_themeDraft; }
+  void setThemeDraft(OptText value) {
+    OptText old;
+    const bool changed = app::assign(m_themeDraft, std::move(value), face_themeDraft, &old);
+    if (changed) Q_EMIT themeDraftChanged();
+    derivedInputSet(changed, old);
+  }
+  [[nodiscard]] QVariant qml_themeDraft() const { return face_themeDraft.qml(m_themeDraft); }
+  Q_SIGNAL void themeDraftChanged();
+
+  // Records, held by AppModel.cpp
+  Q_PROPERTY(QVariant sidebar READ qml_sidebar NOTIFY sidebarChanged)
+  [[nodiscard]] const std::optional<vusk::Sidebar>& sidebar() const;
+  void setSidebar(std::optional<vusk::Sidebar> value);
+  [[nodiscard]] QVariant qml_sidebar() const;
+  Q_SIGNAL void sidebarChanged();
+
+  Q_PROPERTY(QVariant members READ qml_members NOTIFY membersChanged)
+  [[nodiscard]] const std::vector<MemberRecord>& members() const;
+  void setMembers(std::vector<MemberRecord> value);
+  [[nodiscard]] QVariant qml_members() const;
+  Q_SIGNAL void membersChanged();
+
+  Q_PROPERTY(QVariant notifyPrefs READ qml_notifyPrefs NOTIFY notifyPrefsChanged)
+  [[nodiscard]] const std::optional<NotifyPrefsRecord>& notifyPrefs() const;
+  void setNotifyPrefs(std::optional<NotifyPrefsRecord> value);
+  [[nodiscard]] QVariant qml_notifyPrefs() const;
+  Q_SIGNAL void notifyPrefsChanged();
 
   // ---------------------------------------------------------------------------------------------
   // State: derived values (AppModel.cpp)
@@ -326,9 +590,86 @@ class AppModel : public QObject {
   void nameStates();
 
   AppEnv env_;  // first: the fields' initial values read it
-  VUSK_APP_MODEL_FIELDS(VUSK_FIELD_PRIVATE)
-  VUSK_APP_MODEL_RECORD_FIELDS(VUSK_FIELD_DECLARE_PRIVATE)
-  VUSK_APP_MODEL_FIELDS(VUSK_FIELD_STORAGE)
+  [[nodiscard]] const std::string& clientURL() const { return m_clientURL; }
+  void setClientURL(std::string value) {
+    if (assign(m_clientURL, std::move(value), face_clientURL)) Q_EMIT clientURLChanged();
+  }
+  Q_SIGNAL void clientURLChanged();
+
+  [[nodiscard]] const LastInMap& lastIn() const { return m_lastIn; }
+  void setLastIn(LastInMap value) {
+    if (assign(m_lastIn, std::move(value), face_lastIn)) Q_EMIT lastInChanged();
+  }
+  Q_SIGNAL void lastInChanged();
+
+  [[nodiscard]] const BridgePtr& bridge() const { return m_bridge; }
+  void setBridge(BridgePtr value) {
+    m_bridge = std::move(value);
+    face_bridge.update(m_bridge);
+    Q_EMIT bridgeChanged();
+  }
+  Q_SIGNAL void bridgeChanged();
+
+  [[nodiscard]] const ThemeValue& workspaceTheme() const;
+  void setWorkspaceTheme(ThemeValue value);
+  Q_SIGNAL void workspaceThemeChanged();
+
+  // The fields, in their fixed order: initial values are read in it while the model is made
+  // (preferences included); no effect runs then.
+  ClientPtr m_client{};
+  [[no_unique_address]] app::FieldFace<ClientPtr> face_client;
+  std::string m_clientURL{};
+  [[no_unique_address]] app::FieldFace<std::string> face_clientURL;
+  std::optional<OnboardingRoute> m_route{};
+  [[no_unique_address]] app::FieldFace<std::optional<OnboardingRoute>> face_route;
+  OptText m_pendingJoinCode{};
+  [[no_unique_address]] app::FieldFace<OptText> face_pendingJoinCode;
+  ImageCacheMap m_imageCache{};
+  std::optional<SessionInfo> m_session{};
+  [[no_unique_address]] app::FieldFace<std::optional<SessionInfo>> face_session;
+  OptText m_workspaceId{};
+  [[no_unique_address]] app::FieldFace<OptText> face_workspaceId;
+  std::int64_t m_reloads = 0;
+  [[no_unique_address]] app::FieldFace<std::int64_t> face_reloads;
+  vusk::LiveStatus m_liveStatus = vusk::LiveStatus::offline;
+  [[no_unique_address]] app::FieldFace<vusk::LiveStatus> face_liveStatus;
+  std::optional<Destination> m_selection{};
+  [[no_unique_address]] app::FieldFace<std::optional<Destination>> face_selection;
+  AppSpace m_space = AppSpace::chat;
+  [[no_unique_address]] app::FieldFace<AppSpace> face_space;
+  LastInMap m_lastIn{};
+  [[no_unique_address]] app::FieldFace<LastInMap> face_lastIn;
+  OptText m_errorMessage{};
+  [[no_unique_address]] app::FieldFace<OptText> face_errorMessage;
+  std::optional<app::SettingsPage> m_settingsPage{};
+  [[no_unique_address]] app::FieldFace<std::optional<app::SettingsPage>> face_settingsPage;
+  bool m_timeZoneSynced = false;
+  ObjectRef m_modal{};
+  [[no_unique_address]] app::FieldFace<ObjectRef> face_modal;
+  std::optional<AppRequest> m_request{};
+  [[no_unique_address]] app::FieldFace<std::optional<AppRequest>> face_request;
+  std::vector<Destination> m_backStack{};
+  [[no_unique_address]] app::FieldFace<std::vector<Destination>> face_backStack;
+  std::vector<Destination> m_forwardStack{};
+  [[no_unique_address]] app::FieldFace<std::vector<Destination>> face_forwardStack;
+  bool m_walkingHistory = false;
+  std::string m_serverURL = readServerURL();
+  [[no_unique_address]] app::FieldFace<std::string> face_serverURL;
+  OptText m_personalThemeCode = env_.prefs->text("theme.personalCode");
+  [[no_unique_address]] app::FieldFace<OptText> face_personalThemeCode;
+  double m_textScale = readTextScale();
+  [[no_unique_address]] app::FieldFace<double> face_textScale;
+  NotifierPtr m_notifier{};
+  BridgePtr m_bridge{};
+  [[no_unique_address]] app::FieldFace<BridgePtr> face_bridge;
+  app::Appearance m_appearance = readEnum<app::Appearance>("appearance");
+  [[no_unique_address]] app::FieldFace<app::Appearance> face_appearance;
+  bool m_systemDark = env_.systemDark();
+  [[no_unique_address]] app::FieldFace<bool> face_systemDark;
+  bool m_isAdmin = false;
+  [[no_unique_address]] app::FieldFace<bool> face_isAdmin;
+  OptText m_themeDraft{};
+  [[no_unique_address]] app::FieldFace<OptText> face_themeDraft;
   // The record fields and the theme in force (AppModel.cpp).
   struct Records;
   std::unique_ptr<Records> records_;

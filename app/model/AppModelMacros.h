@@ -17,29 +17,12 @@
 // the one source that sees the types holds their storage and defines the accessors over it
 // (VUSK_FIELD_DEFINE).
 
-#include <optional>
 #include <type_traits>
 #include <utility>
 
-#include "app/model/GadgetFace.h"
-#include "app/model/QmlFace.h"
-#include "core/errors.h"
+#include "app/model/Field.h"
 
 namespace vusk::app {
-
-// Reads of the cache: a failed read stands for the empty value and is never reported.
-template <class T>
-[[nodiscard]] T orEmpty(Result<T> r) {
-  return r ? std::move(*r) : T{};
-}
-template <class T>
-[[nodiscard]] std::optional<T> orNone(Result<std::optional<T>> r) {
-  return r ? std::move(*r) : std::nullopt;
-}
-template <class T>
-[[nodiscard]] std::optional<T> orNone(Result<T> r) {
-  return r ? std::optional<T>(std::move(*r)) : std::nullopt;
-}
 
 enum class FieldKind { observed, always, plain };
 

@@ -16,8 +16,8 @@
 
 #include "app/kit/Presence.h"
 #include "app/model/AppModel.h"
-#include "app/model/AppModelMacros.h"
 #include "app/model/FeatureState.h"
+#include "app/model/Field.h"
 #include "app/model/QmlFace.h"
 
 namespace vusk {
@@ -32,13 +32,6 @@ namespace vusk::people {
 
 struct Now;
 
-// X(number, name, Name, Type, initial, kind, access, effect), as the app model's own table.
-#define VUSK_PEOPLE_FIELDS(X)                                                                      \
-  X(25, peopleFilter, PeopleFilter, app::PeopleFilter, app::PeopleFilter::everyone, observed, pub, \
-    noEffect)                                                                                      \
-  X(26, selectedPerson, SelectedPerson, OptText, {}, observed, pub, noEffect)                      \
-  X(27, profileOpen, ProfileOpen, OptText, {}, observed, pub, noEffect)
-
 class PeopleState : public app::FeatureState {
   Q_OBJECT
   QML_ELEMENT
@@ -49,7 +42,33 @@ class PeopleState : public app::FeatureState {
 
   explicit PeopleState(app::AppModel& model);
 
-  VUSK_PEOPLE_FIELDS(VUSK_FIELD_PUBLIC)
+  Q_PROPERTY(QVariant peopleFilter READ qml_peopleFilter NOTIFY peopleFilterChanged)
+  [[nodiscard]] const app::PeopleFilter& peopleFilter() const { return m_peopleFilter; }
+  void setPeopleFilter(app::PeopleFilter value) {
+    if (app::assign(m_peopleFilter, std::move(value), face_peopleFilter))
+      Q_EMIT peopleFilterChanged();
+  }
+  [[nodiscard]] QVariant qml_peopleFilter() const { return face_peopleFilter.qml(m_peopleFilter); }
+  Q_SIGNAL void peopleFilterChanged();
+
+  Q_PROPERTY(QVariant selectedPerson READ qml_selectedPerson NOTIFY selectedPersonChanged)
+  [[nodiscard]] const OptText& selectedPerson() const { return m_selectedPerson; }
+  void setSelectedPerson(OptText value) {
+    if (app::assign(m_selectedPerson, std::move(value), face_selectedPerson))
+      Q_EMIT selectedPersonChanged();
+  }
+  [[nodiscard]] QVariant qml_selectedPerson() const {
+    return face_selectedPerson.qml(m_selectedPerson);
+  }
+  Q_SIGNAL void selectedPersonChanged();
+
+  Q_PROPERTY(QVariant profileOpen READ qml_profileOpen NOTIFY profileOpenChanged)
+  [[nodiscard]] const OptText& profileOpen() const { return m_profileOpen; }
+  void setProfileOpen(OptText value) {
+    if (app::assign(m_profileOpen, std::move(value), face_profileOpen)) Q_EMIT profileOpenChanged();
+  }
+  [[nodiscard]] QVariant qml_profileOpen() const { return face_profileOpen.qml(m_profileOpen); }
+  Q_SIGNAL void profileOpenChanged();
 
   // The members each filter admits, in the filters' order.
   Q_PROPERTY(QVariantList counts READ counts NOTIFY peopleChanged)
@@ -112,7 +131,12 @@ class PeopleState : public app::FeatureState {
   void shownFilterChanged();
 
  private:
-  VUSK_PEOPLE_FIELDS(VUSK_FIELD_STORAGE)
+  app::PeopleFilter m_peopleFilter = app::PeopleFilter::everyone;
+  [[no_unique_address]] app::FieldFace<app::PeopleFilter> face_peopleFilter;
+  OptText m_selectedPerson{};
+  [[no_unique_address]] app::FieldFace<OptText> face_selectedPerson;
+  OptText m_profileOpen{};
+  [[no_unique_address]] app::FieldFace<OptText> face_profileOpen;
   const kit::Days* days_ = nullptr;
   int requests_ = 0;
 };

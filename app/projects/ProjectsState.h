@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "app/model/AppModel.h"
-#include "app/model/AppModelMacros.h"
 #include "app/model/FeatureState.h"
+#include "app/model/Field.h"
 #include "app/model/QmlFace.h"
 #include "app/projects/ProjectGadgets.h"
 #include "app/projects/ProjectPage.h"
@@ -24,25 +24,6 @@
 #include "core/projects.h"
 
 namespace vusk::projects {
-
-// X(number, name, Name, Type, initial, kind, access, effect), as the app model's own table.
-#define VUSK_PROJECTS_FIELDS(X)                                                                    \
-  X(31, projectInfo, ProjectInfo, std::optional<vusk::ProjectInfo>, {}, observed, pub, noEffect)   \
-  X(32, projectActivity, ProjectActivity, std::vector<ActivityRecord>, {}, observed, pub,          \
-    noEffect)                                                                                      \
-  X(36, projectTab, ProjectTab, app::ProjectTab, readEnum<app::ProjectTab>("project.tab"),         \
-    observed, pub, storeProjectTab)                                                                \
-  X(37, allProjects, AllProjects, std::vector<vusk::ProjectInfo>, {}, observed, pub, noEffect)     \
-  X(38, projectsLayout, ProjectsLayout, app::ProjectsLayout,                                       \
-    readEnum<app::ProjectsLayout>("projects.layout"), observed, pub, storeProjectsLayout)          \
-  X(39, projectsTab, ProjectsTab, app::ProjectsTab, app::ProjectsTab::active, observed, pub,       \
-    noEffect)                                                                                      \
-  X(40, projectsFilter, ProjectsFilter, app::ProjectsFilter, {}, observed, pub, noEffect)          \
-  X(41, projectsOrder, ProjectsOrder, app::ProjectsOrder,                                          \
-    readEnum<app::ProjectsOrder>("projects.order"), observed, pub, storeProjectsOrder)             \
-  X(97, timelineScale, TimelineScale, app::TimelineScale,                                          \
-    readEnum<app::TimelineScale>("projects.timeline.scale", app::TimelineScale::months), observed, \
-    pub, storeTimelineScale)
 
 class ProjectsState : public app::FeatureState {
   Q_OBJECT
@@ -55,7 +36,105 @@ class ProjectsState : public app::FeatureState {
 
   explicit ProjectsState(app::AppModel& model);
 
-  VUSK_PROJECTS_FIELDS(VUSK_FIELD_PUBLIC)
+  Q_PROPERTY(QVariant projectInfo READ qml_projectInfo NOTIFY projectInfoChanged)
+  [[nodiscard]] const std::optional<vusk::ProjectInfo>& projectInfo() const {
+    return m_projectInfo;
+  }
+  void setProjectInfo(std::optional<vusk::ProjectInfo> value) {
+    if (app::assign(m_projectInfo, std::move(value), face_projectInfo)) Q_EMIT projectInfoChanged();
+  }
+  [[nodiscard]] QVariant qml_projectInfo() const { return face_projectInfo.qml(m_projectInfo); }
+  Q_SIGNAL void projectInfoChanged();
+
+  Q_PROPERTY(QVariant projectActivity READ qml_projectActivity NOTIFY projectActivityChanged)
+  [[nodiscard]] const std::vector<ActivityRecord>& projectActivity() const {
+    return m_projectActivity;
+  }
+  void setProjectActivity(std::vector<ActivityRecord> value) {
+    if (app::assign(m_projectActivity, std::move(value), face_projectActivity))
+      Q_EMIT projectActivityChanged();
+  }
+  [[nodiscard]] QVariant qml_projectActivity() const {
+    return face_projectActivity.qml(m_projectActivity);
+  }
+  Q_SIGNAL void projectActivityChanged();
+
+  Q_PROPERTY(QVariant projectTab READ qml_projectTab NOTIFY projectTabChanged)
+  [[nodiscard]] const app::ProjectTab& projectTab() const { return m_projectTab; }
+  void setProjectTab(app::ProjectTab value) {
+    app::ProjectTab old;
+    const bool changed = app::assign(m_projectTab, std::move(value), face_projectTab, &old);
+    if (changed) Q_EMIT projectTabChanged();
+    storeProjectTab(changed, old);
+  }
+  [[nodiscard]] QVariant qml_projectTab() const { return face_projectTab.qml(m_projectTab); }
+  Q_SIGNAL void projectTabChanged();
+
+  Q_PROPERTY(QVariant allProjects READ qml_allProjects NOTIFY allProjectsChanged)
+  [[nodiscard]] const std::vector<vusk::ProjectInfo>& allProjects() const { return m_allProjects; }
+  void setAllProjects(std::vector<vusk::ProjectInfo> value) {
+    if (app::assign(m_allProjects, std::move(value), face_allProjects)) Q_EMIT allProjectsChanged();
+  }
+  [[nodiscard]] QVariant qml_allProjects() const { return face_allProjects.qml(m_allProjects); }
+  Q_SIGNAL void allProjectsChanged();
+
+  Q_PROPERTY(QVariant projectsLayout READ qml_projectsLayout NOTIFY projectsLayoutChanged)
+  [[nodiscard]] const app::ProjectsLayout& projectsLayout() const { return m_projectsLayout; }
+  void setProjectsLayout(app::ProjectsLayout value) {
+    app::ProjectsLayout old;
+    const bool changed = app::assign(m_projectsLayout, std::move(value), face_projectsLayout, &old);
+    if (changed) Q_EMIT projectsLayoutChanged();
+    storeProjectsLayout(changed, old);
+  }
+  [[nodiscard]] QVariant qml_projectsLayout() const {
+    return face_projectsLayout.qml(m_projectsLayout);
+  }
+  Q_SIGNAL void projectsLayoutChanged();
+
+  Q_PROPERTY(QVariant projectsTab READ qml_projectsTab NOTIFY projectsTabChanged)
+  [[nodiscard]] const app::ProjectsTab& projectsTab() const { return m_projectsTab; }
+  void setProjectsTab(app::ProjectsTab value) {
+    if (app::assign(m_projectsTab, std::move(value), face_projectsTab)) Q_EMIT projectsTabChanged();
+  }
+  [[nodiscard]] QVariant qml_projectsTab() const { return face_projectsTab.qml(m_projectsTab); }
+  Q_SIGNAL void projectsTabChanged();
+
+  Q_PROPERTY(QVariant projectsFilter READ qml_projectsFilter NOTIFY projectsFilterChanged)
+  [[nodiscard]] const app::ProjectsFilter& projectsFilter() const { return m_projectsFilter; }
+  void setProjectsFilter(app::ProjectsFilter value) {
+    if (app::assign(m_projectsFilter, std::move(value), face_projectsFilter))
+      Q_EMIT projectsFilterChanged();
+  }
+  [[nodiscard]] QVariant qml_projectsFilter() const {
+    return face_projectsFilter.qml(m_projectsFilter);
+  }
+  Q_SIGNAL void projectsFilterChanged();
+
+  Q_PROPERTY(QVariant projectsOrder READ qml_projectsOrder NOTIFY projectsOrderChanged)
+  [[nodiscard]] const app::ProjectsOrder& projectsOrder() const { return m_projectsOrder; }
+  void setProjectsOrder(app::ProjectsOrder value) {
+    app::ProjectsOrder old;
+    const bool changed = app::assign(m_projectsOrder, std::move(value), face_projectsOrder, &old);
+    if (changed) Q_EMIT projectsOrderChanged();
+    storeProjectsOrder(changed, old);
+  }
+  [[nodiscard]] QVariant qml_projectsOrder() const {
+    return face_projectsOrder.qml(m_projectsOrder);
+  }
+  Q_SIGNAL void projectsOrderChanged();
+
+  Q_PROPERTY(QVariant timelineScale READ qml_timelineScale NOTIFY timelineScaleChanged)
+  [[nodiscard]] const app::TimelineScale& timelineScale() const { return m_timelineScale; }
+  void setTimelineScale(app::TimelineScale value) {
+    app::TimelineScale old;
+    const bool changed = app::assign(m_timelineScale, std::move(value), face_timelineScale, &old);
+    if (changed) Q_EMIT timelineScaleChanged();
+    storeTimelineScale(changed, old);
+  }
+  [[nodiscard]] QVariant qml_timelineScale() const {
+    return face_timelineScale.qml(m_timelineScale);
+  }
+  Q_SIGNAL void timelineScaleChanged();
 
   [[nodiscard]] ChangedKinds reads() const override;
   void refresh(const VuskClient& client, const std::string& workspaceId,
@@ -159,7 +238,25 @@ class ProjectsState : public app::FeatureState {
   void storeProjectsOrder(bool, const app::ProjectsOrder&);
   void storeTimelineScale(bool, const app::TimelineScale&);
 
-  VUSK_PROJECTS_FIELDS(VUSK_FIELD_STORAGE)
+  std::optional<vusk::ProjectInfo> m_projectInfo{};
+  [[no_unique_address]] app::FieldFace<std::optional<vusk::ProjectInfo>> face_projectInfo;
+  std::vector<ActivityRecord> m_projectActivity{};
+  [[no_unique_address]] app::FieldFace<std::vector<ActivityRecord>> face_projectActivity;
+  app::ProjectTab m_projectTab = readEnum<app::ProjectTab>("project.tab");
+  [[no_unique_address]] app::FieldFace<app::ProjectTab> face_projectTab;
+  std::vector<vusk::ProjectInfo> m_allProjects{};
+  [[no_unique_address]] app::FieldFace<std::vector<vusk::ProjectInfo>> face_allProjects;
+  app::ProjectsLayout m_projectsLayout = readEnum<app::ProjectsLayout>("projects.layout");
+  [[no_unique_address]] app::FieldFace<app::ProjectsLayout> face_projectsLayout;
+  app::ProjectsTab m_projectsTab = app::ProjectsTab::active;
+  [[no_unique_address]] app::FieldFace<app::ProjectsTab> face_projectsTab;
+  app::ProjectsFilter m_projectsFilter{};
+  [[no_unique_address]] app::FieldFace<app::ProjectsFilter> face_projectsFilter;
+  app::ProjectsOrder m_projectsOrder = readEnum<app::ProjectsOrder>("projects.order");
+  [[no_unique_address]] app::FieldFace<app::ProjectsOrder> face_projectsOrder;
+  app::TimelineScale m_timelineScale =
+      readEnum<app::TimelineScale>("projects.timeline.scale", app::TimelineScale::months);
+  [[no_unique_address]] app::FieldFace<app::TimelineScale> face_timelineScale;
 };
 
 }  // namespace vusk::projects

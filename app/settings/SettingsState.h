@@ -15,8 +15,8 @@
 #include <string>
 
 #include "app/model/AppModel.h"
-#include "app/model/AppModelMacros.h"
 #include "app/model/FeatureState.h"
+#include "app/model/Field.h"
 #include "app/model/QmlFace.h"
 #include "core/admin.h"
 
@@ -25,12 +25,6 @@ struct NotifyPrefsRecord;
 }
 
 namespace vusk::settings {
-
-// X(number, name, Name, Type, initial, kind, access, effect), as the app model's own table.
-#define VUSK_SETTINGS_FIELDS(X)                                                           \
-  X(90, workspaceSettings, WorkspaceSettings, std::optional<WorkspaceSettingsRecord>, {}, \
-    observed, pub, noEffect)                                                              \
-  X(91, membersVersion, MembersVersion, std::int64_t, 0, observed, pub, noEffect)
 
 class SettingsState : public app::FeatureState {
   Q_OBJECT
@@ -42,7 +36,29 @@ class SettingsState : public app::FeatureState {
 
   explicit SettingsState(app::AppModel& model);
 
-  VUSK_SETTINGS_FIELDS(VUSK_FIELD_PUBLIC)
+  Q_PROPERTY(QVariant workspaceSettings READ qml_workspaceSettings NOTIFY workspaceSettingsChanged)
+  [[nodiscard]] const std::optional<WorkspaceSettingsRecord>& workspaceSettings() const {
+    return m_workspaceSettings;
+  }
+  void setWorkspaceSettings(std::optional<WorkspaceSettingsRecord> value) {
+    if (app::assign(m_workspaceSettings, std::move(value), face_workspaceSettings))
+      Q_EMIT workspaceSettingsChanged();
+  }
+  [[nodiscard]] QVariant qml_workspaceSettings() const {
+    return face_workspaceSettings.qml(m_workspaceSettings);
+  }
+  Q_SIGNAL void workspaceSettingsChanged();
+
+  Q_PROPERTY(QVariant membersVersion READ qml_membersVersion NOTIFY membersVersionChanged)
+  [[nodiscard]] std::int64_t membersVersion() const { return m_membersVersion; }
+  void setMembersVersion(std::int64_t value) {
+    if (app::assign(m_membersVersion, std::move(value), face_membersVersion))
+      Q_EMIT membersVersionChanged();
+  }
+  [[nodiscard]] QVariant qml_membersVersion() const {
+    return face_membersVersion.qml(m_membersVersion);
+  }
+  Q_SIGNAL void membersVersionChanged();
 
   [[nodiscard]] ChangedKinds reads() const override;
   void refresh(const VuskClient& client, const std::string& workspaceId,
@@ -79,7 +95,11 @@ class SettingsState : public app::FeatureState {
   std::function<void(const QString& file)> revealExport;
 
  private:
-  VUSK_SETTINGS_FIELDS(VUSK_FIELD_STORAGE)
+  std::optional<WorkspaceSettingsRecord> m_workspaceSettings{};
+  [[no_unique_address]] app::FieldFace<std::optional<WorkspaceSettingsRecord>>
+      face_workspaceSettings;
+  std::int64_t m_membersVersion = 0;
+  [[no_unique_address]] app::FieldFace<std::int64_t> face_membersVersion;
   std::map<std::string, std::shared_ptr<PrefsSaves>> prefsSaves_;
   // Tickets of the queued workspace writes: the one served goes out, the others wait for it.
   std::uint64_t writesIssued_ = 0, writesServed_ = 0;

@@ -6,8 +6,8 @@
 
 #include "app/kit/TextTrim.h"
 #include "app/model/AppModel.h"
-#include "app/model/AppModelMacros.h"
 #include "app/model/FeatureState.h"
+#include "app/model/Field.h"
 #include "app/model/QmlFace.h"
 #include "core/lib.h"
 #include "protocol/coroutine_frames.h"

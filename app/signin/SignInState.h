@@ -9,16 +9,11 @@
 #include <string>
 
 #include "app/model/AppModel.h"
-#include "app/model/AppModelMacros.h"
 #include "app/model/FeatureState.h"
+#include "app/model/Field.h"
 #include "core/onboarding.h"
 
 namespace vusk::signin {
-
-// X(number, name, Name, Type, initial, kind, access, effect), as the app model's own table.
-#define VUSK_SIGNIN_FIELDS(X)                                                                \
-  X(5, authConfig, AuthConfig, std::optional<AuthConfigRecord>, {}, observed, pub, noEffect) \
-  X(6, pickNote, PickNote, OptText, {}, observed, pub, noEffect)
 
 class SignInState : public app::FeatureState {
   Q_OBJECT
@@ -33,14 +28,31 @@ class SignInState : public app::FeatureState {
   // The model's sign-in state, or none (a model without its states, or none at all).
   [[nodiscard]] static SignInState* of(const app::AppModel* model);
 
-  VUSK_SIGNIN_FIELDS(VUSK_FIELD_PUBLIC)
+  Q_PROPERTY(QVariant authConfig READ qml_authConfig NOTIFY authConfigChanged)
+  [[nodiscard]] const std::optional<AuthConfigRecord>& authConfig() const { return m_authConfig; }
+  void setAuthConfig(std::optional<AuthConfigRecord> value) {
+    if (app::assign(m_authConfig, std::move(value), face_authConfig)) Q_EMIT authConfigChanged();
+  }
+  [[nodiscard]] QVariant qml_authConfig() const { return face_authConfig.qml(m_authConfig); }
+  Q_SIGNAL void authConfigChanged();
+
+  Q_PROPERTY(QVariant pickNote READ qml_pickNote NOTIFY pickNoteChanged)
+  [[nodiscard]] const OptText& pickNote() const { return m_pickNote; }
+  void setPickNote(OptText value) {
+    if (app::assign(m_pickNote, std::move(value), face_pickNote)) Q_EMIT pickNoteChanged();
+  }
+  [[nodiscard]] QVariant qml_pickNote() const { return face_pickNote.qml(m_pickNote); }
+  Q_SIGNAL void pickNoteChanged();
 
   [[nodiscard]] ChangedKinds reads() const override;
   void refresh(const VuskClient& client, const std::string& workspaceId,
                const std::optional<app::Destination>& selection) override;
 
  private:
-  VUSK_SIGNIN_FIELDS(VUSK_FIELD_STORAGE)
+  std::optional<AuthConfigRecord> m_authConfig{};
+  [[no_unique_address]] app::FieldFace<std::optional<AuthConfigRecord>> face_authConfig;
+  OptText m_pickNote{};
+  [[no_unique_address]] app::FieldFace<OptText> face_pickNote;
 };
 
 }  // namespace vusk::signin

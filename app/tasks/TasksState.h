@@ -15,33 +15,14 @@
 #include <vector>
 
 #include "app/model/AppModel.h"
-#include "app/model/AppModelMacros.h"
 #include "app/model/FeatureState.h"
+#include "app/model/Field.h"
 #include "app/model/QmlFace.h"
 #include "app/model/TaskGadgets.h"
 #include "core/issues.h"
 #include "core/task_comments.h"
 
 namespace vusk::tasks {
-
-// X(number, name, Name, Type, initial, kind, access, effect), as the app model's own table.
-#define VUSK_TASKS_FIELDS(X)                                                                     \
-  X(33, issueGroups, IssueGroups, std::vector<IssueGroup>, {}, observed, pub, noEffect)          \
-  X(34, issueFilter, IssueFilter, vusk::IssueFilter, vusk::IssueFilter::all, observed, pub,      \
-    reloadEffect)                                                                                \
-  X(35, issueLayout, IssueLayout, app::IssueLayout, readEnum<app::IssueLayout>("issues.layout"), \
-    observed, pub, storeIssueLayout)                                                             \
-  X(42, issueDetail, IssueDetail, std::optional<vusk::IssueDetail>, {}, observed, pub, noEffect) \
-  X(43, taskActivity, TaskActivity, std::optional<vusk::TaskActivity>, {}, observed, pub,        \
-    noEffect)                                                                                    \
-  X(44, highlightedComment, HighlightedComment, OptText, {}, observed, pub, noEffect)            \
-  X(56, workflowStates, WorkflowStates, std::vector<WorkflowStateRecord>, {}, observed, pub,     \
-    noEffect)                                                                                    \
-  X(57, labelChoices, LabelChoices, std::vector<LabelRecord>, {}, observed, pub, noEffect)       \
-  X(58, projectChoices, ProjectChoices, std::vector<ProjectChoice>, {}, observed, pub, noEffect) \
-  X(71, confirmingDelete, ConfirmingDelete, std::optional<IssueRecord>, {}, observed, pub,       \
-    noEffect)                                                                                    \
-  X(92, lastIssueProject, LastIssueProject, OptText, {}, observed, pub, noEffect)
 
 class TasksState : public app::FeatureState {
   Q_OBJECT
@@ -54,7 +35,127 @@ class TasksState : public app::FeatureState {
 
   explicit TasksState(app::AppModel& model);
 
-  VUSK_TASKS_FIELDS(VUSK_FIELD_PUBLIC)
+  Q_PROPERTY(QVariant issueGroups READ qml_issueGroups NOTIFY issueGroupsChanged)
+  [[nodiscard]] const std::vector<IssueGroup>& issueGroups() const { return m_issueGroups; }
+  void setIssueGroups(std::vector<IssueGroup> value) {
+    if (app::assign(m_issueGroups, std::move(value), face_issueGroups)) Q_EMIT issueGroupsChanged();
+  }
+  [[nodiscard]] QVariant qml_issueGroups() const { return face_issueGroups.qml(m_issueGroups); }
+  Q_SIGNAL void issueGroupsChanged();
+
+  Q_PROPERTY(QVariant issueFilter READ qml_issueFilter NOTIFY issueFilterChanged)
+  [[nodiscard]] const vusk::IssueFilter& issueFilter() const { return m_issueFilter; }
+  void setIssueFilter(vusk::IssueFilter value) {
+    vusk::IssueFilter old;
+    const bool changed = app::assign(m_issueFilter, std::move(value), face_issueFilter, &old);
+    if (changed) Q_EMIT issueFilterChanged();
+    reloadEffect(changed, old);
+  }
+  [[nodiscard]] QVariant qml_issueFilter() const { return face_issueFilter.qml(m_issueFilter); }
+  Q_SIGNAL void issueFilterChanged();
+
+  Q_PROPERTY(QVariant issueLayout READ qml_issueLayout NOTIFY issueLayoutChanged)
+  [[nodiscard]] const app::IssueLayout& issueLayout() const { return m_issueLayout; }
+  void setIssueLayout(app::IssueLayout value) {
+    app::IssueLayout old;
+    const bool changed = app::assign(m_issueLayout, std::move(value), face_issueLayout, &old);
+    if (changed) Q_EMIT issueLayoutChanged();
+    storeIssueLayout(changed, old);
+  }
+  [[nodiscard]] QVariant qml_issueLayout() const { return face_issueLayout.qml(m_issueLayout); }
+  Q_SIGNAL void issueLayoutChanged();
+
+  Q_PROPERTY(QVariant issueDetail READ qml_issueDetail NOTIFY issueDetailChanged)
+  [[nodiscard]] const std::optional<vusk::IssueDetail>& issueDetail() const {
+    return m_issueDetail;
+  }
+  void setIssueDetail(std::optional<vusk::IssueDetail> value) {
+    if (app::assign(m_issueDetail, std::move(value), face_issueDetail)) Q_EMIT issueDetailChanged();
+  }
+  [[nodiscard]] QVariant qml_issueDetail() const { return face_issueDetail.qml(m_issueDetail); }
+  Q_SIGNAL void issueDetailChanged();
+
+  Q_PROPERTY(QVariant taskActivity READ qml_taskActivity NOTIFY taskActivityChanged)
+  [[nodiscard]] const std::optional<vusk::TaskActivity>& taskActivity() const {
+    return m_taskActivity;
+  }
+  void setTaskActivity(std::optional<vusk::TaskActivity> value) {
+    if (app::assign(m_taskActivity, std::move(value), face_taskActivity))
+      Q_EMIT taskActivityChanged();
+  }
+  [[nodiscard]] QVariant qml_taskActivity() const { return face_taskActivity.qml(m_taskActivity); }
+  Q_SIGNAL void taskActivityChanged();
+
+  Q_PROPERTY(
+      QVariant highlightedComment READ qml_highlightedComment NOTIFY highlightedCommentChanged)
+  [[nodiscard]] const OptText& highlightedComment() const { return m_highlightedComment; }
+  void setHighlightedComment(OptText value) {
+    if (app::assign(m_highlightedComment, std::move(value), face_highlightedComment))
+      Q_EMIT highlightedCommentChanged();
+  }
+  [[nodiscard]] QVariant qml_highlightedComment() const {
+    return face_highlightedComment.qml(m_highlightedComment);
+  }
+  Q_SIGNAL void highlightedCommentChanged();
+
+  Q_PROPERTY(QVariant workflowStates READ qml_workflowStates NOTIFY workflowStatesChanged)
+  [[nodiscard]] const std::vector<WorkflowStateRecord>& workflowStates() const {
+    return m_workflowStates;
+  }
+  void setWorkflowStates(std::vector<WorkflowStateRecord> value) {
+    if (app::assign(m_workflowStates, std::move(value), face_workflowStates))
+      Q_EMIT workflowStatesChanged();
+  }
+  [[nodiscard]] QVariant qml_workflowStates() const {
+    return face_workflowStates.qml(m_workflowStates);
+  }
+  Q_SIGNAL void workflowStatesChanged();
+
+  Q_PROPERTY(QVariant labelChoices READ qml_labelChoices NOTIFY labelChoicesChanged)
+  [[nodiscard]] const std::vector<LabelRecord>& labelChoices() const { return m_labelChoices; }
+  void setLabelChoices(std::vector<LabelRecord> value) {
+    if (app::assign(m_labelChoices, std::move(value), face_labelChoices))
+      Q_EMIT labelChoicesChanged();
+  }
+  [[nodiscard]] QVariant qml_labelChoices() const { return face_labelChoices.qml(m_labelChoices); }
+  Q_SIGNAL void labelChoicesChanged();
+
+  Q_PROPERTY(QVariant projectChoices READ qml_projectChoices NOTIFY projectChoicesChanged)
+  [[nodiscard]] const std::vector<ProjectChoice>& projectChoices() const {
+    return m_projectChoices;
+  }
+  void setProjectChoices(std::vector<ProjectChoice> value) {
+    if (app::assign(m_projectChoices, std::move(value), face_projectChoices))
+      Q_EMIT projectChoicesChanged();
+  }
+  [[nodiscard]] QVariant qml_projectChoices() const {
+    return face_projectChoices.qml(m_projectChoices);
+  }
+  Q_SIGNAL void projectChoicesChanged();
+
+  Q_PROPERTY(QVariant confirmingDelete READ qml_confirmingDelete NOTIFY confirmingDeleteChanged)
+  [[nodiscard]] const std::optional<IssueRecord>& confirmingDelete() const {
+    return m_confirmingDelete;
+  }
+  void setConfirmingDelete(std::optional<IssueRecord> value) {
+    if (app::assign(m_confirmingDelete, std::move(value), face_confirmingDelete))
+      Q_EMIT confirmingDeleteChanged();
+  }
+  [[nodiscard]] QVariant qml_confirmingDelete() const {
+    return face_confirmingDelete.qml(m_confirmingDelete);
+  }
+  Q_SIGNAL void confirmingDeleteChanged();
+
+  Q_PROPERTY(QVariant lastIssueProject READ qml_lastIssueProject NOTIFY lastIssueProjectChanged)
+  [[nodiscard]] const OptText& lastIssueProject() const { return m_lastIssueProject; }
+  void setLastIssueProject(OptText value) {
+    if (app::assign(m_lastIssueProject, std::move(value), face_lastIssueProject))
+      Q_EMIT lastIssueProjectChanged();
+  }
+  [[nodiscard]] QVariant qml_lastIssueProject() const {
+    return face_lastIssueProject.qml(m_lastIssueProject);
+  }
+  Q_SIGNAL void lastIssueProjectChanged();
 
   [[nodiscard]] ChangedKinds reads() const override;
   void refresh(const VuskClient& client, const std::string& workspaceId,
@@ -119,7 +220,28 @@ class TasksState : public app::FeatureState {
   }
   void storeIssueLayout(bool, const app::IssueLayout&);
 
-  VUSK_TASKS_FIELDS(VUSK_FIELD_STORAGE)
+  std::vector<IssueGroup> m_issueGroups{};
+  [[no_unique_address]] app::FieldFace<std::vector<IssueGroup>> face_issueGroups;
+  vusk::IssueFilter m_issueFilter = vusk::IssueFilter::all;
+  [[no_unique_address]] app::FieldFace<vusk::IssueFilter> face_issueFilter;
+  app::IssueLayout m_issueLayout = readEnum<app::IssueLayout>("issues.layout");
+  [[no_unique_address]] app::FieldFace<app::IssueLayout> face_issueLayout;
+  std::optional<vusk::IssueDetail> m_issueDetail{};
+  [[no_unique_address]] app::FieldFace<std::optional<vusk::IssueDetail>> face_issueDetail;
+  std::optional<vusk::TaskActivity> m_taskActivity{};
+  [[no_unique_address]] app::FieldFace<std::optional<vusk::TaskActivity>> face_taskActivity;
+  OptText m_highlightedComment{};
+  [[no_unique_address]] app::FieldFace<OptText> face_highlightedComment;
+  std::vector<WorkflowStateRecord> m_workflowStates{};
+  [[no_unique_address]] app::FieldFace<std::vector<WorkflowStateRecord>> face_workflowStates;
+  std::vector<LabelRecord> m_labelChoices{};
+  [[no_unique_address]] app::FieldFace<std::vector<LabelRecord>> face_labelChoices;
+  std::vector<ProjectChoice> m_projectChoices{};
+  [[no_unique_address]] app::FieldFace<std::vector<ProjectChoice>> face_projectChoices;
+  std::optional<IssueRecord> m_confirmingDelete{};
+  [[no_unique_address]] app::FieldFace<std::optional<IssueRecord>> face_confirmingDelete;
+  OptText m_lastIssueProject{};
+  [[no_unique_address]] app::FieldFace<OptText> face_lastIssueProject;
 };
 
 }  // namespace vusk::tasks
