@@ -130,7 +130,7 @@ std::shared_ptr<VuskClient> filled(const std::string& folder) {
   options.credentials = std::make_shared<MemoryCredentialStore>();
   auto client = VuskClient::create("http://127.0.0.1:9", folder, options).value();
   const std::vector<Change> changes = all_changes();
-  CacheLock store = client->inner()->lock_store();
+  CacheLock store = inner_of(*client)->lock_store();
   for (std::size_t first = 0; first < changes.size(); first += kBatch) {
     const std::size_t n = std::min<std::size_t>(kBatch, changes.size() - first);
     auto applied = store->apply(kWorkspace.str(), static_cast<std::int64_t>(first) + 1,

@@ -30,6 +30,7 @@
 #include "bench/bench_support.h"
 #include "bench/frame_scene.h"
 #include "bench/seeded_cache.h"
+#include "core/engine/client_p.h"
 #include "core/engine/credentials.h"
 #include "core/engine/inner.h"
 #include "core/engine/session.h"
@@ -214,10 +215,10 @@ struct World {
     SessionResponse session;
     session.token = "t";
     session.user.id = kMe;
-    if (!session::save_session(*client->inner(), session)) throw std::runtime_error("session");
+    if (!session::save_session(*inner_of(*client), session)) throw std::runtime_error("session");
     const auto changes = workspace();
     {
-      CacheLock store = client->inner()->lock_store();
+      CacheLock store = inner_of(*client)->lock_store();
       constexpr std::size_t kPage = 5000;
       for (std::size_t first = 0; first < changes.size(); first += kPage) {
         const std::size_t n = std::min(kPage, changes.size() - first);
@@ -254,7 +255,7 @@ void BM_ReloadFeed(benchmark::State& state) {
                            .workspace_id = kWorkspace,
                            .user_id = kMe,
                            .unread = unread};
-      CacheLock store = world().client->inner()->lock_store();
+      CacheLock store = inner_of(*world().client)->lock_store();
       if (!store->write(kWorkspace.str(), EntityKind::inbox_state, row.id.str(),
                         json::to_value(row), false))
         throw std::runtime_error("state write");

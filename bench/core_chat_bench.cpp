@@ -99,7 +99,7 @@ struct Fixture {
     options.credentials = std::make_shared<MemoryCredentialStore>();
     client = VuskClient::create("http://127.0.0.1:9", dir.path(), options).value();
     const std::vector<Change> changes = all_changes();
-    CacheLock store = client->inner()->lock_store();
+    CacheLock store = inner_of(*client)->lock_store();
     for (std::size_t first = 0; first < changes.size(); first += kBatch) {
       const std::size_t n = std::min<std::size_t>(kBatch, changes.size() - first);
       auto applied = store->apply(kWorkspace.str(), static_cast<std::int64_t>(first) + 1,
@@ -156,7 +156,7 @@ void BM_MemberRead(benchmark::State& state) {
   auto& client = *fixture().client;
   const std::string ws = kWorkspace.str();
   for (auto _ : state) {
-    CacheLock store = client.inner()->lock_store();
+    CacheLock store = inner_of(client)->lock_store();
     auto members = store->all<Member>(ws);
     benchmark::DoNotOptimize(members);
   }

@@ -50,9 +50,9 @@ struct Workspace {
     reply.user.id = me;
     reply.user.email = "ada@example.com";
     reply.user.name = "Ada";
-    if (!session::save_session(*client->inner(), reply)) throw std::runtime_error("no session");
+    if (!session::save_session(*inner_of(*client), reply)) throw std::runtime_error("no session");
 
-    CacheLock store = client->inner()->lock_store();
+    CacheLock store = inner_of(*client)->lock_store();
     if (!store->db().exec("BEGIN")) throw std::runtime_error("no transaction");
     for (int m = 0; m < 50; ++m) {
       Member member;
@@ -162,7 +162,7 @@ void BM_DocsTreeAfterAPageWrite(benchmark::State& state) {
   const std::string ws = w.ws.str();
   WikiPage page;
   {
-    CacheLock store = w.client->inner()->lock_store();
+    CacheLock store = inner_of(*w.client)->lock_store();
     auto pages = store->all<WikiPage>(ws);
     if (!pages || pages->empty()) {
       state.SkipWithError("no pages");
@@ -176,7 +176,7 @@ void BM_DocsTreeAfterAPageWrite(benchmark::State& state) {
     state.PauseTiming();
     page.title = fmt::format("{} ({})", title, ++round);
     {
-      CacheLock store = w.client->inner()->lock_store();
+      CacheLock store = inner_of(*w.client)->lock_store();
       put(*store, w.ws, page);
     }
     state.ResumeTiming();
@@ -225,7 +225,7 @@ void BM_ReadPagesRaw(benchmark::State& state) {
   Workspace& w = workspace();
   const std::string ws = w.ws.str();
   for (auto _ : state) {
-    CacheLock store = w.client->inner()->lock_store();
+    CacheLock store = inner_of(*w.client)->lock_store();
     auto pages = store->all<WikiPage>(ws);
     if (!pages) state.SkipWithError("read failed");
     benchmark::DoNotOptimize(pages);

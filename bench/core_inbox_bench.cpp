@@ -231,9 +231,9 @@ struct World {
     SessionResponse session;
     session.token = "t";
     session.user.id = kMe;
-    if (!session::save_session(*client->inner(), session)) throw std::runtime_error("session");
+    if (!session::save_session(*inner_of(*client), session)) throw std::runtime_error("session");
     const auto changes = workspace_changes(100'000);
-    CacheLock store = client->inner()->lock_store();
+    CacheLock store = inner_of(*client)->lock_store();
     constexpr std::size_t kPage = 5000;
     for (std::size_t first = 0; first < changes.size(); first += kPage) {
       const std::size_t n = std::min(kPage, changes.size() - first);
@@ -250,7 +250,7 @@ World& world() {
 }
 
 void BM_InboxLoad(benchmark::State& state) {
-  Inner& inner = *world().client->inner();
+  Inner& inner = *inner_of(*world().client);
   const Uuid me = *inner.user_id();
   for (auto _ : state) {
     // Loaded afresh each time, as after any change (a read with nothing changed keeps the last).
@@ -263,7 +263,7 @@ void BM_InboxLoad(benchmark::State& state) {
 BENCHMARK(BM_InboxLoad)->Unit(benchmark::kMillisecond);
 
 void BM_InboxFeed(benchmark::State& state) {
-  auto data = inbox::data_of(*world().client->inner(), kWorkspace.str(), DateTime{kNow, 0});
+  auto data = inbox::data_of(*inner_of(*world().client), kWorkspace.str(), DateTime{kNow, 0});
   if (!data) throw std::runtime_error(data.error().text());
   std::size_t items = 0;
   for (auto _ : state) {
@@ -294,7 +294,7 @@ void BM_InboxCounts(benchmark::State& state) {
 BENCHMARK(BM_InboxCounts)->Unit(benchmark::kMillisecond);
 
 void BM_InboxRecentMessages(benchmark::State& state) {
-  Inner& inner = *world().client->inner();
+  Inner& inner = *inner_of(*world().client);
   std::size_t n = 0;
   for (auto _ : state) {
     CacheLock store = inner.lock_store();
@@ -310,7 +310,7 @@ BENCHMARK(BM_InboxRecentMessages)->Unit(benchmark::kMillisecond);
 
 // A batch of 500 task activities, none newer than the watermark: the pings' part of applying it.
 void BM_InboxPingsNothingNew(benchmark::State& state) {
-  Inner& inner = *world().client->inner();
+  Inner& inner = *inner_of(*world().client);
   {
     CacheLock store = inner.lock_store();
     if (!store->set_kv("inbox.notified." + kWorkspace.str(), std::to_string(kNow))) {
@@ -329,7 +329,7 @@ BENCHMARK(BM_InboxPingsNothingNew)->Unit(benchmark::kMillisecond);
 
 // What the same batch would cost if the feed were built to find out.
 void BM_InboxPingsWholeFeed(benchmark::State& state) {
-  Inner& inner = *world().client->inner();
+  Inner& inner = *inner_of(*world().client);
   for (auto _ : state) {
     CacheLock store = inner.lock_store();
     auto pings = inbox::pings(*store, kWorkspace.str(), kMe, kNow, DateTime{kNow, 0});
@@ -341,7 +341,7 @@ BENCHMARK(BM_InboxPingsWholeFeed)->Unit(benchmark::kMillisecond);
 
 // 500 new messages mentioning the person, decided under one batch.
 void BM_NotifyEvaluate500Mentions(benchmark::State& state) {
-  Inner& inner = *world().client->inner();
+  Inner& inner = *inner_of(*world().client);
   std::vector<Message> fresh;
   for (int i = 0; i < 500; ++i) {
     fresh.push_back(Message{.id = numbered(static_cast<std::uint64_t>(i), 18),

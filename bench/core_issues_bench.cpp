@@ -256,7 +256,7 @@ BENCHMARK(BM_TaskActivity)->Unit(benchmark::kMicrosecond);
 void BM_ReadAllActivitiesRaw(benchmark::State& state) {
   auto& client = *workspace().client;
   for (auto _ : state) {
-    auto rows = client.inner()->lock_store()->all<Activity>(kWorkspace.str());
+    auto rows = inner_of(client)->lock_store()->all<Activity>(kWorkspace.str());
     must(rows);
   }
   state.SetItemsProcessed(state.iterations() * kActivities);
@@ -266,7 +266,7 @@ BENCHMARK(BM_ReadAllActivitiesRaw)->Unit(benchmark::kMillisecond);
 void BM_ReadAllCommentsRaw(benchmark::State& state) {
   auto& client = *workspace().client;
   for (auto _ : state) {
-    auto rows = client.inner()->lock_store()->all_with_pending<IssueComment>(kWorkspace.str());
+    auto rows = inner_of(client)->lock_store()->all_with_pending<IssueComment>(kWorkspace.str());
     must(rows);
   }
   state.SetItemsProcessed(state.iterations() * kComments);

@@ -235,7 +235,7 @@ void BM_ReadBusyProjectActivitiesRaw(benchmark::State& state) {
   auto& client = *workspace().client;
   const std::string project = project_id(0).str();
   for (auto _ : state) {
-    auto rows = client.inner()->lock_store()->project_activities(kWorkspace.str(), project);
+    auto rows = inner_of(client)->lock_store()->project_activities(kWorkspace.str(), project);
     must(rows);
     if (rows->size() != kBusy) throw std::runtime_error("not every entry");
   }
@@ -246,7 +246,7 @@ BENCHMARK(BM_ReadBusyProjectActivitiesRaw)->Unit(benchmark::kMillisecond);
 void BM_ReadAllActivitiesRaw(benchmark::State& state) {
   auto& client = *workspace().client;
   for (auto _ : state) {
-    auto rows = client.inner()->lock_store()->all<Activity>(kWorkspace.str());
+    auto rows = inner_of(client)->lock_store()->all<Activity>(kWorkspace.str());
     must(rows);
   }
   state.SetItemsProcessed(state.iterations() * kActivities);

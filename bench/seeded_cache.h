@@ -50,7 +50,7 @@ inline std::shared_ptr<VuskClient> offline_client(const std::string& folder) {
 inline void seed_cache(VuskClient& client, const Uuid& workspace, std::span<const Change> changes,
                        std::size_t batch, const SessionResponse& session) {
   const std::string ws = workspace.str();
-  CacheLock store = client.inner()->lock_store();
+  CacheLock store = inner_of(client)->lock_store();
   for (std::size_t first = 0; first < changes.size(); first += batch) {
     const auto part = changes.subspan(first, std::min(batch, changes.size() - first));
     auto applied = store->apply(ws, part.front().seq, part.back().seq, part);
@@ -72,7 +72,7 @@ inline SessionResponse session_of(const Uuid& me) {
 inline void apply_next(VuskClient& client, const Uuid& workspace, EntityKind kind, const Uuid& id,
                        json::Value data) {
   const std::string ws = workspace.str();
-  CacheLock store = client.inner()->lock_store();
+  CacheLock store = inner_of(client)->lock_store();
   auto last = store->last_seq(ws);
   if (!last) throw std::runtime_error(last.error().text());
   const std::vector<Change> change{{*last + 1, kind, id, ChangeOp::upsert, std::move(data)}};

@@ -101,25 +101,27 @@ std::string indented_text(const json::Value& value) {
 }
 
 Op<void> VuskClient::deleteWorkspace(std::string workspaceId) const {
-  return op<void>([workspaceId = std::move(workspaceId)](const VuskClient& self) -> Step<void> {
-    VUSK_TRY(Uuid ws, parse_id(workspaceId));
-    self.stopLive();
-    return self.run(delete_workspace_task, ws);
-  });
+  return op<void>(*this,
+                  [workspaceId = std::move(workspaceId)](const VuskClient& self) -> Step<void> {
+                    VUSK_TRY(Uuid ws, parse_id(workspaceId));
+                    self.stopLive();
+                    return run(self, delete_workspace_task, ws);
+                  });
 }
 
 Op<void> VuskClient::restoreWorkspace(std::string workspaceId) const {
-  return op<void>([workspaceId = std::move(workspaceId)](const VuskClient& self) -> Step<void> {
-    VUSK_TRY(Uuid ws, parse_id(workspaceId));
-    return self.run(restore_workspace_task, ws);
-  });
+  return op<void>(*this,
+                  [workspaceId = std::move(workspaceId)](const VuskClient& self) -> Step<void> {
+                    VUSK_TRY(Uuid ws, parse_id(workspaceId));
+                    return run(self, restore_workspace_task, ws);
+                  });
 }
 
 Op<std::string> VuskClient::exportWorkspace(std::string workspaceId) const {
   return op<std::string>(
-      [workspaceId = std::move(workspaceId)](const VuskClient& self) -> Step<std::string> {
+      *this, [workspaceId = std::move(workspaceId)](const VuskClient& self) -> Step<std::string> {
         VUSK_TRY(Uuid ws, parse_id(workspaceId));
-        return self.run(export_workspace_task, ws);
+        return run(self, export_workspace_task, ws);
       });
 }
 
@@ -179,7 +181,7 @@ Op<void> VuskClient::updateWorkspaceSettings(std::string workspaceId,
                                                        const auto& id) mutable -> Result<Mutation> {
                               std::optional<Workspace> cached;
                               {
-                                CacheLock store = self.inner()->lock_store();
+                                CacheLock store = inner_of(self)->lock_store();
                                 VUSK_TRY(cached, store->get<Workspace>(id[0].str()));
                               }
                               std::optional<WorkspacePermissions> permissions;

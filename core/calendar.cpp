@@ -596,31 +596,33 @@ Result<std::vector<SharedCalendarItem>> sharedCalendarItems(
 }
 
 Op<std::string> VuskClient::createEvent(std::string workspaceId, EventInput input) const {
-  return op<std::string>([workspaceId = std::move(workspaceId),
-                          input = std::move(input)](const VuskClient& self) -> Step<std::string> {
-    VUSK_TRY(Uuid ws, parse_id(workspaceId));
-    VUSK_TRY(Uuid me, signed_in(*self.inner()));
-    const DateTime now = self.inner()->now();
-    VUSK_TRY(EventDraft d, draft(self.zone(), input, now.seconds));
-    const Uuid id = Uuid::new_v7();
+  return op<std::string>(
+      *this,
+      [workspaceId = std::move(workspaceId),
+       input = std::move(input)](const VuskClient& self) -> Step<std::string> {
+        VUSK_TRY(Uuid ws, parse_id(workspaceId));
+        VUSK_TRY(Uuid me, signed_in(*inner_of(self)));
+        const DateTime now = inner_of(self)->now();
+        VUSK_TRY(EventDraft d, draft(self.zone(), input, now.seconds));
+        const Uuid id = Uuid::new_v7();
 
-    Event e;
-    e.id = id;
-    e.workspace_id = ws;
-    e.owner_id = me;
-    take_draft(e, d);
-    e.guests.push_back({me, Rsvp::yes, now});
-    for (const Uuid& guest : d.guest_ids) {
-      if (guest != me) e.guests.push_back({guest, std::nullopt, now});
-    }
-    e.created_at = now;
+        Event e;
+        e.id = id;
+        e.workspace_id = ws;
+        e.owner_id = me;
+        take_draft(e, d);
+        e.guests.push_back({me, Rsvp::yes, now});
+        for (const Uuid& guest : d.guest_ids) {
+          if (guest != me) e.guests.push_back({guest, std::nullopt, now});
+        }
+        e.created_at = now;
 
-    VUSK_TRY(ObjectWrite write, event_write(e));
-    VUSK_TRY(PendingWrite pending, optimistic_local(*self.inner(), ws, {std::move(write)}));
-    std::vector<Mutation> mutations{ops::CreateEvent{.id = id, .draft = std::move(d)}};
-    return self.run(optimistic_then<std::string>, ws, std::move(mutations), std::move(pending),
-                    id.str());
-  });
+        VUSK_TRY(ObjectWrite write, event_write(e));
+        VUSK_TRY(PendingWrite pending, optimistic_local(*inner_of(self), ws, {std::move(write)}));
+        std::vector<Mutation> mutations{ops::CreateEvent{.id = id, .draft = std::move(d)}};
+        return run(self, optimistic_then<std::string>, ws, std::move(mutations), std::move(pending),
+                   id.str());
+      });
 }
 
 Op<void> VuskClient::updateEvent(std::string workspaceId, std::string eventId,
@@ -630,9 +632,9 @@ Op<void> VuskClient::updateEvent(std::string workspaceId, std::string eventId,
       [eventId = std::move(eventId), input = std::move(input)](
           const VuskClient& self, const auto& id) -> Result<frame::Write> {
         const Uuid ws = id[0];
-        const DateTime now = self.inner()->now();
+        const DateTime now = inner_of(self)->now();
         VUSK_TRY(EventDraft d, draft(self.zone(), input, now.seconds));
-        VUSK_TRY(Event e, stored_event(*self.inner(), ws, eventId));
+        VUSK_TRY(Event e, stored_event(*inner_of(self), ws, eventId));
 
         std::unordered_map<Uuid, const EventGuest*> before;
         for (const EventGuest& g : e.guests) before.try_emplace(g.user_id, &g);
@@ -686,7 +688,7 @@ Op<void> VuskClient::moveEvent(std::string workspaceId, std::string eventId,
       [eventId = std::move(eventId), seconds](const VuskClient& self,
                                               const auto& id) -> Result<frame::Write> {
         const Uuid ws = id[0];
-        VUSK_TRY(Event e, stored_event(*self.inner(), ws, eventId));
+        VUSK_TRY(Event e, stored_event(*inner_of(self), ws, eventId));
         if (e.all_day) return std::unexpected(invalid("all-day events move by day"));
         // A shift past the calendar's range would wrap or store a time nothing can show.
         const auto shifted = [seconds](const DateTime& t) -> std::optional<DateTime> {
@@ -721,25 +723,27 @@ Op<void> VuskClient::deleteEvent(std::string workspaceId, std::string eventId) c
 
 Op<void> VuskClient::respondToEvent(std::string workspaceId, std::string eventId,
                                     std::string response) const {
-  return op<void>([workspaceId = std::move(workspaceId), eventId = std::move(eventId),
-                   response = std::move(response)](const VuskClient& self) -> Step<void> {
-    VUSK_TRY(Uuid ws, parse_id(workspaceId));
-    VUSK_TRY(Uuid me, signed_in(*self.inner()));
-    const auto rsvp = answer(response);
-    if (!rsvp) return std::unexpected(invalid("answer yes, maybe or no"));
-    VUSK_TRY(Event e, stored_event(*self.inner(), ws, eventId));
-    const auto guest = std::find_if(e.guests.begin(), e.guests.end(),
-                                    [&me](const EventGuest& g) { return g.user_id == me; });
-    if (guest == e.guests.end())
-      return std::unexpected(invalid("you're not invited to that event"));
-    guest->response = *rsvp;
+  return op<void>(
+      *this,
+      [workspaceId = std::move(workspaceId), eventId = std::move(eventId),
+       response = std::move(response)](const VuskClient& self) -> Step<void> {
+        VUSK_TRY(Uuid ws, parse_id(workspaceId));
+        VUSK_TRY(Uuid me, signed_in(*inner_of(self)));
+        const auto rsvp = answer(response);
+        if (!rsvp) return std::unexpected(invalid("answer yes, maybe or no"));
+        VUSK_TRY(Event e, stored_event(*inner_of(self), ws, eventId));
+        const auto guest = std::find_if(e.guests.begin(), e.guests.end(),
+                                        [&me](const EventGuest& g) { return g.user_id == me; });
+        if (guest == e.guests.end())
+          return std::unexpected(invalid("you're not invited to that event"));
+        guest->response = *rsvp;
 
-    VUSK_TRY(ObjectWrite write, event_write(e));
-    VUSK_TRY(PendingWrite pending, optimistic_local(*self.inner(), ws, {std::move(write)}));
-    std::vector<Mutation> mutations{ops::RespondToEvent{.id = e.id, .response = *rsvp}};
-    return self.run(respond_task, ws, std::move(mutations), std::move(pending),
-                    *rsvp != Rsvp::maybe);
-  });
+        VUSK_TRY(ObjectWrite write, event_write(e));
+        VUSK_TRY(PendingWrite pending, optimistic_local(*inner_of(self), ws, {std::move(write)}));
+        std::vector<Mutation> mutations{ops::RespondToEvent{.id = e.id, .response = *rsvp}};
+        return run(self, respond_task, ws, std::move(mutations), std::move(pending),
+                   *rsvp != Rsvp::maybe);
+      });
 }
 
 }  // namespace vusk

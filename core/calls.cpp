@@ -190,7 +190,7 @@ Task<Result<void>> leave_task(std::shared_ptr<Inner> inner, Uuid workspace, Uuid
 Step<JoinedCall> join(const VuskClient& self, const std::string& workspace_id,
                       JoinCallRequest request) {
   VUSK_TRY(const Uuid ws, parse_id(workspace_id));
-  return self.run(join_task, workspace_id, ws, std::move(request));
+  return run(self, join_task, workspace_id, ws, std::move(request));
 }
 
 }  // namespace
@@ -251,32 +251,36 @@ Result<std::optional<CallInfo>> VuskClient::callForMessage(std::string_view work
 // Joining and leaving
 
 Op<JoinedCall> VuskClient::joinHuddle(std::string workspaceId, std::string channelId) const {
-  return op<JoinedCall>([workspaceId = std::move(workspaceId), channelId = std::move(channelId)](
+  return op<JoinedCall>(*this,
+                        [workspaceId = std::move(workspaceId), channelId = std::move(channelId)](
                             const VuskClient& self) -> Step<JoinedCall> {
-    VUSK_TRY(const Uuid channel, parse_id(channelId));
-    return join(self, workspaceId, JoinCallRequest::huddle(channel));
-  });
+                          VUSK_TRY(const Uuid channel, parse_id(channelId));
+                          return join(self, workspaceId, JoinCallRequest::huddle(channel));
+                        });
 }
 
 Op<JoinedCall> VuskClient::joinMeeting(std::string workspaceId, std::string eventId,
                                        std::int64_t startsAt) const {
-  return op<JoinedCall>([workspaceId = std::move(workspaceId), eventId = std::move(eventId),
-                         startsAt](const VuskClient& self) -> Step<JoinedCall> {
-    if (!representable(startsAt)) {
-      return std::unexpected(CoreError::Invalid{"that time isn't valid"});
-    }
-    VUSK_TRY(const Uuid event, parse_id(eventId));
-    return join(self, workspaceId,
-                JoinCallRequest::meeting(event, DateTime::from_unix_seconds(startsAt)));
-  });
+  return op<JoinedCall>(
+      *this,
+      [workspaceId = std::move(workspaceId), eventId = std::move(eventId),
+       startsAt](const VuskClient& self) -> Step<JoinedCall> {
+        if (!representable(startsAt)) {
+          return std::unexpected(CoreError::Invalid{"that time isn't valid"});
+        }
+        VUSK_TRY(const Uuid event, parse_id(eventId));
+        return join(self, workspaceId,
+                    JoinCallRequest::meeting(event, DateTime::from_unix_seconds(startsAt)));
+      });
 }
 
 Op<void> VuskClient::leaveCall(std::string workspaceId, std::string callId) const {
-  return op<void>([workspaceId = std::move(workspaceId),
+  return op<void>(*this,
+                  [workspaceId = std::move(workspaceId),
                    callId = std::move(callId)](const VuskClient& self) -> Step<void> {
-    VUSK_TRY(const auto id, frame::parse_ids(std::array{workspaceId, callId}));
-    return self.run(leave_task, id[0], id[1]);
-  });
+                    VUSK_TRY(const auto id, frame::parse_ids(std::array{workspaceId, callId}));
+                    return run(self, leave_task, id[0], id[1]);
+                  });
 }
 
 }  // namespace vusk

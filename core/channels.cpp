@@ -207,7 +207,7 @@ Step<void> patch_channel(const VuskClient& self, const std::string& workspace_id
                          const std::string& channel_id, ChannelPatch patch, Apply apply) {
   VUSK_TRY(const Uuid ws, parse_id(workspace_id));
   VUSK_TRY(const Uuid id, parse_id(channel_id));
-  VUSK_TRY(Channel c, stored<Channel>(*self.inner(), EntityKind::channel, channel_id, "channel"));
+  VUSK_TRY(Channel c, stored<Channel>(*inner_of(self), EntityKind::channel, channel_id, "channel"));
   apply(c);
   VUSK_TRY(frame::Write write,
            one_channel(c, channel_id, ops::UpdateChannel{.id = id, .patch = std::move(patch)}));
@@ -253,13 +253,14 @@ Op<std::string> VuskClient::createChannel(std::string workspaceId, std::string n
                                           std::string description,
                                           std::optional<std::string> projectId) const {
   return op<std::string>(
+      *this,
       [workspaceId = std::move(workspaceId), name = std::move(name), isPrivate,
        memberIds = std::move(memberIds), description = std::move(description),
        projectId = std::move(projectId)](const VuskClient& self) -> Step<std::string> {
         VUSK_TRY(const Uuid ws, parse_id(workspaceId));
         VUSK_TRY(const std::optional<Uuid> project, opt_id(projectId));
         const std::string about(trim_white_space(description));
-        VUSK_TRY(const Uuid me, signed_in(*self.inner()));
+        VUSK_TRY(const Uuid me, signed_in(*inner_of(self)));
         VUSK_TRY(const std::vector<Uuid> members, parse_ids(memberIds));
         const Uuid id = Uuid::new_v7();
 
@@ -279,54 +280,57 @@ Op<std::string> VuskClient::createChannel(std::string workspaceId, std::string n
         c.project_id = project;
 
         VUSK_TRY(ObjectWrite write, channel_write(c, id.str()));
-        VUSK_TRY(PendingWrite pending, optimistic_local(*self.inner(), ws, {std::move(write)}));
+        VUSK_TRY(PendingWrite pending, optimistic_local(*inner_of(self), ws, {std::move(write)}));
         std::vector<Mutation> mutations{ops::CreateChannel{.id = id,
                                                            .name = name,
                                                            .is_private = isPrivate,
                                                            .member_ids = members,
                                                            .description = about,
                                                            .project_id = project}};
-        return self.run(optimistic_then<std::string>, ws, std::move(mutations), std::move(pending),
-                        id.str());
+        return run(self, optimistic_then<std::string>, ws, std::move(mutations), std::move(pending),
+                   id.str());
       });
 }
 
 Op<std::string> VuskClient::openDm(std::string workspaceId,
                                    std::vector<std::string> memberIds) const {
-  return op<std::string>([workspaceId = std::move(workspaceId), memberIds = std::move(memberIds)](
-                             const VuskClient& self) -> Step<std::string> {
-    VUSK_TRY(const Uuid ws, parse_id(workspaceId));
-    VUSK_TRY(const Uuid me, signed_in(*self.inner()));
-    VUSK_TRY(std::vector<Uuid> ids, parse_ids(memberIds));
-    ids.push_back(me);
-    const std::vector<Uuid> key = channels::conversation_key(std::move(ids));
+  return op<std::string>(
+      *this,
+      [workspaceId = std::move(workspaceId),
+       memberIds = std::move(memberIds)](const VuskClient& self) -> Step<std::string> {
+        VUSK_TRY(const Uuid ws, parse_id(workspaceId));
+        VUSK_TRY(const Uuid me, signed_in(*inner_of(self)));
+        VUSK_TRY(std::vector<Uuid> ids, parse_ids(memberIds));
+        ids.push_back(me);
+        const std::vector<Uuid> key = channels::conversation_key(std::move(ids));
 
-    Result<std::vector<Channel>> all;
-    {
-      CacheLock store = self.inner()->lock_store();
-      all = store->all<Channel>(workspaceId);
-    }
-    if (!all) return std::unexpected(std::move(all).error());
-    if (const Channel* found = channels::find_conversation(*all, key)) {
-      return Result<std::string>(found->id.str());
-    }
+        Result<std::vector<Channel>> all;
+        {
+          CacheLock store = inner_of(self)->lock_store();
+          all = store->all<Channel>(workspaceId);
+        }
+        if (!all) return std::unexpected(std::move(all).error());
+        if (const Channel* found = channels::find_conversation(*all, key)) {
+          return Result<std::string>(found->id.str());
+        }
 
-    const Uuid id = Uuid::new_v7();
-    Channel c;
-    c.id = id;
-    c.workspace_id = ws;
-    c.kind = ChannelKind::direct;
-    c.member_ids = key;
-    std::vector<Uuid> others;
-    for (const Uuid& m : key) {
-      if (m != me) others.push_back(m);
-    }
-    VUSK_TRY(ObjectWrite write, channel_write(c, id.str()));
-    VUSK_TRY(PendingWrite pending, optimistic_local(*self.inner(), ws, {std::move(write)}));
-    std::vector<Mutation> mutations{ops::CreateDirect{.id = id, .member_ids = std::move(others)}};
-    return self.run(optimistic_then<std::string>, ws, std::move(mutations), std::move(pending),
-                    id.str());
-  });
+        const Uuid id = Uuid::new_v7();
+        Channel c;
+        c.id = id;
+        c.workspace_id = ws;
+        c.kind = ChannelKind::direct;
+        c.member_ids = key;
+        std::vector<Uuid> others;
+        for (const Uuid& m : key) {
+          if (m != me) others.push_back(m);
+        }
+        VUSK_TRY(ObjectWrite write, channel_write(c, id.str()));
+        VUSK_TRY(PendingWrite pending, optimistic_local(*inner_of(self), ws, {std::move(write)}));
+        std::vector<Mutation> mutations{
+            ops::CreateDirect{.id = id, .member_ids = std::move(others)}};
+        return run(self, optimistic_then<std::string>, ws, std::move(mutations), std::move(pending),
+                   id.str());
+      });
 }
 
 Op<void> VuskClient::leaveChannel(std::string workspaceId, std::string channelId) const {
@@ -344,7 +348,7 @@ Op<void> VuskClient::addChannelMembers(std::string workspaceId, std::string chan
       [channelId, userIds = std::move(userIds)](const VuskClient& self,
                                                 const auto& id) -> Result<frame::Write> {
         VUSK_TRY(const std::vector<Uuid> users, parse_ids(userIds));
-        VUSK_TRY(Channel c, channels::channel(*self.inner(), channelId));
+        VUSK_TRY(Channel c, channels::channel(*inner_of(self), channelId));
         for (const Uuid& u : users) {
           if (std::find(c.member_ids.begin(), c.member_ids.end(), u) == c.member_ids.end()) {
             c.member_ids.push_back(u);
@@ -360,7 +364,7 @@ Op<void> VuskClient::removeChannelMember(std::string workspaceId, std::string ch
   return frame::optimistic_write(
       *this, std::array{std::move(workspaceId), channelId, std::move(userId)},
       [channelId](const VuskClient& self, const auto& id) -> Result<frame::Write> {
-        VUSK_TRY(Channel c, channels::channel(*self.inner(), channelId));
+        VUSK_TRY(Channel c, channels::channel(*inner_of(self), channelId));
         // Sent also when the person is not a member: the server has the last word.
         std::erase(c.member_ids, id[2]);
         return one_channel(c, channelId,
@@ -370,32 +374,34 @@ Op<void> VuskClient::removeChannelMember(std::string workspaceId, std::string ch
 
 Op<void> VuskClient::setChannelDescription(std::string workspaceId, std::string channelId,
                                            std::string description) const {
-  return op<void>([workspaceId = std::move(workspaceId), channelId = std::move(channelId),
+  return op<void>(*this,
+                  [workspaceId = std::move(workspaceId), channelId = std::move(channelId),
                    description = std::move(description)](const VuskClient& self) -> Step<void> {
-    std::string about(trim_white_space(description));
-    ChannelPatch patch{.description = about};
-    return patch_channel(self, workspaceId, channelId, std::move(patch),
-                         [&about](Channel& c) { c.description = about; });
-  });
+                    std::string about(trim_white_space(description));
+                    ChannelPatch patch{.description = about};
+                    return patch_channel(self, workspaceId, channelId, std::move(patch),
+                                         [&about](Channel& c) { c.description = about; });
+                  });
 }
 
 Op<void> VuskClient::setChannelProject(std::string workspaceId, std::string channelId,
                                        std::optional<std::string> projectId) const {
-  return op<void>([workspaceId = std::move(workspaceId), channelId = std::move(channelId),
+  return op<void>(*this,
+                  [workspaceId = std::move(workspaceId), channelId = std::move(channelId),
                    projectId = std::move(projectId)](const VuskClient& self) -> Step<void> {
-    std::optional<Uuid> project;
-    if (projectId) {
-      VUSK_TRY(project, parse_id(*projectId));
-    }
-    ChannelPatch patch;
-    if (project) {
-      patch.project_id = *project;
-    } else {
-      patch.project_id.clear();
-    }
-    return patch_channel(self, workspaceId, channelId, std::move(patch),
-                         [&project](Channel& c) { c.project_id = project; });
-  });
+                    std::optional<Uuid> project;
+                    if (projectId) {
+                      VUSK_TRY(project, parse_id(*projectId));
+                    }
+                    ChannelPatch patch;
+                    if (project) {
+                      patch.project_id = *project;
+                    } else {
+                      patch.project_id.clear();
+                    }
+                    return patch_channel(self, workspaceId, channelId, std::move(patch),
+                                         [&project](Channel& c) { c.project_id = project; });
+                  });
 }
 
 Op<void> VuskClient::setChannelSettings(std::string workspaceId, std::string channelId,
@@ -403,7 +409,7 @@ Op<void> VuskClient::setChannelSettings(std::string workspaceId, std::string cha
   return frame::optimistic_write(
       *this, std::array{std::move(workspaceId), std::move(channelId)},
       [level, muted](const VuskClient& self, const auto& id) -> Result<frame::Write> {
-        VUSK_TRY(const Uuid me, signed_in(*self.inner()));
+        VUSK_TRY(const Uuid me, signed_in(*inner_of(self)));
         std::optional<NotifyLevel> chosen;
         if (level) chosen = to_level(*level);
         const ChannelSettings settings{.id = id[1],
@@ -430,28 +436,29 @@ Op<void> VuskClient::inviteMembers(std::string workspaceId, std::vector<std::str
                                    InviteRole role, std::vector<std::string> channelIds,
                                    std::vector<std::string> projectIds,
                                    std::vector<std::string> pageIds, std::string note) const {
-  return op<void>([workspaceId = std::move(workspaceId), emails = std::move(emails), role,
-                   channelIds = std::move(channelIds), projectIds = std::move(projectIds),
-                   pageIds = std::move(pageIds),
-                   note = std::move(note)](const VuskClient& self) -> Step<void> {
-    VUSK_TRY(const Uuid ws, parse_id(workspaceId));
-    VUSK_TRY(const std::vector<Uuid> channel_list, parse_ids(channelIds));
-    VUSK_TRY(const std::vector<Uuid> project_list, parse_ids(projectIds));
-    VUSK_TRY(const std::vector<Uuid> page_list, parse_ids(pageIds));
-    std::vector<Mutation> mutations;
-    mutations.reserve(emails.size());
-    for (const std::string& email : emails) {
-      mutations.push_back(ops::InviteMember{.email = email,
-                                            .name = {},
-                                            .role = to_role(role),
-                                            .channel_ids = channel_list,
-                                            .project_ids = project_list,
-                                            .page_ids = page_list,
-                                            .note = note});
-    }
-    // Sent even without an address: the request and its catch-up are the operation.
-    return self.run(mutate, ws, std::move(mutations));
-  });
+  return op<void>(
+      *this,
+      [workspaceId = std::move(workspaceId), emails = std::move(emails), role,
+       channelIds = std::move(channelIds), projectIds = std::move(projectIds),
+       pageIds = std::move(pageIds), note = std::move(note)](const VuskClient& self) -> Step<void> {
+        VUSK_TRY(const Uuid ws, parse_id(workspaceId));
+        VUSK_TRY(const std::vector<Uuid> channel_list, parse_ids(channelIds));
+        VUSK_TRY(const std::vector<Uuid> project_list, parse_ids(projectIds));
+        VUSK_TRY(const std::vector<Uuid> page_list, parse_ids(pageIds));
+        std::vector<Mutation> mutations;
+        mutations.reserve(emails.size());
+        for (const std::string& email : emails) {
+          mutations.push_back(ops::InviteMember{.email = email,
+                                                .name = {},
+                                                .role = to_role(role),
+                                                .channel_ids = channel_list,
+                                                .project_ids = project_list,
+                                                .page_ids = page_list,
+                                                .note = note});
+        }
+        // Sent even without an address: the request and its catch-up are the operation.
+        return run(self, mutate, ws, std::move(mutations));
+      });
 }
 
 Op<void> VuskClient::setStatus(std::string workspaceId, std::string emoji, std::string text,
@@ -460,7 +467,7 @@ Op<void> VuskClient::setStatus(std::string workspaceId, std::string emoji, std::
       *this, std::array{std::move(workspaceId)},
       [emoji = std::move(emoji), text = std::move(text), clearAt, pause](
           const VuskClient& self, const auto& id) -> Result<frame::Write> {
-        Inner& inner = *self.inner();
+        Inner& inner = *inner_of(self);
         VUSK_TRY(const Uuid me, signed_in(inner));
         const auto given = [](std::string_view t) -> std::optional<std::string> {
           const std::string_view trimmed = trim_white_space(t);

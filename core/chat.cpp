@@ -309,10 +309,11 @@ Op<std::string> VuskClient::sendMessage(std::string workspaceId, std::string cha
                                         std::optional<std::string> parentId, std::string body,
                                         std::vector<AttachmentRecord> attachments) const {
   return op<std::string>(
+      *this,
       [workspaceId = std::move(workspaceId), channelId = std::move(channelId),
        parentId = std::move(parentId), body = std::move(body),
        attachments = std::move(attachments)](const VuskClient& self) -> Step<std::string> {
-        Inner& inner = *self.inner();
+        Inner& inner = *inner_of(self);
         VUSK_TRY(const Uuid ws, parse_id(workspaceId));
         VUSK_TRY(const Uuid channel, parse_id(channelId));
         std::optional<Uuid> parent;
@@ -362,8 +363,8 @@ Op<std::string> VuskClient::sendMessage(std::string workspaceId, std::string cha
                                                          .body = text,
                                                          .attachments = std::move(file_ids)}};
         VUSK_TRY(PendingWrite pending, optimistic_local(inner, ws, std::move(writes)));
-        return self.run(optimistic_then<std::string>, ws, std::move(mutations), std::move(pending),
-                        id.str());
+        return run(self, optimistic_then<std::string>, ws, std::move(mutations), std::move(pending),
+                   id.str());
       });
 }
 
@@ -373,9 +374,9 @@ Op<void> VuskClient::editMessage(std::string workspaceId, std::string messageId,
       *this, std::array{std::move(workspaceId), messageId},
       [messageId, body = std::move(body)](const VuskClient& self,
                                           const auto& id) -> Result<frame::Write> {
-        VUSK_TRY(Message m, chat::message(*self.inner(), messageId));
+        VUSK_TRY(Message m, chat::message(*inner_of(self), messageId));
         m.body = std::string(trim_white_space(body));
-        m.edited_at = self.inner()->now();
+        m.edited_at = inner_of(self)->now();
         // The server keeps the text as sent; the cached copy shows it trimmed until then.
         return one_message(m, ops::EditMessage{.id = id[1], .body = body});
       });
@@ -385,7 +386,7 @@ Op<void> VuskClient::deleteMessage(std::string workspaceId, std::string messageI
   return frame::optimistic_write(
       *this, std::array{std::move(workspaceId), messageId},
       [messageId](const VuskClient& self, const auto& id) -> Result<frame::Write> {
-        VUSK_TRY(Message m, chat::message(*self.inner(), messageId));
+        VUSK_TRY(Message m, chat::message(*inner_of(self), messageId));
         m.deleted = true;
         m.body.clear();
         m.reactions.clear();
@@ -402,8 +403,8 @@ Op<void> VuskClient::toggleReaction(std::string workspaceId, std::string message
       *this, std::array{std::move(workspaceId), messageId},
       [messageId, emoji = std::move(emoji)](const VuskClient& self,
                                             const auto& id) -> Result<frame::Write> {
-        VUSK_TRY(const Uuid me, signed_in(*self.inner()));
-        VUSK_TRY(Message m, chat::message(*self.inner(), messageId));
+        VUSK_TRY(const Uuid me, signed_in(*inner_of(self)));
+        VUSK_TRY(Message m, chat::message(*inner_of(self), messageId));
         chat::toggle_reaction(m.reactions, emoji, me);
         return one_message(m, ops::ToggleReaction{.message_id = id[1], .emoji = emoji});
       });
@@ -413,14 +414,14 @@ Op<void> VuskClient::togglePin(std::string workspaceId, std::string messageId) c
   return frame::optimistic_write(
       *this, std::array{std::move(workspaceId), messageId},
       [messageId](const VuskClient& self, const auto& id) -> Result<frame::Write> {
-        VUSK_TRY(const Uuid me, signed_in(*self.inner()));
-        VUSK_TRY(Message m, chat::message(*self.inner(), messageId));
+        VUSK_TRY(const Uuid me, signed_in(*inner_of(self)));
+        VUSK_TRY(Message m, chat::message(*inner_of(self), messageId));
         if (m.pinned_by) {
           m.pinned_by.reset();
           m.pinned_at.reset();
         } else {
           m.pinned_by = me;
-          m.pinned_at = self.inner()->now();
+          m.pinned_at = inner_of(self)->now();
         }
         return one_message(m, ops::TogglePin{.message_id = id[1]});
       });
@@ -430,7 +431,7 @@ Op<void> VuskClient::markRead(std::string workspaceId, std::string channelId) co
   return frame::optimistic_write(
       *this, std::array{std::move(workspaceId), channelId},
       [channelId](const VuskClient& self, const auto& id) -> Result<frame::Write> {
-        Inner& inner = *self.inner();
+        Inner& inner = *inner_of(self);
         VUSK_TRY(const Uuid me, signed_in(inner));
         Result<std::optional<std::string>> latest;
         {

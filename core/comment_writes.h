@@ -27,13 +27,13 @@ Op<void> edit(const VuskClient& client, EntityKind kind, std::string workspaceId
         VUSK_TRY(std::string text, comment_body(body));
         std::optional<Comment> cached;
         {
-          CacheLock store = self.inner()->lock_store();
+          CacheLock store = inner_of(self)->lock_store();
           VUSK_TRY(cached, store->template get<Comment>(key));
         }
         frame::Write write;
         if (cached) {
           cached->body = text;
-          cached->edited_at = self.inner()->now();
+          cached->edited_at = inner_of(self)->now();
           VUSK_TRY(json::Value value, ser(*cached));
           write.objects.push_back({kind, id[1].str(), std::move(value)});
         }

@@ -123,43 +123,45 @@ Op<std::string> VuskClient::addPageComment(std::string workspaceId, std::string 
                                            std::optional<std::string> id,
                                            std::optional<std::string> threadId, std::string body,
                                            std::string quote) const {
-  return op<std::string>([workspaceId = std::move(workspaceId), pageId = std::move(pageId),
-                          id = std::move(id), threadId = std::move(threadId),
-                          body = std::move(body),
-                          quote = std::move(quote)](const VuskClient& self) -> Step<std::string> {
-    VUSK_TRY(const Uuid workspace, parse_id(workspaceId));
-    VUSK_TRY(const Uuid page, parse_id(pageId));
-    std::optional<Uuid> thread;
-    if (threadId) {
-      VUSK_TRY(thread, parse_id(*threadId));
-    }
-    VUSK_TRY(const Uuid me, signed_in(*self.inner()));
-    VUSK_TRY(std::string text, comment_body(body));
-    Uuid comment_id = Uuid::new_v7();
-    if (id) {
-      VUSK_TRY(comment_id, parse_id(*id));
-    }
+  return op<std::string>(
+      *this,
+      [workspaceId = std::move(workspaceId), pageId = std::move(pageId), id = std::move(id),
+       threadId = std::move(threadId), body = std::move(body),
+       quote = std::move(quote)](const VuskClient& self) -> Step<std::string> {
+        VUSK_TRY(const Uuid workspace, parse_id(workspaceId));
+        VUSK_TRY(const Uuid page, parse_id(pageId));
+        std::optional<Uuid> thread;
+        if (threadId) {
+          VUSK_TRY(thread, parse_id(*threadId));
+        }
+        VUSK_TRY(const Uuid me, signed_in(*inner_of(self)));
+        VUSK_TRY(std::string text, comment_body(body));
+        Uuid comment_id = Uuid::new_v7();
+        if (id) {
+          VUSK_TRY(comment_id, parse_id(*id));
+        }
 
-    PageComment c;
-    c.id = comment_id;
-    c.workspace_id = workspace;
-    c.page_id = page;
-    c.thread_id = thread;
-    c.author_id = me;
-    c.body = text;
-    // Only a thread's root quotes the page.
-    c.quote = thread ? std::string() : quote;
-    c.created_at = self.inner()->now();
-    VUSK_TRY(ObjectWrite write, comment_write(c));
-    VUSK_TRY(PendingWrite pending, optimistic_local(*self.inner(), workspace, {std::move(write)}));
-    std::vector<Mutation> mutations{ops::AddPageComment{.id = c.id,
-                                                        .page_id = page,
-                                                        .thread_id = thread,
-                                                        .body = std::move(text),
-                                                        .quote = c.quote}};
-    return self.run(optimistic_then<std::string>, workspace, std::move(mutations),
-                    std::move(pending), c.id.str());
-  });
+        PageComment c;
+        c.id = comment_id;
+        c.workspace_id = workspace;
+        c.page_id = page;
+        c.thread_id = thread;
+        c.author_id = me;
+        c.body = text;
+        // Only a thread's root quotes the page.
+        c.quote = thread ? std::string() : quote;
+        c.created_at = inner_of(self)->now();
+        VUSK_TRY(ObjectWrite write, comment_write(c));
+        VUSK_TRY(PendingWrite pending,
+                 optimistic_local(*inner_of(self), workspace, {std::move(write)}));
+        std::vector<Mutation> mutations{ops::AddPageComment{.id = c.id,
+                                                            .page_id = page,
+                                                            .thread_id = thread,
+                                                            .body = std::move(text),
+                                                            .quote = c.quote}};
+        return run(self, optimistic_then<std::string>, workspace, std::move(mutations),
+                   std::move(pending), c.id.str());
+      });
 }
 
 Op<void> VuskClient::editPageComment(std::string workspaceId, std::string commentId,
@@ -170,13 +172,13 @@ Op<void> VuskClient::editPageComment(std::string workspaceId, std::string commen
       [comment_text = std::move(comment_text), body = std::move(body)](
           const VuskClient& self, const auto& id) -> Result<frame::Write> {
         VUSK_TRY(std::string text, comment_body(body));
-        VUSK_TRY(auto comment, cached_comment(*self.inner(), comment_text));
+        VUSK_TRY(auto comment, cached_comment(*inner_of(self), comment_text));
         // Whether the person may edit it is the server's answer.
         frame::Write write{.objects = {},
                            .mutations = {ops::EditPageComment{.id = id[1], .body = text}}};
         if (comment) {
           comment->body = std::move(text);
-          comment->edited_at = self.inner()->now();
+          comment->edited_at = inner_of(self)->now();
           VUSK_TRY(ObjectWrite changed, comment_write(*comment));
           write.objects.push_back(std::move(changed));
         }
@@ -191,14 +193,14 @@ Op<void> VuskClient::resolvePageComment(std::string workspaceId, std::string thr
       *this, std::array{std::move(workspaceId), std::move(threadId)},
       [thread_text = std::move(thread_text), resolved](const VuskClient& self,
                                                        const auto& id) -> Result<frame::Write> {
-        VUSK_TRY(const Uuid me, signed_in(*self.inner()));
-        VUSK_TRY(auto root, cached_comment(*self.inner(), thread_text));
+        VUSK_TRY(const Uuid me, signed_in(*inner_of(self)));
+        VUSK_TRY(auto root, cached_comment(*inner_of(self), thread_text));
         frame::Write write{
             .objects = {},
             .mutations = {ops::ResolvePageComment{.id = id[1], .resolved = resolved}}};
         if (root) {
           if (resolved) {
-            root->resolved_at = self.inner()->now();
+            root->resolved_at = inner_of(self)->now();
             root->resolved_by = me;
           } else {
             root->resolved_at.reset();

@@ -437,13 +437,13 @@ Result<frame::Write> new_page(const Uuid& id, const Uuid& workspace, const Uuid&
 
 // The local part of a create: the pending page now, the request on the runtime; the new id.
 Step<std::string> add_page_as(const VuskClient& self, const Uuid& workspace, const NewPage& n) {
-  VUSK_TRY(const Uuid me, signed_in(*self.inner()));
+  VUSK_TRY(const Uuid me, signed_in(*inner_of(self)));
   const Uuid id = Uuid::new_v7();
-  VUSK_TRY(frame::Write write, new_page(id, workspace, me, self.inner()->now(), n));
+  VUSK_TRY(frame::Write write, new_page(id, workspace, me, inner_of(self)->now(), n));
   VUSK_TRY(PendingWrite pending,
-           optimistic_local(*self.inner(), workspace, std::move(write.objects)));
-  return self.run(optimistic_then<std::string>, workspace, std::move(write.mutations),
-                  std::move(pending), id.str());
+           optimistic_local(*inner_of(self), workspace, std::move(write.objects)));
+  return run(self, optimistic_then<std::string>, workspace, std::move(write.mutations),
+             std::move(pending), id.str());
 }
 
 // The project's home page first, a write of its own; then the untitled doc under it. A failed
@@ -547,49 +547,54 @@ Result<PageLive> VuskClient::pageLive(std::string_view workspaceId) const {
 
 Op<std::string> VuskClient::createPage(std::string workspaceId, std::optional<std::string> parent,
                                        std::string title, bool folder) const {
-  return op<std::string>([workspaceId = std::move(workspaceId), parent = std::move(parent),
-                          title = std::move(title),
-                          folder](const VuskClient& self) -> Step<std::string> {
-    VUSK_TRY(const Uuid workspace, parse_id(workspaceId));
-    NewPage n{.title = std::string(trim_white_space(title)), .folder = folder};
-    if (n.title.empty() && folder) return std::unexpected(invalid("give the folder a name"));
-    if (parent) {
-      VUSK_TRY(n.parent, parse_id(*parent));
-    }
-    return add_page_as(self, workspace, n);
-  });
+  return op<std::string>(
+      *this,
+      [workspaceId = std::move(workspaceId), parent = std::move(parent), title = std::move(title),
+       folder](const VuskClient& self) -> Step<std::string> {
+        VUSK_TRY(const Uuid workspace, parse_id(workspaceId));
+        NewPage n{.title = std::string(trim_white_space(title)), .folder = folder};
+        if (n.title.empty() && folder) return std::unexpected(invalid("give the folder a name"));
+        if (parent) {
+          VUSK_TRY(n.parent, parse_id(*parent));
+        }
+        return add_page_as(self, workspace, n);
+      });
 }
 
 Op<std::string> VuskClient::createPersonalPage(std::string workspaceId, std::string title,
                                                bool folder) const {
-  return op<std::string>([workspaceId = std::move(workspaceId), title = std::move(title),
+  return op<std::string>(*this,
+                         [workspaceId = std::move(workspaceId), title = std::move(title),
                           folder](const VuskClient& self) -> Step<std::string> {
-    VUSK_TRY(const Uuid workspace, parse_id(workspaceId));
-    return add_page_as(
-        self, workspace,
-        NewPage{.title = std::string(trim_white_space(title)), .folder = folder, .private_ = true});
-  });
+                           VUSK_TRY(const Uuid workspace, parse_id(workspaceId));
+                           return add_page_as(self, workspace,
+                                              NewPage{.title = std::string(trim_white_space(title)),
+                                                      .folder = folder,
+                                                      .private_ = true});
+                         });
 }
 
 Op<std::string> VuskClient::createProjectDoc(std::string workspaceId, std::string projectId) const {
-  return op<std::string>([workspaceId = std::move(workspaceId), projectId = std::move(projectId)](
-                             const VuskClient& self) -> Step<std::string> {
-    VUSK_TRY(const Uuid workspace, parse_id(workspaceId));
-    VUSK_TRY(const Uuid project, parse_id(projectId));
-    VUSK_TRY(const auto home, docs::project_home(*self.inner(), workspace.str(), project));
-    if (home) return add_page_as(self, workspace, NewPage{.parent = *home});
+  return op<std::string>(
+      *this,
+      [workspaceId = std::move(workspaceId),
+       projectId = std::move(projectId)](const VuskClient& self) -> Step<std::string> {
+        VUSK_TRY(const Uuid workspace, parse_id(workspaceId));
+        VUSK_TRY(const Uuid project, parse_id(projectId));
+        VUSK_TRY(const auto home, docs::project_home(*inner_of(self), workspace.str(), project));
+        if (home) return add_page_as(self, workspace, NewPage{.parent = *home});
 
-    VUSK_TRY(const Project p,
-             stored<Project>(*self.inner(), EntityKind::project, project.str(), "project"));
-    VUSK_TRY(const Uuid me, signed_in(*self.inner()));
-    const Uuid home_id = Uuid::new_v7();
-    VUSK_TRY(frame::Write write, new_page(home_id, workspace, me, self.inner()->now(),
-                                          NewPage{.title = p.name, .project = project}));
-    VUSK_TRY(PendingWrite pending,
-             optimistic_local(*self.inner(), workspace, std::move(write.objects)));
-    return self.run(project_doc_task, workspace, std::move(write.mutations), std::move(pending), me,
-                    home_id);
-  });
+        VUSK_TRY(const Project p,
+                 stored<Project>(*inner_of(self), EntityKind::project, project.str(), "project"));
+        VUSK_TRY(const Uuid me, signed_in(*inner_of(self)));
+        const Uuid home_id = Uuid::new_v7();
+        VUSK_TRY(frame::Write write, new_page(home_id, workspace, me, inner_of(self)->now(),
+                                              NewPage{.title = p.name, .project = project}));
+        VUSK_TRY(PendingWrite pending,
+                 optimistic_local(*inner_of(self), workspace, std::move(write.objects)));
+        return run(self, project_doc_task, workspace, std::move(write.mutations),
+                   std::move(pending), me, home_id);
+      });
 }
 
 Op<void> VuskClient::movePage(std::string workspaceId, std::string pageId,
@@ -598,10 +603,10 @@ Op<void> VuskClient::movePage(std::string workspaceId, std::string pageId,
       *this, std::array{std::move(workspaceId)},
       [pageId = std::move(pageId), parent = std::move(parent)](
           const VuskClient& self, const auto& id) -> Result<frame::Write> {
-        VUSK_TRY(WikiPage page, docs::local_page(*self.inner(), id[0].str(), pageId));
+        VUSK_TRY(WikiPage page, docs::local_page(*inner_of(self), id[0].str(), pageId));
         if (parent) {
           VUSK_TRY(const Uuid under, parse_id(*parent));
-          VUSK_TRY_VOID(refuse_inside_itself(*self.inner(), page.id, under));
+          VUSK_TRY_VOID(refuse_inside_itself(*inner_of(self), page.id, under));
           page.parent_id = under;
           page.project_id.reset();
         } else {
@@ -621,11 +626,11 @@ Op<void> VuskClient::renamePage(std::string workspaceId, std::string pageId,
       *this, std::array{std::move(workspaceId)},
       [pageId = std::move(pageId), title = std::move(title)](
           const VuskClient& self, const auto& id) -> Result<frame::Write> {
-        VUSK_TRY(WikiPage page, docs::local_page(*self.inner(), id[0].str(), pageId));
+        VUSK_TRY(WikiPage page, docs::local_page(*inner_of(self), id[0].str(), pageId));
         std::string name(trim_white_space(title));
         if (name == page.title) return frame::Write{};
         page.title = name;
-        page.updated_at = self.inner()->now();
+        page.updated_at = inner_of(self)->now();
         return page_change(
             page, ops::Rename{.entity = EntityKind::wiki_page, .id = page.id, .name = name});
       });
@@ -636,8 +641,8 @@ Op<void> VuskClient::trashPage(std::string workspaceId, std::string pageId, bool
       *this, std::array{std::move(workspaceId)},
       [pageId = std::move(pageId), trashed](const VuskClient& self,
                                             const auto& id) -> Result<frame::Write> {
-        VUSK_TRY(WikiPage page, docs::local_page(*self.inner(), id[0].str(), pageId));
-        page.deleted_at = trashed ? std::optional(self.inner()->now()) : std::nullopt;
+        VUSK_TRY(WikiPage page, docs::local_page(*inner_of(self), id[0].str(), pageId));
+        page.deleted_at = trashed ? std::optional(inner_of(self)->now()) : std::nullopt;
         return page_change(page, ops::TrashWikiPage{.id = page.id, .trashed = trashed});
       });
 }
@@ -649,9 +654,9 @@ Op<void> VuskClient::setPageAccess(std::string workspaceId, std::string pageId, 
       *this, std::array{std::move(workspaceId), std::move(pageId)},
       [page_text = std::move(page_text), restricted, userIds = std::move(userIds)](
           const VuskClient& self, const auto& id) -> Result<frame::Write> {
-        VUSK_TRY(const Uuid me, signed_in(*self.inner()));
+        VUSK_TRY(const Uuid me, signed_in(*inner_of(self)));
         VUSK_TRY(const std::vector<Uuid> users, parse_ids(userIds));
-        VUSK_TRY(WikiPage page, docs::local_page(*self.inner(), id[0].str(), page_text));
+        VUSK_TRY(WikiPage page, docs::local_page(*inner_of(self), id[0].str(), page_text));
         std::vector<Uuid> shared;
         if (restricted) {
           // Whoever restricts a page keeps seeing it.
@@ -672,12 +677,12 @@ Op<void> VuskClient::togglePageFavorite(std::string workspaceId, std::string pag
       *this, std::array{std::move(workspaceId), std::move(pageId)},
       [](const VuskClient& self, const auto& id) -> Result<frame::Write> {
         const Uuid workspace = id[0], page = id[1];
-        VUSK_TRY(const Uuid me, signed_in(*self.inner()));
+        VUSK_TRY(const Uuid me, signed_in(*inner_of(self)));
         // Matched by person and page, as the header shows it: the server's favourite may be
         // stored under an id of its own.
         std::vector<PageFavorite> favorites;
         {
-          const CacheLock store = self.inner()->lock_store();
+          const CacheLock store = inner_of(self)->lock_store();
           VUSK_TRY(favorites, store->all<PageFavorite>(workspace.str()));
         }
         const bool marked = std::any_of(
@@ -690,7 +695,7 @@ Op<void> VuskClient::togglePageFavorite(std::string workspaceId, std::string pag
                                   .workspace_id = workspace,
                                   .user_id = me,
                                   .page_id = page,
-                                  .created_at = self.inner()->now()};
+                                  .created_at = inner_of(self)->now()};
           VUSK_TRY(json::Value value, ser(mark));
           write.objects.push_back({EntityKind::page_favorite, page.str(), std::move(value)});
         }
@@ -708,7 +713,7 @@ Op<void> VuskClient::deletePagesForGood(std::string workspaceId,
           VUSK_TRY(pages, parse_ids(ids));
         } else {
           // The whole trash: the pages put there themselves; their subtrees are the server's.
-          VUSK_TRY(const docs::DocsData data, docs::docs_data(*self.inner(), id[0].str()));
+          VUSK_TRY(const docs::DocsData data, docs::docs_data(*inner_of(self), id[0].str()));
           for (const WikiPage& page : data.pages) {
             if (page.deleted_at) pages.push_back(page.id);
           }

@@ -1115,7 +1115,8 @@ Op<void> write_states(const VuskClient& client, std::string workspace_id,
   return frame::optimistic_write(client, std::array{std::move(workspace_id)},
                                  [item_ids = std::move(item_ids), edit = std::move(edit)](
                                      const VuskClient& self, const auto& id) {
-                                   return inbox::state_writes(*self.inner(), id[0], item_ids, edit);
+                                   return inbox::state_writes(*inner_of(self), id[0], item_ids,
+                                                              edit);
                                  });
 }
 
@@ -1239,7 +1240,7 @@ std::shared_ptr<const SettledFeed> settled_feed(std::shared_ptr<const inbox::Dat
 Result<InboxFeed> inboxFeed(const VuskClient& client, std::string_view workspaceId, InboxBox place,
                             const std::vector<std::string>& detailIds,
                             std::span<const SharedInboxItem> previous) {
-  Inner& inner = *client.inner();
+  Inner& inner = *inner_of(client);
   const DateTime now = inner.now();
   VUSK_TRY(const auto data, inbox::data_of(inner, workspaceId, now));
   std::shared_ptr<const SettledFeed> settled;
@@ -1288,30 +1289,32 @@ Op<void> VuskClient::inboxSetDone(std::string workspaceId, std::vector<std::stri
   return frame::optimistic_write(
       *this, std::array{std::move(workspaceId)},
       [itemIds = std::move(itemIds), done](const VuskClient& self, const auto& id) {
-        return inbox::set_done(*self.inner(), id[0], itemIds, done);
+        return inbox::set_done(*inner_of(self), id[0], itemIds, done);
       });
 }
 
 Op<void> VuskClient::inboxSnooze(std::string workspaceId, std::string itemId,
                                  std::optional<std::int64_t> until) const {
-  return op<void>([workspaceId = std::move(workspaceId), itemId = std::move(itemId),
-                   until](const VuskClient& self) -> Step<void> {
-    // The time is checked before anything else, the workspace id included.
-    if (until && !representable(*until)) {
-      return std::unexpected(CoreError::Invalid{"bad time"});
-    }
-    const std::optional<DateTime> end =
-        until ? std::optional<DateTime>(DateTime::from_unix_seconds(*until)) : std::nullopt;
-    VUSK_TRY(const Uuid ws, parse_id(workspaceId));
-    VUSK_TRY(frame::Write write,
-             inbox::state_writes(*self.inner(), ws, {itemId},
-                                 [&end](InboxState& s, const DateTime& now) {
-                                   s.done_at.reset();
-                                   s.snoozed_at = end ? std::optional<DateTime>(now) : std::nullopt;
-                                   s.snoozed_until = end;
-                                 }));
-    return frame::detail::send_optimistically(self, ws, std::move(write));
-  });
+  return op<void>(
+      *this,
+      [workspaceId = std::move(workspaceId), itemId = std::move(itemId),
+       until](const VuskClient& self) -> Step<void> {
+        // The time is checked before anything else, the workspace id included.
+        if (until && !representable(*until)) {
+          return std::unexpected(CoreError::Invalid{"bad time"});
+        }
+        const std::optional<DateTime> end =
+            until ? std::optional<DateTime>(DateTime::from_unix_seconds(*until)) : std::nullopt;
+        VUSK_TRY(const Uuid ws, parse_id(workspaceId));
+        VUSK_TRY(frame::Write write,
+                 inbox::state_writes(
+                     *inner_of(self), ws, {itemId}, [&end](InboxState& s, const DateTime& now) {
+                       s.done_at.reset();
+                       s.snoozed_at = end ? std::optional<DateTime>(now) : std::nullopt;
+                       s.snoozed_until = end;
+                     }));
+        return frame::detail::send_optimistically(self, ws, std::move(write));
+      });
 }
 
 Op<void> VuskClient::inboxUnfollow(std::string workspaceId, std::string itemId) const {

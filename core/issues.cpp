@@ -334,17 +334,17 @@ Step<void> patch_issue(const VuskClient& self, std::string_view workspace_id,
                        std::string_view issue_id, IssueEdit edit) {
   VUSK_TRY(const Uuid ws, parse_id(workspace_id));
   VUSK_TRY(const Uuid id, parse_id(issue_id));
-  VUSK_TRY(Issue task, stored_issue(*self.inner(), issue_id));
+  VUSK_TRY(Issue task, stored_issue(*inner_of(self), issue_id));
   // The pending copy would land under a workspace the task is not in.
   if (task.workspace_id != ws) return std::unexpected(invalid("that task isn't on this device"));
   edit.apply(task);
-  task.updated_at = self.inner()->now();
+  task.updated_at = inner_of(self)->now();
   VUSK_TRY(json::Value value, ser(task));
   std::vector<ObjectWrite> writes;
   writes.push_back({EntityKind::issue, id.str(), std::move(value)});
-  VUSK_TRY(PendingWrite pending, optimistic_local(*self.inner(), ws, std::move(writes)));
+  VUSK_TRY(PendingWrite pending, optimistic_local(*inner_of(self), ws, std::move(writes)));
   std::vector<Mutation> mutations{ops::UpdateIssue{.id = id, .patch = std::move(edit.patch)}};
-  return self.run(optimistic_send, ws, std::move(mutations), std::move(pending));
+  return run(self, optimistic_send, ws, std::move(mutations), std::move(pending));
 }
 
 namespace {
@@ -353,11 +353,12 @@ namespace {
 template <class Check>
 Op<void> edit_issue(const VuskClient& client, std::string workspace_id, std::string issue_id,
                     Check check) {
-  return client.op<void>([workspace_id = std::move(workspace_id), issue_id = std::move(issue_id),
-                          check = std::move(check)](const VuskClient& self) mutable -> Step<void> {
-    VUSK_TRY(IssueEdit edit, check());
-    return patch_issue(self, workspace_id, issue_id, std::move(edit));
-  });
+  return op<void>(client,
+                  [workspace_id = std::move(workspace_id), issue_id = std::move(issue_id),
+                   check = std::move(check)](const VuskClient& self) mutable -> Step<void> {
+                    VUSK_TRY(IssueEdit edit, check());
+                    return patch_issue(self, workspace_id, issue_id, std::move(edit));
+                  });
 }
 
 // The Clearable patch value of an optional.
@@ -540,141 +541,147 @@ Op<std::string> VuskClient::createIssue(std::string workspaceId, std::string pro
   const Priority priority = to_priority(draft.priority, "draft");
   const std::optional<Size> size =
       draft.size ? std::optional<Size>(to_size(*draft.size, "draft")) : std::nullopt;
-  return op<std::string>([workspaceId = std::move(workspaceId), projectId = std::move(projectId),
-                          draft = std::move(draft), priority,
-                          size](const VuskClient& self) -> Step<std::string> {
-    VUSK_TRY(const Uuid ws, parse_id(workspaceId));
-    VUSK_TRY(const Uuid project, parse_id(projectId));
-    VUSK_TRY(const Uuid me, session::signed_in(*self.inner()));
-    const std::string title(trim_white_space(draft.title));
-    if (title.empty()) return std::unexpected(invalid("give the task a title"));
-    VUSK_TRY(World w, self.world(workspaceId));
-    if (!w.projects.contains(project)) {
-      return std::unexpected(invalid("that project isn't on this device"));
-    }
-
-    VUSK_TRY(std::optional<Uuid> state, values::opt_id(draft.stateId));
-    if (!state) {
-      for (const WorkflowState* s : w.ordered_states()) {
-        if (s->kind == StateKind::unstarted) {
-          state = s->id;
-          break;
+  return op<std::string>(
+      *this,
+      [workspaceId = std::move(workspaceId), projectId = std::move(projectId),
+       draft = std::move(draft), priority, size](const VuskClient& self) -> Step<std::string> {
+        VUSK_TRY(const Uuid ws, parse_id(workspaceId));
+        VUSK_TRY(const Uuid project, parse_id(projectId));
+        VUSK_TRY(const Uuid me, session::signed_in(*inner_of(self)));
+        const std::string title(trim_white_space(draft.title));
+        if (title.empty()) return std::unexpected(invalid("give the task a title"));
+        VUSK_TRY(World w, self.world(workspaceId));
+        if (!w.projects.contains(project)) {
+          return std::unexpected(invalid("that project isn't on this device"));
         }
-      }
-      if (!state) return std::unexpected(invalid("the workspace's statuses haven't synced yet"));
-    }
-    const std::int32_t number = next_number(w, project);
-    const double position = top_of_column(w, project, *state);
-    VUSK_TRY(std::vector<Uuid> label_ids, parse_ids(draft.labelIds));
-    const DateTime now = self.inner()->now();
-    const Uuid id = Uuid::new_v7();
-    const std::string description(trim_white_space_end(draft.description));
-    VUSK_TRY(std::optional<Uuid> assignee, values::opt_id(draft.assigneeId));
-    VUSK_TRY(std::optional<Date> due, values::date(draft.dueDate));
-    VUSK_TRY(std::optional<Uuid> milestone, values::opt_id(draft.milestoneId));
-    VUSK_TRY(std::optional<Uuid> parent, values::opt_id(draft.parentId));
 
-    Issue task{.id = id,
-               .workspace_id = ws,
-               .number = number,
-               .title = title,
-               .description = description,
-               .state_id = *state,
-               .priority = priority,
-               .size = size,
-               .assignee_id = assignee,
-               .creator_id = me,
-               .due_date = due,
-               .label_ids = label_ids,
-               .project_id = project,
-               .milestone_id = milestone,
-               .parent_id = parent,
-               .sort_order = position,
-               .created_at = now,
-               .updated_at = now,
-               .started_at = std::nullopt,
-               .completed_at = std::nullopt,
-               .canceled_at = std::nullopt};
-    VUSK_TRY(json::Value value, ser(task));
-    std::vector<ObjectWrite> writes;
-    writes.push_back({EntityKind::issue, id.str(), std::move(value)});
-    VUSK_TRY(PendingWrite pending, optimistic_local(*self.inner(), ws, std::move(writes)));
-    std::vector<Mutation> mutations{ops::CreateIssue{.id = id,
-                                                     .project_id = project,
-                                                     .title = title,
-                                                     .description = description,
-                                                     .state_id = *state,
-                                                     .priority = priority,
-                                                     .size = size,
-                                                     .assignee_id = assignee,
-                                                     .due_date = due,
-                                                     .label_ids = std::move(label_ids),
-                                                     .milestone_id = milestone,
-                                                     .parent_id = parent}};
-    return self.run(optimistic_then<std::string>, ws, std::move(mutations), std::move(pending),
-                    id.str());
-  });
+        VUSK_TRY(std::optional<Uuid> state, values::opt_id(draft.stateId));
+        if (!state) {
+          for (const WorkflowState* s : w.ordered_states()) {
+            if (s->kind == StateKind::unstarted) {
+              state = s->id;
+              break;
+            }
+          }
+          if (!state)
+            return std::unexpected(invalid("the workspace's statuses haven't synced yet"));
+        }
+        const std::int32_t number = next_number(w, project);
+        const double position = top_of_column(w, project, *state);
+        VUSK_TRY(std::vector<Uuid> label_ids, parse_ids(draft.labelIds));
+        const DateTime now = inner_of(self)->now();
+        const Uuid id = Uuid::new_v7();
+        const std::string description(trim_white_space_end(draft.description));
+        VUSK_TRY(std::optional<Uuid> assignee, values::opt_id(draft.assigneeId));
+        VUSK_TRY(std::optional<Date> due, values::date(draft.dueDate));
+        VUSK_TRY(std::optional<Uuid> milestone, values::opt_id(draft.milestoneId));
+        VUSK_TRY(std::optional<Uuid> parent, values::opt_id(draft.parentId));
+
+        Issue task{.id = id,
+                   .workspace_id = ws,
+                   .number = number,
+                   .title = title,
+                   .description = description,
+                   .state_id = *state,
+                   .priority = priority,
+                   .size = size,
+                   .assignee_id = assignee,
+                   .creator_id = me,
+                   .due_date = due,
+                   .label_ids = label_ids,
+                   .project_id = project,
+                   .milestone_id = milestone,
+                   .parent_id = parent,
+                   .sort_order = position,
+                   .created_at = now,
+                   .updated_at = now,
+                   .started_at = std::nullopt,
+                   .completed_at = std::nullopt,
+                   .canceled_at = std::nullopt};
+        VUSK_TRY(json::Value value, ser(task));
+        std::vector<ObjectWrite> writes;
+        writes.push_back({EntityKind::issue, id.str(), std::move(value)});
+        VUSK_TRY(PendingWrite pending, optimistic_local(*inner_of(self), ws, std::move(writes)));
+        std::vector<Mutation> mutations{ops::CreateIssue{.id = id,
+                                                         .project_id = project,
+                                                         .title = title,
+                                                         .description = description,
+                                                         .state_id = *state,
+                                                         .priority = priority,
+                                                         .size = size,
+                                                         .assignee_id = assignee,
+                                                         .due_date = due,
+                                                         .label_ids = std::move(label_ids),
+                                                         .milestone_id = milestone,
+                                                         .parent_id = parent}};
+        return run(self, optimistic_then<std::string>, ws, std::move(mutations), std::move(pending),
+                   id.str());
+      });
 }
 
 Op<std::string> VuskClient::createLabel(std::string workspaceId, std::string name,
                                         std::string color) const {
-  return op<std::string>([workspaceId = std::move(workspaceId), name = std::move(name),
-                          color = std::move(color)](const VuskClient& self) -> Step<std::string> {
-    VUSK_TRY(const Uuid ws, parse_id(workspaceId));
-    const Uuid id = Uuid::new_v7();
-    // The device keeps the trimmed name; the server gets it as typed and decides.
-    const Label label{.id = id,
-                      .workspace_id = ws,
-                      .name = std::string(trim_white_space(name)),
-                      .color = color,
-                      .description = ""};
-    VUSK_TRY(json::Value value, ser(label));
-    std::vector<ObjectWrite> writes;
-    writes.push_back({EntityKind::label, id.str(), std::move(value)});
-    VUSK_TRY(PendingWrite pending, optimistic_local(*self.inner(), ws, std::move(writes)));
-    std::vector<Mutation> mutations{
-        ops::CreateLabel{.id = id, .name = name, .color = color, .description = ""}};
-    return self.run(optimistic_then<std::string>, ws, std::move(mutations), std::move(pending),
-                    id.str());
-  });
+  return op<std::string>(
+      *this,
+      [workspaceId = std::move(workspaceId), name = std::move(name),
+       color = std::move(color)](const VuskClient& self) -> Step<std::string> {
+        VUSK_TRY(const Uuid ws, parse_id(workspaceId));
+        const Uuid id = Uuid::new_v7();
+        // The device keeps the trimmed name; the server gets it as typed and decides.
+        const Label label{.id = id,
+                          .workspace_id = ws,
+                          .name = std::string(trim_white_space(name)),
+                          .color = color,
+                          .description = ""};
+        VUSK_TRY(json::Value value, ser(label));
+        std::vector<ObjectWrite> writes;
+        writes.push_back({EntityKind::label, id.str(), std::move(value)});
+        VUSK_TRY(PendingWrite pending, optimistic_local(*inner_of(self), ws, std::move(writes)));
+        std::vector<Mutation> mutations{
+            ops::CreateLabel{.id = id, .name = name, .color = color, .description = ""}};
+        return run(self, optimistic_then<std::string>, ws, std::move(mutations), std::move(pending),
+                   id.str());
+      });
 }
 
 Op<void> VuskClient::moveIssue(std::string workspaceId, std::string issueId, std::string stateId,
                                std::optional<std::string> beforeId) const {
-  return op<void>([workspaceId = std::move(workspaceId), issueId = std::move(issueId),
-                   stateId = std::move(stateId),
-                   beforeId = std::move(beforeId)](const VuskClient& self) -> Step<void> {
-    VUSK_TRY(const Uuid id, parse_id(issueId));
-    VUSK_TRY(const Uuid target, parse_id(stateId));
-    VUSK_TRY(const std::optional<Uuid> before, values::opt_id(beforeId));
-    VUSK_TRY(const Issue moved, stored_issue(*self.inner(), issueId));
-    VUSK_TRY(const World w, self.world(workspaceId));
+  return op<void>(
+      *this,
+      [workspaceId = std::move(workspaceId), issueId = std::move(issueId),
+       stateId = std::move(stateId),
+       beforeId = std::move(beforeId)](const VuskClient& self) -> Step<void> {
+        VUSK_TRY(const Uuid id, parse_id(issueId));
+        VUSK_TRY(const Uuid target, parse_id(stateId));
+        VUSK_TRY(const std::optional<Uuid> before, values::opt_id(beforeId));
+        VUSK_TRY(const Issue moved, stored_issue(*inner_of(self), issueId));
+        VUSK_TRY(const World w, self.world(workspaceId));
 
-    std::vector<const Issue*> column;
-    for (const auto& [task, pending] : w.issues) {
-      if (task.project_id == moved.project_id && task.state_id == target && task.id != id) {
-        column.push_back(&task);
-      }
-    }
-    std::ranges::stable_sort(column,
-                             [](const Issue* a, const Issue* b) { return board_before(*a, *b); });
-    std::size_t index = column.size();
-    if (before) {
-      const auto it =
-          std::ranges::find_if(column, [&](const Issue* t) { return t->id == *before; });
-      if (it != column.end()) index = static_cast<std::size_t>(it - column.begin());
-    }
-    const double position = position_at(column, index);
+        std::vector<const Issue*> column;
+        for (const auto& [task, pending] : w.issues) {
+          if (task.project_id == moved.project_id && task.state_id == target && task.id != id) {
+            column.push_back(&task);
+          }
+        }
+        std::ranges::stable_sort(
+            column, [](const Issue* a, const Issue* b) { return board_before(*a, *b); });
+        std::size_t index = column.size();
+        if (before) {
+          const auto it =
+              std::ranges::find_if(column, [&](const Issue* t) { return t->id == *before; });
+          if (it != column.end()) index = static_cast<std::size_t>(it - column.begin());
+        }
+        const double position = position_at(column, index);
 
-    IssueEdit edit;
-    edit.patch.sort_order = position;
-    if (moved.state_id != target) edit.patch.state_id = target;
-    edit.apply = [target, position](Issue& task) {
-      task.state_id = target;
-      task.sort_order = position;
-    };
-    return patch_issue(self, workspaceId, issueId, std::move(edit));
-  });
+        IssueEdit edit;
+        edit.patch.sort_order = position;
+        if (moved.state_id != target) edit.patch.state_id = target;
+        edit.apply = [target, position](Issue& task) {
+          task.state_id = target;
+          task.sort_order = position;
+        };
+        return patch_issue(self, workspaceId, issueId, std::move(edit));
+      });
 }
 
 Op<void> VuskClient::deleteIssue(std::string workspaceId, std::string issueId) const {

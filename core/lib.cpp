@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "core/engine/api.h"
+#include "core/engine/client_p.h"
 #include "core/engine/clock.h"
 #include "core/engine/credentials.h"
 #include "core/engine/files.h"
@@ -109,10 +110,11 @@ void VuskClient::stopLive() const {
   }
 }
 
-void VuskClient::replaceLive(TaskHandle task) const {
-  std::lock_guard lock(live_->mutex);
-  if (live_->task) live_->task->cancel();
-  live_->task = std::move(task);
+void ClientEngine::replace_live(const VuskClient& client, TaskHandle task) {
+  VuskClient::LiveSlot& live = *client.live_;
+  std::lock_guard lock(live.mutex);
+  if (live.task) live.task->cancel();
+  live.task = std::move(task);
 }
 
 DateTime VuskClient::now() const { return inner_->now(); }

@@ -19,9 +19,8 @@
 
 namespace vusk {
 
-class Inner;
+class Inner;  // the engine behind the private members, core/engine/
 class Runtime;
-class TaskHandle;
 class Zone;
 struct ClientOptions;  // core/options.h
 struct DateTime;       // protocol/time.h
@@ -600,26 +599,9 @@ class VuskClient : public std::enable_shared_from_this<VuskClient> {
   // ---------------------------------------------------------------------------------------------
   // Further areas add their sections here, each defined in core/<area>.cpp.
 
-  // ---------------------------------------------------------------------------------------------
-  // Building blocks of operations, for the core's own sources (core/engine/frame.h defines them)
-
-  [[nodiscard]] const std::shared_ptr<Inner>& inner() const { return inner_; }
-  [[nodiscard]] Runtime& runtime() const { return *runtime_; }
-
-  // An asynchronous operation whose local part is `local(const VuskClient&) -> Step<T>`. The
-  // operation holds a reference to the client from its making until the Op is destroyed.
-  template <class T, class Local>
-  Op<T> op(Local local) const;
-
-  // The network part: `f(inner, args...)` must be a coroutine returning
-  // Task<Result<T>> that takes the Inner reference and its arguments by value.
-  template <class F, class... Args>
-  auto run(F&& f, Args&&... args) const;
-
-  // Puts a new live task into the live slot and cancels the one it displaces.
-  void replaceLive(TaskHandle task) const;
-
  private:
+  // The engine behind the client: core/engine/client_p.h, private to the core.
+  friend struct ClientEngine;
   struct LiveSlot;
 
   VuskClient(std::unique_ptr<Runtime> runtime, std::shared_ptr<Inner> inner,

@@ -203,9 +203,10 @@ Task<Result<MembersAdminRecord>> members_admin_task(std::shared_ptr<Inner> inner
 
 Op<MembersAdminRecord> VuskClient::membersAdmin(std::string workspaceId) const {
   return op<MembersAdminRecord>(
+      *this,
       [workspaceId = std::move(workspaceId)](const VuskClient& self) -> Step<MembersAdminRecord> {
         VUSK_TRY(Uuid ws, parse_id(workspaceId));
-        return self.run(members_admin_task, ws);
+        return run(self, members_admin_task, ws);
       });
 }
 

@@ -508,95 +508,104 @@ Date today_in(const Zone& zone, const DateTime& now) {
 // The client's operations
 
 Op<AuthConfigRecord> VuskClient::authConfig() const {
-  return op<AuthConfigRecord>(
-      [](const VuskClient& self) -> Step<AuthConfigRecord> { return self.run(auth_config_task); });
+  return op<AuthConfigRecord>(*this, [](const VuskClient& self) -> Step<AuthConfigRecord> {
+    return run(self, auth_config_task);
+  });
 }
 
 Op<SessionInfo> VuskClient::signInApple(std::string identityToken, std::string fullName) const {
-  return op<SessionInfo>([body = AppleSignInRequest{std::move(identityToken), std::move(fullName)}](
+  return op<SessionInfo>(*this,
+                         [body = AppleSignInRequest{std::move(identityToken), std::move(fullName)}](
                              const VuskClient& self) mutable -> Step<SessionInfo> {
-    return self.run(sign_in_task<AppleSignInRequest>, std::string("/v1/auth/apple"),
-                    std::move(body));
-  });
+                           return run(self, sign_in_task<AppleSignInRequest>,
+                                      std::string("/v1/auth/apple"), std::move(body));
+                         });
 }
 
 Op<SessionInfo> VuskClient::signInGoogle(std::string idToken) const {
-  return op<SessionInfo>([body = GoogleSignInRequest{std::move(idToken)}](
+  return op<SessionInfo>(*this,
+                         [body = GoogleSignInRequest{std::move(idToken)}](
                              const VuskClient& self) mutable -> Step<SessionInfo> {
-    return self.run(sign_in_task<GoogleSignInRequest>, std::string("/v1/auth/google"),
-                    std::move(body));
-  });
+                           return run(self, sign_in_task<GoogleSignInRequest>,
+                                      std::string("/v1/auth/google"), std::move(body));
+                         });
 }
 
 Op<std::optional<std::string>> VuskClient::emailSignInStart(std::string email) const {
   return op<std::optional<std::string>>(
+      *this,
       [email =
            std::move(email)](const VuskClient& self) mutable -> Step<std::optional<std::string>> {
-        return self.run(email_start_task, std::move(email));
+        return run(self, email_start_task, std::move(email));
       });
 }
 
 Op<SessionInfo> VuskClient::emailSignInCode(std::string email, std::string code) const {
-  return op<SessionInfo>([body = EmailVerifyRequest::with_code(std::move(email), std::move(code))](
+  return op<SessionInfo>(*this,
+                         [body = EmailVerifyRequest::with_code(std::move(email), std::move(code))](
                              const VuskClient& self) mutable -> Step<SessionInfo> {
-    return self.run(sign_in_task<EmailVerifyRequest>, std::string("/v1/auth/email/verify"),
-                    std::move(body));
-  });
+                           return run(self, sign_in_task<EmailVerifyRequest>,
+                                      std::string("/v1/auth/email/verify"), std::move(body));
+                         });
 }
 
 Op<SessionInfo> VuskClient::emailSignInLink(std::string token) const {
-  return op<SessionInfo>([body = EmailVerifyRequest::with_link(std::move(token))](
+  return op<SessionInfo>(*this,
+                         [body = EmailVerifyRequest::with_link(std::move(token))](
                              const VuskClient& self) mutable -> Step<SessionInfo> {
-    return self.run(sign_in_task<EmailVerifyRequest>, std::string("/v1/auth/email/verify"),
-                    std::move(body));
-  });
+                           return run(self, sign_in_task<EmailVerifyRequest>,
+                                      std::string("/v1/auth/email/verify"), std::move(body));
+                         });
 }
 
 Op<std::string> VuskClient::deviceLink() const {
-  return op<std::string>(
-      [](const VuskClient& self) -> Step<std::string> { return self.run(device_link_task); });
+  return op<std::string>(*this, [](const VuskClient& self) -> Step<std::string> {
+    return run(self, device_link_task);
+  });
 }
 
 Op<AvailableRecord> VuskClient::availableWorkspaces() const {
-  return op<AvailableRecord>(
-      [](const VuskClient& self) -> Step<AvailableRecord> { return self.run(available_task); });
+  return op<AvailableRecord>(*this, [](const VuskClient& self) -> Step<AvailableRecord> {
+    return run(self, available_task);
+  });
 }
 
 Op<std::string> VuskClient::createWorkspace(std::string name) const {
   return op<std::string>(
-      [name = std::move(name)](const VuskClient& self) mutable -> Step<std::string> {
-        return self.run(create_workspace_task, std::move(name));
+      *this, [name = std::move(name)](const VuskClient& self) mutable -> Step<std::string> {
+        return run(self, create_workspace_task, std::move(name));
       });
 }
 
 Op<JoinPreviewRecord> VuskClient::joinPreview(std::string code) const {
   return op<JoinPreviewRecord>(
-      [code = std::move(code)](const VuskClient& self) -> Step<JoinPreviewRecord> {
+      *this, [code = std::move(code)](const VuskClient& self) -> Step<JoinPreviewRecord> {
         VUSK_TRY(std::string path, join_path(code));
-        return self.run(join_preview_task, std::move(path));
+        return run(self, join_preview_task, std::move(path));
       });
 }
 
 Op<std::string> VuskClient::joinWithCode(std::string code) const {
-  return op<std::string>([code = std::move(code)](const VuskClient& self) -> Step<std::string> {
-    VUSK_TRY(std::string path, join_path(code));
-    return self.run(join_task, std::move(path));
-  });
+  return op<std::string>(*this,
+                         [code = std::move(code)](const VuskClient& self) -> Step<std::string> {
+                           VUSK_TRY(std::string path, join_path(code));
+                           return run(self, join_task, std::move(path));
+                         });
 }
 
 Op<std::string> VuskClient::acceptInvite(std::string inviteId) const {
   return op<std::string>(
-      [inviteId = std::move(inviteId)](const VuskClient& self) -> Step<std::string> {
+      *this, [inviteId = std::move(inviteId)](const VuskClient& self) -> Step<std::string> {
         VUSK_TRY(Uuid invite, parse_id(inviteId));
-        return self.run(join_task, fmt::format("/v1/invites/{}/accept", invite.str()));
+        return run(self, join_task, fmt::format("/v1/invites/{}/accept", invite.str()));
       });
 }
 
 Op<std::string> VuskClient::joinOpenWorkspace(std::string workspaceId) const {
   return op<std::string>(
-      [workspaceId = std::move(workspaceId)](const VuskClient& self) -> Step<std::string> {
+      *this, [workspaceId = std::move(workspaceId)](const VuskClient& self) -> Step<std::string> {
         VUSK_TRY(Uuid workspace, parse_id(workspaceId));
-        return self.run(join_task, fmt::format("/v1/workspaces/{}/join", workspace.str()));
+        return run(self, join_task, fmt::format("/v1/workspaces/{}/join", workspace.str()));
       });
 }
 
@@ -620,48 +629,53 @@ std::optional<SetupRecord> VuskClient::setup(std::string_view workspaceId) const
 Op<void> VuskClient::setSetup(std::string workspaceId, std::optional<std::uint8_t> step,
                               std::vector<std::string> skipped, bool dismissed) const {
   return op<void>(
+      *this,
       [workspaceId = std::move(workspaceId),
        setup = ops::SetSetup{.step = step, .skipped = std::move(skipped), .dismissed = dismissed}](
           const VuskClient& self) mutable -> Step<void> {
         VUSK_TRY(Uuid workspace, parse_id(workspaceId));
-        return self.run(set_setup_task, workspace, std::move(setup));
+        return run(self, set_setup_task, workspace, std::move(setup));
       });
 }
 
 Op<void> VuskClient::updateProfile(std::string workspaceId, std::string fullName, std::string name,
                                    std::string timeZone,
                                    std::optional<std::string> avatarId) const {
-  return op<void>([workspaceId = std::move(workspaceId), fullName = std::move(fullName),
+  return op<void>(*this,
+                  [workspaceId = std::move(workspaceId), fullName = std::move(fullName),
                    name = std::move(name), timeZone = std::move(timeZone),
                    avatarId = std::move(avatarId)](const VuskClient& self) mutable -> Step<void> {
-    VUSK_TRY(Uuid workspace, parse_id(workspaceId));
-    VUSK_TRY(Clearable<Uuid> avatar, optional_id(avatarId));
-    ops::UpdateProfile update{.patch = {.full_name = std::move(fullName),
-                                        .name = std::move(name),
-                                        .time_zone = std::move(timeZone),
-                                        .avatar_id = avatar,
-                                        .phone = std::nullopt}};
-    return self.run(mutate_then_refresh, workspace, Mutation{std::move(update)});
-  });
+                    VUSK_TRY(Uuid workspace, parse_id(workspaceId));
+                    VUSK_TRY(Clearable<Uuid> avatar, optional_id(avatarId));
+                    ops::UpdateProfile update{.patch = {.full_name = std::move(fullName),
+                                                        .name = std::move(name),
+                                                        .time_zone = std::move(timeZone),
+                                                        .avatar_id = avatar,
+                                                        .phone = std::nullopt}};
+                    return run(self, mutate_then_refresh, workspace, Mutation{std::move(update)});
+                  });
 }
 
 Op<void> VuskClient::updateWorkspace(std::string workspaceId, std::string name,
                                      std::optional<std::string> iconId) const {
-  return op<void>([workspaceId = std::move(workspaceId), name = std::move(name),
-                   iconId = std::move(iconId)](const VuskClient& self) mutable -> Step<void> {
-    VUSK_TRY(Uuid workspace, parse_id(workspaceId));
-    VUSK_TRY(Clearable<Uuid> icon, optional_id(iconId));
-    ops::UpdateWorkspace update{.patch = {.name = std::move(name), .icon_id = icon}};
-    return self.run(mutate_then_refresh, workspace, Mutation{std::move(update)});
-  });
+  return op<void>(
+      *this,
+      [workspaceId = std::move(workspaceId), name = std::move(name),
+       iconId = std::move(iconId)](const VuskClient& self) mutable -> Step<void> {
+        VUSK_TRY(Uuid workspace, parse_id(workspaceId));
+        VUSK_TRY(Clearable<Uuid> icon, optional_id(iconId));
+        ops::UpdateWorkspace update{.patch = {.name = std::move(name), .icon_id = icon}};
+        return run(self, mutate_then_refresh, workspace, Mutation{std::move(update)});
+      });
 }
 
 Op<void> VuskClient::setDomainJoin(std::string workspaceId, bool on) const {
-  return op<void>([workspaceId = std::move(workspaceId), on](const VuskClient& self) -> Step<void> {
-    VUSK_TRY(Uuid workspace, parse_id(workspaceId));
-    ops::UpdateWorkspace update{.patch = {.domain_join = on}};
-    return self.run(mutate_then_refresh, workspace, Mutation{std::move(update)});
-  });
+  return op<void>(*this,
+                  [workspaceId = std::move(workspaceId), on](const VuskClient& self) -> Step<void> {
+                    VUSK_TRY(Uuid workspace, parse_id(workspaceId));
+                    ops::UpdateWorkspace update{.patch = {.domain_join = on}};
+                    return run(self, mutate_then_refresh, workspace, Mutation{std::move(update)});
+                  });
 }
 
 Op<void> VuskClient::inviteByEmail(std::string workspaceId, std::vector<std::string> emails,
@@ -686,9 +700,9 @@ Op<void> VuskClient::inviteByEmail(std::string workspaceId, std::vector<std::str
 
 Op<std::string> VuskClient::inviteLink(std::string workspaceId) const {
   return op<std::string>(
-      [workspaceId = std::move(workspaceId)](const VuskClient& self) -> Step<std::string> {
+      *this, [workspaceId = std::move(workspaceId)](const VuskClient& self) -> Step<std::string> {
         VUSK_TRY(Uuid workspace, parse_id(workspaceId));
-        return self.run(invite_link_task, workspace);
+        return run(self, invite_link_task, workspace);
       });
 }
 
@@ -700,8 +714,8 @@ Op<void> VuskClient::addStarterContent(std::string workspaceId, StarterChoice ch
         std::optional<Uuid> me;
         Date today = Date::from_days(0);
         if (choice.project) {
-          VUSK_TRY(states, account::ordered_states(*self.inner(), id[0]));
-          me = self.inner()->user_id();
+          VUSK_TRY(states, account::ordered_states(*inner_of(self), id[0]));
+          me = inner_of(self)->user_id();
           today = today_in(self.zone(), self.now());
         }
         return account::starter_ops(choice, states, today, me);
@@ -710,17 +724,18 @@ Op<void> VuskClient::addStarterContent(std::string workspaceId, StarterChoice ch
 
 Op<std::string> VuskClient::image(std::string imageId) const {
   return op<std::string>(
-      [imageId = std::move(imageId)](const VuskClient& self) -> Step<std::string> {
+      *this, [imageId = std::move(imageId)](const VuskClient& self) -> Step<std::string> {
         VUSK_TRY(Uuid id, parse_id(imageId));
-        return self.run(image_task, id);
+        return run(self, image_task, id);
       });
 }
 
 Op<std::string> VuskClient::uploadImage(std::string bytes, std::string mime) const {
-  return op<std::string>([bytes = std::move(bytes), mime = std::move(mime)](
+  return op<std::string>(*this,
+                         [bytes = std::move(bytes), mime = std::move(mime)](
                              const VuskClient& self) mutable -> Step<std::string> {
-    return self.run(upload_image_task, std::move(bytes), std::move(mime));
-  });
+                           return run(self, upload_image_task, std::move(bytes), std::move(mime));
+                         });
 }
 
 }  // namespace vusk

@@ -100,7 +100,7 @@ Op<void> VuskClient::editProfile(std::string workspaceId, std::optional<std::str
         if (name && trim_white_space(*name).empty()) {
           return unexpected_invalid("Tell people what to call you.");
         }
-        VUSK_TRY(std::optional<Member> member, my_member(*self.inner(), ws.str()));
+        VUSK_TRY(std::optional<Member> member, my_member(*inner_of(self), ws.str()));
 
         ProfilePatch patch{.full_name = fullName, .name = name, .phone = phone};
         // Removing the photo wins over a new one, on the device as on the server.
@@ -134,7 +134,7 @@ Op<void> VuskClient::syncTimeZone(std::string workspaceId, std::string timeZone)
       [timeZone = std::move(timeZone)](const VuskClient& self,
                                        const auto& id) mutable -> Result<frame::Write> {
         const Uuid ws = id[0];
-        VUSK_TRY(std::optional<Member> member, my_member(*self.inner(), ws.str()));
+        VUSK_TRY(std::optional<Member> member, my_member(*inner_of(self), ws.str()));
         if (!member || timeZone.empty() || timeZone == member->time_zone) return frame::Write{};
         member->time_zone = timeZone;
         VUSK_TRY(auto writes, member_write(*member));
@@ -166,7 +166,7 @@ Op<void> VuskClient::setOutOfOffice(std::string workspaceId,
                                .block = ooo->block,
                                .decline = ooo->decline};
         }
-        VUSK_TRY(std::optional<Member> member, my_member(*self.inner(), ws.str()));
+        VUSK_TRY(std::optional<Member> member, my_member(*inner_of(self), ws.str()));
 
         std::vector<ObjectWrite> writes;
         if (member) {
@@ -247,7 +247,7 @@ Op<void> VuskClient::setNotifyPrefs(std::string workspaceId, NotifyPrefsRecord p
       [prefs = std::move(prefs)](const VuskClient& self,
                                  const auto& id) mutable -> Result<frame::Write> {
         const Uuid ws = id[0];
-        VUSK_TRY(std::optional<Member> member, my_member(*self.inner(), ws.str()));
+        VUSK_TRY(std::optional<Member> member, my_member(*inner_of(self), ws.str()));
         if (!member) return std::unexpected(CoreError::NotSignedIn{});
 
         std::vector<NotifyRow> rows;

@@ -444,26 +444,26 @@ Step<void> patch_project(const VuskClient& self, std::string_view workspace_id,
   VUSK_TRY(const Uuid ws, parse_id(workspace_id));
   VUSK_TRY(const Uuid id, parse_id(project_id));
   VUSK_TRY(Project project,
-           stored<Project>(*self.inner(), EntityKind::project, project_id, "project"));
+           stored<Project>(*inner_of(self), EntityKind::project, project_id, "project"));
   edit.apply(project);
   VUSK_TRY(json::Value value, ser(project));
   std::vector<ObjectWrite> writes;
   writes.push_back({EntityKind::project, id.str(), std::move(value)});
-  VUSK_TRY(PendingWrite pending, optimistic_local(*self.inner(), ws, std::move(writes)));
+  VUSK_TRY(PendingWrite pending, optimistic_local(*inner_of(self), ws, std::move(writes)));
   std::vector<Mutation> mutations{ops::UpdateProject{.id = id, .patch = std::move(edit.patch)}};
-  return self.run(optimistic_send, ws, std::move(mutations), std::move(pending));
+  return run(self, optimistic_send, ws, std::move(mutations), std::move(pending));
 }
 
 // A setter: its own value is checked first, then everything patch_project checks.
 template <class Check>
 Op<void> edit_project(const VuskClient& client, std::string workspace_id, std::string project_id,
                       Check check) {
-  return client.op<void>([workspace_id = std::move(workspace_id),
-                          project_id = std::move(project_id),
-                          check = std::move(check)](const VuskClient& self) mutable -> Step<void> {
-    VUSK_TRY(ProjectEdit edit, check());
-    return patch_project(self, workspace_id, project_id, std::move(edit));
-  });
+  return op<void>(client,
+                  [workspace_id = std::move(workspace_id), project_id = std::move(project_id),
+                   check = std::move(check)](const VuskClient& self) mutable -> Step<void> {
+                    VUSK_TRY(ProjectEdit edit, check());
+                    return patch_project(self, workspace_id, project_id, std::move(edit));
+                  });
 }
 
 Result<std::string> project_name(std::string_view name) {
@@ -482,55 +482,56 @@ Result<std::string> milestone_name(std::string_view name) {
 
 Op<std::string> VuskClient::createProject(std::string workspaceId, std::string name,
                                           std::optional<std::string> key, std::string color) const {
-  return op<std::string>([workspaceId = std::move(workspaceId), name = std::move(name),
-                          key = std::move(key),
-                          color = std::move(color)](const VuskClient& self) -> Step<std::string> {
-    VUSK_TRY(const Uuid ws, parse_id(workspaceId));
-    const std::optional<Uuid> me = self.inner()->user_id();
-    if (!me) return std::unexpected(CoreError::NotSignedIn{});
-    VUSK_TRY(std::string trimmed, project_name(name));
-    std::optional<std::string> given;
-    if (key) {
-      VUSK_TRY(given, normalized_key(*key));
-    }
-    std::vector<Project> cached;
-    {
-      CacheLock store = self.inner()->lock_store();
-      VUSK_TRY(cached, store->all<Project>(workspaceId));
-    }
-    std::string local_key;
-    if (given) {
-      local_key = *given;
-    } else {
-      std::vector<std::string> keys;
-      keys.reserve(cached.size());
-      for (Project& p : cached) keys.push_back(std::move(p.key));
-      local_key = suggest_key(trimmed, keys);
-    }
+  return op<std::string>(
+      *this,
+      [workspaceId = std::move(workspaceId), name = std::move(name), key = std::move(key),
+       color = std::move(color)](const VuskClient& self) -> Step<std::string> {
+        VUSK_TRY(const Uuid ws, parse_id(workspaceId));
+        const std::optional<Uuid> me = inner_of(self)->user_id();
+        if (!me) return std::unexpected(CoreError::NotSignedIn{});
+        VUSK_TRY(std::string trimmed, project_name(name));
+        std::optional<std::string> given;
+        if (key) {
+          VUSK_TRY(given, normalized_key(*key));
+        }
+        std::vector<Project> cached;
+        {
+          CacheLock store = inner_of(self)->lock_store();
+          VUSK_TRY(cached, store->all<Project>(workspaceId));
+        }
+        std::string local_key;
+        if (given) {
+          local_key = *given;
+        } else {
+          std::vector<std::string> keys;
+          keys.reserve(cached.size());
+          for (Project& p : cached) keys.push_back(std::move(p.key));
+          local_key = suggest_key(trimmed, keys);
+        }
 
-    const Uuid id = Uuid::new_v7();
-    const Project project{.id = id,
-                          .workspace_id = ws,
-                          .name = trimmed,
-                          .key = local_key,
-                          .color = color,
-                          .status = ProjectStatus::backlog,
-                          .lead_id = *me,
-                          .member_ids = {*me},
-                          .start_date = std::nullopt,
-                          .target_date = std::nullopt,
-                          .about = "",
-                          .label_ids = {}};
-    VUSK_TRY(json::Value value, ser(project));
-    std::vector<ObjectWrite> writes;
-    writes.push_back({EntityKind::project, id.str(), std::move(value)});
-    VUSK_TRY(PendingWrite pending, optimistic_local(*self.inner(), ws, std::move(writes)));
-    // The suggestion stays local: the server picks its own for a project sent without a key.
-    std::vector<Mutation> mutations{
-        ops::CreateProject{.id = id, .name = trimmed, .key = given, .color = color}};
-    return self.run(optimistic_then<std::string>, ws, std::move(mutations), std::move(pending),
-                    id.str());
-  });
+        const Uuid id = Uuid::new_v7();
+        const Project project{.id = id,
+                              .workspace_id = ws,
+                              .name = trimmed,
+                              .key = local_key,
+                              .color = color,
+                              .status = ProjectStatus::backlog,
+                              .lead_id = *me,
+                              .member_ids = {*me},
+                              .start_date = std::nullopt,
+                              .target_date = std::nullopt,
+                              .about = "",
+                              .label_ids = {}};
+        VUSK_TRY(json::Value value, ser(project));
+        std::vector<ObjectWrite> writes;
+        writes.push_back({EntityKind::project, id.str(), std::move(value)});
+        VUSK_TRY(PendingWrite pending, optimistic_local(*inner_of(self), ws, std::move(writes)));
+        // The suggestion stays local: the server picks its own for a project sent without a key.
+        std::vector<Mutation> mutations{
+            ops::CreateProject{.id = id, .name = trimmed, .key = given, .color = color}};
+        return run(self, optimistic_then<std::string>, ws, std::move(mutations), std::move(pending),
+                   id.str());
+      });
 }
 
 Op<void> VuskClient::setProjectName(std::string workspaceId, std::string projectId,
@@ -630,35 +631,38 @@ Op<void> VuskClient::setProjectTargetDate(std::string workspaceId, std::string p
 }
 
 Op<void> VuskClient::toggleFavorite(std::string workspaceId, std::string projectId) const {
-  return op<void>([workspaceId = std::move(workspaceId),
+  return op<void>(*this,
+                  [workspaceId = std::move(workspaceId),
                    projectId = std::move(projectId)](const VuskClient& self) -> Step<void> {
-    VUSK_TRY(const Uuid ws, parse_id(workspaceId));
-    VUSK_TRY(const Uuid project, parse_id(projectId));
-    const std::optional<Uuid> me = self.inner()->user_id();
-    if (!me) return std::unexpected(CoreError::NotSignedIn{});
-    // Under the canonical id, the one the server's favourite arrives under: another spelling
-    // would miss the cached mark and leave a pending one that never confirms.
-    const std::string key = project.str();
-    bool cached = false;
-    {
-      CacheLock store = self.inner()->lock_store();
-      VUSK_TRY(cached, store->has(EntityKind::favorite, key));
-    }
-    std::vector<ObjectWrite> writes;
-    if (!cached) {
-      const Favorite mark{.id = project,
-                          .workspace_id = ws,
-                          .user_id = *me,
-                          .project_id = project,
-                          .created_at = self.inner()->now()};
-      VUSK_TRY(json::Value value, ser(mark));
-      writes.push_back({EntityKind::favorite, key, std::move(value)});
-    }
-    // A removed mark goes with the catch-up that brings the server's deletion.
-    VUSK_TRY(PendingWrite pending, optimistic_local(*self.inner(), ws, std::move(writes)));
-    std::vector<Mutation> mutations{ops::ToggleFavorite{.project_id = project}};
-    return self.run(optimistic_send, ws, std::move(mutations), std::move(pending));
-  });
+                    VUSK_TRY(const Uuid ws, parse_id(workspaceId));
+                    VUSK_TRY(const Uuid project, parse_id(projectId));
+                    const std::optional<Uuid> me = inner_of(self)->user_id();
+                    if (!me) return std::unexpected(CoreError::NotSignedIn{});
+                    // Under the canonical id, the one the server's favourite arrives under: another
+                    // spelling would miss the cached mark and leave a pending one that never
+                    // confirms.
+                    const std::string key = project.str();
+                    bool cached = false;
+                    {
+                      CacheLock store = inner_of(self)->lock_store();
+                      VUSK_TRY(cached, store->has(EntityKind::favorite, key));
+                    }
+                    std::vector<ObjectWrite> writes;
+                    if (!cached) {
+                      const Favorite mark{.id = project,
+                                          .workspace_id = ws,
+                                          .user_id = *me,
+                                          .project_id = project,
+                                          .created_at = inner_of(self)->now()};
+                      VUSK_TRY(json::Value value, ser(mark));
+                      writes.push_back({EntityKind::favorite, key, std::move(value)});
+                    }
+                    // A removed mark goes with the catch-up that brings the server's deletion.
+                    VUSK_TRY(PendingWrite pending,
+                             optimistic_local(*inner_of(self), ws, std::move(writes)));
+                    std::vector<Mutation> mutations{ops::ToggleFavorite{.project_id = project}};
+                    return run(self, optimistic_send, ws, std::move(mutations), std::move(pending));
+                  });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -667,41 +671,43 @@ Op<void> VuskClient::toggleFavorite(std::string workspaceId, std::string project
 Op<std::string> VuskClient::createMilestone(std::string workspaceId, std::string projectId,
                                             std::string name,
                                             std::optional<std::string> targetDate) const {
-  return op<std::string>([workspaceId = std::move(workspaceId), projectId = std::move(projectId),
-                          name = std::move(name), targetDate = std::move(targetDate)](
-                             const VuskClient& self) -> Step<std::string> {
-    VUSK_TRY(const Uuid ws, parse_id(workspaceId));
-    VUSK_TRY(const Uuid project, parse_id(projectId));
-    VUSK_TRY(std::string trimmed, milestone_name(name));
-    VUSK_TRY(const std::optional<Date> target, values::date(targetDate));
-    std::vector<Milestone> cached;
-    {
-      CacheLock store = self.inner()->lock_store();
-      VUSK_TRY(cached, store->all<Milestone>(workspaceId));
-    }
-    double most = -std::numeric_limits<double>::infinity();
-    for (const Milestone& m : cached) {
-      if (m.project_id == project && m.sort_order > most) most = m.sort_order;
-    }
-    const double order = std::isfinite(most) ? most + 1.0 : 0.0;
+  return op<std::string>(
+      *this,
+      [workspaceId = std::move(workspaceId), projectId = std::move(projectId),
+       name = std::move(name),
+       targetDate = std::move(targetDate)](const VuskClient& self) -> Step<std::string> {
+        VUSK_TRY(const Uuid ws, parse_id(workspaceId));
+        VUSK_TRY(const Uuid project, parse_id(projectId));
+        VUSK_TRY(std::string trimmed, milestone_name(name));
+        VUSK_TRY(const std::optional<Date> target, values::date(targetDate));
+        std::vector<Milestone> cached;
+        {
+          CacheLock store = inner_of(self)->lock_store();
+          VUSK_TRY(cached, store->all<Milestone>(workspaceId));
+        }
+        double most = -std::numeric_limits<double>::infinity();
+        for (const Milestone& m : cached) {
+          if (m.project_id == project && m.sort_order > most) most = m.sort_order;
+        }
+        const double order = std::isfinite(most) ? most + 1.0 : 0.0;
 
-    const Uuid id = Uuid::new_v7();
-    const Milestone milestone{.id = id,
-                              .workspace_id = ws,
-                              .project_id = project,
-                              .name = trimmed,
-                              .target_date = target,
-                              .sort_order = order};
-    VUSK_TRY(json::Value value, ser(milestone));
-    std::vector<ObjectWrite> writes;
-    writes.push_back({EntityKind::milestone, id.str(), std::move(value)});
-    VUSK_TRY(PendingWrite pending, optimistic_local(*self.inner(), ws, std::move(writes)));
-    // The order stays local; the server's copy brings its own.
-    std::vector<Mutation> mutations{ops::CreateMilestone{
-        .id = id, .project_id = project, .name = trimmed, .target_date = target}};
-    return self.run(optimistic_then<std::string>, ws, std::move(mutations), std::move(pending),
-                    id.str());
-  });
+        const Uuid id = Uuid::new_v7();
+        const Milestone milestone{.id = id,
+                                  .workspace_id = ws,
+                                  .project_id = project,
+                                  .name = trimmed,
+                                  .target_date = target,
+                                  .sort_order = order};
+        VUSK_TRY(json::Value value, ser(milestone));
+        std::vector<ObjectWrite> writes;
+        writes.push_back({EntityKind::milestone, id.str(), std::move(value)});
+        VUSK_TRY(PendingWrite pending, optimistic_local(*inner_of(self), ws, std::move(writes)));
+        // The order stays local; the server's copy brings its own.
+        std::vector<Mutation> mutations{ops::CreateMilestone{
+            .id = id, .project_id = project, .name = trimmed, .target_date = target}};
+        return run(self, optimistic_then<std::string>, ws, std::move(mutations), std::move(pending),
+                   id.str());
+      });
 }
 
 Op<void> VuskClient::updateMilestone(std::string workspaceId, std::string milestoneId,
@@ -715,7 +721,7 @@ Op<void> VuskClient::updateMilestone(std::string workspaceId, std::string milest
         VUSK_TRY(std::string trimmed, milestone_name(name));
         VUSK_TRY(const std::optional<Date> target, values::date(targetDate));
         VUSK_TRY(Milestone milestone,
-                 stored<Milestone>(*self.inner(), EntityKind::milestone, key, "milestone"));
+                 stored<Milestone>(*inner_of(self), EntityKind::milestone, key, "milestone"));
         milestone.name = trimmed;
         milestone.target_date = target;
         VUSK_TRY(json::Value value, ser(milestone));
@@ -742,32 +748,34 @@ Op<void> VuskClient::deleteMilestone(std::string workspaceId, std::string milest
 Op<std::string> VuskClient::postProjectUpdate(std::string workspaceId, std::string projectId,
                                               std::string body, HealthRecord health) const {
   const Health h = to_health(health, "health");
-  return op<std::string>([workspaceId = std::move(workspaceId), projectId = std::move(projectId),
-                          body = std::move(body), h](const VuskClient& self) -> Step<std::string> {
-    VUSK_TRY(const Uuid ws, parse_id(workspaceId));
-    VUSK_TRY(const Uuid project, parse_id(projectId));
-    const std::optional<Uuid> me = self.inner()->user_id();
-    if (!me) return std::unexpected(CoreError::NotSignedIn{});
-    const std::string text(trim_white_space(body));
-    if (text.empty()) return std::unexpected(invalid("say how the project is going"));
+  return op<std::string>(
+      *this,
+      [workspaceId = std::move(workspaceId), projectId = std::move(projectId),
+       body = std::move(body), h](const VuskClient& self) -> Step<std::string> {
+        VUSK_TRY(const Uuid ws, parse_id(workspaceId));
+        VUSK_TRY(const Uuid project, parse_id(projectId));
+        const std::optional<Uuid> me = inner_of(self)->user_id();
+        if (!me) return std::unexpected(CoreError::NotSignedIn{});
+        const std::string text(trim_white_space(body));
+        if (text.empty()) return std::unexpected(invalid("say how the project is going"));
 
-    const Uuid id = Uuid::new_v7();
-    const ProjectUpdate update{.id = id,
-                               .workspace_id = ws,
-                               .project_id = project,
-                               .author_id = *me,
-                               .body = text,
-                               .health = h,
-                               .created_at = self.inner()->now()};
-    VUSK_TRY(json::Value value, ser(update));
-    std::vector<ObjectWrite> writes;
-    writes.push_back({EntityKind::project_update, id.str(), std::move(value)});
-    VUSK_TRY(PendingWrite pending, optimistic_local(*self.inner(), ws, std::move(writes)));
-    std::vector<Mutation> mutations{
-        ops::PostProjectUpdate{.id = id, .project_id = project, .body = text, .health = h}};
-    return self.run(optimistic_then<std::string>, ws, std::move(mutations), std::move(pending),
-                    id.str());
-  });
+        const Uuid id = Uuid::new_v7();
+        const ProjectUpdate update{.id = id,
+                                   .workspace_id = ws,
+                                   .project_id = project,
+                                   .author_id = *me,
+                                   .body = text,
+                                   .health = h,
+                                   .created_at = inner_of(self)->now()};
+        VUSK_TRY(json::Value value, ser(update));
+        std::vector<ObjectWrite> writes;
+        writes.push_back({EntityKind::project_update, id.str(), std::move(value)});
+        VUSK_TRY(PendingWrite pending, optimistic_local(*inner_of(self), ws, std::move(writes)));
+        std::vector<Mutation> mutations{
+            ops::PostProjectUpdate{.id = id, .project_id = project, .body = text, .health = h}};
+        return run(self, optimistic_then<std::string>, ws, std::move(mutations), std::move(pending),
+                   id.str());
+      });
 }
 
 Op<void> VuskClient::deleteProjectUpdate(std::string workspaceId, std::string updateId) const {

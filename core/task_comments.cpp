@@ -141,44 +141,46 @@ Result<TaskActivity> VuskClient::taskActivity(std::string_view workspaceId,
 Op<std::string> VuskClient::addTaskComment(std::string workspaceId, std::string issueId,
                                            std::optional<std::string> parentId,
                                            std::string body) const {
-  return op<std::string>([workspaceId = std::move(workspaceId), issueId = std::move(issueId),
-                          parentId = std::move(parentId),
-                          body = std::move(body)](const VuskClient& self) -> Step<std::string> {
-    VUSK_TRY(const Uuid ws, parse_id(workspaceId));
-    VUSK_TRY(const Uuid issue, parse_id(issueId));
-    VUSK_TRY(const Uuid me, session::signed_in(*self.inner()));
-    VUSK_TRY(std::string text, comment_body(body));
-    std::optional<Uuid> parent;
-    if (parentId) {
-      std::optional<IssueComment> cached;
-      {
-        CacheLock store = self.inner()->lock_store();
-        VUSK_TRY(cached, store->get<IssueComment>(*parentId));
-      }
-      VUSK_TRY(parent, parse_id(*parentId));
-      // Threads are one level deep: a reply to a reply answers its root.
-      if (cached && cached->parent_id) parent = cached->parent_id;
-    }
+  return op<std::string>(
+      *this,
+      [workspaceId = std::move(workspaceId), issueId = std::move(issueId),
+       parentId = std::move(parentId),
+       body = std::move(body)](const VuskClient& self) -> Step<std::string> {
+        VUSK_TRY(const Uuid ws, parse_id(workspaceId));
+        VUSK_TRY(const Uuid issue, parse_id(issueId));
+        VUSK_TRY(const Uuid me, session::signed_in(*inner_of(self)));
+        VUSK_TRY(std::string text, comment_body(body));
+        std::optional<Uuid> parent;
+        if (parentId) {
+          std::optional<IssueComment> cached;
+          {
+            CacheLock store = inner_of(self)->lock_store();
+            VUSK_TRY(cached, store->get<IssueComment>(*parentId));
+          }
+          VUSK_TRY(parent, parse_id(*parentId));
+          // Threads are one level deep: a reply to a reply answers its root.
+          if (cached && cached->parent_id) parent = cached->parent_id;
+        }
 
-    const Uuid id = Uuid::new_v7();
-    const IssueComment comment{.id = id,
-                               .workspace_id = ws,
-                               .issue_id = issue,
-                               .parent_id = parent,
-                               .author_id = me,
-                               .body = text,
-                               .mentions = {},
-                               .created_at = self.inner()->now(),
-                               .edited_at = std::nullopt};
-    VUSK_TRY(json::Value value, ser(comment));
-    std::vector<ObjectWrite> writes;
-    writes.push_back({EntityKind::issue_comment, id.str(), std::move(value)});
-    VUSK_TRY(PendingWrite pending, optimistic_local(*self.inner(), ws, std::move(writes)));
-    std::vector<Mutation> mutations{ops::AddIssueComment{
-        .id = id, .issue_id = issue, .parent_id = parent, .body = std::move(text)}};
-    return self.run(optimistic_then<std::string>, ws, std::move(mutations), std::move(pending),
-                    id.str());
-  });
+        const Uuid id = Uuid::new_v7();
+        const IssueComment comment{.id = id,
+                                   .workspace_id = ws,
+                                   .issue_id = issue,
+                                   .parent_id = parent,
+                                   .author_id = me,
+                                   .body = text,
+                                   .mentions = {},
+                                   .created_at = inner_of(self)->now(),
+                                   .edited_at = std::nullopt};
+        VUSK_TRY(json::Value value, ser(comment));
+        std::vector<ObjectWrite> writes;
+        writes.push_back({EntityKind::issue_comment, id.str(), std::move(value)});
+        VUSK_TRY(PendingWrite pending, optimistic_local(*inner_of(self), ws, std::move(writes)));
+        std::vector<Mutation> mutations{ops::AddIssueComment{
+            .id = id, .issue_id = issue, .parent_id = parent, .body = std::move(text)}};
+        return run(self, optimistic_then<std::string>, ws, std::move(mutations), std::move(pending),
+                   id.str());
+      });
 }
 
 Op<void> VuskClient::editTaskComment(std::string workspaceId, std::string commentId,
@@ -194,29 +196,31 @@ Op<void> VuskClient::deleteTaskComment(std::string workspaceId, std::string comm
 }
 
 Op<void> VuskClient::setTaskFollowing(std::string workspaceId, std::string issueId, bool on) const {
-  return op<void>([workspaceId = std::move(workspaceId), issueId = std::move(issueId),
-                   on](const VuskClient& self) -> Step<void> {
-    VUSK_TRY(const Uuid ws, parse_id(workspaceId));
-    VUSK_TRY(const Uuid me, session::signed_in(*self.inner()));
-    VUSK_TRY(const Uuid issue, parse_id(issueId));
-    // Under the canonical id, the one the server's copy arrives under.
-    const std::string key = issue.str();
-    std::optional<InboxState> cached;
-    {
-      CacheLock store = self.inner()->lock_store();
-      VUSK_TRY(cached, store->get<InboxState>(key));
-    }
-    InboxState state =
-        cached ? std::move(*cached) : InboxState{.id = issue, .workspace_id = ws, .user_id = me};
-    state.followed = on;
-    state.unfollowed = !on;
-    VUSK_TRY(json::Value value, ser(state));
-    std::vector<ObjectWrite> writes;
-    writes.push_back({EntityKind::inbox_state, key, std::move(value)});
-    VUSK_TRY(PendingWrite pending, optimistic_local(*self.inner(), ws, std::move(writes)));
-    std::vector<Mutation> mutations{ops::SetInboxState{.state = std::move(state)}};
-    return self.run(optimistic_send, ws, std::move(mutations), std::move(pending));
-  });
+  return op<void>(
+      *this,
+      [workspaceId = std::move(workspaceId), issueId = std::move(issueId),
+       on](const VuskClient& self) -> Step<void> {
+        VUSK_TRY(const Uuid ws, parse_id(workspaceId));
+        VUSK_TRY(const Uuid me, session::signed_in(*inner_of(self)));
+        VUSK_TRY(const Uuid issue, parse_id(issueId));
+        // Under the canonical id, the one the server's copy arrives under.
+        const std::string key = issue.str();
+        std::optional<InboxState> cached;
+        {
+          CacheLock store = inner_of(self)->lock_store();
+          VUSK_TRY(cached, store->get<InboxState>(key));
+        }
+        InboxState state = cached ? std::move(*cached)
+                                  : InboxState{.id = issue, .workspace_id = ws, .user_id = me};
+        state.followed = on;
+        state.unfollowed = !on;
+        VUSK_TRY(json::Value value, ser(state));
+        std::vector<ObjectWrite> writes;
+        writes.push_back({EntityKind::inbox_state, key, std::move(value)});
+        VUSK_TRY(PendingWrite pending, optimistic_local(*inner_of(self), ws, std::move(writes)));
+        std::vector<Mutation> mutations{ops::SetInboxState{.state = std::move(state)}};
+        return run(self, optimistic_send, ws, std::move(mutations), std::move(pending));
+      });
 }
 
 }  // namespace vusk

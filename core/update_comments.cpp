@@ -45,45 +45,47 @@ std::unordered_map<Uuid, std::vector<TaskThread>> threads(
 Op<std::string> VuskClient::addUpdateComment(std::string workspaceId, std::string updateId,
                                              std::optional<std::string> parentId,
                                              std::string body) const {
-  return op<std::string>([workspaceId = std::move(workspaceId), updateId = std::move(updateId),
-                          parentId = std::move(parentId),
-                          body = std::move(body)](const VuskClient& self) -> Step<std::string> {
-    VUSK_TRY(const Uuid ws, parse_id(workspaceId));
-    VUSK_TRY(const Uuid update, parse_id(updateId));
-    const std::optional<Uuid> me = self.inner()->user_id();
-    if (!me) return std::unexpected(CoreError::NotSignedIn{});
-    VUSK_TRY(std::string text, comment_body(body));
-    std::optional<Uuid> parent;
-    if (parentId) {
-      std::optional<UpdateComment> cached;
-      {
-        CacheLock store = self.inner()->lock_store();
-        VUSK_TRY(cached, store->get<UpdateComment>(*parentId));
-      }
-      VUSK_TRY(parent, parse_id(*parentId));
-      // Threads are one level deep: a reply to a reply answers its first comment.
-      if (cached && cached->parent_id) parent = cached->parent_id;
-    }
+  return op<std::string>(
+      *this,
+      [workspaceId = std::move(workspaceId), updateId = std::move(updateId),
+       parentId = std::move(parentId),
+       body = std::move(body)](const VuskClient& self) -> Step<std::string> {
+        VUSK_TRY(const Uuid ws, parse_id(workspaceId));
+        VUSK_TRY(const Uuid update, parse_id(updateId));
+        const std::optional<Uuid> me = inner_of(self)->user_id();
+        if (!me) return std::unexpected(CoreError::NotSignedIn{});
+        VUSK_TRY(std::string text, comment_body(body));
+        std::optional<Uuid> parent;
+        if (parentId) {
+          std::optional<UpdateComment> cached;
+          {
+            CacheLock store = inner_of(self)->lock_store();
+            VUSK_TRY(cached, store->get<UpdateComment>(*parentId));
+          }
+          VUSK_TRY(parent, parse_id(*parentId));
+          // Threads are one level deep: a reply to a reply answers its first comment.
+          if (cached && cached->parent_id) parent = cached->parent_id;
+        }
 
-    const Uuid id = Uuid::new_v7();
-    const UpdateComment comment{.id = id,
-                                .workspace_id = ws,
-                                .update_id = update,
-                                .parent_id = parent,
-                                .author_id = *me,
-                                .body = text,
-                                .mentions = {},
-                                .created_at = self.inner()->now(),
-                                .edited_at = std::nullopt};
-    VUSK_TRY(json::Value value, ser(comment));
-    std::vector<ObjectWrite> writes;
-    writes.push_back({EntityKind::update_comment, id.str(), std::move(value)});
-    VUSK_TRY(PendingWrite pending, optimistic_local(*self.inner(), ws, std::move(writes)));
-    std::vector<Mutation> mutations{ops::AddUpdateComment{
-        .id = id, .update_id = update, .parent_id = parent, .body = std::move(text)}};
-    return self.run(optimistic_then<std::string>, ws, std::move(mutations), std::move(pending),
-                    id.str());
-  });
+        const Uuid id = Uuid::new_v7();
+        const UpdateComment comment{.id = id,
+                                    .workspace_id = ws,
+                                    .update_id = update,
+                                    .parent_id = parent,
+                                    .author_id = *me,
+                                    .body = text,
+                                    .mentions = {},
+                                    .created_at = inner_of(self)->now(),
+                                    .edited_at = std::nullopt};
+        VUSK_TRY(json::Value value, ser(comment));
+        std::vector<ObjectWrite> writes;
+        writes.push_back({EntityKind::update_comment, id.str(), std::move(value)});
+        VUSK_TRY(PendingWrite pending, optimistic_local(*inner_of(self), ws, std::move(writes)));
+        std::vector<Mutation> mutations{ops::AddUpdateComment{
+            .id = id, .update_id = update, .parent_id = parent, .body = std::move(text)}};
+        return run(self, optimistic_then<std::string>, ws, std::move(mutations), std::move(pending),
+                   id.str());
+      });
 }
 
 Op<void> VuskClient::editUpdateComment(std::string workspaceId, std::string commentId,

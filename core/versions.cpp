@@ -68,20 +68,22 @@ Task<Result<std::string>> state_task(std::shared_ptr<Inner> inner, Uuid workspac
 Op<std::vector<PageVersion>> VuskClient::pageVersions(std::string workspaceId,
                                                       std::string pageId) const {
   return op<std::vector<PageVersion>>(
+      *this,
       [ids = std::array{std::move(workspaceId), std::move(pageId)}](
           const VuskClient& self) -> Step<std::vector<PageVersion>> {
         VUSK_TRY(const auto parsed, frame::parse_ids(ids));
-        return self.run(versions_task, parsed[0], parsed[1], ids[0]);
+        return run(self, versions_task, parsed[0], parsed[1], ids[0]);
       });
 }
 
 Op<std::string> VuskClient::pageVersionState(std::string workspaceId, std::string pageId,
                                              std::string versionId) const {
   return op<std::string>(
+      *this,
       [ids = std::array{std::move(workspaceId), std::move(pageId), std::move(versionId)}](
           const VuskClient& self) -> Step<std::string> {
         VUSK_TRY(const auto parsed, frame::parse_ids(ids));
-        return self.run(state_task, parsed[0], parsed[1], parsed[2]);
+        return run(self, state_task, parsed[0], parsed[1], parsed[2]);
       });
 }
 

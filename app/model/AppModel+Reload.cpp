@@ -10,10 +10,10 @@
 #include "app/model/FeatureState.h"
 #include "app/services/Notifier.h"
 #include "core/chat.h"
-#include "core/engine/text.h"
 #include "core/lib.h"
 #include "core/people.h"
 #include "core/sidebar.h"
+#include "core/slug.h"
 #include "core/theme.h"
 #include "protocol/entity_types.h"
 

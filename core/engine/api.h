@@ -1,7 +1,8 @@
 #pragma once
 // The server's HTTP API: the one door of the core to the workspace server. It builds every
 // request (address, method, bearer token, body) and turns every answer into the expected record
-// or one CoreError. It never retries, caches or reads the session: callers pass the token.
+// or one CoreError. It never retries, caches or reads the session: callers pass the token. The
+// endpoint calls are in api.cpp; the transport under them (Api::send) is in http.cpp.
 //
 // Requests run on libcurl's multi interface, driven on the client's worker threads (its sockets
 // and time-outs watched by the engine's I/O, core/engine/asio_forms.h), so the two core threads

@@ -234,9 +234,9 @@ Task<Result<std::int64_t>> sync_task(std::shared_ptr<Inner> inner, Uuid workspac
 
 Op<std::int64_t> VuskClient::sync(std::string workspaceId) const {
   return op<std::int64_t>(
-      [workspaceId = std::move(workspaceId)](const VuskClient& self) -> Step<std::int64_t> {
+      *this, [workspaceId = std::move(workspaceId)](const VuskClient& self) -> Step<std::int64_t> {
         VUSK_TRY(Uuid workspace, parse_id(workspaceId));
-        return self.run(sync_task, workspace, self.inner()->generation());
+        return run(self, sync_task, workspace, inner_of(self)->generation());
       });
 }
 

@@ -374,32 +374,35 @@ Task<Result<std::string>> upload_page_image_task(std::shared_ptr<Inner> inner, U
 }  // namespace
 
 Op<std::string> VuskClient::filePath(std::string fileId, std::string name) const {
-  return op<std::string>([fileId = std::move(fileId), name = std::move(name)](
+  return op<std::string>(*this,
+                         [fileId = std::move(fileId), name = std::move(name)](
                              const VuskClient& self) mutable -> Step<std::string> {
-    VUSK_TRY(Uuid file, parse_id(fileId));
-    return self.run(file_path_task, file, std::move(name));
-  });
+                           VUSK_TRY(Uuid file, parse_id(fileId));
+                           return run(self, file_path_task, file, std::move(name));
+                         });
 }
 
 Op<AttachmentRecord> VuskClient::uploadFile(std::string workspaceId, std::string path) const {
-  return op<AttachmentRecord>([workspaceId = std::move(workspaceId), path = std::move(path)](
+  return op<AttachmentRecord>(*this,
+                              [workspaceId = std::move(workspaceId), path = std::move(path)](
                                   const VuskClient& self) mutable -> Step<AttachmentRecord> {
-    VUSK_TRY(Uuid workspace, parse_id(workspaceId));
-    return self.run(upload_file_task, workspace, std::move(path));
-  });
+                                VUSK_TRY(Uuid workspace, parse_id(workspaceId));
+                                return run(self, upload_file_task, workspace, std::move(path));
+                              });
 }
 
 Op<std::string> VuskClient::uploadPageImage(std::string workspaceId, std::string pageId,
                                             std::string name, std::string mime,
                                             std::string bytes) const {
-  return op<std::string>([workspaceId = std::move(workspaceId), pageId = std::move(pageId),
+  return op<std::string>(*this,
+                         [workspaceId = std::move(workspaceId), pageId = std::move(pageId),
                           name = std::move(name), mime = std::move(mime), bytes = std::move(bytes)](
                              const VuskClient& self) mutable -> Step<std::string> {
-    VUSK_TRY(Uuid workspace, parse_id(workspaceId));
-    VUSK_TRY(Uuid page, parse_id(pageId));
-    return self.run(upload_page_image_task, workspace, page, std::move(name), std::move(mime),
-                    std::move(bytes));
-  });
+                           VUSK_TRY(Uuid workspace, parse_id(workspaceId));
+                           VUSK_TRY(Uuid page, parse_id(pageId));
+                           return run(self, upload_page_image_task, workspace, page,
+                                      std::move(name), std::move(mime), std::move(bytes));
+                         });
 }
 
 }  // namespace vusk

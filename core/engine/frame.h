@@ -4,9 +4,9 @@
 // reference and its arguments by value (a capturing coroutine lambda's captures would dangle).
 //
 //   Op<R> VuskClient::doThing(std::string workspaceId) const {
-//     return op<R>([workspaceId](const VuskClient& self) -> Step<R> {
+//     return op<R>(*this, [workspaceId](const VuskClient& self) -> Step<R> {
 //       VUSK_TRY(Uuid ws, parse_id(workspaceId));  // the local part
-//       return self.run(do_thing_task, ws);          // the network part, on a worker
+//       return run(self, do_thing_task, ws);          // the network part, on a worker
 //     });
 //   }
 //
@@ -25,6 +25,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/engine/client_p.h"
 #include "core/engine/inner.h"
 #include "core/engine/optimistic.h"
 #include "core/engine/runtime.h"
@@ -75,9 +76,11 @@ class Step {
   std::variant<Result<T>, Network> v_;
 };
 
+// An asynchronous operation whose local part is `local(const VuskClient&) -> Step<T>`. The
+// operation holds a reference to the client from its making until the Op is destroyed.
 template <class T, class Local>
-Op<T> VuskClient::op(Local local) const {
-  auto self = shared_from_this();
+Op<T> op(const VuskClient& client, Local local) {
+  auto self = client.shared_from_this();
   return Op<T>(
       [self, local = std::move(local)](Callback<T> done) mutable {
         Step<T> step = local(*self);
@@ -85,14 +88,16 @@ Op<T> VuskClient::op(Local local) const {
           if (done) done(std::move(step.result()));
           return;
         }
-        self->runtime_->spawn<T>(std::move(step.task()), std::move(done));
+        runtime_of(*self).spawn<T>(std::move(step.task()), std::move(done));
       },
       self);
 }
 
+// The network part: `f(inner, args...)` must be a coroutine returning Task<Result<T>> that takes
+// the Inner reference and its arguments by value.
 template <class F, class... Args>
-auto VuskClient::run(F&& f, Args&&... args) const {
-  return std::invoke(std::forward<F>(f), inner_, std::forward<Args>(args)...);
+auto run(const VuskClient& client, F&& f, Args&&... args) {
+  return std::invoke(std::forward<F>(f), inner_of(client), std::forward<Args>(args)...);
 }
 
 // Sends the mutations in one request with the session's token, then catches the workspace up;
@@ -154,8 +159,8 @@ inline Result<Write> write_of(Result<Write> write) { return write; }
 // The pending copies now, then the network part that sends the mutations.
 inline Step<void> send_optimistically(const VuskClient& self, const Uuid& workspace, Write write) {
   VUSK_TRY(PendingWrite pending,
-           optimistic_local(*self.inner(), workspace, std::move(write.objects)));
-  return self.run(optimistic_send, workspace, std::move(write.mutations), std::move(pending));
+           optimistic_local(*inner_of(self), workspace, std::move(write.objects)));
+  return run(self, optimistic_send, workspace, std::move(write.mutations), std::move(pending));
 }
 
 // `build(ids)` or `build(self, ids)`, whichever it takes.
@@ -175,14 +180,15 @@ decltype(auto) call(Build& build, const VuskClient& self, Args&&... args) {
 // an empty list succeeds at once without a request.
 template <std::size_t N, class Build>
 Op<void> admin_write(const VuskClient& client, std::array<std::string, N> ids, Build build) {
-  return client.op<void>([ids = std::move(ids),
-                          build = std::move(build)](const VuskClient& self) mutable -> Step<void> {
-    VUSK_TRY(const Ids<N> parsed, parse_ids(ids));
-    VUSK_TRY(std::vector<Mutation> mutations,
-             detail::mutations_of(detail::call(build, self, parsed)));
-    if (mutations.empty()) return Result<void>{};
-    return self.run(mutate, parsed[0], std::move(mutations));
-  });
+  return op<void>(client,
+                  [ids = std::move(ids),
+                   build = std::move(build)](const VuskClient& self) mutable -> Step<void> {
+                    VUSK_TRY(const Ids<N> parsed, parse_ids(ids));
+                    VUSK_TRY(std::vector<Mutation> mutations,
+                             detail::mutations_of(detail::call(build, self, parsed)));
+                    if (mutations.empty()) return Result<void>{};
+                    return run(self, mutate, parsed[0], std::move(mutations));
+                  });
 }
 
 // An administrative write that makes an object: `build([self,] ids, id)` with a fresh id for it;
@@ -190,14 +196,16 @@ Op<void> admin_write(const VuskClient& client, std::array<std::string, N> ids, B
 template <std::size_t N, class Build>
 Op<std::string> admin_create(const VuskClient& client, std::array<std::string, N> ids,
                              Build build) {
-  return client.op<std::string>([ids = std::move(ids), build = std::move(build)](
-                                    const VuskClient& self) mutable -> Step<std::string> {
-    VUSK_TRY(const Ids<N> parsed, parse_ids(ids));
-    const Uuid id = Uuid::new_v7();
-    VUSK_TRY(std::vector<Mutation> mutations,
-             detail::mutations_of(detail::call(build, self, parsed, id)));
-    return self.run(mutate_then<std::string>, parsed[0], std::move(mutations), id.str());
-  });
+  return op<std::string>(
+      client,
+      [ids = std::move(ids),
+       build = std::move(build)](const VuskClient& self) mutable -> Step<std::string> {
+        VUSK_TRY(const Ids<N> parsed, parse_ids(ids));
+        const Uuid id = Uuid::new_v7();
+        VUSK_TRY(std::vector<Mutation> mutations,
+                 detail::mutations_of(detail::call(build, self, parsed, id)));
+        return run(self, mutate_then<std::string>, parsed[0], std::move(mutations), id.str());
+      });
 }
 
 // An optimistic write (core/engine/optimistic.h): `build([self,] ids)` gives the Write (or a
@@ -205,22 +213,24 @@ Op<std::string> admin_create(const VuskClient& client, std::array<std::string, N
 // Nothing to send succeeds at once, and then nothing is written either.
 template <std::size_t N, class Build>
 Op<void> optimistic_write(const VuskClient& client, std::array<std::string, N> ids, Build build) {
-  return client.op<void>([ids = std::move(ids),
-                          build = std::move(build)](const VuskClient& self) mutable -> Step<void> {
-    VUSK_TRY(const Ids<N> parsed, parse_ids(ids));
-    VUSK_TRY(Write write, detail::write_of(detail::call(build, self, parsed)));
-    if (write.mutations.empty()) return Result<void>{};
-    return detail::send_optimistically(self, parsed[0], std::move(write));
-  });
+  return op<void>(client,
+                  [ids = std::move(ids),
+                   build = std::move(build)](const VuskClient& self) mutable -> Step<void> {
+                    VUSK_TRY(const Ids<N> parsed, parse_ids(ids));
+                    VUSK_TRY(Write write, detail::write_of(detail::call(build, self, parsed)));
+                    if (write.mutations.empty()) return Result<void>{};
+                    return detail::send_optimistically(self, parsed[0], std::move(write));
+                  });
 }
 
 // The optimistic write of objects and mutations made already, for a workspace parsed already.
 inline Op<void> optimistic(const VuskClient& client, Uuid workspace,
                            std::vector<ObjectWrite> objects, std::vector<Mutation> mutations) {
-  return client.op<void>([workspace, write = Write{std::move(objects), std::move(mutations)}](
-                             const VuskClient& self) mutable -> Step<void> {
-    return detail::send_optimistically(self, workspace, std::move(write));
-  });
+  return op<void>(client,
+                  [workspace, write = Write{std::move(objects), std::move(mutations)}](
+                      const VuskClient& self) mutable -> Step<void> {
+                    return detail::send_optimistically(self, workspace, std::move(write));
+                  });
 }
 
 }  // namespace frame

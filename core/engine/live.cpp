@@ -525,8 +525,8 @@ Result<void> VuskClient::startLive(std::string_view workspaceId) const {
   stopLive();
   // The task belongs to the session current now.
   const std::uint64_t generation = inner_->generation();
-  replaceLive(
-      spawn_cancellable(*runtime_, live::run(inner_, workspace, generation, options_->live)));
+  replace_live(*this, spawn_cancellable(*runtime_,
+                                        live::run(inner_, workspace, generation, options_->live)));
   return {};
 }
 

@@ -5,8 +5,8 @@
 //
 // A feature operation with a result of its own writes
 //
-//   VUSK_TRY(PendingWrite pending, optimistic_local(*self.inner(), ws, std::move(writes)));
-//   return self.run(optimistic_then<Uuid>, ws, std::move(mutations), std::move(pending), new_id);
+//   VUSK_TRY(PendingWrite pending, optimistic_local(*inner_of(self), ws, std::move(writes)));
+//   return run(self, optimistic_then<Uuid>, ws, std::move(mutations), std::move(pending), new_id);
 
 #include <cstdint>
 #include <memory>

@@ -203,15 +203,17 @@ std::optional<SessionInfo> VuskClient::savedSession() const {
 }
 
 Op<SessionInfo> VuskClient::refreshSession() const {
-  return op<SessionInfo>(
-      [](const VuskClient& self) -> Step<SessionInfo> { return self.run(refresh_session_task); });
+  return op<SessionInfo>(*this, [](const VuskClient& self) -> Step<SessionInfo> {
+    return run(self, refresh_session_task);
+  });
 }
 
 Op<SessionInfo> VuskClient::signInDev(std::string email, std::string name) const {
-  return op<SessionInfo>([email = std::move(email), name = std::move(name)](
+  return op<SessionInfo>(*this,
+                         [email = std::move(email), name = std::move(name)](
                              const VuskClient& self) mutable -> Step<SessionInfo> {
-    return self.run(sign_in_dev_task, std::move(email), std::move(name));
-  });
+                           return run(self, sign_in_dev_task, std::move(email), std::move(name));
+                         });
 }
 
 Result<void> VuskClient::signOut() const {

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/slug.h"  // slug(), which the app shares
+
 namespace vusk {
 
 // Full Unicode lower case, independent of any locale: the key of the case-free orders (labels,
@@ -21,9 +23,5 @@ namespace vusk {
 // Unicode White_Space off both ends; off the end only.
 [[nodiscard]] std::string_view trim_white_space(std::string_view text);
 [[nodiscard]] std::string_view trim_white_space_end(std::string_view text);
-
-// Lower-cased (full mapping), cut at every character that is neither alphabetic nor numeric,
-// the non-empty pieces joined with "-": "Q3 Launch: Plan!" gives "q3-launch-plan".
-[[nodiscard]] std::string slug(std::string_view text);
 
 }  // namespace vusk

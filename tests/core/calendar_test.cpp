@@ -312,7 +312,7 @@ class ItemsTest : public testing::Test {
 
   template <class T>
   void put(const T& record, bool pending = false) {
-    CacheLock store = client->inner()->lock_store();
+    CacheLock store = inner_of(*client)->lock_store();
     ASSERT_TRUE(store->write(ws.str(), entity_kind_of<T>, record.id.str(), json::to_value(record),
                              pending));
   }
@@ -328,8 +328,8 @@ class ItemsTest : public testing::Test {
   std::vector<CalendarItem> items(std::int64_t from, std::int64_t to,
                                   const std::vector<std::string>& people = {},
                                   const Zone& zone = berlin(), std::string workspace = {}) {
-    auto got = items_in(client->inner()->lock_store(), workspace.empty() ? ws.str() : workspace, me,
-                        from, to, people, zone, kNow);
+    auto got = items_in(inner_of(*client)->lock_store(), workspace.empty() ? ws.str() : workspace,
+                        me, from, to, people, zone, kNow);
     EXPECT_TRUE(got) << got.error().text();
     return got ? *got : std::vector<CalendarItem>{};
   }
@@ -639,7 +639,7 @@ TEST_F(ItemsTest, EventsAloneReadNoTasks) {
 
   const std::vector<std::string> people{bob.str()};
   const auto events = [&](std::int64_t from, std::int64_t to) {
-    auto got = items_in(client->inner()->lock_store(), ws.str(), me, from, to, people, berlin(),
+    auto got = items_in(inner_of(*client)->lock_store(), ws.str(), me, from, to, people, berlin(),
                         kNow, ItemKinds::events);
     EXPECT_TRUE(got) << got.error().text();
     return got ? *got : std::vector<CalendarItem>{};
@@ -660,13 +660,13 @@ TEST_F(ItemsTest, EventsAloneReadNoTasks) {
 
   {
     // Well-formed JSON but no task: a read of every kind fails on it, the events alone do not.
-    CacheLock store = client->inner()->lock_store();
+    CacheLock store = inner_of(*client)->lock_store();
     ASSERT_TRUE(store->write(ws.str(), EntityKind::issue, id(71).str(),
                              json::Value(json::Value::Object{{"broken", json::Value(true)}}),
                              false));
   }
   EXPECT_FALSE(
-      items_in(client->inner()->lock_store(), ws.str(), me, from, to, people, berlin(), kNow));
+      items_in(inner_of(*client)->lock_store(), ws.str(), me, from, to, people, berlin(), kNow));
   EXPECT_EQ(events(from, to), alone);
   EXPECT_TRUE(events(to + kDay, to + 2 * kDay).empty());
 }

@@ -7,6 +7,7 @@
 #include <future>
 #include <thread>
 
+#include "core/engine/client_p.h"
 #include "core/notify_p.h"
 #include "tests/support/sync_fixture.h"
 
@@ -174,7 +175,7 @@ TEST_F(CatchUpTest, ARedirectToAnotherServerAppliesNothing) {
     EXPECT_EQ(stored_seq(), before);
     EXPECT_FALSE(cached(EntityKind::label, id(300)));
     EXPECT_TRUE(client->savedSession());
-    EXPECT_TRUE(client->inner()->token());
+    EXPECT_TRUE(inner_of(*client)->token());
   }
 }
 
@@ -220,8 +221,8 @@ TEST_F(CatchUpTest, TurningGuestDownloadsTheWorkspaceAgainButLosingTheMemberDoes
   const std::int64_t stored = stored_seq();
   std::vector<Change> removal{
       Change{stored + 1, EntityKind::member, member_id, ChangeOp::delete_, json::Value()}};
-  auto outcome = apply_batch(*client->inner(), workspace, stored + 1, stored + 1, removal,
-                             client->inner()->generation());
+  auto outcome = apply_batch(*inner_of(*client), workspace, stored + 1, stored + 1, removal,
+                             inner_of(*client)->generation());
   ASSERT_TRUE(outcome);
   EXPECT_EQ(*outcome, ApplyOutcome(Applied{stored + 1}));
   EXPECT_TRUE(cached(EntityKind::label, id(102)));

@@ -544,7 +544,7 @@ TEST_F(ChannelsTest, StatusIsClearedWholeOrSetAsTyped) {
 }
 
 TEST_F(ChannelsTest, OnlineFollowsThePresenceSet) {
-  client->inner()->with_online([&](std::unordered_set<Uuid>& set) { set.insert(bob); });
+  inner_of(*client)->with_online([&](std::unordered_set<Uuid>& set) { set.insert(bob); });
   for (const auto& [text, online] :
        std::vector<std::pair<std::string, bool>>{{bob.str(), true},
                                                  {upper(bob.str()), true},

@@ -534,7 +534,7 @@ TEST_F(ChatTest, EditAndDelete) {
   signed_out->setListener(heard);
   const std::string before = cached(EntityKind::message, reply).value();
   {
-    CacheLock s = signed_out->inner()->lock_store();
+    CacheLock s = inner_of(*signed_out)->lock_store();
     ASSERT_TRUE(s->write(workspace.str(), EntityKind::message, reply.str(),
                          json::parse(before).value(), false));
   }
@@ -543,7 +543,7 @@ TEST_F(ChatTest, EditAndDelete) {
                   .error()
                   .is<CoreError::NotSignedIn>());
   EXPECT_EQ(heard->calls(), (std::vector{test::change(workspace), test::change(workspace)}));
-  CacheLock s = signed_out->inner()->lock_store();
+  CacheLock s = inner_of(*signed_out)->lock_store();
   EXPECT_EQ(s->raw(EntityKind::message, reply.str()).value(), before);
 }
 

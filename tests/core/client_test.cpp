@@ -232,8 +232,8 @@ TEST(ClientCreateTest, MakesTheDataFolderWithItsParentsAndTheCache) {
     ASSERT_TRUE(client) << client.error().text();
     EXPECT_TRUE(std::filesystem::is_directory(folder));
     EXPECT_TRUE(std::filesystem::exists(folder / "vusk.sqlite"));
-    EXPECT_EQ((*client)->inner()->data_dir(), folder.string() + "/");
-    EXPECT_EQ((*client)->inner()->api().base(), "http://127.0.0.1:4000");
+    EXPECT_EQ(inner_of(*(*client))->data_dir(), folder.string() + "/");
+    EXPECT_EQ(inner_of(*(*client))->api().base(), "http://127.0.0.1:4000");
   }
   // An existing folder is used as it is.
   EXPECT_TRUE(VuskClient::create("https://vusk.test", folder.string()));
@@ -271,12 +271,12 @@ TEST(ClientCreateTest, TheCacheSurvivesReleaseAndReopen) {
   {
     auto client = VuskClient::create("https://vusk.test", dir.file("data"));
     ASSERT_TRUE(client);
-    auto lock = (*client)->inner()->lock_store();
+    auto lock = inner_of(*(*client))->lock_store();
     ASSERT_TRUE(lock->set_kv("session.json", "{\"kept\":true}"));
   }
   auto client = VuskClient::create("https://vusk.test", dir.file("data"));
   ASSERT_TRUE(client) << client.error().text();
-  auto lock = (*client)->inner()->lock_store();
+  auto lock = inner_of(*(*client))->lock_store();
   EXPECT_EQ(lock->get_kv("session.json").value(), std::optional<std::string>("{\"kept\":true}"));
 }
 
@@ -285,11 +285,11 @@ TEST(ClientCreateTest, TheCacheSurvivesReleaseAndReopen) {
 
 TEST_F(ClientTest, ListenerGetsCanonicalIdsAndIsReplacedCleanly) {
   const Uuid ws = *Uuid::parse("0190A0E47B1C7D2E8F3A0123456789AB");
-  client->inner()->notify(ws);
-  client->inner()->notify_status(ws, LiveStatus::offline);
+  inner_of(*client)->notify(ws);
+  inner_of(*client)->notify_status(ws, LiveStatus::offline);
   NotificationRecord n;
   n.title = "hello";
-  client->inner()->notify_message(ws, n);
+  inner_of(*client)->notify_message(ws, n);
   const std::string text = "0190a0e4-7b1c-7d2e-8f3a-0123456789ab";
   EXPECT_EQ(
       listener->calls(),
@@ -297,14 +297,14 @@ TEST_F(ClientTest, ListenerGetsCanonicalIdsAndIsReplacedCleanly) {
 
   auto second = std::make_shared<RecordingListener>();
   client->setListener(second);
-  client->inner()->notify(ws);
+  inner_of(*client)->notify(ws);
   EXPECT_EQ(listener->count(), 3u);
   EXPECT_EQ(second->count(), 1u);
   // The slot held the only other reference to the first listener.
   EXPECT_EQ(listener.use_count(), 1);
 
   client->setListener(nullptr);
-  client->inner()->notify(ws);
+  inner_of(*client)->notify(ws);
   EXPECT_EQ(second->count(), 1u);
 }
 
@@ -314,7 +314,7 @@ TEST_F(ClientTest, CallsFromTwoThreadsNeverOverlapAndKeepEachThreadsOrder) {
     for (int i = 0; i < kEach; ++i) {
       NotificationRecord n;
       n.title = std::to_string(i);
-      client->inner()->notify_message(id(ws), n);
+      inner_of(*client)->notify_message(id(ws), n);
     }
   };
   std::thread a(send, 1), b(send, 2);
@@ -337,21 +337,21 @@ class ThrowingListener : public RecordingListener {
 TEST_F(ClientTest, AListenerThatThrowsIsAnInternalFault) {
   client->setListener(std::make_shared<ThrowingListener>());
   try {
-    client->inner()->notify(id(1));
+    inner_of(*client)->notify(id(1));
     FAIL() << "no fault";
   } catch (const InternalFault& fault) {
     EXPECT_STREQ(fault.what(), "Callback interface failure: bridge gone");
   }
   // Nothing is left locked.
   client->setListener(listener);
-  client->inner()->notify(id(1));
+  inner_of(*client)->notify(id(1));
   EXPECT_EQ(listener->count(), 1u);
 }
 
 TEST_F(ClientTest, CacheLockIsCountedPerThread) {
   EXPECT_EQ(debug::cache_locks_held(), 0);
   {
-    auto lock = client->inner()->lock_store();
+    auto lock = inner_of(*client)->lock_store();
     EXPECT_EQ(debug::cache_locks_held(), 1);
     std::thread([] { EXPECT_EQ(debug::cache_locks_held(), 0); }).join();
   }
@@ -366,8 +366,8 @@ TEST(ClientDeathTest, NotifyingUnderTheCacheLockAsserts) {
         TempDir dir;
         auto client = *VuskClient::create("https://vusk.test", dir.file("data"));
         client->setListener(std::make_shared<RecordingListener>());
-        auto lock = client->inner()->lock_store();
-        client->inner()->notify(id(1));
+        auto lock = inner_of(*client)->lock_store();
+        inner_of(*client)->notify(id(1));
       },
       "cache lock held");
 }
@@ -380,14 +380,14 @@ TEST_F(ClientTest, AnOpNeverStartedLeavesNoTrace) {
   bool local_ran = false;
   std::weak_ptr<VuskClient> weak = client;
   {
-    auto op = client->op<int>([&local_ran](const VuskClient& self) -> Step<int> {
+    auto made = op<int>(*client, [&local_ran](const VuskClient& self) -> Step<int> {
       local_ran = true;
-      return self.run(add_and_notify, id(1), 1, 2);
+      return run(self, add_and_notify, id(1), 1, 2);
     });
     // The operation keeps the client alive until it goes.
     client.reset();
     EXPECT_FALSE(weak.expired());
-    EXPECT_FALSE(op.started());
+    EXPECT_FALSE(made.started());
   }
   EXPECT_TRUE(weak.expired());
   EXPECT_FALSE(local_ran);
@@ -398,7 +398,7 @@ TEST_F(ClientTest, LocalDecisionsArriveInlineAndNetworkResultsOnACoreThread) {
   const auto caller = std::this_thread::get_id();
   std::thread::id called_on;
   std::optional<Result<int>> decided;
-  auto refuse = client->op<int>([](const VuskClient&) -> Step<int> {
+  auto refuse = op<int>(*client, [](const VuskClient&) -> Step<int> {
     VUSK_TRY(Uuid ws, parse_id("nope"));
     return static_cast<int>(ws.bytes()[0]);
   });
@@ -410,17 +410,19 @@ TEST_F(ClientTest, LocalDecisionsArriveInlineAndNetworkResultsOnACoreThread) {
   EXPECT_EQ(called_on, caller);
   EXPECT_EQ(decided->error(), CoreError(CoreError::Invalid{"not an id: nope"}));
 
-  auto where = client->op<std::string>(
-      [](const VuskClient& self) -> Step<std::string> { return self.run(report_thread); });
+  auto where = op<std::string>(*client, [](const VuskClient& self) -> Step<std::string> {
+    return run(self, report_thread);
+  });
   EXPECT_EQ(where.wait(), Result<std::string>("vusk-core"));
 
-  auto sum = client->op<int>(
-      [](const VuskClient& self) -> Step<int> { return self.run(add_and_notify, id(1), 20, 22); });
+  auto sum = op<int>(*client, [](const VuskClient& self) -> Step<int> {
+    return run(self, add_and_notify, id(1), 20, 22);
+  });
   EXPECT_EQ(sum.wait(), Result<int>(42));
   EXPECT_EQ(listener->threads(), std::vector<std::string>{"vusk-core"});
 
   auto declined =
-      client->op<void>([](const VuskClient& self) -> Step<void> { return self.run(failing); });
+      op<void>(*client, [](const VuskClient& self) -> Step<void> { return run(self, failing); });
   EXPECT_EQ(declined.wait(), Result<void>(std::unexpected(CoreError::NotSignedIn{})));
   EXPECT_THROW(declined.start(), InternalFault);
 }
@@ -429,20 +431,22 @@ TEST_F(ClientTest, ADroppedOpStillFinishesItsTask) {
   auto gate = std::make_shared<std::atomic<bool>>(false);
   std::atomic<bool> called{false};
   {
-    auto op = client->op<int>(
-        [gate](const VuskClient& self) -> Step<int> { return self.run(after_gate, gate, id(1)); });
-    op.start([&called](Result<int> r) { called = r == Result<int>(7); });
+    auto made = op<int>(*client, [gate](const VuskClient& self) -> Step<int> {
+      return run(self, after_gate, gate, id(1));
+    });
+    made.start([&called](Result<int> r) { called = r == Result<int>(7); });
   }
   gate->store(true);
   EXPECT_TRUE(eventually([&] { return called.load(); }));
   EXPECT_EQ(listener->calls(), (std::vector<Call>{{"change", sid(1), ""}}));
-  auto lock = client->inner()->lock_store();
+  auto lock = inner_of(*client)->lock_store();
   EXPECT_EQ(lock->get_kv("task").value(), std::optional<std::string>("finished"));
 }
 
 TEST_F(ClientTest, ATaskThatThrowsEndsAsStorage) {
-  auto op = client->op<int>([](const VuskClient& self) -> Step<int> { return self.run(throwing); });
-  auto result = op.wait();
+  auto made =
+      op<int>(*client, [](const VuskClient& self) -> Step<int> { return run(self, throwing); });
+  auto result = made.wait();
   ASSERT_FALSE(result);
   ASSERT_TRUE(result.error().is<CoreError::Storage>());
   EXPECT_TRUE(result.error().message().starts_with("task ")) << result.error().message();
@@ -452,9 +456,9 @@ TEST_F(ClientTest, ATaskThatThrowsEndsAsStorage) {
 TEST_F(ClientTest, ReleasingTheClientCancelsWhatIsLeft) {
   std::promise<Result<void>> outcome;
   {
-    auto op = client->op<void>(
-        [](const VuskClient& self) -> Step<void> { return self.run(sleep_an_hour); });
-    op.start([&outcome](Result<void> r) { outcome.set_value(std::move(r)); });
+    auto made = op<void>(
+        *client, [](const VuskClient& self) -> Step<void> { return run(self, sleep_an_hour); });
+    made.start([&outcome](Result<void> r) { outcome.set_value(std::move(r)); });
   }
   const int before = core_threads();
   client.reset();
@@ -470,19 +474,20 @@ TEST_F(ClientTest, TheLastReleaseOnAWorkerThreadDoesNotJoinItself) {
   std::weak_ptr<VuskClient> weak = client;
   const int before = core_threads();
   {
-    auto op = client->op<int>(
-        [gate](const VuskClient& self) -> Step<int> { return self.run(after_gate, gate, id(1)); });
+    auto made = op<int>(*client, [gate](const VuskClient& self) -> Step<int> {
+      return run(self, after_gate, gate, id(1));
+    });
     // The callback ends up holding the last reference; it is dropped on a worker.
-    op.start([keep = std::move(client)](Result<int>) {});
+    made.start([keep = std::move(client)](Result<int>) {});
   }
   gate->store(true);
   EXPECT_TRUE(eventually([&] { return weak.expired() && core_threads() == before - 2; }));
 }
 
 TEST_F(ClientTest, BlockingWorkRunsOffTheWorkers) {
-  auto op = client->op<std::string>(
-      [](const VuskClient& self) -> Step<std::string> { return self.run(blocking_hop); });
-  auto result = op.wait();
+  auto made = op<std::string>(
+      *client, [](const VuskClient& self) -> Step<std::string> { return run(self, blocking_hop); });
+  auto result = made.wait();
   ASSERT_TRUE(result);
   EXPECT_NE(result->substr(0, result->find('|')), "vusk-core");
   EXPECT_TRUE(result->ends_with("|vusk-core")) << *result;
@@ -490,11 +495,11 @@ TEST_F(ClientTest, BlockingWorkRunsOffTheWorkers) {
 
 TEST_F(ClientTest, StopLiveCancelsTheLiveTaskWithoutAStatus) {
   auto spawn = [this](std::shared_ptr<std::atomic<int>> stage) {
-    return spawn_cancellable(client->runtime(), live_like(stage));
+    return spawn_cancellable(runtime_of(*client), live_like(stage));
   };
   auto first_stage = std::make_shared<std::atomic<int>>(0);
   TaskHandle first = spawn(first_stage);
-  client->replaceLive(first);
+  replace_live(*client, first);
   ASSERT_TRUE(eventually([&] { return first_stage->load() == 1; }));
   client->stopLive();
   client->stopLive();  // nothing left to stop
@@ -505,10 +510,10 @@ TEST_F(ClientTest, StopLiveCancelsTheLiveTaskWithoutAStatus) {
   // A new live task displaces and stops the running one.
   auto second_stage = std::make_shared<std::atomic<int>>(0);
   TaskHandle second = spawn(second_stage);
-  client->replaceLive(second);
+  replace_live(*client, second);
   ASSERT_TRUE(eventually([&] { return second_stage->load() == 1; }));
   TaskHandle third = spawn(std::make_shared<std::atomic<int>>(0));
-  client->replaceLive(third);
+  replace_live(*client, third);
   EXPECT_TRUE(eventually([&] { return second.done(); }));
   EXPECT_FALSE(third.done());
   EXPECT_EQ(listener->count(), 0u);
@@ -520,7 +525,7 @@ TEST_F(ClientTest, StopLiveCancelsTheLiveTaskWithoutAStatus) {
 }
 
 TEST_F(ClientTest, WritesOfAnEarlierSessionAreRefused) {
-  auto inner = client->inner();
+  auto inner = inner_of(*client);
   const auto generation = inner->generation();
   EXPECT_TRUE(inner->lock_store_at(generation));
   {

@@ -45,7 +45,7 @@ std::int64_t file_size(const std::string& path) {
   options.credentials = std::make_shared<MemoryCredentialStore>();
   auto client = VuskClient::create("http://127.0.0.1:9", folder, options);
   if (!client) _exit(10);
-  Inner& inner = *(*client)->inner();
+  Inner& inner = *inner_of(*(*client));
   const std::uint64_t generation = inner.generation();
   auto small = labels(1, static_cast<int>(kFirstBatch), workspace);
   if (!apply_batch(inner, workspace, 1, kFirstBatch, small, generation)) _exit(11);

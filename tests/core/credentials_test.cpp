@@ -185,8 +185,8 @@ TEST_F(CredentialsTest, AClientKeepsItsTokenInTheKeyring) {
   const std::string entry = credential_folder(folder.path().string());
   auto held = read(store, entry);
   ASSERT_TRUE(held && !held->empty());
-  EXPECT_EQ(client->inner()->token(), *held);
-  EXPECT_EQ(*client->inner()->lock_store()->get_kv(session::kLegacyTokenKey), std::nullopt);
+  EXPECT_EQ(inner_of(*client)->token(), *held);
+  EXPECT_EQ(*inner_of(*client)->lock_store()->get_kv(session::kLegacyTokenKey), std::nullopt);
 
   ASSERT_TRUE(client->signOut());
   EXPECT_EQ(read(store, entry), std::optional<std::string>());

@@ -327,14 +327,14 @@ class DocsReadTest : public ::testing::Test {
       reply.user.id = kMe;
       reply.user.email = "ada@example.com";
       reply.user.name = "Ada";
-      EXPECT_TRUE(session::save_session(*made->inner(), reply));
+      EXPECT_TRUE(session::save_session(*inner_of(*made), reply));
     }
     return made;
   }
 
   template <class T>
   void put(const T& record, const Uuid& ws = kWs) {
-    const CacheLock store = client->inner()->lock_store();
+    const CacheLock store = inner_of(*client)->lock_store();
     ASSERT_TRUE(
         store->write(ws.str(), entity_kind_of<T>, record.id.str(), json::to_value(record), false));
   }

@@ -645,11 +645,11 @@ class InboxReadTest : public testing::Test {
     SessionResponse session;
     session.token = "t";
     session.user.id = kMe;
-    ASSERT_TRUE(session::save_session(*client->inner(), session));
+    ASSERT_TRUE(session::save_session(*inner_of(*client), session));
   }
   template <class T>
   void put(const T& record, std::string_view key = {}) {
-    CacheLock store = client->inner()->lock_store();
+    CacheLock store = inner_of(*client)->lock_store();
     ASSERT_TRUE(store->write(ws.str(), entity_kind_of<T>, key.empty() ? record.id.str() : key,
                              json::to_value(record), false));
   }
@@ -830,7 +830,7 @@ TEST_F(InboxReadTest, TheFeedFollowsEveryChangeAndTheClock) {
   put(message(50, kNow - 29 * kDay, kMe));
   put(message(51, kNow - kDay, kBob, 50));
   const auto fresh = [&] {
-    CacheLock store = client->inner()->lock_store();
+    CacheLock store = inner_of(*client)->lock_store();
     const DateTime t = at(clock);
     std::vector<InboxItem> out;
     for (InboxDetail& e : inbox::Data::load(*store, ws.str(), kMe, t).value().items(t, false)) {
@@ -903,7 +903,7 @@ TEST_F(InboxReadTest, UnknownWorkspacesAndNoSession) {
     EXPECT_EQ(client->inboxNextWake(other).value(), std::nullopt);
   }
   {
-    CacheLock store = client->inner()->lock_store();
+    CacheLock store = inner_of(*client)->lock_store();
     ASSERT_TRUE(store->set_kv("session.json", std::nullopt));
   }
   EXPECT_TRUE(client->inboxCounts(ws.str()).error().is<CoreError::NotSignedIn>());
@@ -915,7 +915,7 @@ TEST_F(InboxReadTest, UnknownWorkspacesAndNoSession) {
 
 TEST_F(InboxReadTest, AnUnreadableRowFailsTheRead) {
   task(10, kNow - 100);
-  CacheLock store = client->inner()->lock_store();
+  CacheLock store = inner_of(*client)->lock_store();
   ASSERT_TRUE(store->write(ws.str(), EntityKind::page_comment, sid(60),
                            json::parse(R"({"id":1})").value(), false));
   const auto read = inbox::Data::load(*store, ws.str(), kMe, at(kNow));

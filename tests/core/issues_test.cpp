@@ -499,8 +499,8 @@ TEST_F(IssuesTest, LabelsAndProjectChoicesByLowerCaseName) {
 
 TEST_F(IssuesTest, StoredTasksAreFoundByTheirExactIdText) {
   cache(task(10, 50, 60));
-  EXPECT_EQ(stored_issue(*client->inner(), sid(10))->id, id(10));
-  EXPECT_EQ(stored_issue(*client->inner(), "00000000-0000-7000-8000-00000000000A").error(),
+  EXPECT_EQ(stored_issue(*inner_of(*client), sid(10))->id, id(10));
+  EXPECT_EQ(stored_issue(*inner_of(*client), "00000000-0000-7000-8000-00000000000A").error(),
             invalid("that task isn't on this device"));
 }
 

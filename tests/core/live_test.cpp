@@ -22,6 +22,7 @@
 #include <fstream>
 #include <thread>
 
+#include "core/engine/client_p.h"
 #include "core/engine/session.h"
 #include "tests/support/sync_fixture.h"
 
@@ -674,7 +675,7 @@ class LiveTlsTest : public ::testing::Test {
     reply.user.id = id(1);
     reply.user.email = "ada@example.com";
     reply.user.name = "Ada";
-    EXPECT_TRUE(session::save_session(*(*client)->inner(), reply));
+    EXPECT_TRUE(session::save_session(*inner_of(*(*client)), reply));
     auto listener = std::make_shared<test::Recorder>();
     (*client)->setListener(listener);
     EXPECT_TRUE((*client)->startLive(id(7).str()));

@@ -54,10 +54,10 @@ class Onboarding : public test::SyncFixture {
   }
   // A label in the cache and a kv entry: what a new session must not keep.
   void leave_traces() {
-    ASSERT_TRUE(client->inner()->lock_store()->write(
+    ASSERT_TRUE(inner_of(*client)->lock_store()->write(
         workspace.str(), EntityKind::label, test::sid(5),
         test::label_json(test::id(5), workspace, "Bug"), false));
-    ASSERT_TRUE(client->inner()->lock_store()->set_kv("inbox.notified.x", "1"));
+    ASSERT_TRUE(inner_of(*client)->lock_store()->set_kv("inbox.notified.x", "1"));
   }
   bool traces_left() {
     return kv("inbox.notified.x").has_value() || cached(EntityKind::label, test::id(5));
@@ -454,7 +454,7 @@ TEST_F(Onboarding, SetupReadsOnlyTheSavedSessionsCanonicalEntry) {
     MemberSetup entry{.workspace_id = test::id(0xab), .flow = std::string(flow), .step = 2};
     entry.skipped = {"theme", "invite"};
     s.setups.push_back(entry);
-    ASSERT_TRUE(client->inner()->lock_store()->set_kv(session::kRecordKey, json::to_text(s)));
+    ASSERT_TRUE(inner_of(*client)->lock_store()->set_kv(session::kRecordKey, json::to_text(s)));
   };
   save("create");
   EXPECT_EQ(client->setup(sid(0xab)),
@@ -465,7 +465,7 @@ TEST_F(Onboarding, SetupReadsOnlyTheSavedSessionsCanonicalEntry) {
     save(flow);
     EXPECT_FALSE(client->setup(sid(0xab))->creating) << flow;
   }
-  ASSERT_TRUE(client->inner()->lock_store()->set_kv(session::kRecordKey, "{broken"));
+  ASSERT_TRUE(inner_of(*client)->lock_store()->set_kv(session::kRecordKey, "{broken"));
   EXPECT_EQ(client->setup(sid(0xab)), std::nullopt);
   ASSERT_TRUE(client->signOut());
   EXPECT_EQ(client->setup(sid(0xab)), std::nullopt);

@@ -39,10 +39,10 @@ class SessionTest : public ::testing::Test {
   [[nodiscard]] std::string folder() const { return credential_folder(dir.path().string()); }
   std::optional<std::string> held() { return *credentials->read(folder()); }
   std::optional<std::string> kv(std::string_view key) {
-    return *client->inner()->lock_store()->get_kv(key);
+    return *inner_of(*client)->lock_store()->get_kv(key);
   }
   void set_kv(std::string_view key, std::optional<std::string_view> value) {
-    ASSERT_TRUE(client->inner()->lock_store()->set_kv(key, value));
+    ASSERT_TRUE(inner_of(*client)->lock_store()->set_kv(key, value));
   }
   SessionInfo sign_in(std::string email = "ada@example.com", std::string name = "Ada") {
     return test::sign_in(*client, std::move(email), std::move(name));
@@ -80,8 +80,8 @@ TEST_F(SessionTest, DevelopmentSignInStartsASession) {
   EXPECT_EQ(to_session_info(*record), *info);
 
   EXPECT_EQ(client->savedSession(), *info);
-  EXPECT_EQ(client->inner()->token(), *token);
-  EXPECT_EQ(client->inner()->user_id(), *parse_id(info->userId));
+  EXPECT_EQ(inner_of(*client)->token(), *token);
+  EXPECT_EQ(inner_of(*client)->user_id(), *parse_id(info->userId));
 
   auto refreshed = client->refreshSession().wait();
   ASSERT_TRUE(refreshed) << refreshed.error().text();
@@ -93,17 +93,17 @@ TEST_F(SessionTest, ANewSessionStartsFromNothing) {
   sign_in();
   set_kv("inbox.notified.x", "12");
   Label label = test::label(5, 1, "Bug");
-  ASSERT_TRUE(client->inner()->lock_store()->write(test::sid(1), EntityKind::label, test::sid(5),
-                                                   json::to_value(label), false));
+  ASSERT_TRUE(inner_of(*client)->lock_store()->write(test::sid(1), EntityKind::label, test::sid(5),
+                                                     json::to_value(label), false));
   touch(dir.path() / "files" / test::sid(3) / "report.pdf");
   touch(dir.path() / "images" / test::sid(4));
-  const std::uint64_t before = client->inner()->generation();
+  const std::uint64_t before = inner_of(*client)->generation();
 
   SessionInfo bob = sign_in("bob@example.com", "Bob");
   EXPECT_EQ(bob.email, "bob@example.com");
-  EXPECT_GT(client->inner()->generation(), before);
+  EXPECT_GT(inner_of(*client)->generation(), before);
   EXPECT_EQ(kv("inbox.notified.x"), std::nullopt);
-  EXPECT_EQ(*client->inner()->lock_store()->raw(EntityKind::label, test::sid(5)), std::nullopt);
+  EXPECT_EQ(*inner_of(*client)->lock_store()->raw(EntityKind::label, test::sid(5)), std::nullopt);
   EXPECT_FALSE(fs::exists(dir.path() / "files"));
   EXPECT_FALSE(fs::exists(dir.path() / "images"));
   EXPECT_TRUE(test::eventually([&] { return !fs::exists(dir.path() / ".discarded"); }));
@@ -148,7 +148,7 @@ TEST_F(SessionTest, StartingASessionRefusesAReplyWithoutAToken) {
   const SessionInfo ada = sign_in();
   SessionResponse reply;
   reply.user = User{test::id(9), "bob@example.com", "Bob"};
-  auto started = session::start_session(*client->inner(), reply);
+  auto started = session::start_session(*inner_of(*client), reply);
   ASSERT_FALSE(started);
   EXPECT_TRUE(started.error().is<CoreError::Network>());
   EXPECT_EQ(client->savedSession(), ada);
@@ -181,7 +181,7 @@ TEST_F(SessionTest, ARecordWithItsTokenKeyStillReads) {
   set_kv(session::kRecordKey, json::to_text(old));
   ASSERT_NE(kv(session::kRecordKey)->find(R"("token":"")"), std::string::npos);
   EXPECT_EQ(client->savedSession(), ada);
-  EXPECT_EQ(client->inner()->user_id(), *parse_id(ada.userId));
+  EXPECT_EQ(inner_of(*client)->user_id(), *parse_id(ada.userId));
 }
 
 TEST_F(SessionTest, ARefreshNeedsAToken) {
@@ -212,16 +212,16 @@ TEST_F(SessionTest, SigningOutIsLocalAndRemovesEverything) {
   touch(dir.path() / "files" / test::sid(3) / "report.pdf");
   touch(dir.path() / "images" / test::sid(4));
   const std::size_t sent = server.requests().size();
-  const std::uint64_t before = client->inner()->generation();
+  const std::uint64_t before = inner_of(*client)->generation();
   ASSERT_TRUE(client->signOut());
   EXPECT_EQ(server.requests().size(), sent);
   EXPECT_EQ(client->savedSession(), std::nullopt);
-  EXPECT_EQ(client->inner()->user_id(), std::nullopt);
-  auto token = client->inner()->token();
+  EXPECT_EQ(inner_of(*client)->user_id(), std::nullopt);
+  auto token = inner_of(*client)->token();
   ASSERT_FALSE(token);
   EXPECT_EQ(token.error(), CoreError(CoreError::NotSignedIn{}));
   EXPECT_EQ(held(), std::nullopt);
-  EXPECT_GT(client->inner()->generation(), before);
+  EXPECT_GT(inner_of(*client)->generation(), before);
   EXPECT_FALSE(fs::exists(dir.path() / "files"));
   EXPECT_FALSE(fs::exists(dir.path() / "images"));
 }
@@ -230,7 +230,7 @@ TEST_F(SessionTest, AnUnreadableRecordIsNoSession) {
   for (const char* text : {"not json", R"({"token":""})", R"({"token":"","user":null})"}) {
     set_kv(session::kRecordKey, text);
     EXPECT_EQ(client->savedSession(), std::nullopt) << text;
-    EXPECT_EQ(client->inner()->user_id(), std::nullopt) << text;
+    EXPECT_EQ(inner_of(*client)->user_id(), std::nullopt) << text;
   }
   EXPECT_TRUE(client->signOut());
   EXPECT_EQ(kv(session::kRecordKey), std::nullopt);
@@ -240,14 +240,14 @@ TEST_F(SessionTest, ATokenLeftInTheCacheMovesToTheStore) {
   set_kv(session::kLegacyTokenKey, "legacy");
   credentials->fail_with("store locked", MemoryCredentialStore::Calls::writes);
   // The store refuses it: the token still works and stays where it was.
-  EXPECT_EQ(client->inner()->token(), "legacy");
+  EXPECT_EQ(inner_of(*client)->token(), "legacy");
   EXPECT_EQ(kv(session::kLegacyTokenKey), "legacy");
 
   credentials->fail_with(std::nullopt);
-  EXPECT_EQ(client->inner()->token(), "legacy");
+  EXPECT_EQ(inner_of(*client)->token(), "legacy");
   EXPECT_EQ(kv(session::kLegacyTokenKey), std::nullopt);
   EXPECT_EQ(held(), "legacy");
-  EXPECT_EQ(client->inner()->token(), "legacy");
+  EXPECT_EQ(inner_of(*client)->token(), "legacy");
 }
 
 TEST_F(SessionTest, ACredentialStoreFailureIsStorage) {
@@ -257,7 +257,7 @@ TEST_F(SessionTest, ACredentialStoreFailureIsStorage) {
   credentials->fail_with("the keyring is locked");
   client = make_client(server.url(), dir, credentials);
   const CoreError locked = CoreError::Storage{"the keyring is locked"};
-  EXPECT_EQ(client->inner()->token(), std::unexpected(locked));
+  EXPECT_EQ(inner_of(*client)->token(), std::unexpected(locked));
   EXPECT_EQ(client->refreshSession().wait(), std::unexpected(locked));
   EXPECT_EQ(client->signOut(), std::unexpected(locked));
 }
@@ -291,7 +291,7 @@ TEST_F(SessionTest, AWaitingKeyringLeavesTheCacheReadableAndIsAskedOnce) {
   client.reset();
   auto waiting = std::make_shared<WaitingStore>(credentials);
   client = make_client(server.url(), dir, waiting);
-  auto first = std::async(std::launch::async, [&] { return client->inner()->token(); });
+  auto first = std::async(std::launch::async, [&] { return inner_of(*client)->token(); });
   while (waiting->reads == 0) std::this_thread::sleep_for(1ms);
   // The views read the cache while the keyring waits.
   auto saved = std::async(std::launch::async, [&] { return client->savedSession(); });
@@ -300,11 +300,11 @@ TEST_F(SessionTest, AWaitingKeyringLeavesTheCacheReadableAndIsAskedOnce) {
   EXPECT_TRUE(readable);
   EXPECT_TRUE(saved.get());
   EXPECT_EQ(first.get(), token);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(client->inner()->token(), token);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(inner_of(*client)->token(), token);
   EXPECT_EQ(waiting->reads, 1);
   // A sign-out forgets the token it held.
   ASSERT_TRUE(client->signOut());
-  EXPECT_EQ(client->inner()->token(), std::unexpected(CoreError::NotSignedIn{}));
+  EXPECT_EQ(inner_of(*client)->token(), std::unexpected(CoreError::NotSignedIn{}));
 }
 
 TEST_F(SessionTest, EachDataFolderKeepsItsOwnToken) {
@@ -316,7 +316,7 @@ TEST_F(SessionTest, EachDataFolderKeepsItsOwnToken) {
   EXPECT_NE(held(), bobs);
 
   ASSERT_TRUE(client->signOut());
-  EXPECT_EQ(other->inner()->token(), bobs);
+  EXPECT_EQ(inner_of(*other)->token(), bobs);
   EXPECT_EQ(other->savedSession()->email, "bob@example.com");
 }
 

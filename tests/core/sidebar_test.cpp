@@ -438,7 +438,7 @@ TEST_F(ClientSidebarTest, ReadsTheCacheAndThePresenceSet) {
   server.upsert(workspace, "channel", json::to_value(dm));
   server.set_role(workspace, me, "guest");
   ASSERT_TRUE(client->sync(workspace.str()).wait());
-  client->inner()->with_online([&](std::unordered_set<Uuid>& set) { set.insert(bob); });
+  inner_of(*client)->with_online([&](std::unordered_set<Uuid>& set) { set.insert(bob); });
 
   auto model = client->sidebar(workspace.str());
   ASSERT_TRUE(model) << model.error().text();

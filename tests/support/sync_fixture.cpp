@@ -4,6 +4,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include "core/engine/client_p.h"
+
 namespace vusk::test {
 
 const char* status_name(LiveStatus status) {
@@ -145,7 +147,7 @@ std::optional<bool> SyncFixture::pending(EntityKind kind, const Uuid& id) {
 }
 
 std::set<Uuid> SyncFixture::online() {
-  return client->inner()->with_online(
+  return inner_of(*client)->with_online(
       [](const std::unordered_set<Uuid>& set) { return std::set<Uuid>(set.begin(), set.end()); });
 }
 

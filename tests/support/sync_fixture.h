@@ -97,7 +97,7 @@ class SyncFixture : public ::testing::Test {
   // Runs `f` with the cache under its lock.
   template <class F>
   decltype(auto) with_store(F&& f) {
-    CacheLock lock = client->inner()->lock_store();
+    CacheLock lock = inner_of(*client)->lock_store();
     return f(*lock);
   }
   std::int64_t stored_seq();
