@@ -34,9 +34,11 @@ template <class T>
 template <class T>
 bool assign(T& field, T value, FieldFace<T>& face, T* old = nullptr) {
   const bool changed = !(field == value);
-  T replaced = std::exchange(field, std::move(value));
+  // Moved straight into `old`, not through a temporary: GCC 12 warns that a moved-from optional
+  // temporary may be read uninitialised.
+  if (old) *old = std::move(field);
+  field = std::move(value);
   if (changed) face.update(field);
-  if (old) *old = std::move(replaced);
   return changed;
 }
 
