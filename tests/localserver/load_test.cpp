@@ -354,16 +354,21 @@ TEST(LocalServerLoad, ARefusedRequestLeavesEveryObjectAsItWas) {
   EXPECT_EQ((*kept)["reply_count"], json::Value(2));
 }
 
-TEST(LocalServerLoad, AStateFileKeepsWhatWentAsGone) {
-  const std::filesystem::path dir =
+// A server's state file in a folder of its own, gone with the test.
+struct StateFolder {
+  std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("vusk-load-test-" + Uuid::new_v7().str());
-  struct Remove {
-    std::filesystem::path dir;
-    ~Remove() { std::filesystem::remove_all(dir); }
-  } remove{dir};
-  std::filesystem::create_directories(dir);
   Options options;
-  options.data = dir / "server.sqlite";
+  StateFolder() {
+    std::filesystem::create_directories(dir);
+    options.data = dir / "server.sqlite";
+  }
+  ~StateFolder() { std::filesystem::remove_all(dir); }
+};
+
+TEST(LocalServerLoad, AStateFileKeepsWhatWentAsGone) {
+  const StateFolder folder;
+  const Options& options = folder.options;
   std::string gone, kept;
   {
     Server server(options);
@@ -384,15 +389,8 @@ TEST(LocalServerLoad, AStateFileKeepsWhatWentAsGone) {
 // The state file keeps a digest of each token, never one a client could sign in with; a file
 // from before, holding them in clear, keeps its sign-ins and loses the clear text at its next save.
 TEST(LocalServerLoad, AStateFileHoldsNoTokenInClear) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("vusk-load-test-" + Uuid::new_v7().str());
-  struct Remove {
-    std::filesystem::path dir;
-    ~Remove() { std::filesystem::remove_all(dir); }
-  } remove{dir};
-  std::filesystem::create_directories(dir);
-  Options options;
-  options.data = dir / "server.sqlite";
+  const StateFolder folder;
+  const Options& options = folder.options;
   const auto stored_tokens = [&] {
     sqlite3* db = nullptr;
     EXPECT_EQ(sqlite3_open(options.data.c_str(), &db), SQLITE_OK);
