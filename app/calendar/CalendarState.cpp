@@ -314,16 +314,10 @@ QCoro::Task<bool> CalendarState::saveEvent(EventInput input, OptText editing) {
   auto& m = model();
   bool saved = false;
   if (editing) {
-    auto pending = m.attempt(
-        [input = std::move(input), id = *editing](const VuskClient& c, const std::string& ws) {
-          return c.updateEvent(ws, id, input);
-        });
+    auto pending = m.attempt(&VuskClient::updateEvent, *editing, std::move(input));
     saved = (co_await pending).has_value();
   } else {
-    auto pending =
-        m.attempt([input = std::move(input)](const VuskClient& c, const std::string& ws) {
-          return c.createEvent(ws, input);
-        });
+    auto pending = m.attempt(&VuskClient::createEvent, std::move(input));
     saved = (co_await pending).has_value();
   }
   co_return saved;

@@ -106,34 +106,24 @@ void ChatState::editChannel(Body body) { model().fireAndForget(std::move(body));
 QCoro::Task<> ChatState::editChannel(std::string channelId, SavePlan plan) {
   QPointer<ChatState> self(this);
   if (plan.description) {
-    auto pending = model().attempt([channelId, text = plan.description->toStdString()](
-                                       const VuskClient& c, const std::string& ws) {
-      return c.setChannelDescription(ws, channelId, text);
-    });
+    auto pending = model().attempt(&VuskClient::setChannelDescription, channelId,
+                                   plan.description->toStdString());
     const auto done = co_await pending;
     if (!done || !self) co_return;
   }
   if (plan.project) {
-    auto pending = model().attempt(
-        [channelId, project = *plan.project](const VuskClient& c, const std::string& ws) {
-          return c.setChannelProject(ws, channelId, project);
-        });
+    auto pending = model().attempt(&VuskClient::setChannelProject, channelId, *plan.project);
     co_await pending;
   }
 }
 
 QCoro::Task<> ChatState::togglePin(std::string messageId) {
-  auto pending = model().attempt([messageId](const VuskClient& c, const std::string& ws) {
-    return c.togglePin(ws, messageId);
-  });
+  auto pending = model().attempt(&VuskClient::togglePin, messageId);
   co_await pending;
 }
 
 QCoro::Task<std::optional<AttachmentRecord>> ChatState::upload(std::string path) {
-  auto pending =
-      model().attempt([path = std::move(path)](const VuskClient& c, const std::string& ws) {
-        return c.uploadFile(ws, path);
-      });
+  auto pending = model().attempt(&VuskClient::uploadFile, std::move(path));
   co_return co_await pending;
 }
 
@@ -148,10 +138,7 @@ QCoro::Task<ChatState::OptText> ChatState::localFile(AttachmentRecord attachment
 
 QCoro::Task<ChatState::OptText> ChatState::openDM(std::vector<std::string> memberIds) {
   QPointer<ChatState> self(this);
-  auto pending = model().attempt(
-      [memberIds = std::move(memberIds)](const VuskClient& c, const std::string& ws) {
-        return c.openDm(ws, memberIds);
-      });
+  auto pending = model().attempt(&VuskClient::openDm, std::move(memberIds));
   auto channelId = co_await pending;
   if (!self || !channelId) co_return std::nullopt;
   self->model().setSelection(Destination::channel(*channelId));
@@ -159,17 +146,13 @@ QCoro::Task<ChatState::OptText> ChatState::openDM(std::vector<std::string> membe
 }
 
 QCoro::Task<> ChatState::addPeople(std::vector<std::string> userIds, std::string channelId) {
-  auto pending = model().attempt([userIds, channelId](const VuskClient& c, const std::string& ws) {
-    return c.addChannelMembers(ws, channelId, userIds);
-  });
+  auto pending = model().attempt(&VuskClient::addChannelMembers, channelId, userIds);
   co_await pending;
 }
 
 QCoro::Task<> ChatState::leave(std::string channelId) {
   QPointer<ChatState> self(this);
-  auto pending = model().attempt([channelId](const VuskClient& c, const std::string& ws) {
-    return c.leaveChannel(ws, channelId);
-  });
+  auto pending = model().attempt(&VuskClient::leaveChannel, channelId);
   const auto left = co_await pending;
   if (left && self) self->model().setSelection(self->model().home());
 }
@@ -179,30 +162,23 @@ QCoro::Task<> ChatState::setStatus(std::string emoji, std::string text,
   std::optional<std::int64_t> seconds;
   // A time that is not a number cannot reach the core; it is sent as no clear time.
   if (clearAt && std::isfinite(*clearAt)) seconds = static_cast<std::int64_t>(std::trunc(*clearAt));
-  auto pending = model().attempt([=](const VuskClient& c, const std::string& ws) {
-    return c.setStatus(ws, emoji, text, seconds, pause);
-  });
+  auto pending = model().attempt(&VuskClient::setStatus, emoji, text, seconds, pause);
   co_await pending;
 }
 
 QCoro::Task<> ChatState::edit(std::string messageId, std::string text) {
-  auto pending = model().attempt([=](const VuskClient& c, const std::string& ws) {
-    return c.editMessage(ws, messageId, text);
-  });
+  auto pending = model().attempt(&VuskClient::editMessage, messageId, text);
   co_await pending;
 }
 
 QCoro::Task<> ChatState::deleteMessage(std::string messageId) {
   if (m_mainChat->threadParentId() == messageId) m_mainChat->setThreadParentId(std::nullopt);
-  auto pending = model().attempt(
-      [=](const VuskClient& c, const std::string& ws) { return c.deleteMessage(ws, messageId); });
+  auto pending = model().attempt(&VuskClient::deleteMessage, messageId);
   co_await pending;
 }
 
 QCoro::Task<> ChatState::react(std::string emoji, std::string messageId) {
-  auto pending = model().attempt([=](const VuskClient& c, const std::string& ws) {
-    return c.toggleReaction(ws, messageId, emoji);
-  });
+  auto pending = model().attempt(&VuskClient::toggleReaction, messageId, emoji);
   co_await pending;
 }
 
@@ -218,9 +194,7 @@ QCoro::Task<> ChatState::markRead(std::string channelId) {
 
 QCoro::Task<> ChatState::setNotifications(std::string channelId,
                                           std::optional<NotifyLevelRecord> level, bool muted) {
-  auto pending = model().attempt([=](const VuskClient& c, const std::string& ws) {
-    return c.setChannelSettings(ws, channelId, level, muted);
-  });
+  auto pending = model().attempt(&VuskClient::setChannelSettings, channelId, level, muted);
   co_await pending;
 }
 

@@ -312,9 +312,7 @@ QCoro::Task<> DocsState::createAndOpen(OptText parent, bool personal) {
 
 QCoro::Task<DocsState::OptText> DocsState::newFolder(OptText parentId, std::string title) {
   QPointer<DocsState> self(this);
-  auto pending = model().attempt([=](const VuskClient& c, const std::string& ws) {
-    return c.createPage(ws, parentId, title, true);
-  });
+  auto pending = model().attempt(&VuskClient::createPage, parentId, title, true);
   auto made = co_await pending;
   if (!self || !made) co_return std::nullopt;
   if (parentId) openFolder(*parentId);
@@ -333,9 +331,7 @@ void DocsState::newProjectDoc(std::string projectId) {
 
 QCoro::Task<> DocsState::createProjectDocAndOpen(std::string projectId) {
   QPointer<DocsState> self(this);
-  auto pending = model().attempt([=](const VuskClient& c, const std::string& ws) {
-    return c.createProjectDoc(ws, projectId);
-  });
+  auto pending = model().attempt(&VuskClient::createProjectDoc, projectId);
   auto made = co_await pending;
   if (!self || !made) co_return;
   if (const auto docs = projectDocs(projectId); !docs.empty()) openFolder(docs.front().id);
@@ -345,8 +341,7 @@ QCoro::Task<> DocsState::createProjectDocAndOpen(std::string projectId) {
 }
 
 void DocsState::renamePage(std::string pageId, std::string title) {
-  model().fireAndForget(
-      [=](const VuskClient& c, const std::string& ws) { return c.renamePage(ws, pageId, title); });
+  model().fireAndForget(&VuskClient::renamePage, pageId, title);
 }
 
 void DocsState::movePage(std::string pageId, OptText parentId) {
@@ -392,23 +387,19 @@ void DocsState::trashPage(std::string pageId) {
     }
     model().setSelection(std::move(next));
   }
-  model().fireAndForget(
-      [=](const VuskClient& c, const std::string& ws) { return c.trashPage(ws, pageId, true); });
+  model().fireAndForget(&VuskClient::trashPage, pageId, true);
 }
 
 void DocsState::restorePage(std::string pageId) {
-  model().fireAndForget(
-      [=](const VuskClient& c, const std::string& ws) { return c.trashPage(ws, pageId, false); });
+  model().fireAndForget(&VuskClient::trashPage, pageId, false);
 }
 
 void DocsState::deletePagesForGood(std::vector<std::string> ids) {
-  model().fireAndForget(
-      [=](const VuskClient& c, const std::string& ws) { return c.deletePagesForGood(ws, ids); });
+  model().fireAndForget(&VuskClient::deletePagesForGood, ids);
 }
 
 void DocsState::togglePageFavorite(std::string pageId) {
-  model().fireAndForget(
-      [=](const VuskClient& c, const std::string& ws) { return c.togglePageFavorite(ws, pageId); });
+  model().fireAndForget(&VuskClient::togglePageFavorite, pageId);
 }
 
 std::vector<CommentThread> DocsState::pageComments(const std::string& pageId) const {
@@ -552,10 +543,7 @@ QCoro::Task<std::optional<QVariantMap>> DocsState::taskFromDoc(std::string title
   if (!project) co_return std::nullopt;
   QPointer<DocsState> self(this);
   auto pending =
-      model().attempt([project = *project, draft = IssueDraft{.title = std::move(title)}](
-                          const VuskClient& c, const std::string& ws) {
-        return c.createIssue(ws, project, draft);
-      });
+      model().attempt(&VuskClient::createIssue, *project, IssueDraft{.title = std::move(title)});
   const auto made = co_await pending;
   if (!made || !self) co_return std::nullopt;
   const QString id = QString::fromStdString(*made);
@@ -590,32 +578,24 @@ QVariantList DocsState::editorComments(const std::string& pageId) const {
 }
 
 QCoro::Task<bool> DocsState::editPageComment(std::string commentId, std::string body) {
-  auto pending = model().attempt([=](const VuskClient& c, const std::string& ws) {
-    return c.editPageComment(ws, commentId, body);
-  });
+  auto pending = model().attempt(&VuskClient::editPageComment, commentId, body);
   const auto done = co_await pending;
   co_return done.has_value();
 }
 
 void DocsState::resolvePageComment(std::string threadId, bool resolved) {
-  model().fireAndForget([=](const VuskClient& c, const std::string& ws) {
-    return c.resolvePageComment(ws, threadId, resolved);
-  });
+  model().fireAndForget(&VuskClient::resolvePageComment, threadId, resolved);
 }
 
 QCoro::Task<bool> DocsState::deletePageComment(std::string commentId) {
-  auto pending = model().attempt([=](const VuskClient& c, const std::string& ws) {
-    return c.deletePageComment(ws, commentId);
-  });
+  auto pending = model().attempt(&VuskClient::deletePageComment, commentId);
   const auto done = co_await pending;
   co_return done.has_value();
 }
 
 void DocsState::setPageAccess(std::string pageId, bool restricted,
                               std::vector<std::string> people) {
-  model().fireAndForget([=](const VuskClient& c, const std::string& ws) {
-    return c.setPageAccess(ws, pageId, restricted, people);
-  });
+  model().fireAndForget(&VuskClient::setPageAccess, pageId, restricted, people);
 }
 
 }  // namespace vusk::docs

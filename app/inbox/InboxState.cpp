@@ -442,14 +442,12 @@ void InboxState::inboxDone(const std::string& id) {
 }
 
 void InboxState::inboxMarkUnread(const std::string& id) {
-  model().fireAndForget(
-      [id](const VuskClient& c, const std::string& ws) { return c.inboxMarkUnread(ws, id); });
+  model().fireAndForget(&VuskClient::inboxMarkUnread, id);
 }
 
 void InboxState::inboxUnfollow(const std::string& id) {
   stepPast(id);
-  model().fireAndForget(
-      [id](const VuskClient& c, const std::string& ws) { return c.inboxUnfollow(ws, id); });
+  model().fireAndForget(&VuskClient::inboxUnfollow, id);
 }
 
 void InboxState::inboxSnooze(const std::string& id, const std::optional<QDateTime>& until) {
@@ -464,9 +462,7 @@ void InboxState::inboxSnooze(const std::string& id, const std::optional<QDateTim
     seconds = until->toMSecsSinceEpoch() / 1000;
   }
   if (until || m_inboxBox == InboxBox::snoozed) stepPast(id);
-  model().fireAndForget([id, seconds](const VuskClient& c, const std::string& ws) {
-    return c.inboxSnooze(ws, id, seconds);
-  });
+  model().fireAndForget(&VuskClient::inboxSnooze, id, seconds);
 }
 
 void InboxState::inboxMarkAllRead() {
@@ -474,9 +470,7 @@ void InboxState::inboxMarkAllRead() {
   for (const auto& i : m_inboxItems) {
     if (i.unread) ids.push_back(i.id);
   }
-  model().fireAndForget([ids = std::move(ids)](const VuskClient& c, const std::string& ws) {
-    return c.inboxMarkRead(ws, ids);
-  });
+  model().fireAndForget(&VuskClient::inboxMarkRead, std::move(ids));
 }
 
 void InboxState::inboxMarkAllDone() {
@@ -567,10 +561,7 @@ QCoro::Task<bool> InboxState::replyAndRead(InboxItem item, std::string text) {
   if (self && sent) {
     // Named first: GCC 12 cannot lift a braced list into a coroutine frame.
     std::vector<std::string> ids(1, item.id);
-    (void)co_await self->model().attemptFrom(
-        from, [ids = std::move(ids)](const VuskClient& c, const std::string& ws) {
-          return c.inboxMarkRead(ws, ids);
-        });
+    (void)co_await self->model().attemptFrom(from, &VuskClient::inboxMarkRead, std::move(ids));
   }
   co_return sent;
 }
@@ -598,10 +589,7 @@ QCoro::Task<> InboxState::answerRequest(InboxItem item, InviteRequest request, b
   // A failed invitation leaves the request open; its error is on the banner already.
   if (invited && model) {
     const std::string outcome = invite ? "invited" : "declined";
-    (void)co_await model->attemptFrom(
-        from, [id = item.id, outcome](const VuskClient& c, const std::string& ws) {
-          return c.resolveAccessRequest(ws, id, outcome);
-        });
+    (void)co_await model->attemptFrom(from, &VuskClient::resolveAccessRequest, item.id, outcome);
     if (model) {
       if (auto* settings = model->state<settings::SettingsState>())
         settings->setMembersVersion(settings->membersVersion() + 1);

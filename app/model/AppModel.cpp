@@ -185,8 +185,7 @@ AppModel::ThemeValue AppModel::computeTheme() const {
 
 QCoro::Task<> AppModel::setWorkspaceTheme(OptText code) {
   QPointer<AppModel> self(this);
-  auto pending = attempt(
-      [=](const VuskClient& c, const std::string& ws) { return c.setWorkspaceTheme(ws, code); });
+  auto pending = attempt(&VuskClient::setWorkspaceTheme, code);
   const auto done = co_await pending;
   if (done && self) self->reload();
 }

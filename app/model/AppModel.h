@@ -479,6 +479,15 @@ class AppModel : public QObject {
   template <class T>
   using Attempted = std::optional<std::conditional_t<std::is_void_v<T>, std::monostate, T>>;
   using FailureText = std::string (*)(const CoreError&);
+  // Makes a client call with the workspace id put first: what the by-name attempts run.
+  template <class R, class Workspace, class... Params, class... Args>
+  static auto callMaker(R (VuskClient::*call)(Workspace, Params...) const, Args&&... args) {
+    return [call, ... held = std::forward<Args>(args)](const VuskClient& c, const std::string& ws) {
+      return (c.*call)(ws, held...);
+    };
+  }
+  template <class Call, class... Args>
+  using CallMaker = decltype(callMaker(std::declval<Call>(), std::declval<Args>()...));
   template <class Make>
   using MadeValue = OpValue<std::invoke_result_t<Make&, const VuskClient&, const std::string&>>;
 
@@ -492,6 +501,15 @@ class AppModel : public QObject {
   template <class Make>
   requires std::is_invocable_v<Make&, const VuskClient&, const std::string&>
       QCoro::Task<Attempted<MadeValue<Make>>> attempt(Make make);
+  // The same for one client call by name with its arguments after the workspace id:
+  // `attempt(&VuskClient::togglePin, messageId)`. The arguments are copied (or moved) now, as
+  // the operation would copy them.
+  template <class Call, class... Args>
+  requires std::is_member_function_pointer_v<Call>
+      QCoro::Task<Attempted<MadeValue<CallMaker<Call, Args...>>>> attempt(Call call,
+                                                                          Args&&... args) {
+    return attempt(callMaker(call, std::forward<Args>(args)...));
+  }
 
   // Where an action began: the client and the workspace that were current at its start.
   struct Origin {
@@ -510,11 +528,23 @@ class AppModel : public QObject {
   template <class Make>
   requires std::is_invocable_v<Make&, const VuskClient&, const std::string&>
       QCoro::Task<Attempted<MadeValue<Make>>> attemptFrom(Origin from, Make make);
+  template <class Call, class... Args>
+  requires std::is_member_function_pointer_v<Call>
+      QCoro::Task<Attempted<MadeValue<CallMaker<Call, Args...>>>> attemptFrom(Origin from,
+                                                                              Call call,
+                                                                              Args&&... args) {
+    return attemptFrom(std::move(from), callMaker(call, std::forward<Args>(args)...));
+  }
 
   // One core call with the client and the current workspace id, for the actions that post it.
   using Body = std::function<Op<void>(const VuskClient&, const std::string& workspaceId)>;
   // Posts the attempt of one such call: it starts after the caller returns and ends on its own.
   void fireAndForget(Body body);
+  template <class Call, class... Args>
+  requires std::is_member_function_pointer_v<Call>
+  void fireAndForget(Call call, Args&&... args) {
+    fireAndForget(Body(callMaker(call, std::forward<Args>(args)...)));
+  }
 
   // ---------------------------------------------------------------------------------------------
   // The actions QML calls (AppModel+Qml.cpp): texts as QString, records as gadgets or maps. Those
@@ -756,7 +786,7 @@ template <class Make>
 requires std::is_invocable_v<Make&, const VuskClient&, const std::string&>
     QCoro::Task<AppModel::Attempted<AppModel::MadeValue<Make>>> AppModel::attempt(Make make) {
   if (!m_client || !m_workspaceId) co_return std::nullopt;
-  auto pending = attempt(make(*m_client, *m_workspaceId));
+  auto pending = attempt(std::invoke(make, *m_client, *m_workspaceId));
   auto answer = co_await pending;
   co_return answer;
 }
@@ -793,7 +823,7 @@ requires std::is_invocable_v<Make&, const VuskClient&, const std::string&>
   std::optional<Op<Value>> op;
   // Made before the wait, so that the frame holds the client only weakly while it waits.
   if (const auto client = from.client.lock(); client && from.workspace)
-    op.emplace(make(*client, *from.workspace));
+    op.emplace(std::invoke(make, *client, *from.workspace));
   if (!op) co_return std::nullopt;
   auto pending = attemptFrom(std::move(from), std::move(*op));
   auto answer = co_await pending;

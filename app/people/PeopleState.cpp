@@ -191,10 +191,7 @@ QCoro::Task<> PeopleState::huddle(std::string userId) {
 }
 
 QCoro::Task<bool> PeopleState::setOutOfOffice(std::optional<OutOfOfficeRecord> ooo) {
-  auto pending =
-      model().attempt([ooo = std::move(ooo)](const VuskClient& c, const std::string& ws) {
-        return c.setOutOfOffice(ws, ooo);
-      });
+  auto pending = model().attempt(&VuskClient::setOutOfOffice, std::move(ooo));
   const auto done = co_await pending;
   co_return done.has_value();
 }

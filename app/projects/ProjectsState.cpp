@@ -169,9 +169,7 @@ QCoro::Task<ProjectsState::OptText> ProjectsState::createLabelFor(std::string pr
                                                                   std::string name,
                                                                   std::string color) {
   QPointer<ProjectsState> self(this);
-  auto making = model().attempt(
-      [name = std::move(name), color = std::move(color)](
-          const VuskClient& c, const std::string& ws) { return c.createLabel(ws, name, color); });
+  auto making = model().attempt(&VuskClient::createLabel, std::move(name), std::move(color));
   const auto made = co_await making;
   if (!self || !made) co_return std::nullopt;
   const std::string labelId = *made;
@@ -192,17 +190,13 @@ QCoro::Task<ProjectsState::OptText> ProjectsState::createLabelFor(std::string pr
 
 QCoro::Task<bool> ProjectsState::commentOnUpdate(std::string updateId, OptText parentId,
                                                  std::string text) {
-  auto pending = model().attempt([=](const VuskClient& c, const std::string& ws) {
-    return c.addUpdateComment(ws, updateId, parentId, text);
-  });
+  auto pending = model().attempt(&VuskClient::addUpdateComment, updateId, parentId, text);
   const auto done = co_await pending;
   co_return done.has_value();
 }
 
 QCoro::Task<bool> ProjectsState::editUpdateComment(std::string commentId, std::string text) {
-  auto pending = model().attempt([=](const VuskClient& c, const std::string& ws) {
-    return c.editUpdateComment(ws, commentId, text);
-  });
+  auto pending = model().attempt(&VuskClient::editUpdateComment, commentId, text);
   const auto done = co_await pending;
   co_return done.has_value();
 }

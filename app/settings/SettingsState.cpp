@@ -80,10 +80,7 @@ QCoro::Task<bool> SettingsState::queueWrite(WorkspaceWrite write) {
   auto& m = self->model();
   bool ok = false;
   if (write.patch) {
-    auto pending =
-        m.attempt([patch = std::move(*write.patch)](const VuskClient& c, const std::string& ws) {
-          return c.updateWorkspaceSettings(ws, patch);
-        });
+    auto pending = m.attempt(&VuskClient::updateWorkspaceSettings, std::move(*write.patch));
     const auto answer = co_await pending;
     ok = answer.has_value();
     if (self) m.reload();
@@ -92,10 +89,7 @@ QCoro::Task<bool> SettingsState::queueWrite(WorkspaceWrite write) {
     std::string name = write.name ? *write.name : record ? record->name : write.fallbackName;
     OptText icon = write.icon ? *write.icon : record ? record->iconId : std::nullopt;
     if (!kit::trimSpacesAndTabs(app::qs(name)).isEmpty()) {
-      auto pending = m.attempt([name = std::move(name), icon = std::move(icon)](
-                                   const VuskClient& c, const std::string& ws) {
-        return c.updateWorkspace(ws, name, icon);
-      });
+      auto pending = m.attempt(&VuskClient::updateWorkspace, std::move(name), std::move(icon));
       const auto answer = co_await pending;
       ok = answer.has_value();
       if (ok && self && m.client()) {
@@ -150,8 +144,7 @@ QCoro::Task<> SettingsState::deleteWorkspace() {
   const auto entry = m.workspace();
   const std::string name = entry ? entry->name : "The workspace";
   QPointer<SettingsState> self(this);
-  auto pending =
-      m.attempt([](const VuskClient& c, const std::string& id) { return c.deleteWorkspace(id); });
+  auto pending = m.attempt(&VuskClient::deleteWorkspace);
   const auto done = co_await pending;
   if (!self) co_return;
   if (!done) {

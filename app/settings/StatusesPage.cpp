@@ -391,9 +391,7 @@ void StatusesPage::deleteLabel(const QString& id) {
   (void)[](QPointer<app::AppModel> model, QPointer<StatusesPage> page, std::string labelId)
       ->QCoro::Task<> {
     if (model) {
-      auto pending = model->attempt([labelId](const VuskClient& c, const std::string& ws) {
-        return c.deleteLabel(ws, labelId);
-      });
+      auto pending = model->attempt(&VuskClient::deleteLabel, labelId);
       co_await pending;
     }
     if (page) page->load();

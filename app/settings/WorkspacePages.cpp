@@ -411,9 +411,7 @@ void TransferPick::transfer() {
   const auto* p = person();
   if (!p || !model_) return;
   (void)[](QPointer<app::AppModel> model, std::string userId)->QCoro::Task<> {
-    auto pending = model->attempt([userId](const VuskClient& c, const std::string& ws) {
-      return c.transferOwnership(ws, userId);
-    });
+    auto pending = model->attempt(&VuskClient::transferOwnership, userId);
     const auto done = co_await pending;
     if (!done || !model) co_return;
     if (auto* s = settingsOf(model)) s->setMembersVersion(s->membersVersion() + 1);

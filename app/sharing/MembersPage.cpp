@@ -160,8 +160,7 @@ void MembersPage::load() {
 
 QCoro::Task<> MembersPage::run(std::uint64_t number) {
   QPointer<MembersPage> alive(this);
-  auto pending = model_->attempt(
-      [](const VuskClient& c, const std::string& ws) { return c.membersAdmin(ws); });
+  auto pending = model_->attempt(&VuskClient::membersAdmin);
   auto record = co_await pending;
   // A newer run replaces this one, as leaving the page ends it.
   if (!alive || number != runs_ || !record) co_return;

@@ -77,8 +77,7 @@ QVariantList SharingState::targets() const {
 }
 
 QCoro::Task<bool> SharingState::copyJoinLink() {
-  auto pending =
-      model().attempt([](const VuskClient& c, const std::string& ws) { return c.inviteLink(ws); });
+  auto pending = model().attempt(&VuskClient::inviteLink);
   const auto link = co_await pending;
   if (!link) co_return false;
   app::platform::copyText(app::qs(*link));

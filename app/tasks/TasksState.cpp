@@ -92,10 +92,7 @@ bool TasksState::focus(const app::Focus& part) {
 }
 
 QCoro::Task<TasksState::OptText> TasksState::createIssue(std::string projectId, IssueDraft draft) {
-  auto pending = model().attempt([projectId = std::move(projectId), draft = std::move(draft)](
-                                     const VuskClient& c, const std::string& ws) {
-    return c.createIssue(ws, projectId, draft);
-  });
+  auto pending = model().attempt(&VuskClient::createIssue, std::move(projectId), std::move(draft));
   co_return co_await pending;
 }
 
@@ -114,9 +111,7 @@ void TasksState::deleteIssue(std::string issueId) {
 }
 
 QCoro::Task<TasksState::OptText> TasksState::createLabel(std::string name, std::string color) {
-  auto pending = model().attempt(
-      [name = std::move(name), color = std::move(color)](
-          const VuskClient& c, const std::string& ws) { return c.createLabel(ws, name, color); });
+  auto pending = model().attempt(&VuskClient::createLabel, std::move(name), std::move(color));
   co_return co_await pending;
 }
 
@@ -134,23 +129,17 @@ QCoro::Task<bool> TasksState::commentOnTask(std::string issueId, OptText parentI
 VUSK_COROUTINE_FRAMES_END
 
 QCoro::Task<bool> TasksState::editTaskComment(std::string commentId, std::string text) {
-  auto pending = model().attempt([=](const VuskClient& c, const std::string& ws) {
-    return c.editTaskComment(ws, commentId, text);
-  });
+  auto pending = model().attempt(&VuskClient::editTaskComment, commentId, text);
   const auto done = co_await pending;
   co_return done.has_value();
 }
 
 void TasksState::deleteTaskComment(std::string commentId) {
-  model().fireAndForget([=](const VuskClient& c, const std::string& ws) {
-    return c.deleteTaskComment(ws, commentId);
-  });
+  model().fireAndForget(&VuskClient::deleteTaskComment, commentId);
 }
 
 void TasksState::setFollowingTask(std::string issueId, bool on) {
-  model().fireAndForget([=](const VuskClient& c, const std::string& ws) {
-    return c.setTaskFollowing(ws, issueId, on);
-  });
+  model().fireAndForget(&VuskClient::setTaskFollowing, issueId, on);
 }
 
 VUSK_COROUTINE_FRAMES_BEGIN
@@ -166,17 +155,13 @@ QCoro::Task<bool> TasksState::commentOnUpdate(std::string updateId, OptText pare
 VUSK_COROUTINE_FRAMES_END
 
 QCoro::Task<bool> TasksState::editUpdateComment(std::string commentId, std::string text) {
-  auto pending = model().attempt([=](const VuskClient& c, const std::string& ws) {
-    return c.editUpdateComment(ws, commentId, text);
-  });
+  auto pending = model().attempt(&VuskClient::editUpdateComment, commentId, text);
   const auto done = co_await pending;
   co_return done.has_value();
 }
 
 void TasksState::deleteUpdateComment(std::string commentId) {
-  model().fireAndForget([=](const VuskClient& c, const std::string& ws) {
-    return c.deleteUpdateComment(ws, commentId);
-  });
+  model().fireAndForget(&VuskClient::deleteUpdateComment, commentId);
 }
 
 QCoro::QmlTask TasksState::createIssue(const QString& projectId, const QVariant& draft) {
