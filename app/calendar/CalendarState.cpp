@@ -58,6 +58,12 @@ void CalendarState::workspaceSwitched() { setOpenEventId(std::nullopt); }
 
 bool CalendarState::focus(const app::Focus& part) {
   if (part.kind != app::Focus::Kind::event) return false;
+  // The editor opens on the event's card, so the calendar first shows the day it starts on.
+  const auto& m = model();
+  std::optional<std::int64_t> at = part.at;
+  if (!at && part.id && m.client() && m.workspaceId())
+    at = eventStart(*m.client(), *m.workspaceId(), *part.id);
+  if (at) setCalendarDay(days_.day(QDateTime::fromSecsSinceEpoch(*at, days_.zone())));
   setOpenEventId(part.id);
   return true;
 }

@@ -6,9 +6,6 @@
 #include <chrono>
 #include <cmath>
 
-#include "app/calendar/CalendarState.h"
-#include "app/chat/ChatPane.h"
-#include "app/chat/ChatState.h"
 #include "app/inbox/InboxTexts.h"
 #include "app/kit/Days.h"
 #include "app/kit/InboxTime.h"
@@ -490,6 +487,8 @@ void InboxState::inboxMarkAllDone() {
 
 void InboxState::openInboxTarget(const InboxItem& item) {
   auto& m = model();
+  using app::Focus;
+  // The place first, then the part of it: moving the place closes any open thread.
   switch (item.kind) {
     case InboxKind::task:
       m.setSelection(Destination::issue(item.id));
@@ -497,33 +496,23 @@ void InboxState::openInboxTarget(const InboxItem& item) {
     case InboxKind::thread:
       if (!item.channelId) break;
       m.setSelection(Destination::channel(*item.channelId));
-      // After the destination: moving it closes any open thread.
-      if (auto* chat = m.state<chat::ChatState>(); chat && chat->mainChat())
-        chat->mainChat()->setThreadParentId(item.id);
+      m.focus({Focus::Kind::chatThread, item.id});
       break;
     case InboxKind::doc:
       m.setSelection(Destination::page(item.id));
       break;
-    case InboxKind::event: {
+    case InboxKind::event:
       if (item.cancelled) break;
-      auto* calendar = m.state<calendar::CalendarState>();
-      if (item.startsAt && calendar) {
-        const auto& days = kit::Days::shared();
-        calendar->setCalendarDay(
-            days.day(QDateTime::fromSecsSinceEpoch(*item.startsAt, days.zone())));
-      }
       m.setSelection(Destination::calendar());
-      if (calendar) calendar->setOpenEventId(item.id);
+      m.focus({Focus::Kind::event, item.id, {}, item.startsAt});
       break;
-    }
     case InboxKind::call:
       if (item.channelId) m.setSelection(Destination::channel(*item.channelId));
       break;
     case InboxKind::update:
       if (!item.contextId) break;
       m.setSelection(Destination::project(*item.contextId));
-      if (auto* tasks = m.state<tasks::TasksState>())
-        tasks->setHighlightedComment(item.replyThreadId);
+      m.focus({Focus::Kind::taskComment, item.replyThreadId});
       break;
     case InboxKind::request:
       m.setSettingsPage(app::SettingsPage::members);
