@@ -584,6 +584,16 @@ Result<std::vector<CalendarItem>> VuskClient::calendarItems(
                   inner_->now().seconds);
 }
 
+std::optional<std::int64_t> eventStart(const VuskClient& client, std::string_view workspaceId,
+                                       std::string_view eventId) {
+  Inner& inner = *inner_of(client);
+  const auto ws = Uuid::parse(workspaceId);
+  if (!signed_in(inner) || !ws) return std::nullopt;
+  auto event = stored_event(inner, *ws, eventId);
+  if (!event) return std::nullopt;
+  return event->starts_at.seconds;
+}
+
 Result<std::vector<SharedCalendarItem>> sharedCalendarItems(
     const VuskClient& client, std::string_view workspaceId, std::int64_t from, std::int64_t to,
     const std::vector<std::string>& people, std::span<const SharedCalendarItem> previous) {

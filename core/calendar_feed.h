@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,5 +24,11 @@ using SharedCalendarItem = std::shared_ptr<const CalendarItem>;
 [[nodiscard]] Result<std::vector<SharedCalendarItem>> sharedCalendarItems(
     const VuskClient& client, std::string_view workspaceId, std::int64_t from, std::int64_t to,
     const std::vector<std::string>& people, std::span<const SharedCalendarItem> previous);
+
+// When the cached event starts (a series: its first occurrence), in seconds since 1970; none
+// when this device has no such event or cannot read it.
+[[nodiscard]] std::optional<std::int64_t> eventStart(const VuskClient& client,
+                                                     std::string_view workspaceId,
+                                                     std::string_view eventId);
 
 }  // namespace vusk

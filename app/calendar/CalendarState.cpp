@@ -4,8 +4,9 @@
 #include <QUuid>
 #include <algorithm>
 
-#include "app/calls/CallsState.h"
 #include "app/model/AppModel.h"
+#include "app/model/InboxLists.h"
+#include "app/model/LiveCalls.h"
 #include "core/lib.h"
 #include "core/sidebar.h"
 #include "protocol/entity_types.h"
@@ -33,7 +34,7 @@ kit::Days::Clock clockOf(const app::AppEnv& env) {
 }  // namespace
 
 CalendarState::CalendarState(app::AppModel& model)
-    : FeatureState(model, app::StateKey::calendar),
+    : EventSheets(model, app::StateKey::calendar),
       days_(zoneOf(model.env()), clockOf(model.env())) {
   connect(&model, &app::AppModel::sidebarChanged, this, &CalendarState::canCreateChanged);
   join();
@@ -58,6 +59,12 @@ void CalendarState::workspaceSwitched() { setOpenEventId(std::nullopt); }
 
 bool CalendarState::focus(const app::Focus& part) {
   if (part.kind != app::Focus::Kind::event) return false;
+  // The editor opens on the event's card, so the calendar first shows the day it starts on.
+  const auto& m = model();
+  std::optional<std::int64_t> at = part.at;
+  if (!at && part.id && m.client() && m.workspaceId())
+    at = eventStart(*m.client(), *m.workspaceId(), *part.id);
+  if (at) setCalendarDay(days_.day(QDateTime::fromSecsSinceEpoch(*at, days_.zone())));
   setOpenEventId(part.id);
   return true;
 }
@@ -336,11 +343,8 @@ void CalendarState::deleteEvent(const std::string& eventId) {
 }
 
 void CalendarState::respondToEvent(const std::string& eventId, const std::string& response) {
-  // The inbox is no dependency of the calendar: it is asked by name, when it is there.
-  if (auto* inbox = model().stateAt(app::StateKey::inbox)) {
-    QMetaObject::invokeMethod(inbox, "holdAnswered", Q_ARG(QString, qs(eventId)),
-                              Q_ARG(QString, qs(response)));
-  }
+  if (auto* inbox = model().state<app::InboxLists>())
+    inbox->holdAnswered(qs(eventId), qs(response));
   calendarEdit([eventId, response](const VuskClient& c, const std::string& ws) {
     return c.respondToEvent(ws, eventId, response);
   });
@@ -445,9 +449,7 @@ QString CalendarState::title() const {
 int CalendarState::weekNumber() const { return calendarRange().first.weekNumber(); }
 
 namespace {
-calls::CallsState* callsOf(const app::AppModel& m) {
-  return qobject_cast<calls::CallsState*>(m.stateAt(app::StateKey::calls));
-}
+app::LiveCalls* callsOf(const app::AppModel& m) { return m.state<app::LiveCalls>(); }
 }  // namespace
 
 std::optional<CallInfo> CalendarState::meeting(const std::string& eventId,

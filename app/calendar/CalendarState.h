@@ -21,6 +21,7 @@
 #include "app/calendar/CalendarGadgets.h"
 #include "app/kit/Days.h"
 #include "app/model/AppModel.h"
+#include "app/model/FeatureAsks.h"
 #include "app/model/FeatureState.h"
 #include "app/model/Field.h"
 #include "app/model/KeyedList.h"
@@ -52,7 +53,7 @@ namespace vusk::calendar {
 
 using app::CalendarMode;
 
-class CalendarState : public app::FeatureState {
+class CalendarState : public app::EventSheets {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("the app model's calendar")
@@ -192,7 +193,7 @@ class CalendarState : public app::FeatureState {
   // n days, weeks, or months (from the 1st) from the anchor; the card closes.
   void stepCalendar(int n);
   // Asks for the event sheet of a new event; nothing for a guest.
-  void newEvent(std::optional<QDateTime> at, std::optional<QDateTime> end, bool allDay);
+  void newEvent(std::optional<QDateTime> at, std::optional<QDateTime> end, bool allDay) override;
   void editEvent(const CalendarItem& item);
   // True once the core took the event; a failure is on the banner.
   QCoro::Task<bool> saveEvent(EventInput input, OptText editing);

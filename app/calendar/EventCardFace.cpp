@@ -5,8 +5,8 @@
 #include "app/calendar/CalendarGadgets.h"
 #include "app/calendar/CalendarInk.h"
 #include "app/calendar/CalendarState.h"
-#include "app/calls/CallsState.h"
 #include "app/model/AppModel.h"
+#include "app/model/LiveCalls.h"
 #include "app/model/QmlFace.h"
 #include "core/sidebar.h"
 
@@ -51,9 +51,9 @@ void EventCardFace::follow() {
   connect(model_, &app::AppModel::sidebarChanged, this, &EventCardFace::changed);
   if (auto* s = state())
     connect(s, &CalendarState::calendarItemsChanged, this, &EventCardFace::changed);
-  if (auto* c = qobject_cast<calls::CallsState*>(model_->stateAt(app::StateKey::calls))) {
-    connect(c, &calls::CallsState::liveCallsChanged, this, &EventCardFace::changed);
-    connect(c, &calls::CallsState::callChanged, this, &EventCardFace::changed);
+  if (auto* c = model_->state<app::LiveCalls>()) {
+    connect(c, &app::LiveCalls::liveCallsChanged, this, &EventCardFace::changed);
+    connect(c, &app::LiveCalls::callChanged, this, &EventCardFace::changed);
   }
 }
 

@@ -49,7 +49,7 @@ std::shared_ptr<media::Engine> callEngine() {
 void setCallEngine(std::shared_ptr<media::Engine> engine) { engineSlot() = std::move(engine); }
 
 CallsState::CallsState(app::AppModel& model)
-    : FeatureState(model, app::StateKey::calls), chatLines_(app::KeyedList::of<ChatLine>(this)) {
+    : LiveCalls(model, app::StateKey::calls), chatLines_(app::KeyedList::of<ChatLine>(this)) {
   connect(&model, &app::AppModel::sidebarChanged, this, [this] { sidebarIds_.reset(); });
   // The newest id moves only once the list holds the rows, so a view that follows it finds the
   // new row laid out.

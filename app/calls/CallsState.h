@@ -24,6 +24,7 @@
 #include "app/calls/MeetingTarget.h"
 #include "app/model/FeatureState.h"
 #include "app/model/Field.h"
+#include "app/model/LiveCalls.h"
 #include "app/model/QmlFace.h"
 #include "core/calls.h"
 #include "core/chat.h"
@@ -54,7 +55,7 @@ void setCallEngine(std::shared_ptr<media::Engine> engine);
 // The core's answer to a join.
 using JoinFetch = std::function<Op<JoinedCall>(const VuskClient&, const std::string&)>;
 
-class CallsState : public app::FeatureState {
+class CallsState : public app::LiveCalls {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("the app model's calls")
@@ -74,7 +75,7 @@ class CallsState : public app::FeatureState {
   ~CallsState() override;
 
   Q_PROPERTY(QVariant call READ qml_call NOTIFY callChanged)
-  [[nodiscard]] const ObjectRef& call() const { return m_call; }
+  [[nodiscard]] const ObjectRef& call() const override { return m_call; }
   // Announced on every assignment, an equal value too.
   void setCall(ObjectRef value) {
     m_call = std::move(value);
@@ -82,15 +83,13 @@ class CallsState : public app::FeatureState {
     Q_EMIT callChanged();
   }
   [[nodiscard]] QVariant qml_call() const { return face_call.qml(m_call); }
-  Q_SIGNAL void callChanged();
 
   Q_PROPERTY(QVariant liveCalls READ qml_liveCalls NOTIFY liveCallsChanged)
-  [[nodiscard]] const std::vector<CallInfo>& liveCalls() const { return m_liveCalls; }
+  [[nodiscard]] const std::vector<CallInfo>& liveCalls() const override { return m_liveCalls; }
   void setLiveCalls(std::vector<CallInfo> value) {
     if (app::assign(m_liveCalls, std::move(value), face_liveCalls)) Q_EMIT liveCallsChanged();
   }
   [[nodiscard]] QVariant qml_liveCalls() const { return face_liveCalls.qml(m_liveCalls); }
-  Q_SIGNAL void liveCallsChanged();
 
   Q_PROPERTY(QVariant callChat READ qml_callChat NOTIFY callChatChanged)
   [[nodiscard]] const std::vector<MessageRecord>& callChat() const { return m_callChat; }
@@ -101,12 +100,11 @@ class CallsState : public app::FeatureState {
   Q_SIGNAL void callChatChanged();
 
   Q_PROPERTY(QVariant callCards READ qml_callCards NOTIFY callCardsChanged)
-  [[nodiscard]] const CallCardMap& callCards() const { return m_callCards; }
+  [[nodiscard]] const CallCardMap& callCards() const override { return m_callCards; }
   void setCallCards(CallCardMap value) {
     if (app::assign(m_callCards, std::move(value), face_callCards)) Q_EMIT callCardsChanged();
   }
   [[nodiscard]] QVariant qml_callCards() const { return face_callCards.qml(m_callCards); }
-  Q_SIGNAL void callCardsChanged();
 
   Q_PROPERTY(QVariant dismissedHuddles READ qml_dismissedHuddles NOTIFY dismissedHuddlesChanged)
   [[nodiscard]] const TextSet& dismissedHuddles() const { return m_dismissedHuddles; }
@@ -159,10 +157,10 @@ class CallsState : public app::FeatureState {
   // The open session, none while the person is in no call.
   [[nodiscard]] CallSession* session() const;
   // The current call's record, none while the person is in no call.
-  [[nodiscard]] std::optional<CallInfo> sessionInfo() const;
+  [[nodiscard]] std::optional<CallInfo> sessionInfo() const override;
 
   // The first live call of the channel, of any kind; none without one.
-  [[nodiscard]] std::optional<CallInfo> huddle(const std::string& channelId) const;
+  [[nodiscard]] std::optional<CallInfo> huddle(const std::string& channelId) const override;
   // The live meeting of that event occurrence.
   [[nodiscard]] std::optional<CallInfo> meeting(const std::string& eventId,
                                                 std::int64_t startsAt) const;
@@ -171,14 +169,14 @@ class CallsState : public app::FeatureState {
   [[nodiscard]] std::optional<CallInfo> huddleInvite() const;
 
   // Joins or starts the channel's huddle, or brings its call forward.
-  Q_INVOKABLE void joinHuddle(const QString& channelId);
+  Q_INVOKABLE void joinHuddle(const QString& channelId) override;
   void joinMeeting(const std::string& eventId, std::int64_t startsAt, const JoinChoices& choices);
   // The choices of the last meeting join; none before the first.
   [[nodiscard]] const std::optional<JoinChoices>& lastJoinChoices() const { return lastChoices_; }
   // Leaves the open call: the room is let go at once, then the server is told.
   QCoro::Task<> leave();
-  Q_INVOKABLE void leaveCall() { (void)leave(); }
-  Q_INVOKABLE void showCallWindow();
+  Q_INVOKABLE void leaveCall() override { (void)leave(); }
+  Q_INVOKABLE void showCallWindow() override;
   // Shows the call's chat channel in the main window; the call goes on.
   Q_INVOKABLE void openChatChannel();
   // The person's member name, or "You" without a member record: their own tile's badge.
@@ -189,7 +187,8 @@ class CallsState : public app::FeatureState {
 
   void openPrejoin(const MeetingTarget& target);
   // From the calendar's item of that occurrence when it is loaded, else a bare half hour.
-  Q_INVOKABLE void openPrejoin(const QString& eventId, qint64 startsAt, const QString& title);
+  Q_INVOKABLE void openPrejoin(const QString& eventId, qint64 startsAt,
+                               const QString& title) override;
   // A call link: "vusk://call?event=…&at=…"; an incomplete one opens nothing.
   Q_INVOKABLE void openCallLink(const QString& text);
 

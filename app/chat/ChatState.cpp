@@ -18,12 +18,18 @@ namespace vusk::chat {
 using app::Destination;
 using app::Focus;
 
-ChatState::ChatState(app::AppModel& model) : FeatureState(model, app::StateKey::chat) {
+ChatState::ChatState(app::AppModel& model) : Conversations(model, app::StateKey::chat) {
   QPointer<ChatState> self(this);
   m_mainChat->setOnThreadChange([self] {
     if (self) self->reloadThread();
   });
+  connect(m_mainChat, &ChatPane::channelInfoChanged, this, &ChatState::mainChannelChanged);
   join();
+}
+
+std::optional<bool> ChatState::mainChannelMuted() const {
+  const auto& info = m_mainChat->channelInfo();
+  return info ? std::optional(info->muted) : std::nullopt;
 }
 
 ChangedKinds ChatState::reads() const {

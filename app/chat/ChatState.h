@@ -19,6 +19,7 @@
 #include "app/chat/HeaderRules.h"
 #include "app/model/AppModel.h"
 #include "app/model/AppModelMacros.h"
+#include "app/model/Conversations.h"
 #include "app/model/FeatureState.h"
 #include "core/channels.h"
 #include "core/chat.h"
@@ -30,7 +31,7 @@ namespace vusk::chat {
   X(22, mainChat, MainChat, ChatPanePtr, new ChatPane(std::nullopt, this), plain, pub, noEffect) \
   X(23, popouts, Popouts, PaneMap, {}, plain, pub, noEffect)
 
-class ChatState : public app::FeatureState {
+class ChatState : public app::Conversations {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("the app model's chat")
@@ -70,18 +71,19 @@ class ChatState : public app::FeatureState {
   QCoro::Task<std::optional<AttachmentRecord>> upload(std::string path);
   QCoro::Task<OptText> localFile(AttachmentRecord attachment);
   // Selects the direct conversation with the members and gives its id; none when it failed.
-  QCoro::Task<OptText> openDM(std::vector<std::string> memberIds);
-  QCoro::Task<> addPeople(std::vector<std::string> userIds, std::string channelId);
+  QCoro::Task<OptText> openDM(std::vector<std::string> memberIds) override;
+  QCoro::Task<> addPeople(std::vector<std::string> userIds, std::string channelId) override;
   QCoro::Task<> leave(std::string channelId);
   QCoro::Task<> setStatus(std::string emoji, std::string text, std::optional<double> clearAt,
-                          bool pause);
+                          bool pause) override;
   QCoro::Task<> edit(std::string messageId, std::string text);
   QCoro::Task<> deleteMessage(std::string messageId);
   QCoro::Task<> react(std::string emoji, std::string messageId);
   QCoro::Task<> markRead(std::string channelId);
   QCoro::Task<> setNotifications(std::string channelId, std::optional<NotifyLevelRecord> level,
                                  bool muted);
-  QCoro::Task<> toggleMute(std::string channelId);
+  QCoro::Task<> toggleMute(std::string channelId) override;
+  [[nodiscard]] std::optional<bool> mainChannelMuted() const override;
 
   Q_INVOKABLE QCoro::QmlTask leave(const QString& channelId);
   // The person's profile, for a click on a picture or a name; an empty id opens nothing.

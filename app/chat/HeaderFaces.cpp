@@ -1,6 +1,5 @@
 #include "app/chat/HeaderFaces.h"
 
-#include "app/calls/CallsState.h"
 #include "app/chat/ChatState.h"
 #include "app/chat/HeaderRules.h"
 #include "app/kit/Days.h"
@@ -8,8 +7,9 @@
 #include "app/kit/MinuteClock.h"
 #include "app/kit/Presence.h"
 #include "app/model/AppModel.h"
+#include "app/model/LiveCalls.h"
+#include "app/model/OpenProject.h"
 #include "app/model/QmlFace.h"
-#include "app/projects/ProjectsState.h"
 #include "core/sidebar.h"
 
 namespace vusk::chat {
@@ -58,8 +58,8 @@ void ChannelHeaderFace::follow() {
   connect(model_, &app::AppModel::sidebarChanged, this, &ChannelHeaderFace::changed);
   connect(model_, &app::AppModel::notifyPrefsChanged, this, &ChannelHeaderFace::changed);
   if (auto* c = calls()) {
-    connect(c, &calls::CallsState::liveCallsChanged, this, &ChannelHeaderFace::changed);
-    connect(c, &calls::CallsState::callChanged, this, &ChannelHeaderFace::changed);
+    connect(c, &app::LiveCalls::liveCallsChanged, this, &ChannelHeaderFace::changed);
+    connect(c, &app::LiveCalls::callChanged, this, &ChannelHeaderFace::changed);
   }
 }
 
@@ -80,8 +80,8 @@ void ChannelHeaderFace::setChannelId(const QString& id) {
   Q_EMIT changed();
 }
 
-calls::CallsState* ChannelHeaderFace::calls() const {
-  return model_ ? qobject_cast<calls::CallsState*>(model_->stateAt(app::StateKey::calls)) : nullptr;
+app::LiveCalls* ChannelHeaderFace::calls() const {
+  return model_ ? model_->state<app::LiveCalls>() : nullptr;
 }
 
 std::optional<vusk::ChannelInfo> ChannelHeaderFace::info() const {
@@ -173,7 +173,7 @@ QString ChannelHeaderFace::guests() const { return guestsText(info()); }
 
 QVariantMap ChannelHeaderFace::project() const {
   if (!model_) return {};
-  auto* projects = qobject_cast<projects::ProjectsState*>(model_->stateAt(app::StateKey::projects));
+  const auto* projects = model_->state<app::OpenProject>();
   if (!projects) return {};
   const auto p = projects->linkedProject(str(channelId_));
   if (!p) return {};
@@ -328,16 +328,16 @@ CallFace::CallFace(QObject* parent) : CallFace(installed(), parent) {}
 
 CallFace::CallFace(app::AppModel* model, QObject* parent) : QObject(parent), model_(model) {
   if (auto* c = calls()) {
-    connect(c, &calls::CallsState::liveCallsChanged, this, &CallFace::changed);
-    connect(c, &calls::CallsState::callCardsChanged, this, &CallFace::changed);
-    connect(c, &calls::CallsState::callChanged, this, &CallFace::changed);
+    connect(c, &app::LiveCalls::liveCallsChanged, this, &CallFace::changed);
+    connect(c, &app::LiveCalls::callCardsChanged, this, &CallFace::changed);
+    connect(c, &app::LiveCalls::callChanged, this, &CallFace::changed);
   }
   connect(this, &CallFace::changed, this, &CallFace::timedChanged);
   connect(&kit::MinuteClock::shared(), &kit::MinuteClock::ticked, this, &CallFace::timedChanged);
 }
 
-calls::CallsState* CallFace::calls() const {
-  return model_ ? qobject_cast<calls::CallsState*>(model_->stateAt(app::StateKey::calls)) : nullptr;
+app::LiveCalls* CallFace::calls() const {
+  return model_ ? model_->state<app::LiveCalls>() : nullptr;
 }
 
 std::optional<CallInfo> CallFace::call() const {

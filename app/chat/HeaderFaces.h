@@ -21,10 +21,8 @@
 
 namespace vusk::app {
 class AppModel;
-}
-namespace vusk::calls {
-class CallsState;
-}
+class LiveCalls;
+}  // namespace vusk::app
 
 namespace vusk::chat {
 
@@ -140,7 +138,7 @@ class ChannelHeaderFace : public QObject {
  private:
   [[nodiscard]] std::optional<vusk::ChannelInfo> info() const;
   [[nodiscard]] std::optional<MemberRecord> otherMember() const;
-  [[nodiscard]] calls::CallsState* calls() const;
+  [[nodiscard]] app::LiveCalls* calls() const;
   void follow();
 
   QPointer<app::AppModel> model_;
@@ -190,7 +188,7 @@ class CallFace : public QObject {
  private:
   // The card's call when a message id is set, else the channel's live huddle.
   [[nodiscard]] std::optional<CallInfo> call() const;
-  [[nodiscard]] calls::CallsState* calls() const;
+  [[nodiscard]] app::LiveCalls* calls() const;
 
   QPointer<app::AppModel> model_;
   QString channelId_;

@@ -33,20 +33,14 @@ QString awayNotice(const kit::Days& days, const OutOfOfficeRecord& ooo) {
   return QStringLiteral("Out from ") + kit::dueShort(days, qs(ooo.startsOn));
 }
 
-QString zonePlace(const QString& identifier) {
-  const QStringList pieces = identifier.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-  QString place = pieces.isEmpty() ? identifier : pieces.last();
-  return place.replace(QLatin1Char('_'), QLatin1Char(' '));
-}
-
 LocalTime localTime(const QTimeZone& zone, const QDateTime& now, const QLocale& locale) {
   const kit::Days there(
       zone, [now] { return now; }, locale);
   const QDateTime local = now.toTimeZone(zone);
   const int hour = local.time().hour();
-  return {
-      there.format("jmm", now) + QStringLiteral(" in ") + zonePlace(QString::fromUtf8(zone.id())),
-      hour < 7 || hour > 21};
+  return {there.format("jmm", now) + QStringLiteral(" in ") +
+              kit::zonePlace(QString::fromUtf8(zone.id())),
+          hour < 7 || hour > 21};
 }
 
 QString guestsText(const std::optional<ChannelInfo>& info) {

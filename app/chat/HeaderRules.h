@@ -39,9 +39,6 @@ struct LocalTime {
 
   bool operator==(const LocalTime&) const = default;
 };
-// The last non-empty "/" piece of a zone identifier with "_" read as a blank; the whole
-// identifier when it has none.
-[[nodiscard]] QString zonePlace(const QString& identifier);
 [[nodiscard]] LocalTime localTime(const QTimeZone& zone, const QDateTime& now,
                                   const QLocale& locale = QLocale());
 

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <string>
 
-#include "app/calls/CallsState.h"
 #include "app/commands/CommandsState.h"
-#include "app/docs/DocsState.h"
-#include "app/inbox/InboxState.h"
 #include "app/model/AppModel.h"
-#include "app/tasks/TasksState.h"
+#include "app/model/DocPages.h"
+#include "app/model/InboxLists.h"
+#include "app/model/LiveCalls.h"
+#include "app/model/OpenTask.h"
 
 namespace vusk::commands {
 
@@ -91,7 +91,7 @@ std::vector<Command> fileRows() {
        .shown =
            when([](const M&, const CommandsState& s) { return s.newThing() == NewThing::page; }),
        .action = act([](M& m, CommandsState&) {
-         if (auto* docs = m.state<vusk::docs::DocsState>()) docs->newPersonalPage();
+         if (auto* docs = m.state<app::DocPages>()) docs->newPersonalPage();
        })},
       {.id = "newProject",
        .menu = "File",
@@ -197,7 +197,7 @@ std::vector<Command> taskRows() {
        .enabled = withTask,
        .shown = [](const M& m) { return !inboxSelected(m); },
        .action = act([](M& m, CommandsState& s) {
-         auto* tasks = m.state<vusk::tasks::TasksState>();
+         auto* tasks = m.state<app::OpenTask>();
          if (const auto task = s.openIssue(); task && tasks) tasks->setConfirmingDelete(*task);
        }),
        .separatorBefore = true,
@@ -217,13 +217,13 @@ std::vector<Command> inboxRows() {
     return s.canCommand() && s.openInboxItem().has_value();
   });
   const auto box = [](const M& m) {
-    const auto* inbox = m.state<inbox::InboxState>();
+    const auto* inbox = m.state<app::InboxLists>();
     return inbox ? inbox->inboxBox() : InboxBox::inbox;
   };
   // The open item's action, while there is one.
   const auto onItem = [](auto body) {
     return act([body](M& m, CommandsState& s) {
-      auto* inbox = m.state<inbox::InboxState>();
+      auto* inbox = m.state<app::InboxLists>();
       if (const auto item = s.openInboxItem(); item && inbox) body(*inbox, *item);
     });
   };
@@ -234,8 +234,7 @@ std::vector<Command> inboxRows() {
        .shortcut = "Ctrl+Backspace",
        .enabled = withItem,
        .shown = inboxSelected,
-       .action =
-           onItem([](inbox::InboxState& in, const InboxItem& item) { in.inboxDone(item.id); }),
+       .action = onItem([](app::InboxLists& in, const InboxItem& item) { in.inboxDone(item.id); }),
        .titleOf =
            [box](const M& m) {
              return std::string(box(m) == InboxBox::done ? "Move to Inbox" : "Mark Done");
@@ -247,7 +246,7 @@ std::vector<Command> inboxRows() {
        .shortcut = "Ctrl+Shift+S",
        .enabled = withItem,
        .shown = always,
-       .action = onItem([](inbox::InboxState& in, const InboxItem& item) {
+       .action = onItem([](app::InboxLists& in, const InboxItem& item) {
          if (in.inboxBox() == InboxBox::snoozed)
            in.inboxSnooze(item.id, std::nullopt);
          else
@@ -263,20 +262,20 @@ std::vector<Command> inboxRows() {
        .shortcut = "Ctrl+Shift+U",
        .enabled = withItem,
        .shown = always,
-       .action = onItem(
-           [](inbox::InboxState& in, const InboxItem& item) { in.inboxMarkUnread(item.id); })},
+       .action =
+           onItem([](app::InboxLists& in, const InboxItem& item) { in.inboxMarkUnread(item.id); })},
       {.id = "unfollow",
        .menu = "Inbox",
        .title = "Unfollow",
        .enabled = withItem,
        .shown = always,
        .action =
-           onItem([](inbox::InboxState& in, const InboxItem& item) { in.inboxUnfollow(item.id); })},
+           onItem([](app::InboxLists& in, const InboxItem& item) { in.inboxUnfollow(item.id); })},
       {.id = "markAllRead",
        .menu = "Inbox",
        .title = "Mark All Read",
        .enabled = when([](const M& m, const CommandsState& s) {
-         const auto* inbox = m.state<inbox::InboxState>();
+         const auto* inbox = m.state<app::InboxLists>();
          return s.canCommand() && inboxSelected(m) && inbox &&
                 std::ranges::any_of(inbox->inboxItems(),
                                     [](const InboxItem& i) { return i.unread; });
@@ -284,7 +283,7 @@ std::vector<Command> inboxRows() {
        .shown = always,
        .action =
            [](M& m) {
-             if (auto* inbox = m.state<inbox::InboxState>()) inbox->inboxMarkAllRead();
+             if (auto* inbox = m.state<app::InboxLists>()) inbox->inboxMarkAllRead();
            },
        .separatorBefore = true},
   };
@@ -319,7 +318,7 @@ std::vector<Command> callRows() {
        .shown = always,
        .action =
            [](M& m) {
-             auto* calls = m.state<calls::CallsState>();
+             auto* calls = m.state<app::LiveCalls>();
              if (channelSelected(m) && calls)
                calls->joinHuddle(QString::fromStdString(m.selection()->id));
            },

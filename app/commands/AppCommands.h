@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "app/shell/Command.h"
+#include "app/model/Command.h"
 
 namespace vusk::commands {
 

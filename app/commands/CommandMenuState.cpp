@@ -6,15 +6,14 @@
 #include <QTimeZone>
 #include <algorithm>
 
-#include "app/chat/ChatPane.h"
-#include "app/chat/ChatState.h"
 #include "app/commands/CommandsState.h"
-#include "app/docs/DocsState.h"
 #include "app/kit/Theme.h"
+#include "app/model/Conversations.h"
+#include "app/model/DocPages.h"
 #include "app/model/FollowState.h"
+#include "app/model/OpenProject.h"
+#include "app/model/OpenTask.h"
 #include "app/model/QmlFace.h"
-#include "app/projects/ProjectsState.h"
-#include "app/tasks/TasksState.h"
 #include "core/channels.h"
 #include "core/lib.h"
 
@@ -76,12 +75,12 @@ void CommandMenuState::follow() {
        {&M::selectionChanged, &M::spaceChanged, &M::sessionChanged, &M::workspaceIdChanged,
         &M::themeChanged, &M::personalThemeCodeChanged, &M::backStackChanged})
     connect(&m, signal, this, again);
-  app::followState<docs::DocsState>(m, this, {&docs::DocsState::docsChanged}, [this] {
+  app::followState<app::DocPages>(m, this, {&app::DocPages::docsChanged}, [this] {
     docsIndexed_ = false;
     docsStale_ = true;
     show();
   });
-  using T = tasks::TasksState;
+  using T = app::OpenTask;
   app::followState<T>(m, this, {&T::issueDetailChanged}, [this] {
     // The task read again: the labels it holds now stand.
     sentLabels_.clear();
@@ -90,10 +89,10 @@ void CommandMenuState::follow() {
   app::followState<T>(
       m, this, {&T::workflowStatesChanged, &T::labelChoicesChanged, &T::projectChoicesChanged},
       again);
-  using P = projects::ProjectsState;
+  using P = app::OpenProject;
   app::followState<P>(m, this, {&P::projectInfoChanged}, again);
-  if (auto* chat = m.state<chat::ChatState>())
-    connect(chat->mainChat(), &chat::ChatPane::channelInfoChanged, this, again);
+  if (auto* chat = m.state<app::Conversations>())
+    connect(chat, &app::Conversations::mainChannelChanged, this, again);
 }
 
 void CommandMenuState::indexDocs() const {
@@ -102,7 +101,7 @@ void CommandMenuState::indexDocs() const {
   pages_.clear();
   pageById_.clear();
   projectOfPage_.clear();
-  const auto* docs = model_ ? model_->state<docs::DocsState>() : nullptr;
+  const auto* docs = model_ ? model_->state<app::DocPages>() : nullptr;
   if (!docs || !docs->docs()) return;
   const auto& tree = *docs->docs();
   for (const auto* list : {&tree.personal, &tree.tree})
@@ -488,19 +487,19 @@ bool CommandMenuState::canNewTask() const {
 }
 bool CommandMenuState::canGoBack() const { return model_ && model_->canGoBack(); }
 const std::vector<WorkflowStateRecord>& CommandMenuState::workflowStates() const {
-  const auto* tasks = model_ ? model_->state<tasks::TasksState>() : nullptr;
+  const auto* tasks = model_ ? model_->state<app::OpenTask>() : nullptr;
   return tasks ? tasks->workflowStates() : noStates;
 }
 const std::vector<LabelRecord>& CommandMenuState::labelChoices() const {
-  const auto* tasks = model_ ? model_->state<tasks::TasksState>() : nullptr;
+  const auto* tasks = model_ ? model_->state<app::OpenTask>() : nullptr;
   return tasks ? tasks->labelChoices() : noLabels;
 }
 const std::vector<ProjectChoice>& CommandMenuState::projectChoices() const {
-  const auto* tasks = model_ ? model_->state<tasks::TasksState>() : nullptr;
+  const auto* tasks = model_ ? model_->state<app::OpenTask>() : nullptr;
   return tasks ? tasks->projectChoices() : noChoices;
 }
 const ProjectInfo* CommandMenuState::projectInfo() const {
-  const auto* projects = model_ ? model_->state<projects::ProjectsState>() : nullptr;
+  const auto* projects = model_ ? model_->state<app::OpenProject>() : nullptr;
   return projects && projects->projectInfo() ? &*projects->projectInfo() : nullptr;
 }
 std::vector<WorkspaceInfo> CommandMenuState::workspaces() const {
@@ -528,21 +527,20 @@ std::optional<std::string> CommandMenuState::personalThemeCode() const {
   return model_ ? model_->personalThemeCode() : std::nullopt;
 }
 bool CommandMenuState::isFavorite(const std::string& projectId) const {
-  const auto* projects = model_ ? model_->state<projects::ProjectsState>() : nullptr;
+  const auto* projects = model_ ? model_->state<app::OpenProject>() : nullptr;
   return projects && projects->isFavorite(projectId);
 }
 std::optional<NavItem> CommandMenuState::linkedChannel(const std::string& projectId) const {
-  const auto* projects = model_ ? model_->state<projects::ProjectsState>() : nullptr;
+  const auto* projects = model_ ? model_->state<app::OpenProject>() : nullptr;
   return projects ? projects->linkedChannel(projectId) : std::nullopt;
 }
 std::optional<NavItem> CommandMenuState::linkedProject(const std::string& channelId) const {
-  const auto* projects = model_ ? model_->state<projects::ProjectsState>() : nullptr;
+  const auto* projects = model_ ? model_->state<app::OpenProject>() : nullptr;
   return projects ? projects->linkedProject(channelId) : std::nullopt;
 }
 std::optional<bool> CommandMenuState::channelMuted() const {
-  const auto* chat = model_ ? model_->state<chat::ChatState>() : nullptr;
-  if (!chat || !chat->mainChat() || !chat->mainChat()->channelInfo()) return std::nullopt;
-  return chat->mainChat()->channelInfo()->muted;
+  const auto* chat = model_ ? model_->state<app::Conversations>() : nullptr;
+  return chat ? chat->mainChannelMuted() : std::nullopt;
 }
 QDate CommandMenuState::today() const {
   if (model_ && model_->env().today) return model_->env().today();
@@ -572,7 +570,7 @@ void CommandMenuState::newChannel() {
   if (model_) model_->setRequest(app::AppRequest{app::AppRequest::NewChannel{}});
 }
 void CommandMenuState::newPage() {
-  if (auto* docs = model_ ? model_->state<docs::DocsState>() : nullptr) docs->newPage(std::nullopt);
+  if (auto* docs = model_ ? model_->state<app::DocPages>() : nullptr) docs->newPage(std::nullopt);
 }
 void CommandMenuState::setStatus() {
   if (model_) model_->setRequest(app::AppRequest{app::AppRequest::SetStatus{}});
@@ -593,23 +591,23 @@ void CommandMenuState::copyText(const std::string& text) {
   clipboard->setMimeData(data);
 }
 void CommandMenuState::confirmDelete(const IssueRecord& task) {
-  if (auto* tasks = model_ ? model_->state<tasks::TasksState>() : nullptr)
+  if (auto* tasks = model_ ? model_->state<app::OpenTask>() : nullptr)
     tasks->setConfirmingDelete(task);
 }
 void CommandMenuState::toggleFavorite(const std::string& projectId) {
-  if (auto* projects = model_ ? model_->state<projects::ProjectsState>() : nullptr)
+  if (auto* projects = model_ ? model_->state<app::OpenProject>() : nullptr)
     projects->toggleFavorite(projectId);
 }
 void CommandMenuState::toggleMute(const std::string& channelId) {
-  if (auto* chat = model_ ? model_->state<chat::ChatState>() : nullptr)
+  if (auto* chat = model_ ? model_->state<app::Conversations>() : nullptr)
     (void)chat->toggleMute(channelId);
 }
 void CommandMenuState::moveIssue(const std::string& issueId, const std::string& stateId) {
-  if (auto* tasks = model_ ? model_->state<tasks::TasksState>() : nullptr)
+  if (auto* tasks = model_ ? model_->state<app::OpenTask>() : nullptr)
     tasks->moveIssue(issueId, stateId, std::nullopt);
 }
 void CommandMenuState::editIssue(TaskEdit edit) {
-  auto* tasks = model_ ? model_->state<tasks::TasksState>() : nullptr;
+  auto* tasks = model_ ? model_->state<app::OpenTask>() : nullptr;
   if (!tasks) return;
   using F = TaskEdit::Field;
   tasks->editIssue([e = std::move(edit)](const VuskClient& client, const std::string& ws) {
@@ -637,7 +635,7 @@ void CommandMenuState::setPersonalThemeCode(std::optional<std::string> code) {
   if (model_) model_->setPersonalThemeCode(std::move(code));
 }
 void CommandMenuState::openDM(std::vector<std::string> memberIds) {
-  if (auto* chat = model_ ? model_->state<chat::ChatState>() : nullptr)
+  if (auto* chat = model_ ? model_->state<app::Conversations>() : nullptr)
     (void)chat->openDM(std::move(memberIds));
 }
 void CommandMenuState::close() {

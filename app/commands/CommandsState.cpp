@@ -7,49 +7,41 @@
 #include <QMimeData>
 #include <algorithm>
 
-#include "app/calendar/CalendarState.h"
-#include "app/calls/CallsState.h"
-#include "app/docs/DocsState.h"
-#include "app/inbox/InboxState.h"
 #include "app/kit/Modal.h"
+#include "app/model/DocPages.h"
+#include "app/model/FeatureAsks.h"
 #include "app/model/FollowState.h"
-#include "app/tasks/TasksState.h"
+#include "app/model/InboxLists.h"
+#include "app/model/LiveCalls.h"
+#include "app/model/OpenTask.h"
 #include "core/lib.h"
 #include "core/sidebar.h"
 
 namespace vusk::commands {
 
-namespace {
-// Runs a method of the calls feature by name, while it has one.
-void callsMethod(app::AppModel& m, const char* method) {
-  if (auto* calls = m.state<calls::CallsState>();
-      calls && calls->metaObject()->indexOfMethod(
-                   QMetaObject::normalizedSignature((std::string(method) + "()").c_str())) >= 0)
-    QMetaObject::invokeMethod(calls, method);
-}
-}  // namespace
-
 CallHooks& callHooks() {
-  static CallHooks hooks{[](app::AppModel& m) { callsMethod(m, "showCallWindow"); },
-                         [](app::AppModel& m) { callsMethod(m, "leaveCall"); }};
+  static CallHooks hooks{[](app::AppModel& m) {
+                           if (auto* calls = m.state<app::LiveCalls>()) calls->showCallWindow();
+                         },
+                         [](app::AppModel& m) {
+                           if (auto* calls = m.state<app::LiveCalls>()) calls->leaveCall();
+                         }};
   return hooks;
 }
 
-CommandsState::CommandsState(app::AppModel& model) : FeatureState(model, app::StateKey::commands) {
+CommandsState::CommandsState(app::AppModel& model) : CommandMenu(model, app::StateKey::commands) {
   using M = app::AppModel;
   for (auto signal : {&M::sidebarChanged, &M::backStackChanged, &M::forwardStackChanged})
     connect(&model, signal, this, &CommandsState::commandsChanged);
   for (auto signal : {&CommandsState::commandMenuOpenChanged, &CommandsState::shortcutsOpenChanged})
     connect(this, signal, this, &CommandsState::commandsChanged);
   const auto changed = [this] { Q_EMIT commandsChanged(); };
-  app::followState<tasks::TasksState>(model, this, {&tasks::TasksState::issueDetailChanged},
-                                      changed);
-  using I = inbox::InboxState;
+  app::followState<app::OpenTask>(model, this, {&app::OpenTask::issueDetailChanged}, changed);
+  using I = app::InboxLists;
   app::followState<I>(
       model, this, {&I::inboxBoxChanged, &I::inboxDetailChanged, &I::inboxItemsChanged}, changed);
-  app::followState<vusk::docs::DocsState>(model, this, {&vusk::docs::DocsState::docsChanged},
-                                          changed);
-  using C = calls::CallsState;
+  app::followState<app::DocPages>(model, this, {&app::DocPages::docsChanged}, changed);
+  using C = app::LiveCalls;
   app::followState<C>(model, this, {&C::liveCallsChanged}, changed);
   app::followState<C>(model, this, {&C::callChanged}, [this] { followCall(); });
   connect(&kit::ModalSlots::shared(), &kit::ModalSlots::mainChanged, this,
@@ -138,10 +130,10 @@ void CommandsState::newOfSpace() {
       m.setRequest(app::AppRequest{app::AppRequest::NewChannel{}});
       break;
     case NewThing::page:
-      if (auto* docs = m.state<vusk::docs::DocsState>()) docs->newPage(std::nullopt);
+      if (auto* docs = m.state<app::DocPages>()) docs->newPage(std::nullopt);
       break;
     case NewThing::event:
-      if (auto* calendar = m.state<vusk::calendar::CalendarState>())
+      if (auto* calendar = m.state<app::EventSheets>())
         calendar->newEvent(std::nullopt, std::nullopt, false);
       break;
   }
@@ -169,7 +161,7 @@ void CommandsState::newTask() {
 
 std::optional<IssueRecord> CommandsState::openIssue() const {
   const auto& selection = model().selection();
-  const auto* tasks = model().state<tasks::TasksState>();
+  const auto* tasks = model().state<app::OpenTask>();
   if (!selection || !selection->is(app::Destination::Kind::issue) || !tasks) return std::nullopt;
   const auto& detail = tasks->issueDetail();
   if (!detail || detail->issue.id != selection->id) return std::nullopt;
@@ -186,7 +178,7 @@ std::vector<IssueRecord> CommandsState::allIssues() const {
 
 std::optional<InboxItem> CommandsState::openInboxItem() const {
   const auto& selection = model().selection();
-  const auto* inbox = model().state<inbox::InboxState>();
+  const auto* inbox = model().state<app::InboxLists>();
   if (!selection || !selection->is(app::Destination::Kind::inbox) || !inbox ||
       !inbox->inboxDetail())
     return std::nullopt;
@@ -195,13 +187,13 @@ std::optional<InboxItem> CommandsState::openInboxItem() const {
 
 std::optional<CallInfo> CommandsState::channelHuddle() const {
   const auto& selection = model().selection();
-  const auto* calls = model().state<calls::CallsState>();
+  const auto* calls = model().state<app::LiveCalls>();
   if (!selection || !selection->is(app::Destination::Kind::channel) || !calls) return std::nullopt;
   return calls->huddle(selection->id);
 }
 
 QObject* CommandsState::call() const {
-  const auto* calls = model().state<calls::CallsState>();
+  const auto* calls = model().state<app::LiveCalls>();
   return calls ? calls->call().data() : nullptr;
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/model/AppModel.h"
+#include "app/model/FeatureAsks.h"
 #include "app/model/FeatureState.h"
 #include "app/model/Field.h"
 #include "app/model/QmlFace.h"
@@ -35,7 +36,7 @@ struct CallHooks {
 };
 CallHooks& callHooks();
 
-class CommandsState : public app::FeatureState {
+class CommandsState : public app::CommandMenu {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("the app model's command menu")
@@ -47,7 +48,7 @@ class CommandsState : public app::FeatureState {
 
   Q_PROPERTY(QVariant commandMenuOpen READ qml_commandMenuOpen NOTIFY commandMenuOpenChanged)
   [[nodiscard]] bool commandMenuOpen() const { return m_commandMenuOpen; }
-  void setCommandMenuOpen(bool value) {
+  void setCommandMenuOpen(bool value) override {
     if (app::assign(m_commandMenuOpen, std::move(value), face_commandMenuOpen))
       Q_EMIT commandMenuOpenChanged();
   }
@@ -57,7 +58,7 @@ class CommandsState : public app::FeatureState {
   Q_SIGNAL void commandMenuOpenChanged();
 
   [[nodiscard]] bool commandMenuStartsInPeople() const { return m_commandMenuStartsInPeople; }
-  void setCommandMenuStartsInPeople(bool value) { m_commandMenuStartsInPeople = value; }
+  void setCommandMenuStartsInPeople(bool value) override { m_commandMenuStartsInPeople = value; }
 
   Q_PROPERTY(QVariant shortcutsOpen READ qml_shortcutsOpen NOTIFY shortcutsOpenChanged)
   [[nodiscard]] bool shortcutsOpen() const { return m_shortcutsOpen; }

@@ -10,12 +10,21 @@
 namespace vusk::commands {
 
 namespace {
+// Whether the object's class is or derives from the named one. Not QObject::inherits: the linker
+// may keep that inline's copy from a unit built with the sanitizer's type check, which takes the
+// web engine's objects (built without type information) for broken ones.
+bool is(const QObject* object, const char* className) {
+  for (const QMetaObject* m = object->metaObject(); m; m = m->superClass())
+    if (qstrcmp(m->className(), className) == 0) return true;
+  return false;
+}
+
 // An open menu or the menu bar takes the keyboard while the person picks a command; the field
 // they left still counts, so that the command chosen there reaches it.
 bool inMenu(const QQuickItem* item) {
   for (const QQuickItem* at = item; at; at = at->parentItem()) {
-    if (at->inherits("QQuickMenuBar") || at->inherits("QQuickMenuBarItem")) return true;
-    if (const QObject* owner = at->parent(); owner && owner->inherits("QQuickMenu")) return true;
+    if (is(at, "QQuickMenuBar") || is(at, "QQuickMenuBarItem")) return true;
+    if (const QObject* owner = at->parent(); owner && is(owner, "QQuickMenu")) return true;
   }
   return false;
 }
@@ -40,7 +49,7 @@ TextFocus* TextFocus::create(QQmlEngine*, QJSEngine*) {
 }
 
 bool TextFocus::takesText(const QObject* item) {
-  return item && (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"));
+  return item && (is(item, "QQuickTextInput") || is(item, "QQuickTextEdit"));
 }
 
 void TextFocus::follow(QQuickWindow* window) {

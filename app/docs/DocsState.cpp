@@ -52,7 +52,7 @@ Op<void> thenWrite(Op<void> first, std::function<Op<void>()> second) {
 
 }  // namespace
 
-DocsState::DocsState(app::AppModel& model) : FeatureState(model, app::StateKey::docs) {
+DocsState::DocsState(app::AppModel& model) : DocPages(model, app::StateKey::docs) {
   // First of the tree's listeners: the index points into the tree that was replaced.
   connect(this, &DocsState::docsChanged, this, [this] {
     pagesById_.clear();

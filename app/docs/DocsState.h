@@ -17,6 +17,7 @@
 
 #include "app/docs/DocsGadgets.h"
 #include "app/model/AppModel.h"
+#include "app/model/DocPages.h"
 #include "app/model/FeatureState.h"
 #include "app/model/Field.h"
 #include "app/model/QmlFace.h"
@@ -26,7 +27,7 @@
 
 namespace vusk::docs {
 
-class DocsState : public app::FeatureState {
+class DocsState : public app::DocPages {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("the app model's docs")
@@ -38,20 +39,18 @@ class DocsState : public app::FeatureState {
   explicit DocsState(app::AppModel& model);
 
   Q_PROPERTY(QVariant docs READ qml_docs NOTIFY docsChanged)
-  [[nodiscard]] const std::optional<DocsTree>& docs() const { return m_docs; }
+  [[nodiscard]] const std::optional<DocsTree>& docs() const override { return m_docs; }
   void setDocs(std::optional<DocsTree> value) {
     if (app::assign(m_docs, std::move(value), face_docs)) Q_EMIT docsChanged();
   }
   [[nodiscard]] QVariant qml_docs() const { return face_docs.qml(m_docs); }
-  Q_SIGNAL void docsChanged();
 
   Q_PROPERTY(QVariant openDoc READ qml_openDoc NOTIFY openDocChanged)
-  [[nodiscard]] const std::optional<DocPage>& openDoc() const { return m_openDoc; }
+  [[nodiscard]] const std::optional<DocPage>& openDoc() const override { return m_openDoc; }
   void setOpenDoc(std::optional<DocPage> value) {
     if (app::assign(m_openDoc, std::move(value), face_openDoc)) Q_EMIT openDocChanged();
   }
   [[nodiscard]] QVariant qml_openDoc() const { return face_openDoc.qml(m_openDoc); }
-  Q_SIGNAL void openDocChanged();
 
   Q_PROPERTY(QVariant openFolders READ qml_openFolders NOTIFY openFoldersChanged)
   [[nodiscard]] const TextSet& openFolders() const { return m_openFolders; }
@@ -111,7 +110,7 @@ class DocsState : public app::FeatureState {
   [[nodiscard]] std::vector<DocNode> workspaceTree() const;
   [[nodiscard]] std::vector<DocNode> projectDocs(const std::string& projectId) const;
   // The project whose home the page is under, if any.
-  [[nodiscard]] OptText docProject(const std::string& pageId) const;
+  [[nodiscard]] OptText docProject(const std::string& pageId) const override;
   // A page (never a folder) of the tree, or a favourite of that id.
   [[nodiscard]] std::optional<DocNode> page(const std::string& id) const;
   [[nodiscard]] bool isPersonal(const std::string& pageId) const;
@@ -121,9 +120,9 @@ class DocsState : public app::FeatureState {
   void revealInTree(const std::string& pageId);
 
   // Page actions: each returns at once and finishes in a main-thread task, except newFolder.
-  void newPage(OptText folderId);
+  void newPage(OptText folderId) override;
   QCoro::Task<OptText> newFolder(OptText parentId, std::string title);
-  void newPersonalPage();
+  void newPersonalPage() override;
   void newProjectDoc(std::string projectId);
   void renamePage(std::string pageId, std::string title);
   void movePage(std::string pageId, OptText parentId);

@@ -6,19 +6,14 @@
 #include <chrono>
 #include <cmath>
 
-#include "app/calendar/CalendarState.h"
-#include "app/chat/ChatPane.h"
-#include "app/chat/ChatState.h"
 #include "app/inbox/InboxTexts.h"
 #include "app/kit/Days.h"
 #include "app/kit/InboxTime.h"
 #include "app/kit/Theme.h"
 #include "app/model/AppModel.h"
+#include "app/model/FeatureAsks.h"
+#include "app/model/OpenTask.h"
 #include "app/model/SharedRecords.h"
-#include "app/settings/SettingsState.h"
-#include "app/setup/SetupState.h"
-#include "app/sharing/SharingState.h"
-#include "app/tasks/TasksState.h"
 #include "core/inbox_feed.h"
 #include "core/lib.h"
 #include "protocol/coroutine_frames.h"
@@ -48,7 +43,7 @@ bool keeps(const std::optional<InboxKind>& filter, const InboxItem& item) {
 }  // namespace
 
 InboxState::InboxState(app::AppModel& model)
-    : FeatureState(model, app::StateKey::inbox), rows_(std::make_unique<InboxRows>()) {
+    : InboxLists(model, app::StateKey::inbox), rows_(std::make_unique<InboxRows>()) {
   connect(&model, &app::AppModel::sessionChanged, this, &InboxState::getStartedChanged);
   connect(&model, &app::AppModel::workspaceIdChanged, this, &InboxState::getStartedChanged);
   join();
@@ -118,7 +113,7 @@ void InboxState::reloadInbox() {
     return;
   }
 
-  auto* tasks = model().state<tasks::TasksState>();
+  auto* tasks = model().state<app::OpenTask>();
   const auto loadStatuses = [&] {
     if (!tasks || !tasks->workflowStates().empty()) return;
     auto states = client->workflowStates(*workspace);
@@ -265,7 +260,7 @@ std::string InboxState::inboxTitle() const {
 
 std::optional<WorkflowStateRecord> InboxState::workflowState(const OptText& id) const {
   if (!id) return std::nullopt;
-  const auto* tasks = model().state<tasks::TasksState>();
+  const auto* tasks = model().state<app::OpenTask>();
   if (!tasks) return std::nullopt;
   for (const auto& s : tasks->workflowStates()) {
     if (s.id == *id) return s;
@@ -333,7 +328,7 @@ QString InboxState::getStartedTitle() const {
 QCoro::Task<> InboxState::dismissGetStarted() {
   QPointer<app::AppModel> model(&this->model());
   const auto workspace = model->workspaceId();
-  auto* setup = model->state<setup::SetupState>();
+  auto* setup = model->state<app::SetupSaves>();
   if (!workspace || !setup || !model->client()) co_return;
   // Through the setup state, so it waits for the saves before it and keeps what they stored.
   (void)co_await setup->saveSetup(*workspace, std::nullopt, std::nullopt, std::nullopt, true);
@@ -342,7 +337,7 @@ QCoro::Task<> InboxState::dismissGetStarted() {
 QCoro::Task<> InboxState::finishGetStartedStep(std::string id) {
   QPointer<app::AppModel> model(&this->model());
   const auto workspace = model->workspaceId();
-  auto* setup = model->state<setup::SetupState>();
+  auto* setup = model->state<app::SetupSaves>();
   if (!workspace || !setup || !model->client()) co_return;
   // The setup state's save reads the record when it runs and refreshes the session after it.
   (void)co_await setup->saveSetup(*workspace, std::nullopt, std::nullopt, std::move(id),
@@ -356,7 +351,7 @@ QString InboxState::stepView(const QString& id) {
 
 QVariantList InboxState::statuses() const {
   QVariantList out;
-  if (const auto* tasks = model().state<tasks::TasksState>())
+  if (const auto* tasks = model().state<app::OpenTask>())
     for (const auto& s : tasks->workflowStates()) out.push_back(app::toQml(s));
   return out;
 }
@@ -484,6 +479,8 @@ void InboxState::inboxMarkAllDone() {
 
 void InboxState::openInboxTarget(const InboxItem& item) {
   auto& m = model();
+  using app::Focus;
+  // The place first, then the part of it: moving the place closes any open thread.
   switch (item.kind) {
     case InboxKind::task:
       m.setSelection(Destination::issue(item.id));
@@ -491,33 +488,23 @@ void InboxState::openInboxTarget(const InboxItem& item) {
     case InboxKind::thread:
       if (!item.channelId) break;
       m.setSelection(Destination::channel(*item.channelId));
-      // After the destination: moving it closes any open thread.
-      if (auto* chat = m.state<chat::ChatState>(); chat && chat->mainChat())
-        chat->mainChat()->setThreadParentId(item.id);
+      m.focus({Focus::Kind::chatThread, item.id});
       break;
     case InboxKind::doc:
       m.setSelection(Destination::page(item.id));
       break;
-    case InboxKind::event: {
+    case InboxKind::event:
       if (item.cancelled) break;
-      auto* calendar = m.state<calendar::CalendarState>();
-      if (item.startsAt && calendar) {
-        const auto& days = kit::Days::shared();
-        calendar->setCalendarDay(
-            days.day(QDateTime::fromSecsSinceEpoch(*item.startsAt, days.zone())));
-      }
       m.setSelection(Destination::calendar());
-      if (calendar) calendar->setOpenEventId(item.id);
+      m.focus({Focus::Kind::event, item.id, {}, item.startsAt});
       break;
-    }
     case InboxKind::call:
       if (item.channelId) m.setSelection(Destination::channel(*item.channelId));
       break;
     case InboxKind::update:
       if (!item.contextId) break;
       m.setSelection(Destination::project(*item.contextId));
-      if (auto* tasks = m.state<tasks::TasksState>())
-        tasks->setHighlightedComment(item.replyThreadId);
+      m.focus({Focus::Kind::taskComment, item.replyThreadId});
       break;
     case InboxKind::request:
       m.setSettingsPage(app::SettingsPage::members);
@@ -527,7 +514,7 @@ void InboxState::openInboxTarget(const InboxItem& item) {
 
 VUSK_COROUTINE_FRAMES_BEGIN
 QCoro::Task<bool> InboxState::inboxReply(InboxItem item, std::string text) {
-  auto* tasks = model().state<tasks::TasksState>();
+  auto* tasks = model().state<app::OpenTask>();
   // A reply the server took counts as sent even when the person switched workspace meanwhile:
   // what follows it goes to the workspace it went to.
   const app::AppModel::Origin from = model().origin();
@@ -572,26 +559,17 @@ QCoro::Task<> InboxState::answerRequest(InboxItem item, InviteRequest request, b
   // resolve follows an invitation the server took there even after a switch.
   const app::AppModel::Origin from = model->origin();
   bool invited = true;
-  auto* sharing = model->state<sharing::SharingState>();
+  auto* sharing = model->state<app::GuestInvites>();
   if (invite && !sharing) invited = false;
-  if (invite && sharing) {
-    sharing::ShareTarget target;
-    target.kind = request.targetKind == "project" ? sharing::ShareTarget::Kind::project
-                  : request.targetKind == "page"  ? sharing::ShareTarget::Kind::page
-                                                  : sharing::ShareTarget::Kind::channel;
-    target.id = request.targetId;
-    target.title = request.targetName;
-    std::vector<std::string> emails(1, request.email);
-    std::vector<sharing::ShareTarget> targets(1, std::move(target));
-    invited = co_await sharing->invite(std::move(emails), InviteRole::guest, std::move(targets),
-                                       std::string(), from);
-  }
+  if (invite && sharing)
+    invited = co_await sharing->inviteGuest(request.email, request.targetKind, request.targetId,
+                                            request.targetName, from);
   // A failed invitation leaves the request open; its error is on the banner already.
   if (invited && model) {
     const std::string outcome = invite ? "invited" : "declined";
     (void)co_await model->attemptFrom(from, &VuskClient::resolveAccessRequest, item.id, outcome);
     if (model) {
-      if (auto* settings = model->state<settings::SettingsState>())
+      if (auto* settings = model->state<app::MemberLists>())
         settings->setMembersVersion(settings->membersVersion() + 1);
     }
   }

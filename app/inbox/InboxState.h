@@ -21,6 +21,7 @@
 #include "app/model/AppModel.h"
 #include "app/model/FeatureState.h"
 #include "app/model/Field.h"
+#include "app/model/InboxLists.h"
 #include "app/model/QmlFace.h"
 #include "app/model/TaskGadgets.h"
 #include "core/inbox.h"
@@ -31,7 +32,7 @@ class QTimer;
 
 namespace vusk::inbox {
 
-class InboxState : public app::FeatureState {
+class InboxState : public app::InboxLists {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("the app model's inbox")
@@ -48,29 +49,29 @@ class InboxState : public app::FeatureState {
   ~InboxState() override;
 
   Q_PROPERTY(QVariant inboxBox READ qml_inboxBox NOTIFY inboxBoxChanged)
-  [[nodiscard]] const vusk::InboxBox& inboxBox() const { return m_inboxBox; }
-  void setInboxBox(vusk::InboxBox value) {
+  [[nodiscard]] const vusk::InboxBox& inboxBox() const override { return m_inboxBox; }
+  void setInboxBox(vusk::InboxBox value) override {
     vusk::InboxBox old;
     const bool changed = app::assign(m_inboxBox, std::move(value), face_inboxBox, &old);
     if (changed) Q_EMIT inboxBoxChanged();
     inboxListSet(changed, old);
   }
   [[nodiscard]] QVariant qml_inboxBox() const { return face_inboxBox.qml(m_inboxBox); }
-  Q_SIGNAL void inboxBoxChanged();
 
   Q_PROPERTY(QVariant inboxFilter READ qml_inboxFilter NOTIFY inboxFilterChanged)
-  [[nodiscard]] const std::optional<InboxKind>& inboxFilter() const { return m_inboxFilter; }
-  void setInboxFilter(std::optional<InboxKind> value) {
+  [[nodiscard]] const std::optional<InboxKind>& inboxFilter() const override {
+    return m_inboxFilter;
+  }
+  void setInboxFilter(std::optional<InboxKind> value) override {
     std::optional<InboxKind> old;
     const bool changed = app::assign(m_inboxFilter, std::move(value), face_inboxFilter, &old);
     if (changed) Q_EMIT inboxFilterChanged();
     inboxListSet(changed, old);
   }
   [[nodiscard]] QVariant qml_inboxFilter() const { return face_inboxFilter.qml(m_inboxFilter); }
-  Q_SIGNAL void inboxFilterChanged();
 
   Q_PROPERTY(QVariant inboxItems READ qml_inboxItems NOTIFY inboxItemsChanged)
-  [[nodiscard]] const std::vector<InboxItem>& inboxItems() const { return m_inboxItems; }
+  [[nodiscard]] const std::vector<InboxItem>& inboxItems() const override { return m_inboxItems; }
   void setInboxItems(std::vector<InboxItem> value) {
     std::vector<InboxItem> old;
     const bool changed = app::assign(m_inboxItems, std::move(value), face_inboxItems, &old);
@@ -78,7 +79,6 @@ class InboxState : public app::FeatureState {
     inboxItemsSet(changed, old);
   }
   [[nodiscard]] QVariant qml_inboxItems() const { return face_inboxItems.qml(m_inboxItems); }
-  Q_SIGNAL void inboxItemsChanged();
 
   Q_PROPERTY(QVariant inboxHeld READ qml_inboxHeld NOTIFY inboxHeldChanged)
   [[nodiscard]] const HeldMap& inboxHeld() const { return m_inboxHeld; }
@@ -89,12 +89,11 @@ class InboxState : public app::FeatureState {
   Q_SIGNAL void inboxHeldChanged();
 
   Q_PROPERTY(QVariant inboxCounts READ qml_inboxCounts NOTIFY inboxCountsChanged)
-  [[nodiscard]] const vusk::InboxCounts& inboxCounts() const { return m_inboxCounts; }
+  [[nodiscard]] const vusk::InboxCounts& inboxCounts() const override { return m_inboxCounts; }
   void setInboxCounts(vusk::InboxCounts value) {
     if (app::assign(m_inboxCounts, std::move(value), face_inboxCounts)) Q_EMIT inboxCountsChanged();
   }
   [[nodiscard]] QVariant qml_inboxCounts() const { return face_inboxCounts.qml(m_inboxCounts); }
-  Q_SIGNAL void inboxCountsChanged();
 
   Q_PROPERTY(QVariant inboxSelected READ qml_inboxSelected NOTIFY inboxSelectedChanged)
   [[nodiscard]] const OptText& inboxSelected() const { return m_inboxSelected; }
@@ -110,14 +109,13 @@ class InboxState : public app::FeatureState {
   Q_SIGNAL void inboxSelectedChanged();
 
   Q_PROPERTY(QVariant inboxDetail READ qml_inboxDetail NOTIFY inboxDetailChanged)
-  [[nodiscard]] const std::optional<vusk::InboxDetail>& inboxDetail() const {
+  [[nodiscard]] const std::optional<vusk::InboxDetail>& inboxDetail() const override {
     return m_inboxDetail;
   }
   void setInboxDetail(std::optional<vusk::InboxDetail> value) {
     if (app::assign(m_inboxDetail, std::move(value), face_inboxDetail)) Q_EMIT inboxDetailChanged();
   }
   [[nodiscard]] QVariant qml_inboxDetail() const { return face_inboxDetail.qml(m_inboxDetail); }
-  Q_SIGNAL void inboxDetailChanged();
 
   Q_PROPERTY(QVariant inboxIssue READ qml_inboxIssue NOTIFY inboxIssueChanged)
   [[nodiscard]] const std::optional<vusk::IssueDetail>& inboxIssue() const { return m_inboxIssue; }
@@ -129,7 +127,7 @@ class InboxState : public app::FeatureState {
 
   Q_PROPERTY(QVariant snoozing READ qml_snoozing NOTIFY snoozingChanged)
   [[nodiscard]] const std::optional<InboxItem>& snoozing() const { return m_snoozing; }
-  void setSnoozing(std::optional<InboxItem> value) {
+  void setSnoozing(std::optional<InboxItem> value) override {
     if (app::assign(m_snoozing, std::move(value), face_snoozing)) Q_EMIT snoozingChanged();
   }
   [[nodiscard]] QVariant qml_snoozing() const { return face_snoozing.qml(m_snoozing); }
@@ -168,12 +166,12 @@ class InboxState : public app::FeatureState {
 
   // Actions; each posts its one core call and returns.
   void inboxStep(int delta);
-  void inboxDone(const std::string& id);
-  void inboxMarkUnread(const std::string& id);
-  void inboxUnfollow(const std::string& id);
+  void inboxDone(const std::string& id) override;
+  void inboxMarkUnread(const std::string& id) override;
+  void inboxUnfollow(const std::string& id) override;
   // None ends the snooze. A time that is no instant of the years 1 to 9999 sends nothing.
-  void inboxSnooze(const std::string& id, const std::optional<QDateTime>& until);
-  void inboxMarkAllRead();
+  void inboxSnooze(const std::string& id, const std::optional<QDateTime>& until) override;
+  void inboxMarkAllRead() override;
   void inboxMarkAllDone();
   void openInboxTarget(const InboxItem& item);
   QCoro::Task<bool> inboxReply(InboxItem item, std::string text);
@@ -181,7 +179,7 @@ class InboxState : public app::FeatureState {
   QCoro::Task<bool> replyAndRead(InboxItem item, std::string text);
   QCoro::Task<> answerRequest(InboxItem item, InviteRequest request, bool invite);
   // The calendar's answer keeps the answered row where it stands (not for "maybe").
-  Q_INVOKABLE void holdAnswered(const QString& id, const QString& response);
+  Q_INVOKABLE void holdAnswered(const QString& id, const QString& response) override;
 
   // For QML: ids as text, items by id among the rows and the open detail.
   Q_INVOKABLE void step(int delta) { inboxStep(delta); }

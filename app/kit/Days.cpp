@@ -308,12 +308,13 @@ QString Days::offsetText() const {
 }
 
 QString Days::zoneLabel() const {
-  const QString text = offsetText();
-  const QString id = QString::fromUtf8(zone_.id());
-  const QStringList pieces = id.split(u'/', Qt::SkipEmptyParts);
-  QString place = pieces.isEmpty() ? id : pieces.last();
-  place.replace(u'_', u' ');
-  return text + u' ' + place;
+  return offsetText() + u' ' + zonePlace(QString::fromUtf8(zone_.id()));
+}
+
+QString zonePlace(const QString& identifier) {
+  const QStringList pieces = identifier.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  QString place = pieces.isEmpty() ? identifier : pieces.last();
+  return place.replace(QLatin1Char('_'), QLatin1Char(' '));
 }
 
 }  // namespace vusk::kit

@@ -103,4 +103,8 @@ class Days {
   std::shared_ptr<Formats> formats_;
 };
 
+// The last non-empty "/" piece of a zone identifier with "_" read as a blank ("New York"); the
+// whole identifier when it has none.
+[[nodiscard]] QString zonePlace(const QString& identifier);
+
 }  // namespace vusk::kit

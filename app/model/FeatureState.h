@@ -74,6 +74,9 @@ struct Focus {
   // The place the part belongs to, for a part that only its own place may take (a page's
   // thread); none for the others.
   std::optional<std::string> in{};
+  // When the part takes place, in seconds since 1970, for a caller that knows it better than the
+  // cache does (an event's occurrence); none: the owning state looks it up.
+  std::optional<std::int64_t> at{};
 
   bool operator==(const Focus&) const = default;
 };

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <array>
 
-#include "app/chat/HeaderRules.h"
 #include "app/kit/Away.h"
 #include "app/kit/Days.h"
 #include "app/kit/IcuLocale.h"
@@ -204,7 +203,7 @@ QString zoneLabel(const std::vector<std::string>& zones, const Now& now) {
   const QByteArray id = QByteArray::fromStdString(zones.front());
   const QTimeZone z = id.isEmpty() ? QTimeZone() : QTimeZone(id);
   const QTimeZone shown = z.isValid() ? z : now.days.zone();
-  return chat::zonePlace(QString::fromUtf8(shown.id()));
+  return kit::zonePlace(QString::fromUtf8(shown.id()));
 }
 
 Clock clock(const QTimeZone& zone, const kit::Days& days, const QDateTime& at) {
@@ -213,7 +212,7 @@ Clock clock(const QTimeZone& zone, const kit::Days& days, const QDateTime& at) {
   Clock c;
   // The wall time through the locale's one formatter: a formatter per zone costs far more to make.
   c.time = days.format("jmm", local.date(), t.hour() * 60 + t.minute());
-  c.city = chat::zonePlace(QString::fromUtf8(zone.id()));
+  c.city = kit::zonePlace(QString::fromUtf8(zone.id()));
   c.abbreviation = zone.abbreviation(at);
   c.hour = t.hour();
   return c;

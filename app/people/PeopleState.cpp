@@ -4,10 +4,10 @@
 #include <QGuiApplication>
 #include <QPointer>
 
-#include "app/calls/CallsState.h"
-#include "app/chat/ChatState.h"
 #include "app/kit/Days.h"
+#include "app/model/Conversations.h"
 #include "app/model/FollowState.h"
+#include "app/model/LiveCalls.h"
 #include "app/model/OnMain.h"
 #include "app/people/PeopleRules.h"
 #include "app/people/StatusSheets.h"
@@ -42,8 +42,8 @@ PeopleState::PeopleState(app::AppModel& model) : FeatureState(model, app::StateK
   connect(&model, &app::AppModel::selectionChanged, this, &PeopleState::shownFilterChanged);
   connect(&model, &app::AppModel::requestChanged, this, [this] { ++requests_; });
   connect(this, &PeopleState::peopleFilterChanged, this, &PeopleState::shownFilterChanged);
-  app::followState<calls::CallsState>(model, this, {&calls::CallsState::liveCallsChanged},
-                                      &PeopleState::peopleChanged);
+  app::followState<app::LiveCalls>(model, this, {&app::LiveCalls::liveCallsChanged},
+                                   &PeopleState::peopleChanged);
 }
 
 // The directory lists the model's members; nothing of its own is read.
@@ -65,7 +65,7 @@ bool PeopleState::showing(const app::Focus& part) const {
 const kit::Days& PeopleState::days() const { return days_ ? *days_ : kit::Days::shared(); }
 
 Now PeopleState::now() const {
-  const auto* calls = model().state<calls::CallsState>();
+  const auto* calls = model().state<app::LiveCalls>();
   return Now(days(), calls ? calls->liveCalls() : noCalls(), model().notifyPrefs());
 }
 
@@ -130,7 +130,7 @@ void PeopleState::act(const QString& userId, const QString& button) {
   } else if (button == QLatin1String("setStatus")) {
     model().setRequest(app::AppRequest{app::AppRequest::SetStatus{}});
   } else if (button == QLatin1String("message")) {
-    if (auto* chat = model().state<chat::ChatState>()) (void)chat->openDM({id});
+    if (auto* chat = model().state<app::Conversations>()) (void)chat->openDM({id});
   } else if (button == QLatin1String("huddle")) {
     (void)huddle(id);
   } else if (button == QLatin1String("schedule")) {
@@ -169,7 +169,7 @@ QCoro::Task<> PeopleState::toggleDirectMute(std::string userId) {
   const auto channelId = co_await pending;
   // A failed open is dropped unseen; so is one that ends after the person left the workspace.
   if (!self || !channelId || self->model().workspaceId() != workspace) co_return;
-  auto* chat = self->model().state<chat::ChatState>();
+  auto* chat = self->model().state<app::Conversations>();
   if (!chat) co_return;
   auto toggled = chat->toggleMute(*channelId);
   co_await toggled;
@@ -181,12 +181,12 @@ void PeopleState::schedule(const std::string& userId) {
 
 QCoro::Task<> PeopleState::huddle(std::string userId) {
   QPointer<PeopleState> self(this);
-  auto* chat = model().state<chat::ChatState>();
+  auto* chat = model().state<app::Conversations>();
   if (!chat) co_return;
   auto pending = chat->openDM({std::move(userId)});
   const auto channelId = co_await pending;
   if (!self || !channelId) co_return;
-  if (auto* calls = self->model().state<calls::CallsState>())
+  if (auto* calls = self->model().state<app::LiveCalls>())
     calls->joinHuddle(QString::fromStdString(*channelId));
 }
 

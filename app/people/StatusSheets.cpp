@@ -11,11 +11,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/chat/ChatState.h"
 #include "app/kit/Days.h"
 #include "app/kit/ImagePicking.h"
 #include "app/kit/Marks.h"
 #include "app/model/AppModel.h"
+#include "app/model/Conversations.h"
 #include "app/model/KeyedList.h"
 #include "app/model/QmlFace.h"
 #include "app/people/PeopleState.h"
@@ -154,7 +154,7 @@ void StatusSheetFace::typeEmoji(const QString& typed) { setIcon(capIcon(typed));
 
 void StatusSheetFace::save() {
   auto* m = model();
-  auto* chat = m ? m->state<chat::ChatState>() : nullptr;
+  auto* chat = m ? m->state<app::Conversations>() : nullptr;
   if (!chat) return;
   const auto& days = kit::Days::shared();
   const auto clears = clearAfter_.date(days.now(), days);
@@ -165,7 +165,7 @@ void StatusSheetFace::save() {
 
 void StatusSheetFace::clear() {
   auto* m = model();
-  if (auto* chat = m ? m->state<chat::ChatState>() : nullptr)
+  if (auto* chat = m ? m->state<app::Conversations>() : nullptr)
     (void)chat->setStatus({}, {}, std::nullopt, false);
 }
 
@@ -454,7 +454,7 @@ void MemberPickerFace::toggle(const QString& userId) {
 
 void MemberPickerFace::addTo(const QString& channelId) const {
   auto* m = model();
-  auto* chat = m ? m->state<chat::ChatState>() : nullptr;
+  auto* chat = m ? m->state<app::Conversations>() : nullptr;
   if (!chat || selection_.isEmpty()) return;
   std::vector<std::string> ids;
   for (const auto& id : selection_) ids.push_back(id.toStdString());

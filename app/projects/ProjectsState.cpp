@@ -3,9 +3,9 @@
 #include <QPointer>
 #include <algorithm>
 
-#include "app/docs/DocsState.h"
 #include "app/kit/TaskMarks.h"
 #include "app/model/AppModel.h"
+#include "app/model/DocPages.h"
 #include "core/chat.h"
 #include "core/issues.h"
 #include "core/lib.h"
@@ -18,7 +18,7 @@ using app::Destination;
 using app::orEmpty;
 using app::orNone;
 
-ProjectsState::ProjectsState(app::AppModel& model) : FeatureState(model, app::StateKey::projects) {
+ProjectsState::ProjectsState(app::AppModel& model) : OpenProject(model, app::StateKey::projects) {
   join();
 }
 
@@ -34,8 +34,7 @@ ProjectsState::OptText ProjectsState::shownProject(
   if (!selection) return std::nullopt;
   if (selection->is(Destination::Kind::project)) return selection->id;
   if (selection->is(Destination::Kind::page))
-    if (const auto* docs = model().state<vusk::docs::DocsState>())
-      return docs->docProject(selection->id);
+    if (const auto* docs = model().state<app::DocPages>()) return docs->docProject(selection->id);
   return std::nullopt;
 }
 

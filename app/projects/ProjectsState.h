@@ -17,6 +17,7 @@
 #include "app/model/AppModel.h"
 #include "app/model/FeatureState.h"
 #include "app/model/Field.h"
+#include "app/model/OpenProject.h"
 #include "app/model/QmlFace.h"
 #include "app/projects/ProjectGadgets.h"
 #include "app/projects/ProjectPage.h"
@@ -25,7 +26,7 @@
 
 namespace vusk::projects {
 
-class ProjectsState : public app::FeatureState {
+class ProjectsState : public app::OpenProject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("the app model's projects")
@@ -37,14 +38,13 @@ class ProjectsState : public app::FeatureState {
   explicit ProjectsState(app::AppModel& model);
 
   Q_PROPERTY(QVariant projectInfo READ qml_projectInfo NOTIFY projectInfoChanged)
-  [[nodiscard]] const std::optional<vusk::ProjectInfo>& projectInfo() const {
+  [[nodiscard]] const std::optional<vusk::ProjectInfo>& projectInfo() const override {
     return m_projectInfo;
   }
-  void setProjectInfo(std::optional<vusk::ProjectInfo> value) {
+  void setProjectInfo(std::optional<vusk::ProjectInfo> value) override {
     if (app::assign(m_projectInfo, std::move(value), face_projectInfo)) Q_EMIT projectInfoChanged();
   }
   [[nodiscard]] QVariant qml_projectInfo() const { return face_projectInfo.qml(m_projectInfo); }
-  Q_SIGNAL void projectInfoChanged();
 
   Q_PROPERTY(QVariant projectActivity READ qml_projectActivity NOTIFY projectActivityChanged)
   [[nodiscard]] const std::vector<ActivityRecord>& projectActivity() const {
@@ -143,7 +143,8 @@ class ProjectsState : public app::FeatureState {
   bool focus(const app::Focus& part) override;
 
   // The project the selection shows: the project itself, or the project of its page.
-  [[nodiscard]] OptText shownProject(const std::optional<app::Destination>& selection) const;
+  [[nodiscard]] OptText shownProject(
+      const std::optional<app::Destination>& selection) const override;
 
   // Runs after the project is made, with its id; a failure is shown and the project opens anyway.
   using ProjectSetup = std::function<Op<void>(const VuskClient&, const std::string& workspaceId,
@@ -164,12 +165,12 @@ class ProjectsState : public app::FeatureState {
   QCoro::Task<bool> commentOnUpdate(std::string updateId, OptText parentId, std::string text);
   QCoro::Task<bool> editUpdateComment(std::string commentId, std::string text);
   void deleteUpdateComment(std::string commentId);
-  void toggleFavorite(std::string projectId);
+  void toggleFavorite(std::string projectId) override;
   // Asks the project's lead for a weekly update in a direct message; true when it was sent.
   QCoro::Task<bool> askForUpdate(vusk::ProjectInfo project, std::optional<std::int64_t> lastUpdate);
-  [[nodiscard]] bool isFavorite(const std::string& projectId) const;
-  [[nodiscard]] std::optional<NavItem> linkedChannel(const std::string& projectId) const;
-  [[nodiscard]] std::optional<NavItem> linkedProject(const std::string& channelId) const;
+  [[nodiscard]] bool isFavorite(const std::string& projectId) const override;
+  [[nodiscard]] std::optional<NavItem> linkedChannel(const std::string& projectId) const override;
+  [[nodiscard]] std::optional<NavItem> linkedProject(const std::string& channelId) const override;
   // For QML, by project id: the tab, the star and its toggle, the linked channel ({id, title,
   // unread}, undefined for none).
   Q_INVOKABLE void setTab(int tab) { setProjectTab(app::ProjectTab(tab)); }

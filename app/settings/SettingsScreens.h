@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "app/model/Routing.h"
-#include "app/shell/ScreenKeys.h"
+#include "app/model/ScreenKeys.h"
 
 namespace vusk::settings {
 

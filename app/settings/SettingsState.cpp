@@ -6,10 +6,10 @@
 
 #include "app/kit/TextTrim.h"
 #include "app/model/AppModel.h"
+#include "app/model/FeatureAsks.h"
 #include "app/platform/ExportArchive.h"
 #include "app/platform/FileReveal.h"
 #include "app/platform/SaveDialog.h"
-#include "app/signin/SignInState.h"
 #include "core/lib.h"
 #include "core/people.h"
 #include "core/sidebar.h"
@@ -47,7 +47,7 @@ QCoro::Task<> exportTask(QPointer<SettingsState> state, app::AppModel::ClientPtr
 
 }  // namespace
 
-SettingsState::SettingsState(app::AppModel& model) : FeatureState(model, app::StateKey::settings) {
+SettingsState::SettingsState(app::AppModel& model) : MemberLists(model, app::StateKey::settings) {
   join();
 }
 
@@ -156,7 +156,7 @@ QCoro::Task<> SettingsState::deleteWorkspace() {
   m.setSettingsPage(std::nullopt);
   // The core saved the session without the workspace.
   if (auto saved = client->savedSession()) m.setSession(std::move(*saved));
-  if (auto* signin = signin::SignInState::of(&m))
+  if (auto* signin = m.state<app::PickNotes>())
     signin->setPickNote(name + " is deleted. You can restore it here for 30 days.");
   m.setWorkspaceId(std::nullopt);
   m.setSidebar(std::nullopt);

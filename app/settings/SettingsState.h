@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/model/AppModel.h"
+#include "app/model/FeatureAsks.h"
 #include "app/model/FeatureState.h"
 #include "app/model/Field.h"
 #include "app/model/QmlFace.h"
@@ -26,7 +27,7 @@ struct NotifyPrefsRecord;
 
 namespace vusk::settings {
 
-class SettingsState : public app::FeatureState {
+class SettingsState : public app::MemberLists {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("the app model's workspace settings")
@@ -50,15 +51,14 @@ class SettingsState : public app::FeatureState {
   Q_SIGNAL void workspaceSettingsChanged();
 
   Q_PROPERTY(QVariant membersVersion READ qml_membersVersion NOTIFY membersVersionChanged)
-  [[nodiscard]] std::int64_t membersVersion() const { return m_membersVersion; }
-  void setMembersVersion(std::int64_t value) {
+  [[nodiscard]] std::int64_t membersVersion() const override { return m_membersVersion; }
+  void setMembersVersion(std::int64_t value) override {
     if (app::assign(m_membersVersion, std::move(value), face_membersVersion))
       Q_EMIT membersVersionChanged();
   }
   [[nodiscard]] QVariant qml_membersVersion() const {
     return face_membersVersion.qml(m_membersVersion);
   }
-  Q_SIGNAL void membersVersionChanged();
 
   [[nodiscard]] ChangedKinds reads() const override;
   void refresh(const VuskClient& client, const std::string& workspaceId,

@@ -15,7 +15,7 @@ namespace vusk::setup {
 
 using app::AppModel;
 
-SetupState::SetupState(AppModel& model) : FeatureState(model, app::StateKey::setup) { join(); }
+SetupState::SetupState(AppModel& model) : SetupSaves(model, app::StateKey::setup) { join(); }
 
 // The records live in the session, which the model keeps; nothing is read from the cache.
 ChangedKinds SetupState::reads() const { return {}; }

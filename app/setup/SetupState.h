@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/model/AppModel.h"
+#include "app/model/FeatureAsks.h"
 #include "app/model/FeatureState.h"
 
 namespace vusk {
@@ -27,7 +28,7 @@ struct InviteOutcome {
   std::optional<std::string> failure;
 };
 
-class SetupState : public app::FeatureState {
+class SetupState : public app::SetupSaves {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("the app model's setup")
@@ -47,7 +48,7 @@ class SetupState : public app::FeatureState {
   // Writes the step (clamped to 0...255), the skipped keys with `skip` added and `done` taken
   // out, and the dismissed flag (the record's when not given); true when the core took it.
   QCoro::Task<bool> saveSetup(std::string workspaceId, std::optional<std::int64_t> step,
-                              OptText skip, OptText done, std::optional<bool> dismissed);
+                              OptText skip, OptText done, std::optional<bool> dismissed) override;
   // Ends the setup (no step), enters the workspace and opens the landing place it names.
   QCoro::Task<> finishSetup(std::string workspaceId, OptText skip);
   // The addresses are sent as given; the caller splits and checks them.

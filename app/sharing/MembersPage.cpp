@@ -3,9 +3,9 @@
 #include <array>
 
 #include "app/model/AppModel.h"
+#include "app/model/FeatureAsks.h"
 #include "app/model/QmlFace.h"
 #include "app/platform/Pasteboard.h"
-#include "app/settings/SettingsState.h"
 #include "app/sharing/Folding.h"
 #include "core/lib.h"
 #include "core/sidebar.h"
@@ -92,8 +92,8 @@ void MembersPage::setApp(app::AppModel* model) {
   model_ = model;
   if (model_) {
     connect(model_, &app::AppModel::sidebarChanged, this, &MembersPage::textsChanged);
-    if (auto* s = model_->state<settings::SettingsState>())
-      connect(s, &settings::SettingsState::membersVersionChanged, this, &MembersPage::load);
+    if (auto* s = model_->state<app::MemberLists>())
+      connect(s, &app::MemberLists::membersVersionChanged, this, &MembersPage::load);
   }
   Q_EMIT appChanged();
   Q_EMIT textsChanged();

@@ -4,9 +4,9 @@
 #include <array>
 #include <set>
 
-#include "app/docs/DocsState.h"
 #include "app/kit/TextTrim.h"
 #include "app/model/AppModel.h"
+#include "app/model/DocPages.h"
 #include "app/model/MemberNames.h"
 #include "app/model/QmlFace.h"
 #include "app/platform/Pasteboard.h"
@@ -251,8 +251,8 @@ void ShareSheetModel::setApp(app::AppModel* model) {
     });
     connect(model_, &app::AppModel::sidebarChanged, this, &ShareSheetModel::readModel);
     connect(model_, &app::AppModel::isAdminChanged, this, &ShareSheetModel::readModel);
-    if (auto* d = model_->state<docs::DocsState>())
-      connect(d, &docs::DocsState::openDocChanged, this, &ShareSheetModel::readModel);
+    if (auto* d = model_->state<app::DocPages>())
+      connect(d, &app::DocPages::openDocChanged, this, &ShareSheetModel::readModel);
   }
   refold();
   Q_EMIT appChanged();
@@ -319,7 +319,7 @@ void ShareSheetModel::readModel() {
     facts_.viewerIsGuest = sidebar && sidebar->isGuest;
     facts_.workspace = sidebar ? qs(sidebar->workspaceName) : QStringLiteral("the workspace");
     facts_.isAdmin = model_->isAdmin();
-    const auto* d = model_->state<docs::DocsState>();
+    const auto* d = model_->state<app::DocPages>();
     const auto& open = d ? d->openDoc() : std::optional<DocPage>();
     facts_.doc =
         subject_.kind == Kind::page && open && open->id == subject_.id ? open : std::nullopt;

@@ -2,10 +2,9 @@
 
 #include <QPointer>
 
-#include "app/docs/DocsState.h"
+#include "app/model/DocPages.h"
 #include "app/model/QmlFace.h"
 #include "app/platform/Pasteboard.h"
-#include "app/settings/SettingsState.h"
 #include "core/lib.h"
 #include "core/sidebar.h"
 #include "protocol/coroutine_frames.h"
@@ -25,7 +24,7 @@ QCoro::Task<bool> notSent() { co_return false; }
 
 }  // namespace
 
-SharingState::SharingState(app::AppModel& model) : FeatureState(model, app::StateKey::sharing) {
+SharingState::SharingState(app::AppModel& model) : GuestInvites(model, app::StateKey::sharing) {
   join();
 }
 
@@ -47,6 +46,20 @@ QCoro::Task<bool> SharingState::invite(std::vector<std::string> emails, InviteRo
   const auto sent = co_await pending;
   co_return sent.has_value();
 }
+QCoro::Task<bool> SharingState::inviteGuest(std::string email, std::string targetKind,
+                                            std::string targetId, std::string targetName,
+                                            app::AppModel::Origin from) {
+  ShareTarget target;
+  target.kind = targetKind == "project" ? ShareTarget::Kind::project
+                : targetKind == "page"  ? ShareTarget::Kind::page
+                                        : ShareTarget::Kind::channel;
+  target.id = std::move(targetId);
+  target.title = std::move(targetName);
+  std::vector<std::string> emails(1, std::move(email));
+  std::vector<ShareTarget> targets(1, std::move(target));
+  co_return co_await invite(std::move(emails), InviteRole::guest, std::move(targets), std::string(),
+                            from);
+}
 VUSK_COROUTINE_FRAMES_END
 
 QCoro::QmlTask SharingState::invite(const QStringList& emails, int role, const QVariantList& access,
@@ -65,7 +78,7 @@ QCoro::QmlTask SharingState::invite(const QStringList& emails, int role, const Q
 
 std::vector<ShareTarget> SharingState::shareTargets() const {
   const auto& sidebar = model().sidebar();
-  const auto* docs = model().state<docs::DocsState>();
+  const auto* docs = model().state<app::DocPages>();
   const DocsTree* tree = docs && docs->docs() ? &*docs->docs() : nullptr;
   return sharing::shareTargets(sidebar ? &*sidebar : nullptr, tree);
 }
@@ -87,8 +100,7 @@ QCoro::Task<bool> SharingState::copyJoinLink() {
 QCoro::QmlTask SharingState::copyJoinLinkNow() { return copyJoinLink(); }
 
 void SharingState::bumpMembers() {
-  if (auto* s = model().state<settings::SettingsState>())
-    s->setMembersVersion(s->membersVersion() + 1);
+  if (auto* s = model().state<app::MemberLists>()) s->setMembersVersion(s->membersVersion() + 1);
 }
 
 void SharingState::change(app::AppModel::Body body) {

@@ -17,13 +17,14 @@
 #include <vector>
 
 #include "app/model/AppModel.h"
+#include "app/model/FeatureAsks.h"
 #include "app/model/FeatureState.h"
 #include "app/sharing/ShareTarget.h"
 #include "core/channels.h"
 
 namespace vusk::sharing {
 
-class SharingState : public app::FeatureState {
+class SharingState : public app::GuestInvites {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("the app model's sharing")
@@ -41,6 +42,8 @@ class SharingState : public app::FeatureState {
   QCoro::Task<bool> invite(std::vector<std::string> emails, InviteRole role,
                            std::vector<ShareTarget> access, std::string note,
                            std::optional<app::AppModel::Origin> from = std::nullopt);
+  QCoro::Task<bool> inviteGuest(std::string email, std::string targetKind, std::string targetId,
+                                std::string targetName, app::AppModel::Origin from) override;
 
   // `role`: the InviteRole's case number; `access`: maps of {kind: case number, id, title,
   // color}. An unknown role or an entry that does not read sends nothing and answers false.

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "app/shell/Command.h"
-#include "app/shell/ScreenKeys.h"
+#include "app/model/Command.h"
+#include "app/model/ScreenKeys.h"
 
 namespace vusk::shell {
 

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "app/model/Command.h"
 #include "app/model/KeyedList.h"
 #include "app/model/Routing.h"
-#include "app/shell/Command.h"
-#include "app/shell/ScreenKeys.h"
+#include "app/model/ScreenKeys.h"
 #include "core/calls.h"
 #include "core/issues.h"
 #include "protocol/sync/session_info.h"

@@ -1,6 +1,9 @@
-# The feature modules, one folder each, in build order: a module comes after those it reads.
-# A new feature adds its folder here and its state to AppStates; the shell links every module
-# but those that build on the shell itself.
+# The features, one folder and one QML module each: the one list of them. The registry's table
+# (VUSK_FEATURE_STATES, app/model/FeatureState.h), the screens' (app/model/ScreenKeys.h) and the
+# shell's states (app/shell/AppStates.h) name the same features, which the app.seam test checks;
+# the QML plugins' imports (app/plugins.h) are made from the modules. A feature links none of the
+# others (vusk_module refuses it), so the order is only the one the QML imports want. The shell
+# links every module but those that build on the shell itself.
 set(VUSK_FEATURE_MODULES
   # Rich text first: the features that show or take rich text build on it.
   richtext
@@ -8,7 +11,8 @@ set(VUSK_FEATURE_MODULES
   sidebar
   inbox
   chat
-  # The docs before the projects, the projects before the tasks: each reads the one before.
+  # The docs before the projects, the projects before the tasks: each one's views import the one
+  # before.
   docs
   projects
   tasks

@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "app/model/Routing.h"
-#include "app/shell/ScreenKeys.h"
+#include "app/model/ScreenKeys.h"
 
 namespace vusk::shell {
 

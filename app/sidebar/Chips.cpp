@@ -4,7 +4,7 @@
 
 #include "app/model/AppModel.h"
 #include "app/model/MemberNames.h"
-#include "app/tasks/TasksState.h"
+#include "app/model/OpenTask.h"
 #include "core/chat.h"
 
 namespace vusk::sidebar {
@@ -135,14 +135,14 @@ void ProjectChipModel::setApp(app::AppModel* model) {
 }
 
 void ProjectChipModel::watchStates() {
-  if (auto* tasks = model_->state<vusk::tasks::TasksState>())
-    connect(tasks, &vusk::tasks::TasksState::projectChoicesChanged, this,
-            &ProjectChipModel::changed, Qt::UniqueConnection);
+  if (auto* tasks = model_->state<app::OpenTask>())
+    connect(tasks, &app::OpenTask::projectChoicesChanged, this, &ProjectChipModel::changed,
+            Qt::UniqueConnection);
 }
 
 const std::vector<ProjectChoice>& ProjectChipModel::choices() const {
   static const std::vector<ProjectChoice> none;
-  const auto* tasks = model_ ? model_->state<vusk::tasks::TasksState>() : nullptr;
+  const auto* tasks = model_ ? model_->state<app::OpenTask>() : nullptr;
   return tasks ? tasks->projectChoices() : none;
 }
 

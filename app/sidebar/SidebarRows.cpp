@@ -4,18 +4,17 @@
 
 #include <QCoreApplication>
 
-#include "app/calls/CallsState.h"
-#include "app/chat/ChatState.h"
-#include "app/commands/CommandsState.h"
-#include "app/docs/DocsState.h"
-#include "app/inbox/InboxState.h"
 #include "app/model/AppModel.h"
+#include "app/model/Conversations.h"
+#include "app/model/DocPages.h"
+#include "app/model/FeatureAsks.h"
 #include "app/model/FollowState.h"
 #include "app/model/Gadgets.h"
+#include "app/model/InboxLists.h"
+#include "app/model/LiveCalls.h"
 #include "app/model/OnMain.h"
-#include "app/people/PeopleState.h"
-#include "app/projects/ProjectsState.h"
-#include "app/tasks/TasksState.h"
+#include "app/model/OpenProject.h"
+#include "app/model/OpenTask.h"
 #include "core/chat.h"
 #include "core/lib.h"
 #include "core/sidebar.h"
@@ -134,7 +133,7 @@ namespace vusk::sidebar {
 namespace {
 
 vusk::InboxCounts inboxCounts(const app::AppModel& model) {
-  const auto* state = model.state<inbox::InboxState>();
+  const auto* state = model.state<app::InboxLists>();
   return state ? state->inboxCounts() : vusk::InboxCounts{};
 }
 
@@ -158,16 +157,16 @@ void SidebarRows::setApp(app::AppModel* model) {
   connect(model_, &M::sidebarChanged, this, &SidebarRows::refresh);
   connect(model_, &M::selectionChanged, this, &SidebarRows::refresh);
   connect(model_, &M::isAdminChanged, this, &SidebarRows::refresh);
-  using I = inbox::InboxState;
+  using I = app::InboxLists;
   app::followState<I>(*model_, this,
                       {&I::inboxCountsChanged, &I::inboxBoxChanged, &I::inboxFilterChanged},
                       &SidebarRows::refresh);
-  app::followState<calls::CallsState>(*model_, this, {&calls::CallsState::liveCallsChanged},
-                                      &SidebarRows::refresh);
-  app::followState<vusk::tasks::TasksState>(
-      *model_, this, {&vusk::tasks::TasksState::issueDetailChanged}, &SidebarRows::refresh);
-  app::followState<vusk::docs::DocsState>(*model_, this, {&vusk::docs::DocsState::docsChanged},
-                                          &SidebarRows::refresh);
+  app::followState<app::LiveCalls>(*model_, this, {&app::LiveCalls::liveCallsChanged},
+                                   &SidebarRows::refresh);
+  app::followState<app::OpenTask>(*model_, this, {&app::OpenTask::issueDetailChanged},
+                                  &SidebarRows::refresh);
+  app::followState<app::DocPages>(*model_, this, {&app::DocPages::docsChanged},
+                                  &SidebarRows::refresh);
   Q_EMIT appChanged();
   refresh();
 }
@@ -190,7 +189,7 @@ std::vector<Entry> SidebarRows::build() const {
       const QPointer<app::AppModel> model = model_;
       return chatEntries({&*sidebar, model_->selection(), model_->isAdmin(),
                           [model](const std::string& id) -> std::optional<CallInfo> {
-                            const auto* state = model ? model->state<calls::CallsState>() : nullptr;
+                            const auto* state = model ? model->state<app::LiveCalls>() : nullptr;
                             return state ? state->huddle(id) : std::nullopt;
                           }});
     }
@@ -199,16 +198,16 @@ std::vector<Entry> SidebarRows::build() const {
       ProjectsInputs in;
       in.sidebar = &*sidebar;
       in.selection = model_->selection();
-      if (const auto* tasks = model_->state<vusk::tasks::TasksState>())
+      if (const auto* tasks = model_->state<app::OpenTask>())
         if (const auto& detail = tasks->issueDetail()) in.issueProject = detail->issue.project.id;
-      const QPointer<vusk::docs::DocsState> docs = model_->state<vusk::docs::DocsState>();
+      const QPointer<app::DocPages> docs = model_->state<app::DocPages>();
       in.docProject = [docs](const std::string& page) -> std::optional<std::string> {
         return docs ? docs->docProject(page) : std::nullopt;
       };
       return projectEntries(in);
     }
     case AppSpace::inbox: {
-      const auto* inbox = model_->state<inbox::InboxState>();
+      const auto* inbox = model_->state<app::InboxLists>();
       if (!sidebar || !inbox) return {};
       return inboxEntries(
           {inbox->inboxCounts(), model_->selection(), inbox->inboxBox(), inbox->inboxFilter()});
@@ -224,7 +223,7 @@ void SidebarRows::activate(int row) {
   if (!model_ || row < 0 || row >= count()) return;
   const Entry& e = entry(row);
   if (e.action == "messageSomeone") {
-    if (auto* commands = model_->state<commands::CommandsState>()) {
+    if (auto* commands = model_->state<app::CommandMenu>()) {
       commands->setCommandMenuStartsInPeople(true);
       commands->setCommandMenuOpen(true);
     }
@@ -239,7 +238,7 @@ void SidebarRows::activate(int row) {
     const auto destination = e.row.destination;
     const auto box = *e.box;
     const auto filter = e.filter;
-    const QPointer<inbox::InboxState> inbox = model_->state<inbox::InboxState>();
+    const QPointer<app::InboxLists> inbox = model_->state<app::InboxLists>();
     if (!inbox) return;
     inbox->setInboxFilter(filter);
     if (!model_ || !inbox) return;
@@ -257,11 +256,11 @@ void SidebarRows::menuAction(int row, const QString& action) {
   if (action == u"openWindow") {
     Q_EMIT windowRequested(id);
   } else if (action == u"mute" || action == u"unmute") {
-    if (auto* state = model_->state<chat::ChatState>()) (void)state->toggleMute(app::str(id));
+    if (auto* state = model_->state<app::Conversations>()) (void)state->toggleMute(app::str(id));
   } else if (action == u"leave") {
     Q_EMIT leaveRequested(id, qs(e.row.title));
   } else if (action == u"favorite" || action == u"unfavorite") {
-    if (auto* projects = model_->state<vusk::projects::ProjectsState>())
+    if (auto* projects = model_->state<app::OpenProject>())
       projects->toggleFavorite(e.row.destination.id);
   }
 }
@@ -282,8 +281,8 @@ void RailModel::setApp(app::AppModel* model) {
        {&M::sessionChanged, &M::workspaceIdChanged, &M::sidebarChanged, &M::spaceChanged,
         &M::settingsPageChanged, &M::liveStatusChanged, &M::membersChanged})
     connect(model_, signal, this, &RailModel::changed);
-  app::followState<inbox::InboxState>(*model_, this, {&inbox::InboxState::inboxCountsChanged},
-                                      &RailModel::changed);
+  app::followState<app::InboxLists>(*model_, this, {&app::InboxLists::inboxCountsChanged},
+                                    &RailModel::changed);
   Q_EMIT appChanged();
   Q_EMIT changed();
 }

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "app/shell/ScreenKeys.h"
+#include "app/model/ScreenKeys.h"
 
 namespace vusk::sidebar {
 

@@ -2,9 +2,7 @@
 
 namespace vusk::signin {
 
-SignInState::SignInState(app::AppModel& model) : FeatureState(model, app::StateKey::signin) {
-  join();
-}
+SignInState::SignInState(app::AppModel& model) : PickNotes(model, app::StateKey::signin) { join(); }
 
 SignInState* SignInState::of(const app::AppModel* model) {
   return model ? model->state<SignInState>() : nullptr;

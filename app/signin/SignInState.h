@@ -9,13 +9,14 @@
 #include <string>
 
 #include "app/model/AppModel.h"
+#include "app/model/FeatureAsks.h"
 #include "app/model/FeatureState.h"
 #include "app/model/Field.h"
 #include "core/onboarding.h"
 
 namespace vusk::signin {
 
-class SignInState : public app::FeatureState {
+class SignInState : public app::PickNotes {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("the app model's sign-in")
@@ -38,7 +39,7 @@ class SignInState : public app::FeatureState {
 
   Q_PROPERTY(QVariant pickNote READ qml_pickNote NOTIFY pickNoteChanged)
   [[nodiscard]] const OptText& pickNote() const { return m_pickNote; }
-  void setPickNote(OptText value) {
+  void setPickNote(OptText value) override {
     if (app::assign(m_pickNote, std::move(value), face_pickNote)) Q_EMIT pickNoteChanged();
   }
   [[nodiscard]] QVariant qml_pickNote() const { return face_pickNote.qml(m_pickNote); }

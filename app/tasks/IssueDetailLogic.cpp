@@ -9,9 +9,9 @@
 #include "app/kit/Days.h"
 #include "app/kit/TaskMarks.h"
 #include "app/model/FollowState.h"
+#include "app/model/OpenProject.h"
 #include "app/model/QmlFace.h"
 #include "app/model/TaskGadgets.h"
-#include "app/projects/ProjectsState.h"
 #include "app/richtext/ChipEditor.h"
 #include "app/tasks/IssueDetailRules.h"
 #include "app/tasks/TasksState.h"
@@ -386,9 +386,8 @@ void IssuePanel::setApp(app::AppModel* model) {
   if (model_ == model) return;
   model_ = model;
   if (model)
-    app::followState<projects::ProjectsState>(*model, this,
-                                              {&projects::ProjectsState::projectInfoChanged},
-                                              &IssuePanel::milestonesChanged);
+    app::followState<app::OpenProject>(*model, this, {&app::OpenProject::projectInfoChanged},
+                                       &IssuePanel::milestonesChanged);
   if (model) {
     app::followState<TasksState>(
         *model, this,
@@ -444,7 +443,7 @@ QString IssuePanel::opened() const { return openedLine(kit::Days::shared(), issu
 
 QVariantList IssuePanel::milestones() const {
   QVariantList out;
-  const auto* p = model_ ? model_->state<projects::ProjectsState>() : nullptr;
+  const auto* p = model_ ? model_->state<app::OpenProject>() : nullptr;
   if (!p || !p->projectInfo() || p->projectInfo()->id != issue_.project.id) return out;
   for (const auto& m : p->projectInfo()->milestones)
     out.push_back(QVariantMap{{"id", qs(m.id)},

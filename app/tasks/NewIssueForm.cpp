@@ -4,9 +4,9 @@
 
 #include "app/kit/TaskMarks.h"
 #include "app/model/FollowState.h"
+#include "app/model/OpenProject.h"
 #include "app/model/QmlFace.h"
 #include "app/model/TaskGadgets.h"
-#include "app/projects/ProjectsState.h"
 #include "app/tasks/IssueDetailRules.h"
 #include "app/tasks/TasksState.h"
 #include "core/chat.h"
@@ -40,8 +40,8 @@ void NewIssueForm::setApp(app::AppModel* model) {
         {&TasksState::workflowStatesChanged, &TasksState::labelChoicesChanged,
          &TasksState::projectChoicesChanged},
         derived);
-    app::followState<projects::ProjectsState>(
-        *model, this, {&projects::ProjectsState::projectInfoChanged}, derived);
+    app::followState<app::OpenProject>(*model, this, {&app::OpenProject::projectInfoChanged},
+                                       derived);
     connect(model, &app::AppModel::membersChanged, this, derived);
   }
   emit appChanged();
@@ -184,7 +184,7 @@ QVariant NewIssueForm::assigneeName() const {
 
 QVariantList NewIssueForm::milestones() const {
   QVariantList out;
-  const auto* p = model_ ? model_->state<projects::ProjectsState>() : nullptr;
+  const auto* p = model_ ? model_->state<app::OpenProject>() : nullptr;
   if (!p || !p->projectInfo() || qs(p->projectInfo()->id) != project_) return out;
   for (const auto& m : p->projectInfo()->milestones)
     out.push_back(QVariantMap{{"id", qs(m.id)},

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "app/shell/ScreenKeys.h"
+#include "app/model/ScreenKeys.h"
 
 namespace vusk::tasks {
 

@@ -4,7 +4,7 @@
 #include <QGuiApplication>
 
 #include "app/model/AppModel.h"
-#include "app/projects/ProjectsState.h"
+#include "app/model/OpenProject.h"
 #include "app/tasks/IssueTexts.h"
 #include "core/lib.h"
 #include "core/sidebar.h"
@@ -16,9 +16,8 @@ namespace vusk::tasks {
 using app::Destination;
 using app::orEmpty;
 using app::orNone;
-using projects::ProjectsState;
 
-TasksState::TasksState(app::AppModel& model) : FeatureState(model, app::StateKey::tasks) { join(); }
+TasksState::TasksState(app::AppModel& model) : OpenTask(model, app::StateKey::tasks) { join(); }
 
 ChangedKinds TasksState::reads() const {
   using K = EntityKind;
@@ -30,7 +29,7 @@ ChangedKinds TasksState::reads() const {
 // Runs after the projects' refresh: the project it opened is the one whose tasks are listed.
 void TasksState::refresh(const VuskClient& client, const std::string& ws,
                          const std::optional<Destination>& selection) {
-  auto* projects = model().state<ProjectsState>();
+  auto* projects = model().state<app::OpenProject>();
   const auto shown = projects ? projects->shownProject(selection) : std::nullopt;
 
   if (shown) {

@@ -17,6 +17,7 @@
 #include "app/model/AppModel.h"
 #include "app/model/FeatureState.h"
 #include "app/model/Field.h"
+#include "app/model/OpenTask.h"
 #include "app/model/QmlFace.h"
 #include "app/model/TaskGadgets.h"
 #include "core/issues.h"
@@ -24,7 +25,7 @@
 
 namespace vusk::tasks {
 
-class TasksState : public app::FeatureState {
+class TasksState : public app::OpenTask {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("the app model's tasks")
@@ -66,25 +67,23 @@ class TasksState : public app::FeatureState {
   Q_SIGNAL void issueLayoutChanged();
 
   Q_PROPERTY(QVariant issueDetail READ qml_issueDetail NOTIFY issueDetailChanged)
-  [[nodiscard]] const std::optional<vusk::IssueDetail>& issueDetail() const {
+  [[nodiscard]] const std::optional<vusk::IssueDetail>& issueDetail() const override {
     return m_issueDetail;
   }
   void setIssueDetail(std::optional<vusk::IssueDetail> value) {
     if (app::assign(m_issueDetail, std::move(value), face_issueDetail)) Q_EMIT issueDetailChanged();
   }
   [[nodiscard]] QVariant qml_issueDetail() const { return face_issueDetail.qml(m_issueDetail); }
-  Q_SIGNAL void issueDetailChanged();
 
   Q_PROPERTY(QVariant taskActivity READ qml_taskActivity NOTIFY taskActivityChanged)
-  [[nodiscard]] const std::optional<vusk::TaskActivity>& taskActivity() const {
+  [[nodiscard]] const std::optional<vusk::TaskActivity>& taskActivity() const override {
     return m_taskActivity;
   }
-  void setTaskActivity(std::optional<vusk::TaskActivity> value) {
+  void setTaskActivity(std::optional<vusk::TaskActivity> value) override {
     if (app::assign(m_taskActivity, std::move(value), face_taskActivity))
       Q_EMIT taskActivityChanged();
   }
   [[nodiscard]] QVariant qml_taskActivity() const { return face_taskActivity.qml(m_taskActivity); }
-  Q_SIGNAL void taskActivityChanged();
 
   Q_PROPERTY(
       QVariant highlightedComment READ qml_highlightedComment NOTIFY highlightedCommentChanged)
@@ -99,29 +98,29 @@ class TasksState : public app::FeatureState {
   Q_SIGNAL void highlightedCommentChanged();
 
   Q_PROPERTY(QVariant workflowStates READ qml_workflowStates NOTIFY workflowStatesChanged)
-  [[nodiscard]] const std::vector<WorkflowStateRecord>& workflowStates() const {
+  [[nodiscard]] const std::vector<WorkflowStateRecord>& workflowStates() const override {
     return m_workflowStates;
   }
-  void setWorkflowStates(std::vector<WorkflowStateRecord> value) {
+  void setWorkflowStates(std::vector<WorkflowStateRecord> value) override {
     if (app::assign(m_workflowStates, std::move(value), face_workflowStates))
       Q_EMIT workflowStatesChanged();
   }
   [[nodiscard]] QVariant qml_workflowStates() const {
     return face_workflowStates.qml(m_workflowStates);
   }
-  Q_SIGNAL void workflowStatesChanged();
 
   Q_PROPERTY(QVariant labelChoices READ qml_labelChoices NOTIFY labelChoicesChanged)
-  [[nodiscard]] const std::vector<LabelRecord>& labelChoices() const { return m_labelChoices; }
+  [[nodiscard]] const std::vector<LabelRecord>& labelChoices() const override {
+    return m_labelChoices;
+  }
   void setLabelChoices(std::vector<LabelRecord> value) {
     if (app::assign(m_labelChoices, std::move(value), face_labelChoices))
       Q_EMIT labelChoicesChanged();
   }
   [[nodiscard]] QVariant qml_labelChoices() const { return face_labelChoices.qml(m_labelChoices); }
-  Q_SIGNAL void labelChoicesChanged();
 
   Q_PROPERTY(QVariant projectChoices READ qml_projectChoices NOTIFY projectChoicesChanged)
-  [[nodiscard]] const std::vector<ProjectChoice>& projectChoices() const {
+  [[nodiscard]] const std::vector<ProjectChoice>& projectChoices() const override {
     return m_projectChoices;
   }
   void setProjectChoices(std::vector<ProjectChoice> value) {
@@ -131,13 +130,12 @@ class TasksState : public app::FeatureState {
   [[nodiscard]] QVariant qml_projectChoices() const {
     return face_projectChoices.qml(m_projectChoices);
   }
-  Q_SIGNAL void projectChoicesChanged();
 
   Q_PROPERTY(QVariant confirmingDelete READ qml_confirmingDelete NOTIFY confirmingDeleteChanged)
   [[nodiscard]] const std::optional<IssueRecord>& confirmingDelete() const {
     return m_confirmingDelete;
   }
-  void setConfirmingDelete(std::optional<IssueRecord> value) {
+  void setConfirmingDelete(std::optional<IssueRecord> value) override {
     if (app::assign(m_confirmingDelete, std::move(value), face_confirmingDelete))
       Q_EMIT confirmingDeleteChanged();
   }
@@ -166,8 +164,8 @@ class TasksState : public app::FeatureState {
 
   // Task and label actions.
   QCoro::Task<OptText> createIssue(std::string projectId, IssueDraft draft);
-  void editIssue(Body body);
-  void moveIssue(std::string issueId, std::string stateId, OptText beforeId);
+  void editIssue(Body body) override;
+  void moveIssue(std::string issueId, std::string stateId, OptText beforeId) override;
   // Leaves the open task for its project before the deletion is sent.
   void deleteIssue(std::string issueId);
   QCoro::Task<OptText> createLabel(std::string name, std::string color);
@@ -177,10 +175,10 @@ class TasksState : public app::FeatureState {
   // person left them meanwhile (AppModel::attemptFrom).
   using Origin = app::AppModel::Origin;
   QCoro::Task<bool> commentOnTask(std::string issueId, OptText parentId, std::string text,
-                                  std::optional<Origin> from = std::nullopt);
+                                  std::optional<Origin> from = std::nullopt) override;
   QCoro::Task<bool> editTaskComment(std::string commentId, std::string text);
   QCoro::Task<bool> commentOnUpdate(std::string updateId, OptText parentId, std::string text,
-                                    std::optional<Origin> from = std::nullopt);
+                                    std::optional<Origin> from = std::nullopt) override;
   QCoro::Task<bool> editUpdateComment(std::string commentId, std::string text);
   void deleteUpdateComment(std::string commentId);
   void deleteTaskComment(std::string commentId);

@@ -12,7 +12,9 @@
 #include "app/calendar/EventDraft.h"
 #include "app/calendar/WeekCells.h"
 #include "app/calls/CallsState.h"
+#include "app/inbox/InboxState.h"
 #include "app/plugins.h"
+#include "core/inbox.h"
 #include "core/lib.h"
 #include "tests/app/model/live_server.h"
 #include "tests/app/qt_tests.h"
@@ -367,6 +369,41 @@ class CalendarLiveTest : public QObject {
 
   // Alan's chess match tomorrow and Grace away next week, as the core reads them. The match is
   // Alan's one busy hour (his codebreaking takes an hour and a half and may fall in the same week).
+  // A link and an inbox row open an event the same way: the calendar first goes to the day it
+  // starts on, so its card can show; from the link the day comes from the cache.
+  void anEventOpensOnItsDay() {
+    c->setCalendarMode(CalendarMode::month);
+    c->setCalendarDay(c->days().today().addDays(8));
+    const CalendarItem* offsite = titled(c->calendarItems(), "Offsite");
+    QVERIFY(offsite);
+    const std::string id = offsite->id;
+    const QDate day =
+        c->days().day(QDateTime::fromSecsSinceEpoch(offsite->startsAt, c->days().zone()));
+    InboxItem row;
+    row.id = id;
+    row.kind = InboxKind::event;
+    row.startsAt = offsite->startsAt;
+    inbox::InboxState inbox(*m);
+    for (const bool fromInbox : {false, true}) {
+      c->setCalendarMode(CalendarMode::week);
+      c->setCalendarDay(c->days().today().addDays(-30));
+      m->setSelection(Destination::inbox());
+      if (fromInbox)
+        inbox.openInboxTarget(row);
+      else
+        m->handle("vusk://event/" + id);
+      QCOMPARE(m->selection(), std::optional(Destination::calendar()));
+      QCOMPARE(c->calendarDay(), day);
+      QCOMPARE(c->openEventId(), std::optional(id));
+      QVERIFY(titled(c->calendarItems(), "Offsite"));
+    }
+    // An event this device does not have leaves the day as it is.
+    const QDate before = c->calendarDay().addDays(-3);
+    c->setCalendarDay(before);
+    m->handle("vusk://event/00000000-0000-4000-8000-000000000000");
+    QCOMPARE(c->calendarDay(), before);
+  }
+
   void guestChecksReadTheCore() {
     const CalendarItem* chess = nullptr;
     for (int k = 1; k < 8 && !chess; ++k) {
