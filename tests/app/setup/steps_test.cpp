@@ -119,8 +119,9 @@ class SetupStepsTest : public QObject {
         recordOf(*m, ws) && !recordOf(*m, ws)->step &&
             recordOf(*m, ws)->skipped == std::vector<std::string>({"theme", "phone"}),
         10000);
-    QVERIFY2(storedSetup(live).find(R"("step":null)") != std::string::npos,
-             storedSetup(live).c_str());
+    // The cache shows the last save at once; the server has it when its answer came.
+    QTRY_VERIFY2_WITH_TIMEOUT(storedSetup(live).find(R"("step":null)") != std::string::npos,
+                              storedSetup(live).c_str(), 10000);
   }
 
   // A save goes out as one literal change, and a new client on the same data folder starts the

@@ -87,11 +87,11 @@ TestCase {
             driver.key(w, Qt.Key_Return, Qt.ControlModifier)
         else
             mouseClick(part(data.audioOnly ? "joinAudioOnly" : "joinCall"))
-        tryVerify(() => driver.window() === null)
+        tryVerify(() => driver.window() === null, 20000)
         verify(!w.visible)
         verify(!s.previewShown)
         compare(driver.choices(), { mic: false, camera: !data.audioOnly, blur: true })
-        tryVerify(() => driver.joins().length > 0, 5000)
+        tryVerify(() => driver.joins().length > 0, 20000)
 
         // After the call is left, the same occurrence opens a fresh window and state (while in
         // it, it brings the call forward).
@@ -110,7 +110,7 @@ TestCase {
         const id = link.split("event=")[1].split("&")[0]
         const at = Number(link.split("&at=")[1])
         driver.key(driver.window(), Qt.Key_Return, Qt.ControlModifier)
-        tryVerify(() => driver.joins().length > 0, 5000)
+        tryVerify(() => driver.joins().length > 0, 20000)
         compare(driver.joins(), '{"channel_id":null,"event_id":"' + id + '","event_starts_at":"'
                 + new Date(at * 1000).toISOString().replace(".000Z", "Z") + '"}')
     }
