@@ -18,17 +18,11 @@
 #include "app/chat/ChatPane.h"
 #include "app/chat/HeaderRules.h"
 #include "app/model/AppModel.h"
-#include "app/model/AppModelMacros.h"
 #include "app/model/FeatureState.h"
 #include "core/channels.h"
 #include "core/chat.h"
 
 namespace vusk::chat {
-
-// X(number, name, Name, Type, initial, kind, access, effect), as the app model's own table.
-#define VUSK_CHAT_FIELDS(X)                                                                      \
-  X(22, mainChat, MainChat, ChatPanePtr, new ChatPane(std::nullopt, this), plain, pub, noEffect) \
-  X(23, popouts, Popouts, PaneMap, {}, plain, pub, noEffect)
 
 class ChatState : public app::FeatureState {
   Q_OBJECT
@@ -43,9 +37,11 @@ class ChatState : public app::FeatureState {
 
   explicit ChatState(app::AppModel& model);
 
-  VUSK_CHAT_FIELDS(VUSK_FIELD_PUBLIC)
-  // The main window's pane, for its chat views.
+  // The main window's pane, for its chat views; the state owns it.
   Q_PROPERTY(vusk::chat::ChatPane* mainChatPane READ mainChat CONSTANT)
+  [[nodiscard]] ChatPane* mainChat() const { return m_mainChat; }
+  // The attached panes of the pop-out chat windows.
+  [[nodiscard]] const PaneMap& popouts() const { return m_popouts; }
 
   [[nodiscard]] ChangedKinds reads() const override;
   void refresh(const VuskClient& client, const std::string& workspaceId,
@@ -112,7 +108,8 @@ class ChatState : public app::FeatureState {
   void reloadThread();
   static void loadPopout(ChatPane& pane, const VuskClient& client, const std::string& workspaceId);
 
-  VUSK_CHAT_FIELDS(VUSK_FIELD_STORAGE)
+  ChatPanePtr m_mainChat = new ChatPane(std::nullopt, this);
+  PaneMap m_popouts{};
 };
 
 }  // namespace vusk::chat
