@@ -27,9 +27,14 @@ namespace vusk::chat {
 class ChatState : public app::FeatureState {
   Q_OBJECT
   QML_ELEMENT
-  QML_UNCREATABLE("the app model's chat")
+  QML_SINGLETON
 
  public:
+  // QML's ChatState is the state the session core made (app::AppModel::qmlState).
+  static ChatState* create(QQmlEngine* engine, QJSEngine* js) {
+    return app::AppModel::qmlState<ChatState>(engine, js);
+  }
+
   using OptText = std::optional<std::string>;
   using ChatPanePtr = ChatPane*;
   using PaneMap = std::map<const ChatPane*, QPointer<ChatPane>>;

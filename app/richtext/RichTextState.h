@@ -32,11 +32,16 @@ namespace vusk::richtext {
 class RichTextState : public app::FeatureState {
   Q_OBJECT
   QML_ELEMENT
-  QML_UNCREATABLE("the app model's rich text")
+  QML_SINGLETON
   // Moves whenever a lookup taken before may be stale: bind to it to read the lookup again.
   Q_PROPERTY(int lookupRevision READ lookupRevision NOTIFY lookupChanged)
 
  public:
+  // QML's RichTextState is the state the session core made (app::AppModel::qmlState).
+  static RichTextState* create(QQmlEngine* engine, QJSEngine* js) {
+    return app::AppModel::qmlState<RichTextState>(engine, js);
+  }
+
   using OptCache = std::optional<RefCache>;
 
   explicit RichTextState(app::AppModel& model);
