@@ -229,7 +229,7 @@ struct ProjectScene {
 };
 
 // From the model getting the project and its activity to the first frame of `page`, a loader's
-// component over AppModel.projects.projectInfo, made anew each time.
+// component over ProjectsState.projectInfo, made anew each time.
 void pageFirstFrames(benchmark::State& state, const std::string& page, const char* width) {
   ProjectScene s;
   const std::string body = std::string(R"(Loader {
@@ -237,7 +237,7 @@ void pageFirstFrames(benchmark::State& state, const std::string& page, const cha
                            width + R"(; height: 900; active: false
         sourceComponent: )" +
                            page +
-                           R"( { anchors.fill: parent; info: AppModel.projects.projectInfo }
+                           R"( { anchors.fill: parent; info: ProjectsState.projectInfo }
     })";
   s.show(body);
   auto* pane = s.scene.item(QStringLiteral("pane"));
@@ -290,7 +290,7 @@ void BM_MilestoneRename(benchmark::State& state) {
   s.projects.setProjectInfo(info);
   s.projects.setProjectActivity(lines());
   s.show(R"(ProjectOverview {
-        objectName: "overview"; anchors.fill: parent; info: AppModel.projects.projectInfo
+        objectName: "overview"; anchors.fill: parent; info: ProjectsState.projectInfo
     })");
   // Each section keeps its own lists; the rail's hold the milestones.
   const auto lists =
@@ -366,7 +366,7 @@ void BM_FeedScroll(benchmark::State& state) {
   s.projects.setProjectInfo(bigProject());
   s.projects.setProjectActivity(lines());
   s.show(R"(ProjectOverview {
-        objectName: "overview"; anchors.fill: parent; info: AppModel.projects.projectInfo
+        objectName: "overview"; anchors.fill: parent; info: ProjectsState.projectInfo
     })");
   auto* column = s.scene.item(QStringLiteral("mainColumn"));
   auto* flick = column->property("contentItem").value<QQuickItem*>();

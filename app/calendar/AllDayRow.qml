@@ -13,7 +13,7 @@ Item {
     property real gutter
     property color hairline
     property color weekendTint
-    readonly property var calendar: AppModel.calendar
+    readonly property CalendarState calendar: CalendarState
     // A press on the bar of the open card first closes the card as a press outside it; the click
     // then must not open it again.
     property string closedByPress

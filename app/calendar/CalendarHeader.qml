@@ -9,7 +9,7 @@ import Vusk.Calendar
 // switch and New event, over a hairline.
 Item {
     id: header
-    readonly property var calendar: AppModel.calendar
+    readonly property CalendarState calendar: CalendarState
     readonly property bool dark: Env.theme.isDark
 
     implicitHeight: row.implicitHeight + 2 * Kit.r(14)

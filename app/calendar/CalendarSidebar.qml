@@ -11,7 +11,7 @@ import Vusk.Sidebar
 ListView {
     id: root
     objectName: "calendarSidebar"
-    readonly property var calendar: AppModel.calendar
+    readonly property CalendarState calendar: CalendarState
     readonly property color muted: Kit.alpha(Env.theme.sidebarText, 0.62)
 
     Env.fontSize: 13

@@ -56,7 +56,7 @@ using app::CalendarMode;
 class CalendarState : public app::EventSheets {
   Q_OBJECT
   QML_ELEMENT
-  QML_UNCREATABLE("the app model's calendar")
+  QML_SINGLETON
   Q_PROPERTY(QObject* visibleCalendarItems READ visibleList CONSTANT)
   Q_PROPERTY(QVariantList calendarDays READ qmlDays NOTIFY rangeChanged)
   Q_PROPERTY(QDate monthShown READ monthShown NOTIFY rangeChanged)
@@ -67,6 +67,11 @@ class CalendarState : public app::EventSheets {
   Q_PROPERTY(bool canCreate READ canCreate NOTIFY canCreateChanged)
 
  public:
+  // QML's CalendarState is the state the session core made (app::AppModel::qmlState).
+  static CalendarState* create(QQmlEngine* engine, QJSEngine* js) {
+    return app::AppModel::qmlState<CalendarState>(engine, js);
+  }
+
   using OptText = std::optional<std::string>;
   using TextSet = std::set<std::string>;
   using Range = std::pair<QDate, QDate>;  // half open

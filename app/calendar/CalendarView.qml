@@ -8,8 +8,7 @@ import Vusk.Calendar
 // are costly to make and to let go, and a switch back finds most of them as they were.
 Item {
     id: view
-    readonly property var calendar: AppModel.calendar
-
+    readonly property CalendarState calendar: CalendarState
     CalendarHeader {
         id: header
         objectName: "calendarHeader"

@@ -137,12 +137,12 @@ Item {
         shown: column.grid ? Qt.rect(0, column.grid.scroller.contentY, column.width,
                                      column.grid.scroller.height)
                            : Qt.rect(0, 0, 0, 0)
-        openId: AppModel.calendar.openEventId ?? ""
+        openId: CalendarState.openEventId ?? ""
         Accessible.role: Accessible.Grouping
         onBlockPressed: (itemId) => column.wasOpen = column.grid.closedByPress === itemId
         onBlockClicked: (itemId) => {
-            if (column.wasOpen) AppModel.calendar.closeCard()
-            else AppModel.calendar.toggleCard(itemId)
+            if (column.wasOpen) CalendarState.closeCard()
+            else CalendarState.toggleCard(itemId)
         }
     }
     Loader {

@@ -12,7 +12,7 @@ BlockFace {
     required property var row
     required property point drag
     property BlockLook look
-    readonly property bool open: AppModel.calendar.openEventId === row.itemId
+    readonly property bool open: CalendarState.openEventId === row.itemId
 
     objectName: "carriedBlock"
     x: row.frame.x + drag.x

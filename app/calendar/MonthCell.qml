@@ -11,8 +11,7 @@ MonthDayFace {
     id: cell
     required property int index
     required property int hidden
-    readonly property var calendar: AppModel.calendar
-
+    readonly property CalendarState calendar: CalendarState
     objectName: "cell" + index
     clip: true
     onClicked: cell.calendar.closeCard()

@@ -6,7 +6,7 @@ import Vusk.Calendar
 // The month grid: the weekday names over six weeks of day cells sharing the space equally.
 Item {
     id: grid
-    readonly property var calendar: AppModel.calendar
+    readonly property CalendarState calendar: CalendarState
     readonly property color hairline: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.14 : 0.09)
     readonly property real cellWidth: width / 7
     readonly property real cellHeight: weeks.height / 6

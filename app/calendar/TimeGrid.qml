@@ -15,7 +15,7 @@ Item {
     readonly property real gutter: Kit.r(56)
     readonly property color red: "#E5484D"
     // The shown days, read so that the present's column follows a step.
-    readonly property var days: AppModel.calendar.calendarDays
+    readonly property var days: CalendarState.calendarDays
 
     height: 24 * cells.hour
 

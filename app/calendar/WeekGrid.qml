@@ -10,7 +10,7 @@ import Vusk.Calendar
 Item {
     id: grid
     objectName: "weekGrid"
-    readonly property var calendar: AppModel.calendar
+    readonly property CalendarState calendar: CalendarState
     readonly property real gutter: Kit.r(56)
     readonly property color hairline: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.14 : 0.09)
     readonly property color weekendTint: Env.theme.isDark ? Kit.alpha(Env.theme.text, 0.02)

@@ -22,6 +22,7 @@
 #include "app/calls/CallControls.h"
 #include "app/calls/CallSession.h"
 #include "app/calls/MeetingTarget.h"
+#include "app/model/AppModel.h"
 #include "app/model/FeatureState.h"
 #include "app/model/Field.h"
 #include "app/model/LiveCalls.h"
@@ -58,12 +59,17 @@ using JoinFetch = std::function<Op<JoinedCall>(const VuskClient&, const std::str
 class CallsState : public app::LiveCalls {
   Q_OBJECT
   QML_ELEMENT
-  QML_UNCREATABLE("the app model's calls")
+  QML_SINGLETON
   // The call's chat as the chat's list shows it, kept in step with `callChat`, and its newest id.
   Q_PROPERTY(vusk::app::KeyedList* chatLines READ chatLines CONSTANT)
   Q_PROPERTY(QString lastChatId READ lastChatId NOTIFY lastChatIdChanged)
 
  public:
+  // QML's CallsState is the state the session core made (app::AppModel::qmlState).
+  static CallsState* create(QQmlEngine* engine, QJSEngine* js) {
+    return app::AppModel::qmlState<CallsState>(engine, js);
+  }
+
   using ObjectRef = QPointer<QObject>;
   using CallCardMap = std::map<std::string, CallInfo>;
   using TextSet = std::set<std::string>;

@@ -9,7 +9,7 @@ import Vusk.Calls
 Item {
     id: banner
     property var call
-    readonly property var calls: AppModel.calls
+    readonly property CallsState calls: CallsState
     implicitWidth: Kit.r(560)
     implicitHeight: row.implicitHeight + 2 * Kit.r(10)
     Accessible.role: Accessible.Grouping

@@ -68,7 +68,7 @@ Item {
                 photo: face.other.photo !== undefined ? face.other.photo : ""
                 presence: face.other.presence !== undefined ? face.other.presence : -1
                 size: 20
-                OpensProfile { userId: face.otherId; opener: AppModel.chat }
+                OpensProfile { userId: face.otherId; opener: ChatState }
             }
         }
         PresenceDot {
@@ -134,7 +134,7 @@ Item {
             size: 14
             weight: Kit.semibold
             elide: Text.ElideRight
-            OpensProfile { userId: face.otherId; opener: AppModel.chat }
+            OpensProfile { userId: face.otherId; opener: ChatState }
         }
 
         // 3. Away notice or status.

@@ -14,7 +14,7 @@ Item {
     // The main window gives its selection's id; a chat window gives its channel and pane.
     property string screenId
     property string channelId: screenId
-    property QtObject pane: Env.chatPane ? Env.chatPane : AppModel.chat.mainChatPane
+    property QtObject pane: Env.chatPane ? Env.chatPane : ChatState.mainChatPane
     property bool dropping: false
     // What the header opens; a new screen starts with all of them false.
     property bool showingPins: false
@@ -51,13 +51,13 @@ Item {
     Component.onCompleted: markIfActive()
     function markIfActive() {
         if (Qt.application.state === Qt.ApplicationActive && channelId.length > 0)
-            AppModel.chat.markReadNow(channelId)
+            ChatState.markReadNow(channelId)
     }
     Connections {
         target: Qt.application
         function onStateChanged() {
             if (Qt.application.state === Qt.ApplicationActive && screen.channelId.length > 0)
-                AppModel.chat.markReadNow(screen.channelId)
+                ChatState.markReadNow(screen.channelId)
         }
     }
 
@@ -253,6 +253,6 @@ Item {
         source: "qrc:/Vusk/Kit/ConfirmModal.qml"
         properties: face.leave
         onPresentedChanged: if (!presented) screen.confirmingLeave = false
-        onDone: (result) => { if (result === true) AppModel.chat.leave(screen.channelId) }
+        onDone: (result) => { if (result === true) ChatState.leave(screen.channelId) }
     }
 }

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/model/AppModelMacros.h"
+#include "app/model/Field.h"
 #include "app/model/QmlFace.h"
 #include "core/channels.h"
 #include "core/chat.h"
@@ -24,16 +24,6 @@ class VuskClient;
 }
 
 namespace vusk::chat {
-
-#define VUSK_CHAT_PANE_FIELDS(X)                                                                \
-  X(1, channelId, ChannelId, OptText, {}, observed, pub, noEffect)                              \
-  X(2, messages, Messages, std::vector<MessageRecord>, {}, observed, pub, noEffect)             \
-  X(3, threadParentId, ThreadParentId, OptText, {}, observed, pub, threadParentSet)             \
-  X(4, thread, Thread, std::vector<MessageRecord>, {}, observed, pub, noEffect)                 \
-  X(5, channelInfo, ChannelInfo, std::optional<vusk::ChannelInfo>, {}, observed, pub, noEffect) \
-  X(6, pinned, Pinned, std::vector<MessageRecord>, {}, observed, pub, noEffect)                 \
-  X(8, onThreadChange, OnThreadChange, std::function<void()>, {}, plain, pub, noEffect)         \
-  X(9, loadedIn, LoadedIn, OptText, {}, plain, pub, noEffect)
 
 class ChatPane : public QObject {
   Q_OBJECT
@@ -45,7 +35,67 @@ class ChatPane : public QObject {
  public:
   explicit ChatPane(std::optional<std::string> channelId = std::nullopt, QObject* parent = nullptr);
 
-  VUSK_CHAT_PANE_FIELDS(VUSK_FIELD_PUBLIC)
+  Q_PROPERTY(QVariant channelId READ qml_channelId NOTIFY channelIdChanged)
+  [[nodiscard]] const OptText& channelId() const { return m_channelId; }
+  void setChannelId(OptText value) {
+    if (app::assign(m_channelId, std::move(value), face_channelId)) Q_EMIT channelIdChanged();
+  }
+  [[nodiscard]] QVariant qml_channelId() const { return face_channelId.qml(m_channelId); }
+  Q_SIGNAL void channelIdChanged();
+
+  Q_PROPERTY(QVariant messages READ qml_messages NOTIFY messagesChanged)
+  [[nodiscard]] const std::vector<MessageRecord>& messages() const { return m_messages; }
+  void setMessages(std::vector<MessageRecord> value) {
+    if (app::assign(m_messages, std::move(value), face_messages)) Q_EMIT messagesChanged();
+  }
+  [[nodiscard]] QVariant qml_messages() const { return face_messages.qml(m_messages); }
+  Q_SIGNAL void messagesChanged();
+
+  Q_PROPERTY(QVariant threadParentId READ qml_threadParentId NOTIFY threadParentIdChanged)
+  [[nodiscard]] const OptText& threadParentId() const { return m_threadParentId; }
+  void setThreadParentId(OptText value) {
+    if (!app::assign(m_threadParentId, std::move(value), face_threadParentId)) return;
+    Q_EMIT threadParentIdChanged();
+    if (m_onThreadChange) m_onThreadChange();
+  }
+  [[nodiscard]] QVariant qml_threadParentId() const {
+    return face_threadParentId.qml(m_threadParentId);
+  }
+  Q_SIGNAL void threadParentIdChanged();
+
+  Q_PROPERTY(QVariant thread READ qml_thread NOTIFY threadChanged)
+  [[nodiscard]] const std::vector<MessageRecord>& thread() const { return m_thread; }
+  void setThread(std::vector<MessageRecord> value) {
+    if (app::assign(m_thread, std::move(value), face_thread)) Q_EMIT threadChanged();
+  }
+  [[nodiscard]] QVariant qml_thread() const { return face_thread.qml(m_thread); }
+  Q_SIGNAL void threadChanged();
+
+  Q_PROPERTY(QVariant channelInfo READ qml_channelInfo NOTIFY channelInfoChanged)
+  [[nodiscard]] const std::optional<vusk::ChannelInfo>& channelInfo() const {
+    return m_channelInfo;
+  }
+  void setChannelInfo(std::optional<vusk::ChannelInfo> value) {
+    if (app::assign(m_channelInfo, std::move(value), face_channelInfo)) Q_EMIT channelInfoChanged();
+  }
+  [[nodiscard]] QVariant qml_channelInfo() const { return face_channelInfo.qml(m_channelInfo); }
+  Q_SIGNAL void channelInfoChanged();
+
+  Q_PROPERTY(QVariant pinned READ qml_pinned NOTIFY pinnedChanged)
+  [[nodiscard]] const std::vector<MessageRecord>& pinned() const { return m_pinned; }
+  void setPinned(std::vector<MessageRecord> value) {
+    if (app::assign(m_pinned, std::move(value), face_pinned)) Q_EMIT pinnedChanged();
+  }
+  [[nodiscard]] QVariant qml_pinned() const { return face_pinned.qml(m_pinned); }
+  Q_SIGNAL void pinnedChanged();
+
+  // Run when the open thread changes to another.
+  [[nodiscard]] const std::function<void()>& onThreadChange() const { return m_onThreadChange; }
+  void setOnThreadChange(std::function<void()> value) { m_onThreadChange = std::move(value); }
+
+  // The workspace of the pane's first load (a pop-out pane serves only that one).
+  [[nodiscard]] const OptText& loadedIn() const { return m_loadedIn; }
+  void setLoadedIn(OptText value) { m_loadedIn = std::move(value); }
 
   // The surface's in-window modal slot (a presented modal, or nothing). The window's presenters
   // write it and its modal host reads it, so it is written from QML; every write is announced.
@@ -63,13 +113,20 @@ class ChatPane : public QObject {
   void loadThread(const VuskClient& client, const std::string& workspaceId);
 
  private:
-  template <class T>
-  void noEffect(bool, const T&) {}
-  void threadParentSet(bool changed, const OptText&) {
-    if (changed && m_onThreadChange) m_onThreadChange();
-  }
-
-  VUSK_CHAT_PANE_FIELDS(VUSK_FIELD_STORAGE)
+  OptText m_channelId{};
+  [[no_unique_address]] app::FieldFace<OptText> face_channelId;
+  std::vector<MessageRecord> m_messages{};
+  [[no_unique_address]] app::FieldFace<std::vector<MessageRecord>> face_messages;
+  OptText m_threadParentId{};
+  [[no_unique_address]] app::FieldFace<OptText> face_threadParentId;
+  std::vector<MessageRecord> m_thread{};
+  [[no_unique_address]] app::FieldFace<std::vector<MessageRecord>> face_thread;
+  std::optional<vusk::ChannelInfo> m_channelInfo{};
+  [[no_unique_address]] app::FieldFace<std::optional<vusk::ChannelInfo>> face_channelInfo;
+  std::vector<MessageRecord> m_pinned{};
+  [[no_unique_address]] app::FieldFace<std::vector<MessageRecord>> face_pinned;
+  std::function<void()> m_onThreadChange{};
+  OptText m_loadedIn{};
   QVariant m_modal;
 };
 

@@ -18,7 +18,6 @@
 #include "app/chat/ChatPane.h"
 #include "app/chat/HeaderRules.h"
 #include "app/model/AppModel.h"
-#include "app/model/AppModelMacros.h"
 #include "app/model/Conversations.h"
 #include "app/model/FeatureState.h"
 #include "core/channels.h"
@@ -26,17 +25,17 @@
 
 namespace vusk::chat {
 
-// X(number, name, Name, Type, initial, kind, access, effect), as the app model's own table.
-#define VUSK_CHAT_FIELDS(X)                                                                      \
-  X(22, mainChat, MainChat, ChatPanePtr, new ChatPane(std::nullopt, this), plain, pub, noEffect) \
-  X(23, popouts, Popouts, PaneMap, {}, plain, pub, noEffect)
-
 class ChatState : public app::Conversations {
   Q_OBJECT
   QML_ELEMENT
-  QML_UNCREATABLE("the app model's chat")
+  QML_SINGLETON
 
  public:
+  // QML's ChatState is the state the session core made (app::AppModel::qmlState).
+  static ChatState* create(QQmlEngine* engine, QJSEngine* js) {
+    return app::AppModel::qmlState<ChatState>(engine, js);
+  }
+
   using OptText = std::optional<std::string>;
   using ChatPanePtr = ChatPane*;
   using PaneMap = std::map<const ChatPane*, QPointer<ChatPane>>;
@@ -44,9 +43,11 @@ class ChatState : public app::Conversations {
 
   explicit ChatState(app::AppModel& model);
 
-  VUSK_CHAT_FIELDS(VUSK_FIELD_PUBLIC)
-  // The main window's pane, for its chat views.
+  // The main window's pane, for its chat views; the state owns it.
   Q_PROPERTY(vusk::chat::ChatPane* mainChatPane READ mainChat CONSTANT)
+  [[nodiscard]] ChatPane* mainChat() const { return m_mainChat; }
+  // The attached panes of the pop-out chat windows.
+  [[nodiscard]] const PaneMap& popouts() const { return m_popouts; }
 
   [[nodiscard]] ChangedKinds reads() const override;
   void refresh(const VuskClient& client, const std::string& workspaceId,
@@ -114,7 +115,8 @@ class ChatState : public app::Conversations {
   void reloadThread();
   static void loadPopout(ChatPane& pane, const VuskClient& client, const std::string& workspaceId);
 
-  VUSK_CHAT_FIELDS(VUSK_FIELD_STORAGE)
+  ChatPanePtr m_mainChat = new ChatPane(std::nullopt, this);
+  PaneMap m_popouts{};
 };
 
 }  // namespace vusk::chat

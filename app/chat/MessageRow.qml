@@ -39,7 +39,7 @@ Item {
     property QtObject pane
     property bool inThread: false
 
-    readonly property QtObject chat: AppModel.chat
+    readonly property ChatState chat: ChatState
     readonly property bool hovering: hover.hovered
     readonly property bool editing: rows && rows.editingId === messageId
     readonly property color line: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.14 : 0.09)

@@ -15,7 +15,7 @@ Rectangle {
     readonly property alias list: list
     color: Env.theme.window
 
-    function close() { AppModel.chat.closeThread(pane) }
+    function close() { ChatState.closeThread(pane) }
 
     Shortcut {
         sequence: StandardKey.Cancel

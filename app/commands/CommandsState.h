@@ -39,9 +39,14 @@ CallHooks& callHooks();
 class CommandsState : public app::CommandMenu {
   Q_OBJECT
   QML_ELEMENT
-  QML_UNCREATABLE("the app model's command menu")
+  QML_SINGLETON
 
  public:
+  // QML's CommandsState is the state the session core made (app::AppModel::qmlState).
+  static CommandsState* create(QQmlEngine* engine, QJSEngine* js) {
+    return app::AppModel::qmlState<CommandsState>(engine, js);
+  }
+
   using OptText = std::optional<std::string>;
 
   explicit CommandsState(app::AppModel& model);

@@ -48,7 +48,7 @@ Item {
     ModalPresenter {
         objectName: "emptyTrashPresenter"
         source: "qrc:/Vusk/Kit/ConfirmModal.qml"
-        presented: AppModel.docs.confirmEmptyTrash === true
+        presented: DocsState.confirmEmptyTrash === true
         properties: ({ title: "Empty Trash?", message: sidebarModel.emptyTrashMessage, action: "Empty Trash" })
         onPresentedChanged: if (!presented) sidebarModel.closeEmptyTrash()
         onDone: sidebarModel.emptyTrash()

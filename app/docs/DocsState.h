@@ -30,9 +30,14 @@ namespace vusk::docs {
 class DocsState : public app::DocPages {
   Q_OBJECT
   QML_ELEMENT
-  QML_UNCREATABLE("the app model's docs")
+  QML_SINGLETON
 
  public:
+  // QML's DocsState is the state the session core made (app::AppModel::qmlState).
+  static DocsState* create(QQmlEngine* engine, QJSEngine* js) {
+    return app::AppModel::qmlState<DocsState>(engine, js);
+  }
+
   using OptText = std::optional<std::string>;
   using TextSet = std::set<std::string>;
 

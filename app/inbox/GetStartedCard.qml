@@ -2,11 +2,12 @@ import QtQuick
 import QtQuick.Controls.Basic as C
 import Vusk
 import Vusk.Kit
+import Vusk.Inbox
 
 // The checklist of the setup steps left for later, in the inbox's empty preview.
 Column {
     id: card
-    readonly property var inbox: AppModel.inbox
+    readonly property InboxState inbox: InboxState
     // The row whose step shows in the modal, none at first.
     property var open: undefined
     // Its id, set before `open`: the presenter takes the source and properties the moment its

@@ -3,6 +3,8 @@ import QtQuick.Controls
 import Vusk
 import Vusk.Kit
 import Vusk.Inbox
+import Vusk.RichText
+import Vusk.Tasks
 
 // A part of the open row's history as the detail shows it: its lines a gap apart, drawn over the
 // app's inbox and rich text, their history lines following the workspace's statuses, and the one
@@ -10,9 +12,9 @@ import Vusk.Inbox
 EventLines {
     id: lines
     visible: made > 0
-    inbox: AppModel.inbox
-    richText: AppModel.richtext
-    statuses: AppModel.tasks ? AppModel.tasks.workflowStates.count : 0
+    inbox: InboxState
+    richText: RichTextState
+    statuses: TasksState.workflowStates.count
     spacing: Kit.r(16)
 
     Loader {

@@ -10,7 +10,7 @@ PopupMenu {
     id: menu
     objectName: "rowActions"
     property var item: ({})
-    readonly property var inbox: AppModel.inbox
+    readonly property InboxState inbox: InboxState
     property var entries: []
 
     function openHere() {

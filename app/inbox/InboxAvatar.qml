@@ -9,7 +9,7 @@ Item {
     id: avatar
     property var item: ({})
     readonly property bool task: item.kind === 1
-    readonly property var status: task ? AppModel.inbox.statusOf(item.stateId ?? "") : undefined
+    readonly property var status: task ? InboxState.statusOf(item.stateId ?? "") : undefined
     readonly property var badge: InboxTexts.badge(item.kind ?? 0)
     readonly property color tint: badge.tone === "accent" ? Env.theme.accent
                                 : badge.tone === "text" ? Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.82 : 0.8)

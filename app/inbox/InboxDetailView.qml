@@ -5,6 +5,8 @@ import Vusk.Kit
 import Vusk.RichText
 import Vusk.Tasks
 import Vusk.Inbox
+import Vusk.Calendar
+import Vusk.Calls
 
 // The open row: a header with where it lives and its buttons, its title and properties, its
 // history with the older part folded (a task, once read, shows its own activity instead), the
@@ -14,8 +16,8 @@ Item {
     id: view
     property var detail
     readonly property var item: detail ? detail.item : ({})
-    readonly property var inbox: AppModel.inbox
-    readonly property var tasks: AppModel.tasks
+    readonly property InboxState inbox: InboxState
+    readonly property TasksState tasks: TasksState
     readonly property int statusCount: tasks ? tasks.workflowStates.count : 0
     readonly property int box: inbox.inboxBox
     readonly property var issue: item.kind === 1 && inbox.inboxIssue ? inbox.inboxIssue.issue : undefined
@@ -331,7 +333,7 @@ Item {
                                     verticalAlignment: Text.AlignVCenter
                                     color: parent.chosen ? Env.theme.onAccent : Env.theme.text
                                 }
-                                onClicked: AppModel.calendar.respond(view.item.id, modelData[1])
+                                onClicked: CalendarState.respond(view.item.id, modelData[1])
                             }
                         }
                     }
@@ -429,7 +431,7 @@ Item {
                             kind: "primary"
                             text: "Call back"
                             SymbolIcon { name: "phone"; size: 12; color: Env.theme.onAccent }
-                            onClicked: AppModel.calls.joinHuddle(view.item.channelId)
+                            onClicked: CallsState.joinHuddle(view.item.channelId)
                         }
                     }
                 }

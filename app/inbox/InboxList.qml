@@ -8,7 +8,7 @@ import Vusk.Inbox
 // the rows in day sections or the empty state of the list shown.
 FocusScope {
     id: list
-    readonly property var inbox: AppModel.inbox
+    readonly property InboxState inbox: InboxState
     readonly property int box: inbox.inboxBox
     readonly property bool filtered: inbox.inboxFilter !== undefined
     readonly property var empty: InboxTexts.empty(box, filtered)

@@ -8,7 +8,7 @@ import Vusk.Inbox
 // pointer to the list.
 Item {
     id: preview
-    readonly property var inbox: AppModel.inbox
+    readonly property InboxState inbox: InboxState
     readonly property var detail: inbox.inboxDetail
 
     // One view per open row: another row starts with its older events folded and an empty reply
@@ -16,7 +16,7 @@ Item {
     // one coming in is on the screen.
     Repeater {
         objectName: "openViews"
-        model: OpenViews { inbox: AppModel.inbox; window: preview.Window.window }
+        model: OpenViews { inbox: InboxState; window: preview.Window.window }
         InboxDetailView {
             required detail
             required property bool current

@@ -12,8 +12,7 @@ C.AbstractButton {
     required property string time
     required property string accessibleName
     required property bool selected
-    readonly property var inbox: AppModel.inbox
-
+    readonly property InboxState inbox: InboxState
     hoverEnabled: true
     focusPolicy: Qt.NoFocus
     topPadding: Kit.r(9)

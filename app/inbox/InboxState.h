@@ -35,9 +35,14 @@ namespace vusk::inbox {
 class InboxState : public app::InboxLists {
   Q_OBJECT
   QML_ELEMENT
-  QML_UNCREATABLE("the app model's inbox")
+  QML_SINGLETON
 
  public:
+  // QML's InboxState is the state the session core made (app::AppModel::qmlState).
+  static InboxState* create(QQmlEngine* engine, QJSEngine* js) {
+    return app::AppModel::qmlState<InboxState>(engine, js);
+  }
+
   using OptText = std::optional<std::string>;
   using HeldMap = std::map<std::string, std::int64_t>;
   using TaskRef = QPointer<QObject>;  // the wake-up timer of the snoozed items

@@ -7,7 +7,7 @@ import Vusk.Inbox
 // no getting-started card waits; it hosts the snooze sheet.
 Item {
     id: view
-    readonly property var inbox: AppModel.inbox
+    readonly property InboxState inbox: InboxState
     readonly property bool twoPanes: inbox.rows.count > 0 || inbox.showsGetStarted
 
     Component {

@@ -16,7 +16,7 @@ FocusScope {
     SnoozeSheet {
         id: sheet
         onChosen: (until) => {
-            AppModel.inbox.snooze(modal.item.id, until)
+            InboxState.snooze(modal.item.id, until)
             Env.closeModal()
         }
     }

@@ -23,7 +23,7 @@ class Env : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("Env is an attached object")
-  QML_ATTACHED(Env)
+  QML_ATTACHED(vusk::kit::Env)
   Q_PROPERTY(vusk::kit::Theme theme READ theme WRITE setTheme RESET resetTheme NOTIFY themeChanged)
   Q_PROPERTY(double textScale READ textScale WRITE setTextScale RESET resetTextScale NOTIFY
                  textScaleChanged)

@@ -1,5 +1,3 @@
-#include <QHash>
-#include <QQmlPropertyMap>
 #include <QString>
 #include <QTimeZone>
 #include <algorithm>
@@ -101,29 +99,14 @@ void AppModel::refreshPass(const ChangedKinds& kinds) {
 
 void AppModel::addState(FeatureState& state) {
   states_.push_back(&state);
-  nameStates();
   Q_EMIT statesChanged();
   if (m_client && m_workspaceId) state.refresh(*m_client, *m_workspaceId, m_selection);
 }
 
 void AppModel::removeState(FeatureState& state) {
   if (std::erase(states_, &state) == 0) return;
-  nameStates();
   Q_EMIT statesChanged();
 }
-
-void AppModel::nameStates() {
-  // A name whose state left reads as null, so that QML's bindings to it let go.
-  QHash<QString, QObject*> named;
-  for (const QString& name : statesByName_->keys()) named.insert(name, nullptr);
-  for (auto it = states_.rbegin(); it != states_.rend(); ++it)
-    named.insert(QString::fromStdString((*it)->name()), *it);
-  for (auto it = named.cbegin(); it != named.cend(); ++it)
-    if (statesByName_->value(it.key()).value<QObject*>() != it.value())
-      statesByName_->insert(it.key(), QVariant::fromValue(it.value()));
-}
-
-QObject* AppModel::statesByName() const { return statesByName_; }
 
 FeatureState* AppModel::stateAt(StateKey key) const {
   for (FeatureState* s : states_)

@@ -6,7 +6,6 @@
 #include <QJSEngine>
 #include <QMetaObject>
 #include <QQmlEngine>
-#include <QQmlPropertyMap>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -89,7 +88,6 @@ AppModel::AppModel(AppEnv env, QObject* parent)
   notifier()->model = this;
   inApp_ = false;
   records_->theme = computeTheme();
-  statesByName_ = new QQmlPropertyMap(this);
 
   auto made = makeClient();
   if (!made) {
@@ -115,11 +113,15 @@ AppModel* AppModel::create(QQmlEngine*, QJSEngine*) {
   static const bool tasksKnown = (QCoro::Qml::registerTypes(), true);
   (void)tasksKnown;
   AppModel* model = installedModel().data();
-  if (model != nullptr) QJSEngine::setObjectOwnership(model, QJSEngine::CppOwnership);
+  keptByCpp(model);
   return model;
 }
 
 void AppModel::install(AppModel* model) { installedModel() = model; }
+
+void AppModel::keptByCpp(QObject* object) {
+  if (object != nullptr) QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+}
 
 std::string AppModel::defaultServer() const {
   return env_.info.vuskServer.empty() ? env_.info.hostedServer : env_.info.vuskServer;

@@ -40,7 +40,6 @@
 
 class QQmlEngine;
 class QJSEngine;
-class QQmlPropertyMap;
 
 // The records the model holds or hands out, named only: each source that reads one includes
 // its header (core/sidebar.h, core/chat.h, core/people.h, app/kit/Theme.h ...).
@@ -86,6 +85,17 @@ class AppModel : public QObject {
   // QML's singleton is the instance the app or a test installed; QML never owns it.
   static AppModel* create(QQmlEngine*, QJSEngine*);
   static void install(AppModel* model);
+  // QML's singleton of the feature state S (QML_SINGLETON in S, whose `create` returns this):
+  // the state of that type the session core made, in the installed model's registry; QML never
+  // owns it. An engine asks once, at its first read, so every state is made before an engine
+  // loads a view: the program makes them with the model, a test's fixture with the engine.
+  template <class S>
+  static S* qmlState(QQmlEngine* engine, QJSEngine* js) {
+    AppModel* model = create(engine, js);
+    S* state = model ? model->state<S>() : nullptr;
+    keptByCpp(state);
+    return state;
+  }
 
   // Client and onboarding routing
   Q_PROPERTY(QVariant client READ qml_client NOTIFY clientChanged)
@@ -418,18 +428,6 @@ class AppModel : public QObject {
     return nullptr;
   }
   [[nodiscard]] FeatureState* stateAt(StateKey key) const;
-  // Every state under its name, for QML: AppModel.states.<name>; the one way to the state of a
-  // feature the table of app/model/FeatureState.h does not name.
-  Q_PROPERTY(QObject* states READ statesByName CONSTANT)
-  [[nodiscard]] QObject* statesByName() const;
-  // QML's way to each feature's state: AppModel.inbox, AppModel.chat, ...
-#define VUSK_STATE_PROPERTY(name) Q_PROPERTY(QObject* name READ name##State NOTIFY statesChanged)
-  VUSK_FEATURE_STATES(VUSK_STATE_PROPERTY)
-#undef VUSK_STATE_PROPERTY
-#define VUSK_STATE_GETTER(name) \
-  [[nodiscard]] QObject* name##State() const { return stateAt(StateKey::name); }
-  VUSK_FEATURE_STATES(VUSK_STATE_GETTER)
-#undef VUSK_STATE_GETTER
   // A part of a place a link or notification names goes to the state that owns it; showing
   // asks whether it is open on screen now.
   void focus(const Focus& part);
@@ -616,8 +614,7 @@ class AppModel : public QObject {
   // The feature states, in the order they are refreshed and told, and by name for QML (the
   // first state of each name).
   std::vector<FeatureState*> states_;
-  QQmlPropertyMap* statesByName_ = nullptr;
-  void nameStates();
+  static void keptByCpp(QObject* object);
 
   AppEnv env_;  // first: the fields' initial values read it
   [[nodiscard]] const std::string& clientURL() const { return m_clientURL; }

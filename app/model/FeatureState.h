@@ -3,7 +3,7 @@
 // cache and its actions, in the feature's own library. The app model keeps a registry of them:
 // it refreshes each when the records it reads change, tells each before the session ends or the
 // workspace changes (a call leaves, a sheet closes), and asks them about the places and parts of
-// places their feature shows. QML reaches a state as `AppModel.<feature>`.
+// places their feature shows. QML reaches a state as its module's singleton (`InboxState`, ...).
 //
 // A state is made after its model and goes before it; it joins the registry when its
 // constructor calls `join()` (its last step: joining refreshes it) and leaves it on destruction.
@@ -28,10 +28,9 @@ namespace vusk::app {
 
 class AppModel;
 
-// The features whose state QML reaches from the model, one property each: AppModel.inbox, ...
-// The sidebar's rows read the model itself; its tree is the model's navigation. A feature that
-// is not in this table names its state itself, and QML reaches it as AppModel.states.<name>, so
-// that adding a feature changes nothing here.
+// The features whose state the model finds by key. The sidebar's rows read the model itself;
+// its tree is the model's navigation. A feature that is not in this table names its state
+// itself, so that adding a feature changes nothing here.
 #define VUSK_FEATURE_STATES(X) \
   X(signin)                    \
   X(inbox)                     \
@@ -89,7 +88,7 @@ class FeatureState : public QObject {
 
   // The table's row of the state; none for a feature that is not in the table.
   [[nodiscard]] std::optional<StateKey> key() const { return key_; }
-  // The name QML finds the state under in AppModel.states.
+  // The state's name: its table row's, or the one it names itself.
   [[nodiscard]] const std::string& name() const { return name_; }
   [[nodiscard]] AppModel& model() const { return *model_; }
 

@@ -5,6 +5,8 @@
 // exactly the roles whose value changed: delegates of kept rows keep their state and a changed
 // field redraws only what reads it.
 
+#include <QtQml/qqmlregistration.h>
+
 #include <QAbstractListModel>
 #include <QByteArray>
 #include <QHash>
@@ -61,6 +63,8 @@ template <KeyedRow T>
 
 class KeyedList : public QAbstractListModel {
   Q_OBJECT
+  // Known to QML's tools as the type of the views' list models; made only in C++.
+  QML_ANONYMOUS
   Q_PROPERTY(int count READ count NOTIFY countChanged)
 
  public:

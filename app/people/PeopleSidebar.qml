@@ -1,13 +1,14 @@
 import QtQuick
 import Vusk
 import Vusk.Kit
+import Vusk.People
 
 // The people space's sidebar: the four filters with the members each admits, the chosen one
 // marked while the people space shows; a click chooses it and opens the space.
 Column {
     id: sidebar
     objectName: "peopleSidebar"
-    readonly property var people: AppModel.people
+    readonly property PeopleState people: PeopleState
     readonly property var titles: ["Everyone", "Active now", "Out of office", "Guests"]
     spacing: Kit.r(1)
     topPadding: Kit.r(8)

@@ -35,9 +35,14 @@ struct Now;
 class PeopleState : public app::FeatureState {
   Q_OBJECT
   QML_ELEMENT
-  QML_UNCREATABLE("the app model's people")
+  QML_SINGLETON
 
  public:
+  // QML's PeopleState is the state the session core made (app::AppModel::qmlState).
+  static PeopleState* create(QQmlEngine* engine, QJSEngine* js) {
+    return app::AppModel::qmlState<PeopleState>(engine, js);
+  }
+
   using OptText = std::optional<std::string>;
 
   explicit PeopleState(app::AppModel& model);

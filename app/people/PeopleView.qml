@@ -10,7 +10,7 @@ import Vusk.People
 Item {
     id: view
     objectName: "peopleView"
-    readonly property var people: AppModel.people
+    readonly property PeopleState people: PeopleState
     readonly property alias list: peopleList
     property bool pickingZone: false
 

@@ -1,6 +1,7 @@
 import QtQuick
 import Vusk
 import Vusk.Sidebar
+import Vusk.People
 
 // A member's menu, as a row's context menu or a card's More menu: "Copy link", "Copy email" when
 // they have one, and for anyone but the person, "Mute" or "Unmute" for the direct conversation,
@@ -9,7 +10,7 @@ SidebarMenu {
     id: menu
     objectName: "personMenu"
     property string userId
-    readonly property var people: AppModel.people
+    readonly property PeopleState people: PeopleState
     function open(parentItem, x, y) {
         entries = people ? people.menu(userId) : []
         popup(parentItem, x, y)

@@ -14,7 +14,7 @@ Item {
     property string userId
     property bool inPane: true
     signal closing()
-    readonly property var people: AppModel.people
+    readonly property PeopleState people: PeopleState
     readonly property alias face: face
     readonly property bool dark: Env.theme.isDark
     readonly property color soft: Kit.alpha(Env.theme.text, dark ? 0.82 : 0.8)

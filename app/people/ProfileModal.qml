@@ -12,7 +12,7 @@ FocusScope {
     objectName: "profileModal"
     property var item
     readonly property string userId: item !== undefined && item !== null ? String(item) : ""
-    readonly property var people: AppModel.people
+    readonly property PeopleState people: PeopleState
     readonly property color soft: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.82 : 0.8)
     signal done(var result)
 

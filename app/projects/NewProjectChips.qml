@@ -3,14 +3,15 @@ import QtQuick.Controls.Basic as C
 import Vusk
 import Vusk.Kit
 import Vusk.Projects
+import Vusk.Tasks
 
 // The new project's property chips: status, lead, members, the two dates, the task key and the
 // labels. Each writes the sheet's state; only a label made here exists before the project does.
 FlowRow {
     id: chips
     property var sheet
-    readonly property var projects: AppModel.projects
-    readonly property var labelList: AppModel.tasks ? AppModel.tasks.labelChoices : undefined
+    readonly property ProjectsState projects: ProjectsState
+    readonly property var labelList: TasksState.labelChoices
     readonly property var leadMember: sheet.lead !== undefined && projects ? projects.membersNamed([sheet.lead], AppModel.members) : []
     readonly property var others: projects ? projects.membersNamed(sheet.members.filter(id => id !== sheet.me), AppModel.members) : []
     readonly property var chosenLabels: projects ? projects.labelsChosen(labelList, sheet.labels) : []
@@ -164,7 +165,7 @@ FlowRow {
                 onPick: (id) => chips.sheet.labels = ProjectKit.toggled(chips.sheet.labels, id)
                 onCreate: (text) => {
                     const color = ProjectKit.labelColor(chips.projects.labelCount(chips.labelList))
-                    AppModel.tasks.createLabel(text, color).then(id => {
+                    TasksState.createLabel(text, color).then(id => {
                         // Appended to the labels as they stand when it is made.
                         if (id) chips.sheet.labels = chips.sheet.labels.concat([id])
                     })

@@ -26,7 +26,7 @@ ModalShell {
     property var labels: []
     property bool makeChannel: false
     property bool choosingColor: false
-    readonly property string me: AppModel.projects ? AppModel.projects.meId(AppModel.members) : ""
+    readonly property string me: ProjectsState.meId(AppModel.members)
     readonly property bool ready: ProjectKit.trimBlanks(name).length > 0
     readonly property string shownKey: ProjectKit.shownKey(name, key)
     readonly property string slug: ProjectKit.slug(name)
@@ -39,7 +39,7 @@ ModalShell {
             labels: labels, me: me.length > 0 ? me : undefined, makeChannel: makeChannel
         }
         Env.closeModal()
-        AppModel.projects.createFromSheet(values)
+        ProjectsState.createFromSheet(values)
     }
 
     crumb: ({ name: "Projects", symbol: "checkmark.circle" })
@@ -77,7 +77,7 @@ ModalShell {
     }
 
     Component.onCompleted: {
-        color = AppModel.projects ? AppModel.projects.sheetColor(AppModel.sidebar) : ProjectKit.projectPalette()[0]
+        color = ProjectsState.sheetColor(AppModel.sidebar)
         status = startingStatus
         lead = me.length > 0 ? me : undefined
         members = me.length > 0 ? [me] : []

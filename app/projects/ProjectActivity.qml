@@ -4,6 +4,7 @@ import Vusk
 import Vusk.Kit
 import Vusk.RichText
 import Vusk.Projects
+import Vusk.Tasks
 
 // What happened to the project's tasks, newest first: like changes of one person on one day in
 // one row that unfolds, sectioned by day, twelve groups at first and more on demand.
@@ -14,8 +15,8 @@ Column {
     ActivityFeed {
         id: feed
         objectName: "feed"
-        lines: AppModel.projects ? AppModel.projects.projectActivity : undefined
-        states: AppModel.tasks ? AppModel.tasks.workflowStates : undefined
+        lines: ProjectsState.projectActivity
+        states: TasksState.workflowStates
         projectId: section.info ? section.info.id : ""
         window: section.Window.window
     }

@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic as C
 import Vusk
 import Vusk.Kit
 import Vusk.Projects
+import Vusk.Tasks
 
 // The project's properties: health, status, lead, members, dates, key, channel and labels, then
 // the progress and the milestones. Every change is one write of the project; the rail shows it
@@ -10,9 +11,9 @@ import Vusk.Projects
 Column {
     id: rail
     property var info
-    readonly property var projects: AppModel.projects
+    readonly property ProjectsState projects: ProjectsState
     readonly property string projectId: info ? info.id : ""
-    readonly property var labelList: AppModel.tasks ? AppModel.tasks.labelChoices : undefined
+    readonly property var labelList: TasksState.labelChoices
     readonly property var members: info && projects ? projects.membersNamed(info.memberIds, AppModel.members) : []
     readonly property var chosenLabels: info && projects ? projects.labelsChosen(labelList, info.labelIds) : []
     readonly property var channel: info && projects ? (AppModel.sidebar, projects.linkedChannelOf(info.id)) : undefined

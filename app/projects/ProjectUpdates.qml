@@ -4,6 +4,7 @@ import Vusk
 import Vusk.Kit
 import Vusk.RichText
 import Vusk.Projects
+import Vusk.Tasks
 
 // The updates: the prompt or the composer for a new one, the newest update in full with its
 // comments, and the older ones as rows that open on a click. Posting closes the composer before
@@ -19,7 +20,7 @@ Column {
     // Keyed by id: a new record keeps the older updates' rows, their open state and typed comments.
     ProjectLists { id: lists; info: section.info; window: section.Window.window }
     readonly property int projectHealth: info && info.health !== undefined ? info.health : 1
-    readonly property var highlighted: AppModel.tasks ? AppModel.tasks.highlightedComment : undefined
+    readonly property var highlighted: TasksState.highlightedComment
     readonly property color line: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.14 : 0.09)
     readonly property bool canPost: ProjectKit.trimmed(editor.display).length > 0
 
@@ -53,7 +54,7 @@ Column {
         const chosen = health
         editor.load("")
         writing = false
-        AppModel.projects.postUpdate(info.id, body, chosen)
+        ProjectsState.postUpdate(info.id, body, chosen)
     }
 
     Component.onCompleted: {

@@ -17,7 +17,7 @@ Item {
 
     OverviewModel {
         id: overview
-        projects: AppModel.projects
+        projects: ProjectsState
     }
 
     ProjectsHeader {

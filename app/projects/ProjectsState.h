@@ -29,9 +29,14 @@ namespace vusk::projects {
 class ProjectsState : public app::OpenProject {
   Q_OBJECT
   QML_ELEMENT
-  QML_UNCREATABLE("the app model's projects")
+  QML_SINGLETON
 
  public:
+  // QML's ProjectsState is the state the session core made (app::AppModel::qmlState).
+  static ProjectsState* create(QQmlEngine* engine, QJSEngine* js) {
+    return app::AppModel::qmlState<ProjectsState>(engine, js);
+  }
+
   using OptText = std::optional<std::string>;
   using Body = app::AppModel::Body;
 

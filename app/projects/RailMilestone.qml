@@ -18,7 +18,7 @@ Item {
     Env.fontSize: 13
 
     function save(name, date) {
-        AppModel.projects.saveMilestone(milestone.id, name, date)
+        ProjectsState.saveMilestone(milestone.id, name, date)
     }
     function finish() {
         const typed = ProjectKit.trimBlanks(field.text)
@@ -92,7 +92,7 @@ Item {
             C.MenuItem {
                 objectName: "deleteMilestone"
                 text: "Delete milestone"
-                onTriggered: AppModel.projects.deleteMilestone(row.milestone.id)
+                onTriggered: ProjectsState.deleteMilestone(row.milestone.id)
             }
         }
     }

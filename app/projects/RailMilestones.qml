@@ -21,7 +21,7 @@ Column {
         const name = ProjectKit.trimBlanks(newName.text)
         if (name.length === 0) { adding = false; return }
         newName.text = ""
-        AppModel.projects.addMilestone(info.id, name)
+        ProjectsState.addMilestone(info.id, name)
         newName.forceActiveFocus()
     }
 

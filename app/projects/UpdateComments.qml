@@ -3,6 +3,7 @@ import Vusk
 import Vusk.Kit
 import Vusk.RichText
 import Vusk.Projects
+import Vusk.Tasks
 
 // The discussion under an update: its threads and, unless the update still waits for the server,
 // a composer. Deleting a comment asks first.
@@ -16,7 +17,7 @@ Column {
     UpdateThreads { id: keyed; update: comments.update }
     readonly property var actions: CommentKit.actions(
         function(c) { return "vusk://project/" + comments.projectId + "?comment=" + c.id },
-        function(c, text) { return AppModel.projects.editComment(c.id, text) },
+        function(c, text) { return ProjectsState.editComment(c.id, text) },
         function(c) { comments.deleting = c })
 
     function threadComment(c) {
@@ -38,8 +39,8 @@ Column {
             replies: thread.replies.map(r => comments.threadComment(r))
             actions: comments.actions
             replyLine: true
-            highlighted: AppModel.tasks ? AppModel.tasks.highlightedComment : undefined
-            send: function(markup) { return AppModel.projects.commentOn(comments.update.id, thread.comment.id, markup) }
+            highlighted: TasksState.highlightedComment
+            send: function(markup) { return ProjectsState.commentOn(comments.update.id, thread.comment.id, markup) }
         }
     }
     CommentComposer {
@@ -48,7 +49,7 @@ Column {
         width: comments.width - comments.leftPadding
         placeholder: "Leave a comment…"
         icon: "arrow.up"
-        send: function(markup) { return AppModel.projects.commentOn(comments.update.id, undefined, markup) }
+        send: function(markup) { return ProjectsState.commentOn(comments.update.id, undefined, markup) }
     }
 
     onDeletingChanged: if (deleting) presenter.commentId = deleting.id
@@ -62,6 +63,6 @@ Column {
                        action: "Delete comment" })
         property string commentId
         onPresentedChanged: if (!presented) comments.deleting = null
-        onDone: AppModel.projects.deleteComment(commentId)
+        onDone: ProjectsState.deleteComment(commentId)
     }
 }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic as C
 import Vusk
 import Vusk.Kit
+import Vusk.Projects
 
 // An update's context menu: "Delete update" for those who may delete it, nothing otherwise.
 MouseArea {
@@ -18,7 +19,7 @@ MouseArea {
         C.MenuItem {
             objectName: "deleteUpdate"
             text: "Delete update"
-            onTriggered: AppModel.projects.deleteUpdate(area.update.id)
+            onTriggered: ProjectsState.deleteUpdate(area.update.id)
         }
     }
 }

@@ -25,7 +25,7 @@ Item {
     property var cancel: null
     // Nothing can be typed, pasted or sent; Escape still cancels.
     property bool readOnly: false
-    property RichTextState source: AppModel.richtext
+    property RichTextState source: RichTextState
     readonly property bool focused: area.activeFocus
     readonly property alias textArea: area
     // A long paste is going in (see ChipFieldLink.paste).

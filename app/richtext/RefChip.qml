@@ -18,7 +18,7 @@ Item {
     property real size: Env.fontSize
     // Clear space left and right of the face.
     property real sidePadding: 0
-    property RichTextState source: AppModel.richtext
+    property RichTextState source: RichTextState
     readonly property var look: RefChips.look(ref, item, gone, size, Env.theme)
     readonly property real fontSize: look.fontSize > 0 ? look.fontSize : size
 

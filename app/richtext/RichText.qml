@@ -16,7 +16,7 @@ Item {
     property var suffix: undefined
     property bool selectable: false
     property var prefix: undefined
-    property RichTextState source: AppModel.richtext
+    property RichTextState source: RichTextState
 
     readonly property color ink: color !== undefined ? color : Env.theme.text
     readonly property string form: cut.form

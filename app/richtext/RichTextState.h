@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "app/model/AppModel.h"
-#include "app/model/AppModelMacros.h"
 #include "app/model/FeatureState.h"
 #include "app/model/QmlFace.h"
 #include "app/richtext/RefItem.h"
@@ -20,9 +19,6 @@
 #include "core/sidebar.h"
 
 namespace vusk::richtext {
-
-// X(number, name, Name, Type, initial, kind, access, effect), as the app model's own table.
-#define VUSK_RICHTEXT_FIELDS(X) X(12, refCache, RefCache, OptCache, {}, plain, pub, noEffect)
 
 // The catalogue from its sources: people, pages, tasks, projects, channels, each in its source's
 // order. A failed task or project read leaves that kind empty.
@@ -36,16 +32,23 @@ namespace vusk::richtext {
 class RichTextState : public app::FeatureState {
   Q_OBJECT
   QML_ELEMENT
-  QML_UNCREATABLE("the app model's rich text")
+  QML_SINGLETON
   // Moves whenever a lookup taken before may be stale: bind to it to read the lookup again.
   Q_PROPERTY(int lookupRevision READ lookupRevision NOTIFY lookupChanged)
 
  public:
+  // QML's RichTextState is the state the session core made (app::AppModel::qmlState).
+  static RichTextState* create(QQmlEngine* engine, QJSEngine* js) {
+    return app::AppModel::qmlState<RichTextState>(engine, js);
+  }
+
   using OptCache = std::optional<RefCache>;
 
   explicit RichTextState(app::AppModel& model);
 
-  VUSK_RICHTEXT_FIELDS(VUSK_FIELD_PUBLIC)
+  // The catalogue and its lookup as last built, with what they were built from.
+  [[nodiscard]] const OptCache& refCache() const { return m_refCache; }
+  void setRefCache(OptCache value) { m_refCache = std::move(value); }
 
   [[nodiscard]] ChangedKinds reads() const override { return {}; }
   void refresh(const VuskClient&, const std::string&,
@@ -87,7 +90,7 @@ class RichTextState : public app::FeatureState {
   };
   Names names_;
 
-  VUSK_RICHTEXT_FIELDS(VUSK_FIELD_STORAGE)
+  OptCache m_refCache{};
 };
 
 }  // namespace vusk::richtext

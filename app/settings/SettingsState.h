@@ -30,9 +30,14 @@ namespace vusk::settings {
 class SettingsState : public app::MemberLists {
   Q_OBJECT
   QML_ELEMENT
-  QML_UNCREATABLE("the app model's workspace settings")
+  QML_SINGLETON
 
  public:
+  // QML's SettingsState is the state the session core made (app::AppModel::qmlState).
+  static SettingsState* create(QQmlEngine* engine, QJSEngine* js) {
+    return app::AppModel::qmlState<SettingsState>(engine, js);
+  }
+
   using OptText = std::optional<std::string>;
 
   explicit SettingsState(app::AppModel& model);

@@ -31,9 +31,14 @@ struct InviteOutcome {
 class SetupState : public app::SetupSaves {
   Q_OBJECT
   QML_ELEMENT
-  QML_UNCREATABLE("the app model's setup")
+  QML_SINGLETON
 
  public:
+  // QML's SetupState is the state the session core made (app::AppModel::qmlState).
+  static SetupState* create(QQmlEngine* engine, QJSEngine* js) {
+    return app::AppModel::qmlState<SetupState>(engine, js);
+  }
+
   using OptText = std::optional<std::string>;
 
   explicit SetupState(app::AppModel& model);

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic as C
 import Vusk
 import Vusk.Kit
+import Vusk.Sharing
 
 // One pending invitation: its address and detail, its expiry, "Resend" and the revoke button.
 Item {
@@ -91,7 +92,7 @@ Item {
             C.ToolTip.text: "Send the email again. The link works for 14 more days."
             C.ToolTip.visible: hovered
             C.ToolTip.delay: 600
-            onClicked: AppModel.sharing.resendInvite(row.invite.inviteId)
+            onClicked: SharingState.resendInvite(row.invite.inviteId)
         }
         HoverButton {
             objectName: "revoke"
@@ -102,7 +103,7 @@ Item {
             C.ToolTip.visible: hovered
             C.ToolTip.delay: 600
             Accessible.name: row.invite.revokeTip
-            onClicked: AppModel.sharing.revokeInvite(row.invite.inviteId)
+            onClicked: SharingState.revokeInvite(row.invite.inviteId)
             contentItem: Item {
                 SymbolIcon {
                     anchors.centerIn: parent

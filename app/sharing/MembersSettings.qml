@@ -116,7 +116,7 @@ Column {
                     onToggled: {
                         const wanted = checked
                         checked = Qt.binding(() => membersPage.joinLink)
-                        AppModel.sharing.setJoinLink(wanted, false)
+                        SharingState.setJoinLink(wanted, false)
                     }
                 }
             }
@@ -141,7 +141,7 @@ Column {
                     onToggled: {
                         const wanted = checked
                         checked = Qt.binding(() => membersPage.domainJoin)
-                        AppModel.sharing.setDomainJoin(wanted)
+                        SharingState.setDomainJoin(wanted)
                     }
                 }
             }
@@ -329,7 +329,7 @@ Column {
             action: "Remove" })
         property string userId: pageView.removing === null ? "" : pageView.removing.userId
         onPresentedChanged: if (!presented) pageView.removing = null
-        onDone: AppModel.sharing.removeMember(userId)
+        onDone: SharingState.removeMember(userId)
     }
     ModalPresenter {
         objectName: "resetPresenter"
@@ -340,6 +340,6 @@ Column {
             message: "The old link stops working. Anyone who has it will need the new one.",
             action: "Make new link" })
         onPresentedChanged: if (!presented) pageView.resetting = false
-        onDone: AppModel.sharing.setJoinLink(true, true)
+        onDone: SharingState.setJoinLink(true, true)
     }
 }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic as C
 import Vusk
 import Vusk.Kit
+import Vusk.Sharing
 
 // The role field's menu: another role goes to the server.
 PopupMenu {
@@ -17,7 +18,7 @@ PopupMenu {
             text: modelData.title
             checkable: true
             checked: choices.field.role === modelData.role
-            onTriggered: if (modelData.role !== choices.field.role) AppModel.sharing.changeRole(choices.field.userId, modelData.role)
+            onTriggered: if (modelData.role !== choices.field.role) SharingState.changeRole(choices.field.userId, modelData.role)
         }
     }
 }

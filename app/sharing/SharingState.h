@@ -27,9 +27,14 @@ namespace vusk::sharing {
 class SharingState : public app::GuestInvites {
   Q_OBJECT
   QML_ELEMENT
-  QML_UNCREATABLE("the app model's sharing")
+  QML_SINGLETON
 
  public:
+  // QML's SharingState is the state the session core made (app::AppModel::qmlState).
+  static SharingState* create(QQmlEngine* engine, QJSEngine* js) {
+    return app::AppModel::qmlState<SharingState>(engine, js);
+  }
+
   explicit SharingState(app::AppModel& model);
 
   [[nodiscard]] ChangedKinds reads() const override { return {}; }

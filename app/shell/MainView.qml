@@ -114,7 +114,7 @@ Rectangle {
         readonly property bool offered: ShellState.huddleKey.length > 0
         readonly property int gap: ShellState.huddleGap(LayoutScale.value)
         anchors.horizontalCenter: parent.horizontalCenter
-        width: Math.min(item ? item.implicitWidth : 0, mainView.width)
+        width: Math.min(implicitWidth, mainView.width)
         y: offered ? gap : -height
         opacity: offered ? 1 : 0
         visible: opacity > 0

@@ -4,6 +4,9 @@ import Vusk
 import Vusk.Kit
 import Vusk.Shell
 import Vusk.Sidebar
+import Vusk.Calendar
+import Vusk.Chat
+import Vusk.Docs
 
 // The column between the rail and the detail pane: the space's header, its lists, the footer
 // items and the connection line; it owns the new-channel, new-project, invite and leave modals.
@@ -25,8 +28,8 @@ Rectangle {
     function headerActed(action) {
         if (action === "newChannel") newChannel = true
         else if (action === "newProject") newProject = true
-        else if (action === "newPage") AppModel.docs.newPage(undefined)
-        else if (action === "newEvent") AppModel.calendar.newEventHere()
+        else if (action === "newPage") DocsState.newPage(undefined)
+        else if (action === "newEvent") CalendarState.newEventHere()
     }
 
     ModalPresenter {
@@ -61,7 +64,7 @@ Rectangle {
             action: "Leave channel" })
         property string channelId: view.leaving === null ? "" : view.leaving.id
         onPresentedChanged: if (!presented) view.leaving = null
-        onDone: AppModel.chat.leave(channelId)
+        onDone: ChatState.leave(channelId)
     }
 
     SidebarRows {

@@ -19,9 +19,14 @@ namespace vusk::signin {
 class SignInState : public app::PickNotes {
   Q_OBJECT
   QML_ELEMENT
-  QML_UNCREATABLE("the app model's sign-in")
+  QML_SINGLETON
 
  public:
+  // QML's SignInState is the state the session core made (app::AppModel::qmlState).
+  static SignInState* create(QQmlEngine* engine, QJSEngine* js) {
+    return app::AppModel::qmlState<SignInState>(engine, js);
+  }
+
   using OptText = std::optional<std::string>;
 
   explicit SignInState(app::AppModel& model);

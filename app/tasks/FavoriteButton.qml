@@ -3,13 +3,14 @@ import QtQuick.Controls.Basic
 import Vusk
 import Vusk.Kit
 import Vusk.Tasks
+import Vusk.Projects
 
 // The project's star: filled in the accent colour while the project is a favourite. A click asks
 // the core to toggle it; the look follows the sidebar once it reloads.
 HoverButton {
     id: star
     property string projectId
-    readonly property var projects: AppModel.projects
+    readonly property ProjectsState projects: ProjectsState
     // Read through the sidebar, so the star follows its reloads.
     readonly property bool on: AppModel.sidebar !== undefined && projects !== null
                                && projects.favorite(projectId)

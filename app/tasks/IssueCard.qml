@@ -21,7 +21,7 @@ FocusScope {
     Accessible.name: speech
     Accessible.onPressAction: open()
 
-    function open() { if (AppModel.tasks) AppModel.tasks.open(issue.id) }
+    function open() { TasksState.open(issue.id) }
     function showMenu() { if (menu) menu.openFor(issue.id) }
 
     Keys.onReturnPressed: open()

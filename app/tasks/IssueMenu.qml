@@ -9,7 +9,7 @@ import Vusk.Tasks
 PopupMenu {
     id: issueMenu
     property string issueId
-    readonly property var tasks: AppModel.tasks
+    readonly property TasksState tasks: TasksState
     property var entries: []
 
     function openFor(id) {

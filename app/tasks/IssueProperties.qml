@@ -9,7 +9,7 @@ import Vusk.Tasks
 Item {
     id: panel
     property var issue
-    readonly property var tasks: AppModel.tasks
+    readonly property TasksState tasks: TasksState
     readonly property bool sub: !!(issue && issue.parentId)
 
     IssuePanel {

@@ -13,8 +13,7 @@ ModalShell {
     signal done(var result)
     property var item
     readonly property alias form: form
-    readonly property var tasks: AppModel.tasks
-
+    readonly property TasksState tasks: TasksState
     crumb: form.crumb
     title: "New task"
     size: ModalSize.Large

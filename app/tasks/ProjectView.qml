@@ -5,6 +5,7 @@ import Vusk.Kit
 import Vusk.Tasks
 import Vusk.Shell
 import Vusk.Projects
+import Vusk.Docs
 
 // A project's screen: its header with the star, the linked channel, the tab's main action and
 // the Overview, Tasks and Docs tabs; on Tasks the filter and layout switches over the list, the
@@ -12,9 +13,9 @@ import Vusk.Projects
 Item {
     id: view
     property string screenId
-    readonly property var tasks: AppModel.tasks
-    readonly property var projects: AppModel.projects
-    readonly property var docs: AppModel.docs
+    readonly property TasksState tasks: TasksState
+    readonly property ProjectsState projects: ProjectsState
+    readonly property DocsState docs: DocsState
     readonly property var info: projects ? projects.projectInfo : undefined
     readonly property int tab: projects ? projects.projectTab : 0
     readonly property int layout: tasks ? tasks.issueLayout : 0
@@ -107,7 +108,7 @@ Item {
                 counts: {
                     const c = {}
                     if (view.info) c[1] = view.info.progress.total
-                    c[2] = (AppModel.docs ? AppModel.docs.docs : null, view.docs ? view.docs.docsCount(view.screenId) : 0)
+                    c[2] = (DocsState.docs, view.docs ? view.docs.docsCount(view.screenId) : 0)
                     return c
                 }
                 onPicked: value => view.projects.setTab(value)

@@ -111,7 +111,7 @@ Item {
                 actions: section.actions
                 send: function(text) { return feed.reply(thread.root.id, text) }
                 replyLine: true
-                highlighted: AppModel.tasks ? AppModel.tasks.highlightedComment : undefined
+                highlighted: TasksState.highlightedComment
             }
         }
     }

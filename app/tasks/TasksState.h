@@ -28,9 +28,14 @@ namespace vusk::tasks {
 class TasksState : public app::OpenTask {
   Q_OBJECT
   QML_ELEMENT
-  QML_UNCREATABLE("the app model's tasks")
+  QML_SINGLETON
 
  public:
+  // QML's TasksState is the state the session core made (app::AppModel::qmlState).
+  static TasksState* create(QQmlEngine* engine, QJSEngine* js) {
+    return app::AppModel::qmlState<TasksState>(engine, js);
+  }
+
   using OptText = std::optional<std::string>;
   using Body = app::AppModel::Body;
 

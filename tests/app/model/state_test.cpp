@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <QAbstractItemModelTester>
+#include <QJSEngine>
 #include <QSignalSpy>
 #include <QtTest>
 #include <unordered_set>
@@ -900,34 +901,22 @@ class StateTest : public QObject {
     QCOMPARE(m.errorMessage().has_value(), banner);
   }
 
-  // QML finds every state by its name, a state of a feature outside the model's table included;
-  // the first of a name counts, and a state that leaves takes its name with it.
-  void statesAreFoundByName() {
-    struct Named : FeatureState {
-      Named(AppModel& m, std::string name) : FeatureState(m, std::move(name)) { join(); }
-      Named(AppModel& m, StateKey key) : FeatureState(m, key) { join(); }
-      [[nodiscard]] ChangedKinds reads() const override { return {}; }
-      void refresh(const VuskClient&, const std::string&,
-                   const std::optional<Destination>&) override {}
-    };
+  // QML's singleton of a state is the one of its type in the installed model's registry, which
+  // C++ keeps: none before it joins or after it leaves, and a state of another type is not it.
+  void aStatesSingletonIsTheRegisteredOne() {
     test::TempDir dir;
     AppModel m(modelEnv(dir));
-    auto* byName = m.property("states").value<QObject*>();
-    QVERIFY(byName);
-    const auto found = [&](const char* name) { return byName->property(name).value<QObject*>(); };
-    Named chat(m, StateKey::chat);
-    QCOMPARE(chat.name(), std::string("chat"));
-    QCOMPARE(found("chat"), &chat);
-    QCOMPARE(m.property("chat").value<QObject*>(), &chat);
+    AppModel::install(&m);
+    QCOMPARE(AppModel::qmlState<PingState>(nullptr, nullptr), nullptr);
     {
-      Named trial(m, std::string("trial"));
-      QVERIFY(!trial.key());
-      Named second(m, std::string("trial"));
-      QCOMPARE(found("trial"), &trial);
-      QVERIFY(!m.stateAt(StateKey::setup));
+      OtherState other(m);
+      PingState ping(m);
+      QCOMPARE(AppModel::qmlState<PingState>(nullptr, nullptr), &ping);
+      QCOMPARE(QJSEngine::objectOwnership(&ping), QJSEngine::CppOwnership);
+      QCOMPARE(AppModel::qmlState<OtherState>(nullptr, nullptr), &other);
     }
-    QCOMPARE(found("trial"), nullptr);
-    QCOMPARE(found("chat"), &chat);
+    QCOMPARE(AppModel::qmlState<PingState>(nullptr, nullptr), nullptr);
+    AppModel::install(nullptr);
   }
 
   // A page's link names the page its thread belongs to, so that only that page's screen takes

@@ -53,7 +53,7 @@ TestCase {
     // out over the nine days from today, which near the end of a month or a week reach past it.
     function seeded(find) {
         if (!find()) {
-            AppModel.calendar.step(1)
+            CalendarState.step(1)
             verify(driver.settle())
             tryVerify(() => !!find(), 3000, "in the next month or week")
         }
@@ -67,14 +67,14 @@ TestCase {
     function cardOf(view, title) {
         const b = seeded(() => bar(view, title))
         verify(b !== null, "a month item " + title)
-        if (openCard(view)) AppModel.calendar.closeCard()
+        if (openCard(view)) CalendarState.closeCard()
         wait(350)  // a popover refuses to open right after one closed
         mouseClick(b)
         tryVerify(() => openCard(view) !== null && shown(openCard(view)), 3000, title)
         return openCard(view)
     }
     function cellOf(view, day) {
-        const days = AppModel.calendar.calendarDays
+        const days = CalendarState.calendarDays
         for (let i = 0; i < days.length; ++i)
             if (days[i].getTime() === day.getTime()) return named(view, "cell" + i)
         return null
@@ -88,26 +88,26 @@ TestCase {
     function test_header() {
         const view = createTemporaryObject(screen, test)
         const header = named(view, "calendarHeader")
-        compare(named(header, "title").text, AppModel.calendar.title)
+        compare(named(header, "title").text, CalendarState.title)
         verify(!named(header, "weekBadge").visible, "no badge in month mode")
         compare(named(header, "previous").help, "Previous month")
         verify(named(view, "monthGrid") !== null)
 
         mouseClick(all(named(header, "modes"), "segment")[1])
-        compare(AppModel.calendar.mode, 1)
+        compare(CalendarState.mode, 1)
         verify(named(header, "weekBadge").visible)
-        compare(named(header, "weekText").text, "W" + AppModel.calendar.weekNumber)
+        compare(named(header, "weekText").text, "W" + CalendarState.weekNumber)
         compare(named(header, "next").help, "Next week")
         compare(named(view, "monthGridLoader").visible, false, "the month is hidden in week mode")
-        const anchored = AppModel.calendar.calendarDay
+        const anchored = CalendarState.calendarDay
         mouseClick(named(header, "previous"))
-        compare(AppModel.calendar.calendarDay.getTime(), anchored.getTime() - 7 * 86400000)
+        compare(CalendarState.calendarDay.getTime(), anchored.getTime() - 7 * 86400000)
         mouseClick(named(header, "today"))
-        compare(AppModel.calendar.calendarDay.getTime(), anchored.getTime())
-        compare(AppModel.calendar.mode, 1, "Today keeps the mode")
+        compare(CalendarState.calendarDay.getTime(), anchored.getTime())
+        compare(CalendarState.mode, 1, "Today keeps the mode")
 
         // The segment follows a mode set elsewhere.
-        AppModel.calendar.setMode(0)
+        CalendarState.setMode(0)
         compare(named(header, "modes").selection, 0)
         compare(named(header, "previous").help, "Previous day")
 
@@ -129,10 +129,10 @@ TestCase {
         compare(presented()[0].anchorItem, bars[1])
         wait(100)
         compare(presented().length, 1)
-        AppModel.calendar.closeCard()
+        CalendarState.closeCard()
         tryVerify(() => presented().length === 0)
         wait(350)
-        AppModel.calendar.toggleCard(bars[0].itemId)
+        CalendarState.toggleCard(bars[0].itemId)
         tryVerify(() => presented().length === 1)
         compare(presented()[0].anchorItem, bars[0], "opened from elsewhere: at the first bar")
         // A click on the bar of the open card closes it for good. In the last row the card is
@@ -146,20 +146,20 @@ TestCase {
         }).find((s) => s.x < s.bar.width - 1)
         verify(spot !== undefined, "a bar the card leaves uncovered")
         mouseClick(spot.bar, spot.x, spot.bar.height / 2)
-        compare(AppModel.calendar.openEventId, undefined)
+        compare(CalendarState.openEventId, undefined)
         wait(100)
         compare(presented().length, 0)
     }
 
     function test_monthClicks() {
         const view = createTemporaryObject(screen, test)
-        const today = AppModel.calendar.calendarDay
+        const today = CalendarState.calendarDay
         const cell = cellOf(view, today)
         verify(cell !== null)
         verify(cell.today, "today's cell, drawn with its circle")
-        AppModel.calendar.toggleCard("somewhere")
+        CalendarState.toggleCard("somewhere")
         mouseClick(cell, cell.width / 2, cell.height - 4)
-        compare(AppModel.calendar.openEventId, undefined, "a click on free space closes the card")
+        compare(CalendarState.openEventId, undefined, "a click on free space closes the card")
         // A double click arrives after a single click; the sheet opens at 09:00 that day.
         const later = new Date(today.getTime() + 26 * 86400000)
         const other = cellOf(view, later) || cellOf(view, today)
@@ -171,7 +171,7 @@ TestCase {
 
     function test_overflowOpensTheDay() {
         const view = createTemporaryObject(screen, test)
-        const crowded = new Date(AppModel.calendar.calendarDay.getTime() + 5 * 86400000)
+        const crowded = new Date(CalendarState.calendarDay.getTime() + 5 * 86400000)
         const cell = seeded(() => cellOf(view, crowded))
         verify(cell !== null)
         const more = named(cell, "more")
@@ -181,8 +181,8 @@ TestCase {
         compare(more.text, hidden + " more")
         compare(all(cell, "monthItem").length + hidden, cell.bars.count + hidden)
         mouseClick(more)
-        compare(AppModel.calendar.mode, 0)
-        compare(AppModel.calendar.calendarDay.getTime(), crowded.getTime())
+        compare(CalendarState.mode, 0)
+        compare(CalendarState.calendarDay.getTime(), crowded.getTime())
     }
 
     function test_eventCard() {
@@ -256,7 +256,7 @@ TestCase {
         mouseClick(menu.itemAt(0))
         tryVerify(() => openCard(view) === null)
         verify(driver.request().editing, "the editor opens on the event")
-        compare(AppModel.calendar.openEventId, undefined)
+        compare(CalendarState.openEventId, undefined)
 
         // A repeating event is deleted every time, at once.
         card = cardOf(view, "Standup")
@@ -285,7 +285,7 @@ TestCase {
         verify(!shown(named(card, "menuButton")) && !shown(named(card, "join")))
 
         // A teammate's time: busy, and nothing more.
-        AppModel.calendar.toggleShown(driver.alan())
+        CalendarState.toggleShown(driver.alan())
         tryVerify(() => bar(view, "Busy") !== null)
         card = cardOf(view, "Busy")
         compare(named(card, "cardTitle").text, "Alan Turing is busy")
@@ -297,7 +297,7 @@ TestCase {
     // Day and week grids
 
     function weekView(mode) {
-        AppModel.calendar.setMode(mode === undefined ? 1 : mode)
+        CalendarState.setMode(mode === undefined ? 1 : mode)
         verify(driver.settle())
         const view = createTemporaryObject(screen, test)
         const grid = named(view, "weekGrid")
@@ -362,7 +362,7 @@ TestCase {
         const scroller = grid.scroller
         compare(scroller.contentY, 8 * grid.cells.hour)
         scroller.contentY = 100
-        AppModel.calendar.step(1)
+        CalendarState.step(1)
         verify(driver.settle())
         compare(scroller.contentY, 100)
         compare(all(grid, "dayHeader").filter((h) => h.today).length, 0, "another week")
@@ -370,15 +370,15 @@ TestCase {
         const wednesday = all(grid, "dayHeader")[2]
         const day = wednesday.day
         mouseClick(wednesday)
-        compare(AppModel.calendar.mode, 0)
+        compare(CalendarState.mode, 0)
         // A day reaches the view at its midnight here, the state's day at midnight UTC.
-        compare(driver.dayStart(AppModel.calendar.calendarDay), driver.dayStart(day))
+        compare(driver.dayStart(CalendarState.calendarDay), driver.dayStart(day))
         tryCompare(all(grid, "dayHeader"), "length", 1)
         verify(named(view(grid), "weekGrid") === grid, "the grid stays from week to day")
         compare(scroller.contentY, 100)
         // Through the month the grid is kept hidden; the month's card is the only one, and back
         // in the week 08:00 is at the top again.
-        AppModel.calendar.setMode(2)
+        CalendarState.setMode(2)
         verify(driver.settle())
         verify(!grid.visible)
         const shownBar = all(view(grid), "monthItem").find((b) => !b.allDay)
@@ -386,20 +386,20 @@ TestCase {
         tryVerify(() => all(view(grid), "cardPopover").some((p) => p.presented))
         wait(100)
         compare(all(view(grid), "cardPopover").filter((p) => p.presented).length, 1)
-        AppModel.calendar.closeCard()
-        AppModel.calendar.setMode(1)
+        CalendarState.closeCard()
+        CalendarState.setMode(1)
         verify(named(view(grid), "weekGrid") === grid)
         compare(scroller.contentY, 8 * grid.cells.hour)
         // The month is kept hidden in turn: its bars show no card, and a switch back finds it.
         const month = named(view(grid), "monthGrid")
         verify(month !== null && !month.visible)
         wait(350)
-        AppModel.calendar.toggleCard(shownBar.itemId)
+        CalendarState.toggleCard(shownBar.itemId)
         wait(100)
         compare(all(view(grid), "cardPopover").filter((p) => p.presented
                                                      && p.anchorItem === shownBar).length, 0)
-        AppModel.calendar.closeCard()
-        AppModel.calendar.setMode(2)
+        CalendarState.closeCard()
+        CalendarState.setMode(2)
         verify(driver.settle())
         verify(named(view(grid), "monthGrid") === month && month.visible)
     }
@@ -435,9 +435,9 @@ TestCase {
 
         // A click while a card is open closes it and proposes nothing; the next one proposes.
         driver.clearRequest()
-        AppModel.calendar.toggleCard("somewhere")
+        CalendarState.toggleCard("somewhere")
         mouseClick(column, x, slotY(column, s + 1))
-        compare(AppModel.calendar.openEventId, undefined)
+        compare(CalendarState.openEventId, undefined)
         compare(driver.request().start, undefined)
         mouseClick(column, x, slotY(column, s + 1))
         compare(driver.request().start, driver.wallTime(column.day, 30 * (s + 1)))
@@ -473,11 +473,11 @@ TestCase {
         compare(Qt.rect(anchor.x, anchor.y, anchor.width, anchor.height), b.frame)
         compare(anchor.itemId, b.itemId)
         mouseClick(painted, b.frame.x + 10, b.frame.y + 8)
-        compare(AppModel.calendar.openEventId, undefined)
+        compare(CalendarState.openEventId, undefined)
         compare(painted.openRow, -1)
 
         // Down two quarter hours and one day across: drawn snapped while dragged, then moved.
-        const eventId = AppModel.calendar.shownItem(b.itemId).eventId
+        const eventId = CalendarState.shownItem(b.itemId).eventId
         const q = grid.cells.hour / 4
         const w = grid.cells.columnWidth
         const y0 = b.frame.y
@@ -497,7 +497,7 @@ TestCase {
         compare(painted.drag.x, 0)
         compare(painted.carried, -1)
         compare(named(b.column, "carriedBlock"), null)
-        compare(AppModel.calendar.openEventId, undefined, "a drag opens no card")
+        compare(CalendarState.openEventId, undefined, "a drag opens no card")
         compare(driver.request().start, undefined, "the column under it picks nothing")
         verify(driver.sent(['"type":"update_event"', '"id":"' + eventId + '"']))
         tryVerify(() => { const m = block(grid, "Standup", column + 1); return m && m.frame.y === y0 + 2 * q })
@@ -508,7 +508,7 @@ TestCase {
         tryVerify(() => { const m = block(grid, "Standup", column + 1); return m && m.frame.y === y0 })
 
         // The day view moves nothing sideways; less than half a quarter hour moves nothing.
-        AppModel.calendar.showDay(cols[column].day)
+        CalendarState.showDay(cols[column].day)
         verify(driver.settle())
         b = block(grid, "Standup")
         verify(b !== null)
@@ -520,7 +520,7 @@ TestCase {
         })
         wait(200)
         compare(driver.takeMutations().length, 0)
-        compare(AppModel.calendar.openEventId, undefined, "a drag opens no card")
+        compare(CalendarState.openEventId, undefined, "a drag opens no card")
     }
     // Drags a block by (dx, dy) in five moves, checking `during` before the release.
     function drag(grid, b, dx, dy, during) {
@@ -542,13 +542,13 @@ TestCase {
         compare(bars.entryAt(barX, barY), 0)
         verify(laneBar.speech.length > 0)
         mouseClick(bars, barX, barY)
-        tryCompare(AppModel.calendar, "openEventId", laneBar.itemId)
+        tryCompare(CalendarState, "openEventId", laneBar.itemId)
         const openBar = named(grid, "openBar")
         compare(Qt.rect(openBar.x, openBar.y, openBar.width, openBar.height), laneBar.frame)
         tryVerify(() => all(grid, "laneCardPopover").some((p) => p.presented && p.anchorItem === openBar))
         wait(350)
         mouseClick(bars, barX, barY)
-        compare(AppModel.calendar.openEventId, undefined)
+        compare(CalendarState.openEventId, undefined)
         wait(350)
         // A double click on a day of the lanes: a new all-day event on that day.
         const cell = all(grid, "allDayCell")[4]
@@ -557,7 +557,7 @@ TestCase {
         compare(driver.request().allDay, true)
         compare(driver.request().start, driver.dayStart(cell.day))
         // A teammate's busy time is drawn and is no one's to drag.
-        AppModel.calendar.toggleShown(driver.alan())
+        CalendarState.toggleShown(driver.alan())
         verify(driver.settle())
         seeded(() => allBlocks(grid).some((b) => b.busy))
         const busy = inSight(grid, allBlocks(grid).find((b) => b.busy))
@@ -581,11 +581,11 @@ TestCase {
         mouseMove(busy.painted, busy.frame.x + 6, busy.frame.y + 12)
         compare(busy.painted.carried, -1)
         mouseRelease(busy.painted, busy.frame.x + 6, busy.frame.y + 12)
-        compare(AppModel.calendar.openEventId, busy.itemId)
-        AppModel.calendar.closeCard()
+        compare(CalendarState.openEventId, busy.itemId)
+        CalendarState.closeCard()
         mouseClick(busy.painted, busy.frame.x + 6, busy.frame.y + 6)
-        compare(AppModel.calendar.openEventId, busy.itemId)
-        AppModel.calendar.closeCard()
+        compare(CalendarState.openEventId, busy.itemId)
+        CalendarState.closeCard()
     }
 
     // ---------------------------------------------------------------------------------------
@@ -593,7 +593,7 @@ TestCase {
 
     function test_sidebarToggles() {
         const side = createTemporaryObject(sidebar, test)
-        AppModel.calendar.setMode(1)
+        CalendarState.setMode(1)
         verify(driver.settle())
         const rows = all(side, "calendarRow")
         compare(rows.length, 3)
@@ -601,10 +601,10 @@ TestCase {
         compare(named(rows[2], "label").text, "Task due dates")
         compare(named(rows[2], "note").text, "Projects")
         mouseClick(rows[2])
-        compare(AppModel.calendar.hiddenCalendars.indexOf("tasks") >= 0, true)
+        compare(CalendarState.hiddenCalendars.indexOf("tasks") >= 0, true)
         compare(String(named(rows[2], "box").color), "#00000000")
         mouseClick(rows[2])
-        compare(AppModel.calendar.hiddenCalendars.length, 0)
+        compare(CalendarState.hiddenCalendars.length, 0)
 
         const mates = all(side, "teammateRow")
         verify(mates.length >= 2)
@@ -621,36 +621,36 @@ TestCase {
         mouseMove(side, side.width / 2, 2)
         tryCompare(tip, "visible", false)
         mouseClick(grace)
-        compare(AppModel.calendar.shownTeammates.length, 1)
+        compare(CalendarState.shownTeammates.length, 1)
         verify(driver.settle())
         verify(grace.shown, "drawn semibold while shown")
         // Next week she is away: the note replaces "Showing".
-        AppModel.calendar.step(1)
+        CalendarState.step(1)
         verify(driver.settle())
         tryCompare(grace, "note", "Out Tue, Wed, Thu")
-        AppModel.calendar.step(-1)
+        CalendarState.step(-1)
         verify(driver.settle())
         tryCompare(grace, "note", "Showing")
         mouseClick(grace)
-        compare(AppModel.calendar.shownTeammates.length, 0)
+        compare(CalendarState.shownTeammates.length, 0)
         tryCompare(grace, "note", "")
     }
 
     function test_miniMonth() {
         const side = createTemporaryObject(sidebar, test)
-        AppModel.calendar.setMode(1)
+        CalendarState.setMode(1)
         const mini = named(side, "miniMonth")
         const title = named(mini, "miniTitle")
         const shown = title.text
-        const anchor = AppModel.calendar.calendarDay
+        const anchor = CalendarState.calendarDay
         compare(all(mini, "weekTint").filter((t) => String(t.color) !== "#00000000").length, 1)
         mouseClick(named(mini, "nextMonth"))
         mouseClick(named(mini, "nextMonth"))
         verify(title.text !== shown)
-        compare(AppModel.calendar.calendarDay.getTime(), anchor.getTime(), "browsing moves nothing")
+        compare(CalendarState.calendarDay.getTime(), anchor.getTime(), "browsing moves nothing")
         // A step of the calendar brings the small month back.
-        AppModel.calendar.step(1)
-        AppModel.calendar.step(-1)
+        CalendarState.step(1)
+        CalendarState.step(-1)
         compare(title.text, shown)
         // A dimmed day of the next month moves the calendar there and flips the month.
         const days = all(mini, "miniDay").sort((a, b) => a.index - b.index)
@@ -658,9 +658,9 @@ TestCase {
         verify(!last.inMonth)
         const target = last.day
         mouseClick(last)
-        compare(Qt.formatDate(AppModel.calendar.calendarDay, "yyyy-MM-dd"), target)
+        compare(Qt.formatDate(CalendarState.calendarDay, "yyyy-MM-dd"), target)
         verify(title.text !== shown)
-        AppModel.calendar.setMode(2)
+        CalendarState.setMode(2)
         compare(all(mini, "weekTint").filter((t) => String(t.color) !== "#00000000").length, 0,
                 "no row tinted in the month")
     }

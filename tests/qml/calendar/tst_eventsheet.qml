@@ -94,7 +94,7 @@ Item {
                     const tag = (dark ? "dark-" : "light-") + scale
                     driver.setScale(scale)
                     verify(driver.enter())
-                    AppModel.calendar.newEventHere()
+                    CalendarState.newEventHere()
                     sheet()
                     shoot("new-" + tag)
                     closeSheet()
@@ -147,7 +147,7 @@ Item {
         }
 
         function test_aNewEventFromTheHeader() {
-            AppModel.calendar.newEventHere()
+            CalendarState.newEventHere()
             const s = sheet()
             compare(s.title, "New event")
             const save = made("primaryButton")
@@ -266,7 +266,7 @@ Item {
             compare(s.draft.guests.length, 0)
             keyClick(Qt.Key_Escape)
             tryVerify(() => findChild(root, "eventSheet") === null, 5000)
-            AppModel.calendar.newEventHere()
+            CalendarState.newEventHere()
             verify(!made("deleteEvent").visible)
             keyClick(Qt.Key_Escape)
         }

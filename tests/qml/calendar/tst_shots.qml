@@ -54,7 +54,7 @@ TestCase {
         verify(driver.saveWindow(test.Window.window, driver.shotsDir() + "/" + name + ".png"))
     }
     function card(view, title) {
-        AppModel.calendar.closeCard()
+        CalendarState.closeCard()
         wait(350)
         const b = all(view, "monthItem").find((x) => (x.label === title || x.label.endsWith(" " + title)))
         verify(b !== undefined, title)
@@ -72,7 +72,7 @@ TestCase {
                 verify(driver.enter())
                 const view = createTemporaryObject(screen, test)
                 shoot("month-" + tag)
-                AppModel.calendar.toggleShown(driver.alan())
+                CalendarState.toggleShown(driver.alan())
                 verify(driver.settle())
                 for (const title of ["Planning", "Write the operating notes", "Grace out", "Busy",
                                      "Offsite", "Standup"]) {
@@ -90,10 +90,10 @@ TestCase {
                 mouseMove(open.menu.itemAt(0))
                 shoot("card-menu-" + tag)
                 open.menu.close()
-                AppModel.calendar.closeCard()
-                AppModel.calendar.setMode(1)
+                CalendarState.closeCard()
+                CalendarState.setMode(1)
                 shoot("header-week-" + tag)
-                AppModel.calendar.setMode(0)
+                CalendarState.setMode(0)
                 shoot("header-day-" + tag)
                 view.destroy()
             }
@@ -112,11 +112,11 @@ TestCase {
                 const tag = (dark ? "dark-" : "light-") + scale
                 driver.setScale(scale)
                 verify(driver.enter())
-                AppModel.calendar.setMode(1)
+                CalendarState.setMode(1)
                 verify(driver.settle())
                 const view = createTemporaryObject(space, test)
                 shoot("week-" + tag)
-                AppModel.calendar.toggleShown(driver.alan())
+                CalendarState.toggleShown(driver.alan())
                 verify(driver.settle())
                 shoot("week-overlay-" + tag)
                 const column = all(view, "dayColumn")[2]
@@ -144,10 +144,10 @@ TestCase {
                 scroller.contentY = scroller.contentHeight - scroller.height
                 shoot("week-evening-" + tag)
                 scroller.contentY = 8 * grid.cells.hour
-                AppModel.calendar.setMode(0)
+                CalendarState.setMode(0)
                 verify(driver.settle())
                 shoot("day-" + tag)
-                AppModel.calendar.setMode(2)
+                CalendarState.setMode(2)
                 verify(driver.settle())
                 shoot("sidebar-month-" + tag)
                 view.destroy()

@@ -269,7 +269,7 @@ Item {
 
         function test_threadBesideAndAlone() {
             open("design")
-            AppModel.chat.openThread(screen.pane, driver.ids.threadRoot)
+            ChatState.openThread(screen.pane, driver.ids.threadRoot)
             const beside = findChild(screen, "threadPane")
             tryVerify(() => screen.face.threadOpen)
             verify(!screen.face.threadOnly)

@@ -75,7 +75,7 @@ TestCase {
         shot("drop")
         screen.dropping = false
         screen = fresh("design")
-        AppModel.chat.openThread(screen.pane, driver.ids.threadRoot)
+        ChatState.openThread(screen.pane, driver.ids.threadRoot)
         shot("thread-beside")
         testCase.width = 700
         shot("thread-alone")

@@ -213,16 +213,16 @@ Item {
 
             // Emptying: the header asks, the sidebar's modal says how many.
             named(view, "emptyTrash").clicked()
-            tryVerify(() => AppModel.docs.confirmEmptyTrash === true)
+            tryVerify(() => DocsState.confirmEmptyTrash === true)
             compare(made(host, "message").text,
                     "The page in Trash, and every page under it, are deleted for everyone. This can't be undone.")
             keyClick(Qt.Key_Escape)
-            tryVerify(() => AppModel.docs.confirmEmptyTrash === false)
+            tryVerify(() => DocsState.confirmEmptyTrash === false)
             sent(0, "kept")
             s.docsModel.askEmptyTrash()
             made(host, "actionButton").clicked()
             verify(sent(1, "emptied").indexOf('"delete_wiki_pages"') >= 0)
-            tryVerify(() => AppModel.docs.confirmEmptyTrash === false)
+            tryVerify(() => DocsState.confirmEmptyTrash === false)
             tryVerify(() => named(view, "emptyState").visible)
             verify(!named(view, "emptyTrash").visible)
             verify(!named(made(s, "trashRow"), "trashCount").visible)
@@ -239,7 +239,7 @@ Item {
             made(s, weekly)
             mouseClick(meetings, meetings.width - 40, meetings.height / 2)
             tryVerify(() => named(s, weekly) === null || !named(s, weekly).visible)
-            verify(!AppModel.docs.openFolders.includes(driver.pageId("Meetings")))
+            verify(!DocsState.openFolders.includes(driver.pageId("Meetings")))
         }
 
         function test_sizesAtOneAndAHalf() {

@@ -365,8 +365,8 @@ Window {
         }
     }
 
-    ChipEditor { id: belowEditor; source: AppModel.richtext; Component.onCompleted: load("Ask @") }
-    ChipEditor { id: aboveEditor; source: AppModel.richtext; Component.onCompleted: load("Thanks, @") }
+    ChipEditor { id: belowEditor; source: RichTextState; Component.onCompleted: load("Ask @") }
+    ChipEditor { id: aboveEditor; source: RichTextState; Component.onCompleted: load("Thanks, @") }
 
     ModalPresenter {
         id: sheetPresenter

@@ -50,7 +50,7 @@ TestCase {
         driver.takeMutations()
     }
     function open(id) {
-        AppModel.inbox.select(id)
+        InboxState.select(id)
         verify(driver.opened(id), id)
         // The view of the row open before goes once the new one is on the screen.
         const views = named(test, "openViews")
@@ -68,7 +68,7 @@ TestCase {
         tryVerify(() => named(view, "getStarted") && named(view, "getStarted").visible)
         compare(named(view, "progress").text, "3 of 5 done")
         compare(named(view, "cardTitle").text, "Get started with Analytical Engines")
-        AppModel.inbox.setBox(2)
+        InboxState.setBox(2)
         verify(!named(view, "listPane").visible, "not on the Snoozed list")
         compare(named(view, "emptyTitle").text, "Nothing snoozed")
         verify(named(view, "emptyMessage").text.indexOf("Ctrl+Shift+S") >= 0)
@@ -118,7 +118,7 @@ TestCase {
         const firstTwo = { 1: ["Mark done", "Snooze\u2026"], 2: ["Mark done", "Unsnooze"],
                            3: ["Move to Inbox", "Snooze\u2026"] }
         for (const box of [1, 2, 3]) {
-            AppModel.inbox.setBox(box)
+            InboxState.setBox(box)
             tryVerify(() => driver.listedCount() > 0 && rows.count === driver.listedCount(), 5000)
             const menu = openRowMenu(rows, 0)
             const texts = []
@@ -131,14 +131,14 @@ TestCase {
             tryVerify(() => !menu.visible)
         }
 
-        AppModel.inbox.setBox(1)
+        InboxState.setBox(1)
         tryVerify(() => rows.count === driver.listedCount(), 5000)
         const id = driver.rowId(1)
         let menu = openRowMenu(rows, 1)
         menu.itemAt(1).triggered()
         compare(driver.snoozing(), id, "Snooze\u2026 opens the sheet for its row")
         menu.close()
-        AppModel.inbox.closeSnooze()
+        InboxState.closeSnooze()
         driver.takeMutations()
         menu = openRowMenu(rows, 1)
         const before = driver.selected()
@@ -195,7 +195,7 @@ TestCase {
         compare(named(view, "doneButton").text, "Mark done")
         mouseClick(named(view, "snoozeButton"))
         compare(driver.snoozing(), last)
-        AppModel.inbox.closeSnooze()
+        InboxState.closeSnooze()
         compare(driver.snoozing(), "")
     }
 
@@ -230,7 +230,7 @@ TestCase {
         const id = driver.withEarlier()
         if (id.length === 0) skip("the seed has no row with older events")
         open(id)
-        const detail = AppModel.inbox.inboxDetail
+        const detail = InboxState.inboxDetail
         const button = named(view, "showEarlier")
         verify(shown(button))
         compare(button.contentItem.text, InboxTexts.showEarlier(detail.earlier.length))
@@ -297,7 +297,7 @@ TestCase {
         const view = createTemporaryObject(screen, test)
         driver.clearHuddle()
         open(driver.firstOf(call))
-        const item = AppModel.inbox.inboxDetail.item
+        const item = InboxState.inboxDetail.item
         verify(item.channelId !== undefined, "the seeded huddle is in a channel")
         const button = named(view, "callBack")
         verify(shown(button))
@@ -312,12 +312,12 @@ TestCase {
         const view = createTemporaryObject(screen, test)
         const id = driver.firstOf(task)
         open(id)
-        tryVerify(() => AppModel.inbox.inboxIssue !== undefined, 10000)
+        tryVerify(() => InboxState.inboxIssue !== undefined, 10000)
         verify(shown(named(view, "taskProperties")))
         verify(shown(named(view, "projectChip")))
         verify(shown(named(view, "crumbSquare")))
         verify(!shown(named(view, "eventProperties")))
-        const issue = AppModel.inbox.inboxIssue.issue
+        const issue = InboxState.inboxIssue.issue
         const chip = named(view, "statusChip")
         mouseClick(chip)
         tryVerify(() => chip.popover.cardItem !== null, 5000)
@@ -339,11 +339,11 @@ TestCase {
         const view = createTemporaryObject(screen, test)
         const id = driver.firstOf(task)
         open(id)
-        tryVerify(() => AppModel.inbox.inboxIssue !== undefined, 10000)
+        tryVerify(() => InboxState.inboxIssue !== undefined, 10000)
         const section = named(view, "taskActivity")
         verify(shown(section))
         compare(section.inbox, true)
-        compare(section.issueId, AppModel.inbox.inboxIssue.issue.id)
+        compare(section.issueId, InboxState.inboxIssue.issue.id)
         tryVerify(() => section.feed.following !== undefined, 5000, "the task's activity is loaded")
         verify(!shown(named(section, "composer")), "the section's own box stays hidden in the inbox")
         verify(!shown(named(view, "historyDivider")))
@@ -411,8 +411,8 @@ TestCase {
     function test_eventLineForms() {
         const view = createTemporaryObject(screen, test)
         open(driver.firstOf(thread))
-        let detail = AppModel.inbox.inboxDetail
-        verify(AppModel.inbox.eventLine(detail.events[0], detail.item).message)
+        let detail = InboxState.inboxDetail
+        verify(InboxState.eventLine(detail.events[0], detail.item).message)
         verify(named(view, "messageHead") !== null)
         verify(named(view, "historyForm") === null)
         // The drawn head names the author and the age and reads them out; the body stands under
@@ -428,9 +428,9 @@ TestCase {
         compare(body.width, named(view, "lines").width - head.rowBox.x)
         compare(body.y, head.rowBox.y + head.rowBox.height + Kit.r(2))
         open(driver.firstOf(request))
-        detail = AppModel.inbox.inboxDetail
+        detail = InboxState.inboxDetail
         const event = detail.events[0]
-        const line = AppModel.inbox.eventLine(event, detail.item)
+        const line = InboxState.eventLine(event, detail.item)
         verify(!line.message)
         compare(line.pieces[0].text, "asked you to invite " + detail.item.request.email + " to "
                 + (event.toName ?? "Vusk"))
@@ -454,9 +454,9 @@ TestCase {
         compare(lines.help, "")
         // A missed call in a channel: the line names the channel as the whole item would.
         open(driver.firstOf(call))
-        detail = AppModel.inbox.inboxDetail
+        detail = InboxState.inboxDetail
         verify(detail.item.channelId !== undefined)
-        const called = AppModel.inbox.eventLine(detail.events[detail.events.length - 1], detail.item)
+        const called = InboxState.eventLine(detail.events[detail.events.length - 1], detail.item)
         verify(called.pieces[0].text.indexOf("called in ") === 0, called.pieces[0].text)
         tryVerify(() => named(view, "historyForm") !== null)
         verify(named(view, "historyForm").spoken.indexOf(" " + called.pieces[0].text + ", ") > 0)
@@ -474,7 +474,7 @@ TestCase {
         mouseClick(named(view, "step_profile"))
         compare(card.open, undefined)
         for (const id of ["profile", "theme", "invite", "starter", "phone"])
-            compare(AppModel.inbox.stepView(id),
+            compare(InboxState.stepView(id),
                     "qrc:/Vusk/Setup/" + id[0].toUpperCase() + id.slice(1) + "Step.qml")
         // The step shows in the window's modal host.
         ModalSlots.main = stepSlot

@@ -65,7 +65,7 @@ TestCase {
                 // The row menu of the first row in each list.
                 const rows = named(view, "rows")
                 for (const box of [1, 2, 3]) {
-                    AppModel.inbox.setBox(box)
+                    InboxState.setBox(box)
                     tryVerify(() => rows.count > 0 && rows.count === driver.listedCount()
                               && rows.itemAtIndex(0) !== null, 5000)
                     wait(150)
@@ -79,19 +79,19 @@ TestCase {
                     menu.close()
                     tryVerify(() => !menu.visible)
                 }
-                AppModel.inbox.setBox(1)
+                InboxState.setBox(1)
                 tryVerify(() => rows.count > 0, 5000)
                 for (const name in kinds) {
                     const id = driver.firstOf(kinds[name])
                     if (id.length === 0) continue
-                    AppModel.inbox.select(id)
+                    InboxState.select(id)
                     verify(driver.opened(id))
                     if (name === "task")
                         tryVerify(() => named(view, "taskActivity") !== null
                                   && named(view, "taskActivity").feed.following !== undefined, 5000)
                     shoot("detail-" + name + "-" + tag)
                 }
-                AppModel.inbox.openSnooze(driver.firstOf(kinds.thread))
+                InboxState.openSnooze(driver.firstOf(kinds.thread))
                 tryVerify(() => named(host, "field") !== null)
                 shoot("snooze-list-" + tag)
                 const field = named(host, "field")
@@ -103,9 +103,9 @@ TestCase {
                 tryVerify(() => named(host, "choice_pick") !== null)
                 mouseClick(named(host, "choice_pick"))
                 shoot("snooze-picker-" + tag)
-                AppModel.inbox.closeSnooze()
+                InboxState.closeSnooze()
                 wait(300)
-                AppModel.inbox.setBox(2)
+                InboxState.setBox(2)
                 shoot("snoozed-" + tag)
                 view.destroy()
             }

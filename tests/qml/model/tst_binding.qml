@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Vusk
+import Vusk.People
 
 TestCase {
     name: "Binding"
@@ -22,17 +23,21 @@ TestCase {
 
     SignalSpy {
         id: spy
-        target: AppModel.people
+        target: PeopleState
         signalName: "selectedPersonChanged"
     }
 
-    // Every state is also found by its name, as the state of a feature outside the model's own
-    // list is.
-    function test_aStateIsFoundByItsName() {
-        verify(AppModel.people !== null)
-        compare(AppModel.states.people, AppModel.people)
-        compare(AppModel.states.setup, AppModel.setup)
-        compare(AppModel.states.nothing, undefined)
+    Text {
+        id: chosen
+        textFormat: Text.PlainText
+        text: PeopleState.selectedPerson ?? ""
+    }
+
+    // A feature's state is its module's singleton, the one the session core made: a view's
+    // binding follows what the core writes.
+    function test_aStateIsTheCoresOwn() {
+        driver.setSelectedPerson("p7")
+        compare(chosen.text, "p7")
     }
 
     function test_anEqualValueTellsNobody() {
@@ -42,6 +47,6 @@ TestCase {
         compare(spy.count, 0)
         driver.setSelectedPerson("p2")
         compare(spy.count, 1)
-        compare(AppModel.people.selectedPerson, "p2")
+        compare(PeopleState.selectedPerson, "p2")
     }
 }

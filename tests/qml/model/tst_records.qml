@@ -1,6 +1,11 @@
 import QtQuick
 import QtTest
 import Vusk
+import Vusk.Calendar
+import Vusk.Inbox
+import Vusk.Projects
+import Vusk.Sharing
+import Vusk.Tasks
 
 TestCase {
     name: "Records"
@@ -63,33 +68,33 @@ TestCase {
             inboxItems: [{ id: "i1", kind: 1, title: "New task" }],
             calendarItems: [{ id: "e1", title: "Standup", guests: [{ userId: "u1", name: "Ann", me: true }] }]
         }))
-        compare(AppModel.tasks.issueDetail.issue.title, "Fix the door")
-        compare(AppModel.tasks.issueDetail.issue.labels[0].name, "Bug")
-        compare(AppModel.tasks.issueDetail.subIssues[0].state.name, "Todo")
-        compare(AppModel.tasks.issueDetail.parent, undefined)
-        compare(AppModel.projects.projectInfo.name, "Doors")
-        compare(AppModel.projects.projectInfo.progress.total, 4)
-        compare(AppModel.projects.projectInfo.milestones[0].name, "Alpha")
-        compare(AppModel.inbox.inboxItems.count, 1)
-        compare(AppModel.inbox.inboxItems.get(0).title, "New task")
-        compare(AppModel.inbox.inboxItems.get(0).kind, 1)
-        compare(AppModel.calendar.calendarItems.get(0).guests[0].name, "Ann")
-        verify(AppModel.calendar.calendarItems.get(0).guests[0].me)
-        compare(AppModel.calendar.calendarItems.get(0).myResponse, undefined)
+        compare(TasksState.issueDetail.issue.title, "Fix the door")
+        compare(TasksState.issueDetail.issue.labels[0].name, "Bug")
+        compare(TasksState.issueDetail.subIssues[0].state.name, "Todo")
+        compare(TasksState.issueDetail.parent, undefined)
+        compare(ProjectsState.projectInfo.name, "Doors")
+        compare(ProjectsState.projectInfo.progress.total, 4)
+        compare(ProjectsState.projectInfo.milestones[0].name, "Alpha")
+        compare(InboxState.inboxItems.count, 1)
+        compare(InboxState.inboxItems.get(0).title, "New task")
+        compare(InboxState.inboxItems.get(0).kind, 1)
+        compare(CalendarState.calendarItems.get(0).guests[0].name, "Ann")
+        verify(CalendarState.calendarItems.get(0).guests[0].me)
+        compare(CalendarState.calendarItems.get(0).myResponse, undefined)
 
         // A field of the wrong type anywhere leaves every record as it was.
         verify(!driver.setRecords({ projectInfo: { progress: { total: "many" } } }))
-        compare(AppModel.projects.projectInfo.progress.total, 4)
+        compare(ProjectsState.projectInfo.progress.total, 4)
         verify(driver.setRecords({}))
-        compare(AppModel.projects.projectInfo, undefined)
-        compare(AppModel.calendar.calendarItems.count, 0)
+        compare(ProjectsState.projectInfo, undefined)
+        compare(CalendarState.calendarItems.count, 0)
     }
 
     property var outcome: "unset"
 
     function test_anActionGivesATask() {
         // No client in this test: the label is not made and the task says none.
-        AppModel.tasks.createLabel("Bug", "#ff0000").then(function(id) { outcome = id })
+        TasksState.createLabel("Bug", "#ff0000").then(function(id) { outcome = id })
         tryVerify(function() { return outcome === undefined })
     }
 
@@ -97,9 +102,9 @@ TestCase {
     property var invited: "unset"
 
     function test_taskAndInviteEntries() {
-        AppModel.tasks.createIssue("p1", { title: "Door", priority: 3, labelIds: ["l1"] })
+        TasksState.createIssue("p1", { title: "Door", priority: 3, labelIds: ["l1"] })
             .then(function(id) { created = id })
-        AppModel.sharing.invite(["a@example.test"], 1,
+        SharingState.invite(["a@example.test"], 1,
                                 [{ kind: 0, id: "c1" }, { kind: 2, id: "pg" }], "")
             .then(function(ok) { invited = ok })
         tryVerify(function() { return created === undefined && invited === false })

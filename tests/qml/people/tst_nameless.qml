@@ -36,7 +36,7 @@ Item {
             verify(driver.settle())
             const id = driver.addNameless("new@vusk.test")
             tryVerify(() => driver.hasMember(id), 5000)
-            AppModel.people.select(id)
+            PeopleState.select(id)
             const view = createTemporaryObject(viewComponent, detail)
             const rows = view.list.rows
             const shown = []

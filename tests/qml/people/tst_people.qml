@@ -22,7 +22,7 @@ Item {
         ModalHost { z: 2000 }
         ModalPresenter {
             source: "qrc:/Vusk/People/ProfileModal.qml"
-            item: AppModel.people.profileOpen
+            item: PeopleState.profileOpen
             onItemChanged: if (item === undefined) driver.closeProfile()
         }
     }
@@ -67,42 +67,42 @@ Item {
             return view
         }
         function init() {
-            AppModel.people.chooseFilter(0)
-            AppModel.people.select("")
+            PeopleState.chooseFilter(0)
+            PeopleState.select("")
         }
 
         function test_appearSelectsTheFirstListedOnce() {
             const view = fresh()
             const first = view.list.rows.data(view.list.rows.index(0, 0), Qt.UserRole + 1)
-            compare(AppModel.people.selectedPerson, first)
+            compare(PeopleState.selectedPerson, first)
             compare(view.list.paneUserId, first)
             verify(findChild(view, "profilePane").visible)
             // Later filters and searches never move it.
             view.list.query = "Grace"
-            compare(AppModel.people.selectedPerson, first)
+            compare(PeopleState.selectedPerson, first)
             // A valid selection is kept when the view comes again.
             const grace = driver.userId("Grace Hopper")
-            AppModel.people.select(grace)
+            PeopleState.select(grace)
             const again = fresh()
-            compare(AppModel.people.selectedPerson, grace)
+            compare(PeopleState.selectedPerson, grace)
             compare(findChild(again, "paneCard").userId, grace)
         }
 
         function test_aFilterThatHidesTheSelectionKeepsThePane() {
             const alan = driver.userId("Alan Turing")
-            AppModel.people.select(alan)
+            PeopleState.select(alan)
             const view = fresh()
             verify(rowOf(view, alan).selected)
             mouseClick(findChild(sidebar, "filterRow3"))
             compare(findChild(view, "filterTitle").text, "Guests")
             compare(findChild(view, "count").text, String(view.list.count))
             verify(listedIds(view).indexOf(alan) < 0)
-            compare(AppModel.people.selectedPerson, alan)
+            compare(PeopleState.selectedPerson, alan)
             compare(view.list.paneUserId, alan)
             verify(findChild(view, "profilePane").visible)
             // Clicking the chosen row again changes nothing; the sidebar marks it.
             mouseClick(findChild(sidebar, "filterRow3"))
-            compare(AppModel.people.shownFilter, 3)
+            compare(PeopleState.shownFilter, 3)
             compare(findChild(findChild(sidebar, "filterRow3"), "count").text, "3")
         }
 
@@ -156,28 +156,28 @@ Item {
             mouseClick(findChild(sidebar, "filterRow3"))
             driver.openInbox()
             const mary = driver.userId("Mary Somerville")
-            AppModel.people.openProfile(mary)
+            PeopleState.openProfile(mary)
             tryVerify(() => findChild(Window.window.contentItem, "openInPeople") !== null)
             const modal = findChild(Window.window.contentItem, "profileModal")
             compare(findChild(modal, "displayName").text, "Mary Somerville")
             mouseClick(findChild(modal, "openInPeople"))
             tryVerify(() => findChild(Window.window.contentItem, "profileModal") === null)
-            compare(AppModel.people.profileOpen, undefined)
-            compare(AppModel.people.filter, 0)
-            compare(AppModel.people.selectedPerson, mary)
+            compare(PeopleState.profileOpen, undefined)
+            compare(PeopleState.filter, 0)
+            compare(PeopleState.selectedPerson, mary)
             verify(driver.peopleShown())
         }
 
         function test_escapeCloses() {
-            AppModel.people.openProfile(driver.userId("Grace Hopper"))
+            PeopleState.openProfile(driver.userId("Grace Hopper"))
             tryVerify(() => findChild(Window.window.contentItem, "profileModal") !== null)
             const modal = findChild(Window.window.contentItem, "profileModal")
             verify(findChild(modal, "oooBanner").visible)
             keyClick(Qt.Key_Escape)
             tryVerify(() => findChild(Window.window.contentItem, "profileModal") === null)
-            compare(AppModel.people.profileOpen, undefined)
+            compare(PeopleState.profileOpen, undefined)
             // An id that names nobody still opens, titled "Profile", with no card.
-            AppModel.people.openProfile("nobody")
+            PeopleState.openProfile("nobody")
             tryVerify(() => findChild(Window.window.contentItem, "profileModal") !== null)
             const empty = findChild(Window.window.contentItem, "profileModal")
             compare(findChild(empty, "modalCard").height, 0)
@@ -186,7 +186,7 @@ Item {
         }
 
         function test_paneDrag() {
-            AppModel.people.select(driver.userId("Alan Turing"))
+            PeopleState.select(driver.userId("Alan Turing"))
             const view = fresh()
             const pane = findChild(view, "profilePane")
             const grip = findChild(pane, "grip")

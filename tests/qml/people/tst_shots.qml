@@ -39,7 +39,7 @@ Item {
         ModalPresenter {
             id: presenter
             source: "qrc:/Vusk/People/ProfileModal.qml"
-            item: AppModel.people.profileOpen
+            item: PeopleState.profileOpen
             onItemChanged: if (item === undefined) driver.closeProfile()
         }
     }
@@ -84,21 +84,21 @@ Item {
                     testCase.theme = t
                     driver.setScale(scale)
                     const tag = (t.isDark ? "dark" : "light") + "-" + scale
-                    AppModel.people.chooseFilter(0)
-                    AppModel.people.select(driver.userId("Alan Turing"))
+                    PeopleState.chooseFilter(0)
+                    PeopleState.select(driver.userId("Alan Turing"))
                     const v = fresh()
                     shot("space-" + tag)
-                    AppModel.people.select(driver.userId("Grace Hopper"))
+                    PeopleState.select(driver.userId("Grace Hopper"))
                     shot("space-away-" + tag)
-                    AppModel.people.select(driver.userId("Henrietta Leavitt"))
+                    PeopleState.select(driver.userId("Henrietta Leavitt"))
                     shot("space-status-" + tag)
                     const pane = findChild(v, "profilePane")
                     pane.logic.adjust(-400)
                     shot("space-narrow-" + tag)
                     pane.logic.adjust(60)
-                    AppModel.people.chooseFilter(2)
+                    PeopleState.chooseFilter(2)
                     shot("filter-away-" + tag)
-                    AppModel.people.chooseFilter(3)
+                    PeopleState.chooseFilter(3)
                     v.list.query = "zz"
                     shot("filter-empty-" + tag)
                     v.list.query = ""
@@ -111,9 +111,9 @@ Item {
                     shot("row-menu-" + tag)
                     keyClick(Qt.Key_Escape)
                     wait(200)
-                    AppModel.people.chooseFilter(0)
+                    PeopleState.chooseFilter(0)
                     for (const who of ["Ada Lovelace", "Grace Hopper", "Mary Somerville"]) {
-                        AppModel.people.openProfile(driver.userId(who))
+                        PeopleState.openProfile(driver.userId(who))
                         shot("modal-" + who.split(" ")[0].toLowerCase() + "-" + tag)
                         keyClick(Qt.Key_Escape)
                         wait(300)

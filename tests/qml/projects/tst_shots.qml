@@ -56,8 +56,8 @@ TestCase {
     function show(id, tab) {
         testCase.projectId = id
         driver.openProject(id)
-        AppModel.projects.setTab(tab)
-        tryVerify(() => AppModel.projects.projectInfo && AppModel.projects.projectInfo.id === id, 5000)
+        ProjectsState.setTab(tab)
+        tryVerify(() => ProjectsState.projectInfo && ProjectsState.projectInfo.id === id, 5000)
         loader.sourceComponent = undefined
         loader.sourceComponent = screen
     }

@@ -40,8 +40,8 @@ TestCase {
     function overview() {
         const id = driver.overviewProject()
         driver.openProject(id)
-        AppModel.projects.setTab(0)
-        tryVerify(() => AppModel.projects.projectInfo && AppModel.projects.projectInfo.id === id, 5000)
+        ProjectsState.setTab(0)
+        tryVerify(() => ProjectsState.projectInfo && ProjectsState.projectInfo.id === id, 5000)
         const screen = createTemporaryObject(screenComponent, test, { screenId: id })
         made(screen, "rail")
         waitForRendering(screen)
@@ -108,7 +108,7 @@ TestCase {
 
     function test_linkedCommentOpensOlderUpdate() {
         const screen = overview()
-        const updates = AppModel.projects.projectInfo.updates
+        const updates = ProjectsState.projectInfo.updates
         const reply = updates[2].comments[0].replies[0].id
         const older = named(screen, "updates")
         compare(older.opened[updates[2].id], undefined)
@@ -120,7 +120,7 @@ TestCase {
 
     function test_milestoneEditor() {
         const screen = overview()
-        const before = AppModel.projects.projectInfo.milestones.length
+        const before = ProjectsState.projectInfo.milestones.length
         mouseClick(named(screen, "addMilestone"))
         const field = made(screen, "newMilestone")
         tryVerify(() => field.activeFocus)
@@ -129,7 +129,7 @@ TestCase {
         sent(1)
         compare(field.text, "")
         verify(named(screen, "milestoneEditor").visible)
-        tryCompare(AppModel.projects.projectInfo.milestones, "length", before + 1, 5000)
+        tryCompare(ProjectsState.projectInfo.milestones, "length", before + 1, 5000)
         field.text = "   "
         keyClick(Qt.Key_Return)
         sent(0)
@@ -145,11 +145,11 @@ TestCase {
         keyClick(Qt.Key_X)
         const typed = field.text
         // Another milestone renamed: a new record, the row being typed in stays as it is.
-        const others = AppModel.projects.projectInfo.milestones
+        const others = ProjectsState.projectInfo.milestones
         const last = others[others.length - 1]
-        AppModel.projects.saveMilestone(last.id, "Trial run, first", last.targetDate)
+        ProjectsState.saveMilestone(last.id, "Trial run, first", last.targetDate)
         tryVerify(() => {
-            const ms = AppModel.projects.projectInfo.milestones
+            const ms = ProjectsState.projectInfo.milestones
             return ms[ms.length - 1].name === "Trial run, first"
         }, 5000)
         waitForRendering(screen)
@@ -162,16 +162,16 @@ TestCase {
 
     function test_threadsKeptAcrossRecords() {
         const screen = overview()
-        const latest = AppModel.projects.projectInfo.updates[0]
+        const latest = ProjectsState.projectInfo.updates[0]
         // An earlier test may have posted a newest update without comments.
         if (latest.comments.length === 0) {
-            AppModel.projects.commentOn(latest.id, undefined, "First.")
-            tryVerify(() => AppModel.projects.projectInfo.updates[0].comments.length === 1, 5000)
+            ProjectsState.commentOn(latest.id, undefined, "First.")
+            tryVerify(() => ProjectsState.projectInfo.updates[0].comments.length === 1, 5000)
         }
         const thread = made(screen, "thread")
-        const before = AppModel.projects.projectInfo.updates[0].comments.length
-        AppModel.projects.commentOn(latest.id, undefined, "Noted.")
-        tryVerify(() => AppModel.projects.projectInfo.updates[0].comments.length === before + 1, 5000)
+        const before = ProjectsState.projectInfo.updates[0].comments.length
+        ProjectsState.commentOn(latest.id, undefined, "Noted.")
+        tryVerify(() => ProjectsState.projectInfo.updates[0].comments.length === before + 1, 5000)
         waitForRendering(screen)
         verify(named(screen, "thread") === thread)
         driver.mutations()
@@ -199,11 +199,11 @@ TestCase {
     function test_docsTabOpensFirstPage() {
         const id = driver.demoProject()
         driver.openProject(id)
-        AppModel.projects.setTab(2)
+        ProjectsState.setTab(2)
         const screen = createTemporaryObject(screenComponent, test, { screenId: id })
         made(screen, "docsTab")
         tryVerify(() => driver.selection() !== id, 5000)
         verify(named(screen, "docsPane").visible)
-        AppModel.projects.setTab(0)
+        ProjectsState.setTab(0)
     }
 }

@@ -30,7 +30,7 @@ TestCase {
 
     function chip(kind, id, label, extra) {
         const props = { y: 10 + 40 * (made++ % 8), ref: { kind: kind, id: id, label: label, comment: extra && extra.comment ? extra.comment : undefined },
-                        item: AppModel.richtext.lookup(kind + ":" + id), size: 15 }
+                        item: RichTextState.lookup(kind + ":" + id), size: 15 }
         if (extra && extra.gone) props.gone = true
         return createTemporaryObject(chipComponent, testCase, props)
     }

@@ -26,7 +26,7 @@ TestCase {
                 id: face
                 width: parent.width
                 height: implicitHeight
-                source: AppModel.richtext
+                source: RichTextState
                 size: 13
                 lineHeight: 20
             }

@@ -15,7 +15,7 @@ TestCase {
     visible: true
     when: windowShown
 
-    ChipEditor { id: editor; source: AppModel.richtext }
+    ChipEditor { id: editor; source: RichTextState }
 
     Item {
         anchors.fill: parent

@@ -3,6 +3,7 @@ import QtTest
 import Vusk
 import Vusk.Kit
 import Vusk.Tasks
+import Vusk.Projects
 
 // The task screen against the local server: the title saved on Return and on focus loss, one
 // mutation each and none unchanged; sub-tasks one after another; a property's change as its
@@ -242,7 +243,7 @@ Item {
             tryVerify(() => driver.taskId("Cast the mill's gears").length > 0)
             loader.sourceComponent = projectComponent
             loader.item.screenId = driver.boardProject()
-            AppModel.projects.setTab(1)
+            ProjectsState.setTab(1)
             driver.mutations()
             const todo = driver.stateId("Todo")
             const column = made(loader.item, "column." + todo)
@@ -268,7 +269,7 @@ Item {
             tryVerify(() => driver.taskId("Cast the mill's gears").length > 0)
             loader.sourceComponent = projectComponent
             loader.item.screenId = driver.boardProject()
-            AppModel.projects.setTab(1)
+            ProjectsState.setTab(1)
             driver.mutations()
             driver.clearError()
             made(loader.item, "newTask").clicked()

@@ -3,6 +3,7 @@ import QtTest
 import Vusk
 import Vusk.Kit
 import Vusk.Tasks
+import Vusk.Projects
 
 // Not a test of its own: draws the task screen light and dark at 1.0 and 1.5, a picker open, a
 // pending task, and the new-task sheet empty and filled, into the folder VUSK_TASKS_SHOTS names.
@@ -84,7 +85,7 @@ Item {
             loader.source = ""
             loader.sourceComponent = projectComponent
             loader.item.screenId = driver.boardProject()
-            AppModel.projects.setTab(1)
+            ProjectsState.setTab(1)
             loader.item.composeIn(driver.stateId("In Progress"))
             tryVerify(() => findChild(root, "newIssueSheet") !== null, 5000)
             const sheet = findChild(root, "newIssueSheet")

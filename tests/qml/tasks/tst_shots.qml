@@ -3,6 +3,7 @@ import QtTest
 import Vusk
 import Vusk.Kit
 import Vusk.Tasks
+import Vusk.Projects
 
 // Not a test of its own: draws the project's list and board light and dark at 1.0 and 1.5, the
 // filtered board's hidden and empty columns, a drag under way, the task menu, the pickers and
@@ -80,7 +81,7 @@ TestCase {
         if (driver.shotsDir().length === 0) skip("no folder for the pictures")
         driver.openProject(driver.boardProject())
         tryVerify(() => driver.taskId("Cast the mill's gears").length > 0)
-        AppModel.projects.setTab(1)
+        ProjectsState.setTab(1)
         const dark = Theme.presets.find(t => t.isDark)
         for (const scale of [1.0, 1.5]) {
             driver.setScale(scale)
@@ -133,10 +134,10 @@ TestCase {
         loader.sourceComponent = pickers
         shot("pickers")
 
-        AppModel.projects.setTab(2)
+        ProjectsState.setTab(2)
         loader.sourceComponent = screen
         shot("docs-header")
-        AppModel.projects.setTab(1)
+        ProjectsState.setTab(1)
         driver.openProject(driver.projectWithoutTasks())
         loader.sourceComponent = bareScreen
         tryVerify(() => named(loader.item, "empty") !== null)
