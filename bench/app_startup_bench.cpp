@@ -5,6 +5,7 @@
 // token, as a signed-in person's desktop holds it. The time is taken here from the start of the
 // process to the app's line, so it holds the loading of the libraries before main too; the app
 // prints its own times from main (model made, QML loaded, first frame) and its resident memory.
+// VUSK_BENCH_WRAP (below) starts it under a profiler.
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -209,8 +210,12 @@ Start startApp(const Home& home, const QString& display, const QString& bus, Ren
   app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   QElapsedTimer sinceExec;
   sinceExec.start();
-  app.start(QStringLiteral(VUSK_APP_PATH),
-            {QStringLiteral("--profile"), QString::fromLatin1(kProfile)});
+  // VUSK_BENCH_WRAP runs the app under a profiler, such as "perf record -g -o start.data --"
+  // or "heaptrack -o start".
+  QStringList command = QProcess::splitCommand(qEnvironmentVariable("VUSK_BENCH_WRAP"));
+  command << QStringLiteral(VUSK_APP_PATH) << QStringLiteral("--profile")
+          << QString::fromLatin1(kProfile);
+  app.start(command.takeFirst(), command);
   // The app prints its line at the first frame; it quits after that.
   QByteArray printed;
   qint64 exec = -1;

@@ -11,15 +11,19 @@
 
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <string>
@@ -153,12 +157,13 @@ class App {
       }
     }
   }
-  // The frames drawn while nothing is done for `ms`.
+  // The frames drawn while nothing is done for `ms`: the app's own event loop runs, so what it
+  // spends meanwhile is what it spends at rest.
   int framesAtRest(int ms) {
     frames_ = 0;
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < ms) turn();
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
     return frames_;
   }
 
@@ -176,6 +181,16 @@ class App {
 };
 
 constexpr int kRestMs = 2000;
+
+// The CPU time all of this process's threads have used, in milliseconds.
+double cpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto ms = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+  };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
 
 struct Step {
   const char* name;
@@ -229,12 +244,19 @@ void BM_WalkEverySpace(benchmark::State& state) {
     for (const Step& step : walk()) {
       step.go(app);
       app.settle();
+      const double cpu0 = cpuMs();
       const int frames = app.framesAtRest(kRestMs);
+      // The share of one core the rest took.
+      state.counters[std::string(step.name) + "_rest_cpu_pct"] = (cpuMs() - cpu0) / kRestMs * 100;
       restFrames += frames;
       const std::string name = step.name;
       state.counters[name + "_MiB"] = residentMiB(self);
       state.counters[name + "_children_MiB"] = childrenMiB(self).first;
       state.counters[name + "_rest_frames"] = frames;
+      // A focused field's caret blinks: those frames are the only ones the rest may show.
+      const QQuickItem* focused = app.window().activeFocusItem();
+      state.counters[name + "_caret"] =
+          focused && (focused->inherits("QQuickTextEdit") || focused->inherits("QQuickTextInput"));
     }
     const auto [children, count] = childrenMiB(self);
     state.counters["end_MiB"] = residentMiB(self);

@@ -144,12 +144,15 @@ class IdleTest : public QObject {
     }
   }
 
-  // The composer's caret blinks: one frame a blink while the window has the focus, none once
-  // another window took it.
+  // The composer's caret blinks, under a channel's huddle bar: one frame a blink while the window
+  // has the focus, none once another window took it.
   void aFocusedFieldDrawsOnlyItsCaret() {
     m->setSpace(app::AppSpace::chat);
     m->setSelection(app::Destination::channel(live->seed.general.str()));
-    QCOMPARE(framesAtRest(true), 0);
+    // "#general" has a huddle on: its bar shows its minutes, which change once a minute.
+    QTRY_VERIFY(findItem(window->contentItem(), "huddleBar") != nullptr &&
+                findItem(window->contentItem(), "huddleBar")->isVisible());
+    QVERIFY(framesAtRest(true) <= 1);
     QQuickItem* field = findItem(window->contentItem(), "composerField");
     QVERIFY(field != nullptr);
     QMetaObject::invokeMethod(field, "focusField");
