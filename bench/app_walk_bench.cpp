@@ -1,0 +1,284 @@
+// A walk through the app as a returning person makes it: the main window starts on a cached
+// workspace of 50,000 objects (offline: its server is a closed port), then shows each space and
+// one screen of each. After every step it reports the resident memory of the process and of its
+// children (the web engine's processes) and the frames drawn while the window rests.
+//
+// Under an X display, with either renderer:
+//   QT_QUICK_BACKEND=software xvfb-run -a -s '-screen 0 1600x1000x24'
+//   build/rel/bench/app_walk_bench LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s '-screen 0 1600x1000x24'
+//   build/rel/bench/app_walk_bench
+// (the second draws with OpenGL on Mesa's software rasterizer).
+
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/docs/EditorScheme.h"
+#include "app/plugins.h"
+#include "app/services/AppEnv.h"
+#include "app/services/ImageProvider.h"
+#include "app/services/VuskApp.h"
+#include "app/shell/AppStates.h"
+#include "app/shell/FeatureScreens.h"
+#include "app/shell/MainView.h"
+#include "bench/reload_mix.h"
+#include "bench/seeded_cache.h"
+
+namespace vusk {
+namespace {
+
+using app::Destination;
+
+// The resident memory of process `pid` in MiB; 0 once it is gone.
+double residentMiB(const QString& pid) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmRSS:"))
+      return line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
+  return 0;
+}
+
+// The resident memory of every process below `pid`, in MiB, and how many there are.
+std::pair<double, int> childrenMiB(const QString& pid) {
+  double sum = 0;
+  int count = 0;
+  for (const QString& task : QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs)) {
+    QFile children(QStringLiteral("/proc/%1/task/%2/children").arg(pid, task));
+    if (!children.open(QIODevice::ReadOnly)) continue;
+    for (const QByteArray& child : children.readAll().split(' ')) {
+      if (child.trimmed().isEmpty()) continue;
+      const QString id = QString::fromLatin1(child.trimmed());
+      const auto [below, n] = childrenMiB(id);
+      sum += residentMiB(id) + below;
+      count += 1 + n;
+    }
+  }
+  return {sum, count};
+}
+
+// The profile as the app finds it: the workspace cached, the person's session saved, their
+// token in the credential store and the workspace remembered.
+struct Profile {
+  QTemporaryDir dir;
+  std::shared_ptr<MemoryCredentialStore> credentials = std::make_shared<MemoryCredentialStore>();
+  std::string folder = dir.filePath(QStringLiteral("Vusk")).toStdString();
+
+  Profile() {
+    SessionResponse session = bench::session_of(kMe);
+    Workspace w;
+    w.id = kWorkspace;
+    w.name = "Big";
+    w.slug = "big";
+    session.workspaces.push_back(w);
+    session.token = "walk-token";
+    auto client = VuskClient::create("http://127.0.0.1:9", folder, options()).value();
+    bench::seed_cache(*client, kWorkspace, workspace_changes(), kBatch, session);
+    (void)credentials->write(credential_folder(folder), session.token);
+  }
+  [[nodiscard]] ClientOptions options() const {
+    ClientOptions o;
+    o.credentials = credentials;
+    return o;
+  }
+  [[nodiscard]] app::AppEnv env() const {
+    app::AppEnv env;
+    env.prefs = std::make_shared<app::Prefs>(dir.filePath(QStringLiteral("Vusk.conf")));
+    env.info.dataRoot = dir.path().toStdString();
+    env.info.hostedServer = "http://127.0.0.1:9";
+    env.makeClient = [this](const std::string& url, const std::string&) {
+      return VuskClient::create(url, folder, options());
+    };
+    env.systemDark = [] { return false; };
+    env.prefs->setText("serverURL", "http://127.0.0.1:9");
+    env.prefs->setText("workspace.last", kWorkspace.str());
+    env.prefs->sync();
+    return env;
+  }
+};
+
+// The main window as the program makes it, over the profile's model and every feature's state.
+class App {
+ public:
+  explicit App(const Profile& profile) : model_(profile.env()) {
+    app::AppModel::install(&model_);
+    states_.emplace(model_);
+    shell::registerFeatureScreens();
+    engine_.emplace();
+    engine_->addImageProvider(QString::fromLatin1(app::ImageProvider::kName),
+                              new app::ImageProvider(&model_));
+    if (!app::loadMainWindow(*engine_)) qFatal("no main window");
+    window_ = qobject_cast<QQuickWindow*>(engine_->rootObjects().constFirst());
+    QObject::connect(window_, &QQuickWindow::frameSwapped, [this] { ++frames_; });
+    window_->resize(1400, 900);
+    window_->show();
+  }
+  ~App() {
+    engine_.reset();
+    states_.reset();
+    app::AppModel::install(nullptr);
+  }
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  [[nodiscard]] app::AppModel& model() { return model_; }
+  [[nodiscard]] shell::AppStates& states() { return *states_; }
+  [[nodiscard]] QQuickWindow& window() { return *window_; }
+
+  // Runs the app until what the step started has been read and drawn: no reload for a while
+  // and nothing left to make.
+  void settle() {
+    QElapsedTimer waited;
+    waited.start();
+    auto seen = model_.reloads();
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < 500 && waited.elapsed() < 20'000) {
+      turn();
+      if (model_.reloads() != seen) {
+        seen = model_.reloads();
+        quiet.restart();
+      }
+    }
+  }
+  // The frames drawn while nothing is done for `ms`: the app's own event loop runs, so what it
+  // spends meanwhile is what it spends at rest.
+  int framesAtRest(int ms) {
+    frames_ = 0;
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return frames_;
+  }
+
+ private:
+  app::AppModel model_;
+  std::optional<shell::AppStates> states_;
+  std::optional<QQmlApplicationEngine> engine_;
+  QQuickWindow* window_ = nullptr;
+  int frames_ = 0;
+
+  static void turn() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+  }
+};
+
+constexpr int kRestMs = 2000;
+
+// The CPU time all of this process's threads have used, in milliseconds.
+double cpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto ms = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+  };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+struct Step {
+  const char* name;
+  std::function<void(App&)> go;
+};
+
+std::vector<Step> walk() {
+  return {
+      {"start", [](App&) {}},
+      {"channel",
+       [](App& a) { a.model().setSelection(Destination::channel(channel_id(0).str())); }},
+      {"inbox",
+       [](App& a) {
+         a.model().setSpace(app::AppSpace::inbox);
+         a.settle();
+         auto& inbox = a.states().inbox;
+         if (!inbox.inboxItems().empty())
+           inbox.select(QString::fromStdString(inbox.inboxItems().front().id));
+       }},
+      {"project",
+       [](App& a) {
+         a.model().setSpace(app::AppSpace::projects);
+         a.model().setSelection(Destination::project(project_id(0).str()));
+       }},
+      {"task",
+       [](App& a) { a.model().setSelection(Destination::issue(bench::numbered(0, 6).str())); }},
+      {"page",
+       [](App& a) {
+         a.model().setSpace(app::AppSpace::docs);
+         a.model().setSelection(Destination::page(bench::numbered(1, 12).str()));
+       }},
+      {"calendar_week",
+       [](App& a) {
+         a.model().setSpace(app::AppSpace::calendar);
+         a.states().calendar.setCalendarMode(app::CalendarMode::week);
+       }},
+      {"people", [](App& a) { a.model().setSpace(app::AppSpace::people); }},
+      {"settings", [](App& a) { a.model().setSettingsPage(app::SettingsPage::profile); }},
+  };
+}
+
+void BM_WalkEverySpace(benchmark::State& state) {
+  static const Profile profile;
+  const QString self = QString::number(::getpid());
+  for (auto _ : state) {
+    App app(profile);
+    state.SetLabel(app.window().rendererInterface()->graphicsApi() == QSGRendererInterface::Software
+                       ? "software"
+                       : "opengl");
+    int restFrames = 0;
+    for (const Step& step : walk()) {
+      step.go(app);
+      app.settle();
+      const double cpu0 = cpuMs();
+      const int frames = app.framesAtRest(kRestMs);
+      // The share of one core the rest took.
+      state.counters[std::string(step.name) + "_rest_cpu_pct"] = (cpuMs() - cpu0) / kRestMs * 100;
+      restFrames += frames;
+      const std::string name = step.name;
+      state.counters[name + "_MiB"] = residentMiB(self);
+      state.counters[name + "_children_MiB"] = childrenMiB(self).first;
+      state.counters[name + "_rest_frames"] = frames;
+      // A focused field's caret blinks: those frames are the only ones the rest may show.
+      const QQuickItem* focused = app.window().activeFocusItem();
+      state.counters[name + "_caret"] =
+          focused && (focused->inherits("QQuickTextEdit") || focused->inherits("QQuickTextInput"));
+    }
+    const auto [children, count] = childrenMiB(self);
+    state.counters["end_MiB"] = residentMiB(self);
+    state.counters["end_with_children_MiB"] = residentMiB(self) + children;
+    state.counters["end_children"] = count;
+    state.counters["rest_frames"] = restFrames;
+  }
+}
+BENCHMARK(BM_WalkEverySpace)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace vusk
+
+int main(int argc, char** argv) {
+  // The editor's scheme and the web engine go before the application object; Chromium refuses
+  // its sandbox to root.
+  if (::getuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  vusk::docs::editor_scheme::registerScheme();
+  QtWebEngineQuick::initialize();
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
