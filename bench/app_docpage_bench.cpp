@@ -9,7 +9,6 @@
 // frame, its comments pane opened, the threads and the versions scrolled; and 50 pages opened one
 // after another, each to the editor's "ready", with the memory of the app and its web processes.
 
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -34,7 +33,7 @@
 #include "app/docs/DocPageLogic.h"
 #include "app/docs/DocsState.h"
 #include "app/docs/EditorBridge.h"
-#include "app/docs/EditorScheme.h"
+#include "app/docs/EditorEngine.h"
 #include "app/kit/Days.h"
 #include "app/plugins.h"
 #include "app/richtext/RichTextState.h"
@@ -583,7 +582,6 @@ BENCHMARK(BM_EditorPages)->Iterations(1)->Unit(benchmark::kMillisecond);
 // application, the local pages go before it ends.
 int main(int argc, char** argv) {
   if (getuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  vusk::docs::editor_scheme::registerScheme();
-  QtWebEngineQuick::initialize();
+  vusk::docs::EditorEngine::prepare();
   return vusk::bench::runBenchmarks(argc, argv, {}, [] { vusk::livePagesSlot().reset(); });
 }
