@@ -1,6 +1,7 @@
 #include "app/docs/EditorEngine.h"
 
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
+#include <malloc.h>
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -16,11 +17,11 @@ void EditorEngine::prepare() {
   // Without its sandbox (as root, where the sandbox cannot start) the engine needs no zygote,
   // whose processes would otherwise stay for the rest of the run once a page was opened: page
   // processes are then started on their own, and none is left while no page is open.
-  if (qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) {
-    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (!flags.contains("--no-zygote"))
-      qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --no-zygote").trimmed());
-  }
+  const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+  const bool unsandboxed =
+      qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") || flags.contains("--no-sandbox");
+  if (unsandboxed && !flags.contains("--no-zygote"))
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --no-zygote").trimmed());
   QtWebEngineQuick::initialize();
 }
 
@@ -57,6 +58,9 @@ QQuickWebEngineProfile* EditorEngine::profile(app::AppModel* model) {
 
 void EditorEngine::stop() {
   if (holders_ > 0 || !profile_) return;
+  // The heap keeps what is freed for the app's own reuse (main sets it so); what the engine held
+  // goes back to the system, once, when its profile is gone.
+  connect(profile_, &QObject::destroyed, this, [] { malloc_trim(0); });
   // Later, not now: the last view's web contents may still be on their way out.
   profile_->deleteLater();
   profile_ = nullptr;
