@@ -1,9 +1,8 @@
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <malloc.h>
 
 #include <QCoreApplication>
 
-#include "app/docs/EditorScheme.h"
+#include "app/docs/EditorEngine.h"
 #include "app/plugins.h"
 #include "app/services/VuskApp.h"
 #include "app/shell/MainView.h"
@@ -23,9 +22,6 @@ int main(int argc, char** argv) {
     else
       QCoreApplication::quit();
   });
-  // Both before the application object: the editor's address scheme, and the web engine's
-  // share of the window system's contexts.
-  vusk::docs::editor_scheme::registerScheme();
-  QtWebEngineQuick::initialize();
+  vusk::docs::EditorEngine::prepare();
   return vusk::shell::runProgram(argc, argv);
 }

@@ -9,7 +9,6 @@
 // frame, its comments pane opened, the threads and the versions scrolled; and 50 pages opened one
 // after another, each to the editor's "ready", with the memory of the app and its web processes.
 
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -34,7 +33,7 @@
 #include "app/docs/DocPageLogic.h"
 #include "app/docs/DocsState.h"
 #include "app/docs/EditorBridge.h"
-#include "app/docs/EditorScheme.h"
+#include "app/docs/EditorEngine.h"
 #include "app/kit/Days.h"
 #include "app/plugins.h"
 #include "app/richtext/RichTextState.h"
@@ -540,11 +539,12 @@ BENCHMARK(BM_HistoryScroll)
 
 // 50 pages opened one after another, each from its screen's creation to the editor's "ready";
 // the first is the web engine's first page when this case runs alone (--benchmark_filter). Memory
-// after the 5th and the 50th.
+// after the 5th and the 50th, with no page open, and once the engine was let go; then the time of
+// a page opened after that.
 void BM_EditorPages(benchmark::State& state) {
   auto& live = livePages();
   std::vector<double> ready;
-  double fifth = 0, last = 0, closed = 0;
+  double fifth = 0, last = 0, closed = 0, letGo = 0, reopened = 0;
   int missed = 0;
   for (auto _ : state) {
     for (std::size_t i = 0; i < live.small().size(); ++i) {
@@ -563,6 +563,21 @@ void BM_EditorPages(benchmark::State& state) {
     live.show({});
     LivePages::pump(1500);
     closed = familyMb();
+    // The engine let go as after its idle wait (here cut short), then a page opened again.
+    auto& engine = docs::EditorEngine::shared();
+    engine.setIdleDelay(std::chrono::milliseconds(1));
+    LivePages::settle([&] { return !engine.running(); });
+    LivePages::pump(1500);
+    letGo = familyMb();
+    engine.setIdleDelay(docs::EditorEngine::kIdleRelease);
+    live.model().setSelection(app::Destination::page(live.small().front()));
+    QElapsedTimer timer;
+    timer.start();
+    live.show(live.small().front());
+    if (!LivePages::settle([&] { return live.editorReady(); })) ++missed;
+    reopened = double(timer.nsecsElapsed()) / 1e6;
+    live.show({});
+    LivePages::pump(500);
   }
   state.counters["first_ready_ms"] = ready.empty() ? 0 : ready.front();
   std::vector<double> later(ready.begin() + std::min<std::size_t>(1, ready.size()), ready.end());
@@ -572,6 +587,8 @@ void BM_EditorPages(benchmark::State& state) {
   state.counters["mb_after_50"] = last;
   state.counters["mb_growth"] = last - fifth;
   state.counters["mb_closed"] = closed;
+  state.counters["mb_let_go"] = letGo;
+  state.counters["reopened_ready_ms"] = reopened;
   state.counters["missed"] = missed;
 }
 BENCHMARK(BM_EditorPages)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -583,7 +600,6 @@ BENCHMARK(BM_EditorPages)->Iterations(1)->Unit(benchmark::kMillisecond);
 // application, the local pages go before it ends.
 int main(int argc, char** argv) {
   if (getuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  vusk::docs::editor_scheme::registerScheme();
-  QtWebEngineQuick::initialize();
+  vusk::docs::EditorEngine::prepare();
   return vusk::bench::runBenchmarks(argc, argv, {}, [] { vusk::livePagesSlot().reset(); });
 }

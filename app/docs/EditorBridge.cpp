@@ -65,6 +65,7 @@ void EditorHandler::post(const QVariant& message) {
 }
 
 EditorBridge::EditorBridge(QObject* parent) : QObject(parent), handler_(new EditorHandler(this)) {
+  if (available()) engine_ = EditorEngine::shared().hold();
   titleTimer_.setSingleShot(true);
   titleTimer_.setInterval(kTitleWaitMs);
   connect(&titleTimer_, &QTimer::timeout, this, &EditorBridge::flushTitle);
@@ -126,9 +127,7 @@ void EditorBridge::setFocusThread(const QString& id) {
   scheduleUpdate();
 }
 
-QObject* EditorBridge::profile() const {
-  return available() ? editor_scheme::profile(model()) : nullptr;
-}
+QObject* EditorBridge::profile() const { return engine_ ? engine_->profile(model()) : nullptr; }
 
 QUrl EditorBridge::pageUrl() { return editor_scheme::pageUrl(); }
 

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "app/docs/DocPageLogic.h"
+#include "app/docs/EditorEngine.h"
 #include "app/richtext/RefItem.h"
 
 namespace vusk::app {
@@ -139,6 +140,8 @@ class EditorBridge : public QObject {
   [[nodiscard]] app::AppModel* model() const;
   [[nodiscard]] const kit::Days& days() const;
 
+  // The web engine runs while a view needs it.
+  EditorEngine::Hold engine_;
   QPointer<QObject> app_;
   std::string pageId_;
   QPointer<DocPageLogic> logic_;

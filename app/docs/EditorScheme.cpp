@@ -38,8 +38,8 @@ QByteArray mimeOf(const QString& name, const QByteArray& bytes) {
 
 class Handler : public QWebEngineUrlSchemeHandler {
  public:
-  explicit Handler(QObject* parent) : QWebEngineUrlSchemeHandler(parent) {}
-  QPointer<app::AppModel> model;
+  Handler(QObject* parent, std::function<app::AppModel*()> model)
+      : QWebEngineUrlSchemeHandler(parent), model_(std::move(model)) {}
 
   void requestStarted(QWebEngineUrlRequestJob* job) override {
     const QUrl url = job->requestUrl();
@@ -54,6 +54,7 @@ class Handler : public QWebEngineUrlSchemeHandler {
     }
     if (path.startsWith(QLatin1String("/files/"))) {
       const auto id = Uuid::parse(path.mid(7).toStdString());
+      auto* model = model_();
       if (!id || !model || !model->client()) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
@@ -71,6 +72,8 @@ class Handler : public QWebEngineUrlSchemeHandler {
   }
 
  private:
+  std::function<app::AppModel*()> model_;
+
   static void serveResource(QWebEngineUrlRequestJob* job, const QString& resource) {
     QFile file(resource);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -119,17 +122,11 @@ QUrl pageUrl() {
       QStringLiteral("%1://%2/editor.html").arg(QLatin1String(kScheme), QLatin1String(kHost)));
 }
 
-QQuickWebEngineProfile* profile(app::AppModel* model) {
-  static QPointer<QQuickWebEngineProfile> shared;
-  static QPointer<Handler> handler;
-  if (!shared) {
-    shared = new QQuickWebEngineProfile(QCoreApplication::instance());
-    shared->setOffTheRecord(true);
-    handler = new Handler(shared);
-    shared->installUrlSchemeHandler(kScheme, handler);
-  }
-  handler->model = model;
-  return shared;
+QQuickWebEngineProfile* makeProfile(QObject* parent, std::function<app::AppModel*()> model) {
+  auto* made = new QQuickWebEngineProfile(parent);
+  made->setOffTheRecord(true);
+  made->installUrlSchemeHandler(kScheme, new Handler(made, std::move(model)));
+  return made;
 }
 
 }  // namespace vusk::docs::editor_scheme

@@ -1,11 +1,13 @@
 #pragma once
 // The editor page's own address space: "vusk-editor://editor/" serves the page's folder from the
 // resources, the web channel's script, and "files/{id}", the page's images once downloaded; any
-// other address is not found, and nothing on disk is reachable by name. One private
-// (off-the-record) web profile per process carries it.
+// other address is not found, and nothing on disk is reachable by name. The editor's private
+// (off-the-record) web profile carries it (EditorEngine makes and drops that profile).
 
 #include <QUrl>
+#include <functional>
 
+class QObject;
 class QQuickWebEngineProfile;
 
 namespace vusk::app {
@@ -19,7 +21,9 @@ void registerScheme();
 [[nodiscard]] bool registered();
 // The editor page's address: the one the view loads and the only one it may show.
 [[nodiscard]] QUrl pageUrl();
-// The shared profile; its images are read through the given model's client.
-[[nodiscard]] QQuickWebEngineProfile* profile(app::AppModel* model);
+// A new private profile serving the scheme, owned by `parent`; its images are read through the
+// client of the model `model` gives at each request.
+[[nodiscard]] QQuickWebEngineProfile* makeProfile(QObject* parent,
+                                                  std::function<app::AppModel*()> model);
 
 }  // namespace vusk::docs::editor_scheme

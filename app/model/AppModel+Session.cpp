@@ -7,6 +7,7 @@
 #include "app/model/FeatureState.h"
 #include "app/model/LiveBridge.h"
 #include "app/model/OnMain.h"
+#include "app/services/ImageCache.h"
 #include "app/services/Notifier.h"
 #include "core/lib.h"
 #include "core/people.h"
@@ -136,7 +137,7 @@ void AppModel::cancelOnboarding() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Images: decoded once and kept for the model's life; a failed download is tried again.
+// Images: decoded once and kept while the cache's bound allows; a failed download is tried again.
 
 QCoro::Task<std::optional<QImage>> AppModel::image(OptText imageId) {
   if (!imageId || imageId->empty()) co_return std::nullopt;
@@ -150,7 +151,7 @@ QCoro::Task<std::optional<QImage>> AppModel::image(OptText imageId) {
   if (!self || !result) co_return std::nullopt;
   QImage decoded = QImage::fromData(QByteArray::fromStdString(*result));
   if (decoded.isNull()) co_return std::nullopt;
-  self->m_imageCache.insert(key, decoded);
+  keepImage(self->m_imageCache, key, decoded);
   co_return decoded;
 }
 

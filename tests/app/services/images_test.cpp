@@ -1,11 +1,13 @@
 #include <QtTest>
 
+#include "app/services/ImageCache.h"
 #include "app/services/ImageProvider.h"
 #include "tests/app/qt_tests.h"
 
 using namespace vusk::app;
 
-// Pictures shown in rounded tiles come cut and rounded from the provider.
+// Pictures shown in rounded tiles come cut and rounded from the provider; the decoded pictures
+// kept stay within their bound.
 class ImagesTest : public QObject {
   Q_OBJECT
 
@@ -35,6 +37,41 @@ class ImagesTest : public QObject {
     // Without a size it keeps its own; a null picture stays null.
     QCOMPARE(providedImage(wide, QSize(), 0.5).size(), QSize(300, 100));
     QVERIFY(providedImage(QImage(), QSize(48, 48), 0.26).isNull());
+  }
+
+  void keptPicturesStayWithinTheirBound() {
+    // 100 x 100 ARGB: 40,000 bytes each, so a bound of 100,000 holds two.
+    const auto picture = [](QRgb colour) {
+      QImage image(100, 100, QImage::Format_ARGB32);
+      image.fill(colour);
+      return image;
+    };
+    const qsizetype bound = 100'000;
+    const auto held = [](const QHash<QString, QImage>& cache) {
+      qsizetype bytes = 0;
+      for (const QImage& image : cache) bytes += image.sizeInBytes();
+      return bytes;
+    };
+    QHash<QString, QImage> cache;
+    keepImage(cache, QStringLiteral("a"), picture(qRgb(255, 0, 0)), bound);
+    keepImage(cache, QStringLiteral("b"), picture(qRgb(0, 255, 0)), bound);
+    QCOMPARE(cache.size(), 2);
+    // The same id again replaces its picture and drops nothing else.
+    keepImage(cache, QStringLiteral("b"), picture(qRgb(0, 0, 255)), bound);
+    QCOMPARE(cache.size(), 2);
+    QCOMPARE(cache.value(QStringLiteral("b")).pixel(0, 0), qRgb(0, 0, 255));
+    // A third drops one of the others, never itself.
+    for (int i = 0; i < 50; ++i) {
+      const QString id = QString::number(i);
+      keepImage(cache, id, picture(qRgb(i, i, i)), bound);
+      QVERIFY(cache.contains(id));
+      QVERIFY(held(cache) <= bound);
+    }
+    QCOMPARE(cache.size(), 2);
+    // One larger than the whole bound is not kept, and leaves the others.
+    keepImage(cache, QStringLiteral("huge"), QImage(400, 400, QImage::Format_ARGB32), bound);
+    QVERIFY(!cache.contains(QStringLiteral("huge")));
+    QCOMPARE(cache.size(), 2);
   }
 };
 

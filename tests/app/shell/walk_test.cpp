@@ -1,15 +1,13 @@
 // The whole app window over the local server, Ada signed in, walked through every space and
 // every screen its routes and its registry list: not one QML warning or script error on the way.
 
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
-
 #include <QMutex>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
 
-#include "app/docs/EditorScheme.h"
+#include "app/docs/EditorEngine.h"
 #include "app/plugins.h"
 #include "app/services/ImageProvider.h"
 #include "app/services/VuskApp.h"
@@ -97,10 +95,7 @@ class WalkTest : public QObject {
 
  public:
   // The editor is a web page: its scheme and the web engine go before the application.
-  static void initMain() {
-    docs::editor_scheme::registerScheme();
-    QtWebEngineQuick::initialize();
-  }
+  static void initMain() { docs::EditorEngine::prepare(); }
 
  private slots:
   void initTestCase() {

@@ -1,14 +1,17 @@
 // The Qt Quick Test fixture of the docs views: the shared live fixture, and a driver that finds
 // pages by title and sets the open folders and the selection.
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+#include <unistd.h>
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
+#include <chrono>
+#include <map>
 
 #include "app/docs/DocsState.h"
 #include "app/docs/EditorBridge.h"
-#include "app/docs/EditorScheme.h"
+#include "app/docs/EditorEngine.h"
 #include "tests/qml/live_quick_setup.h"
 
 class DocsDriver : public vusk::test::LiveDriver {
@@ -51,6 +54,46 @@ class DocsDriver : public vusk::test::LiveDriver {
       });
   }
   Q_INVOKABLE QStringList opened() const { return opened_; }
+  // The editor's web engine: whether it runs, its wait before it is let go, and that wait's timer.
+  Q_INVOKABLE bool engineRunning() const { return vusk::docs::EditorEngine::shared().running(); }
+  Q_INVOKABLE int engineIdleMs() const {
+    return vusk::docs::EditorEngine::shared().idleTimer().interval();
+  }
+  Q_INVOKABLE bool engineWaiting() const {
+    return vusk::docs::EditorEngine::shared().idleTimer().isActive();
+  }
+  Q_INVOKABLE void setEngineIdleMs(int ms) {
+    vusk::docs::EditorEngine::shared().setIdleDelay(std::chrono::milliseconds(ms));
+  }
+  Q_INVOKABLE bool unsandboxed() const {
+    return qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
+  }
+  // The web engine's processes below this one, and how many of them show pages.
+  Q_INVOKABLE int webProcesses(bool pagesOnly) const {
+    std::map<qint64, qint64> parents;
+    std::map<qint64, QByteArray> lines;
+    for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+      bool number = false;
+      const qint64 pid = name.toLongLong(&number);
+      if (!number) continue;
+      QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+      QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(pid));
+      if (!stat.open(QIODevice::ReadOnly) || !cmd.open(QIODevice::ReadOnly)) continue;
+      // "pid (name) state ppid ...": the name may hold spaces, so read after its last ')'.
+      const QByteArray text = stat.readAll();
+      const QList<QByteArray> rest = text.mid(text.lastIndexOf(')') + 2).split(' ');
+      if (rest.size() > 1) parents[pid] = rest[1].toLongLong();
+      lines[pid] = cmd.readAll();
+    }
+    int count = 0;
+    for (const auto& [pid, line] : lines) {
+      qint64 up = pid;
+      while (up > 1 && up != getpid() && parents.contains(up)) up = parents[up];
+      if (up != getpid() || pid == getpid() || !line.contains("QtWebEngineProcess")) continue;
+      if (!pagesOnly || line.contains("--type=renderer")) ++count;
+    }
+    return count;
+  }
   // A one-pixel PNG in a file whose extension says nothing of its type.
   Q_INVOKABLE QUrl pngFile() {
     const QString path = QString::fromStdString(live_->dir->file("dot.picture"));
@@ -105,8 +148,7 @@ std::unique_ptr<vusk::test::QuickFixture> vusk::test::makeQuickFixture(QQmlEngin
 // shows no editor.
 const char* vusk::test::beforeApplication(const char* name) {
   if (!qEnvironmentVariableIsSet("VUSK_WEB_EDITOR")) return name;
-  vusk::docs::editor_scheme::registerScheme();
-  QtWebEngineQuick::initialize();
+  vusk::docs::EditorEngine::prepare();
   return "vusk_qml_docs_editor";
 }
 

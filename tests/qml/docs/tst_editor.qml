@@ -21,7 +21,11 @@ Item {
         id: test
         name: "Editor"
         when: windowShown
-        function initTestCase() { ModalSlots.main = mainSlot }
+        function initTestCase() {
+            ModalSlots.main = mainSlot
+            verify(!driver.engineRunning(), "no web engine before a page is opened")
+            compare(driver.webProcesses(false), 0)
+        }
         function cleanupTestCase() { ModalSlots.main = null }
 
         function named(item, name) {
@@ -99,6 +103,40 @@ Item {
             // "ready" again: the threads go again, unchanged as they are.
             run(e, "vuskPost({type: 'ready'})")
             waitFor(e, "setComments", 2)
+        }
+
+        // The web engine runs while a page is open and for a while after; then it is let go with
+        // its processes, and the next page opened starts it again and loads as the first did.
+        function test_engineIsLetGoWhenNoPageWasOpenForAWhile() {
+            compare(driver.engineIdleMs(), 120000)
+            const first = opened("Release notes")
+            verify(driver.engineRunning())
+            verify(!driver.engineWaiting())
+            tryVerify(() => driver.webProcesses(true) > 0, 10000, "a page process")
+            first.screen.destroy()
+            tryVerify(() => driver.engineWaiting(), 5000)
+            verify(driver.engineRunning(), "kept while the wait runs")
+            // A page opened during the wait keeps it; closed again, the wait starts anew.
+            const between = opened("Release notes")
+            verify(!driver.engineWaiting())
+            between.screen.destroy()
+            tryVerify(() => driver.engineWaiting(), 5000)
+
+            driver.setEngineIdleMs(20)
+            const shorter = opened("Release notes")
+            shorter.screen.destroy()
+            tryVerify(() => !driver.engineRunning(), 5000)
+            tryVerify(() => driver.webProcesses(true) === 0, 10000, "the page processes end")
+            // Without the sandbox nothing of the engine waits beside the app.
+            if (driver.unsandboxed())
+                tryVerify(() => driver.webProcesses(false) === 0, 10000, "no process is left")
+
+            driver.setEngineIdleMs(120000)
+            const again = opened("Release notes")
+            verify(driver.engineRunning())
+            waitFor(again, "setComments")
+            compare(names(again)[0], "start")
+            compare(calls(again)[0].args[0].pageId, again.id)
         }
 
         function test_joinedCommandsAndFocusBeforeTheLoad() {
