@@ -15,6 +15,7 @@
 
 #include "app/calls/CallViews.h"
 #include "app/calls/PrejoinWindow.h"
+#include "app/kit/CaretRest.h"
 #include "app/kit/ToolTips.h"
 #include "app/model/AppModel.h"
 #include "app/platform/DesktopShell.h"
@@ -158,6 +159,7 @@ int runProgram(int argc, char** argv) {
   engine.addImageProvider(QString::fromLatin1(app::ImageProvider::kName),
                           new app::ImageProvider(&model));
   kit::hideToolTipsOnPress(engine);
+  new kit::CaretRest(&engine);
   if (!app::loadMainWindow(engine)) return 1;
   const qint64 qmlReady = sinceStart.elapsed();
   auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());

@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include "app/docs/EditorScheme.h"
+#include "app/kit/CaretRest.h"
 #include "app/plugins.h"
 #include "app/services/ImageProvider.h"
 #include "app/services/VuskApp.h"
@@ -175,6 +176,28 @@ class IdleTest : public QObject {
     other.close();
     window->requestActivate();
     QVERIFY(QTest::qWaitForWindowActive(window));
+  }
+
+  // Left alone for a while, the caret stops blinking and draws nothing more; the next key wakes
+  // it, at the desktop's rate.
+  void aCaretRestsWithoutInput() {
+    const int flashTime = QGuiApplication::styleHints()->cursorFlashTime();
+    QQuickItem* field = findItem(window->contentItem(), "composerField");
+    QVERIFY(field != nullptr);
+    QMetaObject::invokeMethod(field, "focusField");
+    QTRY_VERIFY(field->property("focused").toBool());
+    kit::CaretRest rest(nullptr, std::chrono::milliseconds(1500));
+    QTRY_VERIFY_WITH_TIMEOUT(rest.resting(), 10000);
+    const int drawn = framesAtRest();
+    QVERIFY2(drawn == 0,
+             qPrintable(QStringLiteral("%1 frames at rest\n  %2").arg(drawn).arg(whatRuns())));
+
+    QTest::keyClick(window, Qt::Key_Shift);
+    QVERIFY(!rest.resting());
+    QCOMPARE(QGuiApplication::styleHints()->cursorFlashTime(), flashTime);
+    frames = 0;
+    QTest::qWait(kRestMs);
+    QVERIFY(frames > 0);
   }
 };
 
