@@ -51,13 +51,13 @@ Item {
     Component.onCompleted: markIfActive()
     function markIfActive() {
         if (Qt.application.state === Qt.ApplicationActive && channelId.length > 0)
-            ChatState.markReadNow(channelId)
+            ChatState.markRead(channelId)
     }
     Connections {
         target: Qt.application
         function onStateChanged() {
             if (Qt.application.state === Qt.ApplicationActive && screen.channelId.length > 0)
-                ChatState.markReadNow(screen.channelId)
+                ChatState.markRead(screen.channelId)
         }
     }
 

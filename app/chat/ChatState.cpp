@@ -123,9 +123,8 @@ QCoro::Task<> ChatState::editChannel(std::string channelId, SavePlan plan) {
   }
 }
 
-QCoro::Task<> ChatState::togglePin(std::string messageId) {
-  auto pending = model().attempt(&VuskClient::togglePin, messageId);
-  co_await pending;
+void ChatState::togglePin(const QString& messageId) {
+  (void)model().attempt(&VuskClient::togglePin, messageId.toStdString());
 }
 
 QCoro::Task<std::optional<AttachmentRecord>> ChatState::upload(std::string path) {
@@ -172,23 +171,24 @@ QCoro::Task<> ChatState::setStatus(std::string emoji, std::string text,
   co_await pending;
 }
 
-QCoro::Task<> ChatState::edit(std::string messageId, std::string text) {
-  auto pending = model().attempt(&VuskClient::editMessage, messageId, text);
-  co_await pending;
+void ChatState::edit(const QString& messageId, const QString& text) {
+  if (text.isEmpty()) return;
+  (void)model().attempt(&VuskClient::editMessage, messageId.toStdString(), text.toStdString());
 }
 
-QCoro::Task<> ChatState::deleteMessage(std::string messageId) {
-  if (m_mainChat->threadParentId() == messageId) m_mainChat->setThreadParentId(std::nullopt);
-  auto pending = model().attempt(&VuskClient::deleteMessage, messageId);
-  co_await pending;
+void ChatState::deleteMessage(const QString& messageId) {
+  const std::string id = messageId.toStdString();
+  if (m_mainChat->threadParentId() == id) m_mainChat->setThreadParentId(std::nullopt);
+  (void)model().attempt(&VuskClient::deleteMessage, id);
 }
 
-QCoro::Task<> ChatState::react(std::string emoji, std::string messageId) {
-  auto pending = model().attempt(&VuskClient::toggleReaction, messageId, emoji);
-  co_await pending;
+void ChatState::react(const QString& emoji, const QString& messageId) {
+  (void)model().attempt(&VuskClient::toggleReaction, messageId.toStdString(), emoji.toStdString());
 }
 
-QCoro::Task<> ChatState::markRead(std::string channelId) {
+void ChatState::markRead(const QString& channelId) { (void)sendRead(channelId.toStdString()); }
+
+QCoro::Task<> ChatState::sendRead(std::string channelId) {
   const app::AppModel::ClientPtr client = model().client();
   const auto workspaceId = model().workspaceId();
   if (!client || !workspaceId) co_return;

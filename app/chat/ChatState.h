@@ -68,7 +68,6 @@ class ChatState : public app::Conversations {
   // The details sheet's writes, one after the other: the description, then the project, which
   // is not written when the description failed.
   QCoro::Task<> editChannel(std::string channelId, SavePlan plan);
-  QCoro::Task<> togglePin(std::string messageId);
   QCoro::Task<std::optional<AttachmentRecord>> upload(std::string path);
   QCoro::Task<OptText> localFile(AttachmentRecord attachment);
   // Selects the direct conversation with the members and gives its id; none when it failed.
@@ -77,10 +76,6 @@ class ChatState : public app::Conversations {
   QCoro::Task<> leave(std::string channelId);
   QCoro::Task<> setStatus(std::string emoji, std::string text, std::optional<double> clearAt,
                           bool pause) override;
-  QCoro::Task<> edit(std::string messageId, std::string text);
-  QCoro::Task<> deleteMessage(std::string messageId);
-  QCoro::Task<> react(std::string emoji, std::string messageId);
-  QCoro::Task<> markRead(std::string channelId);
   QCoro::Task<> setNotifications(std::string channelId, std::optional<NotifyLevelRecord> level,
                                  bool muted);
   QCoro::Task<> toggleMute(std::string channelId) override;
@@ -92,26 +87,19 @@ class ChatState : public app::Conversations {
   // The text as it is stored, links included, as the clipboard's only content.
   Q_INVOKABLE void copyText(const QString& text);
   Q_INVOKABLE void openThread(vusk::chat::ChatPane* pane, const QString& messageId);
-  Q_INVOKABLE void togglePinNow(const QString& messageId) {
-    (void)togglePin(messageId.toStdString());
-  }
-  Q_INVOKABLE void reactNow(const QString& emoji, const QString& messageId) {
-    (void)react(emoji.toStdString(), messageId.toStdString());
-  }
-  Q_INVOKABLE void editNow(const QString& messageId, const QString& text) {
-    if (!text.isEmpty()) (void)edit(messageId.toStdString(), text.toStdString());
-  }
-  Q_INVOKABLE void deleteNow(const QString& messageId) {
-    (void)deleteMessage(messageId.toStdString());
-  }
-  Q_INVOKABLE void markReadNow(const QString& channelId) {
-    (void)markRead(channelId.toStdString());
-  }
+  Q_INVOKABLE void togglePin(const QString& messageId);
+  Q_INVOKABLE void react(const QString& emoji, const QString& messageId);
+  // An empty text edits nothing.
+  Q_INVOKABLE void edit(const QString& messageId, const QString& text);
+  // A deleted thread parent closes its thread first.
+  Q_INVOKABLE void deleteMessage(const QString& messageId);
+  Q_INVOKABLE void markRead(const QString& channelId);
   Q_INVOKABLE void closeThread(vusk::chat::ChatPane* pane) {
     if (pane) pane->setThreadParentId(std::nullopt);
   }
 
  private:
+  QCoro::Task<> sendRead(std::string channelId);
   void reloadThread();
   static void loadPopout(ChatPane& pane, const VuskClient& client, const std::string& workspaceId);
 

@@ -243,7 +243,7 @@ Item {
                     objectName: "hoverBar"
                     actions: row.actions
                     quick: row.rows ? row.rows.palette.slice(0, 3) : []
-                    onReact: (emoji) => row.chat.reactNow(emoji, row.messageId)
+                    onReact: (emoji) => row.chat.react(emoji, row.messageId)
                     onAct: (action, anchor) => row.run(action, anchor)
                 }
             }
@@ -262,7 +262,7 @@ Item {
                 ReactionChip {
                     required property var modelData
                     reaction: modelData
-                    onClicked: row.chat.reactNow(modelData.emoji, row.messageId)
+                    onClicked: row.chat.react(modelData.emoji, row.messageId)
                 }
             }
             HoverButton {
@@ -302,7 +302,7 @@ Item {
     // Runs in the row, which outlives the editor that finishing the edit takes away.
     function saveEdit() {
         const text = rows.finishEdit()
-        if (text.length > 0) chat.editNow(messageId, text)
+        if (text.length > 0) chat.edit(messageId, text)
     }
 
     function openPalette(anchor) {
@@ -313,7 +313,7 @@ Item {
     function run(action, anchor) {
         if (action === "palette") openPalette(anchor)
         else if (action === "thread") chat.openThread(pane, messageId)
-        else if (action === "pin") chat.togglePinNow(messageId)
+        else if (action === "pin") chat.togglePin(messageId)
         else if (action === "edit") rows.startEdit(messageId)
         else if (action === "copy") chat.copyText(body)
         else if (action === "delete") deletePresenter.presented = true
@@ -324,7 +324,7 @@ Item {
         active: false
         sourceComponent: ReactionPalette {
             emoji: row.rows ? row.rows.palette : []
-            onPicked: (emoji) => row.chat.reactNow(emoji, row.messageId)
+            onPicked: (emoji) => row.chat.react(emoji, row.messageId)
         }
     }
 
@@ -357,6 +357,6 @@ Item {
         properties: ({ title: "Delete this message?",
                        message: "It's removed for everyone. This can't be undone.",
                        action: "Delete message" })
-        onDone: row.chat.deleteNow(row.messageId)
+        onDone: row.chat.deleteMessage(row.messageId)
     }
 }

@@ -52,7 +52,7 @@ ScrollView {
                             ToolTip.visible: hovered
                             ToolTip.text: "Unpin"
                             contentItem: SymbolIcon { name: "pin.slash"; size: 11; color: Env.theme.muted }
-                            onClicked: ChatState.togglePinNow(messageId)
+                            onClicked: ChatState.togglePin(messageId)
                         }
                     }
                     VText {

@@ -549,7 +549,6 @@ class AppModel : public QObject {
   // with an outcome give a task QML can `then`; the others post their work and return.
 
   Q_INVOKABLE void select(const QString& workspaceId) { select(workspaceId.toStdString()); }
-  Q_INVOKABLE void signOutNow() { signOut(); }
   // Takes a Destination gadget or a {kind, id} map; anything else leaves the selection.
   Q_INVOKABLE bool go(const QVariant& destination);
   Q_INVOKABLE void openSpace(int space);
@@ -729,7 +728,6 @@ class AppModel : public QObject {
   void entered(const std::string& workspaceId);
   void cancelOnboarding();
   Q_INVOKABLE void enteredWorkspace(const QString& id) { entered(id.toStdString()); }
-  Q_INVOKABLE void cancelOnboardingNow() { cancelOnboarding(); }
   Q_INVOKABLE void setJoinCode(const QString& code) {
     setPendingJoinCode(code.isEmpty() ? OptText{} : OptText(code.toStdString()));
   }

@@ -98,7 +98,7 @@ class ChatStateTest : public QObject {
     const auto messageId = chat.mainChat()->messages().back().id;
     chat.mainChat()->setThreadParentId(messageId);
     QVERIFY(!chat.mainChat()->thread().empty());
-    QCoro::waitFor(chat.deleteMessage(messageId));
+    chat.deleteMessage(QString::fromStdString(messageId));
     QVERIFY(!chat.mainChat()->threadParentId());
     QVERIFY(chat.mainChat()->thread().empty());
   }
@@ -110,9 +110,9 @@ class ChatStateTest : public QObject {
     const Destination channel = *m->selection();
     live->server->fail_next("POST", "/v1/mutations", 500, "{\"error\":\"no \\\"way\\\"\"}");
     const auto messageId = chat.mainChat()->messages().back().id;
-    QCoro::waitFor(chat.edit(messageId, "changed"));
-    QCOMPARE(QString::fromStdString(m->errorMessage().value_or("")),
-             QString("VuskCore.CoreError.Server(status: 500, message: \"no \\\"way\\\"\")"));
+    chat.edit(QString::fromStdString(messageId), "changed");
+    QTRY_COMPARE(QString::fromStdString(m->errorMessage().value_or("")),
+                 QString("VuskCore.CoreError.Server(status: 500, message: \"no \\\"way\\\"\")"));
     // A later success leaves the banner.
     QVERIFY(QCoro::waitFor(m->attempt([&](const VuskClient& c, const std::string& ws) {
       return c.toggleReaction(ws, messageId, "👍");
