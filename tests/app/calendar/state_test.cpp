@@ -1117,8 +1117,7 @@ class CalendarStateTest : public QObject {
     QCOMPARE(bar->role(), QAccessible::Button);
     QCOMPARE(bar->text(QAccessible::Name), a->speech());
     QVERIFY(!a->speech().isEmpty());
-    QSignalSpy pressed(a, &kit::PointerFace::pressed),
-        clicked(a, &kit::PointerFace::clicked);
+    QSignalSpy pressed(a, &kit::PointerFace::pressed), clicked(a, &kit::PointerFace::clicked);
     bar->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(pressed.count(), 1);
     QCOMPARE(clicked.count(), 1);
