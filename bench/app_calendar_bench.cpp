@@ -1019,6 +1019,135 @@ void BM_SheetTyping(benchmark::State& state) {
 }
 BENCHMARK(BM_SheetTyping)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
 
+// The week's event blocks as the painted faces the grid draws (0) and as the rectangle and text
+// items they replaced (1), the reference the painted ones have to beat: 420 blocks of a crowded
+// week made to their first frame, then scrolled a few points a frame.
+const char kBlockDelegates[2][1100] = {
+    R"(BlockFace {
+        required property int index
+        x: (index % 7) * 190; y: Math.floor(index / 7) * 62; width: 180; height: 56
+        fillColor: "#dbe7ff"; inkColor: "#1e3a8a"; borderColor: "#3b82f6"; corner: 4
+        wrapped: true; inset: 6; textTop: 4; gap: 2
+        heading: "Planning review " + index + " with the whole team"; detail: "9:00 – 10:30"
+        headingFont: Qt.font({ family: "Inter", pixelSize: 12, weight: Font.DemiBold })
+        detailFont: Qt.font({ family: "Inter", pixelSize: 11 })
+    })",
+    R"(Rectangle {
+        required property int index
+        x: (index % 7) * 190; y: Math.floor(index / 7) * 62; width: 180; height: 56
+        color: "#dbe7ff"; border.color: "#3b82f6"; border.width: 1; radius: 4
+        Text {
+            id: heading
+            x: 6; y: 4; width: parent.width - 12
+            text: "Planning review " + parent.index + " with the whole team"
+            textFormat: Text.PlainText; color: "#1e3a8a"
+            font: Qt.font({ family: "Inter", pixelSize: 12, weight: Font.DemiBold })
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere; maximumLineCount: 2; elide: Text.ElideRight
+        }
+        Text {
+            x: 6; y: heading.y + heading.height + 2; width: parent.width - 12
+            text: "9:00 – 10:30"; textFormat: Text.PlainText; color: "#1e3a8a"
+            font: Qt.font({ family: "Inter", pixelSize: 11 }); elide: Text.ElideRight
+        }
+    })"};
+
+class BlocksScene {
+ public:
+  explicit BlocksScene(int kind) {
+    app::addModuleImportPath(engine_);
+    const std::string qml = std::string(R"(
+import QtQuick
+import QtQuick.Window
+import Vusk.Calendar
+Window {
+    width: 1400; height: 900; color: "white"
+    Flickable {
+        objectName: "blocks"; anchors.fill: parent; contentHeight: 3800
+        Repeater { objectName: "repeater"; model: 0; delegate: )") +
+                            kBlockDelegates[kind] + "\n    }\n    }\n}\n";
+    QQmlComponent component(&engine_);
+    component.setData(qml.c_str(), QUrl(QStringLiteral("qrc:/bench/Blocks.qml")));
+    window_.reset(qobject_cast<QQuickWindow*>(component.create()));
+    if (!window_) qFatal("%s", qPrintable(component.errorString()));
+    QObject::connect(window_.get(), &QQuickWindow::frameSwapped, [this] { swapped_ = true; });
+    window_->show();
+    waitForFrame();
+  }
+  ~BlocksScene() { window_.reset(); }
+  BlocksScene(const BlocksScene&) = delete;
+  BlocksScene& operator=(const BlocksScene&) = delete;
+
+  [[nodiscard]] QQuickItem* item(const char* name) const {
+    return window_->findChild<QQuickItem*>(QLatin1String(name));
+  }
+  bool waitForFrame() {
+    swapped_ = false;
+    QElapsedTimer waited;
+    waited.start();
+    while (!swapped_ && waited.elapsed() < 1000) CalendarScene::turn();
+    return swapped_;
+  }
+
+ private:
+  QQmlEngine engine_;
+  std::unique_ptr<QQuickWindow> window_;
+  bool swapped_ = false;
+};
+
+void BM_BlocksMade(benchmark::State& state) {
+  if (!windowed()) return state.SkipWithError("needs an X display");
+  BlocksScene scene(int(state.range(0)));
+  QQuickItem* repeater = scene.item("repeater");
+  bench::FrameTimes times;
+  for (auto _ : state) {
+    repeater->setProperty("model", 0);
+    scene.waitForFrame();
+    const double spent = times.time([&] {
+      repeater->setProperty("model", 420);
+      return scene.waitForFrame();
+    });
+    state.SetIterationTime(spent / 1e3);
+  }
+  times.report(state);
+}
+BENCHMARK(BM_BlocksMade)
+    ->ArgName("qml")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_BlocksScroll(benchmark::State& state) {
+  if (!windowed()) return state.SkipWithError("needs an X display");
+  BlocksScene scene(int(state.range(0)));
+  scene.item("repeater")->setProperty("model", 420);
+  scene.waitForFrame();
+  QQuickItem* list = scene.item("blocks");
+  double y = 0, direction = 1;
+  bench::FrameTimes times;
+  for (auto _ : state) {
+    y += direction * 40;
+    if (y > 2900 || y < 0) {
+      direction = -direction;
+      y = std::clamp(y, 0.0, 2900.0);
+    }
+    const double spent = times.time([&] {
+      list->setProperty("contentY", y);
+      return scene.waitForFrame();
+    });
+    state.SetIterationTime(spent / 1e3);
+  }
+  times.report(state);
+}
+BENCHMARK(BM_BlocksScroll)
+    ->ArgName("qml")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(150)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace vusk
 

@@ -22,9 +22,10 @@
 #include "app/calendar/CalendarGadgets.h"
 #include "app/calendar/CalendarInk.h"
 #include "app/calendar/FollowRows.h"
-#include "app/calendar/PaintedEntries.h"
 #include "app/calendar/PaintedFaces.h"
 #include "app/calendar/WeekCells.h"
+#include "app/kit/PaintedEntries.h"
+#include "app/kit/PaintedText.h"
 #include "app/model/QmlFace.h"
 
 namespace vusk::calendar {
@@ -90,10 +91,10 @@ void drawBlock(QPainter* painter, const QRectF& box, const BlockPicture& block,
   painter->setPen(block.ink);
   const double x = box.x() + metrics.inset, top = box.y() + metrics.top;
   const double drawn =
-      drawElided(painter, block.heading, metrics.titleFont, x, top, w, block.twoLine ? 2 : 1);
+      kit::drawElided(painter, block.heading, metrics.titleFont, x, top, w, block.twoLine ? 2 : 1);
   if (block.twoLine && !block.detail.isEmpty()) {
     painter->setOpacity(painter->opacity() * 0.82);
-    drawElided(painter, block.detail, metrics.timeFont, x, top + drawn + metrics.gap, w, 1);
+    kit::drawElided(painter, block.detail, metrics.timeFont, x, top + drawn + metrics.gap, w, 1);
   }
   painter->restore();
 }
@@ -104,8 +105,8 @@ void drawPlaced(QPainter* painter, const PlacedBlock& b) {
     return;
   }
   // A pending block fades as a whole, its texts with its fill.
-  drawFaded(painter, b.box, 0.7,
-            [&](QPainter* p, const QRectF& at) { drawBlock(p, at, b.picture, b.metrics); });
+  kit::drawFaded(painter, b.box, 0.7,
+                 [&](QPainter* p, const QRectF& at) { drawBlock(p, at, b.picture, b.metrics); });
 }
 
 namespace {
@@ -138,7 +139,7 @@ void warmFaceThreads(const std::vector<QFont>& fonts) {
     if (warmed.size() >= 32) warmed.clear();
     warmed.push_back(f);
     // Copies of their own, only read by the threads.
-    fresh.push_back(ownFont(f));
+    fresh.push_back(kit::ownFont(f));
   }
   if (fresh.empty()) return;
   // One for each thread: each waits for the others to start, so that none takes two while
@@ -168,9 +169,9 @@ void warmFaceThreads(const std::vector<QFont>& fonts) {
       QPainter p(&scratch);
       p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
       for (const QFont& f : fresh) {
-        const QFont& own = threadFont(f);
-        drawElided(&p, sample, own, 0, 0, 1e6, 1);
-        drawElided(&p, sample, own, 0, 0, 30, 1);
+        const QFont& own = kit::threadFont(f);
+        kit::drawElided(&p, sample, own, 0, 0, 1e6, 1);
+        kit::drawElided(&p, sample, own, 0, 0, 30, 1);
       }
     });
   }
@@ -188,7 +189,7 @@ constexpr double kDragThreshold = 4;
 QAccessibleInterface* blockColumnAccessible(const QString& className, QObject* object) {
   if (className == QLatin1StringView(BlockColumn::staticMetaObject.className()))
     if (auto* column = qobject_cast<BlockColumn*>(object))
-      return new PaintedGroup<BlockColumn>(column);
+      return new kit::PaintedGroup<BlockColumn>(column);
   return nullptr;
 }
 
@@ -222,7 +223,7 @@ void BlockColumn::itemChange(ItemChange change, const ItemChangeData& value) {
 void BlockColumn::watchWindow(QQuickWindow* window) {
   disconnect(syncing_);
   away_.reset();
-  syncing_ = PictureTiles::atSync(window, this, [this] { drawAway(); });
+  syncing_ = kit::PictureTiles::atSync(window, this, [this] { drawAway(); });
 }
 
 QObject* BlockColumn::blocks() const { return list_; }
@@ -493,14 +494,14 @@ void BlockColumn::drawAway() {
   std::vector<PlacedBlock> blocks = placedIn(bandTop_, bandBottom_, origin);
   if (blocks.size() < kDrawnAwayFrom) return;
   // Fonts of their own, only read by the threads that draw the tiles.
-  const QFont title = ownFont(look_->titleFont), time = ownFont(look_->timeFont);
+  const QFont title = kit::ownFont(look_->titleFont), time = kit::ownFont(look_->timeFont);
   for (PlacedBlock& b : blocks) {
     b.metrics.titleFont = title;
     b.metrics.timeFont = time;
   }
   Away away{bandTop_,
             bandBottom_,
-            PictureTiles::layoutOf(size(), window()->effectiveDevicePixelRatio()),
+            kit::PictureTiles::layoutOf(size(), window()->effectiveDevicePixelRatio()),
             origin,
             {}};
   for (int k = 0; k < away.layout.count(); ++k) {
@@ -516,8 +517,8 @@ void BlockColumn::drawAway() {
     facePool().start([done, in = std::move(in), layout = away.layout, k]() mutable {
       // The tiles share the fonts handed over; each draws with its own thread's.
       if (!in.empty()) {
-        const QFont title = threadFont(in.front().metrics.titleFont),
-                    time = threadFont(in.front().metrics.timeFont);
+        const QFont title = kit::threadFont(in.front().metrics.titleFont),
+                    time = kit::threadFont(in.front().metrics.timeFont);
         for (PlacedBlock& b : in) {
           b.metrics.titleFont = title;
           b.metrics.timeFont = time;
@@ -532,12 +533,12 @@ void BlockColumn::drawAway() {
 }
 
 QSGNode* BlockColumn::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
-  auto* tiles = static_cast<PictureTiles*>(old);
-  if (!tiles) tiles = new PictureTiles;
+  auto* tiles = static_cast<kit::PictureTiles*>(old);
+  if (!tiles) tiles = new kit::PictureTiles;
   bool full = std::exchange(full_, false) || !old;
   std::optional<Away> away = std::exchange(away_, std::nullopt);
-  const PictureTiles::Layout layout =
-      PictureTiles::layoutOf(size(), window()->effectiveDevicePixelRatio());
+  const kit::PictureTiles::Layout layout =
+      kit::PictureTiles::layoutOf(size(), window()->effectiveDevicePixelRatio());
   if (!(layout == tiles->layout())) full = true;
   tiles->fit(layout);
   const auto drawArea = [&](const QRectF& area) {

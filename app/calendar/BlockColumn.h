@@ -21,9 +21,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/calendar/PaintedEntries.h"
-#include "app/calendar/PictureTiles.h"
 #include "app/calendar/WeekCells.h"
+#include "app/kit/PaintedEntries.h"
+#include "app/kit/PictureTiles.h"
 
 class QAccessibleInterface;
 class QThreadPool;
@@ -207,7 +207,7 @@ class BlockColumn : public QQuickItem {
   QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
   struct Away {
     double top = 0, bottom = 0;
-    PictureTiles::Layout layout;
+    kit::PictureTiles::Layout layout;
     QPointF origin;
     // The tiles drawn, each with its index.
     std::vector<std::pair<int, std::shared_future<QImage>>> parts;
@@ -238,7 +238,7 @@ class BlockColumn : public QQuickItem {
   // What is to be drawn since the last full redraw, from top to bottom, and what the tiles hold.
   double bandTop_ = 0, bandBottom_ = 0;
   double drawnTop_ = 0, drawnBottom_ = 0;
-  mutable PaintedEntries<BlockColumn> entries_;
+  mutable kit::PaintedEntries<BlockColumn> entries_;
 };
 
 }  // namespace vusk::calendar

@@ -13,8 +13,9 @@
 #include "app/calendar/BlockColumn.h"
 #include "app/calendar/CalendarInk.h"
 #include "app/calendar/FollowRows.h"
-#include "app/calendar/PaintedEntries.h"
 #include "app/calendar/PaintedFaces.h"
+#include "app/kit/PaintedEntries.h"
+#include "app/kit/PaintedText.h"
 #include "app/model/QmlFace.h"
 
 namespace vusk::calendar {
@@ -23,7 +24,7 @@ namespace {
 
 QAccessibleInterface* laneBarsAccessible(const QString& className, QObject* object) {
   if (className == QLatin1StringView(LaneBars::staticMetaObject.className()))
-    if (auto* bars = qobject_cast<LaneBars*>(object)) return new PaintedGroup<LaneBars>(bars);
+    if (auto* bars = qobject_cast<LaneBars*>(object)) return new kit::PaintedGroup<LaneBars>(bars);
   return nullptr;
 }
 
@@ -51,7 +52,7 @@ void drawPlacedBar(QPainter* painter, const PlacedBar& b, const LaneMetrics& met
     return;
   }
   // A pending bar fades as a whole, its text with its fill.
-  drawFaded(painter, b.box, 0.7, [&](QPainter* p, const QRectF& at) {
+  kit::drawFaded(painter, b.box, 0.7, [&](QPainter* p, const QRectF& at) {
     drawLaneBar(p, at, b.picture, metrics, b.shift);
   });
 }
@@ -94,7 +95,7 @@ void LaneBars::itemChange(ItemChange change, const ItemChangeData& value) {
   if (change == ItemSceneChange) {
     disconnect(syncing_);
     away_.reset();
-    syncing_ = PictureTiles::atSync(value.window, this, [this] { drawAway(); });
+    syncing_ = kit::PictureTiles::atSync(value.window, this, [this] { drawAway(); });
     // The tiles go with the old window's scene.
     full_ = true;
     update();
@@ -106,14 +107,15 @@ void LaneBars::drawAway() {
   away_.reset();
   if (!full_ || !look_ || !list_ || !isVisible() || !window() || count() == 0) return;
   const LaneLook& l = *look_;
-  LaneMetrics metrics{ownFont(l.font), l.corner, l.inset, l.markSize, l.diamondSize, l.markCorner};
+  LaneMetrics metrics{kit::ownFont(l.font), l.corner,      l.inset,
+                      l.markSize,           l.diamondSize, l.markCorner};
   const QPointF origin = mapToScene(QPointF(0, 0));
-  Away away{PictureTiles::layoutOf(size(), window()->effectiveDevicePixelRatio()), origin, {}};
+  Away away{kit::PictureTiles::layoutOf(size(), window()->effectiveDevicePixelRatio()), origin, {}};
   auto done = std::make_shared<std::promise<std::vector<QImage>>>();
   away.tiles = done->get_future().share();
   facePool().start(
       [done, bars = placedBars(*list_, origin), metrics, layout = away.layout]() mutable {
-        metrics.font = threadFont(metrics.font);
+        metrics.font = kit::threadFont(metrics.font);
         std::vector<QImage> tiles;
         for (int k = 0; k < layout.count(); ++k)
           tiles.push_back(layout.drawn(k, [&](QPainter* p) {
@@ -256,11 +258,11 @@ void LaneBars::mouseDoubleClickEvent(QMouseEvent* event) {
 void LaneBars::mouseUngrabEvent() { pressRow_ = -1; }
 
 QSGNode* LaneBars::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
-  auto* tiles = old ? static_cast<PictureTiles*>(old) : new PictureTiles;
+  auto* tiles = old ? static_cast<kit::PictureTiles*>(old) : new kit::PictureTiles;
   full_ = false;
   std::optional<Away> away = std::exchange(away_, std::nullopt);
-  const PictureTiles::Layout layout =
-      PictureTiles::layoutOf(size(), window()->effectiveDevicePixelRatio());
+  const kit::PictureTiles::Layout layout =
+      kit::PictureTiles::layoutOf(size(), window()->effectiveDevicePixelRatio());
   tiles->fit(layout);
   // Every change draws all the bars anew.
   tiles->clear();

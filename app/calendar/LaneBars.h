@@ -17,9 +17,9 @@
 #include <optional>
 #include <vector>
 
-#include "app/calendar/PaintedEntries.h"
-#include "app/calendar/PictureTiles.h"
 #include "app/calendar/WeekCells.h"
+#include "app/kit/PaintedEntries.h"
+#include "app/kit/PictureTiles.h"
 
 class QAccessibleInterface;
 
@@ -115,7 +115,7 @@ class LaneBars : public QQuickItem {
   void itemChange(ItemChange change, const ItemChangeData& value) override;
   QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
   struct Away {
-    PictureTiles::Layout layout;
+    kit::PictureTiles::Layout layout;
     QPointF origin;
     // Every tile, from the top down.
     std::shared_future<std::vector<QImage>> tiles;
@@ -136,7 +136,7 @@ class LaneBars : public QQuickItem {
   int openRow_ = -1;
   int pressRow_ = -1;
   QString pressId_;
-  mutable PaintedEntries<LaneBars> entries_;
+  mutable kit::PaintedEntries<LaneBars> entries_;
 };
 
 }  // namespace vusk::calendar

@@ -16,6 +16,7 @@
 #include "app/calendar/FollowRows.h"
 #include "app/kit/Days.h"
 #include "app/kit/MinuteClock.h"
+#include "app/kit/PaintedText.h"
 #include "app/kit/TextSize.h"
 #include "app/model/AppModel.h"
 
@@ -303,7 +304,7 @@ void MonthDayFace::paint(QPainter* painter) {
   if (!look_) return;
   const MonthLook& l = *look_;
   painter->fillRect(QRectF(0, 0, width(), height()), inMonth_ ? l.fill : l.outsideFill);
-  const double number = std::ceil(textAdvance(label_, l.numberFont));
+  const double number = std::ceil(kit::textAdvance(label_, l.numberFont));
   const double wide = std::max(l.labelHeight, number + (today_ ? 0 : 2 * l.labelPadding));
   const QRectF circle(l.inset, l.inset, wide, l.labelHeight);
   if (today_) {
@@ -313,7 +314,7 @@ void MonthDayFace::paint(QPainter* painter) {
     painter->drawRoundedRect(circle, l.labelHeight / 2, l.labelHeight / 2);
   }
   painter->setPen(today_ ? QColor(Qt::white) : inMonth_ ? l.number : l.outsideNumber);
-  drawCentred(painter, label_, l.numberFont, circle);
+  kit::drawCentred(painter, label_, l.numberFont, circle);
 }
 
 void MonthDayFace::mousePressEvent(QMouseEvent* event) {
@@ -372,7 +373,7 @@ void MonthMoreFace::place() {
   const MonthLook& l = *look_;
   setX(l.inset);
   setY(l.barsTop + row_ * (l.barHeight + l.barSpacing));
-  setWidth(l.morePadding + std::ceil(textAdvance(text_, l.moreFont)));
+  setWidth(l.morePadding + std::ceil(kit::textAdvance(text_, l.moreFont)));
   setHeight(std::ceil(QFontMetricsF(l.moreFont).height()));
 }
 
@@ -383,7 +384,7 @@ void MonthMoreFace::paint(QPainter* painter) {
   const QPointF origin = mapToScene(QPointF(0, 0));
   const QPointF shift(origin.x() - std::round(origin.x()), origin.y() - std::round(origin.y()));
   painter->setPen(l.muted);
-  drawElided(painter, text_, l.moreFont, l.morePadding + shift.x(), shift.y(), 1e6, 1);
+  kit::drawElided(painter, text_, l.moreFont, l.morePadding + shift.x(), shift.y(), 1e6, 1);
 }
 
 MonthCells::MonthCells(QObject* parent) : MonthCells(CalendarState::of(), parent) {}

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "app/calendar/MonthCells.h"
+#include "app/kit/PaintedText.h"
 
 namespace vusk::calendar {
 
@@ -246,8 +247,8 @@ void MonthWeekdays::paint(QPainter* painter) {
     painter->fillRect(QRectF(c.x(), 0, line_, h), hairline_);
     if (i >= names_.size()) continue;
     painter->setPen(color_);
-    drawElided(painter, names_.at(i), font_, c.x() + inset_ + shift.x(), top + shift.y(),
-               c.width() - inset_, 1);
+    kit::drawElided(painter, names_.at(i), font_, c.x() + inset_ + shift.x(), top + shift.y(),
+                    c.width() - inset_, 1);
   }
 }
 

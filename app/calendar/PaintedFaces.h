@@ -15,62 +15,11 @@
 #include <QVariantMap>
 #include <functional>
 
+#include "app/kit/PointerFace.h"
+
 namespace vusk::calendar {
 
-// A painted face that is its own pointer area: `pressed` then `clicked` for a left press
-// released over it that no drag handler or scroll view took over, and, where hover is accepted,
-// whether the pointer is over it.
-class PointerFace : public QQuickPaintedItem {
-  Q_OBJECT
-  QML_ANONYMOUS
-  Q_PROPERTY(bool hovered READ hovered NOTIFY hoveredChanged)
-
- public:
-  explicit PointerFace(QQuickItem* parent = nullptr);
-
-  [[nodiscard]] bool hovered() const { return hovered_; }
-
- Q_SIGNALS:
-  // Any of what the face draws changed.
-  void faceChanged();
-  void hoveredChanged();
-  void pressed();
-  void clicked();
-
- protected:
-  // Sets what the face draws, redrawing it on a change.
-  template <class T>
-  void set(T& field, const T& value) {
-    if (field == value) return;
-    field = value;
-    update();
-    Q_EMIT faceChanged();
-  }
-  // Holds `look` in `held`, running `apply` now and at each of its changes; false when it was
-  // held already.
-  template <class Look, class Apply>
-  bool hold(QPointer<Look>& held, QMetaObject::Connection& change, Look* look, Apply apply) {
-    if (look == held) return false;
-    disconnect(change);
-    held = look;
-    if (held) change = connect(held, &Look::changed, this, apply);
-    apply();
-    return true;
-  }
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void mouseUngrabEvent() override;
-  void hoverEnterEvent(QHoverEvent* event) override;
-  void hoverLeaveEvent(QHoverEvent* event) override;
-
- private:
-  void setHovered(bool h);
-
-  bool hovered_ = false;
-  bool pressed_ = false;
-};
-
-class BlockFace : public PointerFace {
+class BlockFace : public kit::PointerFace {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QColor fillColor READ fill WRITE setFill NOTIFY faceChanged)
@@ -134,7 +83,7 @@ class BlockFace : public PointerFace {
   double gap_ = 0;
 };
 
-class BarFace : public PointerFace {
+class BarFace : public kit::PointerFace {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QColor fillColor READ fill WRITE setFill NOTIFY faceChanged)
@@ -210,7 +159,7 @@ void drawLaneBar(QPainter* painter, const QRectF& box, const LanePicture& bar,
 
 // An all-day item's bar in the lanes over the week and day grids: its fill, its marker by kind
 // (a rounded square for an event, a circle for a task, a diamond for a milestone) and its text.
-class LaneBarFace : public PointerFace {
+class LaneBarFace : public kit::PointerFace {
   Q_OBJECT
   QML_ELEMENT
   // As the item's bar face gives it: background, ink, markInk, mark and text.
@@ -253,7 +202,7 @@ class LaneBarFace : public PointerFace {
 
 // The time grid's hour labels in its gutter, each ending `inset` left of the gutter's edge with
 // its top `raise` above its hour's line: the first label at the first hour.
-class HourLabels : public PointerFace {
+class HourLabels : public kit::PointerFace {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QStringList labels READ labels WRITE setLabels NOTIFY faceChanged)
@@ -321,7 +270,7 @@ class HeaderLook : public QObject {
 // A day's header over its column: the weekend's tint, a hairline at its left, the weekday ("MON")
 // and the day's number, in a filled circle on today. A click opens the day; the pointer over it
 // shows its tooltip.
-class DayHeaderFace : public PointerFace {
+class DayHeaderFace : public kit::PointerFace {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString weekday READ weekday WRITE setWeekday NOTIFY faceChanged REQUIRED)
@@ -382,27 +331,8 @@ class MiniMonthLook : public QObject {
   void changed();
 };
 
-// A painted face that is a button: clicked, or Space pressed and released while it has the
-// focus, which Tab or a press gives it.
-class ButtonFace : public PointerFace {
-  Q_OBJECT
-  QML_ANONYMOUS
-
- public:
-  explicit ButtonFace(QQuickItem* parent = nullptr);
-
- protected:
-  void mousePressEvent(QMouseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void keyReleaseEvent(QKeyEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
-
- private:
-  bool spaceHeld_ = false;
-};
-
 // A day of the small month: its number, in a circle when it is today.
-class MiniDayFace : public ButtonFace {
+class MiniDayFace : public kit::ButtonFace {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(int number READ number WRITE setNumber NOTIFY faceChanged REQUIRED)
@@ -471,7 +401,7 @@ class TeammateLook : public QObject {
 
 // A teammate's row: a rounded fill while their time is shown, their initials on their colour,
 // their name (semibold while shown) and their note at the right.
-class TeammateFace : public ButtonFace {
+class TeammateFace : public kit::ButtonFace {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString name READ name WRITE setName NOTIFY faceChanged REQUIRED)
@@ -505,29 +435,5 @@ class TeammateFace : public ButtonFace {
   QPointer<TeammateLook> look_;
   QMetaObject::Connection lookChange_;
 };
-
-// Draws a one-line `text` centred in `box` on whole pixels, where a text item centred in it
-// draws it; gives the text's width.
-double drawCentred(QPainter* painter, const QString& text, const QFont& font, const QRectF& box);
-// A copy of the font sharing nothing with it: a font's copies share what it caches as it is
-// used, which a face drawn on another thread must not touch.
-[[nodiscard]] QFont ownFont(const QFont& font);
-// Draws what `draw(painter, box)` draws at `box`, faded as a whole (texts with their fill) to
-// `opacity`: through a picture of its own, so overlapping parts do not show through each other.
-void drawFaded(QPainter* painter, const QRectF& box, double opacity,
-               const std::function<void(QPainter*, const QRectF&)>& draw);
-// The calling thread's own font like `font`, made there on its first ask and kept with the thread:
-// a worker drawing with it shares nothing with other threads, and finds it warm the next time.
-// `font` itself is only read, so copies of it may be handed to several threads at once.
-[[nodiscard]] const QFont& threadFont(const QFont& font);
-// The top to draw a line of `font` from, centred on whole pixels in `height` from `top`.
-double centredTop(const QFont& font, double top, double height);
-
-// Draws `text` from `top` within `width`, wrapped over at most `lines` lines, the last one elided
-// on the right; gives the height drawn.
-double drawElided(QPainter* painter, const QString& text, const QFont& font, double x, double top,
-                  double width, int lines);
-// The width `text` takes in `font`, as the font measures it.
-double textAdvance(const QString& text, const QFont& font);
 
 }  // namespace vusk::calendar

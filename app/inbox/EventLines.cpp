@@ -231,7 +231,7 @@ void EventLines::placeLine(Line& line) const {
   // The head's picture ends where its texts do: a picture the lines' width would be mostly
   // empty, and each is filled and copied whole as it is drawn.
   double right = line.head->avatarBox().right();
-  for (const DrawnText& t : line.head->texts())
+  for (const kit::DrawnText& t : line.head->texts())
     if (!t.text.isEmpty()) right = std::max(right, t.at.x() + t.width);
   line.head->setWidth(std::min(w, std::ceil(right)));
   const QRectF row = line.head->rowBox();

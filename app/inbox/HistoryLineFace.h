@@ -18,8 +18,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/inbox/DrawnText.h"
 #include "app/kit/DrawnItem.h"
+#include "app/kit/DrawnText.h"
 #include "core/issues.h"
 
 namespace vusk::kit {
@@ -42,7 +42,7 @@ class HistoryLineFace : public kit::DrawnItem {
   Q_PROPERTY(QString spoken READ spoken NOTIFY faceChanged)
 
  public:
-  using Text = DrawnText;
+  using Text = kit::DrawnText;
   // A status drawn as its glyph in the square `box`.
   struct Glyph {
     WorkflowStateRecord status;

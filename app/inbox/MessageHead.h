@@ -15,8 +15,8 @@
 #include <QString>
 #include <vector>
 
-#include "app/inbox/DrawnText.h"
 #include "app/kit/DrawnItem.h"
+#include "app/kit/DrawnText.h"
 
 namespace vusk::kit {
 class Env;
@@ -36,7 +36,7 @@ class MessageHead : public kit::DrawnItem {
   Q_PROPERTY(QString spoken READ spoken NOTIFY faceChanged)
 
  public:
-  using Text = DrawnText;
+  using Text = kit::DrawnText;
 
   explicit MessageHead(QQuickItem* parent = nullptr);
 

@@ -25,7 +25,8 @@ struct ShapedLine {
 [[nodiscard]] inline double naturalWidth(const QString& text, const QFont& font) {
   return shapedLine(text, font).width;
 }
-// The text as a text item `room` wide shows it: cut with an ellipsis when it does not fit.
+// The text as a text item `room` wide shows it: cut with an ellipsis when it does not fit. The
+// one elision every painted item draws with.
 [[nodiscard]] QString elidedLine(const QString& text, const QFont& font, double room);
 // A line's height as a text item takes it: the font's, up to a whole pixel.
 [[nodiscard]] double textLineHeight(const QFont& font);

@@ -18,6 +18,8 @@
 #include "app/kit/Days.h"
 #include "app/kit/Icons.h"
 #include "app/kit/Marks.h"
+#include "app/kit/PaintedEntries.h"
+#include "app/kit/ShapedLine.h"
 #include "app/kit/StatusGlyph.h"
 #include "app/kit/TaskMarks.h"
 #include "app/kit/TextSize.h"
@@ -229,7 +231,7 @@ RowFaceLayout rowFaceLayout(const IssueRecord& issue, const RowFaceLook& look, d
     QString shown = t;
     if (maxWidth >= 0 && m.width > maxWidth) {
       w = maxWidth;
-      shown = QFontMetricsF(font).elidedText(t, Qt::ElideRight, maxWidth);
+      shown = kit::elidedLine(t, font, maxWidth);
     }
     RowFaceLayout::Text drawn{shown, font, color, {}, m.ascent};
     return FacePart{w, m.height, [&out, drawn](QPointF at) mutable {
@@ -510,22 +512,6 @@ void IssueRowFace::geometryChange(const QRectF& now, const QRectF& before) {
   if (now.size() != before.size()) relayout();
 }
 
-namespace {
-
-// The Accessible attached object of an item made in C++, as `Accessible.name` makes it in QML.
-QObject* accessibleOf(QQuickItem* item) {
-  // Known once QtQuick's types are registered, which any QML that makes a row has done.
-  static const QMetaObject* type = nullptr;
-  if (type == nullptr) {
-    const QMetaType t = QMetaType::fromName("QQuickAccessibleAttached*");
-    if (!t.isValid()) return nullptr;
-    type = t.metaObject();
-  }
-  return qmlAttachedPropertiesObject(item, qmlAttachedPropertiesFunction(item, type), true);
-}
-
-}  // namespace
-
 void IssueRowFace::speak() {
   const auto& parts = layout().spoken;
   while (speakers_.size() > parts.size()) {
@@ -537,11 +523,8 @@ void IssueRowFace::speak() {
     QQuickItem* item = speakers_[i];
     item->setPosition(parts[i].box.topLeft());
     item->setSize(parts[i].box.size());
-    if (QObject* spoken = accessibleOf(item)) {
-      spoken->setProperty("role", QVariant::fromValue(parts[i].graphic ? QAccessible::Graphic
-                                                                       : QAccessible::StaticText));
-      spoken->setProperty("name", parts[i].name);
-    }
+    kit::setAccessible(item, parts[i].graphic ? QAccessible::Graphic : QAccessible::StaticText,
+                       parts[i].name);
   }
 }
 

@@ -26,6 +26,7 @@
 #include "app/calendar/MonthWeeks.h"
 #include "app/calendar/PaintedFaces.h"
 #include "app/calendar/WeekCells.h"
+#include "app/kit/PaintedText.h"
 #include "app/model/AppModel.h"
 #include "app/model/SharedRecords.h"
 #include "app/plugins.h"
@@ -666,7 +667,7 @@ class CalendarStateTest : public QObject {
                           {&marked, &small, 40},  {&short_, &small, 12.5}};
     for (const Case& c : cases) {
       const QImage drawn =
-          image([&](QPainter& p) { calendar::drawElided(&p, *c.text, *c.font, 2, 3, c.width, 1); });
+          image([&](QPainter& p) { kit::drawElided(&p, *c.text, *c.font, 2, 3, c.width, 1); });
       const QImage expected = image([&](QPainter& p) { fresh(p, *c.text, *c.font, c.width); });
       QVERIFY2(drawn == expected, qPrintable(QStringLiteral("%1 at %2 in %3 px")
                                                  .arg(*c.text)
@@ -685,7 +686,7 @@ class CalendarStateTest : public QObject {
     one.endLayout();
     for (int k = 0; k < 5000; ++k) {
       const QString text = long_ + QString::number(k);
-      QCOMPARE(calendar::drawElided(&p, text, small, 0, 0, 60, 1), height);
+      QCOMPARE(kit::drawElided(&p, text, small, 0, 0, 60, 1), height);
     }
   }
 
@@ -701,7 +702,7 @@ class CalendarStateTest : public QObject {
     QFont points(QStringLiteral("Inter"));
     points.setPointSizeF(10.5);
     for (const QFont& font : {pixels, points}) {
-      const QFont own = calendar::ownFont(font);
+      const QFont own = kit::ownFont(font);
       QCOMPARE(own, font);
       QCOMPARE(own.pixelSize(), font.pixelSize());
       QCOMPARE(own.pointSizeF(), font.pointSizeF());
@@ -869,7 +870,7 @@ class CalendarStateTest : public QObject {
   // stands in its circle, the days of other months in their dimmed ink.
   void miniDayFacesAreButtons() {
     calendar::MiniDayFace face;
-    QSignalSpy clicked(&face, &calendar::PointerFace::clicked);
+    QSignalSpy clicked(&face, &kit::PointerFace::clicked);
     const auto key = [&](QEvent::Type type, bool repeat = false) {
       QKeyEvent e(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), repeat);
       QCoreApplication::sendEvent(&face, &e);
@@ -1116,8 +1117,7 @@ class CalendarStateTest : public QObject {
     QCOMPARE(bar->role(), QAccessible::Button);
     QCOMPARE(bar->text(QAccessible::Name), a->speech());
     QVERIFY(!a->speech().isEmpty());
-    QSignalSpy pressed(a, &calendar::PointerFace::pressed),
-        clicked(a, &calendar::PointerFace::clicked);
+    QSignalSpy pressed(a, &kit::PointerFace::pressed), clicked(a, &kit::PointerFace::clicked);
     bar->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(pressed.count(), 1);
     QCOMPARE(clicked.count(), 1);

@@ -6,7 +6,7 @@
 #include <QPointF>
 #include <QString>
 
-namespace vusk::inbox {
+namespace vusk::kit {
 
 struct DrawnText {
   QString text;
@@ -16,4 +16,4 @@ struct DrawnText {
   double width = 0;
 };
 
-}  // namespace vusk::inbox
+}  // namespace vusk::kit

@@ -18,7 +18,7 @@ class QPainter;
 class QSGImageNode;
 class QSGTexture;
 
-namespace vusk::calendar {
+namespace vusk::kit {
 
 // A transform node, though it moves nothing: the software renderer places a tile added later by
 // what it has kept of the node it is added to, and it keeps that only of transforms, clips and
@@ -89,4 +89,4 @@ QMetaObject::Connection PictureTiles::atSync(QQuickWindow* window, QObject* rece
                           Qt::DirectConnection);
 }
 
-}  // namespace vusk::calendar
+}  // namespace vusk::kit

@@ -1,4 +1,4 @@
-#include "app/calendar/PictureTiles.h"
+#include "app/kit/PictureTiles.h"
 
 #include <QPainter>
 #include <QQuickWindow>
@@ -8,7 +8,7 @@
 #include <cmath>
 #include <utility>
 
-namespace vusk::calendar {
+namespace vusk::kit {
 
 PictureTiles::PictureTiles() = default;
 
@@ -134,4 +134,4 @@ void PictureTiles::show(QQuickWindow* window, int k) {
   if (made) appendChildNode(t.node);
 }
 
-}  // namespace vusk::calendar
+}  // namespace vusk::kit

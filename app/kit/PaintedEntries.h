@@ -11,7 +11,11 @@
 #include <QQuickWindow>
 #include <vector>
 
-namespace vusk::calendar {
+namespace vusk::kit {
+
+// Gives a (drawn) item the accessible role and name `Accessible.role` and `Accessible.name` give
+// it in QML: the one way a painted item names what it shows.
+void setAccessible(QQuickItem* item, QAccessible::Role role, const QString& name);
 
 inline QRect paintedScreenRect(const QQuickItem* item, const QRectF& local) {
   const QRectF scene = item->mapRectToScene(local);
@@ -138,4 +142,4 @@ class PaintedEntries {
   std::vector<unsigned> ids_;  // accessible ids by row, 0 where none was made
 };
 
-}  // namespace vusk::calendar
+}  // namespace vusk::kit
