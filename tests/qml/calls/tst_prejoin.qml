@@ -113,6 +113,9 @@ TestCase {
         tryVerify(() => driver.joins().length > 0, 20000)
         compare(driver.joins(), '{"channel_id":null,"event_id":"' + id + '","event_starts_at":"'
                 + new Date(at * 1000).toISOString().replace(".000Z", "Z") + '"}')
+        // In the call before the cleanup leaves it: a join still answering then would start its
+        // call in the next test, whose join of the same occurrence would only bring it forward.
+        tryVerify(() => driver.inCall(), 20000)
     }
 
     function test_keysFlipLikeClicks() {
