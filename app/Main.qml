@@ -118,14 +118,14 @@ ApplicationWindow {
                             color: menuItem.down ? titleMenu.palette.midlight
                                  : menuItem.highlighted ? titleMenu.palette.light : "transparent"
                         }
-                        // The title, and the row's key at the right edge.
+                        // The title, and the row's key at the right edge. (Its texts have no ids:
+                        // an id under a deferred property would make the item at once.)
                         contentItem: Item {
                             readonly property color ink: titleMenu.palette.windowText
-                            implicitWidth: titleText.implicitWidth
-                                + (keyText.text.length > 0 ? keyText.implicitWidth + 36 : 0)
-                            implicitHeight: titleText.implicitHeight
+                            implicitWidth: children[0].implicitWidth
+                                + (menuItem.keys.length > 0 ? children[1].implicitWidth + 36 : 0)
+                            implicitHeight: children[0].implicitHeight
                             Text {
-                                id: titleText
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: menuItem.text
                                 textFormat: Text.PlainText
@@ -134,7 +134,6 @@ ApplicationWindow {
                                 opacity: menuItem.enabled ? 1 : 0.35
                             }
                             Text {
-                                id: keyText
                                 objectName: "keys"
                                 anchors.right: parent.right
                                 anchors.verticalCenter: parent.verticalCenter
@@ -150,7 +149,9 @@ ApplicationWindow {
                         if (object.menuTitle !== titleMenu.modelData)
                             return
                         if (object.separatorAbove && titleMenu.count > 0) {
-                            object.line = separatorLine.createObject(titleMenu.contentItem, { row: object })
+                            object.line = separatorLine.createObject(titleMenu.contentItem, {
+                                row: object, rowShown: Qt.binding(() => object.shown)
+                            })
                             titleMenu.addItem(object.line)
                         }
                         titleMenu.addItem(object)
@@ -172,7 +173,8 @@ ApplicationWindow {
         MenuSeparator {
             id: line
             property MenuItem row
-            visible: row !== null && row.shown
+            property bool rowShown
+            visible: row !== null && rowShown
             height: visible ? implicitHeight : 0
             contentItem: Rectangle {
                 implicitWidth: Kit.r(188)

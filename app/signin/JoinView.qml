@@ -56,6 +56,7 @@ OnboardingPage {
     }
 
     Column {
+        id: previewColumn
         objectName: "preview"
         visible: join.hasPreview
         width: parent.width
@@ -106,7 +107,7 @@ OnboardingPage {
                 spacing: -Kit.r(8)
                 anchors.verticalCenter: parent.verticalCenter
                 Repeater {
-                    model: view.visible ? (join.preview.avatars || []) : []
+                    model: view.visible ? (previewColumn.p.avatars || []) : []
                     delegate: PersonTile {
                         required property string modelData
                         name: modelData
@@ -118,7 +119,7 @@ OnboardingPage {
             }
             VText {
                 anchors.verticalCenter: parent.verticalCenter
-                text: join.preview.people || ""
+                text: previewColumn.p.people || ""
                 size: 13
                 color: Env.theme.muted
             }
@@ -127,7 +128,7 @@ OnboardingPage {
         OnboardingCard {
             id: targets
             objectName: "targets"
-            visible: (join.preview.targets || []).length > 0
+            visible: (previewColumn.p.targets || []).length > 0
             Item {
                 width: parent.width
                 height: heading.implicitHeight + Kit.r(10) + Kit.r(4)
@@ -143,11 +144,11 @@ OnboardingPage {
                 }
             }
             Repeater {
-                model: join.preview.targets || []
+                model: previewColumn.p.targets || []
                 delegate: Item {
                     required property int index
                     required property var modelData
-                    readonly property bool last: index === (join.preview.targets || []).length - 1
+                    readonly property bool last: index === (previewColumn.p.targets || []).length - 1
                     width: parent ? parent.width : 0
                     height: targetName.implicitHeight + Kit.r(8) + (last ? Kit.r(12) : Kit.r(8))
                     Item {
