@@ -3,8 +3,6 @@
 // draw, and only while the window has the focus. Frames are counted, not timed, so the machine's
 // load does not change the verdict.
 
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
-
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -12,16 +10,12 @@
 #include <QStyleHints>
 #include <QtTest>
 
-#include "app/docs/EditorScheme.h"
+#include "app/docs/EditorEngine.h"
 #include "app/kit/CaretRest.h"
 #include "app/plugins.h"
-#include "app/services/ImageProvider.h"
 #include "app/services/VuskApp.h"
-#include "app/shell/AppStates.h"
-#include "app/shell/FeatureScreens.h"
-#include "app/shell/MainView.h"
-#include "tests/app/model/live_server.h"
 #include "tests/app/qt_tests.h"
+#include "tests/app/shell/main_window.h"
 #include "tests/qml/settled.h"
 
 using namespace vusk;
@@ -51,25 +45,13 @@ void running(QObject* object, QStringList& out) {
   for (QObject* child : object->children()) running(child, out);
 }
 
-QQuickItem* findItem(QQuickItem* item, const char* name) {
-  if (item->objectName() == QLatin1String(name)) return item;
-  for (auto* child : item->childItems())
-    if (auto* found = findItem(child, name)) return found;
-  return nullptr;
-}
-
 }  // namespace idle_test
 
 using namespace idle_test;
 
-class IdleTest : public QObject {
+class IdleTest : public QObject, test::MainWindow {
   Q_OBJECT
 
-  std::unique_ptr<test::LiveServer> live;
-  std::unique_ptr<app::AppModel> m;
-  std::unique_ptr<shell::AppStates> states;
-  std::unique_ptr<QQmlApplicationEngine> engine;
-  QQuickWindow* window = nullptr;
   int frames = 0;
 
   // The frames drawn over the rest, once what the last step started has been drawn: its reads
@@ -99,38 +81,15 @@ class IdleTest : public QObject {
   }
 
  public:
-  static void initMain() {
-    docs::editor_scheme::registerScheme();
-    QtWebEngineQuick::initialize();
-  }
+  static void initMain() { docs::EditorEngine::prepare(); }
 
  private slots:
   void initTestCase() {
-    live = std::make_unique<test::LiveServer>();
-    m = live->start();
-    app::AppModel::install(m.get());
-    states = std::make_unique<shell::AppStates>(*m);
-    shell::registerFeatureScreens();
-    engine = std::make_unique<QQmlApplicationEngine>();
-    engine->addImageProvider(QString::fromLatin1(app::ImageProvider::kName),
-                             new app::ImageProvider(m.get()));
-    QVERIFY(app::loadMainWindow(*engine));
-    window = qobject_cast<QQuickWindow*>(engine->rootObjects().constFirst());
-    QVERIFY(window != nullptr);
+    QVERIFY(open());
     connect(window, &QQuickWindow::frameSwapped, this, [this] { ++frames; });
-    window->resize(1280, 800);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    QTRY_VERIFY_WITH_TIMEOUT(m->inApp() && m->sidebar().has_value(), 10000);
   }
 
-  void cleanupTestCase() {
-    engine.reset();
-    states.reset();
-    app::AppModel::install(nullptr);
-    m.reset();
-    live.reset();
-  }
+  void cleanupTestCase() { close(); }
 
   // No field has the focus: not one frame on any space's home.
   void everySpaceAtRest() {
@@ -151,10 +110,10 @@ class IdleTest : public QObject {
     m->setSpace(app::AppSpace::chat);
     m->setSelection(app::Destination::channel(live->seed.general.str()));
     // "#general" has a huddle on: its bar shows its minutes, which change once a minute.
-    QTRY_VERIFY(findItem(window->contentItem(), "huddleBar") != nullptr &&
-                findItem(window->contentItem(), "huddleBar")->isVisible());
+    QTRY_VERIFY(test::findItem(window->contentItem(), "huddleBar") != nullptr &&
+                test::findItem(window->contentItem(), "huddleBar")->isVisible());
     QVERIFY(framesAtRest(true) <= 1);
-    QQuickItem* field = findItem(window->contentItem(), "composerField");
+    QQuickItem* field = test::findItem(window->contentItem(), "composerField");
     QVERIFY(field != nullptr);
     QMetaObject::invokeMethod(field, "focusField");
     QTRY_VERIFY(field->property("focused").toBool());
@@ -182,7 +141,7 @@ class IdleTest : public QObject {
   // it, at the desktop's rate.
   void aCaretRestsWithoutInput() {
     const int flashTime = QGuiApplication::styleHints()->cursorFlashTime();
-    QQuickItem* field = findItem(window->contentItem(), "composerField");
+    QQuickItem* field = test::findItem(window->contentItem(), "composerField");
     QVERIFY(field != nullptr);
     QMetaObject::invokeMethod(field, "focusField");
     QTRY_VERIFY(field->property("focused").toBool());

@@ -9,14 +9,10 @@
 
 #include "app/docs/EditorEngine.h"
 #include "app/plugins.h"
-#include "app/services/ImageProvider.h"
 #include "app/services/VuskApp.h"
-#include "app/shell/AppStates.h"
-#include "app/shell/FeatureScreens.h"
-#include "app/shell/MainView.h"
 #include "core/sidebar.h"
-#include "tests/app/model/live_server.h"
 #include "tests/app/qt_tests.h"
+#include "tests/app/shell/main_window.h"
 #include "tests/qml/settled.h"
 
 using namespace vusk;
@@ -49,28 +45,12 @@ void listen(QtMsgType type, const QMessageLogContext& context, const QString& te
   if (heard().previous) heard().previous(type, context, text);
 }
 
-QQuickItem* findItem(QQuickItem* item, const char* name) {
-  if (item->objectName() == QLatin1String(name)) return item;
-  // Inside the web view the items are the web engine's, built without type information, which
-  // the sanitizer's type check takes for broken objects.
-  if (item->objectName() == QLatin1String("editorWeb")) return nullptr;
-  for (auto* child : item->childItems())
-    if (auto* found = findItem(child, name)) return found;
-  return nullptr;
-}
-
 }  // namespace walk_test
 
 using namespace walk_test;
 
-class WalkTest : public QObject {
+class WalkTest : public QObject, test::MainWindow {
   Q_OBJECT
-
-  std::unique_ptr<test::LiveServer> live;
-  std::unique_ptr<app::AppModel> m;
-  std::unique_ptr<shell::AppStates> states;
-  std::unique_ptr<QQmlApplicationEngine> engine;
-  QQuickWindow* window = nullptr;
 
   int steps = 0;
 
@@ -100,30 +80,12 @@ class WalkTest : public QObject {
  private slots:
   void initTestCase() {
     heard().previous = qInstallMessageHandler(listen);
-    live = std::make_unique<test::LiveServer>();
-    m = live->start();
-    app::AppModel::install(m.get());
-    states = std::make_unique<shell::AppStates>(*m);
-    shell::registerFeatureScreens();
-    engine = std::make_unique<QQmlApplicationEngine>();
-    engine->addImageProvider(QString::fromLatin1(app::ImageProvider::kName),
-                             new app::ImageProvider(m.get()));
-    QVERIFY(app::loadMainWindow(*engine));
-    window = qobject_cast<QQuickWindow*>(engine->rootObjects().constFirst());
-    QVERIFY(window != nullptr);
-    window->resize(1280, 800);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    QTRY_VERIFY_WITH_TIMEOUT(m->inApp() && m->sidebar().has_value(), 10000);
+    QVERIFY(open());
     step("the first screen");
   }
 
   void cleanupTestCase() {
-    engine.reset();
-    states.reset();
-    app::AppModel::install(nullptr);
-    m.reset();
-    live.reset();
+    close();
     qInstallMessageHandler(heard().previous);
   }
 
@@ -166,7 +128,7 @@ class WalkTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(m->sidebar()->pages.size() > before, 10000);
     QTRY_VERIFY(m->selection() && m->selection()->is(Destination::Kind::page));
     QQuickItem* web = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((web = findItem(window->contentItem(), "editorWeb")) != nullptr,
+    QTRY_VERIFY_WITH_TIMEOUT((web = test::findItem(window->contentItem(), "editorWeb")) != nullptr,
                              10000);
     auto* bridge = web->parentItem()->property("bridge").value<QObject*>();
     QVERIFY(bridge != nullptr);
@@ -181,14 +143,14 @@ class WalkTest : public QObject {
       const QString name = QString::fromUtf8(app::text(page));
       step(QStringLiteral("settings: ") + name);
       // Each page opens at its top, its blocks grown with their data or not.
-      auto* list = findItem(window->contentItem(), qPrintable("settingsList." + name));
+      auto* list = test::findItem(window->contentItem(), qPrintable("settingsList." + name));
       QVERIFY2(list != nullptr, qPrintable(name));
       QCOMPARE(list->property("contentY").toDouble(), list->property("originY").toDouble());
     }
     // The members page's two tables.
     m->setSettingsPage(app::SettingsPage::members);
     QQuickItem* members = nullptr;
-    QTRY_VERIFY((members = findItem(window->contentItem(), "membersSettings")) != nullptr);
+    QTRY_VERIFY((members = test::findItem(window->contentItem(), "membersSettings")) != nullptr);
     for (const int tab : {1, 0}) {
       members->setProperty("tab", tab);
       step(QStringLiteral("members, table %1").arg(tab));
