@@ -610,8 +610,7 @@ class AppModel : public QObject {
   // A refresh is running; what is asked meanwhile waits in queuedKinds_ for its next pass.
   bool refreshing_ = false;
   ChangedKinds queuedKinds_;
-  // The feature states, in the order they are refreshed and told, and by name for QML (the
-  // first state of each name).
+  // The feature states, in the order they are refreshed and told.
   std::vector<FeatureState*> states_;
   static void keptByCpp(QObject* object);
 

@@ -29,6 +29,7 @@ class ShellDriver : public QObject {
   Q_INVOKABLE void setDark(bool dark) {
     model_->setAppearance(dark ? vusk::app::Appearance::dark : vusk::app::Appearance::light);
   }
+  Q_INVOKABLE void setTextScale(double scale) { model_->setTextScale(scale); }
   Q_INVOKABLE QString shotsDir() const { return qEnvironmentVariable("VUSK_SHELL_SHOTS"); }
   Q_INVOKABLE bool saveWindow(QQuickWindow* window, const QString& path) const {
     return window && window->grabWindow().save(path);

@@ -7,7 +7,8 @@ import Vusk.Shell
 import Vusk.Sidebar
 import Vusk.Chat
 
-// With VUSK_SHELL_SHOTS naming a folder: the main window at its default size, light and dark,
+// With VUSK_SHELL_SHOTS naming a folder: the main window at its default size, light and dark, and
+// light at the largest text size,
 // with the menu bar's View and Inbox menus open, a workspace menu showing a name with "&", a
 // channel's bell menu and the shortcut sheet; and the error banner under a pane.
 TestCase {
@@ -51,6 +52,7 @@ TestCase {
     function cleanupTestCase() {
         if (window) window.destroy()
         driver.setDark(false)
+        driver.setTextScale(1)
     }
 
     function shot(name) {
@@ -65,9 +67,12 @@ TestCase {
     }
 
     function test_shots() {
-        for (const dark of [false, true]) {
-            const tag = dark ? "dark" : "light"
-            driver.setDark(dark)
+        for (const look of [{ dark: false, scale: 1, tag: "light" },
+                            { dark: true, scale: 1, tag: "dark" },
+                            { dark: false, scale: 2, tag: "light-x2" }]) {
+            const tag = look.tag
+            driver.setDark(look.dark)
+            driver.setTextScale(look.scale)
             for (const title of ["View", "Inbox"]) {
                 const item = menuTitled(title)
                 mouseClick(item)
