@@ -53,7 +53,7 @@ namespace vusk::calendar {
 
 using app::CalendarMode;
 
-class CalendarState : public app::EventSheets {
+class CalendarState : public vusk::app::EventSheets {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON

@@ -56,7 +56,7 @@ void setCallEngine(std::shared_ptr<media::Engine> engine);
 // The core's answer to a join.
 using JoinFetch = std::function<Op<JoinedCall>(const VuskClient&, const std::string&)>;
 
-class CallsState : public app::LiveCalls {
+class CallsState : public vusk::app::LiveCalls {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON

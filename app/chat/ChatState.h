@@ -25,7 +25,7 @@
 
 namespace vusk::chat {
 
-class ChatState : public app::Conversations {
+class ChatState : public vusk::app::Conversations {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON

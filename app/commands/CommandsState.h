@@ -36,7 +36,7 @@ struct CallHooks {
 };
 CallHooks& callHooks();
 
-class CommandsState : public app::CommandMenu {
+class CommandsState : public vusk::app::CommandMenu {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON

@@ -27,7 +27,7 @@
 
 namespace vusk::docs {
 
-class DocsState : public app::DocPages {
+class DocsState : public vusk::app::DocPages {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON

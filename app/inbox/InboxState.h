@@ -32,7 +32,7 @@ class QTimer;
 
 namespace vusk::inbox {
 
-class InboxState : public app::InboxLists {
+class InboxState : public vusk::app::InboxLists {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON

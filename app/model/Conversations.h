@@ -17,6 +17,7 @@ namespace vusk::app {
 
 class Conversations : public FeatureState {
   Q_OBJECT
+  QML_ANONYMOUS
 
  public:
   // Selects the direct conversation with the members and gives its id; none when it failed.

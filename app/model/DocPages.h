@@ -14,6 +14,7 @@ namespace vusk::app {
 
 class DocPages : public FeatureState {
   Q_OBJECT
+  QML_ANONYMOUS
 
  public:
   [[nodiscard]] virtual const std::optional<DocsTree>& docs() const = 0;

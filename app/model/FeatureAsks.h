@@ -21,6 +21,7 @@ namespace vusk::app {
 // invitation, an answered request), so every members list reads again.
 class MemberLists : public FeatureState {
   Q_OBJECT
+  QML_ANONYMOUS
 
  public:
   [[nodiscard]] virtual std::int64_t membersVersion() const = 0;
@@ -35,6 +36,7 @@ class MemberLists : public FeatureState {
 // "page"); true when the core took it. From an origin, as AppModel::attemptFrom.
 class GuestInvites : public FeatureState {
   Q_OBJECT
+  QML_ANONYMOUS
 
  public:
   virtual QCoro::Task<bool> inviteGuest(std::string email, std::string targetKind,
@@ -49,6 +51,7 @@ class GuestInvites : public FeatureState {
 // took it.
 class SetupSaves : public FeatureState {
   Q_OBJECT
+  QML_ANONYMOUS
 
  public:
   virtual QCoro::Task<bool> saveSetup(std::string workspaceId, std::optional<std::int64_t> step,
@@ -63,6 +66,7 @@ class SetupSaves : public FeatureState {
 // The sign-in: the note the workspace picker shows above its list.
 class PickNotes : public FeatureState {
   Q_OBJECT
+  QML_ANONYMOUS
 
  public:
   virtual void setPickNote(std::optional<std::string> value) = 0;
@@ -74,6 +78,7 @@ class PickNotes : public FeatureState {
 // The commands: the command menu, opened on its list or on its people.
 class CommandMenu : public FeatureState {
   Q_OBJECT
+  QML_ANONYMOUS
 
  public:
   virtual void setCommandMenuOpen(bool value) = 0;
@@ -86,6 +91,7 @@ class CommandMenu : public FeatureState {
 // The calendar: the sheet of a new event; no start: the next half hour of the shown day.
 class EventSheets : public FeatureState {
   Q_OBJECT
+  QML_ANONYMOUS
 
  public:
   virtual void newEvent(std::optional<QDateTime> at, std::optional<QDateTime> end, bool allDay) = 0;

@@ -8,6 +8,8 @@
 // A state is made after its model and goes before it; it joins the registry when its
 // constructor calls `join()` (its last step: joining refreshes it) and leaves it on destruction.
 
+#include <QtQml/qqmlregistration.h>
+
 #include <QObject>
 #include <QPointer>
 #include <cstdint>
@@ -82,6 +84,7 @@ struct Focus {
 
 class FeatureState : public QObject {
   Q_OBJECT
+  QML_ANONYMOUS
 
  public:
   ~FeatureState() override;

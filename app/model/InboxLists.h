@@ -17,6 +17,7 @@ namespace vusk::app {
 
 class InboxLists : public FeatureState {
   Q_OBJECT
+  QML_ANONYMOUS
 
  public:
   [[nodiscard]] virtual const InboxCounts& inboxCounts() const = 0;

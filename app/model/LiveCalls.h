@@ -19,6 +19,7 @@ namespace vusk::app {
 
 class LiveCalls : public FeatureState {
   Q_OBJECT
+  QML_ANONYMOUS
 
  public:
   using CallCardMap = std::map<std::string, CallInfo>;

@@ -16,6 +16,7 @@ namespace vusk::app {
 
 class OpenProject : public FeatureState {
   Q_OBJECT
+  QML_ANONYMOUS
 
  public:
   // The project open now with its milestones and labels; the tasks' reload sets it for the

@@ -20,6 +20,7 @@ namespace vusk::app {
 
 class OpenTask : public FeatureState {
   Q_OBJECT
+  QML_ANONYMOUS
 
  public:
   using OptText = std::optional<std::string>;

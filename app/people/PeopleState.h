@@ -32,7 +32,7 @@ namespace vusk::people {
 
 struct Now;
 
-class PeopleState : public app::FeatureState {
+class PeopleState : public vusk::app::FeatureState {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON

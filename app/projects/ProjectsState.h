@@ -26,7 +26,7 @@
 
 namespace vusk::projects {
 
-class ProjectsState : public app::OpenProject {
+class ProjectsState : public vusk::app::OpenProject {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON

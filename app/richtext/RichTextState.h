@@ -29,7 +29,7 @@ namespace vusk::richtext {
                                                 const Result<std::vector<ProjectChoice>>& projects,
                                                 const std::optional<Sidebar>& sidebar);
 
-class RichTextState : public app::FeatureState {
+class RichTextState : public vusk::app::FeatureState {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON

@@ -27,7 +27,7 @@ struct NotifyPrefsRecord;
 
 namespace vusk::settings {
 
-class SettingsState : public app::MemberLists {
+class SettingsState : public vusk::app::MemberLists {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON

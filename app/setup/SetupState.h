@@ -28,7 +28,7 @@ struct InviteOutcome {
   std::optional<std::string> failure;
 };
 
-class SetupState : public app::SetupSaves {
+class SetupState : public vusk::app::SetupSaves {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON

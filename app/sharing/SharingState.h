@@ -24,7 +24,7 @@
 
 namespace vusk::sharing {
 
-class SharingState : public app::GuestInvites {
+class SharingState : public vusk::app::GuestInvites {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON

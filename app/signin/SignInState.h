@@ -16,7 +16,7 @@
 
 namespace vusk::signin {
 
-class SignInState : public app::PickNotes {
+class SignInState : public vusk::app::PickNotes {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON

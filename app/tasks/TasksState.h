@@ -25,7 +25,7 @@
 
 namespace vusk::tasks {
 
-class TasksState : public app::OpenTask {
+class TasksState : public vusk::app::OpenTask {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
