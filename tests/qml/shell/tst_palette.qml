@@ -98,8 +98,12 @@ TestCase {
         compare(m.state_.selected, 30)
         const selected = row("dm:u31")
         verify(selected !== null, "rows " + list.count + " first " + m.state_.rows.get(0))
-        const y = selected.mapToItem(list, 0, 0).y
-        verify(y >= 0 && y + selected.height <= list.height, "row at " + y)
+        // The list may lay out the rows it scrolled past in a later frame than the key's.
+        const inView = () => {
+            const y = selected.mapToItem(list, 0, 0).y
+            return y >= 0 && y + selected.height <= list.height
+        }
+        tryVerify(inView, 2000, "row at " + selected.mapToItem(list, 0, 0).y)
         key(Qt.Key_Up, Qt.NoModifier)
         key(Qt.Key_Tab)  // picks the selected person
         tryCompare(m.state_.chips, "length", 2)
