@@ -21,7 +21,7 @@ ListView {
     spacing: Kit.r(1)
     model: rows.teammates
 
-    CalendarSidebarRows { id: rows }
+    CalendarSidebarLogic { id: rows }
 
     header: Column {
         width: root.width
@@ -145,7 +145,7 @@ ListView {
 
     // Each row is one painted face that is its own button: a button with an avatar and two
     // texts for each was most of the sidebar's first frame.
-    delegate: TeammateFace {
+    delegate: TeammateItem {
         id: mate
         required property string userId
         required property string tooltip

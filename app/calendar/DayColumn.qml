@@ -14,7 +14,7 @@ Item {
     required property date day
     required property bool weekend
     required property var blocks
-    property WeekCells cells
+    property WeekGridLogic cells
     property Item grid
     property BlockLook look
     readonly property alias painted: painted
@@ -126,7 +126,7 @@ Item {
         }
         Component.onDestruction: if (column.grid) column.grid.hoverBlock(hoveredBlock, false)
     }
-    BlockColumn {
+    BlockColumnItem {
         id: painted
         objectName: "blockColumn"
         width: column.width

@@ -7,7 +7,7 @@ import Vusk.Calendar
 // its free space closes the open card; a double click starts an event at 09:00 that day. The
 // fill and the number are the cell's own painted face: a grid of items for each was a good part
 // of the month's making.
-MonthDayFace {
+MonthDayItem {
     id: cell
     required property int index
     required property int hidden
@@ -20,7 +20,7 @@ MonthDayFace {
     // The bars are the face's own, kept by place: a reload that changes an item keeps its bar,
     // and with it the bar's open card. Each stands at its place under the day's number.
     place: index
-    MonthMoreFace {
+    MonthMoreItem {
         objectName: "more"
         look: cell.look
         count: cell.hidden

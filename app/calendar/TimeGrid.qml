@@ -9,13 +9,13 @@ import Vusk.Calendar
 Item {
     id: time
     objectName: "timeGrid"
-    property WeekCells cells
+    property WeekGridLogic cells
     property Item grid
     property BlockLook look
     readonly property real gutter: Kit.r(56)
     readonly property color red: "#E5484D"
     // The shown days, read so that the present's column follows a step.
-    readonly property var days: CalendarState.calendarDays
+    readonly property var days: CalendarState.days
 
     height: 24 * cells.hour
 
@@ -31,7 +31,7 @@ Item {
             repeat: true
             onTriggered: labels.now = time.cells.now()
         }
-        HourLabels {
+        HourLabelsItem {
             objectName: "hourLabels"
             width: labels.width
             height: labels.height

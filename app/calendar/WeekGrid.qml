@@ -18,7 +18,7 @@ Item {
     readonly property alias cells: cells
     readonly property alias scroller: scroller
 
-    WeekCells {
+    WeekGridLogic {
         id: cells
         areaWidth: grid.width - grid.gutter
         scale: LayoutScale.value
@@ -63,7 +63,7 @@ Item {
                               pixelSize: Math.max(1, TextSize.fontSize(17, Env.textScale)) })
         muted: Env.theme.muted
         ink: Env.theme.text
-        today: CalendarInk.mine
+        today: CalendarLook.mine
         weekendTint: grid.weekendTint
         hairline: grid.hairline
         inset: Kit.r(10)
@@ -89,7 +89,7 @@ Item {
         }
         Repeater {
             model: cells.headers
-            delegate: DayHeaderFace {
+            delegate: DayHeaderItem {
                 id: header
                 required property int index
                 required property date day

@@ -19,8 +19,8 @@ Item {
     readonly property InboxState inbox: InboxState
     readonly property TasksState tasks: TasksState
     readonly property int statusCount: tasks ? tasks.workflowStates.count : 0
-    readonly property int box: inbox.inboxBox
-    readonly property var issue: item.kind === 1 && inbox.inboxIssue ? inbox.inboxIssue.issue : undefined
+    readonly property int box: inbox.box
+    readonly property var issue: item.kind === 1 && inbox.issue ? inbox.issue.issue : undefined
     readonly property bool replies: InboxTexts.hasReply(item.kind ?? 0, item.replyThreadId !== undefined)
     // A task read from the cache shows its activity and takes comments; until then it shows
     // the plain history and no box.

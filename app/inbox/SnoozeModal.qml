@@ -13,7 +13,7 @@ FocusScope {
     implicitWidth: card.implicitWidth
     implicitHeight: card.implicitHeight
 
-    SnoozeSheet {
+    SnoozeLogic {
         id: sheet
         onChosen: (until) => {
             InboxState.snooze(modal.item.id, until)

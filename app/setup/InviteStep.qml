@@ -22,7 +22,7 @@ Item {
     implicitWidth: frame.implicitWidth
     implicitHeight: frame.implicitHeight
 
-    InviteStepState {
+    InviteStepLogic {
         id: invite
         app: AppModel
         workspaceId: step.workspaceId

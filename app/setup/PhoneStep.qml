@@ -22,7 +22,7 @@ Item {
     implicitWidth: frame.implicitWidth
     implicitHeight: frame.implicitHeight
 
-    PhoneStepState {
+    PhoneStepLogic {
         id: phone
         app: AppModel
         workspaceId: step.workspaceId

@@ -19,7 +19,7 @@ Item {
     implicitWidth: frame.implicitWidth
     implicitHeight: frame.implicitHeight
 
-    ProfileStepState {
+    ProfileStepLogic {
         id: profile
         app: AppModel
         workspaceId: step.workspaceId

@@ -19,7 +19,7 @@ Item {
     implicitWidth: frame.implicitWidth
     implicitHeight: frame.implicitHeight
 
-    StarterStepState {
+    StarterStepLogic {
         id: starter
         app: AppModel
         workspaceId: step.workspaceId

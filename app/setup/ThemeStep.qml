@@ -19,7 +19,7 @@ Item {
     implicitWidth: frame.implicitWidth
     implicitHeight: frame.implicitHeight
 
-    ThemeStepState {
+    ThemeStepLogic {
         id: theme
         app: AppModel
         workspaceId: step.workspaceId

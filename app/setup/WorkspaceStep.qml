@@ -18,7 +18,7 @@ Item {
     implicitWidth: frame.implicitWidth
     implicitHeight: frame.implicitHeight
 
-    WorkspaceStepState {
+    WorkspaceStepLogic {
         id: workspace
         app: AppModel
         workspaceId: step.workspaceId

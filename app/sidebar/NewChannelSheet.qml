@@ -29,7 +29,7 @@ ModalShell {
         Env.closeModal()
     }
 
-    NewChannelForm { id: form; app: AppModel }
+    NewChannelLogic { id: form; app: AppModel }
 
     Component.onCompleted: nameField.forceActiveFocus()
 

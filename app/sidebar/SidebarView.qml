@@ -67,7 +67,7 @@ Rectangle {
         onDone: ChatState.leave(channelId)
     }
 
-    SidebarRows {
+    SidebarRowModel {
         app: AppModel
         id: rows
         space: view.space

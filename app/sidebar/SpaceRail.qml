@@ -13,7 +13,7 @@ Rectangle {
     property bool settingStatus: false
     color: Env.theme.rail
 
-    RailModel {
+    RailLogic {
         app: AppModel
         id: railModel
         onStatusRequested: rail.settingStatus = true
