@@ -107,7 +107,9 @@ Item {
                 Qt.callLater(() => row.closedByPress = "")
                 row.calendar.dismissCard(itemId)
             }
-            Component.onCompleted: Qt.callLater(() => popover.presented = true)
+            // Qt 6.4 declares Qt.callLater as a QJSValue property rather than a method: its
+            // linter's warning on the call is false.
+            Component.onCompleted: Qt.callLater(() => popover.presented = true) // qmllint disable type
         }
     }
 }

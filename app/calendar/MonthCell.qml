@@ -15,7 +15,9 @@ MonthDayItem {
     objectName: "cell" + index
     clip: true
     onClicked: cell.calendar.closeCard()
-    onDoubleClicked: cell.calendar.newEventOn(cell.day)
+    // (Qt 6.4's linter has no QDate type, which QML itself reads as a date: its warning on these
+    // reads of the day is false.)
+    onDoubleClicked: cell.calendar.newEventOn(cell.day) // qmllint disable type
 
     // The bars are the face's own, kept by place: a reload that changes an item keeps its bar,
     // and with it the bar's open card. Each stands at its place under the day's number.
@@ -25,6 +27,6 @@ MonthDayItem {
         look: cell.look
         count: cell.hidden
         row: cell.bars.count
-        onClicked: cell.calendar.showDay(cell.day)
+        onClicked: cell.calendar.showDay(cell.day) // qmllint disable type
     }
 }

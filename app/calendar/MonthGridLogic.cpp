@@ -234,14 +234,13 @@ void MonthDayItem::setLook(MonthLook* look) {
     Q_EMIT lookChanged();
 }
 
-QObject* MonthDayItem::bars() const { return bars_; }
+app::KeyedList* MonthDayItem::bars() const { return bars_; }
 
 MonthCardLogic* MonthDayItem::card() const { return card_; }
 
-void MonthDayItem::setBars(QObject* bars) {
-  auto* list = qobject_cast<app::KeyedList*>(bars);
-  if (list == bars_) return;
-  bars_ = list;
+void MonthDayItem::setBars(app::KeyedList* bars) {
+  if (bars == bars_) return;
+  bars_ = bars;
   refollowRows(barsChange_, bars_, this, [this] { syncBars(); });
   syncBars();
   Q_EMIT barsChanged();

@@ -98,13 +98,13 @@ class MonthLook : public QObject {
 class MonthBarItem;
 class MonthCardLogic;
 
-class MonthDayItem : public kit::PointerFace {
+class MonthDayItem : public vusk::kit::PointerFace {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QDate day READ day WRITE setDay NOTIFY faceChanged REQUIRED)
   // The day's bars, one for each row of this list, made and kept by place here rather than by a
   // view for each cell: a bar that is a delegate cost the grid's making twice what it draws.
-  Q_PROPERTY(QObject* bars READ bars WRITE setBars NOTIFY barsChanged REQUIRED)
+  Q_PROPERTY(vusk::app::KeyedList* bars READ bars WRITE setBars NOTIFY barsChanged REQUIRED)
   // The cell's place in the grid, and the month's card, for its bars.
   Q_PROPERTY(int place READ place WRITE setPlace NOTIFY barsChanged)
   Q_PROPERTY(vusk::calendar::MonthCardLogic* card READ card WRITE setCard NOTIFY barsChanged)
@@ -116,8 +116,8 @@ class MonthDayItem : public kit::PointerFace {
  public:
   explicit MonthDayItem(QQuickItem* parent = nullptr);
 
-  [[nodiscard]] QObject* bars() const;
-  void setBars(QObject* bars);
+  [[nodiscard]] app::KeyedList* bars() const;
+  void setBars(app::KeyedList* bars);
   [[nodiscard]] int place() const { return place_; }
   void setPlace(int p);
   [[nodiscard]] MonthCardLogic* card() const;
@@ -204,7 +204,7 @@ class MonthCardLogic : public QObject {
 // A month cell's bar drawn from its row in one step: the texts and colours of its item, and the
 // grid's fonts, colours and sizes read from `look`, which also places it in its cell's column of
 // bars. A bar a property at a time was most of the month's first frame.
-class MonthBarItem : public BarItem {
+class MonthBarItem : public vusk::calendar::BarItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QVariant bar READ barValue WRITE setBar NOTIFY barChanged REQUIRED)
@@ -271,7 +271,7 @@ class MonthBarItem : public BarItem {
 // A month cell's overflow line under its bars, "3 more", shown while some of the day's items do
 // not fit; a click on it is the line's. Drawn rather than a text and its pointer area, which in
 // each of the 42 cells were a good part of the grid's making.
-class MonthMoreItem : public kit::PointerFace {
+class MonthMoreItem : public vusk::kit::PointerFace {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(int count READ count WRITE setCount NOTIFY faceChanged)

@@ -131,7 +131,9 @@ Item {
                 grid.calendar.dismissCard(itemId)
             }
             // Presented once it stands in the window.
-            Component.onCompleted: Qt.callLater(() => popover.presented = true)
+            // Qt 6.4 declares Qt.callLater as a QJSValue property rather than a method: its
+            // linter's warning on the call is false.
+            Component.onCompleted: Qt.callLater(() => popover.presented = true) // qmllint disable type
         }
     }
 }

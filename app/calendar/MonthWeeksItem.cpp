@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "app/calendar/MonthGridLogic.h"
+#include "app/kit/PaintedEntries.h"
 #include "app/kit/PaintedText.h"
 
 namespace vusk::calendar {
@@ -17,57 +18,12 @@ namespace vusk::calendar {
 namespace {
 
 QRect screenRect(const QQuickItem* item) {
-  if (!item->window()) return {};
-  const QRectF scene = item->mapRectToScene(item->boundingRect());
-  return {item->window()->mapToGlobal(scene.topLeft().toPoint()), scene.size().toSize()};
+  return item->window() ? kit::paintedScreenRect(item, item->boundingRect()) : QRect();
 }
 
 bool shown(const QQuickItem* item) {
   return item->isVisible() && item->window() && item->window()->isVisible();
 }
-
-class WeeksAccessible : public QAccessibleObject {
- public:
-  explicit WeeksAccessible(MonthWeeksItem* weeks) : QAccessibleObject(weeks) {}
-
-  [[nodiscard]] MonthWeeksItem* weeks() const { return static_cast<MonthWeeksItem*>(object()); }
-  // The nearest item above that is read; an item no one reads leaves its children to it.
-  [[nodiscard]] QAccessibleInterface* parent() const override {
-    MonthWeeksItem* w = weeks();
-    QQuickWindow* window = w->window();
-    for (QQuickItem* p = w->parentItem(); p != nullptr; p = p->parentItem()) {
-      if (window && p == window->contentItem())
-        return QAccessible::queryAccessibleInterface(window);
-      if (QAccessibleInterface* found = QAccessible::queryAccessibleInterface(p)) return found;
-    }
-    return window ? QAccessible::queryAccessibleInterface(window) : nullptr;
-  }
-  [[nodiscard]] int childCount() const override { return int(weeks()->entries().size()); }
-  [[nodiscard]] QAccessibleInterface* child(int index) const override {
-    const auto entries = weeks()->entries();
-    if (index < 0 || std::size_t(index) >= entries.size()) return nullptr;
-    return QAccessible::queryAccessibleInterface(entries[std::size_t(index)]);
-  }
-  [[nodiscard]] int indexOfChild(const QAccessibleInterface* c) const override {
-    const auto entries = weeks()->entries();
-    const auto at = std::find(entries.begin(), entries.end(), c ? c->object() : nullptr);
-    return at == entries.end() ? -1 : int(at - entries.begin());
-  }
-  [[nodiscard]] QAccessibleInterface* childAt(int x, int y) const override {
-    for (QQuickItem* e : weeks()->entries())
-      if (screenRect(e).contains(x, y)) return QAccessible::queryAccessibleInterface(e);
-    return nullptr;
-  }
-  [[nodiscard]] QAccessible::Role role() const override { return QAccessible::Grouping; }
-  [[nodiscard]] QAccessible::State state() const override {
-    QAccessible::State s;
-    if (!shown(weeks())) s.invisible = true;
-    return s;
-  }
-  [[nodiscard]] QString text(QAccessible::Text) const override { return {}; }
-  [[nodiscard]] QRect rect() const override { return screenRect(weeks()); }
-  [[nodiscard]] QWindow* window() const override { return weeks()->window(); }
-};
 
 // A bar, pressed as a click on it, or an overflow line, read as its text.
 class EntryAccessible : public QAccessibleObject, public QAccessibleActionInterface {
@@ -120,87 +76,21 @@ class EntryAccessible : public QAccessibleObject, public QAccessibleActionInterf
   QPointer<MonthMoreItem> more_;
 };
 
-// The weekday row: a group of its names, each read as a text.
-class WeekdaysAccessible : public QAccessibleObject {
+// A weekday's name, read as a text: the kit's entry, with nothing to press.
+class WeekdayEntry : public kit::PaintedEntry<MonthWeekdaysItem> {
  public:
-  explicit WeekdaysAccessible(MonthWeekdaysItem* row) : QAccessibleObject(row) {}
-
-  [[nodiscard]] MonthWeekdaysItem* row() const { return static_cast<MonthWeekdaysItem*>(object()); }
-  [[nodiscard]] QAccessibleInterface* parent() const override {
-    MonthWeekdaysItem* r = row();
-    QQuickWindow* window = r->window();
-    for (QQuickItem* p = r->parentItem(); p != nullptr; p = p->parentItem()) {
-      if (window && p == window->contentItem())
-        return QAccessible::queryAccessibleInterface(window);
-      if (QAccessibleInterface* found = QAccessible::queryAccessibleInterface(p)) return found;
-    }
-    return window ? QAccessible::queryAccessibleInterface(window) : nullptr;
-  }
-  [[nodiscard]] int childCount() const override { return int(row()->names().size()); }
-  [[nodiscard]] QAccessibleInterface* child(int index) const override;
-  [[nodiscard]] int indexOfChild(const QAccessibleInterface* c) const override;
-  [[nodiscard]] QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-  [[nodiscard]] QAccessible::Role role() const override { return QAccessible::Grouping; }
-  [[nodiscard]] QAccessible::State state() const override {
-    QAccessible::State s;
-    if (!shown(row())) s.invisible = true;
-    return s;
-  }
-  [[nodiscard]] QString text(QAccessible::Text) const override { return {}; }
-  [[nodiscard]] QRect rect() const override { return screenRect(row()); }
-  [[nodiscard]] QWindow* window() const override { return row()->window(); }
-};
-
-class WeekdayEntry : public QAccessibleInterface {
- public:
-  WeekdayEntry(MonthWeekdaysItem* row, int index) : row_(row), index_(index) {}
-
-  [[nodiscard]] int index() const { return index_; }
-  [[nodiscard]] bool isValid() const override { return row_ && index_ < int(row_->names().size()); }
-  [[nodiscard]] QObject* object() const override { return nullptr; }
-  [[nodiscard]] QWindow* window() const override { return row_ ? row_->window() : nullptr; }
-  [[nodiscard]] QAccessibleInterface* parent() const override {
-    return row_ ? QAccessible::queryAccessibleInterface(row_.data()) : nullptr;
-  }
-  [[nodiscard]] int childCount() const override { return 0; }
-  [[nodiscard]] QAccessibleInterface* child(int) const override { return nullptr; }
-  [[nodiscard]] int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-  [[nodiscard]] QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  using PaintedEntry::PaintedEntry;
   [[nodiscard]] QAccessible::Role role() const override { return QAccessible::StaticText; }
-  [[nodiscard]] QAccessible::State state() const override {
-    QAccessible::State s;
-    if (!isValid() || !shown(row_)) s.invisible = true;
-    return s;
-  }
-  [[nodiscard]] QString text(QAccessible::Text t) const override {
-    if (t != QAccessible::Name || !isValid()) return {};
-    return row_->names().at(index_);
-  }
-  void setText(QAccessible::Text, const QString&) override {}
-  [[nodiscard]] QRect rect() const override {
-    if (!isValid() || !row_->window()) return {};
-    const QRectF scene = row_->mapRectToScene(row_->column(index_));
-    return {row_->window()->mapToGlobal(scene.topLeft().toPoint()), scene.size().toSize()};
-  }
-
- private:
-  QPointer<MonthWeekdaysItem> row_;
-  int index_;
+  void* interface_cast(QAccessible::InterfaceType) override { return nullptr; }
 };
-
-QAccessibleInterface* WeekdaysAccessible::child(int index) const { return row()->entry(index); }
-
-int WeekdaysAccessible::indexOfChild(const QAccessibleInterface* c) const {
-  for (int i = 0; i < childCount(); ++i)
-    if (child(i) == c) return i;
-  return -1;
-}
 
 QAccessibleInterface* monthAccessible(const QString&, QObject* object) {
-  if (auto* weeks = qobject_cast<MonthWeeksItem*>(object)) return new WeeksAccessible(weeks);
+  if (auto* weeks = qobject_cast<MonthWeeksItem*>(object))
+    return new kit::PaintedGroup<MonthWeeksItem>(weeks);
   if (auto* bar = qobject_cast<MonthBarItem*>(object)) return new EntryAccessible(bar);
   if (auto* more = qobject_cast<MonthMoreItem*>(object)) return new EntryAccessible(more);
-  if (auto* row = qobject_cast<MonthWeekdaysItem*>(object)) return new WeekdaysAccessible(row);
+  if (auto* row = qobject_cast<MonthWeekdaysItem*>(object))
+    return new kit::PaintedGroup<MonthWeekdaysItem>(row);
   return nullptr;
 }
 
@@ -223,12 +113,18 @@ MonthWeekdaysItem::~MonthWeekdaysItem() {
 }
 
 QAccessibleInterface* MonthWeekdaysItem::entry(int index) const {
-  if (index < 0 || index >= std::min(int(names_.size()), 7)) return nullptr;
+  if (index < 0 || index >= count()) return nullptr;
   unsigned& id = entries_[std::size_t(index)];
   if (id == 0)
     id = QAccessible::registerAccessibleInterface(
         new WeekdayEntry(const_cast<MonthWeekdaysItem*>(this), index));
   return QAccessible::accessibleInterface(id);
+}
+
+int MonthWeekdaysItem::entryAt(double x, double y) const {
+  if (y < 0 || y >= height() || x < 0 || width() <= 0) return -1;
+  const int index = int(x / (width() / 7));
+  return index < count() ? index : -1;
 }
 
 QRectF MonthWeekdaysItem::column(int index) const {
@@ -277,6 +173,19 @@ std::vector<QQuickItem*> MonthWeeksItem::entries() const {
     if (more) out.push_back(more);
   }
   return out;
+}
+
+QAccessibleInterface* MonthWeeksItem::entry(int index) const {
+  const auto all = entries();
+  if (index < 0 || std::size_t(index) >= all.size()) return nullptr;
+  return QAccessible::queryAccessibleInterface(all[std::size_t(index)]);
+}
+
+int MonthWeeksItem::entryAt(double x, double y) const {
+  const auto all = entries();
+  for (std::size_t i = 0; i < all.size(); ++i)
+    if (mapRectFromItem(all[i], all[i]->boundingRect()).contains(x, y)) return int(i);
+  return -1;
 }
 
 }  // namespace vusk::calendar

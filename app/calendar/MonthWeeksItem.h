@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QQuickItem>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -22,7 +23,7 @@ namespace vusk::calendar {
 // The weekday names over the month's columns, each at its column's left, after a hairline at its
 // edge, centred on the row's height and elided to the column; read as a text each. One drawn row
 // rather than a text and a line per column, which, made each time the month is, cost its frame.
-class MonthWeekdaysItem : public kit::PointerFace {
+class MonthWeekdaysItem : public vusk::kit::PointerFace {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QStringList names READ names WRITE setNames NOTIFY faceChanged)
@@ -53,8 +54,15 @@ class MonthWeekdaysItem : public kit::PointerFace {
   void setLine(double v) { set(line_, v); }
   // The column of the name at `index`, in the row's own coordinates.
   [[nodiscard]] QRectF column(int index) const;
-  // What assistive technology reads of the name at `index`, made when first asked for.
+
+  // What assistive technology reads: the names, each a text at its column, made when first asked
+  // for. A name is not pressed.
+  [[nodiscard]] int count() const { return std::min(int(names_.size()), 7); }
   [[nodiscard]] QAccessibleInterface* entry(int index) const;
+  [[nodiscard]] int entryAt(double x, double y) const;
+  [[nodiscard]] QRectF frameOf(int index) const { return column(index); }
+  [[nodiscard]] QString speechOf(int index) const { return names_.value(index); }
+  void press(int) {}
 
   void paint(QPainter* painter) override;
 
@@ -76,6 +84,11 @@ class MonthWeeksItem : public QQuickItem {
   // What is read, in order: the cells by their place, in each its bars from the top, then its
   // overflow line when it shows.
   [[nodiscard]] std::vector<QQuickItem*> entries() const;
+
+  // The entries as assistive technology asks for them: by place, and under a point of the grid.
+  [[nodiscard]] int count() const { return int(entries().size()); }
+  [[nodiscard]] QAccessibleInterface* entry(int index) const;
+  [[nodiscard]] int entryAt(double x, double y) const;
 };
 
 }  // namespace vusk::calendar

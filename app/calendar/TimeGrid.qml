@@ -10,7 +10,11 @@ Item {
     id: time
     objectName: "timeGrid"
     property WeekGridLogic cells
-    property Item grid
+    // What the day columns take from the week grid.
+    property WeekSpots spots
+    property Flickable scroller
+    property color weekendTint
+    property color hairline
     property BlockLook look
     readonly property real gutter: Kit.r(56)
     readonly property color red: "#E5484D"
@@ -76,7 +80,10 @@ Item {
             model: time.cells.columns
             delegate: DayColumn {
                 cells: time.cells
-                grid: time.grid
+                spots: time.spots
+                scroller: time.scroller
+                weekendTint: time.weekendTint
+                hairline: time.hairline
                 look: time.look
             }
         }

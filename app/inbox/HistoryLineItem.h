@@ -28,7 +28,7 @@ class Env;
 
 namespace vusk::inbox {
 
-class HistoryLineItem : public kit::DrawnItem {
+class HistoryLineItem : public vusk::kit::DrawnItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString name READ name WRITE setName NOTIFY faceChanged)

@@ -136,7 +136,8 @@ Item {
                 // The menu is made the first time it is asked for.
                 onClicked: {
                     moreMenu.active = true
-                    moreMenu.item.open()
+                    const menu = moreMenu.item as PopupMenu
+                    menu.open()
                 }
                 Loader {
                     id: moreMenu
@@ -311,27 +312,27 @@ Item {
                         Repeater {
                             model: view.item.cancelled ? [] : [["Yes", "yes"], ["Maybe", "maybe"], ["No", "no"]]
                             C.AbstractButton {
+                                id: answer
                                 required property var modelData
                                 readonly property bool chosen: view.item.rsvp === modelData[1]
                                 objectName: "answer_" + modelData[1]
                                 anchors.verticalCenter: parent.verticalCenter
                                 implicitHeight: Kit.r(28)
-                                implicitWidth: answerText.implicitWidth + 2 * Kit.r(12)
+                                implicitWidth: contentItem.implicitWidth + 2 * Kit.r(12)
                                 Accessible.selected: chosen
                                 background: Rectangle {
                                     radius: Kit.r(7)
-                                    color: parent.chosen ? Env.theme.accent : "transparent"
-                                    border.width: parent.chosen ? 0 : 1
+                                    color: answer.chosen ? Env.theme.accent : "transparent"
+                                    border.width: answer.chosen ? 0 : 1
                                     border.color: view.hairline
                                 }
                                 contentItem: VText {
-                                    id: answerText
                                     text: modelData[0]
                                     size: 13
                                     weight: Kit.medium
                                     horizontalAlignment: Text.AlignHCenter
                                     verticalAlignment: Text.AlignVCenter
-                                    color: parent.chosen ? Env.theme.onAccent : Env.theme.text
+                                    color: answer.chosen ? Env.theme.onAccent : Env.theme.text
                                 }
                                 onClicked: CalendarState.respond(view.item.id, modelData[1])
                             }

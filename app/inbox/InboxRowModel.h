@@ -55,7 +55,7 @@ struct InboxRow {
   return rowOf(days, std::make_shared<const InboxItem>(item), selected);
 }
 
-class InboxRowModel : public app::KeyedList {
+class InboxRowModel : public vusk::app::KeyedList {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("the inbox's rows")

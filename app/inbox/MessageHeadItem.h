@@ -24,7 +24,7 @@ class Env;
 
 namespace vusk::inbox {
 
-class MessageHeadItem : public kit::DrawnItem {
+class MessageHeadItem : public vusk::kit::DrawnItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString name READ name WRITE setName NOTIFY faceChanged)

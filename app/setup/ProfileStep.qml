@@ -13,6 +13,8 @@ Item {
     property var skip: null
     property string workspaceId
     property bool creating
+    // The flow's function for a finished step, called through call(): the linter cannot tell a
+    // function held untyped from any other value.
     property var done: null
     readonly property alias state: profile
     width: parent ? parent.width : implicitWidth
@@ -23,7 +25,7 @@ Item {
         id: profile
         app: AppModel
         workspaceId: step.workspaceId
-        onDone: if (step.done) step.done()
+        onDone: if (step.done) step.done.call(null)
         Component.onCompleted: prefill()
     }
     ImagePicking {

@@ -77,7 +77,7 @@ void SetupFlowLogic::setCreating(bool creating) {
   Q_EMIT changed();
 }
 
-void SetupFlowLogic::setStep(qint64 step) {
+void SetupFlowLogic::setStep(int step) {
   if (step_ == step) return;
   step_ = step;
   Q_EMIT changed();
@@ -134,7 +134,7 @@ void SetupFlowLogic::run(const StepMove& move) {
     return;
   }
   // The view moves before anything is saved.
-  setStep(move.step);
+  setStep(static_cast<int>(move.step));
   if (setup)
     setup->saveSetup(workspaceId_.toStdString(), move.step, text(move.skip), text(move.done),
                      std::nullopt);

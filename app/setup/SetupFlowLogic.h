@@ -54,8 +54,8 @@ class SetupFlowLogic : public QObject {
   // Empty while the workspace is still to be created.
   Q_PROPERTY(QString workspaceId READ workspaceId WRITE setWorkspaceId NOTIFY changed)
   Q_PROPERTY(bool creating READ creating WRITE setCreating NOTIFY changed)
-  Q_PROPERTY(qint64 step READ step WRITE setStep NOTIFY changed)
-  Q_PROPERTY(qint64 count READ count NOTIFY changed)
+  Q_PROPERTY(int step READ step WRITE setStep NOTIFY changed)
+  Q_PROPERTY(int count READ count NOTIFY changed)
   Q_PROPERTY(QString label READ label NOTIFY changed)
   // The step view's file in this module, as a qrc URL.
   Q_PROPERTY(QString view READ view NOTIFY changed)
@@ -71,9 +71,9 @@ class SetupFlowLogic : public QObject {
   void setWorkspaceId(const QString& id);
   [[nodiscard]] bool creating() const { return creating_; }
   void setCreating(bool creating);
-  [[nodiscard]] qint64 step() const { return step_; }
-  void setStep(qint64 step);
-  [[nodiscard]] qint64 count() const { return stepCount(creating_); }
+  [[nodiscard]] int step() const { return step_; }
+  void setStep(int step);
+  [[nodiscard]] int count() const { return static_cast<int>(stepCount(creating_)); }
   [[nodiscard]] QString label() const;
   [[nodiscard]] QString view() const;
   [[nodiscard]] QString viewName() const;
@@ -95,7 +95,7 @@ class SetupFlowLogic : public QObject {
   QPointer<app::AppModel> model_;
   QString workspaceId_;
   bool creating_ = true;
-  qint64 step_ = 1;
+  int step_ = 1;
 };
 
 }  // namespace vusk::setup

@@ -13,6 +13,8 @@ Item {
     property string workspaceId
     // Given to every step the get-started card opens; only the theme step reads it.
     property bool creating
+    // The flow's function for a finished step, called through call(): the linter cannot tell a
+    // function held untyped from any other value.
     property var done: null
     readonly property alias state: starter
     width: parent ? parent.width : implicitWidth
@@ -24,7 +26,7 @@ Item {
         app: AppModel
         workspaceId: step.workspaceId
         modal: step.chrome === "modal"
-        onDone: if (step.done) step.done()
+        onDone: if (step.done) step.done.call(null)
     }
 
     StepFrame {

@@ -13,6 +13,8 @@ Item {
     property var skip: null
     property string workspaceId
     property bool creating: true
+    // The flow's function for a finished step, called through call(): the linter cannot tell a
+    // function held untyped from any other value.
     property var done: null
     readonly property alias state: theme
     width: parent ? parent.width : implicitWidth
@@ -25,7 +27,7 @@ Item {
         workspaceId: step.workspaceId
         creating: step.creating
         modal: step.chrome === "modal"
-        onDone: if (step.done) step.done()
+        onDone: if (step.done) step.done.call(null)
         Component.onCompleted: preselect()
     }
 

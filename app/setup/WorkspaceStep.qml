@@ -55,7 +55,8 @@ Item {
                 implicitHeight: tile.height
                 Accessible.name: "Change workspace icon"
                 onClicked: picker.open()
-                contentItem: WorkspaceTile {
+                // A child, not the content item: an id under a deferred property makes it at once.
+                WorkspaceTile {
                     id: tile
                     name: workspace.tileName
                     iconId: workspace.iconId

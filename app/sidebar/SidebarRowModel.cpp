@@ -343,6 +343,7 @@ QVariantList RailLogic::switcherEntries() const {
   for (const SwitcherEntry& e : switcher(workspaces, model_->workspaceId())) {
     out.push_back(QVariantMap{{"id", qs(e.id)},
                               {"title", qs(e.title)},
+                              {"text", qs(e.title)},
                               {"checked", e.checked},
                               {"action", qs(e.action)}});
   }
@@ -358,9 +359,12 @@ QString RailLogic::personName() const { return qs(person().name); }
 QString RailLogic::avatarId() const { return qs(person().avatarId); }
 QString RailLogic::personTooltip() const { return qs(person().tooltip); }
 QString RailLogic::personSpoken() const { return qs(person().spoken); }
-QStringList RailLogic::personMenu() const {
-  QStringList out;
-  for (const auto& m : person().menu) out.push_back(qs(m));
+QVariantList RailLogic::personMenu() const {
+  QVariantList out;
+  for (const auto& m : person().menu) {
+    out.push_back(QVariantMap{
+        {"text", qs(m)}, {"action", m == "-" ? QStringLiteral("-") : QStringLiteral("choose")}});
+  }
   return out;
 }
 QString RailLogic::liveLabelText() const {

@@ -26,7 +26,7 @@ class AppModel;
 namespace vusk::sidebar {
 
 // The entries of one space as a keyed list: one role per entry field the rows read.
-class SidebarRowModel : public app::KeyedList {
+class SidebarRowModel : public vusk::app::KeyedList {
   Q_OBJECT
   QML_ELEMENT
   // The app model it works for, given once by its view (`app: AppModel`) or by a test.
@@ -104,12 +104,13 @@ class RailLogic : public QObject {
   Q_PROPERTY(QString tileLetter READ tileLetter NOTIFY changed)
   Q_PROPERTY(QString tileSpoken READ tileSpoken NOTIFY changed)
   Q_PROPERTY(QString iconId READ iconId NOTIFY changed)
+  // The menus' entries, in the shape the sidebar's menu takes: {text, action, checked}.
   Q_PROPERTY(QVariantList switcher READ switcherEntries NOTIFY changed)
   Q_PROPERTY(QString personName READ personName NOTIFY changed)
   Q_PROPERTY(QString avatarId READ avatarId NOTIFY changed)
   Q_PROPERTY(QString personTooltip READ personTooltip NOTIFY changed)
   Q_PROPERTY(QString personSpoken READ personSpoken NOTIFY changed)
-  Q_PROPERTY(QStringList personMenu READ personMenu NOTIFY changed)
+  Q_PROPERTY(QVariantList personMenu READ personMenu NOTIFY changed)
   Q_PROPERTY(QString liveLabel READ liveLabelText NOTIFY changed)
   Q_PROPERTY(QString dotColor READ dotColor NOTIFY changed)
 
@@ -129,7 +130,7 @@ class RailLogic : public QObject {
   [[nodiscard]] QString avatarId() const;
   [[nodiscard]] QString personTooltip() const;
   [[nodiscard]] QString personSpoken() const;
-  [[nodiscard]] QStringList personMenu() const;
+  [[nodiscard]] QVariantList personMenu() const;
   [[nodiscard]] QString liveLabelText() const;
   [[nodiscard]] QString dotColor() const;
 
