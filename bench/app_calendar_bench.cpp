@@ -36,11 +36,11 @@
 #include <string>
 #include <vector>
 
-#include "app/calendar/BlockColumn.h"
+#include "app/calendar/BlockColumnItem.h"
 #include "app/calendar/CalendarState.h"
 #include "app/calendar/EventDraft.h"
-#include "app/calendar/MonthCells.h"
-#include "app/calendar/WeekCells.h"
+#include "app/calendar/MonthGridLogic.h"
+#include "app/calendar/WeekGridLogic.h"
 #include "app/calls/CallsState.h"
 #include "app/kit/Days.h"
 #include "app/model/AppModel.h"
@@ -267,9 +267,9 @@ void BM_ReloadAppPart(benchmark::State& state) {
   const QDate from = month ? kMarchGrid : kWeek;
   std::vector<CalendarItem> items = world().items(from, from.addDays(month ? 42 : 7));
   const auto choices = world().client->projectChoices(kWorkspace.str()).value();
-  std::unique_ptr<calendar::MonthCells> cells;
+  std::unique_ptr<calendar::MonthGridLogic> cells;
   if (month) {
-    cells = std::make_unique<calendar::MonthCells>(&cal, nullptr);
+    cells = std::make_unique<calendar::MonthGridLogic>(&cal, nullptr);
     cells->setCellHeight(130);
   }
   cal.showCalendarItems(app::shareAll(items));
@@ -277,7 +277,7 @@ void BM_ReloadAppPart(benchmark::State& state) {
 
   int announced = 0;
   const auto count = [&announced] { ++announced; };
-  QObject::connect(&cal, &calendar::CalendarState::calendarItemsChanged, count);
+  QObject::connect(&cal, &calendar::CalendarState::itemsChanged, count);
   QObject::connect(&cal, &calendar::CalendarState::visibleChanged, count);
   QObject::connect(&cal, &calendar::CalendarState::projectChoicesChanged, count);
   QObject::connect(cal.visibleList(), &QAbstractItemModel::dataChanged, count);
@@ -487,7 +487,7 @@ class CalendarScene {
   // The items the month's cells show, of the shown month only.
   [[nodiscard]] std::vector<std::string> shownIds() const {
     std::vector<std::string> ids;
-    const auto* cells = window_->findChild<calendar::MonthCells*>();
+    const auto* cells = window_->findChild<calendar::MonthGridLogic*>();
     if (!cells) return ids;
     for (const calendar::MonthCell& c : cells->shown()) {
       if (!c.inMonth) continue;
@@ -638,8 +638,8 @@ struct WeekScene {
     s.calendar().setCalendarItems(weekA);
     s.idle(300);
   }
-  [[nodiscard]] calendar::WeekCells* cells() {
-    return s.window().findChild<calendar::WeekCells*>();
+  [[nodiscard]] calendar::WeekGridLogic* cells() {
+    return s.window().findChild<calendar::WeekGridLogic*>();
   }
   // Every delegate the grid's lists made or dropped since the last call.
   int made = 0;
@@ -749,12 +749,12 @@ void BM_WeekDrag(benchmark::State& state) {
   WeekScene w;
   w.count();
   // The first block its person may move, found through the item tree, held as a drag holds it.
-  calendar::BlockColumn* column = nullptr;
+  calendar::BlockColumnItem* column = nullptr;
   std::vector<QQuickItem*> open{w.s.window().contentItem()};
   while (!open.empty() && !column) {
     QQuickItem* item = open.back();
     open.pop_back();
-    if (auto* c = qobject_cast<calendar::BlockColumn*>(item)) {
+    if (auto* c = qobject_cast<calendar::BlockColumnItem*>(item)) {
       for (int row = 0; row < c->count() && !column; ++row)
         if (c->block(row).value(QStringLiteral("draggable")).toBool() && c->carry(row)) column = c;
     }
@@ -1023,7 +1023,7 @@ BENCHMARK(BM_SheetTyping)->UseManualTime()->Iterations(100)->Unit(benchmark::kMi
 // items they replaced (1), the reference the painted ones have to beat: 420 blocks of a crowded
 // week made to their first frame, then scrolled a few points a frame.
 const char kBlockDelegates[2][1100] = {
-    R"(BlockFace {
+    R"(BlockItem {
         required property int index
         x: (index % 7) * 190; y: Math.floor(index / 7) * 62; width: 180; height: 56
         fillColor: "#dbe7ff"; inkColor: "#1e3a8a"; borderColor: "#3b82f6"; corner: 4

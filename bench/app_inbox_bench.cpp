@@ -20,7 +20,7 @@
 #include "app/calendar/CalendarState.h"
 #include "app/calls/CallsState.h"
 #include "app/inbox/InboxGadgets.h"
-#include "app/inbox/InboxRows.h"
+#include "app/inbox/InboxRowModel.h"
 #include "app/inbox/InboxState.h"
 #include "app/kit/Days.h"
 #include "app/plugins.h"

@@ -140,10 +140,10 @@ QString addresses(int from, int count) {
   return out.join(QStringLiteral(", "));
 }
 
-setup::InviteStepState* inviteState(bench::FrameScene& scene) {
+setup::InviteStepLogic* inviteState(bench::FrameScene& scene) {
   return scene.item(QStringLiteral("inviteStep"))
       ->property("state")
-      .value<setup::InviteStepState*>();
+      .value<setup::InviteStepLogic*>();
 }
 
 // A key in the address field with 200 chips above it, to its frame.

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/model/AppModel.h"
-#include "app/sidebar/SidebarRows.h"
+#include "app/sidebar/SidebarRowModel.h"
 #include "bench/bench_support.h"
 #include "bench/seeded_cache.h"
 #include "core/engine/frame.h"
@@ -221,7 +221,7 @@ void BM_RowModelDiff(benchmark::State& state) {
   app::AppModel model(std::move(env));
   Sidebar shown = *read;
   model.setSidebar(shown);
-  sidebar::SidebarRows rows(&model, nullptr);
+  sidebar::SidebarRowModel rows(&model, nullptr);
   rows.setSpace("chat");
   int redrawn = 0;
   QObject::connect(&rows, &QAbstractItemModel::dataChanged, [&] { ++redrawn; });

@@ -9,7 +9,7 @@ import Vusk.Calendar
 Item {
     id: row
     objectName: "allDayRow"
-    property WeekCells cells
+    property WeekGridLogic cells
     property real gutter
     property color hairline
     property color weekendTint
@@ -58,7 +58,7 @@ Item {
             }
         }
         // Every bar, drawn as one picture; a click opens its card, or moves the card, or closes it.
-        LaneBars {
+        LaneBarsItem {
             id: bars
             objectName: "allDayBars"
             width: area.width
@@ -107,7 +107,9 @@ Item {
                 Qt.callLater(() => row.closedByPress = "")
                 row.calendar.dismissCard(itemId)
             }
-            Component.onCompleted: Qt.callLater(() => popover.presented = true)
+            // Qt 6.4 declares Qt.callLater as a QJSValue property rather than a method: its
+            // linter's warning on the call is false.
+            Component.onCompleted: Qt.callLater(() => popover.presented = true) // qmllint disable type
         }
     }
 }

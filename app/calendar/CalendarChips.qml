@@ -19,7 +19,7 @@ Row {
                 width: Kit.r(9)
                 height: Kit.r(9)
                 radius: Kit.r(2)
-                color: CalendarInk.solid(calendarRow.draft.calendar)
+                color: CalendarLook.solid(calendarRow.draft.calendar)
             }
             VText { anchors.verticalCenter: parent.verticalCenter; text: calendarRow.draft.calendarLabel }
         }
@@ -38,7 +38,7 @@ Row {
                 width: Kit.r(9)
                 height: Kit.r(9)
                 radius: Kit.r(2)
-                color: CalendarInk.workspace
+                color: CalendarLook.workspace
             }
         }
     }

@@ -93,9 +93,10 @@ Item {
             C.ToolTip.delay: 600
             leftPadding: Kit.r(12)
             rightPadding: Kit.r(12)
+            // The title carries no id: an id under a deferred property would make the item at once.
             contentItem: Row {
                 spacing: Kit.r(6)
-                height: Math.max(Kit.r(18), label.implicitHeight)
+                height: Math.max(Kit.r(18), children[1].implicitHeight)
                 SymbolIcon {
                     anchors.verticalCenter: parent.verticalCenter
                     name: "plus"
@@ -103,7 +104,6 @@ Item {
                     color: Env.theme.onAccent
                 }
                 VText {
-                    id: label
                     anchors.verticalCenter: parent.verticalCenter
                     text: "New event"
                     size: 13

@@ -21,7 +21,7 @@ ListView {
     spacing: Kit.r(1)
     model: rows.teammates
 
-    CalendarSidebarRows { id: rows }
+    CalendarSidebarLogic { id: rows }
 
     header: Column {
         width: root.width
@@ -54,10 +54,11 @@ ListView {
                     Accessible.selected: on
                     onClicked: root.calendar.toggle(calendarId)
                     background: Item {}
+                    // Its parts carry no ids: an id under a deferred property would make the item
+                    // at once. (children: the box, the label, the note.)
                     contentItem: Item {
-                        implicitHeight: Math.max(box.height, labelText.implicitHeight)
+                        implicitHeight: Math.max(children[0].height, children[1].implicitHeight)
                         Rectangle {
-                            id: box
                             objectName: "box"
                             anchors.verticalCenter: parent.verticalCenter
                             width: Kit.r(14)
@@ -75,17 +76,15 @@ ListView {
                             }
                         }
                         VText {
-                            id: labelText
                             objectName: "label"
-                            x: box.width + Kit.r(10)
+                            x: parent.children[0].width + Kit.r(10)
                             anchors.verticalCenter: parent.verticalCenter
-                            width: Math.max(0, parent.width - x - Kit.r(4) - noteText.implicitWidth)
+                            width: Math.max(0, parent.width - x - Kit.r(4) - parent.children[2].implicitWidth)
                             elide: Text.ElideRight
                             maximumLineCount: 1
                             text: row.label
                         }
                         VText {
-                            id: noteText
                             objectName: "note"
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
@@ -131,6 +130,8 @@ ListView {
 
     // The tooltip of the row under the pointer, one for all of them.
     property Item tipRow: null
+    // The row read untyped for its tooltip, a role its delegate declares.
+    readonly property var tipDelegate: tipRow
     function hoverRow(at, here) {
         if (here) tipRow = at
         else if (tipRow === at) tipRow = null
@@ -140,12 +141,12 @@ ListView {
         parent: root.tipRow
         visible: root.tipRow !== null
         delay: 600
-        text: root.tipRow ? root.tipRow.tooltip : ""
+        text: root.tipDelegate ? root.tipDelegate.tooltip : ""
     }
 
     // Each row is one painted face that is its own button: a button with an avatar and two
     // texts for each was most of the sidebar's first frame.
-    delegate: TeammateFace {
+    delegate: TeammateItem {
         id: mate
         required property string userId
         required property string tooltip

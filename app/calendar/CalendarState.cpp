@@ -146,7 +146,7 @@ const std::vector<SharedCalendarItem>& CalendarState::heldCalendarItems() const 
 void CalendarState::showCalendarItems(std::vector<SharedCalendarItem> items) {
   if (std::exchange(heldStale_, false)) held_ = app::shareAll(m_calendarItems);
   if (!app::assign(m_calendarItems, held_, std::move(items), face_calendarItems)) return;
-  Q_EMIT calendarItemsChanged();
+  Q_EMIT itemsChanged();
   showVisible();
 }
 

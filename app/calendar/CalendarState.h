@@ -57,8 +57,8 @@ class CalendarState : public vusk::app::EventSheets {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
-  Q_PROPERTY(QObject* visibleCalendarItems READ visibleList CONSTANT)
-  Q_PROPERTY(QVariantList calendarDays READ qmlDays NOTIFY rangeChanged)
+  Q_PROPERTY(QObject* visibleItems READ visibleList CONSTANT)
+  Q_PROPERTY(QVariantList days READ qmlDays NOTIFY rangeChanged)
   Q_PROPERTY(QDate monthShown READ monthShown NOTIFY rangeChanged)
   Q_PROPERTY(QString title READ title NOTIFY rangeChanged)
   Q_PROPERTY(int weekNumber READ weekNumber NOTIFY rangeChanged)
@@ -80,16 +80,16 @@ class CalendarState : public vusk::app::EventSheets {
   // The calendar of an app model, of the installed one when none is given; none without.
   [[nodiscard]] static CalendarState* of(app::AppModel* model = nullptr);
 
-  Q_PROPERTY(QVariant calendarDay READ qml_calendarDay NOTIFY calendarDayChanged)
+  Q_PROPERTY(QVariant day READ qml_calendarDay NOTIFY dayChanged)
   [[nodiscard]] QDate calendarDay() const { return m_calendarDay; }
   void setCalendarDay(QDate value) {
     QDate old;
     const bool changed = app::assign(m_calendarDay, std::move(value), face_calendarDay, &old);
-    if (changed) Q_EMIT calendarDayChanged();
+    if (changed) Q_EMIT dayChanged();
     reloadCalendarEffect(changed, old);
   }
   [[nodiscard]] QVariant qml_calendarDay() const { return face_calendarDay.qml(m_calendarDay); }
-  Q_SIGNAL void calendarDayChanged();
+  Q_SIGNAL void dayChanged();
 
   Q_PROPERTY(QVariant calendarMode READ qml_calendarMode NOTIFY calendarModeChanged)
   [[nodiscard]] const CalendarMode& calendarMode() const { return m_calendarMode; }
@@ -102,18 +102,18 @@ class CalendarState : public vusk::app::EventSheets {
   [[nodiscard]] QVariant qml_calendarMode() const { return face_calendarMode.qml(m_calendarMode); }
   Q_SIGNAL void calendarModeChanged();
 
-  Q_PROPERTY(QVariant calendarItems READ qml_calendarItems NOTIFY calendarItemsChanged)
+  Q_PROPERTY(QVariant items READ qml_calendarItems NOTIFY itemsChanged)
   [[nodiscard]] const std::vector<CalendarItem>& calendarItems() const { return m_calendarItems; }
   void setCalendarItems(std::vector<CalendarItem> value) {
     std::vector<CalendarItem> old;
     const bool changed = app::assign(m_calendarItems, std::move(value), face_calendarItems, &old);
-    if (changed) Q_EMIT calendarItemsChanged();
+    if (changed) Q_EMIT itemsChanged();
     itemsSet(changed, old);
   }
   [[nodiscard]] QVariant qml_calendarItems() const {
     return face_calendarItems.qml(m_calendarItems);
   }
-  Q_SIGNAL void calendarItemsChanged();
+  Q_SIGNAL void itemsChanged();
 
   Q_PROPERTY(QVariant hiddenCalendars READ qml_hiddenCalendars NOTIFY hiddenCalendarsChanged)
   [[nodiscard]] const TextSet& hiddenCalendars() const { return m_hiddenCalendars; }

@@ -14,8 +14,12 @@ Item {
     required property date day
     required property bool weekend
     required property var blocks
-    property WeekCells cells
-    property Item grid
+    property WeekGridLogic cells
+    // The week grid's card and tooltip, its scroll view, and its colours.
+    property WeekSpots spots
+    property Flickable scroller
+    property color weekendTint
+    property color hairline
     property BlockLook look
     readonly property alias painted: painted
     // A press on the block of the open card first closes the card as a press outside it; the
@@ -38,12 +42,12 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: column.weekend ? column.grid.weekendTint : Env.theme.window
+        color: column.weekend ? column.weekendTint : Env.theme.window
     }
     Rectangle {
         width: Kit.r(1)
         height: parent.height
-        color: column.grid.hairline
+        color: column.hairline
     }
     MouseArea {
         id: pick
@@ -91,42 +95,43 @@ Item {
         color: Kit.alpha(Env.theme.accent, column.dark ? 0.14 : 0.07)
     }
     // Where the open card's block stands: the card and its ring are placed at it.
-    Item {
+    BlockSpot {
         id: openBlock
         objectName: "openBlock"
         readonly property bool open: painted.openRow >= 0
-        readonly property string itemId: open ? painted.openId : ""
-        readonly property color solid: open ? painted.block(painted.openRow).solid : "transparent"
+        // The open block's roles, read untyped: a block is a map of them.
+        readonly property var openRoles: open ? painted.block(painted.openRow) : ({})
+        itemId: open ? painted.openId : ""
+        solid: open ? openRoles.solid : "transparent"
         x: painted.openFrame.x
         y: painted.openFrame.y
         width: painted.openFrame.width
         height: painted.openFrame.height
-        onOpenChanged: column.grid.placeCard(openBlock, open)
-        Component.onCompleted: if (open) column.grid.placeCard(openBlock, true)
+        onOpenChanged: column.spots.placeCard(openBlock, open)
+        Component.onCompleted: if (open) column.spots.placeCard(openBlock, true)
         Component.onDestruction: {
-            if (column.grid && column.grid.cardBlock === openBlock) column.grid.placeCard(openBlock, false)
+            if (column.spots && column.spots.card === openBlock) column.spots.placeCard(openBlock, false)
         }
     }
     // Where the block under the pointer stands, for the grid's one tooltip.
-    Item {
+    BlockSpot {
         id: hoveredBlock
         objectName: "hoveredBlock"
         readonly property int row: painted.hovered
-        readonly property string tooltip: painted.hoveredTip
-        readonly property point drag: painted.carried >= 0 && painted.carried === row ? painted.drag
-                                                                                     : Qt.point(0, 0)
+        tooltip: painted.hoveredTip
+        drag: painted.carried >= 0 && painted.carried === row ? painted.drag : Qt.point(0, 0)
         x: painted.hoveredFrame.x
         y: painted.hoveredFrame.y
         width: painted.hoveredFrame.width
         height: painted.hoveredFrame.height
         // From one block straight to another, the tooltip waits again.
         onRowChanged: {
-            column.grid.hoverBlock(hoveredBlock, false)
-            if (row >= 0) column.grid.hoverBlock(hoveredBlock, true)
+            column.spots.hoverBlock(hoveredBlock, false)
+            if (row >= 0) column.spots.hoverBlock(hoveredBlock, true)
         }
-        Component.onDestruction: if (column.grid) column.grid.hoverBlock(hoveredBlock, false)
+        Component.onDestruction: if (column.spots) column.spots.hoverBlock(hoveredBlock, false)
     }
-    BlockColumn {
+    BlockColumnItem {
         id: painted
         objectName: "blockColumn"
         width: column.width
@@ -134,12 +139,12 @@ Item {
         blocks: column.blocks
         look: column.look
         cells: column.cells
-        shown: column.grid ? Qt.rect(0, column.grid.scroller.contentY, column.width,
-                                     column.grid.scroller.height)
-                           : Qt.rect(0, 0, 0, 0)
+        shown: column.scroller ? Qt.rect(0, column.scroller.contentY, column.width,
+                                         column.scroller.height)
+                               : Qt.rect(0, 0, 0, 0)
         openId: CalendarState.openEventId ?? ""
         Accessible.role: Accessible.Grouping
-        onBlockPressed: (itemId) => column.wasOpen = column.grid.closedByPress === itemId
+        onBlockPressed: (itemId) => column.wasOpen = column.spots.closedByPress === itemId
         onBlockClicked: (itemId) => {
             if (column.wasOpen) CalendarState.closeCard()
             else CalendarState.toggleCard(itemId)

@@ -6,7 +6,7 @@ import Vusk.Calendar
 // A timed item's block while it is carried: its day column draws every block in one picture,
 // and the one being dragged stands apart, drawn at its frame plus the snapped drag, over the
 // neighbouring columns as it crosses them.
-BlockFace {
+BlockItem {
     id: block
     // The block's roles, as its column hands them on.
     required property var row

@@ -56,7 +56,7 @@ PopoverCard {
         }
     }
 
-    EventCardFace {
+    EventCardLogic {
         id: face
         opened: card.opened
     }

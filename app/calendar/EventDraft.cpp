@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/calendar/CalendarInk.h"
+#include "app/calendar/CalendarLook.h"
 #include "app/calendar/CalendarState.h"
 #include "app/kit/Days.h"
 #include "app/kit/NameList.h"

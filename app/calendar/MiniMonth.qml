@@ -19,7 +19,7 @@ Column {
     rightPadding: Kit.r(2)
     spacing: Kit.r(2)
 
-    MiniMonthModel { id: months }
+    MiniMonthLogic { id: months }
     Component.onCompleted: months.show()
 
     component Arrow: C.AbstractButton {
@@ -113,7 +113,7 @@ Column {
         Repeater {
             objectName: "miniDays"
             model: months.cells
-            delegate: MiniDayFace {
+            delegate: MiniDayItem {
                 required property int index
                 required property string day
                 required property string label

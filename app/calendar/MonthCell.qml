@@ -7,7 +7,7 @@ import Vusk.Calendar
 // its free space closes the open card; a double click starts an event at 09:00 that day. The
 // fill and the number are the cell's own painted face: a grid of items for each was a good part
 // of the month's making.
-MonthDayFace {
+MonthDayItem {
     id: cell
     required property int index
     required property int hidden
@@ -15,16 +15,18 @@ MonthDayFace {
     objectName: "cell" + index
     clip: true
     onClicked: cell.calendar.closeCard()
-    onDoubleClicked: cell.calendar.newEventOn(cell.day)
+    // (Qt 6.4's linter has no QDate type, which QML itself reads as a date: its warning on these
+    // reads of the day is false.)
+    onDoubleClicked: cell.calendar.newEventOn(cell.day) // qmllint disable type
 
     // The bars are the face's own, kept by place: a reload that changes an item keeps its bar,
     // and with it the bar's open card. Each stands at its place under the day's number.
     place: index
-    MonthMoreFace {
+    MonthMoreItem {
         objectName: "more"
         look: cell.look
         count: cell.hidden
         row: cell.bars.count
-        onClicked: cell.calendar.showDay(cell.day)
+        onClicked: cell.calendar.showDay(cell.day) // qmllint disable type
     }
 }

@@ -11,7 +11,7 @@ Item {
     readonly property real cellWidth: width / 7
     readonly property real cellHeight: weeks.height / 6
     // The month's one card, told by the bars where it stands.
-    MonthCard { id: monthCard }
+    MonthCardLogic { id: monthCard }
 
     // What every cell and bar is drawn in, read here once: a binding per face to the same values
     // was a good part of the grid's first frame.
@@ -43,7 +43,7 @@ Item {
         barSpacing: Kit.r(3)
     }
 
-    MonthCells {
+    MonthGridLogic {
         id: cells
         cellHeight: grid.cellHeight
         scale: LayoutScale.value
@@ -51,7 +51,7 @@ Item {
         active: grid.visible
     }
 
-    MonthWeekdays {
+    MonthWeekdaysItem {
         id: weekdays
         objectName: "weekdays"
         // Read as a group of its names.
@@ -73,7 +73,7 @@ Item {
         color: grid.hairline
     }
 
-    MonthWeeks {
+    MonthWeeksItem {
         id: weeks
         objectName: "weeks"
         // Read as one group: the grid tells the bars and overflow lines in it.
@@ -131,7 +131,9 @@ Item {
                 grid.calendar.dismissCard(itemId)
             }
             // Presented once it stands in the window.
-            Component.onCompleted: Qt.callLater(() => popover.presented = true)
+            // Qt 6.4 declares Qt.callLater as a QJSValue property rather than a method: its
+            // linter's warning on the call is false.
+            Component.onCompleted: Qt.callLater(() => popover.presented = true) // qmllint disable type
         }
     }
 }

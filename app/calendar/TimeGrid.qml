@@ -9,13 +9,17 @@ import Vusk.Calendar
 Item {
     id: time
     objectName: "timeGrid"
-    property WeekCells cells
-    property Item grid
+    property WeekGridLogic cells
+    // What the day columns take from the week grid.
+    property WeekSpots spots
+    property Flickable scroller
+    property color weekendTint
+    property color hairline
     property BlockLook look
     readonly property real gutter: Kit.r(56)
     readonly property color red: "#E5484D"
     // The shown days, read so that the present's column follows a step.
-    readonly property var days: CalendarState.calendarDays
+    readonly property var days: CalendarState.days
 
     height: 24 * cells.hour
 
@@ -31,7 +35,7 @@ Item {
             repeat: true
             onTriggered: labels.now = time.cells.now()
         }
-        HourLabels {
+        HourLabelsItem {
             objectName: "hourLabels"
             width: labels.width
             height: labels.height
@@ -76,7 +80,10 @@ Item {
             model: time.cells.columns
             delegate: DayColumn {
                 cells: time.cells
-                grid: time.grid
+                spots: time.spots
+                scroller: time.scroller
+                weekendTint: time.weekendTint
+                hairline: time.hairline
                 look: time.look
             }
         }

@@ -18,7 +18,7 @@ Item {
     readonly property alias cells: cells
     readonly property alias scroller: scroller
 
-    WeekCells {
+    WeekGridLogic {
         id: cells
         areaWidth: grid.width - grid.gutter
         scale: LayoutScale.value
@@ -42,18 +42,8 @@ Item {
         gap: Kit.r(1)
     }
 
-    // The block the open card stands at, and the item whose card a press has just closed, for
-    // as long as that press is delivered.
-    property Item cardBlock: null
-    property string closedByPress
-    function placeCard(at, here) {
-        if (here) {
-            cardBlock = null
-            cardBlock = at
-        } else if (cardBlock === at) {
-            cardBlock = null
-        }
-    }
+    // The block the open card stands at and the block under the pointer, as the columns tell.
+    WeekSpots { id: spots }
 
     HeaderLook {
         id: headerLook
@@ -63,7 +53,7 @@ Item {
                               pixelSize: Math.max(1, TextSize.fontSize(17, Env.textScale)) })
         muted: Env.theme.muted
         ink: Env.theme.text
-        today: CalendarInk.mine
+        today: CalendarLook.mine
         weekendTint: grid.weekendTint
         hairline: grid.hairline
         inset: Kit.r(10)
@@ -89,7 +79,7 @@ Item {
         }
         Repeater {
             model: cells.headers
-            delegate: DayHeaderFace {
+            delegate: DayHeaderItem {
                 id: header
                 required property int index
                 required property date day
@@ -162,38 +152,30 @@ Item {
             id: timeGrid
             width: scroller.width
             cells: cells
-            grid: grid
+            spots: spots
+            scroller: scroller
+            weekendTint: grid.weekendTint
+            hairline: grid.hairline
             look: look
         }
     }
 
-    // The tooltip of the block under the pointer, one for all of them, made the first time the
-    // pointer is over a block.
-    property Item tipBlock: null
-    property bool tipWanted: false
-    function hoverBlock(at, here) {
-        if (here) {
-            tipWanted = true
-            tipBlock = at
-        } else if (tipBlock === at) {
-            tipBlock = null
-        }
-    }
+    // The tooltip of the block under the pointer, one for all of them.
     Loader {
-        active: grid.tipWanted
+        active: spots.tipWanted
         sourceComponent: C.ToolTip {
             objectName: "blockTip"
-            parent: grid.tipBlock
-            visible: grid.tipBlock !== null && grid.tipBlock.drag.x === 0 && grid.tipBlock.drag.y === 0
+            parent: spots.tip
+            visible: spots.tip !== null && spots.tip.drag.x === 0 && spots.tip.drag.y === 0
             delay: 600
-            text: grid.tipBlock ? grid.tipBlock.tooltip : ""
+            text: spots.tip ? spots.tip.tooltip : ""
         }
     }
 
     // The open block's selection ring, behind its fill: one for all the blocks.
     Rectangle {
         objectName: "ring"
-        parent: grid.cardBlock
+        parent: spots.card
         visible: parent !== null
         anchors.fill: parent
         anchors.margins: -Kit.r(2)
@@ -201,25 +183,27 @@ Item {
         radius: Kit.r(7)
         color: "transparent"
         border.width: Kit.r(4)
-        border.color: grid.cardBlock ? Kit.alpha(grid.cardBlock.solid, 0.3) : "transparent"
+        border.color: spots.card ? Kit.alpha(spots.card.solid, 0.3) : "transparent"
     }
 
     // One card for all the blocks.
     Loader {
         // Not while the month hides the grid: the month shows its own card.
-        active: grid.cardBlock !== null && grid.visible
+        active: spots.card !== null && grid.visible
         sourceComponent: FloatingPopover {
             id: popover
             objectName: "cardPopover"
-            readonly property string itemId: grid.cardBlock ? grid.cardBlock.itemId : ""
-            anchorItem: grid.cardBlock
+            readonly property string itemId: spots.card ? spots.card.itemId : ""
+            anchorItem: spots.card
             card: Component { EventCard { opened: grid.calendar.shownItem(popover.itemId) } }
             onDismissed: {
-                grid.closedByPress = itemId
-                Qt.callLater(() => grid.closedByPress = "")
+                spots.closedByPress = itemId
+                Qt.callLater(() => spots.closedByPress = "")
                 grid.calendar.dismissCard(itemId)
             }
-            Component.onCompleted: Qt.callLater(() => popover.presented = true)
+            // Qt 6.4 declares Qt.callLater as a QJSValue property rather than a method: its
+            // linter's warning on the call is false.
+            Component.onCompleted: Qt.callLater(() => popover.presented = true) // qmllint disable type
         }
     }
 }

@@ -109,15 +109,16 @@ Column {
                         card.open = { id: modelData.id, title: modelData.title, detail: modelData.detail }
                     }
                     Accessible.name: modelData.title + (modelData.done ? ", done" : "")
-                    implicitHeight: stepRow.implicitHeight + 2 * Kit.r(10)
+                    implicitHeight: contentItem.children[0].implicitHeight + 2 * Kit.r(10)
                     background: Rectangle {
                         radius: Kit.r(8)
                         color: modelData.next ? Kit.alpha(Env.theme.accent, Env.theme.isDark ? 0.14 : 0.05)
                                               : "transparent"
                     }
+                    // The step's row carries no id: an id under a deferred property would make the
+                    // item at once.
                     contentItem: Item {
                         Row {
-                            id: stepRow
                             x: Kit.r(12)
                             anchors.verticalCenter: parent.verticalCenter
                             spacing: Kit.r(12)

@@ -9,7 +9,7 @@ import Vusk.Tasks
 // A part of the open row's history as the detail shows it: its lines a gap apart, drawn over the
 // app's inbox and rich text, their history lines following the workspace's statuses, and the one
 // tooltip of their hover help (a chip's, or an age's full time) made while the pointer is on one.
-EventLines {
+EventLinesItem {
     id: lines
     visible: made > 0
     inbox: InboxState

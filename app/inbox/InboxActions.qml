@@ -14,7 +14,7 @@ PopupMenu {
     property var entries: []
 
     function openHere() {
-        entries = InboxTexts.rowMenu(inbox.inboxBox, item.kind)
+        entries = InboxTexts.rowMenu(inbox.box, item.kind)
         popup()
     }
 

@@ -19,8 +19,8 @@ Item {
     readonly property InboxState inbox: InboxState
     readonly property TasksState tasks: TasksState
     readonly property int statusCount: tasks ? tasks.workflowStates.count : 0
-    readonly property int box: inbox.inboxBox
-    readonly property var issue: item.kind === 1 && inbox.inboxIssue ? inbox.inboxIssue.issue : undefined
+    readonly property int box: inbox.box
+    readonly property var issue: item.kind === 1 && inbox.issue ? inbox.issue.issue : undefined
     readonly property bool replies: InboxTexts.hasReply(item.kind ?? 0, item.replyThreadId !== undefined)
     // A task read from the cache shows its activity and takes comments; until then it shows
     // the plain history and no box.
@@ -136,7 +136,8 @@ Item {
                 // The menu is made the first time it is asked for.
                 onClicked: {
                     moreMenu.active = true
-                    moreMenu.item.open()
+                    const menu = moreMenu.item as PopupMenu
+                    menu.open()
                 }
                 Loader {
                     id: moreMenu
@@ -311,27 +312,27 @@ Item {
                         Repeater {
                             model: view.item.cancelled ? [] : [["Yes", "yes"], ["Maybe", "maybe"], ["No", "no"]]
                             C.AbstractButton {
+                                id: answer
                                 required property var modelData
                                 readonly property bool chosen: view.item.rsvp === modelData[1]
                                 objectName: "answer_" + modelData[1]
                                 anchors.verticalCenter: parent.verticalCenter
                                 implicitHeight: Kit.r(28)
-                                implicitWidth: answerText.implicitWidth + 2 * Kit.r(12)
+                                implicitWidth: contentItem.implicitWidth + 2 * Kit.r(12)
                                 Accessible.selected: chosen
                                 background: Rectangle {
                                     radius: Kit.r(7)
-                                    color: parent.chosen ? Env.theme.accent : "transparent"
-                                    border.width: parent.chosen ? 0 : 1
+                                    color: answer.chosen ? Env.theme.accent : "transparent"
+                                    border.width: answer.chosen ? 0 : 1
                                     border.color: view.hairline
                                 }
                                 contentItem: VText {
-                                    id: answerText
                                     text: modelData[0]
                                     size: 13
                                     weight: Kit.medium
                                     horizontalAlignment: Text.AlignHCenter
                                     verticalAlignment: Text.AlignVCenter
-                                    color: parent.chosen ? Env.theme.onAccent : Env.theme.text
+                                    color: answer.chosen ? Env.theme.onAccent : Env.theme.text
                                 }
                                 onClicked: CalendarState.respond(view.item.id, modelData[1])
                             }

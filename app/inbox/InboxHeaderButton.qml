@@ -12,11 +12,11 @@ HoverButton {
     C.ToolTip.text: help
     C.ToolTip.visible: hovered && help.length > 0
     Accessible.name: text
+    // The row carries no id: an id under a deferred property would make the item at once.
     contentItem: Item {
-        implicitWidth: face.implicitWidth + 2 * Kit.r(10)
+        implicitWidth: children[0].implicitWidth + 2 * Kit.r(10)
         implicitHeight: Kit.r(28)
         Row {
-            id: face
             anchors.centerIn: parent
             spacing: Kit.r(6)
             SymbolIcon {

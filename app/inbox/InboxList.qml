@@ -9,8 +9,8 @@ import Vusk.Inbox
 FocusScope {
     id: list
     readonly property InboxState inbox: InboxState
-    readonly property int box: inbox.inboxBox
-    readonly property bool filtered: inbox.inboxFilter !== undefined
+    readonly property int box: inbox.box
+    readonly property bool filtered: inbox.filter !== undefined
     readonly property var empty: InboxTexts.empty(box, filtered)
 
     Item {
@@ -26,7 +26,7 @@ FocusScope {
             VText {
                 objectName: "title"
                 anchors.verticalCenter: parent.verticalCenter
-                text: list.inbox.inboxTitle
+                text: list.inbox.title
                 size: 15
                 weight: Font.Bold
             }
@@ -68,7 +68,7 @@ FocusScope {
                             required property var modelData
                             text: modelData.title
                             checkable: true
-                            checked: modelData.kind === list.inbox.inboxFilter
+                            checked: modelData.kind === list.inbox.filter
                             onTriggered: list.inbox.setFilter(modelData.kind)
                         }
                     }
@@ -158,8 +158,8 @@ FocusScope {
 
         Connections {
             target: list.inbox
-            function onInboxSelectedChanged() {
-                const at = list.inbox.rows.indexOf(list.inbox.inboxSelected ?? "")
+            function onSelectedChanged() {
+                const at = list.inbox.rows.indexOf(list.inbox.selected ?? "")
                 if (at >= 0) rows.positionViewAtIndex(at, ListView.Contain)
             }
         }

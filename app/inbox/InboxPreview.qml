@@ -9,14 +9,14 @@ import Vusk.Inbox
 Item {
     id: preview
     readonly property InboxState inbox: InboxState
-    readonly property var detail: inbox.inboxDetail
+    readonly property var detail: inbox.detail
 
     // One view per open row: another row starts with its older events folded and an empty reply
     // box, while reloads of the same row keep both. The view going out stays, hidden, until the
     // one coming in is on the screen.
     Repeater {
         objectName: "openViews"
-        model: OpenViews { inbox: InboxState; window: preview.Window.window }
+        model: OpenViewModel { inbox: InboxState; window: preview.Window.window }
         InboxDetailView {
             required detail
             required property bool current

@@ -31,11 +31,13 @@ C.AbstractButton {
              : "transparent"
     }
 
+    // Its parts carry no ids: an id under a deferred property would make the item at once.
+    // (children: the dot, the avatar, the texts.)
     contentItem: Row {
         spacing: Kit.r(10)
         Item {
             width: Kit.r(8)
-            height: avatar.height
+            height: parent.children[1].height
             anchors.verticalCenter: parent.verticalCenter
             Rectangle {
                 objectName: "unreadDot"
@@ -47,31 +49,28 @@ C.AbstractButton {
             }
         }
         InboxAvatar {
-            id: avatar
             anchors.verticalCenter: parent.verticalCenter
             item: row.item
         }
         Column {
             anchors.verticalCenter: parent.verticalCenter
-            width: row.availableWidth - avatar.width - Kit.r(8) - 2 * parent.spacing
+            width: row.availableWidth - parent.children[1].width - Kit.r(8) - 2 * parent.spacing
             spacing: Kit.r(2)
             Item {
                 width: parent.width
-                height: Math.max(title.implicitHeight, timeText.implicitHeight)
+                height: Math.max(children[0].implicitHeight, children[1].implicitHeight)
                 VText {
-                    id: title
                     objectName: "title"
-                    width: Math.min(implicitWidth, parent.width - timeText.implicitWidth - Kit.r(8))
+                    width: Math.min(implicitWidth, parent.width - parent.children[1].implicitWidth - Kit.r(8))
                     text: row.item.title
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     weight: row.item.unread ? Kit.semibold : Kit.medium
                 }
                 VText {
-                    id: timeText
                     objectName: "time"
                     anchors.right: parent.right
-                    anchors.baseline: title.baseline
+                    anchors.baseline: parent.children[0].baseline
                     text: row.time
                     size: 11
                     color: Env.theme.muted

@@ -43,7 +43,7 @@ bool keeps(const std::optional<InboxKind>& filter, const InboxItem& item) {
 }  // namespace
 
 InboxState::InboxState(app::AppModel& model)
-    : InboxLists(model, app::StateKey::inbox), rows_(std::make_unique<InboxRows>()) {
+    : InboxLists(model, app::StateKey::inbox), rows_(std::make_unique<InboxRowModel>()) {
   connect(&model, &app::AppModel::sessionChanged, this, &InboxState::getStartedChanged);
   connect(&model, &app::AppModel::workspaceIdChanged, this, &InboxState::getStartedChanged);
   join();

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/inbox/InboxGadgets.h"
-#include "app/inbox/InboxRows.h"
+#include "app/inbox/InboxRowModel.h"
 #include "app/model/AppModel.h"
 #include "app/model/FeatureState.h"
 #include "app/model/Field.h"
@@ -53,7 +53,7 @@ class InboxState : public vusk::app::InboxLists {
   explicit InboxState(app::AppModel& model);
   ~InboxState() override;
 
-  Q_PROPERTY(QVariant inboxBox READ qml_inboxBox NOTIFY inboxBoxChanged)
+  Q_PROPERTY(QVariant box READ qml_inboxBox NOTIFY inboxBoxChanged)
   [[nodiscard]] const vusk::InboxBox& inboxBox() const override { return m_inboxBox; }
   void setInboxBox(vusk::InboxBox value) override {
     vusk::InboxBox old;
@@ -63,7 +63,7 @@ class InboxState : public vusk::app::InboxLists {
   }
   [[nodiscard]] QVariant qml_inboxBox() const { return face_inboxBox.qml(m_inboxBox); }
 
-  Q_PROPERTY(QVariant inboxFilter READ qml_inboxFilter NOTIFY inboxFilterChanged)
+  Q_PROPERTY(QVariant filter READ qml_inboxFilter NOTIFY inboxFilterChanged)
   [[nodiscard]] const std::optional<InboxKind>& inboxFilter() const override {
     return m_inboxFilter;
   }
@@ -75,7 +75,7 @@ class InboxState : public vusk::app::InboxLists {
   }
   [[nodiscard]] QVariant qml_inboxFilter() const { return face_inboxFilter.qml(m_inboxFilter); }
 
-  Q_PROPERTY(QVariant inboxItems READ qml_inboxItems NOTIFY inboxItemsChanged)
+  Q_PROPERTY(QVariant items READ qml_inboxItems NOTIFY inboxItemsChanged)
   [[nodiscard]] const std::vector<InboxItem>& inboxItems() const override { return m_inboxItems; }
   void setInboxItems(std::vector<InboxItem> value) {
     std::vector<InboxItem> old;
@@ -85,35 +85,35 @@ class InboxState : public vusk::app::InboxLists {
   }
   [[nodiscard]] QVariant qml_inboxItems() const { return face_inboxItems.qml(m_inboxItems); }
 
-  Q_PROPERTY(QVariant inboxHeld READ qml_inboxHeld NOTIFY inboxHeldChanged)
+  Q_PROPERTY(QVariant held READ qml_inboxHeld NOTIFY heldChanged)
   [[nodiscard]] const HeldMap& inboxHeld() const { return m_inboxHeld; }
   void setInboxHeld(HeldMap value) {
-    if (app::assign(m_inboxHeld, std::move(value), face_inboxHeld)) Q_EMIT inboxHeldChanged();
+    if (app::assign(m_inboxHeld, std::move(value), face_inboxHeld)) Q_EMIT heldChanged();
   }
   [[nodiscard]] QVariant qml_inboxHeld() const { return face_inboxHeld.qml(m_inboxHeld); }
-  Q_SIGNAL void inboxHeldChanged();
+  Q_SIGNAL void heldChanged();
 
-  Q_PROPERTY(QVariant inboxCounts READ qml_inboxCounts NOTIFY inboxCountsChanged)
+  Q_PROPERTY(QVariant counts READ qml_inboxCounts NOTIFY inboxCountsChanged)
   [[nodiscard]] const vusk::InboxCounts& inboxCounts() const override { return m_inboxCounts; }
   void setInboxCounts(vusk::InboxCounts value) {
     if (app::assign(m_inboxCounts, std::move(value), face_inboxCounts)) Q_EMIT inboxCountsChanged();
   }
   [[nodiscard]] QVariant qml_inboxCounts() const { return face_inboxCounts.qml(m_inboxCounts); }
 
-  Q_PROPERTY(QVariant inboxSelected READ qml_inboxSelected NOTIFY inboxSelectedChanged)
+  Q_PROPERTY(QVariant selected READ qml_inboxSelected NOTIFY selectedChanged)
   [[nodiscard]] const OptText& inboxSelected() const { return m_inboxSelected; }
   void setInboxSelected(OptText value) {
     OptText old;
     const bool changed = app::assign(m_inboxSelected, std::move(value), face_inboxSelected, &old);
-    if (changed) Q_EMIT inboxSelectedChanged();
+    if (changed) Q_EMIT selectedChanged();
     inboxSelectedSet(changed, old);
   }
   [[nodiscard]] QVariant qml_inboxSelected() const {
     return face_inboxSelected.qml(m_inboxSelected);
   }
-  Q_SIGNAL void inboxSelectedChanged();
+  Q_SIGNAL void selectedChanged();
 
-  Q_PROPERTY(QVariant inboxDetail READ qml_inboxDetail NOTIFY inboxDetailChanged)
+  Q_PROPERTY(QVariant detail READ qml_inboxDetail NOTIFY inboxDetailChanged)
   [[nodiscard]] const std::optional<vusk::InboxDetail>& inboxDetail() const override {
     return m_inboxDetail;
   }
@@ -122,13 +122,13 @@ class InboxState : public vusk::app::InboxLists {
   }
   [[nodiscard]] QVariant qml_inboxDetail() const { return face_inboxDetail.qml(m_inboxDetail); }
 
-  Q_PROPERTY(QVariant inboxIssue READ qml_inboxIssue NOTIFY inboxIssueChanged)
+  Q_PROPERTY(QVariant issue READ qml_inboxIssue NOTIFY issueChanged)
   [[nodiscard]] const std::optional<vusk::IssueDetail>& inboxIssue() const { return m_inboxIssue; }
   void setInboxIssue(std::optional<vusk::IssueDetail> value) {
-    if (app::assign(m_inboxIssue, std::move(value), face_inboxIssue)) Q_EMIT inboxIssueChanged();
+    if (app::assign(m_inboxIssue, std::move(value), face_inboxIssue)) Q_EMIT issueChanged();
   }
   [[nodiscard]] QVariant qml_inboxIssue() const { return face_inboxIssue.qml(m_inboxIssue); }
-  Q_SIGNAL void inboxIssueChanged();
+  Q_SIGNAL void issueChanged();
 
   Q_PROPERTY(QVariant snoozing READ qml_snoozing NOTIFY snoozingChanged)
   [[nodiscard]] const std::optional<InboxItem>& snoozing() const { return m_snoozing; }
@@ -141,8 +141,8 @@ class InboxState : public vusk::app::InboxLists {
   [[nodiscard]] const TaskRef& inboxWake() const { return m_inboxWake; }
   void setInboxWake(TaskRef value) { m_inboxWake = std::move(value); }
 
-  Q_PROPERTY(QString inboxTitle READ qmlInboxTitle NOTIFY inboxTitleChanged)
-  Q_PROPERTY(vusk::inbox::InboxRows* rows READ rows CONSTANT)
+  Q_PROPERTY(QString title READ qmlInboxTitle NOTIFY titleChanged)
+  Q_PROPERTY(vusk::inbox::InboxRowModel* rows READ rows CONSTANT)
 
   [[nodiscard]] ChangedKinds reads() const override;
   void refresh(const VuskClient& client, const std::string& workspaceId,
@@ -160,7 +160,7 @@ class InboxState : public vusk::app::InboxLists {
   void showItems(std::vector<SharedInboxItem> items);
 
   // The list's rows with their day labels and times, for the one list view.
-  [[nodiscard]] InboxRows* rows() const { return rows_.get(); }
+  [[nodiscard]] InboxRowModel* rows() const { return rows_.get(); }
   // The list header's title: the kind filter's, else the box's.
   [[nodiscard]] std::string inboxTitle() const;
   [[nodiscard]] QString qmlInboxTitle() const { return app::qs(inboxTitle()); }
@@ -241,7 +241,7 @@ class InboxState : public vusk::app::InboxLists {
   [[nodiscard]] QVariantMap eventLineOf(const InboxEvent& event, const InboxItem& item) const;
 
  Q_SIGNALS:
-  void inboxTitleChanged();
+  void titleChanged();
   void getStartedChanged();
 
  private:
@@ -251,7 +251,7 @@ class InboxState : public vusk::app::InboxLists {
     if (!changed) return;
     setInboxSelected(std::nullopt);
     setInboxHeld({});
-    Q_EMIT inboxTitleChanged();
+    Q_EMIT titleChanged();
     Q_EMIT getStartedChanged();
     model().reload();
   }
@@ -264,7 +264,7 @@ class InboxState : public vusk::app::InboxLists {
   [[nodiscard]] std::optional<InboxItem> itemOf(const std::string& id) const;
   [[nodiscard]] double nowSeconds() const;
 
-  std::unique_ptr<InboxRows> rows_;
+  std::unique_ptr<InboxRowModel> rows_;
   // The field's items as shared ones, in its order: what the next feed is told it holds.
   std::vector<SharedInboxItem> shown_;
 

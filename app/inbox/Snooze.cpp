@@ -161,9 +161,9 @@ QDateTime pickerStart(const kit::Days& days) { return nineOf(days, days.today().
 
 namespace vusk::inbox {
 
-SnoozeSheet::SnoozeSheet(QObject* parent) : SnoozeSheet(kit::Days::shared(), parent) {}
+SnoozeLogic::SnoozeLogic(QObject* parent) : SnoozeLogic(kit::Days::shared(), parent) {}
 
-SnoozeSheet::SnoozeSheet(const kit::Days& days, QObject* parent)
+SnoozeLogic::SnoozeLogic(const kit::Days& days, QObject* parent)
     : QObject(parent),
       days_(&days),
       date_(snooze::pickerStart(days)),
@@ -173,16 +173,16 @@ SnoozeSheet::SnoozeSheet(const kit::Days& days, QObject* parent)
   grid_->setSelected(days.day(date_));
 }
 
-SnoozeSheet::~SnoozeSheet() = default;
+SnoozeLogic::~SnoozeLogic() = default;
 
-QString SnoozeSheet::dateText() const { return kit::InboxTime::shortAt(*days_, date_); }
+QString SnoozeLogic::dateText() const { return kit::InboxTime::shortAt(*days_, date_); }
 
-QString SnoozeSheet::timeText() const {
+QString SnoozeLogic::timeText() const {
   const QTime t = date_.toTimeZone(days_->zone()).time();
   return days_->clock(t.hour() * 60 + t.minute());
 }
 
-void SnoozeSheet::pickDay(const QString& day) {
+void SnoozeLogic::pickDay(const QString& day) {
   const auto d = kit::DueDate::parse(day);
   if (!d) return;
   const QTime t = date_.toTimeZone(days_->zone()).time();
@@ -190,7 +190,7 @@ void SnoozeSheet::pickDay(const QString& day) {
   grid_->setSelected(days_->day(date_));
 }
 
-bool SnoozeSheet::typeTime(const QString& text) {
+bool SnoozeLogic::typeTime(const QString& text) {
   const auto minutes = parseTime(text.toStdString());
   if (!minutes) return false;
   const QDate d = days_->day(date_);
@@ -200,31 +200,31 @@ bool SnoozeSheet::typeTime(const QString& text) {
   return true;
 }
 
-void SnoozeSheet::moveMonth(int months) { grid_->setMonth(grid_->month().addMonths(months)); }
+void SnoozeLogic::moveMonth(int months) { grid_->setMonth(grid_->month().addMonths(months)); }
 
-void SnoozeSheet::setText(const QString& text) {
+void SnoozeLogic::setText(const QString& text) {
   if (text == text_) return;
   text_ = text;
   Q_EMIT textChanged();
   setPicked(0);
 }
 
-void SnoozeSheet::setPicked(int picked) {
+void SnoozeLogic::setPicked(int picked) {
   if (picked == picked_) return;
   picked_ = picked;
   Q_EMIT pickedChanged();
 }
 
-void SnoozeSheet::setDate(const QDateTime& date) {
+void SnoozeLogic::setDate(const QDateTime& date) {
   const QDateTime next = std::max(date, days_->now());
   if (next == date_) return;
   date_ = next;
   Q_EMIT dateChanged();
 }
 
-std::vector<SnoozeChoice> SnoozeSheet::choices() const { return snooze::choices(text_, *days_); }
+std::vector<SnoozeChoice> SnoozeLogic::choices() const { return snooze::choices(text_, *days_); }
 
-QVariantList SnoozeSheet::qmlChoices() const {
+QVariantList SnoozeLogic::qmlChoices() const {
   QVariantList out;
   for (const SnoozeChoice& c : choices()) {
     out.push_back(QVariantMap{
@@ -236,7 +236,7 @@ QVariantList SnoozeSheet::qmlChoices() const {
   return out;
 }
 
-bool SnoozeSheet::key(int key) {
+bool SnoozeLogic::key(int key) {
   const int count = static_cast<int>(choices().size());
   switch (key) {
     case Qt::Key_Down:
@@ -254,7 +254,7 @@ bool SnoozeSheet::key(int key) {
   }
 }
 
-void SnoozeSheet::choose(int index) {
+void SnoozeLogic::choose(int index) {
   const auto list = choices();
   if (index < 0 || index >= static_cast<int>(list.size())) return;
   const SnoozeChoice& c = list[static_cast<std::size_t>(index)];
@@ -268,6 +268,6 @@ void SnoozeSheet::choose(int index) {
   Q_EMIT chosen(*c.at);
 }
 
-void SnoozeSheet::choosePicked() { Q_EMIT chosen(std::max(date_, days_->now())); }
+void SnoozeLogic::choosePicked() { Q_EMIT chosen(std::max(date_, days_->now())); }
 
 }  // namespace vusk::inbox

@@ -44,7 +44,7 @@ namespace snooze {
 
 // The sheet's state for its view: the typed text, the highlight, the picker. A choice with a time
 // is handed on through `chosen`; the view snoozes and closes.
-class SnoozeSheet : public QObject {
+class SnoozeLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
@@ -58,9 +58,9 @@ class SnoozeSheet : public QObject {
 
  public:
   // Over the shared Days unless given others.
-  explicit SnoozeSheet(QObject* parent = nullptr);
-  SnoozeSheet(const kit::Days& days, QObject* parent);
-  ~SnoozeSheet() override;
+  explicit SnoozeLogic(QObject* parent = nullptr);
+  SnoozeLogic(const kit::Days& days, QObject* parent);
+  ~SnoozeLogic() override;
 
   [[nodiscard]] QString text() const { return text_; }
   void setText(const QString& text);

@@ -13,7 +13,7 @@ FocusScope {
     implicitWidth: card.implicitWidth
     implicitHeight: card.implicitHeight
 
-    SnoozeSheet {
+    SnoozeLogic {
         id: sheet
         onChosen: (until) => {
             InboxState.snooze(modal.item.id, until)
@@ -99,7 +99,7 @@ FocusScope {
                         required property int index
                         objectName: "choice_" + modelData.id
                         width: parent.width
-                        implicitHeight: Math.max(Kit.r(34), label.implicitHeight)
+                        implicitHeight: Math.max(Kit.r(34), contentItem.children[0].implicitHeight)
                         hoverEnabled: true
                         onHoveredChanged: if (hovered) sheet.picked = index
                         onClicked: sheet.choose(index)
@@ -109,9 +109,10 @@ FocusScope {
                                    ? Kit.alpha(Env.theme.accent, Env.theme.isDark ? 0.2 : 0.1)
                                    : "transparent"
                         }
+                        // The texts carry no ids: an id under a deferred property would make the
+                        // item at once.
                         contentItem: Item {
                             VText {
-                                id: label
                                 x: Kit.r(10)
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: modelData.title

@@ -65,7 +65,7 @@ class PointerFace : public QQuickPaintedItem {
 
 // A painted face that is a button: clicked, or Space pressed and released while it has the
 // focus, which Tab or a press gives it.
-class ButtonFace : public PointerFace {
+class ButtonFace : public vusk::kit::PointerFace {
   Q_OBJECT
   QML_ANONYMOUS
 

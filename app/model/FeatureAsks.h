@@ -19,7 +19,7 @@ namespace vusk::app {
 
 // The settings: the members lists' version, bumped when who is in the workspace changed (an
 // invitation, an answered request), so every members list reads again.
-class MemberLists : public FeatureState {
+class MemberLists : public vusk::app::FeatureState {
   Q_OBJECT
   QML_ANONYMOUS
 
@@ -34,7 +34,7 @@ class MemberLists : public FeatureState {
 
 // The sharing: invites one guest to a channel, a project or a page ("channel", "project" or
 // "page"); true when the core took it. From an origin, as AppModel::attemptFrom.
-class GuestInvites : public FeatureState {
+class GuestInvites : public vusk::app::FeatureState {
   Q_OBJECT
   QML_ANONYMOUS
 
@@ -49,7 +49,7 @@ class GuestInvites : public FeatureState {
 
 // The workspace set-up: saves its record in the order the saves were asked; true when the core
 // took it.
-class SetupSaves : public FeatureState {
+class SetupSaves : public vusk::app::FeatureState {
   Q_OBJECT
   QML_ANONYMOUS
 
@@ -64,7 +64,7 @@ class SetupSaves : public FeatureState {
 };
 
 // The sign-in: the note the workspace picker shows above its list.
-class PickNotes : public FeatureState {
+class PickNotes : public vusk::app::FeatureState {
   Q_OBJECT
   QML_ANONYMOUS
 
@@ -76,7 +76,7 @@ class PickNotes : public FeatureState {
 };
 
 // The commands: the command menu, opened on its list or on its people.
-class CommandMenu : public FeatureState {
+class CommandMenu : public vusk::app::FeatureState {
   Q_OBJECT
   QML_ANONYMOUS
 
@@ -89,7 +89,7 @@ class CommandMenu : public FeatureState {
 };
 
 // The calendar: the sheet of a new event; no start: the next half hour of the shown day.
-class EventSheets : public FeatureState {
+class EventSheets : public vusk::app::FeatureState {
   Q_OBJECT
   QML_ANONYMOUS
 

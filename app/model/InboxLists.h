@@ -15,7 +15,7 @@
 
 namespace vusk::app {
 
-class InboxLists : public FeatureState {
+class InboxLists : public vusk::app::FeatureState {
   Q_OBJECT
   QML_ANONYMOUS
 

@@ -42,35 +42,35 @@ QString sessionWorkspaceName(const AppModel* model, const QString& workspaceId,
 // ------------------------------------------------------------------------------------------------
 // Workspace
 
-WorkspaceStepState::WorkspaceStepState(QObject* parent) : QObject(parent) {}
+WorkspaceStepLogic::WorkspaceStepLogic(QObject* parent) : QObject(parent) {}
 
-void WorkspaceStepState::setApp(AppModel* model) {
+void WorkspaceStepLogic::setApp(AppModel* model) {
   if (model_ == model) return;
   if (model_) disconnect(model_, nullptr, this, nullptr);
   model_ = model;
-  if (model_) connect(model_, &AppModel::themeChanged, this, &WorkspaceStepState::changed);
+  if (model_) connect(model_, &AppModel::themeChanged, this, &WorkspaceStepLogic::changed);
   Q_EMIT changed();
 }
 
-void WorkspaceStepState::setName(const QString& text) {
+void WorkspaceStepLogic::setName(const QString& text) {
   if (name_ == text) return;
   name_ = text;
   Q_EMIT changed();
 }
 
-QString WorkspaceStepState::tileName() const {
+QString WorkspaceStepLogic::tileName() const {
   return name_.isEmpty() ? QStringLiteral("?") : name_;
 }
 
-QColor WorkspaceStepState::tileColor() const {
+QColor WorkspaceStepLogic::tileColor() const {
   for (const auto& t : kit::Theme::presets())
     if (t.name() == QLatin1String("Harbor")) return t.sidebar();
   return model_ ? model_->theme().accent() : QColor();
 }
 
-bool WorkspaceStepState::canContinue() const { return !kit::trimSpacesAndTabs(name_).isEmpty(); }
+bool WorkspaceStepLogic::canContinue() const { return !kit::trimSpacesAndTabs(name_).isEmpty(); }
 
-void WorkspaceStepState::prefill() {
+void WorkspaceStepLogic::prefill() {
   if (workspaceId_.isEmpty()) return;
   const auto w = sessionWorkspace(model_, workspaceId_);
   if (!w) return;
@@ -79,16 +79,16 @@ void WorkspaceStepState::prefill() {
   Q_EMIT changed();
 }
 
-void WorkspaceStepState::next() { save(); }
+void WorkspaceStepLogic::next() { save(); }
 
 VUSK_COROUTINE_FRAMES_BEGIN
-QCoro::Task<bool> WorkspaceStepState::save() {
+QCoro::Task<bool> WorkspaceStepLogic::save() {
   const QString trimmed = kit::trimSpacesAndTabs(name_);
   if (trimmed.isEmpty() || busy_ || !model_ || !model_->client()) co_return false;
   busy_ = true;
   error_.reset();
   Q_EMIT changed();
-  QPointer<WorkspaceStepState> self(this);
+  QPointer<WorkspaceStepLogic> self(this);
   QPointer<AppModel> model(model_);
   const AppModel::ClientPtr client = model_->client();
   const std::string name = trimmed.toStdString();
@@ -134,17 +134,17 @@ QCoro::Task<bool> WorkspaceStepState::save() {
 }
 VUSK_COROUTINE_FRAMES_END
 
-void WorkspaceStepState::upload(const QUrl& file) {
+void WorkspaceStepLogic::upload(const QUrl& file) {
   squarePicked(this, file, [this](QImage image, QByteArray png) { return setIcon(image, png); });
 }
 
-QCoro::Task<> WorkspaceStepState::setIcon(QImage image, QByteArray png) {
+QCoro::Task<> WorkspaceStepLogic::setIcon(QImage image, QByteArray png) {
   // Rounded here as the step's tile rounds (14 of its 56 points): a picture that is not the image
   // provider's is clipped only to its square.
   iconUrl_ = kit::pictureUrl(app::providedImage(image, QSize(), 0.25));
   Q_EMIT changed();
   if (!model_) co_return;
-  QPointer<WorkspaceStepState> self(this);
+  QPointer<WorkspaceStepLogic> self(this);
   auto pending = model_->uploadImage(png.toStdString());
   const auto id = co_await pending;
   // A failed upload keeps the icon id held before it; the banner says why.
@@ -198,20 +198,20 @@ QString shownLink(const QString& link) {
   return out;
 }
 
-InviteStepState::InviteStepState(QObject* parent)
+InviteStepLogic::InviteStepLogic(QObject* parent)
     : QObject(parent), chips_(app::KeyedList::of<AddressChip>()) {}
 
-InviteStepState::~InviteStepState() = default;
+InviteStepLogic::~InviteStepLogic() = default;
 
-void InviteStepState::setApp(AppModel* model) {
+void InviteStepLogic::setApp(AppModel* model) {
   if (model_ == model) return;
   if (model_) disconnect(model_, nullptr, this, nullptr);
   model_ = model;
-  if (model_) connect(model_, &AppModel::sessionChanged, this, &InviteStepState::changed);
+  if (model_) connect(model_, &AppModel::sessionChanged, this, &InviteStepLogic::changed);
   Q_EMIT changed();
 }
 
-void InviteStepState::setEmails(QStringList emails) {
+void InviteStepLogic::setEmails(QStringList emails) {
   emails_ = std::move(emails);
   std::vector<AddressChip> rows;
   rows.reserve(std::size_t(emails_.size()));
@@ -219,7 +219,7 @@ void InviteStepState::setEmails(QStringList emails) {
   chips_->assign(rows);
 }
 
-void InviteStepState::setDraft(const QString& text) {
+void InviteStepLogic::setDraft(const QString& text) {
   if (draft_ == text) return;
   draft_ = text;
   if (endsAddress(text)) {
@@ -229,7 +229,7 @@ void InviteStepState::setDraft(const QString& text) {
   Q_EMIT changed();
 }
 
-void InviteStepState::commit() {
+void InviteStepLogic::commit() {
   QStringList next = emails_;
   for (const auto& piece : app::EmailList::split(draft_.toStdString())) {
     const QString lower = app::qs(piece).toLower();
@@ -240,7 +240,7 @@ void InviteStepState::commit() {
   Q_EMIT changed();
 }
 
-void InviteStepState::remove(const QString& address) {
+void InviteStepLogic::remove(const QString& address) {
   QStringList next = emails_;
   next.removeAll(address);
   if (next == emails_) return;
@@ -248,58 +248,58 @@ void InviteStepState::remove(const QString& address) {
   Q_EMIT changed();
 }
 
-qsizetype InviteStepState::count() const {
+qsizetype InviteStepLogic::count() const {
   return emails_.size() + qsizetype(app::EmailList::split(draft_.toStdString()).size());
 }
 
-QString InviteStepState::shownLinkText() const {
+QString InviteStepLogic::shownLinkText() const {
   return link_ ? shownLink(*link_) : QStringLiteral("Making a link\u2026");
 }
 
-bool InviteStepState::hasDomain() const {
+bool InviteStepLogic::hasDomain() const {
   const auto w = sessionWorkspace(model_, workspaceId_);
   return w && w->emailDomain.has_value();
 }
 
-QString InviteStepState::domainTitle() const {
+QString InviteStepLogic::domainTitle() const {
   const auto w = sessionWorkspace(model_, workspaceId_);
   return QStringLiteral("Anyone with an @") + (w ? app::qs(w->emailDomain) : QString()) +
          QStringLiteral(" email can join");
 }
 
-QString InviteStepState::domainDetail() const {
+QString InviteStepLogic::domainDetail() const {
   return QStringLiteral("They'll see ") +
          sessionWorkspaceName(model_, workspaceId_, QStringLiteral("it")) +
          QStringLiteral(" when they sign in.");
 }
 
-QString InviteStepState::subtitle() const {
+QString InviteStepLogic::subtitle() const {
   return QStringLiteral("They'll get an email with a link to join ") +
          sessionWorkspaceName(model_, workspaceId_, QStringLiteral("the workspace")) +
          QStringLiteral(". You can invite more people any time.");
 }
 
-QString InviteStepState::prompt() const {
+QString InviteStepLogic::prompt() const {
   return emails_.isEmpty() ? QStringLiteral("ada@example.com, alan@example.com")
                            : QStringLiteral("Add more, separated by commas");
 }
 
-void InviteStepState::appear() {
+void InviteStepLogic::appear() {
   const auto w = sessionWorkspace(model_, workspaceId_);
   setDomainJoin(w ? w->domainJoin : false);
   loadLink();
 }
 
-void InviteStepState::leave() { ++linkLoad_; }
+void InviteStepLogic::leave() { ++linkLoad_; }
 
-QCoro::Task<> InviteStepState::loadLink() {
+QCoro::Task<> InviteStepLogic::loadLink() {
   const std::uint64_t load = ++linkLoad_;
   if (!model_ || !model_->client()) {
     link_.reset();
     Q_EMIT changed();
     co_return;
   }
-  QPointer<InviteStepState> self(this);
+  QPointer<InviteStepLogic> self(this);
   auto pending = app::onMain(model_->client()->inviteLink(workspaceId_.toStdString()));
   auto answer = co_await pending;
   if (!self || self->linkLoad_ != load) co_return;
@@ -307,7 +307,7 @@ QCoro::Task<> InviteStepState::loadLink() {
   Q_EMIT self->changed();
 }
 
-void InviteStepState::copyLink() {
+void InviteStepLogic::copyLink() {
   if (!link_) return;
   auto* data = new QMimeData;
   data->setData(QStringLiteral("text/plain"), link_->toUtf8());
@@ -317,7 +317,7 @@ void InviteStepState::copyLink() {
   Q_EMIT changed();
 }
 
-void InviteStepState::setDomainJoin(bool on) {
+void InviteStepLogic::setDomainJoin(bool on) {
   const bool moved = domainJoin_ != on;
   domainJoin_ = on;
   if (moved) Q_EMIT changed();
@@ -325,9 +325,9 @@ void InviteStepState::setDomainJoin(bool on) {
     setup->changeDomainJoin(workspaceId_.toStdString(), on);
 }
 
-void InviteStepState::next() { send(); }
+void InviteStepLogic::next() { send(); }
 
-QCoro::Task<bool> InviteStepState::send() {
+QCoro::Task<bool> InviteStepLogic::send() {
   commit();
   QStringList wrong;
   for (const QString& e : emails_)
@@ -347,7 +347,7 @@ QCoro::Task<bool> InviteStepState::send() {
   busy_ = true;
   error_.reset();
   Q_EMIT changed();
-  QPointer<InviteStepState> self(this);
+  QPointer<InviteStepLogic> self(this);
   auto* setup = model_ ? model_->state<SetupState>() : nullptr;
   std::vector<std::string> sent;
   for (const QString& e : emails_) sent.push_back(e.toStdString());
@@ -376,15 +376,15 @@ QCoro::Task<bool> InviteStepState::send() {
 // ------------------------------------------------------------------------------------------------
 // Starter
 
-StarterStepState::StarterStepState(QObject* parent) : QObject(parent) {}
+StarterStepLogic::StarterStepLogic(QObject* parent) : QObject(parent) {}
 
-void StarterStepState::setApp(AppModel* model) {
+void StarterStepLogic::setApp(AppModel* model) {
   if (model_ == model) return;
   if (model_) disconnect(model_, nullptr, this, nullptr);
   model_ = model;
   if (model_) {
-    connect(model_, &AppModel::sessionChanged, this, &StarterStepState::changed);
-    connect(model_, &AppModel::sidebarChanged, this, &StarterStepState::changed);
+    connect(model_, &AppModel::sessionChanged, this, &StarterStepLogic::changed);
+    connect(model_, &AppModel::sidebarChanged, this, &StarterStepLogic::changed);
   }
   Q_EMIT changed();
 }
@@ -395,31 +395,31 @@ bool listsTitle(const std::vector<NavItem>& items, std::string_view title) {
 }
 }  // namespace
 
-bool StarterStepState::hasChannels() const {
+bool StarterStepLogic::hasChannels() const {
   return model_ && model_->sidebar() && listsTitle(model_->sidebar()->channels, "general");
 }
 
-bool StarterStepState::hasProject() const {
+bool StarterStepLogic::hasProject() const {
   return model_ && model_->sidebar() && listsTitle(model_->sidebar()->projects, "Getting started");
 }
 
-bool StarterStepState::hasDoc() const {
+bool StarterStepLogic::hasDoc() const {
   return model_ && model_->sidebar() && listsTitle(model_->sidebar()->pages, "How we work");
 }
 
-QString StarterStepState::workspaceName() const {
+QString StarterStepLogic::workspaceName() const {
   return sessionWorkspaceName(model_, workspaceId_, QStringLiteral("your workspace"));
 }
 
-QString StarterStepState::primary() const {
+QString StarterStepLogic::primary() const {
   return modal_ ? QStringLiteral("Add") : QStringLiteral("Continue");
 }
 
-bool StarterStepState::canContinue() const { return !modal_ || channels_ || project_ || doc_; }
+bool StarterStepLogic::canContinue() const { return !modal_ || channels_ || project_ || doc_; }
 
-void StarterStepState::next() { save(); }
+void StarterStepLogic::next() { save(); }
 
-QCoro::Task<bool> StarterStepState::save() {
+QCoro::Task<bool> StarterStepLogic::save() {
   if (!model_ || !model_->client()) co_return false;
   // Content already there is never asked for again.
   const StarterChoice choice{channels_ && !hasChannels(), project_ && !hasProject(),
@@ -427,7 +427,7 @@ QCoro::Task<bool> StarterStepState::save() {
   busy_ = true;
   error_.reset();
   Q_EMIT changed();
-  QPointer<StarterStepState> self(this);
+  QPointer<StarterStepLogic> self(this);
   QPointer<AppModel> model(model_);
   const AppModel::ClientPtr client = model_->client();
   auto pending = app::onMain(client->addStarterContent(workspaceId_.toStdString(), choice));
@@ -451,34 +451,34 @@ QCoro::Task<bool> StarterStepState::save() {
 // ------------------------------------------------------------------------------------------------
 // Phone
 
-PhoneStepState::PhoneStepState(QObject* parent) : QObject(parent) {
+PhoneStepLogic::PhoneStepLogic(QObject* parent) : QObject(parent) {
   renew_.setSingleShot(true);
   renew_.setTimerType(Qt::PreciseTimer);
   renew_.setInterval(std::chrono::seconds(600));
   connect(&renew_, &QTimer::timeout, this, [this] { request(showing_); });
 }
 
-PhoneStepState::~PhoneStepState() { leave(); }
+PhoneStepLogic::~PhoneStepLogic() { leave(); }
 
-void PhoneStepState::setApp(AppModel* model) {
+void PhoneStepLogic::setApp(AppModel* model) {
   if (model_ == model) return;
   if (model_) disconnect(model_, nullptr, this, nullptr);
   model_ = model;
-  if (model_) connect(model_, &AppModel::sessionChanged, this, &PhoneStepState::changed);
+  if (model_) connect(model_, &AppModel::sessionChanged, this, &PhoneStepLogic::changed);
   Q_EMIT changed();
 }
 
-void PhoneStepState::setRenewInterval(std::chrono::milliseconds wait) { renew_.setInterval(wait); }
+void PhoneStepLogic::setRenewInterval(std::chrono::milliseconds wait) { renew_.setInterval(wait); }
 
-QString PhoneStepState::workspaceName() const {
+QString PhoneStepLogic::workspaceName() const {
   return sessionWorkspaceName(model_, workspaceId_, QStringLiteral("your workspace"));
 }
 
-QString PhoneStepState::primary() const {
+QString PhoneStepLogic::primary() const {
   return modal_ ? QStringLiteral("Done") : QStringLiteral("Open ") + workspaceName();
 }
 
-void PhoneStepState::appear() {
+void PhoneStepLogic::appear() {
   if (shown_) return;
   shown_ = true;
   const std::uint64_t showing = ++showing_;
@@ -489,14 +489,14 @@ void PhoneStepState::appear() {
   request(showing);
 }
 
-void PhoneStepState::leave() {
+void PhoneStepLogic::leave() {
   shown_ = false;
   ++showing_;
   renew_.stop();
 }
 
-QCoro::Task<> PhoneStepState::request(std::uint64_t showing) {
-  QPointer<PhoneStepState> self(this);
+QCoro::Task<> PhoneStepLogic::request(std::uint64_t showing) {
+  QPointer<PhoneStepLogic> self(this);
   if (model_ && model_->client()) {
     ++requests_;
     // The link signs the account in elsewhere: it lives here only long enough to be drawn.
@@ -513,7 +513,7 @@ QCoro::Task<> PhoneStepState::request(std::uint64_t showing) {
   Q_EMIT self->renewed();
 }
 
-void PhoneStepState::turnOnNotifications() {
+void PhoneStepLogic::turnOnNotifications() {
   if (!model_ || !model_->notifier()) return;
   notifications_ = model_->notifier()->turnOn();
   Q_EMIT changed();

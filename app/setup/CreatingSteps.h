@@ -43,7 +43,7 @@ namespace vusk::setup {
 
 // ------------------------------------------------------------------------------------------------
 
-class WorkspaceStepState : public QObject {
+class WorkspaceStepLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY changed REQUIRED)
@@ -60,7 +60,7 @@ class WorkspaceStepState : public QObject {
   Q_PROPERTY(QString error READ error NOTIFY changed)
 
  public:
-  explicit WorkspaceStepState(QObject* parent = nullptr);
+  explicit WorkspaceStepLogic(QObject* parent = nullptr);
   [[nodiscard]] app::AppModel* app() const { return model_; }
   void setApp(app::AppModel* model);
   [[nodiscard]] QString name() const { return name_; }
@@ -118,7 +118,7 @@ struct AddressChip {
 // The link as shown: without "https://" and "http://" anywhere in it.
 [[nodiscard]] QString shownLink(const QString& link);
 
-class InviteStepState : public QObject {
+class InviteStepLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY changed REQUIRED)
@@ -144,8 +144,8 @@ class InviteStepState : public QObject {
   Q_PROPERTY(QString error READ error NOTIFY changed)
 
  public:
-  explicit InviteStepState(QObject* parent = nullptr);
-  ~InviteStepState() override;
+  explicit InviteStepLogic(QObject* parent = nullptr);
+  ~InviteStepLogic() override;
   [[nodiscard]] app::AppModel* app() const { return model_; }
   void setApp(app::AppModel* model);
   [[nodiscard]] QStringList emails() const { return emails_; }
@@ -206,7 +206,7 @@ class InviteStepState : public QObject {
 
 // ------------------------------------------------------------------------------------------------
 
-class StarterStepState : public QObject {
+class StarterStepLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY changed REQUIRED)
@@ -225,7 +225,7 @@ class StarterStepState : public QObject {
   Q_PROPERTY(QString error READ error NOTIFY changed)
 
  public:
-  explicit StarterStepState(QObject* parent = nullptr);
+  explicit StarterStepLogic(QObject* parent = nullptr);
   [[nodiscard]] app::AppModel* app() const { return model_; }
   void setApp(app::AppModel* model);
   // Whether the sidebar already shows the piece, by its exact title.
@@ -258,7 +258,7 @@ class StarterStepState : public QObject {
 
 // ------------------------------------------------------------------------------------------------
 
-class PhoneStepState : public QObject {
+class PhoneStepLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY changed REQUIRED)
@@ -272,8 +272,8 @@ class PhoneStepState : public QObject {
   Q_PROPERTY(bool notificationsOn READ notificationsOn NOTIFY changed)
 
  public:
-  explicit PhoneStepState(QObject* parent = nullptr);
-  ~PhoneStepState() override;
+  explicit PhoneStepLogic(QObject* parent = nullptr);
+  ~PhoneStepLogic() override;
   [[nodiscard]] app::AppModel* app() const { return model_; }
   void setApp(app::AppModel* model);
   [[nodiscard]] QString workspaceName() const;

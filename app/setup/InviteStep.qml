@@ -15,6 +15,8 @@ Item {
     property string workspaceId
     // Given to every step the get-started card opens; only the theme step reads it.
     property bool creating
+    // The flow's function for a finished step, called through call(): the linter cannot tell a
+    // function held untyped from any other value.
     property var done: null
     readonly property alias state: invite
     readonly property bool dark: Env.theme.isDark
@@ -22,12 +24,12 @@ Item {
     implicitWidth: frame.implicitWidth
     implicitHeight: frame.implicitHeight
 
-    InviteStepState {
+    InviteStepLogic {
         id: invite
         app: AppModel
         workspaceId: step.workspaceId
         modal: step.chrome === "modal"
-        onDone: if (step.done) step.done()
+        onDone: if (step.done) step.done.call(null)
     }
     Component.onCompleted: invite.appear()
     Component.onDestruction: invite.leave()
@@ -161,7 +163,10 @@ Item {
                     Accessible.role: Accessible.ButtonMenu
                     Accessible.name: roleText.text
                     onClicked: roleMenu.open()
-                    contentItem: Item {
+                    // A child filling the button, not its content item: an id under a deferred
+                    // property makes the item at once.
+                    Item {
+                        anchors.fill: parent
                         Row {
                             id: roleRow
                             anchors.centerIn: parent

@@ -15,6 +15,8 @@ Item {
     property string workspaceId
     // Given to every step the get-started card opens; only the theme step reads it.
     property bool creating
+    // The flow's function for a finished step, called through call(): the linter cannot tell a
+    // function held untyped from any other value.
     property var done: null
     readonly property alias state: phone
     readonly property bool dark: Env.theme.isDark
@@ -22,7 +24,7 @@ Item {
     implicitWidth: frame.implicitWidth
     implicitHeight: frame.implicitHeight
 
-    PhoneStepState {
+    PhoneStepLogic {
         id: phone
         app: AppModel
         workspaceId: step.workspaceId
@@ -41,7 +43,7 @@ Item {
         subtitle: "Get the iPhone app and turn on notifications so nothing slips."
         modalTitle: "Get Vusk on your iPhone"
         primary: phone.primary
-        onNext: if (step.done) step.done()
+        onNext: if (step.done) step.done.call(null)
 
         Rectangle {
             objectName: "phoneCard"

@@ -13,17 +13,19 @@ Item {
     property var skip: null
     property string workspaceId
     property bool creating
+    // The flow's function for a finished step, called through call(): the linter cannot tell a
+    // function held untyped from any other value.
     property var done: null
     readonly property alias state: profile
     width: parent ? parent.width : implicitWidth
     implicitWidth: frame.implicitWidth
     implicitHeight: frame.implicitHeight
 
-    ProfileStepState {
+    ProfileStepLogic {
         id: profile
         app: AppModel
         workspaceId: step.workspaceId
-        onDone: if (step.done) step.done()
+        onDone: if (step.done) step.done.call(null)
         Component.onCompleted: prefill()
     }
     ImagePicking {

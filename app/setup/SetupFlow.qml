@@ -26,7 +26,7 @@ OnboardingPage {
         }
     }
 
-    SetupFlowState {
+    SetupFlowLogic {
         id: flowState
         app: AppModel
         workspaceId: page.workspaceId

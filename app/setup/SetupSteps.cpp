@@ -46,57 +46,57 @@ std::optional<QUrl> accountPictureUrl(const QString& text) {
 // ------------------------------------------------------------------------------------------------
 // Profile
 
-ProfileStepState::ProfileStepState(QObject* parent)
+ProfileStepLogic::ProfileStepLogic(QObject* parent)
     : QObject(parent), timeZone_(QString::fromUtf8(QTimeZone::systemTimeZoneId())) {}
 
-void ProfileStepState::setApp(AppModel* model) {
+void ProfileStepLogic::setApp(AppModel* model) {
   if (model_ == model) return;
   if (model_) disconnect(model_, nullptr, this, nullptr);
   model_ = model;
-  if (model_) connect(model_, &AppModel::sessionChanged, this, &ProfileStepState::changed);
+  if (model_) connect(model_, &AppModel::sessionChanged, this, &ProfileStepLogic::changed);
   Q_EMIT changed();
 }
 
-void ProfileStepState::follow() {
+void ProfileStepLogic::follow() {
   if (!nameEdited_) name_ = firstSpacedWord(fullName_);
 }
 
-void ProfileStepState::setFullName(const QString& text) {
+void ProfileStepLogic::setFullName(const QString& text) {
   if (fullName_ == text) return;
   fullName_ = text;
   follow();
   Q_EMIT changed();
 }
 
-void ProfileStepState::editName(const QString& text) {
+void ProfileStepLogic::editName(const QString& text) {
   name_ = text;
   nameEdited_ = true;
   Q_EMIT changed();
 }
 
-void ProfileStepState::setTimeZone(const QString& id) {
+void ProfileStepLogic::setTimeZone(const QString& id) {
   if (timeZone_ == id) return;
   timeZone_ = id;
   Q_EMIT changed();
 }
 
-QString ProfileStepState::timeZoneTitle() const { return zoneTitle(timeZone_); }
+QString ProfileStepLogic::timeZoneTitle() const { return zoneTitle(timeZone_); }
 
-QString ProfileStepState::tileName() const {
+QString ProfileStepLogic::tileName() const {
   if (!fullName_.isEmpty()) return fullName_;
   const auto& session = model_ ? model_->session() : std::nullopt;
   return session ? app::qs(session->email) : QStringLiteral("?");
 }
 
-bool ProfileStepState::offersAccountPicture() const {
+bool ProfileStepLogic::offersAccountPicture() const {
   return model_ && model_->session() && model_->session()->pictureUrl.has_value();
 }
 
-bool ProfileStepState::canContinue() const { return !kit::trimSpacesAndTabs(fullName_).isEmpty(); }
+bool ProfileStepLogic::canContinue() const { return !kit::trimSpacesAndTabs(fullName_).isEmpty(); }
 
-QVariantList ProfileStepState::zoneMenu() const { return setup::zoneMenu(); }
+QVariantList ProfileStepLogic::zoneMenu() const { return setup::zoneMenu(); }
 
-void ProfileStepState::prefill() {
+void ProfileStepLogic::prefill() {
   if (!model_ || !model_->session()) return;
   const SessionInfo& s = *model_->session();
   const QString full = app::qs(s.fullName);
@@ -113,16 +113,16 @@ void ProfileStepState::prefill() {
   Q_EMIT changed();
 }
 
-void ProfileStepState::next() { save(); }
+void ProfileStepLogic::next() { save(); }
 
-QCoro::Task<bool> ProfileStepState::save() {
+QCoro::Task<bool> ProfileStepLogic::save() {
   const QString full = kit::trimSpacesAndTabs(fullName_);
   if (full.isEmpty() || busy_ || !model_ || !model_->client()) co_return false;
   const QString nick = kit::trimSpacesAndTabs(name_);
   busy_ = true;
   error_.reset();
   Q_EMIT changed();
-  QPointer<ProfileStepState> self(this);
+  QPointer<ProfileStepLogic> self(this);
   QPointer<AppModel> model(model_);
   const AppModel::ClientPtr client = model_->client();
   // The client drops a photo it is not given, so the one the person has goes along unchanged.
@@ -160,17 +160,17 @@ QCoro::Task<> squarePicked(QPointer<QObject> owner, QUrl file,
   co_await take(squared->image, squared->png);
 }
 
-void ProfileStepState::upload(const QUrl& file) {
+void ProfileStepLogic::upload(const QUrl& file) {
   squarePicked(this, file, [this](QImage image, QByteArray png) { return setPicture(image, png); });
 }
 
-QCoro::Task<> ProfileStepState::setPicture(QImage image, QByteArray png) {
+QCoro::Task<> ProfileStepLogic::setPicture(QImage image, QByteArray png) {
   // Cut round here, as the person tile is: a picture that is not the image provider's is clipped
   // only to its square.
   avatarUrl_ = kit::pictureUrl(app::providedImage(image, QSize(), 0.5));
   Q_EMIT changed();
   if (!model_) co_return;
-  QPointer<ProfileStepState> self(this);
+  QPointer<ProfileStepLogic> self(this);
   auto pending = model_->uploadImage(png.toStdString());
   const auto id = co_await pending;
   if (!self) co_return;
@@ -179,13 +179,13 @@ QCoro::Task<> ProfileStepState::setPicture(QImage image, QByteArray png) {
   Q_EMIT self->changed();
 }
 
-void ProfileStepState::useAccountPicture() { takeAccountPicture(); }
+void ProfileStepLogic::useAccountPicture() { takeAccountPicture(); }
 
-QCoro::Task<> ProfileStepState::takeAccountPicture() {
+QCoro::Task<> ProfileStepLogic::takeAccountPicture() {
   if (!model_ || !model_->session() || !model_->session()->pictureUrl) co_return;
   const auto url = accountPictureUrl(app::qs(*model_->session()->pictureUrl));
   if (!url) co_return;
-  QPointer<ProfileStepState> self(this);
+  QPointer<ProfileStepLogic> self(this);
   auto* network = new QNetworkAccessManager(this);
   QNetworkRequest request(*url);
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
@@ -224,20 +224,20 @@ constexpr std::array<const char*, 6> kOfferedThemes = {"Harbor", "Linen", "Fores
                                                        "Clay",   "Ink",   "Night"};
 }  // namespace
 
-ThemeStepState::ThemeStepState(QObject* parent) : QObject(parent) {}
+ThemeStepLogic::ThemeStepLogic(QObject* parent) : QObject(parent) {}
 
-void ThemeStepState::setApp(AppModel* model) {
+void ThemeStepLogic::setApp(AppModel* model) {
   if (model_ == model) return;
   if (model_) disconnect(model_, nullptr, this, nullptr);
   model_ = model;
   if (model_) {
-    connect(model_, &AppModel::sessionChanged, this, &ThemeStepState::changed);
-    connect(model_, &AppModel::themeChanged, this, &ThemeStepState::changed);
+    connect(model_, &AppModel::sessionChanged, this, &ThemeStepLogic::changed);
+    connect(model_, &AppModel::themeChanged, this, &ThemeStepLogic::changed);
   }
   Q_EMIT changed();
 }
 
-QList<kit::Theme> ThemeStepState::choices() {
+QList<kit::Theme> ThemeStepLogic::choices() {
   const QList<kit::Theme> presets = kit::Theme::presets();
   QList<kit::Theme> out;
   for (const char* name : kOfferedThemes) {
@@ -249,23 +249,23 @@ QList<kit::Theme> ThemeStepState::choices() {
   return out;
 }
 
-QString ThemeStepState::appearance() const { return app::qs(text(appearance_)); }
+QString ThemeStepLogic::appearance() const { return app::qs(text(appearance_)); }
 
-void ThemeStepState::setAppearance(const QString& value) {
+void ThemeStepLogic::setAppearance(const QString& value) {
   const auto parsed = app::fromText<app::Appearance>(value.toStdString());
   if (!parsed || *parsed == appearance_) return;
   appearance_ = *parsed;
   Q_EMIT changed();
 }
 
-QString ThemeStepState::workspaceName() const {
+QString ThemeStepLogic::workspaceName() const {
   if (model_ && model_->session())
     for (const auto& w : model_->session()->workspaces)
       if (app::qs(w.id) == workspaceId_) return app::qs(w.name);
   return QStringLiteral("your workspace");
 }
 
-QString ThemeStepState::subtitle() const {
+QString ThemeStepLogic::subtitle() const {
   if (creating_)
     return QStringLiteral("This becomes the default for ") + workspaceName() +
            QStringLiteral(". Anyone can change their own in Settings, or paste a theme code.");
@@ -274,7 +274,7 @@ QString ThemeStepState::subtitle() const {
          QStringLiteral(". Keep it, or pick your own. Only you see your choice.");
 }
 
-void ThemeStepState::preselect() {
+void ThemeStepLogic::preselect() {
   if (!model_) return;
   const auto offered = choices();
   const auto byCode = [&](const std::string& code) -> std::optional<QString> {
@@ -295,9 +295,9 @@ void ThemeStepState::preselect() {
   Q_EMIT changed();
 }
 
-void ThemeStepState::next() { save(); }
+void ThemeStepLogic::next() { save(); }
 
-QCoro::Task<bool> ThemeStepState::save() {
+QCoro::Task<bool> ThemeStepLogic::save() {
   const auto offered = choices();
   const auto found = std::find_if(offered.begin(), offered.end(),
                                   [&](const kit::Theme& t) { return t.name() == picked_; });
@@ -307,7 +307,7 @@ QCoro::Task<bool> ThemeStepState::save() {
   if ((found == offered.end() && !keep) || !model_) co_return false;
   busy_ = true;
   Q_EMIT changed();
-  QPointer<ThemeStepState> self(this);
+  QPointer<ThemeStepLogic> self(this);
   QPointer<AppModel> model(model_);
   if (creating_) {
     auto pending = model_->setWorkspaceTheme(found->code().toStdString());

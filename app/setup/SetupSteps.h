@@ -39,7 +39,7 @@ inline constexpr qint64 kPictureBytes = 10 * 1024 * 1024;
 QCoro::Task<> squarePicked(QPointer<QObject> owner, QUrl file,
                            std::function<QCoro::Task<>(QImage, QByteArray)> take);
 
-class ProfileStepState : public QObject {
+class ProfileStepLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY changed REQUIRED)
@@ -59,7 +59,7 @@ class ProfileStepState : public QObject {
   Q_PROPERTY(QString error READ error NOTIFY changed)
 
  public:
-  explicit ProfileStepState(QObject* parent = nullptr);
+  explicit ProfileStepLogic(QObject* parent = nullptr);
   [[nodiscard]] app::AppModel* app() const { return model_; }
   void setApp(app::AppModel* model);
 
@@ -112,7 +112,7 @@ class ProfileStepState : public QObject {
   std::optional<QString> error_;
 };
 
-class ThemeStepState : public QObject {
+class ThemeStepLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY changed REQUIRED)
@@ -127,7 +127,7 @@ class ThemeStepState : public QObject {
   Q_PROPERTY(bool busy READ busy NOTIFY changed)
 
  public:
-  explicit ThemeStepState(QObject* parent = nullptr);
+  explicit ThemeStepLogic(QObject* parent = nullptr);
   [[nodiscard]] app::AppModel* app() const { return model_; }
   void setApp(app::AppModel* model);
 

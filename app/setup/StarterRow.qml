@@ -21,7 +21,10 @@ C.AbstractButton {
     Accessible.checked: on
     onClicked: if (!present) flip()
 
-    contentItem: Item {
+    // A child filling the row, not its content item: an id under a deferred property makes the
+    // item at once.
+    Item {
+        anchors.fill: parent
         Rectangle {
             id: box
             objectName: "box"

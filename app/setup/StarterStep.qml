@@ -13,18 +13,20 @@ Item {
     property string workspaceId
     // Given to every step the get-started card opens; only the theme step reads it.
     property bool creating
+    // The flow's function for a finished step, called through call(): the linter cannot tell a
+    // function held untyped from any other value.
     property var done: null
     readonly property alias state: starter
     width: parent ? parent.width : implicitWidth
     implicitWidth: frame.implicitWidth
     implicitHeight: frame.implicitHeight
 
-    StarterStepState {
+    StarterStepLogic {
         id: starter
         app: AppModel
         workspaceId: step.workspaceId
         modal: step.chrome === "modal"
-        onDone: if (step.done) step.done()
+        onDone: if (step.done) step.done.call(null)
     }
 
     StepFrame {

@@ -26,6 +26,8 @@ Item {
 
     Loader {
         id: chromeLoader
+        // Either chrome, read through one untyped value: both have a `slot`, under no common type.
+        readonly property var chrome: item
         width: frame.chrome === "modal" ? implicitWidth : frame.width
         sourceComponent: frame.chrome === "modal" ? modalChrome : setupChrome
     }
@@ -34,7 +36,7 @@ Item {
     Column {
         id: fieldColumn
         objectName: "fields"
-        parent: chromeLoader.item ? chromeLoader.item.slot : frame
+        parent: chromeLoader.chrome ? chromeLoader.chrome.slot : frame
         width: parent ? parent.width : 0
         spacing: frame.chrome === "modal" ? Kit.r(16) : Kit.r(20)
     }

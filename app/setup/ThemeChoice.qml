@@ -25,8 +25,11 @@ C.AbstractButton {
     }
 
     contentItem: Item {}
-    background: Rectangle {
+    // The preview is a child that fills the tile rather than its background: it holds ids, and an
+    // id under a deferred property makes the item at once.
+    Rectangle {
         id: face
+        anchors.fill: parent
         radius: Kit.r(10)
         color: "transparent"
         clip: true
@@ -53,6 +56,7 @@ C.AbstractButton {
                 height: preview.height
                 color: tile.preset.window
                 Item {
+                    id: sideBars
                     x: Kit.r(8)
                     y: Kit.r(10)
                     width: parent.width - 2 * Kit.r(8)
@@ -61,8 +65,8 @@ C.AbstractButton {
                     Column {
                         width: parent.width
                         spacing: Kit.r(6)
-                        Bar { ink: parent.parent.ink; fraction: 0.8 }
-                        Bar { ink: parent.parent.ink; fraction: 0.55 }
+                        Bar { ink: sideBars.ink; fraction: 0.8 }
+                        Bar { ink: sideBars.ink; fraction: 0.55 }
                     }
                     Rectangle {
                         objectName: "accentBlock"

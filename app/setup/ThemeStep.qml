@@ -13,19 +13,21 @@ Item {
     property var skip: null
     property string workspaceId
     property bool creating: true
+    // The flow's function for a finished step, called through call(): the linter cannot tell a
+    // function held untyped from any other value.
     property var done: null
     readonly property alias state: theme
     width: parent ? parent.width : implicitWidth
     implicitWidth: frame.implicitWidth
     implicitHeight: frame.implicitHeight
 
-    ThemeStepState {
+    ThemeStepLogic {
         id: theme
         app: AppModel
         workspaceId: step.workspaceId
         creating: step.creating
         modal: step.chrome === "modal"
-        onDone: if (step.done) step.done()
+        onDone: if (step.done) step.done.call(null)
         Component.onCompleted: preselect()
     }
 

@@ -18,7 +18,7 @@ Item {
     implicitWidth: frame.implicitWidth
     implicitHeight: frame.implicitHeight
 
-    WorkspaceStepState {
+    WorkspaceStepLogic {
         id: workspace
         app: AppModel
         workspaceId: step.workspaceId
@@ -55,7 +55,8 @@ Item {
                 implicitHeight: tile.height
                 Accessible.name: "Change workspace icon"
                 onClicked: picker.open()
-                contentItem: WorkspaceTile {
+                // A child, not the content item: an id under a deferred property makes it at once.
+                WorkspaceTile {
                     id: tile
                     name: workspace.tileName
                     iconId: workspace.iconId

@@ -60,31 +60,31 @@ std::optional<ProjectChoice> currentProject(const std::vector<ProjectChoice>& ch
 
 bool projectSearchable(std::size_t choices) { return choices > 6; }
 
-// --- PeopleChipsModel
+// --- PeopleChipsLogic
 
-PeopleChipsModel::PeopleChipsModel(QObject* parent) : PeopleChipsModel(nullptr, parent) {}
+PeopleChipsLogic::PeopleChipsLogic(QObject* parent) : PeopleChipsLogic(nullptr, parent) {}
 
-PeopleChipsModel::PeopleChipsModel(app::AppModel* model, QObject* parent) : QObject(parent) {
+PeopleChipsLogic::PeopleChipsLogic(app::AppModel* model, QObject* parent) : QObject(parent) {
   setApp(model);
 }
 
-app::AppModel* PeopleChipsModel::app() const { return model_; }
+app::AppModel* PeopleChipsLogic::app() const { return model_; }
 
-void PeopleChipsModel::setApp(app::AppModel* model) {
+void PeopleChipsLogic::setApp(app::AppModel* model) {
   if (model_ || !model) return;
   model_ = model;
-  connect(model_, &app::AppModel::membersChanged, this, &PeopleChipsModel::changed);
+  connect(model_, &app::AppModel::membersChanged, this, &PeopleChipsLogic::changed);
   Q_EMIT appChanged();
   Q_EMIT changed();
 }
 
-QVariant PeopleChipsModel::me() const {
+QVariant PeopleChipsLogic::me() const {
   if (!model_ || !showsMe_) return {};
   const auto me = model_->me();
   return me ? QVariant(chipOf(*me)) : QVariant();
 }
 
-QVariantList PeopleChipsModel::chips() const {
+QVariantList PeopleChipsLogic::chips() const {
   QVariantList out;
   if (!model_) return out;
   for (const QString& id : people_) {
@@ -93,7 +93,7 @@ QVariantList PeopleChipsModel::chips() const {
   return out;
 }
 
-QVariantList PeopleChipsModel::options() const {
+QVariantList PeopleChipsLogic::options() const {
   QVariantList out;
   if (!model_) return out;
   for (const PersonOption& o : personOptions(model_->members(), strs(excluding_), onlyGuests_)) {
@@ -102,27 +102,27 @@ QVariantList PeopleChipsModel::options() const {
   return out;
 }
 
-QStringList PeopleChipsModel::toggle(const QString& id) const {
+QStringList PeopleChipsLogic::toggle(const QString& id) const {
   return qtexts(toggled(strs(people_), id.toStdString()));
 }
 
-QStringList PeopleChipsModel::remove(const QString& id) const {
+QStringList PeopleChipsLogic::remove(const QString& id) const {
   QStringList out = people_;
   out.removeAll(id);
   return out;
 }
 
-// --- ProjectChipModel
+// --- ProjectChipLogic
 
-ProjectChipModel::ProjectChipModel(QObject* parent) : ProjectChipModel(nullptr, parent) {}
+ProjectChipLogic::ProjectChipLogic(QObject* parent) : ProjectChipLogic(nullptr, parent) {}
 
-ProjectChipModel::ProjectChipModel(app::AppModel* model, QObject* parent) : QObject(parent) {
+ProjectChipLogic::ProjectChipLogic(app::AppModel* model, QObject* parent) : QObject(parent) {
   setApp(model);
 }
 
-app::AppModel* ProjectChipModel::app() const { return model_; }
+app::AppModel* ProjectChipLogic::app() const { return model_; }
 
-void ProjectChipModel::setApp(app::AppModel* model) {
+void ProjectChipLogic::setApp(app::AppModel* model) {
   if (model_ || !model) return;
   model_ = model;
   connect(model_, &app::AppModel::statesChanged, this, [this] {
@@ -134,19 +134,19 @@ void ProjectChipModel::setApp(app::AppModel* model) {
   Q_EMIT changed();
 }
 
-void ProjectChipModel::watchStates() {
+void ProjectChipLogic::watchStates() {
   if (auto* tasks = model_->state<app::OpenTask>())
-    connect(tasks, &app::OpenTask::projectChoicesChanged, this, &ProjectChipModel::changed,
+    connect(tasks, &app::OpenTask::projectChoicesChanged, this, &ProjectChipLogic::changed,
             Qt::UniqueConnection);
 }
 
-const std::vector<ProjectChoice>& ProjectChipModel::choices() const {
+const std::vector<ProjectChoice>& ProjectChipLogic::choices() const {
   static const std::vector<ProjectChoice> none;
   const auto* tasks = model_ ? model_->state<app::OpenTask>() : nullptr;
   return tasks ? tasks->projectChoices() : none;
 }
 
-QVariant ProjectChipModel::current() const {
+QVariant ProjectChipLogic::current() const {
   if (!model_) return {};
   std::optional<std::string> project;
   if (!project_.isEmpty()) project = project_.toStdString();
@@ -155,7 +155,7 @@ QVariant ProjectChipModel::current() const {
   return QVariantMap{{"id", qs(c->id)}, {"name", qs(c->name)}, {"color", qs(c->color)}};
 }
 
-QVariantList ProjectChipModel::options() const {
+QVariantList ProjectChipLogic::options() const {
   QVariantList out{QVariantMap{{"id", "none"}, {"title", "No project"}, {"color", QString()}}};
   if (!model_) return out;
   for (const ProjectChoice& c : choices()) {
@@ -164,10 +164,10 @@ QVariantList ProjectChipModel::options() const {
   return out;
 }
 
-QStringList ProjectChipModel::selected() const {
+QStringList ProjectChipLogic::selected() const {
   return {project_.isEmpty() ? QStringLiteral("none") : project_};
 }
 
-bool ProjectChipModel::searchable() const { return model_ && projectSearchable(choices().size()); }
+bool ProjectChipLogic::searchable() const { return model_ && projectSearchable(choices().size()); }
 
 }  // namespace vusk::sidebar

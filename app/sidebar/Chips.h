@@ -42,7 +42,7 @@ struct PersonOption {
 // The project picker's search shows past six choices.
 [[nodiscard]] bool projectSearchable(std::size_t choices);
 
-class PeopleChipsModel : public QObject {
+class PeopleChipsLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
   // The app model it works for, given once by its view (`app: AppModel`) or by a test.
@@ -56,8 +56,8 @@ class PeopleChipsModel : public QObject {
   Q_PROPERTY(QVariantList options READ options NOTIFY changed)
 
  public:
-  explicit PeopleChipsModel(QObject* parent = nullptr);
-  PeopleChipsModel(app::AppModel* model, QObject* parent);
+  explicit PeopleChipsLogic(QObject* parent = nullptr);
+  PeopleChipsLogic(app::AppModel* model, QObject* parent);
   [[nodiscard]] app::AppModel* app() const;
   void setApp(app::AppModel* model);
   [[nodiscard]] QVariant me() const;
@@ -79,7 +79,7 @@ class PeopleChipsModel : public QObject {
   QStringList excluding_;
 };
 
-class ProjectChipModel : public QObject {
+class ProjectChipLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
   // The app model it works for, given once by its view (`app: AppModel`) or by a test.
@@ -91,8 +91,8 @@ class ProjectChipModel : public QObject {
   Q_PROPERTY(bool searchable READ searchable NOTIFY changed)
 
  public:
-  explicit ProjectChipModel(QObject* parent = nullptr);
-  ProjectChipModel(app::AppModel* model, QObject* parent);
+  explicit ProjectChipLogic(QObject* parent = nullptr);
+  ProjectChipLogic(app::AppModel* model, QObject* parent);
   [[nodiscard]] app::AppModel* app() const;
   void setApp(app::AppModel* model);
   [[nodiscard]] QVariant current() const;

@@ -19,7 +19,7 @@ HoverButton {
     C.ToolTip.visible: hovered
     C.ToolTip.delay: 600
 
-    ProjectChipModel { id: projectModel; app: AppModel; project: chip.project }
+    ProjectChipLogic { id: projectModel; app: AppModel; project: chip.project }
     readonly property var current: projectModel.current
 
     contentItem: ChipFace {

@@ -29,7 +29,7 @@ ModalShell {
         Env.closeModal()
     }
 
-    NewChannelForm { id: form; app: AppModel }
+    NewChannelLogic { id: form; app: AppModel }
 
     Component.onCompleted: nameField.forceActiveFocus()
 
@@ -48,7 +48,7 @@ ModalShell {
                     id: nameField
                     objectName: "nameField"
                     focus: true
-                    width: parent.width - hash.width - parent.spacing
+                    width: parent.width - hash.width - (parent as Row).spacing
                     anchors.verticalCenter: parent.verticalCenter
                     Accessible.name: "Name"
                     placeholderText: "e.g. summer-lookbook"

@@ -16,7 +16,7 @@ FlowRow {
 
     spacing: Kit.r(6)
 
-    PeopleChipsModel {
+    PeopleChipsLogic {
         app: AppModel
         id: chipsModel
         people: chips.people

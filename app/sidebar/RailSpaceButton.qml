@@ -9,7 +9,7 @@ C.AbstractButton {
     readonly property real s: Env.textScale
     readonly property color ink: Qt.rgba(1, 1, 1, space.selected ? 0.95 : 0.58)
 
-    implicitHeight: label.implicitHeight
+    implicitHeight: contentItem.implicitHeight
     Accessible.role: Accessible.Button
     Accessible.name: space.spoken ?? ""
     Accessible.selected: space.selected === true
@@ -18,10 +18,10 @@ C.AbstractButton {
     C.ToolTip.delay: 600
     background: Item {}
 
+    // The column carries no id: an id under a deferred property would make the item at once.
     contentItem: Item {
-        implicitHeight: label.implicitHeight
+        implicitHeight: children[0].implicitHeight
         Column {
-            id: label
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: Kit.r(3)
             Rectangle {
@@ -50,6 +50,8 @@ C.AbstractButton {
 
     Rectangle {
         objectName: "badge"
+        // Over the well, which is made after it (its content item is deferred).
+        z: 1
         visible: (button.space.badge ?? "").length > 0
         x: button.width - Kit.r(6) - width
         y: Kit.r(-4)

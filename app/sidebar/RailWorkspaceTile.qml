@@ -32,7 +32,8 @@ Item {
             fillMode: Image.PreserveAspectCrop
             asynchronous: true
             source: tile.iconId.length > 0 ? "image://vusk/" + tile.iconId + "?corner=" + 9 / 34 : ""
-            sourceSize: Qt.size(tile.width * 2, tile.height * 2)
+            sourceSize.width: tile.width * 2
+            sourceSize.height: tile.height * 2
             visible: status === Image.Ready
         }
     }

@@ -14,7 +14,10 @@ PopupMenu {
         C.MenuItem {
             property string entryAction
             property string entryText
-            onTriggered: menu.chosen(entryAction, entryText)
+            // The menu, read untyped: inside this component the linter takes the menu for a plain
+            // Menu, which has no `chosen`.
+            property var owner
+            onTriggered: owner.chosen(entryAction, entryText)
         }
     }
     Component {
@@ -41,7 +44,7 @@ PopupMenu {
                 menu.addItem(dividerComponent.createObject(list))
             else
                 menu.addItem(itemComponent.createObject(list, {
-                    text: MenuText.literal(e.text), entryText: e.text, entryAction: e.action, checkable: e.checked === true,
+                    owner: menu, text: MenuText.literal(e.text), entryText: e.text, entryAction: e.action, checkable: e.checked === true,
                     checked: e.checked === true, enabled: e.enabled !== false }))
         }
     }

@@ -30,11 +30,11 @@ C.AbstractButton {
         color: row.e.selected ? Env.theme.sidebarActive : "transparent"
     }
 
+    // Its parts carry no ids: an id under a deferred property would make the item at once.
     contentItem: Row {
         spacing: Kit.r(8)
         readonly property real trailingWidth: trailing.width
         SidebarGlyph {
-            id: glyph
             anchors.verticalCenter: parent.verticalCenter
             kind: row.e.glyphKind ?? "text"
             online: row.e.presence === true
@@ -43,18 +43,16 @@ C.AbstractButton {
             text: row.e.glyph ?? ""
         }
         VText {
-            id: title
             objectName: "title"
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, row.availableWidth - glyph.width - trailing.width
-                            - emoji.width - 3 * parent.spacing)
+            width: Math.min(implicitWidth, row.availableWidth - parent.children[0].width
+                            - trailing.width - parent.children[2].width - 3 * parent.spacing)
             text: row.e.title ?? ""
             elide: Text.ElideRight
             maximumLineCount: 1
             weight: row.e.emphasised ? Kit.semibold : Kit.regular
         }
         StatusMark {
-            id: emoji
             anchors.verticalCenter: parent.verticalCenter
             visible: (row.e.emoji ?? "").length > 0
             width: visible ? implicitWidth : 0

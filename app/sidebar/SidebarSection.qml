@@ -39,13 +39,13 @@ Item {
         opacity: section.hovering ? 1 : 0
         x: section.width - section.metrics.side - width
         y: section.gap
-        implicitWidth: icon.width
-        implicitHeight: icon.height
+        implicitWidth: contentItem.implicitWidth
+        implicitHeight: contentItem.implicitHeight
         C.ToolTip.text: section.addHelp
         C.ToolTip.visible: hovered && section.canAdd
         Accessible.name: section.addHelp
         onClicked: section.add()
-        contentItem: SymbolIcon { id: icon; name: "plus"; size: 11 }
+        contentItem: SymbolIcon { name: "plus"; size: 11 }
         background: Item {}
     }
 }

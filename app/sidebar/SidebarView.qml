@@ -57,7 +57,8 @@ Rectangle {
         source: "qrc:/Vusk/Kit/ConfirmModal.qml"
         // The modal takes its properties when it is presented: it waits for this channel's texts,
         // whichever of the two bindings runs first.
-        presented: view.leaving !== null && properties.title !== undefined
+        presented: view.leaving !== null && given.title !== undefined
+        readonly property var given: properties
         properties: view.leaving === null ? ({}) : ({
             title: "Leave #" + view.leaving.title + "?",
             message: "You'll need someone to add you back to see it again.",
@@ -67,7 +68,7 @@ Rectangle {
         onDone: ChatState.leave(channelId)
     }
 
-    SidebarRows {
+    SidebarRowModel {
         app: AppModel
         id: rows
         space: view.space

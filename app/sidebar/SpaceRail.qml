@@ -13,7 +13,7 @@ Rectangle {
     property bool settingStatus: false
     color: Env.theme.rail
 
-    RailModel {
+    RailLogic {
         app: AppModel
         id: railModel
         onStatusRequested: rail.settingStatus = true
@@ -42,18 +42,17 @@ Rectangle {
             C.ToolTip.visible: hovered && railModel.workspaceName.length > 0
             Accessible.name: railModel.tileSpoken
             background: Item {}
-            contentItem: Item {
-                RailWorkspaceTile {
-                    id: tile
-                    letter: railModel.tileLetter
-                    iconId: railModel.iconId
-                }
+            // A child, not the content item: an id under a deferred property makes it at once.
+            RailWorkspaceTile {
+                id: tile
+                letter: railModel.tileLetter
+                iconId: railModel.iconId
             }
             onClicked: switcher.popup(tileButton, 0, tile.height)
             SidebarMenu {
                 id: switcher
                 objectName: "switcher"
-                entries: railModel.switcher.map(e => ({ text: e.title, action: e.action, checked: e.checked }))
+                entries: railModel.switcher
                 onChosen: (action, text) => {
                     const all = railModel.switcher
                     for (let i = 0; i < all.length; ++i) {
@@ -89,30 +88,28 @@ Rectangle {
         C.ToolTip.visible: hovered
         Accessible.name: railModel.personSpoken
         background: Item {}
-        contentItem: Item {
-            Avatar {
-                id: avatar
-                name: railModel.personName
-                photo: railModel.avatarId
-                size: 32
-            }
-            Rectangle {
-                objectName: "liveDot"
-                width: Kit.r(9)
-                height: width
-                radius: width / 2
-                x: avatar.width - width + Kit.r(3)
-                y: avatar.height - height + Kit.r(3)
-                color: railModel.dotColor
-                border.width: 2
-                border.color: Env.theme.rail
-            }
+        Avatar {
+            id: avatar
+            name: railModel.personName
+            photo: railModel.avatarId
+            size: 32
+        }
+        Rectangle {
+            objectName: "liveDot"
+            width: Kit.r(9)
+            height: width
+            radius: width / 2
+            x: avatar.width - width + Kit.r(3)
+            y: avatar.height - height + Kit.r(3)
+            color: railModel.dotColor
+            border.width: 2
+            border.color: Env.theme.rail
         }
         onClicked: personMenu.popup(person, 0, person.height)
         SidebarMenu {
             id: personMenu
             objectName: "personMenu"
-            entries: railModel.personMenu.map(t => ({ text: t, action: t === "-" ? "-" : "choose" }))
+            entries: railModel.personMenu
             onChosen: (action, text) => railModel.personAction(text)
         }
     }

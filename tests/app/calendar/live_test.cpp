@@ -8,9 +8,9 @@
 #include <QtTest>
 
 #include "app/calendar/CalendarState.h"
-#include "app/calendar/EventCardFace.h"
+#include "app/calendar/EventCardLogic.h"
 #include "app/calendar/EventDraft.h"
-#include "app/calendar/WeekCells.h"
+#include "app/calendar/WeekGridLogic.h"
 #include "app/calls/CallsState.h"
 #include "app/inbox/InboxState.h"
 #include "app/plugins.h"
@@ -88,7 +88,7 @@ class CalendarLiveTest : public QObject {
     QCOMPARE(c->calendarItems(), read());
     QVERIFY(titled(c->calendarItems(), "Planning"));
     QVERIFY(!c->projectChoices().empty());
-    QSignalSpy items(c.get(), &CalendarState::calendarItemsChanged);
+    QSignalSpy items(c.get(), &CalendarState::itemsChanged);
     QSignalSpy projects(c.get(), &CalendarState::projectChoicesChanged);
     QSignalSpy visible(c->visibleList(), &QAbstractItemModel::dataChanged);
     m->reload();
@@ -160,7 +160,7 @@ class CalendarLiveTest : public QObject {
   // A drag of a quarter hour down and a day across sends one move of the event; a refused one
   // puts the block back where it was, with the banner.
   void aBlockDragMovesItsEvent() {
-    calendar::WeekCells cells(c.get(), nullptr);
+    calendar::WeekGridLogic cells(c.get(), nullptr);
     cells.setAreaWidth(7 * 150);
     const CalendarItem p = planning();
     const auto blockTop = [&](const CalendarItem& item) -> std::optional<double> {
@@ -210,7 +210,7 @@ class CalendarLiveTest : public QObject {
   }
 
   void aRefusedAnswerComesBack() {
-    calendar::EventCardFace card(m.get(), nullptr);
+    calendar::EventCardLogic card(m.get(), nullptr);
     card.open(planning());
     QCOMPARE(card.answer(), QString());
     live->server->fail_next("POST", "/v1/mutations", 500, R"({"error":"no"})");

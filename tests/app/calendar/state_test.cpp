@@ -16,16 +16,16 @@
 #include <QTimeZone>
 #include <QtTest>
 
-#include "app/calendar/BlockColumn.h"
-#include "app/calendar/CalendarInk.h"
-#include "app/calendar/CalendarSidebarRows.h"
+#include "app/calendar/BlockColumnItem.h"
+#include "app/calendar/CalendarLook.h"
+#include "app/calendar/CalendarSidebarLogic.h"
 #include "app/calendar/CalendarState.h"
-#include "app/calendar/EventCardFace.h"
-#include "app/calendar/LaneBars.h"
-#include "app/calendar/MonthCells.h"
-#include "app/calendar/MonthWeeks.h"
-#include "app/calendar/PaintedFaces.h"
-#include "app/calendar/WeekCells.h"
+#include "app/calendar/EventCardLogic.h"
+#include "app/calendar/LaneBarsItem.h"
+#include "app/calendar/MonthGridLogic.h"
+#include "app/calendar/MonthWeeksItem.h"
+#include "app/calendar/PaintedItems.h"
+#include "app/calendar/WeekGridLogic.h"
 #include "app/kit/PaintedText.h"
 #include "app/model/AppModel.h"
 #include "app/model/SharedRecords.h"
@@ -100,7 +100,7 @@ struct WeekGrid {
   AppModel m{berlinEnv(dir)};
   CalendarState c{m};
   bool inWeek = (c.setMode(1), true);  // before the cells, which read the mode when made
-  calendar::WeekCells cells{&c, nullptr};
+  calendar::WeekGridLogic cells{&c, nullptr};
   WeekGrid() { cells.setAreaWidth(700); }
 };
 
@@ -147,7 +147,7 @@ class CalendarStateTest : public QObject {
     {
       AppModel m(prefs.env());
       CalendarState c(m);
-      QSignalSpy day(&c, &CalendarState::calendarDayChanged);
+      QSignalSpy day(&c, &CalendarState::dayChanged);
       c.setCalendarDay(c.calendarDay());  // equal: nobody told
       QCOMPARE(day.count(), 0);
       c.toggleCalendar("b");
@@ -385,7 +385,7 @@ class CalendarStateTest : public QObject {
     b.calendar = "workspace";
     c.setCalendarItems({a, b});
     QCOMPARE(c.visibleList()->count(), 2);
-    QSignalSpy items(&c, &CalendarState::calendarItemsChanged);
+    QSignalSpy items(&c, &CalendarState::itemsChanged);
     c.toggleCalendar("workspace");
     QCOMPARE(c.visibleCalendarItems(), std::vector<CalendarItem>{a});
     QCOMPARE(c.visibleList()->count(), 1);
@@ -408,7 +408,7 @@ class CalendarStateTest : public QObject {
     const std::vector<SharedCalendarItem> held = c.heldCalendarItems();
     QCOMPARE(held.size(), 2u);
     QCOMPARE(*held[1], b);
-    QSignalSpy items(&c, &CalendarState::calendarItemsChanged);
+    QSignalSpy items(&c, &CalendarState::itemsChanged);
     QSignalSpy visible(&c, &CalendarState::visibleChanged);
     QSignalSpy rows(list, &QAbstractItemModel::dataChanged);
     QSignalSpy moved(list, &QAbstractItemModel::rowsMoved);
@@ -513,7 +513,7 @@ class CalendarStateTest : public QObject {
          false, false, true},
     };
     for (const Expect& e : cases) {
-      calendar::EventCardFace f(&m, nullptr);
+      calendar::EventCardLogic f(&m, nullptr);
       f.open(e.item);
       const char* kind = e.item.kind.c_str();
       QCOMPARE(f.title(), e.title);
@@ -531,7 +531,7 @@ class CalendarStateTest : public QObject {
     Sidebar named;
     named.workspaceName = "Analytical Engines";
     m.setSidebar(named);
-    calendar::EventCardFace f(&m, nullptr);
+    calendar::EventCardLogic f(&m, nullptr);
     f.open(event);
     QCOMPARE(f.source(), QStringLiteral("Analytical Engines · weekly on Tuesday"));
     event.outOfOffice = true;
@@ -551,7 +551,7 @@ class CalendarStateTest : public QObject {
       e.guests.push_back({"u" + std::to_string(k), "Guest " + std::to_string(k),
                           answers[k] ? std::optional<std::string>(answers[k]) : std::nullopt,
                           k == 0});
-    calendar::EventCardFace f(&m, nullptr);
+    calendar::EventCardLogic f(&m, nullptr);
     f.open(e);
     QVERIFY(f.showsDetails() && f.showsGuests());
     QCOMPARE(f.guestCount(), QStringLiteral("7 guests"));
@@ -580,7 +580,7 @@ class CalendarStateTest : public QObject {
     // The card follows the loaded copy, and keeps the opened one once it is gone.
     CalendarItem answered = e;
     answered.guests[0].response = "maybe";
-    QSignalSpy changed(&f, &calendar::EventCardFace::changed);
+    QSignalSpy changed(&f, &calendar::EventCardLogic::changed);
     f.open(e);
     c.setCalendarItems({answered});
     QVERIFY(changed.count() >= 2);
@@ -598,27 +598,28 @@ class CalendarStateTest : public QObject {
     t.title = "Fix login";
     t.identifier = "ENG-12";
     t.calendar = "tasks";
-    auto face = calendar::ItemBarFace::of(c.days(), t, false);
+    auto face = calendar::ItemBarLogic::of(c.days(), t, false);
     QCOMPARE(face[QStringLiteral("text")].toString(), QStringLiteral("ENG-12 Fix login"));
     QCOMPARE(face[QStringLiteral("mark")].toString(), QStringLiteral("task"));
     QCOMPARE(face[QStringLiteral("opacity")].toDouble(), 1.0);
     t.identifier.reset();
     t.pending = true;
-    face = calendar::ItemBarFace::of(c.days(), t, false);
+    face = calendar::ItemBarLogic::of(c.days(), t, false);
     QCOMPARE(face[QStringLiteral("text")].toString(), QStringLiteral(" Fix login"));
     QCOMPARE(face[QStringLiteral("opacity")].toDouble(), 0.7);
 
     CalendarItem standup =
         item("s", "event", at(QDate(2026, 3, 9), 9), at(QDate(2026, 3, 9), 9, 15));
     standup.title = "Standup";
-    face = calendar::ItemBarFace::of(c.days(), standup, false);
+    face = calendar::ItemBarLogic::of(c.days(), standup, false);
     QCOMPARE(face[QStringLiteral("time")].toString(), QStringLiteral("9a"));
     QCOMPARE(face[QStringLiteral("speech")].toString(),
              QStringLiteral("Standup, Mon, Mar 9 · 9:00 to 9:15\u202FAM"));
     QCOMPARE(face[QStringLiteral("mark")].toString(), QStringLiteral("event"));
     standup.startsAt = at(QDate(2026, 3, 9), 12);
-    QCOMPARE(calendar::ItemBarFace::of(c.days(), standup, false)[QStringLiteral("time")].toString(),
-             QStringLiteral("12p"));
+    QCOMPARE(
+        calendar::ItemBarLogic::of(c.days(), standup, false)[QStringLiteral("time")].toString(),
+        QStringLiteral("12p"));
   }
 
   // Faces draw their lines from shapes kept across faces: a line is drawn as a fresh layout of
@@ -726,7 +727,7 @@ class CalendarStateTest : public QObject {
       return n;
     };
     const auto bar = [&](const char* kind) {
-      calendar::LaneBarFace face;
+      calendar::LaneBarItem face;
       face.setSize(QSizeF(200, 18));
       face.setFont(font);
       face.setFace({{"background", fill},
@@ -754,7 +755,7 @@ class CalendarStateTest : public QObject {
         QCOMPARE(near(image.pixelColor(7, 6), mark), QByteArray(kind) == "task");
     }
 
-    calendar::HourLabels labels;
+    calendar::HourLabelsItem labels;
     labels.setSize(QSizeF(56, 24 * 64));
     labels.setLabels({QStringLiteral("1 AM"), QStringLiteral("2 AM"), QStringLiteral("3 AM")});
     labels.setFont(font);
@@ -790,7 +791,7 @@ class CalendarStateTest : public QObject {
       bool today, weekend;
     };
     for (const Header h : {Header{false, false}, Header{true, false}, Header{false, true}}) {
-      calendar::DayHeaderFace face;
+      calendar::DayHeaderItem face;
       face.setSize(QSizeF(150, 52));
       face.setLook(&look);
       face.setWeekday(QStringLiteral("TUE"));
@@ -824,7 +825,7 @@ class CalendarStateTest : public QObject {
     look.number = QColor(0x20, 0x20, 0x20);
     look.outsideNumber = QColor(0x90, 0x90, 0x90);
     const auto draw = [&](bool today, bool inMonth) {
-      calendar::MonthDayFace face;
+      calendar::MonthDayItem face;
       face.setSize(QSizeF(120, 90));
       face.setLook(&look);
       face.setLabel(QStringLiteral("10"));
@@ -869,7 +870,7 @@ class CalendarStateTest : public QObject {
   // it once, a held key's repeats add nothing, and a release alone is no click. Today's number
   // stands in its circle, the days of other months in their dimmed ink.
   void miniDayFacesAreButtons() {
-    calendar::MiniDayFace face;
+    calendar::MiniDayItem face;
     QSignalSpy clicked(&face, &kit::PointerFace::clicked);
     const auto key = [&](QEvent::Type type, bool repeat = false) {
       QKeyEvent e(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), repeat);
@@ -933,7 +934,7 @@ class CalendarStateTest : public QObject {
     look.ink = Qt::black;
     look.muted = QColor(0x80, 0x80, 0x80);
     look.active = QColor(0xE8, 0xEE, 0xFA);
-    calendar::TeammateFace face;
+    calendar::TeammateItem face;
     face.setLook(&look);
     face.setName(QStringLiteral("Grace Hopper"));
     QCOMPARE(
@@ -971,7 +972,7 @@ class CalendarStateTest : public QObject {
     AppModel m(berlinEnv(dir));
     CalendarState c(m);
     c.setMode(2);
-    calendar::MonthCells cells(&c, nullptr);
+    calendar::MonthGridLogic cells(&c, nullptr);
     cells.setCellHeight(130);
     QCOMPARE(cells.cells()->count(), 42);
     QCOMPARE(cells.weekdays(), QStringList({"MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN"}));
@@ -1035,7 +1036,7 @@ class CalendarStateTest : public QObject {
     AppModel m(berlinEnv(dir));
     CalendarState c(m);
     c.setMode(2);
-    calendar::MonthCells cells(&c, nullptr);
+    calendar::MonthGridLogic cells(&c, nullptr);
     cells.setCellHeight(130);
     const QDate tue(2026, 3, 10);
     const std::vector<CalendarItem> one{item("e0", "event", at(tue, 9), at(tue, 10))};
@@ -1083,23 +1084,23 @@ class CalendarStateTest : public QObject {
     std::unique_ptr<QObject> plain(quick.create());
     QVERIFY2(plain, qPrintable(quick.errorString()));
     calendar::MonthLook look;
-    calendar::MonthWeeks weeks;
+    calendar::MonthWeeksItem weeks;
     // The later cell made first: read by place, not in the order made.
-    calendar::MonthDayFace later(&weeks), first(&weeks);
+    calendar::MonthDayItem later(&weeks), first(&weeks);
     later.setPosition(QPointF(100, 0));
     const QDate tue(2026, 3, 10);
     const auto barIn = [&](QQuickItem* cell, const std::string& id, int place) {
-      auto* bar = new calendar::MonthBarFace(cell);
+      auto* bar = new calendar::MonthBarItem(cell);
       bar->setLook(&look);
       bar->setBar(QVariant::fromValue(
           calendar::MonthBar{item(id, "event", at(tue, 9 + place), at(tue, 10 + place)), true,
                              false, &c.days(), place}));
       return bar;
     };
-    calendar::MonthBarFace* b = barIn(&first, "b", 1);
-    calendar::MonthBarFace* a = barIn(&first, "a", 0);
-    calendar::MonthBarFace* elsewhere = barIn(&later, "c", 0);
-    calendar::MonthMoreFace more(&first), none(&later);
+    calendar::MonthBarItem* b = barIn(&first, "b", 1);
+    calendar::MonthBarItem* a = barIn(&first, "a", 0);
+    calendar::MonthBarItem* elsewhere = barIn(&later, "c", 0);
+    calendar::MonthMoreItem more(&first), none(&later);
     more.setLook(&look);
     more.setCount(2);
 
@@ -1131,7 +1132,7 @@ class CalendarStateTest : public QObject {
     QCOMPARE(face->childCount(), 2);
 
     // The weekday row: its names, each a text.
-    calendar::MonthWeekdays row;
+    calendar::MonthWeekdaysItem row;
     row.setNames({"MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN"});
     QAccessibleInterface* names = QAccessible::queryAccessibleInterface(&row);
     QVERIFY(names != nullptr);
@@ -1149,19 +1150,19 @@ class CalendarStateTest : public QObject {
     test::TempDir dir;
     AppModel m(berlinEnv(dir));
     CalendarState c(m);
-    calendar::MonthCard card(&c, nullptr);
+    calendar::MonthCardLogic card(&c, nullptr);
     const CalendarItem offsite =
         item("offsite", "event", at(QDate(2026, 3, 10), 9), at(QDate(2026, 3, 11), 17));
     const auto barAt = [&](int day, bool leads) {
-      auto* bar = new calendar::MonthBarFace;
+      auto* bar = new calendar::MonthBarItem;
       bar->setBar(QVariant::fromValue(calendar::MonthBar{offsite, leads, false, &c.days(), 0}));
       bar->setDay(day);
       bar->setCard(&card);
       return bar;
     };
-    calendar::MonthBarFace* first = barAt(15, true);
-    std::unique_ptr<calendar::MonthBarFace> second(barAt(16, false));
-    QSignalSpy moved(&card, &calendar::MonthCard::barChanged);
+    calendar::MonthBarItem* first = barAt(15, true);
+    std::unique_ptr<calendar::MonthBarItem> second(barAt(16, false));
+    QSignalSpy moved(&card, &calendar::MonthCardLogic::barChanged);
 
     Q_EMIT second->pressed();
     Q_EMIT second->clicked();
@@ -1193,28 +1194,28 @@ class CalendarStateTest : public QObject {
     AppModel m(berlinEnv(dir));
     CalendarState c(m);
     c.setMode(2);
-    calendar::MonthCells cells(&c, nullptr);
+    calendar::MonthGridLogic cells(&c, nullptr);
     cells.setCellHeight(130);
     const QDate tue(2026, 3, 10);
     std::vector<CalendarItem> items{item("e0", "event", at(tue, 9), at(tue, 10)),
                                     item("e1", "event", at(tue, 11), at(tue, 12))};
     c.setCalendarItems(items);
     calendar::MonthLook look;
-    calendar::MonthCard card(&c, nullptr);
-    calendar::MonthDayFace face;
+    calendar::MonthCardLogic card(&c, nullptr);
+    calendar::MonthDayItem face;
     face.setLook(&look);
     face.setCard(&card);
     face.setPlace(15);
     face.setWidth(160);
     face.setBars(cells.shown()[15].bars);
     const auto bars = [&] {
-      std::vector<calendar::MonthBarFace*> out;
+      std::vector<calendar::MonthBarItem*> out;
       for (QQuickItem* child : face.childItems())
-        if (auto* b = qobject_cast<calendar::MonthBarFace*>(child)) out.push_back(b);
+        if (auto* b = qobject_cast<calendar::MonthBarItem*>(child)) out.push_back(b);
       return out;
     };
     QCOMPARE(bars().size(), 2u);
-    QPointer<calendar::MonthBarFace> second = bars()[1];
+    QPointer<calendar::MonthBarItem> second = bars()[1];
     QCOMPARE(second->itemId(), QStringLiteral("e1"));
     QCOMPARE(second->day(), 15);
     QCOMPARE(second->width(), 160 - 2 * look.inset);
@@ -1249,7 +1250,7 @@ class CalendarStateTest : public QObject {
     trip.allDay = true;
     trip.title = "Trip";
     c.setCalendarItems({offsite, trip});
-    calendar::LaneBars bars;
+    calendar::LaneBarsItem bars;
     bars.setSize(QSizeF(700, 200));
     bars.setLanes(grid.cells.lanes());
     bars.setCells(&grid.cells);
@@ -1263,7 +1264,7 @@ class CalendarStateTest : public QObject {
     QCOMPARE(bars.bar(1).value(QStringLiteral("itemId")).toString(), QStringLiteral("trip"));
     QCOMPARE(bars.bar(2), QVariantMap());
 
-    QSignalSpy opened(&bars, &calendar::LaneBars::openChanged);
+    QSignalSpy opened(&bars, &calendar::LaneBarsItem::openChanged);
     bars.setOpenId(QStringLiteral("trip"));
     QCOMPARE(bars.openRow(), 1);
     QCOMPARE(bars.openFrame(), second);
@@ -1277,8 +1278,8 @@ class CalendarStateTest : public QObject {
     QVERIFY(bars.speechOf(0).startsWith(QStringLiteral("Trip")));
     QCOMPARE(bars.entry(1), nullptr);
 
-    QSignalSpy pressed(&bars, &calendar::LaneBars::barPressed);
-    QSignalSpy clicked(&bars, &calendar::LaneBars::barClicked);
+    QSignalSpy pressed(&bars, &calendar::LaneBarsItem::barPressed);
+    QSignalSpy clicked(&bars, &calendar::LaneBarsItem::barClicked);
     const QPointF on = bars.frameOf(0).center(), off(on.x(), bars.frameOf(0).bottom() + 30);
     const auto send = [&](QEvent::Type type, QPointF at) {
       QMouseEvent e(type, at, at, Qt::LeftButton,
@@ -1302,7 +1303,7 @@ class CalendarStateTest : public QObject {
   void weekCellsSplitTheItemsAndKeepTheirBlocks() {
     WeekGrid grid;
     CalendarState& c = grid.c;
-    calendar::WeekCells& cells = grid.cells;
+    calendar::WeekGridLogic& cells = grid.cells;
     QCOMPARE(cells.columns()->count(), 7);
     QCOMPARE(cells.columnWidth(), 100.0);
     const QDate tue(2026, 3, 10);
@@ -1398,7 +1399,7 @@ class CalendarStateTest : public QObject {
   void blockColumnsDrawAndHitTheirBlocks() {
     WeekGrid grid;
     CalendarState& c = grid.c;
-    calendar::WeekCells& cells = grid.cells;
+    calendar::WeekGridLogic& cells = grid.cells;
     const QDate tue(2026, 3, 10);
     CalendarItem standup = item("standup", "event", at(tue, 9), at(tue, 9, 44) + 59);
     standup.title = "Standup";
@@ -1415,7 +1416,7 @@ class CalendarStateTest : public QObject {
     look.titleFont.setPixelSize(12);
     look.timeFont.setPixelSize(11);
     look.busyBorder = QColor(255, 0, 0);
-    calendar::BlockColumn column;
+    calendar::BlockColumnItem column;
     column.setSize(QSizeF(100, 24 * 64));
     column.setLook(&look);
     column.setBlocks(cells.blocksAt(1));
@@ -1523,7 +1524,7 @@ class CalendarStateTest : public QObject {
     QCOMPARE(entry->text(QAccessible::Name), column.speechOf(bu));
     QVERIFY(!entry->text(QAccessible::Name).isEmpty());
     QCOMPARE(face->indexOfChild(entry), bu);
-    QSignalSpy clicked(&column, &calendar::BlockColumn::blockClicked);
+    QSignalSpy clicked(&column, &calendar::BlockColumnItem::blockClicked);
     entry->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(clicked.count(), 1);
     QCOMPARE(clicked.at(0).at(0).toString(), QStringLiteral("busy"));
@@ -1556,7 +1557,7 @@ class CalendarStateTest : public QObject {
       calendar::BlockLook look;
       look.titleFont.setPixelSize(12);
       look.timeFont.setPixelSize(11);
-      calendar::BlockColumn column(window.contentItem());
+      calendar::BlockColumnItem column(window.contentItem());
       column.setX(40);
       column.setSize(QSizeF(100, 24 * 64));
       column.setLook(&look);
@@ -1598,7 +1599,7 @@ class CalendarStateTest : public QObject {
   void picksOnEmptyTime() {
     WeekGrid grid;
     CalendarState& c = grid.c;
-    calendar::WeekCells& cells = grid.cells;
+    calendar::WeekGridLogic& cells = grid.cells;
     AppModel& m = grid.m;
     const QDate tue(2026, 3, 10);
     // A click while a card is open only closes it; the next click proposes its half hour.
@@ -1645,7 +1646,7 @@ class CalendarStateTest : public QObject {
     test::TempDir dir;
     AppModel m(berlinEnv(dir));
     CalendarState c(m);
-    calendar::CalendarSidebarRows rows(&m, nullptr);
+    calendar::CalendarSidebarLogic rows(&m, nullptr);
     const auto text = [](KeyedList* list, int row, const char* name) {
       return list->data(list->index(row), list->roleNames().key(name)).toString();
     };
@@ -1713,7 +1714,7 @@ class CalendarStateTest : public QObject {
     AppModel m(berlinEnv(dir));
     CalendarState c(m);
     c.setMode(1);
-    calendar::MiniMonthModel mini(&c, nullptr);
+    calendar::MiniMonthLogic mini(&c, nullptr);
     const auto tinted = [&] {
       QString out;
       for (const QVariant& v : mini.tinted()) out += v.toBool() ? '1' : '0';

@@ -6,10 +6,10 @@
 
 #include <QTimeZone>
 
-#include "app/calendar/CalendarInk.h"
-#include "app/calendar/EventCardFace.h"
-#include "app/calendar/MonthCells.h"
-#include "app/calendar/WeekCells.h"
+#include "app/calendar/CalendarLook.h"
+#include "app/calendar/EventCardLogic.h"
+#include "app/calendar/MonthGridLogic.h"
+#include "app/calendar/WeekGridLogic.h"
 #include "tests/app/kit/pinned_days.h"
 
 using namespace vusk;
@@ -52,7 +52,7 @@ QString hex(const QColor& c) { return c.name(QColor::HexRgb).toUpper(); }
 // ---------------------------------------------------------------------------------------------
 // Colours
 
-TEST(CalendarInk, familiesByExactId) {
+TEST(CalendarLook, familiesByExactId) {
   struct Case {
     const char* id;
     const char* solid;
@@ -76,7 +76,7 @@ TEST(CalendarInk, familiesByExactId) {
   }
 }
 
-TEST(CalendarInk, milestonesTakeTheirProjectsColour) {
+TEST(CalendarLook, milestonesTakeTheirProjectsColour) {
   CalendarItem m;
   m.kind = "milestone";
   m.calendar = "tasks";
@@ -239,7 +239,7 @@ TEST(Days, wallTimesOnClockChangeDays) {
 // ---------------------------------------------------------------------------------------------
 // Month cells
 
-TEST(MonthCells, roomByHeightAndScale) {
+TEST(MonthGridLogic, roomByHeightAndScale) {
   struct Case {
     int count;
     double height, scale;
@@ -253,7 +253,7 @@ TEST(MonthCells, roomByHeightAndScale) {
   }
 }
 
-TEST(MonthCells, itemsLieInTheDaysTheyOverlap) {
+TEST(MonthGridLogic, itemsLieInTheDaysTheyOverlap) {
   const auto z = zone("Europe/Berlin");
   PinnedDays p(z, QDate(2026, 3, 10));
   const auto grid = kit::Days::grid(QDate(2026, 3, 1));
@@ -310,7 +310,7 @@ TEST(MonthCells, itemsLieInTheDaysTheyOverlap) {
             1);
 }
 
-TEST(MonthCells, overflowCountsWhatDoesNotFit) {
+TEST(MonthGridLogic, overflowCountsWhatDoesNotFit) {
   const auto z = zone("UTC");
   PinnedDays p(z, QDate(2026, 3, 10));
   std::vector<CalendarItem> items;

@@ -133,7 +133,7 @@ class InboxLiveTest : public QObject {
     QSignalSpy items(s.get(), &State::inboxItemsChanged);
     QSignalSpy counts(s.get(), &State::inboxCountsChanged);
     QSignalSpy detail(s.get(), &State::inboxDetailChanged);
-    QSignalSpy issue(s.get(), &State::inboxIssueChanged);
+    QSignalSpy issue(s.get(), &State::issueChanged);
     QSignalSpy activity(tasks.get(), &tasks::TasksState::taskActivityChanged);
     QSignalSpy rows(s->rows(), &QAbstractItemModel::dataChanged);
     m->reload();

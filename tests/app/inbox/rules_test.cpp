@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/inbox/InboxRows.h"
+#include "app/inbox/InboxRowModel.h"
 #include "app/inbox/InboxTexts.h"
 #include "app/inbox/Snooze.h"
 #include "tests/app/kit/pinned_days.h"
@@ -67,7 +67,7 @@ TEST(InboxDay, RowTexts) {
 // Rows kept across reloads show exactly what rows made afresh would, at every clock reading:
 // on either side of a minute counted from the event, of midnight, of a snooze's "until", and
 // with the clock set back; a reload that changes nothing redraws nothing.
-TEST(InboxRows, KeptRowsFollowTheClock) {
+TEST(InboxRowModel, KeptRowsFollowTheClock) {
   PinnedDays pin(berlin(), local(2025, 3, 11, 10));
   std::vector<InboxItem> items(3);
   items[0].id = "recent";
@@ -77,9 +77,9 @@ TEST(InboxRows, KeptRowsFollowTheClock) {
   items[2].id = "snoozed";
   items[2].latestAt = secs(local(2025, 3, 4, 9));
   items[2].snoozedUntil = secs(local(2025, 3, 18, 9, 30)) + 15;
-  InboxRows rows;
+  InboxRowModel rows;
   int changes = 0;
-  QObject::connect(&rows, &InboxRows::dataChanged, [&] { ++changes; });
+  QObject::connect(&rows, &InboxRowModel::dataChanged, [&] { ++changes; });
   const auto at = [&](const QDateTime& t) {
     *pin.now = t;
     rows.show(pin.days, items, std::string("recent"));
@@ -193,9 +193,9 @@ TEST(InboxSnooze, ReadyMadeTimes) {
 
 TEST(InboxSnooze, TheSheet) {
   PinnedDays pin(berlin(), local(2025, 3, 12, 16, 59));
-  SnoozeSheet sheet(pin.days, nullptr);
+  SnoozeLogic sheet(pin.days, nullptr);
   std::vector<QDateTime> chosen;
-  QObject::connect(&sheet, &SnoozeSheet::chosen, [&](const QDateTime& t) { chosen.push_back(t); });
+  QObject::connect(&sheet, &SnoozeLogic::chosen, [&](const QDateTime& t) { chosen.push_back(t); });
   EXPECT_EQ(sheet.date(), local(2025, 3, 13, 9));
   EXPECT_TRUE(sheet.key(Qt::Key_Up));
   EXPECT_EQ(sheet.picked(), 0);

@@ -5,10 +5,10 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "app/inbox/HistoryLineFace.h"
+#include "app/inbox/HistoryLineItem.h"
 #include "app/inbox/InboxState.h"
-#include "app/inbox/MessageHead.h"
-#include "app/inbox/OpenViews.h"
+#include "app/inbox/MessageHeadItem.h"
+#include "app/inbox/OpenViewModel.h"
 #include "app/kit/Env.h"
 #include "app/kit/LayoutScale.h"
 #include "app/model/AppModel.h"
@@ -72,7 +72,7 @@ class InboxStateTest : public QObject {
   void aMessageHeadDrawsItsAuthorAndAge() {
     QFETCH(double, scale);
     kit::LayoutScale::shared().setValue(scale);
-    inbox::MessageHead head;
+    inbox::MessageHeadItem head;
     kit::Env::of(&head)->setTextScale(scale);
     const auto r = [&](double n) { return std::round(n * scale); };
     head.setSize({600, 60});
@@ -124,7 +124,7 @@ class InboxStateTest : public QObject {
     QVERIFY(anyInk(age.at.x() + age.width - r(4), age.at.x() + age.width));
     QVERIFY(!anyInk(age.at.x() + age.width + 2, image.width()));
     // The body under the row takes the row's width: a narrower head tells it.
-    QSignalSpy boxes(&head, &inbox::MessageHead::boxesChanged);
+    QSignalSpy boxes(&head, &inbox::MessageHeadItem::boxesChanged);
     head.setWidth(400);
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(head.rowBox().width(), 400 - row.x());
@@ -145,7 +145,7 @@ class InboxStateTest : public QObject {
     kit::LayoutScale::shared().setValue(scale);
     const auto r = [&](double n) { return std::round(n * scale); };
     const auto fontPx = [&](double n) { return std::round(n * scale); };
-    inbox::HistoryLineFace face;
+    inbox::HistoryLineItem face;
     kit::Env::of(&face)->setTextScale(scale);
     face.setSize({800, 0});
     const WorkflowStateRecord done{"s4", "Done", StateKindRecord::completed, "#5e6ad2", 1};
@@ -246,7 +246,7 @@ class InboxStateTest : public QObject {
     test::TempDir dir;
     AppModel m(modelEnv(dir));
     State s(m);
-    inbox::OpenViews views;
+    inbox::OpenViewModel views;
     views.setInbox(&s);
     const auto open = [&](const char* id, const char* title) {
       vusk::InboxDetail d;
@@ -256,10 +256,10 @@ class InboxStateTest : public QObject {
     };
     const auto row = [&](int r) {
       vusk::InboxDetail d;
-      if (!app::fromQml(views.data(views.index(r), inbox::OpenViews::DetailRole), d))
+      if (!app::fromQml(views.data(views.index(r), inbox::OpenViewModel::DetailRole), d))
         d.item.title = "?";
       return std::pair{d.item.title,
-                       views.data(views.index(r), inbox::OpenViews::CurrentRole).toBool()};
+                       views.data(views.index(r), inbox::OpenViewModel::CurrentRole).toBool()};
     };
     open("a", "A");
     QCOMPARE(views.rowCount(), 1);
@@ -275,7 +275,7 @@ class InboxStateTest : public QObject {
     open("b", "B again");
     QCOMPARE(inserted.count(), 0);
     QCOMPARE(changed.count(), 1);
-    QCOMPARE(changed[0][2].value<QList<int>>(), QList<int>{inbox::OpenViews::DetailRole});
+    QCOMPARE(changed[0][2].value<QList<int>>(), QList<int>{inbox::OpenViewModel::DetailRole});
     QCOMPARE(row(0), (std::pair<std::string, bool>{"B again", true}));
     open("c", "C");
     s.setInboxDetail(std::nullopt);
@@ -288,7 +288,7 @@ class InboxStateTest : public QObject {
     State s(m);
     QCOMPARE(m.stateAt(StateKey::inbox), &s);
     QSignalSpy box(&s, &State::inboxBoxChanged);
-    QSignalSpy selected(&s, &State::inboxSelectedChanged);
+    QSignalSpy selected(&s, &State::selectedChanged);
     s.setInboxSelected("item");
     s.setInboxBox(InboxBox::inbox);  // equal: nothing at all, the selection stays
     QCOMPARE(box.count(), 0);
@@ -361,7 +361,7 @@ class InboxStateTest : public QObject {
     test::TempDir dir;
     AppModel m(modelEnv(dir));
     State s(m);
-    QSignalSpy title(&s, &State::inboxTitleChanged);
+    QSignalSpy title(&s, &State::titleChanged);
     QCOMPARE(s.inboxTitle(), std::string("Inbox"));
     const std::pair<InboxKind, const char*> kinds[] = {
         {InboxKind::task, "Tasks"},        {InboxKind::thread, "Mentions and replies"},

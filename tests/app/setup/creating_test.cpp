@@ -52,7 +52,7 @@ namespace creating_test {
 struct ChipScene {
   QQuickWindow window;
   kit::ChipFlow* flow = new kit::ChipFlow(window.contentItem());
-  explicit ChipScene(InviteStepState& invite, double width, QSize size = {400, 600}) {
+  explicit ChipScene(InviteStepLogic& invite, double width, QSize size = {400, 600}) {
     window.resize(size);
     window.setColor(Qt::white);
     flow->setPosition({10, 10});
@@ -135,7 +135,7 @@ class SetupCreatingTest : public QObject {
   // Chips: lower-cased, each once, invalid ones kept; the count takes the draft's pieces as
   // they are; the check names the invalid chips in their order and sends nothing.
   void chipsAndTheirCheck() {
-    InviteStepState invite;
+    InviteStepLogic invite;
     invite.setDraft("Ada@X.io");
     QCOMPARE(invite.emails(), QStringList());
     QCOMPARE(invite.primary(), QString("Send 1 invite"));
@@ -158,7 +158,7 @@ class SetupCreatingTest : public QObject {
              false);
     QCOMPARE(invite.prompt(), QString("Add more, separated by commas"));
     int done = 0;
-    connect(&invite, &InviteStepState::done, [&] { ++done; });
+    connect(&invite, &InviteStepLogic::done, [&] { ++done; });
     bool sent = true;
     invite.send().then([&](bool ok) { sent = ok; });
     QVERIFY(!sent);
@@ -187,7 +187,7 @@ class SetupCreatingTest : public QObject {
   // after the last: on its line while it fits, else first on the next; a chip wider than the
   // row still starts a line of its own.
   void chipsWrapAsARow() {
-    InviteStepState invite;
+    InviteStepLogic invite;
     invite.setDraft(
         "ada@x.io, grace.hopper@example.com, al@x.io, a.very.long.address.indeed"
         "@example.com, foo, katherine.johnson@example.org, li@x.io, ");
@@ -244,7 +244,7 @@ class SetupCreatingTest : public QObject {
 
     // A long paste is measured off the view's thread, a few chips at a time on it: the same
     // sizes either way, in the font's weight.
-    InviteStepState pasted, typed;
+    InviteStepLogic pasted, typed;
     ChipScene atOnce(pasted, 300), fewAtATime(typed, 300);
     QFont medium(QStringLiteral("Inter"));
     medium.setPixelSize(13);
@@ -267,7 +267,7 @@ class SetupCreatingTest : public QObject {
   // a click on a remove button removes that chip, a click elsewhere is left to what lies below;
   // after a removal, and when scrolled into view, every band shows what a flow made afresh shows.
   void chipsDrawAndRemove() {
-    InviteStepState invite;
+    InviteStepLogic invite;
     QString pasted;
     for (int i = 0; i < 40; ++i) pasted += QStringLiteral("person%1@example.org, ").arg(i);
     invite.setDraft("foo, " + pasted);
@@ -331,7 +331,7 @@ class SetupCreatingTest : public QObject {
   // remove button, whose press removes it; the other chips' entries stay as they were.
   void chipsForScreenReaders() {
     qmlRegisterType<kit::ChipFlow>("ChipTest", 1, 0, "ChipFlow");
-    InviteStepState invite;
+    InviteStepLogic invite;
     invite.setDraft("ada@x.io, foo, b@x.io, ");
     QQmlEngine engine;
     QQmlComponent component(&engine);
@@ -420,7 +420,7 @@ class SetupCreatingTest : public QObject {
   void workspaceCreatesOnce() {
     test::LiveServer live;
     auto m = live.start();
-    WorkspaceStepState step;
+    WorkspaceStepLogic step;
     step.setApp(m.get());
     QCOMPARE(step.tileName(), QString("?"));
     step.setName("   ");
@@ -431,7 +431,7 @@ class SetupCreatingTest : public QObject {
     QVERIFY(!ok);
     step.setName("  Acme\t");
     QVERIFY(step.canContinue());
-    QSignalSpy done(&step, &WorkspaceStepState::done);
+    QSignalSpy done(&step, &WorkspaceStepLogic::done);
 
     // A picked file is squared, shown and uploaded.
     QTemporaryDir files;
@@ -477,7 +477,7 @@ class SetupCreatingTest : public QObject {
 
     // Without an icon, one call; editing, one update also when nothing changed, and done with
     // the id given.
-    WorkspaceStepState plain;
+    WorkspaceStepLogic plain;
     plain.setApp(m.get());
     plain.setName("Plain");
     live.server->clear_requests();
@@ -487,13 +487,13 @@ class SetupCreatingTest : public QObject {
     QCOMPARE(countRequests(*live.server, "POST", "/v1/workspaces"), std::size_t(1));
     QCOMPARE(test::sentMutations(*live.server, "update_workspace").size(), std::size_t(0));
 
-    WorkspaceStepState edit;
+    WorkspaceStepLogic edit;
     edit.setApp(m.get());
     edit.setProperty("workspaceId", id);
     edit.prefill();
     QCOMPARE(edit.name(), QString("Acme"));
     QCOMPARE(edit.iconId(), step.iconId());
-    QSignalSpy edited(&edit, &WorkspaceStepState::done);
+    QSignalSpy edited(&edit, &WorkspaceStepLogic::done);
     live.server->clear_requests();
     ok = false;
     edit.save().then([&](bool saved) { ok = saved; });
@@ -503,7 +503,7 @@ class SetupCreatingTest : public QObject {
     QCOMPARE(edited.front().front().toString(), id);
 
     // An id the session does not list leaves the fields as they were.
-    WorkspaceStepState unknown;
+    WorkspaceStepLogic unknown;
     unknown.setApp(m.get());
     unknown.setProperty("workspaceId", "00000000-0000-0000-0000-00000000beef");
     unknown.prefill();
@@ -514,7 +514,7 @@ class SetupCreatingTest : public QObject {
   void inviteLinkAndCopy() {
     test::LiveServer live;
     auto m = live.start();
-    InviteStepState invite;
+    InviteStepLogic invite;
     invite.setApp(m.get());
     invite.setProperty("workspaceId", QString::fromStdString(live.seed.workspace.str()));
     QVERIFY(invite.subtitle().contains(QString::fromStdString(m->workspace()->name)));
@@ -534,7 +534,7 @@ class SetupCreatingTest : public QObject {
     QCOMPARE(QString::fromUtf8(data->data("text/plain")), invite.link());
 
     // A workspace the session does not list: no domain row, and the link fails quietly.
-    InviteStepState elsewhere;
+    InviteStepLogic elsewhere;
     elsewhere.setApp(m.get());
     elsewhere.setProperty("workspaceId", "not-an-id");
     QVERIFY(!elsewhere.hasDomain());
@@ -552,7 +552,7 @@ class SetupCreatingTest : public QObject {
     test::LiveServer live;
     auto m = live.start();
     SetupState setup(*m);
-    InviteStepState invite;
+    InviteStepLogic invite;
     invite.setApp(m.get());
     invite.setProperty("workspaceId", QString::fromStdString(live.seed.workspace.str()));
     live.server->clear_requests();
@@ -585,7 +585,7 @@ class SetupCreatingTest : public QObject {
     test::LiveServer live;
     auto m = live.start();
     SetupState setup(*m);
-    InviteStepState invite;
+    InviteStepLogic invite;
     invite.setApp(m.get());
     invite.setProperty("workspaceId", QString::fromStdString(live.seed.workspace.str()));
     invite.setProperty("admin", true);
@@ -593,7 +593,7 @@ class SetupCreatingTest : public QObject {
     m->setErrorMessage(std::string("an older failure"));
     live.server->clear_requests();
     live.server->fail_next("POST", "/v1/mutations", 500, R"({"error":"mail is down"})");
-    QSignalSpy done(&invite, &InviteStepState::done);
+    QSignalSpy done(&invite, &InviteStepLogic::done);
     bool ok = true;
     invite.send().then([&](bool sent) { ok = sent; });
     QVERIFY(invite.busy());
@@ -619,10 +619,10 @@ class SetupCreatingTest : public QObject {
   void starterContent() {
     test::LiveServer live;
     auto m = live.start();
-    WorkspaceStepState create;
+    WorkspaceStepLogic create;
     create.setApp(m.get());
     create.setName("Acme");
-    QSignalSpy created(&create, &WorkspaceStepState::done);
+    QSignalSpy created(&create, &WorkspaceStepLogic::done);
     bool ok = false;
     create.save().then([&](bool saved) { ok = saved; });
     QTRY_VERIFY_WITH_TIMEOUT(ok, 10000);
@@ -630,14 +630,14 @@ class SetupCreatingTest : public QObject {
     m->select(ws.toStdString());
     QTRY_VERIFY_WITH_TIMEOUT(m->sidebar() && m->sidebar()->workspaceName == "Acme", 10000);
 
-    StarterStepState starter;
+    StarterStepLogic starter;
     starter.setApp(m.get());
     starter.setProperty("workspaceId", ws);
     QCOMPARE(starter.workspaceName(), QString("Acme"));
     QVERIFY(!starter.hasChannels() && !starter.hasProject() && !starter.hasDoc());
     QCOMPARE(starter.primary(), QString("Continue"));
     starter.setProperty("doc", false);
-    QSignalSpy done(&starter, &StarterStepState::done);
+    QSignalSpy done(&starter, &StarterStepLogic::done);
     live.server->clear_requests();
     live.server->fail_next("POST", "/v1/mutations", 500, R"({"error":"down"})");
     ok = true;
@@ -685,12 +685,12 @@ class SetupCreatingTest : public QObject {
   void phoneRenewsWhileShown() {
     test::LiveServer live;
     auto m = live.start();
-    PhoneStepState phone;
+    PhoneStepLogic phone;
     phone.setApp(m.get());
     phone.setProperty("workspaceId", QString::fromStdString(live.seed.workspace.str()));
     QCOMPARE(phone.primary(), "Open " + QString::fromStdString(m->workspace()->name));
     phone.setRenewInterval(std::chrono::hours(1));
-    QSignalSpy renewed(&phone, &PhoneStepState::renewed);
+    QSignalSpy renewed(&phone, &PhoneStepLogic::renewed);
     live.server->fail_next("POST", "/v1/auth/device-link", 500, R"({"error":"down"})");
     phone.appear();
     QVERIFY(phone.notifications().has_value());
@@ -719,7 +719,7 @@ class SetupCreatingTest : public QObject {
     QVERIFY(!phone.renewing());
     QCOMPARE(phone.requests(), asked + 1);
 
-    PhoneStepState modal;
+    PhoneStepLogic modal;
     modal.setProperty("modal", true);
     modal.setProperty("workspaceId", "elsewhere");
     QCOMPARE(modal.primary(), QString("Done"));

@@ -6,7 +6,7 @@
 #include "app/kit/ImagePicking.h"
 #include "app/kit/Theme.h"
 #include "app/model/AppModel.h"
-#include "app/setup/SetupFlow.h"
+#include "app/setup/SetupFlowLogic.h"
 #include "app/setup/SetupState.h"
 #include "app/setup/SetupSteps.h"
 #include "app/setup/TimeZones.h"
@@ -85,7 +85,7 @@ class SetupStepsTest : public QObject {
 
   // Without a workspace every move stays put and only the workspace step shows.
   void flowWithoutWorkspaceSavesNothing() {
-    SetupFlowState flow;
+    SetupFlowLogic flow;
     flow.setCreating(true);
     flow.setStep(1);
     QCOMPARE(flow.view(), QString("qrc:/Vusk/Setup/WorkspaceStep.qml"));
@@ -105,7 +105,7 @@ class SetupStepsTest : public QObject {
     auto m = live.start();
     SetupState state(*m);
     const std::string ws = live.seed.workspace.str();
-    SetupFlowState flow;
+    SetupFlowLogic flow;
     flow.setApp(m.get());
     flow.setWorkspaceId(QString::fromStdString(ws));
     flow.setCreating(true);
@@ -255,7 +255,7 @@ class SetupStepsTest : public QObject {
       session.name = c.name;
       session.timeZone = c.zone;
       m->setSession(session);
-      ProfileStepState profile;
+      ProfileStepLogic profile;
       profile.setApp(m.get());
       profile.prefill();
       QCOMPARE(profile.name(), c.shownName);
@@ -266,7 +266,7 @@ class SetupStepsTest : public QObject {
       QCOMPARE(profile.canContinue(), !c.typedFull.trimmed().isEmpty());
     }
     // Typing in the display name, even clearing it, stops the following.
-    ProfileStepState profile;
+    ProfileStepLogic profile;
     profile.setApp(m.get());
     profile.prefill();
     profile.editName("");
@@ -280,7 +280,7 @@ class SetupStepsTest : public QObject {
   void profileSavesInOneChange() {
     test::LiveServer live;
     auto m = live.start();
-    ProfileStepState profile;
+    ProfileStepLogic profile;
     profile.setApp(m.get());
     profile.setProperty("workspaceId", QString::fromStdString(live.seed.workspace.str()));
     profile.prefill();
@@ -288,7 +288,7 @@ class SetupStepsTest : public QObject {
     profile.editName(" ");
     profile.setTimeZone("Europe/Berlin");
     int done = 0;
-    connect(&profile, &ProfileStepState::done, [&] { ++done; });
+    connect(&profile, &ProfileStepLogic::done, [&] { ++done; });
     live.server->clear_requests();
     bool ok = false;
     profile.save().then([&](bool saved) { ok = saved; });
@@ -326,10 +326,10 @@ class SetupStepsTest : public QObject {
       for (const auto& t : themes) out << t.name();
       return out;
     };
-    QCOMPARE(names(ThemeStepState::choices()),
+    QCOMPARE(names(ThemeStepLogic::choices()),
              QStringList({"Harbor", "Linen", "Forest", "Clay", "Ink", "Night"}));
     const auto codeOf = [](const QString& name) {
-      for (const auto& t : ThemeStepState::choices())
+      for (const auto& t : ThemeStepLogic::choices())
         if (t.name() == name) return t.code().toStdString();
       return std::string();
     };
@@ -339,7 +339,7 @@ class SetupStepsTest : public QObject {
 
     // Joining: the personal code wins; saving the workspace's own theme clears it.
     m->setPersonalThemeCode(codeOf("Ink"));
-    ThemeStepState joining;
+    ThemeStepLogic joining;
     joining.setApp(m.get());
     joining.setProperty("workspaceId", ws);
     joining.setProperty("creating", false);
@@ -350,7 +350,7 @@ class SetupStepsTest : public QObject {
     joining.setProperty("picked", m->sharedTheme().name());
     joining.setAppearance("dark");
     int done = 0;
-    connect(&joining, &ThemeStepState::done, [&] { ++done; });
+    connect(&joining, &ThemeStepLogic::done, [&] { ++done; });
     bool saved = false;
     joining.save().then([&](bool ok) { saved = ok; });
     QTRY_VERIFY(saved);
@@ -371,7 +371,7 @@ class SetupStepsTest : public QObject {
 
     // Creating: the workspace's code picks its tile, the personal code stays, and the modal
     // starts from the app's appearance.
-    ThemeStepState creating;
+    ThemeStepLogic creating;
     creating.setApp(m.get());
     creating.setProperty("workspaceId", ws);
     creating.setProperty("modal", true);
@@ -394,7 +394,7 @@ class SetupStepsTest : public QObject {
     m->setWorkspaceTheme("#111111,#EEEEEE,#222222,#FAFAFA,#101010,#555555,#FF0000,#FFFFFF")
         .then([&] { themed = true; });
     QTRY_VERIFY_WITH_TIMEOUT(themed, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!names(ThemeStepState::choices()).contains(m->sharedTheme().name()),
+    QTRY_VERIFY_WITH_TIMEOUT(!names(ThemeStepLogic::choices()).contains(m->sharedTheme().name()),
                              10000);
     m->setPersonalThemeCode(std::nullopt);
     joining.preselect();

@@ -6,7 +6,7 @@
 #include "app/model/AppModel.h"
 #include "app/plugins.h"
 #include "app/sidebar/Chips.h"
-#include "app/sidebar/SidebarRows.h"
+#include "app/sidebar/SidebarRowModel.h"
 #include "app/sidebar/SidebarRules.h"
 #include "core/chat.h"
 #include "core/people.h"
@@ -455,9 +455,10 @@ class SidebarRulesTest : public QObject {
     inboxState.setInboxBox(InboxBox::snoozed);
     model.setSelection(Destination::channel("c1"));
     inboxState.setInboxCounts(counts);
-    SidebarRows rows(&model, nullptr);
+    SidebarRowModel rows(&model, nullptr);
     rows.setSpace("inbox");
-    QCOMPARE(rows.data(rows.index(0), SidebarRows::CountRole).toString(), QString("3000000000"));
+    QCOMPARE(rows.data(rows.index(0), SidebarRowModel::CountRole).toString(),
+             QString("3000000000"));
     int tasks = -1;
     for (int i = 0; i < rows.count(); ++i)
       if (rows.entry(i).row.title == "Tasks") tasks = i;
@@ -505,14 +506,14 @@ class SidebarRulesTest : public QObject {
     for (int i = 0; i < 5; ++i)
       s.channels.push_back(nav("c" + std::to_string(i), "ch" + std::to_string(i)));
     model.setSidebar(s);
-    SidebarRows rows(&model, nullptr);
+    SidebarRowModel rows(&model, nullptr);
     rows.setSpace("chat");
     QCOMPARE(rows.count(), 5 + 3);  // two headers and "Message someone"
     const auto names = rows.roleNames();
-    QCOMPARE(names.size(), SidebarRows::DepthRole - SidebarRows::KindRole + 1);
-    QCOMPARE(names.value(SidebarRows::KindRole), "kind");
-    QCOMPARE(names.value(SidebarRows::UnreadRole), "unread");
-    QCOMPARE(names.value(SidebarRows::DepthRole), "depth");
+    QCOMPARE(names.size(), SidebarRowModel::DepthRole - SidebarRowModel::KindRole + 1);
+    QCOMPARE(names.value(SidebarRowModel::KindRole), "kind");
+    QCOMPARE(names.value(SidebarRowModel::UnreadRole), "unread");
+    QCOMPARE(names.value(SidebarRowModel::DepthRole), "depth");
     // Shown, as the sidebar's view shows them: the list announces changes of rows read.
     for (int r = 0; r < rows.count(); ++r)
       for (int role : names.keys()) (void)rows.data(rows.index(r), role);
@@ -528,8 +529,8 @@ class SidebarRulesTest : public QObject {
     // Only what reads the count redraws.
     auto roles = changed.at(0).at(2).value<QList<int>>();
     std::sort(roles.begin(), roles.end());
-    QCOMPARE(roles, (QList<int>{SidebarRows::EmphasisedRole, SidebarRows::UnreadRole,
-                                SidebarRows::SpokenRole}));
+    QCOMPARE(roles, (QList<int>{SidebarRowModel::EmphasisedRole, SidebarRowModel::UnreadRole,
+                                SidebarRowModel::SpokenRole}));
     QCOMPARE(inserted.count() + removed.count() + moved.count(), 0);
 
     // A new channel in the middle is one insert; a rename that reorders is one move.
@@ -550,7 +551,7 @@ class SidebarRulesTest : public QObject {
                                              "empty"}));
 
     // Row menu actions: leaving asks the sidebar first.
-    QSignalSpy leave(&rows, &SidebarRows::leaveRequested);
+    QSignalSpy leave(&rows, &SidebarRowModel::leaveRequested);
     rows.menuAction(2, "leave");
     QCOMPARE(leave.count(), 1);
     QCOMPARE(leave.at(0).at(0).toString(), QStringLiteral("c1"));

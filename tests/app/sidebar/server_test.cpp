@@ -10,7 +10,7 @@
 #include "app/chat/ChatState.h"
 #include "app/plugins.h"
 #include "app/projects/ProjectsState.h"
-#include "app/sidebar/SidebarRows.h"
+#include "app/sidebar/SidebarRowModel.h"
 #include "core/engine/credentials.h"
 #include "core/lib.h"
 #include "core/options.h"
@@ -32,7 +32,7 @@ const NavItem* named(const std::vector<NavItem>& items, const std::string& title
   return nullptr;
 }
 
-int rowOf(const sidebar::SidebarRows& rows, const std::string& title) {
+int rowOf(const sidebar::SidebarRowModel& rows, const std::string& title) {
   for (int i = 0; i < rows.count(); ++i)
     if (rows.entry(i).row.title == title) return i;
   return -1;
@@ -146,7 +146,7 @@ class SidebarServerTest : public QObject {
   void muteLeaveAndFavouriteFollowTheSidebar() {
     auto m = start();
     chat::ChatState state(*m);
-    sidebar::SidebarRows chat(m.get(), nullptr);
+    sidebar::SidebarRowModel chat(m.get(), nullptr);
     chat.setSpace("chat");
     chat.menuAction(rowOf(chat, "general"), "mute");
     QTRY_VERIFY_WITH_TIMEOUT(named(m->sidebar()->channels, "general")->muted, 10000);
@@ -164,7 +164,7 @@ class SidebarServerTest : public QObject {
         10000);
 
     vusk::projects::ProjectsState favourites(*m);  // the rows' menu asks it to unfavourite
-    sidebar::SidebarRows projects(m.get(), nullptr);
+    sidebar::SidebarRowModel projects(m.get(), nullptr);
     projects.setSpace("projects");
     const int row = rowOf(projects, "Difference Engine");
     QVERIFY(row >= 0);

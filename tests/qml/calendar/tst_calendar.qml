@@ -74,7 +74,7 @@ TestCase {
         return openCard(view)
     }
     function cellOf(view, day) {
-        const days = CalendarState.calendarDays
+        const days = CalendarState.days
         for (let i = 0; i < days.length; ++i)
             if (days[i].getTime() === day.getTime()) return named(view, "cell" + i)
         return null
@@ -99,11 +99,11 @@ TestCase {
         compare(named(header, "weekText").text, "W" + CalendarState.weekNumber)
         compare(named(header, "next").help, "Next week")
         compare(named(view, "monthGridLoader").visible, false, "the month is hidden in week mode")
-        const anchored = CalendarState.calendarDay
+        const anchored = CalendarState.day
         mouseClick(named(header, "previous"))
-        compare(CalendarState.calendarDay.getTime(), anchored.getTime() - 7 * 86400000)
+        compare(CalendarState.day.getTime(), anchored.getTime() - 7 * 86400000)
         mouseClick(named(header, "today"))
-        compare(CalendarState.calendarDay.getTime(), anchored.getTime())
+        compare(CalendarState.day.getTime(), anchored.getTime())
         compare(CalendarState.mode, 1, "Today keeps the mode")
 
         // The segment follows a mode set elsewhere.
@@ -153,7 +153,7 @@ TestCase {
 
     function test_monthClicks() {
         const view = createTemporaryObject(screen, test)
-        const today = CalendarState.calendarDay
+        const today = CalendarState.day
         const cell = cellOf(view, today)
         verify(cell !== null)
         verify(cell.today, "today's cell, drawn with its circle")
@@ -171,7 +171,7 @@ TestCase {
 
     function test_overflowOpensTheDay() {
         const view = createTemporaryObject(screen, test)
-        const crowded = new Date(CalendarState.calendarDay.getTime() + 5 * 86400000)
+        const crowded = new Date(CalendarState.day.getTime() + 5 * 86400000)
         const cell = seeded(() => cellOf(view, crowded))
         verify(cell !== null)
         const more = named(cell, "more")
@@ -182,7 +182,7 @@ TestCase {
         compare(all(cell, "monthItem").length + hidden, cell.bars.count + hidden)
         mouseClick(more)
         compare(CalendarState.mode, 0)
-        compare(CalendarState.calendarDay.getTime(), crowded.getTime())
+        compare(CalendarState.day.getTime(), crowded.getTime())
     }
 
     function test_eventCard() {
@@ -354,7 +354,7 @@ TestCase {
         compare(headers[0].weekday, "MON")
         const marked = headers.filter((h) => h.today)
         compare(marked.length, 1, "today's week marks one header")
-        compare(marked[0].weekdayColor, CalendarInk.mine)
+        compare(marked[0].weekdayColor, CalendarLook.mine)
         compare(headers.filter((h) => h !== marked[0])[0].weekdayColor, Env.theme.muted)
         compare(headers.filter((h) => h.weekend).length, 2)
         compare(headers[1].tooltip.indexOf("Open Tuesday, "), 0)
@@ -372,7 +372,7 @@ TestCase {
         mouseClick(wednesday)
         compare(CalendarState.mode, 0)
         // A day reaches the view at its midnight here, the state's day at midnight UTC.
-        compare(driver.dayStart(CalendarState.calendarDay), driver.dayStart(day))
+        compare(driver.dayStart(CalendarState.day), driver.dayStart(day))
         tryCompare(all(grid, "dayHeader"), "length", 1)
         verify(named(view(grid), "weekGrid") === grid, "the grid stays from week to day")
         compare(scroller.contentY, 100)
@@ -642,12 +642,12 @@ TestCase {
         const mini = named(side, "miniMonth")
         const title = named(mini, "miniTitle")
         const shown = title.text
-        const anchor = CalendarState.calendarDay
+        const anchor = CalendarState.day
         compare(all(mini, "weekTint").filter((t) => String(t.color) !== "#00000000").length, 1)
         mouseClick(named(mini, "nextMonth"))
         mouseClick(named(mini, "nextMonth"))
         verify(title.text !== shown)
-        compare(CalendarState.calendarDay.getTime(), anchor.getTime(), "browsing moves nothing")
+        compare(CalendarState.day.getTime(), anchor.getTime(), "browsing moves nothing")
         // A step of the calendar brings the small month back.
         CalendarState.step(1)
         CalendarState.step(-1)
@@ -658,7 +658,7 @@ TestCase {
         verify(!last.inMonth)
         const target = last.day
         mouseClick(last)
-        compare(Qt.formatDate(CalendarState.calendarDay, "yyyy-MM-dd"), target)
+        compare(Qt.formatDate(CalendarState.day, "yyyy-MM-dd"), target)
         verify(title.text !== shown)
         CalendarState.setMode(2)
         compare(all(mini, "weekTint").filter((t) => String(t.color) !== "#00000000").length, 0,

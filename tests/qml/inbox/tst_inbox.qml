@@ -230,7 +230,7 @@ TestCase {
         const id = driver.withEarlier()
         if (id.length === 0) skip("the seed has no row with older events")
         open(id)
-        const detail = InboxState.inboxDetail
+        const detail = InboxState.detail
         const button = named(view, "showEarlier")
         verify(shown(button))
         compare(button.contentItem.text, InboxTexts.showEarlier(detail.earlier.length))
@@ -297,7 +297,7 @@ TestCase {
         const view = createTemporaryObject(screen, test)
         driver.clearHuddle()
         open(driver.firstOf(call))
-        const item = InboxState.inboxDetail.item
+        const item = InboxState.detail.item
         verify(item.channelId !== undefined, "the seeded huddle is in a channel")
         const button = named(view, "callBack")
         verify(shown(button))
@@ -312,12 +312,12 @@ TestCase {
         const view = createTemporaryObject(screen, test)
         const id = driver.firstOf(task)
         open(id)
-        tryVerify(() => InboxState.inboxIssue !== undefined, 10000)
+        tryVerify(() => InboxState.issue !== undefined, 10000)
         verify(shown(named(view, "taskProperties")))
         verify(shown(named(view, "projectChip")))
         verify(shown(named(view, "crumbSquare")))
         verify(!shown(named(view, "eventProperties")))
-        const issue = InboxState.inboxIssue.issue
+        const issue = InboxState.issue.issue
         const chip = named(view, "statusChip")
         mouseClick(chip)
         tryVerify(() => chip.popover.cardItem !== null, 5000)
@@ -339,11 +339,11 @@ TestCase {
         const view = createTemporaryObject(screen, test)
         const id = driver.firstOf(task)
         open(id)
-        tryVerify(() => InboxState.inboxIssue !== undefined, 10000)
+        tryVerify(() => InboxState.issue !== undefined, 10000)
         const section = named(view, "taskActivity")
         verify(shown(section))
         compare(section.inbox, true)
-        compare(section.issueId, InboxState.inboxIssue.issue.id)
+        compare(section.issueId, InboxState.issue.issue.id)
         tryVerify(() => section.feed.following !== undefined, 5000, "the task's activity is loaded")
         verify(!shown(named(section, "composer")), "the section's own box stays hidden in the inbox")
         verify(!shown(named(view, "historyDivider")))
@@ -411,7 +411,7 @@ TestCase {
     function test_eventLineForms() {
         const view = createTemporaryObject(screen, test)
         open(driver.firstOf(thread))
-        let detail = InboxState.inboxDetail
+        let detail = InboxState.detail
         verify(InboxState.eventLine(detail.events[0], detail.item).message)
         verify(named(view, "messageHead") !== null)
         verify(named(view, "historyForm") === null)
@@ -428,7 +428,7 @@ TestCase {
         compare(body.width, named(view, "lines").width - head.rowBox.x)
         compare(body.y, head.rowBox.y + head.rowBox.height + Kit.r(2))
         open(driver.firstOf(request))
-        detail = InboxState.inboxDetail
+        detail = InboxState.detail
         const event = detail.events[0]
         const line = InboxState.eventLine(event, detail.item)
         verify(!line.message)
@@ -454,7 +454,7 @@ TestCase {
         compare(lines.help, "")
         // A missed call in a channel: the line names the channel as the whole item would.
         open(driver.firstOf(call))
-        detail = InboxState.inboxDetail
+        detail = InboxState.detail
         verify(detail.item.channelId !== undefined)
         const called = InboxState.eventLine(detail.events[detail.events.length - 1], detail.item)
         verify(called.pieces[0].text.indexOf("called in ") === 0, called.pieces[0].text)

@@ -75,19 +75,19 @@ TestCase {
         compare(ProjectsState.projectInfo.name, "Doors")
         compare(ProjectsState.projectInfo.progress.total, 4)
         compare(ProjectsState.projectInfo.milestones[0].name, "Alpha")
-        compare(InboxState.inboxItems.count, 1)
-        compare(InboxState.inboxItems.get(0).title, "New task")
-        compare(InboxState.inboxItems.get(0).kind, 1)
-        compare(CalendarState.calendarItems.get(0).guests[0].name, "Ann")
-        verify(CalendarState.calendarItems.get(0).guests[0].me)
-        compare(CalendarState.calendarItems.get(0).myResponse, undefined)
+        compare(InboxState.items.count, 1)
+        compare(InboxState.items.get(0).title, "New task")
+        compare(InboxState.items.get(0).kind, 1)
+        compare(CalendarState.items.get(0).guests[0].name, "Ann")
+        verify(CalendarState.items.get(0).guests[0].me)
+        compare(CalendarState.items.get(0).myResponse, undefined)
 
         // A field of the wrong type anywhere leaves every record as it was.
         verify(!driver.setRecords({ projectInfo: { progress: { total: "many" } } }))
         compare(ProjectsState.projectInfo.progress.total, 4)
         verify(driver.setRecords({}))
         compare(ProjectsState.projectInfo, undefined)
-        compare(CalendarState.calendarItems.count, 0)
+        compare(CalendarState.items.count, 0)
     }
 
     property var outcome: "unset"
