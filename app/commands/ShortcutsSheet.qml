@@ -17,7 +17,7 @@ FocusScope {
     Env.foreground: Env.theme.text
     Env.fontSize: 13
 
-    ShortcutsSheetState { id: state_; query: search.text }
+    ShortcutsSheetLogic { id: state_; query: search.text }
 
     DropShadow {
         anchors.fill: surface

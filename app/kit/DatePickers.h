@@ -74,7 +74,7 @@ struct Step {
 // The month part when there is one, else the days; month ends clamp.
 [[nodiscard]] QDate stepped(QDate day, Step move);
 
-class SingleDatePickerState : public QObject {
+class SingleDatePickerLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
@@ -90,8 +90,8 @@ class SingleDatePickerState : public QObject {
   Q_PROPERTY(QVariantList quickRows READ quickRows NOTIFY quickChanged)
 
  public:
-  explicit SingleDatePickerState(QObject* parent = nullptr);
-  SingleDatePickerState(const Days* days, QObject* parent = nullptr);
+  explicit SingleDatePickerLogic(QObject* parent = nullptr);
+  SingleDatePickerLogic(const Days* days, QObject* parent = nullptr);
 
   // The caller's fields, set before show().
   void setCurrent(std::optional<QString> current);
@@ -168,7 +168,7 @@ class SingleDatePickerState : public QObject {
   MonthGridModel grid_;
 };
 
-class RangeDatePickerState : public QObject {
+class RangeDatePickerLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(End end READ end WRITE setEnd NOTIFY changed)
@@ -184,8 +184,8 @@ class RangeDatePickerState : public QObject {
   enum class End { start, target };
   Q_ENUM(End)
 
-  explicit RangeDatePickerState(QObject* parent = nullptr);
-  RangeDatePickerState(const Days* days, QObject* parent = nullptr);
+  explicit RangeDatePickerLogic(QObject* parent = nullptr);
+  RangeDatePickerLogic(const Days* days, QObject* parent = nullptr);
 
   // Loads the caller's values each time the card is shown.
   void show(const std::optional<QString>& start, const std::optional<QString>& target, End editing);

@@ -174,7 +174,7 @@ class CommentKit : public QObject {
 // A long thread is handed to its view a screenful first and then a few rows a frame: a reply
 // row takes milliseconds to make, and made all at once 300 of them held the thread's first
 // frame for about a second. Once every row is out, later changes go out whole, at once.
-class CommentList : public app::KeyedList {
+class CommentModel : public app::KeyedList {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QVariantList comments READ comments WRITE setComments NOTIFY commentsChanged)
@@ -189,7 +189,7 @@ class CommentList : public app::KeyedList {
   static constexpr std::size_t kRowsPerStep = 6;
   static constexpr int kStepMs = 16;
 
-  explicit CommentList(QObject* parent = nullptr);
+  explicit CommentModel(QObject* parent = nullptr);
   [[nodiscard]] QVariantList comments() const { return comments_; }
   void setComments(const QVariantList& comments);
   [[nodiscard]] QVariant last() const;

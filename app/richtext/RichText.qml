@@ -29,7 +29,7 @@ Item {
     Accessible.role: Accessible.StaticText
     Accessible.name: form === "rich" ? cut.plain : text
 
-    RichPieces {
+    RichPieceModel {
         id: cut
         text: rich.text
         prefix: rich.prefix

@@ -31,7 +31,7 @@ ModalPanel {
         SymbolIcon { name: share.copied ? "checkmark" : "link"; size: 11; color: Env.theme.text }
     }
 
-    ShareSheetModel {
+    ShareSheetLogic {
         id: share
         app: AppModel
         kind: panel.kind

@@ -71,7 +71,7 @@ Item {
         function row(name) {
             for (let i = 0; i < list.count; ++i) {
                 const item = list.itemAtIndex(i)
-                const face = item ? findChild(item, "memberFace") : null
+                const face = item ? findChild(item, "memberItem") : null
                 if (face && face.name === name) return item
             }
             return null
@@ -81,15 +81,15 @@ Item {
         function test_rows() {
             const ada = row("Ada Lovelace")
             verify(ada)
-            verify(findChild(ada, "memberFace").owner)
+            verify(findChild(ada, "memberItem").owner)
             verify(!findChild(ada, "roleField").visible)
             verify(!findChild(ada, "memberMenu").visible)
-            verify(findChild(ada, "memberFace").isMe)
+            verify(findChild(ada, "memberItem").isMe)
             const alan = row("Alan Turing")
             verify(alan)
             verify(findChild(alan, "roleField").visible)
             verify(findChild(alan, "memberMenu").visible)
-            verify(!findChild(alan, "memberFace").isMe)
+            verify(!findChild(alan, "memberItem").isMe)
             verify(findChild(page(), "summary").text.indexOf(" people in ") > 0)
         }
 
@@ -97,7 +97,7 @@ Item {
         // a click on the role field opens its menu with the member's role ticked.
         function test_rowButtons() {
             const alan = row("Alan Turing")
-            const face = findChild(alan, "memberFace")
+            const face = findChild(alan, "memberItem")
             const more = findChild(alan, "memberMenu")
             mouseMove(more, more.width / 2, more.height / 2)
             tryVerify(() => face.moreLit)

@@ -15,7 +15,7 @@ Q_MOC_INCLUDE("app/model/AppModel.h")
 
 namespace vusk::settings {
 
-class NotificationSettingState : public app::NotificationSetting {
+class NotificationSettingLogic : public app::NotificationSetting {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString heading READ heading CONSTANT)
@@ -28,7 +28,7 @@ class NotificationSettingState : public app::NotificationSetting {
 
  public:
   // A notifier of its own until the model arrives.
-  explicit NotificationSettingState(QObject* parent = nullptr);
+  explicit NotificationSettingLogic(QObject* parent = nullptr);
 
   [[nodiscard]] app::AppModel* app() const;
   void setApp(app::AppModel* model);

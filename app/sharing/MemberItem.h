@@ -22,7 +22,7 @@ class Env;
 
 namespace vusk::sharing {
 
-class MemberFace : public QQuickPaintedItem {
+class MemberItem : public QQuickPaintedItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString name READ name WRITE setName NOTIFY faceChanged)
@@ -63,7 +63,7 @@ class MemberFace : public QQuickPaintedItem {
     double width = 0;  // the room it had
   };
 
-  explicit MemberFace(QQuickItem* parent = nullptr);
+  explicit MemberItem(QQuickItem* parent = nullptr);
 
   [[nodiscard]] QString name() const { return name_; }
   void setName(const QString& v) { set(name_, v); }
