@@ -82,7 +82,7 @@ class SingleDatePickerLogic : public QObject {
   Q_PROPERTY(QString matchLong READ matchLong NOTIFY textChanged)
   Q_PROPERTY(QString matchRelative READ matchRelative NOTIFY textChanged)
   Q_PROPERTY(bool showsClear READ showsClear NOTIFY currentChanged)
-  Q_PROPERTY(MonthGridModel* grid READ grid CONSTANT)
+  Q_PROPERTY(vusk::kit::MonthGridModel* grid READ grid CONSTANT)
   // The caller's fields as views set them: an empty current text is no day.
   Q_PROPERTY(QString current READ currentText WRITE setCurrentText NOTIFY currentChanged)
   Q_PROPERTY(bool canClear READ canClear WRITE setCanClear NOTIFY currentChanged)
@@ -177,8 +177,8 @@ class RangeDatePickerLogic : public QObject {
   Q_PROPERTY(QString lengthText READ lengthText NOTIFY changed)
   Q_PROPERTY(bool hasStart READ hasStart NOTIFY changed)
   Q_PROPERTY(bool hasTarget READ hasTarget NOTIFY changed)
-  Q_PROPERTY(MonthGridModel* left READ left CONSTANT)
-  Q_PROPERTY(MonthGridModel* right READ right CONSTANT)
+  Q_PROPERTY(vusk::kit::MonthGridModel* left READ left CONSTANT)
+  Q_PROPERTY(vusk::kit::MonthGridModel* right READ right CONSTANT)
 
  public:
   enum class End { start, target };
@@ -279,8 +279,8 @@ class DateTimePickerState : public QObject {
   Q_PROPERTY(int start READ start NOTIFY changed)
   Q_PROPERTY(int end READ end NOTIFY changed)
   Q_PROPERTY(int firstRow READ firstRow NOTIFY changed)
-  Q_PROPERTY(TimeListModel* times READ times CONSTANT)
-  Q_PROPERTY(MonthGridModel* grid READ grid CONSTANT)
+  Q_PROPERTY(vusk::kit::TimeListModel* times READ times CONSTANT)
+  Q_PROPERTY(vusk::kit::MonthGridModel* grid READ grid CONSTANT)
 
  public:
   enum class Field { start, end };

@@ -115,6 +115,12 @@ RichFace::RichFace(QQuickItem* parent) : kit::DrawnItem(parent), cut_(new RichPi
   restyle();
 }
 
+// The item's parent goes while it is being destroyed, and its Env then tells of the defaults: by
+// then this is no longer a rich text item to restyle.
+RichFace::~RichFace() {
+  if (env_) disconnect(env_, nullptr, this, nullptr);
+}
+
 void RichFace::setText(const QString& text) {
   if (text == cut_->text()) return;
   cut_->setText(text);

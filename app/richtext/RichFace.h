@@ -80,6 +80,7 @@ class RichFace : public kit::DrawnItem {
   };
 
   explicit RichFace(QQuickItem* parent = nullptr);
+  ~RichFace() override;
 
   [[nodiscard]] QString text() const { return cut_->text(); }
   void setText(const QString& text);

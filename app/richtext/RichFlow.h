@@ -22,7 +22,7 @@ namespace vusk::richtext {
 [[nodiscard]] QSizeF textSize(const QString& text, const QFont& font,
                               std::optional<double> width = std::nullopt);
 
-class RichFlow : public FlowLayout {
+class RichFlow : public vusk::richtext::FlowLayout {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(

@@ -62,8 +62,9 @@ constexpr double kGap = 12;
 
 }  // namespace
 
-MemberItem::MemberItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
-  setAntialiasing(true);
+MemberItem::MemberItem(QQuickItem* parent) : kit::PointerFace(parent) {
+  // The buttons over the row take its clicks; the row itself takes none.
+  setAcceptedMouseButtons(Qt::NoButton);
   env_ = kit::Env::of(this);
   const auto redraw = [this] { update(); };
   connect(env_, &kit::Env::themeChanged, this, redraw);
@@ -77,6 +78,12 @@ MemberItem::MemberItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
   connect(&kit::LayoutScale::shared(), &kit::LayoutScale::valueChanged, this, reshape);
   connect(this, &QQuickItem::widthChanged, this, reshape);
   connect(this, &QQuickItem::heightChanged, this, reshape);
+}
+
+// The item's parent goes while it is being destroyed, and its Env then tells of the defaults: by
+// then this is no longer a painted item to redraw.
+MemberItem::~MemberItem() {
+  if (env_) disconnect(env_, nullptr, this, nullptr);
 }
 
 void MemberItem::setFramed(bool v) {

@@ -55,7 +55,7 @@ QImage painted(MemberItem& face) {
 
 }  // namespace
 
-class SharingFacesTest : public QObject {
+class SharingRowsTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -154,6 +154,18 @@ class SharingFacesTest : public QObject {
 
   // A press and release over the button clicks it once; one that ends elsewhere does not; the
   // space bar clicks it when it has the focus; a hidden button is not hovered.
+  // A row leaves its themed parent while it is destroyed, and its Env falls back to the
+  // standard theme then: that change must not reach the row's drawing, which is gone by then.
+  void destroyedUnderTheme() {
+    QQuickItem parent;
+    kit::Env::of(&parent)->setTheme(kit::Theme::presets().at(1));
+    auto face = faceOf({});
+    face->setParentItem(&parent);
+    QVERIFY(kit::Env::of(face.get())->theme() == kit::Theme::presets().at(1));
+    face.reset();
+    QVERIFY(parent.childItems().isEmpty());
+  }
+
   void buttonClicks() {
     QQuickWindow window;
     window.resize(200, 100);
@@ -182,5 +194,5 @@ class SharingFacesTest : public QObject {
   }
 };
 
-VUSK_QT_TEST(SharingFacesTest)
+VUSK_QT_TEST(SharingRowsTest)
 #include "rows_test.moc"

@@ -27,9 +27,19 @@ Item {
             readonly property int column: Math.min(Kit.r(760), width - 2 * Kit.r(24))
             readonly property var pageItem: headerItem ? headerItem.pageItem : null
             readonly property bool lazy: !!pageItem && pageItem.lazyRow !== null
+            readonly property var rows: lazy ? pageItem.lazyRows : null
+            readonly property Component row: lazy ? pageItem.lazyRow : null
+            // As the settings detail does: the tabs' rows and delegate change together, never
+            // one table's rows in the other's delegate.
+            function takeTable() {
+                model = null
+                delegate = row
+                model = rows
+            }
+            onRowsChanged: Qt.callLater(takeTable)
+            onRowChanged: Qt.callLater(takeTable)
+            Component.onCompleted: takeTable()
             anchors.fill: parent
-            model: lazy ? pageItem.lazyRows : null
-            delegate: lazy ? pageItem.lazyRow : null
             header: Item {
                 readonly property var pageItem: page
                 width: list.width
