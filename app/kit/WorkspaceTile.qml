@@ -31,7 +31,7 @@ Rectangle {
         anchors.fill: parent
         fillMode: Image.PreserveAspectCrop
         asynchronous: true
-        source: tile.image.toString().length > 0 ? tile.image
+        source: String(tile.image).length > 0 ? tile.image
               : tile.iconId.length > 0
                 ? "image://vusk/" + tile.iconId + "?corner=" + tile.cornerRadius / tile.size : ""
         sourceSize.width: tile.width * 2
