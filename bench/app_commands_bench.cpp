@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/commands/CommandMenuState.h"
+#include "app/commands/CommandMenuLogic.h"
 #include "app/commands/CommandsState.h"
 #include "app/plugins.h"
 #include "app/shell/AppStates.h"
@@ -279,7 +279,7 @@ std::vector<QString> typedPrefixes() {
 
 void BM_MenuSections(benchmark::State& state) {
   MenuWorkspace w;
-  commands::CommandMenuState menu(&w.scene.model());
+  commands::CommandMenuLogic menu(&w.scene.model());
   if (menu.issues().size() != std::size_t(kMenuTasks))
     return state.SkipWithError("the tasks were not read");
   const auto typed = typedPrefixes();
@@ -301,7 +301,7 @@ BENCHMARK(BM_MenuSections)->Iterations(int(5 * 60))->Unit(benchmark::kMillisecon
 // members each.
 void BM_MenuPeopleLists(benchmark::State& state) {
   MenuWorkspace w;
-  commands::CommandMenuState menu(&w.scene.model());
+  commands::CommandMenuLogic menu(&w.scene.model());
   commands::CommandItem list;
   list.run =
       commands::RunList{state.range(0) == 0 ? commands::peopleList()
@@ -320,7 +320,7 @@ BENCHMARK(BM_MenuPeopleLists)->Arg(0)->Arg(1)->Iterations(100)->Unit(benchmark::
 void BM_MenuState(benchmark::State& state) {
   MenuWorkspace w;
   for (auto _ : state) {
-    commands::CommandMenuState menu(&w.scene.model());
+    commands::CommandMenuLogic menu(&w.scene.model());
     benchmark::DoNotOptimize(menu.flat().size());
   }
 }

@@ -138,7 +138,7 @@ void BM_MonthStepInAnOpenPicker(benchmark::State& state) {
   scene.frame();
   auto* popover = owner->property("popover").value<QObject*>();
   auto* card = popover->property("cardItem").value<QObject*>();
-  auto* logic = card->property("logic").value<RangeDatePickerState*>();
+  auto* logic = card->property("logic").value<RangeDatePickerLogic*>();
   for (auto _ : state) {
     logic->move(1);
     scene.frame();

@@ -16,10 +16,10 @@
 #include "app/model/AppModel.h"
 #include "app/plugins.h"
 #include "app/settings/ProfileForm.h"
-#include "app/settings/SettingsFaces.h"
+#include "app/settings/SettingsArea.h"
 #include "app/settings/SettingsState.h"
 #include "app/settings/StatusesPage.h"
-#include "app/settings/ThemePick.h"
+#include "app/settings/ThemeLogic.h"
 #include "app/settings/WorkspacePages.h"
 #include "bench/frame_scene.h"
 #include "core/channels.h"
@@ -163,7 +163,7 @@ void BM_CardPickToFrame(benchmark::State& state) {
   Scene s;
   s.scene.model().setSettingsPage(app::SettingsPage::appearance);
   s.scene.waitForFrame();
-  settings::ThemeFace face;
+  settings::ThemeLogic face;
   face.setApp(&s.scene.model());
   const auto presets = kit::Theme::presets();
   bench::FrameTimes times;

@@ -19,7 +19,7 @@
 #include "app/sharing/Emails.h"
 #include "app/sharing/InviteForm.h"
 #include "app/sharing/MembersPage.h"
-#include "app/sharing/ShareSheetModel.h"
+#include "app/sharing/ShareSheetLogic.h"
 #include "bench/frame_scene.h"
 #include "core/chat.h"
 
@@ -232,7 +232,7 @@ void BM_ShareKeystroke(benchmark::State& state) {
     members[i].email = fmt::format("person{}@vusk.test", i);
   }
   scene.model().setMembers(members);
-  sharing::ShareSheetModel sheet;
+  sharing::ShareSheetLogic sheet;
   sheet.setApp(&scene.model());
   sheet.setKind(0);
   sheet.setSubjectId(QStringLiteral("p1"));

@@ -3,7 +3,7 @@
 // text, the global actions and jumps, the actions of the open task, project or channel, the task
 // property lists, the workspaces and themes, and the people of a group message. Everything here
 // is built afresh from a read-only face of the model (`CommandHost`), which also carries out what
-// a row does; the menu's own state (CommandMenuState) holds the stack, the query and the picks.
+// a row does; the menu's own state (CommandMenuLogic) holds the stack, the query and the picks.
 
 #include <QDate>
 #include <QString>

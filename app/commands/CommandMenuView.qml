@@ -21,7 +21,7 @@ FocusScope {
     Env.foreground: Env.theme.text
     Env.fontSize: 13
 
-    CommandMenuState { id: menuState }
+    CommandMenuLogic { id: menuState }
     // The search's rows are made once the card is on the screen, so the first key finds them.
     Connections {
         id: firstFrame

@@ -105,21 +105,21 @@ std::vector<ShortcutGroup> filtered(const std::vector<ShortcutGroup>& groups,
   return out;
 }
 
-ShortcutsSheetState::ShortcutsSheetState(QObject* parent)
+ShortcutsSheetLogic::ShortcutsSheetLogic(QObject* parent)
     : QObject(parent),
       left_(app::KeyedList::of<ShownGroup>(this)),
       right_(app::KeyedList::of<ShownGroup>(this)) {
   show();
 }
 
-void ShortcutsSheetState::setQuery(const QString& query) {
+void ShortcutsSheetLogic::setQuery(const QString& query) {
   if (query == query_) return;
   query_ = query;
   show();
   Q_EMIT queryChanged();
 }
 
-void ShortcutsSheetState::show() {
+void ShortcutsSheetLogic::show() {
   bool any = false;
   const auto shown = [&](const std::vector<ShortcutGroup>& table) {
     const auto kept = filtered(table, query_);
@@ -140,7 +140,7 @@ void ShortcutsSheetState::show() {
   nothing_ = !any;
 }
 
-QString ShortcutsSheetState::nothingText() const {
+QString ShortcutsSheetLogic::nothingText() const {
   return QStringLiteral("No shortcut matches \u201C") + query_ + QStringLiteral("\u201D");
 }
 

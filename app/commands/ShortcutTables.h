@@ -47,7 +47,7 @@ struct ShownGroup {
 };
 
 // One sheet's view of the tables: the two columns' groups with what the typed query keeps.
-class ShortcutsSheetState : public QObject {
+class ShortcutsSheetLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
@@ -58,7 +58,7 @@ class ShortcutsSheetState : public QObject {
   Q_PROPERTY(QString nothingText READ nothingText NOTIFY queryChanged)
 
  public:
-  explicit ShortcutsSheetState(QObject* parent = nullptr);
+  explicit ShortcutsSheetLogic(QObject* parent = nullptr);
   [[nodiscard]] const QString& query() const { return query_; }
   void setQuery(const QString& query);
   [[nodiscard]] QObject* left() const { return left_.get(); }

@@ -17,7 +17,7 @@ FocusScope {
     Env.foreground: Env.theme.text
     Env.fontSize: 13
 
-    ShortcutsSheetState { id: state_; query: search.text }
+    ShortcutsSheetLogic { id: state_; query: search.text }
 
     DropShadow {
         anchors.fill: surface
@@ -140,8 +140,7 @@ FocusScope {
         Flickable {
             id: body
             objectName: "sheetBody"
-            readonly property real room: sheet.parent && sheet.parent.room !== undefined
-                ? sheet.parent.room - header.height - footerFrame.height - 2 * Kit.r(1) : Infinity
+            readonly property real room: Env.modalRoom - header.height - footerFrame.height - 2 * Kit.r(1)
             visible: !state_.nothing
             width: parent.width
             height: visible ? Math.max(0, Math.min(columns.height, room)) : 0

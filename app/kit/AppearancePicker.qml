@@ -27,6 +27,7 @@ Rectangle {
         Repeater {
             model: picker.options
             C.AbstractButton {
+                id: option
                 required property var modelData
                 readonly property bool on: modelData.value === picker.selection
                 objectName: "appearance_" + modelData.value
@@ -39,7 +40,7 @@ Rectangle {
                 Accessible.checked: on
                 onClicked: picker.picked(modelData.value)
                 background: Rectangle {
-                    visible: parent.on
+                    visible: option.on
                     radius: Kit.r(6)
                     color: Env.theme.modalSurface
                     Rectangle {
@@ -53,9 +54,9 @@ Rectangle {
                     }
                 }
                 contentItem: VText {
-                    text: parent.modelData.label
+                    text: option.modelData.label
                     size: 12.5
-                    weight: parent.on ? Kit.semibold : Kit.medium
+                    weight: option.on ? Kit.semibold : Kit.medium
                     color: Env.theme.text
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter

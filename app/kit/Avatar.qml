@@ -29,7 +29,7 @@ Item {
         VText {
             objectName: "initials"
             anchors.centerIn: parent
-            visible: !(photoLoader.item && photoLoader.item.status === Image.Ready)
+            visible: !(photoLoader.item && (photoLoader.item as Image).status === Image.Ready)
             text: face.initials
             size: Marks.initialsSize(face.size, face.initials)
             weight: Font.Bold
@@ -46,7 +46,8 @@ Item {
                     fillMode: Image.PreserveAspectCrop
                     asynchronous: true
                     source: "image://vusk/" + face.photo + "?corner=0.26"
-                    sourceSize: Qt.size(face.width * 2, face.height * 2)
+                    sourceSize.width: face.width * 2
+                    sourceSize.height: face.height * 2
                     visible: status === Image.Ready
                 }
             }

@@ -157,37 +157,37 @@ QDate stepped(QDate day, Step move) {
 
 // Single date -----------------------------------------------------------------------------------
 
-SingleDatePickerState::SingleDatePickerState(QObject* parent)
-    : SingleDatePickerState(&Days::shared(), parent) {}
+SingleDatePickerLogic::SingleDatePickerLogic(QObject* parent)
+    : SingleDatePickerLogic(&Days::shared(), parent) {}
 
-SingleDatePickerState::SingleDatePickerState(const Days* days, QObject* parent)
+SingleDatePickerLogic::SingleDatePickerLogic(const Days* days, QObject* parent)
     : QObject(parent), days_(days), month_(Days::monthStart(days->today())), grid_(days, this) {
   for (auto signal :
-       {&SingleDatePickerState::textChanged, &SingleDatePickerState::currentChanged,
-        &SingleDatePickerState::cursorChanged, &SingleDatePickerState::monthChanged}) {
-    connect(this, signal, this, &SingleDatePickerState::syncGrid);
+       {&SingleDatePickerLogic::textChanged, &SingleDatePickerLogic::currentChanged,
+        &SingleDatePickerLogic::cursorChanged, &SingleDatePickerLogic::monthChanged}) {
+    connect(this, signal, this, &SingleDatePickerLogic::syncGrid);
   }
 }
 
-void SingleDatePickerState::syncGrid() {
+void SingleDatePickerLogic::syncGrid() {
   grid_.setMonth(month_);
   grid_.setSelected(selected().value_or(QDate()));
   grid_.setCursor(cursor_.value_or(QDate()));
 }
 
-void SingleDatePickerState::setCurrent(std::optional<QString> current) {
+void SingleDatePickerLogic::setCurrent(std::optional<QString> current) {
   if (current == current_) return;
   current_ = std::move(current);
   emit currentChanged();
 }
 
-void SingleDatePickerState::setCanClear(bool canClear) {
+void SingleDatePickerLogic::setCanClear(bool canClear) {
   if (canClear == canClear_) return;
   canClear_ = canClear;
   emit currentChanged();
 }
 
-void SingleDatePickerState::show(const QString& typed) {
+void SingleDatePickerLogic::show(const QString& typed) {
   setText(typed);
   syncGrid();  // the current day, even when the text stays empty
   std::optional<QDate> day = match();
@@ -198,7 +198,7 @@ void SingleDatePickerState::show(const QString& typed) {
   }
 }
 
-void SingleDatePickerState::setQuickTitles(const QStringList& titles) {
+void SingleDatePickerLogic::setQuickTitles(const QStringList& titles) {
   QList<QuickPick> picks;
   for (const QString& title : titles) {
     for (const QuickPick& pick : QuickPick::due()) {
@@ -208,19 +208,19 @@ void SingleDatePickerState::setQuickTitles(const QStringList& titles) {
   setQuick(std::move(picks));
 }
 
-QStringList SingleDatePickerState::quickTitles() const {
+QStringList SingleDatePickerLogic::quickTitles() const {
   QStringList titles;
   for (const QuickPick& pick : quick_) titles.append(pick.title);
   return titles;
 }
 
-void SingleDatePickerState::setText(const QString& text) {
+void SingleDatePickerLogic::setText(const QString& text) {
   if (text == text_) return;
   text_ = text;
   emit textChanged();
 }
 
-std::optional<QDate> SingleDatePickerState::match() const {
+std::optional<QDate> SingleDatePickerLogic::match() const {
   if (trimmedOfSpaces(text_).isEmpty()) return std::nullopt;
   const QByteArray today = DueDate::text(days_->today()).toUtf8();
   const QByteArray typed = text_.toUtf8();
@@ -230,17 +230,17 @@ std::optional<QDate> SingleDatePickerState::match() const {
   return DueDate::parse(QString::fromStdString(*answer));
 }
 
-QString SingleDatePickerState::matchLong() const {
+QString SingleDatePickerLogic::matchLong() const {
   const auto day = match();
   return day ? days_->longText(*day) : QString();
 }
 
-QString SingleDatePickerState::matchRelative() const {
+QString SingleDatePickerLogic::matchRelative() const {
   const auto day = match();
   return day ? days_->relative(*day) : QString();
 }
 
-QVariantList SingleDatePickerState::quickRows() const {
+QVariantList SingleDatePickerLogic::quickRows() const {
   QVariantList rows;
   for (qsizetype i = 0; i < quick_.size(); ++i) {
     rows.append(QVariantMap{{QStringLiteral("title"), quick_[i].title},
@@ -251,16 +251,16 @@ QVariantList SingleDatePickerState::quickRows() const {
   return rows;
 }
 
-std::optional<QDate> SingleDatePickerState::selected() const {
+std::optional<QDate> SingleDatePickerLogic::selected() const {
   if (auto day = match()) return day;
   return Days::date(current_);
 }
 
-QDate SingleDatePickerState::quickDay(qsizetype i) const {
+QDate SingleDatePickerLogic::quickDay(qsizetype i) const {
   return quick_.at(i).day(days_->today());
 }
 
-void SingleDatePickerState::setCursorAndMonth(QDate day) {
+void SingleDatePickerLogic::setCursorAndMonth(QDate day) {
   if (cursor_ != day) {
     cursor_ = day;
     emit cursorChanged();
@@ -271,7 +271,7 @@ void SingleDatePickerState::setCursorAndMonth(QDate day) {
   }
 }
 
-bool SingleDatePickerState::keys(int key) {
+bool SingleDatePickerLogic::keys(int key) {
   const auto move = step(key);
   if (!move) return false;
   // With text present the side arrows move the caret.
@@ -281,38 +281,38 @@ bool SingleDatePickerState::keys(int key) {
   return true;
 }
 
-void SingleDatePickerState::submit() {
+void SingleDatePickerLogic::submit() {
   std::optional<QDate> day = match();
   if (!day) day = cursor_;
   if (day) commit(*day);
 }
 
-void SingleDatePickerState::commit(QDate day) {
+void SingleDatePickerLogic::commit(QDate day) {
   emit picked(DueDate::text(day));
   emit closeRequested();
 }
 
-void SingleDatePickerState::commitText(const QString& day) {
+void SingleDatePickerLogic::commitText(const QString& day) {
   if (const auto parsed = DueDate::parse(day)) commit(*parsed);
 }
 
-void SingleDatePickerState::move(int months) {
+void SingleDatePickerLogic::move(int months) {
   if (months == 0) return;
   month_ = month_.addMonths(months);
   emit monthChanged();
 }
 
-void SingleDatePickerState::clear() {
+void SingleDatePickerLogic::clear() {
   emit picked(QString());
   emit closeRequested();
 }
 
 // Range -----------------------------------------------------------------------------------------
 
-RangeDatePickerState::RangeDatePickerState(QObject* parent)
-    : RangeDatePickerState(&Days::shared(), parent) {}
+RangeDatePickerLogic::RangeDatePickerLogic(QObject* parent)
+    : RangeDatePickerLogic(&Days::shared(), parent) {}
 
-RangeDatePickerState::RangeDatePickerState(const Days* days, QObject* parent)
+RangeDatePickerLogic::RangeDatePickerLogic(const Days* days, QObject* parent)
     : QObject(parent),
       days_(days),
       month_(Days::monthStart(days->today())),
@@ -320,11 +320,11 @@ RangeDatePickerState::RangeDatePickerState(const Days* days, QObject* parent)
       right_(days, this) {
   left_.setShowsOutside(false);
   right_.setShowsOutside(false);
-  connect(this, &RangeDatePickerState::changed, this, &RangeDatePickerState::syncGrids);
+  connect(this, &RangeDatePickerLogic::changed, this, &RangeDatePickerLogic::syncGrids);
   syncGrids();
 }
 
-void RangeDatePickerState::syncGrids() {
+void RangeDatePickerLogic::syncGrids() {
   left_.setMonth(month_);
   right_.setMonth(month_.addMonths(1));
   const QDate start = from_.value_or(QDate()), end = shownEnd().value_or(QDate());
@@ -335,20 +335,20 @@ void RangeDatePickerState::syncGrids() {
   }
 }
 
-void RangeDatePickerState::chooseText(const QString& day) {
+void RangeDatePickerLogic::chooseText(const QString& day) {
   if (const auto parsed = DueDate::parse(day)) choose(*parsed);
 }
 
-void RangeDatePickerState::hoverText(const QString& day) { hover(DueDate::parse(day)); }
+void RangeDatePickerLogic::hoverText(const QString& day) { hover(DueDate::parse(day)); }
 
 template <typename F>
-void RangeDatePickerState::mutate(F&& change) {
+void RangeDatePickerLogic::mutate(F&& change) {
   const auto before = std::tuple(from_, to_, hovered_, cursor_, end_, month_);
   change();
   if (before != std::tuple(from_, to_, hovered_, cursor_, end_, month_)) emit changed();
 }
 
-void RangeDatePickerState::show(const std::optional<QString>& start,
+void RangeDatePickerLogic::show(const std::optional<QString>& start,
                                 const std::optional<QString>& target, End editing) {
   mutate([&] {
     from_ = Days::date(start);
@@ -360,38 +360,38 @@ void RangeDatePickerState::show(const std::optional<QString>& start,
   });
 }
 
-void RangeDatePickerState::show(const QString& start, const QString& target, int editing) {
+void RangeDatePickerLogic::show(const QString& start, const QString& target, int editing) {
   const auto day = [](const QString& text) {
     return text.isEmpty() ? std::nullopt : std::optional(text);
   };
   show(day(start), day(target), editing == 1 ? End::target : End::start);
 }
 
-void RangeDatePickerState::setEnd(End end) {
+void RangeDatePickerLogic::setEnd(End end) {
   mutate([&] { end_ = end; });
 }
 
-std::optional<QDate> RangeDatePickerState::shownEnd() const {
+std::optional<QDate> RangeDatePickerLogic::shownEnd() const {
   if (end_ == End::target && from_ && hovered_ && *hovered_ >= *from_) return hovered_;
   return to_;
 }
 
-QString RangeDatePickerState::fieldText(const std::optional<QDate>& day, QStringView title) const {
+QString RangeDatePickerLogic::fieldText(const std::optional<QDate>& day, QStringView title) const {
   if (day) return days_->longText(*day);
   return QStringLiteral("No %1 date").arg(title);
 }
 
-QString RangeDatePickerState::lengthText() const {
+QString RangeDatePickerLogic::lengthText() const {
   if (!from_ || !to_) return {};
   return Days::length(*from_, *to_);
 }
 
-bool RangeDatePickerState::presetSelected(qsizetype i) const {
+bool RangeDatePickerLogic::presetSelected(qsizetype i) const {
   if (!from_ || !to_) return false;
   return RangePreset::all().at(i).range(days_->today()) == std::pair(*from_, *to_);
 }
 
-QVariantList RangeDatePickerState::presetRows() const {
+QVariantList RangeDatePickerLogic::presetRows() const {
   QVariantList rows;
   for (qsizetype i = 0; i < RangePreset::all().size(); ++i) {
     rows.append(QVariantMap{{QStringLiteral("title"), RangePreset::all()[i].title},
@@ -400,7 +400,7 @@ QVariantList RangeDatePickerState::presetRows() const {
   return rows;
 }
 
-void RangeDatePickerState::choose(QDate day) {
+void RangeDatePickerLogic::choose(QDate day) {
   mutate([&] {
     if (end_ == End::start) {
       from_ = day;
@@ -416,7 +416,7 @@ void RangeDatePickerState::choose(QDate day) {
   });
 }
 
-void RangeDatePickerState::choosePreset(qsizetype i) {
+void RangeDatePickerLogic::choosePreset(qsizetype i) {
   const auto [start, last] = RangePreset::all().at(i).range(days_->today());
   mutate([&] {
     from_ = start;
@@ -426,11 +426,11 @@ void RangeDatePickerState::choosePreset(qsizetype i) {
   });
 }
 
-void RangeDatePickerState::hover(std::optional<QDate> day) {
+void RangeDatePickerLogic::hover(std::optional<QDate> day) {
   mutate([&] { hovered_ = day; });
 }
 
-bool RangeDatePickerState::keys(int key) {
+bool RangeDatePickerLogic::keys(int key) {
   if (key == Qt::Key_Return || key == Qt::Key_Enter) {
     if (!cursor_) return false;
     choose(*cursor_);
@@ -449,11 +449,11 @@ bool RangeDatePickerState::keys(int key) {
   return true;
 }
 
-void RangeDatePickerState::move(int months) {
+void RangeDatePickerLogic::move(int months) {
   mutate([&] { month_ = month_.addMonths(months); });
 }
 
-void RangeDatePickerState::clearDates() {
+void RangeDatePickerLogic::clearDates() {
   mutate([&] {
     from_.reset();
     to_.reset();
@@ -461,7 +461,7 @@ void RangeDatePickerState::clearDates() {
   });
 }
 
-void RangeDatePickerState::setDates() {
+void RangeDatePickerLogic::setDates() {
   emit datesSet(dayText(from_), dayText(to_));
   emit closeRequested();
 }

@@ -74,7 +74,7 @@ struct Step {
 // The month part when there is one, else the days; month ends clamp.
 [[nodiscard]] QDate stepped(QDate day, Step move);
 
-class SingleDatePickerState : public QObject {
+class SingleDatePickerLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
@@ -82,7 +82,7 @@ class SingleDatePickerState : public QObject {
   Q_PROPERTY(QString matchLong READ matchLong NOTIFY textChanged)
   Q_PROPERTY(QString matchRelative READ matchRelative NOTIFY textChanged)
   Q_PROPERTY(bool showsClear READ showsClear NOTIFY currentChanged)
-  Q_PROPERTY(MonthGridModel* grid READ grid CONSTANT)
+  Q_PROPERTY(vusk::kit::MonthGridModel* grid READ grid CONSTANT)
   // The caller's fields as views set them: an empty current text is no day.
   Q_PROPERTY(QString current READ currentText WRITE setCurrentText NOTIFY currentChanged)
   Q_PROPERTY(bool canClear READ canClear WRITE setCanClear NOTIFY currentChanged)
@@ -90,8 +90,8 @@ class SingleDatePickerState : public QObject {
   Q_PROPERTY(QVariantList quickRows READ quickRows NOTIFY quickChanged)
 
  public:
-  explicit SingleDatePickerState(QObject* parent = nullptr);
-  SingleDatePickerState(const Days* days, QObject* parent = nullptr);
+  explicit SingleDatePickerLogic(QObject* parent = nullptr);
+  SingleDatePickerLogic(const Days* days, QObject* parent = nullptr);
 
   // The caller's fields, set before show().
   void setCurrent(std::optional<QString> current);
@@ -168,7 +168,7 @@ class SingleDatePickerState : public QObject {
   MonthGridModel grid_;
 };
 
-class RangeDatePickerState : public QObject {
+class RangeDatePickerLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(End end READ end WRITE setEnd NOTIFY changed)
@@ -177,15 +177,15 @@ class RangeDatePickerState : public QObject {
   Q_PROPERTY(QString lengthText READ lengthText NOTIFY changed)
   Q_PROPERTY(bool hasStart READ hasStart NOTIFY changed)
   Q_PROPERTY(bool hasTarget READ hasTarget NOTIFY changed)
-  Q_PROPERTY(MonthGridModel* left READ left CONSTANT)
-  Q_PROPERTY(MonthGridModel* right READ right CONSTANT)
+  Q_PROPERTY(vusk::kit::MonthGridModel* left READ left CONSTANT)
+  Q_PROPERTY(vusk::kit::MonthGridModel* right READ right CONSTANT)
 
  public:
   enum class End { start, target };
   Q_ENUM(End)
 
-  explicit RangeDatePickerState(QObject* parent = nullptr);
-  RangeDatePickerState(const Days* days, QObject* parent = nullptr);
+  explicit RangeDatePickerLogic(QObject* parent = nullptr);
+  RangeDatePickerLogic(const Days* days, QObject* parent = nullptr);
 
   // Loads the caller's values each time the card is shown.
   void show(const std::optional<QString>& start, const std::optional<QString>& target, End editing);
@@ -279,8 +279,8 @@ class DateTimePickerState : public QObject {
   Q_PROPERTY(int start READ start NOTIFY changed)
   Q_PROPERTY(int end READ end NOTIFY changed)
   Q_PROPERTY(int firstRow READ firstRow NOTIFY changed)
-  Q_PROPERTY(TimeListModel* times READ times CONSTANT)
-  Q_PROPERTY(MonthGridModel* grid READ grid CONSTANT)
+  Q_PROPERTY(vusk::kit::TimeListModel* times READ times CONSTANT)
+  Q_PROPERTY(vusk::kit::MonthGridModel* grid READ grid CONSTANT)
 
  public:
   enum class Field { start, end };

@@ -3,6 +3,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <limits>
 
 #include "app/kit/TextSize.h"
 
@@ -74,6 +75,8 @@ QVariant Env::fallback(Key key) const {
       return 13.0;
     case kFontWeight:
       return static_cast<int>(QFont::Normal);
+    case kModalRoom:
+      return std::numeric_limits<double>::infinity();
     case kForeground:
     case kKeys:
       break;
@@ -119,6 +122,9 @@ void Env::announce(Key key) {
       break;
     case kForeground:
       emit foregroundChanged();
+      break;
+    case kModalRoom:
+      emit modalRoomChanged();
       break;
     case kKeys:
       break;
@@ -172,6 +178,9 @@ QColor Env::foreground() const {
 }
 void Env::setForeground(const QColor& color) { setOwn(kForeground, color); }
 void Env::resetForeground() { clearOwn(kForeground); }
+
+double Env::modalRoom() const { return resolved_[kModalRoom].toDouble(); }
+void Env::setModalRoom(double room) { setOwn(kModalRoom, room); }
 
 void Env::call(const QVariant& action) {
   QJSValue function = action.value<QJSValue>();

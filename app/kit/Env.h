@@ -1,8 +1,9 @@
 #pragma once
 // The environment a view tree hands down: attached as Env to any item or window, each key comes
 // from the nearest ancestor that sets it, else its default (the standard theme, scale 1.0, no
-// chat pane, closing actions that do nothing, 13-point regular text in the theme's text colour).
-// Qt Quick has no propagation of its own, so each Env follows its parent item's (or window's).
+// chat pane, closing actions that do nothing, 13-point regular text in the theme's text colour, no
+// bound to a modal card's height). Qt Quick has no propagation of its own, so each Env follows its
+// parent item's (or window's).
 
 #include <QtQml/qqmlregistration.h>
 
@@ -38,6 +39,8 @@ class Env : public QObject {
   Q_PROPERTY(QFont font READ font NOTIFY fontChanged)
   Q_PROPERTY(QColor foreground READ foreground WRITE setForeground RESET resetForeground NOTIFY
                  foregroundChanged)
+  // The height a modal's card may take: set by the modal host, infinite outside one.
+  Q_PROPERTY(double modalRoom READ modalRoom WRITE setModalRoom NOTIFY modalRoomChanged)
 
  public:
   explicit Env(QObject* attachee);
@@ -67,6 +70,8 @@ class Env : public QObject {
   [[nodiscard]] QColor foreground() const;
   void setForeground(const QColor& color);
   void resetForeground();
+  [[nodiscard]] double modalRoom() const;
+  void setModalRoom(double room);
 
   // Run the nearest closing action; outside a modal or popover they do nothing.
   Q_INVOKABLE void closeModal();
@@ -83,6 +88,7 @@ class Env : public QObject {
   void closeFloatingActionChanged();
   void fontChanged();
   void foregroundChanged();
+  void modalRoomChanged();
   // Any resolved key changed; the Envs below follow it.
   void changed();
 
@@ -96,6 +102,7 @@ class Env : public QObject {
     kFontSize,
     kFontWeight,
     kForeground,
+    kModalRoom,
     kKeys
   };
 

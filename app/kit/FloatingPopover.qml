@@ -15,7 +15,7 @@ Item {
     property Item anchorItem: parent
     readonly property alias controller: controller
     readonly property alias popup: popup
-    readonly property Item cardItem: loader.item
+    readonly property Item cardItem: loader.item as Item
     signal dismissed()
 
     visible: false
@@ -34,8 +34,9 @@ Item {
 
     function show() {
         const overlay = popup.parent
-        // A refusal sets the owner's flag back once this change of it is through.
-        if (!anchorItem || !overlay || !anchorItem.Window.window) { Qt.callLater(dismissed); return }
+        // A refusal sets the owner's flag back once this change of it is through. (Qt 6.4's QtQml
+        // types declare Qt.callLater a QJSValue property, not a method.)
+        if (!anchorItem || !overlay || !anchorItem.Window.window) { Qt.callLater(dismissed); return } // qmllint disable type
         // The card is made afresh at each opening, with the owner's surroundings of that moment.
         loader.Env.theme = popover.Env.theme
         loader.Env.textScale = popover.Env.textScale
@@ -44,7 +45,7 @@ Item {
         if (!controller.show(area, Qt.size(frame.implicitWidth, frame.implicitHeight),
                              Qt.size(overlay.width, overlay.height), LayoutScale.value)) {
             loader.active = false
-            Qt.callLater(dismissed)
+            Qt.callLater(dismissed) // qmllint disable type
             return
         }
         controller.follow(anchorItem, overlay)
@@ -58,7 +59,7 @@ Item {
     Connections {
         target: popover.Window.window
         function onActiveChanged() {
-            if (!target.active && controller.open) popup.close()
+            if (!popover.Window.window.active && controller.open) popup.close()
         }
     }
 
@@ -77,7 +78,7 @@ Item {
         background: null
         onOpened: {
             EscapeGate.open(popover)
-            if (loader.item) loader.item.forceActiveFocus()
+            if (loader.item) (loader.item as Item).forceActiveFocus()
         }
         onClosed: {
             EscapeGate.close(popover)
@@ -88,8 +89,8 @@ Item {
         contentItem: Item {
             id: frame
             objectName: "floatingFrame"
-            implicitWidth: loader.item ? loader.item.implicitWidth : 0
-            implicitHeight: loader.item ? loader.item.implicitHeight : 0
+            implicitWidth: loader.item ? (loader.item as Item).implicitWidth : 0
+            implicitHeight: loader.item ? (loader.item as Item).implicitHeight : 0
             onImplicitHeightChanged: controller.resize(Qt.size(implicitWidth, implicitHeight))
             onImplicitWidthChanged: controller.resize(Qt.size(implicitWidth, implicitHeight))
 

@@ -11,7 +11,8 @@ Image {
     readonly property int side: Kit.r(size)
     width: side
     height: side
-    sourceSize: Qt.size(side, side)
+    sourceSize.width: side
+    sourceSize.height: side
     source: side > 0 && glyph.length > 0 ? Icons.line(glyph, side, weight, color) : ""
     fillMode: Image.Pad
     Accessible.ignored: true

@@ -8,6 +8,8 @@ Item {
     property real padding: Kit.r(12)
     property bool focused: false
     default property alias content: row.data
+    // The content row's gap, which the content reads as its parent's.
+    readonly property real spacing: Kit.r(6)
 
     implicitHeight: Kit.r(36)
     implicitWidth: row.implicitWidth + 2 * padding
@@ -35,6 +37,6 @@ Item {
         x: box.padding
         width: box.width - 2 * box.padding
         anchors.verticalCenter: parent.verticalCenter
-        spacing: Kit.r(6)
+        spacing: box.spacing
     }
 }

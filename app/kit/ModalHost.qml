@@ -68,9 +68,9 @@ Item {
             focus: true
             x: Math.round((frame.width - width) / 2)
             y: Kit.r(92)
-            width: item ? Math.min(item.implicitWidth, frame.width - 2 * Kit.r(24)) : 0
+            width: item ? Math.min((item as Item).implicitWidth, frame.width - 2 * Kit.r(24)) : 0
             // The height a card may take and still keep its bottom inset.
-            readonly property real room: Math.max(0, frame.height - y - Kit.r(24))
+            Env.modalRoom: Math.max(0, frame.height - y - Kit.r(24))
             Env.chatPane: logic.current ? logic.current.chatPane : null
             Env.closeModalAction: function() { logic.close(host.loadedId) }
             onLoaded: {

@@ -39,9 +39,8 @@ FocusScope {
         Flickable {
             id: body
             objectName: "shellBody"
-            // The modal host's room below the card's top edge, when there is a host.
-            readonly property real room: shell.parent && shell.parent.room !== undefined
-                                         ? shell.parent.room - header.height - footer.height : Infinity
+            // The modal host's room below the card's top edge (infinite without a host).
+            readonly property real room: Env.modalRoom - header.height - footer.height
             width: parent.width
             height: Math.max(0, Math.min(contentColumn.implicitHeight, room))
             contentWidth: width

@@ -8,6 +8,8 @@ Item {
     property bool active: false
     property real boxHeight: 34
     default property alias content: row.data
+    // The content row's gap, which the content reads as its parent's.
+    readonly property real spacing: Kit.r(8)
     signal clicked()
 
     implicitHeight: Kit.r(boxHeight)
@@ -35,6 +37,6 @@ Item {
         x: Kit.r(10)
         width: box.width - 2 * Kit.r(10)
         anchors.verticalCenter: parent.verticalCenter
-        spacing: Kit.r(8)
+        spacing: box.spacing
     }
 }

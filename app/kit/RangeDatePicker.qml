@@ -23,7 +23,7 @@ PopoverCard {
         }
     }
 
-    RangeDatePickerState {
+    RangeDatePickerLogic {
         id: logic
         onDatesSet: (start, target) => picker.datesSet(start, target)
         onCloseRequested: picker.Env.closeFloating()

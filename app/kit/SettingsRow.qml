@@ -3,7 +3,7 @@ import Vusk.Kit
 
 // A settings row: the title and an optional explanation at the left, the control at the right,
 // at least 53 points high.
-SettingsCardItem {
+SettingsCard {
     id: row
     property string title
     property string detail

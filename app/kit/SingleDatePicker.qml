@@ -15,7 +15,7 @@ PopoverCard {
 
     cardWidth: 288
 
-    SingleDatePickerState {
+    SingleDatePickerLogic {
         id: logic
         current: picker.current
         canClear: picker.canClear

@@ -10,7 +10,8 @@ Image {
     readonly property int side: TextSize.fontSize(size, Env.textScale)
     width: side
     height: side
-    sourceSize: Qt.size(side, side)
+    sourceSize.width: side
+    sourceSize.height: side
     source: side > 0 && name.length > 0 ? Icons.symbol(name, side, color) : ""
     fillMode: Image.Pad
     Accessible.ignored: true

@@ -31,10 +31,11 @@ Rectangle {
         anchors.fill: parent
         fillMode: Image.PreserveAspectCrop
         asynchronous: true
-        source: tile.image.toString().length > 0 ? tile.image
+        source: String(tile.image).length > 0 ? tile.image
               : tile.iconId.length > 0
                 ? "image://vusk/" + tile.iconId + "?corner=" + tile.cornerRadius / tile.size : ""
-        sourceSize: Qt.size(tile.width * 2, tile.height * 2)
+        sourceSize.width: tile.width * 2
+        sourceSize.height: tile.height * 2
         visible: status === Image.Ready
     }
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "app/richtext/ChipFaces.h"
+#include "app/richtext/RefChips.h"
 #include "app/richtext/RichTextState.h"
 #include "app/richtext/Text16.h"
 

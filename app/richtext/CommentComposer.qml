@@ -45,7 +45,8 @@ Column {
     spacing: Kit.r(4)
     Component.onCompleted: {
         chipEditor.load(initial)
-        if (autofocus) Qt.callLater(composer.focusField)
+        // (Qt 6.4's QtQml types declare Qt.callLater a QJSValue property, not a method.)
+        if (autofocus) Qt.callLater(composer.focusField) // qmllint disable type
     }
     Component.onDestruction: life.alive = false
 

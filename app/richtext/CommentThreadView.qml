@@ -35,7 +35,7 @@ Column {
     spacing: Kit.r(2)
     Component.onDestruction: life.alive = false
 
-    CommentList {
+    CommentModel {
         id: list
         comments: thread.replies
     }

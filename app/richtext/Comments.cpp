@@ -143,7 +143,7 @@ QString CommentKit::meName(QObject* model, const QVariant&) {
   return me ? QString::fromStdString(me->name) : QStringLiteral("?");
 }
 
-CommentList::CommentList(QObject* parent) : KeyedList(app::roleNamesOf<ThreadComment>(), parent) {
+CommentModel::CommentModel(QObject* parent) : KeyedList(app::roleNamesOf<ThreadComment>(), parent) {
   step_.setInterval(kStepMs);
   step_.setTimerType(Qt::PreciseTimer);
   connect(&step_, &QTimer::timeout, this, [this] {
@@ -152,7 +152,7 @@ CommentList::CommentList(QObject* parent) : KeyedList(app::roleNamesOf<ThreadCom
   });
 }
 
-void CommentList::setComments(const QVariantList& comments) {
+void CommentModel::setComments(const QVariantList& comments) {
   std::vector<ThreadComment> records;
   records.reserve(std::size_t(comments.size()));
   for (const auto& v : comments) {
@@ -168,7 +168,7 @@ void CommentList::setComments(const QVariantList& comments) {
   emit commentsChanged();
 }
 
-void CommentList::handOut() {
+void CommentModel::handOut() {
   const bool whole = shown_ >= records_.size();
   if (whole) {
     step_.stop();
@@ -184,7 +184,7 @@ void CommentList::handOut() {
   }
 }
 
-QVariant CommentList::last() const {
+QVariant CommentModel::last() const {
   return records_.empty() ? QVariant() : QVariant::fromValue(records_.back());
 }
 

@@ -27,7 +27,8 @@ class ThreadComment {
   Q_PROPERTY(QString authorId MEMBER authorId)
   Q_PROPERTY(QString authorName MEMBER authorName)
   Q_PROPERTY(QString body MEMBER body)
-  Q_PROPERTY(qint64 at MEMBER at)
+  // Seconds since 1970 UTC, as a number QML knows.
+  Q_PROPERTY(double at READ atSeconds WRITE setAtSeconds)
   Q_PROPERTY(bool edited MEMBER edited)
   Q_PROPERTY(bool mine MEMBER mine)
   Q_PROPERTY(bool pending MEMBER pending)
@@ -41,6 +42,9 @@ class ThreadComment {
   bool edited = false;
   bool mine = false;
   bool pending = false;
+
+  [[nodiscard]] double atSeconds() const { return static_cast<double>(at); }
+  void setAtSeconds(double seconds) { at = static_cast<qint64>(seconds); }
 
   friend bool operator==(const ThreadComment&, const ThreadComment&) = default;
 };
@@ -174,7 +178,7 @@ class CommentKit : public QObject {
 // A long thread is handed to its view a screenful first and then a few rows a frame: a reply
 // row takes milliseconds to make, and made all at once 300 of them held the thread's first
 // frame for about a second. Once every row is out, later changes go out whole, at once.
-class CommentList : public app::KeyedList {
+class CommentModel : public vusk::app::KeyedList {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QVariantList comments READ comments WRITE setComments NOTIFY commentsChanged)
@@ -189,7 +193,7 @@ class CommentList : public app::KeyedList {
   static constexpr std::size_t kRowsPerStep = 6;
   static constexpr int kStepMs = 16;
 
-  explicit CommentList(QObject* parent = nullptr);
+  explicit CommentModel(QObject* parent = nullptr);
   [[nodiscard]] QVariantList comments() const { return comments_; }
   void setComments(const QVariantList& comments);
   [[nodiscard]] QVariant last() const;

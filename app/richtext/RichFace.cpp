@@ -93,7 +93,7 @@ ChipRow chipRow(const ChipLook& look, double size, double scale) {
 
 }  // namespace
 
-RichFace::RichFace(QQuickItem* parent) : kit::DrawnItem(parent), cut_(new RichPieces(this)) {
+RichFace::RichFace(QQuickItem* parent) : kit::DrawnItem(parent), cut_(new RichPieceModel(this)) {
   setAntialiasing(true);
   // The face fills itself with the window's colour, which the bodies it serves stand on: its
   // texts then blend as a text item's do on the page.
@@ -111,8 +111,14 @@ RichFace::RichFace(QQuickItem* parent) : kit::DrawnItem(parent), cut_(new RichPi
   };
   connect(cut_, &QAbstractItemModel::modelReset, this, recut);
   connect(cut_, &QAbstractItemModel::dataChanged, this, recut);
-  connect(cut_, &RichPieces::formChanged, this, recut);
+  connect(cut_, &RichPieceModel::formChanged, this, recut);
   restyle();
+}
+
+// The item's parent goes while it is being destroyed, and its Env then tells of the defaults: by
+// then this is no longer a rich text item to restyle.
+RichFace::~RichFace() {
+  if (env_) disconnect(env_, nullptr, this, nullptr);
 }
 
 void RichFace::setText(const QString& text) {

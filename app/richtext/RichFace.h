@@ -23,8 +23,8 @@
 
 #include "app/kit/DrawnItem.h"
 #include "app/kit/Theme.h"
-#include "app/richtext/ChipFaces.h"
-#include "app/richtext/RichPieces.h"
+#include "app/richtext/RefChips.h"
+#include "app/richtext/RichPieceModel.h"
 
 namespace vusk::kit {
 class Env;
@@ -80,6 +80,7 @@ class RichFace : public kit::DrawnItem {
   };
 
   explicit RichFace(QQuickItem* parent = nullptr);
+  ~RichFace() override;
 
   [[nodiscard]] QString text() const { return cut_->text(); }
   void setText(const QString& text);
@@ -128,7 +129,7 @@ class RichFace : public kit::DrawnItem {
   void hover(std::optional<std::size_t> chip);
   void paintChip(QPainter* painter, const Chip& chip) const;
 
-  RichPieces* cut_;  // its own
+  RichPieceModel* cut_;  // its own
   QPointer<RichTextState> source_;
   QPointer<kit::Env> env_;
   double size_ = 13;

@@ -10,8 +10,8 @@ namespace vusk::richtext {
 
 namespace {
 
-QString kindAt(const RichPieces& pieces, int row) {
-  return pieces.data(pieces.index(row), RichPieces::KindRole).toString();
+QString kindAt(const RichPieceModel& pieces, int row) {
+  return pieces.data(pieces.index(row), RichPieceModel::KindRole).toString();
 }
 
 bool isChip(const QString& kind) {
@@ -42,7 +42,7 @@ RichFlow::~RichFlow() {
   for (const auto& c : links_) disconnect(c);
 }
 
-void RichFlow::setPieces(RichPieces* pieces) {
+void RichFlow::setPieces(RichPieceModel* pieces) {
   if (pieces == pieces_) return;
   for (const auto& c : links_) disconnect(c);
   links_.clear();
@@ -126,9 +126,9 @@ QQuickItem* RichFlow::makeChip(int row) {
   const QModelIndex at = pieces_->index(row);
   QVariantMap initial;
   initial.insert(QStringLiteral("piece"), kindAt(*pieces_, row));
-  initial.insert(QStringLiteral("ref"), pieces_->data(at, RichPieces::RefRole));
-  initial.insert(QStringLiteral("item"), pieces_->data(at, RichPieces::EntryRole));
-  initial.insert(QStringLiteral("gone"), pieces_->data(at, RichPieces::GoneRole));
+  initial.insert(QStringLiteral("ref"), pieces_->data(at, RichPieceModel::RefRole));
+  initial.insert(QStringLiteral("item"), pieces_->data(at, RichPieceModel::EntryRole));
+  initial.insert(QStringLiteral("gone"), pieces_->data(at, RichPieceModel::GoneRole));
   QQmlContext* context = chip_->creationContext() ? chip_->creationContext() : qmlContext(this);
   QObject* object = chip_->createWithInitialProperties(initial, context);
   auto* item = qobject_cast<QQuickItem*>(object);
@@ -179,7 +179,7 @@ void RichFlow::rebuild() {
       e.kind = Entry::Kind::chip;
       e.chip = makeChip(row);
     } else {
-      e.text = pieces_->data(pieces_->index(row), RichPieces::TextRole).toString();
+      e.text = pieces_->data(pieces_->index(row), RichPieceModel::TextRole).toString();
       e.strong = kind == QLatin1String("prefix");
       e.muted = kind == QLatin1String("suffix");
       e.natural = textSize(e.text, fontOf(e));
@@ -199,11 +199,11 @@ void RichFlow::changed(const QModelIndex& from, const QModelIndex& to) {
     const QModelIndex at = pieces_->index(row);
     if (e.kind == Entry::Kind::chip && isChip(kind) && e.chip) {
       e.chip->setProperty("piece", kind);
-      e.chip->setProperty("ref", pieces_->data(at, RichPieces::RefRole));
-      e.chip->setProperty("item", pieces_->data(at, RichPieces::EntryRole));
-      e.chip->setProperty("gone", pieces_->data(at, RichPieces::GoneRole));
+      e.chip->setProperty("ref", pieces_->data(at, RichPieceModel::RefRole));
+      e.chip->setProperty("item", pieces_->data(at, RichPieceModel::EntryRole));
+      e.chip->setProperty("gone", pieces_->data(at, RichPieceModel::GoneRole));
     } else if (e.kind == Entry::Kind::word && !isChip(kind) && kind != QLatin1String("newline")) {
-      e.text = pieces_->data(at, RichPieces::TextRole).toString();
+      e.text = pieces_->data(at, RichPieceModel::TextRole).toString();
       e.strong = kind == QLatin1String("prefix");
       e.muted = kind == QLatin1String("suffix");
       e.natural = textSize(e.text, fontOf(e));

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/richtext/FlowLayout.h"
-#include "app/richtext/RichPieces.h"
+#include "app/richtext/RichPieceModel.h"
 
 namespace vusk::richtext {
 
@@ -22,10 +22,11 @@ namespace vusk::richtext {
 [[nodiscard]] QSizeF textSize(const QString& text, const QFont& font,
                               std::optional<double> width = std::nullopt);
 
-class RichFlow : public FlowLayout {
+class RichFlow : public vusk::richtext::FlowLayout {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(vusk::richtext::RichPieces* pieces READ pieces WRITE setPieces NOTIFY piecesChanged)
+  Q_PROPERTY(
+      vusk::richtext::RichPieceModel* pieces READ pieces WRITE setPieces NOTIFY piecesChanged)
   // Makes a run of words; it is given `text`, `font`, `color`, `wrapMode` and its geometry.
   Q_PROPERTY(QQmlComponent* word READ word WRITE setWord NOTIFY delegatesChanged)
   // Makes a chip: given `piece` ("person" or "ref"), `ref`, `item` and `gone`.
@@ -40,8 +41,8 @@ class RichFlow : public FlowLayout {
   explicit RichFlow(QQuickItem* parent = nullptr);
   ~RichFlow() override;
 
-  [[nodiscard]] RichPieces* pieces() const { return pieces_; }
-  void setPieces(RichPieces* pieces);
+  [[nodiscard]] RichPieceModel* pieces() const { return pieces_; }
+  void setPieces(RichPieceModel* pieces);
   [[nodiscard]] QQmlComponent* word() const { return word_; }
   void setWord(QQmlComponent* component);
   [[nodiscard]] QQmlComponent* chip() const { return chip_; }
@@ -87,7 +88,7 @@ class RichFlow : public FlowLayout {
   [[nodiscard]] QFont fontOf(const Entry& entry) const;
   void clear();
 
-  QPointer<RichPieces> pieces_;
+  QPointer<RichPieceModel> pieces_;
   QPointer<QQmlComponent> word_;
   QPointer<QQmlComponent> chip_;
   QFont font_;

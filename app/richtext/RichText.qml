@@ -24,12 +24,13 @@ Item {
 
     // A wrapping text edit lays itself out again to tell its implicit width; its content's width
     // serves.
-    implicitWidth: !shown.item ? 0 : form === "document" ? shown.item.contentWidth : shown.item.implicitWidth
-    implicitHeight: shown.item ? shown.item.implicitHeight : 0
+    implicitWidth: !shown.item ? 0 : form === "document" ? (shown.item as TextEdit).contentWidth
+                                                         : (shown.item as Item).implicitWidth
+    implicitHeight: shown.item ? (shown.item as Item).implicitHeight : 0
     Accessible.role: Accessible.StaticText
     Accessible.name: form === "rich" ? cut.plain : text
 
-    RichPieces {
+    RichPieceModel {
         id: cut
         text: rich.text
         prefix: rich.prefix

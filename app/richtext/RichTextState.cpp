@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "app/kit/Onboarding.h"
-#include "app/richtext/ChipFaces.h"
+#include "app/richtext/RefChips.h"
 #include "app/richtext/Text16.h"
 #include "core/chat.h"
 #include "core/lib.h"

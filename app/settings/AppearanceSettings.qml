@@ -9,7 +9,7 @@ Column {
     objectName: "appearanceSettings"
     width: parent ? parent.width : 0
 
-    ThemeFace { id: face; app: AppModel }
+    ThemeLogic { id: face; app: AppModel }
 
     SettingsTitle {
         title: "Appearance"
@@ -44,7 +44,7 @@ Column {
     }
     SettingsSection {
         title: "Your colors"
-        SettingsCardItem {
+        SettingsCard {
             ThemeSwatches { t: face.mine }
         }
         SettingsRow {

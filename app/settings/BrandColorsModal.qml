@@ -33,7 +33,7 @@ ModalShell {
         accent = start[1]
     }
 
-    ThemeFace { id: face; app: AppModel }
+    ThemeLogic { id: face; app: AppModel }
 
     Column {
         x: Kit.r(24)

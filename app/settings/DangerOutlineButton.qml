@@ -7,13 +7,13 @@ C.AbstractButton {
     id: button
     leftPadding: Kit.r(12)
     rightPadding: Kit.r(12)
-    implicitWidth: leftPadding + rightPadding + label.implicitWidth
+    implicitWidth: leftPadding + rightPadding + contentItem.implicitWidth
     implicitHeight: Kit.r(30)
     Accessible.name: text
+    // (No ids under the deferred content item: one would make it at once.)
     contentItem: Item {
-        implicitWidth: label.implicitWidth
+        implicitWidth: children[0].implicitWidth
         VText {
-            id: label
             anchors.centerIn: parent
             text: button.text
             size: 13

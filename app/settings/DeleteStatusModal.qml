@@ -47,7 +47,7 @@ SettingsModal {
             contentItem: ModalBox {
                 focused: false
                 StatusIcon {
-                    visible: deletion.chosen.id !== undefined
+                    visible: deletion.hasChosen
                     anchors.verticalCenter: parent.verticalCenter
                     status: deletion.chosen
                     size: 12
@@ -56,7 +56,7 @@ SettingsModal {
                     objectName: "receiverName"
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - Kit.r(12) - Kit.r(10) - 2 * parent.spacing
-                    text: deletion.chosen.name !== undefined ? deletion.chosen.name : ""
+                    text: deletion.chosenName
                     maximumLineCount: 1
                     elide: Text.ElideRight
                 }

@@ -36,7 +36,7 @@ Column {
     }
     SettingsSection {
         title: "Workspace"
-        SettingsCardItem {
+        SettingsCard {
             Item {
                 width: parent.width
                 height: iconRow.height + 2 * Kit.r(14)
@@ -140,7 +140,7 @@ Column {
                     onClicked: page.transferring = true
                 }
             }
-            SettingsCardItem {
+            SettingsCard {
                 Item {
                     width: parent.width
                     height: Math.max(Kit.r(53), deleteText.height + 2 * Kit.r(10))

@@ -38,7 +38,8 @@ Item {
     // Made on the first click: a long list's rows would each pay for a menu nobody opens.
     function open() {
         menuLoader.active = true
-        menuLoader.item.popup(more, 0, more.height)
+        const menu = menuLoader.item as PopupMenu
+        menu.popup(more, 0, more.height)
     }
 
     Loader {

@@ -195,7 +195,7 @@ Column {
     }
     SettingsSection {
         title: "This computer"
-        SettingsCardItem {
+        SettingsCard {
             NotificationSetting {
                 x: Kit.r(16)
                 width: page.width - 2 * Kit.r(16)

@@ -30,7 +30,7 @@ Column {
     }
     SettingsSection {
         title: "You"
-        SettingsCardItem {
+        SettingsCard {
             Item {
                 objectName: "photoRow"
                 width: page.width

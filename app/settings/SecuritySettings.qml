@@ -14,7 +14,7 @@ Column {
 
     SecurityRows { id: rows; app: AppModel }
 
-    component Provider: SettingsCardItem {
+    component Provider: SettingsCard {
         id: provider
         property string title
         property int control
@@ -144,7 +144,7 @@ Column {
                 { role: "Member", text: "Everything in projects, channels and docs they can see, within the permissions below." },
                 { role: "Guest", text: "Only the channels, projects and docs they are added to. Can\u2019t see People or browse." }
             ]
-            delegate: SettingsCardItem {
+            delegate: SettingsCard {
                 id: roleRow
                 required property var modelData
                 objectName: "role." + modelData.role

@@ -29,7 +29,8 @@ Rectangle {
             readonly property int column: Math.min(Kit.r(area.pageWidth), detail.width - 2 * Kit.r(24))
             // A page with a long table gives its rows, their delegate and the table's end; the
             // list makes only the rows on screen.
-            readonly property var pageItem: headerItem ? headerItem.pageItem : null
+            // The page the header loaded (the header binds it).
+            property var pageItem: null
             readonly property bool lazy: !!pageItem && pageItem.lazyRow !== undefined && pageItem.lazyRow !== null
             readonly property var rows: lazy ? pageItem.lazyRows : null
             readonly property Component row: lazy ? pageItem.lazyRow : null
@@ -40,8 +41,9 @@ Rectangle {
                 delegate = row
                 model = rows
             }
-            onRowsChanged: Qt.callLater(takeTable)
-            onRowChanged: Qt.callLater(takeTable)
+            // (Qt 6.4's QtQml types declare Qt.callLater a QJSValue property, not a method.)
+            onRowsChanged: Qt.callLater(takeTable) // qmllint disable type
+            onRowChanged: Qt.callLater(takeTable) // qmllint disable type
             Component.onCompleted: takeTable()
             width: detail.width
             height: detail.height
@@ -54,14 +56,14 @@ Rectangle {
             property bool scrolled: false
             onMovementStarted: scrolled = true
             function keepTop() { if (!scrolled) contentY = originY }
-            onOriginYChanged: Qt.callLater(keepTop)
+            onOriginYChanged: Qt.callLater(keepTop) // qmllint disable type
             // A page whose rows are dear to make may ask for none made ahead of the screen.
             Binding on cacheBuffer {
                 when: list.lazy && list.pageItem.lazyCacheBuffer !== undefined
                 value: list.lazy && list.pageItem.lazyCacheBuffer !== undefined ? list.pageItem.lazyCacheBuffer : 0
             }
             header: Item {
-                readonly property var pageItem: page.item
+                Binding { target: list; property: "pageItem"; value: page.item }
                 width: list.width
                 height: page.height + Kit.r(36) + (list.lazy ? 0 : Kit.r(40))
                 Loader {
@@ -75,7 +77,7 @@ Rectangle {
             }
             footer: Item {
                 width: list.width
-                height: (tableEnd.item ? tableEnd.item.height : 0) + (list.lazy ? Kit.r(40) : 0)
+                height: (tableEnd.item ? (tableEnd.item as Item).height : 0) + (list.lazy ? Kit.r(40) : 0)
                 Loader {
                     id: tableEnd
                     width: parent.width

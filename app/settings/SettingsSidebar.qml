@@ -34,6 +34,7 @@ Rectangle {
         Repeater {
             model: area.sidebarLines
             delegate: Loader {
+                id: line
                 required property int kind
                 required property string page
                 required property string title
@@ -41,75 +42,74 @@ Rectangle {
                 required property int index
                 width: parent.width
                 sourceComponent: kind === 0 ? heading : kind === 1 ? pageRow : laterRow
-            }
-        }
-    }
 
-    Component {
-        id: heading
-        VText {
-            objectName: "heading." + parent.title
-            width: parent.width
-            leftPadding: Kit.r(8)
-            rightPadding: Kit.r(8)
-            bottomPadding: Kit.r(4)
-            topPadding: parent.index > 0 ? Kit.r(14) : 0
-            text: parent.title
-            size: 11
-            weight: Kit.semibold
-            color: Kit.alpha(Env.theme.sidebarText, 0.62)
-            Accessible.role: Accessible.Heading
-        }
-    }
-    Component {
-        id: pageRow
-        C.AbstractButton {
-            id: button
-            readonly property bool selected: parent.page === area.page
-            objectName: "row." + parent.page
-            width: parent.width
-            text: parent.title
-            leftPadding: Kit.r(8)
-            rightPadding: Kit.r(8)
-            topPadding: 5
-            bottomPadding: 5
-            implicitHeight: line.implicitHeight + topPadding + bottomPadding
-            Accessible.role: Accessible.Button
-            Accessible.name: text
-            Accessible.selected: selected
-            background: Rectangle {
-                radius: Kit.r(6)
-                color: button.selected ? Env.theme.sidebarActive : "transparent"
+                Component {
+                    id: heading
+                    VText {
+                        objectName: "heading." + line.title
+                        width: parent.width
+                        leftPadding: Kit.r(8)
+                        rightPadding: Kit.r(8)
+                        bottomPadding: Kit.r(4)
+                        topPadding: line.index > 0 ? Kit.r(14) : 0
+                        text: line.title
+                        size: 11
+                        weight: Kit.semibold
+                        color: Kit.alpha(Env.theme.sidebarText, 0.62)
+                        Accessible.role: Accessible.Heading
+                    }
+                }
+                Component {
+                    id: pageRow
+                    C.AbstractButton {
+                        id: button
+                        readonly property bool selected: line.page === area.page
+                        objectName: "row." + line.page
+                        width: parent.width
+                        text: line.title
+                        leftPadding: Kit.r(8)
+                        rightPadding: Kit.r(8)
+                        topPadding: 5
+                        bottomPadding: 5
+                        implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
+                        Accessible.role: Accessible.Button
+                        Accessible.name: text
+                        Accessible.selected: selected
+                        background: Rectangle {
+                            radius: Kit.r(6)
+                            color: button.selected ? Env.theme.sidebarActive : "transparent"
+                        }
+                        contentItem: SettingsSidebarLine {
+                            icon: line.icon
+                            title: button.text
+                            bold: button.selected
+                        }
+                        onClicked: area.open(line.page)
+                    }
+                }
+                Component {
+                    id: laterRow
+                    Item {
+                        id: later
+                        objectName: "later." + line.page
+                        width: parent.width
+                        implicitHeight: laterLine.implicitHeight + 10
+                        opacity: 0.45
+                        SettingsSidebarLine {
+                            id: laterLine
+                            x: Kit.r(8)
+                            y: 5
+                            width: later.width - 2 * Kit.r(8)
+                            icon: line.icon
+                            title: line.title
+                        }
+                        HoverHandler { id: hover }
+                        C.ToolTip.visible: hover.hovered
+                        C.ToolTip.text: area.laterHelp
+                        C.ToolTip.delay: 600
+                    }
+                }
             }
-            contentItem: SettingsSidebarLine {
-                id: line
-                icon: button.parent.icon
-                title: button.text
-                bold: button.selected
-            }
-            onClicked: area.open(parent.page)
-        }
-    }
-    Component {
-        id: laterRow
-        Item {
-            id: later
-            objectName: "later." + parent.page
-            width: parent.width
-            implicitHeight: laterLine.implicitHeight + 10
-            opacity: 0.45
-            SettingsSidebarLine {
-                id: laterLine
-                x: Kit.r(8)
-                y: 5
-                width: later.width - 2 * Kit.r(8)
-                icon: later.parent.icon
-                title: later.parent.title
-            }
-            HoverHandler { id: hover }
-            C.ToolTip.visible: hover.hovered
-            C.ToolTip.text: area.laterHelp
-            C.ToolTip.delay: 600
         }
     }
 }

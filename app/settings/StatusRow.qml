@@ -16,7 +16,7 @@ Item {
     property string taskCount
     property bool isDefault
     property bool lastInGroup
-    property Item preview
+    property StatusDragPreview preview
     signal edit()
     signal remove()
     readonly property var theme: Env.theme

@@ -578,11 +578,21 @@ QVariantList StatusDeletion::others() const {
   return out;
 }
 
-QVariantMap StatusDeletion::chosen() const {
+const StatusSettingRecord* StatusDeletion::receiver() const {
   const std::string id = app::str(target_);
   for (const auto& o : others_)
-    if (o.id == id) return statusIconRecord(o);
-  return {};
+    if (o.id == id) return &o;
+  return nullptr;
+}
+
+QVariantMap StatusDeletion::chosen() const {
+  const auto* r = receiver();
+  return r ? statusIconRecord(*r) : QVariantMap{};
+}
+
+QString StatusDeletion::chosenName() const {
+  const auto* r = receiver();
+  return r ? app::qs(r->name) : QString();
 }
 
 QString StatusDeletion::title() const { return StatusRules::deleteTitle(app::qs(status_.name)); }

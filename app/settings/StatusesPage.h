@@ -210,7 +210,7 @@ class EditorTexts : public QObject {
 };
 
 // The status editor: a new status, or the one named by `statusId` as the page read it.
-class StatusEditor : public EditorTexts {
+class StatusEditor : public vusk::settings::EditorTexts {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(vusk::settings::StatusesPage* page MEMBER page_ NOTIFY openedChanged)
@@ -253,7 +253,7 @@ class StatusEditor : public EditorTexts {
 };
 
 // The label editor, as the status editor without a group.
-class LabelEditor : public EditorTexts {
+class LabelEditor : public vusk::settings::EditorTexts {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(vusk::settings::StatusesPage* page MEMBER page_ NOTIFY openedChanged)
@@ -291,7 +291,9 @@ class StatusDeletion : public QObject {
   Q_PROPERTY(QString target READ target WRITE setTarget NOTIFY targetChanged)
   Q_PROPERTY(QVariantList others READ others NOTIFY openedChanged)
   Q_PROPERTY(QVariantMap chosen READ chosen NOTIFY targetChanged)
-  Q_PROPERTY(qint64 tasks READ tasks NOTIFY openedChanged)
+  Q_PROPERTY(bool hasChosen READ hasChosen NOTIFY targetChanged)
+  Q_PROPERTY(QString chosenName READ chosenName NOTIFY targetChanged)
+  Q_PROPERTY(int tasks READ tasks NOTIFY openedChanged)
   Q_PROPERTY(QString title READ title NOTIFY openedChanged)
   Q_PROPERTY(QString noTasksText READ noTasksText NOTIFY openedChanged)
   Q_PROPERTY(QString moveLabel READ moveLabel NOTIFY openedChanged)
@@ -308,7 +310,9 @@ class StatusDeletion : public QObject {
   [[nodiscard]] QVariantList others() const;
   // The receiver's icon record and name; empty while none is chosen.
   [[nodiscard]] QVariantMap chosen() const;
-  [[nodiscard]] qint64 tasks() const { return status_.tasks; }
+  [[nodiscard]] bool hasChosen() const { return receiver() != nullptr; }
+  [[nodiscard]] QString chosenName() const;
+  [[nodiscard]] int tasks() const { return static_cast<int>(status_.tasks); }
   [[nodiscard]] QString title() const;
   [[nodiscard]] QString noTasksText() const;
   [[nodiscard]] QString moveLabel() const { return StatusRules::moveLabel(status_.tasks); }
@@ -320,6 +324,8 @@ class StatusDeletion : public QObject {
   void targetChanged();
 
  private:
+  [[nodiscard]] const StatusSettingRecord* receiver() const;
+
   QPointer<StatusesPage> page_;
   QString statusId_;
   StatusSettingRecord status_;

@@ -10,9 +10,9 @@ Column {
     objectName: "workspaceThemeSettings"
     width: parent ? parent.width : 0
     property bool customizing: false
-    readonly property ThemeFace themeFace: face
+    readonly property ThemeLogic themeFace: face
 
-    ThemeFace { id: face; app: AppModel; endsPreview: true }
+    ThemeLogic { id: face; app: AppModel; endsPreview: true }
 
     ModalPresenter {
         objectName: "brandPresenter"
@@ -51,7 +51,7 @@ Column {
                 onClicked: page.customizing = true
             }
         }
-        SettingsCardItem {
+        SettingsCard {
             ThemeSwatches { t: face.current }
         }
         SettingsRow {

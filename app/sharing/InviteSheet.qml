@@ -199,8 +199,9 @@ ModalShell {
                         objectName: "addAccess"
                         background: null
                         onClicked: picker.presented = true
+                        // (No ids under the deferred content item: one would make it at once.)
                         contentItem: Item {
-                            implicitWidth: addText.implicitWidth + 2 * Kit.r(8)
+                            implicitWidth: children[1].implicitWidth + 2 * Kit.r(8)
                             implicitHeight: Kit.r(26)
                             DashedFrame {
                                 anchors.fill: parent
@@ -208,7 +209,6 @@ ModalShell {
                                 color: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.22 : 0.17)
                             }
                             VText {
-                                id: addText
                                 anchors.centerIn: parent
                                 text: "+ Channel, project or doc"
                                 textFormat: Text.PlainText

@@ -32,9 +32,9 @@ Item {
 
     height: framed ? Kit.r(52) + 1 : Kit.r(52)
 
-    MemberFace {
+    MemberItem {
         id: face
-        objectName: "memberFace"
+        objectName: "memberItem"
         x: row.framed ? Math.max(Kit.r(24), (row.width - row.column) / 2) : 0
         width: row.framed ? row.column : row.width
         height: row.height
@@ -74,7 +74,7 @@ Item {
             role: row.role
             help: row.roleTip
         }
-        FaceButton {
+        BareButton {
             id: more
             objectName: "memberMenu"
             visible: row.menus

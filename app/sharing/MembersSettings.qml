@@ -321,7 +321,7 @@ Column {
     }
     ModalPresenter {
         objectName: "removePresenter"
-        presented: pageView.removing !== null && properties.title !== undefined
+        presented: pageView.removing !== null && "title" in properties
         source: "qrc:/Vusk/Kit/ConfirmModal.qml"
         properties: pageView.removing === null ? ({}) : ({
             title: membersPage.removeTitle(pageView.removing.name),

@@ -6,7 +6,7 @@ import Vusk.Sharing
 
 // The button over a member's role field (the row's face draws the field); its menu gives
 // another role, which goes to the server.
-FaceButton {
+BareButton {
     id: field
     property string userId
     property int role: 1

@@ -113,7 +113,8 @@ Item {
                 background: null
                 onClicked: {
                     menu.active = true
-                    menu.item.popup(roleButton, 0, roleButton.height)
+                    const shown = menu.item as PopupMenu
+                    shown.popup(roleButton, 0, roleButton.height)
                 }
                 contentItem: Rectangle {
                     implicitWidth: Kit.r(100)
@@ -142,6 +143,7 @@ Item {
                 // Made at the first click: a long list makes none of its menus up front.
                 Loader {
                     id: menu
+                    objectName: "roleChoices"
                     active: false
                     sourceComponent: PopupMenu {
                     C.MenuItem {

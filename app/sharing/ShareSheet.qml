@@ -31,7 +31,7 @@ ModalPanel {
         SymbolIcon { name: share.copied ? "checkmark" : "link"; size: 11; color: Env.theme.text }
     }
 
-    ShareSheetModel {
+    ShareSheetLogic {
         id: share
         app: AppModel
         kind: panel.kind
@@ -181,7 +181,7 @@ ModalPanel {
                 objectName: "peopleList"
                 width: parent.width
                 // As tall as its rows, up to the room the modal leaves; a long list scrolls.
-                height: Math.min(contentHeight, Math.max(Kit.r(45) * 3, (panel.parent && panel.parent.room !== undefined ? panel.parent.room : 700) - Kit.r(320)))
+                height: Math.min(contentHeight, Math.max(Kit.r(45) * 3, (isFinite(Env.modalRoom) ? Env.modalRoom : 700) - Kit.r(320)))
                 clip: true
                 interactive: contentHeight > height
                 boundsBehavior: Flickable.StopAtBounds

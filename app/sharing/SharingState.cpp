@@ -97,8 +97,6 @@ QCoro::Task<bool> SharingState::copyJoinLink() {
   co_return true;
 }
 
-QCoro::QmlTask SharingState::copyJoinLinkNow() { return copyJoinLink(); }
-
 void SharingState::bumpMembers() {
   if (auto* s = model().state<app::MemberLists>()) s->setMembersVersion(s->membersVersion() + 1);
 }

@@ -61,7 +61,6 @@ class SharingState : public vusk::app::GuestInvites {
 
   // Puts the workspace's join link, as the server gives it, on the clipboard; true when it did.
   QCoro::Task<bool> copyJoinLink();
-  Q_INVOKABLE QCoro::QmlTask copyJoinLinkNow();
 
   // The members counter views of the members administration watch.
   void bumpMembers();

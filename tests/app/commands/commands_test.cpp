@@ -517,7 +517,7 @@ class CommandsTest : public QObject {
              whole(commands::leftShortcuts(), left));
     QCOMPARE(shown(commands::filtered(commands::rightShortcuts(), query)),
              whole(commands::rightShortcuts(), right));
-    commands::ShortcutsSheetState sheet;
+    commands::ShortcutsSheetLogic sheet;
     sheet.setQuery(query);
     QCOMPARE(sheet.nothing(), left.isEmpty() && right.isEmpty());
     if (sheet.nothing())

@@ -2,7 +2,7 @@
 
 #include <QtTest>
 
-#include "app/commands/CommandMenuState.h"
+#include "app/commands/CommandMenuLogic.h"
 #include "app/plugins.h"
 #include "app/shell/AppStates.h"
 #include "app/shell/MainView.h"
@@ -23,7 +23,7 @@ Uuid seededRow(unsigned n) {
   return *Uuid::parse(fmt::format("0190f000-0000-7000-8001-{:012x}", n));
 }
 
-const commands::CommandItem* rowOf(const commands::CommandMenuState& menu, std::string_view id) {
+const commands::CommandItem* rowOf(const commands::CommandMenuLogic& menu, std::string_view id) {
   const auto at = std::ranges::find(menu.flat(), id, &commands::CommandItem::id);
   return at == menu.flat().end() ? nullptr : &*at;
 }
@@ -118,7 +118,7 @@ class CommandsLiveTest : public QObject {
     QTRY_VERIFY(!states->tasks.workflowStates().empty() && !m->members().empty());
     const auto pick = [&](std::string_view action, std::string_view row) {
       states->commands.setCommandMenuOpen(true);
-      commands::CommandMenuState menu(m.get());
+      commands::CommandMenuLogic menu(m.get());
       QVERIFY2(rowOf(menu, action), action.data());
       menu.run(*rowOf(menu, action));
       QVERIFY2(rowOf(menu, row), row.data());
@@ -157,7 +157,7 @@ class CommandsLiveTest : public QObject {
     const auto web =
         std::make_optional(*std::ranges::find(choices, std::string("Web"), &LabelRecord::name));
     states->commands.setCommandMenuOpen(true);
-    commands::CommandMenuState menu(m.get());
+    commands::CommandMenuLogic menu(m.get());
     menu.run(*rowOf(menu, "t-labels"));
     const std::string row = "l:" + design->id;
     QVERIFY(rowOf(menu, row)->checked);

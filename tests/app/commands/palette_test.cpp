@@ -7,7 +7,7 @@
 #include <QtTest>
 
 #include "app/commands/CommandCatalog.h"
-#include "app/commands/CommandMenuState.h"
+#include "app/commands/CommandMenuLogic.h"
 #include "app/commands/CommandsState.h"
 #include "app/plugins.h"
 #include "app/shell/AppStates.h"
@@ -210,19 +210,19 @@ struct MenuDesk {
     states.reset();
     m.reset();
   }
-  [[nodiscard]] QStringList sectionTitles(CommandMenuState& s) const {
+  [[nodiscard]] QStringList sectionTitles(CommandMenuLogic& s) const {
     QStringList out;
     for (const auto& sec : s.sections()) out.append(QString::fromStdString(sec.title));
     return out;
   }
 };
 
-QStringList chipTitles(const CommandMenuState& s) {
+QStringList chipTitles(const CommandMenuLogic& s) {
   QStringList out;
   for (const auto& c : s.chips()) out.append(c.toMap().value("title").toString());
   return out;
 }
-QStringList hintLabels(const CommandMenuState& s) {
+QStringList hintLabels(const CommandMenuLogic& s) {
   QStringList out;
   for (const auto& h : s.hints()) out.append(h.toMap().value("label").toString());
   return out;
@@ -608,7 +608,7 @@ class PaletteTest : public QObject {
     w.m->setSelection(Destination::project("p1"));
     w.m->setSelection(Destination::channel("c1"));
     w.m->setSelection(Destination::project("p2"));  // a project named "Recent"
-    CommandMenuState s(w.m.get());
+    CommandMenuLogic s(w.m.get());
     QCOMPARE(s.placeholder(), QString("Search or jump to\u2026"));
     QCOMPARE(w.sectionTitles(s), (QStringList{"Recent", "Recent", "Actions"}));
     const auto shown = s.sections();
@@ -631,7 +631,7 @@ class PaletteTest : public QObject {
   void keysMoveRunAndGoBack() {
     MenuDesk w;
     w.c.setCommandMenuOpen(true);
-    CommandMenuState s(w.m.get());
+    CommandMenuLogic s(w.m.get());
     const int n = int(s.flat().size());
     QVERIFY(n > 3);
     s.key(Qt::Key_Up, 0);
@@ -673,7 +673,7 @@ class PaletteTest : public QObject {
 
     // Ctrl+Return outside the people list runs the row.
     w.c.setCommandMenuOpen(true);
-    CommandMenuState again(w.m.get());
+    CommandMenuLogic again(w.m.get());
     again.setQuery("keyboard");
     QVERIFY(again.key(Qt::Key_Return, Qt::ControlModifier));
     QVERIFY(!w.c.commandMenuOpen());
@@ -684,7 +684,7 @@ class PaletteTest : public QObject {
     MenuDesk w;
     w.c.setCommandMenuStartsInPeople(true);
     w.c.setCommandMenuOpen(true);
-    CommandMenuState s(w.m.get());
+    CommandMenuLogic s(w.m.get());
     QVERIFY(!w.c.commandMenuStartsInPeople());
     QCOMPARE(s.placeholder(), QString("Add people\u2026"));
     QCOMPARE(ids(s.flat()), (QStringList{"dm:u2", "dm:u3", "dm:u4"}));
@@ -707,7 +707,7 @@ class PaletteTest : public QObject {
     QCOMPARE(s.picked().size(), std::size_t{8});
 
     // The top level's next opening; a pick there pushes the people list.
-    CommandMenuState top(w.m.get());
+    CommandMenuLogic top(w.m.get());
     QVERIFY(top.stack().empty());
     QVERIFY(chipTitles(top).isEmpty());
     top.setQuery("ann");
@@ -728,7 +728,7 @@ class PaletteTest : public QObject {
     auto task = eng42();
     w.m->setSelection(Destination::issue(task.id));
     w.states->tasks.setIssueDetail(IssueDetail{task, {}, {}});
-    CommandMenuState s(w.m.get());
+    CommandMenuLogic s(w.m.get());
     QCOMPARE(s.placeholder(), QString("Do something with ENG-42, or search\u2026"));
     QCOMPARE(w.sectionTitles(s), (QStringList{"ENG-42", "Jump to"}));
     QCOMPARE(ids(s.sections()[1].items), QStringList{"project:p1"});

@@ -12,7 +12,7 @@ using testing::berlin;
 using testing::PinnedDays;
 using testing::santiago;
 using testing::ymd;
-using End = RangeDatePickerState::End;
+using End = RangeDatePickerLogic::End;
 using Field = DateTimePickerState::Field;
 
 // One week over a year end, Monday to Sunday, with the day offsets each choice gives.
@@ -84,9 +84,9 @@ TEST(Step, ArrowsAndPageKeysOnly) {
 struct SingleFixture {
   explicit SingleFixture(QDate today, const QTimeZone& zone = berlin()) : pinned(zone, today) {}
   PinnedDays pinned;
-  SingleDatePickerState state{&pinned.days};
-  QSignalSpy picked{&state, &SingleDatePickerState::picked};
-  QSignalSpy closed{&state, &SingleDatePickerState::closeRequested};
+  SingleDatePickerLogic state{&pinned.days};
+  QSignalSpy picked{&state, &SingleDatePickerLogic::picked};
+  QSignalSpy closed{&state, &SingleDatePickerLogic::closeRequested};
 };
 
 TEST(SingleDatePicker, TypedTextWinsOverTheCurrentDayAndTheCursor) {
@@ -196,8 +196,8 @@ TEST(SingleDatePicker, QuickChoicesClearAndTheClearButton) {
 struct RangeFixture {
   explicit RangeFixture(QDate today, const QTimeZone& zone = berlin()) : pinned(zone, today) {}
   PinnedDays pinned;
-  RangeDatePickerState state{&pinned.days};
-  QSignalSpy set{&state, &RangeDatePickerState::datesSet};
+  RangeDatePickerLogic state{&pinned.days};
+  QSignalSpy set{&state, &RangeDatePickerLogic::datesSet};
 };
 
 TEST(RangeDatePicker, ClicksOnTheTargetEnd) {
@@ -276,7 +276,7 @@ TEST(RangeDatePicker, HoverPreviewsOnlyTheGridsEnd) {
 TEST(RangeDatePicker, PresetsAreChosenExactlyByDay) {
   // 03:30 UTC on 11 September 2022 is Saturday the 10th in Santiago.
   PinnedDays pinned(santiago(), QDateTime(ymd(2022, 9, 11), QTime(3, 30), QTimeZone::utc()));
-  RangeDatePickerState state(&pinned.days);
+  RangeDatePickerLogic state(&pinned.days);
   state.show(std::nullopt, std::nullopt, End::start);
   state.choosePreset(0);
   EXPECT_EQ(state.from(), ymd(2022, 9, 10));
@@ -323,7 +323,7 @@ TEST(RangeDatePicker, KeysShiftTheGridsOnlyOutsideTheTwoMonths) {
 
 TEST(RangeDatePicker, ClearThenSetCommitsNoDates) {
   RangeFixture f(ymd(2026, 3, 10));
-  QSignalSpy closed(&f.state, &RangeDatePickerState::closeRequested);
+  QSignalSpy closed(&f.state, &RangeDatePickerLogic::closeRequested);
   f.state.show(QStringLiteral("2026-03-02"), QStringLiteral("2026-03-06"), End::target);
   f.state.setDates();
   f.state.clearDates();

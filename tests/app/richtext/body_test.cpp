@@ -5,7 +5,7 @@
 #include <QtTest>
 
 #include "app/plugins.h"
-#include "app/richtext/RichPieces.h"
+#include "app/richtext/RichPieceModel.h"
 #include "app/richtext/RichTextState.h"
 #include "app/richtext/Text16.h"
 #include "tests/app/model/model_env.h"
@@ -177,14 +177,14 @@ class BodyTest : public QObject {
     test::TempDir dir;
     app::AppModel model(test::modelEnv(dir));
     RichTextState state(model);
-    RichPieces pieces;
+    RichPieceModel pieces;
     pieces.setSource(&state);
     pieces.setText("hi @Grace");
     QCOMPARE(pieces.formName(), QString("text"));
     model.setMembers({member("u4", "Grace Hopper"), member("u5", "Grace")});
     QCOMPARE(pieces.formName(), QString("rich"));
     QCOMPARE(pieces.rowCount(), 2);
-    const QVariantMap ref = pieces.data(pieces.index(1), RichPieces::RefRole).toMap();
+    const QVariantMap ref = pieces.data(pieces.index(1), RichPieceModel::RefRole).toMap();
     QCOMPARE(ref.value("id").toString(), QString("u5"));
     QCOMPARE(pieces.plain(), QString("hi @Grace"));
   }

@@ -180,16 +180,16 @@ class CommentsTest : public QObject {
   // A long thread goes out a screenful first, then a few rows a step, in order; once out
   // whole, a change goes out at once, and the last reply is the list's own from the start.
   void longThreadsAreHandedOutInSteps() {
-    CommentList list;
-    QSignalSpy completed(&list, &CommentList::completeChanged);
+    CommentModel list;
+    QSignalSpy completed(&list, &CommentModel::completeChanged);
     list.setComments(replies(40));
-    QCOMPARE(list.count(), int(CommentList::kFirstRows));
+    QCOMPARE(list.count(), int(CommentModel::kFirstRows));
     QVERIFY(!list.complete());
     QCOMPARE(list.last().value<ThreadComment>().id, QStringLiteral("r39-1"));
     QCOMPARE(list.get(0).value<ThreadComment>().id, QStringLiteral("r0-1"));
-    QTRY_VERIFY_WITH_TIMEOUT(list.count() > int(CommentList::kFirstRows), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(list.count() > int(CommentModel::kFirstRows), 2000);
     const int out = list.count();
-    QCOMPARE((out - int(CommentList::kFirstRows)) % int(CommentList::kRowsPerStep), 0);
+    QCOMPARE((out - int(CommentModel::kFirstRows)) % int(CommentModel::kRowsPerStep), 0);
     QCOMPARE(list.get(out - 1).value<ThreadComment>().id, QStringLiteral("r%1-1").arg(out - 1));
     // A reload while handing out keeps what is out and the pace.
     list.setComments(replies(41));
@@ -206,7 +206,7 @@ class CommentsTest : public QObject {
     list.setComments(replies(30, QStringLiteral("s")));
     QCOMPARE(list.count(), 30);  // this list has been out whole once already
 
-    CommentList shortOne;
+    CommentModel shortOne;
     shortOne.setComments(replies(3));
     QCOMPARE(shortOne.count(), 3);
     QVERIFY(shortOne.complete());

@@ -11,10 +11,10 @@
 #include "app/kit/Theme.h"
 #include "app/model/AppModel.h"
 #include "app/settings/ProfileForm.h"
-#include "app/settings/SettingsFaces.h"
+#include "app/settings/SettingsArea.h"
 #include "app/settings/SettingsPages.h"
 #include "app/settings/SettingsState.h"
-#include "app/settings/ThemePick.h"
+#include "app/settings/ThemeLogic.h"
 #include "core/chat.h"
 #include "core/people.h"
 #include "core/theme.h"
@@ -390,7 +390,7 @@ class PagesTest : public QObject {
   void applyToEveryone() {
     auto s = session();
     QTRY_VERIFY(s->model->me().has_value());
-    ThemeFace face;
+    ThemeLogic face;
     face.setApp(s->model.get());
     const auto presets = kit::Theme::presets();
     const QString typed = presets[1].code().toLower();
@@ -419,13 +419,13 @@ class PagesTest : public QObject {
     auto s = session();
     const auto presets = kit::Theme::presets();
     {
-      ThemeFace modal;
+      ThemeLogic modal;
       modal.setApp(s->model.get());
       modal.preview(presets[1].code());
     }
     QVERIFY(s->model->themeDraft());
     {
-      ThemeFace page;
+      ThemeLogic page;
       page.setProperty("endsPreview", true);
       page.setApp(s->model.get());
     }

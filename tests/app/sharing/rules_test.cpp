@@ -8,7 +8,7 @@
 #include "app/sharing/Folding.h"
 #include "app/sharing/InviteForm.h"
 #include "app/sharing/MembersPage.h"
-#include "app/sharing/ShareSheetModel.h"
+#include "app/sharing/ShareSheetLogic.h"
 #include "app/sharing/ShareSubject.h"
 #include "app/sharing/ShareTarget.h"
 #include "core/docs.h"

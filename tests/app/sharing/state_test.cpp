@@ -10,7 +10,7 @@
 #include "app/settings/SettingsState.h"
 #include "app/sharing/InviteForm.h"
 #include "app/sharing/MembersPage.h"
-#include "app/sharing/ShareSheetModel.h"
+#include "app/sharing/ShareSheetLogic.h"
 #include "app/sharing/SharingState.h"
 #include "tests/app/model/live_server.h"
 #include "tests/app/qt_tests.h"
@@ -239,7 +239,7 @@ class SharingStateTest : public QObject {
     settings::SettingsState settings(m);
     SharingState sharing(m);
     test::drainEvents();
-    ShareSheetModel sheet;
+    ShareSheetLogic sheet;
     sheet.setApp(&m);
     sheet.setKind(0);
     sheet.setSubjectId(QString::fromStdString(live->seed.project.str()));
@@ -282,7 +282,7 @@ class SharingStateTest : public QObject {
     QVERIFY(!pageId.empty());
     m.setSelection(Destination::page(pageId));
     QTRY_VERIFY_WITH_TIMEOUT(docs.openDoc() && docs.openDoc()->id == pageId, 5000);
-    ShareSheetModel sheet;
+    ShareSheetLogic sheet;
     sheet.setApp(&m);
     sheet.setKind(2);
     sheet.setSubjectId(QString::fromStdString(pageId));

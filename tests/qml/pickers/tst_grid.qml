@@ -15,8 +15,8 @@ TestCase {
     property var moves: []
 
     Item { id: root; anchors.fill: parent }
-    SingleDatePickerState { id: single; current: "2026-01-20" }
-    RangeDatePickerState { id: range }
+    SingleDatePickerLogic { id: single; current: "2026-01-20" }
+    RangeDatePickerLogic { id: range }
     Component {
         id: gridComponent
         MonthGrid {

@@ -27,9 +27,19 @@ Item {
             readonly property int column: Math.min(Kit.r(760), width - 2 * Kit.r(24))
             readonly property var pageItem: headerItem ? headerItem.pageItem : null
             readonly property bool lazy: !!pageItem && pageItem.lazyRow !== null
+            readonly property var rows: lazy ? pageItem.lazyRows : null
+            readonly property Component row: lazy ? pageItem.lazyRow : null
+            // As the settings detail does: the tabs' rows and delegate change together, never
+            // one table's rows in the other's delegate.
+            function takeTable() {
+                model = null
+                delegate = row
+                model = rows
+            }
+            onRowsChanged: Qt.callLater(takeTable)
+            onRowChanged: Qt.callLater(takeTable)
+            Component.onCompleted: takeTable()
             anchors.fill: parent
-            model: lazy ? pageItem.lazyRows : null
-            delegate: lazy ? pageItem.lazyRow : null
             header: Item {
                 readonly property var pageItem: page
                 width: list.width
@@ -71,7 +81,7 @@ Item {
         function row(name) {
             for (let i = 0; i < list.count; ++i) {
                 const item = list.itemAtIndex(i)
-                const face = item ? findChild(item, "memberFace") : null
+                const face = item ? findChild(item, "memberItem") : null
                 if (face && face.name === name) return item
             }
             return null
@@ -81,15 +91,15 @@ Item {
         function test_rows() {
             const ada = row("Ada Lovelace")
             verify(ada)
-            verify(findChild(ada, "memberFace").owner)
+            verify(findChild(ada, "memberItem").owner)
             verify(!findChild(ada, "roleField").visible)
             verify(!findChild(ada, "memberMenu").visible)
-            verify(findChild(ada, "memberFace").isMe)
+            verify(findChild(ada, "memberItem").isMe)
             const alan = row("Alan Turing")
             verify(alan)
             verify(findChild(alan, "roleField").visible)
             verify(findChild(alan, "memberMenu").visible)
-            verify(!findChild(alan, "memberFace").isMe)
+            verify(!findChild(alan, "memberItem").isMe)
             verify(findChild(page(), "summary").text.indexOf(" people in ") > 0)
         }
 
@@ -97,7 +107,7 @@ Item {
         // a click on the role field opens its menu with the member's role ticked.
         function test_rowButtons() {
             const alan = row("Alan Turing")
-            const face = findChild(alan, "memberFace")
+            const face = findChild(alan, "memberItem")
             const more = findChild(alan, "memberMenu")
             mouseMove(more, more.width / 2, more.height / 2)
             tryVerify(() => face.moreLit)

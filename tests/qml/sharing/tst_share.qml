@@ -98,7 +98,14 @@ Item {
             sheet = card()
             compare(findChild(sheet, "shareSearch").text, "")
             compare(findChild(sheet, "copyLink").text, "Copy link")
-            verify(findChild(sheet, "roleMenu").visible)  // every project row has one
+            const role = findChild(sheet, "roleMenu")
+            verify(role.visible)  // every project row has one
+            // Its menu is made at the first click and opens under it.
+            role.clicked()
+            const choices = findChild(role, "roleChoices")
+            tryVerify(() => choices.item !== null && choices.item.opened)
+            choices.item.close()
+            tryVerify(() => !choices.item.visible)
         }
 
         // Someone who is not an admin typing a new address sees only the ask row.

@@ -1,4 +1,4 @@
-#include "app/sharing/MemberFace.h"
+#include "app/sharing/MemberItem.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -62,8 +62,9 @@ constexpr double kGap = 12;
 
 }  // namespace
 
-MemberFace::MemberFace(QQuickItem* parent) : QQuickPaintedItem(parent) {
-  setAntialiasing(true);
+MemberItem::MemberItem(QQuickItem* parent) : kit::PointerFace(parent) {
+  // The buttons over the row take its clicks; the row itself takes none.
+  setAcceptedMouseButtons(Qt::NoButton);
   env_ = kit::Env::of(this);
   const auto redraw = [this] { update(); };
   connect(env_, &kit::Env::themeChanged, this, redraw);
@@ -79,7 +80,13 @@ MemberFace::MemberFace(QQuickItem* parent) : QQuickPaintedItem(parent) {
   connect(this, &QQuickItem::heightChanged, this, reshape);
 }
 
-void MemberFace::setFramed(bool v) {
+// The item's parent goes while it is being destroyed, and its Env then tells of the defaults: by
+// then this is no longer a painted item to redraw.
+MemberItem::~MemberItem() {
+  if (env_) disconnect(env_, nullptr, this, nullptr);
+}
+
+void MemberItem::setFramed(bool v) {
   if (framed_ == v) return;
   // Its own surface covers a framed face: its texts are drawn as they would be on the page.
   setOpaquePainting(v);
@@ -88,14 +95,14 @@ void MemberFace::setFramed(bool v) {
   Q_EMIT boxesChanged();
 }
 
-void MemberFace::place(QPointer<QQuickItem>& slot, QQuickItem* item) {
+void MemberItem::place(QPointer<QQuickItem>& slot, QQuickItem* item) {
   if (slot == item) return;
   slot = item;
   arrange();
   Q_EMIT placesChanged();
 }
 
-void MemberFace::arrange() {
+void MemberItem::arrange() {
   if (photoItem_) photoItem_->setPosition(avatarBox().topLeft());
   for (auto [item, box] :
        {std::pair{roleButton_.data(), roleBox()}, std::pair{moreButton_.data(), moreBox()}}) {
@@ -105,32 +112,32 @@ void MemberFace::arrange() {
   }
 }
 
-double MemberFace::r(double n) { return kit::LayoutScale::shared().scaled(n); }
+double MemberItem::r(double n) { return kit::LayoutScale::shared().scaled(n); }
 
-double MemberFace::top() const { return framed_ ? height() - r(kRowHeight) : 0; }
+double MemberItem::top() const { return framed_ ? height() - r(kRowHeight) : 0; }
 
-double MemberFace::columnWidth() const {
+double MemberItem::columnWidth() const {
   const double inner = width() - r(kLeft) - r(kRight);
   // The avatar's side is counted unscaled, as the table's header row counts it.
   return inner - kAvatar - r(kActive) - r(kRole) - r(kMore) - 4 * r(kGap);
 }
 
-QRectF MemberFace::avatarBox() const {
+QRectF MemberItem::avatarBox() const {
   const double side = r(kAvatar);
   return {r(kLeft), top() + centred(r(kRowHeight), side), side, side};
 }
 
-QRectF MemberFace::roleBox() const {
+QRectF MemberItem::roleBox() const {
   const double x = r(kLeft) + r(kAvatar) + r(kGap) + columnWidth() + r(kGap) + r(kActive) + r(kGap);
   return {x, top() + centred(r(kRowHeight), r(28)), r(kRole), r(28)};
 }
 
-QRectF MemberFace::moreBox() const {
+QRectF MemberItem::moreBox() const {
   const double x = roleBox().x() + r(kRole) + r(kGap);
   return {x, top() + centred(r(kRowHeight), r(28)), r(28), r(28)};
 }
 
-QString MemberFace::spoken() const {
+QString MemberItem::spoken() const {
   QString s = name_;
   if (isMe_) s += QStringLiteral(" (you)");
   for (const QString* part : {&detail_, &lastActive_})
@@ -139,7 +146,7 @@ QString MemberFace::spoken() const {
   return s;
 }
 
-std::vector<MemberFace::Text> MemberFace::texts() const {
+std::vector<MemberItem::Text> MemberItem::texts() const {
   const kit::Theme theme = env_->theme();
   const double scale = env_->textScale();
   const QFont nameFont = kit::Env::kitFont(env_->fontSize(), QFont::Medium, scale);
@@ -204,7 +211,7 @@ std::vector<MemberFace::Text> MemberFace::texts() const {
   return out;
 }
 
-void MemberFace::paint(QPainter* painter) {
+void MemberItem::paint(QPainter* painter) {
   const kit::Theme theme = env_->theme();
   const double scale = env_->textScale();
   painter->setRenderHint(QPainter::Antialiasing);

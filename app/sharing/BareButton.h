@@ -10,14 +10,14 @@
 
 namespace vusk::sharing {
 
-class FaceButton : public QQuickItem {
+class BareButton : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(bool hovered READ hovered NOTIFY hoveredChanged)
   Q_PROPERTY(bool down READ down NOTIFY downChanged)
 
  public:
-  explicit FaceButton(QQuickItem* parent = nullptr);
+  explicit BareButton(QQuickItem* parent = nullptr);
 
   [[nodiscard]] bool hovered() const { return hovered_; }
   [[nodiscard]] bool down() const { return down_; }

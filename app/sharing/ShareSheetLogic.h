@@ -90,7 +90,7 @@ struct ShareMatch {
   bool operator==(const ShareMatch&) const = default;
 };
 
-class ShareSheetModel : public QObject {
+class ShareSheetLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
@@ -126,8 +126,8 @@ class ShareSheetModel : public QObject {
   Q_PROPERTY(QString everyone READ everyone NOTIFY changed)
 
  public:
-  explicit ShareSheetModel(QObject* parent = nullptr);
-  ~ShareSheetModel() override;
+  explicit ShareSheetLogic(QObject* parent = nullptr);
+  ~ShareSheetLogic() override;
 
   [[nodiscard]] app::AppModel* app() const { return model_; }
   void setApp(app::AppModel* model);
@@ -198,9 +198,9 @@ class ShareSheetModel : public QObject {
   // Adds or takes away one person, in the subject's turn.
   void change(std::string user, bool adding);
   [[nodiscard]] std::string subjectKey() const;
-  static QCoro::Task<> inviteTask(QPointer<ShareSheetModel> self, QPointer<SharingState> state,
+  static QCoro::Task<> inviteTask(QPointer<ShareSheetLogic> self, QPointer<SharingState> state,
                                   std::string email, ShareTarget target);
-  static QCoro::Task<> askTask(QPointer<ShareSheetModel> self, QPointer<app::AppModel> model,
+  static QCoro::Task<> askTask(QPointer<ShareSheetLogic> self, QPointer<app::AppModel> model,
                                std::string email, ShareSubject subject);
 
   QPointer<app::AppModel> model_;

@@ -11,10 +11,11 @@
 #include <QColor>
 #include <QFont>
 #include <QPointer>
-#include <QQuickPaintedItem>
 #include <QRectF>
 #include <QString>
 #include <vector>
+
+#include "app/kit/PointerFace.h"
 
 namespace vusk::kit {
 class Env;
@@ -22,7 +23,7 @@ class Env;
 
 namespace vusk::sharing {
 
-class MemberFace : public QQuickPaintedItem {
+class MemberItem : public vusk::kit::PointerFace {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString name READ name WRITE setName NOTIFY faceChanged)
@@ -63,7 +64,8 @@ class MemberFace : public QQuickPaintedItem {
     double width = 0;  // the room it had
   };
 
-  explicit MemberFace(QQuickItem* parent = nullptr);
+  explicit MemberItem(QQuickItem* parent = nullptr);
+  ~MemberItem() override;
 
   [[nodiscard]] QString name() const { return name_; }
   void setName(const QString& v) { set(name_, v); }
@@ -103,18 +105,10 @@ class MemberFace : public QQuickPaintedItem {
   void paint(QPainter* painter) override;
 
  Q_SIGNALS:
-  void faceChanged();
   void boxesChanged();
   void placesChanged();
 
  private:
-  template <class T>
-  void set(T& field, const T& value) {
-    if (field == value) return;
-    field = value;
-    update();
-    Q_EMIT faceChanged();
-  }
   void place(QPointer<QQuickItem>& slot, QQuickItem* item);
   // Moves the items over the face to their boxes.
   void arrange();

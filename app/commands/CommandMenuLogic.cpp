@@ -1,4 +1,4 @@
-#include "app/commands/CommandMenuState.h"
+#include "app/commands/CommandMenuLogic.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -36,9 +36,9 @@ QVariantMap hint(QStringList keys, const char* label) {
 
 }  // namespace
 
-CommandMenuState::CommandMenuState(QObject* parent) : CommandMenuState(installedModel(), parent) {}
+CommandMenuLogic::CommandMenuLogic(QObject* parent) : CommandMenuLogic(installedModel(), parent) {}
 
-CommandMenuState::CommandMenuState(app::AppModel* model, QObject* parent)
+CommandMenuLogic::CommandMenuLogic(app::AppModel* model, QObject* parent)
     : QObject(parent),
       model_(model),
       rows_(app::KeyedList::of<ShownRow>(this)),
@@ -56,9 +56,9 @@ CommandMenuState::CommandMenuState(app::AppModel* model, QObject* parent)
   show();
 }
 
-CommandMenuState::~CommandMenuState() = default;
+CommandMenuLogic::~CommandMenuLogic() = default;
 
-void CommandMenuState::follow() {
+void CommandMenuLogic::follow() {
   using M = app::AppModel;
   auto& m = *model_;
   const auto again = [this] { show(); };
@@ -95,7 +95,7 @@ void CommandMenuState::follow() {
     connect(chat, &app::Conversations::mainChannelChanged, this, again);
 }
 
-void CommandMenuState::indexDocs() const {
+void CommandMenuLogic::indexDocs() const {
   if (docsIndexed_) return;
   docsIndexed_ = true;
   pages_.clear();
@@ -122,7 +122,7 @@ void CommandMenuState::indexDocs() const {
 // ------------------------------------------------------------------------------------------------
 // What the menu shows
 
-std::vector<CommandSection> CommandMenuState::sections() {
+std::vector<CommandSection> CommandMenuLogic::sections() {
   const std::string q = trimmed(query_.toStdString());
   std::vector<CommandSection> out;
   if (!stack_.empty()) {
@@ -167,7 +167,7 @@ std::vector<CommandSection> CommandMenuState::sections() {
   return out;
 }
 
-void CommandMenuState::makePools() {
+void CommandMenuLogic::makePools() {
   // The tasks' rows once per opening; the others again after what they read changed.
   if (!tasksMade_) taskPool_ = taskHits(*this), tasksMade_ = true;
   if (projectsStale_) projectPool_ = projectHits(*this), projectsStale_ = false;
@@ -175,9 +175,9 @@ void CommandMenuState::makePools() {
   if (docsStale_) docPool_ = docHits(*this), docsStale_ = false;
 }
 
-void CommandMenuState::prepare() { makePools(); }
+void CommandMenuLogic::prepare() { makePools(); }
 
-QString CommandMenuState::placeholder() const {
+QString CommandMenuLogic::placeholder() const {
   if (!stack_.empty()) return app::qs(stack_.back()->placeholder);
   if (const auto task = openIssue())
     return QStringLiteral("Do something with ") + app::qs(task->identifier) +
@@ -224,7 +224,7 @@ void describeMark(const CommandMark& mark, ShownRow& r) {
 
 }  // namespace
 
-void CommandMenuState::show() {
+void CommandMenuLogic::show() {
   if (showing_) return;
   showing_ = true;
   auto shown = sections();
@@ -253,7 +253,7 @@ void CommandMenuState::show() {
   Q_EMIT hintsChanged();
 }
 
-void CommandMenuState::setQuery(const QString& query) {
+void CommandMenuLogic::setQuery(const QString& query) {
   if (query == query_) return;
   query_ = query;
   show();
@@ -261,18 +261,18 @@ void CommandMenuState::setQuery(const QString& query) {
   setSelected(0);
 }
 
-void CommandMenuState::setSelected(int selected) {
+void CommandMenuLogic::setSelected(int selected) {
   if (selected == selected_) return;
   selected_ = selected;
   Q_EMIT selectedChanged();
   Q_EMIT hintsChanged();
 }
 
-QString CommandMenuState::nothingText() const {
+QString CommandMenuLogic::nothingText() const {
   return QStringLiteral("Nothing matches \u201C") + query_ + QStringLiteral("\u201D");
 }
 
-QVariantList CommandMenuState::chips() const {
+QVariantList CommandMenuLogic::chips() const {
   QVariantList out;
   const auto chip = [&](const std::string& title, const QString& color) {
     out.append(
@@ -288,7 +288,7 @@ QVariantList CommandMenuState::chips() const {
   return out;
 }
 
-QVariantList CommandMenuState::hints() const {
+QVariantList CommandMenuLogic::hints() const {
   const QString enter = capText("\u21B5");
   const QString tab = capText("\u21E5");
   QVariantList out{hint({capText("\u2191"), capText("\u2193")}, "to move")};
@@ -309,13 +309,13 @@ QVariantList CommandMenuState::hints() const {
 // ------------------------------------------------------------------------------------------------
 // Steps
 
-void CommandMenuState::move(int step) {
+void CommandMenuLogic::move(int step) {
   if (flat_.empty()) return;
   const auto n = std::int64_t(flat_.size());
   setSelected(int(((std::int64_t(selected_) + step) % n + n) % n));
 }
 
-void CommandMenuState::push(const ListPtr& list) {
+void CommandMenuLogic::push(const ListPtr& list) {
   stack_.push_back(list);
   int first = 0;
   if (!list->multi) {
@@ -332,10 +332,10 @@ void CommandMenuState::push(const ListPtr& list) {
   if (cleared) setSelected(0);
 }
 
-void CommandMenuState::run(const CommandItem& item) {
+void CommandMenuLogic::run(const CommandItem& item) {
   // The row is the menu's own: a step may show new rows before the action is done with it.
   const CommandItem own = item;
-  QPointer<CommandMenuState> self(this);
+  QPointer<CommandMenuLogic> self(this);
   std::visit(
       [&](const auto& r) {
         using T = std::decay_t<decltype(r)>;
@@ -356,7 +356,7 @@ void CommandMenuState::run(const CommandItem& item) {
       own.run);
 }
 
-void CommandMenuState::pick(const std::string& memberId) {
+void CommandMenuLogic::pick(const std::string& memberId) {
   if (const auto at = std::ranges::find(picked_, memberId); at != picked_.end())
     picked_.erase(at);
   else if (picked_.size() < 8)
@@ -371,14 +371,14 @@ void CommandMenuState::pick(const std::string& memberId) {
   setSelected(0);
 }
 
-void CommandMenuState::message() {
+void CommandMenuLogic::message() {
   if (picked_.empty()) return;
   const auto ids = picked_;
   close();
   openDM(ids);
 }
 
-bool CommandMenuState::key(int key, int modifiers, bool repeated) {
+bool CommandMenuLogic::key(int key, int modifiers, bool repeated) {
   if (repeated && key != Qt::Key_Down && key != Qt::Key_Up) return false;
   const bool inFlat = selected_ >= 0 && std::size_t(selected_) < flat_.size();
   switch (key) {
@@ -418,55 +418,55 @@ bool CommandMenuState::key(int key, int modifiers, bool repeated) {
   }
 }
 
-void CommandMenuState::hover(int index) { setSelected(index); }
+void CommandMenuLogic::hover(int index) { setSelected(index); }
 
-void CommandMenuState::pointerOver(QPointF at, int index) {
+void CommandMenuLogic::pointerOver(QPointF at, int index) {
   const bool moved = pointer_ && *pointer_ != at;
   pointer_ = at;
   if (moved) hover(index);
 }
 
-void CommandMenuState::click(int index) {
+void CommandMenuLogic::click(int index) {
   if (index >= 0 && std::size_t(index) < flat_.size()) run(flat_[std::size_t(index)]);
 }
 
 // ------------------------------------------------------------------------------------------------
 // The model's face
 
-const Sidebar* CommandMenuState::sidebar() const {
+const Sidebar* CommandMenuLogic::sidebar() const {
   return model_ && model_->sidebar() ? &*model_->sidebar() : nullptr;
 }
-const std::vector<MemberRecord>& CommandMenuState::members() const {
+const std::vector<MemberRecord>& CommandMenuLogic::members() const {
   return model_ ? model_->members() : noMembers;
 }
-const std::vector<DocNode>& CommandMenuState::docPages() const {
+const std::vector<DocNode>& CommandMenuLogic::docPages() const {
   indexDocs();
   return pages_;
 }
-const DocNode* CommandMenuState::page(const std::string& id) const {
+const DocNode* CommandMenuLogic::page(const std::string& id) const {
   indexDocs();
   const auto at = pageById_.find(id);
   return at == pageById_.end() ? nullptr : &at->second;
 }
-std::optional<std::string> CommandMenuState::docProject(const std::string& pageId) const {
+std::optional<std::string> CommandMenuLogic::docProject(const std::string& pageId) const {
   indexDocs();
   const auto at = projectOfPage_.find(pageId);
   return at == projectOfPage_.end() ? std::nullopt : at->second;
 }
-std::optional<IssueRecord> CommandMenuState::openIssue() const {
+std::optional<IssueRecord> CommandMenuLogic::openIssue() const {
   const auto* commands = model_ ? model_->state<CommandsState>() : nullptr;
   return commands ? commands->openIssue() : std::nullopt;
 }
-std::optional<app::Destination> CommandMenuState::selection() const {
+std::optional<app::Destination> CommandMenuLogic::selection() const {
   return model_ ? model_->selection() : std::nullopt;
 }
-std::vector<app::Destination> CommandMenuState::recent() const {
+std::vector<app::Destination> CommandMenuLogic::recent() const {
   return model_ ? model_->recent() : std::vector<app::Destination>{};
 }
-std::string CommandMenuState::title(const app::Destination& d) const {
+std::string CommandMenuLogic::title(const app::Destination& d) const {
   return model_ ? model_->title(d) : std::string();
 }
-std::string CommandMenuState::newThing() const {
+std::string CommandMenuLogic::newThing() const {
   const auto* commands = model_ ? model_->state<CommandsState>() : nullptr;
   const auto thing = commands ? commands->newThing() : std::nullopt;
   if (!thing) return {};
@@ -482,34 +482,34 @@ std::string CommandMenuState::newThing() const {
   }
   return {};
 }
-bool CommandMenuState::canNewTask() const {
+bool CommandMenuLogic::canNewTask() const {
   return model_ && model_->projectForNewTask().has_value();
 }
-bool CommandMenuState::canGoBack() const { return model_ && model_->canGoBack(); }
-const std::vector<WorkflowStateRecord>& CommandMenuState::workflowStates() const {
+bool CommandMenuLogic::canGoBack() const { return model_ && model_->canGoBack(); }
+const std::vector<WorkflowStateRecord>& CommandMenuLogic::workflowStates() const {
   const auto* tasks = model_ ? model_->state<app::OpenTask>() : nullptr;
   return tasks ? tasks->workflowStates() : noStates;
 }
-const std::vector<LabelRecord>& CommandMenuState::labelChoices() const {
+const std::vector<LabelRecord>& CommandMenuLogic::labelChoices() const {
   const auto* tasks = model_ ? model_->state<app::OpenTask>() : nullptr;
   return tasks ? tasks->labelChoices() : noLabels;
 }
-const std::vector<ProjectChoice>& CommandMenuState::projectChoices() const {
+const std::vector<ProjectChoice>& CommandMenuLogic::projectChoices() const {
   const auto* tasks = model_ ? model_->state<app::OpenTask>() : nullptr;
   return tasks ? tasks->projectChoices() : noChoices;
 }
-const ProjectInfo* CommandMenuState::projectInfo() const {
+const ProjectInfo* CommandMenuLogic::projectInfo() const {
   const auto* projects = model_ ? model_->state<app::OpenProject>() : nullptr;
   return projects && projects->projectInfo() ? &*projects->projectInfo() : nullptr;
 }
-std::vector<WorkspaceInfo> CommandMenuState::workspaces() const {
+std::vector<WorkspaceInfo> CommandMenuLogic::workspaces() const {
   if (!model_ || !model_->session()) return {};
   return model_->session()->workspaces;
 }
-std::optional<std::string> CommandMenuState::workspaceId() const {
+std::optional<std::string> CommandMenuLogic::workspaceId() const {
   return model_ ? model_->workspaceId() : std::nullopt;
 }
-std::vector<ThemeChoice> CommandMenuState::themes() const {
+std::vector<ThemeChoice> CommandMenuLogic::themes() const {
   std::vector<ThemeChoice> out;
   for (const auto& t : kit::Theme::presets())
     out.push_back({t.code().toStdString(), t.name().toStdString(), t.isDark(),
@@ -517,72 +517,72 @@ std::vector<ThemeChoice> CommandMenuState::themes() const {
                    kit::hexString(t.accent()).toStdString()});
   return out;
 }
-std::string CommandMenuState::themeName() const {
+std::string CommandMenuLogic::themeName() const {
   return model_ ? model_->theme().name().toStdString() : std::string();
 }
-std::string CommandMenuState::workspaceThemeName() const {
+std::string CommandMenuLogic::workspaceThemeName() const {
   return model_ ? model_->sharedTheme().name().toStdString() : std::string();
 }
-std::optional<std::string> CommandMenuState::personalThemeCode() const {
+std::optional<std::string> CommandMenuLogic::personalThemeCode() const {
   return model_ ? model_->personalThemeCode() : std::nullopt;
 }
-bool CommandMenuState::isFavorite(const std::string& projectId) const {
+bool CommandMenuLogic::isFavorite(const std::string& projectId) const {
   const auto* projects = model_ ? model_->state<app::OpenProject>() : nullptr;
   return projects && projects->isFavorite(projectId);
 }
-std::optional<NavItem> CommandMenuState::linkedChannel(const std::string& projectId) const {
+std::optional<NavItem> CommandMenuLogic::linkedChannel(const std::string& projectId) const {
   const auto* projects = model_ ? model_->state<app::OpenProject>() : nullptr;
   return projects ? projects->linkedChannel(projectId) : std::nullopt;
 }
-std::optional<NavItem> CommandMenuState::linkedProject(const std::string& channelId) const {
+std::optional<NavItem> CommandMenuLogic::linkedProject(const std::string& channelId) const {
   const auto* projects = model_ ? model_->state<app::OpenProject>() : nullptr;
   return projects ? projects->linkedProject(channelId) : std::nullopt;
 }
-std::optional<bool> CommandMenuState::channelMuted() const {
+std::optional<bool> CommandMenuLogic::channelMuted() const {
   const auto* chat = model_ ? model_->state<app::Conversations>() : nullptr;
   return chat ? chat->mainChannelMuted() : std::nullopt;
 }
-QDate CommandMenuState::today() const {
+QDate CommandMenuLogic::today() const {
   if (model_ && model_->env().today) return model_->env().today();
   return QDate::currentDate();
 }
-QString CommandMenuState::monthDay(QDate day) const { return days_.format("MMMd", day, 0); }
+QString CommandMenuLogic::monthDay(QDate day) const { return days_.format("MMMd", day, 0); }
 
 // ------------------------------------------------------------------------------------------------
 // The model's actions
 
-void CommandMenuState::select(const app::Destination& d) {
+void CommandMenuLogic::select(const app::Destination& d) {
   if (model_) model_->setSelection(d);
 }
-void CommandMenuState::openSpace(app::AppSpace space) {
+void CommandMenuLogic::openSpace(app::AppSpace space) {
   if (model_) model_->open(space);
 }
-void CommandMenuState::newTask() {
+void CommandMenuLogic::newTask() {
   if (auto* commands = model_ ? model_->state<CommandsState>() : nullptr) commands->newTask();
 }
-void CommandMenuState::newTaskIn(const std::string& projectId) {
+void CommandMenuLogic::newTaskIn(const std::string& projectId) {
   if (model_) model_->setRequest(app::AppRequest{app::NewIssueContext{projectId, std::nullopt}});
 }
-void CommandMenuState::newProject() {
+void CommandMenuLogic::newProject() {
   if (model_) model_->setRequest(app::AppRequest{app::AppRequest::NewProject{}});
 }
-void CommandMenuState::newChannel() {
+void CommandMenuLogic::newChannel() {
   if (model_) model_->setRequest(app::AppRequest{app::AppRequest::NewChannel{}});
 }
-void CommandMenuState::newPage() {
+void CommandMenuLogic::newPage() {
   if (auto* docs = model_ ? model_->state<app::DocPages>() : nullptr) docs->newPage(std::nullopt);
 }
-void CommandMenuState::setStatus() {
+void CommandMenuLogic::setStatus() {
   if (model_) model_->setRequest(app::AppRequest{app::AppRequest::SetStatus{}});
 }
-void CommandMenuState::showShortcuts() {
+void CommandMenuLogic::showShortcuts() {
   if (auto* commands = model_ ? model_->state<CommandsState>() : nullptr)
     commands->setShortcutsOpen(true);
 }
-void CommandMenuState::goBack() {
+void CommandMenuLogic::goBack() {
   if (model_) model_->goBack();
 }
-void CommandMenuState::copyText(const std::string& text) {
+void CommandMenuLogic::copyText(const std::string& text) {
   auto* clipboard = QGuiApplication::clipboard();
   if (!clipboard) return;
   // Plain text alone, replacing whatever the clipboard held.
@@ -590,23 +590,23 @@ void CommandMenuState::copyText(const std::string& text) {
   data->setText(app::qs(text));
   clipboard->setMimeData(data);
 }
-void CommandMenuState::confirmDelete(const IssueRecord& task) {
+void CommandMenuLogic::confirmDelete(const IssueRecord& task) {
   if (auto* tasks = model_ ? model_->state<app::OpenTask>() : nullptr)
     tasks->setConfirmingDelete(task);
 }
-void CommandMenuState::toggleFavorite(const std::string& projectId) {
+void CommandMenuLogic::toggleFavorite(const std::string& projectId) {
   if (auto* projects = model_ ? model_->state<app::OpenProject>() : nullptr)
     projects->toggleFavorite(projectId);
 }
-void CommandMenuState::toggleMute(const std::string& channelId) {
+void CommandMenuLogic::toggleMute(const std::string& channelId) {
   if (auto* chat = model_ ? model_->state<app::Conversations>() : nullptr)
     (void)chat->toggleMute(channelId);
 }
-void CommandMenuState::moveIssue(const std::string& issueId, const std::string& stateId) {
+void CommandMenuLogic::moveIssue(const std::string& issueId, const std::string& stateId) {
   if (auto* tasks = model_ ? model_->state<app::OpenTask>() : nullptr)
     tasks->moveIssue(issueId, stateId, std::nullopt);
 }
-void CommandMenuState::editIssue(TaskEdit edit) {
+void CommandMenuLogic::editIssue(TaskEdit edit) {
   auto* tasks = model_ ? model_->state<app::OpenTask>() : nullptr;
   if (!tasks) return;
   using F = TaskEdit::Field;
@@ -628,30 +628,30 @@ void CommandMenuState::editIssue(TaskEdit edit) {
     return client.setIssueProject(ws, e.issueId, e.value.value_or(""));
   });
 }
-void CommandMenuState::selectWorkspace(const std::string& id) {
+void CommandMenuLogic::selectWorkspace(const std::string& id) {
   if (model_) model_->select(id);
 }
-void CommandMenuState::setPersonalThemeCode(std::optional<std::string> code) {
+void CommandMenuLogic::setPersonalThemeCode(std::optional<std::string> code) {
   if (model_) model_->setPersonalThemeCode(std::move(code));
 }
-void CommandMenuState::openDM(std::vector<std::string> memberIds) {
+void CommandMenuLogic::openDM(std::vector<std::string> memberIds) {
   if (auto* chat = model_ ? model_->state<app::Conversations>() : nullptr)
     (void)chat->openDM(std::move(memberIds));
 }
-void CommandMenuState::close() {
+void CommandMenuLogic::close() {
   if (auto* commands = model_ ? model_->state<CommandsState>() : nullptr)
     commands->setCommandMenuOpen(false);
 }
-void CommandMenuState::addPicked(const std::string& memberId) {
+void CommandMenuLogic::addPicked(const std::string& memberId) {
   if (std::ranges::find(picked_, memberId) == picked_.end() && picked_.size() < 8)
     picked_.push_back(memberId);
 }
-std::optional<std::vector<std::string>> CommandMenuState::sentLabels(
+std::optional<std::vector<std::string>> CommandMenuLogic::sentLabels(
     const std::string& issueId) const {
   const auto at = sentLabels_.find(issueId);
   return at == sentLabels_.end() ? std::nullopt : std::optional(at->second);
 }
-void CommandMenuState::setSentLabels(const std::string& issueId,
+void CommandMenuLogic::setSentLabels(const std::string& issueId,
                                      std::vector<std::string> labelIds) {
   sentLabels_[issueId] = std::move(labelIds);
 }

@@ -10,8 +10,8 @@
 
 #include "app/kit/Env.h"
 #include "app/kit/LayoutScale.h"
-#include "app/sharing/FaceButton.h"
-#include "app/sharing/MemberFace.h"
+#include "app/sharing/BareButton.h"
+#include "app/sharing/MemberItem.h"
 #include "tests/app/qt_tests.h"
 
 using namespace vusk;
@@ -26,8 +26,8 @@ struct FaceFacts {
   bool menus = true;
 };
 
-std::unique_ptr<MemberFace> faceOf(const FaceFacts& f, double width = 900, double height = 52) {
-  auto face = std::make_unique<MemberFace>();
+std::unique_ptr<MemberItem> faceOf(const FaceFacts& f, double width = 900, double height = 52) {
+  auto face = std::make_unique<MemberItem>();
   face->setSize({width, height});
   face->setName(f.name);
   face->setDetail(QStringLiteral("grace@vusk.test"));
@@ -39,13 +39,13 @@ std::unique_ptr<MemberFace> faceOf(const FaceFacts& f, double width = 900, doubl
   return face;
 }
 
-const MemberFace::Text* textOf(const std::vector<MemberFace::Text>& texts, const QString& t) {
+const MemberItem::Text* textOf(const std::vector<MemberItem::Text>& texts, const QString& t) {
   const auto found =
       std::find_if(texts.begin(), texts.end(), [&](const auto& x) { return x.text == t; });
   return found == texts.end() ? nullptr : &*found;
 }
 
-QImage painted(MemberFace& face) {
+QImage painted(MemberItem& face) {
   QImage image(face.size().toSize(), QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QPainter painter(&image);
@@ -55,7 +55,7 @@ QImage painted(MemberFace& face) {
 
 }  // namespace
 
-class SharingFacesTest : public QObject {
+class SharingRowsTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -109,7 +109,7 @@ class SharingFacesTest : public QObject {
   // its bottom, under the rule.
   void boxesFollowScale() {
     const auto face = faceOf({}, 900);
-    QSignalSpy moved(face.get(), &MemberFace::boxesChanged);
+    QSignalSpy moved(face.get(), &MemberItem::boxesChanged);
     QCOMPARE(face->roleBox(), QRectF(900 - 12 - 28 - 12 - 110, 12, 110, 28));
     QCOMPARE(face->moreBox(), QRectF(900 - 12 - 28, 12, 28, 28));
     QCOMPARE(face->avatarBox(), QRectF(16, 12, 28, 28));
@@ -154,15 +154,27 @@ class SharingFacesTest : public QObject {
 
   // A press and release over the button clicks it once; one that ends elsewhere does not; the
   // space bar clicks it when it has the focus; a hidden button is not hovered.
+  // A row leaves its themed parent while it is destroyed, and its Env falls back to the
+  // standard theme then: that change must not reach the row's drawing, which is gone by then.
+  void destroyedUnderTheme() {
+    QQuickItem parent;
+    kit::Env::of(&parent)->setTheme(kit::Theme::presets().at(1));
+    auto face = faceOf({});
+    face->setParentItem(&parent);
+    QVERIFY(kit::Env::of(face.get())->theme() == kit::Theme::presets().at(1));
+    face.reset();
+    QVERIFY(parent.childItems().isEmpty());
+  }
+
   void buttonClicks() {
     QQuickWindow window;
     window.resize(200, 100);
-    FaceButton button(window.contentItem());
+    BareButton button(window.contentItem());
     button.setPosition({20, 20});
     button.setSize({40, 30});
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QSignalSpy clicks(&button, &FaceButton::clicked);
+    QSignalSpy clicks(&button, &BareButton::clicked);
     QTest::mouseMove(&window, {30, 30});
     QTRY_VERIFY(button.hovered());
     QTest::mouseClick(&window, Qt::LeftButton, {}, {30, 30});
@@ -182,5 +194,5 @@ class SharingFacesTest : public QObject {
   }
 };
 
-VUSK_QT_TEST(SharingFacesTest)
-#include "faces_test.moc"
+VUSK_QT_TEST(SharingRowsTest)
+#include "rows_test.moc"

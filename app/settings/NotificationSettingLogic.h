@@ -15,7 +15,15 @@ Q_MOC_INCLUDE("app/model/AppModel.h")
 
 namespace vusk::settings {
 
-class NotificationSettingState : public app::NotificationSetting {
+// The switches and actions of the services' block, known to QML's tools as the base of the view's
+// object.
+struct NotificationSettingBase {
+  Q_GADGET
+  QML_FOREIGN(vusk::app::NotificationSetting)
+  QML_ANONYMOUS
+};
+
+class NotificationSettingLogic : public vusk::app::NotificationSetting {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString heading READ heading CONSTANT)
@@ -28,7 +36,7 @@ class NotificationSettingState : public app::NotificationSetting {
 
  public:
   // A notifier of its own until the model arrives.
-  explicit NotificationSettingState(QObject* parent = nullptr);
+  explicit NotificationSettingLogic(QObject* parent = nullptr);
 
   [[nodiscard]] app::AppModel* app() const;
   void setApp(app::AppModel* model);

@@ -1,23 +1,23 @@
-#include "app/sharing/FaceButton.h"
+#include "app/sharing/BareButton.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace vusk::sharing {
 
-FaceButton::FaceButton(QQuickItem* parent) : QQuickItem(parent) {
+BareButton::BareButton(QQuickItem* parent) : QQuickItem(parent) {
   setAcceptedMouseButtons(Qt::LeftButton);
   setAcceptHoverEvents(true);
   setActiveFocusOnTab(true);
 }
 
-void FaceButton::mousePressEvent(QMouseEvent* event) {
+void BareButton::mousePressEvent(QMouseEvent* event) {
   forceActiveFocus(Qt::MouseFocusReason);
   setDown(true);
   event->accept();
 }
 
-void FaceButton::mouseReleaseEvent(QMouseEvent* event) {
+void BareButton::mouseReleaseEvent(QMouseEvent* event) {
   const bool click = down_ && contains(event->position());
   setDown(false);
   event->accept();
@@ -25,19 +25,19 @@ void FaceButton::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 // A scroll view that takes the press over ends it without a click.
-void FaceButton::mouseUngrabEvent() { setDown(false); }
+void BareButton::mouseUngrabEvent() { setDown(false); }
 
-void FaceButton::hoverEnterEvent(QHoverEvent*) { setHovered(true); }
+void BareButton::hoverEnterEvent(QHoverEvent*) { setHovered(true); }
 
-void FaceButton::hoverLeaveEvent(QHoverEvent*) { setHovered(false); }
+void BareButton::hoverLeaveEvent(QHoverEvent*) { setHovered(false); }
 
-void FaceButton::keyPressEvent(QKeyEvent* event) {
+void BareButton::keyPressEvent(QKeyEvent* event) {
   if (event->key() != Qt::Key_Space) return QQuickItem::keyPressEvent(event);
   if (!event->isAutoRepeat()) setDown(true);
   event->accept();
 }
 
-void FaceButton::keyReleaseEvent(QKeyEvent* event) {
+void BareButton::keyReleaseEvent(QKeyEvent* event) {
   if (event->key() != Qt::Key_Space) return QQuickItem::keyReleaseEvent(event);
   event->accept();
   if (event->isAutoRepeat() || !down_) return;
@@ -45,13 +45,13 @@ void FaceButton::keyReleaseEvent(QKeyEvent* event) {
   Q_EMIT clicked();
 }
 
-void FaceButton::focusOutEvent(QFocusEvent* event) {
+void BareButton::focusOutEvent(QFocusEvent* event) {
   QQuickItem::focusOutEvent(event);
   setDown(false);
 }
 
 // A hidden or disabled button is neither hovered nor held.
-void FaceButton::itemChange(ItemChange change, const ItemChangeData& data) {
+void BareButton::itemChange(ItemChange change, const ItemChangeData& data) {
   QQuickItem::itemChange(change, data);
   if ((change == ItemVisibleHasChanged || change == ItemEnabledHasChanged) && !data.boolValue) {
     setHovered(false);
@@ -59,13 +59,13 @@ void FaceButton::itemChange(ItemChange change, const ItemChangeData& data) {
   }
 }
 
-void FaceButton::setHovered(bool h) {
+void BareButton::setHovered(bool h) {
   if (h == hovered_) return;
   hovered_ = h;
   Q_EMIT hoveredChanged();
 }
 
-void FaceButton::setDown(bool d) {
+void BareButton::setDown(bool d) {
   if (d == down_) return;
   down_ = d;
   Q_EMIT downChanged();

@@ -1,4 +1,4 @@
-#include "app/settings/SettingsFaces.h"
+#include "app/settings/SettingsArea.h"
 
 #include "app/model/AppModel.h"
 #include "app/model/QmlFace.h"

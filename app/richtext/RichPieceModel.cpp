@@ -1,4 +1,4 @@
-#include "app/richtext/RichPieces.h"
+#include "app/richtext/RichPieceModel.h"
 
 #include <QQuickTextDocument>
 #include <QTextBlockFormat>
@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "app/kit/TextSize.h"
-#include "app/richtext/ChipFaces.h"
+#include "app/richtext/RefChips.h"
 #include "app/richtext/RichTextState.h"
 #include "app/richtext/Text16.h"
 
@@ -105,18 +105,18 @@ double linePitch(double lineHeight, double size, double scale) {
 
 // ---------------------------------------------------------------------------------------------
 
-RichPieces::RichPieces(QObject* parent) : QAbstractListModel(parent) {}
+RichPieceModel::RichPieceModel(QObject* parent) : QAbstractListModel(parent) {}
 
-void RichPieces::setText(const QString& text) {
+void RichPieceModel::setText(const QString& text) {
   if (text == text_) return;
   text_ = text;
   emit textChanged();
   cut();
 }
 
-QVariant RichPieces::prefix() const { return variantOf(prefix_); }
+QVariant RichPieceModel::prefix() const { return variantOf(prefix_); }
 
-void RichPieces::setPrefix(const QVariant& prefix) {
+void RichPieceModel::setPrefix(const QVariant& prefix) {
   auto next = optionalText(prefix);
   if (next == prefix_) return;
   prefix_ = std::move(next);
@@ -124,9 +124,9 @@ void RichPieces::setPrefix(const QVariant& prefix) {
   cut();
 }
 
-QVariant RichPieces::suffix() const { return variantOf(suffix_); }
+QVariant RichPieceModel::suffix() const { return variantOf(suffix_); }
 
-void RichPieces::setSuffix(const QVariant& suffix) {
+void RichPieceModel::setSuffix(const QVariant& suffix) {
   auto next = optionalText(suffix);
   if (next == suffix_) return;
   suffix_ = std::move(next);
@@ -134,24 +134,25 @@ void RichPieces::setSuffix(const QVariant& suffix) {
   cut();
 }
 
-void RichPieces::setSelectable(bool on) {
+void RichPieceModel::setSelectable(bool on) {
   if (on == selectable_) return;
   selectable_ = on;
   emit selectableChanged();
   cut();
 }
 
-void RichPieces::setSource(RichTextState* state) {
+void RichPieceModel::setSource(RichTextState* state) {
   if (state == source_) return;
   disconnect(sourceMoved_);
   source_ = state;
   // The members and the catalogue move together with it.
-  if (state) sourceMoved_ = connect(state, &RichTextState::lookupChanged, this, &RichPieces::cut);
+  if (state)
+    sourceMoved_ = connect(state, &RichTextState::lookupChanged, this, &RichPieceModel::cut);
   emit sourceChanged();
   cut();
 }
 
-QString RichPieces::formName() const {
+QString RichPieceModel::formName() const {
   switch (shown_.form) {
     case BodyForm::text:
       return QStringLiteral("text");
@@ -163,14 +164,14 @@ QString RichPieces::formName() const {
   return {};
 }
 
-QString RichPieces::plain() const { return qs16(refs::plain(u16(text_))); }
+QString RichPieceModel::plain() const { return qs16(refs::plain(u16(text_))); }
 
-void RichPieces::componentComplete() {
+void RichPieceModel::componentComplete() {
   complete_ = true;
   cut();
 }
 
-void RichPieces::cut() {
+void RichPieceModel::cut() {
   if (!complete_) return;
   MentionSource mentions;
   RichTextState* state = source_;
@@ -198,11 +199,11 @@ void RichPieces::cut() {
   if (shown_.form != oldForm) emit formChanged();
 }
 
-int RichPieces::rowCount(const QModelIndex& parent) const {
+int RichPieceModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(shown_.pieces.size());
 }
 
-QVariant RichPieces::data(const QModelIndex& index, int role) const {
+QVariant RichPieceModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
   const ShownPiece& p = shown_.pieces[static_cast<std::size_t>(index.row())];
   switch (role) {
@@ -235,7 +236,7 @@ QVariant RichPieces::data(const QModelIndex& index, int role) const {
   }
 }
 
-QHash<int, QByteArray> RichPieces::roleNames() const {
+QHash<int, QByteArray> RichPieceModel::roleNames() const {
   return {{KindRole, "kind"},
           {TextRole, "text"},
           {RefRole, "ref"},

@@ -5,7 +5,7 @@
 
 #include "app/kit/Theme.h"
 #include "app/plugins.h"
-#include "app/richtext/ChipFaces.h"
+#include "app/richtext/RefChips.h"
 #include "app/richtext/RichTextState.h"
 #include "app/richtext/Text16.h"
 #include "tests/app/model/model_env.h"
@@ -128,7 +128,7 @@ class FacesTest : public QObject {
     const QColor ink = mixPerceptual(t.accent(), 0.2, t.text());
 
     const ChipLook person = chipLook(ref(RefKind::person, "", "Ann Lee"), nullptr, false, 15, t);
-    QCOMPARE(person.face, ChipFace::person);
+    QCOMPARE(person.face, ChipKind::person);
     QCOMPARE(person.text, QString("@Ann Lee"));
     QCOMPARE(person.textColor, ink);
     QCOMPARE(person.fill, at(t.accent(), dark ? 0.22 : 0.1));
@@ -187,7 +187,7 @@ class FacesTest : public QObject {
 
     const ChipLook comment =
         chipLook(ref(RefKind::task, U, "ABC-12 Fix", V), nullptr, false, 15, t);
-    QCOMPARE(comment.face, ChipFace::comment);
+    QCOMPARE(comment.face, ChipKind::comment);
     QCOMPARE(comment.text, QString("Comment ABC-12 Fix"));
     QCOMPARE(comment.symbol, QString("bubble.left"));
     QCOMPARE(comment.symbolColor, t.muted());
@@ -269,4 +269,4 @@ class FacesTest : public QObject {
 };
 
 VUSK_QT_TEST(FacesTest)
-#include "faces_test.moc"
+#include "chips_test.moc"

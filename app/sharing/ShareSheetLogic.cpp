@@ -1,4 +1,4 @@
-#include "app/sharing/ShareSheetModel.h"
+#include "app/sharing/ShareSheetLogic.h"
 
 #include <algorithm>
 #include <array>
@@ -232,61 +232,61 @@ SharePerson personRow(const SheetFacts& f, const MemberRecord& m, bool canLeave)
   return p;
 }
 
-ShareSheetModel::ShareSheetModel(QObject* parent)
+ShareSheetLogic::ShareSheetLogic(QObject* parent)
     : QObject(parent),
       listed_(app::KeyedList::of<SharePerson>(this)),
       results_(app::KeyedList::of<ShareMatch>(this)) {}
 
-ShareSheetModel::~ShareSheetModel() = default;
+ShareSheetLogic::~ShareSheetLogic() = default;
 
-void ShareSheetModel::setApp(app::AppModel* model) {
+void ShareSheetLogic::setApp(app::AppModel* model) {
   if (model_ == model) return;
   if (model_) model_->disconnect(this);
   model_ = model;
   if (model_) {
-    connect(model_, &app::AppModel::reloadsChanged, this, &ShareSheetModel::load);
+    connect(model_, &app::AppModel::reloadsChanged, this, &ShareSheetLogic::load);
     connect(model_, &app::AppModel::membersChanged, this, [this] {
       refold();
       readModel();
     });
-    connect(model_, &app::AppModel::sidebarChanged, this, &ShareSheetModel::readModel);
-    connect(model_, &app::AppModel::isAdminChanged, this, &ShareSheetModel::readModel);
+    connect(model_, &app::AppModel::sidebarChanged, this, &ShareSheetLogic::readModel);
+    connect(model_, &app::AppModel::isAdminChanged, this, &ShareSheetLogic::readModel);
     if (auto* d = model_->state<app::DocPages>())
-      connect(d, &app::DocPages::openDocChanged, this, &ShareSheetModel::readModel);
+      connect(d, &app::DocPages::openDocChanged, this, &ShareSheetLogic::readModel);
   }
   refold();
   Q_EMIT appChanged();
   load();
 }
 
-void ShareSheetModel::setKind(int kind) {
+void ShareSheetLogic::setKind(int kind) {
   if (kind < 0 || kind > 2 || kind == this->kind()) return;
   subject_.kind = static_cast<Kind>(kind);
   Q_EMIT subjectChanged();
   load();
 }
 
-void ShareSheetModel::setSubjectId(const QString& id) {
+void ShareSheetLogic::setSubjectId(const QString& id) {
   if (app::str(id) == subject_.id) return;
   subject_.id = app::str(id);
   Q_EMIT subjectChanged();
   load();
 }
 
-void ShareSheetModel::setHasLeave(bool on) {
+void ShareSheetLogic::setHasLeave(bool on) {
   if (on == hasLeave_) return;
   hasLeave_ = on;
   rebuild();
 }
 
-void ShareSheetModel::setQuery(const QString& q) {
+void ShareSheetLogic::setQuery(const QString& q) {
   if (q == query_) return;
   query_ = q;
   Q_EMIT queryChanged();
   rebuild();
 }
 
-void ShareSheetModel::refold() {
+void ShareSheetLogic::refold() {
   folded_.clear();
   if (!model_) return;
   folded_.reserve(model_->members().size());
@@ -294,7 +294,7 @@ void ShareSheetModel::refold() {
     folded_.push_back({folded(qs(m.name)), folded(qs(m.fullName)), folded(qs(m.email))});
 }
 
-void ShareSheetModel::load() {
+void ShareSheetLogic::load() {
   if (!model_ || !model_->client() || !model_->workspaceId()) {
     readModel();
     return;
@@ -311,7 +311,7 @@ void ShareSheetModel::load() {
   readModel();
 }
 
-void ShareSheetModel::readModel() {
+void ShareSheetLogic::readModel() {
   facts_.subject = subject_;
   if (model_) {
     facts_.members = model_->members();
@@ -327,7 +327,7 @@ void ShareSheetModel::readModel() {
   rebuild();
 }
 
-void ShareSheetModel::rebuild() {
+void ShareSheetLogic::rebuild() {
   std::vector<SharePerson> people;
   for (const auto* m : listedPeople(facts_)) people.push_back(personRow(facts_, *m, hasLeave_));
   listed_->assign(people);
@@ -347,7 +347,7 @@ void ShareSheetModel::rebuild() {
   Q_EMIT changed();
 }
 
-QString ShareSheetModel::crumbName() const {
+QString ShareSheetLogic::crumbName() const {
   switch (subject_.kind) {
     case Kind::project:
       return facts_.project ? qs(facts_.project->name) : QStringLiteral("Project");
@@ -359,7 +359,7 @@ QString ShareSheetModel::crumbName() const {
   return {};
 }
 
-QString ShareSheetModel::crumbSymbol() const {
+QString ShareSheetLogic::crumbSymbol() const {
   switch (subject_.kind) {
     case Kind::project:
       return QStringLiteral("checkmark.circle");
@@ -373,32 +373,32 @@ QString ShareSheetModel::crumbSymbol() const {
   return {};
 }
 
-QString ShareSheetModel::prompt() const {
+QString ShareSheetLogic::prompt() const {
   return editable() ? QStringLiteral("Add people by name or email")
                     : QStringLiteral("Invite by email");
 }
 
-bool ShareSheetModel::showResults() const {
+bool ShareSheetLogic::showResults() const {
   return !query_.isEmpty() && (email_ || !matches_.empty());
 }
 
-bool ShareSheetModel::onlyAsk() const { return !facts_.isAdmin && email_ && matches_.empty(); }
+bool ShareSheetLogic::onlyAsk() const { return !facts_.isAdmin && email_ && matches_.empty(); }
 
-bool ShareSheetModel::emailValid() const { return email_ && emails::valid(*email_); }
+bool ShareSheetLogic::emailValid() const { return email_ && emails::valid(*email_); }
 
-bool ShareSheetModel::emailDone() const {
+bool ShareSheetLogic::emailDone() const {
   if (!email_) return false;
   return facts_.isAdmin ? invited_.contains(*email_) : asked_.contains(*email_);
 }
 
-QString ShareSheetModel::emailTitle() const {
+QString ShareSheetLogic::emailTitle() const {
   if (!email_) return {};
   if (facts_.isAdmin)
     return (emailDone() ? QStringLiteral("Invited ") : QStringLiteral("Invite ")) + *email_;
   return *email_ + QStringLiteral(" isn't in ") + facts_.workspace;
 }
 
-QString ShareSheetModel::emailDetail() const {
+QString ShareSheetLogic::emailDetail() const {
   if (!email_) return {};
   if (facts_.isAdmin)
     return emailDone() ? QStringLiteral("They'll get an email. Once they join, they're here.")
@@ -412,15 +412,15 @@ QString ShareSheetModel::emailDetail() const {
                    QStringLiteral(" here once they join.");
 }
 
-std::string ShareSheetModel::subjectKey() const { return subject_.link(); }
+std::string ShareSheetLogic::subjectKey() const { return subject_.link(); }
 
-void ShareSheetModel::copyLink() {
+void ShareSheetLogic::copyLink() {
   app::platform::copyText(link());
   copied_ = true;
   Q_EMIT changed();
 }
 
-void ShareSheetModel::submit() {
+void ShareSheetLogic::submit() {
   if (email_ && emails::valid(*email_)) {
     if (facts_.isAdmin)
       invite(*email_);
@@ -431,12 +431,12 @@ void ShareSheetModel::submit() {
   if (!matches_.empty()) add(qs(matches_.front()->userId));
 }
 
-void ShareSheetModel::setEmailDone(const QString& email, bool invitedNotAsked) {
+void ShareSheetLogic::setEmailDone(const QString& email, bool invitedNotAsked) {
   (invitedNotAsked ? invited_ : asked_).insert(email);
   rebuild();
 }
 
-void ShareSheetModel::invite(const QString& email) {
+void ShareSheetLogic::invite(const QString& email) {
   if (!emails::valid(email) || !model_) return;
   auto* sharing = model_->state<SharingState>();
   if (!sharing) return;
@@ -447,7 +447,7 @@ void ShareSheetModel::invite(const QString& email) {
   (void)inviteTask(this, sharing, app::str(email), std::move(target));
 }
 
-QCoro::Task<> ShareSheetModel::inviteTask(QPointer<ShareSheetModel> self,
+QCoro::Task<> ShareSheetLogic::inviteTask(QPointer<ShareSheetLogic> self,
                                           QPointer<SharingState> state, std::string email,
                                           ShareTarget target) {
   std::vector<std::string> to{email};
@@ -459,12 +459,12 @@ QCoro::Task<> ShareSheetModel::inviteTask(QPointer<ShareSheetModel> self,
   if (state) state->bumpMembers();
 }
 
-void ShareSheetModel::ask(const QString& email) {
+void ShareSheetLogic::ask(const QString& email) {
   if (!model_) return;
   (void)askTask(this, model_, app::str(email), subject_);
 }
 
-QCoro::Task<> ShareSheetModel::askTask(QPointer<ShareSheetModel> self,
+QCoro::Task<> ShareSheetLogic::askTask(QPointer<ShareSheetLogic> self,
                                        QPointer<app::AppModel> model, std::string email,
                                        ShareSubject subject) {
   auto pending = model->attempt([=](const VuskClient& c, const std::string& ws) {
@@ -520,7 +520,7 @@ QCoro::Task<> projectAdd(PeopleChanges changes, std::string user) {
 }
 
 QCoro::Task<> channelChange(PeopleChanges changes, std::string user, bool adding,
-                            QPointer<ShareSheetModel> sheet) {
+                            QPointer<ShareSheetLogic> sheet) {
   auto pending = changes.model->attempt(
       [=, id = changes.subject.id](const VuskClient& c, const std::string& ws) {
         return adding ? c.addChannelMembers(ws, id, std::vector<std::string>(1, user))
@@ -578,19 +578,19 @@ QCoro::Task<> pageRule(PeopleChanges changes, bool restricted, std::vector<std::
 
 }  // namespace
 
-void ShareSheetModel::add(const QString& userId) {
+void ShareSheetLogic::add(const QString& userId) {
   setQuery(QString());
   change(app::str(userId), true);
 }
 
-void ShareSheetModel::remove(const QString& userId) { change(app::str(userId), false); }
+void ShareSheetLogic::remove(const QString& userId) { change(app::str(userId), false); }
 
-void ShareSheetModel::change(std::string user, bool adding) {
+void ShareSheetLogic::change(std::string user, bool adding) {
   if (!model_) return;
   auto* sharing = model_->state<SharingState>();
   if (!sharing || (subject_.kind == Kind::page && !facts_.doc)) return;
   const PeopleChanges changes{model_, subject_};
-  QPointer<ShareSheetModel> self(this);
+  QPointer<ShareSheetLogic> self(this);
   sharing->inTurn(subjectKey(), [=]() -> QCoro::Task<> {
     switch (changes.subject.kind) {
       case Kind::project:
@@ -604,7 +604,7 @@ void ShareSheetModel::change(std::string user, bool adding) {
   });
 }
 
-void ShareSheetModel::setLead(const QString& userId) {
+void ShareSheetLogic::setLead(const QString& userId) {
   if (subject_.kind != Kind::project || !model_) return;
   auto* sharing = model_->state<SharingState>();
   if (!sharing) return;
@@ -613,7 +613,7 @@ void ShareSheetModel::setLead(const QString& userId) {
   sharing->inTurn(subjectKey(), [=] { return projectLead(changes, user); });
 }
 
-void ShareSheetModel::setRestricted(bool restricted) {
+void ShareSheetLogic::setRestricted(bool restricted) {
   // Whoever may not change the page's people may not open it either.
   if (subject_.kind != Kind::page || !facts_.doc || !accessMenu() || !model_) return;
   if (facts_.doc->restricted == restricted) return;

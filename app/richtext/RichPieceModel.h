@@ -65,7 +65,7 @@ struct ShownBody {
 // The space the pitch adds between lines: max(0, r(lineHeight) - 1.21 x r(size)).
 [[nodiscard]] double lineGap(double lineHeight, double size, double scale);
 
-class RichPieces : public QAbstractListModel, public QQmlParserStatus {
+class RichPieceModel : public QAbstractListModel, public QQmlParserStatus {
   Q_OBJECT
   Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
@@ -82,7 +82,7 @@ class RichPieces : public QAbstractListModel, public QQmlParserStatus {
  public:
   enum Roles { KindRole = Qt::UserRole + 1, TextRole, RefRole, EntryRole, GoneRole };
 
-  explicit RichPieces(QObject* parent = nullptr);
+  explicit RichPieceModel(QObject* parent = nullptr);
 
   [[nodiscard]] const QString& text() const { return text_; }
   void setText(const QString& text);

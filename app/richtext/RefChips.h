@@ -29,7 +29,7 @@ namespace vusk::richtext {
 // An unknown kind reads as a page; the chip then opens nothing of its own.
 [[nodiscard]] refs::Ref refFromMap(const QVariantMap& map);
 
-enum class ChipFace { comment, person, page, task, project, channel };
+enum class ChipKind { comment, person, page, task, project, channel };
 
 // One chip, from its left: a status glyph, a project square, a symbol, a lead text, the main
 // text and a tail text, each shown only when set, in one row.
@@ -61,7 +61,7 @@ struct ChipLook {
   Q_PROPERTY(QColor tailColor MEMBER tailColor CONSTANT)
 
  public:
-  ChipFace face = ChipFace::page;
+  ChipKind face = ChipKind::page;
   QString help;
   double opacity = 1;
   bool struck = false;  // every text of the chip

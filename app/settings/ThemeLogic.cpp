@@ -1,4 +1,4 @@
-#include "app/settings/ThemePick.h"
+#include "app/settings/ThemeLogic.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -109,28 +109,28 @@ QCoro::Task<> applyDraft(QPointer<app::AppModel> model, std::optional<std::strin
 
 }  // namespace
 
-ThemeFace::ThemeFace(QObject* parent) : QObject(parent) {}
+ThemeLogic::ThemeLogic(QObject* parent) : QObject(parent) {}
 
-ThemeFace::~ThemeFace() {
+ThemeLogic::~ThemeLogic() {
   if (endsPreview_ && model_) model_->setThemeDraft(std::nullopt);
 }
 
-app::AppModel* ThemeFace::app() const { return model_; }
+app::AppModel* ThemeLogic::app() const { return model_; }
 
-void ThemeFace::setApp(app::AppModel* model) {
+void ThemeLogic::setApp(app::AppModel* model) {
   if (model_ || !model) return;
   model_ = model;
   using M = app::AppModel;
   for (auto signal :
        {&M::personalThemeCodeChanged, &M::themeDraftChanged, &M::themeChanged, &M::reloadsChanged})
-    connect(model, signal, this, &ThemeFace::readWorkspace);
-  connect(model, &M::textScaleChanged, this, &ThemeFace::scaleChanged);
-  connect(model, &M::appearanceChanged, this, &ThemeFace::appearanceChanged);
+    connect(model, signal, this, &ThemeLogic::readWorkspace);
+  connect(model, &M::textScaleChanged, this, &ThemeLogic::scaleChanged);
+  connect(model, &M::appearanceChanged, this, &ThemeLogic::appearanceChanged);
   Q_EMIT appChanged();
   readWorkspace();
 }
 
-void ThemeFace::readWorkspace() {
+void ThemeLogic::readWorkspace() {
   // The same local read the model's reload makes.
   kit::Theme theme = kit::Theme::standard();
   if (model_ && model_->client() && model_->workspaceId())
@@ -139,85 +139,85 @@ void ThemeFace::readWorkspace() {
   Q_EMIT themesChanged();
 }
 
-kit::Theme ThemeFace::workspace() const { return workspace_; }
+kit::Theme ThemeLogic::workspace() const { return workspace_; }
 
-kit::Theme ThemeFace::mine() const {
+kit::Theme ThemeLogic::mine() const {
   return ThemePick::mine(model_ ? model_->personalThemeCode() : std::nullopt, workspace());
 }
 
-kit::Theme ThemeFace::current() const {
+kit::Theme ThemeLogic::current() const {
   return ThemePick::current(model_ ? model_->themeDraft() : std::nullopt, workspace());
 }
 
-bool ThemeFace::hasPersonal() const { return model_ && model_->personalThemeCode(); }
-bool ThemeFace::previewing() const { return model_ && model_->themeDraft(); }
+bool ThemeLogic::hasPersonal() const { return model_ && model_->personalThemeCode(); }
+bool ThemeLogic::previewing() const { return model_ && model_->themeDraft(); }
 
-QString ThemeFace::workspaceName() const {
+QString ThemeLogic::workspaceName() const {
   auto* state = model_ ? model_->state<SettingsState>() : nullptr;
   const auto& settings = state ? state->workspaceSettings() : std::nullopt;
   return settings ? app::qs(settings->name) : QStringLiteral("the workspace");
 }
 
-int ThemeFace::position() const { return ThemePick::position(model_ ? model_->textScale() : 1.0); }
+int ThemeLogic::position() const { return ThemePick::position(model_ ? model_->textScale() : 1.0); }
 
-QString ThemeFace::percent() const {
+QString ThemeLogic::percent() const {
   return kit::TextSize::percent(model_ ? model_->textScale() : 1.0);
 }
 
-int ThemeFace::appearance() const { return model_ ? int(model_->appearance()) : 0; }
+int ThemeLogic::appearance() const { return model_ ? int(model_->appearance()) : 0; }
 
-void ThemeFace::use(const QString& code) {
+void ThemeLogic::use(const QString& code) {
   if (model_) model_->setPersonalThemeCode(ThemePick::use(app::str(code), workspace()));
 }
 
-void ThemeFace::useWorkspace() {
+void ThemeLogic::useWorkspace() {
   if (model_) model_->setPersonalThemeCode(std::nullopt);
 }
 
-void ThemeFace::setPosition(double value) {
+void ThemeLogic::setPosition(double value) {
   if (!model_ || !std::isfinite(value)) return;
   const auto p = std::clamp<long>(std::lround(value), 0, long(kit::TextSize::kSteps.size()) - 1);
   model_->setTextScale(kit::TextSize::kSteps[std::size_t(p)]);
 }
 
-void ThemeFace::setAppearance(int appearance) {
+void ThemeLogic::setAppearance(int appearance) {
   if (model_ && appearance >= 0 && appearance <= int(app::Appearance::system))
     model_->setAppearance(app::Appearance(appearance));
 }
 
-void ThemeFace::preview(const QString& code) {
+void ThemeLogic::preview(const QString& code) {
   if (model_) model_->setThemeDraft(ThemePick::draft(app::str(code), workspace()));
 }
 
-void ThemeFace::discard() {
+void ThemeLogic::discard() {
   if (model_) model_->setThemeDraft(std::nullopt);
 }
 
-void ThemeFace::applyToEveryone() {
+void ThemeLogic::applyToEveryone() {
   if (!model_) return;
   (void)applyDraft(model_, model_->themeDraft());
 }
 
-QString ThemeFace::submit(const QString& typed, const QString& current) {
+QString ThemeLogic::submit(const QString& typed, const QString& current) {
   const auto s = ThemeCodeRules::submit(typed, current);
   if (s.kind == ThemeCodeRules::Submitted::Kind::refused && model_)
     model_->setErrorMessage(std::string(ThemeCodeRules::refused));
   return s.code;
 }
 
-void ThemeFace::copy(const QString& code) const { app::platform::copyText(code); }
+void ThemeLogic::copy(const QString& code) const { app::platform::copyText(code); }
 
-QVariantList ThemeFace::brandStart(const QString& baseCode) const {
+QVariantList ThemeLogic::brandStart(const QString& baseCode) const {
   const auto [sidebar, accent] = BrandColors::start(baseCode);
   return {sidebar, accent};
 }
 
-QString ThemeFace::brandCode(const QString& baseCode, const QString& sidebar,
-                             const QString& accent) const {
+QString ThemeLogic::brandCode(const QString& baseCode, const QString& sidebar,
+                              const QString& accent) const {
   return BrandColors::code(baseCode, sidebar, accent).value_or(QString());
 }
 
-QVariant ThemeFace::brandPreview(const QString& code) const {
+QVariant ThemeLogic::brandPreview(const QString& code) const {
   auto theme = BrandColors::preview(code.isEmpty() ? std::nullopt : std::optional(code));
   return theme ? QVariant::fromValue(*theme) : QVariant();
 }

@@ -1,4 +1,4 @@
-#include "app/richtext/ChipFaces.h"
+#include "app/richtext/RefChips.h"
 
 #include <QUrl>
 #include <algorithm>
@@ -96,17 +96,17 @@ refs::Ref refFromMap(const QVariantMap& map) {
 
 QString ChipLook::faceName() const {
   switch (face) {
-    case ChipFace::comment:
+    case ChipKind::comment:
       return QStringLiteral("comment");
-    case ChipFace::person:
+    case ChipKind::person:
       return QStringLiteral("person");
-    case ChipFace::page:
+    case ChipKind::page:
       return QStringLiteral("page");
-    case ChipFace::task:
+    case ChipKind::task:
       return QStringLiteral("task");
-    case ChipFace::project:
+    case ChipKind::project:
       return QStringLiteral("project");
-    case ChipFace::channel:
+    case ChipKind::channel:
       return QStringLiteral("channel");
   }
   return {};
@@ -131,7 +131,7 @@ ChipLook chipLook(const refs::Ref& ref, const RefItem* item, bool gone, double s
   const QColor quietFill = tint(theme.text(), theme, 0.1, 0.06);
   const QColor accentFill = tint(theme.accent(), theme, 0.22, 0.1);
   if (ref.comment) {
-    look.face = ChipFace::comment;
+    look.face = ChipKind::comment;
     QString title = name;
     if (ref.kind == RefKind::task) title = item ? taskTitle(*item) : qs16(ref.label);
     look.symbol = QStringLiteral("bubble.left");
@@ -147,7 +147,7 @@ ChipLook chipLook(const refs::Ref& ref, const RefItem* item, bool gone, double s
   } else {
     switch (ref.kind) {
       case RefKind::person:
-        look.face = ChipFace::person;
+        look.face = ChipKind::person;
         look.text = QLatin1Char('@') + name;
         look.textColor = linkInk;
         look.padX = 5;
@@ -156,7 +156,7 @@ ChipLook chipLook(const refs::Ref& ref, const RefItem* item, bool gone, double s
         look.radius = 5;
         break;
       case RefKind::page:
-        look.face = ChipFace::page;
+        look.face = ChipKind::page;
         look.symbol = QStringLiteral("doc");
         look.symbolSize = size - 2;
         look.symbolColor = theme.muted();
@@ -169,7 +169,7 @@ ChipLook chipLook(const refs::Ref& ref, const RefItem* item, bool gone, double s
         look.radius = 5;
         break;
       case RefKind::task:
-        look.face = ChipFace::task;
+        look.face = ChipKind::task;
         look.fontSize = 13;
         look.spacing = 6;
         look.padX = 8;
@@ -193,7 +193,7 @@ ChipLook chipLook(const refs::Ref& ref, const RefItem* item, bool gone, double s
         }
         break;
       case RefKind::project:
-        look.face = ChipFace::project;
+        look.face = ChipKind::project;
         look.fontSize = 13;
         look.spacing = 6;
         look.square = true;
@@ -207,7 +207,7 @@ ChipLook chipLook(const refs::Ref& ref, const RefItem* item, bool gone, double s
         look.radius = 6;
         break;
       case RefKind::channel:
-        look.face = ChipFace::channel;
+        look.face = ChipKind::channel;
         look.spacing = 1;
         if (item && item->isPrivate) {
           look.symbol = QStringLiteral("lock");

@@ -40,7 +40,7 @@ struct ShownRow {
   bool operator==(const ShownRow&) const = default;
 };
 
-class CommandMenuState : public QObject, public CommandHost {
+class CommandMenuLogic : public QObject, public CommandHost {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
@@ -53,9 +53,9 @@ class CommandMenuState : public QObject, public CommandHost {
   Q_PROPERTY(QString nothingText READ nothingText NOTIFY queryChanged)
 
  public:
-  explicit CommandMenuState(QObject* parent = nullptr);
-  explicit CommandMenuState(app::AppModel* model, QObject* parent = nullptr);
-  ~CommandMenuState() override;
+  explicit CommandMenuLogic(QObject* parent = nullptr);
+  explicit CommandMenuLogic(app::AppModel* model, QObject* parent = nullptr);
+  ~CommandMenuLogic() override;
 
   // What the menu shows, recomputed from the model and the menu's state.
   [[nodiscard]] std::vector<CommandSection> sections();

@@ -1,16 +1,16 @@
-#include "app/settings/NotificationSettingState.h"
+#include "app/settings/NotificationSettingLogic.h"
 
 #include "app/model/AppModel.h"
 #include "app/services/Notifier.h"
 
 namespace vusk::settings {
 
-NotificationSettingState::NotificationSettingState(QObject* parent)
+NotificationSettingLogic::NotificationSettingLogic(QObject* parent)
     : NotificationSetting(std::make_shared<app::Notifier>(), parent) {}
 
-app::AppModel* NotificationSettingState::app() const { return model_; }
+app::AppModel* NotificationSettingLogic::app() const { return model_; }
 
-void NotificationSettingState::setApp(app::AppModel* model) {
+void NotificationSettingLogic::setApp(app::AppModel* model) {
   if (model_ || !model) return;
   model_ = model;
   if (auto notifier = model->notifier()) useNotifier(std::move(notifier));

@@ -67,7 +67,7 @@ namespace BrandColors {
 }  // namespace BrandColors
 
 // What the Appearance and Theme pages show and do, over the app model.
-class ThemeFace : public QObject {
+class ThemeLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
@@ -85,8 +85,8 @@ class ThemeFace : public QObject {
   Q_PROPERTY(bool endsPreview MEMBER endsPreview_)
 
  public:
-  explicit ThemeFace(QObject* parent = nullptr);
-  ~ThemeFace() override;
+  explicit ThemeLogic(QObject* parent = nullptr);
+  ~ThemeLogic() override;
   [[nodiscard]] app::AppModel* app() const;
   void setApp(app::AppModel* model);
 
