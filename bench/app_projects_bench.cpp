@@ -21,15 +21,15 @@
 #include <vector>
 
 #include "app/docs/DocsState.h"
-#include "app/docs/ProjectDocRows.h"
+#include "app/docs/ProjectDocsLogic.h"
 #include "app/kit/Days.h"
 #include "app/kit/Modal.h"
-#include "app/projects/OverviewModel.h"
+#include "app/projects/OverviewLogic.h"
 #include "app/projects/ProjectFacts.h"
 #include "app/projects/ProjectPage.h"
 #include "app/projects/ProjectRules.h"
 #include "app/projects/ProjectsState.h"
-#include "app/projects/TimelineModel.h"
+#include "app/projects/TimelineLogic.h"
 #include "app/projects/WeeklyReview.h"
 #include "app/tasks/TasksState.h"
 #include "bench/frame_scene.h"
@@ -464,12 +464,12 @@ struct OverviewScene : ProjectScene {
   OverviewScene() {
     scene.model().setMembers(manyMembers());
     projects.setAllProjects(manyProjects());
-    projects.setProjectsTab(app::ProjectsTab::all);
-    projects.setProjectsLayout(app::ProjectsLayout::list);
+    projects.setTab(app::ProjectsTab::all);
+    projects.setLayout(app::ProjectsLayout::list);
   }
-  projects::OverviewModel* overview() {
+  projects::OverviewLogic* overview() {
     auto* o = scene.item(QStringLiteral("overview"));
-    return o ? o->property("model").value<projects::OverviewModel*>() : nullptr;
+    return o ? o->property("model").value<projects::OverviewLogic*>() : nullptr;
   }
 };
 
@@ -528,9 +528,8 @@ void BM_ProjectsTabSwitch(benchmark::State& state) {
   s.scene.waitForFrame();
   const auto switches = [&](int n) {
     for (int i = 0; i < n; ++i) {
-      s.projects.setProjectsTab(i % 2 ? app::ProjectsTab::all : app::ProjectsTab::active);
-      s.projects.setProjectsLayout(i % 2 ? app::ProjectsLayout::list
-                                         : app::ProjectsLayout::timeline);
+      s.projects.setTab(i % 2 ? app::ProjectsTab::all : app::ProjectsTab::active);
+      s.projects.setLayout(i % 2 ? app::ProjectsLayout::list : app::ProjectsLayout::timeline);
       s.scene.waitForFrame();
       // The app's event loop deletes the layout left behind on its next turn; events run from
       // inside a bench step leave that to an explicit send, which would otherwise pile up every
@@ -545,12 +544,12 @@ void BM_ProjectsTabSwitch(benchmark::State& state) {
   // The allocator's high-water mark moves in steps: the 80 switches after tell a step from growth.
   switches(80);
   const double grownAfter = bench::residentMb() - before - grown;
-  s.projects.setProjectsLayout(app::ProjectsLayout::list);
+  s.projects.setLayout(app::ProjectsLayout::list);
   bench::FrameTimes times;
   bool all = false;
   for (auto _ : state) {
     const double spent = times.time([&] {
-      s.projects.setProjectsTab((all = !all) ? app::ProjectsTab::all : app::ProjectsTab::active);
+      s.projects.setTab((all = !all) ? app::ProjectsTab::all : app::ProjectsTab::active);
       return s.scene.waitForFrame();
     });
     state.SetIterationTime(spent / 1e3);
@@ -569,13 +568,13 @@ void BM_PeekOpen(benchmark::State& state) {
   s.show(R"(ProjectsOverview { objectName: "overview"; anchors.fill: parent })");
   s.scene.waitForFrame();
   auto* list = s.scene.item(QStringLiteral("projectsList"));
-  auto* peeks = list ? list->findChild<projects::PeekModel*>() : nullptr;
+  auto* peeks = list ? list->findChild<projects::PeekLogic*>() : nullptr;
   if (!peeks) qFatal("no peek state");
   QElapsedTimer clock;
   clock.start();
   qint64 opened = 0, last = 0;
   std::vector<qint64> swaps;
-  QObject::connect(peeks, &projects::PeekModel::changed, [&] {
+  QObject::connect(peeks, &projects::PeekLogic::changed, [&] {
     if (!peeks->peek().isEmpty()) opened = last = clock.nsecsElapsed();
   });
   QObject::connect(list->window(), &QQuickWindow::frameSwapped, [&] {
@@ -671,7 +670,7 @@ struct LayoutScene : OverviewScene {
     // The views read the shared days; the fixture's updates are dated from the bench's today.
     kit::Days::pinShared(days().now());
     projects.setAllProjects(timelineProjects(farTarget));
-    projects.setProjectsLayout(layout);
+    projects.setLayout(layout);
     projects.setTimelineScale(app::TimelineScale::months);
   }
   LayoutScene(const LayoutScene&) = delete;
@@ -794,14 +793,14 @@ void BM_ComposerKeystroke(benchmark::State& state) {
   auto* review = reviewOf(s.scene);
   if (!review) qFatal("no review");
   // Delegates hang from the list by their visual parent only.
-  QList<projects::UpdateCardState*> cards;
+  QList<projects::UpdateCardLogic*> cards;
   const std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
-    cards += item->findChildren<projects::UpdateCardState*>(Qt::FindDirectChildrenOnly);
+    cards += item->findChildren<projects::UpdateCardLogic*>(Qt::FindDirectChildrenOnly);
     for (QQuickItem* child : item->childItems()) collect(child);
   };
   collect(s.scene.item(QStringLiteral("projectsUpdates")));
   if (cards.size() < 2) qFatal("no cards");
-  const auto shown = std::ranges::find_if(cards, [](projects::UpdateCardState* c) {
+  const auto shown = std::ranges::find_if(cards, [](projects::UpdateCardLogic* c) {
     auto* card = qobject_cast<QQuickItem*>(c->parent());
     return card && card->isVisible() && !c->projectId().isEmpty();
   });
@@ -812,7 +811,7 @@ void BM_ComposerKeystroke(benchmark::State& state) {
   int others = 0;
   for (auto* c : cards)
     if (c->projectId() != id)
-      QObject::connect(c, &projects::UpdateCardState::changed, [&] { ++others; });
+      QObject::connect(c, &projects::UpdateCardLogic::changed, [&] { ++others; });
   bench::FrameTimes times;
   QString text;
   for (auto _ : state) {

@@ -18,7 +18,7 @@
 #include "app/model/TaskGadgets.h"
 #include "app/plugins.h"
 #include "app/tasks/IssueDetailRules.h"
-#include "app/tasks/IssueRows.h"
+#include "app/tasks/IssueListModel.h"
 #include "app/tasks/TasksState.h"
 #include "bench/frame_scene.h"
 
@@ -61,7 +61,7 @@ std::vector<IssueGroup> groups(int total, int first) {
 }
 
 void BM_ListDiffAfterOneMove(benchmark::State& state) {
-  tasks::IssueListRows rows;
+  tasks::IssueListModel rows;
   auto base = groups(20'000, 2'000);
   rows.show(base);
   auto moved = base;

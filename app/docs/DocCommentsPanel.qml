@@ -10,7 +10,7 @@ import Vusk.Docs
 Rectangle {
     id: panel
     objectName: "commentsPanel"
-    required property DocPageModel page
+    required property DocScreenLogic page
     readonly property DocPageLogic logic: page.logic
     readonly property color rule: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.1 : 0.06)
     readonly property color backing: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.04 : 0.018)

@@ -15,7 +15,7 @@ Rectangle {
     color: Env.theme.window
     Env.fontSize: 13
 
-    DocsTrashModel {
+    DocsTrashLogic {
         id: trash
         app: AppModel
     }

@@ -35,7 +35,7 @@ ModalShell {
         face.save(note)
     }
 
-    AwaySheetFace { id: face; app: AppModel }
+    AwaySheetLogic { id: face; app: AppModel }
     ChipEditor { id: editor }
     Component.onCompleted: { face.load(); editor.load(face.storedNote) }
 

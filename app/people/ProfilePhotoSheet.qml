@@ -12,7 +12,7 @@ ModalShell {
     objectName: "profilePhotoSheet"
     property var item
     signal done(var result)
-    readonly property PhotoSheetFace photoFace: face
+    readonly property PhotoSheetLogic photoLogic: face
     readonly property real cropSide: Kit.r(200)
     readonly property real areaSide: Kit.r(280)
     readonly property color soft: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.82 : 0.8)
@@ -32,7 +32,7 @@ ModalShell {
     }
     onSubmit: face.save()
 
-    PhotoSheetFace {
+    PhotoSheetLogic {
         id: face
         app: AppModel
         side: sheet.cropSide
@@ -64,7 +64,7 @@ ModalShell {
             radius: Kit.r(10)
             color: "#1F2433"
             Accessible.name: "Photo crop. Drag to move."
-            PhotoPaint {
+            PhotoItem {
                 objectName: "dimmed"
                 anchors.fill: parent
                 visible: face.hasImage
@@ -82,7 +82,7 @@ ModalShell {
                 height: sheet.cropSide
                 radius: Math.round(200 * 0.26 * LayoutScale.value)
                 color: face.hasImage ? "transparent" : "#3A4256"
-                PhotoPaint {
+                PhotoItem {
                     objectName: "cropped"
                     anchors.fill: parent
                     visible: face.hasImage
@@ -154,7 +154,7 @@ ModalShell {
                     height: Kit.r(modelData)
                     radius: Math.round(modelData * 0.26 * LayoutScale.value)
                     color: "#3A4256"
-                    PhotoPaint { anchors.fill: parent; visible: face.hasImage; radius: parent.radius; image: face.preview }
+                    PhotoItem { anchors.fill: parent; visible: face.hasImage; radius: parent.radius; image: face.preview }
                 }
             }
         }

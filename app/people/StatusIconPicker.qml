@@ -8,7 +8,7 @@ import Vusk.People
 Column {
     id: picker
     objectName: "iconPicker"
-    property StatusSheetFace face
+    property StatusSheetLogic face
     signal picked()
 
     padding: Kit.r(12)

@@ -11,7 +11,7 @@ ModalShell {
     objectName: "statusSheet"
     property var item
     property bool choosingIcon: false
-    readonly property StatusSheetFace statusFace: face
+    readonly property StatusSheetLogic statusLogic: face
     signal done(var result)
 
     crumb: ({ name: "You", symbol: "person" })
@@ -29,7 +29,7 @@ ModalShell {
     }
     onSubmit: { face.save(); sheet.Env.closeModal() }
 
-    StatusSheetFace { id: face; app: AppModel }
+    StatusSheetLogic { id: face; app: AppModel }
     Component.onCompleted: { face.load(); textField.forceActiveFocus() }
 
     ModalBody {
@@ -62,7 +62,7 @@ ModalShell {
                     onDismissed: sheet.choosingIcon = false
                     card: Component {
                         StatusIconPicker {
-                            face: sheet.statusFace
+                            face: sheet.statusLogic
                             onPicked: sheet.choosingIcon = false
                         }
                     }

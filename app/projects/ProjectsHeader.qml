@@ -10,7 +10,7 @@ import Vusk.Projects
 Item {
     id: header
     objectName: "projectsHeader"
-    property OverviewModel overview
+    property OverviewLogic overview
     signal newProject()
     readonly property bool listing: overview && overview.layout === 0
     readonly property int side: Kit.r(28)

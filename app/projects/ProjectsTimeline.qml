@@ -11,7 +11,7 @@ import Vusk.Projects
 Item {
     id: timeline
     objectName: "projectsTimeline"
-    property OverviewModel overview
+    property OverviewLogic overview
     readonly property alias model: tm
     readonly property int step: tm.step(tm.scale, LayoutScale.value)
     readonly property real chartWidth: step * tm.rangeDays
@@ -38,7 +38,7 @@ Item {
         scrollX = Math.min(Math.max(todayX - Kit.r(150), 0), maxX)
     }
 
-    TimelineModel {
+    TimelineLogic {
         id: tm
         overview: timeline.overview
         onScaleChanged: Qt.callLater(timeline.scrollToToday)
@@ -195,7 +195,7 @@ Item {
                         line: line.model
                         step: timeline.step
                         todayX: timeline.todayX
-                        timelineModel: tm
+                        timelineLogic: tm
                         shownFrom: timeline.chartX
                         shownTo: timeline.chartX + timeline.viewWidth
                     }

@@ -35,7 +35,7 @@ FocusScope {
         }
     }
 
-    IssueRowFace {
+    IssueRowItem {
         id: face
         anchors.fill: parent
         issue: row.issue

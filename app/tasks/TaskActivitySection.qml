@@ -20,7 +20,7 @@ Item {
     implicitHeight: stack.y + stack.implicitHeight
     height: implicitHeight
 
-    TaskActivityFeed {
+    TaskActivityModel {
         id: feed
         app: AppModel
         issueId: section.issueId

@@ -17,7 +17,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/people/PeopleFaces.h"
+#include "app/people/PeopleLogic.h"
 #include "app/people/StatusRules.h"
 
 namespace vusk::app {
@@ -26,7 +26,7 @@ class KeyedList;
 
 namespace vusk::people {
 
-class StatusSheetFace : public PeopleFace {
+class StatusSheetLogic : public PeopleLogic {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString icon READ icon WRITE setIcon NOTIFY fieldsChanged)
@@ -41,7 +41,7 @@ class StatusSheetFace : public PeopleFace {
   Q_PROPERTY(bool canClear READ canClear NOTIFY canClearChanged)
 
  public:
-  explicit StatusSheetFace(QObject* parent = nullptr);
+  explicit StatusSheetLogic(QObject* parent = nullptr);
 
   [[nodiscard]] const QString& icon() const { return icon_; }
   void setIcon(const QString& v);
@@ -85,7 +85,7 @@ class StatusSheetFace : public PeopleFace {
   bool canClear_ = false;
 };
 
-class AwaySheetFace : public PeopleFace {
+class AwaySheetLogic : public PeopleLogic {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString starts READ starts NOTIFY fieldsChanged)
@@ -102,7 +102,7 @@ class AwaySheetFace : public PeopleFace {
   Q_PROPERTY(bool canTurnOff READ canTurnOff NOTIFY canTurnOffChanged)
 
  public:
-  explicit AwaySheetFace(QObject* parent = nullptr);
+  explicit AwaySheetLogic(QObject* parent = nullptr);
 
   [[nodiscard]] const QString& starts() const { return draft_.starts; }
   [[nodiscard]] const QString& ends() const { return draft_.ends; }
@@ -140,7 +140,7 @@ class AwaySheetFace : public PeopleFace {
 
 // The photo being cropped: the original for the save, a copy of at most 768 pixels on its shorter
 // side for the editor and the previews.
-class PhotoSheetFace : public PeopleFace {
+class PhotoSheetLogic : public PeopleLogic {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(bool hasImage READ hasImage NOTIFY imageChanged)
@@ -153,8 +153,8 @@ class PhotoSheetFace : public PeopleFace {
   Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
 
  public:
-  explicit PhotoSheetFace(QObject* parent = nullptr);
-  ~PhotoSheetFace() override;
+  explicit PhotoSheetLogic(QObject* parent = nullptr);
+  ~PhotoSheetLogic() override;
 
   [[nodiscard]] bool hasImage() const { return !original_.isNull(); }
   [[nodiscard]] const QImage& display() const { return display_; }
@@ -204,7 +204,7 @@ class PhotoSheetFace : public PeopleFace {
 
 // Draws an image into `imageRect` (the whole item when empty), clipped to the item's rounded
 // square of corner `radius`.
-class PhotoPaint : public QQuickPaintedItem {
+class PhotoItem : public QQuickPaintedItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QImage image READ image WRITE setImage NOTIFY imageChanged)
@@ -212,7 +212,7 @@ class PhotoPaint : public QQuickPaintedItem {
   Q_PROPERTY(double radius READ radius WRITE setRadius NOTIFY imageChanged)
 
  public:
-  explicit PhotoPaint(QQuickItem* parent = nullptr);
+  explicit PhotoItem(QQuickItem* parent = nullptr);
   [[nodiscard]] const QImage& image() const { return image_; }
   void setImage(const QImage& image);
   [[nodiscard]] QRectF imageRect() const { return rect_; }
@@ -244,7 +244,7 @@ struct PickRow {
                                                         const QStringList& excluding,
                                                         bool onlyGuests, const QString& query);
 
-class MemberPickerFace : public PeopleFace {
+class MemberPickerLogic : public PeopleLogic {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QStringList selection READ selection WRITE setSelection NOTIFY selectionChanged)
@@ -256,8 +256,8 @@ class MemberPickerFace : public PeopleFace {
   Q_PROPERTY(int count READ count NOTIFY countChanged)
 
  public:
-  explicit MemberPickerFace(QObject* parent = nullptr);
-  ~MemberPickerFace() override;
+  explicit MemberPickerLogic(QObject* parent = nullptr);
+  ~MemberPickerLogic() override;
 
   [[nodiscard]] const QStringList& selection() const { return selection_; }
   void setSelection(const QStringList& v);

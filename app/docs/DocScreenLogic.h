@@ -23,7 +23,7 @@ struct PanelThread {
   bool operator==(const PanelThread&) const = default;
 };
 
-class DocPageModel : public DocsFollower {
+class DocScreenLogic : public DocsFollower {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString pageId READ pageId WRITE setPageId NOTIFY pageIdChanged)
@@ -41,7 +41,7 @@ class DocPageModel : public DocsFollower {
   Q_PROPERTY(bool editorAvailable READ editorAvailable CONSTANT)
 
  public:
-  explicit DocPageModel(QObject* parent = nullptr);
+  explicit DocScreenLogic(QObject* parent = nullptr);
 
   [[nodiscard]] QString pageId() const { return pageId_; }
   void setPageId(const QString& id);

@@ -56,7 +56,7 @@ struct OverviewLine {
 // "Filter", or "Filter · N" with N the leads and health keys chosen.
 [[nodiscard]] QString filterTitle(const app::ProjectsFilter& filter);
 
-class OverviewModel : public QObject {
+class OverviewLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QObject* projects READ projects WRITE setProjects NOTIFY projectsChanged)
@@ -77,8 +77,8 @@ class OverviewModel : public QObject {
   Q_PROPERTY(QString dueText READ dueText CONSTANT)
 
  public:
-  explicit OverviewModel(QObject* parent = nullptr);
-  ~OverviewModel() override;
+  explicit OverviewLogic(QObject* parent = nullptr);
+  ~OverviewLogic() override;
 
   [[nodiscard]] QObject* projects() const;
   void setProjects(QObject* projects);
@@ -137,14 +137,14 @@ class OverviewModel : public QObject {
 };
 
 // The update peek's hover state for one list, waiting on timers that a destroyed list ignores.
-class PeekModel : public QObject {
+class PeekLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString peek READ peek NOTIFY changed)
   Q_PROPERTY(QString row READ row NOTIFY changed)
 
  public:
-  explicit PeekModel(QObject* parent = nullptr);
+  explicit PeekLogic(QObject* parent = nullptr);
   [[nodiscard]] QString peek() const;
   [[nodiscard]] QString row() const;
   Q_INVOKABLE void hoverRow(const QString& id, bool inside);
@@ -156,7 +156,7 @@ class PeekModel : public QObject {
   void changed();
 
  private:
-  PeekState state_;
+  PeekHover state_;
 };
 
 }  // namespace vusk::projects
