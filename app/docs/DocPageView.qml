@@ -40,7 +40,7 @@ Rectangle {
         objectName: "header"
         visible: view.history === null
         width: parent.width
-        crumbs: page.crumbs.map(c => c.id.length > 0
+        crumbs: Array.from(page.crumbs, c => c.id.length > 0
             ? { title: c.title, color: c.color.length > 0 ? c.color : undefined,
                 action: () => view.logic.crumbTapped(c.id) }
             : { title: c.title })

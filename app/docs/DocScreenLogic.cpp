@@ -1,6 +1,7 @@
 #include "app/docs/DocScreenLogic.h"
 
 #include <QUrl>
+#include <algorithm>
 
 #include "app/docs/DocCommentsRules.h"
 #include "app/docs/DocsState.h"
@@ -126,6 +127,13 @@ bool DocScreenLogic::favorite() const { return page() && page()->favorite; }
 QString DocScreenLogic::shareHelp() const { return page() ? docAccessHelp(*page()) : QString(); }
 bool DocScreenLogic::locked() const { return page() && shareLocked(*page()); }
 int DocScreenLogic::openCount() const { return openThreadCount(threads_); }
+
+int DocScreenLogic::threadIndex(const QString& threadId) const {
+  const auto shown = threads();
+  const auto it = std::ranges::find_if(
+      shown, [&](const QVariant& t) { return t.toMap().value(QStringLiteral("id")) == threadId; });
+  return it == shown.end() ? -1 : int(it - shown.begin());
+}
 
 QVariantList DocScreenLogic::threads() const {
   QVariantList out;

@@ -89,7 +89,7 @@ struct MenuItem {
 
 // The docs space's sidebar list, following the tree, the open folders and the selection; its
 // gestures end in the docs state's actions.
-class DocsSidebarLogic : public DocsFollower {
+class DocsSidebarLogic : public vusk::docs::DocsFollower {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QAbstractItemModel* rows READ rows CONSTANT)
@@ -145,7 +145,7 @@ class DocsSidebarLogic : public DocsFollower {
 };
 
 // The trash screen's rows and actions.
-class DocsTrashLogic : public DocsFollower {
+class DocsTrashLogic : public vusk::docs::DocsFollower {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QAbstractItemModel* rows READ rows CONSTANT)

@@ -43,7 +43,7 @@ struct ProjectDocRow {
 
 // The docs tab's rows for one project, following the docs tree, the open folders and the
 // selection.
-class ProjectDocsLogic : public DocsFollower {
+class ProjectDocsLogic : public vusk::docs::DocsFollower {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString projectId READ projectId WRITE setProjectId NOTIFY projectIdChanged)

@@ -69,7 +69,7 @@ class PeopleLogic : public QObject {
   QPointer<QObject> app_;
 };
 
-class PeopleListLogic : public PeopleLogic {
+class PeopleListLogic : public vusk::people::PeopleLogic {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
@@ -122,7 +122,7 @@ class PeopleListLogic : public PeopleLogic {
   QString paneUserId_;
 };
 
-class ProfileLogic : public PeopleLogic {
+class ProfileLogic : public vusk::people::PeopleLogic {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString userId READ userId WRITE setUserId NOTIFY userIdChanged)

@@ -25,9 +25,9 @@ ModalShell {
     footerInset: Kit.r(20)
     leading: C.AbstractButton {
         objectName: "chooseAnother"
-        implicitWidth: chooseLabel.implicitWidth
-        implicitHeight: chooseLabel.implicitHeight
-        contentItem: VText { id: chooseLabel; text: "Choose another"; color: sheet.soft }
+        implicitWidth: implicitContentWidth
+        implicitHeight: implicitContentHeight
+        contentItem: VText { text: "Choose another"; color: sheet.soft }
         onClicked: fileDialog.open()
     }
     onSubmit: face.save()
@@ -73,7 +73,7 @@ ModalShell {
                                    (height - face.shown.height) / 2 + face.offset.y,
                                    face.shown.width, face.shown.height)
                 opacity: 0.45
-                image: face.display
+                sheet: face
             }
             Rectangle {
                 objectName: "window"
@@ -90,7 +90,7 @@ ModalShell {
                     imageRect: Qt.rect((width - face.shown.width) / 2 + face.offset.x,
                                        (height - face.shown.height) / 2 + face.offset.y,
                                        face.shown.width, face.shown.height)
-                    image: face.display
+                    sheet: face
                 }
                 VText {
                     anchors.centerIn: parent
@@ -154,7 +154,7 @@ ModalShell {
                     height: Kit.r(modelData)
                     radius: Math.round(modelData * 0.26 * LayoutScale.value)
                     color: "#3A4256"
-                    PhotoItem { anchors.fill: parent; visible: face.hasImage; radius: parent.radius; image: face.preview }
+                    PhotoItem { anchors.fill: parent; visible: face.hasImage; radius: parent.radius; sheet: face; preview: true }
                 }
             }
         }

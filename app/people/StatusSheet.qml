@@ -22,9 +22,9 @@ ModalShell {
     leading: C.AbstractButton {
         objectName: "clearStatus"
         visible: face.canClear
-        implicitWidth: clearLabel.implicitWidth
-        implicitHeight: clearLabel.implicitHeight
-        contentItem: VText { id: clearLabel; text: "Clear status"; color: Env.theme.muted }
+        implicitWidth: implicitContentWidth
+        implicitHeight: implicitContentHeight
+        contentItem: VText { text: "Clear status"; color: Env.theme.muted }
         onClicked: { sheet.Env.closeModal(); face.clear() }
     }
     onSubmit: { face.save(); sheet.Env.closeModal() }
@@ -47,12 +47,12 @@ ModalShell {
                 id: iconButton
                 objectName: "iconButton"
                 anchors.verticalCenter: parent.verticalCenter
-                implicitWidth: glyph.implicitWidth
-                implicitHeight: glyph.implicitHeight
+                implicitWidth: implicitContentWidth
+                implicitHeight: implicitContentHeight
                 C.ToolTip.text: "Choose status icon"
                 C.ToolTip.visible: hovered
                 C.ToolTip.delay: 600
-                contentItem: StatusTile { id: glyph; objectName: "chosenIcon"; value: face.icon; size: 28 }
+                contentItem: StatusTile { objectName: "chosenIcon"; value: face.icon; size: 28 }
                 onClicked: sheet.choosingIcon = !sheet.choosingIcon
                 FloatingPopover {
                     objectName: "iconPopover"
@@ -71,7 +71,7 @@ ModalShell {
             C.TextField {
                 id: textField
                 objectName: "statusText"
-                width: parent.width - iconButton.width - parent.spacing
+                width: parent.width - iconButton.width - (parent as Row).spacing
                 anchors.verticalCenter: parent.verticalCenter
                 Accessible.name: "Status"
                 placeholderText: "What's your status?"
@@ -99,7 +99,7 @@ ModalShell {
                 id: segments
                 objectName: "clearAfter"
                 anchors.right: parent.right
-                options: face.segments.map((t, i) => ({ value: i, title: t }))
+                options: face.segmentOptions
                 selection: face.segment
                 onPicked: (value) => face.segment = value
             }

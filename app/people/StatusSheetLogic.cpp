@@ -89,6 +89,13 @@ QStringList StatusSheetLogic::segments() const {
   return out;
 }
 
+QVariantList StatusSheetLogic::segmentOptions() const {
+  QVariantList out;
+  for (const QString& title : segments())
+    out.push_back(QVariantMap{{"value", int(out.size())}, {"title", title}});
+  return out;
+}
+
 int StatusSheetLogic::segment() const {
   const auto it = std::ranges::find(segments_, clearAfter_);
   return it == segments_.end() ? -1 : int(it - segments_.begin());
@@ -357,8 +364,25 @@ void PhotoSheetLogic::save() {
 
 PhotoItem::PhotoItem(QQuickItem* parent) : QQuickPaintedItem(parent) {}
 
-void PhotoItem::setImage(const QImage& image) {
-  image_ = image;
+void PhotoItem::setSheet(PhotoSheetLogic* sheet) {
+  if (sheet_ == sheet) return;
+  sheet_ = sheet;
+  follow();
+}
+
+void PhotoItem::setPreview(bool preview) {
+  if (preview_ == preview) return;
+  preview_ = preview;
+  follow();
+}
+
+void PhotoItem::follow() {
+  disconnect(link_);
+  // The copy changes with a new image; the visible square with every move as well.
+  if (sheet_)
+    link_ =
+        connect(sheet_, preview_ ? &PhotoSheetLogic::cropChanged : &PhotoSheetLogic::imageChanged,
+                this, [this] { update(); });
   update();
   Q_EMIT imageChanged();
 }
@@ -378,7 +402,9 @@ void PhotoItem::setRadius(double radius) {
 }
 
 void PhotoItem::paint(QPainter* painter) {
-  if (image_.isNull()) return;
+  if (!sheet_) return;
+  const QImage& image = preview_ ? sheet_->preview() : sheet_->display();
+  if (image.isNull()) return;
   painter->setRenderHint(QPainter::SmoothPixmapTransform);
   painter->setRenderHint(QPainter::Antialiasing);
   if (radius_ > 0) {
@@ -386,7 +412,7 @@ void PhotoItem::paint(QPainter* painter) {
     clip.addRoundedRect(boundingRect(), radius_, radius_);
     painter->setClipPath(clip);
   }
-  painter->drawImage(rect_.isEmpty() ? boundingRect() : rect_, image_);
+  painter->drawImage(rect_.isEmpty() ? boundingRect() : rect_, image);
 }
 
 // ---------------------------------------------------------------------------------------------

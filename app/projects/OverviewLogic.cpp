@@ -126,10 +126,10 @@ OverviewLogic::OverviewLogic(QObject* parent)
 
 OverviewLogic::~OverviewLogic() = default;
 
-QObject* OverviewLogic::projects() const { return state_.data(); }
+ProjectsState* OverviewLogic::projects() const { return state_.data(); }
 
-void OverviewLogic::setProjects(QObject* projects) {
-  auto* s = qobject_cast<ProjectsState*>(projects);
+void OverviewLogic::setProjects(ProjectsState* projects) {
+  auto* s = projects;
   if (s == state_) return;
   for (const auto& c : links_) disconnect(c);
   links_.clear();

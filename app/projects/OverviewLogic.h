@@ -22,6 +22,10 @@ class KeyedList;
 namespace vusk::projects {
 
 class ProjectsState;
+}
+Q_MOC_INCLUDE("app/projects/ProjectsState.h")
+
+namespace vusk::projects {
 
 // One line of the list as the delegates show it.
 struct OverviewLine {
@@ -59,7 +63,8 @@ struct OverviewLine {
 class OverviewLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QObject* projects READ projects WRITE setProjects NOTIFY projectsChanged)
+  Q_PROPERTY(vusk::projects::ProjectsState* projects READ projects WRITE setProjects NOTIFY
+                 projectsChanged)
   Q_PROPERTY(QAbstractItemModel* lines READ lines CONSTANT)
   Q_PROPERTY(bool noProjects READ noProjects NOTIFY changed)
   Q_PROPERTY(int shownCount READ shownCount NOTIFY changed)
@@ -80,8 +85,8 @@ class OverviewLogic : public QObject {
   explicit OverviewLogic(QObject* parent = nullptr);
   ~OverviewLogic() override;
 
-  [[nodiscard]] QObject* projects() const;
-  void setProjects(QObject* projects);
+  [[nodiscard]] ProjectsState* projects() const;
+  void setProjects(ProjectsState* projects);
   [[nodiscard]] QAbstractItemModel* lines() const;
   [[nodiscard]] bool noProjects() const;
   [[nodiscard]] int shownCount() const { return int(shown_.size()); }

@@ -118,7 +118,7 @@ Item {
         objectName: "peekSlot"
         x: Kit.r(190)
         y: Kit.r(40)
-        active: row.peeking || (item && item.opacity > 0)
+        active: row.peeking || (item && (item as Item).opacity > 0)
         sourceComponent: UpdatePeek {
             objectName: "peek"
             // Made transparent, so it fades in.

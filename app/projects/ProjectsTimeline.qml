@@ -41,9 +41,11 @@ Item {
     TimelineLogic {
         id: tm
         overview: timeline.overview
-        onScaleChanged: Qt.callLater(timeline.scrollToToday)
+        // Qt 6.4's type file declares Qt.callLater a property: its lint is wrong to flag the call.
+        onScaleChanged: Qt.callLater(timeline.scrollToToday) // qmllint disable type
     }
-    Component.onCompleted: Qt.callLater(timeline.scrollToToday)
+    // Qt 6.4's type file declares Qt.callLater a property: its lint is wrong to flag the call.
+    Component.onCompleted: Qt.callLater(timeline.scrollToToday) // qmllint disable type
 
     Item {
         id: body

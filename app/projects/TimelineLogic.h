@@ -112,7 +112,8 @@ struct TimelineRow {
 class TimelineLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(OverviewLogic* overview READ overview WRITE setOverview NOTIFY overviewChanged)
+  Q_PROPERTY(vusk::projects::OverviewLogic* overview READ overview WRITE setOverview NOTIFY
+                 overviewChanged)
   Q_PROPERTY(QAbstractItemModel* lines READ lines CONSTANT)
   Q_PROPERTY(int scale READ scale WRITE setScale NOTIFY scaleChanged)
   Q_PROPERTY(int rangeDays READ rangeDays NOTIFY changed)

@@ -87,7 +87,8 @@ struct ReviewRow {
 class WeeklyReview : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(OverviewLogic* overview READ overview WRITE setOverview NOTIFY overviewChanged)
+  Q_PROPERTY(vusk::projects::OverviewLogic* overview READ overview WRITE setOverview NOTIFY
+                 overviewChanged)
   Q_PROPERTY(QAbstractItemModel* rows READ rows CONSTANT)
   Q_PROPERTY(int week READ week WRITE setWeek NOTIFY changed)
   Q_PROPERTY(QString writing READ writing WRITE setWriting NOTIFY writingChanged)
@@ -158,7 +159,7 @@ class WeeklyReview : public QObject {
 class UpdateCardLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(WeeklyReview* review READ review WRITE setReview NOTIFY reviewChanged)
+  Q_PROPERTY(vusk::projects::WeeklyReview* review READ review WRITE setReview NOTIFY reviewChanged)
   Q_PROPERTY(QString projectId READ projectId WRITE setProjectId NOTIFY reviewChanged)
   Q_PROPERTY(QString text READ text WRITE setText NOTIFY changed)
   Q_PROPERTY(int health READ health WRITE setHealth NOTIFY changed)

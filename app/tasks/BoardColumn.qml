@@ -18,7 +18,7 @@ Rectangle {
     required property string speech
     property int fullWidth: Kit.r(280)
     property BoardColumnModel board
-    property Item preview
+    property DragPreview preview
     property IssueMenu menu
     readonly property bool marked: board && board.target === stateId
     readonly property string name: status ? status.name : ""

@@ -65,10 +65,10 @@ Item {
             required property string speech
             required property var issue
             required property string issueId
-            readonly property Item face: face.item
+            readonly property Item face: face.item as Item
             objectName: header ? "header." + stateId : "row." + issueId
             width: view.width
-            height: face.item ? face.item.implicitHeight : 0
+            height: face.item ? (face.item as Item).implicitHeight : 0
             Loader {
                 id: face
                 width: parent.width

@@ -41,7 +41,7 @@ struct ListEntry {
 [[nodiscard]] std::vector<ListEntry> listEntries(const std::vector<IssueGroup>& groups,
                                                  const QSet<QString>& collapsed);
 
-class IssueListModel : public app::KeyedList {
+class IssueListModel : public vusk::app::KeyedList {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged)
@@ -123,7 +123,7 @@ struct BoardColumn {
 };
 
 // A column's cards.
-class IssueCardModel : public app::KeyedList {
+class IssueCardModel : public vusk::app::KeyedList {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("a board column's cards")
@@ -135,7 +135,7 @@ class IssueCardModel : public app::KeyedList {
   [[nodiscard]] const IssueRecord& issue(int row) const { return record<IssueRecord>(row); }
 };
 
-class BoardColumnModel : public app::KeyedList {
+class BoardColumnModel : public vusk::app::KeyedList {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged)
