@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/docs/DocsSidebarRows.h"
+#include "app/docs/DocsSidebarLogic.h"
 #include "app/docs/DocsState.h"
 #include "app/plugins.h"
 #include "bench/frame_scene.h"
@@ -117,7 +117,7 @@ Window {
 // The sidebar's reload after one title changed: the rows it announces, and its time.
 void BM_RenameReload(benchmark::State& state) {
   DocsScene s;
-  docs::DocsSidebarModel sidebar;
+  docs::DocsSidebarLogic sidebar;
   sidebar.setApp(&s.scene.model());
   int changed = 0;
   QObject::connect(

@@ -23,10 +23,10 @@
 #include <vector>
 
 #include "app/kit/Days.h"
-#include "app/people/PeopleFaces.h"
+#include "app/people/PeopleLogic.h"
 #include "app/people/PeopleRules.h"
 #include "app/people/PeopleState.h"
-#include "app/people/StatusSheets.h"
+#include "app/people/StatusSheetLogic.h"
 #include "app/plugins.h"
 #include "bench/frame_scene.h"
 #include "core/calls.h"
@@ -332,7 +332,7 @@ void BM_StatusKeystroke(benchmark::State& state) {
   if (windowless()) return state.SkipWithError("needs an X display");
   const char* const texts[] = {"F", "Fo", "Foc", "Focu", "Focus", "Focusi", "Focusin", "Focusing"};
   typingFrames(state, R"(StatusSheet { objectName: "shown"; anchors.centerIn: parent })",
-               "statusFace", "text", texts);
+               "statusLogic", "text", texts);
 }
 BENCHMARK(BM_StatusKeystroke)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
 
@@ -355,13 +355,13 @@ QImage bigPhoto() {
     QTemporaryDir dir;
     const QString file = dir.filePath("photo.jpg");
     QImageWriter(file, "jpeg").write(drawn);
-    return people::PhotoSheetFace::read(QUrl::fromLocalFile(file)).value_or(QImage());
+    return people::PhotoSheetLogic::read(QUrl::fromLocalFile(file)).value_or(QImage());
   }();
   return image;
 }
 
 void BM_PhotoDragStep(benchmark::State& state) {
-  people::PhotoSheetFace face;
+  people::PhotoSheetLogic face;
   face.setImage(bigPhoto());
   face.setZoom(2);
   double dx = 0;
@@ -377,7 +377,7 @@ void BM_PhotoDragFrame(benchmark::State& state) {
   if (windowless()) return state.SkipWithError("needs an X display");
   PeopleScene s;
   s.show(R"(ProfilePhotoSheet { objectName: "sheet"; anchors.centerIn: parent })");
-  auto* face = s.scene.item(QStringLiteral("sheet"))->property("photoFace").value<QObject*>();
+  auto* face = s.scene.item(QStringLiteral("sheet"))->property("photoLogic").value<QObject*>();
   QMetaObject::invokeMethod(face, "setImage", Q_ARG(QImage, bigPhoto()));
   face->setProperty("zoom", 2.0);
   s.scene.waitForFrame();
@@ -396,7 +396,7 @@ void BM_PhotoDragFrame(benchmark::State& state) {
 BENCHMARK(BM_PhotoDragFrame)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
 
 void BM_PhotoSave(benchmark::State& state) {
-  people::PhotoSheetFace face;
+  people::PhotoSheetLogic face;
   face.setImage(bigPhoto());
   face.setZoom(1.7);
   face.drag(40, 30);

@@ -5,7 +5,8 @@
 // activity lines), a record renaming one milestone, the new-project sheet opening, and the
 // unfolded feed and the docs tree scrolled; the timeline's lines, range and bars and its frames
 // (open, scrolling both ways, a scale switch, with and without one target in the year 9999), and
-// the weekly review's cards and frames (a week step, a keystroke in one card's composer).
+// the weekly review's cards and frames (a week step, a keystroke in one card's composer); and the
+// overview's rows, painted and as the cell items they replaced, made and scrolled.
 
 #include <benchmark/benchmark.h>
 
@@ -21,15 +22,15 @@
 #include <vector>
 
 #include "app/docs/DocsState.h"
-#include "app/docs/ProjectDocRows.h"
+#include "app/docs/ProjectDocsLogic.h"
 #include "app/kit/Days.h"
 #include "app/kit/Modal.h"
-#include "app/projects/OverviewModel.h"
+#include "app/projects/OverviewLogic.h"
 #include "app/projects/ProjectFacts.h"
 #include "app/projects/ProjectPage.h"
 #include "app/projects/ProjectRules.h"
 #include "app/projects/ProjectsState.h"
-#include "app/projects/TimelineModel.h"
+#include "app/projects/TimelineLogic.h"
 #include "app/projects/WeeklyReview.h"
 #include "app/tasks/TasksState.h"
 #include "bench/frame_scene.h"
@@ -464,12 +465,12 @@ struct OverviewScene : ProjectScene {
   OverviewScene() {
     scene.model().setMembers(manyMembers());
     projects.setAllProjects(manyProjects());
-    projects.setProjectsTab(app::ProjectsTab::all);
-    projects.setProjectsLayout(app::ProjectsLayout::list);
+    projects.setTab(app::ProjectsTab::all);
+    projects.setLayout(app::ProjectsLayout::list);
   }
-  projects::OverviewModel* overview() {
+  projects::OverviewLogic* overview() {
     auto* o = scene.item(QStringLiteral("overview"));
-    return o ? o->property("model").value<projects::OverviewModel*>() : nullptr;
+    return o ? o->property("model").value<projects::OverviewLogic*>() : nullptr;
   }
 };
 
@@ -528,9 +529,8 @@ void BM_ProjectsTabSwitch(benchmark::State& state) {
   s.scene.waitForFrame();
   const auto switches = [&](int n) {
     for (int i = 0; i < n; ++i) {
-      s.projects.setProjectsTab(i % 2 ? app::ProjectsTab::all : app::ProjectsTab::active);
-      s.projects.setProjectsLayout(i % 2 ? app::ProjectsLayout::list
-                                         : app::ProjectsLayout::timeline);
+      s.projects.setTab(i % 2 ? app::ProjectsTab::all : app::ProjectsTab::active);
+      s.projects.setLayout(i % 2 ? app::ProjectsLayout::list : app::ProjectsLayout::timeline);
       s.scene.waitForFrame();
       // The app's event loop deletes the layout left behind on its next turn; events run from
       // inside a bench step leave that to an explicit send, which would otherwise pile up every
@@ -545,12 +545,12 @@ void BM_ProjectsTabSwitch(benchmark::State& state) {
   // The allocator's high-water mark moves in steps: the 80 switches after tell a step from growth.
   switches(80);
   const double grownAfter = bench::residentMb() - before - grown;
-  s.projects.setProjectsLayout(app::ProjectsLayout::list);
+  s.projects.setLayout(app::ProjectsLayout::list);
   bench::FrameTimes times;
   bool all = false;
   for (auto _ : state) {
     const double spent = times.time([&] {
-      s.projects.setProjectsTab((all = !all) ? app::ProjectsTab::all : app::ProjectsTab::active);
+      s.projects.setTab((all = !all) ? app::ProjectsTab::all : app::ProjectsTab::active);
       return s.scene.waitForFrame();
     });
     state.SetIterationTime(spent / 1e3);
@@ -569,13 +569,13 @@ void BM_PeekOpen(benchmark::State& state) {
   s.show(R"(ProjectsOverview { objectName: "overview"; anchors.fill: parent })");
   s.scene.waitForFrame();
   auto* list = s.scene.item(QStringLiteral("projectsList"));
-  auto* peeks = list ? list->findChild<projects::PeekModel*>() : nullptr;
+  auto* peeks = list ? list->findChild<projects::PeekLogic*>() : nullptr;
   if (!peeks) qFatal("no peek state");
   QElapsedTimer clock;
   clock.start();
   qint64 opened = 0, last = 0;
   std::vector<qint64> swaps;
-  QObject::connect(peeks, &projects::PeekModel::changed, [&] {
+  QObject::connect(peeks, &projects::PeekLogic::changed, [&] {
     if (!peeks->peek().isEmpty()) opened = last = clock.nsecsElapsed();
   });
   QObject::connect(list->window(), &QQuickWindow::frameSwapped, [&] {
@@ -671,7 +671,7 @@ struct LayoutScene : OverviewScene {
     // The views read the shared days; the fixture's updates are dated from the bench's today.
     kit::Days::pinShared(days().now());
     projects.setAllProjects(timelineProjects(farTarget));
-    projects.setProjectsLayout(layout);
+    projects.setLayout(layout);
     projects.setTimelineScale(app::TimelineScale::months);
   }
   LayoutScene(const LayoutScene&) = delete;
@@ -794,14 +794,14 @@ void BM_ComposerKeystroke(benchmark::State& state) {
   auto* review = reviewOf(s.scene);
   if (!review) qFatal("no review");
   // Delegates hang from the list by their visual parent only.
-  QList<projects::UpdateCardState*> cards;
+  QList<projects::UpdateCardLogic*> cards;
   const std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
-    cards += item->findChildren<projects::UpdateCardState*>(Qt::FindDirectChildrenOnly);
+    cards += item->findChildren<projects::UpdateCardLogic*>(Qt::FindDirectChildrenOnly);
     for (QQuickItem* child : item->childItems()) collect(child);
   };
   collect(s.scene.item(QStringLiteral("projectsUpdates")));
   if (cards.size() < 2) qFatal("no cards");
-  const auto shown = std::ranges::find_if(cards, [](projects::UpdateCardState* c) {
+  const auto shown = std::ranges::find_if(cards, [](projects::UpdateCardLogic* c) {
     auto* card = qobject_cast<QQuickItem*>(c->parent());
     return card && card->isVisible() && !c->projectId().isEmpty();
   });
@@ -812,7 +812,7 @@ void BM_ComposerKeystroke(benchmark::State& state) {
   int others = 0;
   for (auto* c : cards)
     if (c->projectId() != id)
-      QObject::connect(c, &projects::UpdateCardState::changed, [&] { ++others; });
+      QObject::connect(c, &projects::UpdateCardLogic::changed, [&] { ++others; });
   bench::FrameTimes times;
   QString text;
   for (auto _ : state) {
@@ -827,6 +827,214 @@ void BM_ComposerKeystroke(benchmark::State& state) {
   state.counters["other_cards_told"] = others;
 }
 BENCHMARK(BM_ComposerKeystroke)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+
+// The overview's project rows as the row the list shows, drawn as one painted item (0), and as
+// the cell items it replaced (1), the reference the painted one has to beat: 2,000 rows (about
+// 20 on the screen) made to their first frame, then scrolled a few rows a frame.
+const char kProjectRows[2][6400] = {
+    R"(ProjectRow {
+        required property int index
+        width: rows.width
+        line: rows.lines[index % rows.lines.length]
+        widths: [116, 60, 92, 92, 132]
+    })",
+    R"(Item {
+        id: row
+        required property int index
+        property var line: rows.lines[index % rows.lines.length]
+        property int dropped: 0
+        property var widths: [116, 60, 92, 92, 132]
+        property PeekLogic peeks
+        readonly property string projectId: line ? line.projectId : ""
+        readonly property color hairline: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.14 : 0.09)
+        readonly property color placeholder: Kit.alpha(Env.theme.muted, 0.68)
+        width: rows.width
+        height: Kit.r(44)
+        Rectangle {
+            anchors.fill: parent
+            visible: row.peeks !== null && row.peeks.row === row.projectId
+            color: Kit.alpha(Env.theme.text, (Env.theme.isDark ? 0.08 : 0.05) * 0.7)
+        }
+        MouseArea { anchors.fill: parent }
+        HoverHandler {}
+        RowGrid {
+            anchors.fill: parent
+            dropped: row.dropped
+            widths: row.widths
+            cells: [nameCell, healthCell, leadCell, targetCell, progressCell, milestoneCell]
+        }
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: Kit.r(1)
+            color: Kit.alpha(row.hairline, row.hairline.a * 0.5)
+        }
+        Component {
+            id: nameCell
+            Row {
+                spacing: Kit.r(10)
+                ProjectSquare { anchors.verticalCenter: parent.verticalCenter; projectColor: row.line.projectColor; size: 9 }
+                VText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: row.line.name; textFormat: Text.PlainText; weight: Kit.semibold
+                    elide: Text.ElideRight; maximumLineCount: 1
+                }
+                SymbolIcon {
+                    visible: row.line.favorite
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "star"; size: 11; color: Pace.movingDot
+                    Accessible.ignored: false; Accessible.name: "Favorite"
+                }
+            }
+        }
+        Component {
+            id: healthCell
+            OverviewHealth { health: row.line.health; stale: row.line.stale }
+        }
+        Component {
+            id: leadCell
+            Item {
+                implicitWidth: row.line.leadName.length > 0 ? avatar.width : dash.implicitWidth
+                implicitHeight: Math.max(avatar.height, dash.implicitHeight)
+                Avatar {
+                    id: avatar
+                    visible: row.line.leadName.length > 0
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: row.line.leadName; size: 20
+                    HoverHandler { id: leadHover }
+                    C.ToolTip.visible: leadHover.hovered
+                    C.ToolTip.delay: 600
+                    C.ToolTip.text: row.line.leadName
+                }
+                VText {
+                    id: dash
+                    visible: row.line.leadName.length === 0
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "–"; textFormat: Text.PlainText; color: row.placeholder
+                }
+            }
+        }
+        Component {
+            id: targetCell
+            VText {
+                text: row.line.target.length > 0 ? row.line.target : "–"
+                textFormat: Text.PlainText
+                weight: row.line.late ? Kit.semibold : Kit.regular
+                color: row.line.target.length === 0 ? row.placeholder
+                     : row.line.late ? Pace.stalledText : Env.theme.text
+                HoverHandler { id: targetHover }
+                C.ToolTip.visible: targetHover.hovered && row.line.target.length > 0
+                C.ToolTip.delay: 600
+                C.ToolTip.text: row.line.late ? "Past target" : "Target date"
+            }
+        }
+        Component {
+            id: progressCell
+            Row {
+                spacing: Kit.r(8)
+                ProgressPie {
+                    visible: row.line.hasProgress
+                    anchors.verticalCenter: parent.verticalCenter
+                    fraction: row.line.fraction; size: 14
+                }
+                VText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: row.line.hasProgress ? row.line.percent : "–"
+                    textFormat: Text.PlainText
+                    color: row.line.hasProgress ? Env.theme.text : row.placeholder
+                }
+            }
+        }
+        Component {
+            id: milestoneCell
+            Row {
+                spacing: Kit.r(6)
+                MilestoneDiamond {
+                    visible: row.line.milestone.length > 0
+                    anchors.verticalCenter: parent.verticalCenter
+                    color: Theme.color(row.line.projectColor); size: 8
+                }
+                VText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, Kit.r(132) - Kit.r(14))
+                    text: row.line.milestone.length > 0 ? row.line.milestone : "–"
+                    textFormat: Text.PlainText; elide: Text.ElideRight; maximumLineCount: 1
+                    color: row.line.milestone.length > 0
+                           ? Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.82 : 0.8) : row.placeholder
+                    HoverHandler { id: mileHover }
+                    C.ToolTip.visible: mileHover.hovered && row.line.milestone.length > 0
+                    C.ToolTip.delay: 600
+                    C.ToolTip.text: row.line.milestoneTip
+                }
+            }
+        }
+    })"};
+
+QVariantList projectLines() {
+  QVariantList out;
+  const QString colors[] = {"blue", "green", "orange", "purple", "red"};
+  for (int i = 0; i < 200; ++i) {
+    const bool progress = i % 3 != 0;
+    const bool milestone = i % 2 == 0;
+    out.push_back(QVariantMap{
+        {"projectId", QStringLiteral("p%1").arg(i)},
+        {"name", QStringLiteral("Project %1 with a name of some length").arg(i)},
+        {"projectColor", colors[i % 5]},
+        {"favorite", i % 7 == 0},
+        {"health", i % 4},
+        {"stale", i % 5 == 0},
+        {"leadName", i % 3 ? QStringLiteral("Person %1").arg(i % 40) : QString()},
+        {"target", i % 4 ? QStringLiteral("Apr %1").arg(1 + i % 28) : QString()},
+        {"late", i % 6 == 0},
+        {"hasProgress", progress},
+        {"fraction", progress ? (i % 10) / 10.0 : 0.0},
+        {"percent", progress ? QStringLiteral("%1%").arg(i % 10 * 10) : QString()},
+        {"milestone", milestone ? QStringLiteral("Beta %1").arg(i % 9) : QString()},
+        {"milestoneTip", milestone ? QStringLiteral("Beta %1, Apr 4").arg(i % 9) : QString()},
+        {"hasUpdate", false},
+    });
+  }
+  return out;
+}
+
+struct ProjectRowsScene : ProjectScene {
+  explicit ProjectRowsScene(int kind) {
+    scene.showInWindow(
+        "Vusk.Projects\nimport QtQuick.Controls.Basic as C", std::string(R"(ListView {
+        id: rows; objectName: "rows"; anchors.fill: parent; reuseItems: true; model: 0
+        property var lines: []
+        delegate: )") + kProjectRows[kind] + "\n    }");
+    list()->setProperty("lines", projectLines());
+  }
+  [[nodiscard]] QQuickItem* list() { return scene.item(QStringLiteral("rows")); }
+};
+
+void BM_ProjectRowsMade(benchmark::State& state) {
+  ProjectRowsScene rows(int(state.range(0)));
+  bench::rowsMadeFrames(state, rows.scene, rows.list(), 2000);
+}
+BENCHMARK(BM_ProjectRowsMade)
+    ->ArgName("qml")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ProjectRowsScroll(benchmark::State& state) {
+  ProjectRowsScene rows(int(state.range(1)));
+  state.SetLabel(bench::rendererName(rows.list()));
+  rows.list()->setProperty("model", 2000);
+  rows.scene.waitForFrame();
+  bench::scrollFrames(state, rows.scene, rows.list());
+}
+BENCHMARK(BM_ProjectRowsScroll)
+    ->ArgNames({"step", "qml"})
+    ->Args({120, 0})
+    ->Args({120, 1})
+    ->UseManualTime()
+    ->Iterations(150)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vusk

@@ -1,14 +1,17 @@
 // A big project's tasks in the list and on the board, software-rendered at 1400x900 under an X
 // display (Xvfb): the row model's diff after one move of 20,000 tasks, the list's first frame after
-// the groups are set, a column of 1,000 cards and the board scrolled, and a drag held over three
-// columns and fifty cards.
+// the groups are set, a column of 1,000 cards and the board scrolled, a drag held over three
+// columns and fifty cards, and the list's rows, painted and as the items they replaced, made and
+// scrolled.
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QVariant>
 #include <string>
 #include <utility>
@@ -18,7 +21,7 @@
 #include "app/model/TaskGadgets.h"
 #include "app/plugins.h"
 #include "app/tasks/IssueDetailRules.h"
-#include "app/tasks/IssueRows.h"
+#include "app/tasks/IssueListModel.h"
 #include "app/tasks/TasksState.h"
 #include "bench/frame_scene.h"
 
@@ -61,7 +64,7 @@ std::vector<IssueGroup> groups(int total, int first) {
 }
 
 void BM_ListDiffAfterOneMove(benchmark::State& state) {
-  tasks::IssueListRows rows;
+  tasks::IssueListModel rows;
   auto base = groups(20'000, 2'000);
   rows.show(base);
   auto moved = base;
@@ -386,6 +389,135 @@ void BM_DescriptionTyping(benchmark::State& state) {
   state.counters["focused"] = field->hasActiveFocus();
 }
 BENCHMARK(BM_DescriptionTyping)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The list's task rows as the painted item the list draws (0) and as the items it replaced (1),
+// the reference the painted one has to beat: 2,000 rows (about 30 on the screen) made to their
+// first frame, then scrolled a few rows a frame, both with the list's reused delegates.
+const char kRowDelegates[2][3200] = {
+    R"(Item {
+        required property int index
+        width: rows.width
+        height: face.implicitHeight
+        IssueRowItem {
+            id: face
+            anchors.fill: parent
+            issue: rows.issues[index % rows.issues.length]
+            layoutScale: LayoutScale.value
+            textScale: Env.textScale
+            fontWeight: Env.fontWeight
+            theme: Env.theme
+            ink: Env.foreground
+            background: Env.theme.window
+            focusRing: false
+        }
+    })",
+    R"(Item {
+        id: row
+        required property int index
+        readonly property var issue: rows.issues[index % rows.issues.length]
+        readonly property var sizes: IssueKit.listSizes(LayoutScale.value)
+        width: rows.width
+        height: Math.max(sizes.rowHeight, content.implicitHeight)
+        Env.fontSize: 13
+        Rectangle {
+            anchors.fill: parent
+            color: hover.hovered ? Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.08 : 0.05)
+                                 : "transparent"
+        }
+        Row {
+            id: content
+            x: row.sizes.rowPadding
+            width: row.width - 2 * row.sizes.rowPadding
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: row.sizes.rowSpacing
+            PriorityIcon { anchors.verticalCenter: parent.verticalCenter; priority: row.issue.priority; color: Env.theme.muted; size: 14 }
+            VText {
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.max(row.sizes.keyWidth, implicitWidth)
+                text: row.issue.identifier; size: 12; color: Env.theme.muted
+            }
+            StatusIcon { anchors.verticalCenter: parent.verticalCenter; status: row.issue.state; size: 14 }
+            VText {
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, Math.max(0, content.width - x - trailing.width
+                                                         - Kit.r(12) - content.spacing))
+                text: row.issue.title; maximumLineCount: 1; elide: Text.ElideRight
+            }
+        }
+        Row {
+            id: trailing
+            anchors.right: parent.right
+            anchors.rightMargin: row.sizes.rowPadding
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: row.sizes.rowSpacing
+            Repeater {
+                model: row.issue.labels.slice(0, 3)
+                LabelChip { required property var modelData; anchors.verticalCenter: parent.verticalCenter; label: modelData }
+            }
+            Loader {
+                anchors.verticalCenter: parent.verticalCenter
+                active: row.issue.size !== undefined && row.issue.size !== null
+                visible: active
+                sourceComponent: SizeBadge { sizeCase: row.issue.size != null ? row.issue.size : 1 }
+            }
+            Loader {
+                anchors.verticalCenter: parent.verticalCenter
+                active: row.issue.dueDate !== undefined && row.issue.dueDate !== null
+                visible: active
+                sourceComponent: DueChip { due: row.issue.dueDate != null ? row.issue.dueDate : ""; overdue: row.issue.overdue; size: 11 }
+            }
+            AssigneeAvatar { anchors.verticalCenter: parent.verticalCenter; name: row.issue.assigneeName; size: 20 }
+        }
+        HoverHandler { id: hover }
+    })"};
+
+bool windowed() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+struct RowsScene {
+  TaskScene s;
+  explicit RowsScene(int kind) {
+    s.show(std::string(R"(ListView {
+        id: rows; objectName: "rows"; anchors.fill: parent; reuseItems: true; model: 0
+        property var issues: []
+        delegate: )") +
+           kRowDelegates[kind] + "\n    }");
+    QVariantList issues;
+    for (const auto& g : groups(200, 30))
+      for (const auto& t : g.issues) issues.push_back(app::toQml(t));
+    list()->setProperty("issues", issues);
+  }
+  [[nodiscard]] QQuickItem* list() const { return s.scene.item(QStringLiteral("rows")); }
+};
+
+void BM_RowsMade(benchmark::State& state) {
+  if (!windowed()) return state.SkipWithError("needs an X display");
+  RowsScene rows(int(state.range(0)));
+  bench::rowsMadeFrames(state, rows.s.scene, rows.list(), 2000);
+}
+BENCHMARK(BM_RowsMade)
+    ->ArgName("qml")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_RowsScroll(benchmark::State& state) {
+  if (!windowed()) return state.SkipWithError("needs an X display");
+  RowsScene rows(int(state.range(1)));
+  state.SetLabel(bench::rendererName(rows.list()));
+  rows.list()->setProperty("model", 2000);
+  rows.s.scene.waitForFrame();
+  bench::scrollFrames(
+      state, [&] { return rows.s.scene.waitForFrame(); }, rows.list());
+}
+BENCHMARK(BM_RowsScroll)
+    ->ArgNames({"step", "qml"})
+    ->Args({120, 0})
+    ->Args({120, 1})
+    ->UseManualTime()
+    ->Iterations(150)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vusk

@@ -19,6 +19,7 @@
 #include <QQmlIncubationController>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <functional>
@@ -232,6 +233,31 @@ inline void scrollFrames(benchmark::State& state, const std::function<bool()>& f
 inline void scrollFrames(benchmark::State& state, FrameScene& scene, QQuickItem* list) {
   scrollFrames(
       state, [&scene] { return scene.waitForFrame(); }, list);
+}
+
+// The renderer that draws `item`'s frames, for a benchmark's label.
+inline const char* rendererName(const QQuickItem* item) {
+  return item->window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software
+             ? "software"
+             : "opengl";
+}
+
+// Each round `list` is emptied and drawn, then timed from its `count` rows set to their first
+// frame.
+inline void rowsMadeFrames(benchmark::State& state, FrameScene& scene, QQuickItem* list,
+                           int count) {
+  state.SetLabel(rendererName(list));
+  FrameTimes times;
+  for (auto _ : state) {
+    list->setProperty("model", 0);
+    scene.waitForFrame();
+    const double spent = times.time([&] {
+      list->setProperty("model", count);
+      return scene.waitForFrame();
+    });
+    state.SetIterationTime(spent / 1e3);
+  }
+  times.report(state);
 }
 
 // main() of a view bench: software frames on the X display, an update drawn at once rather than

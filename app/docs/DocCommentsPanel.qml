@@ -10,7 +10,7 @@ import Vusk.Docs
 Rectangle {
     id: panel
     objectName: "commentsPanel"
-    required property DocPageModel page
+    required property DocScreenLogic page
     readonly property DocPageLogic logic: page.logic
     readonly property color rule: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.1 : 0.06)
     readonly property color backing: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.04 : 0.018)
@@ -27,16 +27,18 @@ Rectangle {
         function onActiveThreadChanged() {
             panel.scrollTarget = panel.visible ? panel.logic.activeThread : ""
             // After the rows it changes are laid out again.
-            Qt.callLater(panel.scrollToTarget)
+            // Qt 6.4's type file declares Qt.callLater a property: its lint is wrong to flag the call.
+            Qt.callLater(panel.scrollToTarget) // qmllint disable type
         }
     }
     Connections {
         target: panel.page
-        function onThreadsChanged() { Qt.callLater(panel.scrollToTarget) }
+        // Qt 6.4's type file declares Qt.callLater a property: its lint is wrong to flag the call.
+        function onThreadsChanged() { Qt.callLater(panel.scrollToTarget) } // qmllint disable type
     }
     function scrollToTarget() {
         if (scrollTarget.length === 0) return
-        const index = panel.page.threads.findIndex(t => t.id === scrollTarget)
+        const index = panel.page.threadIndex(scrollTarget)
         if (index < 0) return
         scrollTarget = ""
         // The row's top to the top of the list. The row may still be growing (the active one
@@ -293,7 +295,7 @@ Rectangle {
         id: deletePresenter
         objectName: "deleteComment"
         source: "qrc:/Vusk/Kit/ConfirmModal.qml"
-        presented: panel.deleting !== null && properties.title !== undefined
+        presented: panel.deleting !== null && "title" in properties
         properties: panel.deleting === null ? ({}) : ({
             title: "Delete this comment?",
             message: panel.page.deleteMessage(panel.deleting.root),

@@ -39,66 +39,67 @@ Rectangle {
         clip: true
         model: list.rows
         delegate: Loader {
+            id: entry
             required property var modelData
+            readonly property var row: modelData
             width: view.width
             sourceComponent: modelData.kind === "day" ? dayRow : versionRow
-            property var row: modelData
-        }
-    }
-    Component {
-        id: dayRow
-        VText {
-            topPadding: Kit.r(10)
-            bottomPadding: Kit.r(4)
-            leftPadding: Kit.r(10)
-            text: parent.row.text
-            textFormat: Text.PlainText
-            size: 11
-            weight: Kit.semibold
-            color: Env.theme.muted
-        }
-    }
-    Component {
-        id: versionRow
-        Rectangle {
-            readonly property var row: parent.row
-            objectName: "version:" + row.id
-            height: column.height + Kit.r(18)
-            radius: Kit.r(8)
-            color: row.selected ? Kit.alpha(Env.theme.accent, 0.13) : "transparent"
-            Accessible.name: row.time + ", " + row.authors
-            Column {
-                id: column
-                x: Kit.r(10); y: Kit.r(9)
-                width: parent.width - Kit.r(20)
-                spacing: Kit.r(2)
-                Row {
-                    spacing: Kit.r(6)
-                    StackedAvatars {
-                        visible: row.names.length > 0
-                        names: row.names
-                        size: 18
-                        anchors.verticalCenter: parent.verticalCenter
-                    }
-                    VText { text: row.time; textFormat: Text.PlainText; size: 13; weight: Kit.medium }
-                    VText {
-                        visible: row.current
-                        text: "Current"
-                        size: 11
-                        weight: Kit.semibold
-                        color: "#1F7A6C"
-                    }
-                }
+            Component {
+                id: dayRow
                 VText {
-                    width: parent.width
-                    text: row.authors
+                    topPadding: Kit.r(10)
+                    bottomPadding: Kit.r(4)
+                    leftPadding: Kit.r(10)
+                    text: entry.row.text
                     textFormat: Text.PlainText
-                    size: 12
+                    size: 11
+                    weight: Kit.semibold
                     color: Env.theme.muted
-                    elide: Text.ElideRight
                 }
             }
-            TapHandler { onTapped: list.pick(row.id) }
+            Component {
+                id: versionRow
+                Rectangle {
+                    readonly property var row: entry.row
+                    objectName: "version:" + row.id
+                    height: column.height + Kit.r(18)
+                    radius: Kit.r(8)
+                    color: row.selected ? Kit.alpha(Env.theme.accent, 0.13) : "transparent"
+                    Accessible.name: row.time + ", " + row.authors
+                    Column {
+                        id: column
+                        x: Kit.r(10); y: Kit.r(9)
+                        width: parent.width - Kit.r(20)
+                        spacing: Kit.r(2)
+                        Row {
+                            spacing: Kit.r(6)
+                            StackedAvatars {
+                                visible: row.names.length > 0
+                                names: row.names
+                                size: 18
+                                anchors.verticalCenter: parent.verticalCenter
+                            }
+                            VText { text: row.time; textFormat: Text.PlainText; size: 13; weight: Kit.medium }
+                            VText {
+                                visible: row.current
+                                text: "Current"
+                                size: 11
+                                weight: Kit.semibold
+                                color: "#1F7A6C"
+                            }
+                        }
+                        VText {
+                            width: parent.width
+                            text: row.authors
+                            textFormat: Text.PlainText
+                            size: 12
+                            color: Env.theme.muted
+                            elide: Text.ElideRight
+                        }
+                    }
+                    TapHandler { onTapped: list.pick(row.id) }
+                }
+            }
         }
     }
     VText {

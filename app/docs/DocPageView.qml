@@ -13,16 +13,16 @@ Rectangle {
     objectName: "docPage"
     property string screenId
     property bool inProject: false
-    readonly property DocPageModel model: page
+    readonly property DocScreenLogic model: page
     readonly property DocPageLogic logic: page.logic
     readonly property DocHistory history: logic ? logic.history : null
     readonly property color rule: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.14 : 0.09)
     color: Env.theme.window
     Env.fontSize: 13
 
-    DocPageModel {
+    DocScreenLogic {
         id: page
-        objectName: "pageModel"
+        objectName: "screenLogic"
         pageId: view.screenId
         inProject: view.inProject
         app: AppModel
@@ -40,7 +40,7 @@ Rectangle {
         objectName: "header"
         visible: view.history === null
         width: parent.width
-        crumbs: page.crumbs.map(c => c.id.length > 0
+        crumbs: Array.from(page.crumbs, c => c.id.length > 0
             ? { title: c.title, color: c.color.length > 0 ? c.color : undefined,
                 action: () => view.logic.crumbTapped(c.id) }
             : { title: c.title })

@@ -15,7 +15,7 @@ Item {
     property var renaming: null
     property string draft
     property var dropTarget: null
-    readonly property alias docsModel: sidebarModel
+    readonly property alias docsModel: sidebarLogic
 
     Env.fontSize: 13
     Env.foreground: Env.theme.sidebarText
@@ -26,16 +26,16 @@ Item {
     function openRowMenu(row, id, x, y) {
         if (rowMenu === null) rowMenu = rowMenuComponent.createObject(root)
         menuRow = id
-        rowMenu.entries = sidebarModel.rowMenu(id)
+        rowMenu.entries = sidebarLogic.rowMenu(id)
         rowMenu.popup(row, x, y)
     }
     function commitRename(id) {
         renaming = null
-        sidebarModel.commitRename(id, draft)
+        sidebarLogic.commitRename(id, draft)
     }
 
-    DocsSidebarModel {
-        id: sidebarModel
+    DocsSidebarLogic {
+        id: sidebarLogic
         objectName: "docsModel"
         app: AppModel
         onRenameStarted: (id, text) => { root.draft = text; root.renaming = id }
@@ -49,9 +49,9 @@ Item {
         objectName: "emptyTrashPresenter"
         source: "qrc:/Vusk/Kit/ConfirmModal.qml"
         presented: DocsState.confirmEmptyTrash === true
-        properties: ({ title: "Empty Trash?", message: sidebarModel.emptyTrashMessage, action: "Empty Trash" })
-        onPresentedChanged: if (!presented) sidebarModel.closeEmptyTrash()
-        onDone: sidebarModel.emptyTrash()
+        properties: ({ title: "Empty Trash?", message: sidebarLogic.emptyTrashMessage, action: "Empty Trash" })
+        onPresentedChanged: if (!presented) sidebarLogic.closeEmptyTrash()
+        onDone: sidebarLogic.emptyTrash()
     }
 
     ListView {
@@ -63,7 +63,7 @@ Item {
         spacing: Kit.r(1)
         // Rows are made as they scroll in: a long tree opens with only the rows on screen.
         cacheBuffer: 0
-        model: sidebarModel.rows
+        model: sidebarLogic.rows
         // A drag held near the top or bottom edge scrolls the list.
         Timer {
             interval: 16
@@ -96,8 +96,8 @@ Item {
             required property string addHelp
             required property int count
             width: list.width
-            sourceComponent: kind === 0 ? headerFace : kind === 1 ? rowFace
-                           : kind === 2 ? emptyPersonalFace : kind === 3 ? noPagesFace : trashFace
+            sourceComponent: kind === 0 ? headerItem : kind === 1 ? rowItem
+                           : kind === 2 ? emptyPersonalItem : kind === 3 ? noPagesItem : trashItem
         }
     }
 
@@ -105,15 +105,15 @@ Item {
         id: rowMenuComponent
         SidebarMenu {
             objectName: "rowMenu"
-            onChosen: (action) => sidebarModel.rowAction(root.menuRow, action)
+            onChosen: (action) => sidebarLogic.rowAction(root.menuRow, action)
         }
     }
     Component {
-        id: rowFace
+        id: rowItem
         DocRow {
             readonly property Item entry: parent
             sidebar: root
-            docs: sidebarModel
+            docs: sidebarLogic
             preview: dragPreview
             section: (entry?.section ?? 0)
             nodeId: (entry?.nodeId ?? "")
@@ -128,7 +128,7 @@ Item {
         }
     }
     Component {
-        id: headerFace
+        id: headerItem
         SidebarSection {
             readonly property Item entry: parent
             id: header
@@ -136,12 +136,12 @@ Item {
             gap: (entry?.index ?? 0) > 0 ? Kit.r(16) - list.spacing : 0
             title: (entry?.title ?? "")
             addHelp: (entry?.addHelp ?? "")
-            onAdd: sidebarModel.newPersonalPage()
+            onAdd: sidebarLogic.newPersonalPage()
             property SidebarMenu menu: null
             TapHandler {
                 acceptedButtons: Qt.RightButton
                 onTapped: (point) => {
-                    const entries = sidebarModel.headerMenu((entry?.section ?? 0))
+                    const entries = sidebarLogic.headerMenu((entry?.section ?? 0))
                     if (entries.length === 0) return
                     if (header.menu === null) header.menu = headerMenu.createObject(header)
                     header.menu.entries = entries
@@ -152,7 +152,7 @@ Item {
                 id: headerMenu
                 SidebarMenu {
                     objectName: "headerMenu"
-                    onChosen: (action) => sidebarModel.headerAction((entry?.section ?? 0), action)
+                    onChosen: (action) => sidebarLogic.headerAction((entry?.section ?? 0), action)
                 }
             }
             DropArea {
@@ -162,7 +162,7 @@ Item {
                 height: header.height - header.gap
                 keys: ["text/plain"]
                 onDropped: drop => {
-                    drop.accepted = sidebarModel.dropOnHeader((entry?.section ?? 0),
+                    drop.accepted = sidebarLogic.dropOnHeader((entry?.section ?? 0),
                         drop.source && drop.source.pageId ? drop.source.pageId : "",
                         drop.hasText ? drop.text : "")
                 }
@@ -170,7 +170,7 @@ Item {
         }
     }
     Component {
-        id: emptyPersonalFace
+        id: emptyPersonalItem
         C.AbstractButton {
             readonly property Item entry: parent
             objectName: "emptyPersonal"
@@ -180,7 +180,7 @@ Item {
             C.ToolTip.text: "New page only you see (Ctrl+Alt+N)"
             C.ToolTip.visible: hovered
             Accessible.name: "Pages only you see"
-            onClicked: sidebarModel.newPersonalPage()
+            onClicked: sidebarLogic.newPersonalPage()
             background: Item {}
             contentItem: Row {
                 spacing: Kit.r(6)
@@ -199,7 +199,7 @@ Item {
         }
     }
     Component {
-        id: noPagesFace
+        id: noPagesItem
         Item {
             readonly property Item entry: parent
             objectName: "noPages"
@@ -213,7 +213,7 @@ Item {
         }
     }
     Component {
-        id: trashFace
+        id: trashItem
         C.AbstractButton {
             readonly property Item entry: parent
             id: trashRow
@@ -223,7 +223,7 @@ Item {
             rightPadding: Kit.r(8)
             Accessible.name: "Trash"
             Accessible.selected: (entry?.selected ?? false)
-            onClicked: sidebarModel.openTrash()
+            onClicked: sidebarLogic.openTrash()
             background: Rectangle {
                 radius: Kit.r(6)
                 color: (entry?.selected ?? false) ? Env.theme.sidebarActive : "transparent"
@@ -264,7 +264,7 @@ Item {
                 acceptedButtons: Qt.RightButton
                 onTapped: (point) => {
                     if (trashRow.menu === null) trashRow.menu = trashMenu.createObject(trashRow)
-                    trashRow.menu.entries = sidebarModel.trashMenu()
+                    trashRow.menu.entries = sidebarLogic.trashMenu()
                     trashRow.menu.popup(trashRow, point.position.x, point.position.y)
                 }
             }
@@ -272,7 +272,7 @@ Item {
                 id: trashMenu
                 SidebarMenu {
                     objectName: "trashMenu"
-                    onChosen: (action) => { if (action === "emptyTrash") sidebarModel.askEmptyTrash() }
+                    onChosen: (action) => { if (action === "emptyTrash") sidebarLogic.askEmptyTrash() }
                 }
             }
         }

@@ -15,7 +15,7 @@ Rectangle {
     color: Env.theme.window
     Env.fontSize: 13
 
-    DocsTrashModel {
+    DocsTrashLogic {
         id: trash
         app: AppModel
     }
@@ -26,7 +26,7 @@ Rectangle {
         source: "qrc:/Vusk/Kit/ConfirmModal.qml"
         // The modal takes its properties when it is presented: it waits for this row's texts,
         // whichever of the two bindings runs first.
-        presented: view.deleting !== null && properties.title !== undefined
+        presented: view.deleting !== null && "title" in properties
         properties: view.deleting === null ? ({}) : ({
             title: trash.deleteTitle(view.deleting.title),
             message: "It and every page under it are deleted for everyone. This can't be undone.",
@@ -119,12 +119,12 @@ Rectangle {
                     id: putBack
                     objectName: "putBack"
                     anchors.verticalCenter: parent.verticalCenter
-                    implicitWidth: putBackText.implicitWidth
-                    implicitHeight: putBackText.implicitHeight
+                    implicitWidth: implicitContentWidth
+                    implicitHeight: implicitContentHeight
                     Accessible.name: "Put back"
                     onClicked: trash.putBack(row.nodeId)
                     background: Item {}
-                    contentItem: VText { id: putBackText; text: "Put back"; color: Env.theme.accent }
+                    contentItem: VText { text: "Put back"; color: Env.theme.accent }
                 }
             }
             Rectangle {

@@ -127,7 +127,9 @@ void EditorBridge::setFocusThread(const QString& id) {
   scheduleUpdate();
 }
 
-QObject* EditorBridge::profile() const { return engine_ ? engine_->profile(model()) : nullptr; }
+QQuickWebEngineProfile* EditorBridge::profile() const {
+  return engine_ ? engine_->profile(model()) : nullptr;
+}
 
 QUrl EditorBridge::pageUrl() { return editor_scheme::pageUrl(); }
 

@@ -23,6 +23,9 @@
 #include "app/docs/EditorEngine.h"
 #include "app/richtext/RefItem.h"
 
+class QQuickWebEngineProfile;
+Q_MOC_INCLUDE(<QtWebEngineQuick / QQuickWebEngineProfile>)
+
 namespace vusk::app {
 class AppModel;
 }
@@ -55,7 +58,7 @@ class EditorBridge : public QObject {
   Q_PROPERTY(vusk::docs::DocPageLogic* logic READ logic WRITE setLogic NOTIFY logicChanged)
   Q_PROPERTY(QString focusThread READ focusThread WRITE setFocusThread NOTIFY focusThreadChanged)
   Q_PROPERTY(QObject* handler READ handler CONSTANT)
-  Q_PROPERTY(QObject* profile READ profile NOTIFY appChanged)
+  Q_PROPERTY(QQuickWebEngineProfile* profile READ profile NOTIFY appChanged)
   Q_PROPERTY(QUrl pageUrl READ pageUrl CONSTANT)
   Q_PROPERTY(bool available READ available CONSTANT)
   Q_PROPERTY(bool inspectable READ inspectable CONSTANT)
@@ -76,7 +79,7 @@ class EditorBridge : public QObject {
   [[nodiscard]] QString focusThread() const { return focusThread_; }
   void setFocusThread(const QString& id);
   [[nodiscard]] QObject* handler() const { return handler_; }
-  [[nodiscard]] QObject* profile() const;
+  [[nodiscard]] QQuickWebEngineProfile* profile() const;
   [[nodiscard]] static QUrl pageUrl();
   // The editor exists only where the page's scheme was registered at start.
   [[nodiscard]] static bool available();

@@ -18,7 +18,7 @@ Column {
 
     spacing: Kit.r(8)
 
-    MemberPickerFace { id: face; app: AppModel }
+    MemberPickerLogic { id: face; app: AppModel }
 
     C.TextField {
         id: queryField

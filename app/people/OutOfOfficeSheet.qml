@@ -23,9 +23,9 @@ ModalShell {
     leading: C.AbstractButton {
         objectName: "turnOff"
         visible: face.canTurnOff
-        implicitWidth: turnOffLabel.implicitWidth
-        implicitHeight: turnOffLabel.implicitHeight
-        contentItem: VText { id: turnOffLabel; text: "Turn off"; color: Env.theme.muted }
+        implicitWidth: implicitContentWidth
+        implicitHeight: implicitContentHeight
+        contentItem: VText { text: "Turn off"; color: Env.theme.muted }
         onClicked: { sheet.Env.closeModal(); face.turnOff() }
     }
     onSubmit: {
@@ -35,7 +35,7 @@ ModalShell {
         face.save(note)
     }
 
-    AwaySheetFace { id: face; app: AppModel }
+    AwaySheetLogic { id: face; app: AppModel }
     ChipEditor { id: editor }
     Component.onCompleted: { face.load(); editor.load(face.storedNote) }
 
@@ -44,11 +44,10 @@ ModalShell {
         property int index
         property string day
         property string label
-        implicitWidth: chipFace.implicitWidth
+        implicitWidth: implicitContentWidth
         implicitHeight: Kit.r(30)
         onClicked: sheet.picking = index
         contentItem: ChipFace {
-            id: chipFace
             height: Kit.r(30)
             label: chip.label
             active: sheet.picking === chip.index

@@ -10,7 +10,7 @@
 #include "app/model/LiveCalls.h"
 #include "app/model/OnMain.h"
 #include "app/people/PeopleRules.h"
-#include "app/people/StatusSheets.h"
+#include "app/people/StatusSheetLogic.h"
 #include "core/calls.h"
 #include "core/lib.h"
 #include "core/people.h"
@@ -41,7 +41,7 @@ PeopleState::PeopleState(app::AppModel& model) : FeatureState(model, app::StateK
   connect(&model, &app::AppModel::sidebarChanged, this, &PeopleState::peopleChanged);
   connect(&model, &app::AppModel::selectionChanged, this, &PeopleState::shownFilterChanged);
   connect(&model, &app::AppModel::requestChanged, this, [this] { ++requests_; });
-  connect(this, &PeopleState::peopleFilterChanged, this, &PeopleState::shownFilterChanged);
+  connect(this, &PeopleState::filterChanged, this, &PeopleState::shownFilterChanged);
   app::followState<app::LiveCalls>(model, this, {&app::LiveCalls::liveCallsChanged},
                                    &PeopleState::peopleChanged);
 }
@@ -88,11 +88,11 @@ int PeopleState::shownFilter() const {
   return s && *s == app::Destination::people() ? filterNumber() : -1;
 }
 
-QString PeopleState::filterTitle() const { return people::filterTitle(m_peopleFilter); }
+QString PeopleState::filterTitle() const { return people::filterTitle(m_filter); }
 
 void PeopleState::chooseFilter(int filter) {
   if (filter < 0 || filter > static_cast<int>(app::PeopleFilter::guests)) return;
-  setPeopleFilter(static_cast<app::PeopleFilter>(filter));
+  setFilter(static_cast<app::PeopleFilter>(filter));
   const auto& s = model().selection();
   if (!(s && *s == app::Destination::people())) model().setSelection(app::Destination::people());
 }
@@ -139,7 +139,7 @@ void PeopleState::act(const QString& userId, const QString& button) {
 }
 
 void PeopleState::openInPeople(const QString& userId) {
-  if (m_peopleFilter != app::PeopleFilter::everyone) setPeopleFilter(app::PeopleFilter::everyone);
+  if (m_filter != app::PeopleFilter::everyone) setFilter(app::PeopleFilter::everyone);
   setSelectedPerson(userId.toStdString());
   model().setSelection(app::Destination::people());
 }
@@ -197,7 +197,7 @@ QCoro::Task<bool> PeopleState::setOutOfOffice(std::optional<OutOfOfficeRecord> o
 }
 
 bool PeopleState::uploadPhoto(const QUrl& url) {
-  auto image = PhotoSheetFace::read(url);
+  auto image = PhotoSheetLogic::read(url);
   if (!image) return false;
   model().setRequest(app::AppRequest{std::move(*image)});
   return true;

@@ -47,14 +47,12 @@ class PeopleState : public vusk::app::FeatureState {
 
   explicit PeopleState(app::AppModel& model);
 
-  Q_PROPERTY(QVariant peopleFilter READ qml_peopleFilter NOTIFY peopleFilterChanged)
-  [[nodiscard]] const app::PeopleFilter& peopleFilter() const { return m_peopleFilter; }
-  void setPeopleFilter(app::PeopleFilter value) {
-    if (app::assign(m_peopleFilter, std::move(value), face_peopleFilter))
-      Q_EMIT peopleFilterChanged();
+  // QML reads the filter as its case number, `filter` below.
+  [[nodiscard]] const app::PeopleFilter& filter() const { return m_filter; }
+  void setFilter(app::PeopleFilter value) {
+    if (app::assign(m_filter, std::move(value), face_filter)) Q_EMIT filterChanged();
   }
-  [[nodiscard]] QVariant qml_peopleFilter() const { return face_peopleFilter.qml(m_peopleFilter); }
-  Q_SIGNAL void peopleFilterChanged();
+  Q_SIGNAL void filterChanged();
 
   Q_PROPERTY(QVariant selectedPerson READ qml_selectedPerson NOTIFY selectedPersonChanged)
   [[nodiscard]] const OptText& selectedPerson() const { return m_selectedPerson; }
@@ -79,8 +77,8 @@ class PeopleState : public vusk::app::FeatureState {
   Q_PROPERTY(QVariantList counts READ counts NOTIFY peopleChanged)
   // The filter the sidebar marks: the chosen one while the people space shows, else -1.
   Q_PROPERTY(int shownFilter READ shownFilter NOTIFY shownFilterChanged)
-  Q_PROPERTY(int filter READ filterNumber NOTIFY peopleFilterChanged)
-  Q_PROPERTY(QString filterTitle READ filterTitle NOTIFY peopleFilterChanged)
+  Q_PROPERTY(int filter READ filterNumber NOTIFY filterChanged)
+  Q_PROPERTY(QString filterTitle READ filterTitle NOTIFY filterChanged)
 
   [[nodiscard]] ChangedKinds reads() const override;
   void refresh(const VuskClient& client, const std::string& workspaceId,
@@ -98,7 +96,7 @@ class PeopleState : public vusk::app::FeatureState {
 
   [[nodiscard]] QVariantList counts() const;
   [[nodiscard]] int shownFilter() const;
-  [[nodiscard]] int filterNumber() const { return static_cast<int>(m_peopleFilter); }
+  [[nodiscard]] int filterNumber() const { return static_cast<int>(m_filter); }
   [[nodiscard]] QString filterTitle() const;
 
   // A sidebar row: the filter (written only when it differs), then the people space.
@@ -136,8 +134,8 @@ class PeopleState : public vusk::app::FeatureState {
   void shownFilterChanged();
 
  private:
-  app::PeopleFilter m_peopleFilter = app::PeopleFilter::everyone;
-  [[no_unique_address]] app::FieldFace<app::PeopleFilter> face_peopleFilter;
+  app::PeopleFilter m_filter = app::PeopleFilter::everyone;
+  [[no_unique_address]] app::FieldFace<app::PeopleFilter> face_filter;
   OptText m_selectedPerson{};
   [[no_unique_address]] app::FieldFace<OptText> face_selectedPerson;
   OptText m_profileOpen{};

@@ -14,7 +14,7 @@ Item {
     readonly property alias list: peopleList
     property bool pickingZone: false
 
-    PeopleList {
+    PeopleListLogic {
         id: peopleList
         objectName: "peopleList"
         app: AppModel

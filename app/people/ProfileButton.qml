@@ -15,7 +15,7 @@ C.AbstractButton {
     readonly property color ink: primary ? Env.theme.onAccent : Env.theme.text
     readonly property bool showsTitle: primary || !compact
 
-    implicitWidth: label.implicitWidth + 2 * Kit.r(12)
+    implicitWidth: implicitContentWidth + 2 * Kit.r(12)
     implicitHeight: Kit.r(30)
     hoverEnabled: true
     Accessible.name: text
@@ -32,10 +32,9 @@ C.AbstractButton {
         border.color: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.14 : 0.09)
     }
     contentItem: Item {
-        implicitWidth: label.implicitWidth
-        implicitHeight: label.implicitHeight
+        implicitWidth: children[0].implicitWidth
+        implicitHeight: children[0].implicitHeight
         Row {
-            id: label
             anchors.centerIn: parent
             spacing: Kit.r(6)
             SymbolIcon {

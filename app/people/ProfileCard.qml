@@ -22,7 +22,7 @@ Item {
     implicitHeight: face.known ? stack.implicitHeight : 0
     height: implicitHeight
 
-    ProfileFace {
+    ProfileLogic {
         id: face
         app: AppModel
         userId: card.userId

@@ -51,11 +51,10 @@ FocusScope {
                 objectName: "copyLink"
                 x: Kit.r(20)
                 anchors.verticalCenter: parent.verticalCenter
-                implicitWidth: copyRow.implicitWidth
-                implicitHeight: copyRow.implicitHeight
+                implicitWidth: implicitContentWidth
+                implicitHeight: implicitContentHeight
                 Accessible.name: "Copy link"
                 contentItem: Row {
-                    id: copyRow
                     spacing: Kit.r(6)
                     SymbolIcon { anchors.verticalCenter: parent.verticalCenter; name: "link"; size: 13; color: modal.soft }
                     VText { anchors.verticalCenter: parent.verticalCenter; text: "Copy link"; size: 13; color: modal.soft }
@@ -67,10 +66,10 @@ FocusScope {
                 anchors.right: parent.right
                 anchors.rightMargin: Kit.r(20)
                 anchors.verticalCenter: parent.verticalCenter
-                implicitWidth: openText.implicitWidth
-                implicitHeight: openText.implicitHeight
+                implicitWidth: implicitContentWidth
+                implicitHeight: implicitContentHeight
                 Accessible.name: "Open in People"
-                contentItem: VText { id: openText; text: "Open in People"; size: 13; color: modal.soft }
+                contentItem: VText { text: "Open in People"; size: 13; color: modal.soft }
                 onClicked: {
                     const id = modal.userId
                     const people = modal.people

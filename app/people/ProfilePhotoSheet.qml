@@ -12,7 +12,7 @@ ModalShell {
     objectName: "profilePhotoSheet"
     property var item
     signal done(var result)
-    readonly property PhotoSheetFace photoFace: face
+    readonly property PhotoSheetLogic photoLogic: face
     readonly property real cropSide: Kit.r(200)
     readonly property real areaSide: Kit.r(280)
     readonly property color soft: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.82 : 0.8)
@@ -25,14 +25,14 @@ ModalShell {
     footerInset: Kit.r(20)
     leading: C.AbstractButton {
         objectName: "chooseAnother"
-        implicitWidth: chooseLabel.implicitWidth
-        implicitHeight: chooseLabel.implicitHeight
-        contentItem: VText { id: chooseLabel; text: "Choose another"; color: sheet.soft }
+        implicitWidth: implicitContentWidth
+        implicitHeight: implicitContentHeight
+        contentItem: VText { text: "Choose another"; color: sheet.soft }
         onClicked: fileDialog.open()
     }
     onSubmit: face.save()
 
-    PhotoSheetFace {
+    PhotoSheetLogic {
         id: face
         app: AppModel
         side: sheet.cropSide
@@ -64,7 +64,7 @@ ModalShell {
             radius: Kit.r(10)
             color: "#1F2433"
             Accessible.name: "Photo crop. Drag to move."
-            PhotoPaint {
+            PhotoItem {
                 objectName: "dimmed"
                 anchors.fill: parent
                 visible: face.hasImage
@@ -73,7 +73,7 @@ ModalShell {
                                    (height - face.shown.height) / 2 + face.offset.y,
                                    face.shown.width, face.shown.height)
                 opacity: 0.45
-                image: face.display
+                sheet: face
             }
             Rectangle {
                 objectName: "window"
@@ -82,7 +82,7 @@ ModalShell {
                 height: sheet.cropSide
                 radius: Math.round(200 * 0.26 * LayoutScale.value)
                 color: face.hasImage ? "transparent" : "#3A4256"
-                PhotoPaint {
+                PhotoItem {
                     objectName: "cropped"
                     anchors.fill: parent
                     visible: face.hasImage
@@ -90,7 +90,7 @@ ModalShell {
                     imageRect: Qt.rect((width - face.shown.width) / 2 + face.offset.x,
                                        (height - face.shown.height) / 2 + face.offset.y,
                                        face.shown.width, face.shown.height)
-                    image: face.display
+                    sheet: face
                 }
                 VText {
                     anchors.centerIn: parent
@@ -154,7 +154,7 @@ ModalShell {
                     height: Kit.r(modelData)
                     radius: Math.round(modelData * 0.26 * LayoutScale.value)
                     color: "#3A4256"
-                    PhotoPaint { anchors.fill: parent; visible: face.hasImage; radius: parent.radius; image: face.preview }
+                    PhotoItem { anchors.fill: parent; visible: face.hasImage; radius: parent.radius; sheet: face; preview: true }
                 }
             }
         }

@@ -8,7 +8,7 @@ import Vusk.People
 Column {
     id: picker
     objectName: "iconPicker"
-    property StatusSheetFace face
+    property StatusSheetLogic face
     signal picked()
 
     padding: Kit.r(12)
@@ -84,9 +84,9 @@ Column {
     C.AbstractButton {
         objectName: "noIcon"
         visible: picker.face.icon.length > 0
-        implicitWidth: noIconLabel.implicitWidth
-        implicitHeight: noIconLabel.implicitHeight
-        contentItem: VText { id: noIconLabel; text: "No icon"; size: 12; color: Env.theme.muted }
+        implicitWidth: implicitContentWidth
+        implicitHeight: implicitContentHeight
+        contentItem: VText { text: "No icon"; size: 12; color: Env.theme.muted }
         onClicked: { picker.face.icon = ""; picker.picked() }
     }
 }

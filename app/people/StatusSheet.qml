@@ -11,7 +11,7 @@ ModalShell {
     objectName: "statusSheet"
     property var item
     property bool choosingIcon: false
-    readonly property StatusSheetFace statusFace: face
+    readonly property StatusSheetLogic statusLogic: face
     signal done(var result)
 
     crumb: ({ name: "You", symbol: "person" })
@@ -22,14 +22,14 @@ ModalShell {
     leading: C.AbstractButton {
         objectName: "clearStatus"
         visible: face.canClear
-        implicitWidth: clearLabel.implicitWidth
-        implicitHeight: clearLabel.implicitHeight
-        contentItem: VText { id: clearLabel; text: "Clear status"; color: Env.theme.muted }
+        implicitWidth: implicitContentWidth
+        implicitHeight: implicitContentHeight
+        contentItem: VText { text: "Clear status"; color: Env.theme.muted }
         onClicked: { sheet.Env.closeModal(); face.clear() }
     }
     onSubmit: { face.save(); sheet.Env.closeModal() }
 
-    StatusSheetFace { id: face; app: AppModel }
+    StatusSheetLogic { id: face; app: AppModel }
     Component.onCompleted: { face.load(); textField.forceActiveFocus() }
 
     ModalBody {
@@ -47,12 +47,12 @@ ModalShell {
                 id: iconButton
                 objectName: "iconButton"
                 anchors.verticalCenter: parent.verticalCenter
-                implicitWidth: glyph.implicitWidth
-                implicitHeight: glyph.implicitHeight
+                implicitWidth: implicitContentWidth
+                implicitHeight: implicitContentHeight
                 C.ToolTip.text: "Choose status icon"
                 C.ToolTip.visible: hovered
                 C.ToolTip.delay: 600
-                contentItem: StatusTile { id: glyph; objectName: "chosenIcon"; value: face.icon; size: 28 }
+                contentItem: StatusTile { objectName: "chosenIcon"; value: face.icon; size: 28 }
                 onClicked: sheet.choosingIcon = !sheet.choosingIcon
                 FloatingPopover {
                     objectName: "iconPopover"
@@ -62,7 +62,7 @@ ModalShell {
                     onDismissed: sheet.choosingIcon = false
                     card: Component {
                         StatusIconPicker {
-                            face: sheet.statusFace
+                            face: sheet.statusLogic
                             onPicked: sheet.choosingIcon = false
                         }
                     }
@@ -71,7 +71,7 @@ ModalShell {
             C.TextField {
                 id: textField
                 objectName: "statusText"
-                width: parent.width - iconButton.width - parent.spacing
+                width: parent.width - iconButton.width - (parent as Row).spacing
                 anchors.verticalCenter: parent.verticalCenter
                 Accessible.name: "Status"
                 placeholderText: "What's your status?"
@@ -99,7 +99,7 @@ ModalShell {
                 id: segments
                 objectName: "clearAfter"
                 anchors.right: parent.right
-                options: face.segments.map((t, i) => ({ value: i, title: t }))
+                options: face.segmentOptions
                 selection: face.segment
                 onPicked: (value) => face.segment = value
             }

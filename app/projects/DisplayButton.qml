@@ -7,7 +7,7 @@ import Vusk.Projects
 Item {
     id: button
     objectName: "displayButton"
-    property OverviewModel overview
+    property OverviewLogic overview
     property bool symbolOnly: false
     property bool open: false
     readonly property alias wordsWidth: face.wordsWidth

@@ -8,7 +8,7 @@ import Vusk.Projects
 Item {
     id: button
     objectName: "filterButton"
-    property OverviewModel overview
+    property OverviewLogic overview
     property bool symbolOnly: false
     property bool open: false
     readonly property alias wordsWidth: face.wordsWidth

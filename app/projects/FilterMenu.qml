@@ -8,7 +8,7 @@ import Vusk.Projects
 Column {
     id: menu
     objectName: "filterMenu"
-    property OverviewModel overview
+    property OverviewLogic overview
     spacing: Kit.r(4)
     width: Kit.r(240)
 

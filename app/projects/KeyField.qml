@@ -30,8 +30,9 @@ C.TextField {
 
     // Both change with one record: taken together once they have.
     function sync() { keyDraft.setProject(projectId, key) }
-    onProjectIdChanged: Qt.callLater(sync)
-    onKeyChanged: Qt.callLater(sync)
+    // Qt 6.4's type file declares Qt.callLater a property: its lint is wrong to flag the call.
+    onProjectIdChanged: Qt.callLater(sync) // qmllint disable type
+    onKeyChanged: Qt.callLater(sync) // qmllint disable type
     Component.onCompleted: sync()
     onTextEdited: {
         // A composed character waits until it is committed.

@@ -31,7 +31,7 @@ FlowRow {
         icon: Component { ProjectStatusIcon { status: chips.sheet.status; size: 14 } }
         content: Component {
             PickerList {
-                options: [1, 2, 3, 4, 5, 6].map(s => ({ id: ProjectKit.statusTitle(s), title: ProjectKit.statusTitle(s), icon: statusGlyph }))
+                options: ProjectKit.statusOptions(statusGlyph)
                 selected: [ProjectKit.statusTitle(chips.sheet.status)]
                 onPick: (id) => { const s = ProjectKit.statusNamed(id); if (s > 0) chips.sheet.status = s }
             }

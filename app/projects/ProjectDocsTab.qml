@@ -11,7 +11,7 @@ Item {
     objectName: "projectDocsTab"
     property string projectId
 
-    ProjectDocsModel {
+    ProjectDocsLogic {
         id: docs
         objectName: "docsModel"
         app: AppModel

@@ -272,16 +272,16 @@ StripCounts stripCounts(const ProjectRefs& projects, const kit::Days& days) {
   return c;
 }
 
-PeekState::PeekState(Scheduler schedule, std::function<void()> changed)
+PeekHover::PeekHover(Scheduler schedule, std::function<void()> changed)
     : schedule_(std::move(schedule)), changed_(std::move(changed)) {}
 
-void PeekState::setPeek(std::optional<std::string> id) {
+void PeekHover::setPeek(std::optional<std::string> id) {
   if (peek_ == id) return;
   peek_ = std::move(id);
   if (changed_) changed_();
 }
 
-void PeekState::hoverRow(const std::string& id, bool inside) {
+void PeekHover::hoverRow(const std::string& id, bool inside) {
   if (inside) {
     row_ = id;
     if (peek_ && *peek_ != id) setPeek(std::nullopt);
@@ -297,12 +297,12 @@ void PeekState::hoverRow(const std::string& id, bool inside) {
   scheduleClose();
 }
 
-void PeekState::hoverPeek(bool inside) {
+void PeekHover::hoverPeek(bool inside) {
   overPeek_ = inside;
   if (!inside) scheduleClose();
 }
 
-void PeekState::scheduleClose() {
+void PeekHover::scheduleClose() {
   schedule_(closeDelay, [this, c = peek_] {
     if (peek_ != c || row_ == c || overPeek_) return;
     setPeek(std::nullopt);

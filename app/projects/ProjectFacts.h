@@ -102,13 +102,13 @@ struct StripCounts {
 
 // Which row's latest update floats over the list. The pointer moves come in; each wait is
 // scheduled anew and looks at the state again when it ends, so nothing is ever cancelled.
-class PeekState {
+class PeekHover {
  public:
   using Scheduler = std::function<void(std::chrono::milliseconds, std::function<void()>)>;
   static constexpr std::chrono::milliseconds openDelay{500};
   static constexpr std::chrono::milliseconds closeDelay{180};
 
-  explicit PeekState(Scheduler schedule, std::function<void()> changed = {});
+  explicit PeekHover(Scheduler schedule, std::function<void()> changed = {});
 
   void hoverRow(const std::string& id, bool inside);
   void hoverPeek(bool inside);

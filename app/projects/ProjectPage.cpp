@@ -456,6 +456,14 @@ int ProjectKit::statusNamed(const QString& title) {
   const auto s = projects::statusNamed(title);
   return s ? int(*s) : 0;
 }
+QVariantList ProjectKit::statusOptions(const QVariant& icon) {
+  QVariantList out;
+  for (int s = 1; s <= 6; ++s) {
+    const QString title = statusTitle(s);
+    out.push_back(QVariantMap{{"id", title}, {"title", title}, {"icon", icon}});
+  }
+  return out;
+}
 QString ProjectKit::healthTitle(int health) { return projects::healthTitle(HealthRecord(health)); }
 int ProjectKit::healthNamed(const QString& title) { return int(projects::healthNamed(title)); }
 

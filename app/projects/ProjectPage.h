@@ -335,6 +335,8 @@ class ProjectKit : public QObject {
   Q_INVOKABLE [[nodiscard]] static QString cleanKey(const QString& text);
   Q_INVOKABLE [[nodiscard]] static QString statusTitle(int status);
   Q_INVOKABLE [[nodiscard]] static int statusNamed(const QString& title);
+  // The status picker's options [{id, title, icon}], every status by its title, each with `icon`.
+  Q_INVOKABLE [[nodiscard]] static QVariantList statusOptions(const QVariant& icon);
   Q_INVOKABLE [[nodiscard]] static QString healthTitle(int health);
   Q_INVOKABLE [[nodiscard]] static int healthNamed(const QString& title);
   Q_INVOKABLE [[nodiscard]] static QString percentText(const QVariant& progress);

@@ -81,7 +81,7 @@ Column {
                     content: Component {
                         PickerList {
                             objectName: "statusList"
-                            options: [1, 2, 3, 4, 5, 6].map(s => ({ id: ProjectKit.statusTitle(s), title: ProjectKit.statusTitle(s), icon: statusGlyph }))
+                            options: ProjectKit.statusOptions(statusGlyph)
                             selected: [ProjectKit.statusTitle(rail.info ? rail.info.status : 1)]
                             onPick: (id) => { const s = ProjectKit.statusNamed(id); if (s > 0) rail.projects.setStatus(rail.projectId, s) }
                         }
@@ -173,6 +173,7 @@ Column {
             name: "Dates"
             value: Component {
                 PropertyButton {
+                    id: datesButton
                     objectName: "datesButton"
                     x: -Kit.r(7)
                     style: "row"
@@ -181,9 +182,9 @@ Column {
                     readonly property string dates: rail.info ? ProjectKit.datesText(rail.info.startDate, rail.info.targetDate) : ""
                     label: Component {
                         VText {
-                            text: parent.parent.dates.length > 0 ? parent.parent.dates : "No dates"
+                            text: datesButton.dates.length > 0 ? datesButton.dates : "No dates"
                             textFormat: Text.PlainText
-                            color: parent.parent.dates.length > 0 ? Env.foreground : Env.theme.muted
+                            color: datesButton.dates.length > 0 ? Env.foreground : Env.theme.muted
                         }
                     }
                     content: Component {

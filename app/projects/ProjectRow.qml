@@ -12,13 +12,13 @@ Item {
     property var line
     property int dropped: 0
     property var widths: []
-    property PeekModel peeks
+    property PeekLogic peeks
     readonly property string projectId: line ? line.projectId : ""
     readonly property bool peeking: peeks && peeks.peek === projectId && line.hasUpdate
     height: Kit.r(44)
 
     // The cells drawn as one face; the parts that speak or show a tip stand over it.
-    ProjectFace {
+    ProjectRowItem {
         id: face
         objectName: "face"
         anchors.fill: parent
@@ -118,7 +118,7 @@ Item {
         objectName: "peekSlot"
         x: Kit.r(190)
         y: Kit.r(40)
-        active: row.peeking || (item && item.opacity > 0)
+        active: row.peeking || (item && (item as Item).opacity > 0)
         sourceComponent: UpdatePeek {
             objectName: "peek"
             // Made transparent, so it fades in.

@@ -10,7 +10,7 @@ import Vusk.Projects
 Item {
     id: header
     objectName: "projectsHeader"
-    property OverviewModel overview
+    property OverviewLogic overview
     signal newProject()
     readonly property bool listing: overview && overview.layout === 0
     readonly property int side: Kit.r(28)
@@ -80,7 +80,7 @@ Item {
                 text: "New project"
                 contentItem: Row {
                     spacing: Kit.r(6)
-                    height: Math.max(Kit.r(18), label.implicitHeight)
+                    height: Math.max(Kit.r(18), children[1].implicitHeight)
                     SymbolIcon {
                         anchors.verticalCenter: parent.verticalCenter
                         name: "plus"
@@ -88,7 +88,6 @@ Item {
                         color: Env.theme.onAccent
                     }
                     VText {
-                        id: label
                         anchors.verticalCenter: parent.verticalCenter
                         text: "New project"
                         textFormat: Text.PlainText

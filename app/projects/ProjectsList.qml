@@ -10,7 +10,7 @@ import Vusk.Projects
 Item {
     id: list
     objectName: "projectsList"
-    property OverviewModel overview
+    property OverviewLogic overview
     signal newProject(int status)
     readonly property int dropped: overview ? overview.dropped(strip.width, LayoutScale.value) : 0
     // Health, lead, target, progress, next milestone.
@@ -19,7 +19,7 @@ Item {
     Env.fontSize: 13
     Env.fontWeight: Kit.regular
 
-    PeekModel { id: peekState }
+    PeekLogic { id: peekState }
 
     HealthStrip {
         id: strip

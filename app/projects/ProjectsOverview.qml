@@ -15,7 +15,7 @@ Item {
     readonly property var layouts: ["qrc:/Vusk/Projects/ProjectsList.qml",
         "qrc:/Vusk/Projects/ProjectsUpdates.qml", "qrc:/Vusk/Projects/ProjectsTimeline.qml"]
 
-    OverviewModel {
+    OverviewLogic {
         id: overview
         projects: ProjectsState
     }

@@ -279,11 +279,11 @@ std::string ProjectsState::updateRequestText(const std::string& projectName,
 void ProjectsState::storeProjectTab(bool, const app::ProjectTab&) {
   model().prefs()->setText("project.tab", std::string(app::text(m_projectTab)));
 }
-void ProjectsState::storeProjectsLayout(bool, const app::ProjectsLayout&) {
-  model().prefs()->setText("projects.layout", std::string(app::text(m_projectsLayout)));
+void ProjectsState::storeLayout(bool, const app::ProjectsLayout&) {
+  model().prefs()->setText("projects.layout", std::string(app::text(m_layout)));
 }
-void ProjectsState::storeProjectsOrder(bool, const app::ProjectsOrder&) {
-  model().prefs()->setText("projects.order", std::string(app::text(m_projectsOrder)));
+void ProjectsState::storeOrder(bool, const app::ProjectsOrder&) {
+  model().prefs()->setText("projects.order", std::string(app::text(m_order)));
 }
 void ProjectsState::storeTimelineScale(bool, const app::TimelineScale&) {
   model().prefs()->setText("projects.timeline.scale", std::string(app::text(m_timelineScale)));

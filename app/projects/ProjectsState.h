@@ -83,50 +83,43 @@ class ProjectsState : public vusk::app::OpenProject {
   [[nodiscard]] QVariant qml_allProjects() const { return face_allProjects.qml(m_allProjects); }
   Q_SIGNAL void allProjectsChanged();
 
-  Q_PROPERTY(QVariant projectsLayout READ qml_projectsLayout NOTIFY projectsLayoutChanged)
-  [[nodiscard]] const app::ProjectsLayout& projectsLayout() const { return m_projectsLayout; }
-  void setProjectsLayout(app::ProjectsLayout value) {
+  Q_PROPERTY(QVariant layout READ qml_layout NOTIFY layoutChanged)
+  [[nodiscard]] const app::ProjectsLayout& layout() const { return m_layout; }
+  void setLayout(app::ProjectsLayout value) {
     app::ProjectsLayout old;
-    const bool changed = app::assign(m_projectsLayout, std::move(value), face_projectsLayout, &old);
-    if (changed) Q_EMIT projectsLayoutChanged();
-    storeProjectsLayout(changed, old);
+    const bool changed = app::assign(m_layout, std::move(value), face_layout, &old);
+    if (changed) Q_EMIT layoutChanged();
+    storeLayout(changed, old);
   }
-  [[nodiscard]] QVariant qml_projectsLayout() const {
-    return face_projectsLayout.qml(m_projectsLayout);
-  }
-  Q_SIGNAL void projectsLayoutChanged();
+  [[nodiscard]] QVariant qml_layout() const { return face_layout.qml(m_layout); }
+  Q_SIGNAL void layoutChanged();
 
-  Q_PROPERTY(QVariant projectsTab READ qml_projectsTab NOTIFY projectsTabChanged)
-  [[nodiscard]] const app::ProjectsTab& projectsTab() const { return m_projectsTab; }
-  void setProjectsTab(app::ProjectsTab value) {
-    if (app::assign(m_projectsTab, std::move(value), face_projectsTab)) Q_EMIT projectsTabChanged();
+  Q_PROPERTY(QVariant tab READ qml_tab NOTIFY tabChanged)
+  [[nodiscard]] const app::ProjectsTab& tab() const { return m_tab; }
+  void setTab(app::ProjectsTab value) {
+    if (app::assign(m_tab, std::move(value), face_tab)) Q_EMIT tabChanged();
   }
-  [[nodiscard]] QVariant qml_projectsTab() const { return face_projectsTab.qml(m_projectsTab); }
-  Q_SIGNAL void projectsTabChanged();
+  [[nodiscard]] QVariant qml_tab() const { return face_tab.qml(m_tab); }
+  Q_SIGNAL void tabChanged();
 
-  Q_PROPERTY(QVariant projectsFilter READ qml_projectsFilter NOTIFY projectsFilterChanged)
-  [[nodiscard]] const app::ProjectsFilter& projectsFilter() const { return m_projectsFilter; }
-  void setProjectsFilter(app::ProjectsFilter value) {
-    if (app::assign(m_projectsFilter, std::move(value), face_projectsFilter))
-      Q_EMIT projectsFilterChanged();
+  Q_PROPERTY(QVariant filter READ qml_filter NOTIFY filterChanged)
+  [[nodiscard]] const app::ProjectsFilter& filter() const { return m_filter; }
+  void setFilter(app::ProjectsFilter value) {
+    if (app::assign(m_filter, std::move(value), face_filter)) Q_EMIT filterChanged();
   }
-  [[nodiscard]] QVariant qml_projectsFilter() const {
-    return face_projectsFilter.qml(m_projectsFilter);
-  }
-  Q_SIGNAL void projectsFilterChanged();
+  [[nodiscard]] QVariant qml_filter() const { return face_filter.qml(m_filter); }
+  Q_SIGNAL void filterChanged();
 
-  Q_PROPERTY(QVariant projectsOrder READ qml_projectsOrder NOTIFY projectsOrderChanged)
-  [[nodiscard]] const app::ProjectsOrder& projectsOrder() const { return m_projectsOrder; }
-  void setProjectsOrder(app::ProjectsOrder value) {
+  Q_PROPERTY(QVariant order READ qml_order NOTIFY orderChanged)
+  [[nodiscard]] const app::ProjectsOrder& order() const { return m_order; }
+  void setOrder(app::ProjectsOrder value) {
     app::ProjectsOrder old;
-    const bool changed = app::assign(m_projectsOrder, std::move(value), face_projectsOrder, &old);
-    if (changed) Q_EMIT projectsOrderChanged();
-    storeProjectsOrder(changed, old);
+    const bool changed = app::assign(m_order, std::move(value), face_order, &old);
+    if (changed) Q_EMIT orderChanged();
+    storeOrder(changed, old);
   }
-  [[nodiscard]] QVariant qml_projectsOrder() const {
-    return face_projectsOrder.qml(m_projectsOrder);
-  }
-  Q_SIGNAL void projectsOrderChanged();
+  [[nodiscard]] QVariant qml_order() const { return face_order.qml(m_order); }
+  Q_SIGNAL void orderChanged();
 
   Q_PROPERTY(QVariant timelineScale READ qml_timelineScale NOTIFY timelineScaleChanged)
   [[nodiscard]] const app::TimelineScale& timelineScale() const { return m_timelineScale; }
@@ -178,7 +171,7 @@ class ProjectsState : public vusk::app::OpenProject {
   [[nodiscard]] std::optional<NavItem> linkedProject(const std::string& channelId) const override;
   // For QML, by project id: the tab, the star and its toggle, the linked channel ({id, title,
   // unread}, undefined for none).
-  Q_INVOKABLE void setTab(int tab) { setProjectTab(app::ProjectTab(tab)); }
+  Q_INVOKABLE void openTab(int tab) { setProjectTab(app::ProjectTab(tab)); }
   Q_INVOKABLE [[nodiscard]] bool favorite(const QString& projectId) const {
     return isFavorite(app::str(projectId));
   }
@@ -240,8 +233,8 @@ class ProjectsState : public vusk::app::OpenProject {
   QCoro::Task<bool> runStep(app::AppModel::ClientPtr client, std::string ws, std::string projectId,
                             SetupStep step);
   void storeProjectTab(bool, const app::ProjectTab&);
-  void storeProjectsLayout(bool, const app::ProjectsLayout&);
-  void storeProjectsOrder(bool, const app::ProjectsOrder&);
+  void storeLayout(bool, const app::ProjectsLayout&);
+  void storeOrder(bool, const app::ProjectsOrder&);
   void storeTimelineScale(bool, const app::TimelineScale&);
 
   std::optional<vusk::ProjectInfo> m_projectInfo{};
@@ -252,14 +245,14 @@ class ProjectsState : public vusk::app::OpenProject {
   [[no_unique_address]] app::FieldFace<app::ProjectTab> face_projectTab;
   std::vector<vusk::ProjectInfo> m_allProjects{};
   [[no_unique_address]] app::FieldFace<std::vector<vusk::ProjectInfo>> face_allProjects;
-  app::ProjectsLayout m_projectsLayout = readEnum<app::ProjectsLayout>("projects.layout");
-  [[no_unique_address]] app::FieldFace<app::ProjectsLayout> face_projectsLayout;
-  app::ProjectsTab m_projectsTab = app::ProjectsTab::active;
-  [[no_unique_address]] app::FieldFace<app::ProjectsTab> face_projectsTab;
-  app::ProjectsFilter m_projectsFilter{};
-  [[no_unique_address]] app::FieldFace<app::ProjectsFilter> face_projectsFilter;
-  app::ProjectsOrder m_projectsOrder = readEnum<app::ProjectsOrder>("projects.order");
-  [[no_unique_address]] app::FieldFace<app::ProjectsOrder> face_projectsOrder;
+  app::ProjectsLayout m_layout = readEnum<app::ProjectsLayout>("projects.layout");
+  [[no_unique_address]] app::FieldFace<app::ProjectsLayout> face_layout;
+  app::ProjectsTab m_tab = app::ProjectsTab::active;
+  [[no_unique_address]] app::FieldFace<app::ProjectsTab> face_tab;
+  app::ProjectsFilter m_filter{};
+  [[no_unique_address]] app::FieldFace<app::ProjectsFilter> face_filter;
+  app::ProjectsOrder m_order = readEnum<app::ProjectsOrder>("projects.order");
+  [[no_unique_address]] app::FieldFace<app::ProjectsOrder> face_order;
   app::TimelineScale m_timelineScale =
       readEnum<app::TimelineScale>("projects.timeline.scale", app::TimelineScale::months);
   [[no_unique_address]] app::FieldFace<app::TimelineScale> face_timelineScale;

@@ -11,7 +11,7 @@ import Vusk.Projects
 Item {
     id: timeline
     objectName: "projectsTimeline"
-    property OverviewModel overview
+    property OverviewLogic overview
     readonly property alias model: tm
     readonly property int step: tm.step(tm.scale, LayoutScale.value)
     readonly property real chartWidth: step * tm.rangeDays
@@ -38,12 +38,14 @@ Item {
         scrollX = Math.min(Math.max(todayX - Kit.r(150), 0), maxX)
     }
 
-    TimelineModel {
+    TimelineLogic {
         id: tm
         overview: timeline.overview
-        onScaleChanged: Qt.callLater(timeline.scrollToToday)
+        // Qt 6.4's type file declares Qt.callLater a property: its lint is wrong to flag the call.
+        onScaleChanged: Qt.callLater(timeline.scrollToToday) // qmllint disable type
     }
-    Component.onCompleted: Qt.callLater(timeline.scrollToToday)
+    // Qt 6.4's type file declares Qt.callLater a property: its lint is wrong to flag the call.
+    Component.onCompleted: Qt.callLater(timeline.scrollToToday) // qmllint disable type
 
     Item {
         id: body
@@ -195,7 +197,7 @@ Item {
                         line: line.model
                         step: timeline.step
                         todayX: timeline.todayX
-                        timelineModel: tm
+                        timelineLogic: tm
                         shownFrom: timeline.chartX
                         shownTo: timeline.chartX + timeline.viewWidth
                     }

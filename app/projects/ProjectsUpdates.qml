@@ -10,7 +10,7 @@ import Vusk.Projects
 Rectangle {
     id: updates
     objectName: "projectsUpdates"
-    property OverviewModel overview
+    property OverviewLogic overview
     readonly property alias review: weekly
     readonly property int pad: Kit.r(28)
     color: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.02 : 0.008)

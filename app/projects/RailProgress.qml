@@ -41,6 +41,7 @@ Column {
         }
     }
     Rectangle {
+        id: bar
         objectName: "bar"
         width: parent.width
         height: Kit.r(6)
@@ -50,8 +51,8 @@ Column {
         Accessible.ignored: true
         readonly property real unit: width / Math.max(block.progress.total, 1)
         Row {
-            Rectangle { objectName: "done"; width: parent.parent.unit * block.progress.completed; height: Kit.r(6); color: block.tint }
-            Rectangle { objectName: "started"; width: parent.parent.unit * block.progress.started; height: Kit.r(6); color: Kit.alpha(block.tint, 0.45) }
+            Rectangle { objectName: "done"; width: bar.unit * block.progress.completed; height: Kit.r(6); color: block.tint }
+            Rectangle { objectName: "started"; width: bar.unit * block.progress.started; height: Kit.r(6); color: Kit.alpha(block.tint, 0.45) }
         }
     }
     Row {

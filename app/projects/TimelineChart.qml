@@ -13,7 +13,7 @@ Item {
     property var line
     property int step: 1
     property real todayX: 0
-    property TimelineModel timelineModel
+    property TimelineLogic timelineLogic
     // The part of the chart on screen: an outline is drawn over that part only, since some
     // scene graph backends do not clip a shape to its cell.
     property real shownFrom: 0
@@ -101,7 +101,7 @@ Item {
             onClicked: AppModel.go({ kind: 6, id: cell.line.projectId })
             C.ToolTip.visible: containsMouse
             C.ToolTip.delay: 600
-            C.ToolTip.text: containsMouse && cell.timelineModel ? cell.timelineModel.barHelpOf(cell.line.projectId) : ""
+            C.ToolTip.text: containsMouse && cell.timelineLogic ? cell.timelineLogic.barHelpOf(cell.line.projectId) : ""
         }
     }
     Repeater {
@@ -124,7 +124,7 @@ Item {
                 onClicked: AppModel.go({ kind: 6, id: cell.line.projectId })
                 C.ToolTip.visible: containsMouse
                 C.ToolTip.delay: 600
-                C.ToolTip.text: containsMouse && cell.timelineModel ? cell.timelineModel.milestoneHelpOf(parent.modelData.name, parent.modelData.target) : ""
+                C.ToolTip.text: containsMouse && cell.timelineLogic ? cell.timelineLogic.milestoneHelpOf(parent.modelData.name, parent.modelData.target) : ""
             }
         }
     }

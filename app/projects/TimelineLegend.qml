@@ -7,7 +7,7 @@ import Vusk.Projects
 Item {
     id: legend
     objectName: "timelineLegend"
-    property TimelineModel timeline
+    property TimelineLogic timeline
     readonly property color hairline: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.14 : 0.09)
     height: Kit.r(40)
     Env.fontSize: 12

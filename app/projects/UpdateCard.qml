@@ -21,7 +21,7 @@ Rectangle {
     border.width: 1
     border.color: hairline
 
-    UpdateCardState {
+    UpdateCardLogic {
         id: cardState
         review: box.review
         projectId: box.projectId

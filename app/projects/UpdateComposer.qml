@@ -9,7 +9,7 @@ import Vusk.Projects
 Column {
     id: composer
     objectName: "updateComposer"
-    property UpdateCardState state
+    property UpdateCardLogic state
     property WeeklyReview review
     property string projectId
     property string projectName

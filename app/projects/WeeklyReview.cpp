@@ -11,7 +11,7 @@
 #include "app/kit/TaskMarks.h"
 #include "app/model/KeyedList.h"
 #include "app/model/QmlFace.h"
-#include "app/projects/OverviewModel.h"
+#include "app/projects/OverviewLogic.h"
 #include "app/projects/ProjectRules.h"
 #include "app/projects/ProjectsState.h"
 #include "protocol/refs.h"
@@ -287,13 +287,13 @@ WeeklyReview::WeeklyReview(QObject* parent)
 
 WeeklyReview::~WeeklyReview() = default;
 
-OverviewModel* WeeklyReview::overview() const { return overview_.data(); }
+OverviewLogic* WeeklyReview::overview() const { return overview_.data(); }
 
-void WeeklyReview::setOverview(OverviewModel* overview) {
+void WeeklyReview::setOverview(OverviewLogic* overview) {
   if (overview == overview_) return;
   disconnect(link_);
   overview_ = overview;
-  if (overview) link_ = connect(overview, &OverviewModel::changed, this, &WeeklyReview::reload);
+  if (overview) link_ = connect(overview, &OverviewLogic::changed, this, &WeeklyReview::reload);
   reload();
   Q_EMIT overviewChanged();
 }
@@ -347,7 +347,7 @@ QString WeeklyReview::bannerTitle() const {
 }
 
 QString WeeklyReview::bannerText() {
-  return OverviewModel::dueText() + QStringLiteral(". Post one for each project you lead.");
+  return OverviewLogic::dueText() + QStringLiteral(". Post one for each project you lead.");
 }
 
 const WeekCard* WeeklyReview::card(const QString& id) const {
@@ -440,21 +440,21 @@ void WeeklyReview::ask(const QString& id) {
   });
 }
 
-UpdateCardState::UpdateCardState(QObject* parent) : QObject(parent) {}
+UpdateCardLogic::UpdateCardLogic(QObject* parent) : QObject(parent) {}
 
-void UpdateCardState::setReview(WeeklyReview* review) {
+void UpdateCardLogic::setReview(WeeklyReview* review) {
   if (review == review_) return;
   review_ = review;
   relink();
 }
 
-void UpdateCardState::setProjectId(const QString& id) {
+void UpdateCardLogic::setProjectId(const QString& id) {
   if (id == id_) return;
   id_ = id;
   relink();
 }
 
-void UpdateCardState::relink() {
+void UpdateCardLogic::relink() {
   for (const auto& c : links_) disconnect(c);
   links_.clear();
   if (review_) {
@@ -474,20 +474,20 @@ void UpdateCardState::relink() {
   Q_EMIT composingChanged();
 }
 
-QString UpdateCardState::text() const { return review_ ? review_->memory(id_).text : QString(); }
-void UpdateCardState::setText(const QString& text) {
+QString UpdateCardLogic::text() const { return review_ ? review_->memory(id_).text : QString(); }
+void UpdateCardLogic::setText(const QString& text) {
   if (review_) review_->setText(id_, text);
 }
-int UpdateCardState::health() const {
+int UpdateCardLogic::health() const {
   return review_ ? review_->memory(id_).health : int(HealthRecord::onTrack);
 }
-void UpdateCardState::setHealth(int health) {
+void UpdateCardLogic::setHealth(int health) {
   if (review_) review_->setHealth(id_, health);
 }
-bool UpdateCardState::asked() const { return review_ && review_->memory(id_).asked; }
-bool UpdateCardState::asking() const { return review_ && review_->memory(id_).asking; }
-bool UpdateCardState::canPost() const { return !trimmedUpdate(text()).isEmpty(); }
-bool UpdateCardState::composing() const {
+bool UpdateCardLogic::asked() const { return review_ && review_->memory(id_).asked; }
+bool UpdateCardLogic::asking() const { return review_ && review_->memory(id_).asking; }
+bool UpdateCardLogic::canPost() const { return !trimmedUpdate(text()).isEmpty(); }
+bool UpdateCardLogic::composing() const {
   return review_ && !id_.isEmpty() && review_->writing() == id_;
 }
 

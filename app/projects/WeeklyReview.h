@@ -25,7 +25,7 @@ class KeyedList;
 
 namespace vusk::projects {
 
-class OverviewModel;
+class OverviewLogic;
 
 struct WeekBounds {
   QDateTime start, end;  // Monday 00:00 and the Monday after
@@ -87,7 +87,8 @@ struct ReviewRow {
 class WeeklyReview : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(OverviewModel* overview READ overview WRITE setOverview NOTIFY overviewChanged)
+  Q_PROPERTY(vusk::projects::OverviewLogic* overview READ overview WRITE setOverview NOTIFY
+                 overviewChanged)
   Q_PROPERTY(QAbstractItemModel* rows READ rows CONSTANT)
   Q_PROPERTY(int week READ week WRITE setWeek NOTIFY changed)
   Q_PROPERTY(QString writing READ writing WRITE setWriting NOTIFY writingChanged)
@@ -103,8 +104,8 @@ class WeeklyReview : public QObject {
   explicit WeeklyReview(QObject* parent = nullptr);
   ~WeeklyReview() override;
 
-  [[nodiscard]] OverviewModel* overview() const;
-  void setOverview(OverviewModel* overview);
+  [[nodiscard]] OverviewLogic* overview() const;
+  void setOverview(OverviewLogic* overview);
   [[nodiscard]] QAbstractItemModel* rows() const;
   [[nodiscard]] int week() const { return week_; }
   void setWeek(int week);
@@ -142,7 +143,7 @@ class WeeklyReview : public QObject {
   [[nodiscard]] const WeekCard* card(const QString& id) const;
   [[nodiscard]] std::optional<std::string> meId() const;
 
-  QPointer<OverviewModel> overview_;
+  QPointer<OverviewLogic> overview_;
   std::unique_ptr<app::KeyedList> rows_;
   std::vector<WeekCard> cards_;
   std::vector<const WeekCard*> due_;
@@ -155,10 +156,10 @@ class WeeklyReview : public QObject {
 
 // One card's view of its memory: follows only its own project's changes, so typing in one card
 // redraws no other.
-class UpdateCardState : public QObject {
+class UpdateCardLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(WeeklyReview* review READ review WRITE setReview NOTIFY reviewChanged)
+  Q_PROPERTY(vusk::projects::WeeklyReview* review READ review WRITE setReview NOTIFY reviewChanged)
   Q_PROPERTY(QString projectId READ projectId WRITE setProjectId NOTIFY reviewChanged)
   Q_PROPERTY(QString text READ text WRITE setText NOTIFY changed)
   Q_PROPERTY(int health READ health WRITE setHealth NOTIFY changed)
@@ -168,7 +169,7 @@ class UpdateCardState : public QObject {
   Q_PROPERTY(bool composing READ composing NOTIFY composingChanged)
 
  public:
-  explicit UpdateCardState(QObject* parent = nullptr);
+  explicit UpdateCardLogic(QObject* parent = nullptr);
   [[nodiscard]] WeeklyReview* review() const { return review_.data(); }
   void setReview(WeeklyReview* review);
   [[nodiscard]] QString projectId() const { return id_; }

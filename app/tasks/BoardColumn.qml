@@ -17,8 +17,8 @@ Rectangle {
     required property string tip
     required property string speech
     property int fullWidth: Kit.r(280)
-    property BoardColumns board
-    property Item preview
+    property BoardColumnModel board
+    property DragPreview preview
     property IssueMenu menu
     readonly property bool marked: board && board.target === stateId
     readonly property string name: status ? status.name : ""
@@ -44,7 +44,7 @@ Rectangle {
         onDropped: drop => {
             entered = ""
             drop.accepted = column.board.drop(
-                IssueFaces.dropItems(drop.source ? drop.source.taskId : undefined, drop.text),
+                IssueKit.dropItems(drop.source ? drop.source.taskId : undefined, drop.text),
                 column.stateId, undefined)
         }
 
@@ -181,7 +181,7 @@ Rectangle {
                             const before = entered.length > 0 ? entered : cardItem.issueId
                             entered = ""
                             drop.accepted = column.board.drop(
-                                IssueFaces.dropItems(drop.source ? drop.source.taskId : undefined,
+                                IssueKit.dropItems(drop.source ? drop.source.taskId : undefined,
                                                      drop.text),
                                 column.stateId, before)
                         }

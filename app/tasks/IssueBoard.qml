@@ -12,10 +12,10 @@ Item {
     signal compose(string stateId)
     readonly property alias columns: columnsModel
     readonly property alias flick: flick
-    readonly property var sizes: IssueFaces.boardSizes(LayoutScale.value)
+    readonly property var sizes: IssueKit.boardSizes(LayoutScale.value)
     readonly property int fullWidth: Math.round(280 * Math.min(Env.textScale, 1.4))
 
-    BoardColumns {
+    BoardColumnModel {
         id: columnsModel
         app: AppModel
     }

@@ -10,7 +10,7 @@ FocusScope {
     id: card
     property var issue
     property string speech
-    property Item preview
+    property DragPreview preview
     property IssueMenu menu
     readonly property int pad: Kit.r(12)
 

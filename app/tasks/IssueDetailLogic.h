@@ -19,7 +19,7 @@
 #include "app/model/KeyedList.h"
 #include "app/model/TaskGadgets.h"
 #include "app/richtext/ChipEditor.h"
-#include "app/tasks/IssueRows.h"
+#include "app/tasks/IssueListModel.h"
 #include "core/issues.h"
 
 namespace vusk::tasks {
@@ -185,7 +185,7 @@ class IssueDetailLogic : public QObject {
   QString newSub_;
   bool addingSub_ = false;
   bool wasRendered_ = false;
-  IssueCards subRows_;
+  IssueCardModel subRows_;
   app::HandOut subHandOut_;
   double subRoom_ = 0;
   double subRowHeight_ = 0;

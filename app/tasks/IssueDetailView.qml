@@ -13,7 +13,8 @@ Item {
     objectName: "issueDetail"
     property string screenId
     readonly property alias logic: logic
-    readonly property var sizes: IssueFaces.detailSizes(LayoutScale.value)
+    readonly property var sizes: IssueKit.detailSizes(LayoutScale.value)
+    readonly property var listSizes: IssueKit.listSizes(LayoutScale.value)
     readonly property var detail: logic.detail
     readonly property var issue: logic.issue
 
@@ -26,7 +27,7 @@ Item {
         descFocused: descHold.held
         window: view.Window.window
         subRoom: scroll.height - subList.y - subHeading.height
-        subRowHeight: IssueFaces.listSizes(LayoutScale.value).rowHeight
+        subRowHeight: view.listSizes.rowHeight
         onFocusSub: subField.forceActiveFocus()
     }
     ChipEditor { id: descEditor }

@@ -12,9 +12,9 @@ Item {
     signal compose(string stateId)
     readonly property alias rows: rows
     readonly property alias view: view
-    readonly property var sizes: IssueFaces.listSizes(LayoutScale.value)
+    readonly property var sizes: IssueKit.listSizes(LayoutScale.value)
 
-    IssueListRows {
+    IssueListModel {
         id: rows
         app: AppModel
     }
@@ -36,7 +36,7 @@ Item {
         onEntered: { entered = key; rows.enter(key) }
         onExited: { rows.leave(entered); entered = "" }
         onDropped: drop => {
-            const items = IssueFaces.dropItems(drop.source ? drop.source.taskId : undefined, drop.text)
+            const items = IssueKit.dropItems(drop.source ? drop.source.taskId : undefined, drop.text)
             entered = ""
             drop.accepted = rows.drop(items, stateId, beforeId)
         }
@@ -65,17 +65,17 @@ Item {
             required property string speech
             required property var issue
             required property string issueId
-            readonly property Item face: face.item
+            readonly property Item face: face.item as Item
             objectName: header ? "header." + stateId : "row." + issueId
             width: view.width
-            height: face.item ? face.item.implicitHeight : 0
+            height: face.item ? (face.item as Item).implicitHeight : 0
             Loader {
                 id: face
                 width: parent.width
-                sourceComponent: entry.header ? headerFace : rowFace
+                sourceComponent: entry.header ? headerItem : rowItem
             }
             Component {
-                id: headerFace
+                id: headerItem
                 SectionHeader {
                     status: entry.status
                     stateId: entry.stateId
@@ -94,7 +94,7 @@ Item {
                 }
             }
             Component {
-                id: rowFace
+                id: rowItem
                 IssueRow {
                     issue: entry.issue
                     speech: entry.speech
@@ -125,12 +125,12 @@ Item {
         width: view.width
         sourceComponent: SectionHeader {
             readonly property var headerRow: pinned.topRow >= 0 ? rows.index(pinned.topRow, 0) : null
-            readonly property string sid: headerRow ? rows.data(headerRow, IssueListRows.StateIdRole) : ""
-            status: headerRow ? rows.data(headerRow, IssueListRows.StatusRole) : undefined
+            readonly property string sid: headerRow ? rows.data(headerRow, IssueListModel.StateIdRole) : ""
+            status: headerRow ? rows.data(headerRow, IssueListModel.StatusRole) : undefined
             stateId: sid
-            count: headerRow ? rows.data(headerRow, IssueListRows.CountRole) : 0
-            folded: headerRow ? rows.data(headerRow, IssueListRows.FoldedRole) : false
-            speech: headerRow ? rows.data(headerRow, IssueListRows.SpeechRole) : ""
+            count: headerRow ? rows.data(headerRow, IssueListModel.CountRole) : 0
+            folded: headerRow ? rows.data(headerRow, IssueListModel.FoldedRole) : false
+            speech: headerRow ? rows.data(headerRow, IssueListModel.SpeechRole) : ""
             marked: rows.target === sid
             onToggle: rows.toggle(sid)
             onCompose: list.compose(sid)
@@ -138,7 +138,7 @@ Item {
                 anchors.fill: parent
                 key: parent.sid
                 stateId: parent.sid
-                beforeId: headerRow ? rows.data(headerRow, IssueListRows.FirstIdRole) : undefined
+                beforeId: headerRow ? rows.data(headerRow, IssueListModel.FirstIdRole) : undefined
             }
         }
     }

@@ -127,20 +127,21 @@ Item {
             label: "Labels"
             help: "Labels"
             face: Item {
+                id: labelsFace
                 readonly property var labels: panel.issue ? panel.issue.labels : []
-                implicitWidth: labels.length > 0 ? Math.min(flow.implicitWidth, column.width - Kit.r(100)) : none.implicitWidth
-                implicitHeight: labels.length > 0 ? flow.implicitHeight : none.implicitHeight
+                implicitWidth: labels.length > 0 ? Math.min(flow.implicitWidth, column.width - Kit.r(100)) : noLabels.implicitWidth
+                implicitHeight: labels.length > 0 ? flow.implicitHeight : noLabels.implicitHeight
                 FlowRow {
                     id: flow
                     visible: parent.labels.length > 0
                     width: column.width - Kit.r(100)
                     spacing: 6
                     Repeater {
-                        model: flow.parent.labels
+                        model: labelsFace.labels
                         LabelChip { required property var modelData; label: modelData }
                     }
                 }
-                VText { id: none; visible: parent.labels.length === 0; text: "Add labels"; color: Env.theme.muted }
+                VText { id: noLabels; visible: parent.labels.length === 0; text: "Add labels"; color: Env.theme.muted }
             }
             picker: PropertyPicker {
                 table: logic.labelsTable

@@ -11,7 +11,7 @@ FocusScope {
     id: row
     property var issue
     property string speech
-    property Item preview
+    property DragPreview preview
     property IssueMenu menu
     readonly property bool hovering: face.hovered
 
@@ -35,7 +35,7 @@ FocusScope {
         }
     }
 
-    IssueRowFace {
+    IssueRowItem {
         id: face
         anchors.fill: parent
         issue: row.issue

@@ -26,7 +26,7 @@ Item {
     property var composing
 
     function composeIn(stateId) {
-        composing = { id: IssueFaces.contextId(screenId, stateId), projectId: screenId, stateId: stateId }
+        composing = { id: IssueKit.contextId(screenId, stateId), projectId: screenId, stateId: stateId }
     }
 
     onTabChanged: if (tasks) tasks.projectTabMoved(screenId, tab)
@@ -111,7 +111,7 @@ Item {
                     c[2] = (DocsState.docs, view.docs ? view.docs.docsCount(view.screenId) : 0)
                     return c
                 }
-                onPicked: value => view.projects.setTab(value)
+                onPicked: value => view.projects.openTab(value)
             }
         }
 
@@ -215,7 +215,7 @@ Item {
         EmptyState {
             objectName: "empty"
             symbol: "square.on.square"
-            title: IssueFaces.emptyTitle(view.filter)
+            title: IssueKit.emptyTitle(view.filter)
             message: "Tasks are the pieces of work that get this project done."
             QuietButton {
                 objectName: "emptyNewTask"

@@ -13,7 +13,7 @@ Item {
     property bool folded: false
     property string speech
     property bool marked: false
-    readonly property var sizes: IssueFaces.listSizes(LayoutScale.value)
+    readonly property var sizes: IssueKit.listSizes(LayoutScale.value)
     signal toggle()
     signal compose()
 

@@ -8,7 +8,7 @@ Row {
     property var issue
     spacing: Kit.r(3)
     Accessible.role: Accessible.StaticText
-    Accessible.name: IssueFaces.subIssueSpeech(issue)
+    Accessible.name: IssueKit.subIssueSpeech(issue)
     SymbolIcon {
         anchors.verticalCenter: parent.verticalCenter
         name: "list.bullet.indent"
@@ -17,7 +17,7 @@ Row {
     }
     VText {
         anchors.verticalCenter: parent.verticalCenter
-        text: IssueFaces.subIssueText(count.issue)
+        text: IssueKit.subIssueText(count.issue)
         size: 11
         color: Env.theme.muted
     }

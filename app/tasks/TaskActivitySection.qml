@@ -20,7 +20,7 @@ Item {
     implicitHeight: stack.y + stack.implicitHeight
     height: implicitHeight
 
-    TaskActivityFeed {
+    TaskActivityModel {
         id: feed
         app: AppModel
         issueId: section.issueId
@@ -55,6 +55,7 @@ Item {
             Repeater {
                 model: feed
                 delegate: Loader {
+                    id: entry
                     required property string kind
                     required property string rowKey
                     required property int count
@@ -67,6 +68,42 @@ Item {
                     objectName: kind + "." + rowKey
                     width: stack.width
                     sourceComponent: kind === "fold" ? foldRow : kind === "thread" ? threadRow : historyRow
+                    Component {
+                        id: historyRow
+                        TaskHistoryRow {
+                            width: entry.width
+                            at: entry.at
+                            actorName: entry.actorName
+                            line: entry.line
+                        }
+                    }
+                    Component {
+                        id: foldRow
+                        ShowEarlierRow {
+                            width: entry.width
+                            count: entry.count
+                            action: function() { const id = entry.foldId; feed.unfold(id) }
+                        }
+                    }
+                    Component {
+                        id: threadRow
+                        Item {
+                            width: entry.width
+                            implicitHeight: thread.implicitHeight + 2 * Kit.r(8)
+                            height: implicitHeight
+                            CommentThreadView {
+                                id: thread
+                                y: Kit.r(8)
+                                width: parent.width
+                                root: entry.root
+                                replies: entry.replies
+                                actions: section.actions
+                                send: function(text) { return feed.reply(thread.root.id, text) }
+                                replyLine: true
+                                highlighted: TasksState.highlightedComment
+                            }
+                        }
+                    }
                 }
             }
             TaskCommentComposer {
@@ -75,43 +112,6 @@ Item {
                 width: parent.width
                 issueId: section.issueId
                 pinned: false
-            }
-        }
-    }
-
-    Component {
-        id: historyRow
-        TaskHistoryRow {
-            width: parent ? parent.width : 0
-            at: parent ? parent.at : 0
-            actorName: parent ? parent.actorName : ""
-            line: parent ? parent.line : ({ icon: undefined, words: [] })
-        }
-    }
-    Component {
-        id: foldRow
-        ShowEarlierRow {
-            width: parent ? parent.width : 0
-            count: parent ? parent.count : 0
-            action: function() { const id = parent.foldId; feed.unfold(id) }
-        }
-    }
-    Component {
-        id: threadRow
-        Item {
-            width: parent ? parent.width : 0
-            implicitHeight: thread.implicitHeight + 2 * Kit.r(8)
-            height: implicitHeight
-            CommentThreadView {
-                id: thread
-                y: Kit.r(8)
-                width: parent.width
-                root: parent.parent ? parent.parent.root : CommentKit.comment({})
-                replies: parent.parent ? parent.parent.replies : []
-                actions: section.actions
-                send: function(text) { return feed.reply(thread.root.id, text) }
-                replyLine: true
-                highlighted: TasksState.highlightedComment
             }
         }
     }

@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "app/docs/DocPageLogic.h"
-#include "app/docs/DocPageModel.h"
+#include "app/docs/DocScreenLogic.h"
 #include "app/docs/DocsState.h"
 #include "app/kit/Marks.h"
 #include "app/plugins.h"
@@ -370,7 +370,7 @@ class DocsLiveTest : public QObject {
     DocsState d(*m);
     const auto notes = idOf(d.docNodes(), "Release notes");
     m->setSelection(Destination::page(notes));
-    docs::DocPageModel page;
+    docs::DocScreenLogic page;
     page.setPageId(QString::fromStdString(notes));
     page.setApp(m.get());
     auto* logic = page.logic();
@@ -433,7 +433,7 @@ class DocsLiveTest : public QObject {
     DocsState d(*m);
     const auto notes = idOf(d.docNodes(), "Release notes");
     m->setSelection(Destination::page(notes));
-    docs::DocPageModel page;
+    docs::DocScreenLogic page;
     page.setPageId(QString::fromStdString(notes));
     page.setApp(m.get());
     auto* logic = page.logic();

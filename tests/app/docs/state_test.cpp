@@ -5,7 +5,7 @@
 #include <QtTest>
 
 #include "app/docs/DocPageLogic.h"
-#include "app/docs/DocsSidebarRows.h"
+#include "app/docs/DocsSidebarLogic.h"
 #include "app/docs/DocsState.h"
 #include "app/model/AppModel.h"
 #include "app/plugins.h"
@@ -304,7 +304,7 @@ class DocsStateTest : public QObject {
     DocsTree docs;
     docs.tree = nodes;
     d.setDocs(docs);
-    vusk::docs::DocsSidebarModel sidebar;
+    vusk::docs::DocsSidebarLogic sidebar;
     sidebar.setApp(&m);
     QVERIFY(!sidebar.drop("c", "a", ""));
     QVERIFY(!sidebar.drop("a", "", "a"));

@@ -20,11 +20,11 @@
 #include "app/kit/HeifReader.h"
 #include "app/kit/Marks.h"
 #include "app/model/AppModel.h"
-#include "app/people/PeopleFaces.h"
+#include "app/people/PeopleLogic.h"
 #include "app/people/PeopleRules.h"
 #include "app/people/PeopleState.h"
 #include "app/people/StatusRules.h"
-#include "app/people/StatusSheets.h"
+#include "app/people/StatusSheetLogic.h"
 #include "app/plugins.h"
 #include "core/calls.h"
 #include "core/chat.h"
@@ -621,7 +621,7 @@ class PeopleTest : public QObject {
   void statusSheetSavesClearsAndHandsOver() {
     auto s = session();
     QTRY_VERIFY(s->model->me().has_value());
-    StatusSheetFace face;
+    StatusSheetLogic face;
     face.setApp(s->model.get());
     face.load();
     QVERIFY(!face.pick(1));
@@ -660,7 +660,7 @@ class PeopleTest : public QObject {
   void awaySheetSavesAndTurnsOff() {
     auto s = session();
     QTRY_VERIFY(s->model->me().has_value());
-    AwaySheetFace face;
+    AwaySheetLogic face;
     face.setApp(s->model.get());
     face.load();
     const QString first = kit::DueDate::text(QDate::currentDate().addDays(10));
@@ -705,7 +705,7 @@ class PeopleTest : public QObject {
     write("cut.heic", whole.read(whole.size() / 2));
     write("text.heic", "not a picture at all");
     const auto size = [&](const QString& path) {
-      const auto image = PhotoSheetFace::read(QUrl::fromLocalFile(path));
+      const auto image = PhotoSheetLogic::read(QUrl::fromLocalFile(path));
       return image ? image->size() : QSize();
     };
     QCOMPARE(size(heic), QSize(64, 48));
@@ -715,10 +715,10 @@ class PeopleTest : public QObject {
     QCOMPARE(size(dir.filePath("cut.heic")), QSize());
     QCOMPARE(size(dir.filePath("text.heic")), QSize());
     QCOMPARE(size(dir.filePath("missing.png")), QSize());
-    QVERIFY(!PhotoSheetFace::read(QUrl("https://example.invalid/photo.png")));
+    QVERIFY(!PhotoSheetLogic::read(QUrl("https://example.invalid/photo.png")));
     QVERIFY(looksLikeHeif(heic));
     QVERIFY(!looksLikeHeif(dir.filePath("named.heic")));
-    const QColor red = PhotoSheetFace::read(QUrl::fromLocalFile(heic))->pixelColor(32, 24);
+    const QColor red = PhotoSheetLogic::read(QUrl::fromLocalFile(heic))->pixelColor(32, 24);
     QVERIFY2(qAbs(red.red() - 200) < 24 && red.green() < 70, qPrintable(red.name()));
     // The pixel limit holds before anything is decoded.
     QVERIFY(!readHeif(heic, 64 * 48 - 1));
@@ -729,9 +729,9 @@ class PeopleTest : public QObject {
     auto s = session();
     QTRY_VERIFY(s->model->me().has_value());
     s->model->setRequest(app::AppRequest{QImage()});
-    PhotoSheetFace face;
+    PhotoSheetLogic face;
     face.setApp(s->model.get());
-    QSignalSpy closing(&face, &PhotoSheetFace::closing);
+    QSignalSpy closing(&face, &PhotoSheetLogic::closing);
     QImage photo(1200, 800, QImage::Format_RGB32);
     photo.fill(Qt::darkCyan);
     face.setImage(photo);
@@ -777,9 +777,9 @@ class PeopleTest : public QObject {
     auto s = session();
     QTRY_VERIFY(s->model->me().has_value());
     s->model->setRequest(app::AppRequest{QImage()});
-    PhotoSheetFace face;
+    PhotoSheetLogic face;
     face.setApp(s->model.get());
-    QSignalSpy closing(&face, &PhotoSheetFace::closing);
+    QSignalSpy closing(&face, &PhotoSheetLogic::closing);
     QImage photo(300, 300, QImage::Format_RGB32);
     photo.fill(Qt::red);
     face.setImage(photo);
@@ -823,7 +823,7 @@ class PeopleTest : public QObject {
 
     auto s = session();
     QTRY_VERIFY(!idOf(*s->model, "Grace Hopper").empty());
-    MemberPickerFace face;
+    MemberPickerLogic face;
     face.setApp(s->model.get());
     const QString grace = QString::fromStdString(idOf(*s->model, "Grace Hopper"));
     const QString hedy = QString::fromStdString(idOf(*s->model, "Hedy Lamarr"));
@@ -906,7 +906,7 @@ class PeopleTest : public QObject {
     s->model->setSelection(app::Destination::inbox());
     QCOMPARE(s->people->shownFilter(), -1);
     s->people->openInPeople(alan);
-    QCOMPARE(s->people->peopleFilter(), app::PeopleFilter::everyone);
+    QCOMPARE(s->people->filter(), app::PeopleFilter::everyone);
     QCOMPARE(s->people->selectedPerson(), std::optional(alan.toStdString()));
     QCOMPARE(s->model->selection(), std::optional(app::Destination::people()));
     s->people->copyLink(alan);

@@ -8,7 +8,7 @@
 #include <QtTest>
 
 #include "app/plugins.h"
-#include "app/projects/OverviewModel.h"
+#include "app/projects/OverviewLogic.h"
 #include "app/projects/WeeklyReview.h"
 #include "app/shell/AppStates.h"
 #include "tests/app/model/live_server.h"
@@ -34,7 +34,7 @@ struct LiveReview {
   }
   std::unique_ptr<AppModel> m;
   shell::AppStates states;
-  projects::OverviewModel overview;
+  projects::OverviewLogic overview;
   projects::WeeklyReview review;
 };
 
@@ -252,7 +252,7 @@ class ProjectsLiveTest : public QObject {
     QVERIFY(!id.isEmpty());
     live->server->clear_requests();
 
-    projects::UpdateCardState card;
+    projects::UpdateCardLogic card;
     card.setReview(&review);
     card.setProjectId(id);
     review.ask(id);

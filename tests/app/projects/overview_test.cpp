@@ -14,9 +14,9 @@
 #include "app/kit/Env.h"
 #include "app/kit/LayoutScale.h"
 #include "app/kit/Theme.h"
-#include "app/projects/OverviewModel.h"
-#include "app/projects/ProjectFace.h"
+#include "app/projects/OverviewLogic.h"
 #include "app/projects/ProjectFacts.h"
+#include "app/projects/ProjectRowItem.h"
 #include "tests/app/qt_tests.h"
 
 using namespace vusk;
@@ -74,7 +74,7 @@ QStringList idsOf(const ProjectRefs& ps) {
 struct ManualClock {
   std::chrono::milliseconds now{0};
   std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> waits;
-  PeekState::Scheduler scheduler() {
+  PeekHover::Scheduler scheduler() {
     return [this](std::chrono::milliseconds d, std::function<void()> f) {
       waits.emplace_back(now + d, std::move(f));
     };
@@ -96,8 +96,8 @@ struct ManualClock {
 };
 
 // A list row's face as the list makes it: 13 px regular text, the list's column widths.
-std::unique_ptr<ProjectFace> rowFace(double width = 1000) {
-  auto face = std::make_unique<ProjectFace>();
+std::unique_ptr<ProjectRowItem> rowItem(double width = 1000) {
+  auto face = std::make_unique<ProjectRowItem>();
   kit::Env* env = kit::Env::of(face.get());
   env->setFontSize(13);
   env->setFontWeight(QFont::Normal);
@@ -115,13 +115,14 @@ std::unique_ptr<ProjectFace> rowFace(double width = 1000) {
   return face;
 }
 
-const ProjectFace::Text* drawnText(const std::vector<ProjectFace::Text>& texts, const QString& t) {
+const ProjectRowItem::Text* drawnText(const std::vector<ProjectRowItem::Text>& texts,
+                                      const QString& t) {
   const auto found =
       std::find_if(texts.begin(), texts.end(), [&](const auto& x) { return x.text == t; });
   return found == texts.end() ? nullptr : &*found;
 }
 
-QImage paintedFace(ProjectFace& face) {
+QImage paintedItem(ProjectRowItem& face) {
   QImage image(face.size().toSize(), QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QPainter painter(&image);
@@ -355,7 +356,7 @@ class ProjectsOverviewTest : public QObject {
   void peek() {
     ManualClock clock;
     int changes = 0;
-    PeekState s(clock.scheduler(), [&] { ++changes; });
+    PeekHover s(clock.scheduler(), [&] { ++changes; });
     const auto peekIs = [&](const char* id) {
       return id ? s.peek() == std::optional<std::string>(id) : !s.peek();
     };
@@ -404,7 +405,7 @@ class ProjectsOverviewTest : public QObject {
   // Each cell's text stands at its column's start (the inset 28, gaps of 12, the name column
   // taking what the fixed ones leave), after the pie and the diamond, centred in the row; the
   // two rightmost columns give way without a trace.
-  void rowFaceTexts_data() {
+  void rowItemTexts_data() {
     QTest::addColumn<int>("dropped");
     QTest::addColumn<double>("scale");
     QTest::addColumn<QList<double>>("xs");  // name, health words, target, percent, milestone
@@ -417,12 +418,12 @@ class ProjectsOverviewTest : public QObject {
     QTest::newRow("scale 1.5") << 0 << 1.5
                                << QList<double>{42 + 14 + 15, -1, 448, 604 + 21 + 12, 760 + 17 + 9};
   }
-  void rowFaceTexts() {
+  void rowItemTexts() {
     QFETCH(int, dropped);
     QFETCH(double, scale);
     QFETCH(QList<double>, xs);
     kit::LayoutScale::shared().setValue(scale);
-    const auto face = rowFace();
+    const auto face = rowItem();
     face->setDropped(dropped);
     const auto texts = face->texts();
     // The name is drawn first, whole or cut.
@@ -431,7 +432,7 @@ class ProjectsOverviewTest : public QObject {
     const auto* target = drawnText(texts, QStringLiteral("Mar 12"));
     const auto* percent = drawnText(texts, QStringLiteral("40%"));
     const auto* milestone = drawnText(texts, QStringLiteral("Beta"));
-    const QList<const ProjectFace::Text*> found{name, words, target, percent, milestone};
+    const QList<const ProjectRowItem::Text*> found{name, words, target, percent, milestone};
     for (int i = 0; i < found.size(); ++i) {
       if (xs[i] == -2) {
         QVERIFY2(!found[i], qPrintable(QString::number(i)));
@@ -455,13 +456,13 @@ class ProjectsOverviewTest : public QObject {
 
   // A name longer than its column is cut with an ellipsis and its star still stands inside the
   // column; a short one is drawn whole with the star right after it.
-  void rowFaceLongName() {
-    const auto face = rowFace(800);
+  void rowItemLongName() {
+    const auto face = rowItem(800);
     face->setFavorite(true);
     const double shortEnd = face->texts().front().at.x() + face->texts().front().width;
     QCOMPARE(face->texts().front().text, QStringLiteral("Analytical Notes"));
     QCOMPARE(face->starBox().x(), shortEnd + 10);
-    QSignalSpy moved(face.get(), &ProjectFace::boxesChanged);
+    QSignalSpy moved(face.get(), &ProjectRowItem::boxesChanged);
     face->setName(QStringLiteral("The Difference Engine and its many tables ").repeated(3));
     QVERIFY(!moved.isEmpty());
     const auto shown = face->texts().front();
@@ -475,13 +476,13 @@ class ProjectsOverviewTest : public QObject {
 
   // What the face worked out is made again when the layout scale, the text size, the theme or
   // the row's width change after a first drawing, and the parts' places are told again.
-  void rowFaceFollowsScaleTextAndTheme() {
-    const auto face = rowFace();
+  void rowItemFollowsScaleTextAndTheme() {
+    const auto face = rowItem();
     kit::Env* env = kit::Env::of(face.get());
     const auto target = [&] { return *drawnText(face->texts(), QStringLiteral("Mar 12")); };
     QCOMPARE(target().at.x(), 632.0);
     const int plainSize = target().font.pixelSize();
-    QSignalSpy moved(face.get(), &ProjectFace::boxesChanged);
+    QSignalSpy moved(face.get(), &ProjectRowItem::boxesChanged);
     kit::LayoutScale::shared().setValue(1.5);
     QCOMPARE(target().at.x(), 448.0);
     QCOMPARE(face->targetBox().x(), 448.0);
@@ -497,15 +498,15 @@ class ProjectsOverviewTest : public QObject {
     QVERIFY(dark != presets.end());
     env->setTheme(*dark);
     QCOMPARE(target().color, dark->text());
-    QCOMPARE(paintedFace(*face).pixel(20, 5), dark->window().rgb());
+    QCOMPARE(paintedItem(*face).pixel(20, 5), dark->window().rgb());
     face->setWidth(800);
     QCOMPARE(target().at.x(), 432.0);
   }
 
   // Empty cells show the faint dash; a quiet project's health reads "No update"; a late target
   // is drawn in the stalled ink.
-  void rowFacePlaceholders() {
-    const auto face = rowFace();
+  void rowItemPlaceholders() {
+    const auto face = rowItem();
     face->setHealth(0);
     face->setLeadName({});
     face->setTarget({});
@@ -530,10 +531,10 @@ class ProjectsOverviewTest : public QObject {
 
   // The face covers its row with the window's colour, the hover fill over it while lit, the
   // project's colour in its square and the lead's initials tile where the tooltip stands.
-  void rowFacePaints() {
-    const auto face = rowFace();
+  void rowItemPaints() {
+    const auto face = rowItem();
     const kit::Theme theme = kit::Env::of(face.get())->theme();
-    const QImage rest = paintedFace(*face);
+    const QImage rest = paintedItem(*face);
     const QPoint blank(20, 5);
     QCOMPARE(rest.pixel(blank), theme.window().rgb());
     QCOMPARE(rest.pixel(32, 22), QColor(QStringLiteral("#3A7BD5")).rgb());
@@ -541,7 +542,7 @@ class ProjectsOverviewTest : public QObject {
     QCOMPARE(tile, QRectF(560, 12, 20, 20));
     QVERIFY(rest.pixel(tile.topLeft().toPoint() + QPoint(2, 10)) != theme.window().rgb());
     face->setLit(true);
-    const QImage lit = paintedFace(*face);
+    const QImage lit = paintedItem(*face);
     QVERIFY(lit.pixel(blank) != rest.pixel(blank));
     QCOMPARE(qAlpha(lit.pixel(blank)), 255);
   }

@@ -4,7 +4,7 @@
 
 #include <QtTest>
 
-#include "app/docs/ProjectDocRows.h"
+#include "app/docs/ProjectDocsLogic.h"
 #include "app/kit/Days.h"
 #include "app/model/GadgetFace.h"
 #include "app/projects/ProjectGadgets.h"

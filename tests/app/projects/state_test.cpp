@@ -28,8 +28,8 @@ class ProjectsStateTest : public QObject {
     AppModel m(modelEnv(dir));
     ProjectsState p(m);
     QCOMPARE(p.projectTab(), ProjectTab::overview);
-    QCOMPARE(p.projectsLayout(), ProjectsLayout::list);
-    QCOMPARE(p.projectsOrder(), ProjectsOrder::name);
+    QCOMPARE(p.layout(), ProjectsLayout::list);
+    QCOMPARE(p.order(), ProjectsOrder::name);
     QCOMPARE(p.timelineScale(), TimelineScale::months);
     QCOMPARE(m.stateAt(StateKey::projects), &p);
   }
@@ -60,7 +60,7 @@ class ProjectsStateTest : public QObject {
     AppModel m(prefs.env());
     ProjectsState p(m);
     const std::map<QString, std::function<std::string()>> read{
-        {"projects.order", [&] { return std::string(text(p.projectsOrder())); }},
+        {"projects.order", [&] { return std::string(text(p.order())); }},
         {"project.tab", [&] { return std::string(text(p.projectTab())); }},
         {"projects.timeline.scale", [&] { return std::string(text(p.timelineScale())); }},
     };

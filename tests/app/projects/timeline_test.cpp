@@ -7,7 +7,7 @@
 #include <QtTest>
 
 #include "app/kit/Days.h"
-#include "app/projects/TimelineModel.h"
+#include "app/projects/TimelineLogic.h"
 #include "app/projects/WeeklyReview.h"
 #include "tests/app/qt_tests.h"
 
@@ -503,15 +503,15 @@ class ProjectsTimelineTest : public QObject {
 
   void composerStateByCard() {
     WeeklyReview review;
-    UpdateCardState a, b;
+    UpdateCardLogic a, b;
     a.setReview(&review);
     a.setProjectId("a");
     b.setReview(&review);
     b.setProjectId("b");
-    QSignalSpy aChanged(&a, &UpdateCardState::changed), bChanged(&b, &UpdateCardState::changed);
-    QSignalSpy aComposing(&a, &UpdateCardState::composingChanged),
-        bComposing(&b, &UpdateCardState::composingChanged);
-    QSignalSpy aFocus(&a, &UpdateCardState::focusRequested);
+    QSignalSpy aChanged(&a, &UpdateCardLogic::changed), bChanged(&b, &UpdateCardLogic::changed);
+    QSignalSpy aComposing(&a, &UpdateCardLogic::composingChanged),
+        bComposing(&b, &UpdateCardLogic::composingChanged);
+    QSignalSpy aFocus(&a, &UpdateCardLogic::focusRequested);
 
     review.setWriting("a");
     QVERIFY(a.composing());

@@ -12,7 +12,7 @@
 #include "app/tasks/IssueDetailLogic.h"
 #include "app/tasks/IssueDetailRules.h"
 #include "app/tasks/NewIssueForm.h"
-#include "app/tasks/TaskActivityFeed.h"
+#include "app/tasks/TaskActivityModel.h"
 #include "app/tasks/TasksState.h"
 #include "tests/app/model/model_env.h"
 #include "tests/app/qt_tests.h"
@@ -436,7 +436,7 @@ class TaskDetailTest : public QObject {
     test::TempDir dir;
     app::AppModel m(test::modelEnv(dir));
     TasksState t(m);
-    TaskActivityFeed feed;
+    TaskActivityModel feed;
     feed.setApp(&m);
     feed.setIssueId("t1");
     QCOMPARE(feed.count(), 0);
@@ -445,7 +445,7 @@ class TaskDetailTest : public QObject {
     a.events = run(7) + std::vector{threadEvent("a")};
     a.following = true;
     t.setTaskActivity(a);
-    QCOMPARE(feed.count(), int(TaskActivityFeed::kFirstRows));  // a few rows first
+    QCOMPARE(feed.count(), int(TaskActivityModel::kFirstRows));  // a few rows first
     QTRY_COMPARE(feed.count(), 5);
     QCOMPARE(feed.following(), QVariant(true));
     feed.unfold("e1");

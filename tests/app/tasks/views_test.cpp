@@ -14,8 +14,8 @@
 #include "app/kit/TaskMarks.h"
 #include "app/model/AppModel.h"
 #include "app/model/TaskGadgets.h"
-#include "app/tasks/IssueRowFace.h"
-#include "app/tasks/IssueRows.h"
+#include "app/tasks/IssueListModel.h"
+#include "app/tasks/IssueRowItem.h"
 #include "app/tasks/IssueTexts.h"
 #include "app/tasks/TasksState.h"
 #include "tests/app/model/model_env.h"
@@ -61,13 +61,13 @@ IssueRecord fullTask() {
   return t;
 }
 
-QStringList drawnTexts(const RowFaceLayout& l) {
+QStringList drawnTexts(const IssueRowLayout& l) {
   QStringList out;
   for (const auto& t : l.texts) out.push_back(t.text);
   return out;
 }
 
-QStringList spokenNames(const RowFaceLayout& l) {
+QStringList spokenNames(const IssueRowLayout& l) {
   QStringList out;
   for (const auto& s : l.spoken) out.push_back((s.graphic ? "graphic " : "text ") + s.name);
   return out;
@@ -87,7 +87,7 @@ class TaskViewsTest : public QObject {
 
  private slots:
   void listSectionsLeaveOutEmptyGroupsAndFoldedRows() {
-    IssueListRows rows;
+    IssueListModel rows;
     rows.show({{backlog, {}},
                {planned, {task("1", planned), task("2", planned)}},
                {done, {}},
@@ -103,11 +103,11 @@ class TaskViewsTest : public QObject {
     QCOMPARE(keys(rows), (QStringList{"h:sp", "h:sd", "3"}));
     QVERIFY(rows.entry(0).folded);
     QCOMPARE(rows.entry(0).count, 2u);  // the count stays while folded
-    QCOMPARE(rows.data(rows.index(0), IssueListRows::SpeechRole).toString(),
+    QCOMPARE(rows.data(rows.index(0), IssueListModel::SpeechRole).toString(),
              QString("Planned, 2 tasks, collapsed"));
     rows.toggle("sp");
     QCOMPARE(keys(rows), (QStringList{"h:sp", "1", "2", "h:sd", "3"}));
-    QCOMPARE(rows.data(rows.index(0), IssueListRows::SpeechRole).toString(),
+    QCOMPARE(rows.data(rows.index(0), IssueListModel::SpeechRole).toString(),
              QString("Planned, 2 tasks, expanded"));
 
     // A fold survives new data, and a folded section that a drop fills stays folded.
@@ -122,7 +122,7 @@ class TaskViewsTest : public QObject {
       const auto id = std::to_string(i);
       (i % 2 ? a : b).push_back(task(id.c_str(), i % 2 ? planned : doing));
     }
-    IssueListRows rows;
+    IssueListModel rows;
     rows.show({{planned, a}, {doing, b}});
     // Shown, as the list's view shows them: the list announces changes of rows read.
     for (int r = 0; r < rows.count(); ++r)
@@ -197,22 +197,22 @@ class TaskViewsTest : public QObject {
     QCOMPARE(twice.size(), 1u);
     QCOMPARE(twice[0].issues.front().id, std::string("1"));
 
-    BoardColumns board;
+    BoardColumnModel board;
     board.show({{planned, {task("1", planned), task("2", planned)}}}, {backlog, planned});
     QCOMPARE(board.count(), 2);
-    QCOMPARE(board.data(board.index(0), BoardColumns::FoldedRole).toBool(), true);
-    QCOMPARE(board.data(board.index(0), BoardColumns::TipRole).toString(),
+    QCOMPARE(board.data(board.index(0), BoardColumnModel::FoldedRole).toBool(), true);
+    QCOMPARE(board.data(board.index(0), BoardColumnModel::TipRole).toString(),
              QString("Backlog tasks are hidden by the filter. Drag a task here to move it."));
-    QCOMPARE(board.data(board.index(0), BoardColumns::SpeechRole).toString(),
+    QCOMPARE(board.data(board.index(0), BoardColumnModel::SpeechRole).toString(),
              QString("Backlog, hidden by the filter"));
     QCOMPARE(board.cardsOf("sp")->count(), 2);
     auto* cards = board.cardsOf("sp");
     board.show({{backlog, {}}, {planned, {task("2", planned)}}}, {backlog, planned});
     QCOMPARE(board.cardsOf("sp"), cards);  // a column keeps its card list
     QCOMPARE(cards->count(), 1);
-    QCOMPARE(board.data(board.index(0), BoardColumns::TipRole).toString(),
+    QCOMPARE(board.data(board.index(0), BoardColumnModel::TipRole).toString(),
              QString("No tasks in Backlog. Click to add one, or drag one here."));
-    QCOMPARE(board.data(board.index(0), BoardColumns::SpeechRole).toString(),
+    QCOMPARE(board.data(board.index(0), BoardColumnModel::SpeechRole).toString(),
              QString("Backlog, no tasks"));
   }
 
@@ -233,8 +233,8 @@ class TaskViewsTest : public QObject {
     for (const auto& c : cases) QCOMPARE(droppedTask(c.items, c.before), c.moved);
 
     // Both models clear their marks on every drop and report the move they hand on.
-    IssueListRows rows;
-    QSignalSpy started(&rows, &IssueListRows::moveStarted);
+    IssueListModel rows;
+    QSignalSpy started(&rows, &IssueListModel::moveStarted);
     rows.enter("a");
     QVERIFY(!rows.drop({"a"}, "sp", "a"));
     QCOMPARE(rows.target(), QString());
@@ -246,8 +246,8 @@ class TaskViewsTest : public QObject {
     QCOMPARE(started[0], (QVariantList{"b", "sp", "a"}));
     QCOMPARE(started[1], (QVariantList{"b", "sp", QVariant()}));
 
-    BoardColumns board;
-    QSignalSpy boardStarted(&board, &BoardColumns::moveStarted);
+    BoardColumnModel board;
+    QSignalSpy boardStarted(&board, &BoardColumnModel::moveStarted);
     board.enterCard("a", "sp");
     QCOMPARE(board.target(), QString("sp"));
     QVERIFY(!board.drop({"a"}, "sp", "a"));
@@ -394,7 +394,7 @@ class TaskViewsTest : public QObject {
 
   // The painted row draws each part the task has, once, in reading order, and names the same
   // parts for screen readers that the parts' own items named.
-  void rowFaceDrawsAndNamesThePartsTheTaskHas() {
+  void rowItemDrawsAndNamesThePartsTheTaskHas() {
     const QString due = kit::dueShort(kit::Days::shared(), u"2026-04-03");
     struct Case {
       const char* name;
@@ -424,7 +424,7 @@ class TaskViewsTest : public QObject {
           "text Due " + due, "graphic Grace Hopper"}},
     };
     for (const auto& c : cases) {
-      const auto l = rowFaceLayout(c.issue, {}, 700, 34);
+      const auto l = issueRowLayout(c.issue, {}, 700, 34);
       QStringList texts = drawnTexts(l);
       // The long title is elided to its room, checked below.
       if (c.texts.size() > 1 && c.texts[1].isEmpty()) texts[1].clear();
@@ -437,7 +437,7 @@ class TaskViewsTest : public QObject {
 
     // The title gives way to the trailing parts and keeps its gap of 12 before them; the
     // avatar ends at the row's padding, centred on the row.
-    const auto l = rowFaceLayout(fullTask(), {}, 700, 34);
+    const auto l = issueRowLayout(fullTask(), {}, 700, 34);
     const auto& title = l.texts[1];
     QVERIFY(title.text.endsWith(u'\u2026'));
     const double titleEnd = title.at.x() + QFontMetricsF(title.font).horizontalAdvance(title.text);
@@ -449,7 +449,7 @@ class TaskViewsTest : public QObject {
     // Medium: the two shorter bars full, rising left to right.
     IssueRecord medium = fullTask();
     medium.priority = PriorityRecord::medium;
-    const auto bars = rowFaceLayout(medium, {}, 700, 34).bars;
+    const auto bars = issueRowLayout(medium, {}, 700, 34).bars;
     QCOMPARE(bars.size(), 3u);
     QCOMPARE(bars[1].color.alphaF(), 1.0f);
     QVERIFY(bars[2].color.alphaF() < 0.5f);
@@ -457,9 +457,9 @@ class TaskViewsTest : public QObject {
     QCOMPARE(bars[0].box.bottom(), bars[2].box.bottom());
 
     // Scaled: the row, the avatar and the texts grow.
-    RowFaceLook big;
+    IssueRowLook big;
     big.layoutScale = big.textScale = 1.5;
-    const auto scaled = rowFaceLayout(fullTask(), big, 700, 0);
+    const auto scaled = issueRowLayout(fullTask(), big, 700, 0);
     QCOMPARE(scaled.implicitHeight, 51.0);
     QCOMPARE(scaled.avatar.width(), 30.0);
     QCOMPARE(scaled.texts[0].font.pixelSize(), 18);
@@ -490,7 +490,7 @@ class TaskViewsTest : public QObject {
     row->setParentItem(window.contentItem());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    auto* face = row->findChild<IssueRowFace*>();
+    auto* face = row->findChild<IssueRowItem*>();
     QVERIFY(face);
     QTRY_COMPARE(row->height(), 34.0);
 

@@ -177,7 +177,7 @@ Item {
         function test_photoDragAndZoom() {
             const sheet = open("ProfilePhotoSheet.qml", { item: { picked: driver.photo() } })
             const editor = findChild(sheet, "photoEditor")
-            const face = sheet.photoFace
+            const face = sheet.photoLogic
             verify(face.hasImage)
             mouseDrag(editor, 140, 140, 120, 60)
             compare(face.offset.x, 50)

@@ -70,14 +70,14 @@ TestCase {
     }
     function init() {
         open()
-        overviewModel().setLayout(0)
-        overviewModel().clearFilters()
-        overviewModel().setTab(0)
+        overviewLogic().setLayout(0)
+        overviewLogic().clearFilters()
+        overviewLogic().setTab(0)
         // The pointer rests on the title, away from every row.
         mouseMove(frame, 60, 20)
     }
     function cleanup() { loader.sourceComponent = undefined }
-    function overviewModel() { return loader.item.model }
+    function overviewLogic() { return loader.item.model }
 
     function test_headerPerLayout() {
         const tabs = named(loader.item, "projectTabs")
@@ -85,7 +85,7 @@ TestCase {
         const header = named(loader.item, "projectsHeader")
         const listHeight = header.height
         mouseClick(named(loader.item, "layoutTimeline"))
-        compare(overviewModel().layout, 2)
+        compare(overviewLogic().layout, 2)
         verify(!tabs.visible)
         // The tab strip goes and the bottom padding comes: 14 more below the title row.
         tryVerify(() => header.height < listHeight)
@@ -173,16 +173,16 @@ TestCase {
         const menu = named(overlay(), "filterMenu")
         mouseClick(named(menu, "option.No update"))
         mouseClick(named(menu, "option.On track"))
-        compare(overviewModel().filterCount, 2)
-        compare(overviewModel().filterTitle, "Filter \u00b7 2")
+        compare(overviewLogic().filterCount, 2)
+        compare(overviewLogic().filterTitle, "Filter \u00b7 2")
         verify(filter.open)
         mouseClick(named(menu, "option.On track"))
-        compare(overviewModel().healthFilter, ["No update"])
-        const shown = overviewModel().shownCount
+        compare(overviewLogic().healthFilter, ["No update"])
+        const shown = overviewLogic().shownCount
         verify(shown > 0 && shown < 40)
         mouseClick(named(menu, "clearFilters"))
         verify(filter.open)
-        compare(overviewModel().filterTitle, "Filter")
+        compare(overviewLogic().filterTitle, "Filter")
         tryVerify(() => !named(menu, "clearFilters").parent.visible)
         filter.open = false
 
@@ -190,13 +190,13 @@ TestCase {
         mouseClick(display)
         tryVerify(() => named(overlay(), "orderList") !== null)
         mouseClick(named(named(overlay(), "orderList"), "option.target"))
-        compare(overviewModel().order, "target")
+        compare(overviewLogic().order, "target")
         tryVerify(() => !display.open)
-        overviewModel().setOrder("name")
+        overviewLogic().setOrder("name")
     }
 
     function test_foldAndAdd() {
-        overviewModel().setTab(3)
+        overviewLogic().setTab(3)
         waitForRendering(frame)
         const lines = named(loader.item, "lines")
         // Completed and Canceled start folded.
@@ -211,7 +211,7 @@ TestCase {
         mouseClick(named(named(lines, "groupHeader5"), "fold"))
         tryCompare(lines, "count", before)
 
-        overviewModel().setTab(0)
+        overviewLogic().setTab(0)
         // The Paused group follows every project in progress.
         lines.positionViewAtEnd()
         waitForRendering(frame)
@@ -250,7 +250,7 @@ TestCase {
     function test_shots() {
         if (driver.shotsDir().length === 0) skip("no folder for the pictures")
         const dark = Theme.presets.find(t => t.isDark)
-        overviewModel().setTab(4)
+        overviewLogic().setTab(4)
         for (const scale of [1.0, 1.5]) {
             driver.setScale(scale)
             for (const t of [Theme.presets[0], dark]) {
@@ -273,11 +273,11 @@ TestCase {
         mouseClick(named(loader.item, "displayButton"))
         shot("order-menu")
         named(loader.item, "displayButton").open = false
-        overviewModel().setTab(1)
-        overviewModel().toggleLead("nobody")
+        overviewLogic().setTab(1)
+        overviewLogic().toggleLead("nobody")
         shot("empty-tab")
-        overviewModel().clearFilters()
-        overviewModel().setTab(0)
+        overviewLogic().clearFilters()
+        overviewLogic().setTab(0)
         waitForRendering(frame)
         wait(300)
         const row = shownRow(r => r.line.hasUpdate)

@@ -55,15 +55,15 @@ TestCase {
         const y = item.mapToItem(frame, 0, 0).y
         return y > 0 && y < frame.height - item.height
     }
-    function overviewModel() { return loader.item.model }
+    function overviewLogic() { return loader.item.model }
     function layoutItem() { return named(loader.item, "layout").item }
     function open(layout) {
         driver.openProjects()
         loader.sourceComponent = undefined
         loader.sourceComponent = screen
         tryVerify(() => loader.item.model.shownCount >= 40, 5000)
-        overviewModel().clearFilters()
-        overviewModel().setLayout(layout)
+        overviewLogic().clearFilters()
+        overviewLogic().setLayout(layout)
         tryVerify(() => layoutItem() && layoutItem().objectName === (layout === 2 ? "projectsTimeline" : "projectsUpdates"))
         waitForRendering(frame)
     }
@@ -97,8 +97,8 @@ TestCase {
         // New data redraws but does not scroll.
         named(t, "chartScroll").position = 0
         compare(t.chartX, 0)
-        overviewModel().toggleHealth("On track")
-        overviewModel().toggleHealth("On track")
+        overviewLogic().toggleHealth("On track")
+        overviewLogic().toggleHealth("On track")
         wait(50)
         compare(t.chartX, 0)
         // Quarters: narrower, today again about 150 points in, or the very start.
@@ -232,8 +232,8 @@ TestCase {
         review.writing = ""
         review.week = -2
         shot("review-past-week")
-        overviewModel().toggleLead("nobody")
+        overviewLogic().toggleLead("nobody")
         shot("review-empty")
-        overviewModel().clearFilters()
+        overviewLogic().clearFilters()
     }
 }

@@ -40,7 +40,7 @@ TestCase {
     function overview() {
         const id = driver.overviewProject()
         driver.openProject(id)
-        ProjectsState.setTab(0)
+        ProjectsState.openTab(0)
         tryVerify(() => ProjectsState.projectInfo && ProjectsState.projectInfo.id === id, 5000)
         const screen = createTemporaryObject(screenComponent, test, { screenId: id })
         made(screen, "rail")
@@ -199,11 +199,11 @@ TestCase {
     function test_docsTabOpensFirstPage() {
         const id = driver.demoProject()
         driver.openProject(id)
-        ProjectsState.setTab(2)
+        ProjectsState.openTab(2)
         const screen = createTemporaryObject(screenComponent, test, { screenId: id })
         made(screen, "docsTab")
         tryVerify(() => driver.selection() !== id, 5000)
         verify(named(screen, "docsPane").visible)
-        ProjectsState.setTab(0)
+        ProjectsState.openTab(0)
     }
 }

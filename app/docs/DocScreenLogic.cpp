@@ -1,6 +1,7 @@
-#include "app/docs/DocPageModel.h"
+#include "app/docs/DocScreenLogic.h"
 
 #include <QUrl>
+#include <algorithm>
 
 #include "app/docs/DocCommentsRules.h"
 #include "app/docs/DocsState.h"
@@ -48,9 +49,9 @@ QCoro::Task<QVariant> flag(QCoro::Task<bool> task) {
 
 }  // namespace
 
-DocPageModel::DocPageModel(QObject* parent)
+DocScreenLogic::DocScreenLogic(QObject* parent)
     : DocsFollower(Follows::tree, parent), threadRows_(app::KeyedList::of<PanelThread>(this)) {
-  connect(this, &DocPageModel::threadsChanged, this, [this] {
+  connect(this, &DocScreenLogic::threadsChanged, this, [this] {
     std::vector<PanelThread> rows;
     for (const QVariant& t : threads()) {
       QVariantMap map = t.toMap();
@@ -60,17 +61,18 @@ DocPageModel::DocPageModel(QObject* parent)
   });
   connect(this, &DocsFollower::appChanged, this, [this] {
     if (auto* d = docs()) {
-      connect(d, &DocsState::openDocChanged, this, &DocPageModel::pageChanged);
-      connect(d, &DocsState::refreshed, this, &DocPageModel::reload);
+      connect(d, &DocsState::openDocChanged, this, &DocScreenLogic::pageChanged);
+      connect(d, &DocsState::refreshed, this, &DocScreenLogic::reload);
     }
     if (auto* m = model(); m && !logic_) {
       logic_ = std::make_unique<DocPageLogic>(*m, pageId_.toStdString());
-      connect(logic_.get(), &DocPageLogic::historyChanged, this, &DocPageModel::followHistory);
+      connect(logic_.get(), &DocPageLogic::historyChanged, this, &DocScreenLogic::followHistory);
       connect(logic_.get(), &DocPageLogic::activeThreadChanged, this,
-              &DocPageModel::threadsChanged);
+              &DocScreenLogic::threadsChanged);
       connect(logic_.get(), &DocPageLogic::showResolvedChanged, this,
-              &DocPageModel::threadsChanged);
-      connect(logic_.get(), &DocPageLogic::threadOrderChanged, this, &DocPageModel::threadsChanged);
+              &DocScreenLogic::threadsChanged);
+      connect(logic_.get(), &DocPageLogic::threadOrderChanged, this,
+              &DocScreenLogic::threadsChanged);
       logic_->openPendingThread();
       emit logicChanged();
       emit threadsChanged();
@@ -79,7 +81,7 @@ DocPageModel::DocPageModel(QObject* parent)
   });
 }
 
-void DocPageModel::setPageId(const QString& id) {
+void DocScreenLogic::setPageId(const QString& id) {
   if (pageId_ == id) return;
   pageId_ = id;
   if (logic_) logic_->setPageId(id);
@@ -88,13 +90,13 @@ void DocPageModel::setPageId(const QString& id) {
   reload();
 }
 
-void DocPageModel::setInProject(bool on) {
+void DocScreenLogic::setInProject(bool on) {
   if (inProject_ == on) return;
   inProject_ = on;
   emit pageChanged();
 }
 
-void DocPageModel::reload() {
+void DocScreenLogic::reload() {
   auto* d = docs();
   auto next = d ? d->pageComments(pageId_.toStdString()) : std::vector<CommentThread>{};
   if (next == threads_) return;
@@ -102,13 +104,13 @@ void DocPageModel::reload() {
   emit threadsChanged();
 }
 
-const DocPage* DocPageModel::page() const {
+const DocPage* DocScreenLogic::page() const {
   auto* d = docs();
   if (!d || !d->openDoc() || d->openDoc()->id != pageId_.toStdString()) return nullptr;
   return &*d->openDoc();
 }
 
-QVariantList DocPageModel::crumbs() const {
+QVariantList DocScreenLogic::crumbs() const {
   auto* d = docs();
   QVariantList out;
   const auto open = d ? d->openDoc() : std::optional<DocPage>();
@@ -119,14 +121,21 @@ QVariantList DocPageModel::crumbs() const {
   return out;
 }
 
-bool DocPageModel::editorAvailable() { return editor_scheme::registered(); }
+bool DocScreenLogic::editorAvailable() { return editor_scheme::registered(); }
 
-bool DocPageModel::favorite() const { return page() && page()->favorite; }
-QString DocPageModel::shareHelp() const { return page() ? docAccessHelp(*page()) : QString(); }
-bool DocPageModel::locked() const { return page() && shareLocked(*page()); }
-int DocPageModel::openCount() const { return openThreadCount(threads_); }
+bool DocScreenLogic::favorite() const { return page() && page()->favorite; }
+QString DocScreenLogic::shareHelp() const { return page() ? docAccessHelp(*page()) : QString(); }
+bool DocScreenLogic::locked() const { return page() && shareLocked(*page()); }
+int DocScreenLogic::openCount() const { return openThreadCount(threads_); }
 
-QVariantList DocPageModel::threads() const {
+int DocScreenLogic::threadIndex(const QString& threadId) const {
+  const auto shown = threads();
+  const auto it = std::ranges::find_if(
+      shown, [&](const QVariant& t) { return t.toMap().value(QStringLiteral("id")) == threadId; });
+  return it == shown.end() ? -1 : int(it - shown.begin());
+}
+
+QVariantList DocScreenLogic::threads() const {
   QVariantList out;
   if (!logic_) return out;
   const auto& active = logic_->activeThread();
@@ -152,17 +161,17 @@ QVariantList DocPageModel::threads() const {
   return out;
 }
 
-void DocPageModel::followHistory() {
+void DocScreenLogic::followHistory() {
   if (auto* h = logic_ ? logic_->history() : nullptr) {
-    connect(h, &DocHistory::versionsChanged, this, &DocPageModel::versionsChanged,
+    connect(h, &DocHistory::versionsChanged, this, &DocScreenLogic::versionsChanged,
             Qt::UniqueConnection);
-    connect(h, &DocHistory::selectedChanged, this, &DocPageModel::versionsChanged,
+    connect(h, &DocHistory::selectedChanged, this, &DocScreenLogic::versionsChanged,
             Qt::UniqueConnection);
   }
   emit versionsChanged();
 }
 
-QVariantList DocPageModel::versionRows() const {
+QVariantList DocScreenLogic::versionRows() const {
   QVariantList out;
   auto* h = logic_ ? logic_->history() : nullptr;
   if (!h) return out;
@@ -186,24 +195,24 @@ QVariantList DocPageModel::versionRows() const {
   return out;
 }
 
-void DocPageModel::toggleFavorite() {
+void DocScreenLogic::toggleFavorite() {
   if (auto* d = docs(); d && page()) d->togglePageFavorite(page()->id);
 }
-void DocPageModel::newPageHere() {
+void DocScreenLogic::newPageHere() {
   if (auto* d = docs(); d && page()) d->newPage(page()->newParent);
 }
-void DocPageModel::newPageInside() {
+void DocScreenLogic::newPageInside() {
   if (auto* d = docs(); d && page()) d->newPage(std::optional<std::string>(page()->id));
 }
-void DocPageModel::moveToTrash() {
+void DocScreenLogic::moveToTrash() {
   if (auto* d = docs(); d && page()) d->trashPage(page()->id);
 }
 
-QString DocPageModel::threadLink(const QString& threadId) const {
+QString DocScreenLogic::threadLink(const QString& threadId) const {
   return "vusk://page/" + pageId_ + "?comment=" + QUrl::toPercentEncoding(threadId);
 }
 
-QCoro::Task<bool> DocPageModel::replyTo(std::string threadId, std::string text) {
+QCoro::Task<bool> DocScreenLogic::replyTo(std::string threadId, std::string text) {
   auto* m = model();
   if (!m) co_return false;
   auto pending = m->attempt(
@@ -214,11 +223,11 @@ QCoro::Task<bool> DocPageModel::replyTo(std::string threadId, std::string text) 
   co_return done.has_value();
 }
 
-QCoro::Task<bool> DocPageModel::sendDraftText(std::string text) {
+QCoro::Task<bool> DocScreenLogic::sendDraftText(std::string text) {
   auto* m = model();
   if (!m || !logic_ || !logic_->draft()) co_return false;
   const DocDraft draft = *logic_->draft();
-  QPointer<DocPageModel> self(this);
+  QPointer<DocScreenLogic> self(this);
   auto pending = m->attempt(
       [page = pageId_.toStdString(), draft, text](const VuskClient& c, const std::string& ws) {
         return c.addPageComment(ws, page, draft.id, std::nullopt, text, draft.quote);
@@ -229,19 +238,19 @@ QCoro::Task<bool> DocPageModel::sendDraftText(std::string text) {
   co_return true;
 }
 
-QCoro::QmlTask DocPageModel::reply(const QString& threadId, const QString& text) {
+QCoro::QmlTask DocScreenLogic::reply(const QString& threadId, const QString& text) {
   return flag(replyTo(threadId.toStdString(), text.toStdString()));
 }
-QCoro::QmlTask DocPageModel::sendDraft(const QString& text) {
+QCoro::QmlTask DocScreenLogic::sendDraft(const QString& text) {
   return flag(sendDraftText(text.toStdString()));
 }
-QCoro::QmlTask DocPageModel::edit(const QString& commentId, const QString& text) {
+QCoro::QmlTask DocScreenLogic::edit(const QString& commentId, const QString& text) {
   auto* d = docs();
   if (!d) return app::refused(QVariant(false));
   return flag(d->editPageComment(commentId.toStdString(), text.toStdString()));
 }
 
-void DocPageModel::toggleResolved(const QString& threadId) {
+void DocScreenLogic::toggleResolved(const QString& threadId) {
   auto* d = docs();
   if (!d) return;
   for (const auto& t : threads_) {
@@ -252,18 +261,18 @@ void DocPageModel::toggleResolved(const QString& threadId) {
   }
 }
 
-void DocPageModel::deleteComment(const QString& commentId, bool root, const QString& threadId) {
+void DocScreenLogic::deleteComment(const QString& commentId, bool root, const QString& threadId) {
   removeComment(commentId.toStdString(), root, threadId);
 }
 
-QCoro::Task<> DocPageModel::removeComment(std::string commentId, bool root, QString threadId) {
+QCoro::Task<> DocScreenLogic::removeComment(std::string commentId, bool root, QString threadId) {
   auto* d = docs();
   if (!d) co_return;
-  QPointer<DocPageModel> self(this);
+  QPointer<DocScreenLogic> self(this);
   const bool done = co_await d->deletePageComment(commentId);
   if (done && root && self && self->logic_) self->logic_->threadDeleted(threadId);
 }
 
-QString DocPageModel::deleteMessage(bool root) const { return deleteCommentMessage(root); }
+QString DocScreenLogic::deleteMessage(bool root) const { return deleteCommentMessage(root); }
 
 }  // namespace vusk::docs

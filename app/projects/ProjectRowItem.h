@@ -26,7 +26,7 @@ class Env;
 
 namespace vusk::projects {
 
-class ProjectFace : public QQuickPaintedItem {
+class ProjectRowItem : public QQuickPaintedItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
@@ -70,8 +70,8 @@ class ProjectFace : public QQuickPaintedItem {
     double width = 0;
   };
 
-  explicit ProjectFace(QQuickItem* parent = nullptr);
-  ~ProjectFace() override;
+  explicit ProjectRowItem(QQuickItem* parent = nullptr);
+  ~ProjectRowItem() override;
 
   [[nodiscard]] QString name() const { return name_; }
   void setName(const QString& v) {

@@ -1,7 +1,7 @@
 #pragma once
 // What the people views show, worked out here so the views only lay it out: the directory's
-// list with its search and zone limit (`PeopleList`, made by the people view, whose query and
-// zones live and die with it) and one member's profile card (`ProfileFace`). Both read again
+// list with its search and zone limit (`PeopleListLogic`, made by the people view, whose query and
+// zones live and die with it) and one member's profile card (`ProfileLogic`). Both read again
 // whenever the members, the calls, the preferences, the sidebar or the choice they follow move.
 
 #include <QtQml/qqmlregistration.h>
@@ -47,7 +47,7 @@ struct PersonRowData {
                                   const std::optional<std::string>& selected);
 
 // Shared by the two faces: the app model they read and its people state.
-class PeopleFace : public QObject {
+class PeopleLogic : public QObject {
   Q_OBJECT
   QML_ANONYMOUS
   Q_PROPERTY(QObject* app READ app WRITE setApp NOTIFY appChanged)
@@ -69,7 +69,7 @@ class PeopleFace : public QObject {
   QPointer<QObject> app_;
 };
 
-class PeopleList : public PeopleFace {
+class PeopleListLogic : public vusk::people::PeopleLogic {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
@@ -83,8 +83,8 @@ class PeopleList : public PeopleFace {
   Q_PROPERTY(QString paneUserId READ paneUserId NOTIFY changed)
 
  public:
-  explicit PeopleList(QObject* parent = nullptr);
-  ~PeopleList() override;
+  explicit PeopleListLogic(QObject* parent = nullptr);
+  ~PeopleListLogic() override;
 
   [[nodiscard]] const QString& query() const { return query_; }
   void setQuery(const QString& query);
@@ -122,7 +122,7 @@ class PeopleList : public PeopleFace {
   QString paneUserId_;
 };
 
-class ProfileFace : public PeopleFace {
+class ProfileLogic : public vusk::people::PeopleLogic {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString userId READ userId WRITE setUserId NOTIFY userIdChanged)
@@ -148,7 +148,7 @@ class ProfileFace : public PeopleFace {
   Q_PROPERTY(QVariantList buttons READ buttons NOTIFY changed)
 
  public:
-  explicit ProfileFace(QObject* parent = nullptr);
+  explicit ProfileLogic(QObject* parent = nullptr);
   [[nodiscard]] const QString& userId() const { return userId_; }
   void setUserId(const QString& id);
 

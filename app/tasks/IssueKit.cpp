@@ -1,4 +1,4 @@
-#include "app/tasks/IssueFaces.h"
+#include "app/tasks/IssueKit.h"
 
 #include "app/kit/TaskMarks.h"
 #include "app/tasks/IssueDetailRules.h"
@@ -38,15 +38,15 @@ QStringList dropItems(const QString& sourceTaskId, const QString& text) {
   return {};
 }
 
-QString IssueFaces::subIssueText(const QVariant& issue) const {
+QString IssueKit::subIssueText(const QVariant& issue) const {
   return tasks::subIssueText(counts(issue));
 }
 
-QString IssueFaces::subIssueSpeech(const QVariant& issue) const {
+QString IssueKit::subIssueSpeech(const QVariant& issue) const {
   return tasks::subIssueSpeech(counts(issue));
 }
 
-QVariantMap IssueFaces::listSizes(double scale) const {
+QVariantMap IssueKit::listSizes(double scale) const {
   const auto s = tasks::listSizes(scale);
   return {{"rowPadding", s.rowPadding},
           {"rowHeight", s.rowHeight},
@@ -57,24 +57,24 @@ QVariantMap IssueFaces::listSizes(double scale) const {
           {"bottom", s.bottom}};
 }
 
-QVariantMap IssueFaces::boardSizes(double scale) const {
+QVariantMap IssueKit::boardSizes(double scale) const {
   const auto s = tasks::boardSizes(scale);
   return {{"fullWidth", s.fullWidth}, {"foldedWidth", s.foldedWidth}, {"gap", s.gap},
           {"side", s.side},           {"topBottom", s.topBottom},     {"radius", s.radius},
           {"dropLift", s.dropLift},   {"cardPadding", s.cardPadding}, {"footer", s.footer}};
 }
 
-QStringList IssueFaces::dropItems(const QVariant& source, const QString& text) const {
+QStringList IssueKit::dropItems(const QVariant& source, const QString& text) const {
   const QString id = source.isValid() && !source.isNull() ? source.toString() : QString();
   return tasks::dropItems(id, text);
 }
 
-QString IssueFaces::contextId(const QString& projectId, const QVariant& stateId) const {
+QString IssueKit::contextId(const QString& projectId, const QVariant& stateId) const {
   const QString s = stateId.isValid() && !stateId.isNull() ? stateId.toString() : QString();
   return tasks::contextId(projectId, s);
 }
 
-QVariantMap IssueFaces::detailSizes(double scale) const {
+QVariantMap IssueKit::detailSizes(double scale) const {
   const DetailSizes d = tasks::detailSizes(scale);
   return {{"columnPadH", d.columnPadH},  {"columnPadV", d.columnPadV}, {"columnMax", d.columnMax},
           {"divider", d.divider},        {"panel", d.panel},           {"spacing", d.spacing},

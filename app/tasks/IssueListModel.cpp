@@ -1,4 +1,4 @@
-#include "app/tasks/IssueRows.h"
+#include "app/tasks/IssueListModel.h"
 
 #include "app/kit/Days.h"
 #include "app/model/AppModel.h"
@@ -176,63 +176,64 @@ std::vector<ListEntry> listEntries(const std::vector<IssueGroup>& groups,
   return out;
 }
 
-IssueListRows::IssueListRows(QObject* parent) : KeyedList(app::roleNamesOf<ListEntry>(), parent) {}
+IssueListModel::IssueListModel(QObject* parent)
+    : KeyedList(app::roleNamesOf<ListEntry>(), parent) {}
 
-void IssueListRows::setApp(app::AppModel* model) {
+void IssueListModel::setApp(app::AppModel* model) {
   if (model_ || !model) return;
   model_ = model;
   app::followState<TasksState>(*model_, this, {&TasksState::issueGroupsChanged},
-                               &IssueListRows::reread);
+                               &IssueListModel::reread);
   Q_EMIT appChanged();
   reread();
 }
 
-void IssueListRows::reread() { rebuild(); }
+void IssueListModel::reread() { rebuild(); }
 
-std::vector<IssueGroup> IssueListRows::show(std::vector<IssueGroup> groups) {
+std::vector<IssueGroup> IssueListModel::show(std::vector<IssueGroup> groups) {
   groups_.swap(groups);
   rebuild();
   return groups;
 }
 
-const std::vector<IssueGroup>& IssueListRows::groups() const {
+const std::vector<IssueGroup>& IssueListModel::groups() const {
   // Read where the state holds them: a reload copies no task that did not change.
   if (auto* tasks = model_ ? model_->state<TasksState>() : nullptr) return tasks->issueGroups();
   return groups_;
 }
 
-void IssueListRows::rebuild() {
+void IssueListModel::rebuild() {
   assignFrom<ListEntry>(
       entrySources(groups(), collapsed_),
       [](const EntrySource& s, std::size_t) { return keyOf(s); }, shows, entryOf);
 }
 
-void IssueListRows::toggle(const QString& stateId) {
+void IssueListModel::toggle(const QString& stateId) {
   if (!collapsed_.remove(stateId)) collapsed_.insert(stateId);
   Q_EMIT collapsedChanged();
   rebuild();
 }
 
-void IssueListRows::setMark(DropMark next) {
+void IssueListModel::setMark(DropMark next) {
   if (next.key == mark_.key) return;
   mark_ = std::move(next);
   Q_EMIT targetChanged();
 }
 
-void IssueListRows::enter(const QString& key) {
+void IssueListModel::enter(const QString& key) {
   DropMark m = mark_;
   m.enter(key);
   setMark(m);
 }
 
-void IssueListRows::leave(const QString& key) {
+void IssueListModel::leave(const QString& key) {
   DropMark m = mark_;
   m.leave(key);
   setMark(m);
 }
 
-bool IssueListRows::drop(const QStringList& items, const QString& stateId,
-                         const QVariant& beforeId) {
+bool IssueListModel::drop(const QStringList& items, const QString& stateId,
+                          const QVariant& beforeId) {
   setMark({});
   const auto moved = moveDropped(model_, items, stateId, beforeId);
   if (!moved) return false;
@@ -240,7 +241,7 @@ bool IssueListRows::drop(const QStringList& items, const QString& stateId,
   return true;
 }
 
-int IssueListRows::headerRow(int row) const {
+int IssueListModel::headerRow(int row) const {
   if (row < 0 || row >= count()) return -1;
   for (int i = row; i >= 0; --i)
     if (entry(i).header) return i;
@@ -265,36 +266,39 @@ bool hiddenColumn(const std::vector<IssueGroup>& groups, const IssueGroup& colum
                       [&](const IssueGroup& g) { return g.state.id == column.state.id; });
 }
 
-IssueCards::IssueCards(QObject* parent) : KeyedList(app::roleNamesOf<IssueRecord>(), parent) {}
+IssueCardModel::IssueCardModel(QObject* parent)
+    : KeyedList(app::roleNamesOf<IssueRecord>(), parent) {}
 
-void IssueCards::show(const std::vector<IssueRecord>& issues) { assign(issues); }
+void IssueCardModel::show(const std::vector<IssueRecord>& issues) { assign(issues); }
 
-BoardColumns::BoardColumns(QObject* parent) : KeyedList(app::roleNamesOf<BoardColumn>(), parent) {}
+BoardColumnModel::BoardColumnModel(QObject* parent)
+    : KeyedList(app::roleNamesOf<BoardColumn>(), parent) {}
 
-void BoardColumns::setApp(app::AppModel* model) {
+void BoardColumnModel::setApp(app::AppModel* model) {
   if (model_ || !model) return;
   model_ = model;
   app::followState<TasksState>(
       *model_, this, {&TasksState::issueGroupsChanged, &TasksState::workflowStatesChanged},
-      &BoardColumns::reread);
+      &BoardColumnModel::reread);
   Q_EMIT appChanged();
   reread();
 }
 
-void BoardColumns::reread() {
+void BoardColumnModel::reread() {
   auto* tasks = model_ ? model_->state<TasksState>() : nullptr;
   if (!tasks) return show({}, {});
   show(tasks->issueGroups(), tasks->workflowStates());
 }
 
-void BoardColumns::show(std::vector<IssueGroup> groups, std::vector<WorkflowStateRecord> states) {
+void BoardColumnModel::show(std::vector<IssueGroup> groups,
+                            std::vector<WorkflowStateRecord> states) {
   const auto cols = boardColumns(groups, states);
   std::vector<BoardColumn> rows;
   rows.reserve(cols.size());
   for (const auto& c : cols) {
     rows.push_back({c.state, c.issues.size(), hiddenColumn(groups, c)});
     auto& cards = cards_[qs(c.state.id)];
-    if (!cards) cards = std::make_unique<IssueCards>(this);
+    if (!cards) cards = std::make_unique<IssueCardModel>(this);
     cards->show(c.issues);
   }
   // Lists of statuses that left stay empty, so a delegate still holding one shows nothing.
@@ -305,40 +309,40 @@ void BoardColumns::show(std::vector<IssueGroup> groups, std::vector<WorkflowStat
   assign(rows);
 }
 
-IssueCards* BoardColumns::cardsOf(const QString& stateId) const {
+IssueCardModel* BoardColumnModel::cardsOf(const QString& stateId) const {
   const auto it = cards_.find(stateId);
   return it == cards_.end() ? nullptr : it->second.get();
 }
 
-void BoardColumns::setMarks(BoardMarks next) {
+void BoardColumnModel::setMarks(BoardMarks next) {
   if (next.column == marks_.column && next.card == marks_.card) return;
   marks_ = std::move(next);
   Q_EMIT marksChanged();
 }
 
-void BoardColumns::enterColumn(const QString& stateId) {
+void BoardColumnModel::enterColumn(const QString& stateId) {
   BoardMarks m = marks_;
   m.enterColumn(stateId);
   setMarks(m);
 }
-void BoardColumns::leaveColumn(const QString& stateId) {
+void BoardColumnModel::leaveColumn(const QString& stateId) {
   BoardMarks m = marks_;
   m.leaveColumn(stateId);
   setMarks(m);
 }
-void BoardColumns::enterCard(const QString& issueId, const QString& stateId) {
+void BoardColumnModel::enterCard(const QString& issueId, const QString& stateId) {
   BoardMarks m = marks_;
   m.enterCard(issueId, stateId);
   setMarks(m);
 }
-void BoardColumns::leaveCard(const QString& issueId) {
+void BoardColumnModel::leaveCard(const QString& issueId) {
   BoardMarks m = marks_;
   m.leaveCard(issueId);
   setMarks(m);
 }
 
-bool BoardColumns::drop(const QStringList& items, const QString& stateId,
-                        const QVariant& beforeId) {
+bool BoardColumnModel::drop(const QStringList& items, const QString& stateId,
+                            const QVariant& beforeId) {
   setMarks({});
   const auto moved = moveDropped(model_, items, stateId, beforeId);
   if (!moved) return false;

@@ -23,7 +23,7 @@ struct PanelThread {
   bool operator==(const PanelThread&) const = default;
 };
 
-class DocPageModel : public DocsFollower {
+class DocScreenLogic : public vusk::docs::DocsFollower {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString pageId READ pageId WRITE setPageId NOTIFY pageIdChanged)
@@ -41,7 +41,7 @@ class DocPageModel : public DocsFollower {
   Q_PROPERTY(bool editorAvailable READ editorAvailable CONSTANT)
 
  public:
-  explicit DocPageModel(QObject* parent = nullptr);
+  explicit DocScreenLogic(QObject* parent = nullptr);
 
   [[nodiscard]] QString pageId() const { return pageId_; }
   void setPageId(const QString& id);
@@ -71,6 +71,8 @@ class DocPageModel : public DocsFollower {
   Q_INVOKABLE void newPageInside();
   Q_INVOKABLE void moveToTrash();
   Q_INVOKABLE [[nodiscard]] QString threadLink(const QString& threadId) const;
+  // The row of the thread in `threads`, or -1.
+  Q_INVOKABLE [[nodiscard]] int threadIndex(const QString& threadId) const;
   // Bools once the core answered. A sent draft becomes the active thread.
   Q_INVOKABLE QCoro::QmlTask reply(const QString& threadId, const QString& text);
   Q_INVOKABLE QCoro::QmlTask sendDraft(const QString& text);

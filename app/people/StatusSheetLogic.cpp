@@ -1,4 +1,4 @@
-#include "app/people/StatusSheets.h"
+#include "app/people/StatusSheetLogic.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -61,40 +61,47 @@ double nowSeconds() { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.
 // ---------------------------------------------------------------------------------------------
 // Status sheet
 
-StatusSheetFace::StatusSheetFace(QObject* parent) : PeopleFace(parent) {}
+StatusSheetLogic::StatusSheetLogic(QObject* parent) : PeopleLogic(parent) {}
 
-void StatusSheetFace::setIcon(const QString& v) {
+void StatusSheetLogic::setIcon(const QString& v) {
   if (icon_ == v) return;
   icon_ = v;
   Q_EMIT fieldsChanged();
 }
 
-void StatusSheetFace::setText(const QString& v) {
+void StatusSheetLogic::setText(const QString& v) {
   if (text_ == v) return;
   text_ = v;
   Q_EMIT fieldsChanged();
 }
 
-void StatusSheetFace::setPause(bool v) {
+void StatusSheetLogic::setPause(bool v) {
   if (pause_ == v) return;
   pause_ = v;
   Q_EMIT fieldsChanged();
 }
 
-QString StatusSheetFace::emoji() const { return kit::findStatus(icon_) ? QString() : icon_; }
+QString StatusSheetLogic::emoji() const { return kit::findStatus(icon_) ? QString() : icon_; }
 
-QStringList StatusSheetFace::segments() const {
+QStringList StatusSheetLogic::segments() const {
   QStringList out;
   for (const auto& s : segments_) out << s.title(kit::Days::shared());
   return out;
 }
 
-int StatusSheetFace::segment() const {
+QVariantList StatusSheetLogic::segmentOptions() const {
+  QVariantList out;
+  for (const QString& title : segments())
+    out.push_back(QVariantMap{{"value", int(out.size())}, {"title", title}});
+  return out;
+}
+
+int StatusSheetLogic::segment() const {
   const auto it = std::ranges::find(segments_, clearAfter_);
   return it == segments_.end() ? -1 : int(it - segments_.begin());
 }
 
-void StatusSheetFace::setSegment(int index) {
+void StatusSheetLogic::setSegment(int index) {
   if (index < 0 || index >= int(segments_.size())) return;
   clearAfter_ = segments_[std::size_t(index)];
   // A standard choice drops the extra segment; it does not come back by itself.
@@ -102,7 +109,7 @@ void StatusSheetFace::setSegment(int index) {
   Q_EMIT fieldsChanged();
 }
 
-QVariantList StatusSheetFace::suggestionRows() const {
+QVariantList StatusSheetLogic::suggestionRows() const {
   QVariantList out;
   for (const auto& s : suggestions())
     out.push_back(QVariantMap{
@@ -110,14 +117,14 @@ QVariantList StatusSheetFace::suggestionRows() const {
   return out;
 }
 
-int StatusSheetFace::suggested() const {
+int StatusSheetLogic::suggested() const {
   const auto& rows = suggestions();
   for (std::size_t i = 0; i < rows.size(); ++i)
     if (icon_ == app::qs(rows[i].code) && text_ == app::qs(rows[i].text)) return int(i);
   return -1;
 }
 
-void StatusSheetFace::load() {
+void StatusSheetLogic::load() {
   auto* m = model();
   const auto me = m ? m->me() : std::nullopt;
   const StatusFill fill = fillStatus(me ? &*me : nullptr, nowSeconds(), kit::Days::shared());
@@ -129,7 +136,7 @@ void StatusSheetFace::load() {
   Q_EMIT fieldsChanged();
 }
 
-bool StatusSheetFace::pick(int index) {
+bool StatusSheetLogic::pick(int index) {
   if (index < 0 || index >= int(suggestions().size())) return false;
   const Suggestion& s = suggestions()[std::size_t(index)];
   icon_ = app::qs(s.code);
@@ -143,16 +150,16 @@ bool StatusSheetFace::pick(int index) {
   return !s.clear;
 }
 
-void StatusSheetFace::handOver() {
+void StatusSheetLogic::handOver() {
   QPointer<app::AppModel> m(model());
   QTimer::singleShot(0, m, [m] {
     if (m) m->setRequest(app::AppRequest{app::AppRequest::OutOfOffice{}});
   });
 }
 
-void StatusSheetFace::typeEmoji(const QString& typed) { setIcon(capIcon(typed)); }
+void StatusSheetLogic::typeEmoji(const QString& typed) { setIcon(capIcon(typed)); }
 
-void StatusSheetFace::save() {
+void StatusSheetLogic::save() {
   auto* m = model();
   auto* chat = m ? m->state<app::Conversations>() : nullptr;
   if (!chat) return;
@@ -163,13 +170,13 @@ void StatusSheetFace::save() {
   (void)chat->setStatus(icon_.toStdString(), text_.toStdString(), at, pause_);
 }
 
-void StatusSheetFace::clear() {
+void StatusSheetLogic::clear() {
   auto* m = model();
   if (auto* chat = m ? m->state<app::Conversations>() : nullptr)
     (void)chat->setStatus({}, {}, std::nullopt, false);
 }
 
-void StatusSheetFace::reload() {
+void StatusSheetLogic::reload() {
   auto* m = model();
   const auto me = m ? m->me() : std::nullopt;
   const bool can = me && (me->statusEmoji || me->statusText);
@@ -181,36 +188,38 @@ void StatusSheetFace::reload() {
 // ---------------------------------------------------------------------------------------------
 // Away sheet
 
-AwaySheetFace::AwaySheetFace(QObject* parent)
-    : PeopleFace(parent), draft_(AwayDraft::fill(nullptr, kit::Days::shared())) {}
+AwaySheetLogic::AwaySheetLogic(QObject* parent)
+    : PeopleLogic(parent), draft_(AwayDraft::fill(nullptr, kit::Days::shared())) {}
 
-QString AwaySheetFace::startsLabel() const {
+QString AwaySheetLogic::startsLabel() const {
   return awayChipLabel(draft_.starts, kit::Days::shared());
 }
 
-QString AwaySheetFace::endsLabel() const { return awayChipLabel(draft_.ends, kit::Days::shared()); }
+QString AwaySheetLogic::endsLabel() const {
+  return awayChipLabel(draft_.ends, kit::Days::shared());
+}
 
-QString AwaySheetFace::workingDays() const { return draft_.workingDays(kit::Days::shared()); }
+QString AwaySheetLogic::workingDays() const { return draft_.workingDays(kit::Days::shared()); }
 
-void AwaySheetFace::setPause(bool v) {
+void AwaySheetLogic::setPause(bool v) {
   if (draft_.pause == v) return;
   draft_.pause = v;
   Q_EMIT fieldsChanged();
 }
 
-void AwaySheetFace::setBlock(bool v) {
+void AwaySheetLogic::setBlock(bool v) {
   if (draft_.block == v) return;
   draft_.block = v;
   Q_EMIT fieldsChanged();
 }
 
-void AwaySheetFace::setDecline(bool v) {
+void AwaySheetLogic::setDecline(bool v) {
   if (draft_.decline == v) return;
   draft_.decline = v;
   Q_EMIT fieldsChanged();
 }
 
-void AwaySheetFace::load() {
+void AwaySheetLogic::load() {
   auto* m = model();
   const auto me = m ? m->me() : std::nullopt;
   const OutOfOfficeRecord* stored = me && me->outOfOffice ? &*me->outOfOffice : nullptr;
@@ -218,22 +227,22 @@ void AwaySheetFace::load() {
   Q_EMIT fieldsChanged();
 }
 
-void AwaySheetFace::pick(int index, const QString& day) {
+void AwaySheetLogic::pick(int index, const QString& day) {
   draft_.pick(index, day);
   Q_EMIT fieldsChanged();
 }
 
-void AwaySheetFace::save(const QString& note) {
+void AwaySheetLogic::save(const QString& note) {
   if (!draft_.valid()) return;
   draft_.note = note;
   if (auto* s = state()) (void)s->setOutOfOffice(draft_.record());
 }
 
-void AwaySheetFace::turnOff() {
+void AwaySheetLogic::turnOff() {
   if (auto* s = state()) (void)s->setOutOfOffice(std::nullopt);
 }
 
-void AwaySheetFace::reload() {
+void AwaySheetLogic::reload() {
   auto* m = model();
   const auto me = m ? m->me() : std::nullopt;
   const bool can = me && me->outOfOffice;
@@ -245,23 +254,23 @@ void AwaySheetFace::reload() {
 // ---------------------------------------------------------------------------------------------
 // Photo sheet
 
-PhotoSheetFace::PhotoSheetFace(QObject* parent) : PeopleFace(parent), guard_(new QObject(this)) {
-  connect(this, &PhotoSheetFace::cropChanged, this, [this] { preview_.reset(); });
-  connect(this, &PeopleFace::appChanged, this, [this] {
+PhotoSheetLogic::PhotoSheetLogic(QObject* parent) : PeopleLogic(parent), guard_(new QObject(this)) {
+  connect(this, &PhotoSheetLogic::cropChanged, this, [this] { preview_.reset(); });
+  connect(this, &PeopleLogic::appChanged, this, [this] {
     if (auto* s = state(); s && request_ < 0) request_ = s->requestGeneration();
   });
 }
 
-PhotoSheetFace::~PhotoSheetFace() = default;
+PhotoSheetLogic::~PhotoSheetLogic() = default;
 
-void PhotoSheetFace::setSide(double side) {
+void PhotoSheetLogic::setSide(double side) {
   if (crop_.side == side || side <= 0) return;
   crop_.side = side;
   offset_ = crop_.clamp(offset_);
   Q_EMIT cropChanged();
 }
 
-void PhotoSheetFace::setZoom(double zoom) {
+void PhotoSheetLogic::setZoom(double zoom) {
   zoom = std::clamp(zoom, 1.0, 3.0);
   if (crop_.zoom == zoom) return;
   crop_.zoom = zoom;
@@ -269,12 +278,12 @@ void PhotoSheetFace::setZoom(double zoom) {
   Q_EMIT cropChanged();
 }
 
-const QImage& PhotoSheetFace::preview() const {
+const QImage& PhotoSheetLogic::preview() const {
   if (!preview_) preview_ = crop_.render(display_, offset_, 128);
   return *preview_;
 }
 
-void PhotoSheetFace::setImage(const QImage& image) {
+void PhotoSheetLogic::setImage(const QImage& image) {
   if (image.isNull()) return;
   original_ = image;
   const int shorter = std::min(image.width(), image.height());
@@ -289,27 +298,27 @@ void PhotoSheetFace::setImage(const QImage& image) {
   Q_EMIT cropChanged();
 }
 
-std::optional<QImage> PhotoSheetFace::read(const QUrl& url) {
+std::optional<QImage> PhotoSheetLogic::read(const QUrl& url) {
   if (!url.isLocalFile()) return std::nullopt;
   return kit::readPicture(url.toLocalFile(), kPhotoPixels);
 }
 
-bool PhotoSheetFace::chooseFile(const QUrl& url) {
+bool PhotoSheetLogic::chooseFile(const QUrl& url) {
   auto image = read(url);
   if (!image) return false;
   setImage(*image);
   return true;
 }
 
-void PhotoSheetFace::drag(double dx, double dy) {
+void PhotoSheetLogic::drag(double dx, double dy) {
   if (!dragStart_) dragStart_ = offset_;
   offset_ = crop_.clamp(*dragStart_ + QPointF(dx, dy));
   Q_EMIT cropChanged();
 }
 
-void PhotoSheetFace::dragEnded() { dragStart_.reset(); }
+void PhotoSheetLogic::dragEnded() { dragStart_.reset(); }
 
-QByteArray PhotoSheetFace::png() const {
+QByteArray PhotoSheetLogic::png() const {
   const QImage out = crop_.render(original_, offset_, 256);
   if (out.isNull()) return {};
   QByteArray bytes;
@@ -320,7 +329,7 @@ QByteArray PhotoSheetFace::png() const {
   return bytes;
 }
 
-void PhotoSheetFace::save() {
+void PhotoSheetLogic::save() {
   if (saving_ || original_.isNull()) return;
   const QByteArray data = png();
   if (data.isEmpty()) return;
@@ -328,9 +337,9 @@ void PhotoSheetFace::save() {
   if (!m) return;
   saving_ = true;
   Q_EMIT savingChanged();
-  QPointer<PhotoSheetFace> self(this);
+  QPointer<PhotoSheetLogic> self(this);
   QPointer<app::AppModel> model(m);
-  [](QPointer<PhotoSheetFace> self, QPointer<app::AppModel> model,
+  [](QPointer<PhotoSheetLogic> self, QPointer<app::AppModel> model,
      std::string bytes) -> QCoro::Task<> {
     auto uploaded = co_await model->uploadImage(std::move(bytes));
     if (!self || !model) co_return;
@@ -353,30 +362,49 @@ void PhotoSheetFace::save() {
   }(self, model, data.toStdString());
 }
 
-PhotoPaint::PhotoPaint(QQuickItem* parent) : QQuickPaintedItem(parent) {}
+PhotoItem::PhotoItem(QQuickItem* parent) : QQuickPaintedItem(parent) {}
 
-void PhotoPaint::setImage(const QImage& image) {
-  image_ = image;
+void PhotoItem::setSheet(PhotoSheetLogic* sheet) {
+  if (sheet_ == sheet) return;
+  sheet_ = sheet;
+  follow();
+}
+
+void PhotoItem::setPreview(bool preview) {
+  if (preview_ == preview) return;
+  preview_ = preview;
+  follow();
+}
+
+void PhotoItem::follow() {
+  disconnect(link_);
+  // The copy changes with a new image; the visible square with every move as well.
+  if (sheet_)
+    link_ =
+        connect(sheet_, preview_ ? &PhotoSheetLogic::cropChanged : &PhotoSheetLogic::imageChanged,
+                this, [this] { update(); });
   update();
   Q_EMIT imageChanged();
 }
 
-void PhotoPaint::setImageRect(const QRectF& rect) {
+void PhotoItem::setImageRect(const QRectF& rect) {
   if (rect_ == rect) return;
   rect_ = rect;
   update();
   Q_EMIT imageChanged();
 }
 
-void PhotoPaint::setRadius(double radius) {
+void PhotoItem::setRadius(double radius) {
   if (radius_ == radius) return;
   radius_ = radius;
   update();
   Q_EMIT imageChanged();
 }
 
-void PhotoPaint::paint(QPainter* painter) {
-  if (image_.isNull()) return;
+void PhotoItem::paint(QPainter* painter) {
+  if (!sheet_) return;
+  const QImage& image = preview_ ? sheet_->preview() : sheet_->display();
+  if (image.isNull()) return;
   painter->setRenderHint(QPainter::SmoothPixmapTransform);
   painter->setRenderHint(QPainter::Antialiasing);
   if (radius_ > 0) {
@@ -384,7 +412,7 @@ void PhotoPaint::paint(QPainter* painter) {
     clip.addRoundedRect(boundingRect(), radius_, radius_);
     painter->setClipPath(clip);
   }
-  painter->drawImage(rect_.isEmpty() ? boundingRect() : rect_, image_);
+  painter->drawImage(rect_.isEmpty() ? boundingRect() : rect_, image);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -404,55 +432,55 @@ std::vector<const MemberRecord*> pickable(const std::vector<MemberRecord>& membe
   return out;
 }
 
-MemberPickerFace::MemberPickerFace(QObject* parent)
-    : PeopleFace(parent), rows_(app::KeyedList::of<PickRow>()) {}
+MemberPickerLogic::MemberPickerLogic(QObject* parent)
+    : PeopleLogic(parent), rows_(app::KeyedList::of<PickRow>()) {}
 
-MemberPickerFace::~MemberPickerFace() = default;
+MemberPickerLogic::~MemberPickerLogic() = default;
 
-QAbstractItemModel* MemberPickerFace::rows() const { return rows_.get(); }
+QAbstractItemModel* MemberPickerLogic::rows() const { return rows_.get(); }
 
-void MemberPickerFace::setSelection(const QStringList& v) {
+void MemberPickerLogic::setSelection(const QStringList& v) {
   if (selection_ == v) return;
   selection_ = v;
   Q_EMIT selectionChanged();
   reload();
 }
 
-void MemberPickerFace::setExcludeMe(bool v) {
+void MemberPickerLogic::setExcludeMe(bool v) {
   if (excludeMe_ == v) return;
   excludeMe_ = v;
   Q_EMIT optionsChanged();
   reload();
 }
 
-void MemberPickerFace::setExcluding(const QStringList& v) {
+void MemberPickerLogic::setExcluding(const QStringList& v) {
   if (excluding_ == v) return;
   excluding_ = v;
   Q_EMIT optionsChanged();
   reload();
 }
 
-void MemberPickerFace::setOnlyGuests(bool v) {
+void MemberPickerLogic::setOnlyGuests(bool v) {
   if (onlyGuests_ == v) return;
   onlyGuests_ = v;
   Q_EMIT optionsChanged();
   reload();
 }
 
-void MemberPickerFace::setQuery(const QString& v) {
+void MemberPickerLogic::setQuery(const QString& v) {
   if (query_ == v) return;
   query_ = v;
   Q_EMIT optionsChanged();
   reload();
 }
 
-void MemberPickerFace::toggle(const QString& userId) {
+void MemberPickerLogic::toggle(const QString& userId) {
   QStringList next = selection_;
   if (!next.removeOne(userId)) next.push_back(userId);
   setSelection(next);
 }
 
-void MemberPickerFace::addTo(const QString& channelId) const {
+void MemberPickerLogic::addTo(const QString& channelId) const {
   auto* m = model();
   auto* chat = m ? m->state<app::Conversations>() : nullptr;
   if (!chat || selection_.isEmpty()) return;
@@ -461,7 +489,7 @@ void MemberPickerFace::addTo(const QString& channelId) const {
   (void)chat->addPeople(std::move(ids), channelId.toStdString());
 }
 
-void MemberPickerFace::reload() {
+void MemberPickerLogic::reload() {
   auto* m = model();
   std::vector<PickRow> rows;
   if (m) {

@@ -1,4 +1,4 @@
-#include "app/tasks/TaskActivityFeed.h"
+#include "app/tasks/TaskActivityModel.h"
 
 #include <array>
 
@@ -44,24 +44,24 @@ QCoro::Task<QVariant> flag(QCoro::Task<bool> task) {
 
 }  // namespace
 
-TaskActivityFeed::TaskActivityFeed(QObject* parent)
+TaskActivityModel::TaskActivityModel(QObject* parent)
     : KeyedList(app::roleNamesOf<ActivityRow>(), parent), steps_([this] {
         shown_ += kRowsPerStep;
         handOut();
       }) {}
 
-void TaskActivityFeed::setApp(app::AppModel* model) {
+void TaskActivityModel::setApp(app::AppModel* model) {
   if (model_ == model) return;
   model_ = model;
   if (model)
     app::followState<TasksState>(
         *model, this, {&TasksState::taskActivityChanged, &TasksState::workflowStatesChanged},
-        &TaskActivityFeed::rebuild);
+        &TaskActivityModel::rebuild);
   emit appChanged();
   rebuild();
 }
 
-void TaskActivityFeed::setIssueId(const QString& id) {
+void TaskActivityModel::setIssueId(const QString& id) {
   if (issueId_ == id) return;
   issueId_ = id;
   // Another task's activity starts with a few rows again.
@@ -70,35 +70,35 @@ void TaskActivityFeed::setIssueId(const QString& id) {
   emit issueIdChanged();
 }
 
-void TaskActivityFeed::setWindow(QQuickWindow* window) {
+void TaskActivityModel::setWindow(QQuickWindow* window) {
   if (steps_.setWindow(window)) emit windowChanged();
 }
 
-void TaskActivityFeed::setListed(bool on) {
+void TaskActivityModel::setListed(bool on) {
   if (listed_ == on) return;
   listed_ = on;
   emit listedChanged();
   rebuild();
 }
 
-void TaskActivityFeed::setInbox(bool on) {
+void TaskActivityModel::setInbox(bool on) {
   if (inbox_ == on) return;
   inbox_ = on;
   emit inboxChanged();
   rebuild();
 }
 
-TasksState* TaskActivityFeed::tasks() const {
+TasksState* TaskActivityModel::tasks() const {
   return model_ ? model_->state<TasksState>() : nullptr;
 }
 
-QVariant TaskActivityFeed::following() const { return following_; }
+QVariant TaskActivityModel::following() const { return following_; }
 
-QVariant TaskActivityFeed::deleting() const {
+QVariant TaskActivityModel::deleting() const {
   return deleting_ ? QVariant::fromValue(*deleting_) : QVariant();
 }
 
-void TaskActivityFeed::rebuild() {
+void TaskActivityModel::rebuild() {
   const auto* t = tasks();
   const auto& activity = t ? t->taskActivity() : std::nullopt;
   static const std::vector<TaskEvent> none;
@@ -117,7 +117,7 @@ void TaskActivityFeed::rebuild() {
   }
 }
 
-void TaskActivityFeed::handOut() {
+void TaskActivityModel::handOut() {
   const auto* t = tasks();
   const auto& activity = t ? t->taskActivity() : std::nullopt;
   static const std::vector<TaskEvent> none;
@@ -148,37 +148,37 @@ void TaskActivityFeed::handOut() {
   }
 }
 
-void TaskActivityFeed::unfold(const QString& foldId) {
+void TaskActivityModel::unfold(const QString& foldId) {
   if (unfolded_.contains(foldId)) return;
   unfolded_.insert(foldId);
   rebuild();
 }
 
-void TaskActivityFeed::toggleFollow() {
+void TaskActivityModel::toggleFollow() {
   auto* t = tasks();
   if (!t || !t->taskActivity()) return;
   t->setFollowingTask(str(issueId_), !t->taskActivity()->following);
 }
 
-QCoro::QmlTask TaskActivityFeed::comment(const QString& text) {
+QCoro::QmlTask TaskActivityModel::comment(const QString& text) {
   auto* t = tasks();
   if (!t) return app::refused(QVariant(false));
   return flag(t->commentOnTask(str(issueId_), std::nullopt, str(text)));
 }
 
-QCoro::QmlTask TaskActivityFeed::reply(const QString& rootId, const QString& text) {
+QCoro::QmlTask TaskActivityModel::reply(const QString& rootId, const QString& text) {
   auto* t = tasks();
   if (!t) return app::refused(QVariant(false));
   return flag(t->commentOnTask(str(issueId_), str(rootId), str(text)));
 }
 
-QCoro::QmlTask TaskActivityFeed::edit(const QString& commentId, const QString& text) {
+QCoro::QmlTask TaskActivityModel::edit(const QString& commentId, const QString& text) {
   auto* t = tasks();
   if (!t) return app::refused(QVariant(false));
   return flag(t->editTaskComment(str(commentId), str(text)));
 }
 
-void TaskActivityFeed::askDelete(const QVariant& comment) {
+void TaskActivityModel::askDelete(const QVariant& comment) {
   if (comment.canConvert<richtext::ThreadComment>())
     deleting_ = comment.value<richtext::ThreadComment>();
   else
@@ -187,7 +187,7 @@ void TaskActivityFeed::askDelete(const QVariant& comment) {
   emit deletingChanged();
 }
 
-void TaskActivityFeed::confirmDelete() {
+void TaskActivityModel::confirmDelete() {
   const auto comment = deleting_ ? deleting_ : asked_;
   asked_.reset();
   cancelDelete();
@@ -195,7 +195,7 @@ void TaskActivityFeed::confirmDelete() {
   if (auto* t = tasks()) t->deleteTaskComment(str(comment->id));
 }
 
-void TaskActivityFeed::cancelDelete() {
+void TaskActivityModel::cancelDelete() {
   if (!deleting_) return;
   deleting_.reset();
   emit deletingChanged();

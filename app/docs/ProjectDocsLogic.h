@@ -43,7 +43,7 @@ struct ProjectDocRow {
 
 // The docs tab's rows for one project, following the docs tree, the open folders and the
 // selection.
-class ProjectDocsModel : public DocsFollower {
+class ProjectDocsLogic : public vusk::docs::DocsFollower {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString projectId READ projectId WRITE setProjectId NOTIFY projectIdChanged)
@@ -52,8 +52,8 @@ class ProjectDocsModel : public DocsFollower {
   Q_PROPERTY(QString openId READ openId NOTIFY rowsChanged)
 
  public:
-  explicit ProjectDocsModel(QObject* parent = nullptr);
-  ~ProjectDocsModel() override;
+  explicit ProjectDocsLogic(QObject* parent = nullptr);
+  ~ProjectDocsLogic() override;
 
   [[nodiscard]] QString projectId() const { return projectId_; }
   void setProjectId(const QString& id);

@@ -1,4 +1,4 @@
-#include "app/tasks/IssueRowFace.h"
+#include "app/tasks/IssueRowItem.h"
 
 #include <QtQml/qqml.h>
 
@@ -79,20 +79,20 @@ TextExtent extentOf(const QString& text, const QFont& font) {
 
 // One part of a positioner's line: how wide and high it is, and how to place it once its
 // top-left corner is known.
-struct FacePart {
+struct RowPart {
   double width = 0;
   double height = 0;
   std::function<void(QPointF)> place;
 };
 
 // A positioner leaves out parts without width or height.
-bool takesRoom(const FacePart& p) { return p.width > 0 && p.height > 0; }
+bool takesRoom(const RowPart& p) { return p.width > 0 && p.height > 0; }
 
 // Lays parts out left to right from `x`, `gap` apart, each centred on a line `height` high at
 // `y`.
-void lineUp(const std::vector<FacePart>& parts, double x, double y, double height, double gap) {
+void lineUp(const std::vector<RowPart>& parts, double x, double y, double height, double gap) {
   bool first = true;
-  for (const FacePart& p : parts) {
+  for (const RowPart& p : parts) {
     if (!takesRoom(p)) continue;
     if (!first) x += gap;
     first = false;
@@ -101,10 +101,10 @@ void lineUp(const std::vector<FacePart>& parts, double x, double y, double heigh
   }
 }
 
-double lineWidth(const std::vector<FacePart>& parts, double gap) {
+double lineWidth(const std::vector<RowPart>& parts, double gap) {
   double w = 0;
   int n = 0;
-  for (const FacePart& p : parts)
+  for (const RowPart& p : parts)
     if (takesRoom(p)) {
       w += p.width;
       ++n;
@@ -112,9 +112,9 @@ double lineWidth(const std::vector<FacePart>& parts, double gap) {
   return n ? w + gap * (n - 1) : 0;
 }
 
-double lineHeight(const std::vector<FacePart>& parts) {
+double lineHeight(const std::vector<RowPart>& parts) {
   double h = 0;
-  for (const FacePart& p : parts)
+  for (const RowPart& p : parts)
     if (takesRoom(p)) h = std::max(h, p.height);
   return h;
 }
@@ -212,15 +212,15 @@ const QImage& symbolImage(const QString& name, int side, const QColor& color) {
 
 }  // namespace
 
-RowFaceLayout rowFaceLayout(const IssueRecord& issue, const RowFaceLook& look, double width,
-                            double height) {
+IssueRowLayout issueRowLayout(const IssueRecord& issue, const IssueRowLook& look, double width,
+                              double height) {
   const auto r = [&](double n) { return kit::TextSize::round(n * look.layoutScale); };
   const auto side = [&](double size) {
     return double(kit::TextSize::fontSize(size, look.textScale));
   };
   const auto sizes = listSizes(look.layoutScale);
   const QColor muted = look.theme.muted();
-  RowFaceLayout out;
+  IssueRowLayout out;
   out.outlineColor = look.theme.hairline();
 
   // Parts record themselves when placed, so the texts come out in reading order.
@@ -233,51 +233,50 @@ RowFaceLayout rowFaceLayout(const IssueRecord& issue, const RowFaceLook& look, d
       w = maxWidth;
       shown = kit::elidedLine(t, font, maxWidth);
     }
-    RowFaceLayout::Text drawn{shown, font, color, {}, m.ascent};
-    return FacePart{w, m.height, [&out, drawn](QPointF at) mutable {
-                      drawn.at = at;
-                      out.texts.push_back(drawn);
-                    }};
+    IssueRowLayout::Text drawn{shown, font, color, {}, m.ascent};
+    return RowPart{w, m.height, [&out, drawn](QPointF at) mutable {
+                     drawn.at = at;
+                     out.texts.push_back(drawn);
+                   }};
   };
   const auto symbol = [&](const QString& name, double size, const QColor& color) {
     const int s = int(side(size));
-    return FacePart{double(s), double(s), [&out, name, s, color](QPointF at) {
-                      out.symbols.push_back({name, s, color, at});
-                    }};
+    return RowPart{double(s), double(s), [&out, name, s, color](QPointF at) {
+                     out.symbols.push_back({name, s, color, at});
+                   }};
   };
   // A row of parts centred on its own line, as one part.
-  const auto group = [](std::vector<FacePart> parts, double gap) {
+  const auto group = [](std::vector<RowPart> parts, double gap) {
     const double w = lineWidth(parts, gap);
     const double h = lineHeight(parts);
-    return FacePart{w, h, [parts = std::move(parts), gap, h](QPointF at) {
-                      lineUp(parts, at.x(), at.y(), h, gap);
-                    }};
+    return RowPart{w, h, [parts = std::move(parts), gap, h](QPointF at) {
+                     lineUp(parts, at.x(), at.y(), h, gap);
+                   }};
   };
   // `inner` centred in a box of its size plus padding, under a hairline capsule.
-  const auto outlined = [&out](FacePart inner, double padX, double padY, double minWidth,
+  const auto outlined = [&out](RowPart inner, double padX, double padY, double minWidth,
                                std::optional<double> radius) {
     const double w = std::max(minWidth, inner.width + 2 * padX);
     const double h = inner.height + 2 * padY;
     const double corner = radius ? *radius : h / 2;
-    return FacePart{w, h, [&out, inner = std::move(inner), w, h, corner](QPointF at) {
-                      out.outlines.push_back({QRectF(at, QSizeF(w, h)), corner});
-                      inner.place(at + QPointF(centred(w, inner.width), centred(h, inner.height)));
-                    }};
+    return RowPart{w, h, [&out, inner = std::move(inner), w, h, corner](QPointF at) {
+                     out.outlines.push_back({QRectF(at, QSizeF(w, h)), corner});
+                     inner.place(at + QPointF(centred(w, inner.width), centred(h, inner.height)));
+                   }};
   };
   // `inner` centred in a square of `s`.
-  const auto inSquare = [](FacePart inner, double s, std::function<void(QPointF)> first = {}) {
-    return FacePart{
-        s, s, [inner = std::move(inner), s, first = std::move(first)](QPointF at) {
-          if (first) first(at);
-          if (takesRoom(inner) && inner.place)
-            inner.place(at + QPointF(centred(s, inner.width), centred(s, inner.height)));
-        }};
+  const auto inSquare = [](RowPart inner, double s, std::function<void(QPointF)> first = {}) {
+    return RowPart{s, s, [inner = std::move(inner), s, first = std::move(first)](QPointF at) {
+                     if (first) first(at);
+                     if (takesRoom(inner) && inner.place)
+                       inner.place(at + QPointF(centred(s, inner.width), centred(s, inner.height)));
+                   }};
   };
 
   // A part that is also named for screen readers: its box is recorded where it lands. The names
   // are handed out in `order`, the order the parts' own items had, whichever line holds them.
-  std::vector<std::pair<int, RowFaceLayout::Spoken>> spoken;
-  const auto speaking = [&spoken](FacePart part, int order, bool graphic, const QString& name) {
+  std::vector<std::pair<int, IssueRowLayout::Spoken>> spoken;
+  const auto speaking = [&spoken](RowPart part, int order, bool graphic, const QString& name) {
     const double w = part.width, h = part.height;
     auto place = std::move(part.place);
     part.place = [&spoken, order, graphic, name, w, h, place = std::move(place)](QPointF at) {
@@ -292,14 +291,14 @@ RowFaceLayout rowFaceLayout(const IssueRecord& issue, const RowFaceLook& look, d
   const QFont smallFont = faceFont(11, look.textScale, look.fontWeight);
 
   // The trailing line: up to three labels, the size, the due day, the assignee.
-  std::vector<FacePart> trailing;
+  std::vector<RowPart> trailing;
   for (std::size_t i = 0; i < std::min<std::size_t>(issue.labels.size(), 3); ++i) {
     const LabelRecord& label = issue.labels[i];
     const double d = r(7);
     const QColor dotColor = kit::colorFromHex(qs(label.color));
-    FacePart dot{d, d, [&out, d, dotColor](QPointF at) {
-                   out.dots.push_back({QRectF(at, QSizeF(d, d)), dotColor});
-                 }};
+    RowPart dot{d, d, [&out, d, dotColor](QPointF at) {
+                  out.dots.push_back({QRectF(at, QSizeF(d, d)), dotColor});
+                }};
     trailing.push_back(outlined(
         group({dot, text(qs(label.name), smallFont, withAlpha(look.theme.text(), 0.8))}, r(5)),
         r(7), r(2), 0, std::nullopt));
@@ -341,7 +340,7 @@ RowFaceLayout rowFaceLayout(const IssueRecord& issue, const RowFaceLook& look, d
   }
 
   // The leading line: priority, key, status, title, sub-task progress.
-  std::vector<FacePart> leading;
+  std::vector<RowPart> leading;
   {
     const double s = side(14);
     const int p = int(issue.priority);
@@ -357,13 +356,12 @@ RowFaceLayout rowFaceLayout(const IssueRecord& issue, const RowFaceLook& look, d
       out.barRadius = r(1);
       const double w = 3 * b.width + 2 * b.gap;
       const double h = b.heights[2];
-      FacePart bars{
-          w, h, [&out, b, muted, h](QPointF at) {
-            for (std::size_t i = 0; i < 3; ++i)
-              out.bars.push_back({QRectF(at.x() + double(i) * (b.width + b.gap),
-                                         at.y() + h - b.heights[i], b.width, b.heights[i]),
-                                  withAlpha(muted, int(i) < b.full ? 1.0 : 0.25)});
-          }};
+      RowPart bars{w, h, [&out, b, muted, h](QPointF at) {
+                     for (std::size_t i = 0; i < 3; ++i)
+                       out.bars.push_back({QRectF(at.x() + double(i) * (b.width + b.gap),
+                                                  at.y() + h - b.heights[i], b.width, b.heights[i]),
+                                           withAlpha(muted, int(i) < b.full ? 1.0 : 0.25)});
+                   }};
       leading.push_back(speaking(inSquare(bars, s), 0, true, title));
     }
   }
@@ -374,16 +372,16 @@ RowFaceLayout rowFaceLayout(const IssueRecord& issue, const RowFaceLook& look, d
     out.statusColor = kit::colorFromHex(qs(issue.state.color));
     out.statusProgress = issue.state.progress;
     const auto square = [&out, s](QPointF at) { out.status = QRectF(at, QSizeF(s, s)); };
-    FacePart mark =
+    RowPart mark =
         out.statusKind == 4 || out.statusKind == 5
             ? symbol(out.statusKind == 5 ? QStringLiteral("xmark") : QStringLiteral("checkmark"),
                      14 * 0.5, look.theme.window())
-            : FacePart{};
+            : RowPart{};
     leading.push_back(speaking(inSquare(mark, s, square), 1, true, qs(issue.state.name)));
   }
   const double gap = sizes.rowSpacing;
   const double trailingWidth = lineWidth(trailing, gap);
-  std::optional<FacePart> progress;
+  std::optional<RowPart> progress;
   if (issue.subIssueCount > 0)
     progress = speaking(group({symbol(QStringLiteral("list.bullet.indent"), 11, muted),
                                text(subIssueText(issue), smallFont, muted)},
@@ -408,88 +406,88 @@ RowFaceLayout rowFaceLayout(const IssueRecord& issue, const RowFaceLook& look, d
   return out;
 }
 
-IssueRowFace::IssueRowFace(QQuickItem* parent) : QQuickPaintedItem(parent) {
+IssueRowItem::IssueRowItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
   setAntialiasing(true);
   setAcceptHoverEvents(true);
 }
 
-QVariant IssueRowFace::issue() const { return app::toQml(issue_); }
+QVariant IssueRowItem::issue() const { return app::toQml(issue_); }
 
-void IssueRowFace::setIssue(const QVariant& issue) {
+void IssueRowItem::setIssue(const QVariant& issue) {
   IssueRecord record;
   if (issue.isValid() && !issue.isNull()) app::fromQml(issue, record);
   setIssue(record);
 }
 
-void IssueRowFace::setIssue(const IssueRecord& issue) {
+void IssueRowItem::setIssue(const IssueRecord& issue) {
   if (issue == issue_) return;
   issue_ = issue;
   emit issueChanged();
   relayout();
 }
 
-QString IssueRowFace::assignee() const {
+QString IssueRowItem::assignee() const {
   return issue_.assigneeName ? qs(*issue_.assigneeName) : QString();
 }
 
-void IssueRowFace::setLayoutScale(double s) {
+void IssueRowItem::setLayoutScale(double s) {
   if (!std::isfinite(s) || s <= 0 || s == look_.layoutScale) return;
   look_.layoutScale = s;
   emit lookChanged();
   relayout();
 }
 
-void IssueRowFace::setTextScale(double s) {
+void IssueRowItem::setTextScale(double s) {
   if (!std::isfinite(s) || s <= 0 || s == look_.textScale) return;
   look_.textScale = s;
   emit lookChanged();
   relayout();
 }
 
-void IssueRowFace::setFontWeight(int w) {
+void IssueRowItem::setFontWeight(int w) {
   if (w == look_.fontWeight) return;
   look_.fontWeight = w;
   emit lookChanged();
   relayout();
 }
 
-void IssueRowFace::setTheme(const kit::Theme& t) {
+void IssueRowItem::setTheme(const kit::Theme& t) {
   if (t == look_.theme) return;
   look_.theme = t;
   emit lookChanged();
   relayout();
 }
 
-void IssueRowFace::setInk(const QColor& c) {
+void IssueRowItem::setInk(const QColor& c) {
   if (c == look_.ink) return;
   look_.ink = c;
   emit lookChanged();
   relayout();
 }
 
-void IssueRowFace::setBackground(const QColor& c) {
+void IssueRowItem::setBackground(const QColor& c) {
   if (c == fillColor()) return;
   setFillColor(c);
   setOpaquePainting(c.alpha() == 255);
   emit lookChanged();
 }
 
-void IssueRowFace::setFocusRing(bool on) {
+void IssueRowItem::setFocusRing(bool on) {
   if (on == focusRing_) return;
   focusRing_ = on;
   emit lookChanged();
   update();
 }
 
-const RowFaceLayout& IssueRowFace::layout() const {
+const IssueRowLayout& IssueRowItem::layout() const {
   if (!laidOut_) {
-    layout_ = rowFaceLayout(issue_, look_, width(), height());
+    layout_ = issueRowLayout(issue_, look_, width(), height());
     laidOut_ = true;
   }
   return layout_;
 }
 
-void IssueRowFace::relayout() {
+void IssueRowItem::relayout() {
   laidOut_ = false;
   // A list places its rows by their heights as it makes them: the height is known at once.
   if (isComponentComplete()) setImplicitHeight(layout().implicitHeight);
@@ -497,22 +495,22 @@ void IssueRowFace::relayout() {
   update();
 }
 
-void IssueRowFace::componentComplete() {
+void IssueRowItem::componentComplete() {
   QQuickPaintedItem::componentComplete();
   relayout();
 }
 
-void IssueRowFace::updatePolish() {
+void IssueRowItem::updatePolish() {
   speak();
   emit layoutChanged();
 }
 
-void IssueRowFace::geometryChange(const QRectF& now, const QRectF& before) {
+void IssueRowItem::geometryChange(const QRectF& now, const QRectF& before) {
   QQuickPaintedItem::geometryChange(now, before);
   if (now.size() != before.size()) relayout();
 }
 
-void IssueRowFace::speak() {
+void IssueRowItem::speak() {
   const auto& parts = layout().spoken;
   while (speakers_.size() > parts.size()) {
     delete speakers_.back();
@@ -528,7 +526,7 @@ void IssueRowFace::speak() {
   }
 }
 
-void IssueRowFace::setPointer(bool over, QPointF at) {
+void IssueRowItem::setPointer(bool over, QPointF at) {
   const bool onAvatar = over && layout().assigned && layout().avatar.contains(at);
   if (over == hovered_ && onAvatar == avatarHovered_) return;
   const bool repaint = over != hovered_;
@@ -538,14 +536,14 @@ void IssueRowFace::setPointer(bool over, QPointF at) {
   if (repaint) update();
 }
 
-void IssueRowFace::hoverEnterEvent(QHoverEvent* event) { setPointer(true, event->position()); }
+void IssueRowItem::hoverEnterEvent(QHoverEvent* event) { setPointer(true, event->position()); }
 
-void IssueRowFace::hoverMoveEvent(QHoverEvent* event) { setPointer(true, event->position()); }
+void IssueRowItem::hoverMoveEvent(QHoverEvent* event) { setPointer(true, event->position()); }
 
-void IssueRowFace::hoverLeaveEvent(QHoverEvent*) { setPointer(false, {}); }
+void IssueRowItem::hoverLeaveEvent(QHoverEvent*) { setPointer(false, {}); }
 
-void IssueRowFace::paint(QPainter* painter) {
-  const RowFaceLayout& l = layout();
+void IssueRowItem::paint(QPainter* painter) {
+  const IssueRowLayout& l = layout();
   // The face's picture lands on whole pixels, where text and shape items draw at the fraction of
   // a pixel they stand on: texts and the dashed ring keep that fraction.
   const QPointF scene = mapToScene(QPointF(0, 0));

@@ -17,7 +17,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/people/PeopleFaces.h"
+#include "app/people/PeopleLogic.h"
 #include "app/people/StatusRules.h"
 
 namespace vusk::app {
@@ -26,7 +26,7 @@ class KeyedList;
 
 namespace vusk::people {
 
-class StatusSheetFace : public PeopleFace {
+class StatusSheetLogic : public vusk::people::PeopleLogic {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString icon READ icon WRITE setIcon NOTIFY fieldsChanged)
@@ -35,13 +35,15 @@ class StatusSheetFace : public PeopleFace {
   // The icon field's text: the icon unless it is a status code.
   Q_PROPERTY(QString emoji READ emoji NOTIFY fieldsChanged)
   Q_PROPERTY(QStringList segments READ segments NOTIFY fieldsChanged)
+  // The segments as the segmented control takes them: [{value, title}], value the index.
+  Q_PROPERTY(QVariantList segmentOptions READ segmentOptions NOTIFY fieldsChanged)
   Q_PROPERTY(int segment READ segment WRITE setSegment NOTIFY fieldsChanged)
   Q_PROPERTY(QVariantList suggestions READ suggestionRows CONSTANT)
   Q_PROPERTY(int suggested READ suggested NOTIFY fieldsChanged)
   Q_PROPERTY(bool canClear READ canClear NOTIFY canClearChanged)
 
  public:
-  explicit StatusSheetFace(QObject* parent = nullptr);
+  explicit StatusSheetLogic(QObject* parent = nullptr);
 
   [[nodiscard]] const QString& icon() const { return icon_; }
   void setIcon(const QString& v);
@@ -51,6 +53,7 @@ class StatusSheetFace : public PeopleFace {
   void setPause(bool v);
   [[nodiscard]] QString emoji() const;
   [[nodiscard]] QStringList segments() const;
+  [[nodiscard]] QVariantList segmentOptions() const;
   [[nodiscard]] int segment() const;
   void setSegment(int index);
   [[nodiscard]] QVariantList suggestionRows() const;
@@ -85,7 +88,7 @@ class StatusSheetFace : public PeopleFace {
   bool canClear_ = false;
 };
 
-class AwaySheetFace : public PeopleFace {
+class AwaySheetLogic : public vusk::people::PeopleLogic {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString starts READ starts NOTIFY fieldsChanged)
@@ -102,7 +105,7 @@ class AwaySheetFace : public PeopleFace {
   Q_PROPERTY(bool canTurnOff READ canTurnOff NOTIFY canTurnOffChanged)
 
  public:
-  explicit AwaySheetFace(QObject* parent = nullptr);
+  explicit AwaySheetLogic(QObject* parent = nullptr);
 
   [[nodiscard]] const QString& starts() const { return draft_.starts; }
   [[nodiscard]] const QString& ends() const { return draft_.ends; }
@@ -140,21 +143,19 @@ class AwaySheetFace : public PeopleFace {
 
 // The photo being cropped: the original for the save, a copy of at most 768 pixels on its shorter
 // side for the editor and the previews.
-class PhotoSheetFace : public PeopleFace {
+class PhotoSheetLogic : public vusk::people::PeopleLogic {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(bool hasImage READ hasImage NOTIFY imageChanged)
-  Q_PROPERTY(QImage display READ display NOTIFY imageChanged)
   Q_PROPERTY(double side READ side WRITE setSide NOTIFY cropChanged)
   Q_PROPERTY(double zoom READ zoom WRITE setZoom NOTIFY cropChanged)
   Q_PROPERTY(QPointF offset READ offset NOTIFY cropChanged)
   Q_PROPERTY(QSizeF shown READ shown NOTIFY cropChanged)
-  Q_PROPERTY(QImage preview READ preview NOTIFY cropChanged)
   Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
 
  public:
-  explicit PhotoSheetFace(QObject* parent = nullptr);
-  ~PhotoSheetFace() override;
+  explicit PhotoSheetLogic(QObject* parent = nullptr);
+  ~PhotoSheetLogic() override;
 
   [[nodiscard]] bool hasImage() const { return !original_.isNull(); }
   [[nodiscard]] const QImage& display() const { return display_; }
@@ -202,19 +203,22 @@ class PhotoSheetFace : public PeopleFace {
   QObject* guard_ = nullptr;
 };
 
-// Draws an image into `imageRect` (the whole item when empty), clipped to the item's rounded
-// square of corner `radius`.
-class PhotoPaint : public QQuickPaintedItem {
+// Draws the sheet's photo into `imageRect` (the whole item when empty), clipped to the item's
+// rounded square of corner `radius`: the editor's copy, or the visible square when `preview`.
+class PhotoItem : public QQuickPaintedItem {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QImage image READ image WRITE setImage NOTIFY imageChanged)
+  Q_PROPERTY(vusk::people::PhotoSheetLogic* sheet READ sheet WRITE setSheet NOTIFY imageChanged)
+  Q_PROPERTY(bool preview READ preview WRITE setPreview NOTIFY imageChanged)
   Q_PROPERTY(QRectF imageRect READ imageRect WRITE setImageRect NOTIFY imageChanged)
   Q_PROPERTY(double radius READ radius WRITE setRadius NOTIFY imageChanged)
 
  public:
-  explicit PhotoPaint(QQuickItem* parent = nullptr);
-  [[nodiscard]] const QImage& image() const { return image_; }
-  void setImage(const QImage& image);
+  explicit PhotoItem(QQuickItem* parent = nullptr);
+  [[nodiscard]] PhotoSheetLogic* sheet() const { return sheet_.data(); }
+  void setSheet(PhotoSheetLogic* sheet);
+  [[nodiscard]] bool preview() const { return preview_; }
+  void setPreview(bool preview);
   [[nodiscard]] QRectF imageRect() const { return rect_; }
   void setImageRect(const QRectF& rect);
   [[nodiscard]] double radius() const { return radius_; }
@@ -225,7 +229,11 @@ class PhotoPaint : public QQuickPaintedItem {
   void imageChanged();
 
  private:
-  QImage image_;
+  void follow();
+
+  QPointer<PhotoSheetLogic> sheet_;
+  QMetaObject::Connection link_;
+  bool preview_ = false;
   QRectF rect_;
   double radius_ = 0;
 };
@@ -244,7 +252,7 @@ struct PickRow {
                                                         const QStringList& excluding,
                                                         bool onlyGuests, const QString& query);
 
-class MemberPickerFace : public PeopleFace {
+class MemberPickerLogic : public vusk::people::PeopleLogic {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QStringList selection READ selection WRITE setSelection NOTIFY selectionChanged)
@@ -256,8 +264,8 @@ class MemberPickerFace : public PeopleFace {
   Q_PROPERTY(int count READ count NOTIFY countChanged)
 
  public:
-  explicit MemberPickerFace(QObject* parent = nullptr);
-  ~MemberPickerFace() override;
+  explicit MemberPickerLogic(QObject* parent = nullptr);
+  ~MemberPickerLogic() override;
 
   [[nodiscard]] const QStringList& selection() const { return selection_; }
   void setSelection(const QStringList& v);

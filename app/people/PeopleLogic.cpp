@@ -1,4 +1,4 @@
-#include "app/people/PeopleFaces.h"
+#include "app/people/PeopleLogic.h"
 
 #include "app/kit/Away.h"
 #include "app/kit/Days.h"
@@ -62,15 +62,15 @@ PersonRowData rowOf(const MemberRecord& m, const Now& now,
   return row;
 }
 
-void PeopleFace::setApp(QObject* app) {
+void PeopleLogic::setApp(QObject* app) {
   if (app_ == app) return;
   if (app_) app_->disconnect(this);
   app_ = app;
   if (auto* m = model()) {
     if (auto* s = state()) {
-      connect(s, &PeopleState::peopleChanged, this, &PeopleFace::reload);
-      connect(s, &PeopleState::peopleFilterChanged, this, &PeopleFace::reload);
-      connect(s, &PeopleState::selectedPersonChanged, this, &PeopleFace::reload);
+      connect(s, &PeopleState::peopleChanged, this, &PeopleLogic::reload);
+      connect(s, &PeopleState::filterChanged, this, &PeopleLogic::reload);
+      connect(s, &PeopleState::selectedPersonChanged, this, &PeopleLogic::reload);
     }
     (void)m;
   }
@@ -78,52 +78,52 @@ void PeopleFace::setApp(QObject* app) {
   Q_EMIT appChanged();
 }
 
-app::AppModel* PeopleFace::model() const { return qobject_cast<app::AppModel*>(app_.data()); }
+app::AppModel* PeopleLogic::model() const { return qobject_cast<app::AppModel*>(app_.data()); }
 
-PeopleState* PeopleFace::state() const {
+PeopleState* PeopleLogic::state() const {
   auto* m = model();
   return m ? m->state<PeopleState>() : nullptr;
 }
 
-PeopleList::PeopleList(QObject* parent)
-    : PeopleFace(parent), rows_(app::KeyedList::of<PersonRowData>()) {}
+PeopleListLogic::PeopleListLogic(QObject* parent)
+    : PeopleLogic(parent), rows_(app::KeyedList::of<PersonRowData>()) {}
 
-PeopleList::~PeopleList() = default;
+PeopleListLogic::~PeopleListLogic() = default;
 
-void PeopleList::setQuery(const QString& query) {
+void PeopleListLogic::setQuery(const QString& query) {
   if (query_ == query) return;
   query_ = query;
   Q_EMIT queryChanged();
   reload();
 }
 
-void PeopleList::setZones(const QStringList& zones) {
+void PeopleListLogic::setZones(const QStringList& zones) {
   if (zones_ == zones) return;
   zones_ = zones;
   Q_EMIT zonesChanged();
   reload();
 }
 
-QAbstractItemModel* PeopleList::rows() const { return rows_.get(); }
+QAbstractItemModel* PeopleListLogic::rows() const { return rows_.get(); }
 
-int PeopleList::count() const { return static_cast<int>(listed_.size()); }
+int PeopleListLogic::count() const { return static_cast<int>(listed_.size()); }
 
-QString PeopleList::emptyText() const {
+QString PeopleListLogic::emptyText() const {
   if (!listed_.empty()) return {};
   return query_.isEmpty() ? QStringLiteral("No one here.") : QStringLiteral("No one matches.");
 }
 
-void PeopleList::toggleZone(const QString& id) {
+void PeopleListLogic::toggleZone(const QString& id) {
   QStringList next = zones_;
   if (!next.removeOne(id)) next << id;
   setZones(next);
 }
 
-void PeopleList::select(const QString& userId) {
+void PeopleListLogic::select(const QString& userId) {
   if (auto* s = state()) s->select(userId);
 }
 
-void PeopleList::appear() {
+void PeopleListLogic::appear() {
   auto* m = model();
   auto* s = state();
   if (!m || !s) return;
@@ -132,7 +132,7 @@ void PeopleList::appear() {
   s->setSelectedPerson(listed_.empty() ? std::nullopt : std::optional(listed_.front()));
 }
 
-void PeopleList::reload() {
+void PeopleListLogic::reload() {
   auto* m = model();
   auto* s = state();
   if (!m || !s) {
@@ -145,7 +145,7 @@ void PeopleList::reload() {
   std::vector<std::string> zones;
   zones.reserve(static_cast<std::size_t>(zones_.size()));
   for (const QString& z : zones_) zones.push_back(z.toStdString());
-  const auto shown = people(m->members(), s->peopleFilter(), query_, zones, now);
+  const auto shown = people(m->members(), s->filter(), query_, zones, now);
 
   listed_.clear();
   listed_.reserve(shown.size());
@@ -170,16 +170,16 @@ void PeopleList::reload() {
   Q_EMIT changed();
 }
 
-ProfileFace::ProfileFace(QObject* parent) : PeopleFace(parent) {}
+ProfileLogic::ProfileLogic(QObject* parent) : PeopleLogic(parent) {}
 
-void ProfileFace::setUserId(const QString& id) {
+void ProfileLogic::setUserId(const QString& id) {
   if (userId_ == id) return;
   userId_ = id;
   Q_EMIT userIdChanged();
   reload();
 }
 
-void ProfileFace::reload() {
+void ProfileLogic::reload() {
   auto* m = model();
   auto* s = state();
   m_ = m && s ? m->member(userId_.toStdString()) : std::nullopt;
@@ -207,40 +207,40 @@ void ProfileFace::reload() {
   Q_EMIT changed();
 }
 
-QVariant ProfileFace::member() const { return m_ ? app::toQml(*m_) : QVariant(); }
+QVariant ProfileLogic::member() const { return m_ ? app::toQml(*m_) : QVariant(); }
 
-QString ProfileFace::displayName() const { return m_ ? app::memberDisplayName(*m_) : QString(); }
+QString ProfileLogic::displayName() const { return m_ ? app::memberDisplayName(*m_) : QString(); }
 
-QString ProfileFace::modalTitle() const {
+QString ProfileLogic::modalTitle() const {
   return m_ ? app::memberDisplayName(*m_) : QStringLiteral("Profile");
 }
 
-QString ProfileFace::goesBy() const {
+QString ProfileLogic::goesBy() const {
   // Without a short name of their own the line would end at "by": it is left out.
   if (!m_ || app::qs(m_->name).trimmed().isEmpty()) return {};
   return QStringLiteral("Goes by ") + app::qs(m_->name);
 }
 
-QString ProfileFace::presenceTitle() const {
+QString ProfileLogic::presenceTitle() const {
   return m_ ? kit::presenceTitle(static_cast<kit::Presence>(presence_)) : QString();
 }
 
-QColor ProfileFace::dotColor() const {
+QColor ProfileLogic::dotColor() const {
   return people::dotColor(static_cast<kit::Presence>(presence_));
 }
 
-QString ProfileFace::notice() const {
+QString ProfileLogic::notice() const {
   if (!m_) return {};
   if (m_->outOfOffice) return QStringLiteral("ooo");
   if (m_->statusEmoji || m_->statusText) return QStringLiteral("status");
   return {};
 }
 
-QVariant ProfileFace::ooo() const {
+QVariant ProfileLogic::ooo() const {
   return m_ && m_->outOfOffice ? app::toQml(*m_->outOfOffice) : QVariant();
 }
 
-QString ProfileFace::bannerTitle() const {
+QString ProfileLogic::bannerTitle() const {
   if (!m_ || !m_->outOfOffice) return {};
   const auto& days = state()->days();
   const OutOfOfficeRecord& o = *m_->outOfOffice;
@@ -249,11 +249,11 @@ QString ProfileFace::bannerTitle() const {
          QStringLiteral(" to ") + kit::oooUntil(days, o);
 }
 
-QString ProfileFace::statusEmoji() const { return m_ ? app::qs(m_->statusEmoji) : QString(); }
+QString ProfileLogic::statusEmoji() const { return m_ ? app::qs(m_->statusEmoji) : QString(); }
 
-QString ProfileFace::statusText() const { return m_ ? app::qs(m_->statusText) : QString(); }
+QString ProfileLogic::statusText() const { return m_ ? app::qs(m_->statusText) : QString(); }
 
-QString ProfileFace::statusUntil() const {
+QString ProfileLogic::statusUntil() const {
   return m_ && state() ? cardUntil(m_->statusClearAt, state()->days()) : QString();
 }
 

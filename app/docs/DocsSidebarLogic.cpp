@@ -1,4 +1,4 @@
-#include "app/docs/DocsSidebarRows.h"
+#include "app/docs/DocsSidebarLogic.h"
 
 #include <algorithm>
 #include <cmath>
@@ -322,14 +322,14 @@ std::optional<std::string> idOrNone(const QString& id) {
 
 }  // namespace
 
-DocsSidebarModel::DocsSidebarModel(QObject* parent)
+DocsSidebarLogic::DocsSidebarLogic(QObject* parent)
     : DocsFollower(Follows::treeFoldersAndSelection, parent),
       rows_(app::KeyedList::of<DocsEntry>()) {}
-DocsSidebarModel::~DocsSidebarModel() = default;
+DocsSidebarLogic::~DocsSidebarLogic() = default;
 
-QAbstractItemModel* DocsSidebarModel::rows() const { return rows_.get(); }
+QAbstractItemModel* DocsSidebarLogic::rows() const { return rows_.get(); }
 
-void DocsSidebarModel::reload() {
+void DocsSidebarLogic::reload() {
   auto* m = model();
   auto* d = docs();
   static const std::optional<DocsTree> none;
@@ -342,7 +342,7 @@ void DocsSidebarModel::reload() {
   emit rowsChanged();
 }
 
-std::optional<DocNode> DocsSidebarModel::node(const std::string& id) const {
+std::optional<DocNode> DocsSidebarLogic::node(const std::string& id) const {
   auto* d = docs();
   if (!d || !d->docs()) return std::nullopt;
   for (const auto* list : {&d->docs()->personal, &d->docs()->tree, &d->docs()->favorites})
@@ -351,7 +351,7 @@ std::optional<DocNode> DocsSidebarModel::node(const std::string& id) const {
   return std::nullopt;
 }
 
-void DocsSidebarModel::activate(const QString& id) {
+void DocsSidebarLogic::activate(const QString& id) {
   const auto n = node(id.toStdString());
   if (!n) return;
   if (n->folder)
@@ -360,38 +360,38 @@ void DocsSidebarModel::activate(const QString& id) {
     m->setSelection(Destination::page(n->id));
 }
 
-void DocsSidebarModel::toggle(const QString& id) {
+void DocsSidebarLogic::toggle(const QString& id) {
   if (auto* d = docs()) d->toggleFolder(id.toStdString());
 }
 
-void DocsSidebarModel::openTrash() {
+void DocsSidebarLogic::openTrash() {
   if (auto* m = model()) m->setSelection(Destination::trash());
 }
 
-void DocsSidebarModel::newPageIn(const QString& id) {
+void DocsSidebarLogic::newPageIn(const QString& id) {
   if (auto* d = docs()) d->newPage(idOrNone(id));
 }
 
-void DocsSidebarModel::newPersonalPage() {
+void DocsSidebarLogic::newPersonalPage() {
   if (auto* d = docs()) d->newPersonalPage();
 }
 
-QVariantList DocsSidebarModel::rowMenu(const QString& id) const {
+QVariantList DocsSidebarLogic::rowMenu(const QString& id) const {
   auto* d = docs();
   const auto n = node(id.toStdString());
   if (!d || !n) return {};
   return itemsOf(docs::rowMenu(*n, d->isPageFavorite(n->id), d->isPersonal(n->id)));
 }
 
-QVariantList DocsSidebarModel::headerMenu(int section) const {
+QVariantList DocsSidebarLogic::headerMenu(int section) const {
   return itemsOf(docs::headerMenu(DocsSection(std::clamp(section, 0, 2))));
 }
 
-QVariantList DocsSidebarModel::trashMenu() const {
+QVariantList DocsSidebarLogic::trashMenu() const {
   return itemsOf({{QStringLiteral("Empty Trash\u2026"), "emptyTrash", trashCount_ > 0}});
 }
 
-void DocsSidebarModel::rowAction(const QString& id, const QString& action) {
+void DocsSidebarLogic::rowAction(const QString& id, const QString& action) {
   auto* d = docs();
   const auto n = node(id.toStdString());
   if (!d || !n) return;
@@ -415,7 +415,7 @@ void DocsSidebarModel::rowAction(const QString& id, const QString& action) {
     d->trashPage(n->id);
 }
 
-void DocsSidebarModel::headerAction(int section, const QString& action) {
+void DocsSidebarLogic::headerAction(int section, const QString& action) {
   auto* d = docs();
   if (!d) return;
   if (section == int(DocsSection::personal) && action == u"newPersonalPage")
@@ -426,7 +426,7 @@ void DocsSidebarModel::headerAction(int section, const QString& action) {
     newFolder({});
 }
 
-bool DocsSidebarModel::commitRename(const QString& id, const QString& draft) {
+bool DocsSidebarLogic::commitRename(const QString& id, const QString& draft) {
   auto* d = docs();
   const auto n = node(id.toStdString());
   if (!d || !n) return false;
@@ -436,7 +436,7 @@ bool DocsSidebarModel::commitRename(const QString& id, const QString& draft) {
   return true;
 }
 
-bool DocsSidebarModel::drop(const QString& targetId, const QString& sourceId, const QString& text) {
+bool DocsSidebarLogic::drop(const QString& targetId, const QString& sourceId, const QString& text) {
   auto* d = docs();
   if (!d) return false;
   const std::string dragged = droppedId(sourceId, text);
@@ -446,7 +446,7 @@ bool DocsSidebarModel::drop(const QString& targetId, const QString& sourceId, co
   return true;
 }
 
-bool DocsSidebarModel::dropOnHeader(int section, const QString& sourceId, const QString& text) {
+bool DocsSidebarLogic::dropOnHeader(int section, const QString& sourceId, const QString& text) {
   auto* d = docs();
   const std::string dragged = droppedId(sourceId, text);
   if (!d || dragged.empty()) return false;
@@ -461,10 +461,10 @@ bool DocsSidebarModel::dropOnHeader(int section, const QString& sourceId, const 
   return false;
 }
 
-void DocsSidebarModel::newFolder(const QString& parentId) { (void)makeFolder(idOrNone(parentId)); }
+void DocsSidebarLogic::newFolder(const QString& parentId) { (void)makeFolder(idOrNone(parentId)); }
 
-QCoro::Task<> DocsSidebarModel::makeFolder(std::optional<std::string> parent) {
-  QPointer<DocsSidebarModel> self(this);
+QCoro::Task<> DocsSidebarLogic::makeFolder(std::optional<std::string> parent) {
+  QPointer<DocsSidebarLogic> self(this);
   auto* d = docs();
   if (!d) co_return;
   static const QString name = QStringLiteral("New folder");
@@ -473,27 +473,27 @@ QCoro::Task<> DocsSidebarModel::makeFolder(std::optional<std::string> parent) {
   emit renameStarted(QString::fromStdString(*made), name);
 }
 
-void DocsSidebarModel::askEmptyTrash() {
+void DocsSidebarLogic::askEmptyTrash() {
   if (auto* d = docs()) d->setConfirmEmptyTrash(true);
 }
 
-void DocsSidebarModel::closeEmptyTrash() {
+void DocsSidebarLogic::closeEmptyTrash() {
   if (auto* d = docs()) d->setConfirmEmptyTrash(false);
 }
 
-void DocsSidebarModel::emptyTrash() {
+void DocsSidebarLogic::emptyTrash() {
   if (auto* d = docs()) d->deletePagesForGood({});
 }
 
 // ---------------------------------------------------------------------------------------------
 
-DocsTrashModel::DocsTrashModel(QObject* parent)
+DocsTrashLogic::DocsTrashLogic(QObject* parent)
     : DocsFollower(Follows::tree, parent), rows_(app::KeyedList::of<TrashRow>()) {}
-DocsTrashModel::~DocsTrashModel() = default;
+DocsTrashLogic::~DocsTrashLogic() = default;
 
-QAbstractItemModel* DocsTrashModel::rows() const { return rows_.get(); }
+QAbstractItemModel* DocsTrashLogic::rows() const { return rows_.get(); }
 
-void DocsTrashModel::reload() {
+void DocsTrashLogic::reload() {
   auto* d = docs();
   std::vector<TrashRow> rows;
   if (d && d->docs()) {
@@ -505,15 +505,15 @@ void DocsTrashModel::reload() {
   emit rowsChanged();
 }
 
-void DocsTrashModel::putBack(const QString& id) {
+void DocsTrashLogic::putBack(const QString& id) {
   if (auto* d = docs()) d->restorePage(id.toStdString());
 }
 
-void DocsTrashModel::deleteForGood(const QString& id) {
+void DocsTrashLogic::deleteForGood(const QString& id) {
   if (auto* d = docs()) d->deletePagesForGood({id.toStdString()});
 }
 
-void DocsTrashModel::askEmptyTrash() {
+void DocsTrashLogic::askEmptyTrash() {
   if (auto* d = docs()) d->setConfirmEmptyTrash(true);
 }
 

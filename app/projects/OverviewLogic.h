@@ -22,6 +22,10 @@ class KeyedList;
 namespace vusk::projects {
 
 class ProjectsState;
+}
+Q_MOC_INCLUDE("app/projects/ProjectsState.h")
+
+namespace vusk::projects {
 
 // One line of the list as the delegates show it.
 struct OverviewLine {
@@ -56,10 +60,11 @@ struct OverviewLine {
 // "Filter", or "Filter · N" with N the leads and health keys chosen.
 [[nodiscard]] QString filterTitle(const app::ProjectsFilter& filter);
 
-class OverviewModel : public QObject {
+class OverviewLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QObject* projects READ projects WRITE setProjects NOTIFY projectsChanged)
+  Q_PROPERTY(vusk::projects::ProjectsState* projects READ projects WRITE setProjects NOTIFY
+                 projectsChanged)
   Q_PROPERTY(QAbstractItemModel* lines READ lines CONSTANT)
   Q_PROPERTY(bool noProjects READ noProjects NOTIFY changed)
   Q_PROPERTY(int shownCount READ shownCount NOTIFY changed)
@@ -77,11 +82,11 @@ class OverviewModel : public QObject {
   Q_PROPERTY(QString dueText READ dueText CONSTANT)
 
  public:
-  explicit OverviewModel(QObject* parent = nullptr);
-  ~OverviewModel() override;
+  explicit OverviewLogic(QObject* parent = nullptr);
+  ~OverviewLogic() override;
 
-  [[nodiscard]] QObject* projects() const;
-  void setProjects(QObject* projects);
+  [[nodiscard]] ProjectsState* projects() const;
+  void setProjects(ProjectsState* projects);
   [[nodiscard]] QAbstractItemModel* lines() const;
   [[nodiscard]] bool noProjects() const;
   [[nodiscard]] int shownCount() const { return int(shown_.size()); }
@@ -137,14 +142,14 @@ class OverviewModel : public QObject {
 };
 
 // The update peek's hover state for one list, waiting on timers that a destroyed list ignores.
-class PeekModel : public QObject {
+class PeekLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString peek READ peek NOTIFY changed)
   Q_PROPERTY(QString row READ row NOTIFY changed)
 
  public:
-  explicit PeekModel(QObject* parent = nullptr);
+  explicit PeekLogic(QObject* parent = nullptr);
   [[nodiscard]] QString peek() const;
   [[nodiscard]] QString row() const;
   Q_INVOKABLE void hoverRow(const QString& id, bool inside);
@@ -156,7 +161,7 @@ class PeekModel : public QObject {
   void changed();
 
  private:
-  PeekState state_;
+  PeekHover state_;
 };
 
 }  // namespace vusk::projects

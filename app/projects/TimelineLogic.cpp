@@ -1,4 +1,4 @@
-#include "app/projects/TimelineModel.h"
+#include "app/projects/TimelineLogic.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include "app/kit/TaskMarks.h"
 #include "app/model/KeyedList.h"
 #include "app/model/QmlFace.h"
-#include "app/projects/OverviewModel.h"
+#include "app/projects/OverviewLogic.h"
 #include "app/projects/ProjectRules.h"
 #include "app/projects/ProjectsState.h"
 
@@ -250,42 +250,42 @@ std::vector<TimelineRow> timelineRows(const ProjectRefs& projects, const Timelin
   return out;
 }
 
-TimelineModel::TimelineModel(QObject* parent)
+TimelineLogic::TimelineLogic(QObject* parent)
     : QObject(parent), lines_(app::KeyedList::of<TimelineRow>()) {}
 
-TimelineModel::~TimelineModel() = default;
+TimelineLogic::~TimelineLogic() = default;
 
-OverviewModel* TimelineModel::overview() const { return overview_.data(); }
+OverviewLogic* TimelineLogic::overview() const { return overview_.data(); }
 
-void TimelineModel::setOverview(OverviewModel* overview) {
+void TimelineLogic::setOverview(OverviewLogic* overview) {
   if (overview == overview_) return;
   for (const auto& c : links_) disconnect(c);
   links_.clear();
   overview_ = overview;
   if (overview) {
-    links_.push_back(connect(overview, &OverviewModel::changed, this, &TimelineModel::reload));
+    links_.push_back(connect(overview, &OverviewLogic::changed, this, &TimelineLogic::reload));
     if (ProjectsState* s = overview->state())
       links_.push_back(
-          connect(s, &ProjectsState::timelineScaleChanged, this, &TimelineModel::scaleChanged));
+          connect(s, &ProjectsState::timelineScaleChanged, this, &TimelineLogic::scaleChanged));
   }
   reload();
   Q_EMIT overviewChanged();
   Q_EMIT scaleChanged();
 }
 
-QAbstractItemModel* TimelineModel::lines() const { return lines_.get(); }
+QAbstractItemModel* TimelineLogic::lines() const { return lines_.get(); }
 
-int TimelineModel::scale() const {
+int TimelineLogic::scale() const {
   ProjectsState* s = overview_ ? overview_->state() : nullptr;
   return int(s ? s->timelineScale() : Scale::months);
 }
 
-void TimelineModel::setScale(int scale) {
+void TimelineLogic::setScale(int scale) {
   ProjectsState* s = overview_ ? overview_->state() : nullptr;
   if (s && scale >= 0 && scale <= 2) s->setTimelineScale(Scale(scale));
 }
 
-QString TimelineModel::barHelpOf(const QString& projectId) const {
+QString TimelineLogic::barHelpOf(const QString& projectId) const {
   if (!overview_) return {};
   const std::string id = app::str(projectId);
   for (const ProjectInfo* p : overview_->shownProjects())
@@ -293,13 +293,13 @@ QString TimelineModel::barHelpOf(const QString& projectId) const {
   return {};
 }
 
-QString TimelineModel::milestoneHelpOf(const QString& name, const QString& target) {
+QString TimelineLogic::milestoneHelpOf(const QString& name, const QString& target) {
   return milestoneHelp(name, target, kit::Days::shared());
 }
 
-QString TimelineModel::todayText() const { return kit::Days::shared().format("MMMd", today_, 0); }
+QString TimelineLogic::todayText() const { return kit::Days::shared().format("MMMd", today_, 0); }
 
-QVariantMap TimelineModel::marks(int fromDay, int toDay, int scale) const {
+QVariantMap TimelineLogic::marks(int fromDay, int toDay, int scale) const {
   const auto& days = kit::Days::shared();
   const auto sc = scale >= 0 && scale <= 2 ? Scale(scale) : Scale::months;
   QVariantList grid, months, weeks;
@@ -312,7 +312,7 @@ QVariantMap TimelineModel::marks(int fromDay, int toDay, int scale) const {
   return {{"grid", grid}, {"months", months}, {"weeks", weeks}};
 }
 
-void TimelineModel::reload() {
+void TimelineLogic::reload() {
   const auto& days = kit::Days::shared();
   today_ = days.today();
   static const ProjectRefs none;

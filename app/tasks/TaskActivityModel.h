@@ -41,7 +41,7 @@ struct ActivityRow {
 // takes milliseconds to make, and made all at once 300 rows held the screen's first frame for
 // over a second. Once every row is out, later changes go out whole, at once. With its window
 // given, each step waits for a frame drawn since the last, so the rows never hold a frame back.
-class TaskActivityFeed : public app::KeyedList {
+class TaskActivityModel : public vusk::app::KeyedList {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged)
@@ -60,7 +60,7 @@ class TaskActivityFeed : public app::KeyedList {
   static constexpr std::size_t kFirstRows = 4;
   static constexpr std::size_t kRowsPerStep = 3;
 
-  explicit TaskActivityFeed(QObject* parent = nullptr);
+  explicit TaskActivityModel(QObject* parent = nullptr);
   [[nodiscard]] app::AppModel* app() const { return model_; }
   void setApp(app::AppModel* model);
   [[nodiscard]] const QString& issueId() const { return issueId_; }

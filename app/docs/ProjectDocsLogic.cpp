@@ -1,4 +1,4 @@
-#include "app/docs/ProjectDocRows.h"
+#include "app/docs/ProjectDocsLogic.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,14 +81,14 @@ int docRowIndent(std::uint32_t depth, double scale) {
 
 // ---------------------------------------------------------------------------------------------
 
-ProjectDocsModel::ProjectDocsModel(QObject* parent)
+ProjectDocsLogic::ProjectDocsLogic(QObject* parent)
     : DocsFollower(Follows::treeFoldersAndSelection, parent),
       rows_(app::KeyedList::of<ProjectDocRow>()) {}
-ProjectDocsModel::~ProjectDocsModel() = default;
+ProjectDocsLogic::~ProjectDocsLogic() = default;
 
-QAbstractItemModel* ProjectDocsModel::rows() const { return rows_.get(); }
+QAbstractItemModel* ProjectDocsLogic::rows() const { return rows_.get(); }
 
-void ProjectDocsModel::setProjectId(const QString& id) {
+void ProjectDocsLogic::setProjectId(const QString& id) {
   if (projectId_ == id) return;
   projectId_ = id;
   read_ = false;
@@ -96,11 +96,11 @@ void ProjectDocsModel::setProjectId(const QString& id) {
   reload();
 }
 
-QString ProjectDocsModel::openId() const {
+QString ProjectDocsLogic::openId() const {
   return openId_ ? QString::fromStdString(*openId_) : QString();
 }
 
-void ProjectDocsModel::reload() {
+void ProjectDocsLogic::reload() {
   auto* m = model();
   auto* d = docs();
   const std::string project = projectId_.toStdString();
@@ -122,13 +122,13 @@ void ProjectDocsModel::reload() {
   if (moved) emit idsMoved();
 }
 
-void ProjectDocsModel::openFirst() {
+void ProjectDocsLogic::openFirst() {
   auto* m = model();
   if (!m || openId_ || nodes_.empty()) return;
   if (const auto page = firstPage(nodes_)) m->setSelection(app::Destination::page(*page));
 }
 
-void ProjectDocsModel::activate(const QString& id) {
+void ProjectDocsLogic::activate(const QString& id) {
   const std::string key = id.toStdString();
   for (const auto& n : nodes_) {
     if (n.id != key) continue;
@@ -141,15 +141,15 @@ void ProjectDocsModel::activate(const QString& id) {
   }
 }
 
-void ProjectDocsModel::toggle(const QString& id) {
+void ProjectDocsLogic::toggle(const QString& id) {
   if (auto* d = docs()) d->toggleFolder(id.toStdString());
 }
 
-void ProjectDocsModel::newPageIn(const QString& id) {
+void ProjectDocsLogic::newPageIn(const QString& id) {
   if (auto* d = docs()) d->newPage(std::optional<std::string>(id.toStdString()));
 }
 
-void ProjectDocsModel::newDoc() {
+void ProjectDocsLogic::newDoc() {
   if (auto* d = docs()) d->newProjectDoc(projectId_.toStdString());
 }
 

@@ -89,7 +89,7 @@ struct MenuItem {
 
 // The docs space's sidebar list, following the tree, the open folders and the selection; its
 // gestures end in the docs state's actions.
-class DocsSidebarModel : public DocsFollower {
+class DocsSidebarLogic : public vusk::docs::DocsFollower {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QAbstractItemModel* rows READ rows CONSTANT)
@@ -97,8 +97,8 @@ class DocsSidebarModel : public DocsFollower {
   Q_PROPERTY(QString emptyTrashMessage READ trashMessage NOTIFY rowsChanged)
 
  public:
-  explicit DocsSidebarModel(QObject* parent = nullptr);
-  ~DocsSidebarModel() override;
+  explicit DocsSidebarLogic(QObject* parent = nullptr);
+  ~DocsSidebarLogic() override;
 
   [[nodiscard]] QAbstractItemModel* rows() const;
   [[nodiscard]] app::KeyedList& list() const { return *rows_; }
@@ -145,15 +145,15 @@ class DocsSidebarModel : public DocsFollower {
 };
 
 // The trash screen's rows and actions.
-class DocsTrashModel : public DocsFollower {
+class DocsTrashLogic : public vusk::docs::DocsFollower {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QAbstractItemModel* rows READ rows CONSTANT)
   Q_PROPERTY(bool empty READ empty NOTIFY rowsChanged)
 
  public:
-  explicit DocsTrashModel(QObject* parent = nullptr);
-  ~DocsTrashModel() override;
+  explicit DocsTrashLogic(QObject* parent = nullptr);
+  ~DocsTrashLogic() override;
 
   [[nodiscard]] QAbstractItemModel* rows() const;
   [[nodiscard]] bool empty() const { return rows_->count() == 0; }

@@ -1,4 +1,4 @@
-#include "app/projects/ProjectFace.h"
+#include "app/projects/ProjectRowItem.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -77,7 +77,7 @@ double scaledLength(double n) { return kit::LayoutScale::shared().scaled(n); }
 using row_face::centredIn;
 using row_face::withAlpha;
 
-struct ProjectFace::Layout {
+struct ProjectRowItem::Layout {
   std::vector<Text> texts;
   QRectF cells[6];
   int shown = 0;
@@ -89,7 +89,7 @@ struct ProjectFace::Layout {
   QRectF healthText, target, percent, milestone;
 };
 
-ProjectFace::ProjectFace(QQuickItem* parent) : QQuickPaintedItem(parent) {
+ProjectRowItem::ProjectRowItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
   setAntialiasing(true);
   // The face fills itself with the window's colour: its texts blend as they would on the page.
   setOpaquePainting(true);
@@ -103,21 +103,21 @@ ProjectFace::ProjectFace(QQuickItem* parent) : QQuickPaintedItem(parent) {
   connect(this, &QQuickItem::heightChanged, this, reshape);
 }
 
-ProjectFace::~ProjectFace() = default;
+ProjectRowItem::~ProjectRowItem() = default;
 
-QVariantList ProjectFace::widthList() const {
+QVariantList ProjectRowItem::widthList() const {
   QVariantList out;
   for (qreal w : widths_) out.push_back(w);
   return out;
 }
 
-void ProjectFace::setWidthList(const QVariantList& v) {
+void ProjectRowItem::setWidthList(const QVariantList& v) {
   QList<qreal> widths;
   for (const QVariant& w : v) widths.push_back(w.toDouble());
   setWidths(widths);
 }
 
-void ProjectFace::reshape() {
+void ProjectRowItem::reshape() {
   layout_.reset();
   update();
   if (window())
@@ -126,9 +126,9 @@ void ProjectFace::reshape() {
     tellBoxes();
 }
 
-void ProjectFace::updatePolish() { tellBoxes(); }
+void ProjectRowItem::updatePolish() { tellBoxes(); }
 
-void ProjectFace::tellBoxes() {
+void ProjectRowItem::tellBoxes() {
   const Layout& l = layout();
   std::vector<QRectF> boxes{l.star, l.healthText, l.tile, l.target, l.percent, l.milestone};
   QString health = healthText();
@@ -138,22 +138,22 @@ void ProjectFace::tellBoxes() {
   Q_EMIT boxesChanged();
 }
 
-const ProjectFace::Layout& ProjectFace::layout() const {
+const ProjectRowItem::Layout& ProjectRowItem::layout() const {
   if (!layout_) layout_ = std::make_unique<Layout>(arrange());
   return *layout_;
 }
 
-QRectF ProjectFace::cell(int index) const {
+QRectF ProjectRowItem::cell(int index) const {
   const Layout& l = layout();
   return index >= 0 && index < 6 ? l.cells[index] : QRectF();
 }
 
-QString ProjectFace::healthText() const {
+QString ProjectRowItem::healthText() const {
   if (health_ > 0) return kit::healthTitle(health_);
   return stale_ ? QStringLiteral("No update") : QStringLiteral("–");
 }
 
-ProjectFace::Layout ProjectFace::arrange() const {
+ProjectRowItem::Layout ProjectRowItem::arrange() const {
   using namespace row_face;
   const auto r = scaledLength;
   const kit::Theme theme = env_->theme();
@@ -316,16 +316,16 @@ ProjectFace::Layout ProjectFace::arrange() const {
   return l;
 }
 
-QRectF ProjectFace::starBox() const { return layout().star; }
-QRectF ProjectFace::healthBox() const { return layout().healthText; }
-QRectF ProjectFace::leadBox() const { return layout().tile; }
-QRectF ProjectFace::targetBox() const { return layout().target; }
-QRectF ProjectFace::percentBox() const { return layout().percent; }
-QRectF ProjectFace::milestoneBox() const { return layout().milestone; }
+QRectF ProjectRowItem::starBox() const { return layout().star; }
+QRectF ProjectRowItem::healthBox() const { return layout().healthText; }
+QRectF ProjectRowItem::leadBox() const { return layout().tile; }
+QRectF ProjectRowItem::targetBox() const { return layout().target; }
+QRectF ProjectRowItem::percentBox() const { return layout().percent; }
+QRectF ProjectRowItem::milestoneBox() const { return layout().milestone; }
 
-std::vector<ProjectFace::Text> ProjectFace::texts() const { return layout().texts; }
+std::vector<ProjectRowItem::Text> ProjectRowItem::texts() const { return layout().texts; }
 
-void ProjectFace::paint(QPainter* painter) {
+void ProjectRowItem::paint(QPainter* painter) {
   using namespace row_face;
   const auto r = scaledLength;
   const kit::Theme theme = env_->theme();

@@ -24,7 +24,7 @@ class KeyedList;
 
 namespace vusk::projects {
 
-class OverviewModel;
+class OverviewLogic;
 
 // Points per day before the layout scale, and the rounded step at a layout scale.
 [[nodiscard]] double dayWidth(app::TimelineScale scale);
@@ -109,10 +109,11 @@ struct TimelineRow {
                                                     const TimelineRange& range,
                                                     const kit::Days& days);
 
-class TimelineModel : public QObject {
+class TimelineLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(OverviewModel* overview READ overview WRITE setOverview NOTIFY overviewChanged)
+  Q_PROPERTY(vusk::projects::OverviewLogic* overview READ overview WRITE setOverview NOTIFY
+                 overviewChanged)
   Q_PROPERTY(QAbstractItemModel* lines READ lines CONSTANT)
   Q_PROPERTY(int scale READ scale WRITE setScale NOTIFY scaleChanged)
   Q_PROPERTY(int rangeDays READ rangeDays NOTIFY changed)
@@ -120,11 +121,11 @@ class TimelineModel : public QObject {
   Q_PROPERTY(QString todayText READ todayText NOTIFY changed)
 
  public:
-  explicit TimelineModel(QObject* parent = nullptr);
-  ~TimelineModel() override;
+  explicit TimelineLogic(QObject* parent = nullptr);
+  ~TimelineLogic() override;
 
-  [[nodiscard]] OverviewModel* overview() const;
-  void setOverview(OverviewModel* overview);
+  [[nodiscard]] OverviewLogic* overview() const;
+  void setOverview(OverviewLogic* overview);
   [[nodiscard]] QAbstractItemModel* lines() const;
   [[nodiscard]] int scale() const;
   void setScale(int scale);
@@ -150,7 +151,7 @@ class TimelineModel : public QObject {
   void changed();
 
  private:
-  QPointer<OverviewModel> overview_;
+  QPointer<OverviewLogic> overview_;
   std::unique_ptr<app::KeyedList> lines_;
   TimelineRange range_;
   QDate today_;

@@ -19,7 +19,7 @@ namespace vusk::tasks {
 // The items of a drop: a drag of ours carries its task id, another program's drop its text.
 [[nodiscard]] QStringList dropItems(const QString& sourceTaskId, const QString& text);
 
-class IssueFaces : public QObject {
+class IssueKit : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON

@@ -22,7 +22,7 @@
 namespace vusk::tasks {
 
 // What the face is drawn from besides the task.
-struct RowFaceLook {
+struct IssueRowLook {
   double layoutScale = 1;  // spacings, paddings, the avatar
   double textScale = 1;    // fonts and glyphs
   int fontWeight = 400;    // the title's and the key's
@@ -31,7 +31,7 @@ struct RowFaceLook {
 };
 
 // Where each part of one row goes, in the row's coordinates.
-struct RowFaceLayout {
+struct IssueRowLayout {
   struct Text {
     QString text;  // as drawn: elided to its room
     QFont font;
@@ -86,10 +86,10 @@ struct RowFaceLayout {
 };
 
 // Lays a row of `width` by `height` out; its implicit height does not depend on either.
-[[nodiscard]] RowFaceLayout rowFaceLayout(const IssueRecord& issue, const RowFaceLook& look,
-                                          double width, double height);
+[[nodiscard]] IssueRowLayout issueRowLayout(const IssueRecord& issue, const IssueRowLook& look,
+                                            double width, double height);
 
-class IssueRowFace : public QQuickPaintedItem {
+class IssueRowItem : public QQuickPaintedItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QVariant issue READ issue WRITE setIssue NOTIFY issueChanged)
@@ -110,7 +110,7 @@ class IssueRowFace : public QQuickPaintedItem {
   Q_PROPERTY(QString assignee READ assignee NOTIFY issueChanged)
 
  public:
-  explicit IssueRowFace(QQuickItem* parent = nullptr);
+  explicit IssueRowItem(QQuickItem* parent = nullptr);
 
   [[nodiscard]] QVariant issue() const;
   void setIssue(const QVariant& issue);
@@ -133,7 +133,7 @@ class IssueRowFace : public QQuickPaintedItem {
   [[nodiscard]] bool avatarHovered() const { return avatarHovered_; }
   [[nodiscard]] QRectF avatarBox() const { return layout().avatar; }
   [[nodiscard]] QString assignee() const;
-  [[nodiscard]] const RowFaceLayout& layout() const;
+  [[nodiscard]] const IssueRowLayout& layout() const;
 
   void paint(QPainter* painter) override;
 
@@ -160,11 +160,11 @@ class IssueRowFace : public QQuickPaintedItem {
   void speak();
 
   IssueRecord issue_;
-  RowFaceLook look_;
+  IssueRowLook look_;
   bool focusRing_ = false;
   bool hovered_ = false;
   bool avatarHovered_ = false;
-  mutable RowFaceLayout layout_;
+  mutable IssueRowLayout layout_;
   mutable bool laidOut_ = false;
   std::vector<QQuickItem*> speakers_;
 };

@@ -41,7 +41,7 @@ struct ListEntry {
 [[nodiscard]] std::vector<ListEntry> listEntries(const std::vector<IssueGroup>& groups,
                                                  const QSet<QString>& collapsed);
 
-class IssueListRows : public app::KeyedList {
+class IssueListModel : public vusk::app::KeyedList {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged)
@@ -65,7 +65,7 @@ class IssueListRows : public app::KeyedList {
   };
   Q_ENUM(Role)
 
-  explicit IssueListRows(QObject* parent = nullptr);
+  explicit IssueListModel(QObject* parent = nullptr);
   [[nodiscard]] app::AppModel* app() const { return model_; }
   void setApp(app::AppModel* model);
 
@@ -123,19 +123,19 @@ struct BoardColumn {
 };
 
 // A column's cards.
-class IssueCards : public app::KeyedList {
+class IssueCardModel : public vusk::app::KeyedList {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("a board column's cards")
 
  public:
   enum Role { IssueRole = FirstRole, IssueIdRole, SpeechRole, PendingRole };
-  explicit IssueCards(QObject* parent = nullptr);
+  explicit IssueCardModel(QObject* parent = nullptr);
   void show(const std::vector<IssueRecord>& issues);
   [[nodiscard]] const IssueRecord& issue(int row) const { return record<IssueRecord>(row); }
 };
 
-class BoardColumns : public app::KeyedList {
+class BoardColumnModel : public vusk::app::KeyedList {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged)
@@ -154,14 +154,14 @@ class BoardColumns : public app::KeyedList {
     SpeechRole,
   };
 
-  explicit BoardColumns(QObject* parent = nullptr);
+  explicit BoardColumnModel(QObject* parent = nullptr);
   [[nodiscard]] app::AppModel* app() const { return model_; }
   void setApp(app::AppModel* model);
 
   void show(std::vector<IssueGroup> groups, std::vector<WorkflowStateRecord> states);
   [[nodiscard]] const BoardColumn& column(int row) const { return record<BoardColumn>(row); }
   // The cards of that status's column; none for a status without a column.
-  [[nodiscard]] IssueCards* cardsOf(const QString& stateId) const;
+  [[nodiscard]] IssueCardModel* cardsOf(const QString& stateId) const;
   Q_INVOKABLE [[nodiscard]] QObject* cards(const QString& stateId) const {
     return cardsOf(stateId);
   }
@@ -185,7 +185,7 @@ class BoardColumns : public app::KeyedList {
   void setMarks(BoardMarks next);
 
   QPointer<app::AppModel> model_;
-  std::map<QString, std::unique_ptr<IssueCards>> cards_;
+  std::map<QString, std::unique_ptr<IssueCardModel>> cards_;
   BoardMarks marks_;
 };
 

@@ -1,4 +1,4 @@
-#include "app/projects/OverviewModel.h"
+#include "app/projects/OverviewLogic.h"
 
 #include <QLocale>
 #include <QTimer>
@@ -121,35 +121,33 @@ QString filterTitle(const app::ProjectsFilter& filter) {
   return n == 0 ? QStringLiteral("Filter") : QStringLiteral("Filter \u00b7 %1").arg(n);
 }
 
-OverviewModel::OverviewModel(QObject* parent)
+OverviewLogic::OverviewLogic(QObject* parent)
     : QObject(parent), lines_(app::KeyedList::of<OverviewLine>()) {}
 
-OverviewModel::~OverviewModel() = default;
+OverviewLogic::~OverviewLogic() = default;
 
-QObject* OverviewModel::projects() const { return state_.data(); }
+ProjectsState* OverviewLogic::projects() const { return state_.data(); }
 
-void OverviewModel::setProjects(QObject* projects) {
-  auto* s = qobject_cast<ProjectsState*>(projects);
+void OverviewLogic::setProjects(ProjectsState* projects) {
+  auto* s = projects;
   if (s == state_) return;
   for (const auto& c : links_) disconnect(c);
   links_.clear();
   state_ = s;
   if (s) {
     for (const auto signal :
-         {&ProjectsState::allProjectsChanged, &ProjectsState::projectsFilterChanged,
-          &ProjectsState::projectsOrderChanged, &ProjectsState::projectsTabChanged,
-          &ProjectsState::projectsLayoutChanged})
-      links_.push_back(connect(s, signal, this, &OverviewModel::reload));
+         {&ProjectsState::allProjectsChanged, &ProjectsState::filterChanged,
+          &ProjectsState::orderChanged, &ProjectsState::tabChanged, &ProjectsState::layoutChanged})
+      links_.push_back(connect(s, signal, this, &OverviewLogic::reload));
   }
   reload();
   Q_EMIT projectsChanged();
 }
 
-void OverviewModel::reload() {
+void OverviewLogic::reload() {
   const auto& days = kit::Days::shared();
   if (state_) {
-    shown_ = projects::shown(state_->allProjects(), state_->projectsFilter(),
-                             state_->projectsOrder(), days);
+    shown_ = projects::shown(state_->allProjects(), state_->filter(), state_->order(), days);
   } else {
     shown_.clear();
   }
@@ -161,23 +159,23 @@ void OverviewModel::reload() {
   Q_EMIT changed();
 }
 
-QAbstractItemModel* OverviewModel::lines() const { return lines_.get(); }
-bool OverviewModel::noProjects() const { return !state_ || state_->allProjects().empty(); }
+QAbstractItemModel* OverviewLogic::lines() const { return lines_.get(); }
+bool OverviewLogic::noProjects() const { return !state_ || state_->allProjects().empty(); }
 
-QVariantList OverviewModel::counts() const {
+QVariantList OverviewLogic::counts() const {
   QVariantList out;
   for (const int c : counts_) out.push_back(c);
   return out;
 }
 
-QVariantList OverviewModel::strip() const {
+QVariantList OverviewLogic::strip() const {
   return {strip_.offTrack, strip_.atRisk, strip_.onTrack, strip_.noUpdate};
 }
 
-int OverviewModel::layout() const { return state_ ? int(state_->projectsLayout()) : 0; }
-int OverviewModel::tab() const { return state_ ? int(state_->projectsTab()) : 0; }
-QString OverviewModel::order() const {
-  return state_ ? app::qs(std::string(app::text(state_->projectsOrder()))) : QStringLiteral("name");
+int OverviewLogic::layout() const { return state_ ? int(state_->layout()) : 0; }
+int OverviewLogic::tab() const { return state_ ? int(state_->tab()) : 0; }
+QString OverviewLogic::order() const {
+  return state_ ? app::qs(std::string(app::text(state_->order()))) : QStringLiteral("name");
 }
 
 namespace {
@@ -188,65 +186,63 @@ QStringList listOf(const std::vector<std::string>& v) {
 }
 }  // namespace
 
-QStringList OverviewModel::healthFilter() const {
-  return state_ ? listOf(state_->projectsFilter().health) : QStringList();
+QStringList OverviewLogic::healthFilter() const {
+  return state_ ? listOf(state_->filter().health) : QStringList();
 }
-QStringList OverviewModel::leadFilter() const {
-  return state_ ? listOf(state_->projectsFilter().leads) : QStringList();
+QStringList OverviewLogic::leadFilter() const {
+  return state_ ? listOf(state_->filter().leads) : QStringList();
 }
-int OverviewModel::filterCount() const {
-  return state_
-             ? int(state_->projectsFilter().leads.size() + state_->projectsFilter().health.size())
-             : 0;
+int OverviewLogic::filterCount() const {
+  return state_ ? int(state_->filter().leads.size() + state_->filter().health.size()) : 0;
 }
-QString OverviewModel::filterTitleText() const {
-  return filterTitle(state_ ? state_->projectsFilter() : app::ProjectsFilter{});
+QString OverviewLogic::filterTitleText() const {
+  return filterTitle(state_ ? state_->filter() : app::ProjectsFilter{});
 }
-QString OverviewModel::emptyText() const { return emptyTabText(app::ProjectsTab(tab())); }
+QString OverviewLogic::emptyText() const { return emptyTabText(app::ProjectsTab(tab())); }
 
-QString OverviewModel::dueText() {
+QString OverviewLogic::dueText() {
   return QStringLiteral("Updates are due every ") +
          kit::Days::shared().locale().dayName(5, QLocale::LongFormat);
 }
 
-void OverviewModel::setLayout(int layout) {
-  if (state_ && layout >= 0 && layout <= 2) state_->setProjectsLayout(app::ProjectsLayout(layout));
+void OverviewLogic::setLayout(int layout) {
+  if (state_ && layout >= 0 && layout <= 2) state_->setLayout(app::ProjectsLayout(layout));
 }
-void OverviewModel::setTab(int tab) {
-  if (state_ && tab >= 0 && tab <= 4) state_->setProjectsTab(app::ProjectsTab(tab));
-}
-
-void OverviewModel::filterChanged(app::ProjectsFilter filter) {
-  if (state_) state_->setProjectsFilter(std::move(filter));
+void OverviewLogic::setTab(int tab) {
+  if (state_ && tab >= 0 && tab <= 4) state_->setTab(app::ProjectsTab(tab));
 }
 
-void OverviewModel::toggleHealth(const QString& key) {
+void OverviewLogic::filterChanged(app::ProjectsFilter filter) {
+  if (state_) state_->setFilter(std::move(filter));
+}
+
+void OverviewLogic::toggleHealth(const QString& key) {
   if (!state_) return;
-  auto f = state_->projectsFilter();
+  auto f = state_->filter();
   f.health = toggled(std::move(f.health), app::str(key));
   filterChanged(std::move(f));
 }
 
-void OverviewModel::toggleLead(const QString& userId) {
+void OverviewLogic::toggleLead(const QString& userId) {
   if (!state_) return;
-  auto f = state_->projectsFilter();
+  auto f = state_->filter();
   f.leads = toggled(std::move(f.leads), app::str(userId));
   filterChanged(std::move(f));
 }
 
-void OverviewModel::clearFilters() { filterChanged({}); }
+void OverviewLogic::clearFilters() { filterChanged({}); }
 
-void OverviewModel::setOrder(const QString& id) {
-  if (state_) state_->setProjectsOrder(orderNamed(id));
+void OverviewLogic::setOrder(const QString& id) {
+  if (state_) state_->setOrder(orderNamed(id));
 }
 
-void OverviewModel::toggleCollapsed(int status) {
+void OverviewLogic::toggleCollapsed(int status) {
   const auto s = ProjectStatusRecord(status);
   if (!collapsed_.erase(s)) collapsed_.insert(s);
   reload();
 }
 
-QVariantList OverviewModel::leadOptions(const QVariant&) const {
+QVariantList OverviewLogic::leadOptions(const QVariant&) const {
   QVariantList out;
   if (!state_) return out;
   for (const auto& m : state_->model().members()) {
@@ -258,14 +254,14 @@ QVariantList OverviewModel::leadOptions(const QVariant&) const {
   return out;
 }
 
-bool OverviewModel::leadsSearchable(const QVariant&) const {
+bool OverviewLogic::leadsSearchable(const QVariant&) const {
   return state_ && state_->model().members().size() > 8;
 }
 
-PeekModel::PeekModel(QObject* parent)
+PeekLogic::PeekLogic(QObject* parent)
     : QObject(parent),
       state_(
-          [self = QPointer<PeekModel>(this)](std::chrono::milliseconds wait,
+          [self = QPointer<PeekLogic>(this)](std::chrono::milliseconds wait,
                                              std::function<void()> then) {
             QTimer::singleShot(wait, [self, then = std::move(then)] {
               if (self) then();
@@ -273,10 +269,10 @@ PeekModel::PeekModel(QObject* parent)
           },
           [this] { Q_EMIT changed(); }) {}
 
-QString PeekModel::peek() const { return state_.peek() ? app::qs(*state_.peek()) : QString(); }
-QString PeekModel::row() const { return state_.row() ? app::qs(*state_.row()) : QString(); }
-void PeekModel::hoverRow(const QString& id, bool inside) { state_.hoverRow(app::str(id), inside); }
-void PeekModel::hoverPeek(bool inside) { state_.hoverPeek(inside); }
-QString PeekModel::when(qint64 createdAt) { return relativeTime(createdAt, kit::Days::shared()); }
+QString PeekLogic::peek() const { return state_.peek() ? app::qs(*state_.peek()) : QString(); }
+QString PeekLogic::row() const { return state_.row() ? app::qs(*state_.row()) : QString(); }
+void PeekLogic::hoverRow(const QString& id, bool inside) { state_.hoverRow(app::str(id), inside); }
+void PeekLogic::hoverPeek(bool inside) { state_.hoverPeek(inside); }
+QString PeekLogic::when(qint64 createdAt) { return relativeTime(createdAt, kit::Days::shared()); }
 
 }  // namespace vusk::projects
