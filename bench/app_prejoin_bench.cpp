@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/calls/LevelTap.h"
-#include "app/calls/PrejoinState.h"
+#include "app/calls/PrejoinMediaLogic.h"
 #include "app/calls/PrejoinWindow.h"
 #include "app/plugins.h"
 #include "bench/frame_scene.h"
@@ -35,10 +35,10 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace vusk {
 namespace {
 
-using calls::PrejoinState;
+using calls::PrejoinMediaLogic;
 
-PrejoinState::Devices benchDevices() {
-  PrejoinState::Devices d;
+PrejoinMediaLogic::Devices benchDevices() {
+  PrejoinMediaLogic::Devices d;
   d.cameras = [] { return QList<QCameraDevice>{}; };
   d.defaultCamera = [] { return QCameraDevice(); };
   d.inputs = [] {
@@ -88,8 +88,8 @@ struct PrejoinScene {
   std::shared_ptr<media::FakeEngine> engine = std::make_shared<media::FakeEngine>();
   PrejoinScene() {
     calls::PrejoinWindow::attach(&scene.engine(), nullptr, [this] {
-      return std::make_unique<PrejoinState>(engine, benchDevices(),
-                                            [] { return std::make_shared<Unchanged>(); });
+      return std::make_unique<PrejoinMediaLogic>(engine, benchDevices(),
+                                                 [] { return std::make_shared<Unchanged>(); });
     });
   }
   ~PrejoinScene() {
@@ -139,7 +139,7 @@ void BM_MeterFrames(benchmark::State& state) {
   PrejoinScene s;
   calls::PrejoinWindow::show(s.scene.model(), PrejoinScene::target(1));
   QQuickWindow* w = calls::PrejoinWindow::window();
-  PrejoinState* st = calls::PrejoinWindow::face()->state();
+  PrejoinMediaLogic* st = calls::PrejoinWindow::logic()->media();
   bool swapped = false;
   QObject::connect(w, &QQuickWindow::frameSwapped, w, [&] { swapped = true; });
   settleUntil([&] { return st->previewShown(); });
@@ -166,8 +166,8 @@ void BM_QuickFlips(benchmark::State& state) {
   for (auto _ : state) {
     std::vector<std::weak_ptr<media::LocalVideoTrack>> seen;
     {
-      PrejoinState st(engine, benchDevices(), [] { return std::make_shared<Unchanged>(); });
-      QObject::connect(&st, &PrejoinState::previewChanged, &st, [&] {
+      PrejoinMediaLogic st(engine, benchDevices(), [] { return std::make_shared<Unchanged>(); });
+      QObject::connect(&st, &PrejoinMediaLogic::previewChanged, &st, [&] {
         if (st.preview()) seen.push_back(st.preview());
       });
       st.begin();

@@ -146,7 +146,7 @@ void CallChatDraft::send() {
 
 QCoro::Task<> CallChatDraft::post(QPointer<CallChatDraft> self, QPointer<CallsState> calls,
                                   QString text) {
-  auto sending = calls->sendCallChat(text.toStdString());
+  auto sending = calls->sendChat(text.toStdString());
   const bool sent = co_await sending;
   if (!sent && self) self->setText(text);
 }

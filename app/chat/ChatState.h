@@ -44,7 +44,7 @@ class ChatState : public vusk::app::Conversations {
   explicit ChatState(app::AppModel& model);
 
   // The main window's pane, for its chat views; the state owns it.
-  Q_PROPERTY(vusk::chat::ChatPane* mainChatPane READ mainChat CONSTANT)
+  Q_PROPERTY(vusk::chat::ChatPane* mainPane READ mainChat CONSTANT)
   [[nodiscard]] ChatPane* mainChat() const { return m_mainChat; }
   // The attached panes of the pop-out chat windows.
   [[nodiscard]] const PaneMap& popouts() const { return m_popouts; }

@@ -27,7 +27,7 @@ Column {
     spacing: Kit.r(8)
 
     ChipEditor { id: editor }
-    ComposerState {
+    ComposerLogic {
         id: state
         editor: editor
         pane: composer.pane

@@ -13,7 +13,7 @@ Item {
     readonly property alias rows: rows
     readonly property alias view: view
 
-    MessageRows {
+    MessageRowModel {
         id: rows
         pane: list.pane
         inThread: list.inThread

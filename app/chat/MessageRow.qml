@@ -35,7 +35,7 @@ Item {
     required property var attachments
     required property var actions
     required property var menu
-    property MessageRows rows
+    property MessageRowModel rows
     property QtObject pane
     property bool inThread: false
 
@@ -187,7 +187,7 @@ Item {
                             onSave: row.saveEdit()
                         }
                     }
-                    CallFace { id: call; messageId: row.messageId }
+                    CallLogic { id: call; messageId: row.messageId }
                     Loader {
                         active: call.shown && !row.deleted && !row.editing
                         visible: active

@@ -19,7 +19,7 @@ ScrollView {
     rightPadding: scrolls ? ScrollBar.vertical.width : 0
     contentWidth: availableWidth
 
-    PinnedRows { id: rows; pane: pinnedList.pane }
+    PinnedRowModel { id: rows; pane: pinnedList.pane }
 
     Column {
         id: column

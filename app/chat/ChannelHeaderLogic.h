@@ -1,7 +1,7 @@
 #pragma once
 // The values QML shows for the channel header and what hangs from it (bell, people list, pins,
 // huddle button), the huddle bar and call cards, the chat window and the details sheet. Each
-// face follows the pane and the model values it reads and announces one change signal; the
+// logic follows the pane and the model values it reads and announces one change signal; the
 // timed texts announce their own, so a minute's tick redraws only them.
 
 #include <QtQml/qqmlregistration.h>
@@ -28,7 +28,7 @@ namespace vusk::chat {
 
 class ChatState;
 
-class ChannelHeaderFace : public QObject {
+class ChannelHeaderLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(vusk::chat::ChatPane* pane READ pane WRITE setPane NOTIFY changed)
@@ -75,8 +75,8 @@ class ChannelHeaderFace : public QObject {
   Q_PROPERTY(QString huddleTooltip READ huddleTip NOTIFY changed)
 
  public:
-  explicit ChannelHeaderFace(QObject* parent = nullptr);
-  ChannelHeaderFace(app::AppModel* model, QObject* parent);
+  explicit ChannelHeaderLogic(QObject* parent = nullptr);
+  ChannelHeaderLogic(app::AppModel* model, QObject* parent);
 
   [[nodiscard]] ChatPane* pane() const { return pane_; }
   void setPane(ChatPane* pane);
@@ -147,7 +147,7 @@ class ChannelHeaderFace : public QObject {
 };
 
 // The huddle of a channel (its bar) or the call a message announces (its card).
-class CallFace : public QObject {
+class CallLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString channelId MEMBER channelId_ NOTIFY changed)
@@ -163,8 +163,8 @@ class CallFace : public QObject {
   Q_PROPERTY(QString detail READ detail NOTIFY timedChanged)
 
  public:
-  explicit CallFace(QObject* parent = nullptr);
-  CallFace(app::AppModel* model, QObject* parent);
+  explicit CallLogic(QObject* parent = nullptr);
+  CallLogic(app::AppModel* model, QObject* parent);
 
   [[nodiscard]] bool shown() const { return call().has_value(); }
   [[nodiscard]] bool live() const;
@@ -196,7 +196,7 @@ class CallFace : public QObject {
 };
 
 // The chat window's title, whether it shows its screen, and whether a reload closes it.
-class ChatWindowFace : public QObject {
+class ChatWindowLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(vusk::chat::ChatPane* pane READ pane WRITE setPane NOTIFY changed)
@@ -205,8 +205,8 @@ class ChatWindowFace : public QObject {
   Q_PROPERTY(bool showsScreen READ showsScreen NOTIFY changed)
 
  public:
-  explicit ChatWindowFace(QObject* parent = nullptr);
-  ChatWindowFace(app::AppModel* model, QObject* parent);
+  explicit ChatWindowLogic(QObject* parent = nullptr);
+  ChatWindowLogic(app::AppModel* model, QObject* parent);
 
   [[nodiscard]] ChatPane* pane() const { return pane_; }
   void setPane(ChatPane* pane);
@@ -225,7 +225,7 @@ class ChatWindowFace : public QObject {
 };
 
 // The details sheet: the channel as the pane held it when the sheet was made, and its save.
-class ChannelDetailsFace : public QObject {
+class ChannelDetailsLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(vusk::chat::ChatPane* pane READ pane WRITE setPane NOTIFY changed)
@@ -235,8 +235,8 @@ class ChannelDetailsFace : public QObject {
   Q_PROPERTY(QString projectId READ projectId NOTIFY changed)
 
  public:
-  explicit ChannelDetailsFace(QObject* parent = nullptr);
-  ChannelDetailsFace(app::AppModel* model, QObject* parent);
+  explicit ChannelDetailsLogic(QObject* parent = nullptr);
+  ChannelDetailsLogic(app::AppModel* model, QObject* parent);
 
   [[nodiscard]] ChatPane* pane() const { return pane_; }
   // Takes the pane's channel once: it is the "before" of every save.
