@@ -128,12 +128,11 @@ void CallChatDraft::setText(const QString& text) {
   Q_EMIT textChanged();
 }
 
-QObject* CallChatDraft::calls() const { return calls_; }
+CallsState* CallChatDraft::calls() const { return calls_; }
 
-void CallChatDraft::setCalls(QObject* calls) {
-  auto* state = qobject_cast<CallsState*>(calls);
-  if (state == calls_) return;
-  calls_ = state;
+void CallChatDraft::setCalls(CallsState* calls) {
+  if (calls == calls_) return;
+  calls_ = calls;
   Q_EMIT callsChanged();
 }
 

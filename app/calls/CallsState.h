@@ -63,6 +63,8 @@ class CallsState : public vusk::app::LiveCalls {
   // The call's chat as the chat's list shows it, kept in step with `chat`, and its newest id.
   Q_PROPERTY(vusk::app::KeyedList* chatLines READ chatLines CONSTANT)
   Q_PROPERTY(QString lastChatId READ lastChatId NOTIFY lastChatIdChanged)
+  // The open call as its views read it; null while the person is in no call.
+  Q_PROPERTY(vusk::calls::CallSession* session READ session NOTIFY callChanged)
 
  public:
   // QML's CallsState is the state the session core made (app::AppModel::qmlState).

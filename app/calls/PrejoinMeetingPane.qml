@@ -7,7 +7,7 @@ import Vusk.Calls
 // the meeting's channel, its project and its call link.
 Column {
     id: pane
-    property QtObject logic
+    property PrejoinLogic logic
     spacing: Kit.r(18)
 
     Column {
@@ -37,7 +37,7 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             spacing: -Kit.r(6)
             Repeater {
-                model: pane.logic ? pane.logic.people.slice(0, 5) : []
+                model: pane.logic ? pane.logic.firstPeople : []
                 Rectangle {
                     required property string modelData
                     width: Kit.r(24) + 2 * Kit.r(2)

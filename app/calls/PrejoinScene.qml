@@ -9,7 +9,7 @@ import Vusk.Calls
 Window {
     id: scene
     objectName: "prejoinWindow"
-    property QtObject logic
+    property PrejoinLogic logic
     width: 880
     height: 600
     minimumWidth: width

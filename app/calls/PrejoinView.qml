@@ -7,8 +7,8 @@ import Vusk.Calls
 // figure, meter, toggles, device menus) beside the meeting pane.
 Item {
     id: view
-    property QtObject logic
-    readonly property QtObject media: logic ? logic.media : null
+    property PrejoinLogic logic
+    readonly property PrejoinMediaLogic media: logic ? logic.media : null
 
     Column {
         anchors.fill: parent

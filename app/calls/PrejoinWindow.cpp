@@ -163,7 +163,7 @@ void PrejoinWindow::show(app::AppModel& model, const MeetingTarget& target) {
   auto* logic = new PrejoinLogic(model, target, std::move(media));
   QQmlComponent scene(s.engine, QUrl(QStringLiteral("qrc:/Vusk/Calls/PrejoinScene.qml")));
   QObject* made = scene.createWithInitialProperties(
-      {{QStringLiteral("logic"), QVariant::fromValue<QObject*>(logic)},
+      {{QStringLiteral("logic"), QVariant::fromValue(logic)},
        {QStringLiteral("title"), app::qs(target.title)}});
   auto* window = qobject_cast<QQuickWindow*>(made);
   if (window == nullptr) {

@@ -38,6 +38,7 @@ class PrejoinLogic : public QObject {
   Q_PROPERTY(QString title READ title CONSTANT)
   Q_PROPERTY(QString when READ when CONSTANT)
   Q_PROPERTY(QStringList people READ people NOTIFY peopleChanged)
+  Q_PROPERTY(QStringList firstPeople READ firstPeople NOTIFY peopleChanged)
   Q_PROPERTY(QString subtitle READ subtitle NOTIFY peopleChanged)
   Q_PROPERTY(QString guestCount READ guestCount NOTIFY peopleChanged)
   Q_PROPERTY(bool hasChannel READ hasChannel CONSTANT)
@@ -58,6 +59,8 @@ class PrejoinLogic : public QObject {
   [[nodiscard]] QString when() const;
   // The names of the people in the occurrence's live call, in the call's order.
   [[nodiscard]] QStringList people() const { return people_; }
+  // The first five of them, whose pictures the pane shows.
+  [[nodiscard]] QStringList firstPeople() const { return people_.mid(0, 5); }
   [[nodiscard]] QString subtitle() const;
   [[nodiscard]] QString guestCount() const;
   [[nodiscard]] bool hasChannel() const { return target_.channelId && target_.channelName; }

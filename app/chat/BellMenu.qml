@@ -7,7 +7,8 @@ import Vusk.Kit
 Button {
     id: bell
     objectName: "bellMenu"
-    property QtObject logic
+    // The header logic, or any object with its bell members (the shell's pictures give a stand-in).
+    property var logic
     signal leaveAsked()
     padding: 0
     leftPadding: Kit.r(6)

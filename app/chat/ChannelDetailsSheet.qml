@@ -11,7 +11,7 @@ import Vusk.Chat
 ModalShell {
     id: sheet
     objectName: "channelDetailsSheet"
-    property QtObject pane
+    property ChatPane pane
     property string description
     property string project
     signal done(var result)

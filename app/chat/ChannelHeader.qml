@@ -14,7 +14,7 @@ Item {
     objectName: "channelHeader"
     property string title
     property string channelId
-    property QtObject pane
+    property ChatPane pane
     // The screen whose flags the controls set.
     property Item screen
     readonly property alias logic: logic
@@ -64,9 +64,9 @@ Item {
             implicitHeight: avatar.height
             Avatar {
                 id: avatar
-                name: logic.other.name !== undefined ? logic.other.name : ""
-                photo: logic.other.photo !== undefined ? logic.other.photo : ""
-                presence: logic.other.presence !== undefined ? logic.other.presence : -1
+                name: logic.otherName
+                photo: logic.otherPhoto
+                presence: logic.otherPresence
                 size: 20
                 OpensProfile { userId: logic.otherId; opener: ChatState }
             }
@@ -93,7 +93,9 @@ Item {
             ToolTip.text: "Edit the channel's description and project"
             ToolTip.delay: 600
             onClicked: if (header.screen) header.screen.editingDetails = true
-            contentItem: Item {
+            contentItem: titleContent
+            Item {
+                id: titleContent
                 // Whole points: the layout gives whole widths, and a fraction short elides.
                 implicitWidth: Math.ceil(channelTitle.implicitWidth
                                + (description.visible ? Kit.r(8) + description.implicitWidth : 0))
@@ -230,7 +232,7 @@ Item {
             // eliding, before the controls at the end, which would run past the window's edge;
             // where not even the start of its title fits, it leaves the bar rather than show a
             // mark without a name.
-            visible: logic.project.id !== undefined && bar.width >= header.othersWidth + leastWidth
+            visible: logic.hasProject && bar.width >= header.othersWidth + leastWidth
             readonly property real markWidth: leftPadding + rightPadding + projectSquare.width
                                               + projectArrow.width + 2 * Kit.r(6)
             readonly property real fullWidth: markWidth + projectTitle.implicitWidth
@@ -240,12 +242,12 @@ Item {
             Layout.preferredWidth: fullWidth
             Layout.maximumWidth: fullWidth
             clip: true
-            help: logic.project.help !== undefined ? logic.project.help : ""
+            help: logic.projectHelp
             onClicked: logic.openProject()
             ProjectSquare {
                 id: projectSquare
                 anchors.verticalCenter: parent.verticalCenter
-                projectColor: logic.project.color !== undefined ? logic.project.color : "#8A8F98"
+                projectColor: logic.projectColor
                 size: 8
             }
             VText {
@@ -254,7 +256,7 @@ Item {
                                             - projectSquare.width - projectArrow.width
                                             - 2 * Kit.r(6)))
                 elide: Text.ElideRight
-                text: logic.project.title !== undefined ? logic.project.title : ""
+                text: logic.projectTitle
             }
             SymbolIcon {
                 id: projectArrow

@@ -38,6 +38,9 @@ class ChannelHeaderLogic : public QObject {
   Q_PROPERTY(QString mark READ mark NOTIFY changed)
   Q_PROPERTY(QString otherId READ otherId NOTIFY changed)
   Q_PROPERTY(QVariantMap other READ other NOTIFY changed)
+  Q_PROPERTY(QString otherName READ otherName NOTIFY changed)
+  Q_PROPERTY(QString otherPhoto READ otherPhoto NOTIFY changed)
+  Q_PROPERTY(int otherPresence READ otherPresence NOTIFY changed)
   Q_PROPERTY(QString description READ description NOTIFY changed)
   Q_PROPERTY(QString awayText READ awayText NOTIFY changed)
   Q_PROPERTY(QString statusEmoji READ statusEmoji NOTIFY changed)
@@ -46,6 +49,10 @@ class ChannelHeaderLogic : public QObject {
   Q_PROPERTY(bool localLate READ localLate NOTIFY changed)
   Q_PROPERTY(QString guests READ guests NOTIFY changed)
   Q_PROPERTY(QVariantMap project READ project NOTIFY changed)
+  Q_PROPERTY(bool hasProject READ hasProject NOTIFY changed)
+  Q_PROPERTY(QString projectTitle READ projectTitle NOTIFY changed)
+  Q_PROPERTY(QString projectColor READ projectColor NOTIFY changed)
+  Q_PROPERTY(QString projectHelp READ projectHelp NOTIFY changed)
   Q_PROPERTY(QString bellSymbol READ bellSymbol NOTIFY changed)
   Q_PROPERTY(QString bellTooltip READ bellTooltip NOTIFY changed)
   Q_PROPERTY(QString bellLabel READ bellLabel NOTIFY changed)
@@ -90,6 +97,10 @@ class ChannelHeaderLogic : public QObject {
   [[nodiscard]] QString otherId() const;
   // The other person: name, photo, presence (a Presence number); empty when unknown.
   [[nodiscard]] QVariantMap other() const;
+  // The other person's fields one by one, for typed reads: empty (presence -1) without one.
+  [[nodiscard]] QString otherName() const { return other().value("name").toString(); }
+  [[nodiscard]] QString otherPhoto() const { return other().value("photo").toString(); }
+  [[nodiscard]] int otherPresence() const { return other().value("presence", -1).toInt(); }
   [[nodiscard]] QString description() const;
   [[nodiscard]] QString awayText() const;
   [[nodiscard]] QString statusEmoji() const;
@@ -99,6 +110,13 @@ class ChannelHeaderLogic : public QObject {
   [[nodiscard]] QString guests() const;
   // id, title, color of the linked project; empty when none.
   [[nodiscard]] QVariantMap project() const;
+  // The linked project's fields one by one; none linked reads false, "" and the grey.
+  [[nodiscard]] bool hasProject() const { return project().contains("id"); }
+  [[nodiscard]] QString projectTitle() const { return project().value("title").toString(); }
+  [[nodiscard]] QString projectColor() const {
+    return project().value("color", QStringLiteral("#8A8F98")).toString();
+  }
+  [[nodiscard]] QString projectHelp() const { return project().value("help").toString(); }
   [[nodiscard]] QString bellSymbol() const;
   [[nodiscard]] QString bellTooltip() const;
   [[nodiscard]] QString bellLabel() const;

@@ -14,7 +14,7 @@ Item {
     // The main window gives its selection's id; a chat window gives its channel and pane.
     property string screenId
     property string channelId: screenId
-    property QtObject pane: Env.chatPane ? Env.chatPane : ChatState.mainPane
+    property ChatPane pane: Env.chatPane ? Env.chatPane as ChatPane : ChatState.mainPane
     property bool dropping: false
     // What the header opens; a new screen starts with all of them false.
     property bool showingPins: false
@@ -49,14 +49,16 @@ Item {
     readonly property string readKey: logic.readKey
     onReadKeyChanged: markIfActive()
     Component.onCompleted: markIfActive()
+    // Qt 6.4's types give Qt.application as QQmlApplication, without the state that the Qt Quick
+    // application it is at run time has: a false warning, silenced on these two reads.
     function markIfActive() {
-        if (Qt.application.state === Qt.ApplicationActive && channelId.length > 0)
+        if (Qt.application.state === Qt.ApplicationActive && channelId.length > 0) // qmllint disable type
             ChatState.markRead(channelId)
     }
     Connections {
         target: Qt.application
         function onStateChanged() {
-            if (Qt.application.state === Qt.ApplicationActive && screen.channelId.length > 0)
+            if (Qt.application.state === Qt.ApplicationActive && screen.channelId.length > 0) // qmllint disable type
                 ChatState.markRead(screen.channelId)
         }
     }

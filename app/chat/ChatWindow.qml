@@ -11,7 +11,7 @@ Item {
     id: content
     objectName: "chatWindowContent"
     property string channelId
-    property QtObject pane
+    property ChatPane pane
     readonly property alias logic: logic
 
     ChatWindowLogic { id: logic; pane: content.pane; channelId: content.channelId }

@@ -9,7 +9,7 @@ import Vusk.Chat
 Button {
     id: button
     objectName: "huddleButton"
-    property QtObject logic
+    property ChannelHeaderLogic logic
     // Widths with and without the key, from the parts' own widths, so that neither depends on
     // whether the key shows.
     readonly property real shortWidth: leftPadding + symbol.width + Kit.r(6) + label.implicitWidth
@@ -27,7 +27,9 @@ Button {
     onClicked: if (logic) logic.joinHuddle()
 
     // Centred in whatever width the header gives the button.
-    contentItem: Item {
+    contentItem: content
+    Item {
+        id: content
         implicitWidth: parts.implicitWidth
         implicitHeight: parts.implicitHeight
         Row {

@@ -36,7 +36,7 @@ struct ChatRow {
 // The edit to send, or nothing: trimmed, not empty, not the current body.
 [[nodiscard]] std::optional<QString> editToSend(const QString& draft, const std::string& body);
 
-class MessageRowModel : public app::KeyedList {
+class MessageRowModel : public vusk::app::KeyedList {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(vusk::chat::ChatPane* pane READ pane WRITE setPane NOTIFY paneChanged)
@@ -94,7 +94,7 @@ struct PinnedRow {
 };
 
 // The pinned list's blocks over a pane's pins, in the core's order.
-class PinnedRowModel : public app::KeyedList {
+class PinnedRowModel : public vusk::app::KeyedList {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(vusk::chat::ChatPane* pane READ pane WRITE setPane NOTIFY paneChanged)

@@ -8,7 +8,7 @@ import Vusk.Chat
 Column {
     id: list
     objectName: "peopleList"
-    property QtObject logic
+    property ChannelHeaderLogic logic
     signal addAsked()
     signal leaveAsked()
     topPadding: Kit.r(2)

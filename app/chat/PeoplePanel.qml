@@ -7,7 +7,7 @@ import Vusk.Chat
 ModalPanel {
     id: panel
     objectName: "peoplePanel"
-    property QtObject pane
+    property ChatPane pane
     property string channelId
     property string crumbName
     signal done(var result)

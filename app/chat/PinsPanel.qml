@@ -6,7 +6,7 @@ import Vusk.Chat
 ModalPanel {
     id: panel
     objectName: "pinsPanel"
-    property QtObject pane
+    property ChatPane pane
     property string channelId
     signal done(var result)
     crumb: ({ name: logic.crumbName, symbol: logic.crumbSymbol })
