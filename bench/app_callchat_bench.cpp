@@ -51,9 +51,9 @@ LiveCall& chatCall() {
   l.join();
   if (!settleOn([&] {
         return l.fullyIn() && calls::CallWindow::window() &&
-               l.calls().callChat().size() >= std::size_t(kReplies);
+               l.calls().chat().size() >= std::size_t(kReplies);
       }))
-    qFatal("the call's chat never filled: %zu", l.calls().callChat().size());
+    qFatal("the call's chat never filled: %zu", l.calls().chat().size());
   l.calls().session()->setPanelText(QStringLiteral("chat"));
   settleOn([] { return false; }, 300);
   return l;
@@ -127,7 +127,7 @@ void BM_NewReply(benchmark::State& state) {
       state.SkipWithError("the list is not at its end before the reply");
       break;
     }
-    const std::size_t before = l.calls().callChat().size();
+    const std::size_t before = l.calls().chat().size();
     json::Value m = local::blank_entity("message");
     m["id"] = w.next_id().str();
     m["workspace_id"] = l.seed().workspace.str();
@@ -139,7 +139,7 @@ void BM_NewReply(benchmark::State& state) {
     m["created_at"] = w.ago(0);
     l.server().upsert(l.seed().workspace, "message", std::move(m));
     // The wait for the change itself is the server's and the sync's, not the view's.
-    if (!settleOn([&] { return l.calls().callChat().size() > before; }, 5000)) {
+    if (!settleOn([&] { return l.calls().chat().size() > before; }, 5000)) {
       state.SkipWithError("the reply never arrived");
       break;
     }

@@ -32,9 +32,9 @@
 #include <string>
 #include <vector>
 
+#include "app/chat/ChannelHeaderLogic.h"
 #include "app/chat/ChatPane.h"
 #include "app/chat/ChatState.h"
-#include "app/chat/HeaderFaces.h"
 #include "app/kit/MinuteClock.h"
 #include "app/model/AppModel.h"
 #include "app/services/AppEnv.h"
@@ -502,7 +502,7 @@ BENCHMARK(BM_PopoutFirstFrame)->UseManualTime()->Iterations(15)->Unit(benchmark:
 void BM_HeaderMembersReload(benchmark::State& state) {
   auto& s = scene();
   s.pane().load(s.client(), kWorkspace.str());
-  chat::ChannelHeaderFace header(&s.model(), nullptr);
+  chat::ChannelHeaderLogic header(&s.model(), nullptr);
   header.setPane(&s.pane());
   header.setChannelId(QString::fromStdString(kChannel.str()));
   auto members = s.model().members();
@@ -533,13 +533,13 @@ void BM_HeaderMembersReload(benchmark::State& state) {
 }
 BENCHMARK(BM_HeaderMembersReload)->Iterations(200)->Unit(benchmark::kMillisecond);
 
-// A minute's tick: the timed texts are announced, the rest of a call face is not.
+// A minute's tick: the timed texts are announced, the rest of a call logic is not.
 void BM_MinuteTick(benchmark::State& state) {
   auto& s = scene();
-  chat::CallFace face(&s.model(), nullptr);
+  chat::CallLogic logic(&s.model(), nullptr);
   int timed = 0, other = 0;
-  QObject::connect(&face, &chat::CallFace::timedChanged, [&] { ++timed; });
-  QObject::connect(&face, &chat::CallFace::changed, [&] { ++other; });
+  QObject::connect(&logic, &chat::CallLogic::timedChanged, [&] { ++timed; });
+  QObject::connect(&logic, &chat::CallLogic::changed, [&] { ++other; });
   for (auto _ : state) Q_EMIT kit::MinuteClock::shared().ticked();
   state.counters["timed_announced"] = timed;
   state.counters["other_announced"] = other;

@@ -1,20 +1,26 @@
 // The pre-join window: the microphone level of one 1024-frame block (and its allocations), and
 // under an X display (Xvfb) the window's first frame on the scripted camera, the frames while the
-// meter moves at about 47 readings a second, and twenty quick camera, blur and device flips with
-// the tracks they leave running.
+// meter moves at about 47 readings a second, twenty quick camera, blur and device flips with
+// the tracks they leave running, and the preview's painted figure and corners beside the Qt Quick
+// Shapes that would draw them, with either renderer:
+//   QT_QUICK_BACKEND=software xvfb-run -a -s '-screen 0 1600x1000x24'
+//   build/rel/bench/app_prejoin_bench QT_QUICK_BACKEND=rhi LIBGL_ALWAYS_SOFTWARE=1 xvfb-run ...
+//   (OpenGL on Mesa's rasterizer)
 
 #include <benchmark/benchmark.h>
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <atomic>
 #include <cstdlib>
 #include <new>
 #include <vector>
 
 #include "app/calls/LevelTap.h"
-#include "app/calls/PrejoinState.h"
+#include "app/calls/PrejoinMediaLogic.h"
 #include "app/calls/PrejoinWindow.h"
 #include "app/plugins.h"
 #include "bench/frame_scene.h"
@@ -35,10 +41,10 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace vusk {
 namespace {
 
-using calls::PrejoinState;
+using calls::PrejoinMediaLogic;
 
-PrejoinState::Devices benchDevices() {
-  PrejoinState::Devices d;
+PrejoinMediaLogic::Devices benchDevices() {
+  PrejoinMediaLogic::Devices d;
   d.cameras = [] { return QList<QCameraDevice>{}; };
   d.defaultCamera = [] { return QCameraDevice(); };
   d.inputs = [] {
@@ -88,8 +94,8 @@ struct PrejoinScene {
   std::shared_ptr<media::FakeEngine> engine = std::make_shared<media::FakeEngine>();
   PrejoinScene() {
     calls::PrejoinWindow::attach(&scene.engine(), nullptr, [this] {
-      return std::make_unique<PrejoinState>(engine, benchDevices(),
-                                            [] { return std::make_shared<Unchanged>(); });
+      return std::make_unique<PrejoinMediaLogic>(engine, benchDevices(),
+                                                 [] { return std::make_shared<Unchanged>(); });
     });
   }
   ~PrejoinScene() {
@@ -139,7 +145,7 @@ void BM_MeterFrames(benchmark::State& state) {
   PrejoinScene s;
   calls::PrejoinWindow::show(s.scene.model(), PrejoinScene::target(1));
   QQuickWindow* w = calls::PrejoinWindow::window();
-  PrejoinState* st = calls::PrejoinWindow::face()->state();
+  PrejoinMediaLogic* st = calls::PrejoinWindow::logic()->media();
   bool swapped = false;
   QObject::connect(w, &QQuickWindow::frameSwapped, w, [&] { swapped = true; });
   settleUntil([&] { return st->previewShown(); });
@@ -166,8 +172,8 @@ void BM_QuickFlips(benchmark::State& state) {
   for (auto _ : state) {
     std::vector<std::weak_ptr<media::LocalVideoTrack>> seen;
     {
-      PrejoinState st(engine, benchDevices(), [] { return std::make_shared<Unchanged>(); });
-      QObject::connect(&st, &PrejoinState::previewChanged, &st, [&] {
+      PrejoinMediaLogic st(engine, benchDevices(), [] { return std::make_shared<Unchanged>(); });
+      QObject::connect(&st, &PrejoinMediaLogic::previewChanged, &st, [&] {
         if (st.preview()) seen.push_back(st.preview());
       });
       st.begin();
@@ -204,6 +210,142 @@ void BM_QuickFlips(benchmark::State& state) {
   state.counters["tracks_alive_after_end"] = alive;
 }
 BENCHMARK(BM_QuickFlips)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The preview's figure and corners as the painted items the view draws (0) and as Qt Quick
+// Shapes drawing the same paths (1), the reference the painted ones have to beat: 48 previews
+// (a figure of 220 x 230 under rounded corners of 12 on a 320 x 300 stage) made to their first
+// frame, then recoloured once a frame, which redraws every figure and corner.
+const char kPreviewDelegates[2][2600] = {
+    R"(Rectangle {
+        required property int index
+        x: (index % 8) * 330; y: Math.floor(index / 8) * 310; width: 320; height: 300
+        color: "#1A2540"
+        PrejoinFigureItem {
+            width: 220; height: 230
+            anchors.bottom: parent.bottom; anchors.horizontalCenter: parent.horizontalCenter
+            color: previews.ink
+        }
+        PrejoinCornersItem { anchors.fill: parent; radius: 12; color: previews.paper }
+    })",
+    R"(Rectangle {
+        required property int index
+        x: (index % 8) * 330; y: Math.floor(index / 8) * 310; width: 320; height: 300
+        color: "#1A2540"
+        Shape {
+            width: 220; height: 230
+            anchors.bottom: parent.bottom; anchors.horizontalCenter: parent.horizontalCenter
+            layer.enabled: true; layer.samples: 4
+            ShapePath {
+                fillColor: previews.ink; strokeColor: "transparent"
+                startX: 160; startY: 78
+                PathArc { x: 60; y: 78; radiusX: 50; radiusY: 50 }
+                PathArc { x: 160; y: 78; radiusX: 50; radiusY: 50 }
+                PathMove { x: 20; y: 230 }
+                PathCubic { control1X: 20; control1Y: 168; control2X: 60; control2Y: 130; x: 110; y: 130 }
+                PathCubic { control1X: 160; control1Y: 130; control2X: 200; control2Y: 168; x: 200; y: 230 }
+            }
+        }
+        Shape {
+            anchors.fill: parent
+            layer.enabled: true; layer.samples: 4
+            ShapePath {
+                fillColor: previews.paper; strokeColor: "transparent"; fillRule: ShapePath.OddEvenFill
+                startX: 0; startY: 0
+                PathLine { x: 320; y: 0 }
+                PathLine { x: 320; y: 300 }
+                PathLine { x: 0; y: 300 }
+                PathLine { x: 0; y: 0 }
+                PathMove { x: 12; y: 0 }
+                PathLine { x: 308; y: 0 }
+                PathArc { x: 320; y: 12; radiusX: 12; radiusY: 12 }
+                PathLine { x: 320; y: 288 }
+                PathArc { x: 308; y: 300; radiusX: 12; radiusY: 12 }
+                PathLine { x: 12; y: 300 }
+                PathArc { x: 0; y: 288; radiusX: 12; radiusY: 12 }
+                PathLine { x: 0; y: 12 }
+                PathArc { x: 12; y: 0; radiusX: 12; radiusY: 12 }
+            }
+        }
+    })"};
+
+class PreviewsScene {
+ public:
+  explicit PreviewsScene(int kind) {
+    const std::string body = std::string(R"(Item {
+        id: previews
+        objectName: "previews"
+        anchors.fill: parent
+        property color ink: "#33476F"
+        property color paper: "white"
+        Repeater { objectName: "repeater"; model: 0; delegate: )") +
+                             kPreviewDelegates[kind] + "\n        }\n    }";
+    scene_.showInWindow("Vusk.Calls\nimport QtQuick.Shapes", body);
+  }
+  [[nodiscard]] QQuickItem* item(const char* name) const { return scene_.item(name); }
+  bool waitForFrame() { return scene_.waitForFrame(); }
+  [[nodiscard]] QString renderer() {
+    auto* window = item("previews")->window();
+    return window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software
+               ? QStringLiteral("software")
+               : QStringLiteral("opengl");
+  }
+
+ private:
+  bench::FrameScene scene_;
+};
+
+void BM_PreviewsMade(benchmark::State& state) {
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) return state.SkipWithError("needs an X display");
+  PreviewsScene scene(int(state.range(0)));
+  state.SetLabel(scene.renderer().toStdString());
+  QQuickItem* repeater = scene.item("repeater");
+  bench::FrameTimes times;
+  for (auto _ : state) {
+    repeater->setProperty("model", 0);
+    scene.waitForFrame();
+    const double spent = times.time([&] {
+      repeater->setProperty("model", 48);
+      return scene.waitForFrame();
+    });
+    state.SetIterationTime(spent / 1e3);
+  }
+  times.report(state);
+}
+BENCHMARK(BM_PreviewsMade)
+    ->ArgName("qml")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_PreviewsRecoloured(benchmark::State& state) {
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) return state.SkipWithError("needs an X display");
+  PreviewsScene scene(int(state.range(0)));
+  state.SetLabel(scene.renderer().toStdString());
+  scene.item("repeater")->setProperty("model", 48);
+  scene.waitForFrame();
+  QQuickItem* previews = scene.item("previews");
+  bench::FrameTimes times;
+  int n = 0;
+  for (auto _ : state) {
+    const double spent = times.time([&] {
+      const bool odd = ++n % 2 != 0;
+      previews->setProperty("ink", QColor(odd ? "#3A5080" : "#33476F"));
+      previews->setProperty("paper", QColor(odd ? "#FEFEFE" : "#FFFFFF"));
+      return scene.waitForFrame();
+    });
+    state.SetIterationTime(spent / 1e3);
+  }
+  times.report(state);
+}
+BENCHMARK(BM_PreviewsRecoloured)
+    ->ArgName("qml")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(150)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vusk

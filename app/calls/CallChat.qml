@@ -7,8 +7,8 @@ import Vusk.Calls
 // and the field that posts into it.
 Item {
     id: chat
-    required property QtObject session
-    required property QtObject calls
+    required property CallSession session
+    required property CallsState calls
     readonly property string lastId: chat.calls ? chat.calls.lastChatId : ""
     // Set once the chat is made: the first value its bindings give lastId is no new reply.
     property bool opened: false
@@ -85,7 +85,7 @@ Item {
     Rectangle {
         id: composer
         objectName: "composer"
-        visible: !!chat.session.info.messageId
+        visible: !!chat.session.messageId
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom

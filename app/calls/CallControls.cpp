@@ -128,12 +128,11 @@ void CallChatDraft::setText(const QString& text) {
   Q_EMIT textChanged();
 }
 
-QObject* CallChatDraft::calls() const { return calls_; }
+CallsState* CallChatDraft::calls() const { return calls_; }
 
-void CallChatDraft::setCalls(QObject* calls) {
-  auto* state = qobject_cast<CallsState*>(calls);
-  if (state == calls_) return;
-  calls_ = state;
+void CallChatDraft::setCalls(CallsState* calls) {
+  if (calls == calls_) return;
+  calls_ = calls;
   Q_EMIT callsChanged();
 }
 
@@ -146,7 +145,7 @@ void CallChatDraft::send() {
 
 QCoro::Task<> CallChatDraft::post(QPointer<CallChatDraft> self, QPointer<CallsState> calls,
                                   QString text) {
-  auto sending = calls->sendCallChat(text.toStdString());
+  auto sending = calls->sendChat(text.toStdString());
   const bool sent = co_await sending;
   if (!sent && self) self->setText(text);
 }

@@ -18,6 +18,9 @@
 #include "core/calls.h"
 #include "core/chat.h"
 
+// The chat draft's state property is typed: moc and QML see the whole class.
+Q_MOC_INCLUDE("app/calls/CallsState.h")
+
 namespace vusk::calls {
 
 class CallsState;
@@ -93,14 +96,14 @@ class CallChatDraft : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
-  Q_PROPERTY(QObject* calls READ calls WRITE setCalls NOTIFY callsChanged)
+  Q_PROPERTY(vusk::calls::CallsState* calls READ calls WRITE setCalls NOTIFY callsChanged)
 
  public:
   using QObject::QObject;
   [[nodiscard]] QString text() const { return text_; }
   void setText(const QString& text);
-  [[nodiscard]] QObject* calls() const;
-  void setCalls(QObject* calls);
+  [[nodiscard]] CallsState* calls() const;
+  void setCalls(CallsState* calls);
   Q_INVOKABLE void send();
 
  Q_SIGNALS:

@@ -6,8 +6,8 @@ import Vusk.Calls
 // The bar under the stage: the time and head count, the six controls, the panel toggles.
 Item {
     id: footer
-    required property QtObject session
-    required property QtObject calls
+    required property CallSession session
+    required property CallsState calls
     property double now: Date.now()
     implicitHeight: Kit.r(76)
 

@@ -8,8 +8,8 @@ import Vusk.Calls
 // switch and the mini-player button.
 Item {
     id: header
-    required property QtObject session
-    property QtObject calls
+    required property CallSession session
+    property CallsState calls
     // Milliseconds since 1970, ticked once a second by the window.
     property double now: Date.now()
     implicitHeight: Kit.r(48)
@@ -26,7 +26,7 @@ Item {
         VText {
             objectName: "callTitle"
             anchors.verticalCenter: parent.verticalCenter
-            text: header.session.info.title || ""
+            text: header.session.heading
             size: 13
             weight: Kit.semibold
             color: "white"
@@ -36,21 +36,21 @@ Item {
             id: chip
             objectName: "channelChip"
             anchors.verticalCenter: parent.verticalCenter
-            readonly property var info: header.session.info
-            visible: info.kind === "meeting" && !!info.chatChannelId && !!info.chatChannelName
+            visible: header.session.kind === "meeting" && !!header.session.chatChannelId
+                     && !!header.session.chatChannelName
             leftPadding: Kit.r(8)
             rightPadding: Kit.r(8)
             topPadding: Kit.r(2)
             bottomPadding: Kit.r(2)
             ToolTip.visible: hovered
-            ToolTip.text: "Open " + (info.chatChannelName || "")
+            ToolTip.text: "Open " + header.session.chatChannelName
             background: Rectangle {
                 radius: Kit.r(6)
                 color: "transparent"
                 border.width: 1
                 border.color: CallInk.selected
             }
-            contentItem: VText { text: chip.info.chatChannelName || ""; size: 12; color: CallInk.soft }
+            contentItem: VText { text: header.session.chatChannelName; size: 12; color: CallInk.soft }
             onClicked: header.calls.openChatChannel()
         }
 
@@ -94,7 +94,9 @@ Item {
                         implicitWidth: segRow.implicitWidth + 2 * Kit.r(10)
                         implicitHeight: Kit.r(26)
                         background: Rectangle { radius: Kit.r(6); color: segment.selected ? CallInk.selected : "transparent" }
-                        contentItem: Item {
+                        contentItem: segmentContent
+                        Item {
+                            id: segmentContent
                             Row {
                                 id: segRow
                                 anchors.centerIn: parent

@@ -404,6 +404,12 @@ QVariantMap CallSession::qmlInfo() const {
           {QStringLiteral("startedAt"), qint64(info_.startedAt)}};
 }
 
+QString CallSession::heading() const { return qs(info_.title); }
+QString CallSession::kind() const { return qs(info_.kind); }
+QString CallSession::chatChannelId() const { return qs(info_.chatChannelId.value_or("")); }
+QString CallSession::chatChannelName() const { return qs(info_.chatChannelName.value_or("")); }
+QString CallSession::messageId() const { return qs(info_.messageId.value_or("")); }
+
 QString CallSession::title() const {
   return info_.title.empty() ? QStringLiteral("Call") : qs(info_.title);
 }

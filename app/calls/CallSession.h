@@ -131,7 +131,12 @@ class CallSession : public QObject {
   Q_PROPERTY(QString layout READ layoutText WRITE setLayoutText NOTIFY layoutChanged)
   // "" for none; the view clears it.
   Q_PROPERTY(QString error READ errorText WRITE setErrorText NOTIFY errorChanged)
-  Q_PROPERTY(qint64 joinedAtMs READ joinedAtMs CONSTANT)
+  Q_PROPERTY(double joinedAtMs READ joinedAtMs CONSTANT)
+  Q_PROPERTY(QString heading READ heading NOTIFY infoChanged)
+  Q_PROPERTY(QString kind READ kind NOTIFY infoChanged)
+  Q_PROPERTY(QString chatChannelId READ chatChannelId NOTIFY infoChanged)
+  Q_PROPERTY(QString chatChannelName READ chatChannelName NOTIFY infoChanged)
+  Q_PROPERTY(QString messageId READ messageId NOTIFY infoChanged)
 
  public:
   // Waits `after` on the main thread, then runs the callback unless the session is gone.
@@ -186,6 +191,12 @@ class CallSession : public QObject {
 
   [[nodiscard]] QVariantMap qmlInfo() const;
   [[nodiscard]] QString title() const;
+  // The record's fields one by one, for typed reads; a missing one reads "".
+  [[nodiscard]] QString heading() const;
+  [[nodiscard]] QString kind() const;
+  [[nodiscard]] QString chatChannelId() const;
+  [[nodiscard]] QString chatChannelName() const;
+  [[nodiscard]] QString messageId() const;
   [[nodiscard]] app::KeyedList* tileList() const { return tileList_.get(); }
   [[nodiscard]] QString panelText() const;
   void setPanelText(const QString& text);
@@ -193,7 +204,7 @@ class CallSession : public QObject {
   void setLayoutText(const QString& text);
   [[nodiscard]] QString errorText() const;
   void setErrorText(const QString& text);
-  [[nodiscard]] qint64 joinedAtMs() const { return joinedAtMs_; }
+  [[nodiscard]] double joinedAtMs() const { return double(joinedAtMs_); }
 
  Q_SIGNALS:
   void infoChanged();

@@ -6,8 +6,8 @@ import Vusk.Calls
 // The call window's side panel: the Chat and People tabs and the close button.
 Rectangle {
     id: panel
-    required property QtObject session
-    required property QtObject calls
+    required property CallSession session
+    required property CallsState calls
     property string meName: "You"
     readonly property string tab: session.panel
     color: CallInk.panel
@@ -25,7 +25,9 @@ Rectangle {
                 readonly property bool selected: panel.tab === modelData.tab
                 implicitWidth: label.implicitWidth
                 implicitHeight: label.implicitHeight + Kit.r(12) + Kit.r(10)
-                contentItem: Item {
+                contentItem: tabContent
+                Item {
+                    id: tabContent
                     VText {
                         id: label
                         y: Kit.r(12)
@@ -91,6 +93,7 @@ Rectangle {
                 Repeater {
                     model: panel.session.tiles
                     delegate: Item {
+                        id: person
                         required property string name
                         required property bool me
                         required property bool speaking
@@ -110,7 +113,7 @@ Rectangle {
                             color: Marks.colorOf(parent.shown)
                             border.width: 2
                             border.color: parent.speaking ? CallInk.talking : "transparent"
-                            VText { anchors.centerIn: parent; text: CallRules.initials(parent.parent.shown); size: 11; weight: Font.Bold; color: "white" }
+                            VText { anchors.centerIn: parent; text: CallRules.initials(person.shown); size: 11; weight: Font.Bold; color: "white" }
                         }
                         VText {
                             x: square.width + Kit.r(9)

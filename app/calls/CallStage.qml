@@ -8,7 +8,7 @@ import Vusk.Calls
 // with a strip of everyone.
 Item {
     id: stage
-    required property QtObject session
+    required property CallSession session
     property string meName: "You"
     readonly property real pad: Kit.r(16)
     readonly property real gap: Kit.r(10)

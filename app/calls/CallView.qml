@@ -9,8 +9,8 @@ import Vusk.Calls
 // footer; a failure line under the header until it is clicked. Without a call only its colour.
 Window {
     id: root
-    required property QtObject calls
-    readonly property QtObject session: calls ? calls.call : null
+    required property CallsState calls
+    readonly property CallSession session: calls ? calls.session : null
     // The person's own name for their tile's badge.
     readonly property string meName: calls ? calls.myName() : "You"
     property double now: Date.now()

@@ -205,7 +205,7 @@ QQuickWindow* makeWindow(const QString& file, CallsState& calls) {
     return nullptr;
   }
   QObject* made = component.createWithInitialProperties(
-      {{QStringLiteral("calls"), QVariant::fromValue<QObject*>(&calls)}});
+      {{QStringLiteral("calls"), QVariant::fromValue(&calls)}});
   auto* window = qobject_cast<QQuickWindow*>(made);
   if (!window) {
     qWarning("call window: %s", qPrintable(component.errorString()));
@@ -232,7 +232,7 @@ void retire(QQuickWindow* window) {
   if (!window) return;
   // Until it goes it would build its views again for the next call's session, hidden: a join
   // soon after a leave paid for every window still waiting here.
-  window->setProperty("calls", QVariant::fromValue<QObject*>(nullptr));
+  window->setProperty("calls", QVariant::fromValue<CallsState*>(nullptr));
   window->hide();
   window->close();
   QPointer<QQuickWindow> held(window);

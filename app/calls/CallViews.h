@@ -51,7 +51,7 @@ namespace CallText {
 [[nodiscard]] QString tileAccessibility(const QString& name, bool micOn, bool speaking,
                                         bool handRaised);
 
-// The views' face of these rules.
+// These rules as the views call them.
 class CallRules : public QObject {
   Q_OBJECT
   QML_ELEMENT

@@ -53,9 +53,9 @@ CallsState::CallsState(app::AppModel& model)
   connect(&model, &app::AppModel::sidebarChanged, this, [this] { sidebarIds_.reset(); });
   // The newest id moves only once the list holds the rows, so a view that follows it finds the
   // new row laid out.
-  connect(this, &CallsState::callChatChanged, this, [this] {
-    showChat(*chatLines_, m_callChat);
-    const QString last = m_callChat.empty() ? QString() : app::qs(m_callChat.back().id);
+  connect(this, &CallsState::chatChanged, this, [this] {
+    showChat(*chatLines_, m_chat);
+    const QString last = m_chat.empty() ? QString() : app::qs(m_chat.back().id);
     if (last == lastChatId_) return;
     lastChatId_ = last;
     Q_EMIT lastChatIdChanged();
@@ -258,7 +258,7 @@ QString CallsState::myName() const {
   return me ? QString::fromStdString(me->name) : QStringLiteral("You");
 }
 
-QCoro::Task<bool> CallsState::sendCallChat(std::string text) {
+QCoro::Task<bool> CallsState::sendChat(std::string text) {
   CallSession* s = session();
   if (!s || !s->info().chatChannelId || !s->info().messageId || !sessionClient_) co_return false;
   QPointer<CallsState> self(this);
@@ -335,7 +335,7 @@ void CallsState::reloadCalls() {
       chat.assign(std::make_move_iterator(thread->begin() + 1),
                   std::make_move_iterator(thread->end()));
   }
-  setCallChat(std::move(chat));
+  setChat(std::move(chat));
 
   CallCardMap cards;
   if (cardMessages_) {

@@ -60,9 +60,11 @@ class CallsState : public vusk::app::LiveCalls {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
-  // The call's chat as the chat's list shows it, kept in step with `callChat`, and its newest id.
+  // The call's chat as the chat's list shows it, kept in step with `chat`, and its newest id.
   Q_PROPERTY(vusk::app::KeyedList* chatLines READ chatLines CONSTANT)
   Q_PROPERTY(QString lastChatId READ lastChatId NOTIFY lastChatIdChanged)
+  // The open call as its views read it; null while the person is in no call.
+  Q_PROPERTY(vusk::calls::CallSession* session READ session NOTIFY callChanged)
 
  public:
   // QML's CallsState is the state the session core made (app::AppModel::qmlState).
@@ -97,13 +99,13 @@ class CallsState : public vusk::app::LiveCalls {
   }
   [[nodiscard]] QVariant qml_liveCalls() const { return face_liveCalls.qml(m_liveCalls); }
 
-  Q_PROPERTY(QVariant callChat READ qml_callChat NOTIFY callChatChanged)
-  [[nodiscard]] const std::vector<MessageRecord>& callChat() const { return m_callChat; }
-  void setCallChat(std::vector<MessageRecord> value) {
-    if (app::assign(m_callChat, std::move(value), face_callChat)) Q_EMIT callChatChanged();
+  Q_PROPERTY(QVariant chat READ qml_chat NOTIFY chatChanged)
+  [[nodiscard]] const std::vector<MessageRecord>& chat() const { return m_chat; }
+  void setChat(std::vector<MessageRecord> value) {
+    if (app::assign(m_chat, std::move(value), face_chat)) Q_EMIT chatChanged();
   }
-  [[nodiscard]] QVariant qml_callChat() const { return face_callChat.qml(m_callChat); }
-  Q_SIGNAL void callChatChanged();
+  [[nodiscard]] QVariant qml_chat() const { return face_chat.qml(m_chat); }
+  Q_SIGNAL void chatChanged();
 
   Q_PROPERTY(QVariant callCards READ qml_callCards NOTIFY callCardsChanged)
   [[nodiscard]] const CallCardMap& callCards() const override { return m_callCards; }
@@ -188,7 +190,7 @@ class CallsState : public vusk::app::LiveCalls {
   // The person's member name, or "You" without a member record: their own tile's badge.
   Q_INVOKABLE [[nodiscard]] QString myName() const;
   // Posts a reply into the call's thread; false (with the banner set on a failure) when not.
-  QCoro::Task<bool> sendCallChat(std::string text);
+  QCoro::Task<bool> sendChat(std::string text);
   Q_INVOKABLE void dismissHuddle(const QString& callId);
 
   void openPrejoin(const MeetingTarget& target);
@@ -219,8 +221,8 @@ class CallsState : public vusk::app::LiveCalls {
   [[no_unique_address]] app::FieldFace<ObjectRef> face_call;
   std::vector<CallInfo> m_liveCalls{};
   [[no_unique_address]] app::FieldFace<std::vector<CallInfo>> face_liveCalls;
-  std::vector<MessageRecord> m_callChat{};
-  [[no_unique_address]] app::FieldFace<std::vector<MessageRecord>> face_callChat;
+  std::vector<MessageRecord> m_chat{};
+  [[no_unique_address]] app::FieldFace<std::vector<MessageRecord>> face_chat;
   CallCardMap m_callCards{};
   [[no_unique_address]] app::FieldFace<CallCardMap> face_callCards;
   TextSet m_dismissedHuddles{};

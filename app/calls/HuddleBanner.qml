@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Qt5Compat.GraphicalEffects
 import Vusk
 import Vusk.Kit
 import Vusk.Calls
@@ -15,14 +14,20 @@ Item {
     Accessible.role: Accessible.Grouping
     Accessible.name: "Huddle invitation"
 
-    DropShadow {
-        anchors.fill: card
-        source: card
-        color: Qt.rgba(0, 0, 0, 0.28)
-        radius: 24
-        samples: 49
-        verticalOffset: 12
-        transparentBorder: true
+    // The card's soft shadow, 12 points down: rounded rings from 8 points inside its edge to 8
+    // outside, each a ninth of the darkness, so it fades out over 16 points as a blur would.
+    Repeater {
+        model: 9
+        Rectangle {
+            required property int index
+            readonly property real spread: 2 * index - 8
+            x: card.x - spread
+            y: card.y + 12 - spread
+            width: card.width + 2 * spread
+            height: card.height + 2 * spread
+            radius: card.radius + Math.max(0, spread)
+            color: Qt.rgba(0, 0, 0, 0.4 / 9)
+        }
     }
     Rectangle {
         id: card
@@ -76,7 +81,8 @@ Item {
             implicitWidth: dismissText.implicitWidth + 2 * Kit.r(12)
             implicitHeight: Kit.r(30)
             background: Rectangle { radius: Kit.r(7); color: CallInk.button }
-            contentItem: VText { id: dismissText; text: "Dismiss"; size: 13; weight: Kit.medium; color: CallInk.soft; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
+            contentItem: dismissText
+            VText { id: dismissText; text: "Dismiss"; size: 13; weight: Kit.medium; color: CallInk.soft; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
             onClicked: banner.calls.dismissHuddle(banner.call.id)
         }
         AbstractButton {
@@ -86,7 +92,8 @@ Item {
             implicitWidth: joinText.implicitWidth + 2 * Kit.r(14)
             implicitHeight: Kit.r(30)
             background: Rectangle { radius: Kit.r(7); color: CallInk.talking }
-            contentItem: VText { id: joinText; text: "Join huddle"; size: 13; weight: Kit.semibold; color: "white"; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
+            contentItem: joinText
+            VText { id: joinText; text: "Join huddle"; size: 13; weight: Kit.semibold; color: "white"; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
             onClicked: banner.calls.joinHuddle(banner.call.channelId || "")
         }
     }

@@ -7,8 +7,8 @@ import Vusk.Calls
 // The mini player's controls: microphone, camera, screen, the window when asked for, Leave.
 Row {
     id: controls
-    property QtObject session
-    property QtObject calls
+    property CallSession session
+    property CallsState calls
     property real unit
     property bool expand: false
     spacing: Kit.r(6)

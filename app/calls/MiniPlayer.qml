@@ -9,9 +9,9 @@ import Vusk.Calls
 // running time and the call's controls. Dragged by its background.
 Window {
     id: root
-    required property QtObject calls
-    readonly property QtObject session: calls ? calls.call : null
-    readonly property bool meeting: !!session && session.info.kind === "meeting"
+    required property CallsState calls
+    readonly property CallSession session: calls ? calls.session : null
+    readonly property bool meeting: !!session && session.kind === "meeting"
     readonly property string meName: calls ? calls.myName() : "You"
     property double now: Date.now()
 
@@ -58,7 +58,7 @@ Window {
                     Rectangle { anchors.verticalCenter: parent.verticalCenter; width: Kit.r(8); height: width; radius: width / 2; color: CallInk.talking }
                     VText {
                         anchors.verticalCenter: parent.verticalCenter
-                        text: root.session ? root.session.info.title : ""
+                        text: root.session ? root.session.heading : ""
                         size: 13
                         weight: Kit.semibold
                         color: "white"
@@ -215,7 +215,7 @@ Window {
                 MiniChip {
                     x: Kit.r(8)
                     y: Kit.r(8)
-                    text: root.session ? root.session.info.title + " · " + CallRules.elapsed(root.session.joinedAtMs, root.now) : ""
+                    text: root.session ? root.session.heading + " · " + CallRules.elapsed(root.session.joinedAtMs, root.now) : ""
                 }
                 MiniChip {
                     objectName: "countChip"

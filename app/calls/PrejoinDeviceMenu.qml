@@ -16,7 +16,7 @@ Rectangle {
     radius: Kit.r(8)
     color: "transparent"
     border.width: 1
-    border.color: PrejoinInk.line
+    border.color: PrejoinLook.line
 
     Row {
         x: Kit.r(10)
@@ -29,13 +29,13 @@ Rectangle {
             path: device.path
             size: 15
             weight: 1.8
-            color: PrejoinInk.muted
+            color: PrejoinLook.muted
         }
         VText {
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - icon.width - mark.width - 2 * parent.spacing
             text: device.title
-            color: PrejoinInk.text
+            color: PrejoinLook.text
             elide: Text.ElideRight
             maximumLineCount: 1
         }
@@ -43,7 +43,7 @@ Rectangle {
             id: mark
             anchors.verticalCenter: parent.verticalCenter
             text: "⌄"
-            color: PrejoinInk.faint
+            color: PrejoinLook.faint
         }
     }
     MouseArea {

@@ -24,7 +24,7 @@ Item {
                 visible: row.mark.length > 0
                 anchors.centerIn: parent
                 text: row.mark
-                color: PrejoinInk.muted
+                color: PrejoinLook.muted
             }
             ProjectSquare {
                 id: square
@@ -43,7 +43,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: row.note
             size: 12
-            color: PrejoinInk.muted
+            color: PrejoinLook.muted
         }
     }
     MouseArea {

@@ -7,7 +7,7 @@ import Vusk.Calls
 // the meeting's channel, its project and its call link.
 Column {
     id: pane
-    property QtObject face
+    property PrejoinLogic logic
     spacing: Kit.r(18)
 
     Column {
@@ -21,8 +21,8 @@ Column {
         VText {
             objectName: "subtitle"
             width: parent.width
-            text: pane.face ? pane.face.subtitle : ""
-            color: PrejoinInk.muted
+            text: pane.logic ? pane.logic.subtitle : ""
+            color: PrejoinLook.muted
             wrapMode: Text.Wrap
             lineHeightMode: Text.FixedHeight
             lineHeight: font.pixelSize * 1.2 + 2
@@ -31,13 +31,13 @@ Column {
 
     Row {
         objectName: "peopleRow"
-        visible: pane.face && pane.face.people.length > 0
+        visible: pane.logic && pane.logic.people.length > 0
         spacing: Kit.r(8)
         Row {
             anchors.verticalCenter: parent.verticalCenter
             spacing: -Kit.r(6)
             Repeater {
-                model: pane.face ? pane.face.people.slice(0, 5) : []
+                model: pane.logic ? pane.logic.firstPeople : []
                 Rectangle {
                     required property string modelData
                     width: Kit.r(24) + 2 * Kit.r(2)
@@ -66,8 +66,8 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             visible: text.length > 0
             leftPadding: Kit.r(10)
-            text: pane.face ? pane.face.guestCount : ""
-            color: PrejoinInk.secondary
+            text: pane.logic ? pane.logic.guestCount : ""
+            color: PrejoinLook.secondary
         }
     }
 
@@ -106,7 +106,7 @@ Column {
             }
             MouseArea {
                 anchors.fill: parent
-                onClicked: pane.face.join(false)
+                onClicked: pane.logic.join(false)
             }
         }
         Rectangle {
@@ -116,7 +116,7 @@ Column {
             radius: Kit.r(9)
             color: "transparent"
             border.width: 1
-            border.color: PrejoinInk.line
+            border.color: PrejoinLook.line
             VText {
                 anchors.centerIn: parent
                 text: "Join with audio only"
@@ -124,7 +124,7 @@ Column {
             }
             MouseArea {
                 anchors.fill: parent
-                onClicked: pane.face.join(true)
+                onClicked: pane.logic.join(true)
             }
         }
     }
@@ -136,25 +136,25 @@ Column {
         Rectangle {
             width: parent.width
             height: 1
-            color: PrejoinInk.hairline
+            color: PrejoinLook.hairline
         }
         PrejoinLinkRow {
             objectName: "channelRow"
-            visible: pane.face && pane.face.hasChannel
+            visible: pane.logic && pane.logic.hasChannel
             width: parent.width
             mark: "#"
-            title: pane.face ? pane.face.channelTitle : ""
+            title: pane.logic ? pane.logic.channelTitle : ""
             note: "call chat posts here"
-            onClicked: pane.face.openChannel()
+            onClicked: pane.logic.openChannel()
         }
         PrejoinLinkRow {
             objectName: "projectRow"
-            visible: pane.face && pane.face.hasProject
+            visible: pane.logic && pane.logic.hasProject
             width: parent.width
-            projectColor: pane.face ? pane.face.projectColor : ""
-            title: pane.face ? pane.face.projectName : ""
+            projectColor: pane.logic ? pane.logic.projectColor : ""
+            title: pane.logic ? pane.logic.projectName : ""
             note: "project"
-            onClicked: pane.face.openProject()
+            onClicked: pane.logic.openProject()
         }
         Item {
             objectName: "copyRow"
@@ -172,7 +172,7 @@ Column {
                         path: "M10 14a5 5 0 0 0 7 0l3-3a5 5 0 0 0-7-7l-1 1 M14 10a5 5 0 0 0-7 0l-3 3a5 5 0 0 0 7 7l1-1"
                         size: 15
                         weight: 1.8
-                        color: PrejoinInk.muted
+                        color: PrejoinLook.muted
                     }
                 }
                 VText {
@@ -182,8 +182,8 @@ Column {
                     width: Math.max(0, Math.min(implicitWidth, pane.width - Kit.r(15)
                                                 - 2 * Kit.r(10) - scope.implicitWidth))
                     elide: Text.ElideRight
-                    text: pane.face && pane.face.copied ? "Copied" : "Copy call link"
-                    color: PrejoinInk.secondary
+                    text: pane.logic && pane.logic.copied ? "Copied" : "Copy call link"
+                    color: PrejoinLook.secondary
                 }
             }
             VText {
@@ -192,11 +192,11 @@ Column {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "workspace only"
                 size: 12
-                color: PrejoinInk.faint
+                color: PrejoinLook.faint
             }
             MouseArea {
                 anchors.fill: parent
-                onClicked: pane.face.copyLink()
+                onClicked: pane.logic.copyLink()
             }
         }
     }

@@ -9,7 +9,7 @@ import Vusk.Calls
 Window {
     id: scene
     objectName: "prejoinWindow"
-    property QtObject face
+    property PrejoinLogic logic
     width: 880
     height: 600
     minimumWidth: width
@@ -20,7 +20,7 @@ Window {
     color: "white"
 
     Env.fontSize: 13
-    Env.foreground: PrejoinInk.text
+    Env.foreground: PrejoinLook.text
     // The theme and the text scale as they are when the window is made.
     Component.onCompleted: {
         Env.theme = AppModel.theme
@@ -32,29 +32,29 @@ Window {
         scene.hide()
     }
     onVisibleChanged: {
-        if (!face)
+        if (!logic)
             return
         if (visible)
-            face.state.begin()
+            logic.media.begin()
         else
-            face.state.end()
+            logic.media.end()
     }
 
     Shortcut {
         sequence: "Ctrl+D"
-        onActivated: scene.face.state.flipMic()
+        onActivated: scene.logic.media.flipMic()
     }
     Shortcut {
         sequence: "Ctrl+E"
-        onActivated: scene.face.state.flipCamera()
+        onActivated: scene.logic.media.flipCamera()
     }
     Shortcut {
         sequences: ["Ctrl+Return", "Ctrl+Enter"]
-        onActivated: scene.face.join(false)
+        onActivated: scene.logic.join(false)
     }
 
     PrejoinView {
         anchors.fill: parent
-        face: scene.face
+        logic: scene.logic
     }
 }

@@ -14,17 +14,17 @@ Rectangle {
 
     readonly property int style: PrejoinRules.style(on, highlight)
     readonly property color accent: Env.theme.accent
-    readonly property color ink: style === PrejoinRules.Off ? PrejoinInk.off
-                                 : style === PrejoinRules.Highlight ? accent : PrejoinInk.text
+    readonly property color ink: style === PrejoinRules.Off ? PrejoinLook.off
+                                 : style === PrejoinRules.Highlight ? accent : PrejoinLook.text
 
     width: Kit.r(44)
     height: Kit.r(44)
     radius: Kit.r(12)
-    color: style === PrejoinRules.Off ? PrejoinInk.offBg
+    color: style === PrejoinRules.Off ? PrejoinLook.offBg
            : style === PrejoinRules.Highlight ? Qt.rgba(accent.r, accent.g, accent.b, 0.1) : "white"
     border.width: 1
-    border.color: style === PrejoinRules.Off ? Qt.rgba(PrejoinInk.off.r, PrejoinInk.off.g, PrejoinInk.off.b, 0.25)
-                  : style === PrejoinRules.Highlight ? Qt.rgba(accent.r, accent.g, accent.b, 0.4) : PrejoinInk.line
+    border.color: style === PrejoinRules.Off ? Qt.rgba(PrejoinLook.off.r, PrejoinLook.off.g, PrejoinLook.off.b, 0.25)
+                  : style === PrejoinRules.Highlight ? Qt.rgba(accent.r, accent.g, accent.b, 0.4) : PrejoinLook.line
     opacity: enabled ? 1 : 0.5
     Accessible.role: Accessible.Button
     Accessible.name: help

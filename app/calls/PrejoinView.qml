@@ -7,8 +7,8 @@ import Vusk.Calls
 // figure, meter, toggles, device menus) beside the meeting pane.
 Item {
     id: view
-    property QtObject face
-    readonly property QtObject state: face ? face.state : null
+    property PrejoinLogic logic
+    readonly property PrejoinMediaLogic media: logic ? logic.media : null
 
     Column {
         anchors.fill: parent
@@ -24,20 +24,20 @@ Item {
                 spacing: Kit.r(14)
                 VText {
                     objectName: "prejoinTitle"
-                    text: view.face ? view.face.title : ""
+                    text: view.logic ? view.logic.title : ""
                     weight: Kit.semibold
                 }
                 VText {
                     objectName: "prejoinWhen"
-                    text: view.face ? view.face.when : ""
-                    color: PrejoinInk.muted
+                    text: view.logic ? view.logic.when : ""
+                    color: PrejoinLook.muted
                 }
             }
         }
         Rectangle {
             width: parent.width
             height: 1
-            color: PrejoinInk.line
+            color: PrejoinLook.line
         }
         Row {
             x: Kit.r(28)
@@ -55,27 +55,27 @@ Item {
                     width: parent.width
                     height: Kit.r(300)
                     radius: Kit.r(12)
-                    color: PrejoinInk.stage
+                    color: PrejoinLook.stage
                     clip: true  // square; the corners are drawn over the picture
 
                     VideoView {
                         objectName: "previewVideo"
                         anchors.fill: parent
-                        visible: view.state && view.state.previewShown
-                        track: view.state ? view.state.preview : undefined
+                        visible: view.media && view.media.previewShown
+                        track: view.media ? view.media.preview : undefined
                         fill: true
                         mirrored: true
                     }
-                    PrejoinFigure {
+                    PrejoinFigureItem {
                         objectName: "silhouette"
-                        visible: !(view.state && view.state.previewShown)
+                        visible: !(view.media && view.media.previewShown)
                         width: Kit.r(220)
                         height: Kit.r(230)
                         anchors.bottom: parent.bottom
                         anchors.horizontalCenter: parent.horizontalCenter
-                        color: PrejoinInk.figure
+                        color: PrejoinLook.figure
                     }
-                    PrejoinCorners {
+                    PrejoinCornersItem {
                         anchors.fill: parent
                         radius: Kit.r(12)
                         color: "white"
@@ -108,7 +108,7 @@ Item {
                             objectName: "micLevel"
                             anchors.right: parent.right
                             anchors.bottom: parent.bottom
-                            level: view.state && view.state.mic ? view.state.level : 0
+                            level: view.media && view.media.mic ? view.media.level : 0
                         }
                     }
                 }
@@ -118,32 +118,32 @@ Item {
                     spacing: Kit.r(10)
                     PrejoinToggle {
                         objectName: "micToggle"
-                        readonly property bool isOn: view.state ? view.state.mic : true
+                        readonly property bool isOn: view.media ? view.media.mic : true
                         path: isOn ? "M12 3a3 3 0 0 0-3 3v6a3 3 0 0 0 6 0V6a3 3 0 0 0-3-3z M5 11a7 7 0 0 0 14 0 M12 18v3"
                                    : "M12 3a3 3 0 0 0-3 3v6a3 3 0 0 0 6 0V6a3 3 0 0 0-3-3z M5 11a7 7 0 0 0 14 0 M12 18v3 M3 3l18 18"
                         help: isOn ? "Mute microphone Ctrl+D" : "Unmute microphone Ctrl+D"
                         on: isOn
-                        onClicked: view.state.flipMic()
+                        onClicked: view.media.flipMic()
                     }
                     PrejoinToggle {
                         objectName: "cameraToggle"
-                        readonly property bool isOn: view.state ? view.state.camera : true
+                        readonly property bool isOn: view.media ? view.media.camera : true
                         path: isOn ? "M3 7h12v10H3z M15 10l6-3v10l-6-3"
                                    : "M3 7h12v10H3z M15 10l6-3v10l-6-3 M2 3l20 18"
                         help: isOn ? "Turn camera off Ctrl+E" : "Turn camera on Ctrl+E"
                         on: isOn
-                        onClicked: view.state.flipCamera()
+                        onClicked: view.media.flipCamera()
                     }
                     PrejoinToggle {
                         objectName: "blurToggle"
-                        readonly property bool blurred: view.state ? view.state.blur : false
-                        readonly property bool cameraOn: view.state ? view.state.camera : true
+                        readonly property bool blurred: view.media ? view.media.blur : false
+                        readonly property bool cameraOn: view.media ? view.media.camera : true
                         path: "M12 3a9 9 0 1 0 0 18a9 9 0 1 0 0-18 M12 3v18 M16 5v14 M20 9v6"
                         help: blurred ? "Turn background blur off" : "Blur my background"
                         on: PrejoinRules.blurOn(blurred, cameraOn)
                         highlight: blurred
                         enabled: cameraOn
-                        onClicked: view.state.flipBlur()
+                        onClicked: view.media.flipBlur()
                     }
                 }
 
@@ -154,25 +154,25 @@ Item {
                         objectName: "cameraMenu"
                         width: parent.width
                         path: "M3 7h12v10H3z M15 10l6-3v10l-6-3"
-                        title: view.state ? view.state.cameraName : ""
-                        items: view.state ? view.state.cameraNames : []
-                        onPicked: index => view.state.pickCamera(index)
+                        title: view.media ? view.media.cameraName : ""
+                        items: view.media ? view.media.cameraNames : []
+                        onPicked: index => view.media.pickCamera(index)
                     }
                     PrejoinDeviceMenu {
                         objectName: "micMenu"
                         width: parent.width
                         path: "M12 3a3 3 0 0 0-3 3v6a3 3 0 0 0 6 0V6a3 3 0 0 0-3-3z M5 11a7 7 0 0 0 14 0 M12 18v3"
-                        title: view.state ? view.state.micName : ""
-                        items: view.state ? view.state.micNames : []
-                        onPicked: index => view.state.pickMic(index)
+                        title: view.media ? view.media.micName : ""
+                        items: view.media ? view.media.micNames : []
+                        onPicked: index => view.media.pickMic(index)
                     }
                     PrejoinDeviceMenu {
                         objectName: "speakerMenu"
                         width: parent.width
                         path: "M4 15v-3a8 8 0 0 1 16 0v3 M4 15h3v5H4z M17 15h3v5h-3z"
-                        title: view.state ? view.state.speakerName : ""
-                        items: view.state ? view.state.speakerNames : []
-                        onPicked: index => view.state.pickSpeaker(index)
+                        title: view.media ? view.media.speakerName : ""
+                        items: view.media ? view.media.speakerNames : []
+                        onPicked: index => view.media.pickSpeaker(index)
                     }
                 }
             }
@@ -181,7 +181,7 @@ Item {
                 objectName: "meetingPane"
                 topPadding: Kit.r(18)
                 width: view.width - 3 * Kit.r(28) - left.width
-                face: view.face
+                logic: view.logic
             }
         }
     }

@@ -24,9 +24,9 @@ CallsState* prejoinCalls(const app::AppModel* m) {
 struct PrejoinSlots {
   QPointer<QQmlEngine> engine;
   QPointer<QWindow> main;
-  PrejoinWindow::StateMaker makeState;
+  PrejoinWindow::MediaMaker makeMedia;
   QPointer<QQuickWindow> window;
-  QPointer<PrejoinFace> face;
+  QPointer<PrejoinLogic> logic;
   std::optional<std::pair<std::string, std::int64_t>> shown;
 };
 
@@ -37,43 +37,43 @@ PrejoinSlots& prejoinSlots() {
 
 }  // namespace
 
-PrejoinFace::PrejoinFace(app::AppModel& model, MeetingTarget target,
-                         std::unique_ptr<PrejoinState> state, QObject* parent)
-    : QObject(parent), model_(&model), target_(std::move(target)), state_(std::move(state)) {
-  // Handed to QML, which must never collect it: the face owns it.
-  QQmlEngine::setObjectOwnership(state_.get(), QQmlEngine::CppOwnership);
+PrejoinLogic::PrejoinLogic(app::AppModel& model, MeetingTarget target,
+                           std::unique_ptr<PrejoinMediaLogic> media, QObject* parent)
+    : QObject(parent), model_(&model), target_(std::move(target)), media_(std::move(media)) {
+  // Handed to QML, which must never collect it: the logic owns it.
+  QQmlEngine::setObjectOwnership(media_.get(), QQmlEngine::CppOwnership);
   if (auto* calls = prejoinCalls(&model))
-    connect(calls, &CallsState::liveCallsChanged, this, &PrejoinFace::readPeople);
+    connect(calls, &CallsState::liveCallsChanged, this, &PrejoinLogic::readPeople);
   readPeople();
 }
 
-PrejoinFace::~PrejoinFace() = default;
+PrejoinLogic::~PrejoinLogic() = default;
 
-QString PrejoinFace::title() const { return app::qs(target_.title); }
+QString PrejoinLogic::title() const { return app::qs(target_.title); }
 
-QString PrejoinFace::when() const {
+QString PrejoinLogic::when() const {
   return prejoinWhen(kit::Days::shared(), target_.startsAt, target_.endsAt);
 }
 
-QString PrejoinFace::subtitle() const {
+QString PrejoinLogic::subtitle() const {
   return prejoinSubtitle(std::vector<QString>(people_.begin(), people_.end()), QLocale());
 }
 
-QString PrejoinFace::guestCount() const {
+QString PrejoinLogic::guestCount() const {
   return calls::guestCount(people_.size(), target_.guests);
 }
 
-QString PrejoinFace::channelTitle() const {
+QString PrejoinLogic::channelTitle() const {
   return calls::channelTitle(app::qs(target_.channelName));
 }
 
-QString PrejoinFace::projectName() const { return app::qs(target_.projectName); }
+QString PrejoinLogic::projectName() const { return app::qs(target_.projectName); }
 
-QString PrejoinFace::projectColor() const {
+QString PrejoinLogic::projectColor() const {
   return target_.projectColor ? app::qs(*target_.projectColor) : QStringLiteral("#888888");
 }
 
-void PrejoinFace::readPeople() {
+void PrejoinLogic::readPeople() {
   QStringList names;
   if (const auto* calls = prejoinCalls(model_)) {
     for (const CallInfo& call : calls->liveCalls()) {
@@ -87,17 +87,17 @@ void PrejoinFace::readPeople() {
   emit peopleChanged();
 }
 
-void PrejoinFace::join(bool audioOnly) {
-  JoinChoices choices = state_->choices();
+void PrejoinLogic::join(bool audioOnly) {
+  JoinChoices choices = media_->choices();
   if (audioOnly) choices.camera = false;
-  state_->end();
-  // The join closes this window, and with it this face: nothing of it is used after.
+  media_->end();
+  // The join closes this window, and with it this logic: nothing of it is used after.
   const std::string eventId = target_.eventId;
   const std::int64_t startsAt = target_.startsAt;
   if (auto* calls = prejoinCalls(model_)) calls->joinMeeting(eventId, startsAt, choices);
 }
 
-void PrejoinFace::copyLink() {
+void PrejoinLogic::copyLink() {
   QClipboard* clipboard = QGuiApplication::clipboard();
   clipboard->clear();
   clipboard->setText(app::qs(target_.link()));
@@ -106,7 +106,7 @@ void PrejoinFace::copyLink() {
   emit copiedChanged();
 }
 
-void PrejoinFace::openChannel() {
+void PrejoinLogic::openChannel() {
   if (!model_ || !hasChannel()) return;
   model_->setSelection(app::Destination::channel(*target_.channelId));
   if (QWindow* main = PrejoinWindow::mainWindow()) {
@@ -116,16 +116,16 @@ void PrejoinFace::openChannel() {
   }
 }
 
-void PrejoinFace::openProject() {
+void PrejoinLogic::openProject() {
   if (!model_ || !hasProject()) return;
   model_->setSelection(app::Destination::project(*target_.projectId));
 }
 
-void PrejoinWindow::attach(QQmlEngine* engine, QWindow* mainWindow, StateMaker makeState) {
+void PrejoinWindow::attach(QQmlEngine* engine, QWindow* mainWindow, MediaMaker makeMedia) {
   auto& s = prejoinSlots();
   s.engine = engine;
   s.main = mainWindow;
-  s.makeState = std::move(makeState);
+  s.makeMedia = std::move(makeMedia);
   // The calls open and close this window through their window slots.
   callWindows().showPrejoin = [](CallsState& state, const MeetingTarget& target) {
     show(state.model(), target);
@@ -138,7 +138,7 @@ void PrejoinWindow::detach() {
   auto& s = prejoinSlots();
   s.engine = nullptr;
   s.main = nullptr;
-  s.makeState = nullptr;
+  s.makeMedia = nullptr;
   callWindows().showPrejoin = nullptr;
   callWindows().closePrejoin = nullptr;
 }
@@ -154,33 +154,33 @@ void PrejoinWindow::show(app::AppModel& model, const MeetingTarget& target) {
   }
   retire(s.window);
   s.window = nullptr;
-  s.face = nullptr;
+  s.logic = nullptr;
   s.shown = occurrence;
-  if (!s.engine || !s.makeState) return;
+  if (!s.engine || !s.makeMedia) return;
 
-  auto state = s.makeState();
-  if (!state) return;
-  auto* face = new PrejoinFace(model, target, std::move(state));
+  auto media = s.makeMedia();
+  if (!media) return;
+  auto* logic = new PrejoinLogic(model, target, std::move(media));
   QQmlComponent scene(s.engine, QUrl(QStringLiteral("qrc:/Vusk/Calls/PrejoinScene.qml")));
   QObject* made = scene.createWithInitialProperties(
-      {{QStringLiteral("face"), QVariant::fromValue<QObject*>(face)},
+      {{QStringLiteral("logic"), QVariant::fromValue(logic)},
        {QStringLiteral("title"), app::qs(target.title)}});
   auto* window = qobject_cast<QQuickWindow*>(made);
   if (window == nullptr) {
     qWarning("pre-join window: %s", qPrintable(scene.errorString()));
     delete made;
-    delete face;
+    delete logic;
     return;
   }
   QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
-  face->setParent(window);
+  logic->setParent(window);
   // Every new window starts centred; its frame is not kept.
   if (QScreen* screen = s.main ? s.main->screen() : QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
     window->setPosition(area.center() - QPoint(window->width() / 2, window->height() / 2));
   }
   s.window = window;
-  s.face = face;
+  s.logic = logic;
   window->show();
   window->raise();
   window->requestActivate();
@@ -190,12 +190,12 @@ void PrejoinWindow::close() {
   auto& s = prejoinSlots();
   retire(s.window);
   s.window = nullptr;
-  s.face = nullptr;
+  s.logic = nullptr;
   s.shown.reset();
 }
 
 QQuickWindow* PrejoinWindow::window() { return prejoinSlots().window; }
-PrejoinFace* PrejoinWindow::face() { return prejoinSlots().face; }
+PrejoinLogic* PrejoinWindow::logic() { return prejoinSlots().logic; }
 
 std::optional<std::pair<std::string, std::int64_t>> PrejoinWindow::shown() {
   return prejoinSlots().shown;
@@ -211,9 +211,9 @@ QWindow* PrejoinWindow::mainWindow() {
 
 void PrejoinWindow::retire(QQuickWindow* window) {
   if (window == nullptr) return;
-  // The state stops first: a hidden window's view may not be told in time.
-  for (auto* face : window->findChildren<PrejoinFace*>())
-    if (face->state()) face->state()->end();
+  // The media stop first: a hidden window's view may not be told in time.
+  for (auto* logic : window->findChildren<PrejoinLogic*>())
+    if (logic->media()) logic->media()->end();
   window->hide();
   window->close();
   QPointer<QQuickWindow> held(window);

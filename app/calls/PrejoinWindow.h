@@ -1,7 +1,7 @@
 #pragma once
 // The pre-join window of one meeting occurrence: at most one at a time, brought forward when the
 // same occurrence is asked for again, hidden (and kept) by its close button, and retired when the
-// meeting is joined or another occurrence is shown. Its view reads a PrejoinFace.
+// meeting is joined or another occurrence is shown. Its view reads a PrejoinLogic.
 
 #include <QtQml/qqmlregistration.h>
 
@@ -18,7 +18,7 @@
 #include <utility>
 
 #include "app/calls/MeetingTarget.h"
-#include "app/calls/PrejoinState.h"
+#include "app/calls/PrejoinMediaLogic.h"
 
 class QQmlEngine;
 
@@ -29,15 +29,16 @@ class AppModel;
 namespace vusk::calls {
 
 // What the pre-join view shows and does for one occurrence: the header, the meeting pane's
-// sentences and links, and the joins. The view's state lives as long as the face.
-class PrejoinFace : public QObject {
+// sentences and links, and the joins. Its media logic lives as long as it does.
+class PrejoinLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("made by the pre-join window")
-  Q_PROPERTY(vusk::calls::PrejoinState* state READ state CONSTANT)
+  Q_PROPERTY(vusk::calls::PrejoinMediaLogic* media READ media CONSTANT)
   Q_PROPERTY(QString title READ title CONSTANT)
   Q_PROPERTY(QString when READ when CONSTANT)
   Q_PROPERTY(QStringList people READ people NOTIFY peopleChanged)
+  Q_PROPERTY(QStringList firstPeople READ firstPeople NOTIFY peopleChanged)
   Q_PROPERTY(QString subtitle READ subtitle NOTIFY peopleChanged)
   Q_PROPERTY(QString guestCount READ guestCount NOTIFY peopleChanged)
   Q_PROPERTY(bool hasChannel READ hasChannel CONSTANT)
@@ -48,16 +49,18 @@ class PrejoinFace : public QObject {
   Q_PROPERTY(bool copied READ copied NOTIFY copiedChanged)
 
  public:
-  PrejoinFace(app::AppModel& model, MeetingTarget target, std::unique_ptr<PrejoinState> state,
-              QObject* parent = nullptr);
-  ~PrejoinFace() override;
+  PrejoinLogic(app::AppModel& model, MeetingTarget target, std::unique_ptr<PrejoinMediaLogic> media,
+               QObject* parent = nullptr);
+  ~PrejoinLogic() override;
 
   [[nodiscard]] const MeetingTarget& target() const { return target_; }
-  [[nodiscard]] PrejoinState* state() const { return state_.get(); }
+  [[nodiscard]] PrejoinMediaLogic* media() const { return media_.get(); }
   [[nodiscard]] QString title() const;
   [[nodiscard]] QString when() const;
   // The names of the people in the occurrence's live call, in the call's order.
   [[nodiscard]] QStringList people() const { return people_; }
+  // The first five of them, whose pictures the pane shows.
+  [[nodiscard]] QStringList firstPeople() const { return people_.mid(0, 5); }
   [[nodiscard]] QString subtitle() const;
   [[nodiscard]] QString guestCount() const;
   [[nodiscard]] bool hasChannel() const { return target_.channelId && target_.channelName; }
@@ -67,7 +70,7 @@ class PrejoinFace : public QObject {
   [[nodiscard]] QString projectColor() const;
   [[nodiscard]] bool copied() const { return copied_; }
 
-  // Reads the choices, ends the state and joins; audio only joins with the camera off.
+  // Reads the choices, ends the media and joins; audio only joins with the camera off.
   Q_INVOKABLE void join(bool audioOnly);
   // The call link to the clipboard, as plain text only.
   Q_INVOKABLE void copyLink();
@@ -84,7 +87,7 @@ class PrejoinFace : public QObject {
 
   QPointer<app::AppModel> model_;
   MeetingTarget target_;
-  std::unique_ptr<PrejoinState> state_;
+  std::unique_ptr<PrejoinMediaLogic> media_;
   QStringList people_;
   bool copied_ = false;
 };
@@ -92,18 +95,18 @@ class PrejoinFace : public QObject {
 class PrejoinWindow {
  public:
   using EngineMaker = std::function<std::shared_ptr<media::Engine>()>;
-  using StateMaker = std::function<std::unique_ptr<PrejoinState>()>;
+  using MediaMaker = std::function<std::unique_ptr<PrejoinMediaLogic>()>;
 
   // Where the windows come from: the program's QML engine, its main window, and how a view's
-  // state is made (its media engine and devices).
-  static void attach(QQmlEngine* engine, QWindow* mainWindow, StateMaker makeState);
+  // media logic is made (its media engine and devices).
+  static void attach(QQmlEngine* engine, QWindow* mainWindow, MediaMaker makeMedia);
   static void detach();
 
   static void show(app::AppModel& model, const MeetingTarget& target);
   static void close();
 
   [[nodiscard]] static QQuickWindow* window();
-  [[nodiscard]] static PrejoinFace* face();
+  [[nodiscard]] static PrejoinLogic* logic();
   [[nodiscard]] static std::optional<std::pair<std::string, std::int64_t>> shown();
   // The main window as the channel row raises it.
   [[nodiscard]] static QWindow* mainWindow();

@@ -23,7 +23,7 @@ Popup {
                 width: 36
                 height: 36
                 hoverEnabled: true
-                background: Rectangle { radius: 8; color: parent.hovered ? CallInk.button : "transparent" }
+                background: Rectangle { radius: 8; color: (parent as AbstractButton).hovered ? CallInk.button : "transparent" }
                 contentItem: Text {
                     text: modelData
                     textFormat: Text.PlainText

@@ -7,7 +7,8 @@ import Vusk.Kit
 Button {
     id: bell
     objectName: "bellMenu"
-    property QtObject face
+    // The header logic, or any object with its bell members (the shell's pictures give a stand-in).
+    property var logic
     signal leaveAsked()
     padding: 0
     leftPadding: Kit.r(6)
@@ -16,13 +17,13 @@ Button {
     bottomPadding: Kit.r(4)
     hoverEnabled: true
     ToolTip.visible: hovered && !menu.visible
-    ToolTip.text: face.bellTooltip
+    ToolTip.text: logic.bellTooltip
     ToolTip.delay: 600
-    Accessible.name: face.bellLabel
+    Accessible.name: logic.bellLabel
     onClicked: menu.open()
     readonly property MenuItem checkColumn: MenuItem { checkable: true }
 
-    contentItem: SymbolIcon { name: bell.face.bellSymbol; size: 12; color: Env.theme.muted }
+    contentItem: SymbolIcon { name: bell.logic.bellSymbol; size: 12; color: Env.theme.muted }
     background: Rectangle {
         radius: Kit.r(6)
         color: "transparent"
@@ -45,7 +46,7 @@ Button {
         Indented { text: "Notify me about"; enabled: false }
         Repeater {
             model: [
-                { text: bell.face.defaultLevelText, level: 0 },
+                { text: bell.logic.defaultLevelText, level: 0 },
                 { text: "Every message", level: 1 },
                 { text: "Mentions and threads", level: 2 },
                 { text: "Nothing", level: 3 }
@@ -54,23 +55,23 @@ Button {
                 required property var modelData
                 text: modelData.text
                 checkable: true
-                checked: bell.face.level === modelData.level
+                checked: bell.logic.level === modelData.level
                 onTriggered: {
-                    checked = Qt.binding(() => bell.face.level === modelData.level)
-                    bell.face.pickLevel(modelData.level)
+                    checked = Qt.binding(() => bell.logic.level === modelData.level)
+                    bell.logic.pickLevel(modelData.level)
                 }
             }
         }
         MenuSeparator {}
         Indented {
             objectName: "muteItem"
-            text: bell.face.muted ? "Unmute" : "Mute"
-            onTriggered: bell.face.toggleMute()
+            text: bell.logic.muted ? "Unmute" : "Mute"
+            onTriggered: bell.logic.toggleMute()
         }
-        MenuSeparator { visible: bell.face.offersLeave; height: visible ? implicitHeight : 0 }
+        MenuSeparator { visible: bell.logic.offersLeave; height: visible ? implicitHeight : 0 }
         Indented {
             objectName: "leaveItem"
-            visible: bell.face.offersLeave
+            visible: bell.logic.offersLeave
             height: visible ? implicitHeight : 0
             text: "Leave channel…"
             onTriggered: bell.leaveAsked()

@@ -8,14 +8,14 @@ import Vusk.Chat
 Item {
     id: card
     objectName: "callCard"
-    property alias messageId: face.messageId
-    readonly property alias face: face
+    property alias messageId: logic.messageId
+    readonly property alias logic: logic
     readonly property color tint: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.14 : 0.09)
-    visible: face.shown
+    visible: logic.shown
     implicitWidth: Math.min(box.implicitWidth, Kit.r(380))
     implicitHeight: visible ? box.height + Kit.r(2) : 0
 
-    CallFace { id: face }
+    CallLogic { id: logic }
 
     Rectangle {
         id: box
@@ -41,13 +41,13 @@ Item {
                 width: Kit.r(34)
                 height: Kit.r(34)
                 radius: Kit.r(8)
-                color: face.live ? CallInk.talking : card.tint
+                color: logic.live ? CallInk.talking : card.tint
                 SvgIcon {
                     anchors.centerIn: parent
                     path: "M4 15v-3a8 8 0 0 1 16 0v3 M4 15h3v5H4z M17 15h3v5h-3z"
                     size: 16
                     weight: 2
-                    color: face.live ? "white" : Env.theme.muted
+                    color: logic.live ? "white" : Env.theme.muted
                 }
             }
             Column {
@@ -56,14 +56,14 @@ Item {
                 spacing: Kit.r(2)
                 // What is left beside the square and, while live, the least space and the button.
                 readonly property real room: row.width - square.width - row.spacing
-                                             - (face.live ? Kit.r(16) + join.width + 2 * row.spacing : 0)
+                                             - (logic.live ? Kit.r(16) + join.width + 2 * row.spacing : 0)
                 width: Math.min(Math.max(titleText.implicitWidth, detailText.implicitWidth), room)
                 VText {
                     id: titleText
                     width: parent.width
                     elide: Text.ElideRight
                     objectName: "cardTitle"
-                    text: face.cardTitle
+                    text: logic.cardTitle
                     size: 13
                     weight: Kit.semibold
                     color: Env.theme.text
@@ -73,28 +73,28 @@ Item {
                     width: parent.width
                     elide: Text.ElideRight
                     objectName: "cardDetail"
-                    text: face.detail
+                    text: logic.detail
                     size: 11
                     color: Env.theme.muted
                 }
             }
             Item {
-                visible: face.live
+                visible: logic.live
                 width: Math.max(Kit.r(16), row.width - square.width - titles.width - join.width - 3 * row.spacing)
                 height: 1
             }
             Button {
                 id: join
                 objectName: "cardJoin"
-                visible: face.live
+                visible: logic.live
                 anchors.verticalCenter: parent.verticalCenter
                 padding: 0
                 leftPadding: Kit.r(14)
                 rightPadding: Kit.r(14)
                 implicitHeight: Kit.r(28)
-                onClicked: face.clickCard()
+                onClicked: logic.clickCard()
                 contentItem: VText {
-                    text: face.cardButton
+                    text: logic.cardButton
                     size: 13
                     weight: Kit.semibold
                     color: "white"

@@ -11,14 +11,14 @@ import Vusk.Chat
 ModalShell {
     id: sheet
     objectName: "channelDetailsSheet"
-    property QtObject pane
+    property ChatPane pane
     property string description
     property string project
     signal done(var result)
 
-    ChannelDetailsFace { id: face; pane: sheet.pane }
+    ChannelDetailsLogic { id: logic; pane: sheet.pane }
 
-    crumb: ({ name: face.title, symbol: face.crumbSymbol })
+    crumb: ({ name: logic.title, symbol: logic.crumbSymbol })
     title: "Channel details"
     size: ModalSize.Medium
     action: "Save"
@@ -32,12 +32,12 @@ ModalShell {
         const typed = sheet.description
         const picked = sheet.project
         Env.closeModal()
-        face.save(typed, picked)
+        logic.save(typed, picked)
     }
 
     Component.onCompleted: {
-        description = face.description
-        project = face.projectId
+        description = logic.description
+        project = logic.projectId
         descriptionField.forceActiveFocus()
     }
 

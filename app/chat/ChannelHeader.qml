@@ -14,14 +14,14 @@ Item {
     objectName: "channelHeader"
     property string title
     property string channelId
-    property QtObject pane
+    property ChatPane pane
     // The screen whose flags the controls set.
     property Item screen
-    readonly property alias face: face
+    readonly property alias logic: logic
     readonly property bool inMainWindow: !Env.chatPane
     implicitHeight: Math.max(bar.implicitHeight, Kit.r(28)) + 2 * Kit.r(12)
 
-    ChannelHeaderFace { id: face; pane: header.pane; channelId: header.channelId }
+    ChannelHeaderLogic { id: logic; pane: header.pane; channelId: header.channelId }
 
     // The least the bar's other shown items take with their spacing, the chip's too: items that
     // fill give way down to their least width, the others keep theirs.
@@ -46,34 +46,34 @@ Item {
         // 1. The mark.
         VText {
             objectName: "markHash"
-            visible: face.mark === "hash"
+            visible: logic.mark === "hash"
             text: "#"
             color: Env.theme.muted
         }
         SymbolIcon {
             objectName: "markSymbol"
-            visible: face.mark === "lock" || face.mark === "people"
-            name: face.mark === "lock" ? "lock" : "person.2"
+            visible: logic.mark === "lock" || logic.mark === "people"
+            name: logic.mark === "lock" ? "lock" : "person.2"
             size: 13
             color: Env.theme.muted
         }
         Item {
             objectName: "markAvatar"
-            visible: face.mark === "avatar"
+            visible: logic.mark === "avatar"
             implicitWidth: avatar.width + Kit.r(2)
             implicitHeight: avatar.height
             Avatar {
                 id: avatar
-                name: face.other.name !== undefined ? face.other.name : ""
-                photo: face.other.photo !== undefined ? face.other.photo : ""
-                presence: face.other.presence !== undefined ? face.other.presence : -1
+                name: logic.otherName
+                photo: logic.otherPhoto
+                presence: logic.otherPresence
                 size: 20
-                OpensProfile { userId: face.otherId; opener: ChatState }
+                OpensProfile { userId: logic.otherId; opener: ChatState }
             }
         }
         PresenceDot {
             objectName: "markDot"
-            visible: face.mark === "offlineDot"
+            visible: logic.mark === "offlineDot"
             online: false
             color: Env.theme.text
             size: 8
@@ -83,7 +83,7 @@ Item {
         HoverButton {
             id: titleButton
             objectName: "titleButton"
-            visible: face.isChannel
+            visible: logic.isChannel
             // Keeps its own width when there is room and gives way first when there is not.
             Layout.fillWidth: true
             Layout.minimumWidth: Math.min(implicitWidth, Kit.r(60))
@@ -93,7 +93,9 @@ Item {
             ToolTip.text: "Edit the channel's description and project"
             ToolTip.delay: 600
             onClicked: if (header.screen) header.screen.editingDetails = true
-            contentItem: Item {
+            contentItem: titleContent
+            Item {
+                id: titleContent
                 // Whole points: the layout gives whole widths, and a fraction short elides.
                 implicitWidth: Math.ceil(channelTitle.implicitWidth
                                + (description.visible ? Kit.r(8) + description.implicitWidth : 0))
@@ -111,13 +113,13 @@ Item {
                 VText {
                     id: description
                     objectName: "headerDescription"
-                    visible: face.description.length > 0
+                    visible: logic.description.length > 0
                     anchors.verticalCenter: parent.verticalCenter
                     x: channelTitle.width + Kit.r(8)
                     width: Math.max(0, parent.width - x)
                     // Not a lone ellipsis where the title leaves it no room.
                     opacity: width >= Kit.r(20) ? 1 : 0
-                    text: face.description
+                    text: logic.description
                     size: 12
                     color: Env.theme.muted
                     elide: Text.ElideRight
@@ -126,7 +128,7 @@ Item {
         }
         VText {
             objectName: "headerName"
-            visible: !face.isChannel
+            visible: !logic.isChannel
             Layout.fillWidth: true
             Layout.minimumWidth: Math.min(implicitWidth, Kit.r(60))
             Layout.maximumWidth: implicitWidth
@@ -134,13 +136,13 @@ Item {
             size: 14
             weight: Kit.semibold
             elide: Text.ElideRight
-            OpensProfile { userId: face.otherId; opener: ChatState }
+            OpensProfile { userId: logic.otherId; opener: ChatState }
         }
 
         // 3. Away notice or status.
         Item {
             objectName: "awayNotice"
-            visible: face.awayText.length > 0
+            visible: logic.awayText.length > 0
             Layout.leftMargin: Kit.r(4)
             implicitWidth: awayRow.implicitWidth + 2 * Kit.r(8)
             implicitHeight: Kit.r(22)
@@ -156,7 +158,7 @@ Item {
                 SymbolIcon { anchors.verticalCenter: parent.verticalCenter; name: "airplane"; size: 10; color: Away.icon }
                 VText {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: face.awayText
+                    text: logic.awayText
                     size: 12
                     weight: Kit.medium
                     color: Away.text
@@ -165,18 +167,18 @@ Item {
         }
         Row {
             objectName: "status"
-            visible: face.awayText.length === 0 && (face.statusEmoji.length > 0 || face.statusText.length > 0)
+            visible: logic.awayText.length === 0 && (logic.statusEmoji.length > 0 || logic.statusText.length > 0)
             spacing: Kit.r(4)
             StatusMark {
-                visible: face.statusEmoji.length > 0
+                visible: logic.statusEmoji.length > 0
                 anchors.verticalCenter: parent.verticalCenter
-                value: face.statusEmoji
+                value: logic.statusEmoji
                 size: 12
             }
             VText {
-                visible: face.statusText.length > 0
+                visible: logic.statusText.length > 0
                 anchors.verticalCenter: parent.verticalCenter
-                text: face.statusText
+                text: logic.statusText
                 size: 12
                 color: Env.theme.muted
             }
@@ -185,17 +187,17 @@ Item {
         // 4. The other person's local time.
         VText {
             objectName: "localTime"
-            visible: face.localTime.length > 0
+            visible: logic.localTime.length > 0
             Layout.leftMargin: Kit.r(4)
-            text: face.localTime
+            text: logic.localTime
             size: 12
-            color: face.localLate ? Away.text : Env.theme.muted
+            color: logic.localLate ? Away.text : Env.theme.muted
         }
 
         // 5. Guests.
         Item {
             objectName: "guestsLabel"
-            visible: face.guests.length > 0
+            visible: logic.guests.length > 0
             implicitWidth: guestsText.implicitWidth + 2 * Kit.r(6)
             implicitHeight: guestsText.implicitHeight + 2 * Kit.r(2)
             Rectangle {
@@ -208,7 +210,7 @@ Item {
             VText {
                 id: guestsText
                 anchors.centerIn: parent
-                text: face.guests
+                text: logic.guests
                 size: 11
                 weight: Kit.medium
                 color: Env.theme.muted
@@ -230,7 +232,7 @@ Item {
             // eliding, before the controls at the end, which would run past the window's edge;
             // where not even the start of its title fits, it leaves the bar rather than show a
             // mark without a name.
-            visible: face.project.id !== undefined && bar.width >= header.othersWidth + leastWidth
+            visible: logic.hasProject && bar.width >= header.othersWidth + leastWidth
             readonly property real markWidth: leftPadding + rightPadding + projectSquare.width
                                               + projectArrow.width + 2 * Kit.r(6)
             readonly property real fullWidth: markWidth + projectTitle.implicitWidth
@@ -240,12 +242,12 @@ Item {
             Layout.preferredWidth: fullWidth
             Layout.maximumWidth: fullWidth
             clip: true
-            help: face.project.help !== undefined ? face.project.help : ""
-            onClicked: face.openProject()
+            help: logic.projectHelp
+            onClicked: logic.openProject()
             ProjectSquare {
                 id: projectSquare
                 anchors.verticalCenter: parent.verticalCenter
-                projectColor: face.project.color !== undefined ? face.project.color : "#8A8F98"
+                projectColor: logic.projectColor
                 size: 8
             }
             VText {
@@ -254,7 +256,7 @@ Item {
                                             - projectSquare.width - projectArrow.width
                                             - 2 * Kit.r(6)))
                 elide: Text.ElideRight
-                text: face.project.title !== undefined ? face.project.title : ""
+                text: logic.projectTitle
             }
             SymbolIcon {
                 id: projectArrow
@@ -267,8 +269,8 @@ Item {
 
         // 8 to 12: bell, pop-out, huddle, pins, people.
         BellMenu {
-            visible: face.hasInfo
-            face: face
+            visible: logic.hasInfo
+            logic: logic
             onLeaveAsked: if (header.screen) header.screen.confirmingLeave = true
         }
         PopOutButton {
@@ -276,7 +278,7 @@ Item {
             channelId: header.channelId
         }
         HuddleButton {
-            face: face
+            logic: logic
             // Gives way after the project chip and the title, its key first.
             Layout.fillWidth: true
             Layout.minimumWidth: shortWidth
@@ -285,17 +287,17 @@ Item {
         }
         HeaderButton {
             objectName: "pinsButton"
-            visible: face.pinCount > 0
+            visible: logic.pinCount > 0
             symbol: "pin"
-            count: String(face.pinCount)
+            count: String(logic.pinCount)
             help: "Pinned messages"
             onClicked: if (header.screen) header.screen.showingPins = true
         }
         HeaderButton {
             objectName: "peopleButton"
-            visible: face.hasInfo
+            visible: logic.hasInfo
             symbol: "person.2"
-            count: String(face.peopleCount)
+            count: String(logic.peopleCount)
             help: "People"
             onClicked: if (header.screen) header.screen.showingPeople = true
         }

@@ -14,7 +14,7 @@ Item {
     // The main window gives its selection's id; a chat window gives its channel and pane.
     property string screenId
     property string channelId: screenId
-    property QtObject pane: Env.chatPane ? Env.chatPane : ChatState.mainChatPane
+    property ChatPane pane: Env.chatPane ? Env.chatPane as ChatPane : ChatState.mainPane
     property bool dropping: false
     // What the header opens; a new screen starts with all of them false.
     property bool showingPins: false
@@ -23,7 +23,7 @@ Item {
     property bool addingPeople: false
     property bool confirmingLeave: false
     property var dropped: []
-    readonly property alias face: face
+    readonly property alias logic: logic
     readonly property alias composer: composer
     readonly property alias list: list
 
@@ -36,8 +36,8 @@ Item {
         composer.take(urls)
     }
 
-    ChannelFace {
-        id: face
+    ChannelLogic {
+        id: logic
         pane: screen.pane
         channelId: screen.channelId
         width: screen.width > 0 ? screen.width : Infinity
@@ -46,17 +46,19 @@ Item {
 
     // Marked read on arrival and whenever the last message changes while the app is in front;
     // coming back to the app marks it again.
-    readonly property string readKey: face.readKey
+    readonly property string readKey: logic.readKey
     onReadKeyChanged: markIfActive()
     Component.onCompleted: markIfActive()
+    // Qt 6.4's types give Qt.application as QQmlApplication, without the state that the Qt Quick
+    // application it is at run time has: a false warning, silenced on these two reads.
     function markIfActive() {
-        if (Qt.application.state === Qt.ApplicationActive && channelId.length > 0)
+        if (Qt.application.state === Qt.ApplicationActive && channelId.length > 0) // qmllint disable type
             ChatState.markRead(channelId)
     }
     Connections {
         target: Qt.application
         function onStateChanged() {
-            if (Qt.application.state === Qt.ApplicationActive && screen.channelId.length > 0)
+            if (Qt.application.state === Qt.ApplicationActive && screen.channelId.length > 0) // qmllint disable type
                 ChatState.markRead(screen.channelId)
         }
     }
@@ -65,16 +67,16 @@ Item {
         id: column
         objectName: "conversation"
         x: 0
-        width: face.threadOnly ? 0 : screen.width - (thread.visible ? thread.width : 0)
+        width: logic.threadOnly ? 0 : screen.width - (thread.visible ? thread.width : 0)
         height: screen.height
         clip: true
-        Accessible.ignored: face.threadOnly
+        Accessible.ignored: logic.threadOnly
 
         ChannelHeader {
             id: header
             width: parent.width
             height: implicitHeight
-            title: face.title
+            title: logic.title
             channelId: screen.channelId
             pane: screen.pane
             screen: screen
@@ -92,7 +94,7 @@ Item {
             width: parent.width
             height: implicitHeight
             channelId: screen.channelId
-            label: face.name
+            label: logic.name
         }
         MessageList {
             id: list
@@ -101,17 +103,17 @@ Item {
             anchors.bottomMargin: notice.visible ? Kit.r(6) : 0
             width: parent.width
             pane: screen.pane
-            emptyText: face.emptyText
+            emptyText: logic.emptyText
         }
         OutOfOfficeNotice {
             id: notice
             objectName: "oooNotice"
-            visible: face.ooo !== undefined
+            visible: logic.ooo !== undefined
             x: Kit.r(16)
             width: parent.width - 2 * Kit.r(16)
             anchors.bottom: composer.top
-            member: face.oooMember
-            ooo: face.ooo
+            member: logic.oooMember
+            ooo: logic.ooo
         }
         Composer {
             id: composer
@@ -119,7 +121,7 @@ Item {
             width: parent.width
             pane: screen.pane
             channelId: screen.channelId
-            placeholder: face.placeholder
+            placeholder: logic.placeholder
         }
 
         DropArea {
@@ -128,7 +130,7 @@ Item {
             onExited: screen.dropping = false
             onDropped: (drop) => {
                 screen.dropping = false
-                const files = face.fileUrls(drop.urls)
+                const files = logic.fileUrls(drop.urls)
                 if (files.length > 0) screen.dropped = screen.dropped.concat(files)
                 drop.accept()
             }
@@ -167,7 +169,7 @@ Item {
             }
             VText {
                 anchors.centerIn: parent
-                text: face.dropText
+                text: logic.dropText
                 size: 15
                 weight: Kit.semibold
                 color: Env.theme.accent
@@ -177,7 +179,7 @@ Item {
 
     ResizablePane {
         id: thread
-        visible: face.threadOpen && !face.threadOnly
+        visible: logic.threadOpen && !logic.threadOnly
         anchors.right: parent.right
         height: parent.height
         key: "thread"
@@ -193,7 +195,7 @@ Item {
     }
     ThreadPane {
         objectName: "threadAlone"
-        visible: face.threadOnly
+        visible: logic.threadOnly
         anchors.fill: parent
         channelId: screen.channelId
         pane: screen.pane
@@ -210,9 +212,9 @@ Item {
     ModalPresenter {
         objectName: "peoplePresenter"
         // A conversation's people; a channel's are its share sheet's.
-        presented: screen.showingPeople && header.face.isDirect
+        presented: screen.showingPeople && header.logic.isDirect
         source: "qrc:/Vusk/Chat/PeoplePanel.qml"
-        properties: ({ pane: screen.pane, channelId: screen.channelId, crumbName: header.face.infoTitle })
+        properties: ({ pane: screen.pane, channelId: screen.channelId, crumbName: header.logic.infoTitle })
         onPresentedChanged: if (!presented) screen.showingPeople = false
         onDone: (result) => {
             screen.showingPeople = false
@@ -223,7 +225,7 @@ Item {
     ModalPresenter {
         objectName: "sharePresenter"
         readonly property string file: ShellState.screenSource(ShellState.ShareSheet)
-        presented: screen.showingPeople && !header.face.isDirect && header.face.hasInfo && file.length > 0
+        presented: screen.showingPeople && !header.logic.isDirect && header.logic.hasInfo && file.length > 0
         source: file
         properties: ({ kind: 1, subjectId: screen.channelId, hasLeave: true })
         onPresentedChanged: if (!presented) screen.showingPeople = false
@@ -235,14 +237,14 @@ Item {
     ModalPresenter {
         objectName: "addPeoplePresenter"
         readonly property string file: ShellState.screenSource(ShellState.AddPeople)
-        presented: screen.addingPeople && header.face.hasInfo && file.length > 0
+        presented: screen.addingPeople && header.logic.hasInfo && file.length > 0
         source: file
         properties: ({ pane: screen.pane, channelId: screen.channelId })
         onPresentedChanged: if (!presented) screen.addingPeople = false
     }
     ModalPresenter {
         objectName: "detailsPresenter"
-        presented: screen.editingDetails && header.face.hasInfo
+        presented: screen.editingDetails && header.logic.hasInfo
         source: "qrc:/Vusk/Chat/ChannelDetailsSheet.qml"
         properties: ({ pane: screen.pane })
         onPresentedChanged: if (!presented) screen.editingDetails = false
@@ -251,7 +253,7 @@ Item {
         objectName: "leavePresenter"
         presented: screen.confirmingLeave
         source: "qrc:/Vusk/Kit/ConfirmModal.qml"
-        properties: face.leave
+        properties: logic.leave
         onPresentedChanged: if (!presented) screen.confirmingLeave = false
         onDone: (result) => { if (result === true) ChatState.leave(screen.channelId) }
     }

@@ -155,7 +155,9 @@ QCoro::Task<> ChatState::addPeople(std::vector<std::string> userIds, std::string
   co_await pending;
 }
 
-QCoro::Task<> ChatState::leave(std::string channelId) {
+void ChatState::leave(const QString& channelId) { (void)sendLeave(app::str(channelId)); }
+
+QCoro::Task<> ChatState::sendLeave(std::string channelId) {
   QPointer<ChatState> self(this);
   auto pending = model().attempt(&VuskClient::leaveChannel, channelId);
   const auto left = co_await pending;
@@ -213,8 +215,6 @@ QCoro::Task<> ChatState::toggleMute(std::string channelId) {
   auto pending = setNotifications(channelId, level, !header->muted);
   co_await pending;
 }
-
-QCoro::QmlTask ChatState::leave(const QString& channelId) { return leave(app::str(channelId)); }
 
 void ChatState::openProfile(const QString& userId) {
   if (!userId.isEmpty()) model().openRef("person", userId.toStdString());

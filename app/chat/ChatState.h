@@ -5,7 +5,6 @@
 // the selection; a moved selection closes its thread.
 
 #include <QtQml/qqmlregistration.h>
-#include <qcoro/qcoroqmltask.h>
 #include <qcoro/qcorotask.h>
 
 #include <QPointer>
@@ -44,7 +43,7 @@ class ChatState : public vusk::app::Conversations {
   explicit ChatState(app::AppModel& model);
 
   // The main window's pane, for its chat views; the state owns it.
-  Q_PROPERTY(vusk::chat::ChatPane* mainChatPane READ mainChat CONSTANT)
+  Q_PROPERTY(vusk::chat::ChatPane* mainPane READ mainChat CONSTANT)
   [[nodiscard]] ChatPane* mainChat() const { return m_mainChat; }
   // The attached panes of the pop-out chat windows.
   [[nodiscard]] const PaneMap& popouts() const { return m_popouts; }
@@ -73,7 +72,6 @@ class ChatState : public vusk::app::Conversations {
   // Selects the direct conversation with the members and gives its id; none when it failed.
   QCoro::Task<OptText> openDM(std::vector<std::string> memberIds) override;
   QCoro::Task<> addPeople(std::vector<std::string> userIds, std::string channelId) override;
-  QCoro::Task<> leave(std::string channelId);
   QCoro::Task<> setStatus(std::string emoji, std::string text, std::optional<double> clearAt,
                           bool pause) override;
   QCoro::Task<> setNotifications(std::string channelId, std::optional<NotifyLevelRecord> level,
@@ -81,7 +79,8 @@ class ChatState : public vusk::app::Conversations {
   QCoro::Task<> toggleMute(std::string channelId) override;
   [[nodiscard]] std::optional<bool> mainChannelMuted() const override;
 
-  Q_INVOKABLE QCoro::QmlTask leave(const QString& channelId);
+  // Leaves the channel; once it has left, the selection goes home.
+  Q_INVOKABLE void leave(const QString& channelId);
   // The person's profile, for a click on a picture or a name; an empty id opens nothing.
   Q_INVOKABLE void openProfile(const QString& userId);
   // The text as it is stored, links included, as the clipboard's only content.
@@ -100,6 +99,7 @@ class ChatState : public vusk::app::Conversations {
 
  private:
   QCoro::Task<> sendRead(std::string channelId);
+  QCoro::Task<> sendLeave(std::string channelId);
   void reloadThread();
   static void loadPopout(ChatPane& pane, const VuskClient& client, const std::string& workspaceId);
 

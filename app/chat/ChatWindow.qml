@@ -11,28 +11,28 @@ Item {
     id: content
     objectName: "chatWindowContent"
     property string channelId
-    property QtObject pane
-    readonly property alias face: face
+    property ChatPane pane
+    readonly property alias logic: logic
 
-    ChatWindowFace { id: face; pane: content.pane; channelId: content.channelId }
+    ChatWindowLogic { id: logic; pane: content.pane; channelId: content.channelId }
 
     Binding {
         target: content.Window.window
         when: content.Window.window !== null
         property: "title"
-        value: face.title
+        value: logic.title
     }
     Connections {
         target: AppModel
         function onReloadsChanged() {
-            if (face.closes() && content.Window.window) content.Window.window.close()
+            if (logic.closes() && content.Window.window) content.Window.window.close()
         }
     }
 
     Loader {
         objectName: "chatWindowScreen"
         anchors.fill: parent
-        active: face.showsScreen
+        active: logic.showsScreen
         sourceComponent: ChannelView {
             channelId: content.channelId
         }

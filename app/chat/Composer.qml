@@ -15,7 +15,7 @@ Column {
     property string placeholder
     // Files handed over by the screen (the thread's composer is never given any).
     function take(urls) { state.add(urls) }
-    property QtObject pane
+    property ChatPane pane
     readonly property alias state: state
     readonly property alias editor: editor
     readonly property alias field: field
@@ -27,7 +27,7 @@ Column {
     spacing: Kit.r(8)
 
     ChipEditor { id: editor }
-    ComposerState {
+    ComposerLogic {
         id: state
         editor: editor
         pane: composer.pane

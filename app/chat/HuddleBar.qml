@@ -10,11 +10,11 @@ Item {
     objectName: "huddleBar"
     property string channelId
     property string label
-    readonly property alias face: face
-    visible: face.shown
+    readonly property alias logic: logic
+    visible: logic.shown
     implicitHeight: visible ? strip.height + Kit.r(12) : 0
 
-    CallFace { id: face; channelId: bar.channelId }
+    CallLogic { id: logic; channelId: bar.channelId }
 
     Rectangle {
         id: strip
@@ -68,7 +68,7 @@ Item {
                     width: parent.width
                     elide: Text.ElideRight
                     objectName: "huddleSubtitle"
-                    text: face.subtitle
+                    text: logic.subtitle
                     size: 12
                     color: CallInk.muted
                 }
@@ -79,7 +79,7 @@ Item {
                 leftPadding: Kit.r(8)
                 spacing: -Kit.r(4)
                 Repeater {
-                    model: face.chips
+                    model: logic.chips
                     Rectangle {
                         required property var modelData
                         required property int index
@@ -118,9 +118,9 @@ Item {
                 leftPadding: Kit.r(14)
                 rightPadding: Kit.r(14)
                 implicitHeight: Kit.r(30)
-                onClicked: face.joinBar()
+                onClicked: logic.joinBar()
                 contentItem: VText {
-                    text: face.barButton
+                    text: logic.barButton
                     size: 13
                     weight: Kit.semibold
                     color: "white"

@@ -9,7 +9,7 @@ import Vusk.Chat
 Button {
     id: button
     objectName: "huddleButton"
-    property QtObject face
+    property ChannelHeaderLogic logic
     // Widths with and without the key, from the parts' own widths, so that neither depends on
     // whether the key shows.
     readonly property real shortWidth: leftPadding + symbol.width + Kit.r(6) + label.implicitWidth
@@ -21,13 +21,15 @@ Button {
     implicitHeight: Kit.r(30)
     hoverEnabled: true
     ToolTip.visible: hovered
-    ToolTip.text: face ? face.huddleTooltip : ""
+    ToolTip.text: logic ? logic.huddleTooltip : ""
     ToolTip.delay: 600
-    Accessible.name: face ? face.huddleTooltip : ""
-    onClicked: if (face) face.joinHuddle()
+    Accessible.name: logic ? logic.huddleTooltip : ""
+    onClicked: if (logic) logic.joinHuddle()
 
     // Centred in whatever width the header gives the button.
-    contentItem: Item {
+    contentItem: content
+    Item {
+        id: content
         implicitWidth: parts.implicitWidth
         implicitHeight: parts.implicitHeight
         Row {
@@ -46,7 +48,7 @@ Button {
                 id: label
                 objectName: "huddleText"
                 anchors.verticalCenter: parent.verticalCenter
-                text: button.face ? button.face.huddleText : ""
+                text: button.logic ? button.logic.huddleText : ""
                 size: 13
                 weight: Kit.semibold
                 color: Env.theme.accent

@@ -7,7 +7,7 @@ import Vusk.Chat
 // row's: finishing the edit takes this editor away, and with it whatever would run after.
 Column {
     id: editor
-    property MessageRows rows
+    property MessageRowModel rows
     signal save()
     spacing: Kit.r(6)
 

@@ -35,8 +35,8 @@ Item {
     required property var attachments
     required property var actions
     required property var menu
-    property MessageRows rows
-    property QtObject pane
+    property MessageRowModel rows
+    property ChatPane pane
     property bool inThread: false
 
     readonly property ChatState chat: ChatState
@@ -47,7 +47,7 @@ Item {
     implicitHeight: column.implicitHeight
     height: implicitHeight
 
-    ListView.onReused: if (palette.item) palette.item.close()
+    ListView.onReused: if (palette.item) (palette.item as ReactionPalette).close()
 
     Column {
         id: column
@@ -79,7 +79,8 @@ Item {
                 enabled: row.menu.length > 0
                 onTapped: {
                     menu.active = true
-                    menu.item.popup()
+                    const shown = menu.item as PopupMenu
+                    shown.popup()
                 }
             }
 
@@ -187,7 +188,7 @@ Item {
                             onSave: row.saveEdit()
                         }
                     }
-                    CallFace { id: call; messageId: row.messageId }
+                    CallLogic { id: call; messageId: row.messageId }
                     Loader {
                         active: call.shown && !row.deleted && !row.editing
                         visible: active
@@ -307,7 +308,8 @@ Item {
 
     function openPalette(anchor) {
         palette.active = true
-        palette.item.openAt(anchor)
+        const shown = palette.item as ReactionPalette
+        shown.openAt(anchor)
     }
 
     function run(action, anchor) {

@@ -8,7 +8,7 @@ import Vusk.Chat
 Column {
     id: list
     objectName: "peopleList"
-    property QtObject face
+    property ChannelHeaderLogic logic
     signal addAsked()
     signal leaveAsked()
     topPadding: Kit.r(2)
@@ -18,7 +18,7 @@ Column {
     readonly property real inner: width - leftPadding - rightPadding
 
     Repeater {
-        model: list.face ? list.face.people : []
+        model: list.logic ? list.logic.people : []
         Item {
             required property var modelData
             objectName: "personRow"
@@ -50,7 +50,7 @@ Column {
         }
     }
     Item {
-        visible: list.face && (list.face.canAddPeople || list.face.canLeave)
+        visible: list.logic && (list.logic.canAddPeople || list.logic.canLeave)
         width: list.inner
         height: visible ? 1 + 2 * Kit.r(4) : 0
         Rectangle {
@@ -62,7 +62,7 @@ Column {
     }
     VText {
         objectName: "everyoneText"
-        visible: list.face && list.face.explainsEveryone
+        visible: list.logic && list.logic.explainsEveryone
         width: list.inner
         leftPadding: Kit.r(12)
         rightPadding: Kit.r(12)
@@ -76,20 +76,20 @@ Column {
     T.Button {
         id: addButton
         objectName: "addPeople"
-        visible: list.face && list.face.canAddPeople
+        visible: list.logic && list.logic.canAddPeople
         padding: Kit.r(6)
         leftPadding: Kit.r(12)
         rightPadding: Kit.r(12)
         implicitWidth: implicitContentWidth + leftPadding + rightPadding
         implicitHeight: implicitContentHeight + topPadding + bottomPadding
-        text: list.face ? list.face.addPeopleText : ""
+        text: list.logic ? list.logic.addPeopleText : ""
         contentItem: VText { text: addButton.text; color: Env.theme.accent }
         onClicked: list.addAsked()
     }
     T.Button {
         id: leaveButton
         objectName: "leavePeople"
-        visible: list.face && list.face.canLeave
+        visible: list.logic && list.logic.canLeave
         padding: Kit.r(6)
         leftPadding: Kit.r(12)
         rightPadding: Kit.r(12)

@@ -7,7 +7,7 @@ import Vusk.Chat
 ModalPanel {
     id: panel
     objectName: "peoplePanel"
-    property QtObject pane
+    property ChatPane pane
     property string channelId
     property string crumbName
     signal done(var result)
@@ -15,12 +15,12 @@ ModalPanel {
     title: "People"
     size: ModalSize.Small
 
-    ChannelHeaderFace { id: face; pane: panel.pane; channelId: panel.channelId }
+    ChannelHeaderLogic { id: logic; pane: panel.pane; channelId: panel.channelId }
 
     PeopleList {
-        visible: face.hasInfo
+        visible: logic.hasInfo
         width: parent.width
-        face: face
+        logic: logic
         onAddAsked: { Env.closeModal(); panel.done("add") }
         onLeaveAsked: { Env.closeModal(); panel.done("leave") }
     }

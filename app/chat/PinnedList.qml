@@ -9,7 +9,7 @@ import Vusk.Chat
 ScrollView {
     id: pinnedList
     objectName: "pinnedList"
-    property QtObject pane
+    property ChatPane pane
     property var close: function() {}
     implicitHeight: Math.min(column.implicitHeight, Kit.r(460))
     // Shown while the pins are taller than the list, beside the rows rather than over their
@@ -19,7 +19,7 @@ ScrollView {
     rightPadding: scrolls ? ScrollBar.vertical.width : 0
     contentWidth: availableWidth
 
-    PinnedRows { id: rows; pane: pinnedList.pane }
+    PinnedRowModel { id: rows; pane: pinnedList.pane }
 
     Column {
         id: column
@@ -28,6 +28,7 @@ ScrollView {
             objectName: "pinnedBlocks"
             model: rows
             Column {
+                id: block
                 required property string messageId
                 required property string authorName
                 required property string time
@@ -58,7 +59,7 @@ ScrollView {
                     VText {
                         visible: text.length > 0
                         width: parent.width - 2 * Kit.r(12)
-                        text: parent.parent.text
+                        text: block.text
                         wrapMode: Text.Wrap
                         maximumLineCount: 4
                         elide: Text.ElideRight

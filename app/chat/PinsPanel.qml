@@ -6,14 +6,14 @@ import Vusk.Chat
 ModalPanel {
     id: panel
     objectName: "pinsPanel"
-    property QtObject pane
+    property ChatPane pane
     property string channelId
     signal done(var result)
-    crumb: ({ name: face.crumbName, symbol: face.crumbSymbol })
+    crumb: ({ name: logic.crumbName, symbol: logic.crumbSymbol })
     title: "Pinned messages"
     size: ModalSize.Small
 
-    ChannelHeaderFace { id: face; pane: panel.pane; channelId: panel.channelId }
+    ChannelHeaderLogic { id: logic; pane: panel.pane; channelId: panel.channelId }
 
     PinnedList {
         width: parent.width

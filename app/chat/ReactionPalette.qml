@@ -4,7 +4,7 @@ import Vusk.Kit
 
 // The six emoji, opened beside the button that asked for them; choosing one closes it first.
 Popup {
-    id: palette
+    id: reactionPalette
     objectName: "reactionPalette"
     property var emoji: []
     signal picked(string emoji)
@@ -14,7 +14,7 @@ Popup {
 
     function openAt(anchor) {
         if (anchor) {
-            const p = anchor.mapToItem(palette.parent, 0, anchor.height)
+            const p = anchor.mapToItem(reactionPalette.parent, 0, anchor.height)
             x = p.x
             y = p.y + Kit.r(4)
         }
@@ -30,7 +30,7 @@ Popup {
     contentItem: Row {
         spacing: Kit.r(4)
         Repeater {
-            model: palette.emoji
+            model: reactionPalette.emoji
             HoverButton {
                 required property string modelData
                 objectName: "palette." + modelData
@@ -41,8 +41,8 @@ Popup {
                     font.pixelSize: TextSize.fontSize(18, Env.textScale)
                 }
                 onClicked: {
-                    palette.close()
-                    palette.picked(modelData)
+                    reactionPalette.close()
+                    reactionPalette.picked(modelData)
                 }
             }
         }

@@ -10,7 +10,7 @@ Rectangle {
     id: threadPane
     objectName: "threadPane"
     property string channelId
-    property QtObject pane
+    property ChatPane pane
     readonly property alias composer: composer
     readonly property alias list: list
     color: Env.theme.window

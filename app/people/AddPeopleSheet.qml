@@ -26,7 +26,7 @@ ModalShell {
         picker.face.addTo(sheet.channelId)
     }
 
-    ChannelHeaderFace { id: header; pane: sheet.pane; channelId: sheet.channelId }
+    ChannelHeaderLogic { id: header; pane: sheet.pane; channelId: sheet.channelId }
 
     ModalBody {
         inset: Kit.r(20)

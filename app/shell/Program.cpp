@@ -183,8 +183,9 @@ int runProgram(int argc, char** argv) {
   };
 
   // The previews' camera tracks come from the engine the calls use.
-  calls::PrejoinWindow::attach(
-      &engine, window, [] { return std::make_unique<calls::PrejoinState>(calls::callEngine()); });
+  calls::PrejoinWindow::attach(&engine, window, [] {
+    return std::make_unique<calls::PrejoinMediaLogic>(calls::callEngine());
+  });
 
   FrameSaver saver(prefs, mainFrameKey(profile));
   if (auto frame = saver.restore(screenAreas())) applyFrame(*window, *frame);

@@ -1,11 +1,11 @@
 // The calls' reload against the local server: the live calls and the cards of the main
-// window's announcing messages, and the header and huddle faces that read them.
+// window's announcing messages, and the header and huddle logic that read them.
 
 #include <QSignalSpy>
 #include <QtTest>
 
 #include "app/calls/CallsState.h"
-#include "app/chat/HeaderFaces.h"
+#include "app/chat/ChannelHeaderLogic.h"
 #include "app/plugins.h"
 #include "app/shell/AppStates.h"
 #include "core/chat.h"
@@ -50,13 +50,13 @@ class CallsTest : public QObject {
     QCOMPARE(running->people.size(), std::size_t(7));
     QCOMPARE(*ended->endedAt - ended->startedAt, std::int64_t(44 * 60 + 40));
 
-    chat::CallFace card(m.get(), nullptr);
+    chat::CallLogic card(m.get(), nullptr);
     card.setProperty("messageId", QString::fromStdString(ended->messageId.value_or("")));
     QCOMPARE(card.cardTitle(), QString("Call ended: Weekly sync"));
     QCOMPARE(card.detail(), QString("Lasted 45 min"));
     QVERIFY(!card.live());
 
-    chat::CallFace bar(m.get(), nullptr);
+    chat::CallLogic bar(m.get(), nullptr);
     bar.setProperty("channelId", QString::fromStdString(live->seed.design.str()));
     QVERIFY(bar.shown());
     QCOMPARE(bar.chips().size(), 5);
@@ -77,7 +77,7 @@ class CallsTest : public QObject {
     auto m = live->start();
     shell::AppStates states(*m);
     m->setSelection(Destination::channel(live->seed.design.str()));
-    chat::ChannelHeaderFace header(m.get(), nullptr);
+    chat::ChannelHeaderLogic header(m.get(), nullptr);
     header.setPane(states.chat.mainChat());
     header.setChannelId(QString::fromStdString(live->seed.design.str()));
     QCOMPARE(header.mark(), QString("lock"));

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/calls/LevelTap.h"
+#include "app/calls/PrejoinMediaLogic.h"
 #include "app/calls/PrejoinRules.h"
-#include "app/calls/PrejoinState.h"
 #include "app/kit/Days.h"
 #include "tests/app/qt_tests.h"
 #include "tests/support/media/FakeEngine.h"
@@ -47,8 +47,8 @@ using prejoin_test::DeviceScript;
 
 namespace {
 
-PrejoinState::Devices scripted(DeviceScript& d) {
-  PrejoinState::Devices out;
+PrejoinMediaLogic::Devices scripted(DeviceScript& d) {
+  PrejoinMediaLogic::Devices out;
   out.cameras = [] { return QList<QCameraDevice>{}; };
   out.defaultCamera = [] { return QCameraDevice(); };
   out.inputs = [&d] { return d.inputs; };
@@ -76,13 +76,13 @@ class PrejoinTest : public QObject {
   DeviceScript devices;
   int blursMade = 0;
 
-  std::unique_ptr<PrejoinState> make() {
-    return std::make_unique<PrejoinState>(engine, scripted(devices), [this] {
+  std::unique_ptr<PrejoinMediaLogic> make() {
+    return std::make_unique<PrejoinMediaLogic>(engine, scripted(devices), [this] {
       ++blursMade;
       return std::make_shared<PassThrough>();
     });
   }
-  static media::FakeVideoTrack* fake(const PrejoinState& s) {
+  static media::FakeVideoTrack* fake(const PrejoinMediaLogic& s) {
     return dynamic_cast<media::FakeVideoTrack*>(s.preview().get());
   }
   // Waits until the state has settled: no restart and no stop still under way.
@@ -148,7 +148,7 @@ class PrejoinTest : public QObject {
 
   void levelSmoothsAndDropsNonFinite() {
     auto s = make();
-    QSignalSpy changed(s.get(), &PrejoinState::levelChanged);
+    QSignalSpy changed(s.get(), &PrejoinMediaLogic::levelChanged);
     for (float want : {0.4f, 0.64f, 0.784f}) {
       s->applyLevel(1.0f);
       QVERIFY2(std::abs(s->level() - want) < 1e-6f, qPrintable(QString::number(s->level())));
@@ -160,10 +160,10 @@ class PrejoinTest : public QObject {
 
     // A reading posted from the meter's thread lands on the main thread, and not at all once the
     // state is gone.
-    QPointer<PrejoinState> alive(s.get());
-    std::thread([alive] { PrejoinState::postLevel(alive, 0.0f); }).join();
+    QPointer<PrejoinMediaLogic> alive(s.get());
+    std::thread([alive] { PrejoinMediaLogic::postLevel(alive, 0.0f); }).join();
     QTRY_COMPARE(changed.count(), 4);
-    std::thread([alive] { PrejoinState::postLevel(alive, 1.0f); }).join();
+    std::thread([alive] { PrejoinMediaLogic::postLevel(alive, 1.0f); }).join();
     s.reset();
     QTest::qWait(10);
   }
@@ -272,7 +272,7 @@ class PrejoinTest : public QObject {
     QCOMPARE(s->micName(), QString("Default microphone"));
 
     // A pick sets the process-wide device and the name; the names read again notify nobody.
-    QSignalSpy names(s.get(), &PrejoinState::micNameChanged);
+    QSignalSpy names(s.get(), &PrejoinMediaLogic::micNameChanged);
     s->pickMic(0);
     QCOMPARE(devices.setInputs, (std::vector<AudioDevice>{{"USB mic", "b"}}));
     QCOMPARE(s->micName(), QString("USB mic"));
@@ -281,7 +281,7 @@ class PrejoinTest : public QObject {
     QCOMPARE(s->speakerName(), QString("Speakers"));
     s->pickMic(5);
     QCOMPARE(devices.setInputs.size(), std::size_t(1));
-    QSignalSpy lists(s.get(), &PrejoinState::micsChanged);
+    QSignalSpy lists(s.get(), &PrejoinMediaLogic::micsChanged);
     devices.input = {"USB mic", "b"};
     s->loadAudioDevices();
     QCOMPARE(lists.count(), 0);
@@ -308,7 +308,7 @@ class PrejoinTest : public QObject {
 
     auto keep = s->preview();
     auto* track = fake(*s);
-    QSignalSpy preview(s.get(), &PrejoinState::previewChanged);
+    QSignalSpy preview(s.get(), &PrejoinMediaLogic::previewChanged);
     s->end();
     QVERIFY(!s->previewShown());
     QCOMPARE(preview.count(), 1);
@@ -350,7 +350,7 @@ class PrejoinTest : public QObject {
   void failedStartTurnsTheCameraOff() {
     auto s = make();
     engine->fail(Operation::trackStart, "no camera");
-    QSignalSpy camera(s.get(), &PrejoinState::cameraChanged);
+    QSignalSpy camera(s.get(), &PrejoinMediaLogic::cameraChanged);
     s->begin();
     QVERIFY(settle([&] { return !s->camera(); }));
     QCOMPARE(camera.count(), 1);
@@ -385,7 +385,7 @@ class PrejoinTest : public QObject {
   void quickFlipsLeaveOneTrack() {
     auto s = make();
     std::vector<std::weak_ptr<media::LocalVideoTrack>> seen;
-    connect(s.get(), &PrejoinState::previewChanged, this, [&] {
+    connect(s.get(), &PrejoinMediaLogic::previewChanged, this, [&] {
       if (s->preview()) seen.push_back(s->preview());
     });
     engine->hold(Operation::trackStop);

@@ -92,7 +92,7 @@ QQuickItem* itemNamed(QQuickItem* root, const QString& name) {
 
 // A coroutine's parameters live in its frame; a lambda's captures would not outlive its start.
 QCoro::Task<> sendInto(CallsState& calls, std::string text, bool& sent) {
-  auto sending = calls.sendCallChat(std::move(text));
+  auto sending = calls.sendChat(std::move(text));
   sent = co_await sending;
 }
 
@@ -418,7 +418,7 @@ class SessionTest : public QObject {
     QCOMPARE(failed.count(), 0);
 
     CallSession* s = joinRandom(states.calls);
-    QVERIFY(states.calls.callChat().empty());  // the announcement alone
+    QVERIFY(states.calls.chat().empty());  // the announcement alone
     sent = false;
     sendInto(states.calls, "  hello \n", sent);
     QTRY_VERIFY(sent);
@@ -426,8 +426,8 @@ class SessionTest : public QObject {
     QCOMPARE(posts.size(), std::size_t(1));
     QVERIFY2(posts[0].find("\"parent_id\":\"" + *s->info().messageId + "\"") != std::string::npos,
              posts[0].c_str());
-    QTRY_COMPARE(states.calls.callChat().size(), std::size_t(1));
-    QCOMPARE(states.calls.callChat()[0].body, std::string("hello"));
+    QTRY_COMPARE(states.calls.chat().size(), std::size_t(1));
+    QCOMPARE(states.calls.chat()[0].body, std::string("hello"));
   }
 
   void theOfferedHuddle() {
@@ -711,7 +711,7 @@ class SessionTest : public QObject {
     QVERIFY2(posted.find("\"body\":\"hi there\"") != std::string::npos, posted.c_str());
     QVERIFY2(posted.find("\"parent_id\":\"" + *s->info().messageId + "\"") != std::string::npos,
              posted.c_str());
-    QTRY_COMPARE(states.calls.callChat().size(), std::size_t(1));
+    QTRY_COMPARE(states.calls.chat().size(), std::size_t(1));
     live->server->fail_next("POST", "/v1/mutations", 403, "{\"error\":\"no\"}");
     draft->setText("second");
     draft->send();
@@ -749,7 +749,7 @@ class SessionTest : public QObject {
     constexpr int kThread = 300;
     for (int i = 0; i < kThread; ++i)
       reply(i, kThread - i, i + 1 == kThread ? local::Push::yes : local::Push::no);
-    QTRY_COMPARE(states.calls.callChat().size(), std::size_t(kThread));
+    QTRY_COMPARE(states.calls.chat().size(), std::size_t(kThread));
     QQuickItem* list = nullptr;
     QTRY_VERIFY((list = itemNamed(CallWindow::window()->contentItem(), "chatList")) != nullptr);
     // How far the list is from showing its last row above its bottom margin.
@@ -761,7 +761,7 @@ class SessionTest : public QObject {
     QTRY_VERIFY2(std::abs(short_()) < 1, qPrintable(QString::number(short_())));
     for (int i = 0; i < 3; ++i) {
       reply(kThread + i, 0, local::Push::yes);
-      QTRY_COMPARE(states.calls.callChat().size(), std::size_t(kThread + 1 + i));
+      QTRY_COMPARE(states.calls.chat().size(), std::size_t(kThread + 1 + i));
       QTRY_VERIFY2(std::abs(short_()) < 1, qPrintable(QString::number(short_())));
       QCOMPARE(list->property("count").toInt(), kThread + 1 + i);
     }

@@ -8,7 +8,7 @@
 
 #include "app/chat/ChatRules.h"
 #include "app/chat/ChatTime.h"
-#include "app/chat/MessageRows.h"
+#include "app/chat/MessageRowModel.h"
 #include "app/plugins.h"
 #include "tests/app/qt_tests.h"
 
@@ -316,7 +316,7 @@ class ChatRulesTest : public QObject {
     const MessageRecord b = body(msg("b", "bob", base + 60'000), "second");
     ChatPane pane(std::string("c1"));
     pane.setMessages({a, b});
-    MessageRows rows;
+    MessageRowModel rows;
     rows.setPane(&pane);
     QCOMPARE(rows.count(), 2);
     const auto role = [&](const char* name) { return rows.roleNames().key(name); };

@@ -7,9 +7,9 @@
 #include <QtTest>
 #include <filesystem>
 
-#include "app/chat/ChannelFaces.h"
+#include "app/chat/ChannelLogic.h"
 #include "app/chat/ChatState.h"
-#include "app/chat/ComposerState.h"
+#include "app/chat/ComposerLogic.h"
 #include "app/model/AppModel.h"
 #include "app/plugins.h"
 #include "app/richtext/ChipEditor.h"
@@ -20,7 +20,7 @@ using namespace vusk;
 using namespace vusk::app;
 using vusk::chat::AttachmentFile;
 using vusk::chat::ChatState;
-using vusk::chat::ComposerState;
+using vusk::chat::ComposerLogic;
 
 class ChatServerTest : public QObject {
   Q_OBJECT
@@ -31,13 +31,13 @@ class ChatServerTest : public QObject {
     std::unique_ptr<AppModel> model;
     std::unique_ptr<ChatState> chat;
     richtext::ChipEditor editor;
-    std::unique_ptr<ComposerState> composer;
+    std::unique_ptr<ComposerLogic> composer;
   };
   std::unique_ptr<Writer> writer(const Uuid& channel) {
     auto w = std::make_unique<Writer>();
     w->model = live->start();
     w->chat = std::make_unique<ChatState>(*w->model);
-    w->composer = std::make_unique<ComposerState>(w->model.get(), nullptr);
+    w->composer = std::make_unique<ComposerLogic>(w->model.get(), nullptr);
     w->composer->setEditor(&w->editor);
     w->composer->setChannelId(QString::fromStdString(channel.str()));
     return w;

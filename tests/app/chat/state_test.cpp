@@ -120,10 +120,10 @@ class ChatStateTest : public QObject {
     QVERIFY(m->errorMessage());
     m->setErrorMessage(std::nullopt);
     live->server->fail_next("POST", "/v1/mutations", 500, "{\"error\":\"nope\"}");
-    QCoro::waitFor(chat.leave(channel.id));
+    chat.leave(QString::fromStdString(channel.id));
+    QTRY_COMPARE(QString::fromStdString(m->errorMessage().value_or("")),
+                 QString("VuskCore.CoreError.Server(status: 500, message: \"nope\")"));
     QCOMPARE(m->selection(), channel);
-    QCOMPARE(m->errorMessage(),
-             std::string("VuskCore.CoreError.Server(status: 500, message: \"nope\")"));
   }
 };
 

@@ -3,8 +3,8 @@
 
 #include <QtTest>
 
+#include "app/chat/ChannelHeaderLogic.h"
 #include "app/chat/ChatState.h"
-#include "app/chat/HeaderFaces.h"
 #include "app/model/AppModel.h"
 #include "app/plugins.h"
 #include "core/channels.h"
@@ -14,10 +14,10 @@
 
 using namespace vusk;
 using namespace vusk::app;
-using vusk::chat::ChannelDetailsFace;
+using vusk::chat::ChannelDetailsLogic;
 using vusk::chat::ChatPane;
 using vusk::chat::ChatState;
-using vusk::chat::ChatWindowFace;
+using vusk::chat::ChatWindowLogic;
 
 class ChatWindowTest : public QObject {
   Q_OBJECT
@@ -26,17 +26,17 @@ class ChatWindowTest : public QObject {
   std::unique_ptr<AppModel> model;
   std::unique_ptr<ChatState> chat;
 
-  // A window's pane, registered as its window does, and the window's face over it.
+  // A window's pane, registered as its window does, and the window's logic over it.
   struct Window {
     std::unique_ptr<ChatPane> pane;
-    std::unique_ptr<ChatWindowFace> face;
+    std::unique_ptr<ChatWindowLogic> logic;
   };
   Window open(const std::string& channelId) {
     Window w{std::make_unique<ChatPane>(channelId), nullptr};
     chat->attach(w.pane.get());
-    w.face = std::make_unique<ChatWindowFace>(model.get(), nullptr);
-    w.face->setPane(w.pane.get());
-    w.face->setProperty("channelId", QString::fromStdString(channelId));
+    w.logic = std::make_unique<ChatWindowLogic>(model.get(), nullptr);
+    w.logic->setPane(w.pane.get());
+    w.logic->setProperty("channelId", QString::fromStdString(channelId));
     return w;
   }
 
@@ -68,7 +68,7 @@ class ChatWindowTest : public QObject {
     auto w = open(live->seed.design.str());
     QTRY_VERIFY(w.pane->channelInfo().has_value());
     QVERIFY(w.pane->channelInfo()->projectId.has_value());
-    ChannelDetailsFace sheet(model.get(), nullptr);
+    ChannelDetailsLogic sheet(model.get(), nullptr);
     sheet.setPane(w.pane.get());
     live->server->clear_requests();
 
@@ -86,7 +86,7 @@ class ChatWindowTest : public QObject {
   void aFailedDescriptionSkipsTheProject() {
     auto w = open(live->seed.design.str());
     QTRY_VERIFY(w.pane->channelInfo().has_value());
-    ChannelDetailsFace sheet(model.get(), nullptr);
+    ChannelDetailsLogic sheet(model.get(), nullptr);
     sheet.setPane(w.pane.get());
     live->server->clear_requests();
     live->server->fail_next("POST", "/v1/mutations", 403, "{\"error\":\"not allowed\"}");
@@ -100,8 +100,8 @@ class ChatWindowTest : public QObject {
   void aWindowOfAnotherWorkspaceClosesAndIsNotLoadedThere() {
     auto w = open(live->seed.design.str());
     QTRY_VERIFY(w.pane->channelInfo().has_value());
-    QCOMPARE(w.face->title(), QString("#design"));
-    QVERIFY(!w.face->closes());
+    QCOMPARE(w.logic->title(), QString("#design"));
+    QVERIFY(!w.logic->closes());
     const auto before = w.pane->channelInfo();
     const auto reloads = model->reloads();
     model->select(live->second.str());
@@ -109,7 +109,7 @@ class ChatWindowTest : public QObject {
     // Channel reads do not tell workspaces apart: the pane would still read #design here.
     QCOMPARE(w.pane->channelInfo(), before);
     QCOMPARE(w.pane->loadedIn(), std::optional(live->seed.workspace.str()));
-    QVERIFY(w.face->closes());
+    QVERIFY(w.logic->closes());
   }
 
   void signingOutCloses() {
@@ -117,18 +117,18 @@ class ChatWindowTest : public QObject {
     QTRY_VERIFY(w.pane->channelInfo().has_value());
     model->signOut();
     QTRY_VERIFY(!model->workspaceId());
-    QVERIFY(w.face->closes());
+    QVERIFY(w.logic->closes());
   }
 
   void aChannelNobodyCanReadCloses() {
     auto w = open("0190ffff-0000-7000-8000-000000000001");
     QVERIFY(!w.pane->channelInfo());
-    QCOMPARE(w.face->title(), QString("#Chat"));
-    QVERIFY(!w.face->showsScreen());
-    QVERIFY(w.face->closes());
+    QCOMPARE(w.logic->title(), QString("#Chat"));
+    QVERIFY(!w.logic->showsScreen());
+    QVERIFY(w.logic->closes());
     // Without a sidebar there is nothing to judge by: the window stays.
     model->setSidebar(std::nullopt);
-    QVERIFY(!w.face->closes());
+    QVERIFY(!w.logic->closes());
   }
 };
 

@@ -14,9 +14,9 @@
 namespace {
 
 // Devices of a machine with two microphones, one speaker and no camera.
-vusk::calls::PrejoinState::Devices testDevices() {
+vusk::calls::PrejoinMediaLogic::Devices testDevices() {
   using vusk::media::AudioDevice;
-  vusk::calls::PrejoinState::Devices d;
+  vusk::calls::PrejoinMediaLogic::Devices d;
   d.cameras = [] { return QList<QCameraDevice>{}; };
   d.defaultCamera = [] { return QCameraDevice(); };
   d.inputs = [] {
@@ -84,10 +84,10 @@ class CallsDriver : public vusk::test::LiveDriver {
     return item ? q(vusk::calls::MeetingTarget(*item).link()) : QString();
   }
   Q_INVOKABLE QObject* window() const { return vusk::calls::PrejoinWindow::window(); }
-  Q_INVOKABLE QObject* face() const { return vusk::calls::PrejoinWindow::face(); }
-  Q_INVOKABLE QObject* state() const {
-    auto* f = vusk::calls::PrejoinWindow::face();
-    return f ? f->state() : nullptr;
+  Q_INVOKABLE QObject* logic() const { return vusk::calls::PrejoinWindow::logic(); }
+  Q_INVOKABLE QObject* mediaLogic() const {
+    auto* f = vusk::calls::PrejoinWindow::logic();
+    return f ? f->media() : nullptr;
   }
   Q_INVOKABLE void closeWindow() { vusk::calls::PrejoinWindow::close(); }
   // Leaves the call a join started, if any.
@@ -120,8 +120,8 @@ class CallsDriver : public vusk::test::LiveDriver {
   Q_INVOKABLE void setClipboard(const QString& t) { QGuiApplication::clipboard()->setText(t); }
   // A picture in the preview: a desk, a face and a window, as a camera might see them.
   Q_INVOKABLE bool pushPicture() const {
-    auto* s =
-        vusk::calls::PrejoinWindow::face() ? vusk::calls::PrejoinWindow::face()->state() : nullptr;
+    auto* s = vusk::calls::PrejoinWindow::logic() ? vusk::calls::PrejoinWindow::logic()->media()
+                                                  : nullptr;
     auto* track = s ? dynamic_cast<vusk::media::FakeVideoTrack*>(s->preview().get()) : nullptr;
     if (!track) return false;
     QImage picture(1280, 720, QImage::Format_RGB32);
@@ -171,7 +171,7 @@ struct CallsFixture : vusk::test::LiveFixture {
     // Joins go through the same scripted engine as the previews.
     vusk::calls::setCallEngine(driver.media);
     vusk::calls::PrejoinWindow::attach(engine, nullptr, [media = driver.media] {
-      return std::make_unique<vusk::calls::PrejoinState>(
+      return std::make_unique<vusk::calls::PrejoinMediaLogic>(
           media, testDevices(), [] { return std::make_shared<Passing>(); });
     });
   }

@@ -27,7 +27,7 @@ TestCase {
     function openReview() {
         verify(driver.openReview(), "the seeded meeting is in the cache")
         tryVerify(() => driver.window() !== null && driver.window().visible)
-        tryVerify(() => driver.state().previewShown, 5000)
+        tryVerify(() => driver.mediaLogic().previewShown, 5000)
         return driver.window()
     }
     function cleanup() {
@@ -40,11 +40,11 @@ TestCase {
 
     function test_sameOccurrenceKeepsItsWindowAndState() {
         const w = openReview()
-        const s = driver.state()
+        const s = driver.mediaLogic()
         s.flipBlur()
         verify(driver.openReview())
         compare(driver.window(), w)
-        compare(driver.state(), s)
+        compare(driver.mediaLogic(), s)
         verify(s.blur)
 
         // Closed with its close button: hidden, kept, and stopped; shown again with its switches.
@@ -63,10 +63,10 @@ TestCase {
     }
     function test_anotherOccurrenceMakesANewWindow(data) {
         const first = openReview()
-        const s = driver.state()
+        const s = driver.mediaLogic()
         verify(driver.openOther(data.sameEvent))
         tryVerify(() => driver.window() !== first && driver.window().visible)
-        verify(driver.state() !== s)
+        verify(driver.mediaLogic() !== s)
         verify(!first.visible)
         verify(!s.previewShown)
     }
@@ -78,8 +78,8 @@ TestCase {
     }
     function test_joinsReachTheServerWithTheChoices(data) {
         const w = openReview()
-        const s = driver.state()
-        const face = driver.face()
+        const s = driver.mediaLogic()
+        const logic = driver.logic()
         s.flipMic()
         s.flipBlur()
         tryVerify(() => s.previewShown, 5000)
@@ -99,7 +99,7 @@ TestCase {
         tryVerify(() => !driver.inCall())
         const again = openReview()
         verify(again !== w)
-        const fresh = driver.state()
+        const fresh = driver.mediaLogic()
         verify(fresh !== s)
         verify(fresh.mic && fresh.camera && !fresh.blur)
     }
@@ -120,7 +120,7 @@ TestCase {
 
     function test_keysFlipLikeClicks() {
         const w = openReview()
-        const s = driver.state()
+        const s = driver.mediaLogic()
         const mic = part("micToggle")
         compare(mic.help, "Mute microphone Ctrl+D")
         driver.key(w, Qt.Key_D, Qt.ControlModifier)
@@ -140,7 +140,7 @@ TestCase {
     function test_cameraThatCannotStart() {
         driver.failStarts(true)
         verify(driver.openReview())
-        const s = driver.state()
+        const s = driver.mediaLogic()
         tryVerify(() => !s.camera, 5000)
         verify(part("silhouette").visible)
         compare(part("cameraToggle").help, "Turn camera on Ctrl+E")
@@ -165,16 +165,16 @@ TestCase {
 
     function test_paneOfTheSeededMeeting() {
         openReview()
-        const face = driver.face()
+        const logic = driver.logic()
         // Grace and Charles are in the call; Ada too once an earlier test joined it.
-        tryVerify(() => face.people.length >= 2)
-        compare(face.people.slice(0, 2), ["Grace Hopper", "Charles Babbage"])
-        compare(face.subtitle, face.people.length === 2
+        tryVerify(() => logic.people.length >= 2)
+        compare(logic.people.slice(0, 2), ["Grace Hopper", "Charles Babbage"])
+        compare(logic.subtitle, logic.people.length === 2
                 ? "Grace Hopper and Charles Babbage are already in the call."
                 : "Grace Hopper, Charles Babbage, and Ada Lovelace are already in the call.")
-        compare(part("guestCount").text, face.people.length + " of 5 guests here")
+        compare(part("guestCount").text, logic.people.length + " of 5 guests here")
         verify(part("peopleRow").visible)
-        compare(face.channelTitle, "general")
+        compare(logic.channelTitle, "general")
         verify(part("channelRow").visible && part("projectRow").visible)
         mouseClick(part("projectRow"))
         compare(driver.selection(), driver.seedIds().project)
@@ -185,7 +185,7 @@ TestCase {
     function test_paneWithoutCallOrLinks() {
         driver.openBare(0)
         tryVerify(() => driver.window() !== null)
-        compare(driver.face().subtitle, "Nobody's in the call yet.")
+        compare(driver.logic().subtitle, "Nobody's in the call yet.")
         verify(!part("peopleRow").visible)
         verify(!part("channelRow").visible && !part("projectRow").visible)
         verify(part("copyRow").visible)

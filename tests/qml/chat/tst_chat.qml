@@ -61,16 +61,16 @@ Item {
 
         function test_texts() {
             open("ideas")
-            compare(screen.face.name, "#ideas")
-            compare(screen.face.placeholder, "Message #ideas")
-            compare(screen.face.dropText, "Drop to share in #ideas")
+            compare(screen.logic.name, "#ideas")
+            compare(screen.logic.placeholder, "Message #ideas")
+            compare(screen.logic.dropText, "Drop to share in #ideas")
             const empty = findChild(screen.list, "emptyText")
             verify(empty.visible)
             compare(empty.text, "This is the start of #ideas. Say hello.")
             cleanup()
             open("direct")
-            compare(screen.face.name, "Grace Hopper")
-            compare(screen.face.leave.action, "Leave conversation")
+            compare(screen.logic.name, "Grace Hopper")
+            compare(screen.logic.leave.action, "Leave conversation")
             verify(findChild(screen, "oooNotice").visible)
         }
 
@@ -220,7 +220,7 @@ Item {
             const urls = [Qt.url("file:///nonexistent-vusk-test/a.png"),
                           Qt.url("https://example.invalid/x"),
                           Qt.url("file:///nonexistent-vusk-test/b.pdf")]
-            const files = screen.face.fileUrls(urls)
+            const files = screen.logic.fileUrls(urls)
             compare(files.length, 2)
             const seen = []
             const watch = () => seen.push(screen.composer.state.files.map(f => f.name))
@@ -271,16 +271,16 @@ Item {
             open("design")
             ChatState.openThread(screen.pane, driver.ids.threadRoot)
             const beside = findChild(screen, "threadPane")
-            tryVerify(() => screen.face.threadOpen)
-            verify(!screen.face.threadOnly)
+            tryVerify(() => screen.logic.threadOpen)
+            verify(!screen.logic.threadOnly)
             screen.width = 759
-            verify(screen.face.threadOnly)
+            verify(screen.logic.threadOnly)
             verify(findChild(screen, "threadAlone").visible)
             compare(findChild(screen, "conversation").width, 0)
             screen.width = 760
-            verify(!screen.face.threadOnly)
+            verify(!screen.logic.threadOnly)
             findChild(screen, "closeThread").clicked()
-            verify(!screen.face.threadOpen)
+            verify(!screen.logic.threadOpen)
         }
     
         function popOut() {
@@ -381,13 +381,13 @@ Item {
         function test_headerOfAConversation() {
             open("direct")
             const header = findChild(screen, "channelHeader")
-            compare(header.face.mark, "avatar")
+            compare(header.logic.mark, "avatar")
             verify(findChild(header, "awayNotice").visible)
             verify(!findChild(header, "status").visible)
             verify(!findChild(header, "titleButton").visible)
             verify(!findChild(header, "guestsLabel").visible)
             compare(findChild(header, "huddleText").text, "Huddle")
-            compare(header.face.huddleTooltip, "Start a huddle (Ctrl+Shift+H)")
+            compare(header.logic.huddleTooltip, "Start a huddle (Ctrl+Shift+H)")
             verify(!findChild(screen, "huddleBar").visible)
         }
     

@@ -193,7 +193,7 @@ Item {
         function test_addPeople() {
             const design = driver.openChannel("design")
             verify(design.length > 0)
-            let sheet = open("AddPeopleSheet.qml", { pane: ChatState.mainChatPane, channelId: design })
+            let sheet = open("AddPeopleSheet.qml", { pane: ChatState.mainPane, channelId: design })
             tryCompare(sheet, "title", "Add people")
             compare(sheet.crumb.symbol, "lock")
             const primary = findChild(sheet, "primaryButton")
@@ -216,7 +216,7 @@ Item {
             verify(driver.lastBodies().indexOf("add_channel_members") >= 0, driver.lastBodies())
 
             const general = driver.openChannel("general")
-            sheet = open("AddPeopleSheet.qml", { pane: ChatState.mainChatPane, channelId: general })
+            sheet = open("AddPeopleSheet.qml", { pane: ChatState.mainPane, channelId: general })
             tryCompare(sheet, "title", "Add guests")
             compare(sheet.crumb.symbol, "number")
             const guests = findChild(sheet, "pickerList")
@@ -245,7 +245,7 @@ Item {
                     shot("photo-" + tag)
                     open("ProfilePhotoSheet.qml", {})
                     shot("photo-empty-" + tag)
-                    sheet = open("AddPeopleSheet.qml", { pane: ChatState.mainChatPane, channelId: driver.openChannel("design") })
+                    sheet = open("AddPeopleSheet.qml", { pane: ChatState.mainPane, channelId: driver.openChannel("design") })
                     const rows = findChild(sheet, "pickerList")
                     mouseClick(rows.itemAtIndex(1))
                     shot("add-people-" + tag)

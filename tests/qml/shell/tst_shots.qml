@@ -24,7 +24,7 @@ TestCase {
     Component {
         id: bellButton
         BellMenu {
-            face: QtObject {
+            logic: QtObject {
                 property string bellTooltip: "Notifications"
                 property string bellLabel: "Notifications"
                 property string bellSymbol: "bell"

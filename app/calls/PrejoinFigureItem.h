@@ -9,13 +9,13 @@
 
 namespace vusk::calls {
 
-class PrejoinFigure : public QQuickPaintedItem {
+class PrejoinFigureItem : public QQuickPaintedItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
 
  public:
-  explicit PrejoinFigure(QQuickItem* parent = nullptr);
+  explicit PrejoinFigureItem(QQuickItem* parent = nullptr);
   [[nodiscard]] QColor color() const { return color_; }
   void setColor(const QColor& color);
   void paint(QPainter* painter) override;
@@ -28,14 +28,14 @@ class PrejoinFigure : public QQuickPaintedItem {
 };
 
 // Fills what lies outside a rounded rectangle of the item's size with `color`.
-class PrejoinCorners : public QQuickPaintedItem {
+class PrejoinCornersItem : public QQuickPaintedItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY changed)
   Q_PROPERTY(double radius READ radius WRITE setRadius NOTIFY changed)
 
  public:
-  explicit PrejoinCorners(QQuickItem* parent = nullptr);
+  explicit PrejoinCornersItem(QQuickItem* parent = nullptr);
   [[nodiscard]] QColor color() const { return color_; }
   void setColor(const QColor& color);
   [[nodiscard]] double radius() const { return radius_; }

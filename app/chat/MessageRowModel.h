@@ -36,7 +36,7 @@ struct ChatRow {
 // The edit to send, or nothing: trimmed, not empty, not the current body.
 [[nodiscard]] std::optional<QString> editToSend(const QString& draft, const std::string& body);
 
-class MessageRows : public app::KeyedList {
+class MessageRowModel : public vusk::app::KeyedList {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(vusk::chat::ChatPane* pane READ pane WRITE setPane NOTIFY paneChanged)
@@ -48,7 +48,7 @@ class MessageRows : public app::KeyedList {
   Q_PROPERTY(QStringList palette READ palette CONSTANT)
 
  public:
-  explicit MessageRows(QObject* parent = nullptr);
+  explicit MessageRowModel(QObject* parent = nullptr);
 
   [[nodiscard]] ChatPane* pane() const { return pane_; }
   void setPane(ChatPane* pane);
@@ -94,13 +94,13 @@ struct PinnedRow {
 };
 
 // The pinned list's blocks over a pane's pins, in the core's order.
-class PinnedRows : public app::KeyedList {
+class PinnedRowModel : public vusk::app::KeyedList {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(vusk::chat::ChatPane* pane READ pane WRITE setPane NOTIFY paneChanged)
 
  public:
-  explicit PinnedRows(QObject* parent = nullptr);
+  explicit PinnedRowModel(QObject* parent = nullptr);
   [[nodiscard]] ChatPane* pane() const { return pane_; }
   void setPane(ChatPane* pane);
 

@@ -23,7 +23,7 @@ class AppModel;
 
 namespace vusk::chat {
 
-class ComposerState : public QObject {
+class ComposerLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(vusk::richtext::ChipEditor* editor READ editor WRITE setEditor NOTIFY editorChanged)
@@ -36,8 +36,8 @@ class ComposerState : public QObject {
   Q_PROPERTY(QVariantList away READ away NOTIFY stateChanged)
 
  public:
-  explicit ComposerState(QObject* parent = nullptr);
-  ComposerState(app::AppModel* model, QObject* parent);
+  explicit ComposerLogic(QObject* parent = nullptr);
+  ComposerLogic(app::AppModel* model, QObject* parent);
 
   [[nodiscard]] richtext::ChipEditor* editor() const { return editor_; }
   void setEditor(richtext::ChipEditor* editor);

@@ -23,7 +23,7 @@ class AppModel;
 
 namespace vusk::chat {
 
-class ChannelFace : public QObject {
+class ChannelLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(vusk::chat::ChatPane* pane READ pane WRITE setPane NOTIFY changed)
@@ -44,8 +44,8 @@ class ChannelFace : public QObject {
   Q_PROPERTY(QString readKey READ readKey NOTIFY changed)
 
  public:
-  explicit ChannelFace(QObject* parent = nullptr);
-  ChannelFace(app::AppModel* model, QObject* parent);
+  explicit ChannelLogic(QObject* parent = nullptr);
+  ChannelLogic(app::AppModel* model, QObject* parent);
 
   [[nodiscard]] ChatPane* pane() const { return pane_; }
   void setPane(ChatPane* pane);

@@ -1,4 +1,4 @@
-#include "app/calls/PrejoinState.h"
+#include "app/calls/PrejoinMediaLogic.h"
 
 #include <QAudioFormat>
 #include <QAudioSource>
@@ -91,7 +91,7 @@ std::vector<media::AudioDevice> named(std::vector<media::AudioDevice> devices) {
 
 }  // namespace
 
-PrejoinState::Devices PrejoinState::Devices::system() {
+PrejoinMediaLogic::Devices PrejoinMediaLogic::Devices::system() {
   Devices d;
   d.cameras = [] { return QMediaDevices::videoInputs(); };
   d.defaultCamera = [] { return QMediaDevices::defaultVideoInput(); };
@@ -111,8 +111,8 @@ PrejoinState::Devices PrejoinState::Devices::system() {
   return d;
 }
 
-PrejoinState::PrejoinState(std::shared_ptr<media::Engine> engine, Devices devices,
-                           BlurMaker makeBlur, QObject* parent)
+PrejoinMediaLogic::PrejoinMediaLogic(std::shared_ptr<media::Engine> engine, Devices devices,
+                                     BlurMaker makeBlur, QObject* parent)
     : QObject(parent),
       engine_(std::move(engine)),
       devices_(std::move(devices)),
@@ -124,33 +124,33 @@ PrejoinState::PrejoinState(std::shared_ptr<media::Engine> engine, Devices device
   loadAudioDevices();
 }
 
-PrejoinState::~PrejoinState() { end(); }
+PrejoinMediaLogic::~PrejoinMediaLogic() { end(); }
 
-QVariant PrejoinState::previewRef() const {
+QVariant PrejoinMediaLogic::previewRef() const {
   if (!preview_) return {};
   return QVariant::fromValue(TrackRef(preview_));
 }
 
-QStringList PrejoinState::cameraNames() const {
+QStringList PrejoinMediaLogic::cameraNames() const {
   QStringList out;
   for (const auto& c : cameras_) out.push_back(c.description());
   return out;
 }
 
-QString PrejoinState::cameraName() const {
+QString PrejoinMediaLogic::cameraName() const {
   return chosen_.isNull() ? QStringLiteral("No camera") : chosen_.description();
 }
 
-QStringList PrejoinState::micNames() const { return namesOf(mics_); }
-QStringList PrejoinState::speakerNames() const { return namesOf(speakers_); }
+QStringList PrejoinMediaLogic::micNames() const { return namesOf(mics_); }
+QStringList PrejoinMediaLogic::speakerNames() const { return namesOf(speakers_); }
 
-JoinChoices PrejoinState::choices() const {
+JoinChoices PrejoinMediaLogic::choices() const {
   JoinChoices c{mic_, camera_, blur_, std::nullopt};
   if (!chosen_.isNull()) c.cameraDevice = chosen_.id();
   return c;
 }
 
-void PrejoinState::loadAudioDevices() {
+void PrejoinMediaLogic::loadAudioDevices() {
   auto mics = named(devices_.inputs());
   if (mics != mics_) {
     mics_ = std::move(mics);
@@ -176,8 +176,8 @@ void PrejoinState::loadAudioDevices() {
   }
 }
 
-void PrejoinState::begin() {
-  QPointer<PrejoinState> self(this);
+void PrejoinMediaLogic::begin() {
+  QPointer<PrejoinMediaLogic> self(this);
   onMainLater([self] {
     if (!self) return;
     self->restartPreview([self] {
@@ -187,7 +187,7 @@ void PrejoinState::begin() {
   startLevel();
 }
 
-void PrejoinState::end() {
+void PrejoinMediaLogic::end() {
   ++number_;
   stopLevel();
   auto old = std::exchange(preview_, nullptr);
@@ -195,7 +195,7 @@ void PrejoinState::end() {
   emit previewChanged();
   // Counted now, so a restart that follows waits for this stop too.
   ++stopping_;
-  QPointer<PrejoinState> self(this);
+  QPointer<PrejoinMediaLogic> self(this);
   onMainLater([self, old] {
     // The track is held until its stop has finished: an engine finishes on the track itself.
     old->stop([self, old](const media::Outcome&) {
@@ -206,19 +206,19 @@ void PrejoinState::end() {
   });
 }
 
-void PrejoinState::restartPreview(std::function<void()> done) {
+void PrejoinMediaLogic::restartPreview(std::function<void()> done) {
   const std::uint64_t number = ++number_;
   if (auto old = std::exchange(preview_, nullptr)) {
     emit previewChanged();
     stopTrack(std::move(old));
   }
-  QPointer<PrejoinState> self(this);
+  QPointer<PrejoinMediaLogic> self(this);
   afterStops([self, number, done = std::move(done)]() mutable {
     if (self) self->startPreview(number, std::move(done));
   });
 }
 
-void PrejoinState::startPreview(std::uint64_t number, std::function<void()> done) {
+void PrejoinMediaLogic::startPreview(std::uint64_t number, std::function<void()> done) {
   const auto finish = [&] {
     if (done) done();
   };
@@ -235,7 +235,7 @@ void PrejoinState::startPreview(std::uint64_t number, std::function<void()> done
     setCameraOn(false);
     return finish();
   }
-  QPointer<PrejoinState> self(this);
+  QPointer<PrejoinMediaLogic> self(this);
   track->start([self, track, number, done = std::move(done)](const media::Outcome& outcome) {
     const bool ok = outcome.has_value();
     onMainLater([self, track, number, ok, done] {
@@ -246,8 +246,8 @@ void PrejoinState::startPreview(std::uint64_t number, std::function<void()> done
   });
 }
 
-void PrejoinState::started(const std::shared_ptr<media::LocalVideoTrack>& track,
-                           std::uint64_t number, bool ok, const std::function<void()>& done) {
+void PrejoinMediaLogic::started(const std::shared_ptr<media::LocalVideoTrack>& track,
+                                std::uint64_t number, bool ok, const std::function<void()>& done) {
   if (!ok) {
     // Only the newest restart speaks for the switch.
     if (number == number_) setCameraOn(false);
@@ -259,9 +259,9 @@ void PrejoinState::started(const std::shared_ptr<media::LocalVideoTrack>& track,
   if (done) done();
 }
 
-void PrejoinState::stopTrack(std::shared_ptr<media::LocalVideoTrack> track) {
+void PrejoinMediaLogic::stopTrack(std::shared_ptr<media::LocalVideoTrack> track) {
   ++stopping_;
-  QPointer<PrejoinState> self(this);
+  QPointer<PrejoinMediaLogic> self(this);
   track->stop([self, track](const media::Outcome&) {
     onMainLater([self] {
       if (self) self->stopped();
@@ -269,46 +269,46 @@ void PrejoinState::stopTrack(std::shared_ptr<media::LocalVideoTrack> track) {
   });
 }
 
-void PrejoinState::stopped() {
+void PrejoinMediaLogic::stopped() {
   if (--stopping_ > 0) return;
   auto next = std::exchange(afterStops_, {});
   for (auto& f : next) f();
 }
 
-void PrejoinState::afterStops(std::function<void()> next) {
+void PrejoinMediaLogic::afterStops(std::function<void()> next) {
   if (stopping_ == 0) return next();
   afterStops_.push_back(std::move(next));
 }
 
-void PrejoinState::setCameraOn(bool on) {
+void PrejoinMediaLogic::setCameraOn(bool on) {
   if (camera_ == on) return;
   camera_ = on;
   emit cameraChanged();
 }
 
-void PrejoinState::setPreview(std::shared_ptr<media::LocalVideoTrack> track) {
+void PrejoinMediaLogic::setPreview(std::shared_ptr<media::LocalVideoTrack> track) {
   if (track == preview_) return;
   preview_ = std::move(track);
   emit previewChanged();
 }
 
-void PrejoinState::flipMic() {
+void PrejoinMediaLogic::flipMic() {
   mic_ = !mic_;
   emit micChanged();
 }
 
-void PrejoinState::flipCamera() {
+void PrejoinMediaLogic::flipCamera() {
   setCameraOn(!camera_);
   restartPreview();
 }
 
-void PrejoinState::flipBlur() {
+void PrejoinMediaLogic::flipBlur() {
   blur_ = !blur_;
   emit blurChanged();
   restartPreview();
 }
 
-void PrejoinState::pickCamera(int index) {
+void PrejoinMediaLogic::pickCamera(int index) {
   if (index < 0 || index >= cameras_.size()) return;
   if (cameras_[index] != chosen_) {
     chosen_ = cameras_[index];
@@ -318,7 +318,7 @@ void PrejoinState::pickCamera(int index) {
   restartPreview();
 }
 
-void PrejoinState::pickMic(int index) {
+void PrejoinMediaLogic::pickMic(int index) {
   if (index < 0 || std::size_t(index) >= mics_.size()) return;
   const auto device = mics_[std::size_t(index)];
   devices_.setInput(device);
@@ -328,7 +328,7 @@ void PrejoinState::pickMic(int index) {
   }
 }
 
-void PrejoinState::pickSpeaker(int index) {
+void PrejoinMediaLogic::pickSpeaker(int index) {
   if (index < 0 || std::size_t(index) >= speakers_.size()) return;
   const auto device = speakers_[std::size_t(index)];
   devices_.setOutput(device);
@@ -338,12 +338,12 @@ void PrejoinState::pickSpeaker(int index) {
   }
 }
 
-void PrejoinState::startLevel() {
+void PrejoinMediaLogic::startLevel() {
   const QAudioDevice input = devices_.meterInput ? devices_.meterInput() : QAudioDevice();
   QAudioFormat format = input.preferredFormat();
   if (input.isNull() || !(format.sampleRate() > 0)) return;
   format.setSampleFormat(QAudioFormat::Float);
-  QPointer<PrejoinState> self(this);
+  QPointer<PrejoinMediaLogic> self(this);
   auto* made = new MicMeter(
       input, format, [self](float raw) { postLevel(self, raw); },
       [self] {
@@ -354,15 +354,15 @@ void PrejoinState::startLevel() {
   meter_.reset(made);
 }
 
-void PrejoinState::stopLevel() { meter_.reset(); }
+void PrejoinMediaLogic::stopLevel() { meter_.reset(); }
 
-void PrejoinState::postLevel(QPointer<PrejoinState> state, float raw) {
+void PrejoinMediaLogic::postLevel(QPointer<PrejoinMediaLogic> state, float raw) {
   onMainLater([state, raw] {
     if (state) state->applyLevel(raw);
   });
 }
 
-void PrejoinState::applyLevel(float raw) {
+void PrejoinMediaLogic::applyLevel(float raw) {
   if (!std::isfinite(raw)) return;
   const float next = raw * 0.4f + level_ * 0.6f;
   if (next == level_) return;

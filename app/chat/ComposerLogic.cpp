@@ -1,4 +1,4 @@
-#include "app/chat/ComposerState.h"
+#include "app/chat/ComposerLogic.h"
 
 #include <QFileInfo>
 #include <QVariantMap>
@@ -15,61 +15,61 @@ namespace vusk::chat {
 using app::qs;
 using app::str;
 
-ComposerState::ComposerState(QObject* parent)
-    : ComposerState(app::AppModel::create(nullptr, nullptr), parent) {}
+ComposerLogic::ComposerLogic(QObject* parent)
+    : ComposerLogic(app::AppModel::create(nullptr, nullptr), parent) {}
 
-ComposerState::ComposerState(app::AppModel* model, QObject* parent)
+ComposerLogic::ComposerLogic(app::AppModel* model, QObject* parent)
     : QObject(parent), model_(model) {
-  if (model_) connect(model_, &app::AppModel::membersChanged, this, &ComposerState::stateChanged);
-  connect(this, &ComposerState::filesChanged, this, &ComposerState::stateChanged);
+  if (model_) connect(model_, &app::AppModel::membersChanged, this, &ComposerLogic::stateChanged);
+  connect(this, &ComposerLogic::filesChanged, this, &ComposerLogic::stateChanged);
 }
 
-void ComposerState::setEditor(richtext::ChipEditor* editor) {
+void ComposerLogic::setEditor(richtext::ChipEditor* editor) {
   if (editor_ == editor) return;
   if (editor_) disconnect(editor_, nullptr, this, nullptr);
   editor_ = editor;
   if (editor_)
-    connect(editor_, &richtext::ChipEditor::displayChanged, this, &ComposerState::stateChanged);
+    connect(editor_, &richtext::ChipEditor::displayChanged, this, &ComposerLogic::stateChanged);
   Q_EMIT editorChanged();
   Q_EMIT stateChanged();
 }
 
-void ComposerState::setPane(ChatPane* pane) {
+void ComposerLogic::setPane(ChatPane* pane) {
   if (pane_ == pane) return;
   if (pane_) disconnect(pane_, nullptr, this, nullptr);
   pane_ = pane;
-  if (pane_) connect(pane_, &ChatPane::channelInfoChanged, this, &ComposerState::stateChanged);
+  if (pane_) connect(pane_, &ChatPane::channelInfoChanged, this, &ComposerLogic::stateChanged);
   Q_EMIT targetChanged();
   Q_EMIT stateChanged();
 }
 
-void ComposerState::setChannelId(const QString& id) {
+void ComposerLogic::setChannelId(const QString& id) {
   if (channelId_ == id) return;
   channelId_ = id;
   setFiles({});
   Q_EMIT targetChanged();
 }
 
-void ComposerState::setParentId(const QString& id) {
+void ComposerLogic::setParentId(const QString& id) {
   if (parentId_ == id) return;
   parentId_ = id;
   Q_EMIT targetChanged();
 }
 
-QString ComposerState::display() const { return editor_ ? editor_->display() : QString(); }
+QString ComposerLogic::display() const { return editor_ ? editor_->display() : QString(); }
 
-Target ComposerState::target() const {
+Target ComposerLogic::target() const {
   return {str(channelId_),
           parentId_.isEmpty() ? std::nullopt : std::optional<std::string>(str(parentId_))};
 }
 
-void ComposerState::setFiles(std::vector<PendingFile> files) {
+void ComposerLogic::setFiles(std::vector<PendingFile> files) {
   if (files == files_) return;
   files_ = std::move(files);
   Q_EMIT filesChanged();
 }
 
-QVariantList ComposerState::qmlFiles() const {
+QVariantList ComposerLogic::qmlFiles() const {
   QVariantList out;
   for (const PendingFile& f : files_)
     out.push_back(QVariantMap{{"id", f.id},
@@ -79,9 +79,9 @@ QVariantList ComposerState::qmlFiles() const {
   return out;
 }
 
-bool ComposerState::sendable() const { return canSend(display(), files_); }
+bool ComposerLogic::sendable() const { return canSend(display(), files_); }
 
-QVariantList ComposerState::away() const {
+QVariantList ComposerLogic::away() const {
   QVariantList out;
   if (!model_) return out;
   const QString text = display();
@@ -99,7 +99,7 @@ QVariantList ComposerState::away() const {
   return out;
 }
 
-void ComposerState::add(const QList<QUrl>& urls) {
+void ComposerLogic::add(const QList<QUrl>& urls) {
   auto files = files_;
   std::vector<std::pair<QString, QString>> started;
   for (const QUrl& url : urls) {
@@ -114,13 +114,13 @@ void ComposerState::add(const QList<QUrl>& urls) {
   Q_EMIT focusRequested();
 }
 
-void ComposerState::remove(const QString& id) {
+void ComposerLogic::remove(const QString& id) {
   auto files = files_;
   if (removeFile(files, id)) setFiles(std::move(files));
 }
 
-QCoro::Task<> ComposerState::uploadOne(QString id, QString path) {
-  QPointer<ComposerState> self(this);
+QCoro::Task<> ComposerLogic::uploadOne(QString id, QString path) {
+  QPointer<ComposerLogic> self(this);
   auto* chat = model_ ? model_->state<ChatState>() : nullptr;
   std::optional<AttachmentRecord> record;
   if (chat) {
@@ -132,7 +132,7 @@ QCoro::Task<> ComposerState::uploadOne(QString id, QString path) {
   if (applyUpload(files, id, record)) self->setFiles(std::move(files));
 }
 
-bool ComposerState::send() {
+bool ComposerLogic::send() {
   if (!sendable()) return false;
   const QString markup = editor_ ? editor_->markup().trimmed() : QString();
   auto kept = files_;
@@ -142,8 +142,8 @@ bool ComposerState::send() {
   return true;
 }
 
-QCoro::Task<> ComposerState::sendNow(Target sent, QString markup, std::vector<PendingFile> files) {
-  QPointer<ComposerState> self(this);
+QCoro::Task<> ComposerLogic::sendNow(Target sent, QString markup, std::vector<PendingFile> files) {
+  QPointer<ComposerLogic> self(this);
   std::vector<AttachmentRecord> attachments;
   for (const PendingFile& f : files)
     if (f.uploaded) attachments.push_back(*f.uploaded);

@@ -1,4 +1,4 @@
-#include "app/calls/PrejoinFigure.h"
+#include "app/calls/PrejoinFigureItem.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -7,41 +7,41 @@
 
 namespace vusk::calls {
 
-PrejoinFigure::PrejoinFigure(QQuickItem* parent) : QQuickPaintedItem(parent) {
+PrejoinFigureItem::PrejoinFigureItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
   setAntialiasing(true);
 }
 
-void PrejoinFigure::setColor(const QColor& color) {
+void PrejoinFigureItem::setColor(const QColor& color) {
   if (color == color_) return;
   color_ = color;
   emit colorChanged();
   update();
 }
 
-void PrejoinFigure::paint(QPainter* painter) {
+void PrejoinFigureItem::paint(QPainter* painter) {
   painter->setRenderHint(QPainter::Antialiasing);
   painter->fillPath(silhouette(QRectF(0, 0, width(), height())), color_);
 }
 
-PrejoinCorners::PrejoinCorners(QQuickItem* parent) : QQuickPaintedItem(parent) {
+PrejoinCornersItem::PrejoinCornersItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
   setAntialiasing(true);
 }
 
-void PrejoinCorners::setColor(const QColor& color) {
+void PrejoinCornersItem::setColor(const QColor& color) {
   if (color == color_) return;
   color_ = color;
   emit changed();
   update();
 }
 
-void PrejoinCorners::setRadius(double radius) {
+void PrejoinCornersItem::setRadius(double radius) {
   if (radius == radius_) return;
   radius_ = radius;
   emit changed();
   update();
 }
 
-void PrejoinCorners::paint(QPainter* painter) {
+void PrejoinCornersItem::paint(QPainter* painter) {
   painter->setRenderHint(QPainter::Antialiasing);
   const QRectF r(0, 0, width(), height());
   QPainterPath outside;

@@ -36,7 +36,7 @@ template <class Camera>
   return cameras.isEmpty() ? Camera{} : cameras.first();
 }
 
-class PrejoinState : public QObject {
+class PrejoinMediaLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("made by the pre-join window")
@@ -73,9 +73,9 @@ class PrejoinState : public QObject {
   };
   using BlurMaker = std::function<std::shared_ptr<media::VideoProcessor>()>;
 
-  PrejoinState(std::shared_ptr<media::Engine> engine, Devices devices = Devices::system(),
-               BlurMaker makeBlur = {}, QObject* parent = nullptr);
-  ~PrejoinState() override;
+  PrejoinMediaLogic(std::shared_ptr<media::Engine> engine, Devices devices = Devices::system(),
+                    BlurMaker makeBlur = {}, QObject* parent = nullptr);
+  ~PrejoinMediaLogic() override;
 
   [[nodiscard]] bool mic() const { return mic_; }
   [[nodiscard]] bool camera() const { return camera_; }
@@ -121,7 +121,7 @@ class PrejoinState : public QObject {
   Q_INVOKABLE void pickSpeaker(int index);
 
   // A raw reading from the meter's thread, applied on the main thread while the state lives.
-  static void postLevel(QPointer<PrejoinState> state, float raw);
+  static void postLevel(QPointer<PrejoinMediaLogic> state, float raw);
   // Moves the level 40 % of the way to the reading; a non-finite reading is dropped.
   void applyLevel(float raw);
 

@@ -1,4 +1,4 @@
-#include "app/chat/MessageRows.h"
+#include "app/chat/MessageRowModel.h"
 
 #include <QVariantMap>
 #include <string_view>
@@ -207,25 +207,26 @@ struct RowTraits<chat::PinnedRow> {
 
 namespace vusk::chat {
 
-PinnedRows::PinnedRows(QObject* parent) : KeyedList(app::roleNamesOf<PinnedRow>(), parent) {}
+PinnedRowModel::PinnedRowModel(QObject* parent)
+    : KeyedList(app::roleNamesOf<PinnedRow>(), parent) {}
 
-void PinnedRows::setPane(ChatPane* pane) {
+void PinnedRowModel::setPane(ChatPane* pane) {
   if (pane_ == pane) return;
   if (pane_) disconnect(pane_, nullptr, this, nullptr);
   pane_ = pane;
-  if (pane_) connect(pane_, &ChatPane::pinnedChanged, this, &PinnedRows::rebuild);
+  if (pane_) connect(pane_, &ChatPane::pinnedChanged, this, &PinnedRowModel::rebuild);
   rebuild();
   Q_EMIT paneChanged();
 }
 
-void PinnedRows::rebuild() {
+void PinnedRowModel::rebuild() {
   std::vector<PinnedRow> rows;
   if (pane_)
     for (const MessageRecord& m : pane_->pinned()) rows.push_back({m});
   assign(rows);
 }
 
-MessageRows::MessageRows(QObject* parent) : KeyedList(app::roleNamesOf<ChatRow>(), parent) {
+MessageRowModel::MessageRowModel(QObject* parent) : KeyedList(app::roleNamesOf<ChatRow>(), parent) {
   if (auto* model = app::AppModel::create(nullptr, nullptr)) {
     QPointer<app::AppModel> m(model);
     const auto follow = [this, m] {
@@ -238,18 +239,18 @@ MessageRows::MessageRows(QObject* parent) : KeyedList(app::roleNamesOf<ChatRow>(
   }
 }
 
-void MessageRows::setPane(ChatPane* pane) {
+void MessageRowModel::setPane(ChatPane* pane) {
   if (pane_ == pane) return;
   disconnect(watch_);
   pane_ = pane;
   if (pane_)
     watch_ = connect(pane_, inThread_ ? &ChatPane::threadChanged : &ChatPane::messagesChanged, this,
-                     &MessageRows::rebuild);
+                     &MessageRowModel::rebuild);
   rebuild();
   Q_EMIT paneChanged();
 }
 
-void MessageRows::setInThread(bool inThread) {
+void MessageRowModel::setInThread(bool inThread) {
   if (inThread_ == inThread) return;
   inThread_ = inThread;
   QPointer<ChatPane> pane = pane_;
@@ -257,14 +258,14 @@ void MessageRows::setInThread(bool inThread) {
   setPane(pane);
 }
 
-void MessageRows::setMembers(std::vector<MemberRecord> members, bool isAdmin) {
+void MessageRowModel::setMembers(std::vector<MemberRecord> members, bool isAdmin) {
   if (members == members_ && isAdmin == isAdmin_) return;
   members_ = std::move(members);
   isAdmin_ = isAdmin;
   rebuild();
 }
 
-void MessageRows::rebuild() {
+void MessageRowModel::rebuild() {
   static const std::vector<MessageRecord> none;
   const auto& messages = !pane_ ? none : inThread_ ? pane_->thread() : pane_->messages();
   assign(chatRows(messages, inThread_, isAdmin_, members_));
@@ -275,19 +276,19 @@ void MessageRows::rebuild() {
   }
 }
 
-void MessageRows::setDraft(const QString& draft) {
+void MessageRowModel::setDraft(const QString& draft) {
   if (draft_ == draft) return;
   draft_ = draft;
   Q_EMIT editingChanged();
 }
 
-void MessageRows::setPaletteId(const QString& id) {
+void MessageRowModel::setPaletteId(const QString& id) {
   if (paletteId_ == id) return;
   paletteId_ = id;
   Q_EMIT paletteChanged();
 }
 
-void MessageRows::startEdit(const QString& id) {
+void MessageRowModel::startEdit(const QString& id) {
   for (int i = 0; i < count(); ++i) {
     const ChatRow& row = record<ChatRow>(i);
     if (qs(row.message.id) != id) continue;
@@ -298,13 +299,13 @@ void MessageRows::startEdit(const QString& id) {
   }
 }
 
-void MessageRows::cancelEdit() {
+void MessageRowModel::cancelEdit() {
   if (editingId_.isEmpty()) return;
   editingId_.clear();
   Q_EMIT editingChanged();
 }
 
-QString MessageRows::finishEdit() {
+QString MessageRowModel::finishEdit() {
   std::optional<QString> text;
   for (int i = 0; i < count(); ++i) {
     const ChatRow& row = record<ChatRow>(i);

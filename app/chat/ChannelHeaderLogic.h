@@ -1,7 +1,7 @@
 #pragma once
 // The values QML shows for the channel header and what hangs from it (bell, people list, pins,
 // huddle button), the huddle bar and call cards, the chat window and the details sheet. Each
-// face follows the pane and the model values it reads and announces one change signal; the
+// logic follows the pane and the model values it reads and announces one change signal; the
 // timed texts announce their own, so a minute's tick redraws only them.
 
 #include <QtQml/qqmlregistration.h>
@@ -28,7 +28,7 @@ namespace vusk::chat {
 
 class ChatState;
 
-class ChannelHeaderFace : public QObject {
+class ChannelHeaderLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(vusk::chat::ChatPane* pane READ pane WRITE setPane NOTIFY changed)
@@ -38,6 +38,9 @@ class ChannelHeaderFace : public QObject {
   Q_PROPERTY(QString mark READ mark NOTIFY changed)
   Q_PROPERTY(QString otherId READ otherId NOTIFY changed)
   Q_PROPERTY(QVariantMap other READ other NOTIFY changed)
+  Q_PROPERTY(QString otherName READ otherName NOTIFY changed)
+  Q_PROPERTY(QString otherPhoto READ otherPhoto NOTIFY changed)
+  Q_PROPERTY(int otherPresence READ otherPresence NOTIFY changed)
   Q_PROPERTY(QString description READ description NOTIFY changed)
   Q_PROPERTY(QString awayText READ awayText NOTIFY changed)
   Q_PROPERTY(QString statusEmoji READ statusEmoji NOTIFY changed)
@@ -46,6 +49,10 @@ class ChannelHeaderFace : public QObject {
   Q_PROPERTY(bool localLate READ localLate NOTIFY changed)
   Q_PROPERTY(QString guests READ guests NOTIFY changed)
   Q_PROPERTY(QVariantMap project READ project NOTIFY changed)
+  Q_PROPERTY(bool hasProject READ hasProject NOTIFY changed)
+  Q_PROPERTY(QString projectTitle READ projectTitle NOTIFY changed)
+  Q_PROPERTY(QString projectColor READ projectColor NOTIFY changed)
+  Q_PROPERTY(QString projectHelp READ projectHelp NOTIFY changed)
   Q_PROPERTY(QString bellSymbol READ bellSymbol NOTIFY changed)
   Q_PROPERTY(QString bellTooltip READ bellTooltip NOTIFY changed)
   Q_PROPERTY(QString bellLabel READ bellLabel NOTIFY changed)
@@ -75,8 +82,8 @@ class ChannelHeaderFace : public QObject {
   Q_PROPERTY(QString huddleTooltip READ huddleTip NOTIFY changed)
 
  public:
-  explicit ChannelHeaderFace(QObject* parent = nullptr);
-  ChannelHeaderFace(app::AppModel* model, QObject* parent);
+  explicit ChannelHeaderLogic(QObject* parent = nullptr);
+  ChannelHeaderLogic(app::AppModel* model, QObject* parent);
 
   [[nodiscard]] ChatPane* pane() const { return pane_; }
   void setPane(ChatPane* pane);
@@ -90,6 +97,10 @@ class ChannelHeaderFace : public QObject {
   [[nodiscard]] QString otherId() const;
   // The other person: name, photo, presence (a Presence number); empty when unknown.
   [[nodiscard]] QVariantMap other() const;
+  // The other person's fields one by one, for typed reads: empty (presence -1) without one.
+  [[nodiscard]] QString otherName() const { return other().value("name").toString(); }
+  [[nodiscard]] QString otherPhoto() const { return other().value("photo").toString(); }
+  [[nodiscard]] int otherPresence() const { return other().value("presence", -1).toInt(); }
   [[nodiscard]] QString description() const;
   [[nodiscard]] QString awayText() const;
   [[nodiscard]] QString statusEmoji() const;
@@ -99,6 +110,13 @@ class ChannelHeaderFace : public QObject {
   [[nodiscard]] QString guests() const;
   // id, title, color of the linked project; empty when none.
   [[nodiscard]] QVariantMap project() const;
+  // The linked project's fields one by one; none linked reads false, "" and the grey.
+  [[nodiscard]] bool hasProject() const { return project().contains("id"); }
+  [[nodiscard]] QString projectTitle() const { return project().value("title").toString(); }
+  [[nodiscard]] QString projectColor() const {
+    return project().value("color", QStringLiteral("#8A8F98")).toString();
+  }
+  [[nodiscard]] QString projectHelp() const { return project().value("help").toString(); }
   [[nodiscard]] QString bellSymbol() const;
   [[nodiscard]] QString bellTooltip() const;
   [[nodiscard]] QString bellLabel() const;
@@ -147,7 +165,7 @@ class ChannelHeaderFace : public QObject {
 };
 
 // The huddle of a channel (its bar) or the call a message announces (its card).
-class CallFace : public QObject {
+class CallLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString channelId MEMBER channelId_ NOTIFY changed)
@@ -163,8 +181,8 @@ class CallFace : public QObject {
   Q_PROPERTY(QString detail READ detail NOTIFY timedChanged)
 
  public:
-  explicit CallFace(QObject* parent = nullptr);
-  CallFace(app::AppModel* model, QObject* parent);
+  explicit CallLogic(QObject* parent = nullptr);
+  CallLogic(app::AppModel* model, QObject* parent);
 
   [[nodiscard]] bool shown() const { return call().has_value(); }
   [[nodiscard]] bool live() const;
@@ -196,7 +214,7 @@ class CallFace : public QObject {
 };
 
 // The chat window's title, whether it shows its screen, and whether a reload closes it.
-class ChatWindowFace : public QObject {
+class ChatWindowLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(vusk::chat::ChatPane* pane READ pane WRITE setPane NOTIFY changed)
@@ -205,8 +223,8 @@ class ChatWindowFace : public QObject {
   Q_PROPERTY(bool showsScreen READ showsScreen NOTIFY changed)
 
  public:
-  explicit ChatWindowFace(QObject* parent = nullptr);
-  ChatWindowFace(app::AppModel* model, QObject* parent);
+  explicit ChatWindowLogic(QObject* parent = nullptr);
+  ChatWindowLogic(app::AppModel* model, QObject* parent);
 
   [[nodiscard]] ChatPane* pane() const { return pane_; }
   void setPane(ChatPane* pane);
@@ -225,7 +243,7 @@ class ChatWindowFace : public QObject {
 };
 
 // The details sheet: the channel as the pane held it when the sheet was made, and its save.
-class ChannelDetailsFace : public QObject {
+class ChannelDetailsLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(vusk::chat::ChatPane* pane READ pane WRITE setPane NOTIFY changed)
@@ -235,8 +253,8 @@ class ChannelDetailsFace : public QObject {
   Q_PROPERTY(QString projectId READ projectId NOTIFY changed)
 
  public:
-  explicit ChannelDetailsFace(QObject* parent = nullptr);
-  ChannelDetailsFace(app::AppModel* model, QObject* parent);
+  explicit ChannelDetailsLogic(QObject* parent = nullptr);
+  ChannelDetailsLogic(app::AppModel* model, QObject* parent);
 
   [[nodiscard]] ChatPane* pane() const { return pane_; }
   // Takes the pane's channel once: it is the "before" of every save.

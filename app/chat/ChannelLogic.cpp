@@ -1,4 +1,4 @@
-#include "app/chat/ChannelFaces.h"
+#include "app/chat/ChannelLogic.h"
 
 #include <QDesktopServices>
 
@@ -18,47 +18,47 @@ namespace {
 app::AppModel* installed() { return app::AppModel::create(nullptr, nullptr); }
 }  // namespace
 
-ChannelFace::ChannelFace(QObject* parent) : ChannelFace(installed(), parent) {}
+ChannelLogic::ChannelLogic(QObject* parent) : ChannelLogic(installed(), parent) {}
 
-ChannelFace::ChannelFace(app::AppModel* model, QObject* parent) : QObject(parent), model_(model) {
+ChannelLogic::ChannelLogic(app::AppModel* model, QObject* parent) : QObject(parent), model_(model) {
   if (model_) {
-    connect(model_, &app::AppModel::membersChanged, this, &ChannelFace::changed);
-    connect(model_, &app::AppModel::sidebarChanged, this, &ChannelFace::changed);
+    connect(model_, &app::AppModel::membersChanged, this, &ChannelLogic::changed);
+    connect(model_, &app::AppModel::sidebarChanged, this, &ChannelLogic::changed);
   }
 }
 
-void ChannelFace::setPane(ChatPane* pane) {
+void ChannelLogic::setPane(ChatPane* pane) {
   if (pane_ == pane) return;
   if (pane_) disconnect(pane_, nullptr, this, nullptr);
   pane_ = pane;
   if (pane_) {
-    connect(pane_, &ChatPane::channelInfoChanged, this, &ChannelFace::changed);
-    connect(pane_, &ChatPane::threadParentIdChanged, this, &ChannelFace::changed);
-    connect(pane_, &ChatPane::messagesChanged, this, &ChannelFace::changed);
+    connect(pane_, &ChatPane::channelInfoChanged, this, &ChannelLogic::changed);
+    connect(pane_, &ChatPane::threadParentIdChanged, this, &ChannelLogic::changed);
+    connect(pane_, &ChatPane::messagesChanged, this, &ChannelLogic::changed);
   }
   Q_EMIT changed();
 }
 
-QString ChannelFace::title() const {
+QString ChannelLogic::title() const {
   std::optional<std::string> sidebar;
   if (model_)
     if (const auto item = model_->channel(str(channelId_))) sidebar = item->title;
   return channelTitle(pane_ ? pane_->channelInfo() : std::nullopt, sidebar);
 }
 
-bool ChannelFace::direct() const { return pane_ && isDirect(pane_->channelInfo()); }
+bool ChannelLogic::direct() const { return pane_ && isDirect(pane_->channelInfo()); }
 
-QString ChannelFace::name() const { return channelName(title(), direct()); }
+QString ChannelLogic::name() const { return channelName(title(), direct()); }
 
-QString ChannelFace::empty() const {
+QString ChannelLogic::empty() const {
   return emptyText(pane_ ? pane_->channelInfo() : std::nullopt, title());
 }
 
-bool ChannelFace::threadOpen() const { return pane_ && pane_->threadParentId().has_value(); }
+bool ChannelLogic::threadOpen() const { return pane_ && pane_->threadParentId().has_value(); }
 
-bool ChannelFace::onlyThread() const { return threadOnly(threadOpen(), width_, scale_); }
+bool ChannelLogic::onlyThread() const { return threadOnly(threadOpen(), width_, scale_); }
 
-std::optional<MemberRecord> ChannelFace::other() const {
+std::optional<MemberRecord> ChannelLogic::other() const {
   if (!pane_ || !pane_->channelInfo() || !pane_->channelInfo()->otherUserId || !model_)
     return std::nullopt;
   auto m = model_->member(*pane_->channelInfo()->otherUserId);
@@ -66,29 +66,29 @@ std::optional<MemberRecord> ChannelFace::other() const {
   return m;
 }
 
-QVariant ChannelFace::oooMember() const {
+QVariant ChannelLogic::oooMember() const {
   const auto m = other();
   return m ? app::toQml(*m) : QVariant();
 }
 
-QVariant ChannelFace::ooo() const {
+QVariant ChannelLogic::ooo() const {
   const auto m = other();
   return m ? app::toQml(*m->outOfOffice) : QVariant();
 }
 
-QVariantMap ChannelFace::leave() const {
+QVariantMap ChannelLogic::leave() const {
   const LeaveTexts t = leaveTexts(name(), direct());
   return {{"title", t.title}, {"message", t.message}, {"action", t.action}};
 }
 
-QList<QUrl> ChannelFace::fileUrls(const QList<QUrl>& urls) const {
+QList<QUrl> ChannelLogic::fileUrls(const QList<QUrl>& urls) const {
   QList<QUrl> out;
   for (const QUrl& u : urls)
     if (u.isLocalFile()) out.push_back(u);
   return out;
 }
 
-QString ChannelFace::readKey() const {
+QString ChannelLogic::readKey() const {
   const QString last =
       pane_ && !pane_->messages().empty() ? qs(pane_->messages().back().id) : QString();
   return channelId_ + u'-' + last;

@@ -1,4 +1,4 @@
-#include "app/chat/HeaderFaces.h"
+#include "app/chat/ChannelHeaderLogic.h"
 
 #include "app/chat/ChatState.h"
 #include "app/chat/HeaderRules.h"
@@ -45,66 +45,66 @@ std::int64_t nowSeconds() { return kit::MinuteClock::shared().now(); }
 // ---------------------------------------------------------------------------------------------
 // The header
 
-ChannelHeaderFace::ChannelHeaderFace(QObject* parent) : ChannelHeaderFace(installed(), parent) {}
+ChannelHeaderLogic::ChannelHeaderLogic(QObject* parent) : ChannelHeaderLogic(installed(), parent) {}
 
-ChannelHeaderFace::ChannelHeaderFace(app::AppModel* model, QObject* parent)
+ChannelHeaderLogic::ChannelHeaderLogic(app::AppModel* model, QObject* parent)
     : QObject(parent), model_(model) {
   follow();
 }
 
-void ChannelHeaderFace::follow() {
+void ChannelHeaderLogic::follow() {
   if (!model_) return;
-  connect(model_, &app::AppModel::membersChanged, this, &ChannelHeaderFace::changed);
-  connect(model_, &app::AppModel::sidebarChanged, this, &ChannelHeaderFace::changed);
-  connect(model_, &app::AppModel::notifyPrefsChanged, this, &ChannelHeaderFace::changed);
+  connect(model_, &app::AppModel::membersChanged, this, &ChannelHeaderLogic::changed);
+  connect(model_, &app::AppModel::sidebarChanged, this, &ChannelHeaderLogic::changed);
+  connect(model_, &app::AppModel::notifyPrefsChanged, this, &ChannelHeaderLogic::changed);
   if (auto* c = calls()) {
-    connect(c, &app::LiveCalls::liveCallsChanged, this, &ChannelHeaderFace::changed);
-    connect(c, &app::LiveCalls::callChanged, this, &ChannelHeaderFace::changed);
+    connect(c, &app::LiveCalls::liveCallsChanged, this, &ChannelHeaderLogic::changed);
+    connect(c, &app::LiveCalls::callChanged, this, &ChannelHeaderLogic::changed);
   }
 }
 
-void ChannelHeaderFace::setPane(ChatPane* pane) {
+void ChannelHeaderLogic::setPane(ChatPane* pane) {
   if (pane_ == pane) return;
   if (pane_) disconnect(pane_, nullptr, this, nullptr);
   pane_ = pane;
   if (pane_) {
-    connect(pane_, &ChatPane::channelInfoChanged, this, &ChannelHeaderFace::changed);
-    connect(pane_, &ChatPane::pinnedChanged, this, &ChannelHeaderFace::changed);
+    connect(pane_, &ChatPane::channelInfoChanged, this, &ChannelHeaderLogic::changed);
+    connect(pane_, &ChatPane::pinnedChanged, this, &ChannelHeaderLogic::changed);
   }
   Q_EMIT changed();
 }
 
-void ChannelHeaderFace::setChannelId(const QString& id) {
+void ChannelHeaderLogic::setChannelId(const QString& id) {
   if (channelId_ == id) return;
   channelId_ = id;
   Q_EMIT changed();
 }
 
-app::LiveCalls* ChannelHeaderFace::calls() const {
+app::LiveCalls* ChannelHeaderLogic::calls() const {
   return model_ ? model_->state<app::LiveCalls>() : nullptr;
 }
 
-std::optional<vusk::ChannelInfo> ChannelHeaderFace::info() const {
+std::optional<vusk::ChannelInfo> ChannelHeaderLogic::info() const {
   return pane_ ? pane_->channelInfo() : std::nullopt;
 }
 
-std::optional<MemberRecord> ChannelHeaderFace::otherMember() const {
+std::optional<MemberRecord> ChannelHeaderLogic::otherMember() const {
   const auto i = info();
   if (!i || !i->otherUserId || !model_) return std::nullopt;
   return model_->member(*i->otherUserId);
 }
 
-bool ChannelHeaderFace::isChannel() const {
+bool ChannelHeaderLogic::isChannel() const {
   const auto i = info();
   return i && i->kind != ChannelKindRecord::direct;
 }
 
-bool ChannelHeaderFace::isDirect() const {
+bool ChannelHeaderLogic::isDirect() const {
   const auto i = info();
   return i && i->kind == ChannelKindRecord::direct;
 }
 
-QString ChannelHeaderFace::mark() const {
+QString ChannelHeaderLogic::mark() const {
   switch (headerMark(info(), otherMember().has_value())) {
     case HeaderMark::hash:
       return QStringLiteral("hash");
@@ -120,12 +120,12 @@ QString ChannelHeaderFace::mark() const {
   return QStringLiteral("people");
 }
 
-QString ChannelHeaderFace::otherId() const {
+QString ChannelHeaderLogic::otherId() const {
   const auto i = info();
   return i ? qs(i->otherUserId) : QString();
 }
 
-QVariantMap ChannelHeaderFace::other() const {
+QVariantMap ChannelHeaderLogic::other() const {
   const auto m = otherMember();
   if (!m) return {};
   const auto* c = calls();
@@ -134,44 +134,44 @@ QVariantMap ChannelHeaderFace::other() const {
   return {{"name", qs(m->name)}, {"photo", qs(m->avatarId)}, {"presence", int(p)}};
 }
 
-QString ChannelHeaderFace::description() const {
+QString ChannelHeaderLogic::description() const {
   const auto i = info();
   return isChannel() ? qs(i->description) : QString();
 }
 
-QString ChannelHeaderFace::awayText() const {
+QString ChannelHeaderLogic::awayText() const {
   const auto m = otherMember();
   if (!m || !m->outOfOffice) return {};
   return awayNotice(kit::Days::shared(), *m->outOfOffice);
 }
 
-QString ChannelHeaderFace::statusEmoji() const {
+QString ChannelHeaderLogic::statusEmoji() const {
   const auto m = otherMember();
   return m && !m->outOfOffice ? qs(m->statusEmoji) : QString();
 }
 
-QString ChannelHeaderFace::statusText() const {
+QString ChannelHeaderLogic::statusText() const {
   const auto m = otherMember();
   return m && !m->outOfOffice ? qs(m->statusText) : QString();
 }
 
-QString ChannelHeaderFace::localTime() const {
+QString ChannelHeaderLogic::localTime() const {
   const auto m = otherMember();
   if (!m) return {};
   const auto zone = kit::timeZone(*m);
   return zone ? chat::localTime(*zone, kit::Days::shared().now()).text : QString();
 }
 
-bool ChannelHeaderFace::localLate() const {
+bool ChannelHeaderLogic::localLate() const {
   const auto m = otherMember();
   if (!m) return false;
   const auto zone = kit::timeZone(*m);
   return zone && chat::localTime(*zone, kit::Days::shared().now()).late;
 }
 
-QString ChannelHeaderFace::guests() const { return guestsText(info()); }
+QString ChannelHeaderLogic::guests() const { return guestsText(info()); }
 
-QVariantMap ChannelHeaderFace::project() const {
+QVariantMap ChannelHeaderLogic::project() const {
   if (!model_) return {};
   const auto* projects = model_->state<app::OpenProject>();
   if (!projects) return {};
@@ -183,70 +183,70 @@ QVariantMap ChannelHeaderFace::project() const {
           {"help", QStringLiteral("Open the ") + qs(p->title) + QStringLiteral(" project")}};
 }
 
-QString ChannelHeaderFace::bellSymbol() const {
+QString ChannelHeaderLogic::bellSymbol() const {
   const auto i = info();
   return i ? chat::bellSymbol(*i) : QStringLiteral("bell");
 }
-QString ChannelHeaderFace::bellTooltip() const {
+QString ChannelHeaderLogic::bellTooltip() const {
   const auto i = info();
   return i ? chat::bellTooltip(*i) : QString();
 }
-QString ChannelHeaderFace::bellLabel() const {
+QString ChannelHeaderLogic::bellLabel() const {
   const auto i = info();
   return i ? chat::bellLabel(*i) : QString();
 }
-QString ChannelHeaderFace::defaultLevelText() const {
+QString ChannelHeaderLogic::defaultLevelText() const {
   const auto i = info();
   return i ? chat::defaultLevelText(*i) : QString();
 }
-int ChannelHeaderFace::level() const {
+int ChannelHeaderLogic::level() const {
   const auto i = info();
   const auto l = i ? levelChoice(*i) : std::nullopt;
   return l ? int(*l) : 0;
 }
-bool ChannelHeaderFace::muted() const {
+bool ChannelHeaderLogic::muted() const {
   const auto i = info();
   return i && i->muted;
 }
-bool ChannelHeaderFace::offersLeave() const {
+bool ChannelHeaderLogic::offersLeave() const {
   const auto i = info();
   return i && chat::offersLeave(*i);
 }
 
-int ChannelHeaderFace::pinCount() const { return pane_ ? int(pane_->pinned().size()) : 0; }
+int ChannelHeaderLogic::pinCount() const { return pane_ ? int(pane_->pinned().size()) : 0; }
 
-int ChannelHeaderFace::peopleCount() const {
+int ChannelHeaderLogic::peopleCount() const {
   const auto i = info();
   return i && model_ ? chat::peopleCount(*i, model_->members()) : 0;
 }
 
-QString ChannelHeaderFace::pinsLabel() const {
+QString ChannelHeaderLogic::pinsLabel() const {
   return QStringLiteral("Pinned messages, ") + QString::number(pinCount());
 }
-QString ChannelHeaderFace::peopleLabel() const {
+QString ChannelHeaderLogic::peopleLabel() const {
   return QStringLiteral("People, ") + QString::number(peopleCount());
 }
 
-QString ChannelHeaderFace::crumbName() const { return pinsCrumb(info()).name; }
-QString ChannelHeaderFace::crumbSymbol() const { return pinsCrumb(info()).symbol; }
-int ChannelHeaderFace::channelKind() const {
+QString ChannelHeaderLogic::crumbName() const { return pinsCrumb(info()).name; }
+QString ChannelHeaderLogic::crumbSymbol() const { return pinsCrumb(info()).symbol; }
+int ChannelHeaderLogic::channelKind() const {
   const auto i = info();
   return i ? int(i->kind) : 0;
 }
 
-QStringList ChannelHeaderFace::memberIds() const {
+QStringList ChannelHeaderLogic::memberIds() const {
   QStringList out;
   if (const auto i = info())
     for (const auto& id : i->memberIds) out << QString::fromStdString(id);
   return out;
 }
 
-QString ChannelHeaderFace::infoTitle() const {
+QString ChannelHeaderLogic::infoTitle() const {
   const auto i = info();
   return i ? qs(i->title) : QString();
 }
 
-QVariantList ChannelHeaderFace::people() const {
+QVariantList ChannelHeaderLogic::people() const {
   QVariantList out;
   const auto i = info();
   if (!i || !model_) return out;
@@ -263,39 +263,39 @@ QVariantList ChannelHeaderFace::people() const {
   return out;
 }
 
-bool ChannelHeaderFace::canAddPeople() const {
+bool ChannelHeaderLogic::canAddPeople() const {
   const auto i = info();
   return i && i->canAddPeople;
 }
-bool ChannelHeaderFace::canLeave() const {
+bool ChannelHeaderLogic::canLeave() const {
   const auto i = info();
   return i && i->canLeave;
 }
-QString ChannelHeaderFace::addPeopleText() const {
+QString ChannelHeaderLogic::addPeopleText() const {
   const auto i = info();
   return i ? chat::addPeopleText(*i) : QString();
 }
-bool ChannelHeaderFace::explainsEveryone() const {
+bool ChannelHeaderLogic::explainsEveryone() const {
   const auto i = info();
   return i && chat::explainsEveryone(*i);
 }
 
-bool ChannelHeaderFace::inHuddle() const {
+bool ChannelHeaderLogic::inHuddle() const {
   const auto* c = calls();
   const auto session = c ? c->sessionInfo() : std::nullopt;
   return session && session->channelId && *session->channelId == str(channelId_);
 }
 
-QString ChannelHeaderFace::huddleText() const {
+QString ChannelHeaderLogic::huddleText() const {
   return inHuddle() ? QStringLiteral("In huddle") : QStringLiteral("Huddle");
 }
 
-QString ChannelHeaderFace::huddleTip() const {
+QString ChannelHeaderLogic::huddleTip() const {
   const auto* c = calls();
   return huddleTooltip(inHuddle(), c && c->huddle(str(channelId_)).has_value());
 }
 
-void ChannelHeaderFace::pickLevel(int level) {
+void ChannelHeaderLogic::pickLevel(int level) {
   const auto i = info();
   auto* chat = chatOf(model_);
   if (!i || !chat) return;
@@ -303,7 +303,7 @@ void ChannelHeaderFace::pickLevel(int level) {
   (void)chat->setNotifications(i->id, w.level, w.muted);
 }
 
-void ChannelHeaderFace::toggleMute() {
+void ChannelHeaderLogic::toggleMute() {
   const auto i = info();
   auto* chat = chatOf(model_);
   if (!i || !chat) return;
@@ -311,36 +311,36 @@ void ChannelHeaderFace::toggleMute() {
   (void)chat->setNotifications(i->id, w.level, w.muted);
 }
 
-void ChannelHeaderFace::openProject() {
+void ChannelHeaderLogic::openProject() {
   const QVariantMap p = project();
   if (!p.isEmpty() && model_)
     model_->setSelection(app::Destination::project(str(p.value("id").toString())));
 }
 
-void ChannelHeaderFace::joinHuddle() {
+void ChannelHeaderLogic::joinHuddle() {
   if (auto* c = calls()) c->joinHuddle(channelId_);
 }
 
 // ---------------------------------------------------------------------------------------------
 // The huddle bar and the call card
 
-CallFace::CallFace(QObject* parent) : CallFace(installed(), parent) {}
+CallLogic::CallLogic(QObject* parent) : CallLogic(installed(), parent) {}
 
-CallFace::CallFace(app::AppModel* model, QObject* parent) : QObject(parent), model_(model) {
+CallLogic::CallLogic(app::AppModel* model, QObject* parent) : QObject(parent), model_(model) {
   if (auto* c = calls()) {
-    connect(c, &app::LiveCalls::liveCallsChanged, this, &CallFace::changed);
-    connect(c, &app::LiveCalls::callCardsChanged, this, &CallFace::changed);
-    connect(c, &app::LiveCalls::callChanged, this, &CallFace::changed);
+    connect(c, &app::LiveCalls::liveCallsChanged, this, &CallLogic::changed);
+    connect(c, &app::LiveCalls::callCardsChanged, this, &CallLogic::changed);
+    connect(c, &app::LiveCalls::callChanged, this, &CallLogic::changed);
   }
-  connect(this, &CallFace::changed, this, &CallFace::timedChanged);
-  connect(&kit::MinuteClock::shared(), &kit::MinuteClock::ticked, this, &CallFace::timedChanged);
+  connect(this, &CallLogic::changed, this, &CallLogic::timedChanged);
+  connect(&kit::MinuteClock::shared(), &kit::MinuteClock::ticked, this, &CallLogic::timedChanged);
 }
 
-app::LiveCalls* CallFace::calls() const {
+app::LiveCalls* CallLogic::calls() const {
   return model_ ? model_->state<app::LiveCalls>() : nullptr;
 }
 
-std::optional<CallInfo> CallFace::call() const {
+std::optional<CallInfo> CallLogic::call() const {
   const auto* c = calls();
   if (!c) return std::nullopt;
   if (!messageId_.isEmpty()) {
@@ -353,19 +353,19 @@ std::optional<CallInfo> CallFace::call() const {
   return c->huddle(str(channelId_));
 }
 
-bool CallFace::live() const {
+bool CallLogic::live() const {
   const auto c = call();
   return c && c->live;
 }
 
-bool CallFace::inCall() const {
+bool CallLogic::inCall() const {
   const auto c = call();
   const auto* s = calls();
   const auto session = s ? s->sessionInfo() : std::nullopt;
   return c && session && session->id == c->id;
 }
 
-QVariantList CallFace::chips() const {
+QVariantList CallLogic::chips() const {
   QVariantList out;
   const auto c = call();
   if (!c) return out;
@@ -378,35 +378,35 @@ QVariantList CallFace::chips() const {
   return out;
 }
 
-QString CallFace::barButton() const {
+QString CallLogic::barButton() const {
   return inCall() ? QStringLiteral("Open huddle") : QStringLiteral("Join huddle");
 }
 
-QString CallFace::cardTitle() const {
+QString CallLogic::cardTitle() const {
   const auto c = call();
   return c ? chat::cardTitle(*c) : QString();
 }
 
-QString CallFace::cardButton() const {
+QString CallLogic::cardButton() const {
   return inCall() ? QStringLiteral("Open") : QStringLiteral("Join");
 }
 
-QString CallFace::subtitle() const {
+QString CallLogic::subtitle() const {
   const auto c = call();
   return c ? huddleSubtitle(*c, nowSeconds()) : QString();
 }
 
-QString CallFace::detail() const {
+QString CallLogic::detail() const {
   const auto c = call();
   return c ? cardDetail(*c, nowSeconds()) : QString();
 }
 
-void CallFace::joinBar() {
+void CallLogic::joinBar() {
   const auto c = call();
   if (auto* s = calls(); s && c) s->joinHuddle(qs(c->channelId));
 }
 
-void CallFace::clickCard() {
+void CallLogic::clickCard() {
   const auto c = call();
   auto* s = calls();
   if (!c || !s) return;
@@ -425,33 +425,33 @@ void CallFace::clickCard() {
 // ---------------------------------------------------------------------------------------------
 // The chat window
 
-ChatWindowFace::ChatWindowFace(QObject* parent) : ChatWindowFace(installed(), parent) {}
+ChatWindowLogic::ChatWindowLogic(QObject* parent) : ChatWindowLogic(installed(), parent) {}
 
-ChatWindowFace::ChatWindowFace(app::AppModel* model, QObject* parent)
+ChatWindowLogic::ChatWindowLogic(app::AppModel* model, QObject* parent)
     : QObject(parent), model_(model) {
-  if (model_) connect(model_, &app::AppModel::sidebarChanged, this, &ChatWindowFace::changed);
+  if (model_) connect(model_, &app::AppModel::sidebarChanged, this, &ChatWindowLogic::changed);
 }
 
-void ChatWindowFace::setPane(ChatPane* pane) {
+void ChatWindowLogic::setPane(ChatPane* pane) {
   if (pane_ == pane) return;
   if (pane_) disconnect(pane_, nullptr, this, nullptr);
   pane_ = pane;
-  if (pane_) connect(pane_, &ChatPane::channelInfoChanged, this, &ChatWindowFace::changed);
+  if (pane_) connect(pane_, &ChatPane::channelInfoChanged, this, &ChatWindowLogic::changed);
   Q_EMIT changed();
 }
 
-QString ChatWindowFace::title() const {
+QString ChatWindowLogic::title() const {
   std::optional<std::string> sidebar;
   if (model_)
     if (const auto item = model_->channel(str(channelId_))) sidebar = item->title;
   return windowTitle(pane_ ? pane_->channelInfo() : std::nullopt, sidebar);
 }
 
-bool ChatWindowFace::showsScreen() const {
+bool ChatWindowLogic::showsScreen() const {
   return (model_ && model_->channel(str(channelId_))) || (pane_ && pane_->channelInfo());
 }
 
-bool ChatWindowFace::closes() const {
+bool ChatWindowLogic::closes() const {
   if (!model_) return true;
   const auto& ws = model_->workspaceId();
   WindowCheck check;
@@ -466,34 +466,35 @@ bool ChatWindowFace::closes() const {
 // ---------------------------------------------------------------------------------------------
 // The details sheet
 
-ChannelDetailsFace::ChannelDetailsFace(QObject* parent) : ChannelDetailsFace(installed(), parent) {}
+ChannelDetailsLogic::ChannelDetailsLogic(QObject* parent)
+    : ChannelDetailsLogic(installed(), parent) {}
 
-ChannelDetailsFace::ChannelDetailsFace(app::AppModel* model, QObject* parent)
+ChannelDetailsLogic::ChannelDetailsLogic(app::AppModel* model, QObject* parent)
     : QObject(parent), model_(model) {}
 
-void ChannelDetailsFace::setPane(ChatPane* pane) {
+void ChannelDetailsLogic::setPane(ChatPane* pane) {
   if (pane_ == pane) return;
   pane_ = pane;
   if (!channel_ && pane_) channel_ = pane_->channelInfo();
   Q_EMIT changed();
 }
 
-QString ChannelDetailsFace::title() const { return channel_ ? qs(channel_->title) : QString(); }
+QString ChannelDetailsLogic::title() const { return channel_ ? qs(channel_->title) : QString(); }
 
-QString ChannelDetailsFace::crumbSymbol() const {
+QString ChannelDetailsLogic::crumbSymbol() const {
   return channel_ && channel_->kind == ChannelKindRecord::private_ ? QStringLiteral("lock")
                                                                    : QStringLiteral("number");
 }
 
-QString ChannelDetailsFace::description() const {
+QString ChannelDetailsLogic::description() const {
   return channel_ ? qs(channel_->description) : QString();
 }
 
-QString ChannelDetailsFace::projectId() const {
+QString ChannelDetailsLogic::projectId() const {
   return channel_ ? qs(channel_->projectId) : QString();
 }
 
-void ChannelDetailsFace::save(const QString& description, const QString& projectId) {
+void ChannelDetailsLogic::save(const QString& description, const QString& projectId) {
   auto* chat = chatOf(model_);
   if (!channel_ || !chat) return;
   const auto project = projectId.isEmpty() ? std::nullopt : std::optional(str(projectId));
