@@ -17,8 +17,8 @@ ApplicationWindow {
     title: "Vusk"
     color: Env.theme.window
 
-    Env.theme: AppModel.theme
-    Env.textScale: AppModel.textScale
+    Env.theme: SessionCore.theme
+    Env.textScale: SessionCore.textScale
     Env.fontSize: 13
     Env.foreground: Env.theme.text
     // The views' tooltips take the window's palette: drawn from the theme, not the platform's.

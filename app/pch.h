@@ -1,5 +1,5 @@
 #pragma once
-// Precompiled for the app model and the feature modules over it (they reuse vusk_app's copy):
+// Precompiled for the session core and the feature modules over it (they reuse vusk_app's copy):
 // the Qt headers of app/pch_qt.h and QCoro's tasks.
 
 #include <qcoro/qcoroqmltask.h>

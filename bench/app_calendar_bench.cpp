@@ -43,7 +43,7 @@
 #include "app/calendar/WeekGridLogic.h"
 #include "app/calls/CallsState.h"
 #include "app/kit/Days.h"
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/model/SharedRecords.h"
 #include "app/plugins.h"
 #include "app/services/AppEnv.h"
@@ -205,9 +205,9 @@ const QDate kToday(2026, 3, 10);
 const QDate kWeek(2026, 3, 9);
 const QDate kMarchGrid(2026, 2, 23), kAprilGrid(2026, 3, 30);
 
-// The app model at the bench's clock and zone, without a client: the bench hands the calendar
+// The session core at the bench's clock and zone, without a client: the bench hands the calendar
 // the items the core read, as a reload would.
-std::unique_ptr<app::AppModel> benchModel(const QTemporaryDir& dir) {
+std::unique_ptr<app::SessionCore> benchModel(const QTemporaryDir& dir) {
   app::AppEnv env;
   env.prefs = std::make_shared<app::Prefs>(dir.filePath(QStringLiteral("Vusk.conf")));
   env.info.dataRoot = dir.path().toStdString();
@@ -219,7 +219,7 @@ std::unique_ptr<app::AppModel> benchModel(const QTemporaryDir& dir) {
   env.today = [] { return kToday; };
   env.now = [] { return kNow; };
   env.zoneId = [] { return std::string("UTC"); };
-  auto model = std::make_unique<app::AppModel>(std::move(env));
+  auto model = std::make_unique<app::SessionCore>(std::move(env));
   SessionInfo session;
   session.userId = kMe.str();
   session.workspaces = {{kWorkspace.str(), "Big"}};
@@ -421,7 +421,7 @@ Window {
     property bool sidebar: false
     width: 1400; height: 900
     color: Env.theme.window
-    Env.theme: AppModel.theme
+    Env.theme: SessionCore.theme
     CalendarView { x: 240; width: parent.width - x; height: parent.height }
     Loader {
         id: side
@@ -438,7 +438,7 @@ class CalendarScene {
  public:
   explicit CalendarScene(app::CalendarMode mode) {
     app::addModuleImportPath(engine_);
-    app::AppModel::install(model_.get());
+    app::SessionCore::install(model_.get());
     calendar_.setCalendarMode(mode);
     calendar_.setCalendarDay(kToday);
     march_ = world().items(kMarchGrid, kMarchGrid.addDays(42));
@@ -454,7 +454,7 @@ class CalendarScene {
   }
   ~CalendarScene() {
     window_.reset();
-    app::AppModel::install(nullptr);
+    app::SessionCore::install(nullptr);
   }
   CalendarScene(const CalendarScene&) = delete;
   CalendarScene& operator=(const CalendarScene&) = delete;
@@ -463,7 +463,7 @@ class CalendarScene {
   [[nodiscard]] const std::vector<CalendarItem>& march() const { return march_; }
   [[nodiscard]] const std::vector<CalendarItem>& april() const { return april_; }
   [[nodiscard]] QQuickWindow& window() { return *window_; }
-  [[nodiscard]] app::AppModel& model() { return *model_; }
+  [[nodiscard]] app::SessionCore& core() { return *model_; }
 
   bool waitForFrame() {
     swapped_ = false;
@@ -498,7 +498,7 @@ class CalendarScene {
 
  private:
   QTemporaryDir dir_;
-  std::unique_ptr<app::AppModel> model_ = benchModel(dir_);
+  std::unique_ptr<app::SessionCore> model_ = benchModel(dir_);
   QQmlEngine engine_;
   calls::CallsState calls_{*model_};
   calendar::CalendarState calendar_{*model_};
@@ -842,7 +842,7 @@ void BM_Sidebar(benchmark::State& state) {
     r.isMe = i == 0;
     members.push_back(std::move(r));
   }
-  s.model().setMembers(members);
+  s.core().setMembers(members);
   s.idle(300);
   if (toggle) {
     s.window().setProperty("sidebar", true);
@@ -879,14 +879,14 @@ BENCHMARK(BM_Sidebar)
 class SheetScene {
  public:
   SheetScene() {
-    s_.model().setClient(world().client);
+    s_.core().setClient(world().client);
     std::vector<MemberRecord> members(kMembers);
     for (int i = 0; i < kMembers; ++i) {
       members[std::size_t(i)].userId = user(i).str();
       members[std::size_t(i)].name = fmt::format("Person {}", i);
       members[std::size_t(i)].isMe = i == 0;
     }
-    s_.model().setMembers(std::move(members));
+    s_.core().setMembers(std::move(members));
     for (int t = 0; t < 20; ++t) guests_.push_back(user(1 + t).str());
     const char holder[] =
         "import QtQuick\nLoader { anchors.centerIn: parent\n"
@@ -912,12 +912,12 @@ class SheetScene {
     c.end = c.start + 3600;
     c.guests = guests_;
     const QVariantMap item{{QStringLiteral("contextId"), c.id.toString(QUuid::WithoutBraces)}};
-    s_.model().setRequest(app::AppRequest{std::move(c)});
+    s_.core().setRequest(app::AppRequest{std::move(c)});
     QMetaObject::invokeMethod(loader_.get(), "show", Q_ARG(QVariant, item));
   }
   void close() {
     if (loader_) loader_->setProperty("source", QUrl());
-    s_.model().setRequest(std::nullopt);
+    s_.core().setRequest(std::nullopt);
   }
   // The sheet opened and drawn; its form.
   [[nodiscard]] calendar::EventDraft* shown() {

@@ -70,7 +70,7 @@ import Vusk.Shell
 Window {
     width: 1280; height: 800
     color: Env.theme.window
-    Env.theme: AppModel.theme
+    Env.theme: SessionCore.theme
     Env.foreground: Env.theme.text
     MainView { anchors.fill: parent }
 }
@@ -102,7 +102,7 @@ BannerScene& bannerScene() {
   BannerScene& s = *slot;
   LiveCall& l = s.live;
   shell::registerFeatureScreens();
-  l.model().setSelection(app::Destination::channel(l.seed().random.str()));
+  l.core().setSelection(app::Destination::channel(l.seed().random.str()));
   QQmlComponent component(&l.qml());
   component.setData(kScene, QUrl(QStringLiteral("qrc:/bench/BannerScene.qml")));
   s.window.reset(qobject_cast<QQuickWindow*>(component.create()));

@@ -14,7 +14,7 @@
 #include "app/calls/CallViews.h"
 #include "app/calls/CallsState.h"
 #include "app/chat/ChatState.h"
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/shell/AppStates.h"
 #include "bench/frame_scene.h"
 #include "bench/reload_mix.h"
@@ -124,7 +124,7 @@ Call mix_call(int k, int extra = 0) {
 struct CallsFixture {
   TempDir dir;
   std::shared_ptr<VuskClient> client;
-  std::unique_ptr<app::AppModel> model;
+  std::unique_ptr<app::SessionCore> model;
   std::unique_ptr<shell::AppStates> states;
 };
 
@@ -164,7 +164,7 @@ CallsFixture& callsFixture() {
   };
   env.systemDark = [] { return false; };
   env.today = [] { return QDate(2026, 3, 14); };
-  f.model = std::make_unique<app::AppModel>(std::move(env));
+  f.model = std::make_unique<app::SessionCore>(std::move(env));
   f.states = std::make_unique<shell::AppStates>(*f.model);
   f.model->select(kWorkspace.str());
   f.client->stopLive();
@@ -213,13 +213,13 @@ BENCHMARK(BM_ReloadCallsHuddleChanged)->Unit(benchmark::kMillisecond);
 
 void BM_HuddleInvite(benchmark::State& state) {
   bench::FrameScene scene;
-  shell::AppStates states(scene.model());
+  shell::AppStates states(scene.core());
   Sidebar bar;
   for (int i = 0; i < 1000; ++i) {
     bar.channels.push_back(test::nav(fmt::format("c{}", i), fmt::format("channel-{}", i)));
     bar.direct.push_back(test::nav(fmt::format("d{}", i), fmt::format("Person {}", i)));
   }
-  scene.model().setSidebar(bar);
+  scene.core().setSidebar(bar);
   std::vector<CallInfo> live;
   for (int i = 0; i < 200; ++i) {
     CallInfo c;

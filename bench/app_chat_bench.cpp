@@ -36,7 +36,7 @@
 #include "app/chat/ChatPane.h"
 #include "app/chat/ChatState.h"
 #include "app/kit/MinuteClock.h"
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/services/AppEnv.h"
 #include "app/services/VuskApp.h"
 #include "bench/bench_support.h"
@@ -193,8 +193,8 @@ class Scene {
     };
     env.systemDark = [] { return false; };
     env.today = [] { return QDate(2026, 3, 14); };
-    model_ = std::make_unique<app::AppModel>(std::move(env));
-    app::AppModel::install(model_.get());
+    model_ = std::make_unique<app::SessionCore>(std::move(env));
+    app::SessionCore::install(model_.get());
     chat_ = std::make_unique<chat::ChatState>(*model_);
     client_ = filled(dir_.file("cache"));
     auto members = client_->members(kWorkspace.str());
@@ -215,14 +215,14 @@ class Scene {
   ~Scene() {
     window_.reset();
     chat_.reset();
-    app::AppModel::install(nullptr);
+    app::SessionCore::install(nullptr);
   }
 
   [[nodiscard]] const VuskClient& client() const { return *client_; }
   chat::ChatPane& pane() { return *pane_; }
   QQuickItem* list() { return list_; }
   QQuickWindow* window() { return window_.get(); }
-  app::AppModel& model() { return *model_; }
+  app::SessionCore& core() { return *model_; }
   chat::ChatState& chat() { return *chat_; }
   QQmlEngine& engine() { return engine_; }
   bool waitForFrame() {
@@ -243,7 +243,7 @@ class Scene {
 
  private:
   bench::TempDir dir_;
-  std::unique_ptr<app::AppModel> model_;
+  std::unique_ptr<app::SessionCore> model_;
   std::unique_ptr<chat::ChatState> chat_;
   std::shared_ptr<VuskClient> client_;
   std::unique_ptr<chat::ChatPane> pane_;
@@ -502,16 +502,16 @@ BENCHMARK(BM_PopoutFirstFrame)->UseManualTime()->Iterations(15)->Unit(benchmark:
 void BM_HeaderMembersReload(benchmark::State& state) {
   auto& s = scene();
   s.pane().load(s.client(), kWorkspace.str());
-  chat::ChannelHeaderLogic header(&s.model(), nullptr);
+  chat::ChannelHeaderLogic header(&s.core(), nullptr);
   header.setPane(&s.pane());
   header.setChannelId(QString::fromStdString(kChannel.str()));
-  auto members = s.model().members();
+  auto members = s.core().members();
   int n = 0;
   std::vector<double> wall;
   for (auto _ : state) {
     members[static_cast<std::size_t>(n) % members.size()].statusText = std::to_string(n);
     ++n;
-    s.model().setMembers(members);  // the model's own part of the reload, not the header's
+    s.core().setMembers(members);  // the model's own part of the reload, not the header's
     QElapsedTimer timer;
     timer.start();
     benchmark::DoNotOptimize(header.mark());
@@ -536,7 +536,7 @@ BENCHMARK(BM_HeaderMembersReload)->Iterations(200)->Unit(benchmark::kMillisecond
 // A minute's tick: the timed texts are announced, the rest of a call logic is not.
 void BM_MinuteTick(benchmark::State& state) {
   auto& s = scene();
-  chat::CallLogic logic(&s.model(), nullptr);
+  chat::CallLogic logic(&s.core(), nullptr);
   int timed = 0, other = 0;
   QObject::connect(&logic, &chat::CallLogic::timedChanged, [&] { ++timed; });
   QObject::connect(&logic, &chat::CallLogic::changed, [&] { ++other; });

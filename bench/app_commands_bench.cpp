@@ -38,13 +38,13 @@ constexpr int kPages = 5000;
 // and a back stack of pages, channels and projects, the oldest gone.
 struct Workspace {
   bench::FrameScene scene;
-  std::unique_ptr<shell::AppStates> owned = std::make_unique<shell::AppStates>(scene.model());
+  std::unique_ptr<shell::AppStates> owned = std::make_unique<shell::AppStates>(scene.core());
   shell::AppStates& states = *owned;
-  std::unique_ptr<shell::ShellState> menus = std::make_unique<shell::ShellState>(&scene.model());
+  std::unique_ptr<shell::ShellState> menus = std::make_unique<shell::ShellState>(&scene.core());
   shell::ShellState& shell = *menus;
 
   Workspace() {
-    auto& m = scene.model();
+    auto& m = scene.core();
     Sidebar bar;
     for (int i = 0; i < kProjects; ++i)
       bar.projects.push_back(test::nav(fmt::format("p{}", i), fmt::format("Project {}", i)));
@@ -196,7 +196,7 @@ const Uuid kMenuWorkspace = bench::numbered(1, 1);
 struct MenuWorkspace {
   bench::TempDir dir;
   bench::FrameScene scene;
-  std::unique_ptr<shell::AppStates> owned = std::make_unique<shell::AppStates>(scene.model());
+  std::unique_ptr<shell::AppStates> owned = std::make_unique<shell::AppStates>(scene.core());
   shell::AppStates& states = *owned;
 
   MenuWorkspace() {
@@ -243,7 +243,7 @@ struct MenuWorkspace {
     bench::seed_cache(*client, kMenuWorkspace, changes.all(), 1000,
                       bench::session_of(bench::numbered(0, 5)));
     client->stopLive();
-    auto& m = scene.model();
+    auto& m = scene.core();
     m.setWorkspaceId(kMenuWorkspace.str());
     m.setClient(client);
 
@@ -279,7 +279,7 @@ std::vector<QString> typedPrefixes() {
 
 void BM_MenuSections(benchmark::State& state) {
   MenuWorkspace w;
-  commands::CommandMenuLogic menu(&w.scene.model());
+  commands::CommandMenuLogic menu(&w.scene.core());
   if (menu.issues().size() != std::size_t(kMenuTasks))
     return state.SkipWithError("the tasks were not read");
   const auto typed = typedPrefixes();
@@ -301,7 +301,7 @@ BENCHMARK(BM_MenuSections)->Iterations(int(5 * 60))->Unit(benchmark::kMillisecon
 // members each.
 void BM_MenuPeopleLists(benchmark::State& state) {
   MenuWorkspace w;
-  commands::CommandMenuLogic menu(&w.scene.model());
+  commands::CommandMenuLogic menu(&w.scene.core());
   commands::CommandItem list;
   list.run =
       commands::RunList{state.range(0) == 0 ? commands::peopleList()
@@ -320,7 +320,7 @@ BENCHMARK(BM_MenuPeopleLists)->Arg(0)->Arg(1)->Iterations(100)->Unit(benchmark::
 void BM_MenuState(benchmark::State& state) {
   MenuWorkspace w;
   for (auto _ : state) {
-    commands::CommandMenuLogic menu(&w.scene.model());
+    commands::CommandMenuLogic menu(&w.scene.core());
     benchmark::DoNotOptimize(menu.flat().size());
   }
 }

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/kit/Days.h"
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/richtext/Comments.h"
 #include "app/richtext/RichTextState.h"
 #include "bench/frame_scene.h"
@@ -94,8 +94,8 @@ QVariantList comments(int from, int count) {
 
 void prepare(bench::FrameScene& scene) {
   kit::Days::pinShared(kNow);
-  scene.model().setMembers(members());
-  auto& richtext = scene.keep(std::make_unique<richtext::RichTextState>(scene.model()));
+  scene.core().setMembers(members());
+  auto& richtext = scene.keep(std::make_unique<richtext::RichTextState>(scene.core()));
   const std::vector<richtext::RefItem> items = catalog();
   richtext.setCatalogSource([items] { return items; });
 }

@@ -80,8 +80,8 @@ std::vector<richtext::RefItem> bigCatalog() {
 // Every reload builds the catalogue anew and hands it over as JSON.
 void BM_EditorCatalog(benchmark::State& state) {
   bench::FrameScene scene;
-  auto& rich = scene.keep(std::make_unique<richtext::RichTextState>(scene.model()));
-  auto& docs = scene.keep(std::make_unique<docs::DocsState>(scene.model()));
+  auto& rich = scene.keep(std::make_unique<richtext::RichTextState>(scene.core()));
+  auto& docs = scene.keep(std::make_unique<docs::DocsState>(scene.core()));
   const auto items = bigCatalog();
   rich.setCatalogSource([&] { return items; });
   std::size_t bytes = 0;
@@ -98,8 +98,8 @@ BENCHMARK(BM_EditorCatalog)->Unit(benchmark::kMillisecond);
 // The same through the JSON objects and Qt's writer, as it was written before.
 void BM_EditorCatalogObjects(benchmark::State& state) {
   bench::FrameScene scene;
-  auto& rich = scene.keep(std::make_unique<richtext::RichTextState>(scene.model()));
-  auto& docs = scene.keep(std::make_unique<docs::DocsState>(scene.model()));
+  auto& rich = scene.keep(std::make_unique<richtext::RichTextState>(scene.core()));
+  auto& docs = scene.keep(std::make_unique<docs::DocsState>(scene.core()));
   const auto items = bigCatalog();
   rich.setCatalogSource([&] { return items; });
   for (auto _ : state) {
@@ -112,8 +112,8 @@ BENCHMARK(BM_EditorCatalogObjects)->Unit(benchmark::kMillisecond);
 // The maps alone, without the JSON.
 void BM_EditorCatalogMaps(benchmark::State& state) {
   bench::FrameScene scene;
-  auto& rich = scene.keep(std::make_unique<richtext::RichTextState>(scene.model()));
-  auto& docs = scene.keep(std::make_unique<docs::DocsState>(scene.model()));
+  auto& rich = scene.keep(std::make_unique<richtext::RichTextState>(scene.core()));
+  auto& docs = scene.keep(std::make_unique<docs::DocsState>(scene.core()));
   const auto items = bigCatalog();
   rich.setCatalogSource([&] { return items; });
   for (auto _ : state) benchmark::DoNotOptimize(docs.editorCatalog());
@@ -179,16 +179,16 @@ BENCHMARK(BM_HistoryRows)->Unit(benchmark::kMillisecond);
 struct EditorHost {
   bench::FrameScene scene;
   richtext::RichTextState& rich =
-      scene.keep(std::make_unique<richtext::RichTextState>(scene.model()));
-  docs::DocsState& docs = scene.keep(std::make_unique<docs::DocsState>(scene.model()));
+      scene.keep(std::make_unique<richtext::RichTextState>(scene.core()));
+  docs::DocsState& docs = scene.keep(std::make_unique<docs::DocsState>(scene.core()));
   std::vector<richtext::RefItem> items = bigCatalog();
-  docs::DocPageLogic logic{scene.model(), "page-1"};
+  docs::DocPageLogic logic{scene.core(), "page-1"};
   int evaluated = 0;
   docs::EditorBridge bridge;
 
   EditorHost() {
     rich.setCatalogSource([this] { return items; });
-    bridge.setApp(&scene.model());
+    bridge.setApp(&scene.core());
     bridge.setPageId("page-1");
     bridge.setLogic(&logic);
     QObject::connect(&bridge, &docs::EditorBridge::evaluate,
@@ -215,7 +215,7 @@ BENCHMARK(BM_UnchangedUpdate)->Unit(benchmark::kMillisecond);
 void BM_UnchangedReloadUpdate(benchmark::State& state) {
   EditorHost h;
   for (auto _ : state) {
-    h.scene.model().setReloads(h.scene.model().reloads() + 1);
+    h.scene.core().setReloads(h.scene.core().reloads() + 1);
     h.bridge.update();
   }
   state.counters["evaluated"] = double(h.evaluated);
@@ -229,7 +229,7 @@ void BM_ChangedEntryUpdate(benchmark::State& state) {
   for (auto _ : state) {
     ++n;
     h.items[std::size_t(n) % h.items.size()].label = QString("renamed %1").arg(n);
-    h.scene.model().setReloads(h.scene.model().reloads() + 1);
+    h.scene.core().setReloads(h.scene.core().reloads() + 1);
     h.bridge.update();
   }
   state.counters["evaluated_per_update"] = double(h.evaluated) / double(n);
@@ -237,7 +237,7 @@ void BM_ChangedEntryUpdate(benchmark::State& state) {
 BENCHMARK(BM_ChangedEntryUpdate)->Unit(benchmark::kMillisecond);
 
 // The demo workspace on a local server with "Big notes": 200 threads of 5 comments and 300
-// versions over a year; and 50 small pages. Ada signed in, the app model synced, every
+// versions over a year; and 50 small pages. Ada signed in, the session core synced, every
 // feature's state, and a window with a loader for the page screen.
 class LivePages {
  public:
@@ -290,8 +290,8 @@ class LivePages {
 
     app::AppEnv env = bench::signedInEnv(dir_, server_.url(), seed_.workspace.str(), folder(),
                                          [this] { return options(); });
-    model_ = std::make_unique<app::AppModel>(std::move(env));
-    app::AppModel::install(model_.get());
+    model_ = std::make_unique<app::SessionCore>(std::move(env));
+    app::SessionCore::install(model_.get());
     states_ = std::make_unique<shell::AppStates>(*model_);
     app::addModuleImportPath(engine_);
     if (!settle([this] { return model_->client() && model_->workspaceId() && docsHold(big_); }))
@@ -315,14 +315,14 @@ class LivePages {
     screen_.reset();
     window_.reset();
     states_.reset();
-    app::AppModel::install(nullptr);
+    app::SessionCore::install(nullptr);
   }
   LivePages(const LivePages&) = delete;
   LivePages& operator=(const LivePages&) = delete;
 
   [[nodiscard]] const std::string& big() const { return big_; }
   [[nodiscard]] const std::vector<std::string>& small() const { return small_; }
-  [[nodiscard]] app::AppModel& model() { return *model_; }
+  [[nodiscard]] app::SessionCore& core() { return *model_; }
 
   // Shows the page's screen (none: empty); the frame it makes is waited for by the caller.
   void show(const std::string& id) {
@@ -391,7 +391,7 @@ class LivePages {
   std::string big_;
   std::vector<std::string> small_;
   std::shared_ptr<MemoryCredentialStore> credentials_ = std::make_shared<MemoryCredentialStore>();
-  std::unique_ptr<app::AppModel> model_;
+  std::unique_ptr<app::SessionCore> model_;
   std::unique_ptr<shell::AppStates> states_;
   QQmlEngine engine_;
   QQmlComponent page_{&engine_};
@@ -442,7 +442,7 @@ double familyMb() {
 void BM_PageOpen(benchmark::State& state) {
   auto& live = livePages();
   const std::string& id = state.range(0) == 0 ? live.big() : live.small().front();
-  live.model().setSelection(app::Destination::page(id));
+  live.core().setSelection(app::Destination::page(id));
   bench::FrameTimes times;
   for (auto _ : state) {
     live.show({});
@@ -468,7 +468,7 @@ BENCHMARK(BM_PageOpen)
 void BM_PaneOpen(benchmark::State& state) {
   auto& live = livePages();
   const std::string& id = state.range(0) == 0 ? live.big() : live.small().front();
-  live.model().setSelection(app::Destination::page(id));
+  live.core().setSelection(app::Destination::page(id));
   live.show(id);
   live.waitForFrame();
   LivePages::settle([&] { return live.editorReady(); });
@@ -548,7 +548,7 @@ void BM_EditorPages(benchmark::State& state) {
   int missed = 0;
   for (auto _ : state) {
     for (std::size_t i = 0; i < live.small().size(); ++i) {
-      live.model().setSelection(app::Destination::page(live.small()[i]));
+      live.core().setSelection(app::Destination::page(live.small()[i]));
       QElapsedTimer timer;
       timer.start();
       live.show(live.small()[i]);
@@ -570,7 +570,7 @@ void BM_EditorPages(benchmark::State& state) {
     LivePages::pump(1500);
     letGo = familyMb();
     engine.setIdleDelay(docs::EditorEngine::kIdleRelease);
-    live.model().setSelection(app::Destination::page(live.small().front()));
+    live.core().setSelection(app::Destination::page(live.small().front()));
     QElapsedTimer timer;
     timer.start();
     live.show(live.small().front());

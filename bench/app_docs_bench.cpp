@@ -95,7 +95,7 @@ BENCHMARK(BM_SectionRows)->Unit(benchmark::kMillisecond);
 
 struct DocsScene {
   bench::FrameScene scene;
-  docs::DocsState& docs = scene.keep(std::make_unique<docs::DocsState>(scene.model()));
+  docs::DocsState& docs = scene.keep(std::make_unique<docs::DocsState>(scene.core()));
   BigTree tree = bigTree();
 
   DocsScene() {
@@ -118,7 +118,7 @@ Window {
 void BM_RenameReload(benchmark::State& state) {
   DocsScene s;
   docs::DocsSidebarLogic sidebar;
-  sidebar.setApp(&s.scene.model());
+  sidebar.setApp(&s.scene.core());
   int changed = 0;
   QObject::connect(
       sidebar.rows(), &QAbstractItemModel::dataChanged,

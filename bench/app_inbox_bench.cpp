@@ -319,7 +319,7 @@ BENCHMARK(BM_ReloadSingleReads)->Unit(benchmark::kMillisecond);
 void BM_ReloadAppPart(benchmark::State& state) {
   bench::FrameScene scene;
   kit::Days::pinShared(QDateTime::fromSecsSinceEpoch(kNow, QTimeZone::utc()));
-  auto& inbox = scene.keep(std::make_unique<inbox::InboxState>(scene.model()));
+  auto& inbox = scene.keep(std::make_unique<inbox::InboxState>(scene.core()));
   inbox.showItems(inboxFeed(*world().client, kWorkspace.str(), InboxBox::inbox, {}).value().items);
   // With 1, something in QML has read the field, so its list follows every change.
   if (state.range(0) != 0) benchmark::DoNotOptimize(inbox.qml_inboxItems());
@@ -356,7 +356,7 @@ import Vusk.Inbox
 Window {
     width: 1200; height: 900
     color: Env.theme.window
-    Env.theme: AppModel.theme
+    Env.theme: SessionCore.theme
     InboxView { anchors.fill: parent }
 }
 )";
@@ -364,18 +364,18 @@ Window {
 struct InboxScene {
   bench::FrameScene scene;
   // The states the inbox's views reach, kept until the window is gone.
-  tasks::TasksState& tasks = scene.keep(std::make_unique<tasks::TasksState>(scene.model()));
+  tasks::TasksState& tasks = scene.keep(std::make_unique<tasks::TasksState>(scene.core()));
   calendar::CalendarState& calendar =
-      scene.keep(std::make_unique<calendar::CalendarState>(scene.model()));
-  calls::CallsState& calls = scene.keep(std::make_unique<calls::CallsState>(scene.model()));
+      scene.keep(std::make_unique<calendar::CalendarState>(scene.core()));
+  calls::CallsState& calls = scene.keep(std::make_unique<calls::CallsState>(scene.core()));
   richtext::RichTextState& richtext =
-      scene.keep(std::make_unique<richtext::RichTextState>(scene.model()));
-  inbox::InboxState& inbox = scene.keep(std::make_unique<inbox::InboxState>(scene.model()));
+      scene.keep(std::make_unique<richtext::RichTextState>(scene.core()));
+  inbox::InboxState& inbox = scene.keep(std::make_unique<inbox::InboxState>(scene.core()));
   InboxFeed feed = inboxFeed(*world().client, kWorkspace.str(), InboxBox::inbox, {}).value();
 
   InboxScene() {
     kit::Days::pinShared(QDateTime::fromSecsSinceEpoch(kNow, QTimeZone::utc()));
-    scene.model().setSelection(app::Destination::inbox());
+    scene.core().setSelection(app::Destination::inbox());
     inbox.showItems(feed.items);
     scene.show(kScene);
   }

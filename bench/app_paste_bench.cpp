@@ -84,7 +84,7 @@ void BM_Paste(benchmark::State& state, qsizetype bytes) {
   bool complete = true;
   for (auto _ : state) {
     bench::FrameScene scene;
-    scene.model().setMembers(bench::numberedMembers(200));
+    scene.core().setMembers(bench::numberedMembers(200));
     auto& pane = scene.keep(std::make_unique<chat::ChatPane>("design"));
     scene.engine().rootContext()->setContextProperty(QStringLiteral("thePane"), &pane);
     scene.show(kScene);

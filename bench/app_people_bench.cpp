@@ -172,11 +172,11 @@ BENCHMARK(BM_AllRows)->Unit(benchmark::kMillisecond);
 
 struct PeopleScene {
   bench::FrameScene scene;
-  people::PeopleState& people = scene.keep(std::make_unique<people::PeopleState>(scene.model()));
+  people::PeopleState& people = scene.keep(std::make_unique<people::PeopleState>(scene.core()));
 
   PeopleScene() {
     kit::Days::pinShared(workspace().days.now());
-    scene.model().setMembers(workspace().members);
+    scene.core().setMembers(workspace().members);
     people.setSelectedPerson(workspace().members[7].userId);
   }
   ~PeopleScene() { kit::Days::pinShared(std::nullopt); }

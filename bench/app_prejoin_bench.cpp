@@ -126,7 +126,7 @@ void BM_OpenToFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
     QElapsedTimer t;
     t.start();
-    calls::PrejoinWindow::show(s.scene.model(), PrejoinScene::target(++n));
+    calls::PrejoinWindow::show(s.scene.core(), PrejoinScene::target(++n));
     QQuickWindow* w = calls::PrejoinWindow::window();
     bool swapped = false;
     if (w) QObject::connect(w, &QQuickWindow::frameSwapped, w, [&] { swapped = true; });
@@ -143,7 +143,7 @@ BENCHMARK(BM_OpenToFirstFrame)->UseManualTime()->Iterations(20)->Unit(benchmark:
 void BM_MeterFrames(benchmark::State& state) {
   if (qEnvironmentVariableIsEmpty("DISPLAY")) return state.SkipWithError("needs an X display");
   PrejoinScene s;
-  calls::PrejoinWindow::show(s.scene.model(), PrejoinScene::target(1));
+  calls::PrejoinWindow::show(s.scene.core(), PrejoinScene::target(1));
   QQuickWindow* w = calls::PrejoinWindow::window();
   PrejoinMediaLogic* st = calls::PrejoinWindow::logic()->media();
   bool swapped = false;

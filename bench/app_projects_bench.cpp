@@ -214,10 +214,10 @@ ProjectInfo bigProject() {
 
 struct ProjectScene {
   bench::FrameScene scene;
-  tasks::TasksState& tasks = scene.keep(std::make_unique<tasks::TasksState>(scene.model()));
+  tasks::TasksState& tasks = scene.keep(std::make_unique<tasks::TasksState>(scene.core()));
   projects::ProjectsState& projects =
-      scene.keep(std::make_unique<projects::ProjectsState>(scene.model()));
-  docs::DocsState& docs = scene.keep(std::make_unique<docs::DocsState>(scene.model()));
+      scene.keep(std::make_unique<projects::ProjectsState>(scene.core()));
+  docs::DocsState& docs = scene.keep(std::make_unique<docs::DocsState>(scene.core()));
 
   ProjectScene() {
     std::vector<WorkflowStateRecord> states;
@@ -463,7 +463,7 @@ BENCHMARK(BM_ShownCountsStrip)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 struct OverviewScene : ProjectScene {
   OverviewScene() {
-    scene.model().setMembers(manyMembers());
+    scene.core().setMembers(manyMembers());
     projects.setAllProjects(manyProjects());
     projects.setTab(app::ProjectsTab::all);
     projects.setLayout(app::ProjectsLayout::list);

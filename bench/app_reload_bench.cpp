@@ -1,4 +1,4 @@
-// The app model over a large workspace: 50,000 cached objects (30,000 messages, 2,000 members,
+// The session core over a large workspace: 50,000 cached objects (30,000 messages, 2,000 members,
 // 10,000 tasks, 3,000 pages, 2,500 events and 2,500 inbox rows). A full reload (what every change
 // cost while each ran one), once with a channel open and once with a project of 500 tasks open;
 // the refresh a live change runs, told the kinds it held (a message in the open channel with a
@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/shell/AppStates.h"
 #include "bench/bench_support.h"
 #include "bench/reload_mix.h"
@@ -67,7 +67,7 @@ std::vector<Change> small_workspace() {
 struct Fixture {
   TempDir dir;
   std::shared_ptr<VuskClient> client;
-  std::unique_ptr<app::AppModel> model;
+  std::unique_ptr<app::SessionCore> model;
   std::unique_ptr<shell::AppStates> states;  // the running app's, so a reload does their work too
 };
 
@@ -86,7 +86,7 @@ Fixture& fixture() {
     env.systemDark = [] { return false; };
     env.today = [] { return QDate(2026, 3, 14); };
     seed_cache(*out.client, kSmall, small_workspace(), kBatch, session_of(kMe));
-    out.model = std::make_unique<app::AppModel>(std::move(env));
+    out.model = std::make_unique<app::SessionCore>(std::move(env));
     out.states = std::make_unique<shell::AppStates>(*out.model);
     out.model->select(kWorkspace.str());
     out.states = std::make_unique<shell::AppStates>(*out.model);

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/richtext/RichTextState.h"
 #include "bench/frame_scene.h"
 
@@ -119,8 +119,8 @@ Window {
 // One step of the given number of pixels per frame, down the list and back up.
 void BM_RichTextScroll(benchmark::State& state) {
   bench::FrameScene scene;
-  scene.model().setMembers(members());
-  auto& richtext = scene.keep(std::make_unique<richtext::RichTextState>(scene.model()));
+  scene.core().setMembers(members());
+  auto& richtext = scene.keep(std::make_unique<richtext::RichTextState>(scene.core()));
   const std::vector<richtext::RefItem> items = catalog();
   richtext.setCatalogSource([items] { return items; });
   scene.engine().rootContext()->setContextProperty(QStringLiteral("bodies"), bodies());

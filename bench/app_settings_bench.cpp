@@ -13,7 +13,7 @@
 
 #include <QQuickItem>
 
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/plugins.h"
 #include "app/settings/ProfileForm.h"
 #include "app/settings/SettingsArea.h"
@@ -68,16 +68,16 @@ struct Scene {
   settings::SettingsState* state = nullptr;
   double addedMb = 0;
   Scene() {
-    scene.model().setMembers(members());
-    scene.model().setNotifyPrefs(prefs());
-    scene.model().setIsAdmin(true);
-    state = &scene.keep(std::make_unique<settings::SettingsState>(scene.model()));
-    scene.model().setSettingsPage(app::SettingsPage::profile);
+    scene.core().setMembers(members());
+    scene.core().setNotifyPrefs(prefs());
+    scene.core().setIsAdmin(true);
+    state = &scene.keep(std::make_unique<settings::SettingsState>(scene.core()));
+    scene.core().setSettingsPage(app::SettingsPage::profile);
     const double before = heapMb();
     show();
     for (auto page : {app::SettingsPage::notifications, app::SettingsPage::account,
                       app::SettingsPage::profile}) {
-      scene.model().setSettingsPage(page);
+      scene.core().setSettingsPage(page);
       scene.waitForFrame();
     }
     collect(scene);
@@ -85,7 +85,7 @@ struct Scene {
   }
   void show() {
     scene.showInWindow("Vusk.Settings",
-                       "Row { anchors.fill: parent; Env.theme: AppModel.theme\n"
+                       "Row { anchors.fill: parent; Env.theme: SessionCore.theme\n"
                        "  SettingsSidebar { width: 244; height: parent.height }\n"
                        "  SettingsDetail { width: parent.width - 244; height: parent.height } }");
   }
@@ -99,8 +99,8 @@ void BM_RowClickToFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
     flip = !flip;
     const double spent = times.time([&] {
-      s.scene.model().setSettingsPage(flip ? app::SettingsPage::notifications
-                                           : app::SettingsPage::profile);
+      s.scene.core().setSettingsPage(flip ? app::SettingsPage::notifications
+                                          : app::SettingsPage::profile);
       return s.scene.waitForFrame();
     });
     state.SetIterationTime(spent / 1e3);
@@ -114,14 +114,14 @@ void BM_RowClickToFirstFrame(benchmark::State& state) {
 
 void BM_CheckBoxToFrame(benchmark::State& state) {
   Scene s;
-  s.scene.model().setSettingsPage(app::SettingsPage::notifications);
+  s.scene.core().setSettingsPage(app::SettingsPage::notifications);
   s.scene.waitForFrame();
   bench::FrameTimes times;
   bool on = false;
   for (auto _ : state) {
     on = !on;
     const double spent = times.time([&] {
-      auto next = *s.scene.model().notifyPrefs();
+      auto next = *s.scene.core().notifyPrefs();
       next.rows[2].phone = on;
       s.state->saveNotifyPrefs(std::move(next));
       return s.scene.waitForFrame();
@@ -133,9 +133,9 @@ void BM_CheckBoxToFrame(benchmark::State& state) {
 
 void BM_ProfileKeystroke(benchmark::State& state) {
   bench::FrameScene scene;
-  scene.model().setMembers(members());
+  scene.core().setMembers(members());
   settings::ProfileForm form;
-  form.setApp(&scene.model());
+  form.setApp(&scene.core());
   int i = 0;
   for (auto _ : state) form.setName(QStringLiteral("Person 0 ") + QString::number(++i % 50));
   state.SetItemsProcessed(state.iterations());
@@ -149,8 +149,8 @@ void BM_AppearanceFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
     flip = !flip;
     const double spent = times.time([&] {
-      s.scene.model().setSettingsPage(flip ? app::SettingsPage::appearance
-                                           : app::SettingsPage::profile);
+      s.scene.core().setSettingsPage(flip ? app::SettingsPage::appearance
+                                          : app::SettingsPage::profile);
       return s.scene.waitForFrame();
     });
     state.SetIterationTime(spent / 1e3);
@@ -161,10 +161,10 @@ void BM_AppearanceFirstFrame(benchmark::State& state) {
 // A theme card's pick to the frame of the window drawn in the new theme.
 void BM_CardPickToFrame(benchmark::State& state) {
   Scene s;
-  s.scene.model().setSettingsPage(app::SettingsPage::appearance);
+  s.scene.core().setSettingsPage(app::SettingsPage::appearance);
   s.scene.waitForFrame();
   settings::ThemeLogic face;
-  face.setApp(&s.scene.model());
+  face.setApp(&s.scene.core());
   const auto presets = kit::Theme::presets();
   bench::FrameTimes times;
   std::size_t i = 0;
@@ -183,20 +183,20 @@ void BM_CardPickToFrame(benchmark::State& state) {
 // A step of the text size to the next frame of the Appearance page.
 void BM_TextSizeStep(benchmark::State& state) {
   Scene s;
-  s.scene.model().setSettingsPage(app::SettingsPage::appearance);
+  s.scene.core().setSettingsPage(app::SettingsPage::appearance);
   s.scene.waitForFrame();
   bench::FrameTimes times;
   bool up = false;
   for (auto _ : state) {
     up = !up;
     const double spent = times.time([&] {
-      s.scene.model().setTextScale(up ? 1.15 : 1.0);
+      s.scene.core().setTextScale(up ? 1.15 : 1.0);
       return s.scene.waitForFrame();
     });
     state.SetIterationTime(spent / 1e3);
   }
   times.report(state);
-  s.scene.model().setTextScale(1.0);
+  s.scene.core().setTextScale(1.0);
 }
 
 // What a keystroke in the brand editor works out: both colours checked, the code and its theme.
@@ -247,12 +247,12 @@ std::vector<LabelSettingRecord> manyLabels() {
 struct StatusesScene {
   bench::FrameScene scene;
   StatusesScene() {
-    scene.model().setIsAdmin(true);
-    scene.keep(std::make_unique<settings::SettingsState>(scene.model()));
-    scene.model().setSettingsPage(app::SettingsPage::statuses);
+    scene.core().setIsAdmin(true);
+    scene.keep(std::make_unique<settings::SettingsState>(scene.core()));
+    scene.core().setSettingsPage(app::SettingsPage::statuses);
     scene.showInWindow("Vusk.Settings",
                        "Loader { id: loader; objectName: \"pageLoader\"; anchors.fill: parent\n"
-                       "  Env.theme: AppModel.theme\n"
+                       "  Env.theme: SessionCore.theme\n"
                        "  sourceComponent: SettingsDetail { anchors.fill: parent } }");
   }
   // The detail's list and the page in its header, found through the item tree.
@@ -351,7 +351,7 @@ void BM_WorkspacePageFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
     flip = !flip;
     const double spent = times.time([&] {
-      s.scene.model().setSettingsPage(flip ? page : app::SettingsPage::profile);
+      s.scene.core().setSettingsPage(flip ? page : app::SettingsPage::profile);
       return s.scene.waitForFrame();
     });
     state.SetIterationTime(spent / 1e3);
@@ -362,10 +362,10 @@ void BM_WorkspacePageFirstFrame(benchmark::State& state) {
 // A keystroke in the workspace's name: the form's work, no core call (the rename waits).
 void BM_WorkspaceNameKeystroke(benchmark::State& state) {
   bench::FrameScene scene;
-  auto& settings = scene.keep(std::make_unique<settings::SettingsState>(scene.model()));
+  auto& settings = scene.keep(std::make_unique<settings::SettingsState>(scene.core()));
   settings.setWorkspaceSettings(WorkspaceSettingsRecord{.id = "w1", .name = "Engines"});
   settings::GeneralForm form;
-  form.setApp(&scene.model());
+  form.setApp(&scene.core());
   int i = 0;
   for (auto _ : state) form.setName(QStringLiteral("Engines ") + QString::number(++i % 50));
   state.SetItemsProcessed(state.iterations());

@@ -13,8 +13,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
-#include "app/model/AppModel.h"
 #include "app/model/KeyedList.h"
+#include "app/model/SessionCore.h"
 #include "app/plugins.h"
 #include "app/sharing/Emails.h"
 #include "app/sharing/InviteForm.h"
@@ -231,9 +231,9 @@ void BM_ShareKeystroke(benchmark::State& state) {
     members[i].fullName = fmt::format("Given{} Family{}", i % 97, i);
     members[i].email = fmt::format("person{}@vusk.test", i);
   }
-  scene.model().setMembers(members);
+  scene.core().setMembers(members);
   sharing::ShareSheetLogic sheet;
-  sheet.setApp(&scene.model());
+  sheet.setApp(&scene.core());
   sheet.setKind(0);
   sheet.setSubjectId(QStringLiteral("p1"));
   const QString queries[] = {"g", "gi", "giv", "given1", "family19", "person1@", "x", ""};

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/sidebar/SidebarRowModel.h"
 #include "bench/bench_support.h"
 #include "bench/seeded_cache.h"
@@ -218,7 +218,7 @@ void BM_RowModelDiff(benchmark::State& state) {
   };
   env.systemDark = [] { return false; };
   env.today = [] { return QDate(2026, 3, 14); };
-  app::AppModel model(std::move(env));
+  app::SessionCore model(std::move(env));
   Sidebar shown = *read;
   model.setSidebar(shown);
   sidebar::SidebarRowModel rows(&model, nullptr);

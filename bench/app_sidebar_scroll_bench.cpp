@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "bench/frame_scene.h"
 #include "core/chat.h"
 #include "core/sidebar.h"
@@ -95,7 +95,7 @@ Window {
 // One step of the given number of pixels per frame, down the whole list and back up.
 void BM_ChatSpaceScroll(benchmark::State& state) {
   bench::FrameScene scene;
-  app::AppModel& model = scene.model();
+  app::SessionCore& model = scene.core();
   model.setMembers(bench_members());
   model.setSidebar(bench_sidebar());
   model.setSpace(app::AppSpace::chat);

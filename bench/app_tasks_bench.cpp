@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
 #include "app/model/TaskGadgets.h"
 #include "app/plugins.h"
 #include "app/tasks/IssueDetailRules.h"
@@ -98,7 +98,7 @@ BENCHMARK(BM_ListDiffAfterOneMove)->Unit(benchmark::kMillisecond);
 
 struct TaskScene {
   bench::FrameScene scene;
-  tasks::TasksState& tasks = scene.keep(std::make_unique<tasks::TasksState>(scene.model()));
+  tasks::TasksState& tasks = scene.keep(std::make_unique<tasks::TasksState>(scene.core()));
 
   void show(const std::string& body) { scene.showInWindow("Vusk.Tasks", body); }
 };

@@ -117,7 +117,7 @@ struct Profile {
 class App {
  public:
   explicit App(const Profile& profile) : model_(profile.env()) {
-    app::AppModel::install(&model_);
+    app::SessionCore::install(&model_);
     states_.emplace(model_);
     shell::registerFeatureScreens();
     engine_.emplace();
@@ -132,12 +132,12 @@ class App {
   ~App() {
     engine_.reset();
     states_.reset();
-    app::AppModel::install(nullptr);
+    app::SessionCore::install(nullptr);
   }
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
-  [[nodiscard]] app::AppModel& model() { return model_; }
+  [[nodiscard]] app::SessionCore& core() { return model_; }
   [[nodiscard]] shell::AppStates& states() { return *states_; }
   [[nodiscard]] QQuickWindow& window() { return *window_; }
 
@@ -168,7 +168,7 @@ class App {
   }
 
  private:
-  app::AppModel model_;
+  app::SessionCore model_;
   std::optional<shell::AppStates> states_;
   std::optional<QQmlApplicationEngine> engine_;
   QQuickWindow* window_ = nullptr;
@@ -200,11 +200,10 @@ struct Step {
 std::vector<Step> walk() {
   return {
       {"start", [](App&) {}},
-      {"channel",
-       [](App& a) { a.model().setSelection(Destination::channel(channel_id(0).str())); }},
+      {"channel", [](App& a) { a.core().setSelection(Destination::channel(channel_id(0).str())); }},
       {"inbox",
        [](App& a) {
-         a.model().setSpace(app::AppSpace::inbox);
+         a.core().setSpace(app::AppSpace::inbox);
          a.settle();
          auto& inbox = a.states().inbox;
          if (!inbox.inboxItems().empty())
@@ -212,23 +211,23 @@ std::vector<Step> walk() {
        }},
       {"project",
        [](App& a) {
-         a.model().setSpace(app::AppSpace::projects);
-         a.model().setSelection(Destination::project(project_id(0).str()));
+         a.core().setSpace(app::AppSpace::projects);
+         a.core().setSelection(Destination::project(project_id(0).str()));
        }},
       {"task",
-       [](App& a) { a.model().setSelection(Destination::issue(bench::numbered(0, 6).str())); }},
+       [](App& a) { a.core().setSelection(Destination::issue(bench::numbered(0, 6).str())); }},
       {"page",
        [](App& a) {
-         a.model().setSpace(app::AppSpace::docs);
-         a.model().setSelection(Destination::page(bench::numbered(1, 12).str()));
+         a.core().setSpace(app::AppSpace::docs);
+         a.core().setSelection(Destination::page(bench::numbered(1, 12).str()));
        }},
       {"calendar_week",
        [](App& a) {
-         a.model().setSpace(app::AppSpace::calendar);
+         a.core().setSpace(app::AppSpace::calendar);
          a.states().calendar.setCalendarMode(app::CalendarMode::week);
        }},
-      {"people", [](App& a) { a.model().setSpace(app::AppSpace::people); }},
-      {"settings", [](App& a) { a.model().setSettingsPage(app::SettingsPage::profile); }},
+      {"people", [](App& a) { a.core().setSpace(app::AppSpace::people); }},
+      {"settings", [](App& a) { a.core().setSettingsPage(app::SettingsPage::profile); }},
   };
 }
 

@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "core/chat.h"
 #include "tests/qml/offline_model.h"
 
@@ -119,12 +119,12 @@ class FrameScene {
   ~FrameScene() {
     window_.reset();
     kept_.clear();
-    app::AppModel::install(nullptr);
+    app::SessionCore::install(nullptr);
   }
   FrameScene(const FrameScene&) = delete;
   FrameScene& operator=(const FrameScene&) = delete;
 
-  [[nodiscard]] app::AppModel& model() { return *model_; }
+  [[nodiscard]] app::SessionCore& core() { return *model_; }
   [[nodiscard]] QQmlEngine& engine() { return engine_; }
   // Keeps a feature state (or anything the views read) until the window is gone.
   template <class T>
@@ -187,7 +187,7 @@ class FrameScene {
  private:
   QTemporaryDir dir_;
   // The model outlives the engine whose views read it.
-  std::unique_ptr<app::AppModel> model_;
+  std::unique_ptr<app::SessionCore> model_;
   QQmlEngine engine_;
   std::vector<std::unique_ptr<QObject>> kept_;
   std::unique_ptr<QQuickWindow> window_;

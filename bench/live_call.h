@@ -178,8 +178,8 @@ class LiveCall {
     app::AppEnv env = bench::signedInEnv(dir_, server_.url(), seed_.workspace.str(), folder("Vusk"),
                                          [this] { return options(); });
     calls::setCallEngine(engine_);
-    model_ = std::make_unique<app::AppModel>(std::move(env));
-    app::AppModel::install(model_.get());
+    model_ = std::make_unique<app::SessionCore>(std::move(env));
+    app::SessionCore::install(model_.get());
     states_ = std::make_unique<shell::AppStates>(*model_);
     app::addModuleImportPath(qml_);
     calls::CallWindow::setEngine(&qml_);
@@ -213,7 +213,7 @@ class LiveCall {
     calls::callWindows() = {};
     calls::CallWindow::setEngine(nullptr);
     states_.reset();
-    app::AppModel::install(nullptr);
+    app::SessionCore::install(nullptr);
     model_.reset();
     calls::setCallEngine(nullptr);
   }
@@ -222,7 +222,7 @@ class LiveCall {
   [[nodiscard]] ViewEngine& engine() { return *engine_; }
   [[nodiscard]] std::deque<std::shared_ptr<media::Room>>& peers() { return peers_; }
   [[nodiscard]] local::Server& server() { return server_; }
-  [[nodiscard]] app::AppModel& model() { return *model_; }
+  [[nodiscard]] app::SessionCore& core() { return *model_; }
   // The engine the call windows are made in, as the app's main window's is.
   [[nodiscard]] QQmlEngine& qml() { return qml_; }
   [[nodiscard]] const local::Seed& seed() const { return seed_; }
@@ -270,7 +270,7 @@ class LiveCall {
       std::make_shared<MemoryCredentialStore>();
   std::shared_ptr<ViewEngine> engine_ = std::make_shared<ViewEngine>();
   std::shared_ptr<media::FakeEngine> others_ = std::make_shared<media::FakeEngine>();
-  std::unique_ptr<app::AppModel> model_;
+  std::unique_ptr<app::SessionCore> model_;
   std::unique_ptr<shell::AppStates> states_;
   QQmlEngine qml_;
   std::shared_ptr<VuskClient> grace_;

@@ -26,7 +26,7 @@
 #include "app/calendar/WeekGridLogic.h"
 #include "app/kit/PaintedEntries.h"
 #include "app/kit/PaintedText.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
 
 namespace vusk::calendar {
 

@@ -29,7 +29,7 @@ Row {
             onDismiss: Env.closeFloating()
         }
     }
-    ChipFace {
+    ChipBody {
         objectName: "workspaceChip"
         visible: !calendarRow.draft.mine
         label: calendarRow.draft.workspaceName

@@ -1,7 +1,7 @@
 #pragma once
-// The calendar's records as QML value types (see app/model/GadgetFace.h).
+// The calendar's records as QML value types (see app/model/RecordGadget.h).
 
-#include "app/model/GadgetFace.h"
+#include "app/model/RecordGadget.h"
 #include "app/model/SharedRecords.h"
 #include "core/calendar.h"
 

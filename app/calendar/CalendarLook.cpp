@@ -6,8 +6,8 @@
 #include "app/calendar/CalendarState.h"
 #include "app/kit/Days.h"
 #include "app/kit/Theme.h"
-#include "app/model/AppModel.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
+#include "app/model/SessionCore.h"
 
 namespace vusk::calendar {
 

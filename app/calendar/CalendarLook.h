@@ -2,7 +2,7 @@
 // The calendar's colours by calendar id and item, and its time and date texts, shared by every
 // calendar view so that one calendar, event and time look and read the same everywhere. The
 // texts count in the calendar state's Days (its zone and clock); the QML singletons reach them
-// through the installed app model.
+// through the installed session core.
 
 #include <QtQml/qqmlregistration.h>
 
@@ -61,7 +61,7 @@ namespace text {
 [[nodiscard]] QString dayLabel(const kit::Days& days, QDate day);
 }  // namespace text
 
-// The Days of the installed app model's calendar, else the shared ones.
+// The Days of the installed session core's calendar, else the shared ones.
 [[nodiscard]] const kit::Days& calendarDays();
 
 class CalendarLook : public QObject {

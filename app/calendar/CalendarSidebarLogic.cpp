@@ -5,8 +5,8 @@
 #include "app/calendar/CalendarLook.h"
 #include "app/calendar/CalendarState.h"
 #include "app/kit/Days.h"
-#include "app/model/AppModel.h"
 #include "app/model/MemberNames.h"
+#include "app/model/SessionCore.h"
 #include "core/chat.h"
 #include "core/sidebar.h"
 
@@ -14,7 +14,7 @@ namespace vusk::calendar {
 
 using app::qs;
 
-std::vector<CalendarRow> calendarRows(const app::AppModel& model, const CalendarState& state) {
+std::vector<CalendarRow> calendarRows(const app::SessionCore& model, const CalendarState& state) {
   const auto me = model.me();
   QString workspace = QStringLiteral("Workspace");
   if (model.sidebar()) {
@@ -38,7 +38,7 @@ std::vector<CalendarRow> calendarRows(const app::AppModel& model, const Calendar
   return rows;
 }
 
-std::vector<TeammateRow> teammateRows(const app::AppModel& model, const CalendarState& state) {
+std::vector<TeammateRow> teammateRows(const app::SessionCore& model, const CalendarState& state) {
   // Only members away in the loaded items can have a note: 200 members need not each scan them.
   std::set<std::string> away;
   for (const CalendarItem& i : state.calendarItems())
@@ -61,23 +61,23 @@ std::vector<TeammateRow> teammateRows(const app::AppModel& model, const Calendar
 }
 
 CalendarSidebarLogic::CalendarSidebarLogic(QObject* parent)
-    : CalendarSidebarLogic(app::AppModel::create(nullptr, nullptr), parent) {}
+    : CalendarSidebarLogic(app::SessionCore::create(nullptr, nullptr), parent) {}
 
-CalendarSidebarLogic::CalendarSidebarLogic(app::AppModel* model, QObject* parent)
+CalendarSidebarLogic::CalendarSidebarLogic(app::SessionCore* model, QObject* parent)
     : QObject(parent),
       model_(model),
       state_(model ? CalendarState::of(model) : nullptr),
       calendars_(app::KeyedList::of<CalendarRow>()),
       teammates_(app::KeyedList::of<TeammateRow>()) {
   if (!model_ || !state_) return;
-  using app::AppModel;
-  connect(model_, &AppModel::membersChanged, this, &CalendarSidebarLogic::rebuildCalendars);
-  connect(model_, &AppModel::sidebarChanged, this, &CalendarSidebarLogic::rebuildCalendars);
-  connect(model_, &AppModel::sessionChanged, this, &CalendarSidebarLogic::rebuildCalendars);
-  connect(model_, &AppModel::workspaceIdChanged, this, &CalendarSidebarLogic::rebuildCalendars);
+  using app::SessionCore;
+  connect(model_, &SessionCore::membersChanged, this, &CalendarSidebarLogic::rebuildCalendars);
+  connect(model_, &SessionCore::sidebarChanged, this, &CalendarSidebarLogic::rebuildCalendars);
+  connect(model_, &SessionCore::sessionChanged, this, &CalendarSidebarLogic::rebuildCalendars);
+  connect(model_, &SessionCore::workspaceIdChanged, this, &CalendarSidebarLogic::rebuildCalendars);
   connect(state_, &CalendarState::hiddenCalendarsChanged, this,
           &CalendarSidebarLogic::rebuildCalendars);
-  connect(model_, &AppModel::membersChanged, this, &CalendarSidebarLogic::rebuildTeammates);
+  connect(model_, &SessionCore::membersChanged, this, &CalendarSidebarLogic::rebuildTeammates);
   connect(state_, &CalendarState::shownTeammatesChanged, this,
           &CalendarSidebarLogic::rebuildTeammates);
   connect(state_, &CalendarState::itemsChanged, this, &CalendarSidebarLogic::rebuildTeammates);

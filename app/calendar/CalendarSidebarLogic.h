@@ -19,7 +19,7 @@
 #include "app/model/KeyedList.h"
 
 namespace vusk::app {
-class AppModel;
+class SessionCore;
 }
 
 namespace vusk::calendar {
@@ -46,10 +46,10 @@ struct TeammateRow {
   bool operator==(const TeammateRow&) const = default;
 };
 
-[[nodiscard]] std::vector<CalendarRow> calendarRows(const app::AppModel& model,
+[[nodiscard]] std::vector<CalendarRow> calendarRows(const app::SessionCore& model,
                                                     const CalendarState& state);
 // The other full members, in the members' order.
-[[nodiscard]] std::vector<TeammateRow> teammateRows(const app::AppModel& model,
+[[nodiscard]] std::vector<TeammateRow> teammateRows(const app::SessionCore& model,
                                                     const CalendarState& state);
 
 class CalendarSidebarLogic : public QObject {
@@ -60,7 +60,7 @@ class CalendarSidebarLogic : public QObject {
 
  public:
   explicit CalendarSidebarLogic(QObject* parent = nullptr);
-  CalendarSidebarLogic(app::AppModel* model, QObject* parent);
+  CalendarSidebarLogic(app::SessionCore* model, QObject* parent);
 
   [[nodiscard]] app::KeyedList* calendars() const { return calendars_.get(); }
   [[nodiscard]] app::KeyedList* teammates() const { return teammates_.get(); }
@@ -69,7 +69,7 @@ class CalendarSidebarLogic : public QObject {
   void rebuildCalendars();
   void rebuildTeammates();
 
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
   QPointer<CalendarState> state_;
   std::unique_ptr<app::KeyedList> calendars_;
   std::unique_ptr<app::KeyedList> teammates_;

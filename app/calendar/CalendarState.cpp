@@ -4,9 +4,9 @@
 #include <QUuid>
 #include <algorithm>
 
-#include "app/model/AppModel.h"
 #include "app/model/InboxLists.h"
 #include "app/model/LiveCalls.h"
+#include "app/model/SessionCore.h"
 #include "core/lib.h"
 #include "core/sidebar.h"
 #include "protocol/entity_types.h"
@@ -33,15 +33,15 @@ kit::Days::Clock clockOf(const app::AppEnv& env) {
 
 }  // namespace
 
-CalendarState::CalendarState(app::AppModel& model)
+CalendarState::CalendarState(app::SessionCore& model)
     : EventSheets(model, app::StateKey::calendar),
       days_(zoneOf(model.env()), clockOf(model.env())) {
-  connect(&model, &app::AppModel::sidebarChanged, this, &CalendarState::canCreateChanged);
+  connect(&model, &app::SessionCore::sidebarChanged, this, &CalendarState::canCreateChanged);
   join();
 }
 
-CalendarState* CalendarState::of(app::AppModel* model) {
-  if (!model) model = app::AppModel::create(nullptr, nullptr);
+CalendarState* CalendarState::of(app::SessionCore* model) {
+  if (!model) model = app::SessionCore::create(nullptr, nullptr);
   return model ? qobject_cast<CalendarState*>(model->stateAt(app::StateKey::calendar)) : nullptr;
 }
 
@@ -60,7 +60,7 @@ void CalendarState::workspaceSwitched() { setOpenEventId(std::nullopt); }
 bool CalendarState::focus(const app::Focus& part) {
   if (part.kind != app::Focus::Kind::event) return false;
   // The editor opens on the event's card, so the calendar first shows the day it starts on.
-  const auto& m = model();
+  const auto& m = core();
   std::optional<std::int64_t> at = part.at;
   if (!at && part.id && m.client() && m.workspaceId())
     at = eventStart(*m.client(), *m.workspaceId(), *part.id);
@@ -120,13 +120,13 @@ QVariant CalendarState::shownItem(const QString& id) const {
 }
 
 bool CalendarState::shownNow() const {
-  const auto& m = model();
+  const auto& m = core();
   return m.space() == app::AppSpace::calendar && m.client() && m.workspaceId();
 }
 
 void CalendarState::reloadCalendar() {
   if (!shownNow()) return;
-  const auto& m = model();
+  const auto& m = core();
   const auto client = m.client();
   const std::string& ws = *m.workspaceId();
   const auto [start, end] = calendarRange();
@@ -240,14 +240,13 @@ void CalendarState::dismissCard(const QString& id) {
 }
 
 void CalendarState::storeCalendarMode(bool changed, const CalendarMode&) {
-  model().prefs()->setText("calendar.mode", std::string(app::text(m_calendarMode)));
+  core().prefs()->setText("calendar.mode", std::string(app::text(m_calendarMode)));
   if (changed) Q_EMIT rangeChanged();
   reloadCalendar();
 }
 
 void CalendarState::storeHiddenCalendars(bool changed, const TextSet&) {
-  model().prefs()->setTexts("calendar.hidden",
-                            {m_hiddenCalendars.begin(), m_hiddenCalendars.end()});
+  core().prefs()->setTexts("calendar.hidden", {m_hiddenCalendars.begin(), m_hiddenCalendars.end()});
   if (changed) showVisible();
 }
 
@@ -255,13 +254,13 @@ void CalendarState::storeHiddenCalendars(bool changed, const TextSet&) {
 // The event sheet
 
 bool CalendarState::canCreate() const {
-  const auto& sidebar = model().sidebar();
+  const auto& sidebar = core().sidebar();
   return !(sidebar && sidebar->isGuest);
 }
 
 void CalendarState::askEventSheet(app::EventContext context) {
   context.id = QUuid::createUuid();
-  model().setRequest(app::AppRequest{std::move(context)});
+  core().setRequest(app::AppRequest{std::move(context)});
 }
 
 void CalendarState::newEvent(std::optional<QDateTime> at, std::optional<QDateTime> end,
@@ -309,8 +308,8 @@ void CalendarState::editEvent(const CalendarItem& item) {
 // ---------------------------------------------------------------------------------------------
 // Writes
 
-void CalendarState::calendarEdit(app::AppModel::Body body) {
-  auto& m = model();
+void CalendarState::calendarEdit(app::SessionCore::Body body) {
+  auto& m = core();
   if (!m.client() || !m.workspaceId()) return;
   const auto client = m.client();
   const std::string workspace = *m.workspaceId();
@@ -318,7 +317,7 @@ void CalendarState::calendarEdit(app::AppModel::Body body) {
 }
 
 QCoro::Task<bool> CalendarState::saveEvent(EventInput input, OptText editing) {
-  auto& m = model();
+  auto& m = core();
   bool saved = false;
   if (editing) {
     auto pending = m.attempt(&VuskClient::updateEvent, *editing, std::move(input));
@@ -343,8 +342,7 @@ void CalendarState::deleteEvent(const std::string& eventId) {
 }
 
 void CalendarState::respondToEvent(const std::string& eventId, const std::string& response) {
-  if (auto* inbox = model().state<app::InboxLists>())
-    inbox->holdAnswered(qs(eventId), qs(response));
+  if (auto* inbox = core().state<app::InboxLists>()) inbox->holdAnswered(qs(eventId), qs(response));
   calendarEdit([eventId, response](const VuskClient& c, const std::string& ws) {
     return c.respondToEvent(ws, eventId, response);
   });
@@ -362,7 +360,7 @@ void CalendarState::moveEvent(const CalendarItem& item, const QDateTime& to) {
 
 std::optional<std::vector<CalendarItem>> CalendarState::items(
     const std::vector<std::string>& people, std::int64_t from, std::int64_t to) const {
-  const auto& m = model();
+  const auto& m = core();
   if (!m.client() || !m.workspaceId() || to <= from) return std::vector<CalendarItem>{};
   ++guestReads_;
   auto read = m.client()->calendarItems(*m.workspaceId(), from, to, people);
@@ -449,12 +447,12 @@ QString CalendarState::title() const {
 int CalendarState::weekNumber() const { return calendarRange().first.weekNumber(); }
 
 namespace {
-app::LiveCalls* callsOf(const app::AppModel& m) { return m.state<app::LiveCalls>(); }
+app::LiveCalls* callsOf(const app::SessionCore& m) { return m.state<app::LiveCalls>(); }
 }  // namespace
 
 std::optional<CallInfo> CalendarState::meeting(const std::string& eventId,
                                                std::int64_t startsAt) const {
-  const auto* c = callsOf(model());
+  const auto* c = callsOf(core());
   if (!c) return std::nullopt;
   for (const CallInfo& call : c->liveCalls())
     if (call.eventId == eventId && call.eventStartsAt == startsAt) return call;
@@ -462,14 +460,14 @@ std::optional<CallInfo> CalendarState::meeting(const std::string& eventId,
 }
 
 bool CalendarState::inCall(const CallInfo& call) const {
-  const auto* c = callsOf(model());
+  const auto* c = callsOf(core());
   if (!c) return false;
   const auto session = c->sessionInfo();
   return session && session->id == call.id;
 }
 
 void CalendarState::openPrejoin(const CalendarItem& item) {
-  if (auto* c = callsOf(model())) c->openPrejoin(qs(item.eventId), item.startsAt, qs(item.title));
+  if (auto* c = callsOf(core())) c->openPrejoin(qs(item.eventId), item.startsAt, qs(item.title));
 }
 
 }  // namespace vusk::calendar

@@ -20,12 +20,12 @@
 
 #include "app/calendar/CalendarGadgets.h"
 #include "app/kit/Days.h"
-#include "app/model/AppModel.h"
 #include "app/model/FeatureAsks.h"
 #include "app/model/FeatureState.h"
 #include "app/model/Field.h"
 #include "app/model/KeyedList.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
+#include "app/model/SessionCore.h"
 #include "app/model/TaskGadgets.h"
 #include "core/calendar.h"
 #include "core/calendar_feed.h"
@@ -37,7 +37,7 @@ namespace vusk::app {
 // The loaded items as a model of their own, brought in step only when QML reads the field: the
 // views show the visible items, so a reload diffs its thousands of items once, not twice.
 template <>
-struct FieldFace<std::vector<CalendarItem>> {
+struct QmlValue<std::vector<CalendarItem>> {
   std::unique_ptr<KeyedList> list = KeyedList::of<CalendarItem>();
   mutable bool stale = false;
   void update(const std::vector<CalendarItem>&) { stale = true; }
@@ -67,18 +67,18 @@ class CalendarState : public vusk::app::EventSheets {
   Q_PROPERTY(bool canCreate READ canCreate NOTIFY canCreateChanged)
 
  public:
-  // QML's CalendarState is the state the session core made (app::AppModel::qmlState).
+  // QML's CalendarState is the state the session core made (app::SessionCore::qmlState).
   static CalendarState* create(QQmlEngine* engine, QJSEngine* js) {
-    return app::AppModel::qmlState<CalendarState>(engine, js);
+    return app::SessionCore::qmlState<CalendarState>(engine, js);
   }
 
   using OptText = std::optional<std::string>;
   using TextSet = std::set<std::string>;
   using Range = std::pair<QDate, QDate>;  // half open
 
-  explicit CalendarState(app::AppModel& model);
-  // The calendar of an app model, of the installed one when none is given; none without.
-  [[nodiscard]] static CalendarState* of(app::AppModel* model = nullptr);
+  explicit CalendarState(app::SessionCore& model);
+  // The calendar of a session core, of the installed one when none is given; none without.
+  [[nodiscard]] static CalendarState* of(app::SessionCore* model = nullptr);
 
   Q_PROPERTY(QVariant day READ qml_calendarDay NOTIFY dayChanged)
   [[nodiscard]] QDate calendarDay() const { return m_calendarDay; }
@@ -281,7 +281,7 @@ class CalendarState : public vusk::app::EventSheets {
  private:
   // One write with the client and workspace of the moment it is asked; a failure goes to the
   // banner.
-  void calendarEdit(app::AppModel::Body body);
+  void calendarEdit(app::SessionCore::Body body);
   void askEventSheet(app::EventContext context);
   [[nodiscard]] QVariantList qmlDays() const;
   [[nodiscard]] bool shownNow() const;
@@ -311,19 +311,19 @@ class CalendarState : public vusk::app::EventSheets {
   mutable bool heldStale_ = false;
   mutable std::uint64_t guestReads_ = 0;
   QDate m_calendarDay = days_.today();
-  [[no_unique_address]] app::FieldFace<QDate> face_calendarDay;
+  [[no_unique_address]] app::QmlValue<QDate> face_calendarDay;
   CalendarMode m_calendarMode = readEnum<CalendarMode>("calendar.mode", CalendarMode::week);
-  [[no_unique_address]] app::FieldFace<CalendarMode> face_calendarMode;
+  [[no_unique_address]] app::QmlValue<CalendarMode> face_calendarMode;
   std::vector<CalendarItem> m_calendarItems{};
-  [[no_unique_address]] app::FieldFace<std::vector<CalendarItem>> face_calendarItems;
+  [[no_unique_address]] app::QmlValue<std::vector<CalendarItem>> face_calendarItems;
   TextSet m_hiddenCalendars = readTextSet("calendar.hidden");
-  [[no_unique_address]] app::FieldFace<TextSet> face_hiddenCalendars;
+  [[no_unique_address]] app::QmlValue<TextSet> face_hiddenCalendars;
   TextSet m_shownTeammates{};
-  [[no_unique_address]] app::FieldFace<TextSet> face_shownTeammates;
+  [[no_unique_address]] app::QmlValue<TextSet> face_shownTeammates;
   OptText m_openEventId{};
-  [[no_unique_address]] app::FieldFace<OptText> face_openEventId;
+  [[no_unique_address]] app::QmlValue<OptText> face_openEventId;
   std::vector<ProjectChoice> m_projectChoices{};
-  [[no_unique_address]] app::FieldFace<std::vector<ProjectChoice>> face_projectChoices;
+  [[no_unique_address]] app::QmlValue<std::vector<ProjectChoice>> face_projectChoices;
 };
 
 // The rules of the guest checks over items already read: who of `ids` is busy (a busy block or

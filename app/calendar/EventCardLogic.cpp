@@ -5,9 +5,9 @@
 #include "app/calendar/CalendarGadgets.h"
 #include "app/calendar/CalendarLook.h"
 #include "app/calendar/CalendarState.h"
-#include "app/model/AppModel.h"
 #include "app/model/LiveCalls.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
+#include "app/model/SessionCore.h"
 #include "core/sidebar.h"
 
 namespace vusk::calendar {
@@ -15,7 +15,7 @@ namespace vusk::calendar {
 using app::qs;
 
 namespace {
-app::AppModel* installed() { return app::AppModel::create(nullptr, nullptr); }
+app::SessionCore* installed() { return app::SessionCore::create(nullptr, nullptr); }
 const QString dot = QStringLiteral(" · ");
 }  // namespace
 
@@ -41,14 +41,14 @@ QString answerSummary(const std::vector<CalendarGuest>& guests) {
 
 EventCardLogic::EventCardLogic(QObject* parent) : EventCardLogic(installed(), parent) {}
 
-EventCardLogic::EventCardLogic(app::AppModel* model, QObject* parent)
+EventCardLogic::EventCardLogic(app::SessionCore* model, QObject* parent)
     : QObject(parent), model_(model) {
   follow();
 }
 
 void EventCardLogic::follow() {
   if (!model_) return;
-  connect(model_, &app::AppModel::sidebarChanged, this, &EventCardLogic::changed);
+  connect(model_, &app::SessionCore::sidebarChanged, this, &EventCardLogic::changed);
   if (auto* s = state()) connect(s, &CalendarState::itemsChanged, this, &EventCardLogic::changed);
   if (auto* c = model_->state<app::LiveCalls>()) {
     connect(c, &app::LiveCalls::liveCallsChanged, this, &EventCardLogic::changed);

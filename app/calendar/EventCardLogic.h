@@ -18,7 +18,7 @@
 #include "core/calls.h"
 
 namespace vusk::app {
-class AppModel;
+class SessionCore;
 }
 
 namespace vusk::calendar {
@@ -63,7 +63,7 @@ class EventCardLogic : public QObject {
 
  public:
   explicit EventCardLogic(QObject* parent = nullptr);
-  EventCardLogic(app::AppModel* model, QObject* parent);
+  EventCardLogic(app::SessionCore* model, QObject* parent);
 
   [[nodiscard]] QVariant opened() const;
   void setOpened(const QVariant& item);
@@ -122,7 +122,7 @@ class EventCardLogic : public QObject {
   [[nodiscard]] const CalendarGuest* me() const;
   void follow();
 
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
   CalendarItem opened_;
   bool hasOpened_ = false;
 };

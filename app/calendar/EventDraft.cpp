@@ -8,7 +8,7 @@
 #include "app/kit/NameList.h"
 #include "app/kit/TaskMarks.h"
 #include "app/model/FollowState.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
 #include "app/model/TaskGadgets.h"
 #include "core/chat.h"
 #include "core/sidebar.h"
@@ -38,7 +38,7 @@ EventDraft::EventDraft(QObject* parent) : QObject(parent), chips_(app::KeyedList
   connect(this, &EventDraft::changed, this, &EventDraft::settle);
 }
 
-void EventDraft::setApp(app::AppModel* model) {
+void EventDraft::setApp(app::SessionCore* model) {
   if (model_ == model) return;
   model_ = model;
   if (model) {
@@ -47,9 +47,9 @@ void EventDraft::setApp(app::AppModel* model) {
       checkGuests();
       emit changed();
     };
-    connect(model, &app::AppModel::reloadsChanged, this, &EventDraft::checkGuests);
-    connect(model, &app::AppModel::membersChanged, this, people);
-    connect(model, &app::AppModel::sidebarChanged, this, lists);
+    connect(model, &app::SessionCore::reloadsChanged, this, &EventDraft::checkGuests);
+    connect(model, &app::SessionCore::membersChanged, this, people);
+    connect(model, &app::SessionCore::sidebarChanged, this, lists);
     app::followState<CalendarState>(*model, this, {&CalendarState::projectChoicesChanged}, lists);
   }
   emit appChanged();
@@ -176,7 +176,7 @@ QString EventDraft::endLabel() const { return days().format("jm", instant(end_))
 
 QString EventDraft::lengthText() const {
   if (allDay_) return allDayLength();
-  return kit::DateTimePickerState::duration(int(std::max<qint64>(0, (end_ - start_) / 60)));
+  return kit::DateTimePickerLogic::duration(int(std::max<qint64>(0, (end_ - start_) / 60)));
 }
 
 QString EventDraft::allDayLength() const {
@@ -545,7 +545,7 @@ EventInput EventDraft::input() const {
   return in;
 }
 
-QCoro::Task<> EventDraft::runSave(QPointer<EventDraft> draft, QPointer<app::AppModel> model,
+QCoro::Task<> EventDraft::runSave(QPointer<EventDraft> draft, QPointer<app::SessionCore> model,
                                   EventInput input, OptText editing, QDate day,
                                   std::string requestId) {
   QPointer<CalendarState> calendar = model ? CalendarState::of(model) : nullptr;

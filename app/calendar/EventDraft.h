@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "app/kit/DatePickers.h"
-#include "app/model/AppModel.h"
 #include "app/model/KeyedList.h"
+#include "app/model/SessionCore.h"
 #include "core/calendar.h"
 
 namespace vusk::kit {
@@ -46,7 +46,7 @@ struct GuestChip {
 class EventDraft : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged)
+  Q_PROPERTY(vusk::app::SessionCore* app READ app WRITE setApp NOTIFY appChanged)
   Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
   Q_PROPERTY(QString notes READ notes WRITE setNotes NOTIFY notesChanged)
   Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
@@ -104,11 +104,11 @@ class EventDraft : public QObject {
 
  public:
   using OptText = std::optional<std::string>;
-  using Value = kit::DateTimePickerState::Value;
+  using Value = kit::DateTimePickerLogic::Value;
 
   explicit EventDraft(QObject* parent = nullptr);
-  [[nodiscard]] app::AppModel* app() const { return model_; }
-  void setApp(app::AppModel* model);
+  [[nodiscard]] app::SessionCore* app() const { return model_; }
+  void setApp(app::SessionCore* model);
 
   // Fills the form from the context; once per sheet.
   void load(const app::EventContext& context);
@@ -217,7 +217,7 @@ class EventDraft : public QObject {
   void focusTitle();
 
  private:
-  static QCoro::Task<> runSave(QPointer<EventDraft> draft, QPointer<app::AppModel> model,
+  static QCoro::Task<> runSave(QPointer<EventDraft> draft, QPointer<app::SessionCore> model,
                                EventInput input, OptText editing, QDate day, std::string requestId);
   [[nodiscard]] CalendarState* state() const;
   [[nodiscard]] const kit::Days& days() const;
@@ -231,7 +231,7 @@ class EventDraft : public QObject {
   // The guest chips, their Out tags and the free/busy line, with one calendar read.
   void checkGuests();
 
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
   std::string requestId_;
   std::shared_ptr<const CalendarItem> editing_;
   QString title_;

@@ -42,7 +42,7 @@ ModalShell {
 
     EventDraft {
         id: draft
-        app: AppModel
+        app: SessionCore
         onDismiss: sheet.Env.closeModal()
         onFocusTitle: titleField.forceActiveFocus()
     }

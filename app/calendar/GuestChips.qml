@@ -10,7 +10,7 @@ FlowRow {
     required property EventDraft draft
     spacing: Kit.r(6)
 
-    ChipFace {
+    ChipBody {
         objectName: "organiserChip"
         visible: guestRow.draft.organiser !== undefined
         label: guestRow.draft.organiser ?? ""

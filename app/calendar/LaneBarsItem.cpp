@@ -16,7 +16,7 @@
 #include "app/calendar/PaintedItems.h"
 #include "app/kit/PaintedEntries.h"
 #include "app/kit/PaintedText.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
 
 namespace vusk::calendar {
 

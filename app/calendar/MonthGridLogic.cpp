@@ -18,7 +18,7 @@
 #include "app/kit/MinuteClock.h"
 #include "app/kit/PaintedText.h"
 #include "app/kit/TextSize.h"
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 
 namespace vusk::calendar {
 
@@ -133,9 +133,9 @@ void MonthCardLogic::place(QQuickItem* at, bool here) {
 }
 
 MonthBarItem::MonthBarItem(QQuickItem* parent) : BarItem(parent) {
-  connect(this, &PointerFace::pressed, this,
+  connect(this, &PointerItem::pressed, this,
           [this] { wasOpen_ = card_ && card_->closedByPress() == itemId(); });
-  connect(this, &PointerFace::clicked, this, [this] {
+  connect(this, &PointerItem::clicked, this, [this] {
     if (card_) card_->click(itemId(), day_, wasOpen_);
   });
 }
@@ -220,7 +220,7 @@ void MonthBarItem::applyLook() {
   setGap(l.gap);
 }
 
-MonthDayItem::MonthDayItem(QQuickItem* parent) : PointerFace(parent) {
+MonthDayItem::MonthDayItem(QQuickItem* parent) : PointerItem(parent) {
   connect(this, &QQuickItem::widthChanged, this, &MonthDayItem::fitBars);
 }
 
@@ -339,7 +339,7 @@ void MonthDayItem::mouseReleaseEvent(QMouseEvent* event) {
 
 void MonthDayItem::mouseUngrabEvent() { held_ = doubled_ = false; }
 
-MonthMoreItem::MonthMoreItem(QQuickItem* parent) : PointerFace(parent) { setVisible(false); }
+MonthMoreItem::MonthMoreItem(QQuickItem* parent) : PointerItem(parent) { setVisible(false); }
 
 void MonthMoreItem::setCount(int n) {
   if (n == count_) return;

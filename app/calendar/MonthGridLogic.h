@@ -98,7 +98,7 @@ class MonthLook : public QObject {
 class MonthBarItem;
 class MonthCardLogic;
 
-class MonthDayItem : public vusk::kit::PointerFace {
+class MonthDayItem : public vusk::kit::PointerItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QDate day READ day WRITE setDay NOTIFY faceChanged REQUIRED)
@@ -271,7 +271,7 @@ class MonthBarItem : public vusk::calendar::BarItem {
 // A month cell's overflow line under its bars, "3 more", shown while some of the day's items do
 // not fit; a click on it is the line's. Drawn rather than a text and its pointer area, which in
 // each of the 42 cells were a good part of the grid's making.
-class MonthMoreItem : public vusk::kit::PointerFace {
+class MonthMoreItem : public vusk::kit::PointerItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(int count READ count WRITE setCount NOTIFY faceChanged)

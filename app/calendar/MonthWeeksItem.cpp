@@ -101,7 +101,7 @@ bool readBefore(const QQuickItem* a, const QQuickItem* b) {
 
 }  // namespace
 
-MonthWeekdaysItem::MonthWeekdaysItem(QQuickItem* parent) : PointerFace(parent) {
+MonthWeekdaysItem::MonthWeekdaysItem(QQuickItem* parent) : PointerItem(parent) {
   // Only drawn: presses go to what lies under it.
   setAcceptedMouseButtons(Qt::NoButton);
   QAccessible::installFactory(&monthAccessible);

@@ -23,7 +23,7 @@ namespace vusk::calendar {
 // The weekday names over the month's columns, each at its column's left, after a hairline at its
 // edge, centred on the row's height and elided to the column; read as a text each. One drawn row
 // rather than a text and a line per column, which, made each time the month is, cost its frame.
-class MonthWeekdaysItem : public vusk::kit::PointerFace {
+class MonthWeekdaysItem : public vusk::kit::PointerItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QStringList names READ names WRITE setNames NOTIFY faceChanged)

@@ -24,9 +24,9 @@
 
 namespace vusk::calendar {
 
-BlockItem::BlockItem(QQuickItem* parent) : PointerFace(parent) { setAcceptHoverEvents(true); }
+BlockItem::BlockItem(QQuickItem* parent) : PointerItem(parent) { setAcceptHoverEvents(true); }
 
-BarItem::BarItem(QQuickItem* parent) : PointerFace(parent) {}
+BarItem::BarItem(QQuickItem* parent) : PointerItem(parent) {}
 
 void BlockItem::paint(QPainter* painter) {
   drawBlock(painter, QRectF(0, 0, width(), height()),
@@ -58,7 +58,7 @@ void BarItem::paint(QPainter* painter) {
                   (h - QFontMetricsF(headingFont_).height()) / 2, width() - gap_ - x, 1);
 }
 
-LaneBarItem::LaneBarItem(QQuickItem* parent) : PointerFace(parent) {}
+LaneBarItem::LaneBarItem(QQuickItem* parent) : PointerItem(parent) {}
 
 void LaneBarItem::setFace(const QVariantMap& f) {
   if (f == face_) return;
@@ -159,7 +159,7 @@ void LaneBarItem::paint(QPainter* painter) {
               {font_, corner_, inset_, markSize_, diamondSize_, markCorner_}, shift);
 }
 
-HourLabelsItem::HourLabelsItem(QQuickItem* parent) : PointerFace(parent) {
+HourLabelsItem::HourLabelsItem(QQuickItem* parent) : PointerItem(parent) {
   // Only drawn: presses go to what lies under the gutter.
   setAcceptedMouseButtons(Qt::NoButton);
 }
@@ -177,7 +177,7 @@ void HourLabelsItem::paint(QPainter* painter) {
   }
 }
 
-DayHeaderItem::DayHeaderItem(QQuickItem* parent) : PointerFace(parent) {
+DayHeaderItem::DayHeaderItem(QQuickItem* parent) : PointerItem(parent) {
   setAcceptHoverEvents(true);
 }
 
@@ -220,7 +220,7 @@ void DayHeaderItem::paint(QPainter* painter) {
   kit::drawCentred(painter, number, l.numberFont, circle);
 }
 
-MiniDayItem::MiniDayItem(QQuickItem* parent) : ButtonFace(parent) {}
+MiniDayItem::MiniDayItem(QQuickItem* parent) : ButtonItem(parent) {}
 
 void MiniDayItem::setLook(MiniMonthLook* look) {
   if (hold(look_, lookChange_, look, [this] { update(); })) Q_EMIT lookChanged();
@@ -241,9 +241,9 @@ void MiniDayItem::paint(QPainter* painter) {
   kit::drawCentred(painter, QString::number(number_), today_ ? l.todayFont : l.font, circle);
 }
 
-TeammateItem::TeammateItem(QQuickItem* parent) : ButtonFace(parent) {
+TeammateItem::TeammateItem(QQuickItem* parent) : ButtonItem(parent) {
   setAcceptHoverEvents(true);
-  connect(this, &PointerFace::faceChanged, this, &TeammateItem::fit);
+  connect(this, &PointerItem::faceChanged, this, &TeammateItem::fit);
 }
 
 void TeammateItem::setLook(TeammateLook* look) {

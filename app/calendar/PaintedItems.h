@@ -15,11 +15,11 @@
 #include <QVariantMap>
 #include <functional>
 
-#include "app/kit/PointerFace.h"
+#include "app/kit/PointerItem.h"
 
 namespace vusk::calendar {
 
-class BlockItem : public vusk::kit::PointerFace {
+class BlockItem : public vusk::kit::PointerItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QColor fillColor READ fill WRITE setFill NOTIFY faceChanged)
@@ -83,7 +83,7 @@ class BlockItem : public vusk::kit::PointerFace {
   double gap_ = 0;
 };
 
-class BarItem : public vusk::kit::PointerFace {
+class BarItem : public vusk::kit::PointerItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QColor fillColor READ fill WRITE setFill NOTIFY faceChanged)
@@ -159,7 +159,7 @@ void drawLaneBar(QPainter* painter, const QRectF& box, const LanePicture& bar,
 
 // An all-day item's bar in the lanes over the week and day grids: its fill, its marker by kind
 // (a rounded square for an event, a circle for a task, a diamond for a milestone) and its text.
-class LaneBarItem : public vusk::kit::PointerFace {
+class LaneBarItem : public vusk::kit::PointerItem {
   Q_OBJECT
   QML_ELEMENT
   // As the item's bar face gives it: background, ink, markInk, mark and text.
@@ -202,7 +202,7 @@ class LaneBarItem : public vusk::kit::PointerFace {
 
 // The time grid's hour labels in its gutter, each ending `inset` left of the gutter's edge with
 // its top `raise` above its hour's line: the first label at the first hour.
-class HourLabelsItem : public vusk::kit::PointerFace {
+class HourLabelsItem : public vusk::kit::PointerItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QStringList labels READ labels WRITE setLabels NOTIFY faceChanged)
@@ -270,7 +270,7 @@ class HeaderLook : public QObject {
 // A day's header over its column: the weekend's tint, a hairline at its left, the weekday ("MON")
 // and the day's number, in a filled circle on today. A click opens the day; the pointer over it
 // shows its tooltip.
-class DayHeaderItem : public vusk::kit::PointerFace {
+class DayHeaderItem : public vusk::kit::PointerItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString weekday READ weekday WRITE setWeekday NOTIFY faceChanged REQUIRED)
@@ -332,7 +332,7 @@ class MiniMonthLook : public QObject {
 };
 
 // A day of the small month: its number, in a circle when it is today.
-class MiniDayItem : public vusk::kit::ButtonFace {
+class MiniDayItem : public vusk::kit::ButtonItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(int number READ number WRITE setNumber NOTIFY faceChanged REQUIRED)
@@ -401,7 +401,7 @@ class TeammateLook : public QObject {
 
 // A teammate's row: a rounded fill while their time is shown, their initials on their colour,
 // their name (semibold while shown) and their note at the right.
-class TeammateItem : public vusk::kit::ButtonFace {
+class TeammateItem : public vusk::kit::ButtonItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString name READ name WRITE setName NOTIFY faceChanged REQUIRED)

@@ -10,7 +10,7 @@
 #include "app/calendar/CalendarState.h"
 #include "app/kit/Days.h"
 #include "app/kit/TextSize.h"
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 
 namespace vusk::calendar {
 

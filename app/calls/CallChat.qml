@@ -73,7 +73,7 @@ Item {
                 wrapMode: Text.Wrap
                 text: CallControls.note(chat.session)
                 size: 11
-                color: CallInk.muted
+                color: CallLook.muted
             }
         }
         delegate: CallChatMessage {
@@ -96,7 +96,7 @@ Item {
         radius: Kit.r(10)
         color: "transparent"
         border.width: 1
-        border.color: field.activeFocus ? CallInk.muted : CallInk.selected
+        border.color: field.activeFocus ? CallLook.muted : CallLook.selected
 
         CallChatDraft { id: draft; calls: chat.calls }
 
@@ -107,7 +107,7 @@ Item {
                 objectName: "chatField"
                 readonly property real lineHeight: Math.ceil(fontMetrics.lineSpacing)
                 placeholderText: "Message everyone"
-                placeholderTextColor: CallInk.muted
+                placeholderTextColor: CallLook.muted
                 text: draft.text
                 onTextChanged: draft.text = text
                 color: "white"

@@ -22,7 +22,7 @@ Row {
         Row {
             spacing: Kit.r(5)
             VText { id: author; text: message.row.author; size: 13; weight: Kit.semibold; color: "white" }
-            VText { anchors.baseline: author.baseline; text: message.row.time; size: 11; color: CallInk.muted }
+            VText { anchors.baseline: author.baseline; text: message.row.time; size: 11; color: CallLook.muted }
         }
         TextEdit {
             objectName: "messageBody"
@@ -34,7 +34,7 @@ Row {
             text: message.row.body
             font.family: "Inter"
             font.pixelSize: Math.max(1, TextSize.fontSize(13, Env.textScale))
-            color: CallInk.body
+            color: CallLook.body
         }
         Repeater {
             model: message.row.attachments

@@ -8,13 +8,13 @@
 #include "app/kit/Marks.h"
 #include "app/kit/NameList.h"
 #include "app/kit/Presence.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
 #include "protocol/refs.h"
 
 namespace vusk::calls {
 
 using app::qs;
-using kit::CallInk;
+using kit::CallLook;
 
 CallButtonStyle CallButtonStyle::of(bool on, bool off, bool quiet, const QColor& fill,
                                     bool hovering) {
@@ -22,24 +22,24 @@ CallButtonStyle CallButtonStyle::of(bool on, bool off, bool quiet, const QColor&
   if (fill.isValid())
     s.glyph = Qt::white;
   else if (off)
-    s.glyph = CallInk::mutedMic();
+    s.glyph = CallLook::mutedMic();
   else if (on)
     s.glyph = Qt::white;
   else if (quiet)
-    s.glyph = CallInk::soft();
+    s.glyph = CallLook::soft();
   else
-    s.glyph = CallInk::text();
+    s.glyph = CallLook::text();
   if (fill.isValid()) {
     s.face = fill;
     if (hovering) s.face.setAlphaF(0.85f);
   } else if (off) {
     s.face = QColor(0x3B, 0x1D, 0x26);
   } else if (on) {
-    s.face = CallInk::selected();
+    s.face = CallLook::selected();
   } else if (quiet) {
-    s.face = hovering ? CallInk::button() : QColor(Qt::transparent);
+    s.face = hovering ? CallLook::button() : QColor(Qt::transparent);
   } else {
-    s.face = hovering ? CallInk::selected() : CallInk::button();
+    s.face = hovering ? CallLook::selected() : CallLook::button();
   }
   return s;
 }

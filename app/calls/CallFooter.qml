@@ -28,7 +28,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         spacing: Kit.r(2)
         VText { objectName: "clock"; text: CallControls.clock(footer.now); size: 13; weight: Kit.semibold; color: "white" }
-        VText { objectName: "headCount"; text: CallControls.headCount(footer.session.tiles.count); size: 12; color: CallInk.muted }
+        VText { objectName: "headCount"; text: CallControls.headCount(footer.session.tiles.count); size: 12; color: CallLook.muted }
     }
 
     Row {
@@ -83,7 +83,7 @@ Item {
             help: "Leave Ctrl+Shift+L"
             minWidth: 64
             filled: true
-            fill: CallInk.leave
+            fill: CallLook.leave
             onClicked: footer.calls.leaveCall()
         }
     }

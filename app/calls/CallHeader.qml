@@ -48,9 +48,9 @@ Item {
                 radius: Kit.r(6)
                 color: "transparent"
                 border.width: 1
-                border.color: CallInk.selected
+                border.color: CallLook.selected
             }
-            contentItem: VText { text: header.session.chatChannelName; size: 12; color: CallInk.soft }
+            contentItem: VText { text: header.session.chatChannelName; size: 12; color: CallLook.soft }
             onClicked: header.calls.openChatChannel()
         }
 
@@ -59,7 +59,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: CallRules.elapsed(header.session.joinedAtMs, header.now)
             size: 13
-            color: CallInk.muted
+            color: CallLook.muted
         }
     }
 
@@ -76,7 +76,7 @@ Item {
             width: segments.implicitWidth + 2 * Kit.r(2)
             height: segments.implicitHeight + 2 * Kit.r(2)
             radius: Kit.r(8)
-            color: CallInk.tileOff
+            color: CallLook.tileOff
             Row {
                 id: segments
                 x: Kit.r(2)
@@ -93,7 +93,7 @@ Item {
                         readonly property bool selected: header.session.layout === modelData.layout
                         implicitWidth: segRow.implicitWidth + 2 * Kit.r(10)
                         implicitHeight: Kit.r(26)
-                        background: Rectangle { radius: Kit.r(6); color: segment.selected ? CallInk.selected : "transparent" }
+                        background: Rectangle { radius: Kit.r(6); color: segment.selected ? CallLook.selected : "transparent" }
                         contentItem: segmentContent
                         Item {
                             id: segmentContent
@@ -106,14 +106,14 @@ Item {
                                     path: segment.modelData.path
                                     size: 14
                                     weight: 2
-                                    color: segment.selected ? "white" : CallInk.muted
+                                    color: segment.selected ? "white" : CallLook.muted
                                 }
                                 VText {
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: segment.modelData.title
                                     size: 12
                                     weight: segment.selected ? Kit.semibold : Kit.medium
-                                    color: segment.selected ? "white" : CallInk.muted
+                                    color: segment.selected ? "white" : CallLook.muted
                                 }
                             }
                         }
@@ -132,14 +132,14 @@ Item {
             hoverEnabled: true
             ToolTip.visible: hovered
             ToolTip.text: "Mini-player (close the window to get it too)"
-            background: Rectangle { radius: Kit.r(8); color: CallInk.tileOff }
+            background: Rectangle { radius: Kit.r(8); color: CallLook.tileOff }
             contentItem: Item {
                 SvgIcon {
                     anchors.centerIn: parent
                     path: "M3 5h18v14H3z M12 12h7v5h-7z"
                     size: 15
                     weight: 2
-                    color: CallInk.muted
+                    color: CallLook.muted
                 }
             }
             onClicked: CallRules.shrink()

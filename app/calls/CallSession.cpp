@@ -12,7 +12,7 @@
 #include <coroutine>
 
 #include "app/calls/TrackSink.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
 #include "app/platform/media/BlurProcessor.h"
 #include "protocol/coroutine_frames.h"
 

@@ -10,7 +10,7 @@ Rectangle {
     required property CallsState calls
     property string meName: "You"
     readonly property string tab: session.panel
-    color: CallInk.panel
+    color: CallLook.panel
 
     Row {
         id: tabs
@@ -34,7 +34,7 @@ Rectangle {
                         text: tabButton.modelData.title
                         size: 13
                         weight: tabButton.selected ? Kit.semibold : Kit.medium
-                        color: tabButton.selected ? "white" : CallInk.muted
+                        color: tabButton.selected ? "white" : CallLook.muted
                     }
                     Rectangle {
                         anchors.bottom: parent.bottom
@@ -61,11 +61,11 @@ Rectangle {
         Accessible.name: "Close the panel"
         background: Item {}
         contentItem: Item {
-            SvgIcon { anchors.centerIn: parent; path: "M6 6l12 12 M18 6L6 18"; size: 11; weight: 2.4; color: CallInk.muted }
+            SvgIcon { anchors.centerIn: parent; path: "M6 6l12 12 M18 6L6 18"; size: 11; weight: 2.4; color: CallLook.muted }
         }
         onClicked: panel.session.panel = ""
     }
-    Rectangle { id: divider; y: tabs.height; width: parent.width; height: 1; color: CallInk.line }
+    Rectangle { id: divider; y: tabs.height; width: parent.width; height: 1; color: CallLook.line }
 
     Loader {
         anchors.top: divider.bottom
@@ -112,7 +112,7 @@ Rectangle {
                             radius: Kit.r(7)
                             color: Marks.colorOf(parent.shown)
                             border.width: 2
-                            border.color: parent.speaking ? CallInk.talking : "transparent"
+                            border.color: parent.speaking ? CallLook.talking : "transparent"
                             VText { anchors.centerIn: parent; text: CallRules.initials(person.shown); size: 11; weight: Font.Bold; color: "white" }
                         }
                         VText {
@@ -132,16 +132,16 @@ Rectangle {
                             SvgIcon {
                                 visible: handRaised
                                 path: "M8 13V5.5a1.5 1.5 0 0 1 3 0V11 M11 11V4.5a1.5 1.5 0 0 1 3 0V11 M14 11V5.5a1.5 1.5 0 0 1 3 0V13 M8 13v-2.5a1.5 1.5 0 0 0-3 0V14a7 7 0 0 0 7 7h1a6 6 0 0 0 6-6v-4.5a1.5 1.5 0 0 0-3 0"
-                                size: 14; weight: 1.8; color: CallInk.hand
+                                size: 14; weight: 1.8; color: CallLook.hand
                             }
                             SvgIcon {
                                 path: micOn ? "M12 3a3 3 0 0 0-3 3v6a3 3 0 0 0 6 0V6a3 3 0 0 0-3-3z M5 11a7 7 0 0 0 14 0 M12 18v3"
                                             : "M12 3a3 3 0 0 0-3 3v6a3 3 0 0 0 6 0V6a3 3 0 0 0-3-3z M5 11a7 7 0 0 0 14 0 M12 18v3 M3 3l18 18"
-                                size: 14; weight: 1.8; color: micOn ? CallInk.muted : CallInk.mutedMic
+                                size: 14; weight: 1.8; color: micOn ? CallLook.muted : CallLook.mutedMic
                             }
                             SvgIcon {
                                 path: camera ? "M3 7h12v10H3z M15 10l6-3v10l-6-3" : "M3 7h12v10H3z M15 10l6-3v10l-6-3 M2 3l20 18"
-                                size: 14; weight: 1.8; color: CallInk.muted
+                                size: 14; weight: 1.8; color: CallLook.muted
                             }
                         }
                     }

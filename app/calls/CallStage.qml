@@ -143,7 +143,7 @@ Item {
                             path: "M3 4h18v12H3z M8 20h8 M12 16v4 M9 10l3-3 3 3 M12 7v6"
                             size: 14
                             weight: 2
-                            color: CallInk.soft
+                            color: CallLook.soft
                         }
                         VText {
                             objectName: "shareCaption"
@@ -151,7 +151,7 @@ Item {
                                                     : (stage.featured.name || "") + " is sharing"
                             size: 12
                             weight: Kit.semibold
-                            color: CallInk.soft
+                            color: CallLook.soft
                         }
                     }
                     Rectangle {

@@ -27,7 +27,7 @@ Item {
         id: face
         anchors.fill: parent
         radius: Kit.r(12)
-        color: tile.camera ? CallInk.tile : CallInk.tileOff
+        color: tile.camera ? CallLook.tile : CallLook.tileOff
         clip: true
 
         VideoView {
@@ -79,7 +79,7 @@ Item {
         width: handRow.implicitWidth + Kit.r(6) + (tile.small ? Kit.r(6) : Kit.r(8))
         height: handRow.implicitHeight + 2 * Kit.r(3)
         radius: Kit.r(7)
-        color: CallInk.hand
+        color: CallLook.hand
         Row {
             id: handRow
             x: Kit.r(6)
@@ -90,7 +90,7 @@ Item {
                 path: "M8 13V5.5a1.5 1.5 0 0 1 3 0V11 M11 11V4.5a1.5 1.5 0 0 1 3 0V11 M14 11V5.5a1.5 1.5 0 0 1 3 0V13 M8 13v-2.5a1.5 1.5 0 0 0-3 0V14a7 7 0 0 0 7 7h1a6 6 0 0 0 6-6v-4.5a1.5 1.5 0 0 0-3 0"
                 size: 13
                 weight: 2
-                color: CallInk.handText
+                color: CallLook.handText
             }
             VText {
                 visible: !tile.small
@@ -98,7 +98,7 @@ Item {
                 text: "Hand raised"
                 size: 12
                 weight: Kit.semibold
-                color: CallInk.handText
+                color: CallLook.handText
             }
         }
     }
@@ -110,7 +110,7 @@ Item {
         width: Math.min(nameRow.implicitWidth, tile.width - 2 * Kit.r(8) - 2 * Kit.r(8)) + 2 * Kit.r(8)
         height: nameRow.implicitHeight + 2 * Kit.r(3)
         radius: Kit.r(6)
-        color: CallInk.label
+        color: CallLook.label
         Row {
             id: nameRow
             x: Kit.r(8)
@@ -122,7 +122,7 @@ Item {
                 path: "M12 3a3 3 0 0 0-3 3v6a3 3 0 0 0 6 0V6a3 3 0 0 0-3-3z M5 11a7 7 0 0 0 14 0 M12 18v3 M3 3l18 18"
                 size: 12
                 weight: 2.4
-                color: CallInk.mutedMic
+                color: CallLook.mutedMic
             }
             VText {
                 anchors.verticalCenter: parent.verticalCenter
@@ -142,6 +142,6 @@ Item {
         radius: Kit.r(12)
         color: "transparent"
         border.width: 3
-        border.color: CallInk.talking
+        border.color: CallLook.talking
     }
 }

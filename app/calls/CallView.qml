@@ -19,7 +19,7 @@ Window {
     height: 800
     minimumWidth: 760
     minimumHeight: 520
-    color: CallInk.window
+    color: CallLook.window
 
     // The call's keys (Ctrl+D, Ctrl+E, Ctrl+Shift+F, Ctrl+Shift+L) are the Call menu's
     // application-wide shortcuts, which reach this window too: a window shortcut on the same
@@ -49,7 +49,7 @@ Window {
                     calls: root.calls
                     now: root.now
                 }
-                Rectangle { width: parent.width; height: 1; color: CallInk.line }
+                Rectangle { width: parent.width; height: 1; color: CallLook.line }
                 Row {
                     width: parent.width
                     height: parent.height - header.height - 2 - footer.height
@@ -71,7 +71,7 @@ Window {
                         ideal: 340
                         minimum: 280
                         maximum: 560
-                        line: CallInk.line
+                        line: CallLook.line
                         CallSidePanel {
                             objectName: "sidePanel"
                             anchors.fill: parent
@@ -81,7 +81,7 @@ Window {
                         }
                     }
                 }
-                Rectangle { width: parent.width; height: 1; color: CallInk.line }
+                Rectangle { width: parent.width; height: 1; color: CallLook.line }
                 CallFooter {
                     id: footer
                     objectName: "footer"
@@ -103,7 +103,7 @@ Window {
                 topPadding: Kit.r(8)
                 bottomPadding: Kit.r(8)
                 background: Rectangle { radius: Kit.r(8); color: "#3B1D26" }
-                contentItem: VText { text: root.session ? root.session.error : ""; size: 12.5; color: CallInk.text }
+                contentItem: VText { text: root.session ? root.session.error : ""; size: 12.5; color: CallLook.text }
                 onClicked: root.session.error = ""
             }
         }

@@ -23,8 +23,8 @@
 #include "app/calls/CallsState.h"
 #include "app/calls/TrackSink.h"
 #include "app/kit/Presence.h"
-#include "app/model/AppModel.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
+#include "app/model/SessionCore.h"
 
 namespace vusk::calls {
 
@@ -175,7 +175,7 @@ WindowSlots& windowSlots() {
 }
 
 std::string profileOf(const CallsState& calls) {
-  return calls.model().env().info.profile.value_or("");
+  return calls.core().env().info.profile.value_or("");
 }
 
 // Under X11 the panel shows on every desktop: the window manager reads _NET_WM_DESKTOP

@@ -7,8 +7,8 @@
 #include <limits>
 #include <unordered_set>
 
-#include "app/model/AppModel.h"
 #include "app/model/Links.h"
+#include "app/model/SessionCore.h"
 #include "app/platform/media/RtcEngine.h"
 #include "core/calendar.h"
 #include "core/lib.h"
@@ -48,9 +48,9 @@ std::shared_ptr<media::Engine> callEngine() {
 
 void setCallEngine(std::shared_ptr<media::Engine> engine) { engineSlot() = std::move(engine); }
 
-CallsState::CallsState(app::AppModel& model)
+CallsState::CallsState(app::SessionCore& model)
     : LiveCalls(model, app::StateKey::calls), chatLines_(app::KeyedList::of<ChatLine>(this)) {
-  connect(&model, &app::AppModel::sidebarChanged, this, [this] { sidebarIds_.reset(); });
+  connect(&model, &app::SessionCore::sidebarChanged, this, [this] { sidebarIds_.reset(); });
   // The newest id moves only once the list holds the rows, so a view that follows it finds the
   // new row laid out.
   connect(this, &CallsState::chatChanged, this, [this] {
@@ -88,7 +88,7 @@ void CallsState::beforeSignOut() {
   // Synchronous, as the sign-out itself: the session's token is gone right after.
   if (sessionClient_) {
     if (auto left = sessionClient_->leaveCall(s->workspaceId(), s->info().id).wait(); !left)
-      logLeaveFailure(app::AppModel::describe(left.error()));
+      logLeaveFailure(app::SessionCore::describe(left.error()));
   }
   sessionClient_.reset();
   s->deleteLater();
@@ -123,7 +123,7 @@ std::optional<CallInfo> CallsState::meeting(const std::string& eventId,
 }
 
 std::optional<CallInfo> CallsState::huddleInvite() const {
-  const auto& m = model();
+  const auto& m = core();
   const auto me = m.me();
   const CallSession* open = session();
   const auto& selection = m.selection();
@@ -180,7 +180,7 @@ void CallsState::joinMeeting(const std::string& eventId, std::int64_t startsAt,
 }
 
 QCoro::Task<> CallsState::join(JoinChoices choices, JoinFetch fetch) {
-  auto& m = model();
+  auto& m = core();
   if (!m.client() || !m.workspaceId()) co_return;
   const auto client = m.client();
   const std::string ws = *m.workspaceId();
@@ -194,7 +194,7 @@ QCoro::Task<> CallsState::join(JoinChoices choices, JoinFetch fetch) {
   auto fetching = app::onMain(fetch(*client, ws));
   auto joined = co_await fetching;
   if (!self) co_return;
-  auto& now = self->model();
+  auto& now = self->core();
   // A newer join, or the person went to another workspace or server: this room is not wanted.
   if (number != self->joins_ || now.workspaceId() != ws || now.client() != client) {
     if (joined) {
@@ -204,7 +204,7 @@ QCoro::Task<> CallsState::join(JoinChoices choices, JoinFetch fetch) {
     co_return;
   }
   if (!joined) {
-    now.setErrorMessage(app::AppModel::describe(joined.error()));
+    now.setErrorMessage(app::SessionCore::describe(joined.error()));
     co_return;
   }
   auto* s = new CallSession(*joined, callEngine(), self);
@@ -221,7 +221,7 @@ QCoro::Task<> CallsState::tellLeft(std::shared_ptr<VuskClient> client, std::stri
                                    std::string callId) {
   auto telling = app::onMain(client->leaveCall(std::move(workspaceId), std::move(callId)));
   auto left = co_await telling;
-  if (!left) logLeaveFailure(app::AppModel::describe(left.error()));
+  if (!left) logLeaveFailure(app::SessionCore::describe(left.error()));
 }
 
 QCoro::Task<> CallsState::leave() {
@@ -249,12 +249,12 @@ void CallsState::showCallWindow() {
 void CallsState::openChatChannel() {
   const CallSession* s = session();
   if (!s || !s->info().chatChannelId) return;
-  model().setSelection(app::Destination::channel(*s->info().chatChannelId));
+  core().setSelection(app::Destination::channel(*s->info().chatChannelId));
   if (callWindows().showMain) callWindows().showMain();
 }
 
 QString CallsState::myName() const {
-  const auto me = model().me();
+  const auto me = core().me();
   return me ? QString::fromStdString(me->name) : QStringLiteral("You");
 }
 
@@ -267,7 +267,7 @@ QCoro::Task<bool> CallsState::sendChat(std::string text) {
   auto sent = co_await sending;
   if (!self) co_return false;
   if (!sent) {
-    self->model().setErrorMessage(app::AppModel::describe(sent.error()));
+    self->core().setErrorMessage(app::SessionCore::describe(sent.error()));
     co_return false;
   }
   co_return true;
@@ -313,7 +313,7 @@ void CallsState::openCallLink(const QString& text) {
 }
 
 void CallsState::reloadCalls() {
-  const auto& m = model();
+  const auto& m = core();
   if (!m.client() || !m.workspaceId()) return;
   const VuskClient& client = *m.client();
   const std::string& ws = *m.workspaceId();

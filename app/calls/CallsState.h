@@ -22,11 +22,11 @@
 #include "app/calls/CallControls.h"
 #include "app/calls/CallSession.h"
 #include "app/calls/MeetingTarget.h"
-#include "app/model/AppModel.h"
 #include "app/model/FeatureState.h"
 #include "app/model/Field.h"
 #include "app/model/LiveCalls.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
+#include "app/model/SessionCore.h"
 #include "core/calls.h"
 #include "core/chat.h"
 #include "core/op.h"
@@ -67,9 +67,9 @@ class CallsState : public vusk::app::LiveCalls {
   Q_PROPERTY(vusk::calls::CallSession* session READ session NOTIFY callChanged)
 
  public:
-  // QML's CallsState is the state the session core made (app::AppModel::qmlState).
+  // QML's CallsState is the state the session core made (app::SessionCore::qmlState).
   static CallsState* create(QQmlEngine* engine, QJSEngine* js) {
-    return app::AppModel::qmlState<CallsState>(engine, js);
+    return app::SessionCore::qmlState<CallsState>(engine, js);
   }
 
   using ObjectRef = QPointer<QObject>;
@@ -79,7 +79,7 @@ class CallsState : public vusk::app::LiveCalls {
   // The messages whose call cards are kept: the main chat pane's list, then its open thread.
   using CardMessages = std::function<std::vector<const MessageRecord*>()>;
 
-  explicit CallsState(app::AppModel& model);
+  explicit CallsState(app::SessionCore& model);
   ~CallsState() override;
 
   Q_PROPERTY(QVariant call READ qml_call NOTIFY callChanged)
@@ -218,19 +218,19 @@ class CallsState : public vusk::app::LiveCalls {
                                 std::string callId);
 
   ObjectRef m_call{};
-  [[no_unique_address]] app::FieldFace<ObjectRef> face_call;
+  [[no_unique_address]] app::QmlValue<ObjectRef> face_call;
   std::vector<CallInfo> m_liveCalls{};
-  [[no_unique_address]] app::FieldFace<std::vector<CallInfo>> face_liveCalls;
+  [[no_unique_address]] app::QmlValue<std::vector<CallInfo>> face_liveCalls;
   std::vector<MessageRecord> m_chat{};
-  [[no_unique_address]] app::FieldFace<std::vector<MessageRecord>> face_chat;
+  [[no_unique_address]] app::QmlValue<std::vector<MessageRecord>> face_chat;
   CallCardMap m_callCards{};
-  [[no_unique_address]] app::FieldFace<CallCardMap> face_callCards;
+  [[no_unique_address]] app::QmlValue<CallCardMap> face_callCards;
   TextSet m_dismissedHuddles{};
-  [[no_unique_address]] app::FieldFace<TextSet> face_dismissedHuddles;
+  [[no_unique_address]] app::QmlValue<TextSet> face_dismissedHuddles;
   OptText m_huddleAsked{};
-  [[no_unique_address]] app::FieldFace<OptText> face_huddleAsked;
+  [[no_unique_address]] app::QmlValue<OptText> face_huddleAsked;
   OptText m_prejoinAsked{};
-  [[no_unique_address]] app::FieldFace<OptText> face_prejoinAsked;
+  [[no_unique_address]] app::QmlValue<OptText> face_prejoinAsked;
   std::unique_ptr<app::KeyedList> chatLines_;
   QString lastChatId_;
   CardMessages cardMessages_;

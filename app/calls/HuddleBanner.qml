@@ -33,9 +33,9 @@ Item {
         id: card
         anchors.fill: parent
         radius: Kit.r(12)
-        color: CallInk.window
+        color: CallLook.window
         border.width: 1
-        border.color: CallInk.selected
+        border.color: CallLook.selected
     }
 
     Row {
@@ -49,7 +49,7 @@ Item {
             width: Kit.r(30)
             height: Kit.r(30)
             radius: Kit.r(8)
-            color: CallInk.talking
+            color: CallLook.talking
             SvgIcon { anchors.centerIn: parent; path: "M4 15v-3a8 8 0 0 1 16 0v3 M4 15h3v5H4z M17 15h3v5h-3z"; size: 16; weight: 2; color: "white" }
         }
         Column {
@@ -71,7 +71,7 @@ Item {
                 elide: Text.ElideRight
                 text: banner.call ? CallControls.who(banner.call.people) : ""
                 size: 12
-                color: CallInk.muted
+                color: CallLook.muted
             }
         }
         AbstractButton {
@@ -80,9 +80,9 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             implicitWidth: dismissText.implicitWidth + 2 * Kit.r(12)
             implicitHeight: Kit.r(30)
-            background: Rectangle { radius: Kit.r(7); color: CallInk.button }
+            background: Rectangle { radius: Kit.r(7); color: CallLook.button }
             contentItem: dismissText
-            VText { id: dismissText; text: "Dismiss"; size: 13; weight: Kit.medium; color: CallInk.soft; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
+            VText { id: dismissText; text: "Dismiss"; size: 13; weight: Kit.medium; color: CallLook.soft; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
             onClicked: banner.calls.dismissHuddle(banner.call.id)
         }
         AbstractButton {
@@ -91,7 +91,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             implicitWidth: joinText.implicitWidth + 2 * Kit.r(14)
             implicitHeight: Kit.r(30)
-            background: Rectangle { radius: Kit.r(7); color: CallInk.talking }
+            background: Rectangle { radius: Kit.r(7); color: CallLook.talking }
             contentItem: joinText
             VText { id: joinText; text: "Join huddle"; size: 13; weight: Kit.semibold; color: "white"; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
             onClicked: banner.calls.joinHuddle(banner.call.channelId || "")

@@ -27,10 +27,10 @@ Row {
         Accessible.name: help
         background: Rectangle {
             radius: Kit.r(9)
-            color: button.off ? "#3B1D27" : button.on ? CallInk.selected : CallInk.button
+            color: button.off ? "#3B1D27" : button.on ? CallLook.selected : CallLook.button
         }
         contentItem: Item {
-            SvgIcon { anchors.centerIn: parent; path: button.path; size: 16; weight: 1.9; color: button.off ? CallInk.mutedMic : CallInk.text }
+            SvgIcon { anchors.centerIn: parent; path: button.path; size: 16; weight: 1.9; color: button.off ? CallLook.mutedMic : CallLook.text }
         }
     }
 
@@ -75,7 +75,7 @@ Row {
         ToolTip.visible: hovered
         ToolTip.text: "Leave Ctrl+Shift+L"
         Accessible.name: "Leave"
-        background: Rectangle { radius: Kit.r(9); color: CallInk.leave }
+        background: Rectangle { radius: Kit.r(9); color: CallLook.leave }
         contentItem: Item {
             Row {
                 anchors.centerIn: parent

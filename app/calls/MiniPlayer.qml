@@ -34,7 +34,7 @@ Window {
         width: implicitWidth
         height: implicitHeight
         radius: Kit.r(14)
-        color: CallInk.window
+        color: CallLook.window
         clip: true
 
         DragHandler {
@@ -55,7 +55,7 @@ Window {
                     x: Kit.r(12)
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: Kit.r(8)
-                    Rectangle { anchors.verticalCenter: parent.verticalCenter; width: Kit.r(8); height: width; radius: width / 2; color: CallInk.talking }
+                    Rectangle { anchors.verticalCenter: parent.verticalCenter; width: Kit.r(8); height: width; radius: width / 2; color: CallLook.talking }
                     VText {
                         anchors.verticalCenter: parent.verticalCenter
                         text: root.session ? root.session.heading : ""
@@ -68,7 +68,7 @@ Window {
                         anchors.verticalCenter: parent.verticalCenter
                         text: root.session ? CallRules.elapsed(root.session.joinedAtMs, root.now) : ""
                         size: 13
-                        color: CallInk.muted
+                        color: CallLook.muted
                     }
                 }
                 AbstractButton {
@@ -83,13 +83,13 @@ Window {
                     ToolTip.text: "Open call window Ctrl+Shift+F"
                     Accessible.name: ToolTip.text
                     contentItem: Item {
-                        SvgIcon { anchors.centerIn: parent; path: "M14 4h6v6 M10 20H4v-6 M20 4l-7 7 M4 20l7-7"; size: 15; weight: 2; color: CallInk.muted }
+                        SvgIcon { anchors.centerIn: parent; path: "M14 4h6v6 M10 20H4v-6 M20 4l-7 7 M4 20l7-7"; size: 15; weight: 2; color: CallLook.muted }
                     }
                     background: Item {}
                     onClicked: root.calls.showCallWindow()
                 }
             }
-            Rectangle { width: parent.width; height: 1; color: CallInk.line }
+            Rectangle { width: parent.width; height: 1; color: CallLook.line }
             Item {
                 width: parent.width
                 height: people.implicitHeight + 2 * Kit.r(14)
@@ -123,7 +123,7 @@ Window {
                                     radius: Kit.r(12)
                                     color: Marks.colorOf(badgeName)
                                     border.width: 2
-                                    border.color: speaking ? CallInk.talking : "transparent"
+                                    border.color: speaking ? CallLook.talking : "transparent"
                                     VText { anchors.centerIn: parent; text: CallRules.initials(badgeName); size: 15; weight: Font.Bold; color: "white" }
                                 }
                                 Rectangle {
@@ -134,9 +134,9 @@ Window {
                                     width: Kit.r(18)
                                     height: width
                                     radius: width / 2
-                                    color: CallInk.leave
+                                    color: CallLook.leave
                                     border.width: 2
-                                    border.color: CallInk.window
+                                    border.color: CallLook.window
                                     SvgIcon {
                                         anchors.centerIn: parent
                                         path: "M12 3a3 3 0 0 0-3 3v6a3 3 0 0 0 6 0V6a3 3 0 0 0-3-3z M5 11a7 7 0 0 0 14 0 M12 18v3 M3 3l18 18"
@@ -152,7 +152,7 @@ Window {
                                 elide: Text.ElideRight
                                 text: me ? "You" : name
                                 size: 11
-                                color: CallInk.soft
+                                color: CallLook.soft
                             }
                         }
                     }
@@ -165,7 +165,7 @@ Window {
                         text: root.session ? CallRules.overflow(root.session.tiles.count) : ""
                         size: 12
                         weight: Kit.semibold
-                        color: CallInk.muted
+                        color: CallLook.muted
                     }
                 }
             }
@@ -211,7 +211,7 @@ Window {
                     reaction: meetingLayout.speaker.reaction || ""
                     camera: meetingLayout.speaker.camera
                 }
-                Rectangle { anchors.fill: parent; visible: !meetingLayout.speaker.tileId; color: CallInk.tile }
+                Rectangle { anchors.fill: parent; visible: !meetingLayout.speaker.tileId; color: CallLook.tile }
                 MiniChip {
                     x: Kit.r(8)
                     y: Kit.r(8)

@@ -23,8 +23,8 @@ Window {
     Env.foreground: PrejoinLook.text
     // The theme and the text scale as they are when the window is made.
     Component.onCompleted: {
-        Env.theme = AppModel.theme
-        Env.textScale = AppModel.textScale
+        Env.theme = SessionCore.theme
+        Env.textScale = SessionCore.textScale
     }
 
     onClosing: close => {

@@ -10,14 +10,14 @@
 #include "app/calls/CallsState.h"
 #include "app/calls/PrejoinRules.h"
 #include "app/kit/Days.h"
-#include "app/model/AppModel.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
+#include "app/model/SessionCore.h"
 
 namespace vusk::calls {
 
 namespace {
 
-CallsState* prejoinCalls(const app::AppModel* m) {
+CallsState* prejoinCalls(const app::SessionCore* m) {
   return m ? qobject_cast<CallsState*>(m->stateAt(app::StateKey::calls)) : nullptr;
 }
 
@@ -37,7 +37,7 @@ PrejoinSlots& prejoinSlots() {
 
 }  // namespace
 
-PrejoinLogic::PrejoinLogic(app::AppModel& model, MeetingTarget target,
+PrejoinLogic::PrejoinLogic(app::SessionCore& model, MeetingTarget target,
                            std::unique_ptr<PrejoinMediaLogic> media, QObject* parent)
     : QObject(parent), model_(&model), target_(std::move(target)), media_(std::move(media)) {
   // Handed to QML, which must never collect it: the logic owns it.
@@ -128,7 +128,7 @@ void PrejoinWindow::attach(QQmlEngine* engine, QWindow* mainWindow, MediaMaker m
   s.makeMedia = std::move(makeMedia);
   // The calls open and close this window through their window slots.
   callWindows().showPrejoin = [](CallsState& state, const MeetingTarget& target) {
-    show(state.model(), target);
+    show(state.core(), target);
   };
   callWindows().closePrejoin = [] { close(); };
 }
@@ -143,7 +143,7 @@ void PrejoinWindow::detach() {
   callWindows().closePrejoin = nullptr;
 }
 
-void PrejoinWindow::show(app::AppModel& model, const MeetingTarget& target) {
+void PrejoinWindow::show(app::SessionCore& model, const MeetingTarget& target) {
   auto& s = prejoinSlots();
   const std::pair<std::string, std::int64_t> occurrence{target.eventId, target.startsAt};
   if (s.window && s.shown == occurrence) {
@@ -162,9 +162,9 @@ void PrejoinWindow::show(app::AppModel& model, const MeetingTarget& target) {
   if (!media) return;
   auto* logic = new PrejoinLogic(model, target, std::move(media));
   QQmlComponent scene(s.engine, QUrl(QStringLiteral("qrc:/Vusk/Calls/PrejoinScene.qml")));
-  QObject* made = scene.createWithInitialProperties(
-      {{QStringLiteral("logic"), QVariant::fromValue(logic)},
-       {QStringLiteral("title"), app::qs(target.title)}});
+  QObject* made =
+      scene.createWithInitialProperties({{QStringLiteral("logic"), QVariant::fromValue(logic)},
+                                         {QStringLiteral("title"), app::qs(target.title)}});
   auto* window = qobject_cast<QQuickWindow*>(made);
   if (window == nullptr) {
     qWarning("pre-join window: %s", qPrintable(scene.errorString()));

@@ -23,7 +23,7 @@
 class QQmlEngine;
 
 namespace vusk::app {
-class AppModel;
+class SessionCore;
 }
 
 namespace vusk::calls {
@@ -49,8 +49,8 @@ class PrejoinLogic : public QObject {
   Q_PROPERTY(bool copied READ copied NOTIFY copiedChanged)
 
  public:
-  PrejoinLogic(app::AppModel& model, MeetingTarget target, std::unique_ptr<PrejoinMediaLogic> media,
-               QObject* parent = nullptr);
+  PrejoinLogic(app::SessionCore& model, MeetingTarget target,
+               std::unique_ptr<PrejoinMediaLogic> media, QObject* parent = nullptr);
   ~PrejoinLogic() override;
 
   [[nodiscard]] const MeetingTarget& target() const { return target_; }
@@ -85,7 +85,7 @@ class PrejoinLogic : public QObject {
  private:
   void readPeople();
 
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
   MeetingTarget target_;
   std::unique_ptr<PrejoinMediaLogic> media_;
   QStringList people_;
@@ -102,7 +102,7 @@ class PrejoinWindow {
   static void attach(QQmlEngine* engine, QWindow* mainWindow, MediaMaker makeMedia);
   static void detach();
 
-  static void show(app::AppModel& model, const MeetingTarget& target);
+  static void show(app::SessionCore& model, const MeetingTarget& target);
   static void close();
 
   [[nodiscard]] static QQuickWindow* window();

@@ -12,7 +12,7 @@ Popup {
     onAboutToShow: wanted = true
     padding: Kit.r(6)
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
-    background: Rectangle { radius: Kit.r(10); color: CallInk.panel; border.width: 1; border.color: CallInk.selected }
+    background: Rectangle { radius: Kit.r(10); color: CallLook.panel; border.width: 1; border.color: CallLook.selected }
     contentItem: Row {
         spacing: Kit.r(4)
         Repeater {
@@ -23,7 +23,7 @@ Popup {
                 width: 36
                 height: 36
                 hoverEnabled: true
-                background: Rectangle { radius: 8; color: (parent as AbstractButton).hovered ? CallInk.button : "transparent" }
+                background: Rectangle { radius: 8; color: (parent as AbstractButton).hovered ? CallLook.button : "transparent" }
                 contentItem: Text {
                     text: modelData
                     textFormat: Text.PlainText

@@ -41,7 +41,7 @@ Item {
                 width: Kit.r(34)
                 height: Kit.r(34)
                 radius: Kit.r(8)
-                color: logic.live ? CallInk.talking : card.tint
+                color: logic.live ? CallLook.talking : card.tint
                 SvgIcon {
                     anchors.centerIn: parent
                     path: "M4 15v-3a8 8 0 0 1 16 0v3 M4 15h3v5H4z M17 15h3v5h-3z"
@@ -100,7 +100,7 @@ Item {
                     color: "white"
                     verticalAlignment: Text.AlignVCenter
                 }
-                background: Rectangle { radius: Kit.r(7); color: CallInk.talking }
+                background: Rectangle { radius: Kit.r(7); color: CallLook.talking }
             }
         }
     }

@@ -6,10 +6,10 @@
 #include "app/kit/Marks.h"
 #include "app/kit/MinuteClock.h"
 #include "app/kit/Presence.h"
-#include "app/model/AppModel.h"
 #include "app/model/LiveCalls.h"
 #include "app/model/OpenProject.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
+#include "app/model/SessionCore.h"
 #include "core/sidebar.h"
 
 namespace vusk::chat {
@@ -19,9 +19,9 @@ using app::str;
 
 namespace {
 
-app::AppModel* installed() { return app::AppModel::create(nullptr, nullptr); }
+app::SessionCore* installed() { return app::SessionCore::create(nullptr, nullptr); }
 
-ChatState* chatOf(const app::AppModel* m) {
+ChatState* chatOf(const app::SessionCore* m) {
   return m ? qobject_cast<ChatState*>(m->stateAt(app::StateKey::chat)) : nullptr;
 }
 
@@ -47,16 +47,16 @@ std::int64_t nowSeconds() { return kit::MinuteClock::shared().now(); }
 
 ChannelHeaderLogic::ChannelHeaderLogic(QObject* parent) : ChannelHeaderLogic(installed(), parent) {}
 
-ChannelHeaderLogic::ChannelHeaderLogic(app::AppModel* model, QObject* parent)
+ChannelHeaderLogic::ChannelHeaderLogic(app::SessionCore* model, QObject* parent)
     : QObject(parent), model_(model) {
   follow();
 }
 
 void ChannelHeaderLogic::follow() {
   if (!model_) return;
-  connect(model_, &app::AppModel::membersChanged, this, &ChannelHeaderLogic::changed);
-  connect(model_, &app::AppModel::sidebarChanged, this, &ChannelHeaderLogic::changed);
-  connect(model_, &app::AppModel::notifyPrefsChanged, this, &ChannelHeaderLogic::changed);
+  connect(model_, &app::SessionCore::membersChanged, this, &ChannelHeaderLogic::changed);
+  connect(model_, &app::SessionCore::sidebarChanged, this, &ChannelHeaderLogic::changed);
+  connect(model_, &app::SessionCore::notifyPrefsChanged, this, &ChannelHeaderLogic::changed);
   if (auto* c = calls()) {
     connect(c, &app::LiveCalls::liveCallsChanged, this, &ChannelHeaderLogic::changed);
     connect(c, &app::LiveCalls::callChanged, this, &ChannelHeaderLogic::changed);
@@ -326,7 +326,7 @@ void ChannelHeaderLogic::joinHuddle() {
 
 CallLogic::CallLogic(QObject* parent) : CallLogic(installed(), parent) {}
 
-CallLogic::CallLogic(app::AppModel* model, QObject* parent) : QObject(parent), model_(model) {
+CallLogic::CallLogic(app::SessionCore* model, QObject* parent) : QObject(parent), model_(model) {
   if (auto* c = calls()) {
     connect(c, &app::LiveCalls::liveCallsChanged, this, &CallLogic::changed);
     connect(c, &app::LiveCalls::callCardsChanged, this, &CallLogic::changed);
@@ -427,9 +427,9 @@ void CallLogic::clickCard() {
 
 ChatWindowLogic::ChatWindowLogic(QObject* parent) : ChatWindowLogic(installed(), parent) {}
 
-ChatWindowLogic::ChatWindowLogic(app::AppModel* model, QObject* parent)
+ChatWindowLogic::ChatWindowLogic(app::SessionCore* model, QObject* parent)
     : QObject(parent), model_(model) {
-  if (model_) connect(model_, &app::AppModel::sidebarChanged, this, &ChatWindowLogic::changed);
+  if (model_) connect(model_, &app::SessionCore::sidebarChanged, this, &ChatWindowLogic::changed);
 }
 
 void ChatWindowLogic::setPane(ChatPane* pane) {
@@ -469,7 +469,7 @@ bool ChatWindowLogic::closes() const {
 ChannelDetailsLogic::ChannelDetailsLogic(QObject* parent)
     : ChannelDetailsLogic(installed(), parent) {}
 
-ChannelDetailsLogic::ChannelDetailsLogic(app::AppModel* model, QObject* parent)
+ChannelDetailsLogic::ChannelDetailsLogic(app::SessionCore* model, QObject* parent)
     : QObject(parent), model_(model) {}
 
 void ChannelDetailsLogic::setPane(ChatPane* pane) {

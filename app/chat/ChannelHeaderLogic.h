@@ -20,7 +20,7 @@
 #include "core/calls.h"
 
 namespace vusk::app {
-class AppModel;
+class SessionCore;
 class LiveCalls;
 }  // namespace vusk::app
 
@@ -83,7 +83,7 @@ class ChannelHeaderLogic : public QObject {
 
  public:
   explicit ChannelHeaderLogic(QObject* parent = nullptr);
-  ChannelHeaderLogic(app::AppModel* model, QObject* parent);
+  ChannelHeaderLogic(app::SessionCore* model, QObject* parent);
 
   [[nodiscard]] ChatPane* pane() const { return pane_; }
   void setPane(ChatPane* pane);
@@ -159,7 +159,7 @@ class ChannelHeaderLogic : public QObject {
   [[nodiscard]] app::LiveCalls* calls() const;
   void follow();
 
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
   QPointer<ChatPane> pane_;
   QString channelId_;
 };
@@ -182,7 +182,7 @@ class CallLogic : public QObject {
 
  public:
   explicit CallLogic(QObject* parent = nullptr);
-  CallLogic(app::AppModel* model, QObject* parent);
+  CallLogic(app::SessionCore* model, QObject* parent);
 
   [[nodiscard]] bool shown() const { return call().has_value(); }
   [[nodiscard]] bool live() const;
@@ -208,7 +208,7 @@ class CallLogic : public QObject {
   [[nodiscard]] std::optional<CallInfo> call() const;
   [[nodiscard]] app::LiveCalls* calls() const;
 
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
   QString channelId_;
   QString messageId_;
 };
@@ -224,7 +224,7 @@ class ChatWindowLogic : public QObject {
 
  public:
   explicit ChatWindowLogic(QObject* parent = nullptr);
-  ChatWindowLogic(app::AppModel* model, QObject* parent);
+  ChatWindowLogic(app::SessionCore* model, QObject* parent);
 
   [[nodiscard]] ChatPane* pane() const { return pane_; }
   void setPane(ChatPane* pane);
@@ -237,7 +237,7 @@ class ChatWindowLogic : public QObject {
   void changed();
 
  private:
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
   QPointer<ChatPane> pane_;
   QString channelId_;
 };
@@ -254,7 +254,7 @@ class ChannelDetailsLogic : public QObject {
 
  public:
   explicit ChannelDetailsLogic(QObject* parent = nullptr);
-  ChannelDetailsLogic(app::AppModel* model, QObject* parent);
+  ChannelDetailsLogic(app::SessionCore* model, QObject* parent);
 
   [[nodiscard]] ChatPane* pane() const { return pane_; }
   // Takes the pane's channel once: it is the "before" of every save.
@@ -270,7 +270,7 @@ class ChannelDetailsLogic : public QObject {
   void changed();
 
  private:
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
   QPointer<ChatPane> pane_;
   std::optional<vusk::ChannelInfo> channel_;
 };

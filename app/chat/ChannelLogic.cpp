@@ -4,9 +4,9 @@
 
 #include "app/chat/ChatRules.h"
 #include "app/chat/ChatState.h"
-#include "app/model/AppModel.h"
 #include "app/model/Gadgets.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
+#include "app/model/SessionCore.h"
 #include "app/platform/FileReveal.h"
 
 namespace vusk::chat {
@@ -15,15 +15,16 @@ using app::qs;
 using app::str;
 
 namespace {
-app::AppModel* installed() { return app::AppModel::create(nullptr, nullptr); }
+app::SessionCore* installed() { return app::SessionCore::create(nullptr, nullptr); }
 }  // namespace
 
 ChannelLogic::ChannelLogic(QObject* parent) : ChannelLogic(installed(), parent) {}
 
-ChannelLogic::ChannelLogic(app::AppModel* model, QObject* parent) : QObject(parent), model_(model) {
+ChannelLogic::ChannelLogic(app::SessionCore* model, QObject* parent)
+    : QObject(parent), model_(model) {
   if (model_) {
-    connect(model_, &app::AppModel::membersChanged, this, &ChannelLogic::changed);
-    connect(model_, &app::AppModel::sidebarChanged, this, &ChannelLogic::changed);
+    connect(model_, &app::SessionCore::membersChanged, this, &ChannelLogic::changed);
+    connect(model_, &app::SessionCore::sidebarChanged, this, &ChannelLogic::changed);
   }
 }
 
@@ -96,7 +97,7 @@ QString ChannelLogic::readKey() const {
 
 AttachmentFile::AttachmentFile(QObject* parent) : AttachmentFile(installed(), parent) {}
 
-AttachmentFile::AttachmentFile(app::AppModel* model, QObject* parent)
+AttachmentFile::AttachmentFile(app::SessionCore* model, QObject* parent)
     : QObject(parent),
       openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); }),
       revealPath([](const QString& path) { app::platform::revealFile(path); }),

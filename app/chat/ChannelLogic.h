@@ -18,7 +18,7 @@
 #include "app/chat/ChatPane.h"
 
 namespace vusk::app {
-class AppModel;
+class SessionCore;
 }
 
 namespace vusk::chat {
@@ -45,7 +45,7 @@ class ChannelLogic : public QObject {
 
  public:
   explicit ChannelLogic(QObject* parent = nullptr);
-  ChannelLogic(app::AppModel* model, QObject* parent);
+  ChannelLogic(app::SessionCore* model, QObject* parent);
 
   [[nodiscard]] ChatPane* pane() const { return pane_; }
   void setPane(ChatPane* pane);
@@ -72,7 +72,7 @@ class ChannelLogic : public QObject {
  private:
   [[nodiscard]] std::optional<MemberRecord> other() const;
 
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
   QPointer<ChatPane> pane_;
   QString channelId_;
   double width_ = std::numeric_limits<double>::infinity();
@@ -88,7 +88,7 @@ class AttachmentFile : public QObject {
 
  public:
   explicit AttachmentFile(QObject* parent = nullptr);
-  AttachmentFile(app::AppModel* model, QObject* parent);
+  AttachmentFile(app::SessionCore* model, QObject* parent);
 
   [[nodiscard]] QUrl file() const { return file_; }
   [[nodiscard]] QString symbol() const;
@@ -116,7 +116,7 @@ class AttachmentFile : public QObject {
   enum class Then { nothing, open, reveal };
   QCoro::Task<> local(Then then);
 
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
   QVariantMap attachment_;
   QUrl file_;
 };

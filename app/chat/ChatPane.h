@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/model/Field.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
 #include "core/channels.h"
 #include "core/chat.h"
 
@@ -114,17 +114,17 @@ class ChatPane : public QObject {
 
  private:
   OptText m_channelId{};
-  [[no_unique_address]] app::FieldFace<OptText> face_channelId;
+  [[no_unique_address]] app::QmlValue<OptText> face_channelId;
   std::vector<MessageRecord> m_messages{};
-  [[no_unique_address]] app::FieldFace<std::vector<MessageRecord>> face_messages;
+  [[no_unique_address]] app::QmlValue<std::vector<MessageRecord>> face_messages;
   OptText m_threadParentId{};
-  [[no_unique_address]] app::FieldFace<OptText> face_threadParentId;
+  [[no_unique_address]] app::QmlValue<OptText> face_threadParentId;
   std::vector<MessageRecord> m_thread{};
-  [[no_unique_address]] app::FieldFace<std::vector<MessageRecord>> face_thread;
+  [[no_unique_address]] app::QmlValue<std::vector<MessageRecord>> face_thread;
   std::optional<vusk::ChannelInfo> m_channelInfo{};
-  [[no_unique_address]] app::FieldFace<std::optional<vusk::ChannelInfo>> face_channelInfo;
+  [[no_unique_address]] app::QmlValue<std::optional<vusk::ChannelInfo>> face_channelInfo;
   std::vector<MessageRecord> m_pinned{};
-  [[no_unique_address]] app::FieldFace<std::vector<MessageRecord>> face_pinned;
+  [[no_unique_address]] app::QmlValue<std::vector<MessageRecord>> face_pinned;
   std::function<void()> m_onThreadChange{};
   OptText m_loadedIn{};
   QVariant m_modal;

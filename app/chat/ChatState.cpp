@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "app/model/OnMain.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
 #include "app/services/Notifier.h"
 #include "core/lib.h"
 #include "core/sidebar.h"
@@ -18,7 +18,7 @@ namespace vusk::chat {
 using app::Destination;
 using app::Focus;
 
-ChatState::ChatState(app::AppModel& model) : Conversations(model, app::StateKey::chat) {
+ChatState::ChatState(app::SessionCore& model) : Conversations(model, app::StateKey::chat) {
   QPointer<ChatState> self(this);
   m_mainChat->setOnThreadChange([self] {
     if (self) self->reloadThread();
@@ -54,7 +54,7 @@ void ChatState::refresh(const VuskClient& client, const std::string& workspaceId
 
   // Leaves a channel whose header is gone. Only when home is another place: a home that cannot
   // be read either would send every reload round again.
-  auto& m = model();
+  auto& m = core();
   if (m_mainChat->channelId() && !m_mainChat->channelInfo() && m.sidebar()) {
     auto h = m.home();
     if (h != m.selection()) m.setSelection(std::move(h));
@@ -76,7 +76,7 @@ bool ChatState::showing(const Focus& part) const {
 }
 
 void ChatState::reloadThread() {
-  const auto& m = model();
+  const auto& m = core();
   if (m.client() && m.workspaceId()) m_mainChat->loadThread(*m.client(), *m.workspaceId());
 }
 
@@ -87,12 +87,12 @@ void ChatState::attach(ChatPane* pane) {
   QPointer<ChatPane> weakPane(pane);
   pane->setOnThreadChange([self, weakPane] {
     if (!self || !weakPane) return;
-    const auto& m = self->model();
+    const auto& m = self->core();
     if (!m.client() || !m.workspaceId()) return;
     if (weakPane->loadedIn() && *weakPane->loadedIn() != *m.workspaceId()) return;
     weakPane->loadThread(*m.client(), *m.workspaceId());
   });
-  const auto& m = model();
+  const auto& m = core();
   if (m.client() && m.workspaceId()) loadPopout(*pane, *m.client(), *m.workspaceId());
 }
 
@@ -107,33 +107,33 @@ void ChatState::detach(ChatPane* pane) { m_popouts.erase(pane); }
 // ---------------------------------------------------------------------------------------------
 // Actions
 
-void ChatState::editChannel(Body body) { model().fireAndForget(std::move(body)); }
+void ChatState::editChannel(Body body) { core().fireAndForget(std::move(body)); }
 
 QCoro::Task<> ChatState::editChannel(std::string channelId, SavePlan plan) {
   QPointer<ChatState> self(this);
   if (plan.description) {
-    auto pending = model().attempt(&VuskClient::setChannelDescription, channelId,
-                                   plan.description->toStdString());
+    auto pending = core().attempt(&VuskClient::setChannelDescription, channelId,
+                                  plan.description->toStdString());
     const auto done = co_await pending;
     if (!done || !self) co_return;
   }
   if (plan.project) {
-    auto pending = model().attempt(&VuskClient::setChannelProject, channelId, *plan.project);
+    auto pending = core().attempt(&VuskClient::setChannelProject, channelId, *plan.project);
     co_await pending;
   }
 }
 
 void ChatState::togglePin(const QString& messageId) {
-  (void)model().attempt(&VuskClient::togglePin, messageId.toStdString());
+  (void)core().attempt(&VuskClient::togglePin, messageId.toStdString());
 }
 
 QCoro::Task<std::optional<AttachmentRecord>> ChatState::upload(std::string path) {
-  auto pending = model().attempt(&VuskClient::uploadFile, std::move(path));
+  auto pending = core().attempt(&VuskClient::uploadFile, std::move(path));
   co_return co_await pending;
 }
 
 QCoro::Task<ChatState::OptText> ChatState::localFile(AttachmentRecord attachment) {
-  const app::AppModel::ClientPtr client = model().client();
+  const app::SessionCore::ClientPtr client = core().client();
   if (!client) co_return std::nullopt;
   auto pending = app::onMain(client->filePath(attachment.id, attachment.name));
   auto result = co_await pending;
@@ -143,15 +143,15 @@ QCoro::Task<ChatState::OptText> ChatState::localFile(AttachmentRecord attachment
 
 QCoro::Task<ChatState::OptText> ChatState::openDM(std::vector<std::string> memberIds) {
   QPointer<ChatState> self(this);
-  auto pending = model().attempt(&VuskClient::openDm, std::move(memberIds));
+  auto pending = core().attempt(&VuskClient::openDm, std::move(memberIds));
   auto channelId = co_await pending;
   if (!self || !channelId) co_return std::nullopt;
-  self->model().setSelection(Destination::channel(*channelId));
+  self->core().setSelection(Destination::channel(*channelId));
   co_return *channelId;
 }
 
 QCoro::Task<> ChatState::addPeople(std::vector<std::string> userIds, std::string channelId) {
-  auto pending = model().attempt(&VuskClient::addChannelMembers, channelId, userIds);
+  auto pending = core().attempt(&VuskClient::addChannelMembers, channelId, userIds);
   co_await pending;
 }
 
@@ -159,9 +159,9 @@ void ChatState::leave(const QString& channelId) { (void)sendLeave(app::str(chann
 
 QCoro::Task<> ChatState::sendLeave(std::string channelId) {
   QPointer<ChatState> self(this);
-  auto pending = model().attempt(&VuskClient::leaveChannel, channelId);
+  auto pending = core().attempt(&VuskClient::leaveChannel, channelId);
   const auto left = co_await pending;
-  if (left && self) self->model().setSelection(self->model().home());
+  if (left && self) self->core().setSelection(self->core().home());
 }
 
 QCoro::Task<> ChatState::setStatus(std::string emoji, std::string text,
@@ -169,45 +169,45 @@ QCoro::Task<> ChatState::setStatus(std::string emoji, std::string text,
   std::optional<std::int64_t> seconds;
   // A time that is not a number cannot reach the core; it is sent as no clear time.
   if (clearAt && std::isfinite(*clearAt)) seconds = static_cast<std::int64_t>(std::trunc(*clearAt));
-  auto pending = model().attempt(&VuskClient::setStatus, emoji, text, seconds, pause);
+  auto pending = core().attempt(&VuskClient::setStatus, emoji, text, seconds, pause);
   co_await pending;
 }
 
 void ChatState::edit(const QString& messageId, const QString& text) {
   if (text.isEmpty()) return;
-  (void)model().attempt(&VuskClient::editMessage, messageId.toStdString(), text.toStdString());
+  (void)core().attempt(&VuskClient::editMessage, messageId.toStdString(), text.toStdString());
 }
 
 void ChatState::deleteMessage(const QString& messageId) {
   const std::string id = messageId.toStdString();
   if (m_mainChat->threadParentId() == id) m_mainChat->setThreadParentId(std::nullopt);
-  (void)model().attempt(&VuskClient::deleteMessage, id);
+  (void)core().attempt(&VuskClient::deleteMessage, id);
 }
 
 void ChatState::react(const QString& emoji, const QString& messageId) {
-  (void)model().attempt(&VuskClient::toggleReaction, messageId.toStdString(), emoji.toStdString());
+  (void)core().attempt(&VuskClient::toggleReaction, messageId.toStdString(), emoji.toStdString());
 }
 
 void ChatState::markRead(const QString& channelId) { (void)sendRead(channelId.toStdString()); }
 
 QCoro::Task<> ChatState::sendRead(std::string channelId) {
-  const app::AppModel::ClientPtr client = model().client();
-  const auto workspaceId = model().workspaceId();
+  const app::SessionCore::ClientPtr client = core().client();
+  const auto workspaceId = core().workspaceId();
   if (!client || !workspaceId) co_return;
   QPointer<ChatState> self(this);
   auto pending = app::onMain(client->markRead(*workspaceId, channelId));
   (void)co_await pending;
-  if (self) self->model().notifier()->clear(channelId);
+  if (self) self->core().notifier()->clear(channelId);
 }
 
 QCoro::Task<> ChatState::setNotifications(std::string channelId,
                                           std::optional<NotifyLevelRecord> level, bool muted) {
-  auto pending = model().attempt(&VuskClient::setChannelSettings, channelId, level, muted);
+  auto pending = core().attempt(&VuskClient::setChannelSettings, channelId, level, muted);
   co_await pending;
 }
 
 QCoro::Task<> ChatState::toggleMute(std::string channelId) {
-  const auto& m = model();
+  const auto& m = core();
   if (!m.client() || !m.workspaceId()) co_return;
   const auto header = m.client()->channelInfo(*m.workspaceId(), channelId);
   if (!header) co_return;
@@ -217,7 +217,7 @@ QCoro::Task<> ChatState::toggleMute(std::string channelId) {
 }
 
 void ChatState::openProfile(const QString& userId) {
-  if (!userId.isEmpty()) model().openRef("person", userId.toStdString());
+  if (!userId.isEmpty()) core().openRef("person", userId.toStdString());
 }
 
 void ChatState::copyText(const QString& text) {

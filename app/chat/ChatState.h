@@ -16,9 +16,9 @@
 
 #include "app/chat/ChatPane.h"
 #include "app/chat/HeaderRules.h"
-#include "app/model/AppModel.h"
 #include "app/model/Conversations.h"
 #include "app/model/FeatureState.h"
+#include "app/model/SessionCore.h"
 #include "core/channels.h"
 #include "core/chat.h"
 
@@ -30,17 +30,17 @@ class ChatState : public vusk::app::Conversations {
   QML_SINGLETON
 
  public:
-  // QML's ChatState is the state the session core made (app::AppModel::qmlState).
+  // QML's ChatState is the state the session core made (app::SessionCore::qmlState).
   static ChatState* create(QQmlEngine* engine, QJSEngine* js) {
-    return app::AppModel::qmlState<ChatState>(engine, js);
+    return app::SessionCore::qmlState<ChatState>(engine, js);
   }
 
   using OptText = std::optional<std::string>;
   using ChatPanePtr = ChatPane*;
   using PaneMap = std::map<const ChatPane*, QPointer<ChatPane>>;
-  using Body = app::AppModel::Body;
+  using Body = app::SessionCore::Body;
 
-  explicit ChatState(app::AppModel& model);
+  explicit ChatState(app::SessionCore& model);
 
   // The main window's pane, for its chat views; the state owns it.
   Q_PROPERTY(vusk::chat::ChatPane* mainPane READ mainChat CONSTANT)

@@ -23,7 +23,7 @@ Item {
         value: logic.title
     }
     Connections {
-        target: AppModel
+        target: SessionCore
         function onReloadsChanged() {
             if (logic.closes() && content.Window.window) content.Window.window.close()
         }

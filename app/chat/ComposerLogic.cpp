@@ -5,8 +5,8 @@
 
 #include "app/chat/ChatState.h"
 #include "app/kit/Away.h"
-#include "app/model/AppModel.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
+#include "app/model/SessionCore.h"
 #include "core/lib.h"
 #include "protocol/refs.h"
 
@@ -16,11 +16,12 @@ using app::qs;
 using app::str;
 
 ComposerLogic::ComposerLogic(QObject* parent)
-    : ComposerLogic(app::AppModel::create(nullptr, nullptr), parent) {}
+    : ComposerLogic(app::SessionCore::create(nullptr, nullptr), parent) {}
 
-ComposerLogic::ComposerLogic(app::AppModel* model, QObject* parent)
+ComposerLogic::ComposerLogic(app::SessionCore* model, QObject* parent)
     : QObject(parent), model_(model) {
-  if (model_) connect(model_, &app::AppModel::membersChanged, this, &ComposerLogic::stateChanged);
+  if (model_)
+    connect(model_, &app::SessionCore::membersChanged, this, &ComposerLogic::stateChanged);
   connect(this, &ComposerLogic::filesChanged, this, &ComposerLogic::stateChanged);
 }
 

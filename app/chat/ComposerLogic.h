@@ -18,7 +18,7 @@
 #include "app/richtext/ChipEditor.h"
 
 namespace vusk::app {
-class AppModel;
+class SessionCore;
 }
 
 namespace vusk::chat {
@@ -37,7 +37,7 @@ class ComposerLogic : public QObject {
 
  public:
   explicit ComposerLogic(QObject* parent = nullptr);
-  ComposerLogic(app::AppModel* model, QObject* parent);
+  ComposerLogic(app::SessionCore* model, QObject* parent);
 
   [[nodiscard]] richtext::ChipEditor* editor() const { return editor_; }
   void setEditor(richtext::ChipEditor* editor);
@@ -76,7 +76,7 @@ class ComposerLogic : public QObject {
   [[nodiscard]] Target target() const;
   void setFiles(std::vector<PendingFile> files);
 
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
   QPointer<richtext::ChipEditor> editor_;
   QPointer<ChatPane> pane_;
   QString channelId_;

@@ -8,7 +8,7 @@
 #include "app/kit/Days.h"
 #include "app/kit/NameList.h"
 #include "app/kit/TextTrim.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
 #include "core/people.h"
 
 namespace vusk::chat {

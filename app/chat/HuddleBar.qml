@@ -23,7 +23,7 @@ Item {
         width: bar.width - 2 * Kit.r(22)
         height: row.implicitHeight + 2 * Kit.r(10)
         radius: Kit.r(10)
-        color: CallInk.window
+        color: CallLook.window
 
         Row {
             id: row
@@ -37,7 +37,7 @@ Item {
                 width: Kit.r(30)
                 height: Kit.r(30)
                 radius: Kit.r(8)
-                color: CallInk.talking
+                color: CallLook.talking
                 SvgIcon {
                     anchors.centerIn: parent
                     path: "M4 15v-3a8 8 0 0 1 16 0v3 M4 15h3v5H4z M17 15h3v5h-3z"
@@ -70,7 +70,7 @@ Item {
                     objectName: "huddleSubtitle"
                     text: logic.subtitle
                     size: 12
-                    color: CallInk.muted
+                    color: CallLook.muted
                 }
             }
             Row {
@@ -88,7 +88,7 @@ Item {
                         width: Kit.r(22) + 2 * Kit.r(2)
                         height: width
                         radius: Kit.r(8)
-                        color: CallInk.window
+                        color: CallLook.window
                         Rectangle {
                             anchors.centerIn: parent
                             width: Kit.r(22)
@@ -126,7 +126,7 @@ Item {
                     color: "white"
                     verticalAlignment: Text.AlignVCenter
                 }
-                background: Rectangle { radius: Kit.r(7); color: CallInk.talking }
+                background: Rectangle { radius: Kit.r(7); color: CallLook.talking }
             }
         }
     }

@@ -5,8 +5,8 @@
 #include <unordered_map>
 
 #include "app/chat/ChatTime.h"
-#include "app/model/AppModel.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
+#include "app/model/SessionCore.h"
 #include "protocol/refs.h"
 
 namespace vusk::chat {
@@ -227,13 +227,13 @@ void PinnedRowModel::rebuild() {
 }
 
 MessageRowModel::MessageRowModel(QObject* parent) : KeyedList(app::roleNamesOf<ChatRow>(), parent) {
-  if (auto* model = app::AppModel::create(nullptr, nullptr)) {
-    QPointer<app::AppModel> m(model);
+  if (auto* model = app::SessionCore::create(nullptr, nullptr)) {
+    QPointer<app::SessionCore> m(model);
     const auto follow = [this, m] {
       if (m) setMembers(m->members(), m->isAdmin());
     };
-    connect(model, &app::AppModel::membersChanged, this, follow);
-    connect(model, &app::AppModel::isAdminChanged, this, follow);
+    connect(model, &app::SessionCore::membersChanged, this, follow);
+    connect(model, &app::SessionCore::isAdminChanged, this, follow);
     members_ = model->members();
     isAdmin_ = model->isAdmin();
   }

@@ -5,17 +5,17 @@
 #include <string>
 
 #include "app/commands/CommandsState.h"
-#include "app/model/AppModel.h"
 #include "app/model/DocPages.h"
 #include "app/model/InboxLists.h"
 #include "app/model/LiveCalls.h"
 #include "app/model/OpenTask.h"
+#include "app/model/SessionCore.h"
 
 namespace vusk::commands {
 
 namespace {
 
-using M = app::AppModel;
+using M = app::SessionCore;
 using shell::Command;
 
 // Each row reads the commands' state; without it (a test or gallery without the feature) every

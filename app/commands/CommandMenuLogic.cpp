@@ -13,7 +13,7 @@
 #include "app/model/FollowState.h"
 #include "app/model/OpenProject.h"
 #include "app/model/OpenTask.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
 #include "core/channels.h"
 #include "core/lib.h"
 
@@ -26,7 +26,7 @@ const std::vector<LabelRecord> noLabels;
 const std::vector<ProjectChoice> noChoices;
 const std::vector<MemberRecord> noMembers;
 
-app::AppModel* installedModel() { return app::AppModel::create(nullptr, nullptr); }
+app::SessionCore* installedModel() { return app::SessionCore::create(nullptr, nullptr); }
 
 QString capText(const char* text) { return QString::fromUtf8(text); }
 
@@ -38,7 +38,7 @@ QVariantMap hint(QStringList keys, const char* label) {
 
 CommandMenuLogic::CommandMenuLogic(QObject* parent) : CommandMenuLogic(installedModel(), parent) {}
 
-CommandMenuLogic::CommandMenuLogic(app::AppModel* model, QObject* parent)
+CommandMenuLogic::CommandMenuLogic(app::SessionCore* model, QObject* parent)
     : QObject(parent),
       model_(model),
       rows_(app::KeyedList::of<ShownRow>(this)),
@@ -59,7 +59,7 @@ CommandMenuLogic::CommandMenuLogic(app::AppModel* model, QObject* parent)
 CommandMenuLogic::~CommandMenuLogic() = default;
 
 void CommandMenuLogic::follow() {
-  using M = app::AppModel;
+  using M = app::SessionCore;
   auto& m = *model_;
   const auto again = [this] { show(); };
   const auto places = [this] {

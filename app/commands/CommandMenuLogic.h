@@ -17,8 +17,8 @@
 
 #include "app/commands/CommandCatalog.h"
 #include "app/kit/Days.h"
-#include "app/model/AppModel.h"
 #include "app/model/KeyedList.h"
+#include "app/model/SessionCore.h"
 
 namespace vusk::commands {
 
@@ -54,7 +54,7 @@ class CommandMenuLogic : public QObject, public CommandHost {
 
  public:
   explicit CommandMenuLogic(QObject* parent = nullptr);
-  explicit CommandMenuLogic(app::AppModel* model, QObject* parent = nullptr);
+  explicit CommandMenuLogic(app::SessionCore* model, QObject* parent = nullptr);
   ~CommandMenuLogic() override;
 
   // What the menu shows, recomputed from the model and the menu's state.
@@ -164,7 +164,7 @@ class CommandMenuLogic : public QObject, public CommandHost {
   [[nodiscard]] bool inMulti() const { return !stack_.empty() && stack_.back()->multi; }
   void push(const ListPtr& list);
 
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
   QString query_;
   std::vector<ListPtr> stack_;
   int selected_ = 0;

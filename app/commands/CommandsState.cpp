@@ -20,17 +20,18 @@
 namespace vusk::commands {
 
 CallHooks& callHooks() {
-  static CallHooks hooks{[](app::AppModel& m) {
+  static CallHooks hooks{[](app::SessionCore& m) {
                            if (auto* calls = m.state<app::LiveCalls>()) calls->showCallWindow();
                          },
-                         [](app::AppModel& m) {
+                         [](app::SessionCore& m) {
                            if (auto* calls = m.state<app::LiveCalls>()) calls->leaveCall();
                          }};
   return hooks;
 }
 
-CommandsState::CommandsState(app::AppModel& model) : CommandMenu(model, app::StateKey::commands) {
-  using M = app::AppModel;
+CommandsState::CommandsState(app::SessionCore& model)
+    : CommandMenu(model, app::StateKey::commands) {
+  using M = app::SessionCore;
   for (auto signal : {&M::sidebarChanged, &M::backStackChanged, &M::forwardStackChanged})
     connect(&model, signal, this, &CommandsState::commandsChanged);
   for (auto signal : {&CommandsState::commandMenuOpenChanged, &CommandsState::shortcutsOpenChanged})
@@ -94,12 +95,12 @@ void CommandsState::followModalSlot() {
 }
 
 bool CommandsState::guest() const {
-  const auto& sidebar = model().sidebar();
+  const auto& sidebar = core().sidebar();
   return sidebar && sidebar->isGuest;
 }
 
 std::optional<NewThing> CommandsState::newThing() const {
-  switch (model().space()) {
+  switch (core().space()) {
     case app::AppSpace::projects:
       return NewThing::task;
     case app::AppSpace::inbox:
@@ -121,7 +122,7 @@ std::optional<NewThing> CommandsState::newThing() const {
 void CommandsState::newOfSpace() {
   const auto thing = newThing();
   if (!thing) return;
-  auto& m = model();
+  auto& m = core();
   switch (*thing) {
     case NewThing::task:
       newTask();
@@ -144,24 +145,24 @@ bool CommandsState::modalShown() const {
 }
 
 bool CommandsState::canCommand() const {
-  return model().inApp() && !modalShown() && !m_commandMenuOpen && !m_shortcutsOpen;
+  return core().inApp() && !modalShown() && !m_commandMenuOpen && !m_shortcutsOpen;
 }
 
 bool CommandsState::spaceAllowed(app::AppSpace space) const {
   if (!guest() || space == app::AppSpace::inbox) return true;
-  const auto offered = model().spaces();
+  const auto offered = core().spaces();
   return std::ranges::find(offered, space) != offered.end();
 }
 
 void CommandsState::newTask() {
   const auto project = projectForNewTask();
   if (!project) return;
-  model().setRequest(app::AppRequest{app::NewIssueContext{*project, std::nullopt}});
+  core().setRequest(app::AppRequest{app::NewIssueContext{*project, std::nullopt}});
 }
 
 std::optional<IssueRecord> CommandsState::openIssue() const {
-  const auto& selection = model().selection();
-  const auto* tasks = model().state<app::OpenTask>();
+  const auto& selection = core().selection();
+  const auto* tasks = core().state<app::OpenTask>();
   if (!selection || !selection->is(app::Destination::Kind::issue) || !tasks) return std::nullopt;
   const auto& detail = tasks->issueDetail();
   if (!detail || detail->issue.id != selection->id) return std::nullopt;
@@ -169,16 +170,16 @@ std::optional<IssueRecord> CommandsState::openIssue() const {
 }
 
 std::vector<IssueRecord> CommandsState::allIssues() const {
-  const auto& client = model().client();
-  const auto& workspace = model().workspaceId();
+  const auto& client = core().client();
+  const auto& workspace = core().workspaceId();
   if (!client || !workspace) return {};
   auto all = client->allIssues(*workspace);
   return all ? std::move(*all) : std::vector<IssueRecord>{};
 }
 
 std::optional<InboxItem> CommandsState::openInboxItem() const {
-  const auto& selection = model().selection();
-  const auto* inbox = model().state<app::InboxLists>();
+  const auto& selection = core().selection();
+  const auto* inbox = core().state<app::InboxLists>();
   if (!selection || !selection->is(app::Destination::Kind::inbox) || !inbox ||
       !inbox->inboxDetail())
     return std::nullopt;
@@ -186,14 +187,14 @@ std::optional<InboxItem> CommandsState::openInboxItem() const {
 }
 
 std::optional<CallInfo> CommandsState::channelHuddle() const {
-  const auto& selection = model().selection();
-  const auto* calls = model().state<app::LiveCalls>();
+  const auto& selection = core().selection();
+  const auto* calls = core().state<app::LiveCalls>();
   if (!selection || !selection->is(app::Destination::Kind::channel) || !calls) return std::nullopt;
   return calls->huddle(selection->id);
 }
 
 QObject* CommandsState::call() const {
-  const auto* calls = model().state<app::LiveCalls>();
+  const auto* calls = core().state<app::LiveCalls>();
   return calls ? calls->call().data() : nullptr;
 }
 

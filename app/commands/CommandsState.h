@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "app/model/AppModel.h"
 #include "app/model/FeatureAsks.h"
 #include "app/model/FeatureState.h"
 #include "app/model/Field.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
+#include "app/model/SessionCore.h"
 #include "core/calls.h"
 #include "core/inbox.h"
 #include "core/issues.h"
@@ -31,8 +31,8 @@ enum class NewThing : std::uint8_t { task, channel, page, event };
 // The call controls the commands reach through the session object and the calls feature; the
 // calls feature (or a test) may set its own.
 struct CallHooks {
-  std::function<void(app::AppModel&)> showWindow;
-  std::function<void(app::AppModel&)> leave;
+  std::function<void(app::SessionCore&)> showWindow;
+  std::function<void(app::SessionCore&)> leave;
 };
 CallHooks& callHooks();
 
@@ -42,14 +42,14 @@ class CommandsState : public vusk::app::CommandMenu {
   QML_SINGLETON
 
  public:
-  // QML's CommandsState is the state the session core made (app::AppModel::qmlState).
+  // QML's CommandsState is the state the session core made (app::SessionCore::qmlState).
   static CommandsState* create(QQmlEngine* engine, QJSEngine* js) {
-    return app::AppModel::qmlState<CommandsState>(engine, js);
+    return app::SessionCore::qmlState<CommandsState>(engine, js);
   }
 
   using OptText = std::optional<std::string>;
 
-  explicit CommandsState(app::AppModel& model);
+  explicit CommandsState(app::SessionCore& model);
 
   Q_PROPERTY(QVariant commandMenuOpen READ qml_commandMenuOpen NOTIFY commandMenuOpenChanged)
   [[nodiscard]] bool commandMenuOpen() const { return m_commandMenuOpen; }
@@ -91,7 +91,7 @@ class CommandsState : public vusk::app::CommandMenu {
   [[nodiscard]] bool guest() const;
   // Whether Go may open the space: every one, but for a guest the inbox and the offered ones.
   [[nodiscard]] bool spaceAllowed(app::AppSpace space) const;
-  [[nodiscard]] OptText projectForNewTask() const { return model().projectForNewTask(); }
+  [[nodiscard]] OptText projectForNewTask() const { return core().projectForNewTask(); }
   // Asks for the new-task sheet in projectForNewTask; nothing without one.
   void newTask();
   // The selected task, once its own detail is loaded.
@@ -118,10 +118,10 @@ class CommandsState : public vusk::app::CommandMenu {
   void followCall();
   void followModalSlot();
   bool m_commandMenuOpen = false;
-  [[no_unique_address]] app::FieldFace<bool> face_commandMenuOpen;
+  [[no_unique_address]] app::QmlValue<bool> face_commandMenuOpen;
   bool m_commandMenuStartsInPeople = false;
   bool m_shortcutsOpen = false;
-  [[no_unique_address]] app::FieldFace<bool> face_shortcutsOpen;
+  [[no_unique_address]] app::QmlValue<bool> face_shortcutsOpen;
   QPointer<QObject> followedCall_;
   std::vector<QMetaObject::Connection> callLinks_;
   QMetaObject::Connection slotLink_;

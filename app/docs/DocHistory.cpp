@@ -6,14 +6,14 @@
 #include <QPointer>
 
 #include "app/kit/Days.h"
-#include "app/model/AppModel.h"
 #include "app/model/OnMain.h"
+#include "app/model/SessionCore.h"
 #include "core/lib.h"
 
 namespace vusk::docs {
 
-VersionSource versionSource(app::AppModel& model, std::string pageId) {
-  QPointer<app::AppModel> m(&model);
+VersionSource versionSource(app::SessionCore& model, std::string pageId) {
+  QPointer<app::SessionCore> m(&model);
   VersionSource source;
   source.versions = [m, pageId]() -> std::optional<Op<std::vector<PageVersion>>> {
     if (!m || !m->client() || !m->workspaceId()) return std::nullopt;

@@ -19,7 +19,7 @@
 #include "core/versions.h"
 
 namespace vusk::app {
-class AppModel;
+class SessionCore;
 }
 namespace vusk::kit {
 class Days;
@@ -33,8 +33,8 @@ struct VersionSource {
   std::function<std::optional<Op<std::vector<PageVersion>>>()> versions;
   std::function<std::optional<Op<std::string>>(const std::string& versionId)> state;
 };
-// The app model's current client and workspace, read at each call.
-[[nodiscard]] VersionSource versionSource(app::AppModel& model, std::string pageId);
+// The session core's current client and workspace, read at each call.
+[[nodiscard]] VersionSource versionSource(app::SessionCore& model, std::string pageId);
 
 // The version to preview first: the one before the current one, or the only one.
 [[nodiscard]] std::optional<std::string> defaultSelection(const std::vector<PageVersion>& versions);

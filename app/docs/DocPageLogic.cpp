@@ -7,7 +7,7 @@
 #include <QUuid>
 
 #include "app/docs/DocsState.h"
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 
 namespace vusk::docs {
 
@@ -109,7 +109,7 @@ namespace {
 
 std::string freshId() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(); }
 
-DocsState* docsOf(app::AppModel* m) {
+DocsState* docsOf(app::SessionCore* m) {
   return m ? static_cast<DocsState*>(m->stateAt(app::StateKey::docs)) : nullptr;
 }
 
@@ -119,10 +119,10 @@ std::optional<std::string> text(const QString& s) {
 
 }  // namespace
 
-DocPageLogic::DocPageLogic(app::AppModel& model, std::string pageId, QObject* parent)
+DocPageLogic::DocPageLogic(app::SessionCore& model, std::string pageId, QObject* parent)
     : QObject(parent), model_(&model), pageId_(std::move(pageId)) {
   sources_ = [m = &model](const std::string& id) { return versionSource(*m, id); };
-  connect(&model, &app::AppModel::selectionChanged, this, &DocPageLogic::openPendingThread);
+  connect(&model, &app::SessionCore::selectionChanged, this, &DocPageLogic::openPendingThread);
   if (auto* d = docsOf(&model))
     connect(d, &DocsState::pendingDocThreadChanged, this, &DocPageLogic::openPendingThread);
 }

@@ -21,7 +21,7 @@
 #include "core/docs.h"
 
 namespace vusk::app {
-class AppModel;
+class SessionCore;
 }
 
 namespace vusk::docs {
@@ -83,10 +83,10 @@ class DocPageLogic : public QObject {
 
  public:
   using OptText = std::optional<std::string>;
-  // How a history reads its versions; the app model's by default.
+  // How a history reads its versions; the session core's by default.
   using Sources = std::function<VersionSource(const std::string& pageId)>;
 
-  DocPageLogic(app::AppModel& model, std::string pageId, QObject* parent = nullptr);
+  DocPageLogic(app::SessionCore& model, std::string pageId, QObject* parent = nullptr);
   void setSources(Sources sources) { sources_ = std::move(sources); }
 
   [[nodiscard]] const std::string& pageId() const { return pageId_; }
@@ -175,7 +175,7 @@ class DocPageLogic : public QObject {
   [[nodiscard]] QString commandScript() const;
   [[nodiscard]] QVariantList editorList() const;
 
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
   std::string pageId_;
   Sources sources_;
   bool commentsOpen_ = false;

@@ -25,7 +25,7 @@ Rectangle {
         objectName: "screenLogic"
         pageId: view.screenId
         inProject: view.inProject
-        app: AppModel
+        app: SessionCore
     }
 
     // Escape leaves the history while no modal is open.

@@ -7,8 +7,8 @@
 #include "app/docs/DocsState.h"
 #include "app/docs/EditorScheme.h"
 #include "app/kit/Days.h"
-#include "app/model/AppModel.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
+#include "app/model/SessionCore.h"
 #include "app/richtext/Comments.h"
 
 namespace vusk::app {
@@ -64,7 +64,7 @@ DocScreenLogic::DocScreenLogic(QObject* parent)
       connect(d, &DocsState::openDocChanged, this, &DocScreenLogic::pageChanged);
       connect(d, &DocsState::refreshed, this, &DocScreenLogic::reload);
     }
-    if (auto* m = model(); m && !logic_) {
+    if (auto* m = core(); m && !logic_) {
       logic_ = std::make_unique<DocPageLogic>(*m, pageId_.toStdString());
       connect(logic_.get(), &DocPageLogic::historyChanged, this, &DocScreenLogic::followHistory);
       connect(logic_.get(), &DocPageLogic::activeThreadChanged, this,
@@ -213,7 +213,7 @@ QString DocScreenLogic::threadLink(const QString& threadId) const {
 }
 
 QCoro::Task<bool> DocScreenLogic::replyTo(std::string threadId, std::string text) {
-  auto* m = model();
+  auto* m = core();
   if (!m) co_return false;
   auto pending = m->attempt(
       [page = pageId_.toStdString(), threadId, text](const VuskClient& c, const std::string& ws) {
@@ -224,7 +224,7 @@ QCoro::Task<bool> DocScreenLogic::replyTo(std::string threadId, std::string text
 }
 
 QCoro::Task<bool> DocScreenLogic::sendDraftText(std::string text) {
-  auto* m = model();
+  auto* m = core();
   if (!m || !logic_ || !logic_->draft()) co_return false;
   const DocDraft draft = *logic_->draft();
   QPointer<DocScreenLogic> self(this);

@@ -1,12 +1,12 @@
 #include "app/docs/DocsFollower.h"
 
 #include "app/docs/DocsState.h"
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 
 namespace vusk::docs {
 
 namespace {
-app::AppModel* modelOf(QObject* o) { return qobject_cast<app::AppModel*>(o); }
+app::SessionCore* modelOf(QObject* o) { return qobject_cast<app::SessionCore*>(o); }
 DocsState* docsOf(QObject* o) {
   auto* m = modelOf(o);
   return m ? static_cast<DocsState*>(m->stateAt(app::StateKey::docs)) : nullptr;
@@ -16,7 +16,7 @@ DocsState* docsOf(QObject* o) {
 DocsFollower::DocsFollower(Follows follows, QObject* parent) : QObject(parent), follows_(follows) {}
 
 QObject* DocsFollower::app() const { return app_.data(); }
-app::AppModel* DocsFollower::model() const { return modelOf(app_); }
+app::SessionCore* DocsFollower::core() const { return modelOf(app_); }
 DocsState* DocsFollower::docs() const { return docsOf(app_); }
 
 void DocsFollower::setApp(QObject* app) {
@@ -26,7 +26,7 @@ void DocsFollower::setApp(QObject* app) {
   app_ = app;
   const bool all = follows_ == Follows::treeFoldersAndSelection;
   if (auto* m = modelOf(app); m && all)
-    connect(m, &app::AppModel::selectionChanged, this, [this] { reload(); });
+    connect(m, &app::SessionCore::selectionChanged, this, [this] { reload(); });
   if (auto* d = docsOf(app)) {
     connect(d, &DocsState::docsChanged, this, [this] { reload(); });
     if (all) connect(d, &DocsState::openFoldersChanged, this, [this] { reload(); });

@@ -1,5 +1,5 @@
 #pragma once
-// The base of the docs lists the views make: given the app model, a list reads its rows again
+// The base of the docs lists the views make: given the session core, a list reads its rows again
 // whenever the docs tree changes and, when it shows them, the open folders or the selection.
 
 #include <QtQml/qqmlregistration.h>
@@ -8,7 +8,7 @@
 #include <QPointer>
 
 namespace vusk::app {
-class AppModel;
+class SessionCore;
 }
 
 namespace vusk::docs {
@@ -32,7 +32,7 @@ class DocsFollower : public QObject {
 
  protected:
   virtual void reload() = 0;
-  [[nodiscard]] app::AppModel* model() const;
+  [[nodiscard]] app::SessionCore* core() const;
   [[nodiscard]] DocsState* docs() const;
 
  private:

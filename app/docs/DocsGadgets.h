@@ -1,8 +1,8 @@
 #pragma once
-// The docs tree's records as QML value types (see app/model/GadgetFace.h).
+// The docs tree's records as QML value types (see app/model/RecordGadget.h).
 
 #include "app/docs/DocPageRecords.h"
-#include "app/model/GadgetFace.h"
+#include "app/model/RecordGadget.h"
 #include "core/docs.h"
 
 namespace vusk::app {

@@ -37,7 +37,7 @@ Item {
     DocsSidebarLogic {
         id: sidebarLogic
         objectName: "docsModel"
-        app: AppModel
+        app: SessionCore
         onRenameStarted: (id, text) => { root.draft = text; root.renaming = id }
     }
     DocDragPreview {

@@ -8,7 +8,7 @@
 
 #include "app/docs/DocsState.h"
 #include "app/kit/TextTrim.h"
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 
 namespace vusk::docs {
 
@@ -330,7 +330,7 @@ DocsSidebarLogic::~DocsSidebarLogic() = default;
 QAbstractItemModel* DocsSidebarLogic::rows() const { return rows_.get(); }
 
 void DocsSidebarLogic::reload() {
-  auto* m = model();
+  auto* m = core();
   auto* d = docs();
   static const std::optional<DocsTree> none;
   static const std::set<std::string> noFolders;
@@ -356,7 +356,7 @@ void DocsSidebarLogic::activate(const QString& id) {
   if (!n) return;
   if (n->folder)
     toggle(id);
-  else if (auto* m = model())
+  else if (auto* m = core())
     m->setSelection(Destination::page(n->id));
 }
 
@@ -365,7 +365,7 @@ void DocsSidebarLogic::toggle(const QString& id) {
 }
 
 void DocsSidebarLogic::openTrash() {
-  if (auto* m = model()) m->setSelection(Destination::trash());
+  if (auto* m = core()) m->setSelection(Destination::trash());
 }
 
 void DocsSidebarLogic::newPageIn(const QString& id) {
@@ -403,8 +403,8 @@ void DocsSidebarLogic::rowAction(const QString& id, const QString& action) {
     d->newPage(n->id);
   else if (action == u"favorite")
     d->togglePageFavorite(n->id);
-  else if (action == u"openProject" && n->projectId && model())
-    model()->setSelection(Destination::project(*n->projectId));
+  else if (action == u"openProject" && n->projectId && core())
+    core()->setSelection(Destination::project(*n->projectId));
   else if (action == u"moveToWorkspace")
     d->movePage(n->id, std::nullopt);
   else if (action == u"moveToPersonal")

@@ -12,8 +12,8 @@
 #include <unordered_set>
 
 #include "app/kit/Marks.h"
-#include "app/model/AppModel.h"
 #include "app/model/OnMain.h"
+#include "app/model/SessionCore.h"
 #include "app/richtext/RichTextState.h"
 #include "core/issues.h"
 #include "core/lib.h"
@@ -52,7 +52,7 @@ Op<void> thenWrite(Op<void> first, std::function<Op<void>()> second) {
 
 }  // namespace
 
-DocsState::DocsState(app::AppModel& model) : DocPages(model, app::StateKey::docs) {
+DocsState::DocsState(app::SessionCore& model) : DocPages(model, app::StateKey::docs) {
   // First of the tree's listeners: the index points into the tree that was replaced.
   connect(this, &DocsState::docsChanged, this, [this] {
     pagesById_.clear();
@@ -232,13 +232,13 @@ bool DocsState::visibleInTree(const DocNode& node) const {
 }
 
 std::string DocsState::prefKey(std::string_view prefix) const {
-  return std::string(prefix) + model().workspaceId().value_or(std::string());
+  return std::string(prefix) + core().workspaceId().value_or(std::string());
 }
 
 void DocsState::loadOpenFolders() { setOpenFolders(readTextSet(prefKey("docs.open."))); }
 
 void DocsState::storeOpenFolders() {
-  model().prefs()->setTexts(prefKey("docs.open."), {m_openFolders.begin(), m_openFolders.end()});
+  core().prefs()->setTexts(prefKey("docs.open."), {m_openFolders.begin(), m_openFolders.end()});
 }
 
 void DocsState::openFolder(const std::string& folderId) {
@@ -276,7 +276,7 @@ void DocsState::revealInTree(const std::string& pageId) {
 
 void DocsState::openCreatedPage(const std::string& pageId) {
   setFocusTitleOf(pageId);
-  model().setSelection(Destination::page(pageId));
+  core().setSelection(Destination::page(pageId));
 }
 
 void DocsState::newPage(OptText folderId) {
@@ -298,13 +298,13 @@ void DocsState::newPage(OptText folderId) {
 
 QCoro::Task<> DocsState::createAndOpen(OptText parent, bool personal) {
   QPointer<DocsState> self(this);
-  auto pending = model().attempt([=](const VuskClient& c, const std::string& ws) {
+  auto pending = core().attempt([=](const VuskClient& c, const std::string& ws) {
     return personal ? c.createPersonalPage(ws, "", false) : c.createPage(ws, parent, "", false);
   });
   auto made = co_await pending;
   if (!self || !made) co_return;
   if (parent) {
-    model().prefs()->setText(prefKey("docs.lastFolder."), *parent);
+    core().prefs()->setText(prefKey("docs.lastFolder."), *parent);
     openFolder(*parent);
   }
   openCreatedPage(*made);
@@ -312,7 +312,7 @@ QCoro::Task<> DocsState::createAndOpen(OptText parent, bool personal) {
 
 QCoro::Task<DocsState::OptText> DocsState::newFolder(OptText parentId, std::string title) {
   QPointer<DocsState> self(this);
-  auto pending = model().attempt(&VuskClient::createPage, parentId, title, true);
+  auto pending = core().attempt(&VuskClient::createPage, parentId, title, true);
   auto made = co_await pending;
   if (!self || !made) co_return std::nullopt;
   if (parentId) openFolder(*parentId);
@@ -331,17 +331,17 @@ void DocsState::newProjectDoc(std::string projectId) {
 
 QCoro::Task<> DocsState::createProjectDocAndOpen(std::string projectId) {
   QPointer<DocsState> self(this);
-  auto pending = model().attempt(&VuskClient::createProjectDoc, projectId);
+  auto pending = core().attempt(&VuskClient::createProjectDoc, projectId);
   auto made = co_await pending;
   if (!self || !made) co_return;
   if (const auto docs = projectDocs(projectId); !docs.empty()) openFolder(docs.front().id);
   // The tree may not hold the new page yet, so its project's docs tab is asked for by name.
-  model().focus({app::Focus::Kind::projectTab, std::string(app::text(app::ProjectTab::docs))});
+  core().focus({app::Focus::Kind::projectTab, std::string(app::text(app::ProjectTab::docs))});
   openCreatedPage(*made);
 }
 
 void DocsState::renamePage(std::string pageId, std::string title) {
-  model().fireAndForget(&VuskClient::renamePage, pageId, title);
+  core().fireAndForget(&VuskClient::renamePage, pageId, title);
 }
 
 void DocsState::movePage(std::string pageId, OptText parentId) {
@@ -354,7 +354,7 @@ void DocsState::movePage(std::string pageId, OptText parentId) {
       std::ranges::any_of(m_docs->personal,
                           [&](const DocNode& n) { return n.id == pageId && n.depth == 0; }) &&
       (!parentId || !isPersonal(*parentId));
-  model().fireAndForget([=](const VuskClient& c, const std::string& ws) {
+  core().fireAndForget([=](const VuskClient& c, const std::string& ws) {
     Op<void> move = c.movePage(ws, pageId, parentId);
     if (!opens) return move;
     return thenWrite(std::move(move),
@@ -363,14 +363,14 @@ void DocsState::movePage(std::string pageId, OptText parentId) {
 }
 
 void DocsState::makePersonal(std::string pageId) {
-  model().fireAndForget([=](const VuskClient& c, const std::string& ws) {
+  core().fireAndForget([=](const VuskClient& c, const std::string& ws) {
     return thenWrite(c.movePage(ws, pageId, std::nullopt),
                      [&c, ws, pageId] { return c.setPageAccess(ws, pageId, true, {}); });
   });
 }
 
 void DocsState::trashPage(std::string pageId) {
-  if (model().selection() == Destination::page(pageId)) {
+  if (core().selection() == Destination::page(pageId)) {
     // The pages under it go to the trash with it, so the next page is found past its subtree.
     std::optional<Destination> next;
     std::optional<std::uint32_t> under;  // the trashed page's depth while inside its subtree
@@ -385,25 +385,25 @@ void DocsState::trashPage(std::string pageId) {
       next = Destination::page(node.id);
       break;
     }
-    model().setSelection(std::move(next));
+    core().setSelection(std::move(next));
   }
-  model().fireAndForget(&VuskClient::trashPage, pageId, true);
+  core().fireAndForget(&VuskClient::trashPage, pageId, true);
 }
 
 void DocsState::restorePage(std::string pageId) {
-  model().fireAndForget(&VuskClient::trashPage, pageId, false);
+  core().fireAndForget(&VuskClient::trashPage, pageId, false);
 }
 
 void DocsState::deletePagesForGood(std::vector<std::string> ids) {
-  model().fireAndForget(&VuskClient::deletePagesForGood, ids);
+  core().fireAndForget(&VuskClient::deletePagesForGood, ids);
 }
 
 void DocsState::togglePageFavorite(std::string pageId) {
-  model().fireAndForget(&VuskClient::togglePageFavorite, pageId);
+  core().fireAndForget(&VuskClient::togglePageFavorite, pageId);
 }
 
 std::vector<CommentThread> DocsState::pageComments(const std::string& pageId) const {
-  const auto& m = model();
+  const auto& m = core();
   if (!m.client() || !m.workspaceId()) return {};
   auto threads = m.client()->pageComments(*m.workspaceId(), pageId);
   if (!threads) return {};
@@ -517,14 +517,14 @@ QByteArray DocsState::editorCatalogText(const std::vector<richtext::RefItem>& it
 }
 
 QVariantList DocsState::editorCatalog() const {
-  auto* rich = static_cast<richtext::RichTextState*>(model().stateAt(app::StateKey::richtext));
+  auto* rich = static_cast<richtext::RichTextState*>(core().stateAt(app::StateKey::richtext));
   return rich ? catalogEntries<QVariantMap, QVariantList>(rich->refCatalog()) : QVariantList();
 }
 
 QJsonArray DocsState::editorCatalogJson() const { return editorCatalogJson(editorCatalogItems()); }
 
 std::vector<richtext::RefItem> DocsState::editorCatalogItems() const {
-  auto* rich = static_cast<richtext::RichTextState*>(model().stateAt(app::StateKey::richtext));
+  auto* rich = static_cast<richtext::RichTextState*>(core().stateAt(app::StateKey::richtext));
   return rich ? rich->refCatalog() : std::vector<richtext::RefItem>();
 }
 
@@ -533,17 +533,17 @@ QJsonArray DocsState::editorCatalogJson(const std::vector<richtext::RefItem>& it
 }
 
 int DocsState::editorCatalogRevision() const {
-  auto* rich = static_cast<richtext::RichTextState*>(model().stateAt(app::StateKey::richtext));
+  auto* rich = static_cast<richtext::RichTextState*>(core().stateAt(app::StateKey::richtext));
   return rich ? rich->lookupRevision() : 0;
 }
 
 QCoro::Task<std::optional<QVariantMap>> DocsState::taskFromDoc(std::string title,
                                                                OptText pageProject) {
-  const OptText project = pageProject ? pageProject : model().projectForNewTask();
+  const OptText project = pageProject ? pageProject : core().projectForNewTask();
   if (!project) co_return std::nullopt;
   QPointer<DocsState> self(this);
   auto pending =
-      model().attempt(&VuskClient::createIssue, *project, IssueDraft{.title = std::move(title)});
+      core().attempt(&VuskClient::createIssue, *project, IssueDraft{.title = std::move(title)});
   const auto made = co_await pending;
   if (!made || !self) co_return std::nullopt;
   const QString id = QString::fromStdString(*made);
@@ -578,24 +578,24 @@ QVariantList DocsState::editorComments(const std::string& pageId) const {
 }
 
 QCoro::Task<bool> DocsState::editPageComment(std::string commentId, std::string body) {
-  auto pending = model().attempt(&VuskClient::editPageComment, commentId, body);
+  auto pending = core().attempt(&VuskClient::editPageComment, commentId, body);
   const auto done = co_await pending;
   co_return done.has_value();
 }
 
 void DocsState::resolvePageComment(std::string threadId, bool resolved) {
-  model().fireAndForget(&VuskClient::resolvePageComment, threadId, resolved);
+  core().fireAndForget(&VuskClient::resolvePageComment, threadId, resolved);
 }
 
 QCoro::Task<bool> DocsState::deletePageComment(std::string commentId) {
-  auto pending = model().attempt(&VuskClient::deletePageComment, commentId);
+  auto pending = core().attempt(&VuskClient::deletePageComment, commentId);
   const auto done = co_await pending;
   co_return done.has_value();
 }
 
 void DocsState::setPageAccess(std::string pageId, bool restricted,
                               std::vector<std::string> people) {
-  model().fireAndForget(&VuskClient::setPageAccess, pageId, restricted, people);
+  core().fireAndForget(&VuskClient::setPageAccess, pageId, restricted, people);
 }
 
 }  // namespace vusk::docs

@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "app/docs/DocsGadgets.h"
-#include "app/model/AppModel.h"
 #include "app/model/DocPages.h"
 #include "app/model/FeatureState.h"
 #include "app/model/Field.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
+#include "app/model/SessionCore.h"
 #include "app/richtext/RefItem.h"
 #include "core/comments.h"
 #include "core/docs.h"
@@ -33,15 +33,15 @@ class DocsState : public vusk::app::DocPages {
   QML_SINGLETON
 
  public:
-  // QML's DocsState is the state the session core made (app::AppModel::qmlState).
+  // QML's DocsState is the state the session core made (app::SessionCore::qmlState).
   static DocsState* create(QQmlEngine* engine, QJSEngine* js) {
-    return app::AppModel::qmlState<DocsState>(engine, js);
+    return app::SessionCore::qmlState<DocsState>(engine, js);
   }
 
   using OptText = std::optional<std::string>;
   using TextSet = std::set<std::string>;
 
-  explicit DocsState(app::AppModel& model);
+  explicit DocsState(app::SessionCore& model);
 
   Q_PROPERTY(QVariant docs READ qml_docs NOTIFY docsChanged)
   [[nodiscard]] const std::optional<DocsTree>& docs() const override { return m_docs; }
@@ -195,16 +195,16 @@ class DocsState : public vusk::app::DocPages {
   OptText pendingDocPage_;
 
   std::optional<DocsTree> m_docs{};
-  [[no_unique_address]] app::FieldFace<std::optional<DocsTree>> face_docs;
+  [[no_unique_address]] app::QmlValue<std::optional<DocsTree>> face_docs;
   std::optional<DocPage> m_openDoc{};
-  [[no_unique_address]] app::FieldFace<std::optional<DocPage>> face_openDoc;
+  [[no_unique_address]] app::QmlValue<std::optional<DocPage>> face_openDoc;
   TextSet m_openFolders{};
-  [[no_unique_address]] app::FieldFace<TextSet> face_openFolders;
+  [[no_unique_address]] app::QmlValue<TextSet> face_openFolders;
   OptText m_focusTitleOf{};
   OptText m_pendingDocThread{};
-  [[no_unique_address]] app::FieldFace<OptText> face_pendingDocThread;
+  [[no_unique_address]] app::QmlValue<OptText> face_pendingDocThread;
   bool m_confirmEmptyTrash = false;
-  [[no_unique_address]] app::FieldFace<bool> face_confirmEmptyTrash;
+  [[no_unique_address]] app::QmlValue<bool> face_confirmEmptyTrash;
   // The loaded tree's pages by id (the first of each, favourites last) as a list (0 personal,
   // 1 tree, 2 favourites) and a place in it, made on the first look-up after the tree changed:
   // history and the menus ask whether pages exist many times a change. Places, not pointers: an

@@ -17,7 +17,7 @@ Rectangle {
 
     DocsTrashLogic {
         id: trash
-        app: AppModel
+        app: SessionCore
     }
     onDeletingChanged: if (deleting !== null) deletePresenter.pageId = deleting.id
     ModalPresenter {
@@ -52,7 +52,7 @@ Rectangle {
         }
     }
 
-    EmptyState {
+    EmptyNotice {
         objectName: "emptyState"
         visible: trash.empty
         anchors.top: header.bottom

@@ -13,9 +13,9 @@
 #include "app/docs/EditorScheme.h"
 #include "app/kit/Days.h"
 #include "app/kit/MinuteClock.h"
-#include "app/model/AppModel.h"
 #include "app/model/OnMain.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
+#include "app/model/SessionCore.h"
 #include "core/lib.h"
 #include "protocol/uuid.h"
 
@@ -28,7 +28,7 @@ constexpr int kTitleWaitMs = 600;
 using app::qs;
 bool isText(const QVariant& v) { return v.typeId() == QMetaType::QString; }
 
-DocsState* docsOf(app::AppModel* m) {
+DocsState* docsOf(app::SessionCore* m) {
   return m ? static_cast<DocsState*>(m->stateAt(app::StateKey::docs)) : nullptr;
 }
 
@@ -78,7 +78,9 @@ EditorBridge::~EditorBridge() { tearDown(); }
 
 QObject* EditorBridge::app() const { return app_; }
 
-app::AppModel* EditorBridge::model() const { return qobject_cast<app::AppModel*>(app_.data()); }
+app::SessionCore* EditorBridge::core() const {
+  return qobject_cast<app::SessionCore*>(app_.data());
+}
 
 const kit::Days& EditorBridge::days() const { return days_ ? *days_ : kit::Days::shared(); }
 
@@ -87,13 +89,13 @@ void EditorBridge::setApp(QObject* app) {
   for (const auto& c : follows_) disconnect(c);
   follows_.clear();
   app_ = app;
-  if (auto* m = model()) {
+  if (auto* m = core()) {
     follows_.push_back(
-        connect(m, &app::AppModel::reloadsChanged, this, &EditorBridge::scheduleUpdate));
+        connect(m, &app::SessionCore::reloadsChanged, this, &EditorBridge::scheduleUpdate));
     follows_.push_back(
-        connect(m, &app::AppModel::themeChanged, this, &EditorBridge::scheduleUpdate));
+        connect(m, &app::SessionCore::themeChanged, this, &EditorBridge::scheduleUpdate));
     follows_.push_back(
-        connect(m, &app::AppModel::textScaleChanged, this, &EditorBridge::scheduleUpdate));
+        connect(m, &app::SessionCore::textScaleChanged, this, &EditorBridge::scheduleUpdate));
     if (auto* d = docsOf(m))
       follows_.push_back(
           connect(d, &DocsState::openDocChanged, this, &EditorBridge::scheduleUpdate));
@@ -128,7 +130,7 @@ void EditorBridge::setFocusThread(const QString& id) {
 }
 
 QQuickWebEngineProfile* EditorBridge::profile() const {
-  return engine_ ? engine_->profile(model()) : nullptr;
+  return engine_ ? engine_->profile(core()) : nullptr;
 }
 
 QUrl EditorBridge::pageUrl() { return editor_scheme::pageUrl(); }
@@ -146,7 +148,7 @@ bool EditorBridge::inspectable() {
 void EditorBridge::attach() {
   if (attached_) return;
   attached_ = true;
-  if (auto* m = model()) pending_ = startConfig(*m, pageId_, days());
+  if (auto* m = core()) pending_ = startConfig(*m, pageId_, days());
   scheduleUpdate();
 }
 
@@ -190,7 +192,7 @@ void EditorBridge::tearDown() {
 }
 
 void EditorBridge::update() {
-  auto* m = model();
+  auto* m = core();
   if (!m) return;
   auto* docs = docsOf(m);
   pushThemeMeta(themeVars(m->theme(), m->textScale()),
@@ -236,7 +238,7 @@ void EditorBridge::pushThemeMeta(const QVariantMap& theme, const QVariantMap& me
 
 void EditorBridge::pushCatalog() {
   if (!loaded_ || !attached_) return;
-  auto* docs = docsOf(model());
+  auto* docs = docsOf(core());
   if (!docs) return;
   // Built anew only when it may have changed, and written out only when its items did: an
   // update that changed nothing stays cheap at a workspace's size.
@@ -331,15 +333,15 @@ void EditorBridge::receive(const QVariant& message) {
     }
     if (logic_) logic_->threadsOrdered(ids);
   } else if (type == u"openProject") {
-    if (const auto id = text("id"); id && model())
-      model()->setSelection(app::Destination::project(id->toStdString()));
+    if (const auto id = text("id"); id && core())
+      core()->setSelection(app::Destination::project(id->toStdString()));
   } else if (type == u"open") {
     if (const auto href = text("href")) openLink(*href);
   }
 }
 
 void EditorBridge::openRef(const QString& kind, const QString& id, const QVariant& comment) {
-  auto* m = model();
+  auto* m = core();
   if (!m) return;
   // A comment's link goes through the router, but only for a reference kind and two real ids:
   // anything else the router would take for another kind of link.
@@ -365,7 +367,7 @@ void EditorBridge::openLink(const QString& href) {
 void EditorBridge::openOutside(const QUrl& url) {
   if (opener_)
     opener_(url);
-  else if (auto* m = model(); m && m->urlOpener())
+  else if (auto* m = core(); m && m->urlOpener())
     m->urlOpener()(url);
 }
 
@@ -387,7 +389,7 @@ void EditorBridge::setTitle(std::optional<QString> title) {
 void EditorBridge::flushTitle() {
   titleTimer_.stop();
   if (!title_) return;
-  auto* m = model();
+  auto* m = core();
   if (!m || !m->client() || !m->workspaceId()) return;
   const QString typed = *title_;
   setTitle(std::nullopt);
@@ -404,7 +406,7 @@ void EditorBridge::upload(const QVariantMap& message) {
                                                 QByteArray::AbortOnBase64DecodingErrors);
   // Latin-1 turns other characters into '?', which the strict decoding refuses.
   if (!decoded) return;
-  auto* m = model();
+  auto* m = core();
   if (!m || !m->client() || !m->workspaceId()) return;
   const QVariant name = message.value(QStringLiteral("name"));
   const QVariant mime = message.value(QStringLiteral("mime"));
@@ -416,21 +418,21 @@ void EditorBridge::upload(const QVariantMap& message) {
 QCoro::Task<> EditorBridge::uploadTask(QString requestId, std::string name, std::string mime,
                                        std::string bytes) {
   QPointer<EditorBridge> self(this);
-  auto* m = model();
+  auto* m = core();
   const auto client = m->client();
   auto pending = app::onMain(client->uploadPageImage(*m->workspaceId(), pageId_, std::move(name),
                                                      std::move(mime), std::move(bytes)));
   const auto result = co_await pending;
   if (!self) co_return;
-  const QJsonArray answer =
-      result ? QJsonArray{requestId, qs(*result), QJsonValue::Null}
-             : QJsonArray{requestId, QJsonValue::Null, qs(app::AppModel::describe(result.error()))};
+  const QJsonArray answer = result ? QJsonArray{requestId, qs(*result), QJsonValue::Null}
+                                   : QJsonArray{requestId, QJsonValue::Null,
+                                                qs(app::SessionCore::describe(result.error()))};
   self->send(QStringLiteral("window.vuskEditor.uploaded(...") + spread(answer) + u')', true);
 }
 
 QCoro::Task<> EditorBridge::newTask(std::string title, QString temp) {
   QPointer<EditorBridge> self(this);
-  auto* docs = docsOf(model());
+  auto* docs = docsOf(core());
   if (!docs) co_return;
   std::optional<std::string> project;
   if (const auto& open = docs->openDoc(); open && open->id == pageId_) project = open->projectId;

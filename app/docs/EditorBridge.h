@@ -27,7 +27,7 @@ class QQuickWebEngineProfile;
 Q_MOC_INCLUDE(<QtWebEngineQuick / QQuickWebEngineProfile>)
 
 namespace vusk::app {
-class AppModel;
+class SessionCore;
 }
 namespace vusk::kit {
 class Days;
@@ -86,7 +86,7 @@ class EditorBridge : public QObject {
   [[nodiscard]] static bool inspectable();
   // The clock of the page facts' age; the shared one by default.
   void setDays(const kit::Days* days) { days_ = days; }
-  // Where web links go; the app model's opener by default.
+  // Where web links go; the session core's opener by default.
   void setOpener(std::function<bool(const QUrl&)> opener) { opener_ = std::move(opener); }
 
   // The view: made (the start configuration is taken now), loaded, failed, gone.
@@ -140,7 +140,7 @@ class EditorBridge : public QObject {
   QCoro::Task<> uploadTask(QString requestId, std::string name, std::string mime,
                            std::string bytes);
   QCoro::Task<> newTask(std::string title, QString temp);
-  [[nodiscard]] app::AppModel* model() const;
+  [[nodiscard]] app::SessionCore* core() const;
   [[nodiscard]] const kit::Days& days() const;
 
   // The web engine runs while a view needs it.

@@ -10,8 +10,8 @@
 #include "app/kit/Days.h"
 #include "app/kit/Marks.h"
 #include "app/kit/Theme.h"
-#include "app/model/AppModel.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
+#include "app/model/SessionCore.h"
 #include "core/chat.h"
 #include "core/lib.h"
 
@@ -67,7 +67,7 @@ QVariantMap pageMeta(const std::optional<DocPage>& open, const std::string& page
   return out;
 }
 
-QVariantMap startConfig(app::AppModel& model, const std::string& pageId, const kit::Days& days) {
+QVariantMap startConfig(app::SessionCore& model, const std::string& pageId, const kit::Days& days) {
   const auto& client = model.client();
   const auto& workspace = model.workspaceId();
   if (!client || !workspace) return {};

@@ -12,7 +12,7 @@
 #include "core/docs.h"
 
 namespace vusk::app {
-class AppModel;
+class SessionCore;
 }
 namespace vusk::kit {
 class Days;
@@ -31,7 +31,7 @@ namespace vusk::docs {
                                    const kit::Days& days);
 // Empty without a client, a workspace, the page server or the signed-in member; otherwise the
 // nine keys. A page waiting for its title's focus takes it here, once.
-[[nodiscard]] QVariantMap startConfig(app::AppModel& model, const std::string& pageId,
+[[nodiscard]] QVariantMap startConfig(app::SessionCore& model, const std::string& pageId,
                                       const kit::Days& days);
 // Compact JSON, map keys sorted; none for a value JSON cannot hold.
 [[nodiscard]] std::optional<QByteArray> compactJson(const QVariant& value);

@@ -8,7 +8,7 @@
 #include <QtWebEngineQuick/QQuickWebEngineProfile>
 
 #include "app/docs/EditorScheme.h"
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 
 namespace vusk::docs {
 
@@ -47,7 +47,7 @@ void EditorEngine::letGo() {
   if (--holders_ == 0 && profile_) idle_.start();
 }
 
-QQuickWebEngineProfile* EditorEngine::profile(app::AppModel* model) {
+QQuickWebEngineProfile* EditorEngine::profile(app::SessionCore* model) {
   model_ = model;
   if (!profile_) {
     profile_ = editor_scheme::makeProfile(this, [this] { return model_.data(); });

@@ -14,7 +14,7 @@
 class QQuickWebEngineProfile;
 
 namespace vusk::app {
-class AppModel;
+class SessionCore;
 }
 
 namespace vusk::docs {
@@ -42,7 +42,7 @@ class EditorEngine : public QObject {
   [[nodiscard]] Hold hold();
 
   // The profile the views show, made when none is; its images are read through `model`.
-  [[nodiscard]] QQuickWebEngineProfile* profile(app::AppModel* model);
+  [[nodiscard]] QQuickWebEngineProfile* profile(app::SessionCore* model);
   [[nodiscard]] bool running() const { return profile_ != nullptr; }
   [[nodiscard]] int holders() const { return holders_; }
   [[nodiscard]] const QTimer& idleTimer() const { return idle_; }
@@ -58,7 +58,7 @@ class EditorEngine : public QObject {
 
   int holders_ = 0;
   QQuickWebEngineProfile* profile_ = nullptr;
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
   QTimer idle_;
 };
 

@@ -13,8 +13,8 @@
 #include <QtWebEngineCore/QWebEngineUrlSchemeHandler>
 #include <QtWebEngineQuick/QQuickWebEngineProfile>
 
-#include "app/model/AppModel.h"
 #include "app/model/OnMain.h"
+#include "app/model/SessionCore.h"
 #include "core/lib.h"
 #include "protocol/uuid.h"
 
@@ -38,7 +38,7 @@ QByteArray mimeOf(const QString& name, const QByteArray& bytes) {
 
 class Handler : public QWebEngineUrlSchemeHandler {
  public:
-  Handler(QObject* parent, std::function<app::AppModel*()> model)
+  Handler(QObject* parent, std::function<app::SessionCore*()> model)
       : QWebEngineUrlSchemeHandler(parent), model_(std::move(model)) {}
 
   void requestStarted(QWebEngineUrlRequestJob* job) override {
@@ -72,7 +72,7 @@ class Handler : public QWebEngineUrlSchemeHandler {
   }
 
  private:
-  std::function<app::AppModel*()> model_;
+  std::function<app::SessionCore*()> model_;
 
   static void serveResource(QWebEngineUrlRequestJob* job, const QString& resource) {
     QFile file(resource);
@@ -122,7 +122,7 @@ QUrl pageUrl() {
       QStringLiteral("%1://%2/editor.html").arg(QLatin1String(kScheme), QLatin1String(kHost)));
 }
 
-QQuickWebEngineProfile* makeProfile(QObject* parent, std::function<app::AppModel*()> model) {
+QQuickWebEngineProfile* makeProfile(QObject* parent, std::function<app::SessionCore*()> model) {
   auto* made = new QQuickWebEngineProfile(parent);
   made->setOffTheRecord(true);
   made->installUrlSchemeHandler(kScheme, new Handler(made, std::move(model)));

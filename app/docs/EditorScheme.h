@@ -11,7 +11,7 @@ class QObject;
 class QQuickWebEngineProfile;
 
 namespace vusk::app {
-class AppModel;
+class SessionCore;
 }
 
 namespace vusk::docs::editor_scheme {
@@ -24,6 +24,6 @@ void registerScheme();
 // A new private profile serving the scheme, owned by `parent`; its images are read through the
 // client of the model `model` gives at each request.
 [[nodiscard]] QQuickWebEngineProfile* makeProfile(QObject* parent,
-                                                  std::function<app::AppModel*()> model);
+                                                  std::function<app::SessionCore*()> model);
 
 }  // namespace vusk::docs::editor_scheme

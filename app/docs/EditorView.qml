@@ -18,7 +18,7 @@ Item {
 
     EditorBridge {
         id: hostBridge
-        app: AppModel
+        app: SessionCore
         pageId: root.pageId
         logic: root.logic
         onEvaluate: (script, awaited) => awaited ? webView.runJavaScript(script, () => {})

@@ -2,7 +2,7 @@ import QtQuick
 import Vusk.Kit
 
 // The docs space's pane while nothing is selected.
-EmptyState {
+EmptyNotice {
     symbol: "doc.text"
     title: "No docs yet"
     message: "Make the first page with Ctrl+N."

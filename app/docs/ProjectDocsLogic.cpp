@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "app/docs/DocsState.h"
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 
 namespace vusk::app {
 
@@ -101,7 +101,7 @@ QString ProjectDocsLogic::openId() const {
 }
 
 void ProjectDocsLogic::reload() {
-  auto* m = model();
+  auto* m = core();
   auto* d = docs();
   const std::string project = projectId_.toStdString();
   nodes_ = d ? d->projectDocs(project) : std::vector<DocNode>{};
@@ -123,7 +123,7 @@ void ProjectDocsLogic::reload() {
 }
 
 void ProjectDocsLogic::openFirst() {
-  auto* m = model();
+  auto* m = core();
   if (!m || openId_ || nodes_.empty()) return;
   if (const auto page = firstPage(nodes_)) m->setSelection(app::Destination::page(*page));
 }
@@ -134,7 +134,7 @@ void ProjectDocsLogic::activate(const QString& id) {
     if (n.id != key) continue;
     if (n.folder) {
       toggle(id);
-    } else if (auto* m = model()) {
+    } else if (auto* m = core()) {
       m->setSelection(app::Destination::page(key));
     }
     return;

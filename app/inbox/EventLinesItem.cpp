@@ -17,8 +17,8 @@
 #include "app/kit/InboxTime.h"
 #include "app/kit/LayoutScale.h"
 #include "app/kit/TaskTime.h"
-#include "app/model/QmlFace.h"
-#include "app/richtext/RichFace.h"
+#include "app/model/QmlValue.h"
+#include "app/richtext/RichTextItem.h"
 #include "app/richtext/RichTextState.h"
 
 namespace vusk::inbox {
@@ -188,7 +188,7 @@ void EventLinesItem::makeLine(const InboxEvent& event, double y) {
     line.head->setObjectName(QStringLiteral("messageHead"));
     line.head->setName(name);
     line.head->setAge(age);
-    line.body = new richtext::RichFace(this);
+    line.body = new richtext::RichTextItem(this);
     line.body->setObjectName(QStringLiteral("body"));
     line.body->setSize(kBodySize);
     line.body->setLineHeight(kBodyLine);
@@ -196,7 +196,7 @@ void EventLinesItem::makeLine(const InboxEvent& event, double y) {
     line.body->setText(QString::fromStdString(event.body));
     connect(line.head, &MessageHeadItem::boxesChanged, this, again);
     connect(line.body, &QQuickItem::implicitHeightChanged, this, again);
-    connect(line.body, &richtext::RichFace::hoverChanged, this, &EventLinesItem::rehover);
+    connect(line.body, &richtext::RichTextItem::hoverChanged, this, &EventLinesItem::rehover);
   } else {
     line.history = new HistoryLineItem(this);
     line.history->setObjectName(QStringLiteral("historyForm"));

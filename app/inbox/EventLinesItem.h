@@ -21,7 +21,7 @@
 #include "core/inbox.h"
 
 namespace vusk::richtext {
-class RichFace;
+class RichTextItem;
 class RichTextState;
 }  // namespace vusk::richtext
 
@@ -37,7 +37,7 @@ class EventLinesItem : public QQuickItem {
   // The open row's detail, and whether these lines are its older, folded events.
   Q_PROPERTY(QVariant detail READ detail WRITE setDetail NOTIFY detailChanged)
   Q_PROPERTY(bool earlier READ earlier WRITE setEarlier NOTIFY detailChanged)
-  // The app model's inbox state (how a history line reads) and the rich-text state (bodies).
+  // The session core's inbox state (how a history line reads) and the rich-text state (bodies).
   Q_PROPERTY(QObject* inbox READ inboxObject WRITE setInbox NOTIFY sourcesChanged)
   Q_PROPERTY(QObject* richText READ richTextObject WRITE setRichText NOTIFY sourcesChanged)
   // Changes when the workspace's statuses are read again: history lines draw their chips anew.
@@ -99,7 +99,7 @@ class EventLinesItem : public QQuickItem {
   struct Line {
     InboxEvent event;
     MessageHeadItem* head = nullptr;
-    richtext::RichFace* body = nullptr;
+    richtext::RichTextItem* body = nullptr;
     HistoryLineItem* history = nullptr;
     double y = 0;
     [[nodiscard]] double height() const;

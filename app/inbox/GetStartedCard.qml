@@ -21,7 +21,7 @@ Column {
         source: card.openId.length > 0 ? card.inbox.stepView(card.openId) : ""
         properties: card.openId.length > 0 ? {
             chrome: "modal",
-            workspaceId: AppModel.workspaceId ?? "",
+            workspaceId: SessionCore.workspaceId ?? "",
             creating: card.openId === "theme",
             done: function() { card.finish(card.openId) }
         } : ({})

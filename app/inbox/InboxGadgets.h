@@ -1,7 +1,7 @@
 #pragma once
-// The inbox's records as QML value types (see app/model/GadgetFace.h).
+// The inbox's records as QML value types (see app/model/RecordGadget.h).
 
-#include "app/model/GadgetFace.h"
+#include "app/model/RecordGadget.h"
 #include "core/inbox.h"
 
 namespace vusk::app {

@@ -36,7 +36,7 @@ Item {
             width: preview.width - 2 * Kit.r(40)
         }
     }
-    EmptyState {
+    EmptyNotice {
         objectName: "nothingOpen"
         anchors.fill: parent
         visible: preview.detail === undefined && !preview.inbox.showsGetStarted

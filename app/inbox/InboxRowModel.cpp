@@ -3,7 +3,7 @@
 #include "app/inbox/InboxGadgets.h"
 #include "app/kit/Days.h"
 #include "app/kit/InboxTime.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
 
 namespace vusk::app {
 

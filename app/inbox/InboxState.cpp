@@ -10,9 +10,9 @@
 #include "app/kit/Days.h"
 #include "app/kit/InboxTime.h"
 #include "app/kit/Theme.h"
-#include "app/model/AppModel.h"
 #include "app/model/FeatureAsks.h"
 #include "app/model/OpenTask.h"
+#include "app/model/SessionCore.h"
 #include "app/model/SharedRecords.h"
 #include "core/inbox_feed.h"
 #include "core/lib.h"
@@ -42,10 +42,10 @@ bool keeps(const std::optional<InboxKind>& filter, const InboxItem& item) {
 
 }  // namespace
 
-InboxState::InboxState(app::AppModel& model)
+InboxState::InboxState(app::SessionCore& model)
     : InboxLists(model, app::StateKey::inbox), rows_(std::make_unique<InboxRowModel>()) {
-  connect(&model, &app::AppModel::sessionChanged, this, &InboxState::getStartedChanged);
-  connect(&model, &app::AppModel::workspaceIdChanged, this, &InboxState::getStartedChanged);
+  connect(&model, &app::SessionCore::sessionChanged, this, &InboxState::getStartedChanged);
+  connect(&model, &app::SessionCore::workspaceIdChanged, this, &InboxState::getStartedChanged);
   join();
 }
 
@@ -72,7 +72,7 @@ bool InboxState::focus(const app::Focus& part) {
 }
 
 bool InboxState::showing(const app::Focus& part) const {
-  const auto& sel = model().selection();
+  const auto& sel = core().selection();
   return part.kind == app::Focus::Kind::inboxItem && part.id && sel &&
          sel->is(app::Destination::Kind::inbox) && m_inboxSelected == part.id;
 }
@@ -85,10 +85,10 @@ void InboxState::inboxSelectedSet(bool changed, const OptText&) {
 // Reload
 
 void InboxState::reloadInbox() {
-  const auto& client = model().client();
-  const auto& workspace = model().workspaceId();
+  const auto& client = core().client();
+  const auto& workspace = core().workspaceId();
   if (!client || !workspace) return;
-  const auto& selection = model().selection();
+  const auto& selection = core().selection();
   const bool shown = selection && selection->is(Destination::Kind::inbox);
 
   // Held rows lowest index first, equal indexes in key order; the open item last.
@@ -113,7 +113,7 @@ void InboxState::reloadInbox() {
     return;
   }
 
-  auto* tasks = model().state<app::OpenTask>();
+  auto* tasks = core().state<app::OpenTask>();
   const auto loadStatuses = [&] {
     if (!tasks || !tasks->workflowStates().empty()) return;
     auto states = client->workflowStates(*workspace);
@@ -174,7 +174,7 @@ void InboxState::reloadInbox() {
 }
 
 double InboxState::nowSeconds() const {
-  if (const auto& now = model().env().now) return static_cast<double>(now());
+  if (const auto& now = core().env().now) return static_cast<double>(now());
   using namespace std::chrono;
   return duration<double>(system_clock::now().time_since_epoch()).count();
 }
@@ -192,7 +192,7 @@ void InboxState::scheduleInboxWake(std::optional<std::int64_t> next) {
   timer->setSingleShot(true);
   timer->setTimerType(Qt::PreciseTimer);
   timer->setInterval(static_cast<int>(std::ceil(delay * 1000)));
-  QPointer<app::AppModel> alive(&model());
+  QPointer<app::SessionCore> alive(&core());
   connect(timer, &QTimer::timeout, this, [alive] {
     if (alive) alive->reload();
   });
@@ -217,9 +217,9 @@ void InboxState::inboxItemsSet(bool changed, const std::vector<InboxItem>&) {
 }
 
 void InboxState::openedInboxItem() {
-  model().reload();
+  core().reload();
   if (m_inboxSelected && m_inboxDetail && m_inboxDetail->item.unread) {
-    model().fireAndForget([id = *m_inboxSelected](const VuskClient& c, const std::string& ws) {
+    core().fireAndForget([id = *m_inboxSelected](const VuskClient& c, const std::string& ws) {
       return c.inboxMarkRead(ws, {id});
     });
   }
@@ -260,7 +260,7 @@ std::string InboxState::inboxTitle() const {
 
 std::optional<WorkflowStateRecord> InboxState::workflowState(const OptText& id) const {
   if (!id) return std::nullopt;
-  const auto* tasks = model().state<app::OpenTask>();
+  const auto* tasks = core().state<app::OpenTask>();
   if (!tasks) return std::nullopt;
   for (const auto& s : tasks->workflowStates()) {
     if (s.id == *id) return s;
@@ -269,9 +269,9 @@ std::optional<WorkflowStateRecord> InboxState::workflowState(const OptText& id) 
 }
 
 bool InboxState::showsGetStarted() const {
-  const auto setup = model().setup();
+  const auto setup = core().setup();
   return setup && setup->creating && !setup->step && !setup->dismissed && !setup->skipped.empty() &&
-         model().workspaceId() && m_inboxBox == InboxBox::inbox;
+         core().workspaceId() && m_inboxBox == InboxBox::inbox;
 }
 
 namespace {
@@ -292,7 +292,7 @@ constexpr Step kSteps[] = {
 }  // namespace
 
 QVariantList InboxState::getStartedRows() const {
-  const auto setup = model().setup();
+  const auto setup = core().setup();
   const std::vector<std::string> skipped = setup ? setup->skipped : std::vector<std::string>{};
   const auto isSkipped = [&](const char* id) {
     return std::ranges::find(skipped, std::string(id)) != skipped.end();
@@ -304,7 +304,7 @@ QVariantList InboxState::getStartedRows() const {
     const bool next = !done && !nextTaken;
     nextTaken = nextTaken || next;
     QString detail = QString::fromUtf8(step.detail);
-    if (done && std::string_view(step.id) == "theme") detail = model().theme().name();
+    if (done && std::string_view(step.id) == "theme") detail = core().theme().name();
     out.push_back(QVariantMap{{QStringLiteral("id"), QString::fromUtf8(step.id)},
                               {QStringLiteral("title"), QString::fromUtf8(step.title)},
                               {QStringLiteral("detail"), detail},
@@ -321,12 +321,12 @@ int InboxState::getStartedDone() const {
 }
 
 QString InboxState::getStartedTitle() const {
-  const auto ws = model().workspace();
+  const auto ws = core().workspace();
   return QStringLiteral("Get started with ") + (ws ? app::qs(ws->name) : QStringLiteral("Vusk"));
 }
 
 QCoro::Task<> InboxState::dismissGetStarted() {
-  QPointer<app::AppModel> model(&this->model());
+  QPointer<app::SessionCore> model(&this->core());
   const auto workspace = model->workspaceId();
   auto* setup = model->state<app::SetupSaves>();
   if (!workspace || !setup || !model->client()) co_return;
@@ -335,7 +335,7 @@ QCoro::Task<> InboxState::dismissGetStarted() {
 }
 
 QCoro::Task<> InboxState::finishGetStartedStep(std::string id) {
-  QPointer<app::AppModel> model(&this->model());
+  QPointer<app::SessionCore> model(&this->core());
   const auto workspace = model->workspaceId();
   auto* setup = model->state<app::SetupSaves>();
   if (!workspace || !setup || !model->client()) co_return;
@@ -351,7 +351,7 @@ QString InboxState::stepView(const QString& id) {
 
 QVariantList InboxState::statuses() const {
   QVariantList out;
-  if (const auto* tasks = model().state<app::OpenTask>())
+  if (const auto* tasks = core().state<app::OpenTask>())
     for (const auto& s : tasks->workflowStates()) out.push_back(app::toQml(s));
   return out;
 }
@@ -431,18 +431,18 @@ void InboxState::inboxStep(int delta) {
 void InboxState::inboxDone(const std::string& id) {
   const bool done = m_inboxBox != InboxBox::done;
   stepPast(id);
-  model().fireAndForget([id, done](const VuskClient& c, const std::string& ws) {
+  core().fireAndForget([id, done](const VuskClient& c, const std::string& ws) {
     return c.inboxSetDone(ws, {id}, done);
   });
 }
 
 void InboxState::inboxMarkUnread(const std::string& id) {
-  model().fireAndForget(&VuskClient::inboxMarkUnread, id);
+  core().fireAndForget(&VuskClient::inboxMarkUnread, id);
 }
 
 void InboxState::inboxUnfollow(const std::string& id) {
   stepPast(id);
-  model().fireAndForget(&VuskClient::inboxUnfollow, id);
+  core().fireAndForget(&VuskClient::inboxUnfollow, id);
 }
 
 void InboxState::inboxSnooze(const std::string& id, const std::optional<QDateTime>& until) {
@@ -450,14 +450,14 @@ void InboxState::inboxSnooze(const std::string& id, const std::optional<QDateTim
   if (until) {
     // Far-off relative times and broken dates end here, before they step the selection.
     if (!until->isValid() || *until < firstInstant() || *until > lastInstant()) {
-      model().setErrorMessage("that time isn't valid");
+      core().setErrorMessage("that time isn't valid");
       return;
     }
     // Truncated toward zero, as whole seconds.
     seconds = until->toMSecsSinceEpoch() / 1000;
   }
   if (until || m_inboxBox == InboxBox::snoozed) stepPast(id);
-  model().fireAndForget(&VuskClient::inboxSnooze, id, seconds);
+  core().fireAndForget(&VuskClient::inboxSnooze, id, seconds);
 }
 
 void InboxState::inboxMarkAllRead() {
@@ -465,20 +465,20 @@ void InboxState::inboxMarkAllRead() {
   for (const auto& i : m_inboxItems) {
     if (i.unread) ids.push_back(i.id);
   }
-  model().fireAndForget(&VuskClient::inboxMarkRead, std::move(ids));
+  core().fireAndForget(&VuskClient::inboxMarkRead, std::move(ids));
 }
 
 void InboxState::inboxMarkAllDone() {
   std::vector<std::string> ids;
   for (const auto& i : m_inboxItems) ids.push_back(i.id);
   setInboxSelected(std::nullopt);
-  model().fireAndForget([ids = std::move(ids)](const VuskClient& c, const std::string& ws) {
+  core().fireAndForget([ids = std::move(ids)](const VuskClient& c, const std::string& ws) {
     return c.inboxSetDone(ws, ids, true);
   });
 }
 
 void InboxState::openInboxTarget(const InboxItem& item) {
-  auto& m = model();
+  auto& m = core();
   using app::Focus;
   // The place first, then the part of it: moving the place closes any open thread.
   switch (item.kind) {
@@ -514,10 +514,10 @@ void InboxState::openInboxTarget(const InboxItem& item) {
 
 VUSK_COROUTINE_FRAMES_BEGIN
 QCoro::Task<bool> InboxState::inboxReply(InboxItem item, std::string text) {
-  auto* tasks = model().state<app::OpenTask>();
+  auto* tasks = core().state<app::OpenTask>();
   // A reply the server took counts as sent even when the person switched workspace meanwhile:
   // what follows it goes to the workspace it went to.
-  const app::AppModel::Origin from = model().origin();
+  const app::SessionCore::Origin from = core().origin();
   // One exit: GCC 12 loses a coroutine's end over branches that each co_return.
   bool sent = false;
   if (item.kind == InboxKind::task && tasks) {
@@ -526,13 +526,13 @@ QCoro::Task<bool> InboxState::inboxReply(InboxItem item, std::string text) {
     sent = co_await tasks->commentOnUpdate(item.id, item.replyThreadId, std::move(text), from);
   } else if (item.kind == InboxKind::thread && item.channelId) {
     auto answer =
-        co_await model().attemptFrom(from, [&](const VuskClient& c, const std::string& ws) {
+        co_await core().attemptFrom(from, [&](const VuskClient& c, const std::string& ws) {
           return c.sendMessage(ws, *item.channelId, item.id, text, {});
         });
     sent = answer.has_value();
   } else if (item.kind == InboxKind::doc && item.replyThreadId) {
     auto answer =
-        co_await model().attemptFrom(from, [&](const VuskClient& c, const std::string& ws) {
+        co_await core().attemptFrom(from, [&](const VuskClient& c, const std::string& ws) {
           return c.addPageComment(ws, item.id, std::nullopt, item.replyThreadId, text, "");
         });
     sent = answer.has_value();
@@ -543,21 +543,21 @@ QCoro::Task<bool> InboxState::inboxReply(InboxItem item, std::string text) {
 QCoro::Task<bool> InboxState::replyAndRead(InboxItem item, std::string text) {
   QPointer<InboxState> self(this);
   // The mark-read goes to the workspace the reply went to, whatever is open when it lands.
-  const app::AppModel::Origin from = model().origin();
+  const app::SessionCore::Origin from = core().origin();
   const bool sent = co_await inboxReply(item, std::move(text));
   if (self && sent) {
     // Named first: GCC 12 cannot lift a braced list into a coroutine frame.
     std::vector<std::string> ids(1, item.id);
-    (void)co_await self->model().attemptFrom(from, &VuskClient::inboxMarkRead, std::move(ids));
+    (void)co_await self->core().attemptFrom(from, &VuskClient::inboxMarkRead, std::move(ids));
   }
   co_return sent;
 }
 
 QCoro::Task<> InboxState::answerRequest(InboxItem item, InviteRequest request, bool invite) {
-  QPointer<app::AppModel> model(&this->model());
+  QPointer<app::SessionCore> model(&this->core());
   // The invitation and the resolve go to the workspace the request was answered in, and the
   // resolve follows an invitation the server took there even after a switch.
-  const app::AppModel::Origin from = model->origin();
+  const app::SessionCore::Origin from = model->origin();
   bool invited = true;
   auto* sharing = model->state<app::GuestInvites>();
   if (invite && !sharing) invited = false;
@@ -577,7 +577,7 @@ QCoro::Task<> InboxState::answerRequest(InboxItem item, InviteRequest request, b
 VUSK_COROUTINE_FRAMES_END
 
 void InboxState::holdAnswered(const QString& id, const QString& response) {
-  const auto& sel = model().selection();
+  const auto& sel = core().selection();
   if (!sel || !sel->is(Destination::Kind::inbox) || response == QStringLiteral("maybe")) return;
   const std::string key = app::str(id);
   for (std::size_t i = 0; i < m_inboxItems.size(); ++i) {

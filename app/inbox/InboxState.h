@@ -18,11 +18,11 @@
 
 #include "app/inbox/InboxGadgets.h"
 #include "app/inbox/InboxRowModel.h"
-#include "app/model/AppModel.h"
 #include "app/model/FeatureState.h"
 #include "app/model/Field.h"
 #include "app/model/InboxLists.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
+#include "app/model/SessionCore.h"
 #include "app/model/TaskGadgets.h"
 #include "core/inbox.h"
 #include "core/inbox_feed.h"
@@ -38,9 +38,9 @@ class InboxState : public vusk::app::InboxLists {
   QML_SINGLETON
 
  public:
-  // QML's InboxState is the state the session core made (app::AppModel::qmlState).
+  // QML's InboxState is the state the session core made (app::SessionCore::qmlState).
   static InboxState* create(QQmlEngine* engine, QJSEngine* js) {
-    return app::AppModel::qmlState<InboxState>(engine, js);
+    return app::SessionCore::qmlState<InboxState>(engine, js);
   }
 
   using OptText = std::optional<std::string>;
@@ -50,7 +50,7 @@ class InboxState : public vusk::app::InboxLists {
   // only reloads, which arms the next one.
   static constexpr double kLongestWake = 3600;
 
-  explicit InboxState(app::AppModel& model);
+  explicit InboxState(app::SessionCore& model);
   ~InboxState() override;
 
   Q_PROPERTY(QVariant box READ qml_inboxBox NOTIFY inboxBoxChanged)
@@ -253,7 +253,7 @@ class InboxState : public vusk::app::InboxLists {
     setInboxHeld({});
     Q_EMIT titleChanged();
     Q_EMIT getStartedChanged();
-    model().reload();
+    core().reload();
   }
   void inboxSelectedSet(bool changed, const OptText&);
   // Items set from outside a reload: the shared items shown follow them.
@@ -269,23 +269,23 @@ class InboxState : public vusk::app::InboxLists {
   std::vector<SharedInboxItem> shown_;
 
   vusk::InboxBox m_inboxBox = vusk::InboxBox::inbox;
-  [[no_unique_address]] app::FieldFace<vusk::InboxBox> face_inboxBox;
+  [[no_unique_address]] app::QmlValue<vusk::InboxBox> face_inboxBox;
   std::optional<InboxKind> m_inboxFilter{};
-  [[no_unique_address]] app::FieldFace<std::optional<InboxKind>> face_inboxFilter;
+  [[no_unique_address]] app::QmlValue<std::optional<InboxKind>> face_inboxFilter;
   std::vector<InboxItem> m_inboxItems{};
-  [[no_unique_address]] app::FieldFace<std::vector<InboxItem>> face_inboxItems;
+  [[no_unique_address]] app::QmlValue<std::vector<InboxItem>> face_inboxItems;
   HeldMap m_inboxHeld{};
-  [[no_unique_address]] app::FieldFace<HeldMap> face_inboxHeld;
+  [[no_unique_address]] app::QmlValue<HeldMap> face_inboxHeld;
   vusk::InboxCounts m_inboxCounts{};
-  [[no_unique_address]] app::FieldFace<vusk::InboxCounts> face_inboxCounts;
+  [[no_unique_address]] app::QmlValue<vusk::InboxCounts> face_inboxCounts;
   OptText m_inboxSelected{};
-  [[no_unique_address]] app::FieldFace<OptText> face_inboxSelected;
+  [[no_unique_address]] app::QmlValue<OptText> face_inboxSelected;
   std::optional<vusk::InboxDetail> m_inboxDetail{};
-  [[no_unique_address]] app::FieldFace<std::optional<vusk::InboxDetail>> face_inboxDetail;
+  [[no_unique_address]] app::QmlValue<std::optional<vusk::InboxDetail>> face_inboxDetail;
   std::optional<vusk::IssueDetail> m_inboxIssue{};
-  [[no_unique_address]] app::FieldFace<std::optional<vusk::IssueDetail>> face_inboxIssue;
+  [[no_unique_address]] app::QmlValue<std::optional<vusk::IssueDetail>> face_inboxIssue;
   std::optional<InboxItem> m_snoozing{};
-  [[no_unique_address]] app::FieldFace<std::optional<InboxItem>> face_snoozing;
+  [[no_unique_address]] app::QmlValue<std::optional<InboxItem>> face_snoozing;
   TaskRef m_inboxWake{};
 };
 

@@ -1,7 +1,7 @@
 #include "app/inbox/OpenViewModel.h"
 
 #include "app/inbox/InboxState.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
 
 namespace vusk::inbox {
 

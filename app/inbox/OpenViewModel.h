@@ -23,7 +23,7 @@ class InboxState;
 class OpenViewModel : public QAbstractListModel {
   Q_OBJECT
   QML_ELEMENT
-  // The app model's inbox state.
+  // The session core's inbox state.
   Q_PROPERTY(QObject* inbox READ inboxObject WRITE setInbox NOTIFY inboxChanged)
   Q_PROPERTY(QQuickWindow* window READ window WRITE setWindow NOTIFY windowChanged)
 

@@ -1,7 +1,7 @@
 import QtQuick
 import Vusk.Kit
 
-// The standard icon of a chip: a named symbol, accent while its chip is open (a ChipFace sets
+// The standard icon of a chip: a named symbol, accent while its chip is open (a ChipBody sets
 // `active`), muted otherwise.
 SymbolIcon {
     property bool active: false

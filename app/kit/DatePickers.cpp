@@ -480,10 +480,10 @@ QHash<int, QByteArray> TimeListModel::roleNames() const {
       {MinutesRole, "minutes"}, {TimeRole, "time"}, {NoteRole, "note"}, {SelectedRole, "selected"}};
 }
 
-DateTimePickerState::DateTimePickerState(QObject* parent)
-    : DateTimePickerState(&Days::shared(), parent) {}
+DateTimePickerLogic::DateTimePickerLogic(QObject* parent)
+    : DateTimePickerLogic(&Days::shared(), parent) {}
 
-DateTimePickerState::DateTimePickerState(const Days* days, QObject* parent)
+DateTimePickerLogic::DateTimePickerLogic(const Days* days, QObject* parent)
     : QObject(parent),
       days_(days),
       day_(days->today()),
@@ -508,7 +508,7 @@ DateTimePickerState::DateTimePickerState(const Days* days, QObject* parent)
 }
 
 template <typename F>
-void DateTimePickerState::mutate(F&& change) {
+void DateTimePickerLogic::mutate(F&& change) {
   const auto before = std::tuple(day_, month_, start_, end_, allDay_, field_, typed_, firstRow_);
   change();
   if (before == std::tuple(day_, month_, start_, end_, allDay_, field_, typed_, firstRow_)) return;
@@ -518,7 +518,7 @@ void DateTimePickerState::mutate(F&& change) {
   emit changed();
 }
 
-void DateTimePickerState::load(const Value& value, QMap<int, QString> busy) {
+void DateTimePickerLogic::load(const Value& value, QMap<int, QString> busy) {
   busy_ = std::move(busy);
   mutate([&] {
     day_ = DueDate::parse(value.day).value_or(days_->today());
@@ -533,7 +533,7 @@ void DateTimePickerState::load(const Value& value, QMap<int, QString> busy) {
   times_.refresh();
 }
 
-void DateTimePickerState::load(const QString& day, const QVariant& start, const QVariant& end,
+void DateTimePickerLogic::load(const QString& day, const QVariant& start, const QVariant& end,
                                const QVariantMap& busy) {
   const auto minutes = [](const QVariant& v) -> std::optional<int> {
     bool ok = false;
@@ -549,21 +549,21 @@ void DateTimePickerState::load(const QString& day, const QVariant& start, const 
   load(Value{day, minutes(start), minutes(end)}, std::move(notes));
 }
 
-void DateTimePickerState::setAllDay(bool allDay) {
+void DateTimePickerLogic::setAllDay(bool allDay) {
   mutate([&] { allDay_ = allDay; });
 }
 
-void DateTimePickerState::setTyped(const QString& typed) {
+void DateTimePickerLogic::setTyped(const QString& typed) {
   mutate([&] { typed_ = typed; });
 }
 
-QString DateTimePickerState::duration(int n) {
+QString DateTimePickerLogic::duration(int n) {
   if (n >= -59 && n <= 59) return QStringLiteral("%1 min").arg(n);
   if (n % 60 == 0) return QStringLiteral("%1 hr").arg(n / 60);
   return QStringLiteral("%1 hr %2 min").arg(n / 60).arg(n % 60);
 }
 
-void DateTimePickerState::set(int m) {
+void DateTimePickerLogic::set(int m) {
   mutate([&] {
     if (field_ == Field::end) {
       end_ = std::max(m, start_ + 15);
@@ -576,7 +576,7 @@ void DateTimePickerState::set(int m) {
   });
 }
 
-void DateTimePickerState::submitTyped() {
+void DateTimePickerLogic::submitTyped() {
   const QByteArray text = typed_.toUtf8();
   if (const auto minutes = parseTime(std::string_view(text.constData(), text.size()))) {
     set(int(*minutes));
@@ -585,26 +585,26 @@ void DateTimePickerState::submitTyped() {
   }
 }
 
-void DateTimePickerState::edit(Field which) {
+void DateTimePickerLogic::edit(Field which) {
   mutate([&] {
     field_ = which;
     typed_ = days_->clock(edited());
   });
 }
 
-void DateTimePickerState::pickDay(QDate day) {
+void DateTimePickerLogic::pickDay(QDate day) {
   mutate([&] { day_ = day; });
 }
 
-void DateTimePickerState::pickText(const QString& day) {
+void DateTimePickerLogic::pickText(const QString& day) {
   if (const auto parsed = DueDate::parse(day)) pickDay(*parsed);
 }
 
-void DateTimePickerState::move(int months) {
+void DateTimePickerLogic::move(int months) {
   mutate([&] { month_ = month_.addMonths(months); });
 }
 
-void DateTimePickerState::done() {
+void DateTimePickerLogic::done() {
   Value value{DueDate::text(day_), std::nullopt, std::nullopt};
   if (!allDay_) {
     value.start = start_;

@@ -265,7 +265,7 @@ class TimeListModel : public QAbstractListModel {
   void refresh() { emit dataChanged(index(0), index(47)); }
 };
 
-class DateTimePickerState : public QObject {
+class DateTimePickerLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(bool allDay READ allDay WRITE setAllDay NOTIFY changed)
@@ -292,8 +292,8 @@ class DateTimePickerState : public QObject {
     friend bool operator==(const Value&, const Value&) = default;
   };
 
-  explicit DateTimePickerState(QObject* parent = nullptr);
-  DateTimePickerState(const Days* days, QObject* parent = nullptr);
+  explicit DateTimePickerLogic(QObject* parent = nullptr);
+  DateTimePickerLogic(const Days* days, QObject* parent = nullptr);
 
   void load(const Value& value, QMap<int, QString> busy = {});
   // The same from a view: start and end are numbers or undefined, busy maps minutes to notes.
@@ -336,7 +336,7 @@ class DateTimePickerState : public QObject {
 
  signals:
   void changed();
-  void finished(const DateTimePickerState::Value& value);
+  void finished(const DateTimePickerLogic::Value& value);
   // The same for views: start and end undefined for an all-day value.
   void picked(const QString& day, const QVariant& start, const QVariant& end);
   void closeRequested();

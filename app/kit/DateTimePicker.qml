@@ -19,7 +19,7 @@ PopoverCard {
     Keys.onReturnPressed: logic.done()
     Keys.onEnterPressed: logic.done()
 
-    DateTimePickerState {
+    DateTimePickerLogic {
         id: logic
         onPicked: (day, start, end) => picker.done(day, start, end)
         onCloseRequested: picker.Env.closeFloating()

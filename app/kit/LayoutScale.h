@@ -1,6 +1,6 @@
 #pragma once
 // The person's text scale as every spacing, padding, frame and corner reads it. One instance for
-// the process; the app model writes it, views and C++ read it.
+// the process; the session core writes it, views and C++ read it.
 
 #include <QtQml/qqmlregistration.h>
 

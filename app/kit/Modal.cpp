@@ -91,7 +91,7 @@ QObject* ModalSlots::mainFor(QObject* context) {
   if (QObject* set = shared().main()) return set;
   QQmlEngine* engine = context != nullptr ? qmlEngine(context) : nullptr;
   if (engine == nullptr) return nullptr;
-  const int type = qmlTypeId("Vusk", 1, 0, "AppModel");
+  const int type = qmlTypeId("Vusk", 1, 0, "SessionCore");
   return type >= 0 ? engine->singletonInstance<QObject*>(type) : nullptr;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // In-window modals. A window has one slot: a QObject with a `modal` property (QVariant holding a
-// PresentedModal, or nothing) - the app model for the main window, the chat pane for a chat
+// PresentedModal, or nothing) - the session core for the main window, the chat pane for a chat
 // window. Presenters store their modal in the slot of the window they are in; the window's host
 // shows it and closes it (by its id only). EscapeGate lists components that keep Escape for now.
 
@@ -74,7 +74,7 @@ void store(QObject* slot, const PresentedModal& modal);
 bool clear(QObject* slot, const QString& id);
 }  // namespace modal_slot
 
-// Where the main window's slot is when the app model is not installed as the "Vusk" singleton
+// Where the main window's slot is when the session core is not installed as the "Vusk" singleton
 // (tests, the gallery).
 class ModalSlots : public QObject {
   Q_OBJECT
@@ -87,7 +87,7 @@ class ModalSlots : public QObject {
   static ModalSlots* create(QQmlEngine*, QJSEngine*);
   [[nodiscard]] QObject* main() const { return main_; }
   void setMain(QObject* slot);
-  // The main slot: the one set here, else the app model singleton of the engine.
+  // The main slot: the one set here, else the session core singleton of the engine.
   [[nodiscard]] static QObject* mainFor(QObject* context);
 
  signals:

@@ -27,7 +27,7 @@ Item {
     ToolTip.text: help
     ToolTip.delay: 600
 
-    ChipFace {
+    ChipBody {
         id: face
         width: chip.width
         label: chip.label

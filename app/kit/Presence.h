@@ -72,7 +72,7 @@ struct BadgeGeometry {
 [[nodiscard]] QString initials(const QString& name);
 
 // The call views' colours, the same in every theme.
-class CallInk : public QObject {
+class CallLook : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON

@@ -19,7 +19,7 @@ Item {
     Accessible.role: Accessible.Graphic
     Accessible.name: status ? status.name : ""
 
-    StatusGlyph {
+    StatusGlyphItem {
         x: -1  // the glyph's margin for the ring's outer half
         y: -1
         width: implicitWidth

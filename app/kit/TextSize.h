@@ -1,7 +1,7 @@
 #pragma once
 // The text-size steps, the rounding every scaled length and font size goes through, and the
 // percentage text of a scale. The menu's Actual/Bigger/Smaller commands ask it for their state and
-// their next scale; the app model stores what they pick.
+// their next scale; the session core stores what they pick.
 
 #include <QtQml/qqmlregistration.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The colour layer: a theme as views read it, made from the core's theme record, the colours views
 // derive from it, the fixed colours, and the colour-from-hex rule every fixed colour goes through.
-// Plain value types: the app model and C++ tests use them without QML.
+// Plain value types: the session core and C++ tests use them without QML.
 
 #include <QtQml/qqmlregistration.h>
 

@@ -5,7 +5,7 @@
 #include <string>
 
 namespace vusk::app {
-class AppModel;
+class SessionCore;
 }
 
 namespace vusk::shell {
@@ -16,11 +16,11 @@ struct Command {
   std::string menu = {};
   std::string title = {};
   std::string shortcut = {};  // a QKeySequence text; empty for none
-  std::function<bool(const app::AppModel&)> enabled = {};
-  std::function<bool(const app::AppModel&)> shown = {};
-  std::function<void(app::AppModel&)> action = {};
+  std::function<bool(const app::SessionCore&)> enabled = {};
+  std::function<bool(const app::SessionCore&)> shown = {};
+  std::function<void(app::SessionCore&)> action = {};
   // A title that follows the model; none: `title`.
-  std::function<std::string(const app::AppModel&)> titleOf = {};
+  std::function<std::string(const app::SessionCore&)> titleOf = {};
   // A separator line stands above the row.
   bool separatorBefore = false;
   // While a text field has the keyboard, the key is the field's: the shortcut stands down, and

@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "app/model/AppModel.h"
 #include "app/model/FeatureState.h"
+#include "app/model/SessionCore.h"
 
 namespace vusk::app {
 
@@ -33,7 +33,7 @@ class MemberLists : public vusk::app::FeatureState {
 };
 
 // The sharing: invites one guest to a channel, a project or a page ("channel", "project" or
-// "page"); true when the core took it. From an origin, as AppModel::attemptFrom.
+// "page"); true when the core took it. From an origin, as SessionCore::attemptFrom.
 class GuestInvites : public vusk::app::FeatureState {
   Q_OBJECT
   QML_ANONYMOUS
@@ -41,7 +41,7 @@ class GuestInvites : public vusk::app::FeatureState {
  public:
   virtual QCoro::Task<bool> inviteGuest(std::string email, std::string targetKind,
                                         std::string targetId, std::string targetName,
-                                        AppModel::Origin from) = 0;
+                                        SessionCore::Origin from) = 0;
 
  protected:
   using FeatureState::FeatureState;

@@ -1,6 +1,6 @@
 #include "app/model/FeatureState.h"
 
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 
 namespace vusk::app {
 
@@ -13,10 +13,10 @@ std::string_view stateName(StateKey key) {
   return names[static_cast<std::size_t>(key)];
 }
 
-FeatureState::FeatureState(AppModel& model, StateKey key)
+FeatureState::FeatureState(SessionCore& model, StateKey key)
     : model_(&model), modelAlive_(&model), key_(key), name_(stateName(key)) {}
 
-FeatureState::FeatureState(AppModel& model, std::string name)
+FeatureState::FeatureState(SessionCore& model, std::string name)
     : model_(&model), modelAlive_(&model), name_(std::move(name)) {}
 
 FeatureState::~FeatureState() {

@@ -1,6 +1,6 @@
 #pragma once
 // The state of one feature: its stored fields (under the names the views read), its reads of the
-// cache and its actions, in the feature's own library. The app model keeps a registry of them:
+// cache and its actions, in the feature's own library. The session core keeps a registry of them:
 // it refreshes each when the records it reads change, tells each before the session ends or the
 // workspace changes (a call leaves, a sheet closes), and asks them about the places and parts of
 // places their feature shows. QML reaches a state as its module's singleton (`InboxState`, ...).
@@ -28,7 +28,7 @@ class VuskClient;
 
 namespace vusk::app {
 
-class AppModel;
+class SessionCore;
 
 // The features whose state the model finds by key. The sidebar's rows read the model itself;
 // its tree is the model's navigation. A feature that is not in this table names its state
@@ -93,7 +93,7 @@ class FeatureState : public QObject {
   [[nodiscard]] std::optional<StateKey> key() const { return key_; }
   // The state's name: its table row's, or the one it names itself.
   [[nodiscard]] const std::string& name() const { return name_; }
-  [[nodiscard]] AppModel& model() const { return *model_; }
+  [[nodiscard]] SessionCore& core() const { return *model_; }
 
   // The kinds of record the state's reads depend on; a refresh that changed none of them leaves
   // the state as it is (a moved selection refreshes every state).
@@ -164,9 +164,9 @@ class FeatureState : public QObject {
   }
 
  protected:
-  FeatureState(AppModel& model, StateKey key);
+  FeatureState(SessionCore& model, StateKey key);
   // The state of a feature the table does not name.
-  FeatureState(AppModel& model, std::string name);
+  FeatureState(SessionCore& model, std::string name);
   // Adds the state to its model's registry (the constructor's last step).
   void join();
 
@@ -185,7 +185,7 @@ class FeatureState : public QObject {
   void noEffect(bool, const T&) {}
 
  private:
-  AppModel* model_;
+  SessionCore* model_;
   QPointer<QObject> modelAlive_;  // the model, while it lives
   std::optional<StateKey> key_;
   std::string name_;

@@ -1,15 +1,16 @@
 #pragma once
 // The stored fields of the model and the feature states: each is a member `m_<name>` with a
 // getter, a setter that announces a real change through `<name>Changed`, and, for the fields the
-// views observe, a QVariant property through the QML face (app/model/QmlFace.h); a list of
-// records reaches QML as one model per field, kept in step by the setter (app/model/GadgetFace.h).
+// views observe, a QVariant property through the QML face (app/model/QmlValue.h); a list of
+// records reaches QML as one model per field, kept in step by the setter
+// (app/model/RecordGadget.h).
 
 #include <optional>
 #include <utility>
 #include <vector>
 
-#include "app/model/GadgetFace.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
+#include "app/model/RecordGadget.h"
 #include "app/model/SharedRecords.h"
 #include "core/errors.h"
 
@@ -32,7 +33,7 @@ template <class T>
 // A setter's step: stores `value` in `field` and tells whether it differs from the value it
 // replaced, which `old` takes when given; QML's face of the field follows a change.
 template <class T>
-bool assign(T& field, T value, FieldFace<T>& face, T* old = nullptr) {
+bool assign(T& field, T value, QmlValue<T>& face, T* old = nullptr) {
   const bool changed = !(field == value);
   // Moved straight into `old`, not through a temporary: GCC 12 warns that a moved-from optional
   // temporary may be read uninitialised.
@@ -46,7 +47,7 @@ bool assign(T& field, T value, FieldFace<T>& face, T* old = nullptr) {
 // `shown`: only the records handed over anew are compared.
 template <class T>
 bool assign(std::vector<T>& field, std::vector<SharedOf<T>>& shown, std::vector<SharedOf<T>> next,
-            FieldFace<std::vector<T>>& face) {
+            QmlValue<std::vector<T>>& face) {
   if (!takeShared(field, shown, std::move(next))) return false;
   face.update(field);
   return true;

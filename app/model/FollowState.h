@@ -10,7 +10,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 
 namespace vusk::app {
 
@@ -19,7 +19,7 @@ namespace vusk::app {
 // state of that type joins or leaves after this call, `slot` runs as well, so the owner reads
 // what it shows again.
 template <class S, class Owner, class Slot>
-void followState(AppModel& model, Owner* owner, std::initializer_list<void (S::*)()> changes,
+void followState(SessionCore& model, Owner* owner, std::initializer_list<void (S::*)()> changes,
                  Slot slot) {
   // Held as a plain object: the one that leaves is told from its destructor, no longer an S.
   auto followed = std::make_shared<QPointer<QObject>>();
@@ -29,7 +29,7 @@ void followState(AppModel& model, Owner* owner, std::initializer_list<void (S::*
     for (auto signal : list) QObject::connect(state, signal, owner, slot);
   };
   attach(model.template state<S>());
-  QObject::connect(&model, &AppModel::statesChanged, owner,
+  QObject::connect(&model, &SessionCore::statesChanged, owner,
                    [model = &model, owner, followed, attach, slot] {
                      // A state that leaves is still alive here: compare with the registry.
                      S* now = model->template state<S>();

@@ -1,6 +1,6 @@
 #pragma once
-// The records every feature shares as QML value types (see app/model/GadgetFace.h): the
-// sidebar's entries and the workspace's members, which the app model holds; and the places the
+// The records every feature shares as QML value types (see app/model/RecordGadget.h): the
+// sidebar's entries and the workspace's members, which the session core holds; and the places the
 // main window can show, for QML.
 
 #include <QtQml/qqmlregistration.h>
@@ -9,7 +9,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "app/model/GadgetFace.h"
+#include "app/model/RecordGadget.h"
 #include "core/chat.h"
 #include "core/people.h"
 #include "core/sidebar.h"

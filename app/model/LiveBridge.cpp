@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/services/Notifier.h"
 
 namespace vusk::app {
@@ -12,7 +12,7 @@ namespace {
 
 // Queued even on the main thread: the call that caused it finishes first.
 template <class F>
-void onMainLater(const QPointer<AppModel>& model, std::string workspaceId, F effect) {
+void onMainLater(const QPointer<SessionCore>& model, std::string workspaceId, F effect) {
   QObject* app = QCoreApplication::instance();
   if (app == nullptr) return;
   QMetaObject::invokeMethod(
@@ -27,14 +27,14 @@ void onMainLater(const QPointer<AppModel>& model, std::string workspaceId, F eff
 
 }  // namespace
 
-LiveBridge::LiveBridge(AppModel* model) : model_(model) {}
+LiveBridge::LiveBridge(SessionCore* model) : model_(model) {}
 
 void LiveBridge::onChangeOf(const std::string& workspaceId, const ChangedKinds& kinds) {
-  onMainLater(model_, workspaceId, [kinds](AppModel& m) { m.refresh(kinds); });
+  onMainLater(model_, workspaceId, [kinds](SessionCore& m) { m.refresh(kinds); });
 }
 
 void LiveBridge::onStatus(const std::string& workspaceId, LiveStatus status) {
-  onMainLater(model_, workspaceId, [status](AppModel& m) {
+  onMainLater(model_, workspaceId, [status](SessionCore& m) {
     m.setLiveStatus(status);
     if (status == LiveStatus::offline) (void)m.confirmSession();
   });
@@ -42,7 +42,7 @@ void LiveBridge::onStatus(const std::string& workspaceId, LiveStatus status) {
 
 void LiveBridge::onNotify(const std::string& workspaceId, const NotificationRecord& notification) {
   onMainLater(model_, workspaceId,
-              [n = notification](AppModel& m) { m.notifier()->deliver(n, m); });
+              [n = notification](SessionCore& m) { m.notifier()->deliver(n, m); });
 }
 
 }  // namespace vusk::app

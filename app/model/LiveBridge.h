@@ -1,6 +1,6 @@
 #pragma once
 // The core's listener: each call is copied, queued to the main thread and acted on there only
-// while the app model exists and still has the call's workspace open.
+// while the session core exists and still has the call's workspace open.
 
 #include <QPointer>
 #include <string>
@@ -9,19 +9,19 @@
 
 namespace vusk::app {
 
-class AppModel;
+class SessionCore;
 
 class LiveBridge final : public KindsListener {
  public:
   // Made on the main thread, where the pointer to the model is taken.
-  explicit LiveBridge(AppModel* model);
+  explicit LiveBridge(SessionCore* model);
 
   void onChangeOf(const std::string& workspaceId, const ChangedKinds& kinds) override;
   void onStatus(const std::string& workspaceId, LiveStatus status) override;
   void onNotify(const std::string& workspaceId, const NotificationRecord& notification) override;
 
  private:
-  QPointer<AppModel> model_;
+  QPointer<SessionCore> model_;
 };
 
 }  // namespace vusk::app

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/model/AppModel.h"
 #include "app/model/FeatureState.h"
+#include "app/model/SessionCore.h"
 #include "core/issues.h"
 #include "core/task_comments.h"
 
@@ -42,14 +42,14 @@ class OpenTask : public FeatureState {
 
   // Asks to confirm the task's deletion; none closes the question.
   virtual void setConfirmingDelete(std::optional<IssueRecord> value) = 0;
-  virtual void editIssue(AppModel::Body body) = 0;
+  virtual void editIssue(SessionCore::Body body) = 0;
   virtual void moveIssue(std::string issueId, std::string stateId, OptText beforeId) = 0;
   // True when the core took the comment; from an origin, it goes to that client and workspace.
   virtual QCoro::Task<bool> commentOnTask(std::string issueId, OptText parentId, std::string text,
-                                          std::optional<AppModel::Origin> from) = 0;
+                                          std::optional<SessionCore::Origin> from) = 0;
   virtual QCoro::Task<bool> commentOnUpdate(std::string updateId, OptText parentId,
                                             std::string text,
-                                            std::optional<AppModel::Origin> from) = 0;
+                                            std::optional<SessionCore::Origin> from) = 0;
 
  protected:
   using FeatureState::FeatureState;

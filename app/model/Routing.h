@@ -72,7 +72,7 @@ enum class ProjectsLayout : std::uint8_t { list, updates, timeline };
 enum class ProjectsOrder : std::uint8_t { name, target, progress };
 enum class TimelineScale : std::uint8_t { weeks, months, quarters };
 enum class ProjectsTab : std::uint8_t { active, planned, backlog, completed, all };
-// Other screens' values that the app model holds.
+// Other screens' values that the session core holds.
 enum class PeopleFilter : std::uint8_t { everyone, active, away, guests };
 enum class CalendarMode : std::uint8_t { day, week, month };
 enum class SettingsPage : std::uint8_t {

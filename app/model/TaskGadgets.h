@@ -1,10 +1,10 @@
 #pragma once
-// The task records as QML value types (see app/model/GadgetFace.h): statuses, labels, project
+// The task records as QML value types (see app/model/RecordGadget.h): statuses, labels, project
 // choices, tasks with their groups, details and drafts, and the comment threads and activity of
 // tasks and project updates. They stand below the features because the tasks, the projects, the
 // inbox and rich text all show them.
 
-#include "app/model/GadgetFace.h"
+#include "app/model/RecordGadget.h"
 #include "core/issues.h"
 #include "core/task_comments.h"
 

@@ -18,7 +18,7 @@ Column {
 
     spacing: Kit.r(8)
 
-    MemberPickerLogic { id: face; app: AppModel }
+    MemberPickerLogic { id: face; app: SessionCore }
 
     C.TextField {
         id: queryField

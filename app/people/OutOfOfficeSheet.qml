@@ -35,7 +35,7 @@ ModalShell {
         face.save(note)
     }
 
-    AwaySheetLogic { id: face; app: AppModel }
+    AwaySheetLogic { id: face; app: SessionCore }
     ChipEditor { id: editor }
     Component.onCompleted: { face.load(); editor.load(face.storedNote) }
 
@@ -47,7 +47,7 @@ ModalShell {
         implicitWidth: implicitContentWidth
         implicitHeight: Kit.r(30)
         onClicked: sheet.picking = index
-        contentItem: ChipFace {
+        contentItem: ChipBody {
             height: Kit.r(30)
             label: chip.label
             active: sheet.picking === chip.index

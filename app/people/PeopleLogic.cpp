@@ -2,11 +2,11 @@
 
 #include "app/kit/Away.h"
 #include "app/kit/Days.h"
-#include "app/model/AppModel.h"
-#include "app/model/GadgetFace.h"
 #include "app/model/Gadgets.h"
 #include "app/model/MemberNames.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
+#include "app/model/RecordGadget.h"
+#include "app/model/SessionCore.h"
 #include "app/people/PeopleRules.h"
 #include "app/people/PeopleState.h"
 #include "core/people.h"
@@ -66,7 +66,7 @@ void PeopleLogic::setApp(QObject* app) {
   if (app_ == app) return;
   if (app_) app_->disconnect(this);
   app_ = app;
-  if (auto* m = model()) {
+  if (auto* m = core()) {
     if (auto* s = state()) {
       connect(s, &PeopleState::peopleChanged, this, &PeopleLogic::reload);
       connect(s, &PeopleState::filterChanged, this, &PeopleLogic::reload);
@@ -78,10 +78,10 @@ void PeopleLogic::setApp(QObject* app) {
   Q_EMIT appChanged();
 }
 
-app::AppModel* PeopleLogic::model() const { return qobject_cast<app::AppModel*>(app_.data()); }
+app::SessionCore* PeopleLogic::core() const { return qobject_cast<app::SessionCore*>(app_.data()); }
 
 PeopleState* PeopleLogic::state() const {
-  auto* m = model();
+  auto* m = core();
   return m ? m->state<PeopleState>() : nullptr;
 }
 
@@ -124,7 +124,7 @@ void PeopleListLogic::select(const QString& userId) {
 }
 
 void PeopleListLogic::appear() {
-  auto* m = model();
+  auto* m = core();
   auto* s = state();
   if (!m || !s) return;
   const auto& sel = s->selectedPerson();
@@ -133,7 +133,7 @@ void PeopleListLogic::appear() {
 }
 
 void PeopleListLogic::reload() {
-  auto* m = model();
+  auto* m = core();
   auto* s = state();
   if (!m || !s) {
     rows_->assign(std::vector<PersonRowData>{});
@@ -180,7 +180,7 @@ void ProfileLogic::setUserId(const QString& id) {
 }
 
 void ProfileLogic::reload() {
-  auto* m = model();
+  auto* m = core();
   auto* s = state();
   m_ = m && s ? m->member(userId_.toStdString()) : std::nullopt;
   zoneLine_.clear();

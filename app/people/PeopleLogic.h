@@ -21,7 +21,7 @@
 #include "core/chat.h"
 
 namespace vusk::app {
-class AppModel;
+class SessionCore;
 }
 
 namespace vusk::people {
@@ -46,7 +46,7 @@ struct PersonRowData {
 [[nodiscard]] PersonRowData rowOf(const MemberRecord& m, const Now& now,
                                   const std::optional<std::string>& selected);
 
-// Shared by the two faces: the app model they read and its people state.
+// Shared by the two faces: the session core they read and its people state.
 class PeopleLogic : public QObject {
   Q_OBJECT
   QML_ANONYMOUS
@@ -61,7 +61,7 @@ class PeopleLogic : public QObject {
   void appChanged();
 
  protected:
-  [[nodiscard]] app::AppModel* model() const;
+  [[nodiscard]] app::SessionCore* core() const;
   [[nodiscard]] PeopleState* state() const;
   virtual void reload() = 0;
 

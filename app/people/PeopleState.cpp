@@ -34,13 +34,13 @@ const std::vector<CallInfo>& noCalls() {
 
 }  // namespace
 
-PeopleState::PeopleState(app::AppModel& model) : FeatureState(model, app::StateKey::people) {
+PeopleState::PeopleState(app::SessionCore& model) : FeatureState(model, app::StateKey::people) {
   join();
-  connect(&model, &app::AppModel::membersChanged, this, &PeopleState::peopleChanged);
-  connect(&model, &app::AppModel::notifyPrefsChanged, this, &PeopleState::peopleChanged);
-  connect(&model, &app::AppModel::sidebarChanged, this, &PeopleState::peopleChanged);
-  connect(&model, &app::AppModel::selectionChanged, this, &PeopleState::shownFilterChanged);
-  connect(&model, &app::AppModel::requestChanged, this, [this] { ++requests_; });
+  connect(&model, &app::SessionCore::membersChanged, this, &PeopleState::peopleChanged);
+  connect(&model, &app::SessionCore::notifyPrefsChanged, this, &PeopleState::peopleChanged);
+  connect(&model, &app::SessionCore::sidebarChanged, this, &PeopleState::peopleChanged);
+  connect(&model, &app::SessionCore::selectionChanged, this, &PeopleState::shownFilterChanged);
+  connect(&model, &app::SessionCore::requestChanged, this, [this] { ++requests_; });
   connect(this, &PeopleState::filterChanged, this, &PeopleState::shownFilterChanged);
   app::followState<app::LiveCalls>(model, this, {&app::LiveCalls::liveCallsChanged},
                                    &PeopleState::peopleChanged);
@@ -65,8 +65,8 @@ bool PeopleState::showing(const app::Focus& part) const {
 const kit::Days& PeopleState::days() const { return days_ ? *days_ : kit::Days::shared(); }
 
 Now PeopleState::now() const {
-  const auto* calls = model().state<app::LiveCalls>();
-  return Now(days(), calls ? calls->liveCalls() : noCalls(), model().notifyPrefs());
+  const auto* calls = core().state<app::LiveCalls>();
+  return Now(days(), calls ? calls->liveCalls() : noCalls(), core().notifyPrefs());
 }
 
 kit::Presence PeopleState::presence(const MemberRecord& member) const {
@@ -79,12 +79,12 @@ std::optional<QTimeZone> PeopleState::timeZone(const MemberRecord& member) const
 
 QVariantList PeopleState::counts() const {
   QVariantList out;
-  for (const int n : filterCounts(model().members(), now())) out << n;
+  for (const int n : filterCounts(core().members(), now())) out << n;
   return out;
 }
 
 int PeopleState::shownFilter() const {
-  const auto& s = model().selection();
+  const auto& s = core().selection();
   return s && *s == app::Destination::people() ? filterNumber() : -1;
 }
 
@@ -93,12 +93,12 @@ QString PeopleState::filterTitle() const { return people::filterTitle(m_filter);
 void PeopleState::chooseFilter(int filter) {
   if (filter < 0 || filter > static_cast<int>(app::PeopleFilter::guests)) return;
   setFilter(static_cast<app::PeopleFilter>(filter));
-  const auto& s = model().selection();
-  if (!(s && *s == app::Destination::people())) model().setSelection(app::Destination::people());
+  const auto& s = core().selection();
+  if (!(s && *s == app::Destination::people())) core().setSelection(app::Destination::people());
 }
 
 QVariantList PeopleState::menu(const QString& userId) const {
-  const auto m = model().member(userId.toStdString());
+  const auto m = core().member(userId.toStdString());
   QVariantList out;
   out << QVariantMap{{"action", "copyLink"}, {"text", "Copy link"}};
   if (!m) return out;
@@ -116,7 +116,7 @@ void PeopleState::menuPick(const QString& userId, const QString& entry) {
   if (entry == QLatin1String("copyLink")) {
     copyLink(userId);
   } else if (entry == QLatin1String("copyEmail")) {
-    if (const auto m = model().member(userId.toStdString()))
+    if (const auto m = core().member(userId.toStdString()))
       toClipboard(QString::fromStdString(m->email));
   } else if (entry == QLatin1String("mute")) {
     (void)toggleDirectMute(userId.toStdString());
@@ -126,11 +126,11 @@ void PeopleState::menuPick(const QString& userId, const QString& entry) {
 void PeopleState::act(const QString& userId, const QString& button) {
   const std::string id = userId.toStdString();
   if (button == QLatin1String("editProfile")) {
-    model().setSettingsPage(app::SettingsPage::profile);
+    core().setSettingsPage(app::SettingsPage::profile);
   } else if (button == QLatin1String("setStatus")) {
-    model().setRequest(app::AppRequest{app::AppRequest::SetStatus{}});
+    core().setRequest(app::AppRequest{app::AppRequest::SetStatus{}});
   } else if (button == QLatin1String("message")) {
-    if (auto* chat = model().state<app::Conversations>()) (void)chat->openDM({id});
+    if (auto* chat = core().state<app::Conversations>()) (void)chat->openDM({id});
   } else if (button == QLatin1String("huddle")) {
     (void)huddle(id);
   } else if (button == QLatin1String("schedule")) {
@@ -141,7 +141,7 @@ void PeopleState::act(const QString& userId, const QString& button) {
 void PeopleState::openInPeople(const QString& userId) {
   if (m_filter != app::PeopleFilter::everyone) setFilter(app::PeopleFilter::everyone);
   setSelectedPerson(userId.toStdString());
-  model().setSelection(app::Destination::people());
+  core().setSelection(app::Destination::people());
 }
 
 void PeopleState::copyLink(const QString& userId) const {
@@ -157,41 +157,41 @@ void PeopleState::select(const QString& userId) {
 }
 
 bool PeopleState::directMuted(const std::string& userId) const {
-  return people::directMuted(model().member(userId), model().sidebar());
+  return people::directMuted(core().member(userId), core().sidebar());
 }
 
 QCoro::Task<> PeopleState::toggleDirectMute(std::string userId) {
   QPointer<PeopleState> self(this);
-  const auto client = model().client();
-  const auto workspace = model().workspaceId();
+  const auto client = core().client();
+  const auto workspace = core().workspaceId();
   if (!client || !workspace) co_return;
   auto pending = app::onMain(client->openDm(*workspace, {userId}));
   const auto channelId = co_await pending;
   // A failed open is dropped unseen; so is one that ends after the person left the workspace.
-  if (!self || !channelId || self->model().workspaceId() != workspace) co_return;
-  auto* chat = self->model().state<app::Conversations>();
+  if (!self || !channelId || self->core().workspaceId() != workspace) co_return;
+  auto* chat = self->core().state<app::Conversations>();
   if (!chat) co_return;
   auto toggled = chat->toggleMute(*channelId);
   co_await toggled;
 }
 
 void PeopleState::schedule(const std::string& userId) {
-  model().setRequest(app::AppRequest{meetingWith(userId, days().now().toTimeZone(days().zone()))});
+  core().setRequest(app::AppRequest{meetingWith(userId, days().now().toTimeZone(days().zone()))});
 }
 
 QCoro::Task<> PeopleState::huddle(std::string userId) {
   QPointer<PeopleState> self(this);
-  auto* chat = model().state<app::Conversations>();
+  auto* chat = core().state<app::Conversations>();
   if (!chat) co_return;
   auto pending = chat->openDM({std::move(userId)});
   const auto channelId = co_await pending;
   if (!self || !channelId) co_return;
-  if (auto* calls = self->model().state<app::LiveCalls>())
+  if (auto* calls = self->core().state<app::LiveCalls>())
     calls->joinHuddle(QString::fromStdString(*channelId));
 }
 
 QCoro::Task<bool> PeopleState::setOutOfOffice(std::optional<OutOfOfficeRecord> ooo) {
-  auto pending = model().attempt(&VuskClient::setOutOfOffice, std::move(ooo));
+  auto pending = core().attempt(&VuskClient::setOutOfOffice, std::move(ooo));
   const auto done = co_await pending;
   co_return done.has_value();
 }
@@ -199,7 +199,7 @@ QCoro::Task<bool> PeopleState::setOutOfOffice(std::optional<OutOfOfficeRecord> o
 bool PeopleState::uploadPhoto(const QUrl& url) {
   auto image = PhotoSheetLogic::read(url);
   if (!image) return false;
-  model().setRequest(app::AppRequest{std::move(*image)});
+  core().setRequest(app::AppRequest{std::move(*image)});
   return true;
 }
 

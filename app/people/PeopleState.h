@@ -15,10 +15,10 @@
 #include <string>
 
 #include "app/kit/Presence.h"
-#include "app/model/AppModel.h"
 #include "app/model/FeatureState.h"
 #include "app/model/Field.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
+#include "app/model/SessionCore.h"
 
 namespace vusk {
 struct OutOfOfficeRecord;
@@ -38,14 +38,14 @@ class PeopleState : public vusk::app::FeatureState {
   QML_SINGLETON
 
  public:
-  // QML's PeopleState is the state the session core made (app::AppModel::qmlState).
+  // QML's PeopleState is the state the session core made (app::SessionCore::qmlState).
   static PeopleState* create(QQmlEngine* engine, QJSEngine* js) {
-    return app::AppModel::qmlState<PeopleState>(engine, js);
+    return app::SessionCore::qmlState<PeopleState>(engine, js);
   }
 
   using OptText = std::optional<std::string>;
 
-  explicit PeopleState(app::AppModel& model);
+  explicit PeopleState(app::SessionCore& model);
 
   // QML reads the filter as its case number, `filter` below.
   [[nodiscard]] const app::PeopleFilter& filter() const { return m_filter; }
@@ -135,11 +135,11 @@ class PeopleState : public vusk::app::FeatureState {
 
  private:
   app::PeopleFilter m_filter = app::PeopleFilter::everyone;
-  [[no_unique_address]] app::FieldFace<app::PeopleFilter> face_filter;
+  [[no_unique_address]] app::QmlValue<app::PeopleFilter> face_filter;
   OptText m_selectedPerson{};
-  [[no_unique_address]] app::FieldFace<OptText> face_selectedPerson;
+  [[no_unique_address]] app::QmlValue<OptText> face_selectedPerson;
   OptText m_profileOpen{};
-  [[no_unique_address]] app::FieldFace<OptText> face_profileOpen;
+  [[no_unique_address]] app::QmlValue<OptText> face_profileOpen;
   const kit::Days* days_ = nullptr;
   int requests_ = 0;
 };

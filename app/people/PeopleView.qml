@@ -17,7 +17,7 @@ Item {
     PeopleListLogic {
         id: peopleList
         objectName: "peopleList"
-        app: AppModel
+        app: SessionCore
     }
     Component.onCompleted: peopleList.appear()
     PersonMenu { id: rowMenu; objectName: "rowMenu" }

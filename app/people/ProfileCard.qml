@@ -24,7 +24,7 @@ Item {
 
     ProfileLogic {
         id: face
-        app: AppModel
+        app: SessionCore
         userId: card.userId
     }
 

@@ -34,7 +34,7 @@ ModalShell {
 
     PhotoSheetLogic {
         id: face
-        app: AppModel
+        app: SessionCore
         side: sheet.cropSide
         onClosing: sheet.Env.closeModal()
     }

@@ -29,7 +29,7 @@ ModalShell {
     }
     onSubmit: { face.save(); sheet.Env.closeModal() }
 
-    StatusSheetLogic { id: face; app: AppModel }
+    StatusSheetLogic { id: face; app: SessionCore }
     Component.onCompleted: { face.load(); textField.forceActiveFocus() }
 
     ModalBody {

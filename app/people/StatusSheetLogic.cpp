@@ -14,10 +14,10 @@
 #include "app/kit/Days.h"
 #include "app/kit/ImagePicking.h"
 #include "app/kit/Marks.h"
-#include "app/model/AppModel.h"
 #include "app/model/Conversations.h"
 #include "app/model/KeyedList.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
+#include "app/model/SessionCore.h"
 #include "app/people/PeopleState.h"
 #include "core/chat.h"
 #include "core/people.h"
@@ -125,7 +125,7 @@ int StatusSheetLogic::suggested() const {
 }
 
 void StatusSheetLogic::load() {
-  auto* m = model();
+  auto* m = core();
   const auto me = m ? m->me() : std::nullopt;
   const StatusFill fill = fillStatus(me ? &*me : nullptr, nowSeconds(), kit::Days::shared());
   icon_ = fill.icon;
@@ -151,7 +151,7 @@ bool StatusSheetLogic::pick(int index) {
 }
 
 void StatusSheetLogic::handOver() {
-  QPointer<app::AppModel> m(model());
+  QPointer<app::SessionCore> m(core());
   QTimer::singleShot(0, m, [m] {
     if (m) m->setRequest(app::AppRequest{app::AppRequest::OutOfOffice{}});
   });
@@ -160,7 +160,7 @@ void StatusSheetLogic::handOver() {
 void StatusSheetLogic::typeEmoji(const QString& typed) { setIcon(capIcon(typed)); }
 
 void StatusSheetLogic::save() {
-  auto* m = model();
+  auto* m = core();
   auto* chat = m ? m->state<app::Conversations>() : nullptr;
   if (!chat) return;
   const auto& days = kit::Days::shared();
@@ -171,13 +171,13 @@ void StatusSheetLogic::save() {
 }
 
 void StatusSheetLogic::clear() {
-  auto* m = model();
+  auto* m = core();
   if (auto* chat = m ? m->state<app::Conversations>() : nullptr)
     (void)chat->setStatus({}, {}, std::nullopt, false);
 }
 
 void StatusSheetLogic::reload() {
-  auto* m = model();
+  auto* m = core();
   const auto me = m ? m->me() : std::nullopt;
   const bool can = me && (me->statusEmoji || me->statusText);
   if (can == canClear_) return;
@@ -220,7 +220,7 @@ void AwaySheetLogic::setDecline(bool v) {
 }
 
 void AwaySheetLogic::load() {
-  auto* m = model();
+  auto* m = core();
   const auto me = m ? m->me() : std::nullopt;
   const OutOfOfficeRecord* stored = me && me->outOfOffice ? &*me->outOfOffice : nullptr;
   draft_ = AwayDraft::fill(stored, kit::Days::shared());
@@ -243,7 +243,7 @@ void AwaySheetLogic::turnOff() {
 }
 
 void AwaySheetLogic::reload() {
-  auto* m = model();
+  auto* m = core();
   const auto me = m ? m->me() : std::nullopt;
   const bool can = me && me->outOfOffice;
   if (can == canTurnOff_) return;
@@ -333,13 +333,13 @@ void PhotoSheetLogic::save() {
   if (saving_ || original_.isNull()) return;
   const QByteArray data = png();
   if (data.isEmpty()) return;
-  auto* m = model();
+  auto* m = core();
   if (!m) return;
   saving_ = true;
   Q_EMIT savingChanged();
   QPointer<PhotoSheetLogic> self(this);
-  QPointer<app::AppModel> model(m);
-  [](QPointer<PhotoSheetLogic> self, QPointer<app::AppModel> model,
+  QPointer<app::SessionCore> model(m);
+  [](QPointer<PhotoSheetLogic> self, QPointer<app::SessionCore> model,
      std::string bytes) -> QCoro::Task<> {
     auto uploaded = co_await model->uploadImage(std::move(bytes));
     if (!self || !model) co_return;
@@ -481,7 +481,7 @@ void MemberPickerLogic::toggle(const QString& userId) {
 }
 
 void MemberPickerLogic::addTo(const QString& channelId) const {
-  auto* m = model();
+  auto* m = core();
   auto* chat = m ? m->state<app::Conversations>() : nullptr;
   if (!chat || selection_.isEmpty()) return;
   std::vector<std::string> ids;
@@ -490,7 +490,7 @@ void MemberPickerLogic::addTo(const QString& channelId) const {
 }
 
 void MemberPickerLogic::reload() {
-  auto* m = model();
+  auto* m = core();
   std::vector<PickRow> rows;
   if (m) {
     for (const auto* member : pickable(m->members(), excludeMe_, excluding_, onlyGuests_, query_))

@@ -2,7 +2,7 @@
 // The person's own sheets as the views see them: the status sheet's fields, the away sheet's
 // days and switches, the photo sheet's crop and upload, and the member picker's rows. Each sheet
 // makes its own face, so its fields live and die with the sheet; what they send goes through
-// the app model's actions once the sheet has closed.
+// the session core's actions once the sheet has closed.
 
 #include <QtQml/qqmlregistration.h>
 

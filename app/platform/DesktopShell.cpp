@@ -6,7 +6,7 @@
 #include <QDBusPendingReply>
 #include <QVariantMap>
 
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 
 namespace vusk::app::platform {
 
@@ -57,10 +57,10 @@ Appearance& Appearance::shared() {
   return *appearance;
 }
 
-void connectDesktop(AppModel& model) {
+void connectDesktop(SessionCore& model) {
   auto* badge = new DockBadge(QDBusConnection::sessionBus(), &model);
   badge->setLabel(model.dockBadge());
-  QObject::connect(&model, &AppModel::dockBadgeChanged, badge,
+  QObject::connect(&model, &SessionCore::dockBadgeChanged, badge,
                    [badge, m = &model] { badge->setLabel(m->dockBadge()); });
   QObject::connect(&Appearance::shared(), &Appearance::changed, &model,
                    [m = &model] { m->systemAppearanceChanged(); });

@@ -8,7 +8,7 @@
 #include <QVariant>
 
 namespace vusk::app {
-class AppModel;
+class SessionCore;
 }
 
 namespace vusk::app::platform {
@@ -53,6 +53,6 @@ class Appearance : public QObject {
 };
 
 // Keeps the desktop in step with the model: its badge label, and its flag of a dark desktop.
-void connectDesktop(AppModel& model);
+void connectDesktop(SessionCore& model);
 
 }  // namespace vusk::app::platform

@@ -38,8 +38,8 @@ Column {
     PickerList {
         objectName: "leadList"
         multiple: true
-        searchable: menu.overview ? menu.overview.leadsSearchable(AppModel.members) : false
-        options: menu.overview ? menu.overview.leadOptions(AppModel.members) : []
+        searchable: menu.overview ? menu.overview.leadsSearchable(SessionCore.members) : false
+        options: menu.overview ? menu.overview.leadOptions(SessionCore.members) : []
         selected: menu.overview ? menu.overview.leadFilter : []
         onPick: (id) => menu.overview.toggleLead(id)
     }

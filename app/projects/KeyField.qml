@@ -46,5 +46,5 @@ C.TextField {
     onActiveFocusChanged: if (activeFocus || Window.active) keyDraft.focused = activeFocus
 
     HoverHandler { id: hover }
-    KeyDraft { id: keyDraft; app: AppModel }
+    KeyDraft { id: keyDraft; app: SessionCore }
 }

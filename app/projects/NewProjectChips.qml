@@ -12,8 +12,8 @@ FlowRow {
     property var sheet
     readonly property ProjectsState projects: ProjectsState
     readonly property var labelList: TasksState.labelChoices
-    readonly property var leadMember: sheet.lead !== undefined && projects ? projects.membersNamed([sheet.lead], AppModel.members) : []
-    readonly property var others: projects ? projects.membersNamed(sheet.members.filter(id => id !== sheet.me), AppModel.members) : []
+    readonly property var leadMember: sheet.lead !== undefined && projects ? projects.membersNamed([sheet.lead], SessionCore.members) : []
+    readonly property var others: projects ? projects.membersNamed(sheet.members.filter(id => id !== sheet.me), SessionCore.members) : []
     readonly property var chosenLabels: projects ? projects.labelsChosen(labelList, sheet.labels) : []
 
     function optionOf(item) {

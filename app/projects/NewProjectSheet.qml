@@ -26,7 +26,7 @@ ModalShell {
     property var labels: []
     property bool makeChannel: false
     property bool choosingColor: false
-    readonly property string me: ProjectsState.meId(AppModel.members)
+    readonly property string me: ProjectsState.meId(SessionCore.members)
     readonly property bool ready: ProjectKit.trimBlanks(name).length > 0
     readonly property string shownKey: ProjectKit.shownKey(name, key)
     readonly property string slug: ProjectKit.slug(name)
@@ -77,7 +77,7 @@ ModalShell {
     }
 
     Component.onCompleted: {
-        color = ProjectsState.sheetColor(AppModel.sidebar)
+        color = ProjectsState.sheetColor(SessionCore.sidebar)
         status = startingStatus
         lead = me.length > 0 ? me : undefined
         members = me.length > 0 ? [me] : []

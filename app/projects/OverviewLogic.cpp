@@ -7,7 +7,7 @@
 #include "app/kit/Days.h"
 #include "app/kit/TaskMarks.h"
 #include "app/model/KeyedList.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
 #include "app/projects/ProjectRules.h"
 #include "app/projects/ProjectsState.h"
 #include "core/chat.h"
@@ -245,7 +245,7 @@ void OverviewLogic::toggleCollapsed(int status) {
 QVariantList OverviewLogic::leadOptions(const QVariant&) const {
   QVariantList out;
   if (!state_) return out;
-  for (const auto& m : state_->model().members()) {
+  for (const auto& m : state_->core().members()) {
     if (m.isGuest) continue;
     out.push_back(QVariantMap{{"id", app::qs(m.userId)},
                               {"title", app::qs(m.name) + (m.isMe ? " (you)" : "")},
@@ -255,7 +255,7 @@ QVariantList OverviewLogic::leadOptions(const QVariant&) const {
 }
 
 bool OverviewLogic::leadsSearchable(const QVariant&) const {
-  return state_ && state_->model().members().size() > 8;
+  return state_ && state_->core().members().size() > 8;
 }
 
 PeekLogic::PeekLogic(QObject* parent)

@@ -1,7 +1,7 @@
 #pragma once
 // The projects overview as its views read it: the shown projects as one keyed list of group
 // headers and rows, the tab counts, the strip's counts and the filter and order, each write going
-// to the app model's projects; and the update peek's hover state on real timers.
+// to the session core's projects; and the update peek's hover state on real timers.
 
 #include <QtQml/qqmlregistration.h>
 

@@ -20,7 +20,7 @@ Column {
     AboutDraft {
         id: draft
         objectName: "draft"
-        app: AppModel
+        app: SessionCore
         info: section.info
         onEditingChanged: if (editing) Qt.callLater(editor.forceActiveFocus)
     }

@@ -87,7 +87,7 @@ Column {
                 row: entry.row
                 onActivated: {
                     if (entry.expanded >= 0) feed.toggle(entry.groupId)
-                    else if (entry.issueId.length > 0) AppModel.go({ kind: 8, id: entry.issueId })
+                    else if (entry.issueId.length > 0) SessionCore.go({ kind: 8, id: entry.issueId })
                 }
             }
         }

@@ -14,13 +14,13 @@ Item {
     ProjectDocsLogic {
         id: docs
         objectName: "docsModel"
-        app: AppModel
+        app: SessionCore
         projectId: tab.projectId
         onIdsMoved: openFirst()
     }
     Component.onCompleted: docs.openFirst()
 
-    EmptyState {
+    EmptyNotice {
         objectName: "docsEmpty"
         visible: docs.empty
         anchors.fill: parent

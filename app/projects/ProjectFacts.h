@@ -63,7 +63,7 @@ class ProjectFacts {
 // The order a menu id names; `name` for an id that names none.
 [[nodiscard]] app::ProjectsOrder orderNamed(const QString& id);
 
-// Projects as the overview passes them on: pointers into the app model's list, which outlives
+// Projects as the overview passes them on: pointers into the session core's list, which outlives
 // each read.
 using ProjectRefs = std::vector<const ProjectInfo*>;
 [[nodiscard]] ProjectRefs refsOf(const std::vector<ProjectInfo>& projects);

@@ -1,8 +1,8 @@
 #pragma once
-// The projects' records as QML value types (see app/model/GadgetFace.h): progress, milestones,
+// The projects' records as QML value types (see app/model/RecordGadget.h): progress, milestones,
 // updates with their comment threads, the project itself and its activity.
 
-#include "app/model/GadgetFace.h"
+#include "app/model/RecordGadget.h"
 #include "app/model/TaskGadgets.h"
 #include "core/projects.h"
 

@@ -7,7 +7,7 @@
 #include "app/kit/Days.h"
 #include "app/kit/TaskMarks.h"
 #include "app/kit/TextTrim.h"
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/projects/ProjectGadgets.h"
 #include "app/projects/ProjectsState.h"
 #include "core/issues.h"
@@ -75,7 +75,7 @@ std::vector<T> recordsOf(const QVariant& v) {
 }
 
 projects::ProjectsState* projectsOf(QObject* app) {
-  auto* model = qobject_cast<app::AppModel*>(app);
+  auto* model = qobject_cast<app::SessionCore*>(app);
   return model ? static_cast<ProjectsState*>(model->stateAt(app::StateKey::projects)) : nullptr;
 }
 
@@ -587,7 +587,7 @@ QString ProjectKit::shownKey(const QString& name, const QString& key) {
   return projects::shownKey(name, key);
 }
 QString ProjectKit::slug(const QString& name) {
-  return QString::fromStdString(app::AppModel::slug(name.toStdString()));
+  return QString::fromStdString(app::SessionCore::slug(name.toStdString()));
 }
 QString ProjectKit::preview(const QString& body) { return projects::preview(body.toStdString()); }
 QString ProjectKit::relativeTime(double createdAt) {

@@ -38,7 +38,7 @@ struct FieldSave {
   bool operator==(const FieldSave&) const = default;
 };
 using SaveSink = std::function<void(const FieldSave&)>;
-// The sink that sends through the app model's projects (`app` is the AppModel).
+// The sink that sends through the session core's projects (`app` is the SessionCore).
 [[nodiscard]] SaveSink modelSink(QObject* app);
 
 // The name and about text of the about section. The working copies follow the record without

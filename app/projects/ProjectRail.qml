@@ -14,9 +14,9 @@ Column {
     readonly property ProjectsState projects: ProjectsState
     readonly property string projectId: info ? info.id : ""
     readonly property var labelList: TasksState.labelChoices
-    readonly property var members: info && projects ? projects.membersNamed(info.memberIds, AppModel.members) : []
+    readonly property var members: info && projects ? projects.membersNamed(info.memberIds, SessionCore.members) : []
     readonly property var chosenLabels: info && projects ? projects.labelsChosen(labelList, info.labelIds) : []
-    readonly property var channel: info && projects ? (AppModel.sidebar, projects.linkedChannelOf(info.id)) : undefined
+    readonly property var channel: info && projects ? (SessionCore.sidebar, projects.linkedChannelOf(info.id)) : undefined
     readonly property color line: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.14 : 0.09)
 
     // The option a picker row's icon stands in: its row carries the id.
@@ -259,7 +259,7 @@ Column {
                         anchors.fill: parent
                         enabled: parent.linked
                         hoverEnabled: true
-                        onClicked: AppModel.go({ kind: 5, id: rail.info.channelId })
+                        onClicked: SessionCore.go({ kind: 5, id: rail.info.channelId })
                         C.ToolTip.visible: containsMouse && parent.linked
                         C.ToolTip.text: parent.linked ? "Open #" + rail.info.channelName : ""
                     }

@@ -44,7 +44,7 @@ Item {
     MouseArea {
         objectName: "open"
         anchors.fill: parent
-        onClicked: AppModel.go({ kind: 6, id: row.projectId })
+        onClicked: SessionCore.go({ kind: 6, id: row.projectId })
     }
     HoverHandler {
         onHoveredChanged: if (row.peeks) row.peeks.hoverRow(row.projectId, hovered)

@@ -15,7 +15,7 @@
 #include "app/kit/Days.h"
 #include "app/kit/IcuLocale.h"
 #include "app/kit/ProjectMarks.h"
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "protocol/refs.h"
 
 namespace vusk::projects {
@@ -377,7 +377,7 @@ std::vector<SetupStep> setupPlan(const SheetValues& v) {
   if (v.target) plan.push_back({K::target, v.target, {}, {}, {}});
   if (!v.labels.empty()) plan.push_back({K::labels, {}, {}, v.labels, {}});
   if (v.makeChannel) {
-    const std::string slug = app::AppModel::slug(v.name);
+    const std::string slug = app::SessionCore::slug(v.name);
     if (!slug.empty())
       plan.push_back({K::channel, slug, {}, {}, channelDescription(about).toStdString()});
   }

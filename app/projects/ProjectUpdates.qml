@@ -87,7 +87,7 @@ Column {
             spacing: Kit.r(10)
             Avatar {
                 anchors.verticalCenter: parent.verticalCenter
-                name: CommentKit.meName(AppModel, AppModel.members)
+                name: CommentKit.meName(SessionCore, SessionCore.members)
                 size: 20
             }
             VText {

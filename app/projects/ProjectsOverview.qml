@@ -27,7 +27,7 @@ Item {
         overview: overview
         onNewProject: screen.creating = 1
     }
-    EmptyState {
+    EmptyNotice {
         objectName: "noProjects"
         visible: overview.noProjects
         anchors.top: header.bottom

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "app/kit/TaskMarks.h"
-#include "app/model/AppModel.h"
 #include "app/model/DocPages.h"
+#include "app/model/SessionCore.h"
 #include "core/chat.h"
 #include "core/issues.h"
 #include "core/lib.h"
@@ -18,7 +18,8 @@ using app::Destination;
 using app::orEmpty;
 using app::orNone;
 
-ProjectsState::ProjectsState(app::AppModel& model) : OpenProject(model, app::StateKey::projects) {
+ProjectsState::ProjectsState(app::SessionCore& model)
+    : OpenProject(model, app::StateKey::projects) {
   join();
 }
 
@@ -34,7 +35,7 @@ ProjectsState::OptText ProjectsState::shownProject(
   if (!selection) return std::nullopt;
   if (selection->is(Destination::Kind::project)) return selection->id;
   if (selection->is(Destination::Kind::page))
-    if (const auto* docs = model().state<app::DocPages>()) return docs->docProject(selection->id);
+    if (const auto* docs = core().state<app::DocPages>()) return docs->docProject(selection->id);
   return std::nullopt;
 }
 
@@ -45,7 +46,7 @@ void ProjectsState::refresh(const VuskClient& client, const std::string& ws,
 
   if (const auto shown = shownProject(selection)) {
     const std::string p = *shown;
-    model().prefs()->setText("projects.last." + ws, p);
+    core().prefs()->setText("projects.last." + ws, p);
     setProjectInfo(orNone(client.project(ws, p)));
     setProjectActivity(orEmpty(client.projectActivity(ws, p, 200)));
   } else if (!selection || !selection->is(Destination::Kind::issue)) {
@@ -56,7 +57,7 @@ void ProjectsState::refresh(const VuskClient& client, const std::string& ws,
 }
 
 void ProjectsState::selectionMoved(const std::optional<Destination>&) {
-  const auto& selection = model().selection();
+  const auto& selection = core().selection();
   if (selection && selection->is(Destination::Kind::page) && shownProject(selection))
     setProjectTab(app::ProjectTab::docs);
 }
@@ -80,39 +81,39 @@ QCoro::Task<> ProjectsState::createProject(std::string name, OptText key, std::s
 
 QCoro::Task<> ProjectsState::create(std::string name, OptText key, std::string color,
                                     ProjectSetup setup, std::vector<SetupStep> plan) {
-  const auto& m = model();
+  const auto& m = core();
   if (!m.client() || !m.workspaceId()) co_return;
-  const app::AppModel::ClientPtr client = m.client();
+  const app::SessionCore::ClientPtr client = m.client();
   const std::string ws = *m.workspaceId();
   QPointer<ProjectsState> self(this);
   auto creating =
-      model().attempt(client->createProject(ws, std::move(name), std::move(key), std::move(color)));
+      core().attempt(client->createProject(ws, std::move(name), std::move(key), std::move(color)));
   auto created = co_await creating;
   if (!self || !created) co_return;
   const std::string projectId = *created;
   if (setup) {
     // A failure is shown and the project opens anyway, unless the person left the workspace.
-    auto settingUp = self->model().attempt(setup(*client, ws, projectId));
+    auto settingUp = self->core().attempt(setup(*client, ws, projectId));
     co_await settingUp;
-    if (!self || self->model().workspaceId() != ws) co_return;
+    if (!self || self->core().workspaceId() != ws) co_return;
   }
   for (SetupStep& step : plan) {
     auto running = self->runStep(client, ws, projectId, std::move(step));
     const bool ok = co_await running;
-    if (!self || self->model().workspaceId() != ws) co_return;
+    if (!self || self->core().workspaceId() != ws) co_return;
     if (!ok) break;
   }
   self->setProjectTab(app::ProjectTab::overview);
-  self->model().setSelection(Destination::project(projectId));
+  self->core().setSelection(Destination::project(projectId));
 }
 
-QCoro::Task<bool> ProjectsState::runStep(app::AppModel::ClientPtr client, std::string ws,
+QCoro::Task<bool> ProjectsState::runStep(app::SessionCore::ClientPtr client, std::string ws,
                                          std::string p, SetupStep step) {
   using K = SetupStep::Kind;
   const VuskClient& c = *client;
   if (step.kind == K::channel) {
-    auto making = model().attempt(
-        c.createChannel(ws, step.text.value_or(""), false, {}, step.description, p));
+    auto making =
+        core().attempt(c.createChannel(ws, step.text.value_or(""), false, {}, step.description, p));
     const auto made = co_await making;
     co_return made.has_value();
   }
@@ -136,12 +137,12 @@ QCoro::Task<bool> ProjectsState::runStep(app::AppModel::ClientPtr client, std::s
     }
     return c.setProjectLabels(ws, p, step.ids);
   }();
-  auto running = model().attempt(std::move(op));
+  auto running = core().attempt(std::move(op));
   const auto done = co_await running;
   co_return done.has_value();
 }
 
-void ProjectsState::editProject(Body body) { model().fireAndForget(std::move(body)); }
+void ProjectsState::editProject(Body body) { core().fireAndForget(std::move(body)); }
 
 void ProjectsState::saveField(const FieldSave& save) {
   const std::string p = save.projectId;
@@ -168,7 +169,7 @@ QCoro::Task<ProjectsState::OptText> ProjectsState::createLabelFor(std::string pr
                                                                   std::string name,
                                                                   std::string color) {
   QPointer<ProjectsState> self(this);
-  auto making = model().attempt(&VuskClient::createLabel, std::move(name), std::move(color));
+  auto making = core().attempt(&VuskClient::createLabel, std::move(name), std::move(color));
   const auto made = co_await making;
   if (!self || !made) co_return std::nullopt;
   const std::string labelId = *made;
@@ -176,7 +177,7 @@ QCoro::Task<ProjectsState::OptText> ProjectsState::createLabelFor(std::string pr
   std::vector<std::string> ids;
   if (self->m_projectInfo && self->m_projectInfo->id == projectId) {
     ids = self->m_projectInfo->labelIds;
-  } else if (const auto& m = self->model(); m.client() && m.workspaceId()) {
+  } else if (const auto& m = self->core(); m.client() && m.workspaceId()) {
     if (auto read = m.client()->project(*m.workspaceId(), projectId); read && *read)
       ids = (*read)->labelIds;
   }
@@ -189,13 +190,13 @@ QCoro::Task<ProjectsState::OptText> ProjectsState::createLabelFor(std::string pr
 
 QCoro::Task<bool> ProjectsState::commentOnUpdate(std::string updateId, OptText parentId,
                                                  std::string text) {
-  auto pending = model().attempt(&VuskClient::addUpdateComment, updateId, parentId, text);
+  auto pending = core().attempt(&VuskClient::addUpdateComment, updateId, parentId, text);
   const auto done = co_await pending;
   co_return done.has_value();
 }
 
 QCoro::Task<bool> ProjectsState::editUpdateComment(std::string commentId, std::string text) {
-  auto pending = model().attempt(&VuskClient::editUpdateComment, commentId, text);
+  auto pending = core().attempt(&VuskClient::editUpdateComment, commentId, text);
   const auto done = co_await pending;
   co_return done.has_value();
 }
@@ -214,41 +215,41 @@ void ProjectsState::toggleFavorite(std::string projectId) {
 QCoro::Task<bool> ProjectsState::askForUpdate(vusk::ProjectInfo project,
                                               std::optional<std::int64_t> lastUpdate) {
   if (!project.leadId) co_return false;
-  const auto& m = model();
+  const auto& m = core();
   if (!m.client() || !m.workspaceId()) co_return false;
-  const app::AppModel::ClientPtr client = m.client();
+  const app::SessionCore::ClientPtr client = m.client();
   const std::string ws = *m.workspaceId();
   const std::string text = updateRequestText(project.name, lastUpdate, client->now().seconds);
   QPointer<ProjectsState> self(this);
-  auto opening = model().attempt(client->openDm(ws, {*project.leadId}));
+  auto opening = core().attempt(client->openDm(ws, {*project.leadId}));
   auto conversation = co_await opening;
   if (!self || !conversation) co_return false;
   auto sending =
-      self->model().attempt(client->sendMessage(ws, *conversation, std::nullopt, text, {}));
+      self->core().attempt(client->sendMessage(ws, *conversation, std::nullopt, text, {}));
   const auto sent = co_await sending;
   co_return sent.has_value();
 }
 
 bool ProjectsState::isFavorite(const std::string& projectId) const {
-  const auto& sidebar = model().sidebar();
+  const auto& sidebar = core().sidebar();
   return sidebar && std::ranges::any_of(sidebar->favorites,
                                         [&](const NavItem& n) { return n.id == projectId; });
 }
 
 std::optional<NavItem> ProjectsState::linkedChannel(const std::string& projectId) const {
-  const auto& sidebar = model().sidebar();
-  const auto p = model().project(projectId);
+  const auto& sidebar = core().sidebar();
+  const auto p = core().project(projectId);
   if (!p || !sidebar) return std::nullopt;
   for (const auto& c : sidebar->channels)
     if (c.projectId == projectId) return c;
-  const auto name = app::AppModel::slug(p->title);
+  const auto name = app::SessionCore::slug(p->title);
   for (const auto& c : sidebar->channels)
-    if (!c.projectId && app::AppModel::slug(c.title) == name) return c;
+    if (!c.projectId && app::SessionCore::slug(c.title) == name) return c;
   return std::nullopt;
 }
 
 std::optional<NavItem> ProjectsState::linkedProject(const std::string& channelId) const {
-  const auto& sidebar = model().sidebar();
+  const auto& sidebar = core().sidebar();
   if (!sidebar) return std::nullopt;
   const NavItem* found = nullptr;
   for (const auto& c : sidebar->channels)
@@ -257,10 +258,10 @@ std::optional<NavItem> ProjectsState::linkedProject(const std::string& channelId
       break;
     }
   if (found == nullptr) return std::nullopt;
-  if (found->projectId) return model().project(*found->projectId);
-  const auto name = app::AppModel::slug(found->title);
+  if (found->projectId) return core().project(*found->projectId);
+  const auto name = app::SessionCore::slug(found->title);
   for (const auto& p : sidebar->projects)
-    if (app::AppModel::slug(p.title) == name) return p;
+    if (app::SessionCore::slug(p.title) == name) return p;
   return std::nullopt;
 }
 
@@ -277,16 +278,16 @@ std::string ProjectsState::updateRequestText(const std::string& projectName,
 }
 
 void ProjectsState::storeProjectTab(bool, const app::ProjectTab&) {
-  model().prefs()->setText("project.tab", std::string(app::text(m_projectTab)));
+  core().prefs()->setText("project.tab", std::string(app::text(m_projectTab)));
 }
 void ProjectsState::storeLayout(bool, const app::ProjectsLayout&) {
-  model().prefs()->setText("projects.layout", std::string(app::text(m_layout)));
+  core().prefs()->setText("projects.layout", std::string(app::text(m_layout)));
 }
 void ProjectsState::storeOrder(bool, const app::ProjectsOrder&) {
-  model().prefs()->setText("projects.order", std::string(app::text(m_order)));
+  core().prefs()->setText("projects.order", std::string(app::text(m_order)));
 }
 void ProjectsState::storeTimelineScale(bool, const app::TimelineScale&) {
-  model().prefs()->setText("projects.timeline.scale", std::string(app::text(m_timelineScale)));
+  core().prefs()->setText("projects.timeline.scale", std::string(app::text(m_timelineScale)));
 }
 
 QVariant ProjectsState::linkedChannelOf(const QString& projectId) const {
@@ -445,7 +446,7 @@ void ProjectsState::createFromSheet(const QVariantMap& v) {
 
 QVariantMap ProjectsState::leadPicks(const QVariant& current) const {
   std::vector<kit::PickPerson> people;
-  for (const auto& m : model().members())
+  for (const auto& m : core().members())
     people.push_back({app::qs(m.userId), app::qs(m.name), m.isMe, m.isGuest});
   const auto c = app::optStr(current);
   return kit::pickTableMap(kit::assigneePicks(
@@ -454,7 +455,7 @@ QVariantMap ProjectsState::leadPicks(const QVariant& current) const {
 
 QVariantMap ProjectsState::memberPicks(const QVariant& selected) const {
   kit::PickTable t;
-  for (const auto& m : model().members()) {
+  for (const auto& m : core().members()) {
     if (m.isGuest) continue;
     t.options.push_back({app::qs(m.userId), app::qs(m.name) + (m.isMe ? " (you)" : ""),
                          QStringLiteral("avatar"), app::qs(m.name)});
@@ -508,18 +509,18 @@ int ProjectsState::labelCount(const QVariant& labels) const {
 QVariantList ProjectsState::membersNamed(const QVariant& ids, const QVariant&) const {
   QVariantList out;
   for (const auto& id : idsOf(ids))
-    if (const auto m = model().member(id))
+    if (const auto m = core().member(id))
       out.push_back(QVariantMap{{"userId", app::qs(m->userId)}, {"name", app::qs(m->name)}});
   return out;
 }
 
 QString ProjectsState::meId(const QVariant&) const {
-  const auto me = model().me();
+  const auto me = core().me();
   return me ? app::qs(me->userId) : QString();
 }
 
 QString ProjectsState::sheetColor(const QVariant&) const {
-  const auto& sidebar = model().sidebar();
+  const auto& sidebar = core().sidebar();
   return projectColor(sidebar ? sidebar->projects.size() : 0);
 }
 

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "app/model/AppModel.h"
 #include "app/model/FeatureState.h"
 #include "app/model/Field.h"
 #include "app/model/OpenProject.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
+#include "app/model/SessionCore.h"
 #include "app/projects/ProjectGadgets.h"
 #include "app/projects/ProjectPage.h"
 #include "app/projects/ProjectRules.h"
@@ -32,15 +32,15 @@ class ProjectsState : public vusk::app::OpenProject {
   QML_SINGLETON
 
  public:
-  // QML's ProjectsState is the state the session core made (app::AppModel::qmlState).
+  // QML's ProjectsState is the state the session core made (app::SessionCore::qmlState).
   static ProjectsState* create(QQmlEngine* engine, QJSEngine* js) {
-    return app::AppModel::qmlState<ProjectsState>(engine, js);
+    return app::SessionCore::qmlState<ProjectsState>(engine, js);
   }
 
   using OptText = std::optional<std::string>;
-  using Body = app::AppModel::Body;
+  using Body = app::SessionCore::Body;
 
-  explicit ProjectsState(app::AppModel& model);
+  explicit ProjectsState(app::SessionCore& model);
 
   Q_PROPERTY(QVariant projectInfo READ qml_projectInfo NOTIFY projectInfoChanged)
   [[nodiscard]] const std::optional<vusk::ProjectInfo>& projectInfo() const override {
@@ -230,32 +230,32 @@ class ProjectsState : public vusk::app::OpenProject {
  private:
   QCoro::Task<> create(std::string name, OptText key, std::string color, ProjectSetup setup,
                        std::vector<SetupStep> plan);
-  QCoro::Task<bool> runStep(app::AppModel::ClientPtr client, std::string ws, std::string projectId,
-                            SetupStep step);
+  QCoro::Task<bool> runStep(app::SessionCore::ClientPtr client, std::string ws,
+                            std::string projectId, SetupStep step);
   void storeProjectTab(bool, const app::ProjectTab&);
   void storeLayout(bool, const app::ProjectsLayout&);
   void storeOrder(bool, const app::ProjectsOrder&);
   void storeTimelineScale(bool, const app::TimelineScale&);
 
   std::optional<vusk::ProjectInfo> m_projectInfo{};
-  [[no_unique_address]] app::FieldFace<std::optional<vusk::ProjectInfo>> face_projectInfo;
+  [[no_unique_address]] app::QmlValue<std::optional<vusk::ProjectInfo>> face_projectInfo;
   std::vector<ActivityRecord> m_projectActivity{};
-  [[no_unique_address]] app::FieldFace<std::vector<ActivityRecord>> face_projectActivity;
+  [[no_unique_address]] app::QmlValue<std::vector<ActivityRecord>> face_projectActivity;
   app::ProjectTab m_projectTab = readEnum<app::ProjectTab>("project.tab");
-  [[no_unique_address]] app::FieldFace<app::ProjectTab> face_projectTab;
+  [[no_unique_address]] app::QmlValue<app::ProjectTab> face_projectTab;
   std::vector<vusk::ProjectInfo> m_allProjects{};
-  [[no_unique_address]] app::FieldFace<std::vector<vusk::ProjectInfo>> face_allProjects;
+  [[no_unique_address]] app::QmlValue<std::vector<vusk::ProjectInfo>> face_allProjects;
   app::ProjectsLayout m_layout = readEnum<app::ProjectsLayout>("projects.layout");
-  [[no_unique_address]] app::FieldFace<app::ProjectsLayout> face_layout;
+  [[no_unique_address]] app::QmlValue<app::ProjectsLayout> face_layout;
   app::ProjectsTab m_tab = app::ProjectsTab::active;
-  [[no_unique_address]] app::FieldFace<app::ProjectsTab> face_tab;
+  [[no_unique_address]] app::QmlValue<app::ProjectsTab> face_tab;
   app::ProjectsFilter m_filter{};
-  [[no_unique_address]] app::FieldFace<app::ProjectsFilter> face_filter;
+  [[no_unique_address]] app::QmlValue<app::ProjectsFilter> face_filter;
   app::ProjectsOrder m_order = readEnum<app::ProjectsOrder>("projects.order");
-  [[no_unique_address]] app::FieldFace<app::ProjectsOrder> face_order;
+  [[no_unique_address]] app::QmlValue<app::ProjectsOrder> face_order;
   app::TimelineScale m_timelineScale =
       readEnum<app::TimelineScale>("projects.timeline.scale", app::TimelineScale::months);
-  [[no_unique_address]] app::FieldFace<app::TimelineScale> face_timelineScale;
+  [[no_unique_address]] app::QmlValue<app::TimelineScale> face_timelineScale;
 };
 
 }  // namespace vusk::projects

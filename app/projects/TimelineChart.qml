@@ -98,7 +98,7 @@ Item {
             objectName: "openBar"
             anchors.fill: parent
             hoverEnabled: true
-            onClicked: AppModel.go({ kind: 6, id: cell.line.projectId })
+            onClicked: SessionCore.go({ kind: 6, id: cell.line.projectId })
             C.ToolTip.visible: containsMouse
             C.ToolTip.delay: 600
             C.ToolTip.text: containsMouse && cell.timelineLogic ? cell.timelineLogic.barHelpOf(cell.line.projectId) : ""
@@ -121,7 +121,7 @@ Item {
             MouseArea {
                 anchors.fill: parent
                 hoverEnabled: true
-                onClicked: AppModel.go({ kind: 6, id: cell.line.projectId })
+                onClicked: SessionCore.go({ kind: 6, id: cell.line.projectId })
                 C.ToolTip.visible: containsMouse
                 C.ToolTip.delay: 600
                 C.ToolTip.text: containsMouse && cell.timelineLogic ? cell.timelineLogic.milestoneHelpOf(parent.modelData.name, parent.modelData.target) : ""

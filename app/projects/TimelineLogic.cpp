@@ -7,7 +7,7 @@
 #include "app/kit/Days.h"
 #include "app/kit/TaskMarks.h"
 #include "app/model/KeyedList.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
 #include "app/projects/OverviewLogic.h"
 #include "app/projects/ProjectRules.h"
 #include "app/projects/ProjectsState.h"

@@ -47,7 +47,7 @@ Item {
         objectName: "openProject"
         visible: !cell.group
         anchors.fill: parent
-        onClicked: AppModel.go({ kind: 6, id: cell.line.projectId })
+        onClicked: SessionCore.go({ kind: 6, id: cell.line.projectId })
     }
     ProjectSquare {
         visible: !cell.group

@@ -59,7 +59,7 @@ Rectangle {
                 MouseArea {
                     anchors.fill: parent
                     hoverEnabled: true
-                    onClicked: AppModel.go({ kind: 6, id: box.projectId })
+                    onClicked: SessionCore.go({ kind: 6, id: box.projectId })
                     C.ToolTip.visible: containsMouse
                     C.ToolTip.delay: 600
                     C.ToolTip.text: "Open " + (box.card.name || "")

@@ -114,7 +114,7 @@ Item {
                 MouseArea {
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
-                    onClicked: AppModel.go({ kind: 6, id: peek.projectId })
+                    onClicked: SessionCore.go({ kind: 6, id: peek.projectId })
                 }
             }
         }

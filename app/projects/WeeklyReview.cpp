@@ -10,7 +10,7 @@
 #include "app/kit/Days.h"
 #include "app/kit/TaskMarks.h"
 #include "app/model/KeyedList.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
 #include "app/projects/OverviewLogic.h"
 #include "app/projects/ProjectRules.h"
 #include "app/projects/ProjectsState.h"
@@ -310,7 +310,7 @@ void WeeklyReview::setWeek(int week) {
 std::optional<std::string> WeeklyReview::meId() const {
   ProjectsState* s = overview_ ? overview_->state() : nullptr;
   if (!s) return std::nullopt;
-  const auto me = s->model().me();
+  const auto me = s->core().me();
   if (!me) return std::nullopt;
   return me->userId;
 }

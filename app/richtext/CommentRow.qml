@@ -246,7 +246,7 @@ Item {
         CommentMenu {
             objectName: "menu"
             mine: row.comment.mine
-            admin: AppModel.isAdmin === true
+            admin: SessionCore.isAdmin === true
             onChosen: (item) => row.chosen(item)
         }
     }

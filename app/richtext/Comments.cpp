@@ -4,7 +4,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "core/chat.h"
 
 namespace vusk::richtext {
@@ -138,7 +138,7 @@ bool CommentKit::historyFills(int time, const QVariant& expanded) {
 }
 
 QString CommentKit::meName(QObject* model, const QVariant&) {
-  const auto* app = qobject_cast<app::AppModel*>(model);
+  const auto* app = qobject_cast<app::SessionCore*>(model);
   const auto me = app ? app->me() : std::nullopt;
   return me ? QString::fromStdString(me->name) : QStringLiteral("?");
 }

@@ -77,9 +77,10 @@ std::vector<RefItem> buildCatalog(const std::vector<MemberRecord>& members,
   return out;
 }
 
-RichTextState::RichTextState(app::AppModel& model) : FeatureState(model, app::StateKey::richtext) {
-  connect(&model, &app::AppModel::reloadsChanged, this, &RichTextState::moved);
-  connect(&model, &app::AppModel::membersChanged, this, &RichTextState::membersMoved);
+RichTextState::RichTextState(app::SessionCore& model)
+    : FeatureState(model, app::StateKey::richtext) {
+  connect(&model, &app::SessionCore::reloadsChanged, this, &RichTextState::moved);
+  connect(&model, &app::SessionCore::membersChanged, this, &RichTextState::membersMoved);
   join();
 }
 
@@ -96,7 +97,7 @@ void RichTextState::setCatalogSource(std::function<std::vector<RefItem>()> sourc
 
 const refs::MentionNames& RichTextState::mentionNames() {
   if (names_.built) return names_.names;
-  const std::vector<MemberRecord>& members = model().members();
+  const std::vector<MemberRecord>& members = core().members();
   struct Named {
     std::u16string name;
     std::size_t length;
@@ -129,16 +130,16 @@ const MemberRecord* RichTextState::memberNamed(std::u16string_view name) {
       names_.byLower.begin(), names_.byLower.end(), lower,
       [](const auto& entry, const std::u16string& key) { return entry.first < key; });
   if (it == names_.byLower.end() || it->first != lower) return nullptr;
-  return &model().members()[it->second];
+  return &core().members()[it->second];
 }
 
 void RichTextState::openChip(const QVariantMap& ref) {
   const ChipClick click = chipClick(refFromMap(ref));
   if (click.link) {
-    model().handle(click.link->toStdString());
+    core().handle(click.link->toStdString());
     return;
   }
-  model().openRef(click.kind.toStdString(), click.id.toStdString());
+  core().openRef(click.kind.toStdString(), click.id.toStdString());
 }
 
 void RichTextState::moved() {
@@ -148,7 +149,7 @@ void RichTextState::moved() {
 
 std::vector<RefItem> RichTextState::refCatalog() const {
   if (catalogSource_) return catalogSource_();
-  const app::AppModel& m = model();
+  const app::SessionCore& m = core();
   if (!m.client() || !m.workspaceId()) return {};
   const VuskClient& client = *m.client();
   const std::string& ws = *m.workspaceId();
@@ -167,8 +168,8 @@ std::vector<RefItem> RichTextState::refCatalog() const {
 }
 
 const RefLookup& RichTextState::refLookup() {
-  const std::int64_t stamp = model().reloads();
-  const std::size_t members = model().members().size();
+  const std::int64_t stamp = core().reloads();
+  const std::size_t members = core().members().size();
   if (m_refCache && m_refCache->stamp == stamp && m_refCache->members == members)
     return m_refCache->items;
   RefCache fresh{stamp, members, {}};

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/model/AppModel.h"
 #include "app/model/FeatureState.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
+#include "app/model/SessionCore.h"
 #include "app/richtext/RefItem.h"
 #include "core/chat.h"
 #include "core/docs.h"
@@ -37,14 +37,14 @@ class RichTextState : public vusk::app::FeatureState {
   Q_PROPERTY(int lookupRevision READ lookupRevision NOTIFY lookupChanged)
 
  public:
-  // QML's RichTextState is the state the session core made (app::AppModel::qmlState).
+  // QML's RichTextState is the state the session core made (app::SessionCore::qmlState).
   static RichTextState* create(QQmlEngine* engine, QJSEngine* js) {
-    return app::AppModel::qmlState<RichTextState>(engine, js);
+    return app::SessionCore::qmlState<RichTextState>(engine, js);
   }
 
   using OptCache = std::optional<RefCache>;
 
-  explicit RichTextState(app::AppModel& model);
+  explicit RichTextState(app::SessionCore& model);
 
   // The catalogue and its lookup as last built, with what they were built from.
   [[nodiscard]] const OptCache& refCache() const { return m_refCache; }

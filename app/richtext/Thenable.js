@@ -1,6 +1,6 @@
 .pragma library
 
-// The kit's callbacks may answer with a thenable (the app model's task, a Promise) or a plain
+// The kit's callbacks may answer with a thenable (the session core's task, a Promise) or a plain
 // value; `after` hands either to `k` once it is there.
 function after(result, k) {
     if (result !== null && result !== undefined && typeof result.then === "function")

@@ -1,5 +1,5 @@
 #pragma once
-// What the app model takes from its surroundings: the stored preferences, the application's
+// What the session core takes from its surroundings: the stored preferences, the application's
 // information and command line, the way a core client is made, and the platform seams (system
 // appearance, today's date). The app fills it from the platform; tests fake each part.
 

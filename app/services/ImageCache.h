@@ -1,5 +1,5 @@
 #pragma once
-// The app model keeps decoded pictures (workspace icons, avatars, photos) by image id, so a list
+// The session core keeps decoded pictures (workspace icons, avatars, photos) by image id, so a list
 // of many rows decodes each once. What it keeps is bounded by decoded bytes: a workspace of
 // thousands of people walked through would otherwise hold every face it ever showed. A picture
 // dropped is read again from the core's files, not downloaded, the next time it is asked for.

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 
 namespace vusk::app {
 
@@ -29,7 +29,7 @@ class LoadingImage : public QQuickImageResponse {
   QImage image_;
 };
 
-QCoro::Task<> load(QPointer<AppModel> model, std::string id, LoadingImage* response,
+QCoro::Task<> load(QPointer<SessionCore> model, std::string id, LoadingImage* response,
                    QSize requested, double corner) {
   std::optional<QImage> image;
   if (model) {
@@ -76,11 +76,11 @@ QImage providedImage(const QImage& image, const QSize& size, double corner) {
 QQuickImageResponse* ImageProvider::requestImageResponse(const QString& id,
                                                          const QSize& requestedSize) {
   auto* response = new LoadingImage;
-  QPointer<AppModel> model = model_;
+  QPointer<SessionCore> model = model_;
   const qsizetype mark = id.indexOf(u'?');
   const QString imageId = mark < 0 ? id : id.left(mark);
   const double corner = mark < 0 ? 0.0 : cornerOf(id.mid(mark + 1));
-  // The app model lives on the main thread; the engine may ask from another.
+  // The session core lives on the main thread; the engine may ask from another.
   QObject* context = model ? static_cast<QObject*>(model.data()) : nullptr;
   if (!context) {
     QMetaObject::invokeMethod(

@@ -1,5 +1,5 @@
 #pragma once
-// "image://vusk/{id}": uploaded images (workspace icons, photos) through the app model's image
+// "image://vusk/{id}": uploaded images (workspace icons, photos) through the session core's image
 // cache, loaded without blocking the views. "image://vusk/{id}?corner={f}" gives the picture cut
 // to the requested size with its corners rounded by f of its shorter side: Qt Quick clips to the
 // bounding box only, and the software renderer has no masks, so a photo in a rounded tile comes
@@ -12,7 +12,7 @@
 
 namespace vusk::app {
 
-class AppModel;
+class SessionCore;
 
 // `image` filling `size` (the centre kept), its corners rounded by `corner` of the shorter side and
 // transparent outside; `size` invalid keeps the image's own. Without a corner it is only scaled.
@@ -20,14 +20,14 @@ class AppModel;
 
 class ImageProvider : public QQuickAsyncImageProvider {
  public:
-  explicit ImageProvider(AppModel* model) : model_(model) {}
+  explicit ImageProvider(SessionCore* model) : model_(model) {}
   QQuickImageResponse* requestImageResponse(const QString& id, const QSize& requestedSize) override;
 
   // The provider's name in image URLs.
   static constexpr const char* kName = "vusk";
 
  private:
-  QPointer<AppModel> model_;
+  QPointer<SessionCore> model_;
 };
 
 }  // namespace vusk::app

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/platform/DesktopNotifications.h"
 
 namespace vusk::app {
@@ -71,7 +71,7 @@ void Notifier::setSound(bool on) {
 void Notifier::watch() {
   if (watching_ || !model) return;
   watching_ = true;
-  connect(model.data(), &AppModel::workspaceIdChanged, this, [this] {
+  connect(model.data(), &SessionCore::workspaceIdChanged, this, [this] {
     if (model && !model->workspaceId()) reset();
   });
 }
@@ -109,7 +109,7 @@ void Notifier::show(Shown note, const std::string& title, const std::string& bod
   });
 }
 
-void Notifier::deliver(const NotificationRecord& record, AppModel& m) {
+void Notifier::deliver(const NotificationRecord& record, SessionCore& m) {
   watch();
   if (!enabled()) return;
   if (record.kind == NotificationKind::inbox) {
@@ -126,7 +126,7 @@ void Notifier::deliver(const NotificationRecord& record, AppModel& m) {
   show(std::move(note), record.title, record.body);
 }
 
-void Notifier::deliverInbox(const NotificationRecord& record, AppModel& m) {
+void Notifier::deliverInbox(const NotificationRecord& record, SessionCore& m) {
   if (!record.itemId) return;
   const std::string& item = *record.itemId;
   const auto& sel = m.selection();

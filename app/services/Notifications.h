@@ -1,7 +1,7 @@
 #pragma once
 // Local notifications: chat messages and inbox items the core hands over, reminders before
 // meetings, and the test notification of the settings. Reminders wait as main-thread timers while
-// the app runs; a click routes into the app model.
+// the app runs; a click routes into the session core.
 
 #include <QDBusConnection>
 #include <QObject>
@@ -21,7 +21,7 @@
 
 namespace vusk::app {
 
-class AppModel;
+class SessionCore;
 class Prefs;
 namespace platform {
 class DesktopNotifications;
@@ -34,7 +34,7 @@ class Notifier : public QObject {
   explicit Notifier(QDBusConnection bus = QDBusConnection::sessionBus());
   ~Notifier() override;
 
-  QPointer<AppModel> model;
+  QPointer<SessionCore> model;
   bool asked = false;
   // The reminders last handed over, whose timers run.
   std::vector<MeetingReminder> scheduled;
@@ -56,7 +56,7 @@ class Notifier : public QObject {
   bool turnOn();
   [[nodiscard]] std::string permissionSummary() const;
   void sendTest();
-  void deliver(const NotificationRecord& record, AppModel& model);
+  void deliver(const NotificationRecord& record, SessionCore& model);
   void scheduleMeetings(const std::vector<MeetingReminder>& reminders);
   void clear(const std::string& channel);
   // No workspace is current any more: the reminders and what was shown go.
@@ -80,7 +80,7 @@ class Notifier : public QObject {
     std::map<std::string, std::string> info;
   };
   void show(Shown note, const std::string& title, const std::string& body);
-  void deliverInbox(const NotificationRecord& record, AppModel& model);
+  void deliverInbox(const NotificationRecord& record, SessionCore& model);
   void route(const std::map<std::string, std::string>& info, const QString& token);
   void watch();
   [[nodiscard]] bool flag(std::string_view key) const;

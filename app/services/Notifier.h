@@ -1,4 +1,4 @@
 #pragma once
-// The app model's notifier; see app/Notifications.h.
+// The session core's notifier; see app/Notifications.h.
 
 #include "app/services/Notifications.h"

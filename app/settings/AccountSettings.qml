@@ -9,7 +9,7 @@ Column {
     objectName: "accountSettings"
     width: parent ? parent.width : 0
 
-    SettingsArea { id: area; app: AppModel }
+    SettingsArea { id: area; app: SessionCore }
 
     SettingsTitle {
         title: "Account and devices"

@@ -9,7 +9,7 @@ Column {
     objectName: "appearanceSettings"
     width: parent ? parent.width : 0
 
-    ThemeLogic { id: face; app: AppModel }
+    ThemeLogic { id: face; app: SessionCore }
 
     SettingsTitle {
         title: "Appearance"

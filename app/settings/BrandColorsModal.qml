@@ -33,7 +33,7 @@ ModalShell {
         accent = start[1]
     }
 
-    ThemeLogic { id: face; app: AppModel }
+    ThemeLogic { id: face; app: SessionCore }
 
     Column {
         x: Kit.r(24)

@@ -21,7 +21,7 @@ SettingsModal {
         check.remove()
     }
 
-    DeleteCheck { id: check; app: AppModel }
+    DeleteCheck { id: check; app: SessionCore }
     Component.onCompleted: typedField.forceActiveFocus()
 
     Row {

@@ -12,7 +12,7 @@ Column {
     property bool transferring: false
     property bool deleting: false
 
-    GeneralForm { id: form; app: AppModel }
+    GeneralForm { id: form; app: SessionCore }
     ImagePicking {
         id: picker
         onChosen: file => form.upload(file)

@@ -11,7 +11,7 @@ Column {
     Env.fontSize: 13
     Env.fontWeight: Kit.regular
 
-    NotificationSettingLogic { id: setting; app: AppModel }
+    NotificationSettingLogic { id: setting; app: SessionCore }
 
     // On screen: the switches are read again and the summary asked for.
     Component.onCompleted: if (visible) setting.shown()

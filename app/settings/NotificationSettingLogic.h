@@ -1,5 +1,5 @@
 #pragma once
-// The notification settings block's state as QML makes it: over the app model's notifier, with
+// The notification settings block's state as QML makes it: over the session core's notifier, with
 // the block's texts.
 
 #include <QtQml/qqmlregistration.h>
@@ -9,9 +9,9 @@
 #include "app/services/NotificationSetting.h"
 
 namespace vusk::app {
-class AppModel;
+class SessionCore;
 }
-Q_MOC_INCLUDE("app/model/AppModel.h")
+Q_MOC_INCLUDE("app/model/SessionCore.h")
 
 namespace vusk::settings {
 
@@ -31,15 +31,15 @@ class NotificationSettingLogic : public vusk::app::NotificationSetting {
   Q_PROPERTY(QString soundLabel READ soundLabel CONSTANT)
   Q_PROPERTY(QString explanation READ explanation CONSTANT)
   Q_PROPERTY(QString testLabel READ testLabel CONSTANT)
-  // The app model whose notifier it works through, given once by its view (`app: AppModel`).
-  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
+  // The session core whose notifier it works through, given once by its view (`app: SessionCore`).
+  Q_PROPERTY(vusk::app::SessionCore* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
 
  public:
   // A notifier of its own until the model arrives.
   explicit NotificationSettingLogic(QObject* parent = nullptr);
 
-  [[nodiscard]] app::AppModel* app() const;
-  void setApp(app::AppModel* model);
+  [[nodiscard]] app::SessionCore* app() const;
+  void setApp(app::SessionCore* model);
 
   [[nodiscard]] QString heading() const { return QString::fromUtf8(kHeading); }
   [[nodiscard]] QString showLabel() const { return QString::fromUtf8(kShowLabel); }
@@ -51,7 +51,7 @@ class NotificationSettingLogic : public vusk::app::NotificationSetting {
   void appChanged();
 
  private:
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
 };
 
 }  // namespace vusk::settings

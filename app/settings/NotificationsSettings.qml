@@ -12,7 +12,7 @@ Column {
     readonly property bool dark: Env.theme.isDark
     readonly property color hairline: Kit.alpha(Env.theme.text, dark ? 0.1 : 0.06)
 
-    NotifyForm { id: form; app: AppModel }
+    NotifyForm { id: form; app: SessionCore }
 
     SettingsTitle {
         title: "Notifications"

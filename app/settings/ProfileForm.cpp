@@ -5,8 +5,8 @@
 #include "app/kit/Away.h"
 #include "app/kit/Days.h"
 #include "app/kit/TextTrim.h"
-#include "app/model/AppModel.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
+#include "app/model/SessionCore.h"
 #include "core/chat.h"
 #include "core/lib.h"
 #include "core/people.h"
@@ -101,7 +101,7 @@ namespace {
 
 // Sends one field's edits in order until none waits: the server applies them as they arrive, so
 // a later edit sent beside an earlier one could be overwritten by it.
-QCoro::Task<> sendProfileEdits(QPointer<app::AppModel> model,
+QCoro::Task<> sendProfileEdits(QPointer<app::SessionCore> model,
                                std::shared_ptr<ProfileForm::Saves> saves, ProfileEdit edit) {
   for (;;) {
     if (!model || !model->client() || !model->workspaceId()) break;
@@ -130,13 +130,13 @@ ProfileForm::ProfileForm(QObject* parent) : QObject(parent) {
 
 ProfileForm::~ProfileForm() = default;
 
-app::AppModel* ProfileForm::app() const { return model_; }
+app::SessionCore* ProfileForm::app() const { return model_; }
 
-void ProfileForm::setApp(app::AppModel* model) {
+void ProfileForm::setApp(app::SessionCore* model) {
   if (model_ || !model) return;
   model_ = model;
-  connect(model, &app::AppModel::membersChanged, this, &ProfileForm::membersMoved);
-  connect(model, &app::AppModel::sidebarChanged, this, &ProfileForm::recordChanged);
+  connect(model, &app::SessionCore::membersChanged, this, &ProfileForm::membersMoved);
+  connect(model, &app::SessionCore::sidebarChanged, this, &ProfileForm::recordChanged);
   Q_EMIT appChanged();
   membersMoved();
 }

@@ -23,9 +23,9 @@ namespace vusk::kit {
 class Days;
 }
 namespace vusk::app {
-class AppModel;
+class SessionCore;
 }
-Q_MOC_INCLUDE("app/model/AppModel.h")
+Q_MOC_INCLUDE("app/model/SessionCore.h")
 
 namespace vusk::settings {
 
@@ -55,8 +55,8 @@ struct ProfileEdit {
 class ProfileForm : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  // The app model, given once by the page (`app: AppModel`).
-  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
+  // The session core, given once by the page (`app: SessionCore`).
+  Q_PROPERTY(vusk::app::SessionCore* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
   Q_PROPERTY(QString fullName READ fullName WRITE setFullName NOTIFY textsChanged)
   Q_PROPERTY(QString name READ name WRITE setName NOTIFY textsChanged)
   Q_PROPERTY(QString phone READ phone WRITE setPhone NOTIFY textsChanged)
@@ -74,8 +74,8 @@ class ProfileForm : public QObject {
   explicit ProfileForm(QObject* parent = nullptr);
   ~ProfileForm() override;
 
-  [[nodiscard]] app::AppModel* app() const;
-  void setApp(app::AppModel* model);
+  [[nodiscard]] app::SessionCore* app() const;
+  void setApp(app::SessionCore* model);
 
   [[nodiscard]] QString fullName() const { return texts_[0]; }
   [[nodiscard]] QString name() const { return texts_[1]; }
@@ -115,7 +115,7 @@ class ProfileForm : public QObject {
   void membersMoved();
   void fire(ProfileField field);
 
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
   std::array<QString, 3> texts_;
   std::array<QTimer, 3> timers_;
   std::array<std::shared_ptr<Saves>, 3> saves_;

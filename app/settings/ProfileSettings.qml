@@ -14,7 +14,7 @@ Column {
     width: parent ? parent.width : 0
     readonly property bool dark: Env.theme.isDark
 
-    ProfileForm { id: form; app: AppModel }
+    ProfileForm { id: form; app: SessionCore }
 
     OpenPanel {
         id: photoDialog

@@ -12,7 +12,7 @@ Column {
     width: parent ? parent.width : 0
     readonly property bool dark: Env.theme.isDark
 
-    SecurityRows { id: rows; app: AppModel }
+    SecurityRows { id: rows; app: SessionCore }
 
     component Provider: SettingsCard {
         id: provider

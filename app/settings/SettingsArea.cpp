@@ -1,7 +1,7 @@
 #include "app/settings/SettingsArea.h"
 
-#include "app/model/AppModel.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
+#include "app/model/SessionCore.h"
 #include "app/settings/ProfileForm.h"
 #include "app/settings/SettingsPages.h"
 #include "app/settings/SettingsScreens.h"
@@ -80,12 +80,12 @@ SettingsArea::SettingsArea(QObject* parent)
 
 SettingsArea::~SettingsArea() = default;
 
-app::AppModel* SettingsArea::app() const { return model_; }
+app::SessionCore* SettingsArea::app() const { return model_; }
 
-void SettingsArea::setApp(app::AppModel* model) {
+void SettingsArea::setApp(app::SessionCore* model) {
   if (model_ || !model) return;
   model_ = model;
-  using M = app::AppModel;
+  using M = app::SessionCore;
   connect(model, &M::isAdminChanged, this, &SettingsArea::refreshLines);
   connect(model, &M::settingsPageChanged, this, &SettingsArea::pageChanged);
   connect(model, &M::membersChanged, this, &SettingsArea::accountChanged);
@@ -210,12 +210,12 @@ NotifyForm::NotifyForm(QObject* parent)
 
 NotifyForm::~NotifyForm() = default;
 
-app::AppModel* NotifyForm::app() const { return model_; }
+app::SessionCore* NotifyForm::app() const { return model_; }
 
-void NotifyForm::setApp(app::AppModel* model) {
+void NotifyForm::setApp(app::SessionCore* model) {
   if (model_ || !model) return;
   model_ = model;
-  connect(model, &app::AppModel::notifyPrefsChanged, this, &NotifyForm::show);
+  connect(model, &app::SessionCore::notifyPrefsChanged, this, &NotifyForm::show);
   Q_EMIT appChanged();
   load();
   show();

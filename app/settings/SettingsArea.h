@@ -1,5 +1,5 @@
 #pragma once
-// What the settings views show, as QML makes it over the app model: the area (sidebar lines, the
+// What the settings views show, as QML makes it over the session core: the area (sidebar lines, the
 // open page, its column and view, the account texts, signing out) and the notification table.
 
 #include <QtQml/qqmlregistration.h>
@@ -18,16 +18,16 @@ namespace vusk {
 struct NotifyPrefsRecord;
 }
 namespace vusk::app {
-class AppModel;
+class SessionCore;
 }
-Q_MOC_INCLUDE("app/model/AppModel.h")
+Q_MOC_INCLUDE("app/model/SessionCore.h")
 
 namespace vusk::settings {
 
 class SettingsArea : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
+  Q_PROPERTY(vusk::app::SessionCore* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
   Q_PROPERTY(vusk::app::KeyedList* sidebarLines READ sidebarLines CONSTANT)
   Q_PROPERTY(QString page READ page NOTIFY pageChanged)
   // The open page's view, empty while the page has none.
@@ -41,8 +41,8 @@ class SettingsArea : public QObject {
   explicit SettingsArea(QObject* parent = nullptr);
   ~SettingsArea() override;
 
-  [[nodiscard]] app::AppModel* app() const;
-  void setApp(app::AppModel* model);
+  [[nodiscard]] app::SessionCore* app() const;
+  void setApp(app::SessionCore* model);
   [[nodiscard]] app::KeyedList* sidebarLines() const { return lines_.get(); }
   [[nodiscard]] QString page() const;
   [[nodiscard]] QString pageSource() const;
@@ -64,7 +64,7 @@ class SettingsArea : public QObject {
 
  private:
   void refreshLines();
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
   std::unique_ptr<app::KeyedList> lines_;
 };
 
@@ -91,7 +91,7 @@ struct NotifyLine {
 class NotifyForm : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
+  Q_PROPERTY(vusk::app::SessionCore* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
   Q_PROPERTY(vusk::app::KeyedList* lines READ lines CONSTANT)
   Q_PROPERTY(QVariantList schedules READ schedules CONSTANT)
   Q_PROPERTY(QVariantList digests READ digests CONSTANT)
@@ -105,8 +105,8 @@ class NotifyForm : public QObject {
   explicit NotifyForm(QObject* parent = nullptr);
   ~NotifyForm() override;
 
-  [[nodiscard]] app::AppModel* app() const;
-  void setApp(app::AppModel* model);
+  [[nodiscard]] app::SessionCore* app() const;
+  void setApp(app::SessionCore* model);
   [[nodiscard]] app::KeyedList* lines() const { return lines_.get(); }
   [[nodiscard]] static QVariantList schedules();
   [[nodiscard]] static QVariantList digests();
@@ -130,7 +130,7 @@ class NotifyForm : public QObject {
  private:
   void show();
   void save(NotifyPrefsRecord prefs);
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
   std::unique_ptr<app::KeyedList> lines_;
 };
 

@@ -12,7 +12,7 @@ Rectangle {
     color: Env.theme.window
     Env.foreground: Env.theme.text
 
-    SettingsArea { id: area; app: AppModel }
+    SettingsArea { id: area; app: SessionCore }
 
     Rectangle {
         anchors.fill: parent

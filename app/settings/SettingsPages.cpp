@@ -1,6 +1,6 @@
 #include "app/settings/SettingsPages.h"
 
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
 
 namespace vusk::settings {
 

@@ -12,7 +12,7 @@ Rectangle {
     color: Env.theme.sidebar
     Env.foreground: Env.theme.sidebarText
 
-    SettingsArea { id: area; app: AppModel }
+    SettingsArea { id: area; app: SessionCore }
 
     Column {
         x: Kit.r(10)

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "app/kit/TextTrim.h"
-#include "app/model/AppModel.h"
 #include "app/model/FeatureAsks.h"
+#include "app/model/SessionCore.h"
 #include "app/platform/ExportArchive.h"
 #include "app/platform/FileReveal.h"
 #include "app/platform/SaveDialog.h"
@@ -20,23 +20,23 @@ namespace vusk::settings {
 namespace {
 
 // Runs with what the model held when the person asked: the client, the workspace and its name.
-QCoro::Task<> exportTask(QPointer<SettingsState> state, app::AppModel::ClientPtr client,
+QCoro::Task<> exportTask(QPointer<SettingsState> state, app::SessionCore::ClientPtr client,
                          std::string ws, std::string stem) {
   const QString suggested = QString::fromStdString(stem + " export.zip");
   auto choosing = state->chooseExportFile
                       ? state->chooseExportFile(suggested)
-                      : app::platform::chooseSaveFile(&state->model(), suggested,
+                      : app::platform::chooseSaveFile(&state->core(), suggested,
                                                       {QStringLiteral("Zip archives (*.zip)")},
                                                       QStringLiteral("zip"));
   const std::optional<QString> destination = co_await choosing;
   if (!destination || destination->isEmpty() || !state) co_return;
 
-  auto pending = state->model().attempt(client->exportWorkspace(ws));
+  auto pending = state->core().attempt(client->exportWorkspace(ws));
   auto document = co_await pending;
   if (!state || !document) co_return;
   const std::filesystem::path path = destination->toStdString();
   if (auto written = app::platform::zipExport(*document, stem, path); !written) {
-    state->model().setErrorMessage(written.error());
+    state->core().setErrorMessage(written.error());
     co_return;
   }
   if (state->revealExport)
@@ -47,7 +47,8 @@ QCoro::Task<> exportTask(QPointer<SettingsState> state, app::AppModel::ClientPtr
 
 }  // namespace
 
-SettingsState::SettingsState(app::AppModel& model) : MemberLists(model, app::StateKey::settings) {
+SettingsState::SettingsState(app::SessionCore& model)
+    : MemberLists(model, app::StateKey::settings) {
   join();
 }
 
@@ -77,7 +78,7 @@ QCoro::Task<bool> SettingsState::queueWrite(WorkspaceWrite write) {
     co_await turn;
   }
   if (!self) co_return false;
-  auto& m = self->model();
+  auto& m = self->core();
   bool ok = false;
   if (write.patch) {
     auto pending = m.attempt(&VuskClient::updateWorkspaceSettings, std::move(*write.patch));
@@ -129,7 +130,7 @@ QCoro::Task<> SettingsState::setWorkspaceIcon(OptText iconId, std::string fallba
 }
 
 void SettingsState::exportWorkspace() {
-  const auto& m = model();
+  const auto& m = core();
   if (!m.client() || !m.workspaceId()) return;
   const auto entry = m.workspace();
   (void)exportTask(this, m.client(), *m.workspaceId(),
@@ -137,9 +138,9 @@ void SettingsState::exportWorkspace() {
 }
 
 QCoro::Task<> SettingsState::deleteWorkspace() {
-  auto& m = model();
+  auto& m = core();
   if (!m.client() || !m.workspaceId()) co_return;
-  const app::AppModel::ClientPtr client = m.client();
+  const app::SessionCore::ClientPtr client = m.client();
   const std::string ws = *m.workspaceId();
   const auto entry = m.workspace();
   const std::string name = entry ? entry->name : "The workspace";
@@ -166,7 +167,7 @@ QCoro::Task<> SettingsState::deleteWorkspace() {
 }
 
 void SettingsState::loadNotifyPrefs() {
-  auto& m = model();
+  auto& m = core();
   if (m.client() && m.workspaceId()) m.setNotifyPrefs(m.client()->notifyPrefs(*m.workspaceId()));
 }
 
@@ -179,7 +180,7 @@ namespace {
 
 // Whole records sent side by side may be applied out of order, the older last; so each waits for
 // the one before it.
-QCoro::Task<> sendPrefs(QPointer<app::AppModel> model, std::string ws,
+QCoro::Task<> sendPrefs(QPointer<app::SessionCore> model, std::string ws,
                         std::shared_ptr<SettingsState::PrefsSaves> saves, NotifyPrefsRecord prefs) {
   // A waiting record goes only to the workspace it was made for; otherwise it is dropped.
   for (;;) {
@@ -196,7 +197,7 @@ QCoro::Task<> sendPrefs(QPointer<app::AppModel> model, std::string ws,
 }  // namespace
 
 void SettingsState::saveNotifyPrefs(NotifyPrefsRecord prefs) {
-  auto& m = model();
+  auto& m = core();
   m.setNotifyPrefs(prefs);
   if (!m.client() || !m.workspaceId()) return;
   auto& saves = prefsSaves_[*m.workspaceId()];

@@ -14,11 +14,11 @@
 #include <optional>
 #include <string>
 
-#include "app/model/AppModel.h"
 #include "app/model/FeatureAsks.h"
 #include "app/model/FeatureState.h"
 #include "app/model/Field.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
+#include "app/model/SessionCore.h"
 #include "core/admin.h"
 
 namespace vusk {
@@ -33,14 +33,14 @@ class SettingsState : public vusk::app::MemberLists {
   QML_SINGLETON
 
  public:
-  // QML's SettingsState is the state the session core made (app::AppModel::qmlState).
+  // QML's SettingsState is the state the session core made (app::SessionCore::qmlState).
   static SettingsState* create(QQmlEngine* engine, QJSEngine* js) {
-    return app::AppModel::qmlState<SettingsState>(engine, js);
+    return app::SessionCore::qmlState<SettingsState>(engine, js);
   }
 
   using OptText = std::optional<std::string>;
 
-  explicit SettingsState(app::AppModel& model);
+  explicit SettingsState(app::SessionCore& model);
 
   Q_PROPERTY(QVariant workspaceSettings READ qml_workspaceSettings NOTIFY workspaceSettingsChanged)
   [[nodiscard]] const std::optional<WorkspaceSettingsRecord>& workspaceSettings() const {
@@ -101,10 +101,10 @@ class SettingsState : public vusk::app::MemberLists {
 
  private:
   std::optional<WorkspaceSettingsRecord> m_workspaceSettings{};
-  [[no_unique_address]] app::FieldFace<std::optional<WorkspaceSettingsRecord>>
+  [[no_unique_address]] app::QmlValue<std::optional<WorkspaceSettingsRecord>>
       face_workspaceSettings;
   std::int64_t m_membersVersion = 0;
-  [[no_unique_address]] app::FieldFace<std::int64_t> face_membersVersion;
+  [[no_unique_address]] app::QmlValue<std::int64_t> face_membersVersion;
   std::map<std::string, std::shared_ptr<PrefsSaves>> prefsSaves_;
   // Tickets of the queued workspace writes: the one served goes out, the others wait for it.
   std::uint64_t writesIssued_ = 0, writesServed_ = 0;

@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "app/kit/TextTrim.h"
-#include "app/model/AppModel.h"
 #include "app/model/FeatureState.h"
 #include "app/model/Field.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
+#include "app/model/SessionCore.h"
 #include "core/lib.h"
 #include "protocol/coroutine_frames.h"
 #include "protocol/entity_types.h"
@@ -94,7 +94,7 @@ const std::array<app::RowRole<StatusesRow>, 13> statusesRowRoles{{
 // Reads the page again whenever a refresh changed statuses, labels or tasks (the use counts).
 class StatusesWatch : public app::FeatureState {
  public:
-  StatusesWatch(app::AppModel& model, StatusesPage& page)
+  StatusesWatch(app::SessionCore& model, StatusesPage& page)
       : FeatureState(model, std::string("statusesPage")), page_(&page) {
     join();
   }
@@ -275,7 +275,7 @@ namespace {
 
 // A later move of one status sent beside an earlier one could land first and be overwritten by
 // it, so each waits for the one before; the page reads the cache once the last has landed.
-QCoro::Task<> sendStatusMoves(QPointer<app::AppModel> model, QPointer<StatusesPage> page,
+QCoro::Task<> sendStatusMoves(QPointer<app::SessionCore> model, QPointer<StatusesPage> page,
                               std::shared_ptr<StatusesPage::Moves> moves) {
   while (!moves->queued.empty()) {
     auto next = std::move(moves->queued.front());
@@ -303,9 +303,9 @@ StatusesPage::StatusesPage(QObject* parent)
 
 StatusesPage::~StatusesPage() = default;
 
-app::AppModel* StatusesPage::app() const { return model_; }
+app::SessionCore* StatusesPage::app() const { return model_; }
 
-void StatusesPage::setApp(app::AppModel* model) {
+void StatusesPage::setApp(app::SessionCore* model) {
   if (model_ || !model) return;
   model_ = model;
   Q_EMIT appChanged();
@@ -388,7 +388,7 @@ void StatusesPage::move(const QString& id, const QString& targetId) {
 void StatusesPage::deleteLabel(const QString& id) {
   if (!model_) return;
   QPointer<StatusesPage> self(this);
-  (void)[](QPointer<app::AppModel> model, QPointer<StatusesPage> page, std::string labelId)
+  (void)[](QPointer<app::SessionCore> model, QPointer<StatusesPage> page, std::string labelId)
       ->QCoro::Task<> {
     if (model) {
       auto pending = model->attempt(&VuskClient::deleteLabel, labelId);
@@ -407,7 +407,8 @@ namespace {
 VUSK_COROUTINE_FRAMES_BEGIN
 // The editors' one call and the page's read after it, also when the call failed or was not made.
 template <class Make>
-QCoro::Task<> editThenLoad(QPointer<app::AppModel> model, QPointer<StatusesPage> page, Make make) {
+QCoro::Task<> editThenLoad(QPointer<app::SessionCore> model, QPointer<StatusesPage> page,
+                           Make make) {
   if (model) {
     auto pending = model->attempt(std::move(make));
     co_await pending;

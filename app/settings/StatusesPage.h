@@ -21,9 +21,9 @@
 #include "core/admin.h"
 
 namespace vusk::app {
-class AppModel;
+class SessionCore;
 }
-Q_MOC_INCLUDE("app/model/AppModel.h")
+Q_MOC_INCLUDE("app/model/SessionCore.h")
 
 namespace vusk::settings {
 
@@ -113,7 +113,7 @@ struct LabelUpdate {
 class StatusesPage : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
+  Q_PROPERTY(vusk::app::SessionCore* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
   Q_PROPERTY(vusk::app::KeyedList* rows READ rows CONSTANT)
   Q_PROPERTY(QString dropTarget READ dropTarget NOTIFY dropTargetChanged)
   Q_PROPERTY(QVariantList groups READ groups CONSTANT)
@@ -123,8 +123,8 @@ class StatusesPage : public QObject {
   explicit StatusesPage(QObject* parent = nullptr);
   ~StatusesPage() override;
 
-  [[nodiscard]] app::AppModel* app() const;
-  void setApp(app::AppModel* model);
+  [[nodiscard]] app::SessionCore* app() const;
+  void setApp(app::SessionCore* model);
   // Every row under the page's title, as the settings list makes them: only those on screen.
   [[nodiscard]] app::KeyedList* rows() const { return rows_.get(); }
   [[nodiscard]] QString dropTarget() const { return dropTarget_; }
@@ -165,7 +165,7 @@ class StatusesPage : public QObject {
  private:
   void show();
   void setDropTarget(const QString& id);
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
   std::unique_ptr<QObject> watch_;
   std::unique_ptr<app::KeyedList> rows_;
   std::vector<StatusSettingRecord> statuses_;

@@ -24,7 +24,7 @@ Column {
     // The confirmation answers after it has closed, when its slot is already clear.
     property string confirmedLabel
 
-    StatusesPage { id: statusesState; app: AppModel }
+    StatusesPage { id: statusesState; app: SessionCore }
 
     StatusDragPreview {
         id: dragPreview

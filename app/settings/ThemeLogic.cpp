@@ -6,8 +6,8 @@
 
 #include "app/kit/TextSize.h"
 #include "app/kit/TextTrim.h"
-#include "app/model/AppModel.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
+#include "app/model/SessionCore.h"
 #include "app/platform/Pasteboard.h"
 #include "app/settings/SettingsState.h"
 #include "core/admin.h"
@@ -101,7 +101,7 @@ std::optional<kit::Theme> BrandColors::preview(const std::optional<QString>& cod
 
 namespace {
 
-QCoro::Task<> applyDraft(QPointer<app::AppModel> model, std::optional<std::string> code) {
+QCoro::Task<> applyDraft(QPointer<app::SessionCore> model, std::optional<std::string> code) {
   auto pending = model->setWorkspaceTheme(std::move(code));
   co_await pending;
   if (model) model->setThemeDraft(std::nullopt);
@@ -115,12 +115,12 @@ ThemeLogic::~ThemeLogic() {
   if (endsPreview_ && model_) model_->setThemeDraft(std::nullopt);
 }
 
-app::AppModel* ThemeLogic::app() const { return model_; }
+app::SessionCore* ThemeLogic::app() const { return model_; }
 
-void ThemeLogic::setApp(app::AppModel* model) {
+void ThemeLogic::setApp(app::SessionCore* model) {
   if (model_ || !model) return;
   model_ = model;
-  using M = app::AppModel;
+  using M = app::SessionCore;
   for (auto signal :
        {&M::personalThemeCodeChanged, &M::themeDraftChanged, &M::themeChanged, &M::reloadsChanged})
     connect(model, signal, this, &ThemeLogic::readWorkspace);

@@ -1,7 +1,7 @@
 #pragma once
 // The theme pages' rules: the person's own theme and how a pick sets it, the previewed workspace
 // theme and its bar's label, the text-size slider's position, the theme-code field's Return, and
-// the brand-colour editor's texts; then the face QML makes over the app model.
+// the brand-colour editor's texts; then the face QML makes over the session core.
 
 #include <QtQml/qqmlregistration.h>
 
@@ -15,9 +15,9 @@
 #include "app/kit/Theme.h"
 
 namespace vusk::app {
-class AppModel;
+class SessionCore;
 }
-Q_MOC_INCLUDE("app/model/AppModel.h")
+Q_MOC_INCLUDE("app/model/SessionCore.h")
 
 namespace vusk::settings {
 
@@ -66,11 +66,11 @@ namespace BrandColors {
 [[nodiscard]] std::optional<kit::Theme> preview(const std::optional<QString>& code);
 }  // namespace BrandColors
 
-// What the Appearance and Theme pages show and do, over the app model.
+// What the Appearance and Theme pages show and do, over the session core.
 class ThemeLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
+  Q_PROPERTY(vusk::app::SessionCore* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
   Q_PROPERTY(vusk::kit::Theme mine READ mine NOTIFY themesChanged)
   Q_PROPERTY(vusk::kit::Theme workspace READ workspace NOTIFY themesChanged)
   Q_PROPERTY(vusk::kit::Theme current READ current NOTIFY themesChanged)
@@ -87,8 +87,8 @@ class ThemeLogic : public QObject {
  public:
   explicit ThemeLogic(QObject* parent = nullptr);
   ~ThemeLogic() override;
-  [[nodiscard]] app::AppModel* app() const;
-  void setApp(app::AppModel* model);
+  [[nodiscard]] app::SessionCore* app() const;
+  void setApp(app::SessionCore* model);
 
   [[nodiscard]] kit::Theme mine() const;
   [[nodiscard]] kit::Theme workspace() const;
@@ -134,7 +134,7 @@ class ThemeLogic : public QObject {
 
  private:
   void readWorkspace();
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
   kit::Theme workspace_;
   bool endsPreview_ = false;
 };

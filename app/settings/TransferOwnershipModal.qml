@@ -20,7 +20,7 @@ SettingsModal {
         pick.transfer()
     }
 
-    TransferPick { id: pick; app: AppModel }
+    TransferPick { id: pick; app: SessionCore }
     Component.onCompleted: pick.load()
 
     ModalField {

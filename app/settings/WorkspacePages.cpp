@@ -7,8 +7,8 @@
 
 #include "app/kit/ImagePicking.h"
 #include "app/kit/TextTrim.h"
-#include "app/model/AppModel.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
+#include "app/model/SessionCore.h"
 #include "app/settings/SettingsState.h"
 #include "core/channels.h"
 #include "core/lib.h"
@@ -146,18 +146,18 @@ QString summary(const WorkspaceSettingsRecord* record) {
 
 namespace {
 
-SettingsState* settingsOf(app::AppModel* model) {
+SettingsState* settingsOf(app::SessionCore* model) {
   return model ? model->state<SettingsState>() : nullptr;
 }
 
-const WorkspaceSettingsRecord* recordOf(app::AppModel* model) {
+const WorkspaceSettingsRecord* recordOf(app::SessionCore* model) {
   auto* s = settingsOf(model);
   return s && s->workspaceSettings() ? &*s->workspaceSettings() : nullptr;
 }
 
 // Connects `on` to the model's settings record, whenever the settings state is there.
 template <class F>
-void watchRecord(QObject* owner, app::AppModel* model, F on) {
+void watchRecord(QObject* owner, app::SessionCore* model, F on) {
   if (auto* s = settingsOf(model))
     QObject::connect(s, &SettingsState::workspaceSettingsChanged, owner, on);
 }
@@ -177,13 +177,13 @@ GeneralForm::GeneralForm(QObject* parent) : QObject(parent) {
 
 GeneralForm::~GeneralForm() = default;
 
-app::AppModel* GeneralForm::app() const { return model_; }
+app::SessionCore* GeneralForm::app() const { return model_; }
 
-void GeneralForm::setApp(app::AppModel* model) {
+void GeneralForm::setApp(app::SessionCore* model) {
   if (model_ || !model) return;
   model_ = model;
   watchRecord(this, model, [this] { recordMoved(); });
-  connect(model, &app::AppModel::statesChanged, this, &GeneralForm::recordChanged);
+  connect(model, &app::SessionCore::statesChanged, this, &GeneralForm::recordChanged);
   Q_EMIT appChanged();
   recordMoved();
 }
@@ -266,7 +266,7 @@ void GeneralForm::upload(const QUrl& file) {
 void GeneralForm::useIcon(QByteArray png) {
   if (!model_) return;
   QPointer<GeneralForm> self(this);
-  (void)[](QPointer<app::AppModel> model, QPointer<GeneralForm> form, QByteArray png)
+  (void)[](QPointer<app::SessionCore> model, QPointer<GeneralForm> form, QByteArray png)
       ->QCoro::Task<> {
     auto uploading = model->uploadImage(png.toStdString());
     const auto id = co_await uploading;
@@ -304,9 +304,9 @@ bool GeneralForm::isOwner() const {
 
 SecurityRows::SecurityRows(QObject* parent) : QObject(parent) {}
 
-app::AppModel* SecurityRows::app() const { return model_; }
+app::SessionCore* SecurityRows::app() const { return model_; }
 
-void SecurityRows::setApp(app::AppModel* model) {
+void SecurityRows::setApp(app::SessionCore* model) {
   if (model_ || !model) return;
   model_ = model;
   watchRecord(this, model, [this] { Q_EMIT valuesChanged(); });
@@ -335,9 +335,9 @@ void SecurityRows::set(int control, bool value) {
 
 TransferPick::TransferPick(QObject* parent) : QObject(parent) {}
 
-app::AppModel* TransferPick::app() const { return model_; }
+app::SessionCore* TransferPick::app() const { return model_; }
 
-void TransferPick::setApp(app::AppModel* model) {
+void TransferPick::setApp(app::SessionCore* model) {
   if (model_ || !model) return;
   model_ = model;
   watchRecord(this, model, [this] { Q_EMIT pickedChanged(); });
@@ -347,7 +347,7 @@ void TransferPick::setApp(app::AppModel* model) {
 void TransferPick::load() {
   if (!model_ || !model_->client() || !model_->workspaceId()) return;
   QPointer<TransferPick> self(this);
-  (void)[](QPointer<TransferPick> pick, app::AppModel::ClientPtr client, std::string ws)
+  (void)[](QPointer<TransferPick> pick, app::SessionCore::ClientPtr client, std::string ws)
       ->QCoro::Task<> {
     auto pending = app::onMain(client->membersAdmin(ws));
     auto answer = co_await pending;
@@ -410,7 +410,7 @@ QString TransferPick::face() const {
 void TransferPick::transfer() {
   const auto* p = person();
   if (!p || !model_) return;
-  (void)[](QPointer<app::AppModel> model, std::string userId)->QCoro::Task<> {
+  (void)[](QPointer<app::SessionCore> model, std::string userId)->QCoro::Task<> {
     auto pending = model->attempt(&VuskClient::transferOwnership, userId);
     const auto done = co_await pending;
     if (!done || !model) co_return;
@@ -425,9 +425,9 @@ void TransferPick::transfer() {
 
 DeleteCheck::DeleteCheck(QObject* parent) : QObject(parent) {}
 
-app::AppModel* DeleteCheck::app() const { return model_; }
+app::SessionCore* DeleteCheck::app() const { return model_; }
 
-void DeleteCheck::setApp(app::AppModel* model) {
+void DeleteCheck::setApp(app::SessionCore* model) {
   if (model_ || !model) return;
   model_ = model;
   watchRecord(this, model, [this] {

@@ -20,9 +20,9 @@
 #include "core/members.h"
 
 namespace vusk::app {
-class AppModel;
+class SessionCore;
 }
-Q_MOC_INCLUDE("app/model/AppModel.h")
+Q_MOC_INCLUDE("app/model/SessionCore.h")
 
 namespace vusk::settings {
 
@@ -71,11 +71,11 @@ namespace DeleteRules {
 [[nodiscard]] QString summary(const WorkspaceSettingsRecord* record);
 }  // namespace DeleteRules
 
-// The General page's texts and actions over the app model and its workspace settings.
+// The General page's texts and actions over the session core and its workspace settings.
 class GeneralForm : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
+  Q_PROPERTY(vusk::app::SessionCore* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
   Q_PROPERTY(QString name READ name WRITE setName NOTIFY textsChanged)
   Q_PROPERTY(QString slug READ slug WRITE setSlug NOTIFY textsChanged)
   Q_PROPERTY(bool loaded READ loaded NOTIFY textsChanged)
@@ -88,8 +88,8 @@ class GeneralForm : public QObject {
  public:
   explicit GeneralForm(QObject* parent = nullptr);
   ~GeneralForm() override;
-  [[nodiscard]] app::AppModel* app() const;
-  void setApp(app::AppModel* model);
+  [[nodiscard]] app::SessionCore* app() const;
+  void setApp(app::SessionCore* model);
 
   [[nodiscard]] QString name() const { return name_; }
   // A keystroke: restarts the name's wait, or stops it when nothing is to save.
@@ -124,7 +124,7 @@ class GeneralForm : public QObject {
   void recordMoved();
   void load();
   void fire();
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
   QString name_, slug_;
   bool loaded_ = false;
   std::optional<std::string> recordId_;
@@ -135,13 +135,13 @@ class GeneralForm : public QObject {
 class SecurityRows : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
+  Q_PROPERTY(vusk::app::SessionCore* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
   Q_PROPERTY(QVariantList values READ values NOTIFY valuesChanged)
 
  public:
   explicit SecurityRows(QObject* parent = nullptr);
-  [[nodiscard]] app::AppModel* app() const;
-  void setApp(app::AppModel* model);
+  [[nodiscard]] app::SessionCore* app() const;
+  void setApp(app::SessionCore* model);
   // The six values in control order.
   [[nodiscard]] QVariantList values() const;
   // Sends the control's one-field patch; what shows changes with the reload after it.
@@ -153,14 +153,14 @@ class SecurityRows : public QObject {
 
  private:
   [[nodiscard]] SettingsState* settings() const;
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
 };
 
 // The transfer editor: the admins who may become owner, and the one picked.
 class TransferPick : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
+  Q_PROPERTY(vusk::app::SessionCore* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
   Q_PROPERTY(QVariantList admins READ admins NOTIFY adminsChanged)
   Q_PROPERTY(QString picked READ picked WRITE setPicked NOTIFY pickedChanged)
   Q_PROPERTY(QString pickedName READ pickedName NOTIFY pickedChanged)
@@ -171,8 +171,8 @@ class TransferPick : public QObject {
 
  public:
   explicit TransferPick(QObject* parent = nullptr);
-  [[nodiscard]] app::AppModel* app() const;
-  void setApp(app::AppModel* model);
+  [[nodiscard]] app::SessionCore* app() const;
+  void setApp(app::SessionCore* model);
   [[nodiscard]] QVariantList admins() const;
   [[nodiscard]] QString picked() const { return picked_; }
   void setPicked(const QString& id);
@@ -195,7 +195,7 @@ class TransferPick : public QObject {
 
  private:
   [[nodiscard]] const MemberAdminRecord* person() const;
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
   std::vector<MemberAdminRecord> admins_;
   QString picked_;
 };
@@ -204,7 +204,7 @@ class TransferPick : public QObject {
 class DeleteCheck : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
+  Q_PROPERTY(vusk::app::SessionCore* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
   Q_PROPERTY(QString typed MEMBER typed_ NOTIFY typedChanged)
   Q_PROPERTY(QString name READ name NOTIFY recordChanged)
   Q_PROPERTY(QString summary READ summary NOTIFY recordChanged)
@@ -212,8 +212,8 @@ class DeleteCheck : public QObject {
 
  public:
   explicit DeleteCheck(QObject* parent = nullptr);
-  [[nodiscard]] app::AppModel* app() const;
-  void setApp(app::AppModel* model);
+  [[nodiscard]] app::SessionCore* app() const;
+  void setApp(app::SessionCore* model);
   [[nodiscard]] QString name() const;
   [[nodiscard]] QString summary() const;
   [[nodiscard]] bool canSubmit() const { return DeleteRules::canSubmit(typed_, name()); }
@@ -227,7 +227,7 @@ class DeleteCheck : public QObject {
 
  private:
   [[nodiscard]] SettingsState* settings() const;
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
   QString typed_;
 };
 

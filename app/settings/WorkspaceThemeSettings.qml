@@ -12,7 +12,7 @@ Column {
     property bool customizing: false
     readonly property ThemeLogic themeFace: face
 
-    ThemeLogic { id: face; app: AppModel; endsPreview: true }
+    ThemeLogic { id: face; app: SessionCore; endsPreview: true }
 
     ModalPresenter {
         objectName: "brandPresenter"

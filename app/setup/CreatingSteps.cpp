@@ -8,10 +8,10 @@
 #include "app/kit/ImagePicking.h"
 #include "app/kit/TextTrim.h"
 #include "app/kit/Theme.h"
-#include "app/model/AppModel.h"
 #include "app/model/EmailList.h"
 #include "app/model/OnMain.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
+#include "app/model/SessionCore.h"
 #include "app/services/ImageProvider.h"
 #include "app/services/Notifications.h"
 #include "app/setup/QRCode.h"
@@ -24,16 +24,17 @@
 
 namespace vusk::setup {
 
-using app::AppModel;
+using app::SessionCore;
 
-std::optional<WorkspaceInfo> sessionWorkspace(const AppModel* model, const QString& workspaceId) {
+std::optional<WorkspaceInfo> sessionWorkspace(const SessionCore* model,
+                                              const QString& workspaceId) {
   if (!model || !model->session()) return std::nullopt;
   for (const auto& w : model->session()->workspaces)
     if (app::qs(w.id) == workspaceId) return w;
   return std::nullopt;
 }
 
-QString sessionWorkspaceName(const AppModel* model, const QString& workspaceId,
+QString sessionWorkspaceName(const SessionCore* model, const QString& workspaceId,
                              const QString& fallback) {
   const auto w = sessionWorkspace(model, workspaceId);
   return w ? app::qs(w->name) : fallback;
@@ -44,11 +45,11 @@ QString sessionWorkspaceName(const AppModel* model, const QString& workspaceId,
 
 WorkspaceStepLogic::WorkspaceStepLogic(QObject* parent) : QObject(parent) {}
 
-void WorkspaceStepLogic::setApp(AppModel* model) {
+void WorkspaceStepLogic::setApp(SessionCore* model) {
   if (model_ == model) return;
   if (model_) disconnect(model_, nullptr, this, nullptr);
   model_ = model;
-  if (model_) connect(model_, &AppModel::themeChanged, this, &WorkspaceStepLogic::changed);
+  if (model_) connect(model_, &SessionCore::themeChanged, this, &WorkspaceStepLogic::changed);
   Q_EMIT changed();
 }
 
@@ -89,11 +90,11 @@ QCoro::Task<bool> WorkspaceStepLogic::save() {
   error_.reset();
   Q_EMIT changed();
   QPointer<WorkspaceStepLogic> self(this);
-  QPointer<AppModel> model(model_);
-  const AppModel::ClientPtr client = model_->client();
+  QPointer<SessionCore> model(model_);
+  const SessionCore::ClientPtr client = model_->client();
   const std::string name = trimmed.toStdString();
   const auto fail = [&](const CoreError& e) {
-    self->error_ = app::qs(AppModel::describe(e));
+    self->error_ = app::qs(SessionCore::describe(e));
     self->busy_ = false;
     Q_EMIT self->changed();
   };
@@ -203,11 +204,11 @@ InviteStepLogic::InviteStepLogic(QObject* parent)
 
 InviteStepLogic::~InviteStepLogic() = default;
 
-void InviteStepLogic::setApp(AppModel* model) {
+void InviteStepLogic::setApp(SessionCore* model) {
   if (model_ == model) return;
   if (model_) disconnect(model_, nullptr, this, nullptr);
   model_ = model;
-  if (model_) connect(model_, &AppModel::sessionChanged, this, &InviteStepLogic::changed);
+  if (model_) connect(model_, &SessionCore::sessionChanged, this, &InviteStepLogic::changed);
   Q_EMIT changed();
 }
 
@@ -378,13 +379,13 @@ QCoro::Task<bool> InviteStepLogic::send() {
 
 StarterStepLogic::StarterStepLogic(QObject* parent) : QObject(parent) {}
 
-void StarterStepLogic::setApp(AppModel* model) {
+void StarterStepLogic::setApp(SessionCore* model) {
   if (model_ == model) return;
   if (model_) disconnect(model_, nullptr, this, nullptr);
   model_ = model;
   if (model_) {
-    connect(model_, &AppModel::sessionChanged, this, &StarterStepLogic::changed);
-    connect(model_, &AppModel::sidebarChanged, this, &StarterStepLogic::changed);
+    connect(model_, &SessionCore::sessionChanged, this, &StarterStepLogic::changed);
+    connect(model_, &SessionCore::sidebarChanged, this, &StarterStepLogic::changed);
   }
   Q_EMIT changed();
 }
@@ -428,13 +429,13 @@ QCoro::Task<bool> StarterStepLogic::save() {
   error_.reset();
   Q_EMIT changed();
   QPointer<StarterStepLogic> self(this);
-  QPointer<AppModel> model(model_);
-  const AppModel::ClientPtr client = model_->client();
+  QPointer<SessionCore> model(model_);
+  const SessionCore::ClientPtr client = model_->client();
   auto pending = app::onMain(client->addStarterContent(workspaceId_.toStdString(), choice));
   auto result = co_await pending;
   if (!self) co_return result.has_value();
   if (!result) {
-    self->error_ = app::qs(AppModel::describe(result.error()));
+    self->error_ = app::qs(SessionCore::describe(result.error()));
     self->busy_ = false;
     Q_EMIT self->changed();
     co_return false;
@@ -460,11 +461,11 @@ PhoneStepLogic::PhoneStepLogic(QObject* parent) : QObject(parent) {
 
 PhoneStepLogic::~PhoneStepLogic() { leave(); }
 
-void PhoneStepLogic::setApp(AppModel* model) {
+void PhoneStepLogic::setApp(SessionCore* model) {
   if (model_ == model) return;
   if (model_) disconnect(model_, nullptr, this, nullptr);
   model_ = model;
-  if (model_) connect(model_, &AppModel::sessionChanged, this, &PhoneStepLogic::changed);
+  if (model_) connect(model_, &SessionCore::sessionChanged, this, &PhoneStepLogic::changed);
   Q_EMIT changed();
 }
 

@@ -22,31 +22,31 @@
 
 #include "app/model/KeyedList.h"
 
-Q_MOC_INCLUDE("app/model/AppModel.h")
+Q_MOC_INCLUDE("app/model/SessionCore.h")
 
 namespace vusk {
 struct WorkspaceInfo;
 }
 
 namespace vusk::app {
-class AppModel;
+class SessionCore;
 }
 
 namespace vusk::setup {
 
 // The session's entry of the workspace, or none.
-[[nodiscard]] std::optional<WorkspaceInfo> sessionWorkspace(const app::AppModel* model,
+[[nodiscard]] std::optional<WorkspaceInfo> sessionWorkspace(const app::SessionCore* model,
                                                             const QString& workspaceId);
 // The workspace's name, or `fallback` when the session does not list it.
-[[nodiscard]] QString sessionWorkspaceName(const app::AppModel* model, const QString& workspaceId,
-                                           const QString& fallback);
+[[nodiscard]] QString sessionWorkspaceName(const app::SessionCore* model,
+                                           const QString& workspaceId, const QString& fallback);
 
 // ------------------------------------------------------------------------------------------------
 
 class WorkspaceStepLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY changed REQUIRED)
+  Q_PROPERTY(vusk::app::SessionCore* app READ app WRITE setApp NOTIFY changed REQUIRED)
   // Empty while the workspace is still to be created.
   Q_PROPERTY(QString workspaceId MEMBER workspaceId_ NOTIFY changed)
   Q_PROPERTY(QString name READ name WRITE setName NOTIFY changed)
@@ -61,8 +61,8 @@ class WorkspaceStepLogic : public QObject {
 
  public:
   explicit WorkspaceStepLogic(QObject* parent = nullptr);
-  [[nodiscard]] app::AppModel* app() const { return model_; }
-  void setApp(app::AppModel* model);
+  [[nodiscard]] app::SessionCore* app() const { return model_; }
+  void setApp(app::SessionCore* model);
   [[nodiscard]] QString name() const { return name_; }
   void setName(const QString& text);
   [[nodiscard]] QString iconId() const { return iconId_.value_or(QString()); }
@@ -90,7 +90,7 @@ class WorkspaceStepLogic : public QObject {
   void done(const QString& workspaceId);
 
  private:
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
   QString workspaceId_;
   // A workspace this step created whose icon could not be set yet: a retry only updates it.
   std::optional<QString> created_;
@@ -121,7 +121,7 @@ struct AddressChip {
 class InviteStepLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY changed REQUIRED)
+  Q_PROPERTY(vusk::app::SessionCore* app READ app WRITE setApp NOTIFY changed REQUIRED)
   Q_PROPERTY(QString workspaceId MEMBER workspaceId_ NOTIFY changed)
   Q_PROPERTY(bool modal MEMBER modal_ NOTIFY changed)
   Q_PROPERTY(QStringList emails READ emails NOTIFY changed)
@@ -146,8 +146,8 @@ class InviteStepLogic : public QObject {
  public:
   explicit InviteStepLogic(QObject* parent = nullptr);
   ~InviteStepLogic() override;
-  [[nodiscard]] app::AppModel* app() const { return model_; }
-  void setApp(app::AppModel* model);
+  [[nodiscard]] app::SessionCore* app() const { return model_; }
+  void setApp(app::SessionCore* model);
   [[nodiscard]] QStringList emails() const { return emails_; }
   [[nodiscard]] app::KeyedList* chips() const { return chips_.get(); }
   [[nodiscard]] QString draft() const { return draft_; }
@@ -188,7 +188,7 @@ class InviteStepLogic : public QObject {
 
  private:
   void setEmails(QStringList emails);
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
   QString workspaceId_;
   bool modal_ = false;
   QStringList emails_;
@@ -209,7 +209,7 @@ class InviteStepLogic : public QObject {
 class StarterStepLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY changed REQUIRED)
+  Q_PROPERTY(vusk::app::SessionCore* app READ app WRITE setApp NOTIFY changed REQUIRED)
   Q_PROPERTY(QString workspaceId MEMBER workspaceId_ NOTIFY changed)
   Q_PROPERTY(bool modal MEMBER modal_ NOTIFY changed)
   Q_PROPERTY(bool channels MEMBER channels_ NOTIFY changed)
@@ -226,8 +226,8 @@ class StarterStepLogic : public QObject {
 
  public:
   explicit StarterStepLogic(QObject* parent = nullptr);
-  [[nodiscard]] app::AppModel* app() const { return model_; }
-  void setApp(app::AppModel* model);
+  [[nodiscard]] app::SessionCore* app() const { return model_; }
+  void setApp(app::SessionCore* model);
   // Whether the sidebar already shows the piece, by its exact title.
   [[nodiscard]] bool hasChannels() const;
   [[nodiscard]] bool hasProject() const;
@@ -246,7 +246,7 @@ class StarterStepLogic : public QObject {
   void done();
 
  private:
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
   QString workspaceId_;
   bool modal_ = false;
   bool channels_ = true;
@@ -261,7 +261,7 @@ class StarterStepLogic : public QObject {
 class PhoneStepLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY changed REQUIRED)
+  Q_PROPERTY(vusk::app::SessionCore* app READ app WRITE setApp NOTIFY changed REQUIRED)
   Q_PROPERTY(QString workspaceId MEMBER workspaceId_ NOTIFY changed)
   Q_PROPERTY(bool modal MEMBER modal_ NOTIFY changed)
   Q_PROPERTY(QString workspaceName READ workspaceName NOTIFY changed)
@@ -274,8 +274,8 @@ class PhoneStepLogic : public QObject {
  public:
   explicit PhoneStepLogic(QObject* parent = nullptr);
   ~PhoneStepLogic() override;
-  [[nodiscard]] app::AppModel* app() const { return model_; }
-  void setApp(app::AppModel* model);
+  [[nodiscard]] app::SessionCore* app() const { return model_; }
+  void setApp(app::SessionCore* model);
   [[nodiscard]] QString workspaceName() const;
   [[nodiscard]] QString primary() const;
   [[nodiscard]] QString qr() const { return qrUrl_; }
@@ -301,7 +301,7 @@ class PhoneStepLogic : public QObject {
 
  private:
   QCoro::Task<> request(std::uint64_t showing);
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
   QString workspaceId_;
   bool modal_ = false;
   std::optional<QImage> qr_;

@@ -26,7 +26,7 @@ Item {
 
     InviteStepLogic {
         id: invite
-        app: AppModel
+        app: SessionCore
         workspaceId: step.workspaceId
         modal: step.chrome === "modal"
         onDone: if (step.done) step.done.call(null)

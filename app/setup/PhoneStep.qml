@@ -26,7 +26,7 @@ Item {
 
     PhoneStepLogic {
         id: phone
-        app: AppModel
+        app: SessionCore
         workspaceId: step.workspaceId
         modal: step.chrome === "modal"
     }

@@ -23,7 +23,7 @@ Item {
 
     ProfileStepLogic {
         id: profile
-        app: AppModel
+        app: SessionCore
         workspaceId: step.workspaceId
         onDone: if (step.done) step.done.call(null)
         Component.onCompleted: prefill()

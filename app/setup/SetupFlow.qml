@@ -28,7 +28,7 @@ OnboardingPage {
 
     SetupFlowLogic {
         id: flowState
-        app: AppModel
+        app: SessionCore
         workspaceId: page.workspaceId
         creating: page.creating
         Component.onCompleted: step = page.firstStep

@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "app/model/AppModel.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
+#include "app/model/SessionCore.h"
 #include "app/setup/SetupState.h"
 
 namespace vusk::setup {
@@ -59,7 +59,7 @@ std::string stepLabel(std::int64_t step, bool creating) {
 
 SetupFlowLogic::SetupFlowLogic(QObject* parent) : QObject(parent) {}
 
-void SetupFlowLogic::setApp(app::AppModel* model) {
+void SetupFlowLogic::setApp(app::SessionCore* model) {
   if (model_ == model) return;
   model_ = model;
   Q_EMIT appChanged();

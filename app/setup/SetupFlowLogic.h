@@ -12,10 +12,10 @@
 #include <string>
 #include <string_view>
 
-Q_MOC_INCLUDE("app/model/AppModel.h")
+Q_MOC_INCLUDE("app/model/SessionCore.h")
 
 namespace vusk::app {
-class AppModel;
+class SessionCore;
 }
 
 namespace vusk::setup {
@@ -50,7 +50,7 @@ struct FlowRow {
 class SetupFlowLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
+  Q_PROPERTY(vusk::app::SessionCore* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
   // Empty while the workspace is still to be created.
   Q_PROPERTY(QString workspaceId READ workspaceId WRITE setWorkspaceId NOTIFY changed)
   Q_PROPERTY(bool creating READ creating WRITE setCreating NOTIFY changed)
@@ -65,8 +65,8 @@ class SetupFlowLogic : public QObject {
 
  public:
   explicit SetupFlowLogic(QObject* parent = nullptr);
-  [[nodiscard]] app::AppModel* app() const { return model_; }
-  void setApp(app::AppModel* model);
+  [[nodiscard]] app::SessionCore* app() const { return model_; }
+  void setApp(app::SessionCore* model);
   [[nodiscard]] QString workspaceId() const { return workspaceId_; }
   void setWorkspaceId(const QString& id);
   [[nodiscard]] bool creating() const { return creating_; }
@@ -92,7 +92,7 @@ class SetupFlowLogic : public QObject {
  private:
   [[nodiscard]] FlowRow row() const;
   void run(const StepMove& move);
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
   QString workspaceId_;
   bool creating_ = true;
   int step_ = 1;

@@ -13,9 +13,9 @@
 
 namespace vusk::setup {
 
-using app::AppModel;
+using app::SessionCore;
 
-SetupState::SetupState(AppModel& model) : SetupSaves(model, app::StateKey::setup) { join(); }
+SetupState::SetupState(SessionCore& model) : SetupSaves(model, app::StateKey::setup) { join(); }
 
 // The records live in the session, which the model keeps; nothing is read from the cache.
 ChangedKinds SetupState::reads() const { return {}; }
@@ -24,7 +24,7 @@ void SetupState::refresh(const VuskClient&, const std::string&,
                          const std::optional<app::Destination>&) {}
 
 std::optional<SetupRecord> SetupState::setup(const std::string& workspaceId) const {
-  const auto& session = model().session();
+  const auto& session = core().session();
   if (!session) return std::nullopt;
   for (const auto& s : session->setups)
     if (s.workspaceId == workspaceId) return s;
@@ -43,7 +43,7 @@ void SetupState::endTurn() {
 
 QCoro::Task<bool> SetupState::saveSetup(std::string workspaceId, std::optional<std::int64_t> step,
                                         OptText skip, OptText done, std::optional<bool> dismissed) {
-  if (!model().client()) co_return false;
+  if (!core().client()) co_return false;
   // Each write builds on the record the one before it stored, so they go out one at a time.
   QPointer<SetupState> state(this);
   const std::uint64_t ticket = nextTicket_++;
@@ -58,9 +58,9 @@ QCoro::Task<bool> SetupState::saveSetup(std::string workspaceId, std::optional<s
 QCoro::Task<bool> SetupState::writeSetup(std::string workspaceId, std::optional<std::int64_t> step,
                                          OptText skip, OptText done,
                                          std::optional<bool> dismissed) {
-  AppModel& m = model();
+  SessionCore& m = core();
   if (!m.client()) co_return false;
-  const AppModel::ClientPtr client = m.client();
+  const SessionCore::ClientPtr client = m.client();
   const auto record = setup(workspaceId);
   std::vector<std::string> skipped = record ? record->skipped : std::vector<std::string>{};
   if (skip && std::find(skipped.begin(), skipped.end(), *skip) == skipped.end())
@@ -69,9 +69,9 @@ QCoro::Task<bool> SetupState::writeSetup(std::string workspaceId, std::optional<
   std::optional<std::uint8_t> sent;
   if (step) sent = static_cast<std::uint8_t>(std::clamp<std::int64_t>(*step, 0, 255));
   const bool dismissedSent = dismissed.value_or(record ? record->dismissed : false);
-  QPointer<AppModel> self(&m);
+  QPointer<SessionCore> self(&m);
   auto pending = m.attempt(client->setSetup(workspaceId, sent, std::move(skipped), dismissedSent),
-                           &AppModel::failureText);
+                           &SessionCore::failureText);
   const auto result = co_await pending;
   if (!self || !result) co_return false;
   if (auto saved = client->savedSession()) self->setSession(std::move(saved));
@@ -81,7 +81,7 @@ QCoro::Task<bool> SetupState::writeSetup(std::string workspaceId, std::optional<
 QCoro::Task<> SetupState::finishSetup(std::string workspaceId, OptText skip) {
   const auto first = setup(workspaceId);
   const OptText landing = first ? first->landing : std::nullopt;
-  if (!model().client()) co_return;
+  if (!core().client()) co_return;
   QPointer<SetupState> state(this);
   const std::uint64_t ticket = nextTicket_++;
   co_await turn(ticket);
@@ -91,18 +91,18 @@ QCoro::Task<> SetupState::finishSetup(std::string workspaceId, OptText skip) {
 }
 
 QCoro::Task<> SetupState::writeFinish(std::string workspaceId, OptText skip, OptText landing) {
-  AppModel& m = model();
+  SessionCore& m = core();
   if (!m.client()) co_return;
-  const AppModel::ClientPtr client = m.client();
+  const SessionCore::ClientPtr client = m.client();
   const auto record = setup(workspaceId);
   std::vector<std::string> skipped = record ? record->skipped : std::vector<std::string>{};
   if (skip && std::find(skipped.begin(), skipped.end(), *skip) == skipped.end())
     skipped.push_back(*skip);
   const bool dismissed = record ? record->dismissed : false;
-  QPointer<AppModel> self(&m);
+  QPointer<SessionCore> self(&m);
   auto pending =
       m.attempt(client->setSetup(workspaceId, std::nullopt, std::move(skipped), dismissed),
-                &AppModel::failureText);
+                &SessionCore::failureText);
   const auto result = co_await pending;
   if (!self || !result) co_return;
   if (auto saved = client->savedSession()) self->setSession(std::move(saved));
@@ -130,9 +130,9 @@ QCoro::Task<> SetupState::writeFinish(std::string workspaceId, OptText skip, Opt
 
 QCoro::Task<InviteOutcome> SetupState::inviteByEmail(std::vector<std::string> emails, bool admin,
                                                      std::string workspaceId) {
-  AppModel& m = model();
+  SessionCore& m = core();
   if (!m.client()) co_return InviteOutcome{};
-  QPointer<AppModel> self(&m);
+  QPointer<SessionCore> self(&m);
   const std::weak_ptr<VuskClient> client = m.client();
   const auto current = m.workspaceId();
   auto pending =
@@ -143,13 +143,13 @@ QCoro::Task<InviteOutcome> SetupState::inviteByEmail(std::vector<std::string> em
       self->workspaceId() != current)
     co_return InviteOutcome{};
   if (result) co_return InviteOutcome{true, std::nullopt};
-  const std::string text = AppModel::failureText(result.error());
+  const std::string text = SessionCore::failureText(result.error());
   self->setErrorMessage(text);
   co_return InviteOutcome{false, text};
 }
 
 QCoro::Task<> SetupState::changeDomainJoin(std::string workspaceId, bool on) {
-  if (!model().client()) co_return;
+  if (!core().client()) co_return;
   QPointer<SetupState> state(this);
   const std::uint64_t ticket = nextTicket_++;
   co_await turn(ticket);
@@ -159,13 +159,13 @@ QCoro::Task<> SetupState::changeDomainJoin(std::string workspaceId, bool on) {
 }
 
 QCoro::Task<> SetupState::writeDomainJoin(std::string workspaceId, bool on) {
-  AppModel& m = model();
-  const AppModel::ClientPtr client = m.client();
+  SessionCore& m = core();
+  const SessionCore::ClientPtr client = m.client();
   if (!client) co_return;
   if (m.session())
     for (const auto& w : m.session()->workspaces)
       if (w.id == workspaceId && w.domainJoin == on) co_return;
-  QPointer<AppModel> self(&m);
+  QPointer<SessionCore> self(&m);
   auto pending = app::onMain(client->setDomainJoin(workspaceId, on));
   (void)co_await pending;
   if (!self || !self->client()) co_return;

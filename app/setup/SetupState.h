@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/model/AppModel.h"
 #include "app/model/FeatureAsks.h"
 #include "app/model/FeatureState.h"
+#include "app/model/SessionCore.h"
 
 namespace vusk {
 struct SetupRecord;
@@ -34,14 +34,14 @@ class SetupState : public vusk::app::SetupSaves {
   QML_SINGLETON
 
  public:
-  // QML's SetupState is the state the session core made (app::AppModel::qmlState).
+  // QML's SetupState is the state the session core made (app::SessionCore::qmlState).
   static SetupState* create(QQmlEngine* engine, QJSEngine* js) {
-    return app::AppModel::qmlState<SetupState>(engine, js);
+    return app::SessionCore::qmlState<SetupState>(engine, js);
   }
 
   using OptText = std::optional<std::string>;
 
-  explicit SetupState(app::AppModel& model);
+  explicit SetupState(app::SessionCore& model);
 
   [[nodiscard]] ChangedKinds reads() const override;
   void refresh(const VuskClient& client, const std::string& workspaceId,

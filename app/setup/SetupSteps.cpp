@@ -12,9 +12,9 @@
 
 #include "app/kit/ImagePicking.h"
 #include "app/kit/TextTrim.h"
-#include "app/model/AppModel.h"
 #include "app/model/OnMain.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
+#include "app/model/SessionCore.h"
 #include "app/services/ImageProvider.h"
 #include "app/setup/TimeZones.h"
 #include "core/chat.h"
@@ -22,7 +22,7 @@
 
 namespace vusk::setup {
 
-using app::AppModel;
+using app::SessionCore;
 
 QString firstSpacedWord(const QString& text) {
   const auto pieces = text.split(u' ', Qt::SkipEmptyParts);
@@ -49,11 +49,11 @@ std::optional<QUrl> accountPictureUrl(const QString& text) {
 ProfileStepLogic::ProfileStepLogic(QObject* parent)
     : QObject(parent), timeZone_(QString::fromUtf8(QTimeZone::systemTimeZoneId())) {}
 
-void ProfileStepLogic::setApp(AppModel* model) {
+void ProfileStepLogic::setApp(SessionCore* model) {
   if (model_ == model) return;
   if (model_) disconnect(model_, nullptr, this, nullptr);
   model_ = model;
-  if (model_) connect(model_, &AppModel::sessionChanged, this, &ProfileStepLogic::changed);
+  if (model_) connect(model_, &SessionCore::sessionChanged, this, &ProfileStepLogic::changed);
   Q_EMIT changed();
 }
 
@@ -123,8 +123,8 @@ QCoro::Task<bool> ProfileStepLogic::save() {
   error_.reset();
   Q_EMIT changed();
   QPointer<ProfileStepLogic> self(this);
-  QPointer<AppModel> model(model_);
-  const AppModel::ClientPtr client = model_->client();
+  QPointer<SessionCore> model(model_);
+  const SessionCore::ClientPtr client = model_->client();
   // The client drops a photo it is not given, so the one the person has goes along unchanged.
   std::optional<std::string> avatar;
   if (avatarId_)
@@ -137,7 +137,7 @@ QCoro::Task<bool> ProfileStepLogic::save() {
   auto result = co_await pending;
   if (!self) co_return result.has_value();
   if (!result) {
-    self->error_ = app::qs(AppModel::describe(result.error()));
+    self->error_ = app::qs(SessionCore::describe(result.error()));
     self->busy_ = false;
     Q_EMIT self->changed();
     co_return false;
@@ -226,13 +226,13 @@ constexpr std::array<const char*, 6> kOfferedThemes = {"Harbor", "Linen", "Fores
 
 ThemeStepLogic::ThemeStepLogic(QObject* parent) : QObject(parent) {}
 
-void ThemeStepLogic::setApp(AppModel* model) {
+void ThemeStepLogic::setApp(SessionCore* model) {
   if (model_ == model) return;
   if (model_) disconnect(model_, nullptr, this, nullptr);
   model_ = model;
   if (model_) {
-    connect(model_, &AppModel::sessionChanged, this, &ThemeStepLogic::changed);
-    connect(model_, &AppModel::themeChanged, this, &ThemeStepLogic::changed);
+    connect(model_, &SessionCore::sessionChanged, this, &ThemeStepLogic::changed);
+    connect(model_, &SessionCore::themeChanged, this, &ThemeStepLogic::changed);
   }
   Q_EMIT changed();
 }
@@ -308,7 +308,7 @@ QCoro::Task<bool> ThemeStepLogic::save() {
   busy_ = true;
   Q_EMIT changed();
   QPointer<ThemeStepLogic> self(this);
-  QPointer<AppModel> model(model_);
+  QPointer<SessionCore> model(model_);
   if (creating_) {
     auto pending = model_->setWorkspaceTheme(found->code().toStdString());
     co_await pending;

@@ -1,6 +1,6 @@
 #pragma once
 // The profile and theme steps' state: what their fields hold, the rules between them, and their
-// saves. Each step view makes one, gives it the app model and the workspace, and calls `done`
+// saves. Each step view makes one, gives it the session core and the workspace, and calls `done`
 // when it says so.
 
 #include <QtQml/qqmlregistration.h>
@@ -19,10 +19,10 @@
 #include "app/kit/Theme.h"
 #include "app/model/Routing.h"
 
-Q_MOC_INCLUDE("app/model/AppModel.h")
+Q_MOC_INCLUDE("app/model/SessionCore.h")
 
 namespace vusk::app {
-class AppModel;
+class SessionCore;
 }
 
 namespace vusk::setup {
@@ -42,7 +42,7 @@ QCoro::Task<> squarePicked(QPointer<QObject> owner, QUrl file,
 class ProfileStepLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY changed REQUIRED)
+  Q_PROPERTY(vusk::app::SessionCore* app READ app WRITE setApp NOTIFY changed REQUIRED)
   Q_PROPERTY(QString workspaceId MEMBER workspaceId_ NOTIFY changed)
   Q_PROPERTY(QString fullName READ fullName WRITE setFullName NOTIFY changed)
   // Typing here sets `nameEdited`; writes from the follow rule do not.
@@ -60,8 +60,8 @@ class ProfileStepLogic : public QObject {
 
  public:
   explicit ProfileStepLogic(QObject* parent = nullptr);
-  [[nodiscard]] app::AppModel* app() const { return model_; }
-  void setApp(app::AppModel* model);
+  [[nodiscard]] app::SessionCore* app() const { return model_; }
+  void setApp(app::SessionCore* model);
 
   [[nodiscard]] QString fullName() const { return fullName_; }
   void setFullName(const QString& text);
@@ -100,7 +100,7 @@ class ProfileStepLogic : public QObject {
 
  private:
   void follow();
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
   QString workspaceId_;
   QString fullName_;
   QString name_;
@@ -115,7 +115,7 @@ class ProfileStepLogic : public QObject {
 class ThemeStepLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY changed REQUIRED)
+  Q_PROPERTY(vusk::app::SessionCore* app READ app WRITE setApp NOTIFY changed REQUIRED)
   Q_PROPERTY(QString workspaceId MEMBER workspaceId_ NOTIFY changed)
   Q_PROPERTY(bool creating MEMBER creating_ NOTIFY changed)
   Q_PROPERTY(bool modal MEMBER modal_ NOTIFY changed)
@@ -128,8 +128,8 @@ class ThemeStepLogic : public QObject {
 
  public:
   explicit ThemeStepLogic(QObject* parent = nullptr);
-  [[nodiscard]] app::AppModel* app() const { return model_; }
-  void setApp(app::AppModel* model);
+  [[nodiscard]] app::SessionCore* app() const { return model_; }
+  void setApp(app::SessionCore* model);
 
   // The six presets the step offers, in their order, those the core has.
   [[nodiscard]] static QList<kit::Theme> choices();
@@ -150,7 +150,7 @@ class ThemeStepLogic : public QObject {
 
  private:
   [[nodiscard]] QString workspaceName() const;
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
   QString workspaceId_;
   bool creating_ = true;
   bool modal_ = false;

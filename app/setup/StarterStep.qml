@@ -23,7 +23,7 @@ Item {
 
     StarterStepLogic {
         id: starter
-        app: AppModel
+        app: SessionCore
         workspaceId: step.workspaceId
         modal: step.chrome === "modal"
         onDone: if (step.done) step.done.call(null)

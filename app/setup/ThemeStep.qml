@@ -23,7 +23,7 @@ Item {
 
     ThemeStepLogic {
         id: theme
-        app: AppModel
+        app: SessionCore
         workspaceId: step.workspaceId
         creating: step.creating
         modal: step.chrome === "modal"

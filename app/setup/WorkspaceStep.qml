@@ -20,7 +20,7 @@ Item {
 
     WorkspaceStepLogic {
         id: workspace
-        app: AppModel
+        app: SessionCore
         workspaceId: step.workspaceId
         onDone: (id) => { if (step.done) step.done(id) }
         Component.onCompleted: prefill()

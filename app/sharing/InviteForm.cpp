@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "app/model/AppModel.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
+#include "app/model/SessionCore.h"
 #include "app/sharing/Emails.h"
 #include "app/sharing/SharingState.h"
 #include "core/sidebar.h"
@@ -42,7 +42,7 @@ InviteForm::InviteForm(QObject* parent)
 
 InviteForm::~InviteForm() = default;
 
-void InviteForm::setApp(app::AppModel* model) {
+void InviteForm::setApp(app::SessionCore* model) {
   if (model_ == model) return;
   model_ = model;
   Q_EMIT appChanged();

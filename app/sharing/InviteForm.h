@@ -19,9 +19,9 @@
 #include "core/channels.h"
 
 namespace vusk::app {
-class AppModel;
+class SessionCore;
 }
-Q_MOC_INCLUDE("app/model/AppModel.h")
+Q_MOC_INCLUDE("app/model/SessionCore.h")
 
 namespace vusk::sharing {
 
@@ -39,7 +39,7 @@ struct AddressChip {
 class InviteForm : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
+  Q_PROPERTY(vusk::app::SessionCore* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
   Q_PROPERTY(QString typing READ typing WRITE setTyping NOTIFY typingChanged)
   Q_PROPERTY(vusk::app::KeyedList* chips READ chips CONSTANT)
   Q_PROPERTY(int joinAs READ joinAs WRITE setJoinAs NOTIFY joinAsChanged)
@@ -57,8 +57,8 @@ class InviteForm : public QObject {
   explicit InviteForm(QObject* parent = nullptr);
   ~InviteForm() override;
 
-  [[nodiscard]] app::AppModel* app() const { return model_; }
-  void setApp(app::AppModel* model);
+  [[nodiscard]] app::SessionCore* app() const { return model_; }
+  void setApp(app::SessionCore* model);
 
   [[nodiscard]] QString typing() const { return typing_; }
   // The typing rule: once a separator is typed, the text before the last one becomes chips
@@ -121,7 +121,7 @@ class InviteForm : public QObject {
                                 std::vector<ShareTarget> access, std::string note);
   QCoro::Task<> copyTask();
 
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
   std::vector<QString> picked_;
   QSet<QString> pickedSet_;
   QString typing_;

@@ -36,7 +36,7 @@ ModalShell {
 
     InviteForm {
         id: form
-        app: AppModel
+        app: SessionCore
         onSent: Env.closeModal()
     }
 
@@ -280,8 +280,8 @@ ModalShell {
         VText {
             objectName: "errorLine"
             width: parent.width
-            visible: !form.sending && (AppModel.errorMessage ?? "").length > 0
-            text: AppModel.errorMessage ?? ""
+            visible: !form.sending && (SessionCore.errorMessage ?? "").length > 0
+            text: SessionCore.errorMessage ?? ""
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             size: 12

@@ -62,7 +62,7 @@ constexpr double kGap = 12;
 
 }  // namespace
 
-MemberItem::MemberItem(QQuickItem* parent) : kit::PointerFace(parent) {
+MemberItem::MemberItem(QQuickItem* parent) : kit::PointerItem(parent) {
   // The buttons over the row take its clicks; the row itself takes none.
   setAcceptedMouseButtons(Qt::NoButton);
   env_ = kit::Env::of(this);

@@ -15,7 +15,7 @@
 #include <QString>
 #include <vector>
 
-#include "app/kit/PointerFace.h"
+#include "app/kit/PointerItem.h"
 
 namespace vusk::kit {
 class Env;
@@ -23,7 +23,7 @@ class Env;
 
 namespace vusk::sharing {
 
-class MemberItem : public vusk::kit::PointerFace {
+class MemberItem : public vusk::kit::PointerItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString name READ name WRITE setName NOTIFY faceChanged)

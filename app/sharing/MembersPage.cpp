@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "app/model/AppModel.h"
 #include "app/model/FeatureAsks.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
+#include "app/model/SessionCore.h"
 #include "app/platform/Pasteboard.h"
 #include "app/sharing/Folding.h"
 #include "core/lib.h"
@@ -86,12 +86,12 @@ MembersPage::MembersPage(QObject* parent)
 
 MembersPage::~MembersPage() = default;
 
-void MembersPage::setApp(app::AppModel* model) {
+void MembersPage::setApp(app::SessionCore* model) {
   if (model_ == model) return;
   if (model_) model_->disconnect(this);
   model_ = model;
   if (model_) {
-    connect(model_, &app::AppModel::sidebarChanged, this, &MembersPage::textsChanged);
+    connect(model_, &app::SessionCore::sidebarChanged, this, &MembersPage::textsChanged);
     if (auto* s = model_->state<app::MemberLists>())
       connect(s, &app::MemberLists::membersVersionChanged, this, &MembersPage::load);
   }

@@ -18,9 +18,9 @@
 #include "core/members.h"
 
 namespace vusk::app {
-class AppModel;
+class SessionCore;
 }
-Q_MOC_INCLUDE("app/model/AppModel.h")
+Q_MOC_INCLUDE("app/model/SessionCore.h")
 
 namespace vusk::sharing {
 
@@ -36,7 +36,7 @@ namespace vusk::sharing {
 class MembersPage : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
+  Q_PROPERTY(vusk::app::SessionCore* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
   Q_PROPERTY(bool loaded READ loaded NOTIFY dataChanged)
   Q_PROPERTY(QString workspace READ workspace NOTIFY textsChanged)
   Q_PROPERTY(QString summary READ summary NOTIFY textsChanged)
@@ -60,8 +60,8 @@ class MembersPage : public QObject {
   explicit MembersPage(QObject* parent = nullptr);
   ~MembersPage() override;
 
-  [[nodiscard]] app::AppModel* app() const { return model_; }
-  void setApp(app::AppModel* model);
+  [[nodiscard]] app::SessionCore* app() const { return model_; }
+  void setApp(app::SessionCore* model);
 
   [[nodiscard]] const std::optional<MembersAdminRecord>& data() const { return data_; }
   [[nodiscard]] bool loaded() const { return data_.has_value(); }
@@ -105,7 +105,7 @@ class MembersPage : public QObject {
   QCoro::Task<> run(std::uint64_t number);
   void filter();
 
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
   std::optional<MembersAdminRecord> data_;
   // The folded names and addresses of data_'s members, and its invitations' addresses.
   std::vector<QString> foldedNames_, foldedEmails_, foldedInvites_;

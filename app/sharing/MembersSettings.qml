@@ -23,7 +23,7 @@ Column {
     readonly property Component lazyRow: !membersPage.loaded ? null : tab === 0 ? memberDelegate : inviteDelegate
     readonly property Component lazyFooter: membersPage.loaded ? footerPiece : null
 
-    MembersPage { id: membersPage; app: AppModel }
+    MembersPage { id: membersPage; app: SessionCore }
 
     Item {
         objectName: "membersHeader"

@@ -33,7 +33,7 @@ ModalPanel {
 
     ShareSheetLogic {
         id: share
-        app: AppModel
+        app: SessionCore
         kind: panel.kind
         subjectId: panel.subjectId
         hasLeave: panel.hasLeave

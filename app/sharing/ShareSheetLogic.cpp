@@ -5,10 +5,10 @@
 #include <set>
 
 #include "app/kit/TextTrim.h"
-#include "app/model/AppModel.h"
 #include "app/model/DocPages.h"
 #include "app/model/MemberNames.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
+#include "app/model/SessionCore.h"
 #include "app/platform/Pasteboard.h"
 #include "app/sharing/Emails.h"
 #include "app/sharing/Folding.h"
@@ -239,18 +239,18 @@ ShareSheetLogic::ShareSheetLogic(QObject* parent)
 
 ShareSheetLogic::~ShareSheetLogic() = default;
 
-void ShareSheetLogic::setApp(app::AppModel* model) {
+void ShareSheetLogic::setApp(app::SessionCore* model) {
   if (model_ == model) return;
   if (model_) model_->disconnect(this);
   model_ = model;
   if (model_) {
-    connect(model_, &app::AppModel::reloadsChanged, this, &ShareSheetLogic::load);
-    connect(model_, &app::AppModel::membersChanged, this, [this] {
+    connect(model_, &app::SessionCore::reloadsChanged, this, &ShareSheetLogic::load);
+    connect(model_, &app::SessionCore::membersChanged, this, [this] {
       refold();
       readModel();
     });
-    connect(model_, &app::AppModel::sidebarChanged, this, &ShareSheetLogic::readModel);
-    connect(model_, &app::AppModel::isAdminChanged, this, &ShareSheetLogic::readModel);
+    connect(model_, &app::SessionCore::sidebarChanged, this, &ShareSheetLogic::readModel);
+    connect(model_, &app::SessionCore::isAdminChanged, this, &ShareSheetLogic::readModel);
     if (auto* d = model_->state<app::DocPages>())
       connect(d, &app::DocPages::openDocChanged, this, &ShareSheetLogic::readModel);
   }
@@ -465,7 +465,7 @@ void ShareSheetLogic::ask(const QString& email) {
 }
 
 QCoro::Task<> ShareSheetLogic::askTask(QPointer<ShareSheetLogic> self,
-                                       QPointer<app::AppModel> model, std::string email,
+                                       QPointer<app::SessionCore> model, std::string email,
                                        ShareSubject subject) {
   auto pending = model->attempt([=](const VuskClient& c, const std::string& ws) {
     return c.askAdmin(ws, email, std::string(subject.word()), subject.id);
@@ -479,7 +479,7 @@ namespace {
 // The subject's people changes, each reading the core's record as it starts: an earlier
 // change's copy is already there, pending or stored.
 struct PeopleChanges {
-  QPointer<app::AppModel> model;
+  QPointer<app::SessionCore> model;
   ShareSubject subject;
 
   [[nodiscard]] std::optional<ProjectInfo> project() const {

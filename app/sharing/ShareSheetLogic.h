@@ -26,9 +26,9 @@
 #include "core/projects.h"
 
 namespace vusk::app {
-class AppModel;
+class SessionCore;
 }
-Q_MOC_INCLUDE("app/model/AppModel.h")
+Q_MOC_INCLUDE("app/model/SessionCore.h")
 
 namespace vusk::sharing {
 
@@ -93,7 +93,7 @@ struct ShareMatch {
 class ShareSheetLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
+  Q_PROPERTY(vusk::app::SessionCore* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
   // 0 project, 1 channel, 2 page.
   Q_PROPERTY(int kind READ kind WRITE setKind NOTIFY subjectChanged)
   Q_PROPERTY(QString subjectId READ subjectId WRITE setSubjectId NOTIFY subjectChanged)
@@ -129,8 +129,8 @@ class ShareSheetLogic : public QObject {
   explicit ShareSheetLogic(QObject* parent = nullptr);
   ~ShareSheetLogic() override;
 
-  [[nodiscard]] app::AppModel* app() const { return model_; }
-  void setApp(app::AppModel* model);
+  [[nodiscard]] app::SessionCore* app() const { return model_; }
+  void setApp(app::SessionCore* model);
   [[nodiscard]] int kind() const { return static_cast<int>(subject_.kind); }
   void setKind(int kind);
   [[nodiscard]] QString subjectId() const { return QString::fromStdString(subject_.id); }
@@ -200,10 +200,10 @@ class ShareSheetLogic : public QObject {
   [[nodiscard]] std::string subjectKey() const;
   static QCoro::Task<> inviteTask(QPointer<ShareSheetLogic> self, QPointer<SharingState> state,
                                   std::string email, ShareTarget target);
-  static QCoro::Task<> askTask(QPointer<ShareSheetLogic> self, QPointer<app::AppModel> model,
+  static QCoro::Task<> askTask(QPointer<ShareSheetLogic> self, QPointer<app::SessionCore> model,
                                std::string email, ShareSubject subject);
 
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
   ShareSubject subject_;
   bool hasLeave_ = false;
   QString query_;

@@ -2,7 +2,7 @@
 
 #include <QJSValue>
 
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
 #include "core/docs.h"
 #include "core/sidebar.h"
 

@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "app/model/DocPages.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
 #include "app/platform/Pasteboard.h"
 #include "core/lib.h"
 #include "core/sidebar.h"
@@ -24,14 +24,14 @@ QCoro::Task<bool> notSent() { co_return false; }
 
 }  // namespace
 
-SharingState::SharingState(app::AppModel& model) : GuestInvites(model, app::StateKey::sharing) {
+SharingState::SharingState(app::SessionCore& model) : GuestInvites(model, app::StateKey::sharing) {
   join();
 }
 
 VUSK_COROUTINE_FRAMES_BEGIN
 QCoro::Task<bool> SharingState::invite(std::vector<std::string> emails, InviteRole role,
                                        std::vector<ShareTarget> access, std::string note,
-                                       std::optional<app::AppModel::Origin> from) {
+                                       std::optional<app::SessionCore::Origin> from) {
   std::vector<std::string> channels, projects, pages;
   for (const auto& t : access) {
     auto& list = t.kind == ShareTarget::Kind::channel   ? channels
@@ -42,13 +42,13 @@ QCoro::Task<bool> SharingState::invite(std::vector<std::string> emails, InviteRo
   const auto make = [=](const VuskClient& c, const std::string& ws) {
     return c.inviteMembers(ws, emails, role, channels, projects, pages, note);
   };
-  auto pending = from ? model().attemptFrom(std::move(*from), make) : model().attempt(make);
+  auto pending = from ? core().attemptFrom(std::move(*from), make) : core().attempt(make);
   const auto sent = co_await pending;
   co_return sent.has_value();
 }
 QCoro::Task<bool> SharingState::inviteGuest(std::string email, std::string targetKind,
                                             std::string targetId, std::string targetName,
-                                            app::AppModel::Origin from) {
+                                            app::SessionCore::Origin from) {
   ShareTarget target;
   target.kind = targetKind == "project" ? ShareTarget::Kind::project
                 : targetKind == "page"  ? ShareTarget::Kind::page
@@ -77,8 +77,8 @@ QCoro::QmlTask SharingState::invite(const QStringList& emails, int role, const Q
 }
 
 std::vector<ShareTarget> SharingState::shareTargets() const {
-  const auto& sidebar = model().sidebar();
-  const auto* docs = model().state<app::DocPages>();
+  const auto& sidebar = core().sidebar();
+  const auto* docs = core().state<app::DocPages>();
   const DocsTree* tree = docs && docs->docs() ? &*docs->docs() : nullptr;
   return sharing::shareTargets(sidebar ? &*sidebar : nullptr, tree);
 }
@@ -90,7 +90,7 @@ QVariantList SharingState::targets() const {
 }
 
 QCoro::Task<bool> SharingState::copyJoinLink() {
-  auto pending = model().attempt(&VuskClient::inviteLink);
+  auto pending = core().attempt(&VuskClient::inviteLink);
   const auto link = co_await pending;
   if (!link) co_return false;
   app::platform::copyText(app::qs(*link));
@@ -98,10 +98,10 @@ QCoro::Task<bool> SharingState::copyJoinLink() {
 }
 
 void SharingState::bumpMembers() {
-  if (auto* s = model().state<app::MemberLists>()) s->setMembersVersion(s->membersVersion() + 1);
+  if (auto* s = core().state<app::MemberLists>()) s->setMembersVersion(s->membersVersion() + 1);
 }
 
-void SharingState::change(app::AppModel::Body body) {
+void SharingState::change(app::SessionCore::Body body) {
   queue_.push_back(std::move(body));
   if (!running_) (void)drain();
 }
@@ -112,7 +112,7 @@ QCoro::Task<> SharingState::drain() {
   while (!queue_.empty()) {
     auto body = std::move(queue_.front());
     queue_.pop_front();
-    auto pending = model().attempt(std::move(body));
+    auto pending = core().attempt(std::move(body));
     const auto done = co_await pending;
     if (!alive) co_return;
     if (done) bumpMembers();

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "app/model/AppModel.h"
 #include "app/model/FeatureAsks.h"
 #include "app/model/FeatureState.h"
+#include "app/model/SessionCore.h"
 #include "app/sharing/ShareTarget.h"
 #include "core/channels.h"
 
@@ -30,12 +30,12 @@ class SharingState : public vusk::app::GuestInvites {
   QML_SINGLETON
 
  public:
-  // QML's SharingState is the state the session core made (app::AppModel::qmlState).
+  // QML's SharingState is the state the session core made (app::SessionCore::qmlState).
   static SharingState* create(QQmlEngine* engine, QJSEngine* js) {
-    return app::AppModel::qmlState<SharingState>(engine, js);
+    return app::SessionCore::qmlState<SharingState>(engine, js);
   }
 
-  explicit SharingState(app::AppModel& model);
+  explicit SharingState(app::SessionCore& model);
 
   [[nodiscard]] ChangedKinds reads() const override { return {}; }
   void refresh(const VuskClient&, const std::string&,
@@ -43,12 +43,12 @@ class SharingState : public vusk::app::GuestInvites {
 
   // True when the core took the invitation; the ids go out by kind, in the list's order. From an
   // origin, it goes to its client and workspace and is told as taken even when the person left
-  // them meanwhile (AppModel::attemptFrom).
+  // them meanwhile (SessionCore::attemptFrom).
   QCoro::Task<bool> invite(std::vector<std::string> emails, InviteRole role,
                            std::vector<ShareTarget> access, std::string note,
-                           std::optional<app::AppModel::Origin> from = std::nullopt);
+                           std::optional<app::SessionCore::Origin> from = std::nullopt);
   QCoro::Task<bool> inviteGuest(std::string email, std::string targetKind, std::string targetId,
-                                std::string targetName, app::AppModel::Origin from) override;
+                                std::string targetName, app::SessionCore::Origin from) override;
 
   // `role`: the InviteRole's case number; `access`: maps of {kind: case number, id, title,
   // color}. An unknown role or an entry that does not read sends nothing and answers false.
@@ -67,7 +67,7 @@ class SharingState : public vusk::app::GuestInvites {
 
   // A membership change: queued behind the ones not yet answered, so that two quick flips reach
   // the server in the order they were made; each success adds one to the members counter.
-  void change(app::AppModel::Body body);
+  void change(app::SessionCore::Body body);
   Q_INVOKABLE void changeRole(const QString& userId, int role);
   Q_INVOKABLE void removeMember(const QString& userId);
   Q_INVOKABLE void setJoinLink(bool enabled, bool reset);
@@ -86,7 +86,7 @@ class SharingState : public vusk::app::GuestInvites {
 
   QCoro::Task<> drainSubject(std::string subject);
 
-  std::deque<app::AppModel::Body> queue_;
+  std::deque<app::SessionCore::Body> queue_;
   bool running_ = false;
   std::map<std::string, std::deque<Turn>> turns_;  // a subject's entry lives while it has work
 };

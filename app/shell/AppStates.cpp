@@ -4,7 +4,7 @@
 
 namespace vusk::shell {
 
-AppStates::AppStates(app::AppModel& model)
+AppStates::AppStates(app::SessionCore& model)
     : richtext(model),
       chat(model),
       docs(model),
@@ -37,7 +37,7 @@ AppStates::AppStates(app::AppModel& model)
   QObject::connect(chat.mainChat(), &chat::ChatPane::threadChanged, &calls,
                    &calls::CallsState::reloadCalls);
   calls.reloadCalls();
-  huddleInviteSource() = [](const app::AppModel& m) -> std::optional<CallInfo> {
+  huddleInviteSource() = [](const app::SessionCore& m) -> std::optional<CallInfo> {
     const auto* state = m.state<calls::CallsState>();
     return state ? state->huddleInvite() : std::nullopt;
   };

@@ -1,5 +1,5 @@
 #pragma once
-// One state of each feature for one app model, made after it and gone before it; the order of
+// One state of each feature for one session core, made after it and gone before it; the order of
 // the members is the order the model refreshes and tells them in.
 
 #include "app/calendar/CalendarState.h"
@@ -18,13 +18,13 @@
 #include "app/tasks/TasksState.h"
 
 namespace vusk::app {
-class AppModel;
+class SessionCore;
 }
 
 namespace vusk::shell {
 
 struct AppStates {
-  explicit AppStates(app::AppModel& model);
+  explicit AppStates(app::SessionCore& model);
 
   richtext::RichTextState richtext;  // the catalogue, before the views that look references up
   chat::ChatState chat;

@@ -18,8 +18,8 @@ Window {
     title: "Chat"
     color: Env.theme.window
 
-    Env.theme: AppModel.theme
-    Env.textScale: AppModel.textScale
+    Env.theme: SessionCore.theme
+    Env.textScale: SessionCore.textScale
     Env.fontSize: 13
     Env.foreground: Env.theme.text
     Env.chatPane: pane

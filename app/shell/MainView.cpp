@@ -13,8 +13,8 @@
 #include "app/docs/DocsState.h"
 #include "app/kit/Modal.h"
 #include "app/kit/TextSize.h"
-#include "app/model/AppModel.h"
 #include "app/model/FollowState.h"
+#include "app/model/SessionCore.h"
 #include "app/people/PeopleState.h"
 #include "app/shell/FeatureScreens.h"
 #include "app/shell/ScreenRegistry.h"
@@ -166,7 +166,7 @@ CommandHooks& commandHooks() {
 }
 
 const std::vector<Command>& commands() {
-  using M = app::AppModel;
+  using M = app::SessionCore;
   auto always = [](const M&) { return true; };
   auto textStep = [](int step) {
     return [step](M& m) {
@@ -232,14 +232,14 @@ const std::vector<std::string>& menuTitles() {
   return titles;
 }
 
-ShellState::ShellState(app::AppModel* model, QObject* parent)
+ShellState::ShellState(app::SessionCore* model, QObject* parent)
     : QObject(parent), model_(model), commandRows_(app::KeyedList::of<CommandRow>(this)) {
   if (!model_) return;
   connect(this, &ShellState::commandsChanged, this, &ShellState::refreshCommandRows);
   // A field taking or leaving the keyboard turns the shortcuts of its keys off or on.
   connect(&commands::TextFocus::shared(), &commands::TextFocus::activeChanged, this,
           &ShellState::refreshCommandRows);
-  using M = app::AppModel;
+  using M = app::SessionCore;
   for (auto signal :
        {&M::sessionChanged, &M::pendingJoinCodeChanged, &M::routeChanged, &M::workspaceIdChanged,
         &M::selectionChanged, &M::spaceChanged, &M::inAppChanged, &M::textScaleChanged})
@@ -361,7 +361,7 @@ void ShellState::confirmDelete() {
 }
 
 ShellState* ShellState::create(QQmlEngine* engine, QJSEngine* js) {
-  return new ShellState(app::AppModel::create(engine, js));
+  return new ShellState(app::SessionCore::create(engine, js));
 }
 
 void ShellState::refresh() {

@@ -1,6 +1,6 @@
 #pragma once
 // What the main window shows, as values: the root screen, the detail pane's screen, the layout
-// numbers and the menu commands. The views bind to ShellState, which reads the app model.
+// numbers and the menu commands. The views bind to ShellState, which reads the session core.
 
 #include <QtQml/qqmlregistration.h>
 
@@ -27,7 +27,7 @@ class QJSEngine;
 class QQmlEngine;
 
 namespace vusk::app {
-class AppModel;
+class SessionCore;
 }
 
 namespace vusk::shell {
@@ -117,7 +117,7 @@ struct DeleteConfirmation {
 [[nodiscard]] DeleteConfirmation deleteConfirmation(const IssueRecord& task);
 
 // The huddle the banner offers; the calls feature sets how it is found. None without one.
-using HuddleInvite = std::function<std::optional<CallInfo>(const app::AppModel&)>;
+using HuddleInvite = std::function<std::optional<CallInfo>(const app::SessionCore&)>;
 HuddleInvite& huddleInviteSource();
 // What the banner is given as its `call`.
 [[nodiscard]] QVariantMap huddleItem(const CallInfo& call);
@@ -144,7 +144,7 @@ class ModalSlot : public QObject {
   QVariant modal_;
 };
 
-// The views' window on all of the above, over the installed app model.
+// The views' window on all of the above, over the installed session core.
 class ShellState : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -208,7 +208,7 @@ class ShellState : public QObject {
   Q_ENUM(Screen)
   [[nodiscard]] static ScreenKey screenKey(Screen screen);
 
-  explicit ShellState(app::AppModel* model, QObject* parent = nullptr);
+  explicit ShellState(app::SessionCore* model, QObject* parent = nullptr);
   static ShellState* create(QQmlEngine*, QJSEngine*);
 
   [[nodiscard]] const RootScreen& root() const { return root_; }
@@ -290,7 +290,7 @@ class ShellState : public QObject {
   void confirmingDeleteSet();
   void refreshHuddle();
   void refreshCommandRows();
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
   std::unique_ptr<app::KeyedList> commandRows_;
   RootScreen root_;
   DetailScreen detail_;

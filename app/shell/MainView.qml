@@ -5,7 +5,7 @@ import Vusk.Shell
 
 // The signed-in window: the space rail, then the sidebar and the detail pane (or the settings
 // pages), the offered huddle over the top, and the window's modal layer over everything. The five
-// presenters turn the app model's fields into the window's one modal and write back on closing.
+// presenters turn the session core's fields into the window's one modal and write back on closing.
 Rectangle {
     id: mainView
     objectName: "mainView"

@@ -17,7 +17,7 @@
 #include "app/calls/PrejoinWindow.h"
 #include "app/kit/CaretRest.h"
 #include "app/kit/ToolTips.h"
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/platform/DesktopShell.h"
 #include "app/services/ImageProvider.h"
 #include "app/services/Updates.h"
@@ -123,10 +123,10 @@ int runProgram(int argc, char** argv) {
   gate.listen(socket);
 
   // The desktop bus connects in the background (slow where the bus must be started first) while
-  // the QML engine is made; the app model's first use of the bus then finds it connected.
+  // the QML engine is made; the session core's first use of the bus then finds it connected.
   std::thread busWarmUp([] { (void)QDBusConnection::sessionBus(); });
   // The model is made after the engine but outlives it: the views bind to the model to the end.
-  std::optional<app::AppModel> modelSlot;
+  std::optional<app::SessionCore> modelSlot;
   // The features' states go after the engine and before the model.
   std::optional<AppStates> statesSlot;
   QQmlApplicationEngine engine;
@@ -136,7 +136,7 @@ int runProgram(int argc, char** argv) {
   env.info.profile = profile;
   const auto prefs = env.prefs;
   auto& model = modelSlot.emplace(std::move(env));
-  app::AppModel::install(&model);
+  app::SessionCore::install(&model);
   statesSlot.emplace(model);
   app::platform::connectDesktop(model);
   const qint64 modelReady = sinceStart.elapsed();
@@ -149,7 +149,7 @@ int runProgram(int argc, char** argv) {
   for (const auto& link : links) linkQueue.push(link);
 
   Windows windows;
-  QObject::connect(&model, &app::AppModel::workspaceIdChanged, &windows,
+  QObject::connect(&model, &app::SessionCore::workspaceIdChanged, &windows,
                    [&] { windows.workspaceChanged(model.workspaceId()); });
 
   commandHooks().quit = [] { QGuiApplication::quit(); };

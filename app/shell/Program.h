@@ -1,5 +1,5 @@
 #pragma once
-// The program: one instance per profile, the app model, the main window and its links.
+// The program: one instance per profile, the session core, the main window and its links.
 
 #include <QString>
 #include <functional>

@@ -12,7 +12,7 @@
 
 #include "app/chat/ChatPane.h"
 #include "app/chat/ChatState.h"
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/services/AppEnv.h"
 
 namespace vusk::shell {

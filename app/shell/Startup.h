@@ -23,7 +23,7 @@
 class QQmlEngine;
 
 namespace vusk::app {
-class AppModel;
+class SessionCore;
 class Prefs;
 }  // namespace vusk::app
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/model/AppModel.h"
 #include "app/model/MemberNames.h"
 #include "app/model/OpenTask.h"
+#include "app/model/SessionCore.h"
 #include "core/chat.h"
 
 namespace vusk::sidebar {
@@ -64,16 +64,16 @@ bool projectSearchable(std::size_t choices) { return choices > 6; }
 
 PeopleChipsLogic::PeopleChipsLogic(QObject* parent) : PeopleChipsLogic(nullptr, parent) {}
 
-PeopleChipsLogic::PeopleChipsLogic(app::AppModel* model, QObject* parent) : QObject(parent) {
+PeopleChipsLogic::PeopleChipsLogic(app::SessionCore* model, QObject* parent) : QObject(parent) {
   setApp(model);
 }
 
-app::AppModel* PeopleChipsLogic::app() const { return model_; }
+app::SessionCore* PeopleChipsLogic::app() const { return model_; }
 
-void PeopleChipsLogic::setApp(app::AppModel* model) {
+void PeopleChipsLogic::setApp(app::SessionCore* model) {
   if (model_ || !model) return;
   model_ = model;
-  connect(model_, &app::AppModel::membersChanged, this, &PeopleChipsLogic::changed);
+  connect(model_, &app::SessionCore::membersChanged, this, &PeopleChipsLogic::changed);
   Q_EMIT appChanged();
   Q_EMIT changed();
 }
@@ -116,16 +116,16 @@ QStringList PeopleChipsLogic::remove(const QString& id) const {
 
 ProjectChipLogic::ProjectChipLogic(QObject* parent) : ProjectChipLogic(nullptr, parent) {}
 
-ProjectChipLogic::ProjectChipLogic(app::AppModel* model, QObject* parent) : QObject(parent) {
+ProjectChipLogic::ProjectChipLogic(app::SessionCore* model, QObject* parent) : QObject(parent) {
   setApp(model);
 }
 
-app::AppModel* ProjectChipLogic::app() const { return model_; }
+app::SessionCore* ProjectChipLogic::app() const { return model_; }
 
-void ProjectChipLogic::setApp(app::AppModel* model) {
+void ProjectChipLogic::setApp(app::SessionCore* model) {
   if (model_ || !model) return;
   model_ = model;
-  connect(model_, &app::AppModel::statesChanged, this, [this] {
+  connect(model_, &app::SessionCore::statesChanged, this, [this] {
     watchStates();
     Q_EMIT changed();
   });

@@ -1,5 +1,5 @@
 #pragma once
-// What the people and project chips show and offer, over the app model's member and project
+// What the people and project chips show and offer, over the session core's member and project
 // lists: the chips of the picked ids, the picker's options and the linked project.
 
 #include <QtQml/qqmlregistration.h>
@@ -15,10 +15,10 @@
 #include "core/chat.h"
 #include "core/issues.h"
 
-Q_MOC_INCLUDE("app/model/AppModel.h")
+Q_MOC_INCLUDE("app/model/SessionCore.h")
 
 namespace vusk::app {
-class AppModel;
+class SessionCore;
 }
 
 namespace vusk::sidebar {
@@ -45,8 +45,8 @@ struct PersonOption {
 class PeopleChipsLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  // The app model it works for, given once by its view (`app: AppModel`) or by a test.
-  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
+  // The session core it works for, given once by its view (`app: SessionCore`) or by a test.
+  Q_PROPERTY(vusk::app::SessionCore* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
   Q_PROPERTY(QStringList people MEMBER people_ NOTIFY changed)
   Q_PROPERTY(bool showsMe MEMBER showsMe_ NOTIFY changed)
   Q_PROPERTY(bool onlyGuests MEMBER onlyGuests_ NOTIFY changed)
@@ -57,9 +57,9 @@ class PeopleChipsLogic : public QObject {
 
  public:
   explicit PeopleChipsLogic(QObject* parent = nullptr);
-  PeopleChipsLogic(app::AppModel* model, QObject* parent);
-  [[nodiscard]] app::AppModel* app() const;
-  void setApp(app::AppModel* model);
+  PeopleChipsLogic(app::SessionCore* model, QObject* parent);
+  [[nodiscard]] app::SessionCore* app() const;
+  void setApp(app::SessionCore* model);
   [[nodiscard]] QVariant me() const;
   [[nodiscard]] QVariantList chips() const;
   [[nodiscard]] QVariantList options() const;
@@ -72,7 +72,7 @@ class PeopleChipsLogic : public QObject {
   void changed();
 
  private:
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
   QStringList people_;
   bool showsMe_ = false;
   bool onlyGuests_ = false;
@@ -82,8 +82,8 @@ class PeopleChipsLogic : public QObject {
 class ProjectChipLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  // The app model it works for, given once by its view (`app: AppModel`) or by a test.
-  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
+  // The session core it works for, given once by its view (`app: SessionCore`) or by a test.
+  Q_PROPERTY(vusk::app::SessionCore* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
   Q_PROPERTY(QString project MEMBER project_ NOTIFY changed)  // empty: none
   Q_PROPERTY(QVariant current READ current NOTIFY changed)
   Q_PROPERTY(QVariantList options READ options NOTIFY changed)
@@ -92,9 +92,9 @@ class ProjectChipLogic : public QObject {
 
  public:
   explicit ProjectChipLogic(QObject* parent = nullptr);
-  ProjectChipLogic(app::AppModel* model, QObject* parent);
-  [[nodiscard]] app::AppModel* app() const;
-  void setApp(app::AppModel* model);
+  ProjectChipLogic(app::SessionCore* model, QObject* parent);
+  [[nodiscard]] app::SessionCore* app() const;
+  void setApp(app::SessionCore* model);
   [[nodiscard]] QVariant current() const;
   [[nodiscard]] QVariantList options() const;
   [[nodiscard]] QStringList selected() const;
@@ -108,7 +108,7 @@ class ProjectChipLogic : public QObject {
   // The tasks' state may come after the chip: it is watched once it is there.
   void watchStates();
   [[nodiscard]] const std::vector<ProjectChoice>& choices() const;
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
   QString project_;
 };
 

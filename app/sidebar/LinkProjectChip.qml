@@ -19,10 +19,10 @@ HoverButton {
     C.ToolTip.visible: hovered
     C.ToolTip.delay: 600
 
-    ProjectChipLogic { id: projectModel; app: AppModel; project: chip.project }
+    ProjectChipLogic { id: projectModel; app: SessionCore; project: chip.project }
     readonly property var current: projectModel.current
 
-    contentItem: ChipFace {
+    contentItem: ChipBody {
         label: chip.current !== undefined ? chip.current.name : "Link a project"
         highlighted: chip.hovered || chip.open
         Env.foreground: chip.current !== undefined ? Env.theme.text

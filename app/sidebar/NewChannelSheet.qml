@@ -29,7 +29,7 @@ ModalShell {
         Env.closeModal()
     }
 
-    NewChannelLogic { id: form; app: AppModel }
+    NewChannelLogic { id: form; app: SessionCore }
 
     Component.onCompleted: nameField.forceActiveFocus()
 

@@ -17,7 +17,7 @@ FlowRow {
     spacing: Kit.r(6)
 
     PeopleChipsLogic {
-        app: AppModel
+        app: SessionCore
         id: chipsModel
         people: chips.people
         showsMe: chips.showsMe
@@ -113,7 +113,7 @@ FlowRow {
         objectName: "addPeople"
         background: null
         onClicked: chips.adding = !chips.adding
-        contentItem: ChipFace {
+        contentItem: ChipBody {
             label: "Add people"
             placeholder: true
             highlighted: addChip.hovered || chips.adding

@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 
-#include "app/model/AppModel.h"
 #include "app/model/Conversations.h"
 #include "app/model/DocPages.h"
 #include "app/model/FeatureAsks.h"
@@ -15,6 +14,7 @@
 #include "app/model/OnMain.h"
 #include "app/model/OpenProject.h"
 #include "app/model/OpenTask.h"
+#include "app/model/SessionCore.h"
 #include "core/chat.h"
 #include "core/lib.h"
 #include "core/sidebar.h"
@@ -132,7 +132,7 @@ struct RowTraits<sidebar::Entry> {
 namespace vusk::sidebar {
 namespace {
 
-vusk::InboxCounts inboxCounts(const app::AppModel& model) {
+vusk::InboxCounts inboxCounts(const app::SessionCore& model) {
   const auto* state = model.state<app::InboxLists>();
   return state ? state->inboxCounts() : vusk::InboxCounts{};
 }
@@ -143,17 +143,17 @@ vusk::InboxCounts inboxCounts(const app::AppModel& model) {
 
 SidebarRowModel::SidebarRowModel(QObject* parent) : SidebarRowModel(nullptr, parent) {}
 
-SidebarRowModel::SidebarRowModel(app::AppModel* model, QObject* parent)
+SidebarRowModel::SidebarRowModel(app::SessionCore* model, QObject* parent)
     : KeyedList(app::roleNamesOf<Entry>(), parent) {
   setApp(model);
 }
 
-app::AppModel* SidebarRowModel::app() const { return model_; }
+app::SessionCore* SidebarRowModel::app() const { return model_; }
 
-void SidebarRowModel::setApp(app::AppModel* model) {
+void SidebarRowModel::setApp(app::SessionCore* model) {
   if (model_ || !model) return;
   model_ = model;
-  using M = app::AppModel;
+  using M = app::SessionCore;
   connect(model_, &M::sidebarChanged, this, &SidebarRowModel::refresh);
   connect(model_, &M::selectionChanged, this, &SidebarRowModel::refresh);
   connect(model_, &M::isAdminChanged, this, &SidebarRowModel::refresh);
@@ -186,7 +186,7 @@ std::vector<Entry> SidebarRowModel::build() const {
   switch (*space) {
     case AppSpace::chat: {
       if (!sidebar) return {};
-      const QPointer<app::AppModel> model = model_;
+      const QPointer<app::SessionCore> model = model_;
       return chatEntries({&*sidebar, model_->selection(), model_->isAdmin(),
                           [model](const std::string& id) -> std::optional<CallInfo> {
                             const auto* state = model ? model->state<app::LiveCalls>() : nullptr;
@@ -269,14 +269,14 @@ void SidebarRowModel::menuAction(int row, const QString& action) {
 
 RailLogic::RailLogic(QObject* parent) : RailLogic(nullptr, parent) {}
 
-RailLogic::RailLogic(app::AppModel* model, QObject* parent) : QObject(parent) { setApp(model); }
+RailLogic::RailLogic(app::SessionCore* model, QObject* parent) : QObject(parent) { setApp(model); }
 
-app::AppModel* RailLogic::app() const { return model_; }
+app::SessionCore* RailLogic::app() const { return model_; }
 
-void RailLogic::setApp(app::AppModel* model) {
+void RailLogic::setApp(app::SessionCore* model) {
   if (model_ || !model) return;
   model_ = model;
-  using M = app::AppModel;
+  using M = app::SessionCore;
   for (auto signal :
        {&M::sessionChanged, &M::workspaceIdChanged, &M::sidebarChanged, &M::spaceChanged,
         &M::settingsPageChanged, &M::liveStatusChanged, &M::membersChanged})
@@ -448,10 +448,10 @@ QString SidebarKit::spaceName(int space) const {
   return qs(std::string(app::text(static_cast<AppSpace>(space))));
 }
 
-SidebarKit::SidebarKit(app::AppModel* model) : model_(model) {}
+SidebarKit::SidebarKit(app::SessionCore* model) : model_(model) {}
 
 SidebarKit* SidebarKit::create(QQmlEngine* engine, QJSEngine* js) {
-  return new SidebarKit(app::AppModel::create(engine, js));
+  return new SidebarKit(app::SessionCore::create(engine, js));
 }
 
 void SidebarKit::openNotificationSettings() const {
@@ -462,16 +462,16 @@ void SidebarKit::openNotificationSettings() const {
 
 NewChannelLogic::NewChannelLogic(QObject* parent) : NewChannelLogic(nullptr, parent) {}
 
-NewChannelLogic::NewChannelLogic(app::AppModel* model, QObject* parent) : QObject(parent) {
+NewChannelLogic::NewChannelLogic(app::SessionCore* model, QObject* parent) : QObject(parent) {
   setApp(model);
 }
 
-app::AppModel* NewChannelLogic::app() const { return model_; }
+app::SessionCore* NewChannelLogic::app() const { return model_; }
 
-void NewChannelLogic::setApp(app::AppModel* model) {
+void NewChannelLogic::setApp(app::SessionCore* model) {
   if (model_ || !model) return;
   model_ = model;
-  connect(model_, &app::AppModel::sidebarChanged, this, &NewChannelLogic::workspaceChanged);
+  connect(model_, &app::SessionCore::sidebarChanged, this, &NewChannelLogic::workspaceChanged);
   Q_EMIT appChanged();
   Q_EMIT workspaceChanged();
 }
@@ -521,7 +521,7 @@ bool NewChannelLogic::create() {
 
 namespace {
 
-QCoro::Task<> runCreate(QPointer<app::AppModel> model, NewChannelRequest request) {
+QCoro::Task<> runCreate(QPointer<app::SessionCore> model, NewChannelRequest request) {
   if (!model) co_return;
   // A channel made in a workspace the person has since left comes back as none.
   auto pending =
@@ -535,8 +535,8 @@ QCoro::Task<> runCreate(QPointer<app::AppModel> model, NewChannelRequest request
 
 }  // namespace
 
-void createChannel(app::AppModel& model, NewChannelRequest request) {
-  runCreate(QPointer<app::AppModel>(&model), std::move(request));
+void createChannel(app::SessionCore& model, NewChannelRequest request) {
+  runCreate(QPointer<app::SessionCore>(&model), std::move(request));
 }
 
 }  // namespace vusk::sidebar

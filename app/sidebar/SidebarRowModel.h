@@ -17,10 +17,10 @@
 class QJSEngine;
 class QQmlEngine;
 
-Q_MOC_INCLUDE("app/model/AppModel.h")
+Q_MOC_INCLUDE("app/model/SessionCore.h")
 
 namespace vusk::app {
-class AppModel;
+class SessionCore;
 }
 
 namespace vusk::sidebar {
@@ -29,8 +29,8 @@ namespace vusk::sidebar {
 class SidebarRowModel : public vusk::app::KeyedList {
   Q_OBJECT
   QML_ELEMENT
-  // The app model it works for, given once by its view (`app: AppModel`) or by a test.
-  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
+  // The session core it works for, given once by its view (`app: SessionCore`) or by a test.
+  Q_PROPERTY(vusk::app::SessionCore* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
   Q_PROPERTY(QString space READ space WRITE setSpace NOTIFY spaceChanged)
 
  public:
@@ -61,11 +61,11 @@ class SidebarRowModel : public vusk::app::KeyedList {
     DepthRole,
   };
 
-  // Reads the installed app model unless given one.
+  // Reads the installed session core unless given one.
   explicit SidebarRowModel(QObject* parent = nullptr);
-  SidebarRowModel(app::AppModel* model, QObject* parent);
-  [[nodiscard]] app::AppModel* app() const;
-  void setApp(app::AppModel* model);
+  SidebarRowModel(app::SessionCore* model, QObject* parent);
+  [[nodiscard]] app::SessionCore* app() const;
+  void setApp(app::SessionCore* model);
 
   [[nodiscard]] QString space() const { return space_; }
   void setSpace(const QString& space);
@@ -89,16 +89,16 @@ class SidebarRowModel : public vusk::app::KeyedList {
  private:
   [[nodiscard]] std::vector<Entry> build() const;
 
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
   QString space_;
 };
 
-// The rail's values over the app model.
+// The rail's values over the session core.
 class RailLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  // The app model it works for, given once by its view (`app: AppModel`) or by a test.
-  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
+  // The session core it works for, given once by its view (`app: SessionCore`) or by a test.
+  Q_PROPERTY(vusk::app::SessionCore* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
   Q_PROPERTY(QVariantList buttons READ buttons NOTIFY changed)
   Q_PROPERTY(QString workspaceName READ workspaceName NOTIFY changed)
   Q_PROPERTY(QString tileLetter READ tileLetter NOTIFY changed)
@@ -116,9 +116,9 @@ class RailLogic : public QObject {
 
  public:
   explicit RailLogic(QObject* parent = nullptr);
-  RailLogic(app::AppModel* model, QObject* parent);
-  [[nodiscard]] app::AppModel* app() const;
-  void setApp(app::AppModel* model);
+  RailLogic(app::SessionCore* model, QObject* parent);
+  [[nodiscard]] app::SessionCore* app() const;
+  void setApp(app::SessionCore* model);
 
   [[nodiscard]] QVariantList buttons() const;
   [[nodiscard]] QString workspaceName() const;
@@ -149,7 +149,7 @@ class RailLogic : public QObject {
   void statusRequested();
 
  private:
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
 };
 
 // The lengths and fixed texts of the sidebar's views, and the one action they share.
@@ -159,8 +159,8 @@ class SidebarKit : public QObject {
   QML_SINGLETON
 
  public:
-  explicit SidebarKit(app::AppModel* model);
-  // One per engine, over that engine's app model.
+  explicit SidebarKit(app::SessionCore* model);
+  // One per engine, over that engine's session core.
   static SidebarKit* create(QQmlEngine* engine, QJSEngine* js);
   // {top, leading, bottom, trailing}.
   Q_INVOKABLE [[nodiscard]] QVariantMap rowPadding(int depth, double s) const;
@@ -178,15 +178,15 @@ class SidebarKit : public QObject {
   Q_INVOKABLE void openNotificationSettings() const;
 
  private:
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
 };
 
 // The new-channel sheet's values and its Create.
 class NewChannelLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  // The app model it works for, given once by its view (`app: AppModel`) or by a test.
-  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
+  // The session core it works for, given once by its view (`app: SessionCore`) or by a test.
+  Q_PROPERTY(vusk::app::SessionCore* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
   Q_PROPERTY(QString name MEMBER name_ NOTIFY changed)
   Q_PROPERTY(QString description MEMBER description_ NOTIFY changed)
   Q_PROPERTY(bool isPrivate MEMBER isPrivate_ NOTIFY changed)
@@ -197,9 +197,9 @@ class NewChannelLogic : public QObject {
 
  public:
   explicit NewChannelLogic(QObject* parent = nullptr);
-  NewChannelLogic(app::AppModel* model, QObject* parent);
-  [[nodiscard]] app::AppModel* app() const;
-  void setApp(app::AppModel* model);
+  NewChannelLogic(app::SessionCore* model, QObject* parent);
+  [[nodiscard]] app::SessionCore* app() const;
+  void setApp(app::SessionCore* model);
 
   [[nodiscard]] bool ready() const { return channelNameReady(name_.toStdString()); }
   [[nodiscard]] QString publicDetailText() const;
@@ -217,7 +217,7 @@ class NewChannelLogic : public QObject {
   void workspaceChanged();
 
  private:
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
   QString name_;
   QString description_;
   bool isPrivate_ = false;
@@ -227,6 +227,6 @@ class NewChannelLogic : public QObject {
 
 // Makes the channel and opens it while the workspace is still the one it was made in; a failure
 // goes to the banner.
-void createChannel(app::AppModel& model, NewChannelRequest request);
+void createChannel(app::SessionCore& model, NewChannelRequest request);
 
 }  // namespace vusk::sidebar

@@ -13,9 +13,9 @@ import Vusk.Docs
 Rectangle {
     id: view
     objectName: "sidebarView"
-    readonly property string space: SidebarKit.spaceName(AppModel.space)
-    readonly property bool hasSidebar: AppModel.sidebar !== undefined
-    readonly property var header: SidebarKit.headerAction(space, hasSidebar ? AppModel.sidebar.isGuest : undefined)
+    readonly property string space: SidebarKit.spaceName(SessionCore.space)
+    readonly property bool hasSidebar: SessionCore.sidebar !== undefined
+    readonly property var header: SidebarKit.headerAction(space, hasSidebar ? SessionCore.sidebar.isGuest : undefined)
     property bool newChannel: false
     property bool newProject: false
     property bool inviting: false
@@ -69,7 +69,7 @@ Rectangle {
     }
 
     SidebarRowModel {
-        app: AppModel
+        app: SessionCore
         id: rows
         space: view.space
         onInviteRequested: view.inviting = true
@@ -220,7 +220,7 @@ Rectangle {
         width: list.width
         height: list.height
         active: view.hasSidebar && !list.visible
-        source: active ? ShellState.spaceSidebarSource(AppModel.space) : ""
+        source: active ? ShellState.spaceSidebarSource(SessionCore.space) : ""
     }
 
     Column {
@@ -239,7 +239,7 @@ Rectangle {
         }
         SidebarButton {
             objectName: "invitePeople"
-            visible: view.space === "people" && AppModel.isAdmin === true
+            visible: view.space === "people" && SessionCore.isAdmin === true
             width: footer.width
             symbol: "person.badge.plus"
             text: "Invite people"
@@ -247,7 +247,7 @@ Rectangle {
         }
         Row {
             objectName: "liveStatus"
-            readonly property int status: AppModel.liveStatus
+            readonly property int status: SessionCore.liveStatus
             visible: status !== 2
             padding: Kit.r(8)
             spacing: Kit.r(8)

@@ -14,7 +14,7 @@ Rectangle {
     color: Env.theme.rail
 
     RailLogic {
-        app: AppModel
+        app: SessionCore
         id: railModel
         onStatusRequested: rail.settingStatus = true
     }

@@ -18,7 +18,7 @@ Column {
     spacing: 0
 
     CodeEntry {
-        app: AppModel
+        app: SessionCore
         id: entry
         email: step.email
     }

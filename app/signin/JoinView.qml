@@ -24,7 +24,7 @@ OnboardingPage {
     }
 
     JoinFlow {
-        app: AppModel
+        app: SessionCore
         id: join
         code: view.code
         onCodeChanged: load()

@@ -11,7 +11,7 @@ Column {
     width: parent ? parent.width : 0
     spacing: Kit.r(20)
 
-    InviteEntry { id: invite; app: AppModel }
+    InviteEntry { id: invite; app: SessionCore }
 
     StepHeading {
         title: "Join with an invite link"

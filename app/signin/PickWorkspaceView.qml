@@ -38,7 +38,7 @@ OnboardingPage {
         }
     }
 
-    WorkspacePicker { id: picker; app: AppModel }
+    WorkspacePicker { id: picker; app: SessionCore }
     Component.onCompleted: picker.load()
     Shortcut {
         sequence: "Esc"

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "app/kit/IcuLocale.h"
-#include "app/model/AppModel.h"
 #include "app/model/OnMain.h"
+#include "app/model/SessionCore.h"
 #include "app/signin/SignInState.h"
 #include "core/lib.h"
 
@@ -22,7 +22,7 @@ using app::qs;
 
 namespace {
 
-void setNote(app::AppModel& model, std::optional<std::string> note) {
+void setNote(app::SessionCore& model, std::optional<std::string> note) {
   if (auto* state = SignInState::of(&model)) state->setPickNote(std::move(note));
 }
 
@@ -126,19 +126,19 @@ std::string expiredNote(const WorkspaceCardRecord& workspace) {
 
 WorkspacePicker::WorkspacePicker(QObject* parent) : WorkspacePicker(nullptr, parent) {}
 
-WorkspacePicker::WorkspacePicker(app::AppModel* model, QObject* parent) : QObject(parent) {
+WorkspacePicker::WorkspacePicker(app::SessionCore* model, QObject* parent) : QObject(parent) {
   setApp(model);
 }
 
-app::AppModel* WorkspacePicker::app() const { return model_; }
+app::SessionCore* WorkspacePicker::app() const { return model_; }
 
-void WorkspacePicker::setApp(app::AppModel* model) {
+void WorkspacePicker::setApp(app::SessionCore* model) {
   if (model_ || !model) return;
   model_ = model;
   if (auto* state = SignInState::of(model_))
     connect(state, &SignInState::pickNoteChanged, this, &WorkspacePicker::modelChanged);
-  connect(model_, &app::AppModel::sessionChanged, this, &WorkspacePicker::modelChanged);
-  connect(model_, &app::AppModel::workspaceIdChanged, this, &WorkspacePicker::modelChanged);
+  connect(model_, &app::SessionCore::sessionChanged, this, &WorkspacePicker::modelChanged);
+  connect(model_, &app::SessionCore::workspaceIdChanged, this, &WorkspacePicker::modelChanged);
   Q_EMIT appChanged();
   Q_EMIT modelChanged();
 }
@@ -206,7 +206,7 @@ QCoro::Task<> WorkspacePicker::runLoad() {
     self->setAvailable(std::move(*result));
     co_return;
   }
-  self->error_ = qs(app::AppModel::failureText(result.error()));
+  self->error_ = qs(app::SessionCore::failureText(result.error()));
   self->setAvailable({});
 }
 
@@ -229,7 +229,7 @@ void WorkspacePicker::act(const QString& workspaceId) {
 
 QCoro::Task<> WorkspacePicker::run(WorkspaceCardRecord card, bool invite, bool restore) {
   QPointer<WorkspacePicker> self(this);
-  QPointer<app::AppModel> model = model_;
+  QPointer<app::SessionCore> model = model_;
   const auto client = model->client();
   busy_ = qs(card.workspaceId);
   error_.clear();
@@ -252,7 +252,7 @@ QCoro::Task<> WorkspacePicker::run(WorkspaceCardRecord card, bool invite, bool r
   }
   if (!self || !model) co_return;
   if (failed) {
-    self->error_ = qs(app::AppModel::failureText(*failed));
+    self->error_ = qs(app::SessionCore::failureText(*failed));
     self->busy_.clear();
     Q_EMIT self->changed();
     co_return;
@@ -284,11 +284,11 @@ void WorkspacePicker::signOut() {
 
 JoinFlow::JoinFlow(QObject* parent) : JoinFlow(nullptr, parent) {}
 
-JoinFlow::JoinFlow(app::AppModel* model, QObject* parent) : QObject(parent) { setApp(model); }
+JoinFlow::JoinFlow(app::SessionCore* model, QObject* parent) : QObject(parent) { setApp(model); }
 
-app::AppModel* JoinFlow::app() const { return model_; }
+app::SessionCore* JoinFlow::app() const { return model_; }
 
-void JoinFlow::setApp(app::AppModel* model) {
+void JoinFlow::setApp(app::SessionCore* model) {
   if (model_ || !model) return;
   model_ = model;
   Q_EMIT appChanged();
@@ -375,7 +375,7 @@ void JoinFlow::join() {
 
 QCoro::Task<> JoinFlow::runJoin() {
   QPointer<JoinFlow> self(this);
-  QPointer<app::AppModel> model = model_;
+  QPointer<app::SessionCore> model = model_;
   const auto client = model->client();
   auto pending = onMain(client->joinWithCode(code_.toStdString()));
   auto result = co_await pending;
@@ -383,7 +383,7 @@ QCoro::Task<> JoinFlow::runJoin() {
   if (result) {
     model->entered(*result);
   } else if (self) {
-    self->error_ = qs(app::AppModel::failureText(result.error()));
+    self->error_ = qs(app::SessionCore::failureText(result.error()));
   }
   if (!self) co_return;
   self->busy_ = false;

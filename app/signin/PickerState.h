@@ -17,10 +17,10 @@
 
 #include "core/onboarding.h"
 
-Q_MOC_INCLUDE("app/model/AppModel.h")
+Q_MOC_INCLUDE("app/model/SessionCore.h")
 
 namespace vusk::app {
-class AppModel;
+class SessionCore;
 }
 
 namespace vusk::signin {
@@ -39,8 +39,8 @@ namespace vusk::signin {
 class WorkspacePicker : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  // The app model it works for, given once by its view (`app: AppModel`) or by a test.
-  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
+  // The session core it works for, given once by its view (`app: SessionCore`) or by a test.
+  Q_PROPERTY(vusk::app::SessionCore* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
   Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
   // {title, top, rows: [{workspaceId, name, iconId, color, line, action, primary}]}
   Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
@@ -53,9 +53,9 @@ class WorkspacePicker : public QObject {
 
  public:
   explicit WorkspacePicker(QObject* parent = nullptr);
-  WorkspacePicker(app::AppModel* model, QObject* parent);
-  [[nodiscard]] app::AppModel* app() const;
-  void setApp(app::AppModel* model);
+  WorkspacePicker(app::SessionCore* model, QObject* parent);
+  [[nodiscard]] app::SessionCore* app() const;
+  void setApp(app::SessionCore* model);
 
   [[nodiscard]] bool loaded() const { return available_.has_value(); }
   [[nodiscard]] QVariantList sections() const;
@@ -86,7 +86,7 @@ class WorkspacePicker : public QObject {
   QCoro::Task<> runLoad();
   QCoro::Task<> run(WorkspaceCardRecord card, bool invite, bool restore);
 
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
   std::optional<AvailableRecord> available_;
   QString busy_;
   QString error_;
@@ -95,8 +95,8 @@ class WorkspacePicker : public QObject {
 class JoinFlow : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  // The app model it works for, given once by its view (`app: AppModel`) or by a test.
-  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
+  // The session core it works for, given once by its view (`app: SessionCore`) or by a test.
+  Q_PROPERTY(vusk::app::SessionCore* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
   Q_PROPERTY(QString code READ code WRITE setCode NOTIFY codeChanged)
   Q_PROPERTY(bool hasPreview READ hasPreview NOTIFY changed)
   // {name, iconId, color, inviter, memberCount, avatars, people, targets: [{id, name, project,
@@ -108,9 +108,9 @@ class JoinFlow : public QObject {
 
  public:
   explicit JoinFlow(QObject* parent = nullptr);
-  JoinFlow(app::AppModel* model, QObject* parent);
-  [[nodiscard]] app::AppModel* app() const;
-  void setApp(app::AppModel* model);
+  JoinFlow(app::SessionCore* model, QObject* parent);
+  [[nodiscard]] app::SessionCore* app() const;
+  void setApp(app::SessionCore* model);
 
   [[nodiscard]] QString code() const { return code_; }
   void setCode(const QString& code);
@@ -137,7 +137,7 @@ class JoinFlow : public QObject {
   QCoro::Task<> runLoad(QString code);
   QCoro::Task<> runJoin();
 
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
   QString code_;
   std::optional<JoinPreviewRecord> preview_;
   bool busy_ = false;

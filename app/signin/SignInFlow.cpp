@@ -6,9 +6,9 @@
 #include <QTextBoundaryFinder>
 #include <QUrl>
 
-#include "app/model/AppModel.h"
 #include "app/model/EmailList.h"
 #include "app/model/OnMain.h"
+#include "app/model/SessionCore.h"
 #include "app/signin/SignInState.h"
 #include "core/lib.h"
 #include "core/onboarding.h"
@@ -24,7 +24,7 @@ using app::qs;
 
 namespace {
 
-QString errorOf(const app::AppModel* model) {
+QString errorOf(const app::SessionCore* model) {
   if (!model || !model->errorMessage()) return {};
   return QString::fromStdString(*model->errorMessage());
 }
@@ -84,20 +84,20 @@ QString serverLabel(const QString& address) {
 
 SignInFlow::SignInFlow(QObject* parent) : SignInFlow(nullptr, parent) {}
 
-SignInFlow::SignInFlow(app::AppModel* model, QObject* parent) : QObject(parent) {
+SignInFlow::SignInFlow(app::SessionCore* model, QObject* parent) : QObject(parent) {
   reload_.setSingleShot(true);
   connect(&reload_, &QTimer::timeout, this, [this] { (void)loadOptions(); });
   setApp(model);
 }
 
-app::AppModel* SignInFlow::app() const { return model_; }
+app::SessionCore* SignInFlow::app() const { return model_; }
 
-void SignInFlow::setApp(app::AppModel* model) {
+void SignInFlow::setApp(app::SessionCore* model) {
   if (model_ || !model) return;
   model_ = model;
-  connect(model_, &app::AppModel::errorMessageChanged, this, &SignInFlow::modelChanged);
-  connect(model_, &app::AppModel::pendingJoinCodeChanged, this, &SignInFlow::modelChanged);
-  connect(model_, &app::AppModel::serverURLChanged, this, [this] {
+  connect(model_, &app::SessionCore::errorMessageChanged, this, &SignInFlow::modelChanged);
+  connect(model_, &app::SessionCore::pendingJoinCodeChanged, this, &SignInFlow::modelChanged);
+  connect(model_, &app::SessionCore::serverURLChanged, this, [this] {
     Q_EMIT modelChanged();
     // Typing waits for a pause; each keystroke starts the wait again.
     reload_.start(typingPause);
@@ -162,7 +162,7 @@ void SignInFlow::appeared() {
 QCoro::Task<> SignInFlow::loadOptions() {
   QPointer<SignInFlow> self(this);
   if (!model_) co_return;
-  QPointer<app::AppModel> model = model_;
+  QPointer<app::SessionCore> model = model_;
   const std::string address = model->serverURL();
   auto client = model->freshClient();
   if (!client) co_return;
@@ -183,11 +183,11 @@ void SignInFlow::start(const QString& text) {
 
 QCoro::Task<> SignInFlow::runStart(QString address) {
   QPointer<SignInFlow> self(this);
-  QPointer<app::AppModel> model = model_;
+  QPointer<app::SessionCore> model = model_;
   if (!model) co_return;
   auto client = model->freshClient();
   if (!client) {
-    model->setErrorMessage(app::AppModel::failureText(client.error()));
+    model->setErrorMessage(app::SessionCore::failureText(client.error()));
     setBusy({});
     co_return;
   }
@@ -195,7 +195,7 @@ QCoro::Task<> SignInFlow::runStart(QString address) {
   auto result = co_await pending;
   if (!self || !model) co_return;
   if (!result) {
-    model->setErrorMessage(app::AppModel::failureText(result.error()));
+    model->setErrorMessage(app::SessionCore::failureText(result.error()));
     self->setBusy({});
     co_return;
   }
@@ -221,7 +221,7 @@ void SignInFlow::apple() {
 
 VUSK_COROUTINE_FRAMES_BEGIN
 QCoro::Task<> SignInFlow::runApple() {
-  QPointer<app::AppModel> model = model_;
+  QPointer<app::SessionCore> model = model_;
   auto provided = SignInProviders::apple();
   if (!provided) {
     model->setErrorMessage(provided.error().message);
@@ -253,7 +253,7 @@ void SignInFlow::cancelGoogle() {
 VUSK_COROUTINE_FRAMES_BEGIN
 QCoro::Task<> SignInFlow::runGoogle(std::string clientId) {
   QPointer<SignInFlow> self(this);
-  QPointer<app::AppModel> model = model_;
+  QPointer<app::SessionCore> model = model_;
   auto* flow = new GoogleSignIn(model->urlOpener(), googleEndpoints, this);
   googleRun_ = flow;
   auto provided = flow->run(std::move(clientId));
@@ -272,12 +272,12 @@ VUSK_COROUTINE_FRAMES_END
 
 QCoro::Task<> SignInFlow::openSession(std::function<Op<SessionInfo>(const VuskClient&)> begin) {
   QPointer<SignInFlow> self(this);
-  QPointer<app::AppModel> model = model_;
+  QPointer<app::SessionCore> model = model_;
   if (!model) co_return;
   model->setErrorMessage(std::nullopt);
   auto client = model->freshClient();
   if (!client) {
-    model->setErrorMessage(app::AppModel::failureText(client.error()));
+    model->setErrorMessage(app::SessionCore::failureText(client.error()));
     setBusy({});
     co_return;
   }
@@ -287,7 +287,7 @@ QCoro::Task<> SignInFlow::openSession(std::function<Op<SessionInfo>(const VuskCl
   if (result)
     model->open(*result);
   else
-    model->setErrorMessage(app::AppModel::failureText(result.error()));
+    model->setErrorMessage(app::SessionCore::failureText(result.error()));
   self->setBusy({});
 }
 
@@ -306,14 +306,14 @@ void SignInFlow::showWelcome() {
 
 CodeEntry::CodeEntry(QObject* parent) : CodeEntry(nullptr, parent) {}
 
-CodeEntry::CodeEntry(app::AppModel* model, QObject* parent) : QObject(parent) { setApp(model); }
+CodeEntry::CodeEntry(app::SessionCore* model, QObject* parent) : QObject(parent) { setApp(model); }
 
-app::AppModel* CodeEntry::app() const { return model_; }
+app::SessionCore* CodeEntry::app() const { return model_; }
 
-void CodeEntry::setApp(app::AppModel* model) {
+void CodeEntry::setApp(app::SessionCore* model) {
   if (model_ || !model) return;
   model_ = model;
-  connect(model_, &app::AppModel::errorMessageChanged, this, &CodeEntry::modelChanged);
+  connect(model_, &app::SessionCore::errorMessageChanged, this, &CodeEntry::modelChanged);
   Q_EMIT appChanged();
   Q_EMIT modelChanged();
 }
@@ -363,13 +363,13 @@ QCoro::Task<> CodeEntry::verify(QString code) {
   busy_ = true;
   Q_EMIT changed();
   QPointer<CodeEntry> self(this);
-  QPointer<app::AppModel> model = model_;
+  QPointer<app::SessionCore> model = model_;
   if (!model) co_return;
   model->setErrorMessage(std::nullopt);
   ++submissions;
   auto client = model->freshClient();
   if (!client) {
-    model->setErrorMessage(app::AppModel::failureText(client.error()));
+    model->setErrorMessage(app::SessionCore::failureText(client.error()));
   } else {
     auto pending = onMain((*client)->emailSignInCode(email_.toStdString(), code.toStdString()));
     auto result = co_await pending;
@@ -380,7 +380,7 @@ QCoro::Task<> CodeEntry::verify(QString code) {
       // A store that fails after the server took the code leaves that code spent: the person
       // needs a new one, so the resend is offered again.
       if (result.error().is<CoreError::Storage>()) self->resent_ = false;
-      model->setErrorMessage(app::AppModel::failureText(result.error()));
+      model->setErrorMessage(app::SessionCore::failureText(result.error()));
     }
   }
   self->busy_ = false;
@@ -392,11 +392,13 @@ QCoro::Task<> CodeEntry::verify(QString code) {
 
 InviteEntry::InviteEntry(QObject* parent) : InviteEntry(nullptr, parent) {}
 
-InviteEntry::InviteEntry(app::AppModel* model, QObject* parent) : QObject(parent) { setApp(model); }
+InviteEntry::InviteEntry(app::SessionCore* model, QObject* parent) : QObject(parent) {
+  setApp(model);
+}
 
-app::AppModel* InviteEntry::app() const { return model_; }
+app::SessionCore* InviteEntry::app() const { return model_; }
 
-void InviteEntry::setApp(app::AppModel* model) {
+void InviteEntry::setApp(app::SessionCore* model) {
   if (model_ || !model) return;
   model_ = model;
   Q_EMIT appChanged();

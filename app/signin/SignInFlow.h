@@ -18,7 +18,7 @@
 #include "app/signin/SignInProviders.h"
 #include "core/op.h"
 
-Q_MOC_INCLUDE("app/model/AppModel.h")
+Q_MOC_INCLUDE("app/model/SessionCore.h")
 
 namespace vusk {
 class VuskClient;
@@ -27,7 +27,7 @@ struct AuthConfigRecord;
 }  // namespace vusk
 
 namespace vusk::app {
-class AppModel;
+class SessionCore;
 }
 
 namespace vusk::signin {
@@ -70,8 +70,8 @@ class SignInTexts : public QObject {
 class SignInFlow : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  // The app model it works for, given once by its view (`app: AppModel`) or by a test.
-  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
+  // The session core it works for, given once by its view (`app: SessionCore`) or by a test.
+  Q_PROPERTY(vusk::app::SessionCore* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
   Q_PROPERTY(QString screen READ screen NOTIFY changed)
   Q_PROPERTY(QString codeAddress READ codeAddress NOTIFY changed)
   Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY changed)
@@ -86,9 +86,9 @@ class SignInFlow : public QObject {
 
  public:
   explicit SignInFlow(QObject* parent = nullptr);
-  SignInFlow(app::AppModel* model, QObject* parent);
-  [[nodiscard]] app::AppModel* app() const;
-  void setApp(app::AppModel* model);
+  SignInFlow(app::SessionCore* model, QObject* parent);
+  [[nodiscard]] app::SessionCore* app() const;
+  void setApp(app::SessionCore* model);
 
   [[nodiscard]] QString screen() const { return screen_; }
   [[nodiscard]] QString codeAddress() const { return codeAddress_; }
@@ -138,7 +138,7 @@ class SignInFlow : public QObject {
   // Signs in with what a provider gave: opens the session or shows why not, and ends the busy mark.
   QCoro::Task<> openSession(std::function<Op<SessionInfo>(const VuskClient&)> begin);
 
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
   QString screen_ = QStringLiteral("welcome");
   QString codeAddress_;
   QString email_;
@@ -152,8 +152,8 @@ class SignInFlow : public QObject {
 class CodeEntry : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  // The app model it works for, given once by its view (`app: AppModel`) or by a test.
-  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
+  // The session core it works for, given once by its view (`app: SessionCore`) or by a test.
+  Q_PROPERTY(vusk::app::SessionCore* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
   Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY changed)
   Q_PROPERTY(QString code READ code WRITE setCode NOTIFY changed)
   Q_PROPERTY(QStringList boxes READ boxes NOTIFY changed)
@@ -165,9 +165,9 @@ class CodeEntry : public QObject {
 
  public:
   explicit CodeEntry(QObject* parent = nullptr);
-  CodeEntry(app::AppModel* model, QObject* parent);
-  [[nodiscard]] app::AppModel* app() const;
-  void setApp(app::AppModel* model);
+  CodeEntry(app::SessionCore* model, QObject* parent);
+  [[nodiscard]] app::SessionCore* app() const;
+  void setApp(app::SessionCore* model);
 
   [[nodiscard]] QString email() const { return email_; }
   void setEmail(const QString& email);
@@ -197,7 +197,7 @@ class CodeEntry : public QObject {
  private:
   QCoro::Task<> verify(QString code);
 
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
   QString email_;
   QString code_;
   bool busy_ = false;
@@ -209,23 +209,23 @@ class CodeEntry : public QObject {
 class InviteEntry : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  // The app model it works for, given once by its view (`app: AppModel`) or by a test.
-  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
+  // The session core it works for, given once by its view (`app: SessionCore`) or by a test.
+  Q_PROPERTY(vusk::app::SessionCore* app READ app WRITE setApp NOTIFY appChanged REQUIRED)
   Q_PROPERTY(QString link READ link WRITE setLink NOTIFY changed)
   Q_PROPERTY(QString error READ error NOTIFY changed)
   Q_PROPERTY(bool canContinue READ canContinue NOTIFY changed)
 
  public:
   explicit InviteEntry(QObject* parent = nullptr);
-  InviteEntry(app::AppModel* model, QObject* parent);
-  [[nodiscard]] app::AppModel* app() const;
-  void setApp(app::AppModel* model);
+  InviteEntry(app::SessionCore* model, QObject* parent);
+  [[nodiscard]] app::SessionCore* app() const;
+  void setApp(app::SessionCore* model);
 
   [[nodiscard]] QString link() const { return link_; }
   void setLink(const QString& link);
   [[nodiscard]] QString error() const { return error_; }
   [[nodiscard]] bool canContinue() const { return !trimBlanks(link_).isEmpty(); }
-  // True when a code was parked in the app model.
+  // True when a code was parked in the session core.
   Q_INVOKABLE bool next();
 
  Q_SIGNALS:
@@ -233,7 +233,7 @@ class InviteEntry : public QObject {
   void changed();
 
  private:
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
   QString link_;
   QString error_;
 };

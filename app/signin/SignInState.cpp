@@ -2,9 +2,11 @@
 
 namespace vusk::signin {
 
-SignInState::SignInState(app::AppModel& model) : PickNotes(model, app::StateKey::signin) { join(); }
+SignInState::SignInState(app::SessionCore& model) : PickNotes(model, app::StateKey::signin) {
+  join();
+}
 
-SignInState* SignInState::of(const app::AppModel* model) {
+SignInState* SignInState::of(const app::SessionCore* model) {
   return model ? model->state<SignInState>() : nullptr;
 }
 

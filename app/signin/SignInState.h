@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "app/model/AppModel.h"
 #include "app/model/FeatureAsks.h"
 #include "app/model/FeatureState.h"
 #include "app/model/Field.h"
+#include "app/model/SessionCore.h"
 #include "core/onboarding.h"
 
 namespace vusk::signin {
@@ -22,17 +22,17 @@ class SignInState : public vusk::app::PickNotes {
   QML_SINGLETON
 
  public:
-  // QML's SignInState is the state the session core made (app::AppModel::qmlState).
+  // QML's SignInState is the state the session core made (app::SessionCore::qmlState).
   static SignInState* create(QQmlEngine* engine, QJSEngine* js) {
-    return app::AppModel::qmlState<SignInState>(engine, js);
+    return app::SessionCore::qmlState<SignInState>(engine, js);
   }
 
   using OptText = std::optional<std::string>;
 
-  explicit SignInState(app::AppModel& model);
+  explicit SignInState(app::SessionCore& model);
 
   // The model's sign-in state, or none (a model without its states, or none at all).
-  [[nodiscard]] static SignInState* of(const app::AppModel* model);
+  [[nodiscard]] static SignInState* of(const app::SessionCore* model);
 
   Q_PROPERTY(QVariant authConfig READ qml_authConfig NOTIFY authConfigChanged)
   [[nodiscard]] const std::optional<AuthConfigRecord>& authConfig() const { return m_authConfig; }
@@ -56,9 +56,9 @@ class SignInState : public vusk::app::PickNotes {
 
  private:
   std::optional<AuthConfigRecord> m_authConfig{};
-  [[no_unique_address]] app::FieldFace<std::optional<AuthConfigRecord>> face_authConfig;
+  [[no_unique_address]] app::QmlValue<std::optional<AuthConfigRecord>> face_authConfig;
   OptText m_pickNote{};
-  [[no_unique_address]] app::FieldFace<OptText> face_pickNote;
+  [[no_unique_address]] app::QmlValue<OptText> face_pickNote;
 };
 
 }  // namespace vusk::signin

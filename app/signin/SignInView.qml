@@ -19,7 +19,7 @@ OnboardingPage {
     alignment: Qt.AlignHCenter
     topBar: Component { ServerSetting { flow: signIn } }
 
-    SignInFlow { id: signIn; app: AppModel }
+    SignInFlow { id: signIn; app: SessionCore }
     Component.onCompleted: signIn.appeared()
 
     // The browser reports no cancel of its own: Escape gives up a Google sign-in.

@@ -12,7 +12,7 @@ HoverButton {
     property string projectId
     readonly property ProjectsState projects: ProjectsState
     // Read through the sidebar, so the star follows its reloads.
-    readonly property bool on: AppModel.sidebar !== undefined && projects !== null
+    readonly property bool on: SessionCore.sidebar !== undefined && projects !== null
                                && projects.favorite(projectId)
     readonly property string help: on ? "Remove from Favorites" : "Add to Favorites"
 

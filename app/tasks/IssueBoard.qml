@@ -17,7 +17,7 @@ Item {
 
     BoardColumnModel {
         id: columnsModel
-        app: AppModel
+        app: SessionCore
     }
     IssueMenu { id: taskMenu }
     DragPreview {

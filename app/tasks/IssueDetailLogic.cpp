@@ -10,7 +10,7 @@
 #include "app/kit/TaskMarks.h"
 #include "app/model/FollowState.h"
 #include "app/model/OpenProject.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
 #include "app/model/TaskGadgets.h"
 #include "app/richtext/ChipEditor.h"
 #include "app/tasks/IssueDetailRules.h"
@@ -82,7 +82,7 @@ IssueDetailLogic::IssueDetailLogic(QObject* parent)
 
 IssueDetailLogic::~IssueDetailLogic() { leave(); }
 
-void IssueDetailLogic::setApp(app::AppModel* model) {
+void IssueDetailLogic::setApp(app::SessionCore* model) {
   if (model_ == model) return;
   if (model_) disconnect(model_, nullptr, this, nullptr);
   model_ = model;
@@ -289,7 +289,7 @@ QVariant IssueDetailLogic::subState() const {
   return app::toQml(subRowState(t->workflowStates(), d->issue));
 }
 
-void IssueDetailLogic::edit(app::AppModel::Body body) {
+void IssueDetailLogic::edit(app::SessionCore::Body body) {
   if (auto* t = tasks()) t->editIssue(std::move(body));
 }
 
@@ -364,7 +364,7 @@ void IssueDetailLogic::openProject() {
 
 namespace {
 
-QCoro::Task<> createAndAdd(QPointer<app::AppModel> model, std::string issueId, std::string name,
+QCoro::Task<> createAndAdd(QPointer<app::SessionCore> model, std::string issueId, std::string name,
                            std::string color, std::vector<LabelRecord> drawn) {
   auto* t = model ? model->state<TasksState>() : nullptr;
   if (!t) co_return;
@@ -382,7 +382,7 @@ QCoro::Task<> createAndAdd(QPointer<app::AppModel> model, std::string issueId, s
 
 IssuePanel::IssuePanel(QObject* parent) : QObject(parent) {}
 
-void IssuePanel::setApp(app::AppModel* model) {
+void IssuePanel::setApp(app::SessionCore* model) {
   if (model_ == model) return;
   model_ = model;
   if (model)
@@ -394,7 +394,7 @@ void IssuePanel::setApp(app::AppModel* model) {
         {&TasksState::workflowStatesChanged, &TasksState::labelChoicesChanged,
          &TasksState::projectChoicesChanged},
         &IssuePanel::tablesChanged);
-    connect(model, &app::AppModel::membersChanged, this, &IssuePanel::tablesChanged);
+    connect(model, &app::SessionCore::membersChanged, this, &IssuePanel::tablesChanged);
   }
   emit appChanged();
   emit milestonesChanged();
@@ -464,7 +464,7 @@ double IssuePanel::fraction() const {
 
 TasksState* IssuePanel::tasks() const { return model_ ? model_->state<TasksState>() : nullptr; }
 
-void IssuePanel::edit(app::AppModel::Body body) {
+void IssuePanel::edit(app::SessionCore::Body body) {
   if (auto* t = tasks()) t->editIssue(std::move(body));
 }
 

@@ -14,9 +14,9 @@
 #include <QVariant>
 #include <optional>
 
-#include "app/model/AppModel.h"
 #include "app/model/HandOut.h"
 #include "app/model/KeyedList.h"
+#include "app/model/SessionCore.h"
 #include "app/model/TaskGadgets.h"
 #include "app/richtext/ChipEditor.h"
 #include "app/tasks/IssueListModel.h"
@@ -57,7 +57,7 @@ class FocusHold : public QObject {
 class IssueDetailLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged)
+  Q_PROPERTY(vusk::app::SessionCore* app READ app WRITE setApp NOTIFY appChanged)
   Q_PROPERTY(QString issueId READ issueId WRITE setIssueId NOTIFY issueIdChanged)
   // The description's editor; a load fills it, its changes fill `description`.
   Q_PROPERTY(vusk::richtext::ChipEditor* editor READ editor WRITE setEditor NOTIFY editorChanged)
@@ -95,8 +95,8 @@ class IssueDetailLogic : public QObject {
   explicit IssueDetailLogic(QObject* parent = nullptr);
   ~IssueDetailLogic() override;
 
-  [[nodiscard]] app::AppModel* app() const { return model_; }
-  void setApp(app::AppModel* model);
+  [[nodiscard]] app::SessionCore* app() const { return model_; }
+  void setApp(app::SessionCore* model);
   [[nodiscard]] const QString& issueId() const { return issueId_; }
   void setIssueId(const QString& id);
   [[nodiscard]] richtext::ChipEditor* editor() const;
@@ -165,13 +165,13 @@ class IssueDetailLogic : public QObject {
   void load(const IssueRecord& issue);
   void setDescription(const QString& markup);
   void loadEditor(const QString& markup);
-  void edit(app::AppModel::Body body);
+  void edit(app::SessionCore::Body body);
   void showSubs();
   void setSubScreenful();
   void checkActivity();
   void makeActivity();
 
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
   QPointer<QObject> editor_;
   QMetaObject::Connection editorChanged_;
   QString issueId_;
@@ -197,7 +197,7 @@ class IssueDetailLogic : public QObject {
 class IssuePanel : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged)
+  Q_PROPERTY(vusk::app::SessionCore* app READ app WRITE setApp NOTIFY appChanged)
   // The task as the panel draws it (an IssueRecord value).
   Q_PROPERTY(QVariant issue READ issueValue WRITE setIssue NOTIFY issueChanged)
   Q_PROPERTY(QString opened READ opened NOTIFY issueChanged)
@@ -213,8 +213,8 @@ class IssuePanel : public QObject {
 
  public:
   explicit IssuePanel(QObject* parent = nullptr);
-  [[nodiscard]] app::AppModel* app() const { return model_; }
-  void setApp(app::AppModel* model);
+  [[nodiscard]] app::SessionCore* app() const { return model_; }
+  void setApp(app::SessionCore* model);
   [[nodiscard]] QVariant issueValue() const;
   void setIssue(const QVariant& issue);
   void setIssue(const IssueRecord& issue);
@@ -246,9 +246,9 @@ class IssuePanel : public QObject {
 
  private:
   [[nodiscard]] TasksState* tasks() const;
-  void edit(app::AppModel::Body body);
+  void edit(app::SessionCore::Body body);
 
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
   IssueRecord issue_;
 };
 

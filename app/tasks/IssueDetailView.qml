@@ -20,7 +20,7 @@ Item {
 
     IssueDetailLogic {
         id: logic
-        app: AppModel
+        app: SessionCore
         issueId: view.screenId
         editor: descEditor
         titleFocused: titleHold.held

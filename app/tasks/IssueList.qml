@@ -16,7 +16,7 @@ Item {
 
     IssueListModel {
         id: rows
-        app: AppModel
+        app: SessionCore
     }
     IssueMenu { id: taskMenu }
     DragPreview {

@@ -1,9 +1,9 @@
 #include "app/tasks/IssueListModel.h"
 
 #include "app/kit/Days.h"
-#include "app/model/AppModel.h"
 #include "app/model/FollowState.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
+#include "app/model/SessionCore.h"
 #include "app/model/TaskGadgets.h"
 #include "app/tasks/TasksState.h"
 
@@ -92,7 +92,7 @@ std::optional<QString> optionalId(const QVariant& v) {
 
 }  // namespace
 
-void startMove(app::AppModel* model, const QString& issueId, const QString& stateId,
+void startMove(app::SessionCore* model, const QString& issueId, const QString& stateId,
                const std::optional<QString>& beforeId) {
   if (!model) return;
   auto* tasks = model->state<TasksState>();
@@ -109,7 +109,7 @@ struct DroppedMove {
   QString issueId;
   QVariant beforeId;
 };
-std::optional<DroppedMove> moveDropped(app::AppModel* model, const QStringList& items,
+std::optional<DroppedMove> moveDropped(app::SessionCore* model, const QStringList& items,
                                        const QString& stateId, const QVariant& beforeId) {
   const auto before = optionalId(beforeId);
   const auto id = droppedTask(items, before);
@@ -179,7 +179,7 @@ std::vector<ListEntry> listEntries(const std::vector<IssueGroup>& groups,
 IssueListModel::IssueListModel(QObject* parent)
     : KeyedList(app::roleNamesOf<ListEntry>(), parent) {}
 
-void IssueListModel::setApp(app::AppModel* model) {
+void IssueListModel::setApp(app::SessionCore* model) {
   if (model_ || !model) return;
   model_ = model;
   app::followState<TasksState>(*model_, this, {&TasksState::issueGroupsChanged},
@@ -274,7 +274,7 @@ void IssueCardModel::show(const std::vector<IssueRecord>& issues) { assign(issue
 BoardColumnModel::BoardColumnModel(QObject* parent)
     : KeyedList(app::roleNamesOf<BoardColumn>(), parent) {}
 
-void BoardColumnModel::setApp(app::AppModel* model) {
+void BoardColumnModel::setApp(app::SessionCore* model) {
   if (model_ || !model) return;
   model_ = model;
   app::followState<TasksState>(

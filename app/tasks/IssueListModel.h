@@ -16,8 +16,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/model/AppModel.h"
 #include "app/model/KeyedList.h"
+#include "app/model/SessionCore.h"
 #include "app/tasks/IssueTexts.h"
 #include "core/issues.h"
 
@@ -44,7 +44,7 @@ struct ListEntry {
 class IssueListModel : public vusk::app::KeyedList {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged)
+  Q_PROPERTY(vusk::app::SessionCore* app READ app WRITE setApp NOTIFY appChanged)
   // The key of the element under a drag: a task id on a row, a status id on a header.
   Q_PROPERTY(QString target READ target NOTIFY targetChanged)
   Q_PROPERTY(QStringList collapsed READ collapsedList NOTIFY collapsedChanged)
@@ -66,10 +66,10 @@ class IssueListModel : public vusk::app::KeyedList {
   Q_ENUM(Role)
 
   explicit IssueListModel(QObject* parent = nullptr);
-  [[nodiscard]] app::AppModel* app() const { return model_; }
-  void setApp(app::AppModel* model);
+  [[nodiscard]] app::SessionCore* app() const { return model_; }
+  void setApp(app::SessionCore* model);
 
-  // Shows these groups: the way in for a list without an app model (with one, the list follows
+  // Shows these groups: the way in for a list without a session core (with one, the list follows
   // the tasks state). Hands back the groups shown before, for the caller to drop when it likes.
   std::vector<IssueGroup> show(std::vector<IssueGroup> groups);
   [[nodiscard]] const ListEntry& entry(int row) const { return record<ListEntry>(row); }
@@ -101,8 +101,8 @@ class IssueListModel : public vusk::app::KeyedList {
   void setMark(DropMark next);
   [[nodiscard]] const std::vector<IssueGroup>& groups() const;
 
-  QPointer<app::AppModel> model_;
-  std::vector<IssueGroup> groups_;  // those shown without an app model
+  QPointer<app::SessionCore> model_;
+  std::vector<IssueGroup> groups_;  // those shown without a session core
   QSet<QString> collapsed_;
   DropMark mark_;
 };
@@ -138,7 +138,7 @@ class IssueCardModel : public vusk::app::KeyedList {
 class BoardColumnModel : public vusk::app::KeyedList {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged)
+  Q_PROPERTY(vusk::app::SessionCore* app READ app WRITE setApp NOTIFY appChanged)
   // The status whose column is under a drag, and the task whose card is.
   Q_PROPERTY(QString target READ target NOTIFY marksChanged)
   Q_PROPERTY(QString cardTarget READ cardTarget NOTIFY marksChanged)
@@ -155,8 +155,8 @@ class BoardColumnModel : public vusk::app::KeyedList {
   };
 
   explicit BoardColumnModel(QObject* parent = nullptr);
-  [[nodiscard]] app::AppModel* app() const { return model_; }
-  void setApp(app::AppModel* model);
+  [[nodiscard]] app::SessionCore* app() const { return model_; }
+  void setApp(app::SessionCore* model);
 
   void show(std::vector<IssueGroup> groups, std::vector<WorkflowStateRecord> states);
   [[nodiscard]] const BoardColumn& column(int row) const { return record<BoardColumn>(row); }
@@ -184,13 +184,13 @@ class BoardColumnModel : public vusk::app::KeyedList {
   void reread();
   void setMarks(BoardMarks next);
 
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
   std::map<QString, std::unique_ptr<IssueCardModel>> cards_;
   BoardMarks marks_;
 };
 
-// Starts the move a drop asks for through the app model's tasks, when there is one.
-void startMove(app::AppModel* model, const QString& issueId, const QString& stateId,
+// Starts the move a drop asks for through the session core's tasks, when there is one.
+void startMove(app::SessionCore* model, const QString& issueId, const QString& stateId,
                const std::optional<QString>& beforeId);
 
 }  // namespace vusk::tasks

@@ -14,7 +14,7 @@ Item {
 
     IssuePanel {
         id: logic
-        app: AppModel
+        app: SessionCore
         issue: panel.issue
     }
 

@@ -4,7 +4,7 @@
 
 #include "app/kit/TaskMarks.h"
 #include "app/kit/TextSize.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
 
 namespace vusk::tasks {
 

@@ -5,7 +5,7 @@
 #include "app/kit/TaskMarks.h"
 #include "app/model/FollowState.h"
 #include "app/model/OpenProject.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
 #include "app/model/TaskGadgets.h"
 #include "app/tasks/IssueDetailRules.h"
 #include "app/tasks/TasksState.h"
@@ -30,7 +30,7 @@ NewIssueForm::NewIssueForm(QObject* parent) : QObject(parent) {
   connect(this, &NewIssueForm::savingChanged, this, &NewIssueForm::settle);
 }
 
-void NewIssueForm::setApp(app::AppModel* model) {
+void NewIssueForm::setApp(app::SessionCore* model) {
   if (model_ == model) return;
   model_ = model;
   if (model) {
@@ -42,7 +42,7 @@ void NewIssueForm::setApp(app::AppModel* model) {
         derived);
     app::followState<app::OpenProject>(*model, this, {&app::OpenProject::projectInfoChanged},
                                        derived);
-    connect(model, &app::AppModel::membersChanged, this, derived);
+    connect(model, &app::SessionCore::membersChanged, this, derived);
   }
   emit appChanged();
   emit derivedChanged();

@@ -11,7 +11,7 @@
 #include <QVariant>
 #include <optional>
 
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "core/issues.h"
 
 namespace vusk::tasks {
@@ -21,7 +21,7 @@ class TasksState;
 class NewIssueForm : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged)
+  Q_PROPERTY(vusk::app::SessionCore* app READ app WRITE setApp NOTIFY appChanged)
   Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
   Q_PROPERTY(QString description READ description WRITE setDescription NOTIFY descriptionChanged)
   // Optional texts are undefined for none; priority and size are their cases' numbers.
@@ -55,8 +55,8 @@ class NewIssueForm : public QObject {
 
  public:
   explicit NewIssueForm(QObject* parent = nullptr);
-  [[nodiscard]] app::AppModel* app() const { return model_; }
-  void setApp(app::AppModel* model);
+  [[nodiscard]] app::SessionCore* app() const { return model_; }
+  void setApp(app::SessionCore* model);
 
   [[nodiscard]] const QString& title() const { return title_; }
   void setTitle(const QString& t);
@@ -128,7 +128,7 @@ class NewIssueForm : public QObject {
   void settle();
   void created(const QString& sentTitle, const QString& sentDescription);
 
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
   QString title_;
   QString description_;
   std::optional<std::string> stateId_;

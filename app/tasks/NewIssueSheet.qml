@@ -30,7 +30,7 @@ ModalShell {
 
     NewIssueForm {
         id: form
-        app: AppModel
+        app: SessionCore
         onDismiss: sheet.Env.closeModal()
         onFocusTitle: titleField.forceActiveFocus()
     }

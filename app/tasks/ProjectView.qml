@@ -21,7 +21,7 @@ Item {
     readonly property int layout: tasks ? tasks.issueLayout : 0
     readonly property int filter: tasks ? tasks.issueFilter : 1
     readonly property bool anyTask: tasks ? tasks.anyIssue : false
-    readonly property var channel: AppModel.sidebar, projects ? projects.linkedChannelOf(screenId) : undefined
+    readonly property var channel: SessionCore.sidebar, projects ? projects.linkedChannelOf(screenId) : undefined
     // Where the new task goes while the sheet would be open: {id, projectId, stateId}.
     property var composing
 
@@ -51,7 +51,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: view.channel !== undefined && view.channel !== null
                 help: visible ? "Open #" + view.channel.title : ""
-                onClicked: AppModel.go({ kind: 5, id: view.channel.id })  // a channel
+                onClicked: SessionCore.go({ kind: 5, id: view.channel.id })  // a channel
                 VText { text: "#"; color: Env.theme.muted }
                 VText { text: view.channel ? view.channel.title : "" }
                 Rectangle {
@@ -74,7 +74,7 @@ Item {
             Loader {
                 objectName: "shareSlot"
                 anchors.verticalCenter: parent.verticalCenter
-                active: !(AppModel.sidebar !== undefined && AppModel.sidebar.isGuest)
+                active: !(SessionCore.sidebar !== undefined && SessionCore.sidebar.isGuest)
                 source: ShellState.screenSource(ShellState.ShareButton)
                 onLoaded: {
                     item.kind = 0
@@ -212,7 +212,7 @@ Item {
     }
     Component {
         id: empty
-        EmptyState {
+        EmptyNotice {
             objectName: "empty"
             symbol: "square.on.square"
             title: IssueKit.emptyTitle(view.filter)

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "app/model/FollowState.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
 #include "app/model/TaskGadgets.h"
 #include "app/tasks/TasksState.h"
 
@@ -50,7 +50,7 @@ TaskActivityModel::TaskActivityModel(QObject* parent)
         handOut();
       }) {}
 
-void TaskActivityModel::setApp(app::AppModel* model) {
+void TaskActivityModel::setApp(app::SessionCore* model) {
   if (model_ == model) return;
   model_ = model;
   if (model)

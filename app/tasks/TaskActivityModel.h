@@ -14,9 +14,9 @@
 #include <QVariant>
 #include <optional>
 
-#include "app/model/AppModel.h"
 #include "app/model/HandOut.h"
 #include "app/model/KeyedList.h"
+#include "app/model/SessionCore.h"
 #include "app/richtext/Comments.h"
 #include "app/tasks/IssueDetailRules.h"
 #include "core/task_comments.h"
@@ -44,7 +44,7 @@ struct ActivityRow {
 class TaskActivityModel : public vusk::app::KeyedList {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(vusk::app::AppModel* app READ app WRITE setApp NOTIFY appChanged)
+  Q_PROPERTY(vusk::app::SessionCore* app READ app WRITE setApp NOTIFY appChanged)
   Q_PROPERTY(QString issueId READ issueId WRITE setIssueId NOTIFY issueIdChanged)
   Q_PROPERTY(bool inbox READ inbox WRITE setInbox NOTIFY inboxChanged)
   // False for a user of the actions alone (a comment box): no rows are built.
@@ -61,8 +61,8 @@ class TaskActivityModel : public vusk::app::KeyedList {
   static constexpr std::size_t kRowsPerStep = 3;
 
   explicit TaskActivityModel(QObject* parent = nullptr);
-  [[nodiscard]] app::AppModel* app() const { return model_; }
-  void setApp(app::AppModel* model);
+  [[nodiscard]] app::SessionCore* app() const { return model_; }
+  void setApp(app::SessionCore* model);
   [[nodiscard]] const QString& issueId() const { return issueId_; }
   void setIssueId(const QString& id);
   [[nodiscard]] bool inbox() const { return inbox_; }
@@ -103,7 +103,7 @@ class TaskActivityModel : public vusk::app::KeyedList {
   void rebuild();
   void handOut();
 
-  QPointer<app::AppModel> model_;
+  QPointer<app::SessionCore> model_;
   QString issueId_;
   bool inbox_ = false;
   bool listed_ = true;

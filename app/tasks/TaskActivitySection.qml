@@ -22,7 +22,7 @@ Item {
 
     TaskActivityModel {
         id: feed
-        app: AppModel
+        app: SessionCore
         issueId: section.issueId
         inbox: section.inbox
         window: section.Window.window

@@ -10,7 +10,7 @@ CommentComposer {
     property string issueId
     property bool pinned: false
 
-    TaskActivityModel { id: actions; app: AppModel; issueId: box.issueId; listed: false }
+    TaskActivityModel { id: actions; app: SessionCore; issueId: box.issueId; listed: false }
 
     placeholder: "Leave a comment…"
     initial: ""

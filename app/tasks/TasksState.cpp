@@ -3,8 +3,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-#include "app/model/AppModel.h"
 #include "app/model/OpenProject.h"
+#include "app/model/SessionCore.h"
 #include "app/tasks/IssueTexts.h"
 #include "core/lib.h"
 #include "core/sidebar.h"
@@ -17,7 +17,7 @@ using app::Destination;
 using app::orEmpty;
 using app::orNone;
 
-TasksState::TasksState(app::AppModel& model) : OpenTask(model, app::StateKey::tasks) { join(); }
+TasksState::TasksState(app::SessionCore& model) : OpenTask(model, app::StateKey::tasks) { join(); }
 
 ChangedKinds TasksState::reads() const {
   using K = EntityKind;
@@ -29,7 +29,7 @@ ChangedKinds TasksState::reads() const {
 // Runs after the projects' refresh: the project it opened is the one whose tasks are listed.
 void TasksState::refresh(const VuskClient& client, const std::string& ws,
                          const std::optional<Destination>& selection) {
-  auto* projects = model().state<app::OpenProject>();
+  auto* projects = core().state<app::OpenProject>();
   const auto shown = projects ? projects->shownProject(selection) : std::nullopt;
 
   if (shown) {
@@ -48,7 +48,7 @@ void TasksState::refresh(const VuskClient& client, const std::string& ws,
       if (projects) projects->setProjectInfo(orNone(client.project(ws, p)));
     } else if (m_lastIssueProject) {
       // A task that is gone from this device leads back to the project it was opened from.
-      model().setSelection(Destination::project(*m_lastIssueProject));
+      core().setSelection(Destination::project(*m_lastIssueProject));
       return;
     }
   } else {
@@ -72,7 +72,7 @@ std::optional<std::string> TasksState::title(const Destination& d) const {
   // Only the open task's own title names it; another id gets the generic word.
   if (m_issueDetail && m_issueDetail->issue.id == d.id)
     return m_issueDetail->issue.identifier + " " + m_issueDetail->issue.title;
-  const auto& m = model();
+  const auto& m = core();
   if (m.client() && m.workspaceId())
     if (auto cached = m.client()->issue(*m.workspaceId(), d.id); cached && *cached)
       return (*cached)->issue.identifier + " " + (*cached)->issue.title;
@@ -91,11 +91,11 @@ bool TasksState::focus(const app::Focus& part) {
 }
 
 QCoro::Task<TasksState::OptText> TasksState::createIssue(std::string projectId, IssueDraft draft) {
-  auto pending = model().attempt(&VuskClient::createIssue, std::move(projectId), std::move(draft));
+  auto pending = core().attempt(&VuskClient::createIssue, std::move(projectId), std::move(draft));
   co_return co_await pending;
 }
 
-void TasksState::editIssue(Body body) { model().fireAndForget(std::move(body)); }
+void TasksState::editIssue(Body body) { core().fireAndForget(std::move(body)); }
 
 void TasksState::moveIssue(std::string issueId, std::string stateId, OptText beforeId) {
   editIssue([=](const VuskClient& c, const std::string& ws) {
@@ -104,13 +104,13 @@ void TasksState::moveIssue(std::string issueId, std::string stateId, OptText bef
 }
 
 void TasksState::deleteIssue(std::string issueId) {
-  if (model().selection() == Destination::issue(issueId) && m_lastIssueProject)
-    model().setSelection(Destination::project(*m_lastIssueProject));
+  if (core().selection() == Destination::issue(issueId) && m_lastIssueProject)
+    core().setSelection(Destination::project(*m_lastIssueProject));
   editIssue([=](const VuskClient& c, const std::string& ws) { return c.deleteIssue(ws, issueId); });
 }
 
 QCoro::Task<TasksState::OptText> TasksState::createLabel(std::string name, std::string color) {
-  auto pending = model().attempt(&VuskClient::createLabel, std::move(name), std::move(color));
+  auto pending = core().attempt(&VuskClient::createLabel, std::move(name), std::move(color));
   co_return co_await pending;
 }
 
@@ -121,24 +121,24 @@ QCoro::Task<bool> TasksState::commentOnTask(std::string issueId, OptText parentI
   const auto make = [=](const VuskClient& c, const std::string& ws) {
     return c.addTaskComment(ws, issueId, parentId, text);
   };
-  auto pending = from ? model().attemptFrom(std::move(*from), make) : model().attempt(make);
+  auto pending = from ? core().attemptFrom(std::move(*from), make) : core().attempt(make);
   const auto done = co_await pending;
   co_return done.has_value();
 }
 VUSK_COROUTINE_FRAMES_END
 
 QCoro::Task<bool> TasksState::editTaskComment(std::string commentId, std::string text) {
-  auto pending = model().attempt(&VuskClient::editTaskComment, commentId, text);
+  auto pending = core().attempt(&VuskClient::editTaskComment, commentId, text);
   const auto done = co_await pending;
   co_return done.has_value();
 }
 
 void TasksState::deleteTaskComment(std::string commentId) {
-  model().fireAndForget(&VuskClient::deleteTaskComment, commentId);
+  core().fireAndForget(&VuskClient::deleteTaskComment, commentId);
 }
 
 void TasksState::setFollowingTask(std::string issueId, bool on) {
-  model().fireAndForget(&VuskClient::setTaskFollowing, issueId, on);
+  core().fireAndForget(&VuskClient::setTaskFollowing, issueId, on);
 }
 
 VUSK_COROUTINE_FRAMES_BEGIN
@@ -147,20 +147,20 @@ QCoro::Task<bool> TasksState::commentOnUpdate(std::string updateId, OptText pare
   const auto make = [=](const VuskClient& c, const std::string& ws) {
     return c.addUpdateComment(ws, updateId, parentId, text);
   };
-  auto pending = from ? model().attemptFrom(std::move(*from), make) : model().attempt(make);
+  auto pending = from ? core().attemptFrom(std::move(*from), make) : core().attempt(make);
   const auto done = co_await pending;
   co_return done.has_value();
 }
 VUSK_COROUTINE_FRAMES_END
 
 QCoro::Task<bool> TasksState::editUpdateComment(std::string commentId, std::string text) {
-  auto pending = model().attempt(&VuskClient::editUpdateComment, commentId, text);
+  auto pending = core().attempt(&VuskClient::editUpdateComment, commentId, text);
   const auto done = co_await pending;
   co_return done.has_value();
 }
 
 void TasksState::deleteUpdateComment(std::string commentId) {
-  model().fireAndForget(&VuskClient::deleteUpdateComment, commentId);
+  core().fireAndForget(&VuskClient::deleteUpdateComment, commentId);
 }
 
 QCoro::QmlTask TasksState::createIssue(const QString& projectId, const QVariant& draft) {
@@ -174,7 +174,7 @@ QCoro::QmlTask TasksState::createLabel(const QString& name, const QString& color
 }
 
 void TasksState::storeIssueLayout(bool, const app::IssueLayout&) {
-  model().prefs()->setText("issues.layout", std::string(app::text(m_issueLayout)));
+  core().prefs()->setText("issues.layout", std::string(app::text(m_issueLayout)));
 }
 
 }  // namespace vusk::tasks
@@ -195,7 +195,7 @@ std::optional<IssueRecord> TasksState::shownIssue(const std::string& id) const {
 }
 
 void TasksState::open(const QString& issueId) {
-  model().setSelection(app::Destination::issue(app::str(issueId)));
+  core().setSelection(app::Destination::issue(app::str(issueId)));
 }
 
 void TasksState::move(const QString& issueId, const QString& stateId, const QVariant& beforeId) {
@@ -207,16 +207,16 @@ void TasksState::move(const QString& issueId, const QString& stateId, const QVar
 
 void TasksState::projectTabMoved(const QString& projectId, int tab) {
   if (app::ProjectTab(tab) == app::ProjectTab::docs) return;
-  const auto& selection = model().selection();
+  const auto& selection = core().selection();
   if (selection && selection->is(app::Destination::Kind::page))
-    model().setSelection(app::Destination::project(app::str(projectId)));
+    core().setSelection(app::Destination::project(app::str(projectId)));
 }
 
 QVariantList TasksState::menu(const QString& issueId) const {
   QVariantList out;
   const auto issue = shownIssue(app::str(issueId));
   if (!issue) return out;
-  for (const MenuEntry& e : issueMenu(*issue, m_workflowStates, model().members())) {
+  for (const MenuEntry& e : issueMenu(*issue, m_workflowStates, core().members())) {
     QVariantList choices;
     for (const MenuChoice& c : e.choices)
       choices.push_back(QVariantMap{

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "app/model/AppModel.h"
 #include "app/model/FeatureState.h"
 #include "app/model/Field.h"
 #include "app/model/OpenTask.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
+#include "app/model/SessionCore.h"
 #include "app/model/TaskGadgets.h"
 #include "core/issues.h"
 #include "core/task_comments.h"
@@ -31,15 +31,15 @@ class TasksState : public vusk::app::OpenTask {
   QML_SINGLETON
 
  public:
-  // QML's TasksState is the state the session core made (app::AppModel::qmlState).
+  // QML's TasksState is the state the session core made (app::SessionCore::qmlState).
   static TasksState* create(QQmlEngine* engine, QJSEngine* js) {
-    return app::AppModel::qmlState<TasksState>(engine, js);
+    return app::SessionCore::qmlState<TasksState>(engine, js);
   }
 
   using OptText = std::optional<std::string>;
-  using Body = app::AppModel::Body;
+  using Body = app::SessionCore::Body;
 
-  explicit TasksState(app::AppModel& model);
+  explicit TasksState(app::SessionCore& model);
 
   Q_PROPERTY(QVariant issueGroups READ qml_issueGroups NOTIFY issueGroupsChanged)
   [[nodiscard]] const std::vector<IssueGroup>& issueGroups() const { return m_issueGroups; }
@@ -177,8 +177,8 @@ class TasksState : public vusk::app::OpenTask {
 
   // Comment actions on tasks and on project updates; true when the core took the comment. From
   // an origin, the comment goes to its client and workspace and is told as taken even when the
-  // person left them meanwhile (AppModel::attemptFrom).
-  using Origin = app::AppModel::Origin;
+  // person left them meanwhile (SessionCore::attemptFrom).
+  using Origin = app::SessionCore::Origin;
   QCoro::Task<bool> commentOnTask(std::string issueId, OptText parentId, std::string text,
                                   std::optional<Origin> from = std::nullopt) override;
   QCoro::Task<bool> editTaskComment(std::string commentId, std::string text);
@@ -219,32 +219,32 @@ class TasksState : public vusk::app::OpenTask {
  private:
   template <class T>
   void reloadEffect(bool, const T&) {
-    model().reload();
+    core().reload();
   }
   void storeIssueLayout(bool, const app::IssueLayout&);
 
   std::vector<IssueGroup> m_issueGroups{};
-  [[no_unique_address]] app::FieldFace<std::vector<IssueGroup>> face_issueGroups;
+  [[no_unique_address]] app::QmlValue<std::vector<IssueGroup>> face_issueGroups;
   vusk::IssueFilter m_issueFilter = vusk::IssueFilter::all;
-  [[no_unique_address]] app::FieldFace<vusk::IssueFilter> face_issueFilter;
+  [[no_unique_address]] app::QmlValue<vusk::IssueFilter> face_issueFilter;
   app::IssueLayout m_issueLayout = readEnum<app::IssueLayout>("issues.layout");
-  [[no_unique_address]] app::FieldFace<app::IssueLayout> face_issueLayout;
+  [[no_unique_address]] app::QmlValue<app::IssueLayout> face_issueLayout;
   std::optional<vusk::IssueDetail> m_issueDetail{};
-  [[no_unique_address]] app::FieldFace<std::optional<vusk::IssueDetail>> face_issueDetail;
+  [[no_unique_address]] app::QmlValue<std::optional<vusk::IssueDetail>> face_issueDetail;
   std::optional<vusk::TaskActivity> m_taskActivity{};
-  [[no_unique_address]] app::FieldFace<std::optional<vusk::TaskActivity>> face_taskActivity;
+  [[no_unique_address]] app::QmlValue<std::optional<vusk::TaskActivity>> face_taskActivity;
   OptText m_highlightedComment{};
-  [[no_unique_address]] app::FieldFace<OptText> face_highlightedComment;
+  [[no_unique_address]] app::QmlValue<OptText> face_highlightedComment;
   std::vector<WorkflowStateRecord> m_workflowStates{};
-  [[no_unique_address]] app::FieldFace<std::vector<WorkflowStateRecord>> face_workflowStates;
+  [[no_unique_address]] app::QmlValue<std::vector<WorkflowStateRecord>> face_workflowStates;
   std::vector<LabelRecord> m_labelChoices{};
-  [[no_unique_address]] app::FieldFace<std::vector<LabelRecord>> face_labelChoices;
+  [[no_unique_address]] app::QmlValue<std::vector<LabelRecord>> face_labelChoices;
   std::vector<ProjectChoice> m_projectChoices{};
-  [[no_unique_address]] app::FieldFace<std::vector<ProjectChoice>> face_projectChoices;
+  [[no_unique_address]] app::QmlValue<std::vector<ProjectChoice>> face_projectChoices;
   std::optional<IssueRecord> m_confirmingDelete{};
-  [[no_unique_address]] app::FieldFace<std::optional<IssueRecord>> face_confirmingDelete;
+  [[no_unique_address]] app::QmlValue<std::optional<IssueRecord>> face_confirmingDelete;
   OptText m_lastIssueProject{};
-  [[no_unique_address]] app::FieldFace<OptText> face_lastIssueProject;
+  [[no_unique_address]] app::QmlValue<OptText> face_lastIssueProject;
 };
 
 }  // namespace vusk::tasks

@@ -1,6 +1,6 @@
 #pragma once
 // What a feature's Qt Quick tests against the local server share: the demo workspace on a local
-// server with Ada signed in, the app model installed with every feature's state, and a `driver`
+// server with Ada signed in, the session core installed with every feature's state, and a `driver`
 // for the server's side of a test (the mutations it received) and the pictures. A feature's
 // driver adds its own reads to `LiveDriver`; its fixture is `liveFixture<ItsDriver>(...)`.
 
@@ -10,7 +10,7 @@
 #include <memory>
 #include <utility>
 
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/shell/AppStates.h"
 #include "tests/app/model/live_server.h"
 #include "tests/qml/quick_fixture.h"
@@ -22,7 +22,7 @@ class LiveDriver : public QObject {
 
  public:
   // `shotsVariable` names the environment variable that holds the pictures' folder.
-  LiveDriver(LiveServer* live, app::AppModel* model, shell::AppStates* states,
+  LiveDriver(LiveServer* live, app::SessionCore* model, shell::AppStates* states,
              const char* shotsVariable)
       : live_(live), model_(model), states_(states), shotsVariable_(shotsVariable) {}
 
@@ -64,7 +64,7 @@ class LiveDriver : public QObject {
  protected:
   static QString q(const std::string& s) { return QString::fromStdString(s); }
   LiveServer* live_;
-  app::AppModel* model_;
+  app::SessionCore* model_;
   shell::AppStates* states_;
 
  private:
@@ -77,12 +77,12 @@ class LiveDriver : public QObject {
 // order they go.
 struct LiveFixture : QuickFixture {
   std::unique_ptr<LiveServer> live = std::make_unique<LiveServer>();
-  std::unique_ptr<app::AppModel> model = live->start();
+  std::unique_ptr<app::SessionCore> model = live->start();
   std::unique_ptr<shell::AppStates> states;
   std::unique_ptr<QObject> owned;
 
   LiveFixture() {
-    app::AppModel::install(model.get());
+    app::SessionCore::install(model.get());
     states = std::make_unique<shell::AppStates>(*model);
   }
 

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "tests/qml/offline_model.h"
 #include "tests/qml/quick_fixture.h"
 
@@ -14,7 +14,7 @@ namespace vusk::test {
 
 struct OfflineFixture : QuickFixture {
   QTemporaryDir dir;
-  std::unique_ptr<app::AppModel> model;
+  std::unique_ptr<app::SessionCore> model;
 
   void start(QQmlEngine& engine) { model = app::installOfflineModel(engine, dir); }
 };

@@ -1,5 +1,5 @@
 #pragma once
-// The app model the Qt Quick tests drive: preferences in a test folder, no client (every core
+// The session core the Qt Quick tests drive: preferences in a test folder, no client (every core
 // call fails as storage), the light theme and a pinned day. Installed as the one views read.
 
 #include <QDate>
@@ -7,14 +7,15 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/services/AppEnv.h"
 #include "app/services/VuskApp.h"
 #include "tests/support/loopback.h"
 
 namespace vusk::app {
 
-inline std::unique_ptr<AppModel> installOfflineModel(QQmlEngine& engine, const QTemporaryDir& dir) {
+inline std::unique_ptr<SessionCore> installOfflineModel(QQmlEngine& engine,
+                                                        const QTemporaryDir& dir) {
   addModuleImportPath(engine);
   AppEnv env;
   env.prefs = std::make_shared<Prefs>(dir.filePath(QStringLiteral("Vusk.conf")));
@@ -25,8 +26,8 @@ inline std::unique_ptr<AppModel> installOfflineModel(QQmlEngine& engine, const Q
         std::unexpected(CoreError::Storage{"no client in this test"}));
   };
   env.systemDark = [] { return false; };
-  auto model = std::make_unique<AppModel>(std::move(env));
-  AppModel::install(model.get());
+  auto model = std::make_unique<SessionCore>(std::move(env));
+  SessionCore::install(model.get());
   return model;
 }
 

@@ -4,13 +4,13 @@
 #include <QElapsedTimer>
 #include <QTest>
 
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 
 namespace vusk::test {
 
 // True once no refresh has run for a moment: what the server pushed after a change has landed,
 // and cannot redraw the views under the next check.
-inline bool settled(const app::AppModel& model) {
+inline bool settled(const app::SessionCore& model) {
   auto seen = model.reloads();
   QElapsedTimer quiet;
   quiet.start();

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/services/AppEnv.h"
 #include "app/shell/AppStates.h"
 #include "core/engine/credentials.h"
@@ -50,12 +50,12 @@ namespace vusk::test {
 struct ServerFixture : QuickFixture {
   QTemporaryDir dir;
   std::unique_ptr<local::Server> server;
-  std::unique_ptr<app::AppModel> model;
+  std::unique_ptr<app::SessionCore> model;
   std::unique_ptr<shell::AppStates> states;
 
   void start(app::AppEnv env) {
-    model = std::make_unique<app::AppModel>(std::move(env));
-    app::AppModel::install(model.get());
+    model = std::make_unique<app::SessionCore>(std::move(env));
+    app::SessionCore::install(model.get());
     states = std::make_unique<shell::AppStates>(*model);
   }
 };

@@ -8,7 +8,7 @@
 
 #include "app/calendar/CalendarState.h"
 #include "app/calendar/EventDraft.h"
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "core/chat.h"
 #include "core/sidebar.h"
 #include "tests/app/model/model_env.h"
@@ -84,10 +84,10 @@ EventContext editing(const CalendarItem& item) {
   return c;
 }
 
-// An app model with the calendar state and Ada signed in among four members and a guest.
+// A session core with the calendar state and Ada signed in among four members and a guest.
 struct Setup {
   test::TempDir dir;
-  AppModel m;
+  SessionCore m;
   CalendarState c{m};
   Draft d;
 

@@ -37,7 +37,7 @@ class CalendarLiveTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<test::LiveServer> live;
-  std::unique_ptr<AppModel> m;
+  std::unique_ptr<SessionCore> m;
   std::unique_ptr<CalendarState> c;
   std::unique_ptr<calls::CallsState> calls;
 

@@ -27,7 +27,7 @@
 #include "app/calendar/PaintedItems.h"
 #include "app/calendar/WeekGridLogic.h"
 #include "app/kit/PaintedText.h"
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/model/SharedRecords.h"
 #include "app/plugins.h"
 #include "core/chat.h"
@@ -61,7 +61,7 @@ AppEnv berlinEnv(const test::TempDir& dir,
   return env;
 }
 
-EventContext requested(const AppModel& m) {
+EventContext requested(const SessionCore& m) {
   if (!m.request()) return {};
   const auto* c = std::get_if<EventContext>(&m.request()->value);
   return c ? *c : EventContext{};
@@ -97,7 +97,7 @@ CalendarItem away(std::string owner, QDate first, QDate afterLast) {
 // start.
 struct WeekGrid {
   test::TempDir dir;
-  AppModel m{berlinEnv(dir)};
+  SessionCore m{berlinEnv(dir)};
   CalendarState c{m};
   bool inWeek = (c.setMode(1), true);  // before the cells, which read the mode when made
   calendar::WeekGridLogic cells{&c, nullptr};
@@ -114,7 +114,7 @@ class CalendarStateTest : public QObject {
 
   void freshPreferences() {
     test::TempDir dir;
-    AppModel m(berlinEnv(dir));
+    SessionCore m(berlinEnv(dir));
     CalendarState c(m);
     QCOMPARE(c.calendarMode(), CalendarMode::week);
     QVERIFY(c.hiddenCalendars().empty());
@@ -137,7 +137,7 @@ class CalendarStateTest : public QObject {
     QFETCH(QString, reads);
     test::PrefsFolder prefs;
     prefs.store("calendar.mode", stored.toStdString());
-    AppModel m(prefs.env());
+    SessionCore m(prefs.env());
     CalendarState c(m);
     QCOMPARE(QString::fromStdString(std::string(text(c.calendarMode()))), reads);
   }
@@ -145,7 +145,7 @@ class CalendarStateTest : public QObject {
   void preferencesAreWrittenOnEveryAssignment() {
     test::PrefsFolder prefs;
     {
-      AppModel m(prefs.env());
+      SessionCore m(prefs.env());
       CalendarState c(m);
       QSignalSpy day(&c, &CalendarState::dayChanged);
       c.setCalendarDay(c.calendarDay());  // equal: nobody told
@@ -156,7 +156,7 @@ class CalendarStateTest : public QObject {
       c.toggleCalendar("c");
       c.setCalendarMode(CalendarMode::month);
     }
-    AppModel again(prefs.env());
+    SessionCore again(prefs.env());
     CalendarState c(again);
     QCOMPARE(c.hiddenCalendars(), (std::set<std::string>{"a", "b"}));
     QCOMPARE(c.calendarMode(), CalendarMode::month);
@@ -164,7 +164,7 @@ class CalendarStateTest : public QObject {
 
   void anEventLinkOpensItsCard() {
     test::TempDir dir;
-    AppModel m(modelEnv(dir));
+    SessionCore m(modelEnv(dir));
     {
       CalendarState c(m);
       m.handle("vusk://event/e1");
@@ -194,7 +194,7 @@ class CalendarStateTest : public QObject {
     QFETCH(QDate, first);
     QFETCH(int, count);
     test::TempDir dir;
-    AppModel m(berlinEnv(dir));
+    SessionCore m(berlinEnv(dir));
     CalendarState c(m);
     c.setMode(mode);
     c.setCalendarDay(day);
@@ -221,7 +221,7 @@ class CalendarStateTest : public QObject {
     QFETCH(int, n);
     QFETCH(QDate, to);
     test::TempDir dir;
-    AppModel m(berlinEnv(dir));
+    SessionCore m(berlinEnv(dir));
     CalendarState c(m);
     c.setMode(mode);
     c.setCalendarDay(from);
@@ -238,7 +238,7 @@ class CalendarStateTest : public QObject {
 
   void headerTexts() {
     test::TempDir dir;
-    AppModel m(berlinEnv(dir));
+    SessionCore m(berlinEnv(dir));
     CalendarState c(m);
     c.setMode(1);
     c.setCalendarDay(QDate(2026, 1, 1));
@@ -290,7 +290,7 @@ class CalendarStateTest : public QObject {
     QFETCH(qint64, start);
     QFETCH(qint64, end);
     test::TempDir dir;
-    AppModel m(berlinEnv(dir, QDateTime(QDate(2026, 3, 10), now, berlin())));
+    SessionCore m(berlinEnv(dir, QDateTime(QDate(2026, 3, 10), now, berlin())));
     CalendarState c(m);
     c.setMode(mode);
     c.setCalendarDay(anchor);
@@ -305,7 +305,7 @@ class CalendarStateTest : public QObject {
 
   void newEventGivenTimes() {
     test::TempDir dir;
-    AppModel m(berlinEnv(dir));
+    SessionCore m(berlinEnv(dir));
     CalendarState c(m);
     const QDate d(2026, 3, 12);
     // All-day: the day of the start, whatever end is given.
@@ -335,7 +335,7 @@ class CalendarStateTest : public QObject {
 
   void editingOpensTheSeries() {
     test::TempDir dir;
-    AppModel m(berlinEnv(dir));
+    SessionCore m(berlinEnv(dir));
     CalendarState c(m);
     CalendarItem i = item("e1@5", "event", at(QDate(2026, 3, 12), 9), at(QDate(2026, 3, 12), 10));
     i.seriesStartsAt = at(QDate(2026, 3, 2), 9);
@@ -351,7 +351,7 @@ class CalendarStateTest : public QObject {
 
   void outNotes() {
     test::TempDir dir;
-    AppModel m(berlinEnv(dir));
+    SessionCore m(berlinEnv(dir));
     CalendarState c(m);
     c.setCalendarDay(QDate(2026, 3, 10));  // week of Monday March 9
     const auto noteOf = [&](std::vector<CalendarItem> items) {
@@ -377,7 +377,7 @@ class CalendarStateTest : public QObject {
 
   void hiddenCalendarsFilterTheLoadedItems() {
     test::TempDir dir;
-    AppModel m(berlinEnv(dir));
+    SessionCore m(berlinEnv(dir));
     CalendarState c(m);
     CalendarItem a = item("a", "event", at(QDate(2026, 3, 10), 9), at(QDate(2026, 3, 10), 10));
     CalendarItem b = a;
@@ -396,7 +396,7 @@ class CalendarStateTest : public QObject {
 
   void aReloadTellsUnchangedItemsByAddress() {
     test::TempDir dir;
-    AppModel m(berlinEnv(dir));
+    SessionCore m(berlinEnv(dir));
     CalendarState c(m);
     const CalendarItem a =
         item("a", "event", at(QDate(2026, 3, 10), 9), at(QDate(2026, 3, 10), 10));
@@ -445,7 +445,7 @@ class CalendarStateTest : public QObject {
 
   void oneOpenCard() {
     test::TempDir dir;
-    AppModel m(berlinEnv(dir));
+    SessionCore m(berlinEnv(dir));
     CalendarState c(m);
     c.toggleCard("a");
     QVERIFY(c.isOpen("a"));
@@ -461,7 +461,7 @@ class CalendarStateTest : public QObject {
   // The card's sections and texts for each kind of item.
   void cardByKind() {
     test::TempDir dir;
-    AppModel m(berlinEnv(dir));
+    SessionCore m(berlinEnv(dir));
     CalendarState c(m);
     const std::int64_t nine = at(QDate(2026, 3, 10), 9), ten = at(QDate(2026, 3, 10), 10);
 
@@ -543,7 +543,7 @@ class CalendarStateTest : public QObject {
 
   void cardDetails() {
     test::TempDir dir;
-    AppModel m(berlinEnv(dir));
+    SessionCore m(berlinEnv(dir));
     CalendarState c(m);
     CalendarItem e = item("e", "event", at(QDate(2026, 3, 10), 9), at(QDate(2026, 3, 10), 10));
     const char* answers[] = {"yes", "no", nullptr, "maybe", nullptr, "yes", nullptr};
@@ -591,7 +591,7 @@ class CalendarStateTest : public QObject {
 
   void itemBarsByKind() {
     test::TempDir dir;
-    AppModel m(berlinEnv(dir));
+    SessionCore m(berlinEnv(dir));
     CalendarState c(m);
     CalendarItem t = item("t", "task", at(QDate(2026, 3, 10), 0), at(QDate(2026, 3, 11), 0));
     t.allDay = true;
@@ -871,7 +871,7 @@ class CalendarStateTest : public QObject {
   // stands in its circle, the days of other months in their dimmed ink.
   void miniDayFacesAreButtons() {
     calendar::MiniDayItem face;
-    QSignalSpy clicked(&face, &kit::PointerFace::clicked);
+    QSignalSpy clicked(&face, &kit::PointerItem::clicked);
     const auto key = [&](QEvent::Type type, bool repeat = false) {
       QKeyEvent e(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), repeat);
       QCoreApplication::sendEvent(&face, &e);
@@ -969,7 +969,7 @@ class CalendarStateTest : public QObject {
 
   void monthCellsFollowTheItemsAndTheHeight() {
     test::TempDir dir;
-    AppModel m(berlinEnv(dir));
+    SessionCore m(berlinEnv(dir));
     CalendarState c(m);
     c.setMode(2);
     calendar::MonthGridLogic cells(&c, nullptr);
@@ -1033,7 +1033,7 @@ class CalendarStateTest : public QObject {
   // nothing at their reloads, and shown again it is rebuilt once for what changed meanwhile.
   void aHiddenMonthCatchesUpOnceShown() {
     test::TempDir dir;
-    AppModel m(berlinEnv(dir));
+    SessionCore m(berlinEnv(dir));
     CalendarState c(m);
     c.setMode(2);
     calendar::MonthGridLogic cells(&c, nullptr);
@@ -1075,7 +1075,7 @@ class CalendarStateTest : public QObject {
   // line as its text while it shows; the weekday row reads as its names.
   void theMonthIsReadThroughItsWeeks() {
     test::TempDir dir;
-    AppModel m(berlinEnv(dir));
+    SessionCore m(berlinEnv(dir));
     CalendarState c(m);
     // As in the app, Qt Quick tells its items before the grid is made: the grid's telling wins.
     QQmlEngine engine;
@@ -1118,7 +1118,7 @@ class CalendarStateTest : public QObject {
     QCOMPARE(bar->role(), QAccessible::Button);
     QCOMPARE(bar->text(QAccessible::Name), a->speech());
     QVERIFY(!a->speech().isEmpty());
-    QSignalSpy pressed(a, &kit::PointerFace::pressed), clicked(a, &kit::PointerFace::clicked);
+    QSignalSpy pressed(a, &kit::PointerItem::pressed), clicked(a, &kit::PointerItem::clicked);
     bar->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(pressed.count(), 1);
     QCOMPARE(clicked.count(), 1);
@@ -1148,7 +1148,7 @@ class CalendarStateTest : public QObject {
   // the bar it stands at.
   void theMonthsCardStandsAtOneBar() {
     test::TempDir dir;
-    AppModel m(berlinEnv(dir));
+    SessionCore m(berlinEnv(dir));
     CalendarState c(m);
     calendar::MonthCardLogic card(&c, nullptr);
     const CalendarItem offsite =
@@ -1191,7 +1191,7 @@ class CalendarStateTest : public QObject {
   // bar, and a dropped one goes, with the card that stood at it.
   void aDayFaceKeepsItsBarsByPlace() {
     test::TempDir dir;
-    AppModel m(berlinEnv(dir));
+    SessionCore m(berlinEnv(dir));
     CalendarState c(m);
     c.setMode(2);
     calendar::MonthGridLogic cells(&c, nullptr);
@@ -1600,7 +1600,7 @@ class CalendarStateTest : public QObject {
     WeekGrid grid;
     CalendarState& c = grid.c;
     calendar::WeekGridLogic& cells = grid.cells;
-    AppModel& m = grid.m;
+    SessionCore& m = grid.m;
     const QDate tue(2026, 3, 10);
     // A click while a card is open only closes it; the next click proposes its half hour.
     c.setOpenEventId("x");
@@ -1644,7 +1644,7 @@ class CalendarStateTest : public QObject {
 
   void sidebarRows() {
     test::TempDir dir;
-    AppModel m(berlinEnv(dir));
+    SessionCore m(berlinEnv(dir));
     CalendarState c(m);
     calendar::CalendarSidebarLogic rows(&m, nullptr);
     const auto text = [](KeyedList* list, int row, const char* name) {
@@ -1711,7 +1711,7 @@ class CalendarStateTest : public QObject {
 
   void miniMonth() {
     test::TempDir dir;
-    AppModel m(berlinEnv(dir));
+    SessionCore m(berlinEnv(dir));
     CalendarState c(m);
     c.setMode(1);
     calendar::MiniMonthLogic mini(&c, nullptr);

@@ -411,7 +411,7 @@ class SessionTest : public QObject {
   void callChatIsTheThreadBelowTheAnnouncement() {
     auto m = live->start();
     shell::AppStates states(*m);
-    QSignalSpy failed(m.get(), &AppModel::errorMessageChanged);
+    QSignalSpy failed(m.get(), &SessionCore::errorMessageChanged);
     bool sent = true;
     sendInto(states.calls, "no call", sent);
     QTRY_VERIFY(!sent);
@@ -786,7 +786,7 @@ class SessionTest : public QObject {
   // The banner offers the newest huddle, "#general"'s: Dismiss puts it away for good, Join joins.
   void theBannerOffersAndJoins() {
     auto m = live->start();
-    AppModel::install(m.get());
+    SessionCore::install(m.get());
     shell::AppStates states(*m);
     auto invite = states.calls.huddleInvite();
     QVERIFY(invite);
@@ -821,7 +821,7 @@ class SessionTest : public QObject {
     QTRY_VERIFY(states.calls.session() && states.calls.session()->info().id == invite->id);
     states.calls.leaveCall();
     banner.reset();
-    AppModel::install(nullptr);
+    SessionCore::install(nullptr);
   }
 
   // Pictures of the call's views for a person to look at, when VUSK_CALL_SHOTS names a folder.
@@ -829,7 +829,7 @@ class SessionTest : public QObject {
     const QString dir = qEnvironmentVariable("VUSK_CALL_SHOTS");
     if (dir.isEmpty()) QSKIP("VUSK_CALL_SHOTS names no folder");
     auto m = live->start();
-    AppModel::install(m.get());
+    SessionCore::install(m.get());
     shell::AppStates states(*m);
     useWindows();
     CallSession* s = joinRandom(states.calls);
@@ -907,7 +907,7 @@ class SessionTest : public QObject {
       }
     }
     kit::LayoutScale::shared().setValue(1.0);
-    AppModel::install(nullptr);
+    SessionCore::install(nullptr);
   }
 };
 

@@ -9,7 +9,7 @@
 
 using namespace vusk;
 using namespace vusk::calls;
-using vusk::kit::CallInk;
+using vusk::kit::CallLook;
 
 // The rules the call views draw by.
 class ViewsTest : public QObject {
@@ -80,7 +80,7 @@ class ViewsTest : public QObject {
     QCOMPARE(rules.overflow(16), QString("+12"));
   }
   void buttonStyles() {
-    const QColor none, leave = CallInk::leave(), off(0x3B, 0x1D, 0x26);
+    const QColor none, leave = CallLook::leave(), off(0x3B, 0x1D, 0x26);
     struct Case {
       const char* name;
       bool on, isOff, quiet;
@@ -91,13 +91,13 @@ class ViewsTest : public QObject {
     QColor leaveHover = leave;
     leaveHover.setAlphaF(0.85f);
     const Case cases[] = {
-        {"plain", false, false, false, none, false, CallInk::text(), CallInk::button()},
-        {"plain hovered", false, false, false, none, true, CallInk::text(), CallInk::selected()},
-        {"off hovered", false, true, false, none, true, CallInk::mutedMic(), off},
-        {"on hovered", true, false, false, none, true, Qt::white, CallInk::selected()},
-        {"quiet", false, false, true, none, false, CallInk::soft(), Qt::transparent},
-        {"quiet hovered", false, false, true, none, true, CallInk::soft(), CallInk::button()},
-        {"quiet on", true, false, true, none, false, Qt::white, CallInk::selected()},
+        {"plain", false, false, false, none, false, CallLook::text(), CallLook::button()},
+        {"plain hovered", false, false, false, none, true, CallLook::text(), CallLook::selected()},
+        {"off hovered", false, true, false, none, true, CallLook::mutedMic(), off},
+        {"on hovered", true, false, false, none, true, Qt::white, CallLook::selected()},
+        {"quiet", false, false, true, none, false, CallLook::soft(), Qt::transparent},
+        {"quiet hovered", false, false, true, none, true, CallLook::soft(), CallLook::button()},
+        {"quiet on", true, false, true, none, false, Qt::white, CallLook::selected()},
         {"leave", false, false, false, leave, false, Qt::white, leave},
         {"leave hovered", false, false, false, leave, true, Qt::white, leaveHover},
     };

@@ -10,7 +10,7 @@
 #include "app/chat/ChannelLogic.h"
 #include "app/chat/ChatState.h"
 #include "app/chat/ComposerLogic.h"
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/plugins.h"
 #include "app/richtext/ChipEditor.h"
 #include "tests/app/model/live_server.h"
@@ -28,7 +28,7 @@ class ChatServerTest : public QObject {
   std::unique_ptr<test::LiveServer> live;
 
   struct Writer {
-    std::unique_ptr<AppModel> model;
+    std::unique_ptr<SessionCore> model;
     std::unique_ptr<ChatState> chat;
     richtext::ChipEditor editor;
     std::unique_ptr<ComposerLogic> composer;

@@ -4,7 +4,7 @@
 #include <QtTest>
 
 #include "app/chat/ChatState.h"
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/plugins.h"
 #include "protocol/entity_types.h"
 #include "tests/app/model/live_server.h"

@@ -5,7 +5,7 @@
 
 #include "app/chat/ChannelHeaderLogic.h"
 #include "app/chat/ChatState.h"
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/plugins.h"
 #include "core/channels.h"
 #include "core/sidebar.h"
@@ -23,7 +23,7 @@ class ChatWindowTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<test::LiveServer> live;
-  std::unique_ptr<AppModel> model;
+  std::unique_ptr<SessionCore> model;
   std::unique_ptr<ChatState> chat;
 
   // A window's pane, registered as its window does, and the window's logic over it.

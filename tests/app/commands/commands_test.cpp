@@ -76,7 +76,7 @@ InboxItem inboxItem(std::string id, bool unread) {
 
 struct Desk {
   test::TempDir dir;
-  std::unique_ptr<app::AppModel> m = std::make_unique<app::AppModel>(test::modelEnv(dir));
+  std::unique_ptr<app::SessionCore> m = std::make_unique<app::SessionCore>(test::modelEnv(dir));
   std::unique_ptr<shell::AppStates> states = std::make_unique<shell::AppStates>(*m);
   std::unique_ptr<shell::ShellState> shell = std::make_unique<shell::ShellState>(m.get());
   commands::CommandsState& c = states->commands;
@@ -402,7 +402,8 @@ class CommandsTest : public QObject {
     QCOMPARE(titles(), (QStringList{"Unmute", "Turn Camera Off", "Stop Sharing", "Lower Hand"}));
     int shown = 0;
     int left = 0;
-    commands::callHooks() = {[&](app::AppModel&) { ++shown; }, [&](app::AppModel&) { ++left; }};
+    commands::callHooks() = {[&](app::SessionCore&) { ++shown; },
+                             [&](app::SessionCore&) { ++left; }};
     w.shell->run("callWindow");
     w.shell->run("leaveCall");
     QCOMPARE(std::pair(shown, left), std::pair(1, 1));

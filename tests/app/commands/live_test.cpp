@@ -36,7 +36,7 @@ class CommandsLiveTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<test::LiveServer> live;
-  std::unique_ptr<app::AppModel> m;
+  std::unique_ptr<app::SessionCore> m;
   std::unique_ptr<shell::AppStates> states;
   std::unique_ptr<shell::ShellState> shell;
 

@@ -1,6 +1,6 @@
 // The command menu's catalogue over a fake model face (matching and ranking, the actions, the
 // places, the task property lists, workspaces and themes, the people of a group message) and
-// one opening of the menu over the offline app model (sections, keys, running, picking, chips
+// one opening of the menu over the offline session core (sections, keys, running, picking, chips
 // and hints).
 
 #include <QSignalSpy>
@@ -185,10 +185,10 @@ void runIt(const CommandItem& item) {
 }
 ListPtr listOf(const CommandItem& item) { return std::get<RunList>(item.run).list; }
 
-// The offline app model with its states, as the menu reads it.
+// The offline session core with its states, as the menu reads it.
 struct MenuDesk {
   test::TempDir dir;
-  std::unique_ptr<app::AppModel> m = std::make_unique<app::AppModel>(test::modelEnv(dir));
+  std::unique_ptr<app::SessionCore> m = std::make_unique<app::SessionCore>(test::modelEnv(dir));
   std::unique_ptr<shell::AppStates> states = std::make_unique<shell::AppStates>(*m);
   CommandsState& c = states->commands;
 
@@ -601,7 +601,7 @@ class PaletteTest : public QObject {
   }
 
   // ----------------------------------------------------------------------------------------------
-  // One opening over the app model
+  // One opening over the session core
 
   void anEmptyQueryShowsRecentAndActions() {
     MenuDesk w;

@@ -46,7 +46,7 @@ kit::Days berlin() {
 struct Host {
   test::LiveServer live;
   QList<QUrl> opened;
-  std::unique_ptr<AppModel> m;
+  std::unique_ptr<SessionCore> m;
   std::unique_ptr<DocsState> d;
   std::unique_ptr<richtext::RichTextState> rich;
   std::string pageId;
@@ -61,7 +61,7 @@ struct Host {
       opened << url;
       return true;
     };
-    m = std::make_unique<AppModel>(env);
+    m = std::make_unique<SessionCore>(env);
     d = std::make_unique<DocsState>(*m);
     rich = std::make_unique<richtext::RichTextState>(*m);
     pageId = d->docPages().front().id;

@@ -15,7 +15,7 @@
 #include "app/docs/DocPageLogic.h"
 #include "app/docs/DocsState.h"
 #include "app/kit/Days.h"
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "tests/app/model/model_env.h"
 #include "tests/app/model/records.h"
 #include "tests/app/qt_tests.h"
@@ -164,7 +164,7 @@ class DocPageTest : public QObject {
 
   struct Screen {
     test::TempDir dir;
-    AppModel m{modelEnv(dir)};
+    SessionCore m{modelEnv(dir)};
     DocsState d{m};
     FakeVersions fake;
     DocPageLogic page{m, "p1"};

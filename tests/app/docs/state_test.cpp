@@ -7,7 +7,7 @@
 #include "app/docs/DocPageLogic.h"
 #include "app/docs/DocsSidebarLogic.h"
 #include "app/docs/DocsState.h"
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/plugins.h"
 #include "core/sidebar.h"
 #include "tests/app/model/model_env.h"
@@ -29,7 +29,7 @@ class DocsStateTest : public QObject {
  private slots:
   void docsTreeReads() {
     test::TempDir dir;
-    AppModel m(modelEnv(dir));
+    SessionCore m(modelEnv(dir));
     DocsState d(m);
     QCOMPARE(m.stateAt(StateKey::docs), &d);
     DocsTree docs;
@@ -65,7 +65,7 @@ class DocsStateTest : public QObject {
 
   void parentWalksEndAtACycle() {
     test::TempDir dir;
-    AppModel m(modelEnv(dir));
+    SessionCore m(modelEnv(dir));
     DocsState d(m);
     DocsTree docs;
     // Two folders that name each other as parent, and a page under them.
@@ -84,7 +84,7 @@ class DocsStateTest : public QObject {
 
   void theDocsSpaceOpensOnAWorkspacePage() {
     test::TempDir dir;
-    AppModel m(modelEnv(dir));
+    SessionCore m(modelEnv(dir));
     DocsState d(m);
     vusk::Sidebar sidebar;
     sidebar.isGuest = true;
@@ -108,7 +108,7 @@ class DocsStateTest : public QObject {
 
   void aPageLinkKeepsItsThreadForThePage() {
     test::TempDir dir;
-    AppModel m(modelEnv(dir));
+    SessionCore m(modelEnv(dir));
     DocsState d(m);
     m.handle("vusk://page/g1?comment=k");
     QCOMPARE(m.selection(), Destination::page("g1"));
@@ -123,7 +123,7 @@ class DocsStateTest : public QObject {
   void aLinkedThreadWaitsForItsOwnPage() {
     for (const bool moved : {false, true}) {
       test::TempDir dir;
-      AppModel m(modelEnv(dir));
+      SessionCore m(modelEnv(dir));
       DocsState d(m);
       m.setSelection(Destination::page("q"));
       DocPageLogic shown(m, "q");
@@ -299,7 +299,7 @@ class DocsStateTest : public QObject {
     QCOMPARE(vusk::docs::droppedId("", "d"), std::string("d"));
 
     test::TempDir dir;
-    AppModel m(modelEnv(dir));
+    SessionCore m(modelEnv(dir));
     DocsState d(m);
     DocsTree docs;
     docs.tree = nodes;
@@ -330,7 +330,7 @@ class DocsStateTest : public QObject {
   // The pages under a trashed page go to the trash with it: the selection skips them.
   void trashingTheOpenPageSkipsItsSubtree() {
     test::TempDir dir;
-    AppModel m(modelEnv(dir));
+    SessionCore m(modelEnv(dir));
     DocsState d(m);
     DocsTree docs;
     docs.tree = {node("a", 0, {}),   node("a1", 1, "a"), node("f", 2, "a1", true),

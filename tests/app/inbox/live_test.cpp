@@ -46,7 +46,7 @@ class InboxLiveTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<test::LiveServer> live;
-  std::unique_ptr<AppModel> m;
+  std::unique_ptr<SessionCore> m;
   std::unique_ptr<tasks::TasksState> tasks;
   std::unique_ptr<sharing::SharingState> sharing;
   std::unique_ptr<settings::SettingsState> settings;

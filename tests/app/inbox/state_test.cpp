@@ -11,8 +11,8 @@
 #include "app/inbox/OpenViewModel.h"
 #include "app/kit/Env.h"
 #include "app/kit/LayoutScale.h"
-#include "app/model/AppModel.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
+#include "app/model/SessionCore.h"
 #include "app/model/TaskGadgets.h"
 #include "app/plugins.h"
 #include "tests/app/model/model_env.h"
@@ -244,7 +244,7 @@ class InboxStateTest : public QObject {
   // changes only its detail; nothing open leaves no view at once.
   void theViewGoingOutStaysForAFrame() {
     test::TempDir dir;
-    AppModel m(modelEnv(dir));
+    SessionCore m(modelEnv(dir));
     State s(m);
     inbox::OpenViewModel views;
     views.setInbox(&s);
@@ -284,7 +284,7 @@ class InboxStateTest : public QObject {
 
   void anotherListClearsTheOpenAndHeldItems() {
     test::TempDir dir;
-    AppModel m(modelEnv(dir));
+    SessionCore m(modelEnv(dir));
     State s(m);
     QCOMPARE(m.stateAt(StateKey::inbox), &s);
     QSignalSpy box(&s, &State::inboxBoxChanged);
@@ -309,7 +309,7 @@ class InboxStateTest : public QObject {
   // Arrow keys clamp at both ends; with nothing open they start at the near end.
   void steppingThroughTheRows() {
     test::TempDir dir;
-    AppModel m(modelEnv(dir));
+    SessionCore m(modelEnv(dir));
     State s(m);
     s.inboxStep(1);  // no rows: nothing
     QVERIFY(!s.inboxSelected());
@@ -332,7 +332,7 @@ class InboxStateTest : public QObject {
   // A row that leaves the list hands the selection to the row taking its place.
   void steppingPastARowThatLeaves() {
     test::TempDir dir;
-    AppModel m(modelEnv(dir));
+    SessionCore m(modelEnv(dir));
     State s(m);
     s.setInboxItems(items({"a", "b", "c"}));
     s.setInboxSelected("b");
@@ -359,7 +359,7 @@ class InboxStateTest : public QObject {
 
   void titlesAndStatuses() {
     test::TempDir dir;
-    AppModel m(modelEnv(dir));
+    SessionCore m(modelEnv(dir));
     State s(m);
     QSignalSpy title(&s, &State::titleChanged);
     QCOMPARE(s.inboxTitle(), std::string("Inbox"));
@@ -385,7 +385,7 @@ class InboxStateTest : public QObject {
 
   void aMovedSelectionLetsTheHeldRowsGo() {
     test::TempDir dir;
-    AppModel m(modelEnv(dir));
+    SessionCore m(modelEnv(dir));
     State s(m);
     m.setSelection(Destination::inbox());
     s.setInboxSelected("i1");
@@ -400,7 +400,7 @@ class InboxStateTest : public QObject {
   // An item is on screen only while the inbox shows it.
   void theOpenItemShowsOnlyInTheInbox() {
     test::TempDir dir;
-    AppModel m(modelEnv(dir));
+    SessionCore m(modelEnv(dir));
     State s(m);
     m.focus({Focus::Kind::inboxItem, "i1"});
     QCOMPARE(s.inboxSelected(), std::optional<std::string>("i1"));
@@ -418,7 +418,7 @@ class InboxStateTest : public QObject {
   // only the rest, and announce only a real change, whatever set the field before.
   void itemsHandedOverAgainStand() {
     test::TempDir dir;
-    AppModel m(modelEnv(dir));
+    SessionCore m(modelEnv(dir));
     State s(m);
     QSignalSpy changed(&s, &State::inboxItemsChanged);
     const auto a = shared("a", "A"), b = shared("b", "B"), c = shared("c", "C");

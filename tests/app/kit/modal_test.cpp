@@ -13,7 +13,7 @@
 namespace vusk::kit {
 namespace {
 
-// A window's slot as the app model and the chat pane hold it: every assignment notifies.
+// A window's slot as the session core and the chat pane hold it: every assignment notifies.
 class FakeSlot : public QObject {
   Q_OBJECT
   Q_PROPERTY(QVariant modal READ modal WRITE setModal NOTIFY modalChanged)

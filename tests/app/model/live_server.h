@@ -1,6 +1,6 @@
 #pragma once
 // A local server with the demo workspace and a second one, a person signed in on this device
-// with the first synced, and app models started over it, for the tests of the states that read
+// with the first synced, and session cores started over it, for the tests of the states that read
 // a real cache.
 
 #include <chrono>
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "core/engine/credentials.h"
 #include "core/lib.h"
 #include "core/options.h"
@@ -56,8 +56,8 @@ struct LiveServer {
     });
   }
   // A model opened on the first workspace's home, as the app starts.
-  [[nodiscard]] std::unique_ptr<app::AppModel> start() const {
-    return std::make_unique<app::AppModel>(env());
+  [[nodiscard]] std::unique_ptr<app::SessionCore> start() const {
+    return std::make_unique<app::SessionCore>(env());
   }
 };
 

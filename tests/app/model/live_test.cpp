@@ -1,4 +1,4 @@
-// The app model against the local server: start-up, workspace switches, sign-out, the reload's
+// The session core against the local server: start-up, workspace switches, sign-out, the reload's
 // order and its quiet repeat, the feature states' registry, the bridge from other threads, the
 // actions QML calls, and the images the model keeps.
 
@@ -32,7 +32,7 @@ namespace {
 // A feature state that writes each call it gets, with what the model shows at that moment.
 class LoggingState : public FeatureState {
  public:
-  LoggingState(std::string name, StateKey key, ChangedKinds kinds, AppModel& model,
+  LoggingState(std::string name, StateKey key, ChangedKinds kinds, SessionCore& model,
                std::vector<std::string>& log)
       : FeatureState(model, key), name_(std::move(name)), kinds_(kinds), log_(log) {
     join();
@@ -43,10 +43,10 @@ class LoggingState : public FeatureState {
     log_.push_back(name_ + " refresh " + ws + (selection ? " selected" : ""));
   }
   void beforeSignOut() override {
-    log_.push_back(name_ + " signOut " + (model().session() ? "signed in" : "signed out"));
+    log_.push_back(name_ + " signOut " + (core().session() ? "signed in" : "signed out"));
   }
   void workspaceSwitched() override {
-    log_.push_back(name_ + " switch from " + model().workspaceId().value_or("none"));
+    log_.push_back(name_ + " switch from " + core().workspaceId().value_or("none"));
   }
 
  private:
@@ -254,7 +254,7 @@ class LiveTest : public QObject {
     QCOMPARE(m->reloads(), before + 3);
 
     m->setLiveStatus(LiveStatus::offline);
-    QSignalSpy status(m.get(), &AppModel::liveStatusChanged);
+    QSignalSpy status(m.get(), &SessionCore::liveStatusChanged);
     std::thread([&] {
       bridge.onStatus(ws, LiveStatus::connecting);
       bridge.onStatus(ws, LiveStatus::connecting);

@@ -1,5 +1,5 @@
 #pragma once
-// The app model's surroundings in tests: preferences in a temporary folder, a light desktop, and
+// The session core's surroundings in tests: preferences in a temporary folder, a light desktop, and
 // a client factory of the test's choosing (none: making a client fails). Its clock and zone are
 // the system's, which every test program pins (tests/support/pinned_clock.cpp).
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/services/AppEnv.h"
 #include "tests/support/loopback.h"
 #include "tests/support/test_support.h"

@@ -1,4 +1,4 @@
-// The app model without a server: routing values, preferences, the assignment rules, navigation
+// The session core without a server: routing values, preferences, the assignment rules, navigation
 // and history, and the texts the model makes.
 
 #include <sys/stat.h>
@@ -83,7 +83,7 @@ class PingState : public FeatureState {
   Q_OBJECT
 
  public:
-  explicit PingState(AppModel& model) : FeatureState(model, StateKey::people) { join(); }
+  explicit PingState(SessionCore& model) : FeatureState(model, StateKey::people) { join(); }
   [[nodiscard]] ChangedKinds reads() const override { return {}; }
   void refresh(const VuskClient&, const std::string&, const std::optional<Destination>&) override {}
 
@@ -97,7 +97,7 @@ class OtherState : public FeatureState {
   Q_OBJECT
 
  public:
-  explicit OtherState(AppModel& model) : FeatureState(model, StateKey::calls) { join(); }
+  explicit OtherState(SessionCore& model) : FeatureState(model, StateKey::calls) { join(); }
   [[nodiscard]] ChangedKinds reads() const override { return {}; }
   void refresh(const VuskClient&, const std::string&, const std::optional<Destination>&) override {}
 };
@@ -465,8 +465,8 @@ class StateTest : public QObject {
   // and the workspace's setup finished (or never begun).
   void inAppGate() {
     test::TempDir dir;
-    AppModel m(modelEnv(dir));
-    QSignalSpy changed(&m, &AppModel::inAppChanged);
+    SessionCore m(modelEnv(dir));
+    QSignalSpy changed(&m, &SessionCore::inAppChanged);
     SessionInfo session;
     session.userId = "u1";
     session.setups = {SetupRecord{.workspaceId = "w2", .step = 3}};
@@ -512,7 +512,7 @@ class StateTest : public QObject {
 
   void freshPreferences() {
     test::PrefsFolder prefs;
-    AppModel m(prefs.env());
+    SessionCore m(prefs.env());
     QCOMPARE(m.serverURL(), std::string(test::kHostedServer));
     QVERIFY(!m.personalThemeCode());
     QCOMPARE(m.textScale(), 1.0);
@@ -582,7 +582,7 @@ class StateTest : public QObject {
     QFETCH(QString, reads);
     test::PrefsFolder prefs;
     prefs.store(key.toStdString(), stored.toStdString());
-    AppModel m(prefs.env());
+    SessionCore m(prefs.env());
     const std::map<QString, std::function<std::string()>> read{
         {"appearance", [&] { return std::string(text(m.appearance())); }},
         {"textScale", [&] { return QString::number(m.textScale()).toStdString(); }},
@@ -593,8 +593,8 @@ class StateTest : public QObject {
 
   void preferencesAreWrittenOnEveryAssignment() {
     test::PrefsFolder prefs;
-    AppModel m(prefs.env());
-    QSignalSpy appearance(&m, &AppModel::appearanceChanged);
+    SessionCore m(prefs.env());
+    QSignalSpy appearance(&m, &SessionCore::appearanceChanged);
     m.setAppearance(Appearance::light);  // equal: stored again, nobody told
     QCOMPARE(appearance.count(), 0);
     QCOMPARE(prefs.stored("appearance"), std::string("light"));
@@ -602,7 +602,7 @@ class StateTest : public QObject {
     m.setTextScale(1.25);
     QCOMPARE(kit::LayoutScale::shared().value(), 1.25);
     m.setServerURL("https://example.test");
-    AppModel again(prefs.env());
+    SessionCore again(prefs.env());
     QCOMPARE(again.personalThemeCode(), std::string("not a theme"));
     QCOMPARE(again.textScale(), 1.25);
     QCOMPARE(again.serverURL(), std::string("https://example.test"));
@@ -612,9 +612,9 @@ class StateTest : public QObject {
 
   void assignmentAnnouncements() {
     test::TempDir dir;
-    AppModel m(modelEnv(dir));
-    QSignalSpy error(&m, &AppModel::errorMessageChanged);
-    QSignalSpy request(&m, &AppModel::requestChanged);
+    SessionCore m(modelEnv(dir));
+    QSignalSpy error(&m, &SessionCore::errorMessageChanged);
+    QSignalSpy request(&m, &SessionCore::requestChanged);
     m.setErrorMessage("x");
     m.setErrorMessage("x");
     QCOMPARE(error.count(), 1);
@@ -625,8 +625,8 @@ class StateTest : public QObject {
 
   void themeInForce() {
     test::TempDir dir;
-    AppModel m(modelEnv(dir));
-    QSignalSpy theme(&m, &AppModel::themeChanged);
+    SessionCore m(modelEnv(dir));
+    QSignalSpy theme(&m, &SessionCore::themeChanged);
     const auto standard = m.theme();
     QCOMPARE(standard, kit::Theme::standard());
     m.setPersonalThemeCode("not a theme");  // passed over
@@ -667,12 +667,12 @@ class StateTest : public QObject {
         CoreError::NotSignedIn{},           CoreError::Storage{"full"},
         CoreError::Invalid{"not an id: q"}, CoreError::Server{413, "that request is too large"},
         CoreError::Server{414, "long"}};
-    QCOMPARE(QString::fromStdString(AppModel::describe(errors[which])), expected);
+    QCOMPARE(QString::fromStdString(SessionCore::describe(errors[which])), expected);
   }
 
   void historyAndRecentPlaces() {
     test::TempDir dir;
-    AppModel m(modelEnv(dir));
+    SessionCore m(modelEnv(dir));
     m.setWorkspaceId("w");
     for (int i = 0; i < 102; ++i) m.setSelection(Destination::issue(std::to_string(i)));
     QCOMPARE(m.backStack().size(), std::size_t{100});
@@ -697,7 +697,7 @@ class StateTest : public QObject {
 
   void sidebarOrderAndSteps() {
     test::TempDir dir;
-    AppModel m(modelEnv(dir));
+    SessionCore m(modelEnv(dir));
     m.setSpace(AppSpace::chat);
     m.stepSidebar(1);  // no sidebar yet
     QVERIFY(m.sidebarOrder().empty());
@@ -734,7 +734,7 @@ class StateTest : public QObject {
 
   void goingBackSkipsPlacesThatAreGone() {
     test::TempDir dir;
-    AppModel m(modelEnv(dir));
+    SessionCore m(modelEnv(dir));
     vusk::Sidebar sidebar;
     sidebar.channels = {nav("a", "alpha")};
     m.setSidebar(sidebar);
@@ -751,7 +751,7 @@ class StateTest : public QObject {
 
   void spacesAndOpening() {
     test::TempDir dir;
-    AppModel m(modelEnv(dir));
+    SessionCore m(modelEnv(dir));
     vusk::Sidebar sidebar;
     sidebar.isGuest = true;
     m.setSidebar(sidebar);
@@ -768,7 +768,7 @@ class StateTest : public QObject {
 
   void titles() {
     test::TempDir dir;
-    AppModel m(modelEnv(dir));
+    SessionCore m(modelEnv(dir));
     vusk::Sidebar sidebar;
     sidebar.channels = {nav("c", "general")};
     sidebar.direct = {nav("d", "Grace")};
@@ -786,7 +786,7 @@ class StateTest : public QObject {
   // it is gone.
   void aFollowedStateIsConnectedOnceWhereverItJoins() {
     test::TempDir dir;
-    AppModel m(modelEnv(dir));
+    SessionCore m(modelEnv(dir));
     auto owner = std::make_unique<QObject>();
     QStringList heard;
     auto first = std::make_unique<PingState>(m);
@@ -820,7 +820,7 @@ class StateTest : public QObject {
   // as the slot.
   void aStateThatJoinsLateIsFollowedFromThen() {
     test::TempDir dir;
-    AppModel m(modelEnv(dir));
+    SessionCore m(modelEnv(dir));
     Follower follower;
     followState<PingState>(m, &follower, {&PingState::ping}, &Follower::readAgain);
     QCOMPARE(follower.reads, 0);
@@ -832,7 +832,7 @@ class StateTest : public QObject {
 
   void actionsNeedAClientAndAWorkspace() {
     test::TempDir dir;
-    AppModel m(modelEnv(dir));
+    SessionCore m(modelEnv(dir));
     QVERIFY(m.errorMessage());  // making the client failed at start-up
     m.setErrorMessage("earlier");
     bool ran = false;
@@ -849,7 +849,7 @@ class StateTest : public QObject {
   void anActionsFailureIsDroppedOnceItsWorkspaceIsLeft() {
     for (const bool leave : {false, true}) {
       test::TempDir dir;
-      AppModel m(modelEnv(dir));
+      SessionCore m(modelEnv(dir));
       m.setErrorMessage(std::nullopt);
       m.setWorkspaceId(std::string("one"));
       auto answer = std::make_shared<std::optional<Callback<int>>>();
@@ -882,10 +882,10 @@ class StateTest : public QObject {
     QFETCH(bool, answered);
     QFETCH(bool, banner);
     test::TempDir dir;
-    AppModel m(modelEnv(dir));
+    SessionCore m(modelEnv(dir));
     m.setErrorMessage(std::nullopt);
     m.setWorkspaceId(std::string("one"));
-    const AppModel::Origin from = m.origin();
+    const SessionCore::Origin from = m.origin();
     auto answer = std::make_shared<std::optional<Callback<int>>>();
     auto task = m.attemptFrom(
         from, Op<int>([answer](Callback<int> cb) { answer->emplace(std::move(cb)); }));
@@ -905,25 +905,25 @@ class StateTest : public QObject {
   // C++ keeps: none before it joins or after it leaves, and a state of another type is not it.
   void aStatesSingletonIsTheRegisteredOne() {
     test::TempDir dir;
-    AppModel m(modelEnv(dir));
-    AppModel::install(&m);
-    QCOMPARE(AppModel::qmlState<PingState>(nullptr, nullptr), nullptr);
+    SessionCore m(modelEnv(dir));
+    SessionCore::install(&m);
+    QCOMPARE(SessionCore::qmlState<PingState>(nullptr, nullptr), nullptr);
     {
       OtherState other(m);
       PingState ping(m);
-      QCOMPARE(AppModel::qmlState<PingState>(nullptr, nullptr), &ping);
+      QCOMPARE(SessionCore::qmlState<PingState>(nullptr, nullptr), &ping);
       QCOMPARE(QJSEngine::objectOwnership(&ping), QJSEngine::CppOwnership);
-      QCOMPARE(AppModel::qmlState<OtherState>(nullptr, nullptr), &other);
+      QCOMPARE(SessionCore::qmlState<OtherState>(nullptr, nullptr), &other);
     }
-    QCOMPARE(AppModel::qmlState<PingState>(nullptr, nullptr), nullptr);
-    AppModel::install(nullptr);
+    QCOMPARE(SessionCore::qmlState<PingState>(nullptr, nullptr), nullptr);
+    SessionCore::install(nullptr);
   }
 
   // A page's link names the page its thread belongs to, so that only that page's screen takes
   // the thread; a link without a comment clears the thread, still for its page.
   void aPageLinksThreadNamesItsPage() {
     struct Taker : FeatureState {
-      explicit Taker(AppModel& m) : FeatureState(m, StateKey::docs) { join(); }
+      explicit Taker(SessionCore& m) : FeatureState(m, StateKey::docs) { join(); }
       [[nodiscard]] ChangedKinds reads() const override { return {}; }
       void refresh(const VuskClient&, const std::string&,
                    const std::optional<Destination>&) override {}
@@ -934,7 +934,7 @@ class StateTest : public QObject {
       std::vector<Focus> parts;
     };
     test::TempDir dir;
-    AppModel m(modelEnv(dir));
+    SessionCore m(modelEnv(dir));
     Taker docs(m);
     m.setSelection(Destination::page("q"));
     m.handle("vusk://page/p?comment=t");

@@ -19,7 +19,7 @@
 #include "app/kit/Days.h"
 #include "app/kit/HeifReader.h"
 #include "app/kit/Marks.h"
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/people/PeopleLogic.h"
 #include "app/people/PeopleRules.h"
 #include "app/people/PeopleState.h"
@@ -89,7 +89,7 @@ class PeopleTest : public QObject {
   std::unique_ptr<test::LiveServer> live;
 
   struct Session {
-    std::unique_ptr<app::AppModel> model;
+    std::unique_ptr<app::SessionCore> model;
     std::unique_ptr<chat::ChatState> chat;
     std::unique_ptr<calls::CallsState> calls;
     std::unique_ptr<PeopleState> people;
@@ -102,7 +102,7 @@ class PeopleTest : public QObject {
     s->people = std::make_unique<PeopleState>(*s->model);
     return s;
   }
-  std::string idOf(const app::AppModel& model, const std::string& name) {
+  std::string idOf(const app::SessionCore& model, const std::string& name) {
     for (const auto& m : model.members())
       if (m.name == name) return m.userId;
     return {};

@@ -13,7 +13,7 @@ using testing::PinnedDays;
 using testing::santiago;
 using testing::ymd;
 using End = RangeDatePickerLogic::End;
-using Field = DateTimePickerState::Field;
+using Field = DateTimePickerLogic::Field;
 
 // One week over a year end, Monday to Sunday, with the day offsets each choice gives.
 struct WeekdayCase {
@@ -340,14 +340,14 @@ TEST(RangeDatePicker, ClearThenSetCommitsNoDates) {
 struct TimeFixture {
   explicit TimeFixture(QDate today, const QTimeZone& zone = berlin()) : pinned(zone, today) {}
   PinnedDays pinned;
-  DateTimePickerState state{&pinned.days};
+  DateTimePickerLogic state{&pinned.days};
 };
 
 QString face(const char* time) { return QString::fromUtf8(time).replace(u' ', u'\u202f'); }
 
 TEST(DateTimePicker, LoadsTheValue) {
   struct Case {
-    DateTimePickerState::Value value;
+    DateTimePickerLogic::Value value;
     QDate day;
     int start, end;
     bool allDay;
@@ -419,7 +419,7 @@ TEST(DateTimePicker, TimeRowsAndTexts) {
 
   const std::pair<int, const char*> lengths[] = {
       {45, "45 min"}, {60, "1 hr"}, {90, "1 hr 30 min"}, {-59, "-59 min"}, {1440, "24 hr"}};
-  for (const auto& [n, text] : lengths) EXPECT_EQ(DateTimePickerState::duration(n), text);
+  for (const auto& [n, text] : lengths) EXPECT_EQ(DateTimePickerLogic::duration(n), text);
 }
 
 TEST(DateTimePicker, RowsOnAClockChangeDayShowTheirWallTime) {
@@ -455,10 +455,10 @@ TEST(DateTimePicker, TypedTimes) {
 
 TEST(DateTimePicker, DoneReturnsTheEditedValue) {
   TimeFixture f(ymd(2026, 12, 30));
-  QSignalSpy closed(&f.state, &DateTimePickerState::closeRequested);
-  std::vector<DateTimePickerState::Value> results;
-  QObject::connect(&f.state, &DateTimePickerState::finished,
-                   [&](const DateTimePickerState::Value& value) { results.push_back(value); });
+  QSignalSpy closed(&f.state, &DateTimePickerLogic::closeRequested);
+  std::vector<DateTimePickerLogic::Value> results;
+  QObject::connect(&f.state, &DateTimePickerLogic::finished,
+                   [&](const DateTimePickerLogic::Value& value) { results.push_back(value); });
   f.state.load({"2026-12-30", 600, 645});
   f.state.move(1);
   EXPECT_EQ(f.state.month(), ymd(2027, 1, 1));
@@ -470,8 +470,8 @@ TEST(DateTimePicker, DoneReturnsTheEditedValue) {
   f.state.setAllDay(true);
   f.state.done();
   ASSERT_EQ(results.size(), 2u);
-  EXPECT_EQ(results[0], (DateTimePickerState::Value{"2027-01-02", 600, 645}));
-  EXPECT_EQ(results[1], (DateTimePickerState::Value{"2027-01-02", std::nullopt, std::nullopt}));
+  EXPECT_EQ(results[0], (DateTimePickerLogic::Value{"2027-01-02", 600, 645}));
+  EXPECT_EQ(results[1], (DateTimePickerLogic::Value{"2027-01-02", std::nullopt, std::nullopt}));
   EXPECT_EQ(closed.count(), 2);
 }
 

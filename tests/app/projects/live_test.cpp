@@ -32,7 +32,7 @@ struct LiveReview {
     overview.setProjects(&states.projects);
     review.setOverview(&overview);
   }
-  std::unique_ptr<AppModel> m;
+  std::unique_ptr<SessionCore> m;
   shell::AppStates states;
   projects::OverviewLogic overview;
   projects::WeeklyReview review;

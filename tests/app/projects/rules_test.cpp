@@ -6,7 +6,7 @@
 
 #include "app/docs/ProjectDocsLogic.h"
 #include "app/kit/Days.h"
-#include "app/model/GadgetFace.h"
+#include "app/model/RecordGadget.h"
 #include "app/projects/ProjectGadgets.h"
 #include "app/projects/ProjectPage.h"
 #include "app/projects/ProjectRules.h"

@@ -4,7 +4,7 @@
 #include <QtTest>
 
 #include "app/docs/DocsState.h"
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/plugins.h"
 #include "app/projects/ProjectsState.h"
 #include "core/sidebar.h"
@@ -25,7 +25,7 @@ class ProjectsStateTest : public QObject {
  private slots:
   void freshPreferences() {
     test::TempDir dir;
-    AppModel m(modelEnv(dir));
+    SessionCore m(modelEnv(dir));
     ProjectsState p(m);
     QCOMPARE(p.projectTab(), ProjectTab::overview);
     QCOMPARE(p.layout(), ProjectsLayout::list);
@@ -57,7 +57,7 @@ class ProjectsStateTest : public QObject {
     QFETCH(QString, reads);
     test::PrefsFolder prefs;
     prefs.store(key.toStdString(), stored.toStdString());
-    AppModel m(prefs.env());
+    SessionCore m(prefs.env());
     ProjectsState p(m);
     const std::map<QString, std::function<std::string()>> read{
         {"projects.order", [&] { return std::string(text(p.order())); }},
@@ -70,18 +70,18 @@ class ProjectsStateTest : public QObject {
   void timelineScaleIsStored() {
     test::PrefsFolder prefs;
     {
-      AppModel m(prefs.env());
+      SessionCore m(prefs.env());
       ProjectsState p(m);
       p.setTimelineScale(TimelineScale::quarters);
     }
-    AppModel m(prefs.env());
+    SessionCore m(prefs.env());
     ProjectsState p(m);
     QCOMPARE(p.timelineScale(), TimelineScale::quarters);
   }
 
   void aProjectsPageOpensItsDocsTab() {
     test::TempDir dir;
-    AppModel m(modelEnv(dir));
+    SessionCore m(modelEnv(dir));
     DocsState d(m);
     ProjectsState p(m);
     DocNode home;
@@ -134,7 +134,7 @@ class ProjectsStateTest : public QObject {
 
   void linkedChannelsAndProjects() {
     test::TempDir dir;
-    AppModel m(modelEnv(dir));
+    SessionCore m(modelEnv(dir));
     ProjectsState p(m);
     vusk::Sidebar sidebar;
     sidebar.channels = {nav("byname", "web-site"), nav("linked", "other", "p2"),
@@ -150,7 +150,7 @@ class ProjectsStateTest : public QObject {
     sidebar.projects = {nav("p1", "Web Site")};
     m.setSidebar(sidebar);
     QVERIFY(!p.linkedProject("linked"));  // linked to a project no longer listed: no fall-back
-    QCOMPARE(AppModel::slug("Q3 Launch: Plan!"), std::string("q3-launch-plan"));
+    QCOMPARE(SessionCore::slug("Q3 Launch: Plan!"), std::string("q3-launch-plan"));
   }
 };
 

@@ -36,10 +36,10 @@ RefItem page(const QString& id, const QString& title) {
   return i;
 }
 
-// The state's member matching over an app model without a client.
+// The state's member matching over a session core without a client.
 struct Members {
   test::TempDir dir;
-  app::AppModel model{test::modelEnv(dir)};
+  app::SessionCore model{test::modelEnv(dir)};
   RichTextState state{model};
 
   explicit Members(std::vector<MemberRecord> list) { model.setMembers(std::move(list)); }
@@ -175,7 +175,7 @@ class BodyTest : public QObject {
 
   void theModelFollowsTheMembers() {
     test::TempDir dir;
-    app::AppModel model(test::modelEnv(dir));
+    app::SessionCore model(test::modelEnv(dir));
     RichTextState state(model);
     RichPieceModel pieces;
     pieces.setSource(&state);

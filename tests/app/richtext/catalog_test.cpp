@@ -60,8 +60,8 @@ class CatalogTest : public QObject {
       return VuskClient::create(url, f, options());
     });
   }
-  std::unique_ptr<AppModel> start() {
-    auto m = std::make_unique<AppModel>(env());
+  std::unique_ptr<SessionCore> start() {
+    auto m = std::make_unique<SessionCore>(env());
     if (!QTest::qWaitFor([&] { return m->sidebar().has_value() && !m->members().empty(); }, 20000))
       qWarning("the model did not load the workspace");
     return m;
@@ -181,7 +181,7 @@ class CatalogTest : public QObject {
   }
 
   void withoutAWorkspaceEverythingIsEmpty() {
-    AppModel m(test::modelEnv(*dir));
+    SessionCore m(test::modelEnv(*dir));
     RichTextState state(m);
     QVERIFY(state.refCatalog().empty());
     QVERIFY(state.refLookup().isEmpty());

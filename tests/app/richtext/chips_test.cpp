@@ -1,5 +1,5 @@
 // The chips' faces, hover help and clicks, the picker's rows and the perceptual mix, without a
-// window; and a click through the rich-text state into the app model.
+// window; and a click through the rich-text state into the session core.
 
 #include <QtTest>
 
@@ -229,7 +229,7 @@ class FacesTest : public QObject {
 
   void aClickGoesThroughTheModel() {
     test::TempDir dir;
-    app::AppModel model(test::modelEnv(dir));
+    app::SessionCore model(test::modelEnv(dir));
     RichTextState state(model);
     state.openChip(refMap(ref(RefKind::page, U, "Roadmap")));
     QCOMPARE(model.selection(), std::optional(app::Destination::page(U.toStdString())));

@@ -54,7 +54,7 @@ class CommentsLiveTest : public QObject {
   void aReplyFromTheComposerShowsAfterTheReload() {
     test::LiveServer live;
     auto m = live.start();
-    AppModel::install(m.get());
+    SessionCore::install(m.get());
     shell::AppStates states(*m);
     auto& tasks = states.tasks;
     m->setSelection(Destination::project(live.seed.project.str()));
@@ -99,7 +99,7 @@ class CommentsLiveTest : public QObject {
     QVERIFY(m->errorMessage());
     QCOMPARE(threadOf(tasks, "Which release?")->replies.size(), std::size_t(1));
     composer.reset();
-    AppModel::install(nullptr);
+    SessionCore::install(nullptr);
   }
 };
 

@@ -227,7 +227,7 @@ class CommentsTest : public QObject {
 
   void meIsTheSignedInMember() {
     test::TempDir dir;
-    app::AppModel model(test::modelEnv(dir));
+    app::SessionCore model(test::modelEnv(dir));
     QCOMPARE(CommentKit::meName(&model), QStringLiteral("?"));
     MemberRecord ann;
     ann.userId = "u1";

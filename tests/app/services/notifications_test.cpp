@@ -46,7 +46,7 @@ NotificationRecord record(NotificationKind kind, std::string channel, std::strin
 struct Fixture {
   test::TempDir dir;
   FakeNotifications fake;
-  AppModel model{modelEnv(dir)};
+  SessionCore model{modelEnv(dir)};
   vusk::inbox::InboxState inbox{model};
   chat::ChatState chat{model};
   Notifier& notifier = *model.notifier();
@@ -320,7 +320,7 @@ class NotificationsTest : public QObject {
 
   void withoutService() {
     test::TempDir dir;
-    AppModel model{modelEnv(dir)};
+    SessionCore model{modelEnv(dir)};
     Notifier& n = *model.notifier();
     QCOMPARE(n.permissionSummary(), std::string(Notifier::kUnavailable));
     QVERIFY(!n.isAllowed());

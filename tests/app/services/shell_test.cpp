@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/platform/DesktopShell.h"
 #include "app/platform/FileReveal.h"
 #include "tests/app/model/model_env.h"
@@ -167,7 +167,7 @@ class ShellTest : public QObject {
     vusk::test::TempDir dir;
     auto env = vusk::test::modelEnv(dir);
     env.systemDark = [] { return Appearance::shared().dark(); };
-    vusk::app::AppModel model(std::move(env));
+    vusk::app::SessionCore model(std::move(env));
     vusk::app::platform::connectDesktop(model);
     QVERIFY(model.systemDark());
     fake.change("org.freedesktop.appearance", "color-scheme", 0);

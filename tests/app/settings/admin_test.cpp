@@ -29,10 +29,10 @@ namespace {
 // A feature state that notes the workspace current when it is told the workspace is left.
 class LeavingState : public FeatureState {
  public:
-  explicit LeavingState(AppModel& model) : FeatureState(model, StateKey::sharing) { join(); }
+  explicit LeavingState(SessionCore& model) : FeatureState(model, StateKey::sharing) { join(); }
   [[nodiscard]] ChangedKinds reads() const override { return {}; }
   void refresh(const VuskClient&, const std::string&, const std::optional<Destination>&) override {}
-  void workspaceSwitched() override { left.push_back(model().workspaceId().value_or("none")); }
+  void workspaceSwitched() override { left.push_back(core().workspaceId().value_or("none")); }
   std::vector<std::string> left;
 };
 
@@ -60,14 +60,14 @@ class AdminTest : public QObject {
   }
   // The model and its workspace settings, with the export's seams set.
   struct Started {
-    std::unique_ptr<AppModel> model;
+    std::unique_ptr<SessionCore> model;
     std::unique_ptr<settings::SettingsState> settings;
     std::unique_ptr<signin::SignInState> signin;  // the picker's note
-    AppModel* operator->() const { return model.get(); }
-    AppModel& operator*() const { return *model; }
+    SessionCore* operator->() const { return model.get(); }
+    SessionCore& operator*() const { return *model; }
   };
   Started start() {
-    Started started{std::make_unique<AppModel>(env()), nullptr, nullptr};
+    Started started{std::make_unique<SessionCore>(env()), nullptr, nullptr};
     started.settings = std::make_unique<settings::SettingsState>(*started.model);
     started.signin = std::make_unique<signin::SignInState>(*started.model);
     auto& s = *started.settings;
@@ -82,7 +82,7 @@ class AdminTest : public QObject {
   }
   std::string exportPath() const { return "/v1/workspaces/" + acme.str() + "/export"; }
   // Drops the current workspace's entry from the session, as a stale session would lack it.
-  static void forgetEntry(AppModel& m) {
+  static void forgetEntry(SessionCore& m) {
     auto session = *m.session();
     std::erase_if(session.workspaces, [&](const auto& w) { return w.id == *m.workspaceId(); });
     m.setSession(session);
@@ -291,7 +291,7 @@ class AdminTest : public QObject {
     m->setSettingsPage(SettingsPage::security);
     const auto selection = m->selection();
     std::vector<LiveStatus> statuses;
-    connect(m.model.get(), &AppModel::liveStatusChanged, this,
+    connect(m.model.get(), &SessionCore::liveStatusChanged, this,
             [&] { statuses.push_back(m->liveStatus()); });
     server->fail_next("POST", "/v1/mutations", 403,
                       R"({"error":"delete_workspace: only the owner can do that"})");

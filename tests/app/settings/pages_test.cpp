@@ -9,7 +9,7 @@
 #include "app/kit/Days.h"
 #include "app/kit/TextSize.h"
 #include "app/kit/Theme.h"
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/settings/ProfileForm.h"
 #include "app/settings/SettingsArea.h"
 #include "app/settings/SettingsPages.h"
@@ -32,7 +32,7 @@ class PagesTest : public QObject {
   std::unique_ptr<test::LiveServer> live;
 
   struct Session {
-    std::unique_ptr<app::AppModel> model;
+    std::unique_ptr<app::SessionCore> model;
     std::unique_ptr<SettingsState> settings;
   };
   std::unique_ptr<Session> session() {

@@ -4,7 +4,7 @@
 
 #include <QtTest>
 
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/settings/StatusesPage.h"
 #include "core/lib.h"
 #include "tests/app/model/live_server.h"
@@ -35,7 +35,7 @@ class StatusesTest : public QObject {
   std::unique_ptr<test::LiveServer> live;
 
   struct Page {
-    std::unique_ptr<app::AppModel> model;
+    std::unique_ptr<app::SessionCore> model;
     std::unique_ptr<StatusesPage> page;
   };
   Page open() {

@@ -5,7 +5,7 @@
 
 #include <QtTest>
 
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/settings/SettingsState.h"
 #include "app/settings/WorkspacePages.h"
 #include "core/channels.h"
@@ -23,7 +23,7 @@ class WorkspacePagesTest : public QObject {
   std::unique_ptr<test::LiveServer> live;
 
   struct Session {
-    std::unique_ptr<app::AppModel> model;
+    std::unique_ptr<app::SessionCore> model;
     std::unique_ptr<SettingsState> settings;
     const WorkspaceSettingsRecord& record() const { return *settings->workspaceSettings(); }
   };

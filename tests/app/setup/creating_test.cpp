@@ -16,7 +16,7 @@
 #include <functional>
 
 #include "app/kit/ChipFlow.h"
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/setup/CreatingSteps.h"
 #include "app/setup/QRCode.h"
 #include "app/setup/SetupState.h"

@@ -3,7 +3,7 @@
 
 #include <QtTest>
 
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/plugins.h"
 #include "app/projects/ProjectsState.h"
 #include "app/setup/SetupState.h"
@@ -20,7 +20,7 @@ class SetupStateTest : public QObject {
   std::unique_ptr<test::LiveServer> live;
 
   // The session as the server would send it with the workspace's setup landing on `landing`.
-  static void landOn(AppModel& m, std::optional<std::string> landing) {
+  static void landOn(SessionCore& m, std::optional<std::string> landing) {
     auto session = *m.session();
     std::erase_if(session.setups,
                   [&](const SetupRecord& s) { return s.workspaceId == *m.workspaceId(); });

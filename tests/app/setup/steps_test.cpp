@@ -5,7 +5,7 @@
 
 #include "app/kit/ImagePicking.h"
 #include "app/kit/Theme.h"
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/setup/SetupFlowLogic.h"
 #include "app/setup/SetupState.h"
 #include "app/setup/SetupSteps.h"
@@ -20,7 +20,7 @@ using namespace vusk::setup;
 
 namespace {
 
-std::optional<SetupRecord> recordOf(const AppModel& m, const std::string& ws) {
+std::optional<SetupRecord> recordOf(const SessionCore& m, const std::string& ws) {
   if (!m.session()) return std::nullopt;
   for (const auto& r : m.session()->setups)
     if (r.workspaceId == ws) return r;

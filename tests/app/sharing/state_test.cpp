@@ -5,7 +5,7 @@
 #include <QtTest>
 
 #include "app/docs/DocsState.h"
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/plugins.h"
 #include "app/settings/SettingsState.h"
 #include "app/sharing/InviteForm.h"
@@ -31,7 +31,7 @@ class SharingStateTest : public QObject {
   // An unknown role or an access entry that does not read sends nothing; the one that reads
   // sends its ids by kind.
   void inviteEntriesFromQml() {
-    AppModel m(live->env());
+    SessionCore m(live->env());
     SharingState sharing(m);
     QCOMPARE(m.stateAt(StateKey::sharing), &sharing);
     test::drainEvents();
@@ -63,7 +63,7 @@ class SharingStateTest : public QObject {
   // A member's invitation sends no ids; a guest's sends them by kind in the list's order, with
   // the note as typed.
   void inviteBodies() {
-    AppModel m(live->env());
+    SessionCore m(live->env());
     SharingState sharing(m);
     test::drainEvents();
     live->server->clear_requests();
@@ -94,7 +94,7 @@ class SharingStateTest : public QObject {
   // A refused send keeps the sheet as it was and names the failure; the next one closes it and
   // moves the members counter once.
   void sheetSend() {
-    AppModel m(live->env());
+    SessionCore m(live->env());
     settings::SettingsState settings(m);
     SharingState sharing(m);
     test::drainEvents();
@@ -120,7 +120,7 @@ class SharingStateTest : public QObject {
 
   // The join link goes on the clipboard as the server gives it, replacing what was there.
   void copyJoinLink() {
-    AppModel m(live->env());
+    SessionCore m(live->env());
     SharingState sharing(m);
     test::drainEvents();
     QGuiApplication::clipboard()->setText("before");
@@ -136,7 +136,7 @@ class SharingStateTest : public QObject {
 
   // Each change sends its one mutation; a success moves the counter by one, a failure not.
   void changes() {
-    AppModel m(live->env());
+    SessionCore m(live->env());
     settings::SettingsState settings(m);
     SharingState sharing(m);
     test::drainEvents();
@@ -164,7 +164,7 @@ class SharingStateTest : public QObject {
   // A switch flipped off and on while the first change hangs: the second waits for the first,
   // so the server ends where the last click left it.
   void changesInOrder() {
-    AppModel m(live->env());
+    SessionCore m(live->env());
     settings::SettingsState settings(m);
     SharingState sharing(m);
     test::drainEvents();
@@ -186,7 +186,7 @@ class SharingStateTest : public QObject {
 
   // A refused first load leaves the header alone, counting nobody; a later one fills the page.
   void pageLoad() {
-    AppModel m(live->env());
+    SessionCore m(live->env());
     settings::SettingsState settings(m);
     SharingState sharing(m);
     test::drainEvents();
@@ -205,7 +205,7 @@ class SharingStateTest : public QObject {
   // The record as the server gives it: the invite link's address, replaced by a new link; the
   // seeded invitations; a guest's invitation naming its places; the latest request's activity.
   void adminRecord() {
-    AppModel m(live->env());
+    SessionCore m(live->env());
     settings::SettingsState settings(m);
     SharingState sharing(m);
     test::drainEvents();
@@ -234,7 +234,7 @@ class SharingStateTest : public QObject {
   // Two adds to a project while the first hangs: the second waits and is built from the cache
   // after the first, so both people land; each list puts the newcomer first.
   void projectAddsInTurn() {
-    AppModel m(live->env());
+    SessionCore m(live->env());
     docs::DocsState docs(m);
     settings::SettingsState settings(m);
     SharingState sharing(m);
@@ -268,7 +268,7 @@ class SharingStateTest : public QObject {
   // A page's sheet: an add keeps the rule; an invitation names the page alone, as a guest with
   // no note; asking an admin names the page; restricting keeps the list, opening keeps guests.
   void pageSheet() {
-    AppModel m(live->env());
+    SessionCore m(live->env());
     docs::DocsState docs(m);
     settings::SettingsState settings(m);
     SharingState sharing(m);

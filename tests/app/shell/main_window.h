@@ -8,7 +8,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/services/ImageProvider.h"
 #include "app/shell/AppStates.h"
 #include "app/shell/FeatureScreens.h"
@@ -19,7 +19,7 @@ namespace vusk::test {
 
 struct MainWindow {
   std::unique_ptr<LiveServer> live;
-  std::unique_ptr<app::AppModel> m;
+  std::unique_ptr<app::SessionCore> m;
   std::unique_ptr<shell::AppStates> states;
   std::unique_ptr<QQmlApplicationEngine> engine;
   QQuickWindow* window = nullptr;
@@ -29,7 +29,7 @@ struct MainWindow {
   bool open() {
     live = std::make_unique<LiveServer>();
     m = live->start();
-    app::AppModel::install(m.get());
+    app::SessionCore::install(m.get());
     states = std::make_unique<shell::AppStates>(*m);
     shell::registerFeatureScreens();
     engine = std::make_unique<QQmlApplicationEngine>();
@@ -48,7 +48,7 @@ struct MainWindow {
   void close() {
     engine.reset();
     states.reset();
-    app::AppModel::install(nullptr);
+    app::SessionCore::install(nullptr);
     m.reset();
     live.reset();
     window = nullptr;

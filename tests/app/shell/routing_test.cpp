@@ -3,7 +3,7 @@
 #include <QtTest>
 
 #include "app/calls/CallsState.h"
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/plugins.h"
 #include "app/shell/MainView.h"
 #include "app/shell/ScreenRegistry.h"
@@ -137,7 +137,7 @@ class RoutingTest : public QObject {
 
   void vuskMenuFollowsTheSession() {
     test::TempDir dir;
-    app::AppModel model(test::modelEnv(dir));
+    app::SessionCore model(test::modelEnv(dir));
     ShellState state(&model);
     auto entry = [&](const QString& id) -> std::optional<QVariantMap> {
       for (const auto& c : state.commandList())
@@ -188,7 +188,7 @@ class RoutingTest : public QObject {
 
   void checkForUpdatesIsOfferedOnlyWithAFeed() {
     test::TempDir dir;
-    app::AppModel model(test::modelEnv(dir));
+    app::SessionCore model(test::modelEnv(dir));
     ShellState state(&model);
     int checks = 0;
     commandHooks().checkForUpdates = [&] { ++checks; };
@@ -240,7 +240,7 @@ class RoutingTest : public QObject {
 
     // A request whose case no feature registered shows nothing; a registered one its file.
     test::TempDir dir;
-    app::AppModel model(test::modelEnv(dir));
+    app::SessionCore model(test::modelEnv(dir));
     ShellState state(&model);
     model.setRequest(R{R::SetStatus{}});
     QVERIFY(!state.request().isValid());
@@ -269,7 +269,7 @@ class RoutingTest : public QObject {
     QCOMPARE(deleteConfirmation(a).title, QStringLiteral("Delete ??"));
 
     test::TempDir dir;
-    app::AppModel model(test::modelEnv(dir));
+    app::SessionCore model(test::modelEnv(dir));
     ShellState state(&model);
     tasks::TasksState tasks(model);  // made after the shell: it is watched once it is there
     a.identifier = "DE-12";
@@ -289,8 +289,8 @@ class RoutingTest : public QObject {
 
   void huddleOfferComesFromItsSourceAndStaysDrawnWhileLeaving() {
     test::TempDir dir;
-    app::AppModel model(test::modelEnv(dir));
-    huddleInviteSource() = [](const app::AppModel& m) -> std::optional<CallInfo> {
+    app::SessionCore model(test::modelEnv(dir));
+    huddleInviteSource() = [](const app::SessionCore& m) -> std::optional<CallInfo> {
       const auto* found = m.state<calls::CallsState>();
       if (!found || found->liveCalls().empty()) return std::nullopt;
       return found->liveCalls().front();

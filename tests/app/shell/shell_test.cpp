@@ -10,7 +10,7 @@
 #include "app/kit/Env.h"
 #include "app/kit/Modal.h"
 #include "app/kit/ToolTips.h"
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/plugins.h"
 #include "app/services/VuskApp.h"
 #include "app/shell/MainView.h"
@@ -43,8 +43,8 @@ class ShellTest : public QObject {
  private slots:
   void mainWindowLoadsAndRenders() {
     vusk::test::TempDir dir;
-    vusk::app::AppModel model(vusk::test::modelEnv(dir));
-    vusk::app::AppModel::install(&model);
+    vusk::app::SessionCore model(vusk::test::modelEnv(dir));
+    vusk::app::SessionCore::install(&model);
     QQmlApplicationEngine engine;
     QVERIFY(vusk::app::loadMainWindow(engine));
 
@@ -61,13 +61,13 @@ class ShellTest : public QObject {
     const QImage shot = window->grabWindow();
     QVERIFY(!shot.isNull());
     QCOMPARE(shot.size(), window->size() * window->devicePixelRatio());
-    vusk::app::AppModel::install(nullptr);
+    vusk::app::SessionCore::install(nullptr);
   }
 
   void chatWindowShowsItsChannelOverItsOwnPane() {
     vusk::test::TempDir dir;
-    vusk::app::AppModel model(vusk::test::modelEnv(dir));
-    vusk::app::AppModel::install(&model);
+    vusk::app::SessionCore model(vusk::test::modelEnv(dir));
+    vusk::app::SessionCore::install(&model);
     vusk::chat::ChatState chat(model);
     QQmlApplicationEngine engine;
     QVERIFY(vusk::app::loadMainWindow(engine));
@@ -116,13 +116,13 @@ class ShellTest : public QObject {
     QPointer<QQuickWindow> bareGone(bare);
     bare->close();
     QTRY_VERIFY(bareGone.isNull());
-    vusk::app::AppModel::install(nullptr);
+    vusk::app::SessionCore::install(nullptr);
   }
 
   void chatWindowModalShowsInThatWindowOnly() {
     vusk::test::TempDir dir;
-    vusk::app::AppModel model(vusk::test::modelEnv(dir));
-    vusk::app::AppModel::install(&model);
+    vusk::app::SessionCore model(vusk::test::modelEnv(dir));
+    vusk::app::SessionCore::install(&model);
     vusk::chat::ChatState chat(model);
     QQmlApplicationEngine engine;
     QVERIFY(vusk::app::loadMainWindow(engine));
@@ -167,14 +167,14 @@ class ShellTest : public QObject {
     QTRY_VERIFY(!screen->property("presented").toBool());
     QVERIFY(!vusk::kit::modal_slot::read(pane));
     QTRY_VERIFY(card->property("item").value<QQuickItem*>() == nullptr);
-    vusk::app::AppModel::install(nullptr);
+    vusk::app::SessionCore::install(nullptr);
   }
 
   // Last: it runs the application's loop to its end.
   void chatWindowsOpenAtQuitAreClosedAndDeleted() {
     vusk::test::TempDir dir;
-    vusk::app::AppModel model(vusk::test::modelEnv(dir));
-    vusk::app::AppModel::install(&model);
+    vusk::app::SessionCore model(vusk::test::modelEnv(dir));
+    vusk::app::SessionCore::install(&model);
     vusk::chat::ChatState chat(model);
     QQmlApplicationEngine engine;
     vusk::app::addModuleImportPath(engine);
@@ -198,7 +198,7 @@ class ShellTest : public QObject {
     QVERIFY(second.isNull());
     QVERIFY(chat.popouts().empty());
     QVERIFY(windows.chat("c1") == nullptr);
-    vusk::app::AppModel::install(nullptr);
+    vusk::app::SessionCore::install(nullptr);
   }
 
   // A click or a key anywhere puts the shared tooltip away; it comes back with the next hover.

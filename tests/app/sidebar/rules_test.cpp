@@ -3,7 +3,7 @@
 
 #include "app/inbox/InboxState.h"
 #include "app/kit/Marks.h"
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/plugins.h"
 #include "app/sidebar/Chips.h"
 #include "app/sidebar/SidebarRowModel.h"
@@ -449,7 +449,7 @@ class SidebarRulesTest : public QObject {
 
     // Clicking "Tasks" from the snoozed box sets the filter and the box, then opens the inbox.
     test::TempDir dir;
-    app::AppModel model(test::modelEnv(dir));
+    app::SessionCore model(test::modelEnv(dir));
     inbox::InboxState inboxState(model);
     model.setSidebar(Sidebar{});
     inboxState.setInboxBox(InboxBox::snoozed);
@@ -471,7 +471,7 @@ class SidebarRulesTest : public QObject {
     QCOMPARE(selected, 1);
     // Clicking the selected row again changes nothing.
     QSignalSpy filterSpy(&inboxState, &inbox::InboxState::inboxFilterChanged);
-    QSignalSpy selectionSpy(&model, &app::AppModel::selectionChanged);
+    QSignalSpy selectionSpy(&model, &app::SessionCore::selectionChanged);
     rows.activate(tasks);
     QCOMPARE(filterSpy.count(), 0);
     QCOMPARE(selectionSpy.count(), 0);
@@ -501,7 +501,7 @@ class SidebarRulesTest : public QObject {
 
   void rowModelKeepsRowsAndRedrawsOne() {
     test::TempDir dir;
-    app::AppModel model(test::modelEnv(dir));
+    app::SessionCore model(test::modelEnv(dir));
     Sidebar s;
     for (int i = 0; i < 5; ++i)
       s.channels.push_back(nav("c" + std::to_string(i), "ch" + std::to_string(i)));

@@ -60,8 +60,8 @@ class SidebarServerTest : public QObject {
       return VuskClient::create(url, f, options());
     });
   }
-  std::unique_ptr<AppModel> start() {
-    auto m = std::make_unique<AppModel>(env());
+  std::unique_ptr<SessionCore> start() {
+    auto m = std::make_unique<SessionCore>(env());
     (void)QTest::qWaitFor([&] { return m->sidebar().has_value(); }, 10000);
     return m;
   }
@@ -155,7 +155,7 @@ class SidebarServerTest : public QObject {
 
     // Leaving sends the request; the channel itself stays with the server.
     server->clear_requests();
-    state.leave(seed.design.str());
+    state.leave(QString::fromStdString(seed.design.str()));
     QTRY_COMPARE_WITH_TIMEOUT(
         mutations("leave_channel"),
         std::vector{test::mutation_body(

@@ -6,8 +6,8 @@
 #include <QNetworkReply>
 #include <QtTest>
 
-#include "app/model/AppModel.h"
 #include "app/model/Links.h"
+#include "app/model/SessionCore.h"
 #include "app/plugins.h"
 #include "app/shell/AppStates.h"
 #include "app/shell/MainView.h"
@@ -59,11 +59,11 @@ class FlowsTest : public QObject {
 
   // The model and its sign-in state.
   struct Started {
-    std::unique_ptr<AppModel> model;
+    std::unique_ptr<SessionCore> model;
     std::unique_ptr<SignInState> signin;
-    AppModel* operator->() const { return model.get(); }
-    AppModel& operator*() const { return *model; }
-    [[nodiscard]] AppModel* get() const { return model.get(); }
+    SessionCore* operator->() const { return model.get(); }
+    SessionCore& operator*() const { return *model; }
+    [[nodiscard]] SessionCore* get() const { return model.get(); }
   };
 
   Started start() {
@@ -78,14 +78,14 @@ class FlowsTest : public QObject {
       opened << url.toString(QUrl::FullyEncoded);
       return browser ? browser(url) : false;
     };
-    Started m{std::make_unique<AppModel>(std::move(env)), nullptr};
+    Started m{std::make_unique<SessionCore>(std::move(env)), nullptr};
     m->setServerURL(server->url());
     m.signin = std::make_unique<SignInState>(*m);
     return m;
   }
 
   // Signs in through the welcome screen and the code step.
-  void signInByCode(AppModel& m, const QString& email) {
+  void signInByCode(SessionCore& m, const QString& email) {
     SignInFlow flow(&m, nullptr);
     flow.start(email);
     QTRY_COMPARE_WITH_TIMEOUT(flow.screen(), QStringLiteral("code"), 10000);

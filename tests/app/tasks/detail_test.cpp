@@ -7,7 +7,7 @@
 
 #include "app/kit/Days.h"
 #include "app/kit/TaskTime.h"
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/richtext/ChipEditor.h"
 #include "app/tasks/IssueDetailLogic.h"
 #include "app/tasks/IssueDetailRules.h"
@@ -304,7 +304,7 @@ class TaskDetailTest : public QObject {
   // The screen's texts against the stored task, without a client: nothing is sent here.
   void textsFollowTheStoredTask() {
     test::TempDir dir;
-    app::AppModel m(test::modelEnv(dir));
+    app::SessionCore m(test::modelEnv(dir));
     TasksState t(m);
     richtext::ChipEditor editor;
     IssueDetailLogic logic;
@@ -347,7 +347,7 @@ class TaskDetailTest : public QObject {
 
   void subRowOpensAndCloses() {
     test::TempDir dir;
-    app::AppModel m(test::modelEnv(dir));
+    app::SessionCore m(test::modelEnv(dir));
     TasksState t(m);
     IssueDetailLogic logic;
     logic.setApp(&m);
@@ -371,7 +371,7 @@ class TaskDetailTest : public QObject {
   // the model does not hold yet holds nothing back.
   void activityWaitsBehindAScreenOfSubTasks() {
     test::TempDir dir;
-    app::AppModel m(test::modelEnv(dir));
+    app::SessionCore m(test::modelEnv(dir));
     TasksState t(m);
     for (const int subs : {0, 9, 10, 30}) {
       IssueDetail d = detailOf("t1", "Fix");
@@ -401,7 +401,7 @@ class TaskDetailTest : public QObject {
 
   void sheetDerivesFromTheModel() {
     test::TempDir dir;
-    app::AppModel m(test::modelEnv(dir));
+    app::SessionCore m(test::modelEnv(dir));
     TasksState t(m);
     t.setWorkflowStates({backlog, todo, later});
     t.setProjectChoices({{"p1", "Engine", "#c2410c"}});
@@ -434,7 +434,7 @@ class TaskDetailTest : public QObject {
 
   void feedRowsAndDeleteConfirmation() {
     test::TempDir dir;
-    app::AppModel m(test::modelEnv(dir));
+    app::SessionCore m(test::modelEnv(dir));
     TasksState t(m);
     TaskActivityModel feed;
     feed.setApp(&m);

@@ -3,7 +3,7 @@
 
 #include <QtTest>
 
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/plugins.h"
 #include "app/tasks/TasksState.h"
 #include "core/sidebar.h"
@@ -24,14 +24,14 @@ class TasksStateTest : public QObject {
   void storedLayout() {
     test::PrefsFolder prefs;
     {
-      AppModel m(prefs.env());
+      SessionCore m(prefs.env());
       TasksState t(m);
       QCOMPARE(t.issueLayout(), IssueLayout::list);
       QCOMPARE(m.stateAt(StateKey::tasks), &t);
     }
     prefs.store("issues.layout", "board");
     {
-      AppModel m(prefs.env());
+      SessionCore m(prefs.env());
       TasksState t(m);
       QCOMPARE(t.issueLayout(), IssueLayout::board);
       t.setIssueLayout(IssueLayout::list);
@@ -41,7 +41,7 @@ class TasksStateTest : public QObject {
 
   void anOpenTaskStandsForItsProject() {
     test::TempDir dir;
-    AppModel m(modelEnv(dir));
+    SessionCore m(modelEnv(dir));
     TasksState t(m);
     vusk::Sidebar sidebar;
     sidebar.favorites = {nav("p2", "two")};
@@ -58,7 +58,7 @@ class TasksStateTest : public QObject {
 
   void titles() {
     test::TempDir dir;
-    AppModel m(modelEnv(dir));
+    SessionCore m(modelEnv(dir));
     TasksState t(m);
     IssueDetail open;
     open.issue.id = "t1";

@@ -12,7 +12,7 @@
 
 #include "app/kit/Days.h"
 #include "app/kit/TaskMarks.h"
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/model/TaskGadgets.h"
 #include "app/tasks/IssueListModel.h"
 #include "app/tasks/IssueRowItem.h"
@@ -350,7 +350,7 @@ class TaskViewsTest : public QObject {
 
   void menuChoicesThroughTheState() {
     test::TempDir dir;
-    app::AppModel m(test::modelEnv(dir));
+    app::SessionCore m(test::modelEnv(dir));
     TasksState tasks(m);
     auto t = task("1", planned);
     t.identifier = "ENG-\u2026";  // the provisional key copies unchanged

@@ -1,5 +1,5 @@
 // The Qt Quick Test fixture of the calendar views: a local server holds the demo workspace with its
-// calendar, and an app model signed in as Ada opens the calendar space before the engine makes
+// calendar, and a session core signed in as Ada opens the calendar space before the engine makes
 // the singletons. `driver` does only what the views cannot: it pins the clock, fakes running
 // calls and reads what reached the server.
 #include <QElapsedTimer>
@@ -15,7 +15,7 @@
 #include "app/calendar/CalendarState.h"
 #include "app/calls/CallsState.h"
 #include "app/kit/Days.h"
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/services/AppEnv.h"
 #include "app/services/VuskApp.h"
 #include "app/shell/AppStates.h"
@@ -42,10 +42,10 @@ class CalendarDriver : public QObject {
   Q_PROPERTY(QVariant requestItem READ requestItem NOTIFY requestChanged)
 
  public:
-  CalendarDriver(vusk::app::AppModel* model, vusk::shell::AppStates* states, local::Server* server,
-                 local::Seed seed)
+  CalendarDriver(vusk::app::SessionCore* model, vusk::shell::AppStates* states,
+                 local::Server* server, local::Seed seed)
       : model_(model), states_(states), server_(server), seed_(std::move(seed)) {
-    connect(model_, &vusk::app::AppModel::requestChanged, this, &CalendarDriver::requestChanged);
+    connect(model_, &vusk::app::SessionCore::requestChanged, this, &CalendarDriver::requestChanged);
   }
 
   [[nodiscard]] QVariant requestItem() const {
@@ -195,7 +195,7 @@ class CalendarDriver : public QObject {
   }
 
  private:
-  vusk::app::AppModel* model_;
+  vusk::app::SessionCore* model_;
   vusk::shell::AppStates* states_;
   local::Server* server_;
   local::Seed seed_;
@@ -211,7 +211,7 @@ struct CalendarFixture : vusk::test::ServerFixture {
     start(vusk::test::signedInEnv(*server, dir, seed.workspace, "ada@vusk.test"));
     driver_ = std::make_unique<CalendarDriver>(model.get(), states.get(), server.get(), seed);
     if (!driver_->enter())
-      qFatal("Ada's calendar did not reach the app model: %s",
+      qFatal("Ada's calendar did not reach the session core: %s",
              model->errorMessage().value_or("no error").c_str());
     driver = driver_.get();
   }

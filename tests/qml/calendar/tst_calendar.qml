@@ -215,7 +215,7 @@ TestCase {
         verify(driver.settle())
         driver.refuseNext()
         mouseClick(all(named(card, "answers"), "segment")[2])
-        tryVerify(() => AppModel.errorMessage !== undefined)
+        tryVerify(() => SessionCore.errorMessage !== undefined)
         tryCompare(named(card, "answers"), "selection", "maybe")
     }
 
@@ -277,7 +277,7 @@ TestCase {
         verify(named(card, "source").text.endsWith(" · due date"))
         mouseClick(named(card, "openTask"))
         tryVerify(() => openCard(view) === null)
-        compare(AppModel.selection.kind, 8 /* issue */)
+        compare(SessionCore.selection.kind, 8 /* issue */)
         verify(driver.enter())
 
         card = cardOf(view, "Grace out")

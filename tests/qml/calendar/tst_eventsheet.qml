@@ -14,7 +14,7 @@ Item {
     id: root
     width: 1400
     height: 900
-    Env.theme: AppModel.theme
+    Env.theme: SessionCore.theme
 
     Rectangle { anchors.fill: parent; color: Env.theme.window }
 

@@ -46,7 +46,7 @@ class CallsDriver : public vusk::test::LiveDriver {
   Q_OBJECT
 
  public:
-  CallsDriver(vusk::test::LiveServer* live, vusk::app::AppModel* model,
+  CallsDriver(vusk::test::LiveServer* live, vusk::app::SessionCore* model,
               vusk::shell::AppStates* states)
       : LiveDriver(live, model, states, "VUSK_CALLS_SHOTS") {}
 

@@ -1,7 +1,7 @@
 // The Qt Quick Test fixture of the chat views: a local server holds the demo workspace with its
-// long "#design" conversation, and an app model signed in to it as Ada fills the chat pane through
-// its own refresh. `driver` opens channels as the sidebar would and makes the changes that come
-// from elsewhere (a message arriving, an edit, pins, a role) on the server.
+// long "#design" conversation, and a session core signed in to it as Ada fills the chat pane
+// through its own refresh. `driver` opens channels as the sidebar would and makes the changes that
+// come from elsewhere (a message arriving, an edit, pins, a role) on the server.
 #include <QElapsedTimer>
 #include <QObject>
 #include <QQmlEngine>
@@ -17,7 +17,7 @@
 
 #include "app/chat/ChatPane.h"
 #include "app/kit/Days.h"
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/services/AppEnv.h"
 #include "app/services/VuskApp.h"
 #include "app/shell/AppStates.h"
@@ -54,7 +54,7 @@ class ChatDriver : public QObject {
   Q_PROPERTY(QVariantMap ids READ ids CONSTANT)
 
  public:
-  ChatDriver(vusk::app::AppModel* model, vusk::shell::AppStates* states, local::Server* server,
+  ChatDriver(vusk::app::SessionCore* model, vusk::shell::AppStates* states, local::Server* server,
              local::Seed seed)
       : model_(model), states_(states), server_(server), seed_(seed) {
     const std::string design = seed.design.str();
@@ -244,7 +244,7 @@ class ChatDriver : public QObject {
            settled(*model_);
   }
 
-  vusk::app::AppModel* model_;
+  vusk::app::SessionCore* model_;
   vusk::shell::AppStates* states_;
   local::Server* server_;
   local::Seed seed_;
@@ -273,7 +273,7 @@ struct ChatFixture : vusk::test::ServerFixture {
              model->liveStatus() == vusk::LiveStatus::live;
     };
     if (!QTest::qWaitFor(shown, 20000) || !settled(*model)) {
-      qFatal("the seeded workspace did not reach the app model: %s",
+      qFatal("the seeded workspace did not reach the session core: %s",
              model->errorMessage().value_or("no error").c_str());
     }
     driver_ = std::make_unique<ChatDriver>(model.get(), states.get(), server.get(), seed);

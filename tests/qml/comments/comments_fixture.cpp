@@ -1,4 +1,4 @@
-// The Qt Quick Test fixture of the comment views: an app model without a client, signed in to a
+// The Qt Quick Test fixture of the comment views: a session core without a client, signed in to a
 // workspace with the sample members (Ada Lovelace is the signed-in one) and catalogue, the shared
 // clock pinned, and `driver` to make the viewer an administrator or not.
 #include <QDateTime>
@@ -8,7 +8,7 @@
 #include <QTimeZone>
 
 #include "app/kit/Days.h"
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/richtext/RichTextState.h"
 #include "tests/qml/offline_fixture.h"
 #include "tests/qml/quick_fixture.h"
@@ -20,7 +20,7 @@ class CommentsDriver : public QObject {
   Q_PROPERTY(QString pageId READ pageId CONSTANT)
 
  public:
-  explicit CommentsDriver(vusk::app::AppModel* model) : model_(model) {}
+  explicit CommentsDriver(vusk::app::SessionCore* model) : model_(model) {}
 
   // The pinned clock, in seconds since 1970 UTC.
   [[nodiscard]] double now() const { return double(kNow.toSecsSinceEpoch()); }
@@ -43,7 +43,7 @@ class CommentsDriver : public QObject {
       QDateTime(QDate(2025, 3, 4), QTime(15, 5), QTimeZone("Europe/Berlin"));
 
  private:
-  vusk::app::AppModel* model_;
+  vusk::app::SessionCore* model_;
 };
 
 struct CommentsFixture : vusk::test::OfflineFixture {

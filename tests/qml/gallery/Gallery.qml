@@ -108,7 +108,7 @@ Window {
             }
             GallerySection {
                 name: "empty-state"
-                EmptyState {
+                EmptyNotice {
                     width: Kit.r(360)
                     height: Kit.r(240)
                     symbol: "exclamationmark.triangle"
@@ -218,14 +218,14 @@ Window {
                     spacing: Kit.r(12)
                     Row {
                         spacing: Kit.r(8)
-                        ChipFace { label: "Status"; placeholder: true; icon: ChipGlyph { symbol: "chevron.right" } }
-                        ChipFace { label: "In progress"; highlighted: true; icon: ChipGlyph { symbol: "chevron.right" } }
-                        ChipFace { label: "Target date"; active: true; icon: ChipGlyph { symbol: "xmark" } }
-                        ChipFace { label: "Mar 20"; active: true; highlighted: true; icon: ChipGlyph { symbol: "xmark" } }
+                        ChipBody { label: "Status"; placeholder: true; icon: ChipGlyph { symbol: "chevron.right" } }
+                        ChipBody { label: "In progress"; highlighted: true; icon: ChipGlyph { symbol: "chevron.right" } }
+                        ChipBody { label: "Target date"; active: true; icon: ChipGlyph { symbol: "xmark" } }
+                        ChipBody { label: "Mar 20"; active: true; highlighted: true; icon: ChipGlyph { symbol: "xmark" } }
                     }
                     Row {
                         spacing: Kit.r(8)
-                        ChipFace { width: Kit.r(120); label: "A label far too long for its chip"; icon: ChipGlyph { symbol: "xmark" } }
+                        ChipBody { width: Kit.r(120); label: "A label far too long for its chip"; icon: ChipGlyph { symbol: "xmark" } }
                         ModalChip { help: "Lead"; label: "Lead"; placeholder: true; icon: ChipGlyph { symbol: "chevron.right" } }
                     }
                 }

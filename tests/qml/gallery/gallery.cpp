@@ -1,4 +1,4 @@
-// vusk-gallery: shows every component of the kit and the rich-text views (over an app model
+// vusk-gallery: shows every component of the kit and the rich-text views (over a session core
 // without a client, its catalogue the tests' sample one). With --shots DIR it writes one PNG per
 // component, text scale and preset theme, and one of a sheet in the modal host, then exits.
 
@@ -32,7 +32,7 @@
 
 namespace {
 
-// The main window's modal slot, which the app model holds in the app.
+// The main window's modal slot, which the session core holds in the app.
 class GallerySlot : public QObject {
   Q_OBJECT
   Q_PROPERTY(QVariant modal READ modal WRITE setModal NOTIFY modalChanged)
@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
 
   // The model outlives the engine whose views read it.
   QTemporaryDir dir;
-  std::unique_ptr<vusk::app::AppModel> model;
+  std::unique_ptr<vusk::app::SessionCore> model;
   std::unique_ptr<vusk::richtext::RichTextState> richtext;
   QQmlApplicationEngine engine;
   model = vusk::app::installOfflineModel(engine, dir);

@@ -1,5 +1,5 @@
 // The Qt Quick Test fixture of the inbox views: a local server holds the demo workspace with Ada's
-// inbox and a second, empty workspace, and an app model signed in as Ada fills itself through its
+// inbox and a second, empty workspace, and a session core signed in as Ada fills itself through its
 // own refresh before the engine makes the singletons. `driver` does only what the views cannot.
 #include <QElapsedTimer>
 #include <QObject>
@@ -13,7 +13,7 @@
 
 #include "app/calls/CallsState.h"
 #include "app/inbox/InboxState.h"
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/services/AppEnv.h"
 #include "app/services/VuskApp.h"
 #include "app/shell/AppStates.h"
@@ -66,7 +66,7 @@ class InboxDriver : public QObject {
   Q_OBJECT
 
  public:
-  InboxDriver(vusk::app::AppModel* model, vusk::shell::AppStates* states, local::Server* server,
+  InboxDriver(vusk::app::SessionCore* model, vusk::shell::AppStates* states, local::Server* server,
               Seeded seeded)
       : model_(model), states_(states), server_(server), seeded_(std::move(seeded)) {}
 
@@ -212,7 +212,7 @@ class InboxDriver : public QObject {
     return std::size_t(states_->inbox.rows()->count());
   }
 
-  vusk::app::AppModel* model_;
+  vusk::app::SessionCore* model_;
   vusk::shell::AppStates* states_;
   local::Server* server_;
   Seeded seeded_;
@@ -227,7 +227,7 @@ struct InboxFixture : vusk::test::ServerFixture {
     start(vusk::test::signedInEnv(*server, dir, seeded.demo.workspace, "ada@vusk.test"));
     driver_ = std::make_unique<InboxDriver>(model.get(), states.get(), server.get(), seeded);
     if (!driver_->enter(false) || driver_->listedCount() == 0)
-      qFatal("Ada's inbox did not reach the app model: %s",
+      qFatal("Ada's inbox did not reach the session core: %s",
              model->errorMessage().value_or("no error").c_str());
     driver = driver_.get();
   }

@@ -13,7 +13,7 @@ TestCase {
     when: windowShown
     width: 1200
     height: 760
-    Env.theme: AppModel.theme
+    Env.theme: SessionCore.theme
 
     Rectangle { anchors.fill: parent; color: Env.theme.window }
 

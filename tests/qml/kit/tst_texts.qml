@@ -17,7 +17,7 @@ TestCase {
     Component { id: tabs; UnderlineTabs {} }
     Component { id: shell; ModalShell { title: "New channel"; action: "Create" } }
     Component { id: panel; ModalPanel { title: "Pinned" } }
-    Component { id: empty; EmptyState { symbol: "xmark"; title: "Nothing" } }
+    Component { id: empty; EmptyNotice { symbol: "xmark"; title: "Nothing" } }
     Component { id: field; ModalField { label: "Description" } }
     Component { id: segments; ModalSegments {} }
 

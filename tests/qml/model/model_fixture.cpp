@@ -1,11 +1,11 @@
-// The Qt Quick Test fixture of the app model's views: the model a test reads is installed before
+// The Qt Quick Test fixture of the session core's views: the model a test reads is installed before
 // the engine makes the singleton, and `driver` writes its fields as the app would.
 #include <QObject>
 #include <QQmlEngine>
 #include <QTemporaryDir>
 
-#include "app/model/AppModel.h"
 #include "app/model/Gadgets.h"
+#include "app/model/SessionCore.h"
 #include "app/services/VuskApp.h"
 #include "app/shell/AppStates.h"
 #include "core/calendar.h"
@@ -17,7 +17,7 @@ class ModelDriver : public QObject {
   Q_OBJECT
 
  public:
-  ModelDriver(vusk::app::AppModel* model, vusk::shell::AppStates* states)
+  ModelDriver(vusk::app::SessionCore* model, vusk::shell::AppStates* states)
       : model_(model), states_(states) {}
   Q_INVOKABLE void setErrorMessage(const QString& text) {
     model_->setErrorMessage(text.isEmpty() ? std::nullopt : std::optional(text.toStdString()));
@@ -52,7 +52,7 @@ class ModelDriver : public QObject {
   }
 
  private:
-  vusk::app::AppModel* model_;
+  vusk::app::SessionCore* model_;
   vusk::shell::AppStates* states_;
 };
 

@@ -9,7 +9,7 @@ TestCase {
     Text {
         id: banner
         textFormat: Text.PlainText
-        text: AppModel.errorMessage === undefined ? "" : AppModel.errorMessage
+        text: SessionCore.errorMessage === undefined ? "" : SessionCore.errorMessage
     }
 
     function test_aBindingFollowsAField() {

@@ -15,7 +15,7 @@ TestCase {
         id: people
         width: 200
         height: 400
-        model: AppModel.members
+        model: SessionCore.members
         delegate: Item {
             // State a delegate holds that no record carries.
             property int mark: 0
@@ -38,12 +38,12 @@ TestCase {
     function test_aOneRowChangeKeepsTheOtherDelegates() {
         verify(setMembers([member("a", "Ann"), member("b", "Bo"), member("c", "Cy")]))
         compare(people.count, 3)
-        const model = AppModel.members
+        const model = SessionCore.members
         people.itemAtIndex(0).mark = 1
         people.itemAtIndex(2).mark = 3
 
         verify(setMembers([member("a", "Ann"), member("b", "Bea"), member("c", "Cy")]))
-        compare(AppModel.members, model)
+        compare(SessionCore.members, model)
         compare(people.itemAtIndex(1).name, "Bea")
         compare(people.itemAtIndex(0).mark, 1)
         compare(people.itemAtIndex(2).mark, 3)

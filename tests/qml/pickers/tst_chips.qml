@@ -14,7 +14,7 @@ TestCase {
 
     property var picks: []
 
-    Component { id: faceComponent; ChipFace { label: "Lead"; highlighted: true; active: true } }
+    Component { id: faceComponent; ChipBody { label: "Lead"; highlighted: true; active: true } }
 
     Item {
         id: root

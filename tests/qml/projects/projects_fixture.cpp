@@ -1,12 +1,12 @@
 // The Qt Quick Test fixture of the project page: the demo workspace on a local server, Ada signed
-// in, the app model installed with every feature's state, and `driver` for the server's side of
+// in, the session core installed with every feature's state, and `driver` for the server's side of
 // a test (its mutations, a refused or held request) and the pictures.
 #include <QObject>
 #include <QQmlEngine>
 #include <QQuickWindow>
 
 #include "app/kit/Days.h"
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/services/VuskApp.h"
 #include "app/shell/AppStates.h"
 #include "tests/app/model/live_server.h"

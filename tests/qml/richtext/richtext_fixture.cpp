@@ -1,4 +1,4 @@
-// The Qt Quick Test fixture of the rich-text views: an app model without a client, its rich-text
+// The Qt Quick Test fixture of the rich-text views: a session core without a client, its rich-text
 // state reading the sample catalogue (counting how often it is read), and `driver` to seed the
 // members and read where a chip's click went.
 #include <QClipboard>
@@ -10,7 +10,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/richtext/RichTextState.h"
 #include "tests/qml/offline_fixture.h"
 #include "tests/qml/quick_fixture.h"
@@ -21,7 +21,7 @@ class RichTextDriver : public QObject {
   Q_PROPERTY(int catalogLoads READ catalogLoads NOTIFY catalogLoadsChanged)
 
  public:
-  RichTextDriver(vusk::app::AppModel* model, vusk::richtext::RichTextState* state)
+  RichTextDriver(vusk::app::SessionCore* model, vusk::richtext::RichTextState* state)
       : model_(model), state_(state) {
     state_->setCatalogSource(source());
   }
@@ -77,7 +77,7 @@ class RichTextDriver : public QObject {
     };
   }
 
-  vusk::app::AppModel* model_;
+  vusk::app::SessionCore* model_;
   vusk::richtext::RichTextState* state_;
   std::vector<vusk::richtext::RefItem> catalog_ = vusk::sample::catalog();
   int loads_ = 0;

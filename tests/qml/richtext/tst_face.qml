@@ -8,7 +8,7 @@ import Vusk.RichText
 // words read out, and its chips still links with their hover help.
 TestCase {
     id: testCase
-    name: "RichFace"
+    name: "RichTextItem"
     width: 700
     height: 600
     visible: true
@@ -22,7 +22,7 @@ TestCase {
             property alias face: face
             width: 400
             RichText { id: items; width: parent.width; text: face.text; size: 13; lineHeight: 20 }
-            RichFace {
+            RichTextItem {
                 id: face
                 width: parent.width
                 height: implicitHeight

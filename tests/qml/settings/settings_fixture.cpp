@@ -1,4 +1,4 @@
-// The Qt Quick Test fixture of the settings views: an app model is installed before the engine
+// The Qt Quick Test fixture of the settings views: a session core is installed before the engine
 // makes the singletons, and `prefs` reads and writes its stored flags.
 #include <QClipboard>
 #include <QGuiApplication>
@@ -7,7 +7,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/services/Notifier.h"
 #include "app/services/VuskApp.h"
 #include "app/settings/SettingsState.h"
@@ -19,7 +19,7 @@ class PrefsDriver : public QObject {
   Q_OBJECT
 
  public:
-  explicit PrefsDriver(vusk::app::AppModel* model) : model_(model) {}
+  explicit PrefsDriver(vusk::app::SessionCore* model) : model_(model) {}
   // The stored flag, undefined when missing.
   Q_INVOKABLE QVariant flag(const QString& key) const {
     const auto stored = model_->prefs()->flag(key.toStdString());
@@ -107,7 +107,7 @@ class PrefsDriver : public QObject {
   }
 
  private:
-  vusk::app::AppModel* model_;
+  vusk::app::SessionCore* model_;
 };
 
 struct SettingsFixture : vusk::test::OfflineFixture {

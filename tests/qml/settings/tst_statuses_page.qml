@@ -13,7 +13,7 @@ Item {
     Env.textScale: LayoutScale.value
     property var theme: Theme.presets[0]
 
-    StatusesPage { id: statuses; app: AppModel }
+    StatusesPage { id: statuses; app: SessionCore }
 
     Component {
         id: statusModalMaker

@@ -1,4 +1,4 @@
-// The Qt Quick Test fixture of the setup views: an app model is installed before the engine makes
+// The Qt Quick Test fixture of the setup views: a session core is installed before the engine makes
 // the singletons, with no session, so the steps start from their own defaults. `driver` does only
 // what the views cannot: the session, the look, and saving the window for the screenshots.
 #include <QObject>
@@ -6,7 +6,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/services/VuskApp.h"
 #include "tests/qml/offline_fixture.h"
 #include "tests/qml/quick_fixture.h"
@@ -15,7 +15,7 @@ class SetupDriver : public QObject {
   Q_OBJECT
 
  public:
-  explicit SetupDriver(vusk::app::AppModel* model) : model_(model) {}
+  explicit SetupDriver(vusk::app::SessionCore* model) : model_(model) {}
   Q_INVOKABLE QString shotsDir() const { return qEnvironmentVariable("VUSK_SETUP_SHOTS"); }
   Q_INVOKABLE void setScale(double s) { model_->setTextScale(s); }
   Q_INVOKABLE void setDark(bool dark) {
@@ -40,7 +40,7 @@ class SetupDriver : public QObject {
   }
 
  private:
-  vusk::app::AppModel* model_;
+  vusk::app::SessionCore* model_;
 };
 
 struct SetupFixture : vusk::test::OfflineFixture {

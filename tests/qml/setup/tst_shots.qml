@@ -13,7 +13,7 @@ TestCase {
     when: windowShown
     width: 1000
     height: 900
-    Env.theme: AppModel.theme
+    Env.theme: SessionCore.theme
 
     Rectangle { anchors.fill: parent; color: Onboarding.pageColor(Env.theme) }
 

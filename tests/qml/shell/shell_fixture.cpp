@@ -1,5 +1,5 @@
-// The Qt Quick Test fixture of the shell's views: an app model is installed before the engine makes
-// the singletons, and `driver` writes its fields as the app would.
+// The Qt Quick Test fixture of the shell's views: a session core is installed before the engine
+// makes the singletons, and `driver` writes its fields as the app would.
 #include <QObject>
 #include <QQmlEngine>
 #include <QQuickItemGrabResult>
@@ -9,7 +9,7 @@
 #include <QtTest>
 #include <algorithm>
 
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/services/VuskApp.h"
 #include "app/shell/AppStates.h"
 #include "app/shell/FeatureScreens.h"
@@ -24,7 +24,7 @@ class ShellDriver : public QObject {
   Q_OBJECT
 
  public:
-  ShellDriver(vusk::app::AppModel* model, vusk::shell::AppStates* states)
+  ShellDriver(vusk::app::SessionCore* model, vusk::shell::AppStates* states)
       : model_(model), states_(states) {}
   Q_INVOKABLE void setDark(bool dark) {
     model_->setAppearance(dark ? vusk::app::Appearance::dark : vusk::app::Appearance::light);
@@ -107,7 +107,7 @@ class ShellDriver : public QObject {
     return s && s->key() ? QString::fromStdString(*s->key()) : QString();
   }
   Q_INVOKABLE void offerHuddle(const QString& id, const QString& title) {
-    vusk::shell::huddleInviteSource() = [](const vusk::app::AppModel& m) {
+    vusk::shell::huddleInviteSource() = [](const vusk::app::SessionCore& m) {
       const auto* calls = m.state<vusk::calls::CallsState>();
       return !calls || calls->liveCalls().empty() ? std::nullopt
                                                   : std::optional(calls->liveCalls().front());
@@ -188,7 +188,7 @@ class ShellDriver : public QObject {
     vusk::shell::registerScreen(Key(at - names.begin()), vusk::shell::Feature::shell,
                                 url.toString());
   }
-  vusk::app::AppModel* model_;
+  vusk::app::SessionCore* model_;
   vusk::shell::AppStates* states_;
 };
 

@@ -146,12 +146,12 @@ TestCase {
         const menu = createTemporaryObject(plainMenu, window.contentItem)
         for (const dark of [false, true, false]) {
             driver.setDark(dark)
-            tryCompare(window.menuBar.background, "color", AppModel.theme.window)
+            tryCompare(window.menuBar.background, "color", SessionCore.theme.window)
             menu.popup(100, 100)
             tryVerify(() => menu.opened)
-            compare(menu.background.color, AppModel.theme.modalSurface)
-            compare(menu.itemAt(0).palette.windowText, AppModel.theme.text)
-            compare(menu.itemAt(2).palette.windowText, AppModel.theme.text)
+            compare(menu.background.color, SessionCore.theme.modalSurface)
+            compare(menu.itemAt(0).palette.windowText, SessionCore.theme.text)
+            compare(menu.itemAt(2).palette.windowText, SessionCore.theme.text)
             menu.close()
             tryVerify(() => !menu.visible)
         }

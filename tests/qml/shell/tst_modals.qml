@@ -4,7 +4,7 @@ import Vusk
 import Vusk.Kit
 import Vusk.Shell
 
-// The main view's presenters over the app model's fields, the delete confirmation and the huddle
+// The main view's presenters over the session core's fields, the delete confirmation and the huddle
 // banner.
 TestCase {
     name: "MainViewModals"

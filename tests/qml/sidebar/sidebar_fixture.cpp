@@ -1,5 +1,5 @@
 // The Qt Quick Test fixture of the rail and sidebar views: a local server holds the workspace the
-// views show, and an app model signed in to it fills itself through its own refresh before the
+// views show, and a session core signed in to it fills itself through its own refresh before the
 // engine makes the singletons. `driver` does only what the views cannot.
 #include <QElapsedTimer>
 #include <QObject>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/services/AppEnv.h"
 #include "app/services/VuskApp.h"
 #include "app/shell/AppStates.h"
@@ -177,7 +177,7 @@ class SidebarDriver : public QObject {
   Q_PROPERTY(QVariantMap ids READ ids CONSTANT)
 
  public:
-  SidebarDriver(vusk::app::AppModel* model, local::Server* server, Seeded seeded)
+  SidebarDriver(vusk::app::SessionCore* model, local::Server* server, Seeded seeded)
       : model_(model), server_(server), seeded_(seeded) {}
 
   [[nodiscard]] QVariantMap ids() const {
@@ -233,7 +233,7 @@ class SidebarDriver : public QObject {
   }
 
  private:
-  vusk::app::AppModel* model_;
+  vusk::app::SessionCore* model_;
   local::Server* server_;
   Seeded seeded_;
 };
@@ -256,7 +256,7 @@ struct SidebarFixture : vusk::test::ServerFixture {
     if (!filled) {
       const auto& s = model->sidebar();
       qFatal(
-          "the seeded workspace did not reach the app model: %s, %d channels, %d conversations, "
+          "the seeded workspace did not reach the session core: %s, %d channels, %d conversations, "
           "%d members, %d projects, %d unread in the inbox, live status %d",
           model->errorMessage().value_or("no error").c_str(), s ? int(s->channels.size()) : -1,
           s ? int(s->direct.size()) : -1, int(model->members().size()),

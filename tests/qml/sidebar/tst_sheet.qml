@@ -122,7 +122,7 @@ TestCase {
 
     function overlay() { return testCase.Window.window.contentItem }
 
-    // Both chips of the sheet open their lists over the modal, filled from the app model.
+    // Both chips of the sheet open their lists over the modal, filled from the session core.
     function test_theChipsListMembersAndProjects() {
         const sheet = openSheet()
         findChild(sheet, "privateCard").pick()

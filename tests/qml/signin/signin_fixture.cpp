@@ -1,11 +1,11 @@
 // The Qt Quick Test fixture of the sign-in views: a local server with the seeded workspace, and an
-// app model whose clients talk to it; `driver` reads and writes what the views cannot.
+// session core whose clients talk to it; `driver` reads and writes what the views cannot.
 #include <QObject>
 #include <QQmlEngine>
 #include <QQuickItemGrabResult>
 #include <QTemporaryDir>
 
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/services/ImageProvider.h"
 #include "app/services/VuskApp.h"
 #include "app/signin/SignInState.h"
@@ -22,7 +22,7 @@ class SignInDriver : public QObject {
   Q_OBJECT
 
  public:
-  SignInDriver(vusk::app::AppModel* model, vusk::local::Server* server)
+  SignInDriver(vusk::app::SessionCore* model, vusk::local::Server* server)
       : model_(model), server_(server) {}
   Q_INVOKABLE bool signedIn() const { return model_->session().has_value(); }
   Q_INVOKABLE QString email() const {
@@ -79,7 +79,7 @@ class SignInDriver : public QObject {
         [&](vusk::local::Store& store) { return vusk::local::join_code(store, workspace); }));
   }
 
-  vusk::app::AppModel* model_;
+  vusk::app::SessionCore* model_;
   vusk::local::Server* server_;
 };
 
@@ -103,8 +103,8 @@ struct SignInFixture : vusk::test::QuickFixture {
     };
     env.systemDark = [] { return false; };
     env.openUrl = [](const QUrl&) { return false; };
-    model_ = std::make_unique<vusk::app::AppModel>(std::move(env));
-    vusk::app::AppModel::install(model_.get());
+    model_ = std::make_unique<vusk::app::SessionCore>(std::move(env));
+    vusk::app::SessionCore::install(model_.get());
     signin_ = std::make_unique<vusk::signin::SignInState>(*model_);
     engine->addImageProvider(QStringLiteral("vusk"), new vusk::app::ImageProvider(model_.get()));
     driver_ = std::make_unique<SignInDriver>(model_.get(), server_.get());
@@ -115,7 +115,7 @@ struct SignInFixture : vusk::test::QuickFixture {
  private:
   QTemporaryDir dir_;
   std::unique_ptr<vusk::local::Server> server_;
-  std::unique_ptr<vusk::app::AppModel> model_;
+  std::unique_ptr<vusk::app::SessionCore> model_;
   std::unique_ptr<vusk::signin::SignInState> signin_;
   std::unique_ptr<SignInDriver> driver_;
 };

@@ -1,12 +1,12 @@
 // The Qt Quick Test fixture of the task views: the demo workspace on a local server, Ada signed in,
-// the app model installed with every feature's state, and `driver` for the server's side of a
+// the session core installed with every feature's state, and `driver` for the server's side of a
 // test (its mutations, a refused or held request) and the pictures.
 #include <QObject>
 #include <QQmlEngine>
 #include <QQuickWindow>
 
 #include "app/kit/Days.h"
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 #include "app/services/VuskApp.h"
 #include "app/shell/AppStates.h"
 #include "app/shell/FeatureScreens.h"

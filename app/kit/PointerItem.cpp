@@ -1,4 +1,4 @@
-#include "app/kit/PointerFace.h"
+#include "app/kit/PointerItem.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -16,18 +16,18 @@ void redrawOnResize(QQuickPaintedItem* face) {
 
 }  // namespace
 
-PointerFace::PointerFace(QQuickItem* parent) : QQuickPaintedItem(parent) {
+PointerItem::PointerItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
   redrawOnResize(this);
   setAcceptedMouseButtons(Qt::LeftButton);
 }
 
-void PointerFace::mousePressEvent(QMouseEvent* event) {
+void PointerItem::mousePressEvent(QMouseEvent* event) {
   pressed_ = true;
   event->accept();
   Q_EMIT pressed();
 }
 
-void PointerFace::mouseReleaseEvent(QMouseEvent* event) {
+void PointerItem::mouseReleaseEvent(QMouseEvent* event) {
   const bool click = pressed_ && contains(event->position());
   pressed_ = false;
   event->accept();
@@ -35,32 +35,32 @@ void PointerFace::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 // A drag handler or the scroll view that takes the press over ends it without a click.
-void PointerFace::mouseUngrabEvent() { pressed_ = false; }
+void PointerItem::mouseUngrabEvent() { pressed_ = false; }
 
-void PointerFace::hoverEnterEvent(QHoverEvent*) { setHovered(true); }
+void PointerItem::hoverEnterEvent(QHoverEvent*) { setHovered(true); }
 
-void PointerFace::hoverLeaveEvent(QHoverEvent*) { setHovered(false); }
+void PointerItem::hoverLeaveEvent(QHoverEvent*) { setHovered(false); }
 
-void PointerFace::setHovered(bool h) {
+void PointerItem::setHovered(bool h) {
   if (h == hovered_) return;
   hovered_ = h;
   Q_EMIT hoveredChanged();
 }
 
-ButtonFace::ButtonFace(QQuickItem* parent) : PointerFace(parent) { setActiveFocusOnTab(true); }
+ButtonItem::ButtonItem(QQuickItem* parent) : PointerItem(parent) { setActiveFocusOnTab(true); }
 
-void ButtonFace::mousePressEvent(QMouseEvent* event) {
+void ButtonItem::mousePressEvent(QMouseEvent* event) {
   forceActiveFocus(Qt::MouseFocusReason);
-  PointerFace::mousePressEvent(event);
+  PointerItem::mousePressEvent(event);
 }
 
-void ButtonFace::keyPressEvent(QKeyEvent* event) {
+void ButtonItem::keyPressEvent(QKeyEvent* event) {
   if (event->key() != Qt::Key_Space) return QQuickItem::keyPressEvent(event);
   if (!event->isAutoRepeat()) spaceHeld_ = true;
   event->accept();
 }
 
-void ButtonFace::keyReleaseEvent(QKeyEvent* event) {
+void ButtonItem::keyReleaseEvent(QKeyEvent* event) {
   if (event->key() != Qt::Key_Space) return QQuickItem::keyReleaseEvent(event);
   event->accept();
   if (event->isAutoRepeat() || !spaceHeld_) return;
@@ -68,9 +68,9 @@ void ButtonFace::keyReleaseEvent(QKeyEvent* event) {
   Q_EMIT clicked();
 }
 
-void ButtonFace::focusOutEvent(QFocusEvent* event) {
+void ButtonItem::focusOutEvent(QFocusEvent* event) {
   spaceHeld_ = false;
-  PointerFace::focusOutEvent(event);
+  PointerItem::focusOutEvent(event);
 }
 
 }  // namespace vusk::kit

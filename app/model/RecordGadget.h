@@ -1,6 +1,6 @@
 #pragma once
 // Records as QML value types: one VUSK_GADGET(Type, fields...) line makes TypeGadget, a Q_GADGET
-// holding a Type with one read-only property per field (converted by app/model/QmlFace.h),
+// holding a Type with one read-only property per field (converted by app/model/QmlValue.h),
 // equality by value, and `read`, which takes the fields a QVariantMap carries (the others keep
 // their value). A list of such records is one keyed list model per field. moc expands these
 // macros; a header of VUSK_GADGET lines is listed in the sources of one library only.
@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "app/model/KeyedList.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
 #include "app/model/Routing.h"
 
 #define VUSK_PP_CAT_(a, b) a##b
@@ -124,7 +124,7 @@ struct RowTraits<T> {
 // it: a field whose rows no view reads (the inbox's, shown through its own rows) costs a reload
 // no diff of them.
 template <HasGadget T>
-struct FieldFace<std::vector<T>> {
+struct QmlValue<std::vector<T>> {
   mutable std::unique_ptr<KeyedList> list;
   void update(const std::vector<T>& value) {
     if (list) list->assign(value);

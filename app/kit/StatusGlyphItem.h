@@ -12,7 +12,7 @@
 
 namespace vusk::kit {
 
-class StatusGlyph : public QQuickPaintedItem {
+class StatusGlyphItem : public QQuickPaintedItem {
   Q_OBJECT
   QML_ELEMENT
   // The state's kind as the core numbers it: backlog 1, unstarted, started, completed, canceled.
@@ -27,7 +27,7 @@ class StatusGlyph : public QQuickPaintedItem {
   static constexpr double kMargin = 1.0;
   static constexpr double kLine = 1.5;
 
-  explicit StatusGlyph(QQuickItem* parent = nullptr);
+  explicit StatusGlyphItem(QQuickItem* parent = nullptr);
 
   [[nodiscard]] int kind() const { return kind_; }
   void setKind(int kind);

@@ -1,7 +1,8 @@
 #pragma once
-// How the app model's stored values reach QML: texts as QString, optionals as QVariant (undefined
-// for none), numbers and flags as themselves, enums as their case number, lists, sets and maps
-// element by element, records as their gadget (app/model/GadgetFace.h). The client never crosses.
+// How the session core's stored values reach QML: texts as QString, optionals as QVariant
+// (undefined for none), numbers and flags as themselves, enums as their case number, lists, sets
+// and maps element by element, records as their gadget (app/model/RecordGadget.h). The client never
+// crosses.
 
 #include <qcoro/qcorotask.h>
 
@@ -201,7 +202,7 @@ bool fromQml(const QVariant& in, T& out) {
 // How one stored field reaches QML: a list of records is one model kept in step with the field,
 // anything else is converted on each read.
 template <class T>
-struct FieldFace {
+struct QmlValue {
   void update(const T&) {}
   [[nodiscard]] QVariant qml(const T& value) const { return toQml(value); }
 };

@@ -34,7 +34,7 @@ namespace vusk::richtext {
 
 class RichTextState;
 
-class RichFace : public kit::DrawnItem {
+class RichTextItem : public kit::DrawnItem {
   Q_OBJECT
   QML_ELEMENT
   // The stored body, cut for showing as RichText cuts it (never selectable, no prefix or suffix).
@@ -79,8 +79,8 @@ class RichFace : public kit::DrawnItem {
     QSizeF natural;  // the width with no limit, the height in the item's width
   };
 
-  explicit RichFace(QQuickItem* parent = nullptr);
-  ~RichFace() override;
+  explicit RichTextItem(QQuickItem* parent = nullptr);
+  ~RichTextItem() override;
 
   [[nodiscard]] QString text() const { return cut_->text(); }
   void setText(const QString& text);

@@ -1,4 +1,4 @@
-#include "app/kit/StatusGlyph.h"
+#include "app/kit/StatusGlyphItem.h"
 
 #include <QPainter>
 #include <QPen>
@@ -9,33 +9,33 @@
 
 namespace vusk::kit {
 
-StatusGlyph::StatusGlyph(QQuickItem* parent) : QQuickPaintedItem(parent) {
+StatusGlyphItem::StatusGlyphItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
   setAntialiasing(true);
   setImplicitSize(side_ + 2 * kMargin, side_ + 2 * kMargin);
 }
 
-void StatusGlyph::setKind(int kind) {
+void StatusGlyphItem::setKind(int kind) {
   if (kind == kind_) return;
   kind_ = kind;
   emit kindChanged();
   update();
 }
 
-void StatusGlyph::setColor(const QColor& color) {
+void StatusGlyphItem::setColor(const QColor& color) {
   if (color == color_) return;
   color_ = color;
   emit colorChanged();
   update();
 }
 
-void StatusGlyph::setProgress(double progress) {
+void StatusGlyphItem::setProgress(double progress) {
   if (!std::isfinite(progress) || progress == progress_) return;
   progress_ = progress;
   emit progressChanged();
   update();
 }
 
-void StatusGlyph::setSide(double side) {
+void StatusGlyphItem::setSide(double side) {
   if (!std::isfinite(side) || side == side_) return;
   side_ = side;
   setImplicitSize(side_ + 2 * kMargin, side_ + 2 * kMargin);
@@ -43,7 +43,7 @@ void StatusGlyph::setSide(double side) {
   update();
 }
 
-QPainterPath StatusGlyph::pie(const QRectF& square, double fraction) {
+QPainterPath StatusGlyphItem::pie(const QRectF& square, double fraction) {
   QPainterPath path;
   if (!(fraction > 0)) return path;
   const double inset = square.width() * 0.22;
@@ -56,12 +56,12 @@ QPainterPath StatusGlyph::pie(const QRectF& square, double fraction) {
   return path;
 }
 
-void StatusGlyph::paint(QPainter* painter) {
+void StatusGlyphItem::paint(QPainter* painter) {
   draw(painter, QRectF(kMargin, kMargin, side_, side_), kind_, color_, progress_);
 }
 
-void StatusGlyph::draw(QPainter* painter, const QRectF& square, int kind, const QColor& color,
-                       double progress) {
+void StatusGlyphItem::draw(QPainter* painter, const QRectF& square, int kind, const QColor& color,
+                           double progress) {
   painter->setRenderHint(QPainter::Antialiasing);
   if (filled(kind)) {
     painter->setPen(Qt::NoPen);
@@ -83,8 +83,9 @@ void StatusGlyph::draw(QPainter* painter, const QRectF& square, int kind, const 
   }
 }
 
-void StatusGlyph::drawIcon(QPainter* painter, const QRectF& square, int kind, const QColor& color,
-                           double progress, int mark, const QColor& markColor) {
+void StatusGlyphItem::drawIcon(QPainter* painter, const QRectF& square, int kind,
+                               const QColor& color, double progress, int mark,
+                               const QColor& markColor) {
   draw(painter, square, kind, color, progress);
   if (!filled(kind)) return;
   const QImage image = drawSymbol(kind == 5 ? QStringLiteral("xmark") : QStringLiteral("checkmark"),

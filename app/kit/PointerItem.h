@@ -13,13 +13,13 @@ namespace vusk::kit {
 // A painted face that is its own pointer area: `pressed` then `clicked` for a left press
 // released over it that no drag handler or scroll view took over, and, where hover is accepted,
 // whether the pointer is over it.
-class PointerFace : public QQuickPaintedItem {
+class PointerItem : public QQuickPaintedItem {
   Q_OBJECT
   QML_ANONYMOUS
   Q_PROPERTY(bool hovered READ hovered NOTIFY hoveredChanged)
 
  public:
-  explicit PointerFace(QQuickItem* parent = nullptr);
+  explicit PointerItem(QQuickItem* parent = nullptr);
 
   [[nodiscard]] bool hovered() const { return hovered_; }
 
@@ -65,12 +65,12 @@ class PointerFace : public QQuickPaintedItem {
 
 // A painted face that is a button: clicked, or Space pressed and released while it has the
 // focus, which Tab or a press gives it.
-class ButtonFace : public vusk::kit::PointerFace {
+class ButtonItem : public vusk::kit::PointerItem {
   Q_OBJECT
   QML_ANONYMOUS
 
  public:
-  explicit ButtonFace(QQuickItem* parent = nullptr);
+  explicit ButtonItem(QQuickItem* parent = nullptr);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

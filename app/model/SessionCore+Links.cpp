@@ -4,8 +4,8 @@
 #include <QDateTime>
 #include <QPointer>
 
-#include "app/model/AppModel.h"
 #include "app/model/Links.h"
+#include "app/model/SessionCore.h"
 #include "core/lib.h"
 #include "core/onboarding.h"
 
@@ -21,13 +21,13 @@ constexpr std::string_view kUnaskedLink =
 
 }  // namespace
 
-std::int64_t AppModel::nowSeconds() const {
+std::int64_t SessionCore::nowSeconds() const {
   return env_.now ? env_.now() : QDateTime::currentSecsSinceEpoch();
 }
 
-void AppModel::noteEmailStart() { emailStart_ = EmailStart{m_serverURL, nowSeconds()}; }
+void SessionCore::noteEmailStart() { emailStart_ = EmailStart{m_serverURL, nowSeconds()}; }
 
-void AppModel::handle(std::string_view linkText) {
+void SessionCore::handle(std::string_view linkText) {
   const Link link = parseLink(linkText);
   const auto id = link.id();
 
@@ -93,7 +93,7 @@ void AppModel::handle(std::string_view linkText) {
   }
 }
 
-void AppModel::openRef(std::string_view kind, const std::string& id) {
+void SessionCore::openRef(std::string_view kind, const std::string& id) {
   if (kind == "page")
     setSelection(Destination::page(id));
   else if (kind == "task")
@@ -106,15 +106,15 @@ void AppModel::openRef(std::string_view kind, const std::string& id) {
     focus({Focus::Kind::person, id});
 }
 
-void AppModel::openCallLink(const Link& link) {
+void SessionCore::openCallLink(const Link& link) {
   // The calls feature reads the link; the model does not know its state's type.
   if (QObject* calls = stateAt(StateKey::calls))
     QMetaObject::invokeMethod(calls, "openCallLink",
                               Q_ARG(QString, QString::fromStdString(link.text)));
 }
 
-QCoro::Task<> AppModel::signInWithLink(std::string token) {
-  QPointer<AppModel> self(this);
+QCoro::Task<> SessionCore::signInWithLink(std::string token) {
+  QPointer<SessionCore> self(this);
   setErrorMessage(std::nullopt);
   auto client = freshClient();
   if (!client) {

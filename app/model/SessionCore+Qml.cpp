@@ -1,17 +1,17 @@
 #include <QStringList>
 
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 
 namespace vusk::app {
 
-bool AppModel::go(const QVariant& destination) {
+bool SessionCore::go(const QVariant& destination) {
   Destination d;
   if (!fromQml(destination, d)) return false;
   setSelection(std::move(d));
   return true;
 }
 
-void AppModel::openSpace(int space) {
+void SessionCore::openSpace(int space) {
   if (space < 0 || static_cast<std::size_t>(space) >= allCases<AppSpace>().size()) return;
   open(static_cast<AppSpace>(space));
 }

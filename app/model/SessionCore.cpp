@@ -1,4 +1,4 @@
-#include "app/model/AppModel.h"
+#include "app/model/SessionCore.h"
 
 #include <qcoro/qcoroqml.h>
 
@@ -25,52 +25,56 @@ namespace vusk::app {
 
 namespace {
 
-QPointer<AppModel>& installedModel() {
-  static QPointer<AppModel> model;
+QPointer<SessionCore>& installedModel() {
+  static QPointer<SessionCore> model;
   return model;
 }
 
 }  // namespace
 
-struct AppModel::Records {
+struct SessionCore::Records {
   std::optional<vusk::Sidebar> m_sidebar{};
-  [[no_unique_address]] app::FieldFace<std::optional<vusk::Sidebar>> face_sidebar;
+  [[no_unique_address]] app::QmlValue<std::optional<vusk::Sidebar>> face_sidebar;
   std::vector<MemberRecord> m_members{};
-  [[no_unique_address]] app::FieldFace<std::vector<MemberRecord>> face_members;
+  [[no_unique_address]] app::QmlValue<std::vector<MemberRecord>> face_members;
   std::optional<NotifyPrefsRecord> m_notifyPrefs{};
-  [[no_unique_address]] app::FieldFace<std::optional<NotifyPrefsRecord>> face_notifyPrefs;
+  [[no_unique_address]] app::QmlValue<std::optional<NotifyPrefsRecord>> face_notifyPrefs;
   ThemeValue m_workspaceTheme = standardTheme();
-  [[no_unique_address]] app::FieldFace<ThemeValue> face_workspaceTheme;
+  [[no_unique_address]] app::QmlValue<ThemeValue> face_workspaceTheme;
   ThemeValue theme;
 };
 
-const std::optional<vusk::Sidebar>& AppModel::sidebar() const { return records_->m_sidebar; }
-void AppModel::setSidebar(std::optional<vusk::Sidebar> value) {
+const std::optional<vusk::Sidebar>& SessionCore::sidebar() const { return records_->m_sidebar; }
+void SessionCore::setSidebar(std::optional<vusk::Sidebar> value) {
   if (assign(records_->m_sidebar, std::move(value), records_->face_sidebar))
     Q_EMIT sidebarChanged();
 }
-QVariant AppModel::qml_sidebar() const { return records_->face_sidebar.qml(records_->m_sidebar); }
+QVariant SessionCore::qml_sidebar() const {
+  return records_->face_sidebar.qml(records_->m_sidebar);
+}
 
-const std::vector<MemberRecord>& AppModel::members() const { return records_->m_members; }
-void AppModel::setMembers(std::vector<MemberRecord> value) {
+const std::vector<MemberRecord>& SessionCore::members() const { return records_->m_members; }
+void SessionCore::setMembers(std::vector<MemberRecord> value) {
   if (assign(records_->m_members, std::move(value), records_->face_members))
     Q_EMIT membersChanged();
 }
-QVariant AppModel::qml_members() const { return records_->face_members.qml(records_->m_members); }
+QVariant SessionCore::qml_members() const {
+  return records_->face_members.qml(records_->m_members);
+}
 
-const std::optional<NotifyPrefsRecord>& AppModel::notifyPrefs() const {
+const std::optional<NotifyPrefsRecord>& SessionCore::notifyPrefs() const {
   return records_->m_notifyPrefs;
 }
-void AppModel::setNotifyPrefs(std::optional<NotifyPrefsRecord> value) {
+void SessionCore::setNotifyPrefs(std::optional<NotifyPrefsRecord> value) {
   if (assign(records_->m_notifyPrefs, std::move(value), records_->face_notifyPrefs))
     Q_EMIT notifyPrefsChanged();
 }
-QVariant AppModel::qml_notifyPrefs() const {
+QVariant SessionCore::qml_notifyPrefs() const {
   return records_->face_notifyPrefs.qml(records_->m_notifyPrefs);
 }
 
-auto AppModel::workspaceTheme() const -> const ThemeValue& { return records_->m_workspaceTheme; }
-void AppModel::setWorkspaceTheme(ThemeValue value) {
+auto SessionCore::workspaceTheme() const -> const ThemeValue& { return records_->m_workspaceTheme; }
+void SessionCore::setWorkspaceTheme(ThemeValue value) {
   ThemeValue old;
   const bool changed =
       assign(records_->m_workspaceTheme, std::move(value), records_->face_workspaceTheme, &old);
@@ -78,7 +82,7 @@ void AppModel::setWorkspaceTheme(ThemeValue value) {
   derivedInputSet(changed, old);
 }
 
-AppModel::AppModel(AppEnv env, QObject* parent)
+SessionCore::SessionCore(AppEnv env, QObject* parent)
     : QObject(parent),
       env_(std::move(env)),
       m_notifier(std::make_shared<Notifier>()),
@@ -106,57 +110,57 @@ AppModel::AppModel(AppEnv env, QObject* parent)
   if (auto saved = client->savedSession()) open(*saved);
 }
 
-AppModel::~AppModel() = default;
+SessionCore::~SessionCore() = default;
 
-AppModel* AppModel::create(QQmlEngine*, QJSEngine*) {
+SessionCore* SessionCore::create(QQmlEngine*, QJSEngine*) {
   // The actions' tasks are QML values; their type is made known once per process.
   static const bool tasksKnown = (QCoro::Qml::registerTypes(), true);
   (void)tasksKnown;
-  AppModel* model = installedModel().data();
+  SessionCore* model = installedModel().data();
   keptByCpp(model);
   return model;
 }
 
-void AppModel::install(AppModel* model) { installedModel() = model; }
+void SessionCore::install(SessionCore* model) { installedModel() = model; }
 
-void AppModel::keptByCpp(QObject* object) {
+void SessionCore::keptByCpp(QObject* object) {
   if (object != nullptr) QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
 }
 
-std::string AppModel::defaultServer() const {
+std::string SessionCore::defaultServer() const {
   return env_.info.vuskServer.empty() ? env_.info.hostedServer : env_.info.vuskServer;
 }
 
-std::optional<MemberRecord> AppModel::me() const {
+std::optional<MemberRecord> SessionCore::me() const {
   for (const auto& m : members())
     if (m.isMe) return m;
   return std::nullopt;
 }
 
-std::optional<SetupRecord> AppModel::setup() const {
+std::optional<SetupRecord> SessionCore::setup() const {
   if (!m_session || !m_workspaceId) return std::nullopt;
   for (const auto& s : m_session->setups)
     if (s.workspaceId == *m_workspaceId) return s;
   return std::nullopt;
 }
 
-std::optional<WorkspaceInfo> AppModel::workspace() const {
+std::optional<WorkspaceInfo> SessionCore::workspace() const {
   if (!m_session || !m_workspaceId) return std::nullopt;
   for (const auto& w : m_session->workspaces)
     if (w.id == *m_workspaceId) return w;
   return std::nullopt;
 }
 
-const AppModel::ThemeValue& AppModel::theme() const { return records_->theme; }
+const SessionCore::ThemeValue& SessionCore::theme() const { return records_->theme; }
 
-QVariant AppModel::qmlTheme() const { return QVariant::fromValue(records_->theme); }
+QVariant SessionCore::qmlTheme() const { return QVariant::fromValue(records_->theme); }
 
-void AppModel::systemAppearanceChanged() { setSystemDark(env_.systemDark()); }
+void SessionCore::systemAppearanceChanged() { setSystemDark(env_.systemDark()); }
 
 // ---------------------------------------------------------------------------------------------
 // Derived values: kept, and announced only when they differ.
 
-void AppModel::refreshDerived() {
+void SessionCore::refreshDerived() {
   const auto s = setup();
   const bool inApp =
       m_session && m_workspaceId && !m_route && !m_pendingJoinCode && (!s || !s->step.has_value());
@@ -171,9 +175,9 @@ void AppModel::refreshDerived() {
   }
 }
 
-AppModel::ThemeValue AppModel::standardTheme() { return kit::Theme::standard(); }
+SessionCore::ThemeValue SessionCore::standardTheme() { return kit::Theme::standard(); }
 
-AppModel::ThemeValue AppModel::computeTheme() const {
+SessionCore::ThemeValue SessionCore::computeTheme() const {
   const bool wantDark = m_appearance == app::Appearance::dark ||
                         (m_appearance == app::Appearance::system && m_systemDark);
   // A code the core rejects is passed over; the stored code stays as it is.
@@ -185,14 +189,14 @@ AppModel::ThemeValue AppModel::computeTheme() const {
   return workspaceTheme();
 }
 
-QCoro::Task<> AppModel::setWorkspaceTheme(OptText code) {
-  QPointer<AppModel> self(this);
+QCoro::Task<> SessionCore::setWorkspaceTheme(OptText code) {
+  QPointer<SessionCore> self(this);
   auto pending = attempt(&VuskClient::setWorkspaceTheme, code);
   const auto done = co_await pending;
   if (done && self) self->reload();
 }
 
-void AppModel::setDockBadge(QString badge) {
+void SessionCore::setDockBadge(QString badge) {
   if (badge == dockBadge_) return;
   dockBadge_ = std::move(badge);
   Q_EMIT dockBadgeChanged();
@@ -201,34 +205,34 @@ void AppModel::setDockBadge(QString badge) {
 // ---------------------------------------------------------------------------------------------
 // Preferences: each written on every assignment of its field.
 
-std::string AppModel::readServerURL() const {
+std::string SessionCore::readServerURL() const {
   return env_.prefs->text("serverURL").value_or(defaultServer());
 }
 
-double AppModel::readTextScale() const {
+double SessionCore::readTextScale() const {
   // Every length is multiplied by it: a stored value that is not finite or lies outside the
   // text-size range would draw nothing usable, so it reads as the normal size.
   const double stored = env_.prefs->number("textScale").value_or(1.0);
   return std::isfinite(stored) && stored >= 0.85 && stored <= 2.0 ? stored : 1.0;
 }
 
-void AppModel::storeServerURL(bool, const std::string&) {
+void SessionCore::storeServerURL(bool, const std::string&) {
   env_.prefs->setText("serverURL", m_serverURL);
 }
-void AppModel::storePersonalThemeCode(bool, const OptText&) {
+void SessionCore::storePersonalThemeCode(bool, const OptText&) {
   env_.prefs->setText("theme.personalCode", m_personalThemeCode);
   refreshDerived();
 }
-void AppModel::storeTextScale(bool, const double&) {
+void SessionCore::storeTextScale(bool, const double&) {
   env_.prefs->setNumber("textScale", m_textScale);
   kit::LayoutScale::shared().setValue(m_textScale);
 }
-void AppModel::storeAppearance(bool, const app::Appearance&) {
+void SessionCore::storeAppearance(bool, const app::Appearance&) {
   env_.prefs->setText("appearance", std::string(text(m_appearance)));
   refreshDerived();
 }
 
-void AppModel::fireAndForget(Body body) {
+void SessionCore::fireAndForget(Body body) {
   // Posted, so it starts after the caller has returned; the task ends on its own.
   QMetaObject::invokeMethod(
       this, [this, body = std::move(body)]() mutable { (void)attempt(std::move(body)); },
@@ -265,7 +269,7 @@ std::string quoted(const std::string& s) {
 
 }  // namespace
 
-std::string AppModel::failureText(const CoreError& error) {
+std::string SessionCore::failureText(const CoreError& error) {
   // The HTTP client's words name the whole request ("error sending request for url
   // (http://host/v1/auth/email/start)"); the person knows the server by the address they gave.
   constexpr std::string_view kRequest = " for url (";
@@ -277,7 +281,7 @@ std::string AppModel::failureText(const CoreError& error) {
   return "can't reach the server: " + std::string(address);
 }
 
-std::string AppModel::describe(const CoreError& error) {
+std::string SessionCore::describe(const CoreError& error) {
   const std::string prefix = "VuskCore.CoreError.";
   switch (error.kind()) {
     case CoreError::Kind::Network:

@@ -3,10 +3,10 @@
 #include <QImage>
 #include <QPointer>
 
-#include "app/model/AppModel.h"
 #include "app/model/FeatureState.h"
 #include "app/model/LiveBridge.h"
 #include "app/model/OnMain.h"
+#include "app/model/SessionCore.h"
 #include "app/services/ImageCache.h"
 #include "app/services/Notifier.h"
 #include "core/lib.h"
@@ -15,7 +15,7 @@
 
 namespace vusk::app {
 
-Result<AppModel::ClientPtr> AppModel::makeClient() {
+Result<SessionCore::ClientPtr> SessionCore::makeClient() {
   if (m_client) return m_client;
   const std::string folder = QDir(QString::fromStdString(env_.info.dataRoot))
                                  .filePath(QString::fromStdString(env_.info.dataFolderName()))
@@ -30,14 +30,14 @@ Result<AppModel::ClientPtr> AppModel::makeClient() {
   return m_client;
 }
 
-Result<AppModel::ClientPtr> AppModel::freshClient() {
+Result<SessionCore::ClientPtr> SessionCore::freshClient() {
   if (m_client && m_clientURL == m_serverURL) return m_client;
   if (m_client) m_client->stopLive();
   setClient(nullptr);
   return makeClient();
 }
 
-void AppModel::open(const SessionInfo& session) {
+void SessionCore::open(const SessionInfo& session) {
   setSession(session);
   const auto last = env_.prefs->text("workspace.last");
   if (!m_session->workspaces.empty()) {
@@ -54,7 +54,7 @@ void AppModel::open(const SessionInfo& session) {
   setRoute(m_pendingJoinCode ? std::nullopt : std::optional(OnboardingRoute::pick));
 }
 
-void AppModel::select(const std::string& id) {
+void SessionCore::select(const std::string& id) {
   if (!m_workspaceId || *m_workspaceId != id) {
     if (m_workspaceId) leavingWorkspace();
     // The reset's reload still sees the workspace being left; it must not move the selection.
@@ -77,7 +77,7 @@ void AppModel::select(const std::string& id) {
   if (!notifier()->asked) notifier()->requestPermission();
 }
 
-void AppModel::signOut() {
+void SessionCore::signOut() {
   tellStates(&FeatureState::beforeSignOut);
   if (m_client) {
     if (auto done = m_client->signOut(); !done) {
@@ -97,10 +97,10 @@ void AppModel::signOut() {
 // The live task ends quietly when the server refuses the session (signed out on another device,
 // or a server that forgot it) and the app would go on showing saved data as if merely offline.
 // One session read tells a refusal apart from a network that went away.
-QCoro::Task<> AppModel::confirmSession() {
+QCoro::Task<> SessionCore::confirmSession() {
   if (confirming_ || !m_client || !m_session) co_return;
   confirming_ = true;
-  QPointer<AppModel> self(this);
+  QPointer<SessionCore> self(this);
   const std::weak_ptr<VuskClient> client = m_client;
   auto pending = onMain(m_client->refreshSession());
   auto result = co_await pending;
@@ -112,16 +112,16 @@ QCoro::Task<> AppModel::confirmSession() {
   self->setErrorMessage(failureText(result.error()));
 }
 
-void AppModel::leavingWorkspace() { tellStates(&FeatureState::workspaceSwitched); }
+void SessionCore::leavingWorkspace() { tellStates(&FeatureState::workspaceSwitched); }
 
-void AppModel::tellStates(void (FeatureState::*event)()) {
+void SessionCore::tellStates(void (FeatureState::*event)()) {
   for (FeatureState* state : states_) (state->*event)();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Onboarding: into a workspace, and out of the join, pick and create screens.
 
-void AppModel::entered(const std::string& workspaceId) {
+void SessionCore::entered(const std::string& workspaceId) {
   setPendingJoinCode(std::nullopt);
   if (m_route) setRoute(std::nullopt);
   if (m_client)
@@ -129,7 +129,7 @@ void AppModel::entered(const std::string& workspaceId) {
   select(workspaceId);
 }
 
-void AppModel::cancelOnboarding() {
+void SessionCore::cancelOnboarding() {
   setPendingJoinCode(std::nullopt);
   const std::optional<OnboardingRoute> next =
       m_workspaceId ? std::nullopt : std::optional(OnboardingRoute::pick);
@@ -139,13 +139,13 @@ void AppModel::cancelOnboarding() {
 // ---------------------------------------------------------------------------------------------
 // Images: decoded once and kept while the cache's bound allows; a failed download is tried again.
 
-QCoro::Task<std::optional<QImage>> AppModel::image(OptText imageId) {
+QCoro::Task<std::optional<QImage>> SessionCore::image(OptText imageId) {
   if (!imageId || imageId->empty()) co_return std::nullopt;
   if (!m_client) co_return std::nullopt;
   const QString key = QString::fromStdString(*imageId);
   if (const auto it = m_imageCache.constFind(key); it != m_imageCache.constEnd()) co_return *it;
   const ClientPtr client = m_client;
-  QPointer<AppModel> self(this);
+  QPointer<SessionCore> self(this);
   auto pending = onMain(client->image(*imageId));
   auto result = co_await pending;
   if (!self || !result) co_return std::nullopt;
@@ -155,7 +155,7 @@ QCoro::Task<std::optional<QImage>> AppModel::image(OptText imageId) {
   co_return decoded;
 }
 
-QCoro::Task<AppModel::OptText> AppModel::uploadImage(std::string bytes) {
+QCoro::Task<SessionCore::OptText> SessionCore::uploadImage(std::string bytes) {
   if (!m_client) co_return std::nullopt;
   const ClientPtr client = m_client;
   auto pending = attempt(client->uploadImage(std::move(bytes), "image/png"), &failureText);

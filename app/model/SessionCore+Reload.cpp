@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "app/kit/Theme.h"
-#include "app/model/AppModel.h"
 #include "app/model/FeatureState.h"
+#include "app/model/SessionCore.h"
 #include "app/services/Notifier.h"
 #include "core/chat.h"
 #include "core/lib.h"
@@ -40,9 +40,9 @@ const ChangedKinds kAdminKinds{K::workspace, K::member};
 
 }  // namespace
 
-void AppModel::reload() { refresh(ChangedKinds::everything()); }
+void SessionCore::reload() { refresh(ChangedKinds::everything()); }
 
-void AppModel::refresh(const ChangedKinds& changed) {
+void SessionCore::refresh(const ChangedKinds& changed) {
   // A step that moves the selection asks for a full refresh; it runs as the next pass of this
   // loop, after the current pass, never inside it.
   queuedKinds_ |= changed;
@@ -58,7 +58,7 @@ void AppModel::refresh(const ChangedKinds& changed) {
   }
 }
 
-void AppModel::refreshPass(const ChangedKinds& kinds) {
+void SessionCore::refreshPass(const ChangedKinds& kinds) {
   if (!m_client || !m_workspaceId) return;
   // Held by value: a step below may replace the client or the workspace.
   const ClientPtr client = m_client;
@@ -97,42 +97,42 @@ void AppModel::refreshPass(const ChangedKinds& kinds) {
     if (reads(state->reads())) state->refresh(*client, ws, m_selection);
 }
 
-void AppModel::addState(FeatureState& state) {
+void SessionCore::addState(FeatureState& state) {
   states_.push_back(&state);
   Q_EMIT statesChanged();
   if (m_client && m_workspaceId) state.refresh(*m_client, *m_workspaceId, m_selection);
 }
 
-void AppModel::removeState(FeatureState& state) {
+void SessionCore::removeState(FeatureState& state) {
   if (std::erase(states_, &state) == 0) return;
   Q_EMIT statesChanged();
 }
 
-FeatureState* AppModel::stateAt(StateKey key) const {
+FeatureState* SessionCore::stateAt(StateKey key) const {
   for (FeatureState* s : states_)
     if (s->key() == key) return s;
   return nullptr;
 }
 
-void AppModel::focus(const Focus& part) {
+void SessionCore::focus(const Focus& part) {
   for (FeatureState* s : states_)
     if (s->focus(part)) return;
 }
 
-bool AppModel::showing(const Focus& part) const {
+bool SessionCore::showing(const Focus& part) const {
   return std::ranges::any_of(states_, [&](const FeatureState* s) { return s->showing(part); });
 }
 
-std::optional<NavItem> AppModel::project(const std::string& id) const {
+std::optional<NavItem> SessionCore::project(const std::string& id) const {
   if (!sidebar()) return std::nullopt;
   for (const auto& p : sidebar()->projects)
     if (p.id == id) return p;
   return std::nullopt;
 }
 
-std::string AppModel::slug(std::string_view text) { return vusk::slug(text); }
+std::string SessionCore::slug(std::string_view text) { return vusk::slug(text); }
 
-void AppModel::syncTimeZone() {
+void SessionCore::syncTimeZone() {
   const auto mine = me();
   if (!mine) return;
   const auto zone = [this] {

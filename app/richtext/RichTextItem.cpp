@@ -1,4 +1,4 @@
-#include "app/richtext/RichFace.h"
+#include "app/richtext/RichTextItem.h"
 
 #include <QCursor>
 #include <QMouseEvent>
@@ -13,7 +13,7 @@
 #include "app/kit/Icons.h"
 #include "app/kit/LayoutScale.h"
 #include "app/kit/ShapedLine.h"
-#include "app/kit/StatusGlyph.h"
+#include "app/kit/StatusGlyphItem.h"
 #include "app/kit/TextSize.h"
 #include "app/richtext/FlowLayout.h"
 #include "app/richtext/RichFlow.h"
@@ -93,7 +93,8 @@ ChipRow chipRow(const ChipLook& look, double size, double scale) {
 
 }  // namespace
 
-RichFace::RichFace(QQuickItem* parent) : kit::DrawnItem(parent), cut_(new RichPieceModel(this)) {
+RichTextItem::RichTextItem(QQuickItem* parent)
+    : kit::DrawnItem(parent), cut_(new RichPieceModel(this)) {
   setAntialiasing(true);
   // The face fills itself with the window's colour, which the bodies it serves stand on: its
   // texts then blend as a text item's do on the page.
@@ -117,32 +118,32 @@ RichFace::RichFace(QQuickItem* parent) : kit::DrawnItem(parent), cut_(new RichPi
 
 // The item's parent goes while it is being destroyed, and its Env then tells of the defaults: by
 // then this is no longer a rich text item to restyle.
-RichFace::~RichFace() {
+RichTextItem::~RichTextItem() {
   if (env_) disconnect(env_, nullptr, this, nullptr);
 }
 
-void RichFace::setText(const QString& text) {
+void RichTextItem::setText(const QString& text) {
   if (text == cut_->text()) return;
   cut_->setText(text);
   Q_EMIT textChanged();
   relayout();
 }
 
-void RichFace::setSource(RichTextState* source) {
+void RichTextItem::setSource(RichTextState* source) {
   if (source == source_) return;
   source_ = source;
   cut_->setSource(source);
   Q_EMIT sourceChanged();
 }
 
-void RichFace::setLineHeight(double height) {
+void RichTextItem::setLineHeight(double height) {
   if (height == lineHeight_) return;
   lineHeight_ = height;
   Q_EMIT lookChanged();
   restyle();
 }
 
-void RichFace::setSize(double size) {
+void RichTextItem::setSize(double size) {
   if (size == size_) return;
   size_ = size;
   Q_EMIT lookChanged();
@@ -150,7 +151,7 @@ void RichFace::setSize(double size) {
 }
 
 // RichText's fonts, colours and line lengths.
-void RichFace::restyle() {
+void RichTextItem::restyle() {
   const kit::Theme theme = env_->theme();
   const double layoutScale = kit::LayoutScale::shared().value();
   font_ = kit::Env::kitFont(size_, QFont::Normal, env_->textScale());
@@ -163,31 +164,33 @@ void RichFace::restyle() {
   relayout();
 }
 
-QString RichFace::spoken() const {
+QString RichTextItem::spoken() const {
   return cut_->form() == BodyForm::rich ? cut_->plain() : cut_->text();
 }
 
-QStringList RichFace::runs() const {
+QStringList RichTextItem::runs() const {
   QStringList out;
   for (const Run& run : layout_.runs) out << run.text;
   return out;
 }
 
-QString RichFace::help() const { return hovered_ ? layout_.chips[*hovered_].look.help : QString(); }
+QString RichTextItem::help() const {
+  return hovered_ ? layout_.chips[*hovered_].look.help : QString();
+}
 
-QRectF RichFace::helpBox() const { return hovered_ ? layout_.chips[*hovered_].box : QRectF(); }
+QRectF RichTextItem::helpBox() const { return hovered_ ? layout_.chips[*hovered_].box : QRectF(); }
 
-void RichFace::componentComplete() {
+void RichTextItem::componentComplete() {
   kit::DrawnItem::componentComplete();
   relayout();
 }
 
-void RichFace::geometryChange(const QRectF& next, const QRectF& old) {
+void RichTextItem::geometryChange(const QRectF& next, const QRectF& old) {
   kit::DrawnItem::geometryChange(next, old);
   if (next.width() != old.width()) relayout();
 }
 
-void RichFace::relayout() {
+void RichTextItem::relayout() {
   if (!isComponentComplete()) return;
   // A body is told of its text, its size, its width and its scales one at a time as it is made;
   // laying it out again for each that changes nothing made a thread's first frame wait on them.
@@ -211,7 +214,7 @@ void RichFace::relayout() {
 
 // As RichText's wrapping text item lays out plain text: its line breaks as line separators,
 // wrapped at word boundaries or anywhere, a line every `pitch` pixels when there is a pitch.
-void RichFace::layOutPlain(Layout& next) const {
+void RichTextItem::layOutPlain(Layout& next) const {
   QString text = cut_->text();
   text.replace(QLatin1Char('\n'), QChar::LineSeparator);
   const double room = roomWidth();
@@ -245,7 +248,7 @@ void RichFace::layOutPlain(Layout& next) const {
 }
 
 // As RichFlow lays the body out and RefChip sizes a chip; see there for why each step is so.
-void RichFace::layOutFlow(Layout& next) const {
+void RichTextItem::layOutFlow(Layout& next) const {
   const std::vector<ShownPiece>& shown = cut_->pieces();
   const kit::Theme theme = env_->theme();
   const double scale = env_->textScale();
@@ -322,15 +325,17 @@ void RichFace::layOutFlow(Layout& next) const {
 
 // A body is made before its width arrives; laid out in no width, every word or letter would be a
 // row of its own for nothing.
-double RichFace::roomWidth() const { return widthValid() && width() > 0 ? width() : kOpenWidth; }
+double RichTextItem::roomWidth() const {
+  return widthValid() && width() > 0 ? width() : kOpenWidth;
+}
 
-std::optional<std::size_t> RichFace::chipAt(QPointF point) const {
+std::optional<std::size_t> RichTextItem::chipAt(QPointF point) const {
   for (std::size_t i = 0; i < layout_.chips.size(); ++i)
     if (layout_.chips[i].box.contains(point)) return i;
   return std::nullopt;
 }
 
-void RichFace::paintChip(QPainter* painter, const Chip& chip) const {
+void RichTextItem::paintChip(QPainter* painter, const Chip& chip) const {
   const double scale = env_->textScale();
   const ChipLook& look = chip.look;
   const ChipRow row = chipRow(look, size_, scale);
@@ -358,10 +363,10 @@ void RichFace::paintChip(QPainter* painter, const Chip& chip) const {
         const ShownPiece& p = cut_->pieces()[chip.at];
         if (p.item && p.item->state) {
           const WorkflowStateRecord& s = *p.item->state;
-          kit::StatusGlyph::drawIcon(painter, box, static_cast<int>(s.kind),
-                                     kit::colorFromHex(QString::fromStdString(s.color)), s.progress,
-                                     kit::TextSize::fontSize(kStatusSize * 0.5, scale),
-                                     env_->theme().window());
+          kit::StatusGlyphItem::drawIcon(
+              painter, box, static_cast<int>(s.kind),
+              kit::colorFromHex(QString::fromStdString(s.color)), s.progress,
+              kit::TextSize::fontSize(kStatusSize * 0.5, scale), env_->theme().window());
         }
         break;
       }
@@ -385,7 +390,7 @@ void RichFace::paintChip(QPainter* painter, const Chip& chip) const {
   painter->restore();
 }
 
-void RichFace::paint(QPainter* painter) {
+void RichTextItem::paint(QPainter* painter) {
   painter->fillRect(QRectF(0, 0, width(), height()), env_->theme().window());
   painter->setRenderHint(QPainter::Antialiasing);
   if (layout_.lines) {
@@ -415,7 +420,7 @@ void RichFace::paint(QPainter* painter) {
   }
 }
 
-void RichFace::hover(std::optional<std::size_t> chip) {
+void RichTextItem::hover(std::optional<std::size_t> chip) {
   if (chip == hovered_) return;
   hovered_ = chip;
   if (chip)
@@ -425,35 +430,35 @@ void RichFace::hover(std::optional<std::size_t> chip) {
   Q_EMIT hoverChanged();
 }
 
-void RichFace::hoverEnterEvent(QHoverEvent* event) {
+void RichTextItem::hoverEnterEvent(QHoverEvent* event) {
   hover(chipAt(event->position()));
   event->ignore();
 }
 
-void RichFace::hoverMoveEvent(QHoverEvent* event) {
+void RichTextItem::hoverMoveEvent(QHoverEvent* event) {
   hover(chipAt(event->position()));
   event->ignore();
 }
 
-void RichFace::hoverLeaveEvent(QHoverEvent* event) {
+void RichTextItem::hoverLeaveEvent(QHoverEvent* event) {
   hover(std::nullopt);
   event->ignore();
 }
 
 // A press on a chip is its own, so a click opens it; anywhere else it goes on to what is below.
-void RichFace::mousePressEvent(QMouseEvent* event) {
+void RichTextItem::mousePressEvent(QMouseEvent* event) {
   pressed_ = chipAt(event->position());
   if (!pressed_) return event->ignore();
   event->accept();
 }
 
-void RichFace::mouseReleaseEvent(QMouseEvent* event) {
+void RichTextItem::mouseReleaseEvent(QMouseEvent* event) {
   const std::optional<std::size_t> chip = std::exchange(pressed_, std::nullopt);
   if (!chip || chipAt(event->position()) != chip) return;
   const ShownPiece& p = cut_->pieces()[layout_.chips[*chip].at];
   if (source_ && p.ref) source_->openChip(refMap(*p.ref));
 }
 
-void RichFace::mouseUngrabEvent() { pressed_.reset(); }
+void RichTextItem::mouseUngrabEvent() { pressed_.reset(); }
 
 }  // namespace vusk::richtext

@@ -3,8 +3,8 @@
 // choice, the selection, the space and the history, the error banner, the theme, the
 // preferences, sign-in and onboarding routing, and the registry of the feature states. Its
 // stored fields are typed members (app/model/Field.h); each section of operations below is defined
-// in its own source (app/model/AppModel+<Area>.cpp). The header names the records it holds without
-// their definitions, so that including it costs the features little.
+// in its own source (app/model/SessionCore+<Area>.cpp). The header names the records it holds
+// without their definitions, so that including it costs the features little.
 
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
@@ -30,7 +30,7 @@
 #include "app/model/FeatureState.h"
 #include "app/model/Field.h"
 #include "app/model/OnMain.h"
-#include "app/model/QmlFace.h"
+#include "app/model/QmlValue.h"
 #include "app/model/Routing.h"
 #include "app/services/AppEnv.h"
 #include "core/change_kinds.h"
@@ -62,7 +62,7 @@ struct Link;
 class LiveBridge;
 class Notifier;
 
-class AppModel : public QObject {
+class SessionCore : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
@@ -79,19 +79,19 @@ class AppModel : public QObject {
   using ThemeValue = kit::Theme;
 
   // Runs the start-up: fields, preferences, the client, the saved session.
-  explicit AppModel(AppEnv env, QObject* parent = nullptr);
-  ~AppModel() override;
+  explicit SessionCore(AppEnv env, QObject* parent = nullptr);
+  ~SessionCore() override;
 
   // QML's singleton is the instance the app or a test installed; QML never owns it.
-  static AppModel* create(QQmlEngine*, QJSEngine*);
-  static void install(AppModel* model);
+  static SessionCore* create(QQmlEngine*, QJSEngine*);
+  static void install(SessionCore* model);
   // QML's singleton of the feature state S (QML_SINGLETON in S, whose `create` returns this):
   // the state of that type the session core made, in the installed model's registry; QML never
   // owns it. An engine asks once, at its first read, so every state is made before an engine
   // loads a view: the program makes them with the model, a test's fixture with the engine.
   template <class S>
   static S* qmlState(QQmlEngine* engine, QJSEngine* js) {
-    AppModel* model = create(engine, js);
+    SessionCore* model = create(engine, js);
     S* state = model ? model->state<S>() : nullptr;
     keptByCpp(state);
     return state;
@@ -346,7 +346,7 @@ class AppModel : public QObject {
   [[nodiscard]] QVariant qml_themeDraft() const { return face_themeDraft.qml(m_themeDraft); }
   Q_SIGNAL void themeDraftChanged();
 
-  // Records, held by AppModel.cpp
+  // Records, held by SessionCore.cpp
   Q_PROPERTY(QVariant sidebar READ qml_sidebar NOTIFY sidebarChanged)
   [[nodiscard]] const std::optional<vusk::Sidebar>& sidebar() const;
   void setSidebar(std::optional<vusk::Sidebar> value);
@@ -366,7 +366,7 @@ class AppModel : public QObject {
   Q_SIGNAL void notifyPrefsChanged();
 
   // ---------------------------------------------------------------------------------------------
-  // State: derived values (AppModel.cpp)
+  // State: derived values (SessionCore.cpp)
 
   Q_PROPERTY(bool inApp READ inApp NOTIFY inAppChanged)
   Q_PROPERTY(QVariant theme READ qmlTheme NOTIFY themeChanged)
@@ -398,7 +398,7 @@ class AppModel : public QObject {
   Q_INVOKABLE void systemAppearanceChanged();
 
   // ---------------------------------------------------------------------------------------------
-  // Client lifecycle and session (AppModel+Session.cpp)
+  // Client lifecycle and session (SessionCore+Session.cpp)
 
   // The client for the current server address, a new one when the address changed.
   Result<ClientPtr> freshClient();
@@ -410,7 +410,7 @@ class AppModel : public QObject {
   QCoro::Task<> confirmSession();
 
   // ---------------------------------------------------------------------------------------------
-  // Reload from the cache (AppModel+Reload.cpp)
+  // Reload from the cache (SessionCore+Reload.cpp)
 
   // Re-reads everything the model shows: after a selection, workspace or session change.
   void reload();
@@ -441,7 +441,7 @@ class AppModel : public QObject {
   static std::string slug(std::string_view text);
 
   // ---------------------------------------------------------------------------------------------
-  // Navigation, spaces and history (AppModel+Navigation.cpp)
+  // Navigation, spaces and history (SessionCore+Navigation.cpp)
 
   void open(AppSpace space);
   [[nodiscard]] std::vector<AppSpace> spaces() const;
@@ -493,7 +493,7 @@ class AppModel : public QObject {
   // error banner, and an answer that arrives after the person left the call's workspace (or
   // its server) is dropped unseen.
   template <class T>
-  QCoro::Task<Attempted<T>> attempt(Op<T> op, FailureText failure = &AppModel::describe);
+  QCoro::Task<Attempted<T>> attempt(Op<T> op, FailureText failure = &SessionCore::describe);
   // The same for an operation made from the client and the current workspace id; without
   // them nothing is made and the answer is nothing.
   template <class Make>
@@ -522,7 +522,7 @@ class AppModel : public QObject {
   // unseen, as the banner would tell it in another workspace.
   template <class T>
   QCoro::Task<Attempted<T>> attemptFrom(Origin from, Op<T> op,
-                                        FailureText failure = &AppModel::describe);
+                                        FailureText failure = &SessionCore::describe);
   template <class Make>
   requires std::is_invocable_v<Make&, const VuskClient&, const std::string&>
       QCoro::Task<Attempted<MadeValue<Make>>> attemptFrom(Origin from, Make make);
@@ -545,8 +545,8 @@ class AppModel : public QObject {
   }
 
   // ---------------------------------------------------------------------------------------------
-  // The actions QML calls (AppModel+Qml.cpp): texts as QString, records as gadgets or maps. Those
-  // with an outcome give a task QML can `then`; the others post their work and return.
+  // The actions QML calls (SessionCore+Qml.cpp): texts as QString, records as gadgets or maps.
+  // Those with an outcome give a task QML can `then`; the others post their work and return.
 
   Q_INVOKABLE void select(const QString& workspaceId) { select(workspaceId.toStdString()); }
   // Takes a Destination gadget or a {kind, id} map; anything else leaves the selection.
@@ -642,67 +642,67 @@ class AppModel : public QObject {
   // The fields, in their fixed order: initial values are read in it while the model is made
   // (preferences included); no effect runs then.
   ClientPtr m_client{};
-  [[no_unique_address]] app::FieldFace<ClientPtr> face_client;
+  [[no_unique_address]] app::QmlValue<ClientPtr> face_client;
   std::string m_clientURL{};
-  [[no_unique_address]] app::FieldFace<std::string> face_clientURL;
+  [[no_unique_address]] app::QmlValue<std::string> face_clientURL;
   std::optional<OnboardingRoute> m_route{};
-  [[no_unique_address]] app::FieldFace<std::optional<OnboardingRoute>> face_route;
+  [[no_unique_address]] app::QmlValue<std::optional<OnboardingRoute>> face_route;
   OptText m_pendingJoinCode{};
-  [[no_unique_address]] app::FieldFace<OptText> face_pendingJoinCode;
+  [[no_unique_address]] app::QmlValue<OptText> face_pendingJoinCode;
   ImageCacheMap m_imageCache{};
   std::optional<SessionInfo> m_session{};
-  [[no_unique_address]] app::FieldFace<std::optional<SessionInfo>> face_session;
+  [[no_unique_address]] app::QmlValue<std::optional<SessionInfo>> face_session;
   OptText m_workspaceId{};
-  [[no_unique_address]] app::FieldFace<OptText> face_workspaceId;
+  [[no_unique_address]] app::QmlValue<OptText> face_workspaceId;
   std::int64_t m_reloads = 0;
-  [[no_unique_address]] app::FieldFace<std::int64_t> face_reloads;
+  [[no_unique_address]] app::QmlValue<std::int64_t> face_reloads;
   vusk::LiveStatus m_liveStatus = vusk::LiveStatus::offline;
-  [[no_unique_address]] app::FieldFace<vusk::LiveStatus> face_liveStatus;
+  [[no_unique_address]] app::QmlValue<vusk::LiveStatus> face_liveStatus;
   std::optional<Destination> m_selection{};
-  [[no_unique_address]] app::FieldFace<std::optional<Destination>> face_selection;
+  [[no_unique_address]] app::QmlValue<std::optional<Destination>> face_selection;
   AppSpace m_space = AppSpace::chat;
-  [[no_unique_address]] app::FieldFace<AppSpace> face_space;
+  [[no_unique_address]] app::QmlValue<AppSpace> face_space;
   LastInMap m_lastIn{};
-  [[no_unique_address]] app::FieldFace<LastInMap> face_lastIn;
+  [[no_unique_address]] app::QmlValue<LastInMap> face_lastIn;
   OptText m_errorMessage{};
-  [[no_unique_address]] app::FieldFace<OptText> face_errorMessage;
+  [[no_unique_address]] app::QmlValue<OptText> face_errorMessage;
   std::optional<app::SettingsPage> m_settingsPage{};
-  [[no_unique_address]] app::FieldFace<std::optional<app::SettingsPage>> face_settingsPage;
+  [[no_unique_address]] app::QmlValue<std::optional<app::SettingsPage>> face_settingsPage;
   bool m_timeZoneSynced = false;
   ObjectRef m_modal{};
-  [[no_unique_address]] app::FieldFace<ObjectRef> face_modal;
+  [[no_unique_address]] app::QmlValue<ObjectRef> face_modal;
   std::optional<AppRequest> m_request{};
-  [[no_unique_address]] app::FieldFace<std::optional<AppRequest>> face_request;
+  [[no_unique_address]] app::QmlValue<std::optional<AppRequest>> face_request;
   std::vector<Destination> m_backStack{};
-  [[no_unique_address]] app::FieldFace<std::vector<Destination>> face_backStack;
+  [[no_unique_address]] app::QmlValue<std::vector<Destination>> face_backStack;
   std::vector<Destination> m_forwardStack{};
-  [[no_unique_address]] app::FieldFace<std::vector<Destination>> face_forwardStack;
+  [[no_unique_address]] app::QmlValue<std::vector<Destination>> face_forwardStack;
   bool m_walkingHistory = false;
   std::string m_serverURL = readServerURL();
-  [[no_unique_address]] app::FieldFace<std::string> face_serverURL;
+  [[no_unique_address]] app::QmlValue<std::string> face_serverURL;
   OptText m_personalThemeCode = env_.prefs->text("theme.personalCode");
-  [[no_unique_address]] app::FieldFace<OptText> face_personalThemeCode;
+  [[no_unique_address]] app::QmlValue<OptText> face_personalThemeCode;
   double m_textScale = readTextScale();
-  [[no_unique_address]] app::FieldFace<double> face_textScale;
+  [[no_unique_address]] app::QmlValue<double> face_textScale;
   NotifierPtr m_notifier{};
   BridgePtr m_bridge{};
-  [[no_unique_address]] app::FieldFace<BridgePtr> face_bridge;
+  [[no_unique_address]] app::QmlValue<BridgePtr> face_bridge;
   app::Appearance m_appearance = readEnum<app::Appearance>("appearance");
-  [[no_unique_address]] app::FieldFace<app::Appearance> face_appearance;
+  [[no_unique_address]] app::QmlValue<app::Appearance> face_appearance;
   bool m_systemDark = env_.systemDark();
-  [[no_unique_address]] app::FieldFace<bool> face_systemDark;
+  [[no_unique_address]] app::QmlValue<bool> face_systemDark;
   bool m_isAdmin = false;
-  [[no_unique_address]] app::FieldFace<bool> face_isAdmin;
+  [[no_unique_address]] app::QmlValue<bool> face_isAdmin;
   OptText m_themeDraft{};
-  [[no_unique_address]] app::FieldFace<OptText> face_themeDraft;
-  // The record fields and the theme in force (AppModel.cpp).
+  [[no_unique_address]] app::QmlValue<OptText> face_themeDraft;
+  // The record fields and the theme in force (SessionCore.cpp).
   struct Records;
   std::unique_ptr<Records> records_;
   bool inApp_ = false;
   QString dockBadge_;
 
   // ---------------------------------------------------------------------------------------------
-  // Links (AppModel+Links.cpp)
+  // Links (SessionCore+Links.cpp)
 
  public:
   // Turns one of the app's links into state; never fails. The text is read as written.
@@ -721,7 +721,7 @@ class AppModel : public QObject {
   static std::string failureText(const CoreError& error);
 
   // ---------------------------------------------------------------------------------------------
-  // Onboarding routing and images (AppModel+Session.cpp)
+  // Onboarding routing and images (SessionCore+Session.cpp)
 
   // After joining, accepting, restoring or creating a workspace.
   void entered(const std::string& workspaceId);
@@ -736,7 +736,7 @@ class AppModel : public QObject {
   QCoro::Task<OptText> uploadImage(std::string bytes);
 
   // ---------------------------------------------------------------------------------------------
-  // The time zone check of the refresh (AppModel+Reload.cpp)
+  // The time zone check of the refresh (SessionCore+Reload.cpp)
 
   // Sends the device's zone when the person's profile has another one.
   void syncTimeZone();
@@ -757,7 +757,7 @@ namespace detail {
 
 // Whether the model still has the client and the workspace an action began with. Compared by
 // owner, so a new client made at the old one's address is still another.
-inline bool stillAt(const AppModel& model, const AppModel::Origin& from) {
+inline bool stillAt(const SessionCore& model, const SessionCore::Origin& from) {
   return !from.client.owner_before(model.client()) && !model.client().owner_before(from.client) &&
          model.workspaceId() == from.workspace;
 }
@@ -765,8 +765,8 @@ inline bool stillAt(const AppModel& model, const AppModel::Origin& from) {
 }  // namespace detail
 
 template <class T>
-QCoro::Task<AppModel::Attempted<T>> AppModel::attempt(Op<T> op, FailureText failure) {
-  QPointer<AppModel> self(this);
+QCoro::Task<SessionCore::Attempted<T>> SessionCore::attempt(Op<T> op, FailureText failure) {
+  QPointer<SessionCore> self(this);
   const Origin from = origin();
   auto pending = attemptFrom(from, std::move(op), failure);
   auto answer = co_await pending;
@@ -778,7 +778,8 @@ QCoro::Task<AppModel::Attempted<T>> AppModel::attempt(Op<T> op, FailureText fail
 VUSK_COROUTINE_FRAMES_BEGIN
 template <class Make>
 requires std::is_invocable_v<Make&, const VuskClient&, const std::string&>
-    QCoro::Task<AppModel::Attempted<AppModel::MadeValue<Make>>> AppModel::attempt(Make make) {
+    QCoro::Task<SessionCore::Attempted<SessionCore::MadeValue<Make>>> SessionCore::attempt(
+        Make make) {
   if (!m_client || !m_workspaceId) co_return std::nullopt;
   auto pending = attempt(std::invoke(make, *m_client, *m_workspaceId));
   auto answer = co_await pending;
@@ -787,11 +788,11 @@ requires std::is_invocable_v<Make&, const VuskClient&, const std::string&>
 VUSK_COROUTINE_FRAMES_END
 
 template <class T>
-QCoro::Task<AppModel::Attempted<T>> AppModel::attemptFrom(Origin from, Op<T> op,
-                                                          FailureText failure) {
+QCoro::Task<SessionCore::Attempted<T>> SessionCore::attemptFrom(Origin from, Op<T> op,
+                                                                FailureText failure) {
   // Weak: a task still waiting when the program ends is never resumed, and its frame must not keep
   // the client (and with it the open cache) alive past the model.
-  QPointer<AppModel> self(this);
+  QPointer<SessionCore> self(this);
   auto pending = onMain(std::move(op));
   auto result = co_await pending;
   Attempted<T> answer;
@@ -811,8 +812,8 @@ QCoro::Task<AppModel::Attempted<T>> AppModel::attemptFrom(Origin from, Op<T> op,
 VUSK_COROUTINE_FRAMES_BEGIN
 template <class Make>
 requires std::is_invocable_v<Make&, const VuskClient&, const std::string&>
-    QCoro::Task<AppModel::Attempted<AppModel::MadeValue<Make>>> AppModel::attemptFrom(Origin from,
-                                                                                      Make make) {
+    QCoro::Task<SessionCore::Attempted<SessionCore::MadeValue<Make>>> SessionCore::attemptFrom(
+        Origin from, Make make) {
   using Value = MadeValue<Make>;
   std::optional<Op<Value>> op;
   // Made before the wait, so that the frame holds the client only weakly while it waits.

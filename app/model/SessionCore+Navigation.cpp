@@ -1,7 +1,7 @@
 #include <algorithm>
 
-#include "app/model/AppModel.h"
 #include "app/model/FeatureState.h"
+#include "app/model/SessionCore.h"
 #include "core/chat.h"
 #include "core/lib.h"
 #include "core/sidebar.h"
@@ -13,7 +13,7 @@ constexpr std::size_t kBackLimit = 100;
 constexpr std::size_t kRecentLimit = 20;
 }  // namespace
 
-void AppModel::selectionSet(bool changed, const std::optional<Destination>& old) {
+void SessionCore::selectionSet(bool changed, const std::optional<Destination>& old) {
   if (changed) {
     if (m_settingsPage) setSettingsPage(std::nullopt);
     remember(old);
@@ -29,7 +29,7 @@ void AppModel::selectionSet(bool changed, const std::optional<Destination>& old)
   reload();
 }
 
-void AppModel::remember(const std::optional<Destination>& previous) {
+void SessionCore::remember(const std::optional<Destination>& previous) {
   if (!m_walkingHistory && previous && previous != m_selection) {
     auto back = m_backStack;
     back.push_back(*previous);
@@ -47,23 +47,23 @@ void AppModel::remember(const std::optional<Destination>& previous) {
   env_.prefs->setTexts("recent." + *m_workspaceId, keys);
 }
 
-std::vector<std::string> AppModel::recentKeys() const {
+std::vector<std::string> SessionCore::recentKeys() const {
   if (!m_workspaceId) return {};
   return env_.prefs->texts("recent." + *m_workspaceId).value_or(std::vector<std::string>{});
 }
 
-std::vector<Destination> AppModel::recent() const {
+std::vector<Destination> SessionCore::recent() const {
   std::vector<Destination> out;
   for (const auto& k : recentKeys())
     if (auto d = Destination::fromKey(k); d && exists(*d)) out.push_back(std::move(*d));
   return out;
 }
 
-bool AppModel::canGoBack() const {
+bool SessionCore::canGoBack() const {
   return std::ranges::any_of(m_backStack, [this](const Destination& d) { return exists(d); });
 }
 
-bool AppModel::canGoForward() const {
+bool SessionCore::canGoForward() const {
   return std::ranges::any_of(m_forwardStack, [this](const Destination& d) { return exists(d); });
 }
 
@@ -95,17 +95,17 @@ void walk(Model& m, Get from, Set setFrom, Get to, Set setTo) {
 
 }  // namespace
 
-void AppModel::goBack() {
-  walk(*this, &AppModel::backStack, &AppModel::setBackStack, &AppModel::forwardStack,
-       &AppModel::setForwardStack);
+void SessionCore::goBack() {
+  walk(*this, &SessionCore::backStack, &SessionCore::setBackStack, &SessionCore::forwardStack,
+       &SessionCore::setForwardStack);
 }
 
-void AppModel::goForward() {
-  walk(*this, &AppModel::forwardStack, &AppModel::setForwardStack, &AppModel::backStack,
-       &AppModel::setBackStack);
+void SessionCore::goForward() {
+  walk(*this, &SessionCore::forwardStack, &SessionCore::setForwardStack, &SessionCore::backStack,
+       &SessionCore::setBackStack);
 }
 
-std::vector<Destination> AppModel::sidebarOrder() const {
+std::vector<Destination> SessionCore::sidebarOrder() const {
   for (const FeatureState* s : states_)
     if (auto order = s->sidebarOrder(m_space)) return *order;
   std::vector<Destination> out;
@@ -132,7 +132,7 @@ std::vector<Destination> AppModel::sidebarOrder() const {
   return out;
 }
 
-void AppModel::stepSidebar(int delta) {
+void SessionCore::stepSidebar(int delta) {
   const auto order = sidebarOrder();
   if (order.empty()) return;
   auto reference = m_selection;
@@ -152,7 +152,7 @@ void AppModel::stepSidebar(int delta) {
   setSelection(order[static_cast<std::size_t>(target)]);
 }
 
-void AppModel::open(AppSpace space) {
+void SessionCore::open(AppSpace space) {
   if (m_settingsPage) setSettingsPage(std::nullopt);
   std::optional<Destination> chosen;
   if (space == AppSpace::projects) {
@@ -194,7 +194,7 @@ void AppModel::open(AppSpace space) {
   setSelection(std::move(chosen));
 }
 
-std::optional<AppSpace> AppModel::spaceOf(const std::optional<Destination>& d) const {
+std::optional<AppSpace> SessionCore::spaceOf(const std::optional<Destination>& d) const {
   if (!d) return std::nullopt;
   for (const FeatureState* s : states_)
     if (auto space = s->spaceOf(*d)) return space;
@@ -220,7 +220,7 @@ std::optional<AppSpace> AppModel::spaceOf(const std::optional<Destination>& d) c
   return std::nullopt;
 }
 
-std::vector<AppSpace> AppModel::spaces() const {
+std::vector<AppSpace> SessionCore::spaces() const {
   const auto all = allCases<AppSpace>();
   if (!sidebar() || !sidebar()->isGuest) return {all.begin(), all.end()};
   std::vector<AppSpace> out{AppSpace::chat};
@@ -231,7 +231,7 @@ std::vector<AppSpace> AppModel::spaces() const {
   return out;
 }
 
-bool AppModel::exists(const Destination& d) const {
+bool SessionCore::exists(const Destination& d) const {
   for (const FeatureState* s : states_)
     if (auto known = s->exists(d)) return *known;
   switch (d.kind) {
@@ -246,21 +246,21 @@ bool AppModel::exists(const Destination& d) const {
   }
 }
 
-std::optional<Destination> AppModel::home() const {
+std::optional<Destination> SessionCore::home() const {
   if (!sidebar()) return std::nullopt;
   if (!sidebar()->channels.empty()) return Destination::channel(sidebar()->channels.front().id);
   if (!sidebar()->direct.empty()) return Destination::channel(sidebar()->direct.front().id);
   return std::nullopt;
 }
 
-AppModel::OptText AppModel::lastProject() const {
+SessionCore::OptText SessionCore::lastProject() const {
   if (!m_workspaceId) return std::nullopt;
   const auto stored = env_.prefs->text("projects.last." + *m_workspaceId);
   if (stored && project(*stored)) return stored;
   return std::nullopt;
 }
 
-AppModel::OptText AppModel::projectForNewTask() const {
+SessionCore::OptText SessionCore::projectForNewTask() const {
   if (m_selection) {
     if (m_selection->is(Destination::Kind::project)) return m_selection->id;
     for (const FeatureState* s : states_) {
@@ -274,7 +274,7 @@ AppModel::OptText AppModel::projectForNewTask() const {
   return std::nullopt;
 }
 
-std::string AppModel::title(const Destination& d) const {
+std::string SessionCore::title(const Destination& d) const {
   for (const FeatureState* s : states_)
     if (auto named = s->title(d)) return *named;
   switch (d.kind) {
@@ -309,7 +309,7 @@ std::string AppModel::title(const Destination& d) const {
   return {};
 }
 
-std::optional<NavItem> AppModel::channel(const std::string& id) const {
+std::optional<NavItem> SessionCore::channel(const std::string& id) const {
   if (!sidebar()) return std::nullopt;
   for (const auto* list : {&sidebar()->channels, &sidebar()->direct})
     for (const auto& c : *list)
@@ -317,7 +317,7 @@ std::optional<NavItem> AppModel::channel(const std::string& id) const {
   return std::nullopt;
 }
 
-std::optional<MemberRecord> AppModel::member(const std::string& id) const {
+std::optional<MemberRecord> SessionCore::member(const std::string& id) const {
   for (const auto& m : members())
     if (m.userId == id) return m;
   return std::nullopt;
