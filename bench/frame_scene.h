@@ -1,7 +1,8 @@
 #pragma once
-// What the software-rendered view benches share: a window made from QML text over an offline app
-// model, a wait for the next frame on the screen, frame times (wall and thread CPU) reported as
-// median, 90th percentile and maximum, and the scroll down a list and back that most of them time.
+// What the software-rendered view benches share: a window made from QML text over an offline
+// session core, a wait for the next frame on the screen, frame times (wall and thread CPU) reported
+// as median, 90th percentile and maximum, and the scroll down a list and back that most of them
+// time.
 //
 // They need an X display: run them under Xvfb, for example
 //   xvfb-run -s '-screen 0 1600x1000x24' build/dev/bench/<bench>

@@ -1,7 +1,7 @@
 #pragma once
 // The state of the steps that only a workspace's creator goes through: its name and icon, the
-// invitations, the starter content and the phone. Each step view makes one, gives it the app
-// model and the workspace, and moves on when it says `done`.
+// invitations, the starter content and the phone. Each step view makes one, gives it the
+// session core and the workspace, and moves on when it says `done`.
 
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
