@@ -115,7 +115,7 @@ QCoro::Task<> AppModel::confirmSession() {
 void AppModel::leavingWorkspace() { tellStates(&FeatureState::workspaceSwitched); }
 
 void AppModel::tellStates(void (FeatureState::*event)()) {
-  for (FeatureState* state : states_) (state->*event)();
+  for (FeatureState* state : std::vector(states_)) (state->*event)();
 }
 
 // ---------------------------------------------------------------------------------------------

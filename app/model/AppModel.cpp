@@ -88,6 +88,8 @@ AppModel::AppModel(AppEnv env, QObject* parent)
   notifier()->model = this;
   inApp_ = false;
   records_->theme = computeTheme();
+  // A space shown makes the states it shows.
+  connect(this, &AppModel::spaceChanged, this, [this] { makeFor(m_space); });
 
   auto made = makeClient();
   if (!made) {
@@ -106,7 +108,7 @@ AppModel::AppModel(AppEnv env, QObject* parent)
   if (auto saved = client->savedSession()) open(*saved);
 }
 
-AppModel::~AppModel() = default;
+AppModel::~AppModel() { dropStates(); }
 
 AppModel* AppModel::create(QQmlEngine*, QJSEngine*) {
   // The actions' tasks are QML values; their type is made known once per process.
