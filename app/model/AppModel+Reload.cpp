@@ -38,6 +38,11 @@ const ChangedKinds kMemberKinds = [] {
 const ChangedKinds kMeetingKinds{K::event, K::member};
 const ChangedKinds kAdminKinds{K::workspace, K::member};
 
+template <class T>
+bool has(const std::vector<T>& list, const T& value) {
+  return std::ranges::find(list, value) != list.end();
+}
+
 }  // namespace
 
 void AppModel::reload() { refresh(ChangedKinds::everything()); }
@@ -150,19 +155,21 @@ FeatureState* AppModel::makeState(const QMetaObject& type) const {
   return nullptr;
 }
 
-void AppModel::makeFor(const Destination& d) const {
+void AppModel::makeWhere(const std::function<bool(const StateRecipe&)>& needed) const {
   for (std::size_t i = 0; i < recipes_.size(); ++i)
-    if (std::ranges::find(recipes_[i].places, d.kind) != recipes_[i].places.end()) makeAt(i);
+    if (needed(recipes_[i])) makeAt(i);
+}
+
+void AppModel::makeFor(const Destination& d) const {
+  makeWhere([&](const StateRecipe& r) { return has(r.places, d.kind); });
 }
 
 void AppModel::makeFor(AppSpace space) const {
-  for (std::size_t i = 0; i < recipes_.size(); ++i)
-    if (std::ranges::find(recipes_[i].spaces, space) != recipes_[i].spaces.end()) makeAt(i);
+  makeWhere([&](const StateRecipe& r) { return has(r.spaces, space); });
 }
 
 void AppModel::makeFor(Focus::Kind part) const {
-  for (std::size_t i = 0; i < recipes_.size(); ++i)
-    if (std::ranges::find(recipes_[i].parts, part) != recipes_[i].parts.end()) makeAt(i);
+  makeWhere([&](const StateRecipe& r) { return has(r.parts, part); });
 }
 
 void AppModel::removeState(FeatureState& state) {

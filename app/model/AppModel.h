@@ -640,6 +640,7 @@ class AppModel : public QObject {
   void makeFor(const Destination& d) const;
   void makeFor(AppSpace space) const;
   void makeFor(Focus::Kind part) const;
+  void makeWhere(const std::function<bool(const StateRecipe&)>& needed) const;
   FeatureState* makeAt(std::size_t index) const;
   [[nodiscard]] std::size_t rankOf(const FeatureState& state) const;
   static void keptByCpp(QObject* object);
