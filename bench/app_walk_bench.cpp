@@ -9,7 +9,6 @@
 //   build/rel/bench/app_walk_bench
 // (the second draws with OpenGL on Mesa's software rasterizer).
 
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -29,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "app/docs/EditorScheme.h"
+#include "app/docs/EditorEngine.h"
 #include "app/plugins.h"
 #include "app/services/AppEnv.h"
 #include "app/services/ImageProvider.h"
@@ -113,12 +112,13 @@ struct Profile {
   }
 };
 
-// The main window as the program makes it, over the profile's model and every feature's state.
+// The main window as the program makes it, over the profile's model; each feature's state is made
+// on its first need.
 class App {
  public:
   explicit App(const Profile& profile) : model_(profile.env()) {
     app::SessionCore::install(&model_);
-    states_.emplace(model_);
+    states_.emplace(model_).makeFrameStates();
     shell::registerFeatureScreens();
     engine_.emplace();
     engine_->addImageProvider(QString::fromLatin1(app::ImageProvider::kName),
@@ -138,7 +138,6 @@ class App {
   App& operator=(const App&) = delete;
 
   [[nodiscard]] app::SessionCore& core() { return model_; }
-  [[nodiscard]] shell::AppStates& states() { return *states_; }
   [[nodiscard]] QQuickWindow& window() { return *window_; }
 
   // Runs the app until what the step started has been read and drawn: no reload for a while
@@ -157,6 +156,16 @@ class App {
       }
     }
   }
+  // Runs a step and the app until the first frame after it is drawn; the milliseconds it took.
+  // A space's first visit makes its states and its screen in that time.
+  double untilDrawn(const std::function<void(App&)>& go) {
+    const int before = frames_;
+    QElapsedTimer taken;
+    taken.start();
+    go(*this);
+    while (frames_ == before && taken.elapsed() < 10'000) turn();
+    return static_cast<double>(taken.elapsed());
+  }
   // The frames drawn while nothing is done for `ms`: the app's own event loop runs, so what it
   // spends meanwhile is what it spends at rest.
   int framesAtRest(int ms) {
@@ -169,7 +178,7 @@ class App {
 
  private:
   app::SessionCore model_;
-  std::optional<shell::AppStates> states_;
+  std::optional<shell::StateRecipes> states_;
   std::optional<QQmlApplicationEngine> engine_;
   QQuickWindow* window_ = nullptr;
   int frames_ = 0;
@@ -201,11 +210,10 @@ std::vector<Step> walk() {
   return {
       {"start", [](App&) {}},
       {"channel", [](App& a) { a.core().setSelection(Destination::channel(channel_id(0).str())); }},
-      {"inbox",
+      {"inbox", [](App& a) { a.core().setSpace(app::AppSpace::inbox); }},
+      {"inbox_item",
        [](App& a) {
-         a.core().setSpace(app::AppSpace::inbox);
-         a.settle();
-         auto& inbox = a.states().inbox;
+         auto& inbox = *a.core().state<inbox::InboxState>();
          if (!inbox.inboxItems().empty())
            inbox.select(QString::fromStdString(inbox.inboxItems().front().id));
        }},
@@ -224,7 +232,7 @@ std::vector<Step> walk() {
       {"calendar_week",
        [](App& a) {
          a.core().setSpace(app::AppSpace::calendar);
-         a.states().calendar.setCalendarMode(app::CalendarMode::week);
+         a.core().state<calendar::CalendarState>()->setCalendarMode(app::CalendarMode::week);
        }},
       {"people", [](App& a) { a.core().setSpace(app::AppSpace::people); }},
       {"settings", [](App& a) { a.core().setSettingsPage(app::SettingsPage::profile); }},
@@ -241,7 +249,7 @@ void BM_WalkEverySpace(benchmark::State& state) {
                        : "opengl");
     int restFrames = 0;
     for (const Step& step : walk()) {
-      step.go(app);
+      state.counters[std::string(step.name) + "_shown_ms"] = app.untilDrawn(step.go);
       app.settle();
       const double cpu0 = cpuMs();
       const int frames = app.framesAtRest(kRestMs);
@@ -270,11 +278,10 @@ BENCHMARK(BM_WalkEverySpace)->Unit(benchmark::kMillisecond)->Iterations(1);
 }  // namespace vusk
 
 int main(int argc, char** argv) {
-  // The editor's scheme and the web engine go before the application object; Chromium refuses
-  // its sandbox to root.
+  // The editor's scheme and the web engine are prepared before the application object, as the
+  // program prepares them; Chromium refuses its sandbox to root.
   if (::getuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  vusk::docs::editor_scheme::registerScheme();
-  QtWebEngineQuick::initialize();
+  vusk::docs::EditorEngine::prepare();
   QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -162,8 +162,9 @@ void CommandsState::newTask() {
 
 std::optional<IssueRecord> CommandsState::openIssue() const {
   const auto& selection = core().selection();
+  if (!selection || !selection->is(app::Destination::Kind::issue)) return std::nullopt;
   const auto* tasks = core().state<app::OpenTask>();
-  if (!selection || !selection->is(app::Destination::Kind::issue) || !tasks) return std::nullopt;
+  if (!tasks) return std::nullopt;
   const auto& detail = tasks->issueDetail();
   if (!detail || detail->issue.id != selection->id) return std::nullopt;
   return detail->issue;

@@ -22,6 +22,14 @@ void EditorEngine::prepare() {
       qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") || flags.contains("--no-sandbox");
   if (unsandboxed && !flags.contains("--no-zygote"))
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --no-zygote").trimmed());
+  // The engine's library makes an OpenGL context with the application object, which loads the
+  // system's GL (about 50 MB of Mesa). Under the software renderer neither the window nor the
+  // engine draws with it (the engine composes its pages in software then): the X11 platform is
+  // told to have no GL, and the context is never made.
+  const QByteArray backend = qgetenv("QT_QUICK_BACKEND");
+  if ((backend == "software" || qgetenv("QMLSCENE_DEVICE") == "softwarecontext") &&
+      !qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+    qputenv("QT_XCB_GL_INTEGRATION", "none");
   QtWebEngineQuick::initialize();
 }
 

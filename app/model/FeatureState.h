@@ -7,12 +7,18 @@
 //
 // A state is made after its model and goes before it; it joins the registry when its
 // constructor calls `join()` (its last step: joining refreshes it) and leaves it on destruction.
+// The program gives the model a recipe for each feature's state (`StateRecipe`), and the model
+// makes a state on its first need: when QML or C++ first asks for it, or when a place, a space or
+// a part it answers for is first shown or asked about. So the first frame waits only for the
+// states it shows.
 
 #include <QtQml/qqmlregistration.h>
 
 #include <QObject>
 #include <QPointer>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -189,6 +195,22 @@ class FeatureState : public QObject {
   QPointer<QObject> modelAlive_;  // the model, while it lives
   std::optional<StateKey> key_;
   std::string name_;
+};
+
+// How the model makes one feature's state on first need, and what it is first needed for.
+struct StateRecipe {
+  const QMetaObject* type = nullptr;  // the state's class: a request for it or a base makes it
+  std::optional<StateKey> key{};      // a request by this key makes it
+  std::function<std::unique_ptr<FeatureState>(SessionCore&)> make;
+  std::vector<AppSpace> spaces{};           // shown with these spaces
+  std::vector<Destination::Kind> places{};  // answers for these places (exists, title, ...)
+  std::vector<Focus::Kind> parts{};         // takes these parts of places
+
+  // The recipe of the state S, made by its constructor from the model.
+  template <class S>
+  static StateRecipe of(std::optional<StateKey> key = std::nullopt) {
+    return {&S::staticMetaObject, key, [](SessionCore& m) { return std::make_unique<S>(m); }};
+  }
 };
 
 }  // namespace vusk::app

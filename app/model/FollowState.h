@@ -1,7 +1,7 @@
 #pragma once
 // How a view object follows a feature state that may join the model after it was made (the
-// app makes every state before QML loads; tests and the gallery may make one later, or let one
-// go first).
+// model makes a state on its first need; tests and the gallery may make one later, or let one
+// go first). Following makes no state: a state not made has nothing to tell yet.
 
 #include <QObject>
 #include <QPointer>
@@ -28,11 +28,11 @@ void followState(SessionCore& model, Owner* owner, std::initializer_list<void (S
     if (!state) return;
     for (auto signal : list) QObject::connect(state, signal, owner, slot);
   };
-  attach(model.template state<S>());
+  attach(model.template madeState<S>());
   QObject::connect(&model, &SessionCore::statesChanged, owner,
                    [model = &model, owner, followed, attach, slot] {
                      // A state that leaves is still alive here: compare with the registry.
-                     S* now = model->template state<S>();
+                     S* now = model->template madeState<S>();
                      if (static_cast<QObject*>(now) == followed->data()) return;
                      attach(now);
                      if constexpr (std::is_member_function_pointer_v<Slot>) {

@@ -1,3 +1,4 @@
+#include <QScopedValueRollback>
 #include <algorithm>
 
 #include "app/model/FeatureState.h"
@@ -17,9 +18,16 @@ void SessionCore::selectionSet(bool changed, const std::optional<Destination>& o
   if (changed) {
     if (m_settingsPage) setSettingsPage(std::nullopt);
     remember(old);
-    for (FeatureState* s : states_) s->selectionMoved(old);
+    for (FeatureState* s : std::vector(states_)) s->selectionMoved(old);
   }
-  if (const auto space = spaceOf(m_selection)) {
+  // The states the place and its space show are made here and read once, by the reload below.
+  const auto space = [this] {
+    const QScopedValueRollback quiet(joinQuietly_, true);
+    const auto found = spaceOf(m_selection);
+    if (found) makeFor(*found);
+    return found;
+  }();
+  if (space) {
     if (*space != m_space) setSpace(*space);
     auto lastIn = m_lastIn;
     lastIn[*space] = *m_selection;
@@ -106,6 +114,7 @@ void SessionCore::goForward() {
 }
 
 std::vector<Destination> SessionCore::sidebarOrder() const {
+  makeFor(m_space);
   for (const FeatureState* s : states_)
     if (auto order = s->sidebarOrder(m_space)) return *order;
   std::vector<Destination> out;
@@ -136,6 +145,7 @@ void SessionCore::stepSidebar(int delta) {
   const auto order = sidebarOrder();
   if (order.empty()) return;
   auto reference = m_selection;
+  if (reference) makeFor(*reference);
   if (reference)
     for (const FeatureState* s : states_)
       if (auto entry = s->standIn(*reference)) {
@@ -154,6 +164,11 @@ void SessionCore::stepSidebar(int delta) {
 
 void SessionCore::open(AppSpace space) {
   if (m_settingsPage) setSettingsPage(std::nullopt);
+  {
+    // Read once, by the reload of the selection below.
+    const QScopedValueRollback quiet(joinQuietly_, true);
+    makeFor(space);
+  }
   std::optional<Destination> chosen;
   if (space == AppSpace::projects) {
     const auto last = lastProject();
@@ -196,6 +211,7 @@ void SessionCore::open(AppSpace space) {
 
 std::optional<AppSpace> SessionCore::spaceOf(const std::optional<Destination>& d) const {
   if (!d) return std::nullopt;
+  makeFor(*d);
   for (const FeatureState* s : states_)
     if (auto space = s->spaceOf(*d)) return space;
   switch (d->kind) {
@@ -225,6 +241,7 @@ std::vector<AppSpace> SessionCore::spaces() const {
   if (!sidebar() || !sidebar()->isGuest) return {all.begin(), all.end()};
   std::vector<AppSpace> out{AppSpace::chat};
   if (!sidebar()->projects.empty()) out.push_back(AppSpace::projects);
+  makeFor(AppSpace::docs);
   const auto docs = std::ranges::any_of(
       states_, [](const FeatureState* s) { return s->guestSees(AppSpace::docs).value_or(false); });
   if (docs) out.push_back(AppSpace::docs);
@@ -232,6 +249,7 @@ std::vector<AppSpace> SessionCore::spaces() const {
 }
 
 bool SessionCore::exists(const Destination& d) const {
+  makeFor(d);
   for (const FeatureState* s : states_)
     if (auto known = s->exists(d)) return *known;
   switch (d.kind) {
@@ -263,6 +281,7 @@ SessionCore::OptText SessionCore::lastProject() const {
 SessionCore::OptText SessionCore::projectForNewTask() const {
   if (m_selection) {
     if (m_selection->is(Destination::Kind::project)) return m_selection->id;
+    makeFor(*m_selection);
     for (const FeatureState* s : states_) {
       if (auto entry = s->standIn(*m_selection); entry && entry->is(Destination::Kind::project))
         return entry->id;
@@ -275,6 +294,7 @@ SessionCore::OptText SessionCore::projectForNewTask() const {
 }
 
 std::string SessionCore::title(const Destination& d) const {
+  makeFor(d);
   for (const FeatureState* s : states_)
     if (auto named = s->title(d)) return *named;
   switch (d.kind) {

@@ -38,6 +38,11 @@ const ChangedKinds kMemberKinds = [] {
 const ChangedKinds kMeetingKinds{K::event, K::member};
 const ChangedKinds kAdminKinds{K::workspace, K::member};
 
+template <class T>
+bool has(const std::vector<T>& list, const T& value) {
+  return std::ranges::find(list, value) != list.end();
+}
+
 }  // namespace
 
 void SessionCore::reload() { refresh(ChangedKinds::everything()); }
@@ -93,14 +98,78 @@ void SessionCore::refreshPass(const ChangedKinds& kinds) {
   }
   if (reads(kAdminKinds)) setIsAdmin(client->isAdmin(ws));
 
-  for (FeatureState* state : states_)
+  // A copy: a state's refresh may make another, which reads the cache as it joins.
+  for (FeatureState* state : std::vector(states_))
     if (reads(state->reads())) state->refresh(*client, ws, m_selection);
 }
 
+std::size_t SessionCore::rankOf(const FeatureState& state) const {
+  const auto found = std::ranges::find(recipes_, state.metaObject(), &StateRecipe::type);
+  return static_cast<std::size_t>(found - recipes_.begin());
+}
+
 void SessionCore::addState(FeatureState& state) {
-  states_.push_back(&state);
+  const std::size_t rank = rankOf(state);
+  const auto after =
+      std::ranges::find_if(states_, [&](const FeatureState* s) { return rankOf(*s) > rank; });
+  states_.insert(after, &state);
   Q_EMIT statesChanged();
-  if (m_client && m_workspaceId) state.refresh(*m_client, *m_workspaceId, m_selection);
+  if (!joinQuietly_ && m_client && m_workspaceId)
+    state.refresh(*m_client, *m_workspaceId, m_selection);
+}
+
+void SessionCore::setStateRecipes(std::vector<StateRecipe> recipes) {
+  dropStates();
+  made_.resize(recipes.size());
+  making_.assign(recipes.size(), false);
+  recipes_ = std::move(recipes);
+}
+
+void SessionCore::dropStates() {
+  const std::size_t count = recipes_.size();
+  recipes_.clear();
+  making_.clear();
+  for (std::size_t i = count; i-- > 0;) made_[i].reset();
+  made_.clear();
+}
+
+FeatureState* SessionCore::makeAt(std::size_t index) const {
+  if (made_[index]) return made_[index].get();
+  // A state of the recipe's class made by someone else (a test) stands for it.
+  for (FeatureState* s : states_)
+    if (s->metaObject() == recipes_[index].type) return s;
+  // A state whose making needs itself again gets none.
+  if (making_[index]) return nullptr;
+  making_[index] = true;
+  auto made = recipes_[index].make(const_cast<SessionCore&>(*this));
+  // The recipes went while it was made (the model is closing): it goes too.
+  if (index >= recipes_.size()) return nullptr;
+  making_[index] = false;
+  made_[index] = std::move(made);
+  return made_[index].get();
+}
+
+FeatureState* SessionCore::makeState(const QMetaObject& type) const {
+  for (std::size_t i = 0; i < recipes_.size(); ++i)
+    if (recipes_[i].type->inherits(&type)) return makeAt(i);
+  return nullptr;
+}
+
+void SessionCore::makeWhere(const std::function<bool(const StateRecipe&)>& needed) const {
+  for (std::size_t i = 0; i < recipes_.size(); ++i)
+    if (needed(recipes_[i])) makeAt(i);
+}
+
+void SessionCore::makeFor(const Destination& d) const {
+  makeWhere([&](const StateRecipe& r) { return has(r.places, d.kind); });
+}
+
+void SessionCore::makeFor(AppSpace space) const {
+  makeWhere([&](const StateRecipe& r) { return has(r.spaces, space); });
+}
+
+void SessionCore::makeFor(Focus::Kind part) const {
+  makeWhere([&](const StateRecipe& r) { return has(r.parts, part); });
 }
 
 void SessionCore::removeState(FeatureState& state) {
@@ -111,11 +180,14 @@ void SessionCore::removeState(FeatureState& state) {
 FeatureState* SessionCore::stateAt(StateKey key) const {
   for (FeatureState* s : states_)
     if (s->key() == key) return s;
+  for (std::size_t i = 0; i < recipes_.size(); ++i)
+    if (recipes_[i].key == key) return makeAt(i);
   return nullptr;
 }
 
 void SessionCore::focus(const Focus& part) {
-  for (FeatureState* s : states_)
+  makeFor(part.kind);
+  for (FeatureState* s : std::vector(states_))
     if (s->focus(part)) return;
 }
 

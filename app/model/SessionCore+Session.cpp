@@ -115,7 +115,7 @@ QCoro::Task<> SessionCore::confirmSession() {
 void SessionCore::leavingWorkspace() { tellStates(&FeatureState::workspaceSwitched); }
 
 void SessionCore::tellStates(void (FeatureState::*event)()) {
-  for (FeatureState* state : states_) (state->*event)();
+  for (FeatureState* state : std::vector(states_)) (state->*event)();
 }
 
 // ---------------------------------------------------------------------------------------------

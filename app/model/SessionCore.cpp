@@ -92,6 +92,8 @@ SessionCore::SessionCore(AppEnv env, QObject* parent)
   notifier()->model = this;
   inApp_ = false;
   records_->theme = computeTheme();
+  // A space shown makes the states it shows.
+  connect(this, &SessionCore::spaceChanged, this, [this] { makeFor(m_space); });
 
   auto made = makeClient();
   if (!made) {
@@ -110,7 +112,7 @@ SessionCore::SessionCore(AppEnv env, QObject* parent)
   if (auto saved = client->savedSession()) open(*saved);
 }
 
-SessionCore::~SessionCore() = default;
+SessionCore::~SessionCore() { dropStates(); }
 
 SessionCore* SessionCore::create(QQmlEngine*, QJSEngine*) {
   // The actions' tasks are QML values; their type is made known once per process.

@@ -86,9 +86,8 @@ class SessionCore : public QObject {
   static SessionCore* create(QQmlEngine*, QJSEngine*);
   static void install(SessionCore* model);
   // QML's singleton of the feature state S (QML_SINGLETON in S, whose `create` returns this):
-  // the state of that type the session core made, in the installed model's registry; QML never
-  // owns it. An engine asks once, at its first read, so every state is made before an engine
-  // loads a view: the program makes them with the model, a test's fixture with the engine.
+  // the state of that type in the installed model's registry, made now from its recipe when it
+  // is not made yet; QML never owns it. An engine asks once, at its first read.
   template <class S>
   static S* qmlState(QQmlEngine* engine, QJSEngine* js) {
     SessionCore* model = create(engine, js);
@@ -416,13 +415,29 @@ class SessionCore : public QObject {
   void reload();
   // Re-reads what the changed kinds of record feed; the live bridge calls it per change.
   void refresh(const ChangedKinds& changed);
-  // Adds a feature's state to the registry, after those already there; the model does not own
-  // it. Added to an open workspace, it reads it at once. A state leaves when it goes.
+  // Adds a feature's state to the registry, in the recipes' order (a state without a recipe
+  // after them); the model does not own it. Added to an open workspace, it reads it at once. A
+  // state leaves when it goes.
   void addState(FeatureState& state);
   void removeState(FeatureState& state);
-  // The state of the given type in the registry, or none.
+  // The recipes of the features' states, in the order they are refreshed and told; the model
+  // makes and owns each state on its first need (a request below, its space shown, one of its
+  // places or parts asked about). States made from earlier recipes go first.
+  void setStateRecipes(std::vector<StateRecipe> recipes);
+  // The states made from the recipes go, the last in the recipes' order first; the recipes go
+  // before them, so nothing is made while they go.
+  void dropStates();
+  // The state of the given type (or offering that interface) in the registry, made now from its
+  // recipe when there is one; none without.
   template <class S>
   [[nodiscard]] S* state() const {
+    if (S* found = madeState<S>()) return found;
+    return qobject_cast<S*>(makeState(S::staticMetaObject));
+  }
+  // The same, only when it is made already: for a step that has nothing to do in a state that
+  // was never made (closing what it shows).
+  template <class S>
+  [[nodiscard]] S* madeState() const {
     for (FeatureState* s : states_)
       if (auto* found = qobject_cast<S*>(s)) return found;
     return nullptr;
@@ -612,6 +627,22 @@ class SessionCore : public QObject {
   ChangedKinds queuedKinds_;
   // The feature states, in the order they are refreshed and told.
   std::vector<FeatureState*> states_;
+  // The recipes, and beside each the state made from it (none until its first need). Made from
+  // const reads too (a title asked about a page makes the docs' state): the registry is not
+  // part of what the model shows.
+  mutable std::vector<StateRecipe> recipes_;
+  mutable std::vector<std::unique_ptr<FeatureState>> made_;
+  mutable std::vector<bool> making_;
+  // The states made now join without reading: a reload follows at once and reads them.
+  bool joinQuietly_ = false;
+  FeatureState* makeState(const QMetaObject& type) const;
+  // Makes the states that answer for a place, a space or a part before they are asked.
+  void makeFor(const Destination& d) const;
+  void makeFor(AppSpace space) const;
+  void makeFor(Focus::Kind part) const;
+  void makeWhere(const std::function<bool(const StateRecipe&)>& needed) const;
+  FeatureState* makeAt(std::size_t index) const;
+  [[nodiscard]] std::size_t rankOf(const FeatureState& state) const;
   static void keptByCpp(QObject* object);
 
   AppEnv env_;  // first: the fields' initial values read it

@@ -285,7 +285,7 @@ void ShellState::requestSet() {
 }
 
 void ShellState::confirmingDeleteSet() {
-  const auto* tasks = model_->state<vusk::tasks::TasksState>();
+  const auto* tasks = model_->madeState<vusk::tasks::TasksState>();
   const auto task = tasks ? tasks->confirmingDelete() : std::nullopt;
   // The shown confirmation keeps the task it was built for, whatever is held later.
   if (task && !deleting_) {
@@ -313,11 +313,11 @@ void ShellState::refreshHuddle() {
 
 // A modal whose content no feature has registered yet shows nothing; its field stays as set.
 bool ShellState::commandMenuOpen() const {
-  const auto* commands = model_ ? model_->state<commands::CommandsState>() : nullptr;
+  const auto* commands = model_ ? model_->madeState<commands::CommandsState>() : nullptr;
   return commands && commands->commandMenuOpen() && !screenFile(Part::commandMenu).isEmpty();
 }
 bool ShellState::shortcutsOpen() const {
-  const auto* commands = model_ ? model_->state<commands::CommandsState>() : nullptr;
+  const auto* commands = model_ ? model_->madeState<commands::CommandsState>() : nullptr;
   return commands && commands->shortcutsOpen() && !screenFile(Part::shortcuts).isEmpty();
 }
 bool ShellState::confirmingDelete() const { return deleting_; }
@@ -328,7 +328,7 @@ QVariant ShellState::request() const {
 }
 
 QVariant ShellState::profileUserId() const {
-  const auto* people = model_ ? model_->state<people::PeopleState>() : nullptr;
+  const auto* people = model_ ? model_->madeState<people::PeopleState>() : nullptr;
   if (!people || !people->profileOpen() || screenFile(Part::profile).isEmpty()) return {};
   return QString::fromStdString(*people->profileOpen());
 }
@@ -336,7 +336,7 @@ QVariant ShellState::profileUserId() const {
 void ShellState::modalClosed(const QString& which) {
   if (!model_) return;
   auto& m = *model_;
-  auto* commands = m.state<commands::CommandsState>();
+  auto* commands = m.madeState<commands::CommandsState>();
   if (which == QLatin1String("commandMenu")) {
     if (commands) commands->setCommandMenuOpen(false);
   } else if (which == QLatin1String("shortcuts")) {
@@ -344,9 +344,10 @@ void ShellState::modalClosed(const QString& which) {
   } else if (which == QLatin1String("request")) {
     if (m.request()) m.setRequest(std::nullopt);
   } else if (which == QLatin1String("profile")) {
-    if (auto* people = m.state<people::PeopleState>()) people->setProfileOpen(std::nullopt);
+    if (auto* people = m.madeState<people::PeopleState>()) people->setProfileOpen(std::nullopt);
   } else if (which == QLatin1String("confirmingDelete")) {
-    if (auto* tasks = m.state<vusk::tasks::TasksState>()) tasks->setConfirmingDelete(std::nullopt);
+    if (auto* tasks = m.madeState<vusk::tasks::TasksState>())
+      tasks->setConfirmingDelete(std::nullopt);
   }
 }
 
@@ -355,7 +356,7 @@ void ShellState::openChatWindow(const QString& channelId) {
 }
 
 void ShellState::confirmDelete() {
-  auto* tasks = model_ ? model_->state<vusk::tasks::TasksState>() : nullptr;
+  auto* tasks = model_ ? model_->madeState<vusk::tasks::TasksState>() : nullptr;
   if (!tasks || !deleteTarget_) return;
   tasks->deleteIssue(*std::exchange(deleteTarget_, std::nullopt));
 }
@@ -374,8 +375,9 @@ void ShellState::refresh() {
     Q_EMIT rootChanged();
   }
   Q_EMIT inputsChanged();
-  const auto* docs = m.state<vusk::docs::DocsState>();
-  auto detail = detailScreen(m.selection(), m.space(), [docs](const std::string& id) {
+  // Asked only for a page, which makes the docs' state in any case.
+  auto detail = detailScreen(m.selection(), m.space(), [&m](const std::string& id) {
+    const auto* docs = m.state<vusk::docs::DocsState>();
     return docs ? docs->docProject(id) : std::nullopt;
   });
   if (!(detail == detail_)) {

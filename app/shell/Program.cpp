@@ -127,8 +127,9 @@ int runProgram(int argc, char** argv) {
   std::thread busWarmUp([] { (void)QDBusConnection::sessionBus(); });
   // The model is made after the engine but outlives it: the views bind to the model to the end.
   std::optional<app::SessionCore> modelSlot;
-  // The features' states go after the engine and before the model.
-  std::optional<AppStates> statesSlot;
+  // The features' states go after the engine and before the model; each is made on its first
+  // need, so the first frame waits only for what it shows.
+  std::optional<StateRecipes> statesSlot;
   QQmlApplicationEngine engine;
   busWarmUp.join();
 
@@ -137,7 +138,7 @@ int runProgram(int argc, char** argv) {
   const auto prefs = env.prefs;
   auto& model = modelSlot.emplace(std::move(env));
   app::SessionCore::install(&model);
-  statesSlot.emplace(model);
+  statesSlot.emplace(model).makeFrameStates();
   app::platform::connectDesktop(model);
   const qint64 modelReady = sinceStart.elapsed();
 
@@ -178,7 +179,7 @@ int runProgram(int argc, char** argv) {
   };
   chatWindowOpener() = [&](const std::string& channelId) {
     windows.openChat(channelId, [&](const std::string& id) {
-      return makeChatWindow(engine, statesSlot->chat, id);
+      return makeChatWindow(engine, *model.state<chat::ChatState>(), id);
     });
   };
 

@@ -34,9 +34,11 @@ string(REGEX MATCH "#define VUSK_FEATURE_STATES\\(X\\)[^#]*" table "${text}")
 set(stated ${MODULES})
 list(REMOVE_ITEM stated sidebar)
 expect_names("VUSK_FEATURE_STATES" "${table}" "X\\(([a-z]+)\\)" "${stated}")
-# The shell makes each of those states once.
+# The shell has a recipe for each of those states, and names each once.
 file(READ "${SOURCE_DIR}/app/shell/AppStates.h" text)
-expect_names("AppStates" "${text}" "  [a-z]+::[A-Za-z]+State ([a-z]+)" "${stated}")
+expect_names("AppStates" "${text}" "  [a-z]+::[A-Za-z]+State& ([a-z]+)" "${stated}")
+file(READ "${SOURCE_DIR}/app/shell/AppStates.cpp" text)
+expect_names("recipes" "${text}" "StateKey::([a-z]+)[,)]" "${stated}")
 # The screens' table: the shell and every feature.
 file(READ "${SOURCE_DIR}/app/model/ScreenKeys.h" text)
 string(REGEX MATCH "featureNames = std::to_array<std::string_view>\\([^;]*;" table "${text}")

@@ -55,7 +55,77 @@ class LoggingState : public FeatureState {
   std::vector<std::string>& log_;
 };
 
+// A state of the registry's recipes, told apart by its class: each writes when it is made, read,
+// told, asked and let go.
+class MadeState : public FeatureState {
+  Q_OBJECT
+
+ public:
+  ~MadeState() override { log_.push_back(name() + " gone"); }
+  [[nodiscard]] ChangedKinds reads() const override { return ChangedKinds::everything(); }
+  void refresh(const VuskClient&, const std::string&, const std::optional<Destination>&) override {
+    log_.push_back(name() + " refresh");
+  }
+  void beforeSignOut() override { log_.push_back(name() + " signOut"); }
+  [[nodiscard]] std::optional<std::string> title(const Destination& d) const override {
+    if (!d.is(place_)) return std::nullopt;
+    return name() + " title";
+  }
+  bool focus(const Focus& part) override {
+    if (part.kind != Focus::Kind::taskComment || key() != StateKey::tasks) return false;
+    log_.push_back(name() + " focus");
+    return true;
+  }
+
+ protected:
+  MadeState(SessionCore& model, StateKey key, Destination::Kind place,
+            std::vector<std::string>& log)
+      : FeatureState(model, key), place_(place), log_(log) {
+    log_.push_back(name() + " made");
+  }
+
+ private:
+  Destination::Kind place_;
+  std::vector<std::string>& log_;
+};
+
+std::vector<std::string>* madeLog = nullptr;
+
+class DocsLike : public MadeState {
+  Q_OBJECT
+
+ public:
+  explicit DocsLike(SessionCore& model)
+      : MadeState(model, StateKey::docs, Destination::Kind::page, *madeLog) {
+    join();
+  }
+};
+
+class TasksLike : public MadeState {
+  Q_OBJECT
+
+ public:
+  explicit TasksLike(SessionCore& model)
+      : MadeState(model, StateKey::tasks, Destination::Kind::issue, *madeLog) {
+    join();
+  }
+};
+
+// Docs, then tasks: docs shown with their space, tasks asked about a task or its comments.
+std::vector<StateRecipe> likeRecipes() {
+  auto docs = StateRecipe::of<DocsLike>(StateKey::docs);
+  docs.spaces = {AppSpace::docs};
+  docs.places = {Destination::Kind::page};
+  auto tasks = StateRecipe::of<TasksLike>(StateKey::tasks);
+  tasks.places = {Destination::Kind::issue};
+  tasks.parts = {Focus::Kind::taskComment};
+  return {std::move(docs), std::move(tasks)};
+}
+
 }  // namespace
+
+using Need = std::function<void(vusk::app::SessionCore&)>;
+Q_DECLARE_METATYPE(Need)
 
 class LiveTest : public QObject {
   Q_OBJECT
@@ -236,6 +306,99 @@ class LiveTest : public QObject {
     QCOMPARE(told([&] { m->signOut(); }),
              (std::vector<std::string>{"calendar signOut signed in", "inbox signOut signed in"}));
     QCOMPARE(told([&] { m->reload(); }), std::vector<std::string>{});
+  }
+
+  void aStateIsMadeOnItsFirstNeed_data() {
+    QTest::addColumn<Need>("need");
+    QTest::addColumn<QString>("made");
+    QTest::newRow("its class") << Need([](SessionCore& m) { QVERIFY(m.state<DocsLike>()); })
+                               << QStringLiteral("docs");
+    QTest::newRow("a base it offers")
+        << Need([](SessionCore& m) { QVERIFY(qobject_cast<DocsLike*>(m.state<MadeState>())); })
+        << QStringLiteral("docs");
+    QTest::newRow("its key") << Need([](SessionCore& m) {
+      QVERIFY(qobject_cast<TasksLike*>(m.stateAt(StateKey::tasks)));
+    }) << QStringLiteral("tasks");
+    QTest::newRow("QML") << Need([](SessionCore&) {
+      QJSEngine js;
+      QVERIFY(SessionCore::qmlState<TasksLike>(nullptr, &js));
+    }) << QStringLiteral("tasks");
+    QTest::newRow("its space shown")
+        << Need([](SessionCore& m) { m.setSpace(AppSpace::docs); }) << QStringLiteral("docs");
+    QTest::newRow("its place asked about")
+        << Need([](SessionCore& m) { QVERIFY(m.title(Destination::issue("t1")) == "tasks title"); })
+        << QStringLiteral("tasks");
+    QTest::newRow("its part taken") << Need([](SessionCore& m) {
+      m.focus({Focus::Kind::taskComment, "c1"});
+    }) << QStringLiteral("tasks");
+  }
+  void aStateIsMadeOnItsFirstNeed() {
+    QFETCH(Need, need);
+    QFETCH(QString, made);
+    const std::string name = made.toStdString();
+    auto m = live->start();
+    m->client()->stopLive();
+    test::drainEvents();
+    SessionCore::install(m.get());
+    std::vector<std::string> log;
+    madeLog = &log;
+    m->setStateRecipes(likeRecipes());
+    m->reload();
+    QVERIFY(log.empty());
+    need(*m);
+    QCOMPARE(log.size() >= 2 ? log[0] + ", " + log[1] : std::string(),
+             name + " made, " + name + " refresh");
+    // Made once: the next need finds it.
+    need(*m);
+    QCOMPARE(std::ranges::count(log, name + " made"), 1);
+    m->dropStates();
+    QCOMPARE(log.back(), name + " gone");
+    SessionCore::install(nullptr);
+  }
+
+  // Made in any order, the states are read in the recipes' order and go in the reverse one; QML
+  // and C++ get the same object; nothing is made once they go.
+  void theMadeStatesKeepTheRecipesOrder() {
+    auto m = live->start();
+    m->client()->stopLive();
+    test::drainEvents();
+    SessionCore::install(m.get());
+    std::vector<std::string> log;
+    madeLog = &log;
+    m->setStateRecipes(likeRecipes());
+    QJSEngine js;
+    auto* tasks = SessionCore::qmlState<TasksLike>(nullptr, &js);
+    QCOMPARE(m->state<TasksLike>(), tasks);
+    auto* docs = m->state<DocsLike>();
+    QCOMPARE(SessionCore::qmlState<DocsLike>(nullptr, &js), docs);
+    log.clear();
+    m->reload();
+    QCOMPARE(log, (std::vector<std::string>{"docs refresh", "tasks refresh"}));
+    log.clear();
+    m->dropStates();
+    QCOMPARE(log, (std::vector<std::string>{"tasks gone", "docs gone"}));
+    QVERIFY(!m->state<DocsLike>());
+    QVERIFY(log.size() == 2);
+    SessionCore::install(nullptr);
+  }
+
+  // A sign-out and a switch with no state made tell nothing and make nothing; a state made after
+  // them reads what is open then.
+  void theSessionsStepsNeedNoMadeState() {
+    auto m = live->start();
+    m->client()->stopLive();
+    test::drainEvents();
+    std::vector<std::string> log;
+    madeLog = &log;
+    m->setStateRecipes(likeRecipes());
+    m->select(live->second.str());
+    QCOMPARE(m->workspaceId(), live->second.str());
+    m->signOut();
+    QVERIFY(!m->session());
+    QVERIFY(log.empty());
+    QVERIFY(m->state<DocsLike>());
+    QCOMPARE(log, std::vector<std::string>{"docs made"});  // signed out: nothing to read
+    m->dropStates();
   }
 
   void bridgeCallsFromAnyThread() {

@@ -1,6 +1,6 @@
 #pragma once
-// The whole app window over the local server, Ada signed in, as the program makes it: for the
-// tests that walk or watch the real window.
+// The whole app window over the local server, Ada signed in, as the program makes it (each state
+// made on its first need): for the tests that walk or watch the real window.
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -20,7 +20,7 @@ namespace vusk::test {
 struct MainWindow {
   std::unique_ptr<LiveServer> live;
   std::unique_ptr<app::SessionCore> m;
-  std::unique_ptr<shell::AppStates> states;
+  std::unique_ptr<shell::StateRecipes> states;
   std::unique_ptr<QQmlApplicationEngine> engine;
   QQuickWindow* window = nullptr;
 
@@ -30,7 +30,8 @@ struct MainWindow {
     live = std::make_unique<LiveServer>();
     m = live->start();
     app::SessionCore::install(m.get());
-    states = std::make_unique<shell::AppStates>(*m);
+    states = std::make_unique<shell::StateRecipes>(*m);
+    states->makeFrameStates();
     shell::registerFeatureScreens();
     engine = std::make_unique<QQmlApplicationEngine>();
     engine->addImageProvider(QString::fromLatin1(app::ImageProvider::kName),

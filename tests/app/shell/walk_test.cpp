@@ -124,7 +124,7 @@ class WalkTest : public QObject, test::MainWindow {
   void aNewPage() {
     m->setSpace(app::AppSpace::docs);
     const auto before = m->sidebar()->pages.size();
-    states->docs.newPage(std::nullopt);
+    m->state<docs::DocsState>()->newPage(std::nullopt);
     QTRY_VERIFY_WITH_TIMEOUT(m->sidebar()->pages.size() > before, 10000);
     QTRY_VERIFY(m->selection() && m->selection()->is(Destination::Kind::page));
     QQuickItem* web = nullptr;
@@ -179,15 +179,15 @@ class WalkTest : public QObject, test::MainWindow {
       m->setRequest(std::nullopt);
       step(name + " closed");
     }
-    states->commands.setCommandMenuOpen(true);
+    m->state<commands::CommandsState>()->setCommandMenuOpen(true);
     step("the command menu");
-    states->commands.setCommandMenuOpen(false);
-    states->commands.setShortcutsOpen(true);
+    m->state<commands::CommandsState>()->setCommandMenuOpen(false);
+    m->state<commands::CommandsState>()->setShortcutsOpen(true);
     step("the shortcuts");
-    states->commands.setShortcutsOpen(false);
-    states->people.setProfileOpen(live->seed.grace.str());
+    m->state<commands::CommandsState>()->setShortcutsOpen(false);
+    m->state<people::PeopleState>()->setProfileOpen(live->seed.grace.str());
     step("a profile");
-    states->people.setProfileOpen(std::nullopt);
+    m->state<people::PeopleState>()->setProfileOpen(std::nullopt);
     step("the profile closed");
   }
 };
