@@ -11,8 +11,8 @@ ApplicationWindow {
     id: mainWindow
     width: 1280
     height: 800
-    minimumWidth: ShellState.minimumSize.width
-    minimumHeight: ShellState.minimumSize.height
+    minimumWidth: ShellLogic.minimumSize.width
+    minimumHeight: ShellLogic.minimumSize.height
     visible: false  // shown by the program once its saved frame is applied
     title: "Vusk"
     color: Env.theme.window
@@ -56,7 +56,7 @@ ApplicationWindow {
             }
         }
         Instantiator {
-            model: ShellState.menus
+            model: ShellLogic.menus
             delegate: PopupMenu {
                 id: titleMenu
                 required property string modelData
@@ -93,7 +93,7 @@ ApplicationWindow {
                 }
                 Instantiator {
                     active: titleMenu.wanted
-                    model: ShellState.commandRows
+                    model: ShellLogic.commandRows
                     delegate: MenuItem {
                         id: menuItem
                         readonly property string commandId: model.commandId
@@ -107,7 +107,7 @@ ApplicationWindow {
                         enabled: model.enabled
                         visible: shown
                         height: shown ? implicitHeight : 0
-                        onTriggered: ShellState.run(commandId)
+                        onTriggered: ShellLogic.run(commandId)
                         topPadding: Kit.r(5)
                         bottomPadding: Kit.r(5)
                         leftPadding: Kit.r(10)
@@ -186,13 +186,13 @@ ApplicationWindow {
 
     // While a field has the keyboard its own keys reach it (Ctrl+Backspace, Alt+arrows).
     Instantiator {
-        model: ShellState.commandRows
+        model: ShellLogic.commandRows
         delegate: Shortcut {
             readonly property string commandId: model.commandId
             sequence: model.shortcut
             enabled: model.keyOn
             context: Qt.ApplicationShortcut
-            onActivated: ShellState.run(commandId)
+            onActivated: ShellLogic.run(commandId)
         }
     }
 
@@ -203,22 +203,22 @@ ApplicationWindow {
 
     // A new screen whenever the row or its key changes.
     Repeater {
-        model: [ShellState.rootKey]
+        model: [ShellLogic.rootKey]
         delegate: Loader {
-            readonly property string row: ShellState.rootRow
+            readonly property string row: ShellLogic.rootRow
             objectName: "root." + row
             width: mainWindow.contentItem.width
             height: mainWindow.contentItem.height
             // The main view takes none of the onboarding screens' values.
             Component.onCompleted: {
-                const file = ShellState.rootSource
+                const file = ShellLogic.rootSource
                 if (file.length > 0 && row === "main")
                     source = file
                 else if (file.length > 0)
-                    setSource(file, { workspaceId: ShellState.setupWorkspaceId,
-                                      creating: ShellState.setupCreating,
-                                      firstStep: ShellState.setupStep,
-                                      code: ShellState.joinCode })
+                    setSource(file, { workspaceId: ShellLogic.setupWorkspaceId,
+                                      creating: ShellLogic.setupCreating,
+                                      firstStep: ShellLogic.setupStep,
+                                      code: ShellLogic.joinCode })
                 else
                     sourceComponent = emptyScreen
             }

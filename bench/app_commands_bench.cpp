@@ -40,8 +40,8 @@ struct Workspace {
   bench::FrameScene scene;
   std::unique_ptr<shell::AppStates> owned = std::make_unique<shell::AppStates>(scene.core());
   shell::AppStates& states = *owned;
-  std::unique_ptr<shell::ShellState> menus = std::make_unique<shell::ShellState>(&scene.core());
-  shell::ShellState& shell = *menus;
+  std::unique_ptr<shell::ShellLogic> menus = std::make_unique<shell::ShellLogic>(&scene.core());
+  shell::ShellLogic& shell = *menus;
 
   Workspace() {
     auto& m = scene.core();

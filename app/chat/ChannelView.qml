@@ -224,7 +224,7 @@ Item {
     }
     ModalPresenter {
         objectName: "sharePresenter"
-        readonly property string file: ShellState.screenSource(ShellState.ShareSheet)
+        readonly property string file: ShellLogic.screenSource(ShellLogic.ShareSheet)
         presented: screen.showingPeople && !header.logic.isDirect && header.logic.hasInfo && file.length > 0
         source: file
         properties: ({ kind: 1, subjectId: screen.channelId, hasLeave: true })
@@ -236,7 +236,7 @@ Item {
     }
     ModalPresenter {
         objectName: "addPeoplePresenter"
-        readonly property string file: ShellState.screenSource(ShellState.AddPeople)
+        readonly property string file: ShellLogic.screenSource(ShellLogic.AddPeople)
         presented: screen.addingPeople && header.logic.hasInfo && file.length > 0
         source: file
         properties: ({ pane: screen.pane, channelId: screen.channelId })

@@ -19,7 +19,7 @@ Button {
     ToolTip.text: "Open in New Window"
     ToolTip.delay: 600
     Accessible.name: "Open in New Window"
-    onClicked: ShellState.openChatWindow(channelId)
+    onClicked: ShellLogic.openChatWindow(channelId)
 
     contentItem: SymbolIcon { name: "macwindow.on.rectangle"; size: 12; color: Env.theme.muted }
     background: Rectangle {

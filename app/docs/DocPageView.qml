@@ -149,7 +149,7 @@ Rectangle {
             ModalPresenter {
                 id: sharing
                 objectName: "sharePresenter"
-                readonly property string file: ShellState.screenSource(ShellState.ShareSheet)
+                readonly property string file: ShellLogic.screenSource(ShellLogic.ShareSheet)
                 presented: false
                 source: file
                 properties: ({ kind: 2, subjectId: view.screenId })

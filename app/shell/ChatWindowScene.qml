@@ -31,7 +31,7 @@ Window {
         objectName: "chatScreen"
         anchors.fill: parent
         Component.onCompleted: {
-            const file = ShellState.screenSource(ShellState.ChatWindow)
+            const file = ShellLogic.screenSource(ShellLogic.ChatWindow)
             if (chatWindow.channelId.length > 0 && file.length > 0)
                 setSource(file, { channelId: chatWindow.channelId, pane: chatWindow.pane })
             else

@@ -17,20 +17,20 @@ Rectangle {
 
     // A new screen whenever the row or its identity changes; the id alone reaches the same one.
     Repeater {
-        model: [ShellState.detailKey]
+        model: [ShellLogic.detailKey]
         delegate: Loader {
             id: screen
-            readonly property string row: ShellState.detailRow
+            readonly property string row: ShellLogic.detailRow
             objectName: "screen." + row
             width: pane.width
             height: pane.height - (banner.visible ? banner.height : 0)
             // The screens of the rows with an id are given it; a waiting row shows an empty item.
             Component.onCompleted: {
-                const file = ShellState.detailSource
+                const file = ShellLogic.detailSource
                 if (file.length === 0)
                     sourceComponent = emptyScreen
-                else if (ShellState.detailId.length > 0)
-                    setSource(file, { screenId: Qt.binding(() => ShellState.detailId) })
+                else if (ShellLogic.detailId.length > 0)
+                    setSource(file, { screenId: Qt.binding(() => ShellLogic.detailId) })
                 else
                     source = file
             }

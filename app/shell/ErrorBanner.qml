@@ -6,8 +6,8 @@ import Vusk.Shell
 Rectangle {
     id: banner
     objectName: "errorBanner"
-    readonly property int pad: ShellState.bannerPadding(LayoutScale.value)
-    visible: ShellState.hasError
+    readonly property int pad: ShellLogic.bannerPadding(LayoutScale.value)
+    visible: ShellLogic.hasError
     height: (label.text.length > 0 ? label.implicitHeight : 0) + 2 * pad
     color: Pace.slippingFill
 
@@ -21,10 +21,10 @@ Rectangle {
         weight: Font.Normal
         wrapMode: Text.Wrap
         color: Pace.slippingText
-        text: ShellState.errorText
+        text: ShellLogic.errorText
     }
     MouseArea {
         anchors.fill: parent
-        onClicked: ShellState.clearError()
+        onClicked: ShellLogic.clearError()
     }
 }

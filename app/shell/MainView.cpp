@@ -232,40 +232,40 @@ const std::vector<std::string>& menuTitles() {
   return titles;
 }
 
-ShellState::ShellState(app::SessionCore* model, QObject* parent)
+ShellLogic::ShellLogic(app::SessionCore* model, QObject* parent)
     : QObject(parent), model_(model), commandRows_(app::KeyedList::of<CommandRow>(this)) {
   if (!model_) return;
-  connect(this, &ShellState::commandsChanged, this, &ShellState::refreshCommandRows);
+  connect(this, &ShellLogic::commandsChanged, this, &ShellLogic::refreshCommandRows);
   // A field taking or leaving the keyboard turns the shortcuts of its keys off or on.
   connect(&commands::TextFocus::shared(), &commands::TextFocus::activeChanged, this,
-          &ShellState::refreshCommandRows);
+          &ShellLogic::refreshCommandRows);
   using M = app::SessionCore;
   for (auto signal :
        {&M::sessionChanged, &M::pendingJoinCodeChanged, &M::routeChanged, &M::workspaceIdChanged,
         &M::selectionChanged, &M::spaceChanged, &M::inAppChanged, &M::textScaleChanged})
-    connect(model_, signal, this, &ShellState::refresh);
-  connect(model_, &M::errorMessageChanged, this, &ShellState::errorChanged);
-  connect(model_, &M::settingsPageChanged, this, &ShellState::settingsChanged);
-  connect(model_, &M::requestChanged, this, &ShellState::requestSet);
+    connect(model_, signal, this, &ShellLogic::refresh);
+  connect(model_, &M::errorMessageChanged, this, &ShellLogic::errorChanged);
+  connect(model_, &M::settingsPageChanged, this, &ShellLogic::settingsChanged);
+  connect(model_, &M::requestChanged, this, &ShellLogic::requestSet);
   for (auto signal : {&M::sidebarChanged, &M::selectionChanged, &M::sessionChanged})
-    connect(model_, signal, this, &ShellState::refreshHuddle);
+    connect(model_, signal, this, &ShellLogic::refreshHuddle);
   using C = commands::CommandsState;
-  app::followState<C>(*model_, this, {&C::commandMenuOpenChanged}, &ShellState::commandMenuChanged);
-  app::followState<C>(*model_, this, {&C::shortcutsOpenChanged}, &ShellState::shortcutsChanged);
-  app::followState<C>(*model_, this, {&C::commandsChanged}, &ShellState::commandsChanged);
+  app::followState<C>(*model_, this, {&C::commandMenuOpenChanged}, &ShellLogic::commandMenuChanged);
+  app::followState<C>(*model_, this, {&C::shortcutsOpenChanged}, &ShellLogic::shortcutsChanged);
+  app::followState<C>(*model_, this, {&C::commandsChanged}, &ShellLogic::commandsChanged);
   app::followState<people::PeopleState>(*model_, this, {&people::PeopleState::profileOpenChanged},
-                                        &ShellState::profileChanged);
+                                        &ShellLogic::profileChanged);
   app::followState<vusk::docs::DocsState>(*model_, this, {&vusk::docs::DocsState::docsChanged},
-                                          &ShellState::refresh);
+                                          &ShellLogic::refresh);
   app::followState<vusk::tasks::TasksState>(*model_, this,
                                             {&vusk::tasks::TasksState::confirmingDeleteChanged},
-                                            &ShellState::confirmingDeleteSet);
+                                            &ShellLogic::confirmingDeleteSet);
   using H = calls::CallsState;
   app::followState<H>(*model_, this,
                       {&H::liveCallsChanged, &H::dismissedHuddlesChanged, &H::callChanged},
-                      &ShellState::refreshHuddle);
+                      &ShellLogic::refreshHuddle);
   // The offer's source may read any state, not only the calls'.
-  connect(model_, &M::statesChanged, this, &ShellState::refreshHuddle);
+  connect(model_, &M::statesChanged, this, &ShellLogic::refreshHuddle);
   // The main window's modals go to this slot; tests and the gallery may have set their own.
   if (kit::ModalSlots::shared().main() == nullptr) kit::ModalSlots::shared().setMain(&slot_);
   refresh();
@@ -274,7 +274,7 @@ ShellState::ShellState(app::SessionCore* model, QObject* parent)
   refreshHuddle();
 }
 
-void ShellState::requestSet() {
+void ShellLogic::requestSet() {
   const auto& request = model_->request();
   QString source = request ? screenFile(requestKind(*request)) : QString();
   if (source != requestSource_) {
@@ -284,7 +284,7 @@ void ShellState::requestSet() {
   Q_EMIT requestChanged();
 }
 
-void ShellState::confirmingDeleteSet() {
+void ShellLogic::confirmingDeleteSet() {
   const auto* tasks = model_->madeState<vusk::tasks::TasksState>();
   const auto task = tasks ? tasks->confirmingDelete() : std::nullopt;
   // The shown confirmation keeps the task it was built for, whatever is held later.
@@ -302,7 +302,7 @@ void ShellState::confirmingDeleteSet() {
   }
 }
 
-void ShellState::refreshHuddle() {
+void ShellLogic::refreshHuddle() {
   auto& source = huddleInviteSource();
   auto next = source && model_ ? source(*model_) : std::nullopt;
   if (next == huddle_) return;
@@ -312,28 +312,28 @@ void ShellState::refreshHuddle() {
 }
 
 // A modal whose content no feature has registered yet shows nothing; its field stays as set.
-bool ShellState::commandMenuOpen() const {
+bool ShellLogic::commandMenuOpen() const {
   const auto* commands = model_ ? model_->madeState<commands::CommandsState>() : nullptr;
   return commands && commands->commandMenuOpen() && !screenFile(Part::commandMenu).isEmpty();
 }
-bool ShellState::shortcutsOpen() const {
+bool ShellLogic::shortcutsOpen() const {
   const auto* commands = model_ ? model_->madeState<commands::CommandsState>() : nullptr;
   return commands && commands->shortcutsOpen() && !screenFile(Part::shortcuts).isEmpty();
 }
-bool ShellState::confirmingDelete() const { return deleting_; }
+bool ShellLogic::confirmingDelete() const { return deleting_; }
 
-QVariant ShellState::request() const {
+QVariant ShellLogic::request() const {
   if (!model_ || !model_->request() || requestSource_.isEmpty()) return {};
   return requestItem(*model_->request());
 }
 
-QVariant ShellState::profileUserId() const {
+QVariant ShellLogic::profileUserId() const {
   const auto* people = model_ ? model_->madeState<people::PeopleState>() : nullptr;
   if (!people || !people->profileOpen() || screenFile(Part::profile).isEmpty()) return {};
   return QString::fromStdString(*people->profileOpen());
 }
 
-void ShellState::modalClosed(const QString& which) {
+void ShellLogic::modalClosed(const QString& which) {
   if (!model_) return;
   auto& m = *model_;
   auto* commands = m.madeState<commands::CommandsState>();
@@ -351,21 +351,21 @@ void ShellState::modalClosed(const QString& which) {
   }
 }
 
-void ShellState::openChatWindow(const QString& channelId) {
+void ShellLogic::openChatWindow(const QString& channelId) {
   if (auto& open = chatWindowOpener()) open(channelId.toStdString());
 }
 
-void ShellState::confirmDelete() {
+void ShellLogic::confirmDelete() {
   auto* tasks = model_ ? model_->madeState<vusk::tasks::TasksState>() : nullptr;
   if (!tasks || !deleteTarget_) return;
   tasks->deleteIssue(*std::exchange(deleteTarget_, std::nullopt));
 }
 
-ShellState* ShellState::create(QQmlEngine* engine, QJSEngine* js) {
-  return new ShellState(app::SessionCore::create(engine, js));
+ShellLogic* ShellLogic::create(QQmlEngine* engine, QJSEngine* js) {
+  return new ShellLogic(app::SessionCore::create(engine, js));
 }
 
-void ShellState::refresh() {
+void ShellLogic::refresh() {
   if (!model_) return;
   const auto& m = *model_;
   auto root = rootScreen(
@@ -387,12 +387,12 @@ void ShellState::refresh() {
   Q_EMIT commandsChanged();
 }
 
-QString ShellState::rootRowName() const { return QString::fromUtf8(rowName(root_.row)); }
-QString ShellState::detailRowName() const { return QString::fromUtf8(rowName(detail_.row)); }
-QString ShellState::detailSource() const { return screenFile(detail_.row); }
-QString ShellState::rootSource() const { return screenFile(root_.row); }
+QString ShellLogic::rootRowName() const { return QString::fromUtf8(rowName(root_.row)); }
+QString ShellLogic::detailRowName() const { return QString::fromUtf8(rowName(detail_.row)); }
+QString ShellLogic::detailSource() const { return screenFile(detail_.row); }
+QString ShellLogic::rootSource() const { return screenFile(root_.row); }
 
-ScreenKey ShellState::screenKey(Screen screen) {
+ScreenKey ShellLogic::screenKey(Screen screen) {
   switch (screen) {
     case Screen::SpaceRail:
       return Part::spaceRail;
@@ -428,59 +428,59 @@ ScreenKey ShellState::screenKey(Screen screen) {
   return Part::spaceRail;
 }
 
-QString ShellState::screenSource(const QVariant& screen) const {
+QString ShellLogic::screenSource(const QVariant& screen) const {
   const auto values = QMetaEnum::fromType<Screen>();
   bool number = false;
   const int value = screen.toInt(&number);
   if (!screen.isValid() || !number || values.valueToKey(value) == nullptr) {
-    qWarning("ShellState.screenSource: %s names no screen", qPrintable(screen.toString()));
+    qWarning("ShellLogic.screenSource: %s names no screen", qPrintable(screen.toString()));
     return {};
   }
   return screenFile(screenKey(static_cast<Screen>(value)));
 }
 
-QString ShellState::spaceSidebarSource(int space) const {
+QString ShellLogic::spaceSidebarSource(int space) const {
   if (space < 0 || space >= static_cast<int>(app::allCases<app::AppSpace>().size())) return {};
   const auto part = spaceSidebar(static_cast<app::AppSpace>(space));
   return part ? screenFile(*part) : QString();
 }
 
-QString ShellState::setupWorkspaceId() const {
+QString ShellLogic::setupWorkspaceId() const {
   if (root_.row != RootRow::setup || !model_) return {};
   const auto s = model_->setup();
   return s ? QString::fromStdString(s->workspaceId) : QString();
 }
 
-bool ShellState::setupCreating() const {
+bool ShellLogic::setupCreating() const {
   if (root_.row == RootRow::createRoute) return true;
   const auto s = model_ ? model_->setup() : std::nullopt;
   return root_.row == RootRow::setup && s && s->creating;
 }
 
-int ShellState::setupStep() const {
+int ShellLogic::setupStep() const {
   if (root_.row != RootRow::setup || !model_) return 1;
   const auto s = model_->setup();
   return s && s->step ? int(*s->step) : 1;
 }
 
-QString ShellState::joinCode() const {
+QString ShellLogic::joinCode() const {
   return model_ && model_->pendingJoinCode() ? QString::fromStdString(*model_->pendingJoinCode())
                                              : QString();
 }
 
-bool ShellState::hasError() const { return model_ && model_->errorMessage().has_value(); }
+bool ShellLogic::hasError() const { return model_ && model_->errorMessage().has_value(); }
 
-QString ShellState::errorText() const {
+QString ShellLogic::errorText() const {
   return hasError() ? QString::fromStdString(*model_->errorMessage()) : QString();
 }
 
-bool ShellState::settingsOpen() const { return model_ && model_->settingsPage().has_value(); }
+bool ShellLogic::settingsOpen() const { return model_ && model_->settingsPage().has_value(); }
 
-QSize ShellState::minimumSizeValue() const {
+QSize ShellLogic::minimumSizeValue() const {
   return model_ ? minimumSize(model_->workspaceId(), model_->setup()) : QSize(720, 600);
 }
 
-QVariantList ShellState::commandList() const {
+QVariantList ShellLogic::commandList() const {
   QVariantList out;
   if (!model_) return out;
   for (const auto& c : commands()) {
@@ -497,7 +497,7 @@ QVariantList ShellState::commandList() const {
   return out;
 }
 
-void ShellState::refreshCommandRows() {
+void ShellLogic::refreshCommandRows() {
   if (!model_) return;
   const bool typing = commands::TextFocus::shared().active();
   std::vector<CommandRow> rows;
@@ -518,17 +518,17 @@ void ShellState::refreshCommandRows() {
   commandRows_->assign(rows);
 }
 
-QStringList ShellState::menus() const {
+QStringList ShellLogic::menus() const {
   QStringList out;
   for (const auto& title : menuTitles()) out.append(QString::fromStdString(title));
   return out;
 }
 
-void ShellState::clearError() {
+void ShellLogic::clearError() {
   if (model_) model_->setErrorMessage(std::nullopt);
 }
 
-void ShellState::run(const QString& commandId) {
+void ShellLogic::run(const QString& commandId) {
   if (!model_) return;
   for (const auto& c : commands())
     if (c.id == commandId.toStdString()) {

@@ -1,6 +1,6 @@
 #pragma once
 // What the main window shows, as values: the root screen, the detail pane's screen, the layout
-// numbers and the menu commands. The views bind to ShellState, which reads the session core.
+// numbers and the menu commands. The views bind to ShellLogic, which reads the session core.
 
 #include <QtQml/qqmlregistration.h>
 
@@ -145,7 +145,7 @@ class ModalSlot : public QObject {
 };
 
 // The views' window on all of the above, over the installed session core.
-class ShellState : public QObject {
+class ShellLogic : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
@@ -208,8 +208,8 @@ class ShellState : public QObject {
   Q_ENUM(Screen)
   [[nodiscard]] static ScreenKey screenKey(Screen screen);
 
-  explicit ShellState(app::SessionCore* model, QObject* parent = nullptr);
-  static ShellState* create(QQmlEngine*, QJSEngine*);
+  explicit ShellLogic(app::SessionCore* model, QObject* parent = nullptr);
+  static ShellLogic* create(QQmlEngine*, QJSEngine*);
 
   [[nodiscard]] const RootScreen& root() const { return root_; }
   [[nodiscard]] const DetailScreen& detail() const { return detail_; }

@@ -14,35 +14,35 @@ Rectangle {
 
     ModalPresenter {
         objectName: "commandMenuPresenter"
-        presented: ShellState.commandMenuOpen
-        source: ShellState.screenSource(ShellState.CommandMenu)
-        onPresentedChanged: if (!presented) ShellState.modalClosed("commandMenu")
+        presented: ShellLogic.commandMenuOpen
+        source: ShellLogic.screenSource(ShellLogic.CommandMenu)
+        onPresentedChanged: if (!presented) ShellLogic.modalClosed("commandMenu")
     }
     ModalPresenter {
         objectName: "shortcutsPresenter"
-        presented: ShellState.shortcutsOpen
-        source: ShellState.screenSource(ShellState.Shortcuts)
-        onPresentedChanged: if (!presented) ShellState.modalClosed("shortcuts")
+        presented: ShellLogic.shortcutsOpen
+        source: ShellLogic.screenSource(ShellLogic.Shortcuts)
+        onPresentedChanged: if (!presented) ShellLogic.modalClosed("shortcuts")
     }
     ModalPresenter {
         objectName: "requestPresenter"
-        source: ShellState.requestSource
-        item: ShellState.request
-        onItemChanged: if (item === undefined) ShellState.modalClosed("request")
+        source: ShellLogic.requestSource
+        item: ShellLogic.request
+        onItemChanged: if (item === undefined) ShellLogic.modalClosed("request")
     }
     ModalPresenter {
         objectName: "profilePresenter"
-        source: ShellState.screenSource(ShellState.Profile)
-        item: ShellState.profileUserId
-        onItemChanged: if (item === undefined) ShellState.modalClosed("profile")
+        source: ShellLogic.screenSource(ShellLogic.Profile)
+        item: ShellLogic.profileUserId
+        onItemChanged: if (item === undefined) ShellLogic.modalClosed("profile")
     }
     ModalPresenter {
         objectName: "deletePresenter"
         source: "qrc:/Vusk/Kit/ConfirmModal.qml"
-        properties: ShellState.deleteTexts
-        presented: ShellState.confirmingDelete
-        onPresentedChanged: if (!presented) ShellState.modalClosed("confirmingDelete")
-        onDone: ShellState.confirmDelete()
+        properties: ShellLogic.deleteTexts
+        presented: ShellLogic.confirmingDelete
+        onPresentedChanged: if (!presented) ShellLogic.modalClosed("confirmingDelete")
+        onDone: ShellLogic.confirmDelete()
     }
 
     Row {
@@ -51,33 +51,33 @@ Rectangle {
 
         Rectangle {
             objectName: "rail"
-            width: ShellState.railWidth(mainView.scale_)
+            width: ShellLogic.railWidth(mainView.scale_)
             height: row.height
             color: Env.theme.rail
-            Loader { anchors.fill: parent; source: ShellState.screenSource(ShellState.SpaceRail) }
+            Loader { anchors.fill: parent; source: ShellLogic.screenSource(ShellLogic.SpaceRail) }
         }
         Rectangle {
             objectName: "sidebar"
-            width: ShellState.sidebarWidth(mainView.scale_)
+            width: ShellLogic.sidebarWidth(mainView.scale_)
             height: row.height
             color: Env.theme.sidebar
             Loader {
                 anchors.fill: parent
-                active: !ShellState.settingsOpen
-                source: ShellState.screenSource(ShellState.Sidebar)
+                active: !ShellLogic.settingsOpen
+                source: ShellLogic.screenSource(ShellLogic.Sidebar)
             }
             Loader {
                 objectName: "settingsSidebar"
                 anchors.fill: parent
-                active: ShellState.settingsOpen
-                source: ShellState.screenSource(ShellState.SettingsSidebar)
+                active: ShellLogic.settingsOpen
+                source: ShellLogic.screenSource(ShellLogic.SettingsSidebar)
             }
         }
         Rectangle {
             objectName: "divider"
-            width: ShellState.dividerWidth(LayoutScale.value)
+            width: ShellLogic.dividerWidth(LayoutScale.value)
             height: row.height
-            color: Kit.alpha(Env.theme.text, ShellState.dividerOpacity(Env.theme.isDark))
+            color: Kit.alpha(Env.theme.text, ShellLogic.dividerOpacity(Env.theme.isDark))
         }
         Item {
             width: row.width - x
@@ -85,20 +85,20 @@ Rectangle {
             DetailView {
                 objectName: "detail"
                 anchors.fill: parent
-                visible: !ShellState.settingsOpen
+                visible: !ShellLogic.settingsOpen
             }
             Loader {
                 objectName: "settingsPages"
                 width: parent.width
                 height: parent.height - (settingsBanner.visible ? settingsBanner.height : 0)
-                active: ShellState.settingsOpen
-                source: ShellState.screenSource(ShellState.SettingsPages)
+                active: ShellLogic.settingsOpen
+                source: ShellLogic.screenSource(ShellLogic.SettingsPages)
             }
             // A failure while the settings show is told under them too.
             ErrorBanner {
                 id: settingsBanner
                 objectName: "settingsBanner"
-                visible: ShellState.settingsOpen && ShellState.hasError
+                visible: ShellLogic.settingsOpen && ShellLogic.hasError
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
@@ -111,16 +111,16 @@ Rectangle {
     Loader {
         id: huddle
         objectName: "huddleBanner"
-        readonly property bool offered: ShellState.huddleKey.length > 0
-        readonly property int gap: ShellState.huddleGap(LayoutScale.value)
+        readonly property bool offered: ShellLogic.huddleKey.length > 0
+        readonly property int gap: ShellLogic.huddleGap(LayoutScale.value)
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(implicitWidth, mainView.width)
         y: offered ? gap : -height
         opacity: offered ? 1 : 0
         visible: opacity > 0
-        active: ShellState.huddle !== undefined
-        source: ShellState.screenSource(ShellState.HuddleBanner)
-        onLoaded: item.call = Qt.binding(() => ShellState.huddle)
+        active: ShellLogic.huddle !== undefined
+        source: ShellLogic.screenSource(ShellLogic.HuddleBanner)
+        onLoaded: item.call = Qt.binding(() => ShellLogic.huddle)
         Behavior on y {
             NumberAnimation { duration: 250; easing.type: Easing.Bezier; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] }
         }

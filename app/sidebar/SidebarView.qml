@@ -40,14 +40,14 @@ Rectangle {
     }
     ModalPresenter {
         objectName: "newProjectPresenter"
-        readonly property string file: ShellState.screenSource(ShellState.NewProject)
+        readonly property string file: ShellLogic.screenSource(ShellLogic.NewProject)
         presented: view.newProject && file.length > 0
         source: file
         onPresentedChanged: if (!presented && file.length > 0) view.newProject = false
     }
     ModalPresenter {
         objectName: "invitePresenter"
-        readonly property string file: ShellState.screenSource(ShellState.Invite)
+        readonly property string file: ShellLogic.screenSource(ShellLogic.Invite)
         presented: view.inviting && file.length > 0
         source: file
         onPresentedChanged: if (!presented && file.length > 0) view.inviting = false
@@ -74,7 +74,7 @@ Rectangle {
         space: view.space
         onInviteRequested: view.inviting = true
         onLeaveRequested: (id, title) => view.leaving = { id: id, title: title }
-        onWindowRequested: (id) => ShellState.openChatWindow(id)
+        onWindowRequested: (id) => ShellLogic.openChatWindow(id)
     }
 
     Column {
@@ -220,7 +220,7 @@ Rectangle {
         width: list.width
         height: list.height
         active: view.hasSidebar && !list.visible
-        source: active ? ShellState.spaceSidebarSource(SessionCore.space) : ""
+        source: active ? ShellLogic.spaceSidebarSource(SessionCore.space) : ""
     }
 
     Column {

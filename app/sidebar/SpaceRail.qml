@@ -20,7 +20,7 @@ Rectangle {
     }
     ModalPresenter {
         objectName: "statusPresenter"
-        readonly property string file: ShellState.screenSource(ShellState.SetStatus)
+        readonly property string file: ShellLogic.screenSource(ShellLogic.SetStatus)
         presented: rail.settingStatus && file.length > 0
         source: file
         onPresentedChanged: if (!presented && file.length > 0) rail.settingStatus = false

@@ -75,7 +75,7 @@ Item {
                 objectName: "shareSlot"
                 anchors.verticalCenter: parent.verticalCenter
                 active: !(SessionCore.sidebar !== undefined && SessionCore.sidebar.isGuest)
-                source: ShellState.screenSource(ShellState.ShareButton)
+                source: ShellLogic.screenSource(ShellLogic.ShareButton)
                 onLoaded: {
                     item.kind = 0
                     item.subjectId = Qt.binding(() => view.screenId)

@@ -78,7 +78,7 @@ struct Desk {
   test::TempDir dir;
   std::unique_ptr<app::SessionCore> m = std::make_unique<app::SessionCore>(test::modelEnv(dir));
   std::unique_ptr<shell::AppStates> states = std::make_unique<shell::AppStates>(*m);
-  std::unique_ptr<shell::ShellState> shell = std::make_unique<shell::ShellState>(m.get());
+  std::unique_ptr<shell::ShellLogic> shell = std::make_unique<shell::ShellLogic>(m.get());
   commands::CommandsState& c = states->commands;
 
   ~Desk() {
@@ -395,7 +395,7 @@ class CommandsTest : public QObject {
 
     FakeCall call;
     w.states->calls.setCall(&call);
-    QSignalSpy told(w.shell.get(), &shell::ShellState::commandsChanged);
+    QSignalSpy told(w.shell.get(), &shell::ShellLogic::commandsChanged);
     for (const char* id : {"mic", "camera", "share", "hand"}) w.shell->run(id);
     QVERIFY(!call.micOn && call.cameraOn && call.sharing && call.handRaised);
     QCOMPARE(told.count(), 4);  // each flag redraws the menu

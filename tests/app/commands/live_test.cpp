@@ -38,7 +38,7 @@ class CommandsLiveTest : public QObject {
   std::unique_ptr<test::LiveServer> live;
   std::unique_ptr<app::SessionCore> m;
   std::unique_ptr<shell::AppStates> states;
-  std::unique_ptr<shell::ShellState> shell;
+  std::unique_ptr<shell::ShellLogic> shell;
 
   [[nodiscard]] std::vector<std::string> sent() const {
     std::vector<std::string> out;
@@ -55,7 +55,7 @@ class CommandsLiveTest : public QObject {
     live = std::make_unique<test::LiveServer>();
     m = live->start();
     states = std::make_unique<shell::AppStates>(*m);
-    shell = std::make_unique<shell::ShellState>(m.get());
+    shell = std::make_unique<shell::ShellLogic>(m.get());
     QTRY_VERIFY(m->inApp());
   }
   void cleanup() {

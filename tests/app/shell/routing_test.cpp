@@ -138,7 +138,7 @@ class RoutingTest : public QObject {
   void vuskMenuFollowsTheSession() {
     test::TempDir dir;
     app::SessionCore model(test::modelEnv(dir));
-    ShellState state(&model);
+    ShellLogic state(&model);
     auto entry = [&](const QString& id) -> std::optional<QVariantMap> {
       for (const auto& c : state.commandList())
         if (c.toMap().value("id").toString() == id) return c.toMap();
@@ -189,7 +189,7 @@ class RoutingTest : public QObject {
   void checkForUpdatesIsOfferedOnlyWithAFeed() {
     test::TempDir dir;
     app::SessionCore model(test::modelEnv(dir));
-    ShellState state(&model);
+    ShellLogic state(&model);
     int checks = 0;
     commandHooks().checkForUpdates = [&] { ++checks; };
     setUpdatesOffered(true);
@@ -241,12 +241,12 @@ class RoutingTest : public QObject {
     // A request whose case no feature registered shows nothing; a registered one its file.
     test::TempDir dir;
     app::SessionCore model(test::modelEnv(dir));
-    ShellState state(&model);
+    ShellLogic state(&model);
     model.setRequest(R{R::SetStatus{}});
     QVERIFY(!state.request().isValid());
     registerScreen(RequestKind::outOfOffice, Feature::settings, "qrc:/test/OutOfOffice.qml");
-    QSignalSpy sources(&state, &ShellState::requestSourceChanged);
-    QSignalSpy items(&state, &ShellState::requestChanged);
+    QSignalSpy sources(&state, &ShellLogic::requestSourceChanged);
+    QSignalSpy items(&state, &ShellLogic::requestChanged);
     model.setRequest(R{R::OutOfOffice{}});
     QCOMPARE(state.requestSource(), QStringLiteral("qrc:/test/OutOfOffice.qml"));
     QCOMPARE(state.request().toMap().value("case").toString(), QStringLiteral("outOfOffice"));
@@ -270,7 +270,7 @@ class RoutingTest : public QObject {
 
     test::TempDir dir;
     app::SessionCore model(test::modelEnv(dir));
-    ShellState state(&model);
+    ShellLogic state(&model);
     tasks::TasksState tasks(model);  // made after the shell: it is watched once it is there
     a.identifier = "DE-12";
     IssueRecord b = a;
@@ -295,7 +295,7 @@ class RoutingTest : public QObject {
       if (!found || found->liveCalls().empty()) return std::nullopt;
       return found->liveCalls().front();
     };
-    ShellState state(&model);
+    ShellLogic state(&model);
     // The calls' state joins after the shell's, as a test's or a gallery's may.
     calls::CallsState callsState(model);
     QVERIFY(!state.huddle().isValid());
@@ -306,7 +306,7 @@ class RoutingTest : public QObject {
     call.title = "#general";
     call.startedByName = "Ana";
     call.people = {{"u2", "Ana", false, 0}};
-    QSignalSpy changes(&state, &ShellState::huddleChanged);
+    QSignalSpy changes(&state, &ShellLogic::huddleChanged);
     callsState.setLiveCalls({call});
     QCOMPARE(changes.size(), 1);
     QCOMPARE(state.huddleKey(), QStringLiteral("h1"));

@@ -157,7 +157,7 @@ class FlowsTest : public QObject {
   // into the setup of a joined workspace.
   void aNewcomerPicksTheOfferedWorkspace() {
     auto m = start();
-    shell::ShellState shell(m.get());
+    shell::ShellLogic shell(m.get());
     signInByCode(*m, "newcomer@example.com");
     QVERIFY(m->session()->workspaces.empty());
     QCOMPARE(m->workspaceId(), std::nullopt);

@@ -80,7 +80,7 @@ TestCase {
         key(Qt.Key_Down, Qt.AltModifier)
         compare(driver.selectionKey(), "issue:t1")  // no step in the sidebar
         // Chosen from the menu, the row types its key into the field too.
-        ShellState.run("deleteTask")
+        ShellLogic.run("deleteTask")
         compare(field.text, "")
         verify(!driver.confirmingDelete())
         field.destroy()

@@ -56,7 +56,7 @@ TestCase {
         const channel = findChild(view, "screen.channel")
         driver.selectChannel("c2")
         compare(findChild(view, "screen.channel"), channel)
-        compare(ShellState.detailId, "c2")
+        compare(ShellLogic.detailId, "c2")
         driver.selectIssue("i1")
         tryVerify(() => findChild(view, "screen.issue") !== null)
         const first = findChild(view, "screen.issue")
@@ -88,7 +88,7 @@ TestCase {
         const detail = findChild(view, "detail")
         compare(banner.y + banner.height, detail.height)  // along the bottom edge
         // The screen ends where the banner starts, so the banner covers none of it.
-        const screen = findChild(view, "screen." + ShellState.detailRow)
+        const screen = findChild(view, "screen." + ShellLogic.detailRow)
         compare(screen.height, banner.y)
         mouseClick(banner)
         verify(!driver.hasError())
@@ -139,16 +139,16 @@ TestCase {
         verify(settings.enabled)
         // One set of application-wide shortcuts serves every window, this test's too.
         keyClick(Qt.Key_Comma, Qt.ControlModifier)
-        tryVerify(() => ShellState.settingsOpen)
+        tryVerify(() => ShellLogic.settingsOpen)
         driver.closeSettings()
 
         driver.signIn("w2", 3)
         tryVerify(() => findChild(window.contentItem, "root.setup") !== null)
-        compare(ShellState.rootKey, "setup:w2")
-        compare(ShellState.setupStep, 3)
+        compare(ShellLogic.rootKey, "setup:w2")
+        compare(ShellLogic.setupStep, 3)
         const setup = findChild(window.contentItem, "root.setup")
         driver.signIn("w3", 2)
-        tryVerify(() => ShellState.rootKey === "setup:w3")
+        tryVerify(() => ShellLogic.rootKey === "setup:w3")
         tryVerify(() => findChild(window.contentItem, "root.setup") !== setup)
         tryVerify(() => !findChild(window.menuBar, "command.settings").enabled)
 
