@@ -439,7 +439,7 @@ BENCHMARK(BM_InboxDetailFirstFrame)
     ->Iterations(200)
     ->Unit(benchmark::kMillisecond);
 
-// Four workflow statuses, one of each kind a history line draws.
+// Four workflow statuses, from the backlog to completed.
 std::vector<WorkflowStateRecord> taskStatuses() {
   std::vector<WorkflowStateRecord> out;
   const StateKindRecord kinds[] = {StateKindRecord::backlog, StateKindRecord::unstarted,
