@@ -3,7 +3,8 @@
 // parts are measured apart: the one feed read, the five single reads it replaces, and the app's
 // share (the kind filter and the row model's diff with its day and time texts). Under an X display
 // (Xvfb, see bench/frame_scene.h) the views are timed too: a frame of the 5,000 rows scrolling,
-// and a stored detail of 40 events with its reply box to its first frame.
+// a stored detail of 40 events with its reply box to its first frame, and the detail's history
+// lines, painted and as the items they replaced, made and scrolled.
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -12,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTimeZone>
+#include <QVariant>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -437,6 +439,16 @@ BENCHMARK(BM_InboxDetailFirstFrame)
     ->Iterations(200)
     ->Unit(benchmark::kMillisecond);
 
+// Four workflow statuses, from the backlog to completed.
+std::vector<WorkflowStateRecord> taskStatuses() {
+  std::vector<WorkflowStateRecord> out;
+  const StateKindRecord kinds[] = {StateKindRecord::backlog, StateKindRecord::unstarted,
+                                   StateKindRecord::started, StateKindRecord::completed};
+  for (int i = 0; i < 4; ++i)
+    out.push_back({fmt::format("s{}", i), fmt::format("Status {}", i), kinds[i], "#5e6ad2"});
+  return out;
+}
+
 // A task row opened once its task is read: the detail with the task's activity section (inbox
 // flag: history rows, folds and threads, no composer in the section) and the comment box pinned
 // below. 40 history entries over the statuses and four threads of three replies; two such tasks
@@ -445,11 +457,7 @@ BENCHMARK(BM_InboxDetailFirstFrame)
 void BM_InboxTaskDetail(benchmark::State& state) {
   if (!windowed()) return state.SkipWithError("needs an X display");
   InboxScene s;
-  std::vector<WorkflowStateRecord> statuses;
-  const StateKindRecord kinds[] = {StateKindRecord::backlog, StateKindRecord::unstarted,
-                                   StateKindRecord::started, StateKindRecord::completed};
-  for (int i = 0; i < 4; ++i)
-    statuses.push_back({fmt::format("s{}", i), fmt::format("Status {}", i), kinds[i], "#5e6ad2"});
+  const std::vector<WorkflowStateRecord> statuses = taskStatuses();
   s.tasks.setWorkflowStates(statuses);
   struct Opened {
     vusk::InboxDetail detail;
@@ -568,6 +576,162 @@ void BM_InboxPlainAvatars(benchmark::State& state) {
   times.report(state);
 }
 BENCHMARK(BM_InboxPlainAvatars)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+
+// The open row's history lines as the painted item the detail draws (0) and as the row of items
+// it replaced (1), the reference the painted one has to beat: 120 lines of moves between two
+// statuses, assignments and the other kinds, stacked a gap apart in a detail's width, made to
+// their first frame, then scrolled a few lines a frame.
+const char kLineDelegates[2][2600] = {
+    R"(HistoryLineItem {
+        required property int index
+        readonly property var entry: lines.entries[index % lines.entries.length]
+        width: lines.width
+        height: implicitHeight
+        name: entry.name
+        eventLine: entry.line
+        age: InboxTime.ago(entry.at)
+    })",
+    R"(Item {
+        id: line
+        required property int index
+        readonly property var entry: lines.entries[index % lines.entries.length]
+        readonly property var face: entry.line
+        width: lines.width
+        height: form.implicitHeight
+        HistoryRow {
+            id: form
+            width: line.width
+            at: line.entry.at
+            time: CommentKit.Inline
+            icon: line.face.icon ? statusIcon : avatarIcon
+            content: lineContent
+        }
+        Component {
+            id: lineContent
+            Row {
+                spacing: Kit.r(5)
+                HistoryName {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: line.entry.name
+                }
+                Repeater {
+                    model: line.face.pieces
+                    Loader {
+                        required property var modelData
+                        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                        sourceComponent: modelData.status ? chip : phrase
+                    }
+                }
+            }
+        }
+        Component {
+            id: phrase
+            VText { text: parent ? parent.modelData.text : "" }
+        }
+        Component {
+            id: chip
+            HistoryStatus { state: parent ? parent.modelData.status : undefined }
+        }
+        Component {
+            id: statusIcon
+            StatusIcon { status: line.face.icon; size: 14 }
+        }
+        Component {
+            id: avatarIcon
+            Avatar { size: 16; name: line.entry.name }
+        }
+    })"};
+
+constexpr int kLines = 120;
+
+struct LinesScene {
+  bench::FrameScene scene;
+  tasks::TasksState& tasks = scene.keep(std::make_unique<tasks::TasksState>(scene.core()));
+  inbox::InboxState& inbox = scene.keep(std::make_unique<inbox::InboxState>(scene.core()));
+
+  explicit LinesScene(int kind) {
+    kit::Days::pinShared(QDateTime::fromSecsSinceEpoch(kNow, QTimeZone::utc()));
+    const auto statuses = taskStatuses();
+    tasks.setWorkflowStates(statuses);
+    scene.show((std::string(R"(
+import QtQuick
+import QtQuick.Window
+import Vusk
+import Vusk.Kit
+import Vusk.Inbox
+import Vusk.RichText
+Window {
+    width: 1200; height: 900
+    color: Env.theme.window
+    Flickable {
+        id: lines
+        objectName: "lines"
+        width: 720; height: parent.height
+        contentHeight: column.height
+        property var entries: []
+        Column {
+            id: column
+            width: lines.width
+            spacing: Kit.r(16)
+            Repeater { objectName: "repeater"; model: 0; delegate: )") +
+                kLineDelegates[kind] + "\n    }\n    }\n    }\n}\n")
+                   .c_str());
+    InboxItem item;
+    item.kind = InboxKind::task;
+    item.title = "Task number 1";
+    const InboxEventKind kinds[] = {InboxEventKind::moved,    InboxEventKind::assigned,
+                                    InboxEventKind::moved,    InboxEventKind::created,
+                                    InboxEventKind::assigned, InboxEventKind::cancelled};
+    QVariantList entries;
+    for (int e = 0; e < 12; ++e) {
+      InboxEvent ev;
+      ev.kind = kinds[e % 6];
+      ev.actorName = fmt::format("Person {}", 1 + e % 7);
+      ev.at = kNow - 7200 + e * 120;
+      ev.stateId = statuses[static_cast<std::size_t>(e % 4)].id;
+      ev.fromStateId = statuses[static_cast<std::size_t>((e + 1) % 4)].id;
+      if (e % 4 != 1) ev.toName = "Person 3";
+      entries.push_back(QVariantMap{{QStringLiteral("name"), QString::fromStdString(ev.actorName)},
+                                    {QStringLiteral("line"), inbox.eventLineOf(ev, item)},
+                                    {QStringLiteral("at"), QVariant::fromValue(ev.at)}});
+    }
+    scene.item(QStringLiteral("lines"))->setProperty("entries", entries);
+  }
+  ~LinesScene() { kit::Days::pinShared(std::nullopt); }
+  LinesScene(const LinesScene&) = delete;
+  LinesScene& operator=(const LinesScene&) = delete;
+
+  [[nodiscard]] QQuickItem* repeater() const { return scene.item(QStringLiteral("repeater")); }
+};
+
+void BM_HistoryLinesMade(benchmark::State& state) {
+  if (!windowed()) return state.SkipWithError("needs an X display");
+  LinesScene s(static_cast<int>(state.range(0)));
+  bench::rowsMadeFrames(state, s.scene, s.repeater(), kLines);
+}
+BENCHMARK(BM_HistoryLinesMade)
+    ->ArgName("qml")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_HistoryLinesScroll(benchmark::State& state) {
+  if (!windowed()) return state.SkipWithError("needs an X display");
+  LinesScene s(static_cast<int>(state.range(1)));
+  state.SetLabel(bench::rendererName(s.repeater()));
+  s.repeater()->setProperty("model", kLines);
+  s.scene.waitForFrame();
+  bench::scrollFrames(state, s.scene, s.scene.item(QStringLiteral("lines")));
+}
+BENCHMARK(BM_HistoryLinesScroll)
+    ->ArgNames({"step", "qml"})
+    ->Args({40, 0})
+    ->Args({40, 1})
+    ->UseManualTime()
+    ->Iterations(150)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vusk

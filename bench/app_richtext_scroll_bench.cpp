@@ -1,7 +1,9 @@
 // A software-rendered scroll of 1,000 rich-text bodies in a list, a third of them with chips
 // (mentions and references to pages and tasks), the rest plain, frame by frame. Each iteration
 // moves the list by one step and waits for that frame to reach the screen; the counters give the
-// median and the 90th percentile of the frame times in milliseconds, wall and thread CPU.
+// median and the 90th percentile of the frame times in milliseconds, wall and thread CPU. Then
+// the open row's message bodies, as the painted item the detail draws and as the rich text items
+// it replaced, made to their first frame and scrolled.
 // Needs an X display (see bench/frame_scene.h).
 
 #include <benchmark/benchmark.h>
@@ -88,6 +90,14 @@ QStringList bodies() {
   return out;
 }
 
+// The members and the catalogue the chips read, and the bodies as `bodies`.
+void seed(bench::FrameScene& scene) {
+  scene.core().setMembers(members());
+  auto& richtext = scene.keep(std::make_unique<richtext::RichTextState>(scene.core()));
+  richtext.setCatalogSource([items = catalog()] { return items; });
+  scene.engine().rootContext()->setContextProperty(QStringLiteral("bodies"), bodies());
+}
+
 const char kScene[] = R"(
 import QtQuick
 import QtQuick.Window
@@ -119,11 +129,7 @@ Window {
 // One step of the given number of pixels per frame, down the list and back up.
 void BM_RichTextScroll(benchmark::State& state) {
   bench::FrameScene scene;
-  scene.core().setMembers(members());
-  auto& richtext = scene.keep(std::make_unique<richtext::RichTextState>(scene.core()));
-  const std::vector<richtext::RefItem> items = catalog();
-  richtext.setCatalogSource([items] { return items; });
-  scene.engine().rootContext()->setContextProperty(QStringLiteral("bodies"), bodies());
+  seed(scene);
   scene.show(kScene);
   bench::scrollFrames(state, scene, scene.item(QStringLiteral("list")));
 }
@@ -132,6 +138,86 @@ BENCHMARK(BM_RichTextScroll)
     ->Arg(40)
     ->UseManualTime()
     ->Iterations(1500)
+    ->Unit(benchmark::kMillisecond);
+
+// The bodies as the painted item the open row's detail draws (0) and as the rich text items it
+// replaced (1), the reference the painted one has to beat: 100 of the bodies above stacked in a
+// detail's width at the detail's size, made to their first frame, then scrolled a few lines a
+// frame.
+const char kBodyDelegates[2][700] = {
+    R"(RichTextItem {
+        required property int index
+        width: column.width
+        height: implicitHeight
+        source: RichTextState
+        size: 13
+        lineHeight: 20
+        text: bodies[index % bodies.length]
+    })",
+    R"(RichText {
+        required property int index
+        width: column.width
+        size: 13
+        lineHeight: 20
+        selectable: false
+        text: bodies[index % bodies.length]
+    })"};
+
+constexpr int kStacked = 100;
+
+struct BodiesScene {
+  bench::FrameScene scene;
+
+  explicit BodiesScene(int kind) {
+    seed(scene);
+    scene.show((std::string(R"(
+import QtQuick
+import QtQuick.Window
+import Vusk.Kit
+import Vusk.RichText
+Window {
+    width: 1000; height: 1000
+    color: Env.theme.window
+    Flickable {
+        objectName: "bodies"
+        width: 680; height: parent.height
+        contentHeight: column.height
+        Column {
+            id: column
+            width: parent.width
+            spacing: Kit.r(8)
+            Repeater { objectName: "repeater"; model: 0; delegate: )") +
+                kBodyDelegates[kind] + "\n    }\n    }\n    }\n}\n")
+                   .c_str());
+  }
+  [[nodiscard]] QQuickItem* repeater() const { return scene.item(QStringLiteral("repeater")); }
+};
+
+void BM_BodiesMade(benchmark::State& state) {
+  BodiesScene s(static_cast<int>(state.range(0)));
+  bench::rowsMadeFrames(state, s.scene, s.repeater(), kStacked);
+}
+BENCHMARK(BM_BodiesMade)
+    ->ArgName("qml")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_BodiesScroll(benchmark::State& state) {
+  BodiesScene s(static_cast<int>(state.range(1)));
+  state.SetLabel(bench::rendererName(s.repeater()));
+  s.repeater()->setProperty("model", kStacked);
+  s.scene.waitForFrame();
+  bench::scrollFrames(state, s.scene, s.scene.item(QStringLiteral("bodies")));
+}
+BENCHMARK(BM_BodiesScroll)
+    ->ArgNames({"step", "qml"})
+    ->Args({40, 0})
+    ->Args({40, 1})
+    ->UseManualTime()
+    ->Iterations(150)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
