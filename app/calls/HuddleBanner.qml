@@ -20,9 +20,9 @@ Item {
         model: 9
         Rectangle {
             required property int index
-            readonly property real spread: 2 * index - 8
+            readonly property real spread: Kit.r(2 * index - 8)
             x: card.x - spread
-            y: card.y + 12 - spread
+            y: card.y + Kit.r(12) - spread
             width: card.width + 2 * spread
             height: card.height + 2 * spread
             radius: card.radius + Math.max(0, spread)
