@@ -13,7 +13,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QQuickWindow>
-#include <QSGRendererInterface>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -283,12 +282,7 @@ class PreviewsScene {
   }
   [[nodiscard]] QQuickItem* item(const char* name) const { return scene_.item(name); }
   bool waitForFrame() { return scene_.waitForFrame(); }
-  [[nodiscard]] QString renderer() {
-    auto* window = item("previews")->window();
-    return window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software
-               ? QStringLiteral("software")
-               : QStringLiteral("opengl");
-  }
+  [[nodiscard]] bench::FrameScene& frame() { return scene_; }
 
  private:
   bench::FrameScene scene_;
@@ -297,19 +291,7 @@ class PreviewsScene {
 void BM_PreviewsMade(benchmark::State& state) {
   if (qEnvironmentVariableIsEmpty("DISPLAY")) return state.SkipWithError("needs an X display");
   PreviewsScene scene(int(state.range(0)));
-  state.SetLabel(scene.renderer().toStdString());
-  QQuickItem* repeater = scene.item("repeater");
-  bench::FrameTimes times;
-  for (auto _ : state) {
-    repeater->setProperty("model", 0);
-    scene.waitForFrame();
-    const double spent = times.time([&] {
-      repeater->setProperty("model", 48);
-      return scene.waitForFrame();
-    });
-    state.SetIterationTime(spent / 1e3);
-  }
-  times.report(state);
+  bench::rowsMadeFrames(state, scene.frame(), scene.item("repeater"), 48);
 }
 BENCHMARK(BM_PreviewsMade)
     ->ArgName("qml")
@@ -322,7 +304,7 @@ BENCHMARK(BM_PreviewsMade)
 void BM_PreviewsRecoloured(benchmark::State& state) {
   if (qEnvironmentVariableIsEmpty("DISPLAY")) return state.SkipWithError("needs an X display");
   PreviewsScene scene(int(state.range(0)));
-  state.SetLabel(scene.renderer().toStdString());
+  state.SetLabel(bench::rendererName(scene.item("previews")));
   scene.item("repeater")->setProperty("model", 48);
   scene.waitForFrame();
   QQuickItem* previews = scene.item("previews");
