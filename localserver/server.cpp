@@ -64,6 +64,32 @@ void Server::Impl::shutdown_io() {
   if (media_timer) media_timer->cancel();
 }
 
+void Server::copy_from(const Server& other) {
+  // Who shows online lives on each server's io thread.
+  const auto on_io_and_wait = [](Impl& impl, auto f) {
+    std::promise<void> ran;
+    auto done = ran.get_future();
+    impl.on_io([&] {
+      f();
+      ran.set_value();
+    });
+    done.wait();
+  };
+  std::map<Uuid, std::set<Uuid>> online;
+  on_io_and_wait(*other.impl_, [&] { online = other.impl_->virtual_online; });
+  {
+    std::scoped_lock lock(impl_->store_mu, other.impl_->store_mu);
+    impl_->store.copy_contents(other.impl_->store);
+    namespace fs = std::filesystem;
+    for (const auto& entry : fs::directory_iterator(other.impl_->files_dir)) {
+      fs::copy(entry.path(), impl_->files_dir / entry.path().filename(),
+               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+    if (impl_->database) impl_->database->save(impl_->store);
+  }
+  on_io_and_wait(*impl_, [&] { impl_->virtual_online = std::move(online); });
+}
+
 void Server::Impl::save() {
   std::lock_guard lock(store_mu);
   if (database) database->save(store);

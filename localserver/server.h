@@ -171,6 +171,12 @@ class Server {
     return std::forward<F>(f)(store_unlocked());
   }
 
+  // ---- starting from another server
+  // Takes what `other` holds now (people and tokens, workspaces with their logs, files, versions
+  // and who it shows online) in place of this server's own, so that many servers start from one
+  // seeding. Call it before any client connects; `other` goes on as it was.
+  void copy_from(const Server& other);
+
   // ---- media rooms
   // What a join of `call` answers as the room's address.
   [[nodiscard]] std::string media_room_url(Uuid call) const;

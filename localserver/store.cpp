@@ -432,6 +432,15 @@ std::vector<Uuid> mentions_in(std::string_view body,
 
 Store::Store(Clock clock) : clock_(std::move(clock)) {}
 
+void Store::copy_contents(const Store& from) {
+  if (&from == this) return;
+  Clock clock = std::move(clock_);
+  std::filesystem::path files = std::move(files_dir_);
+  *this = from;
+  clock_ = std::move(clock);
+  files_dir_ = std::move(files);
+}
+
 DateTime Store::now() const {
   if (clock_) return clock_();
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -207,6 +207,10 @@ class Store {
   [[nodiscard]] const json::Value* object(Uuid workspace, std::string_view kind, Uuid id,
                                           Uuid owner = {}) const;
 
+  // Takes everything `from` holds but its clock and its files folder (the caller copies the
+  // files themselves).
+  void copy_contents(const Store& from);
+
   // Nobody and nothing yet: a server that starts like this gets its demonstration data.
   [[nodiscard]] bool empty() const;
 

@@ -4,6 +4,7 @@
 // a real cache.
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -21,6 +22,41 @@
 
 namespace vusk::test {
 
+// The demo workspace and a second one, seeded once per program, with Ada signed in on a device
+// whose cache holds the first workspace synced: every LiveServer starts from a copy of both, since
+// seeding and the first sync took most of a test case.
+struct LiveImage {
+  TempDir dir;
+  local::Server server;
+  local::Seed seed;
+  Uuid second;
+  std::string token;
+
+  static const LiveImage& get() {
+    static const LiveImage image;
+    return image;
+  }
+  [[nodiscard]] std::string folder() const { return dir.file("Vusk"); }
+
+ private:
+  LiveImage() {
+    seed = local::seed_demo(server);
+    second = server.add_workspace("Second");
+    server.add_member(second, seed.ada, "member");
+    auto credentials = std::make_shared<MemoryCredentialStore>();
+    {
+      ClientOptions o;
+      o.credentials = credentials;
+      auto client = make_client(server.url(), folder(), o);
+      sign_in(*client, "ada@vusk.test", "Ada Lovelace");
+      if (!client->sync(seed.workspace.str()).wait()) throw std::runtime_error("no first sync");
+    }
+    auto held = credentials->read(folder());
+    if (!held || !*held) throw std::runtime_error("no token after the sign-in");
+    token = **held;
+  }
+};
+
 struct LiveServer {
   std::unique_ptr<TempDir> dir = std::make_unique<TempDir>();
   std::unique_ptr<local::Server> server = std::make_unique<local::Server>();  // goes first
@@ -29,16 +65,16 @@ struct LiveServer {
   std::shared_ptr<MemoryCredentialStore> credentials = std::make_shared<MemoryCredentialStore>();
 
   LiveServer() {
-    seed = local::seed_demo(*server);
-    second = server->add_workspace("Second");
-    server->add_member(second, seed.ada, "member");
+    const LiveImage& image = LiveImage::get();
+    server->copy_from(image.server);
+    seed = image.seed;
+    second = image.second;
+    std::filesystem::copy(image.folder(), folder(), std::filesystem::copy_options::recursive);
+    if (!credentials->write(folder(), image.token)) throw std::runtime_error("no token kept");
     auto prefs = env().prefs;
     prefs->setText("serverURL", server->url());
     prefs->setText("workspace.last", seed.workspace.str());
     prefs->sync();
-    auto client = make_client(server->url(), folder(), options());
-    sign_in(*client, "ada@vusk.test", "Ada Lovelace");
-    if (!client->sync(seed.workspace.str()).wait()) throw std::runtime_error("no first sync");
   }
   ~LiveServer() { drainEvents(); }
 
