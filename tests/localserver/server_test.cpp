@@ -574,7 +574,7 @@ TEST(LocalServer, AWrongOrUsedEmailCodeIsRefusedWithItsReason) {
   EXPECT_EQ(used.json()["error"], json::Value("that code isn't right"));
 }
 
-TEST(LocalServer, AServerOnTheSameFileGoesOnWhereItStopped) {
+TEST(LocalServer, AServerOnTheSameFileOrACopyGoesOnWhereItStopped) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("vusk-local-test-" + Uuid::new_v7().str());
   struct Remove {
@@ -645,6 +645,24 @@ TEST(LocalServer, AServerOnTheSameFileGoesOnWhereItStopped) {
                         R"("clear_at":null,"pause":false}]})",
                     bearer(token));
   EXPECT_EQ(next.json()["last_seq"], json::Value(before.last_seq + 1)) << next.body;
+
+  // A server that copies another starts where that one stands, files included, and goes its own
+  // way from there.
+  Server copy;
+  copy.copy_from(again);
+  EXPECT_EQ(call(copy.port(), http::verb::get, "/v1/me", {}, bearer(token)).status, 200u);
+  EXPECT_EQ(copy.head(seed.workspace), before.last_seq + 1);
+  EXPECT_EQ(call(copy.port(), http::verb::get, "/v1/files/" + file_id, {}, bearer(token)).body,
+            std::string("\0kept", 5));
+  EXPECT_EQ(copy.page_versions(seed.workspace, notes).size(), versions.size());
+  ASSERT_EQ(call(again.port(), http::verb::post, "/v1/mutations",
+                 R"({"workspace_id":")" + seed.workspace.str() +
+                     R"(","mutations":[{"type":"set_status","emoji":null,"text":"away",)"
+                     R"("clear_at":null,"pause":false}]})",
+                 bearer(token))
+                .status,
+            200u);
+  EXPECT_EQ(copy.head(seed.workspace), before.last_seq + 1);
 
   // The seed's ids are the same on every start.
   Server other;
