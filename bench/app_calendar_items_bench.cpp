@@ -1,10 +1,11 @@
 // The calendar's small painted items beside the QML they replaced, the reference each has to
-// beat: the week's day headers, the month's weekday names, bars and overflow lines, the time
-// grid's hour labels, the small month's days and the sidebar's teammates. Each surface shows as
-// many as its view does, over the same data both ways; it is timed made (from none to its first
-// frame), updated (every one of them given new values, as a step to the next week or month does)
-// and, for the teammates' list, scrolled 40 px a frame. Run it under Xvfb (see
-// bench/frame_scene.h); QT_QUICK_BACKEND picks the renderer, which each case's label names.
+// beat: the month's bars and overflow lines, the small month's days and the sidebar's teammates.
+// (The week's day headers, the month's weekday names and the hour labels went back to their QML,
+// which on OpenGL was as fast and kept within a frame.) Each surface shows as many as its view
+// does, over the same data both ways; it is timed made (from none to its first frame), updated
+// (every one of them given new values, as a step to the next week or month does) and, for the
+// teammates' list, scrolled 40 px a frame. Run it under Xvfb (see bench/frame_scene.h);
+// QT_QUICK_BACKEND picks the renderer, which each case's label names.
 
 #include <benchmark/benchmark.h>
 
@@ -21,23 +22,6 @@ namespace {
 // What each surface's items are drawn in, as the calendar's views set it.
 constexpr const char* kLooks = R"(
     readonly property color mine: CalendarLook.mine
-    readonly property color hairline: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.14 : 0.09)
-    HeaderLook {
-        id: headerLook
-        weekdayFont: Qt.font({ family: "Inter", weight: Kit.semibold,
-                               pixelSize: Math.max(1, TextSize.fontSize(11, Env.textScale)) })
-        numberFont: Qt.font({ family: "Inter", weight: Kit.semibold,
-                              pixelSize: Math.max(1, TextSize.fontSize(17, Env.textScale)) })
-        muted: Env.theme.muted
-        ink: Env.theme.text
-        today: CalendarLook.mine
-        weekendTint: Kit.alpha(Env.theme.text, 0.025)
-        hairline: hairline
-        inset: Kit.r(10)
-        gap: Kit.r(8)
-        circle: Kit.r(28)
-        line: Kit.r(1)
-    }
     MiniMonthLook {
         id: miniLook
         font: Qt.font({ family: "Inter", weight: Kit.medium,
@@ -96,7 +80,6 @@ constexpr const char* kLooks = R"(
         barsTop: Kit.r(6) + Kit.r(22) + Kit.r(2) + Kit.r(3)
         barSpacing: Kit.r(3)
     }
-    readonly property var weekdays: ["MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN"]
 )";
 
 struct Surface {
@@ -110,67 +93,7 @@ struct Surface {
   bool list = false;
 };
 
-const std::array<Surface, 7> kSurfaces{{
-    {"day headers", 7, 7,
-     R"(DayHeaderItem {
-        required property int index
-        x: 56 + index * 190; width: 190; height: Kit.r(52)
-        look: headerLook
-        weekday: scene.weekdays[(index + stage.shift) % 7]
-        number: 1 + (index + stage.shift) % 28
-        today: (index + stage.shift) % 9 === 1
-        weekend: index >= 5
-    })",
-     R"(Item {
-        id: header
-        required property int index
-        readonly property bool today: (index + stage.shift) % 9 === 1
-        x: 56 + index * 190; width: 190; height: Kit.r(52)
-        Rectangle { anchors.fill: parent; visible: header.index >= 5; color: headerLook.weekendTint }
-        Row {
-            x: Kit.r(10); anchors.verticalCenter: parent.verticalCenter; spacing: Kit.r(8)
-            VText {
-                anchors.verticalCenter: parent.verticalCenter
-                text: scene.weekdays[(header.index + stage.shift) % 7]
-                size: 11; weight: Kit.semibold
-                color: header.today ? scene.mine : Env.theme.muted
-            }
-            Rectangle {
-                anchors.verticalCenter: parent.verticalCenter
-                width: Math.max(Kit.r(28), number.implicitWidth); height: Kit.r(28)
-                radius: height / 2
-                color: header.today ? scene.mine : "transparent"
-                VText {
-                    id: number
-                    anchors.centerIn: parent
-                    text: 1 + (header.index + stage.shift) % 28
-                    size: 17; weight: Kit.semibold
-                    color: header.today ? "white" : Env.theme.text
-                }
-            }
-        }
-        Rectangle { width: Kit.r(1); height: parent.height; color: scene.hairline }
-        MouseArea { anchors.fill: parent; hoverEnabled: true }
-    })"},
-    {"weekday names", 1, 7,
-     R"(MonthWeekdaysItem {
-        width: 1400; height: Kit.r(30)
-        names: [0, 1, 2, 3, 4, 5, 6].map((i) => scene.weekdays[(i + stage.shift) % 7])
-        font: Qt.font({ family: "Inter", weight: Kit.semibold,
-                        pixelSize: Math.max(1, TextSize.fontSize(11, Env.textScale)) })
-        color: Env.theme.muted; hairline: scene.hairline; inset: Kit.r(10); line: Kit.r(1)
-    })",
-     R"(Item {
-        required property int index
-        x: index * 200; width: 200; height: Kit.r(30)
-        VText {
-            x: Kit.r(10); anchors.verticalCenter: parent.verticalCenter
-            width: parent.width - x; elide: Text.ElideRight
-            text: scene.weekdays[(parent.index + stage.shift) % 7]
-            size: 11; weight: Kit.semibold; color: Env.theme.muted
-        }
-        Rectangle { width: Kit.r(1); height: parent.height; color: scene.hairline }
-    })"},
+const std::array<Surface, 4> kSurfaces{{
     // Three bars in each of the month's 42 days, one in three all day.
     {"month bars", 126, 126,
      R"(BarItem {
@@ -240,25 +163,6 @@ const std::array<Surface, 7> kSurfaces{{
             size: 11; weight: Kit.semibold; color: Env.theme.muted
             MouseArea { anchors.fill: parent }
         }
-    })"},
-    // A step here is a zoom: the hour grows.
-    {"hour labels", 1, 23,
-     R"(HourLabelsItem {
-        width: 56; height: 24 * (48 + stage.shift % 16)
-        labels: Array.from({ length: 23 }, (_, n) => ((n + 1) % 12 || 12) + ((n + 1) < 12 ? " AM" : " PM"))
-        hour: 48 + stage.shift % 16
-        font: Qt.font({ family: "Inter", weight: Env.fontWeight,
-                        pixelSize: Math.max(1, TextSize.fontSize(10.5, Env.textScale)) })
-        color: Kit.alpha(Env.theme.muted, 0.68)
-        inset: Kit.r(8); raise: Kit.r(7)
-    })",
-     R"(VText {
-        required property int index
-        x: 56 - Kit.r(8) - width
-        y: (index + 1) * (48 + stage.shift % 16) - Kit.r(7)
-        text: ((index + 1) % 12 || 12) + ((index + 1) < 12 ? " AM" : " PM")
-        size: 10.5
-        color: Kit.alpha(Env.theme.muted, 0.68)
     })"},
     {"small month days", 42, 42,
      R"(MiniDayItem {
