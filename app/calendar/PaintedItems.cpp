@@ -58,20 +58,6 @@ void BarItem::paint(QPainter* painter) {
                   (h - QFontMetricsF(headingFont_).height()) / 2, width() - gap_ - x, 1);
 }
 
-LaneBarItem::LaneBarItem(QQuickItem* parent) : PointerItem(parent) {}
-
-void LaneBarItem::setFace(const QVariantMap& f) {
-  if (f == face_) return;
-  face_ = f;
-  background_ = f.value(QStringLiteral("background")).value<QColor>();
-  ink_ = f.value(QStringLiteral("ink")).value<QColor>();
-  markInk_ = f.value(QStringLiteral("markInk")).value<QColor>();
-  mark_ = f.value(QStringLiteral("mark")).toString();
-  text_ = f.value(QStringLiteral("text")).toString();
-  update();
-  Q_EMIT faceChanged();
-}
-
 namespace {
 
 // A bar's fill and marker, drawn with its top left at the painter's origin.
@@ -149,14 +135,6 @@ void drawLaneBar(QPainter* painter, const QRectF& box, const LanePicture& bar, c
                   (h - QFontMetricsF(m.font).height()) / 2 + shift.y(),
                   std::max(0.0, box.width() - m.inset - x), 1);
   painter->restore();
-}
-
-void LaneBarItem::paint(QPainter* painter) {
-  // The face itself is drawn on whole pixels.
-  const QPointF origin = mapToScene(QPointF(0, 0));
-  const QPointF shift(origin.x() - std::round(origin.x()), origin.y() - std::round(origin.y()));
-  drawLaneBar(painter, QRectF(0, 0, width(), height()), {background_, ink_, markInk_, mark_, text_},
-              {font_, corner_, inset_, markSize_, diamondSize_, markCorner_}, shift);
 }
 
 MiniDayItem::MiniDayItem(QQuickItem* parent) : ButtonItem(parent) {}

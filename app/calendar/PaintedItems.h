@@ -12,7 +12,6 @@
 #include <QQuickPaintedItem>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 #include <functional>
 
 #include "app/kit/PointerItem.h"
@@ -156,49 +155,6 @@ struct LaneMetrics {
 // from there, where a text item centred in the bar would stand.
 void drawLaneBar(QPainter* painter, const QRectF& box, const LanePicture& bar,
                  const LaneMetrics& metrics, QPointF shift);
-
-// An all-day item's bar in the lanes over the week and day grids: its fill, its marker by kind
-// (a rounded square for an event, a circle for a task, a diamond for a milestone) and its text.
-class LaneBarItem : public vusk::kit::PointerItem {
-  Q_OBJECT
-  QML_ELEMENT
-  // As the item's bar face gives it: background, ink, markInk, mark and text.
-  Q_PROPERTY(QVariantMap face READ face WRITE setFace NOTIFY faceChanged)
-  Q_PROPERTY(QFont font READ font WRITE setFont NOTIFY faceChanged)
-  Q_PROPERTY(double corner READ corner WRITE setCorner NOTIFY faceChanged)
-  // The marker's left inset and the gap after it; its size, and the diamond's side.
-  Q_PROPERTY(double inset READ inset WRITE setInset NOTIFY faceChanged)
-  Q_PROPERTY(double markSize READ markSize WRITE setMarkSize NOTIFY faceChanged)
-  Q_PROPERTY(double diamondSize READ diamondSize WRITE setDiamondSize NOTIFY faceChanged)
-  Q_PROPERTY(double markCorner READ markCorner WRITE setMarkCorner NOTIFY faceChanged)
-
- public:
-  explicit LaneBarItem(QQuickItem* parent = nullptr);
-
-  [[nodiscard]] QVariantMap face() const { return face_; }
-  void setFace(const QVariantMap& f);
-  [[nodiscard]] QFont font() const { return font_; }
-  void setFont(const QFont& f) { set(font_, f); }
-  [[nodiscard]] double corner() const { return corner_; }
-  void setCorner(double v) { set(corner_, v); }
-  [[nodiscard]] double inset() const { return inset_; }
-  void setInset(double v) { set(inset_, v); }
-  [[nodiscard]] double markSize() const { return markSize_; }
-  void setMarkSize(double v) { set(markSize_, v); }
-  [[nodiscard]] double diamondSize() const { return diamondSize_; }
-  void setDiamondSize(double v) { set(diamondSize_, v); }
-  [[nodiscard]] double markCorner() const { return markCorner_; }
-  void setMarkCorner(double v) { set(markCorner_, v); }
-
-  void paint(QPainter* painter) override;
-
- private:
-  QVariantMap face_;
-  QColor background_, ink_, markInk_;
-  QString mark_, text_;
-  QFont font_;
-  double corner_ = 4, inset_ = 6, markSize_ = 9, diamondSize_ = 7, markCorner_ = 2;
-};
 
 // The small month's fonts, colours and circle, set once from QML for its 42 days.
 class MiniMonthLook : public QObject {

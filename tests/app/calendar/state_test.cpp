@@ -727,18 +727,12 @@ class CalendarStateTest : public QObject {
       return n;
     };
     const auto bar = [&](const char* kind) {
-      calendar::LaneBarItem face;
-      face.setSize(QSizeF(200, 18));
-      face.setFont(font);
-      face.setFace({{"background", fill},
-                    {"ink", ink},
-                    {"markInk", mark},
-                    {"mark", QString::fromLatin1(kind)},
-                    {"text", QStringLiteral("Offsite")}});
       QImage out(200, 18, QImage::Format_ARGB32_Premultiplied);
       out.fill(Qt::white);
       QPainter p(&out);
-      face.paint(&p);
+      calendar::drawLaneBar(&p, QRectF(0, 0, 200, 18),
+                            {fill, ink, mark, QString::fromLatin1(kind), QStringLiteral("Offsite")},
+                            {.font = font}, QPointF());
       return out;
     };
     const QRect marker(5, 3, 11, 12), text(21, 0, 178, 17);
