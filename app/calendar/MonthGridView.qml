@@ -51,20 +51,38 @@ Item {
         active: grid.visible
     }
 
-    MonthWeekdaysItem {
+    Row {
         id: weekdays
         objectName: "weekdays"
         // Read as a group of its names.
         Accessible.role: Accessible.Grouping
         width: grid.width
         height: Kit.r(30)
-        names: cells.weekdays
-        font: Qt.font({ family: "Inter", weight: Kit.semibold,
-                        pixelSize: Math.max(1, TextSize.fontSize(11, Env.textScale)) })
-        color: Env.theme.muted
-        hairline: grid.hairline
-        inset: Kit.r(10)
-        line: Kit.r(1)
+        // By place: a step to another month keeps the names rather than making them anew.
+        Repeater {
+            model: 7
+            delegate: Item {
+                required property int index
+                width: grid.cellWidth
+                height: weekdays.height
+                VText {
+                    objectName: "weekday"
+                    x: Kit.r(10)
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width - x
+                    elide: Text.ElideRight
+                    text: cells.weekdays[parent.index] ?? ""
+                    size: 11
+                    weight: Kit.semibold
+                    color: Env.theme.muted
+                }
+                Rectangle {
+                    width: Kit.r(1)
+                    height: parent.height
+                    color: grid.hairline
+                }
+            }
+        }
     }
     Rectangle {
         y: weekdays.height - height

@@ -2,16 +2,12 @@
 
 #include <QAccessible>
 #include <QAccessibleObject>
-#include <QFontMetricsF>
-#include <QPainter>
 #include <QPointer>
 #include <QQuickWindow>
 #include <algorithm>
-#include <cmath>
 
 #include "app/calendar/MonthGridLogic.h"
 #include "app/kit/PaintedEntries.h"
-#include "app/kit/PaintedText.h"
 
 namespace vusk::calendar {
 
@@ -76,21 +72,11 @@ class EntryAccessible : public QAccessibleObject, public QAccessibleActionInterf
   QPointer<MonthMoreItem> more_;
 };
 
-// A weekday's name, read as a text: the kit's entry, with nothing to press.
-class WeekdayEntry : public kit::PaintedEntry<MonthWeekdaysItem> {
- public:
-  using PaintedEntry::PaintedEntry;
-  [[nodiscard]] QAccessible::Role role() const override { return QAccessible::StaticText; }
-  void* interface_cast(QAccessible::InterfaceType) override { return nullptr; }
-};
-
 QAccessibleInterface* monthAccessible(const QString&, QObject* object) {
   if (auto* weeks = qobject_cast<MonthWeeksItem*>(object))
     return new kit::PaintedGroup<MonthWeeksItem>(weeks);
   if (auto* bar = qobject_cast<MonthBarItem*>(object)) return new EntryAccessible(bar);
   if (auto* more = qobject_cast<MonthMoreItem*>(object)) return new EntryAccessible(more);
-  if (auto* row = qobject_cast<MonthWeekdaysItem*>(object))
-    return new kit::PaintedGroup<MonthWeekdaysItem>(row);
   return nullptr;
 }
 
@@ -100,53 +86,6 @@ bool readBefore(const QQuickItem* a, const QQuickItem* b) {
 }
 
 }  // namespace
-
-MonthWeekdaysItem::MonthWeekdaysItem(QQuickItem* parent) : PointerItem(parent) {
-  // Only drawn: presses go to what lies under it.
-  setAcceptedMouseButtons(Qt::NoButton);
-  QAccessible::installFactory(&monthAccessible);
-}
-
-MonthWeekdaysItem::~MonthWeekdaysItem() {
-  for (unsigned id : entries_)
-    if (id != 0) QAccessible::deleteAccessibleInterface(id);
-}
-
-QAccessibleInterface* MonthWeekdaysItem::entry(int index) const {
-  if (index < 0 || index >= count()) return nullptr;
-  unsigned& id = entries_[std::size_t(index)];
-  if (id == 0)
-    id = QAccessible::registerAccessibleInterface(
-        new WeekdayEntry(const_cast<MonthWeekdaysItem*>(this), index));
-  return QAccessible::accessibleInterface(id);
-}
-
-int MonthWeekdaysItem::entryAt(double x, double y) const {
-  if (y < 0 || y >= height() || x < 0 || width() <= 0) return -1;
-  const int index = int(x / (width() / 7));
-  return index < count() ? index : -1;
-}
-
-QRectF MonthWeekdaysItem::column(int index) const {
-  const double w = width() / 7;
-  return {index * w, 0, w, height()};
-}
-
-void MonthWeekdaysItem::paint(QPainter* painter) {
-  const double h = height();
-  // Each name where a text item centred on the row's height stands in the window.
-  const QPointF origin = mapToScene(QPointF(0, 0));
-  const QPointF shift(origin.x() - std::round(origin.x()), origin.y() - std::round(origin.y()));
-  const double top = (h - QFontMetricsF(font_).height()) / 2;
-  for (int i = 0; i < 7; ++i) {
-    const QRectF c = column(i);
-    painter->fillRect(QRectF(c.x(), 0, line_, h), hairline_);
-    if (i >= names_.size()) continue;
-    painter->setPen(color_);
-    kit::drawElided(painter, names_.at(i), font_, c.x() + inset_ + shift.x(), top + shift.y(),
-                    c.width() - inset_, 1);
-  }
-}
 
 MonthWeeksItem::MonthWeeksItem(QQuickItem* parent) : QQuickItem(parent) {
   QAccessible::installFactory(&monthAccessible);

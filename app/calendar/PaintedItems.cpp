@@ -58,20 +58,6 @@ void BarItem::paint(QPainter* painter) {
                   (h - QFontMetricsF(headingFont_).height()) / 2, width() - gap_ - x, 1);
 }
 
-LaneBarItem::LaneBarItem(QQuickItem* parent) : PointerItem(parent) {}
-
-void LaneBarItem::setFace(const QVariantMap& f) {
-  if (f == face_) return;
-  face_ = f;
-  background_ = f.value(QStringLiteral("background")).value<QColor>();
-  ink_ = f.value(QStringLiteral("ink")).value<QColor>();
-  markInk_ = f.value(QStringLiteral("markInk")).value<QColor>();
-  mark_ = f.value(QStringLiteral("mark")).toString();
-  text_ = f.value(QStringLiteral("text")).toString();
-  update();
-  Q_EMIT faceChanged();
-}
-
 namespace {
 
 // A bar's fill and marker, drawn with its top left at the painter's origin.
@@ -149,75 +135,6 @@ void drawLaneBar(QPainter* painter, const QRectF& box, const LanePicture& bar, c
                   (h - QFontMetricsF(m.font).height()) / 2 + shift.y(),
                   std::max(0.0, box.width() - m.inset - x), 1);
   painter->restore();
-}
-
-void LaneBarItem::paint(QPainter* painter) {
-  // The face itself is drawn on whole pixels.
-  const QPointF origin = mapToScene(QPointF(0, 0));
-  const QPointF shift(origin.x() - std::round(origin.x()), origin.y() - std::round(origin.y()));
-  drawLaneBar(painter, QRectF(0, 0, width(), height()), {background_, ink_, markInk_, mark_, text_},
-              {font_, corner_, inset_, markSize_, diamondSize_, markCorner_}, shift);
-}
-
-HourLabelsItem::HourLabelsItem(QQuickItem* parent) : PointerItem(parent) {
-  // Only drawn: presses go to what lies under the gutter.
-  setAcceptedMouseButtons(Qt::NoButton);
-}
-
-void HourLabelsItem::paint(QPainter* painter) {
-  // Each label where a text item as wide as its advance stands in the window.
-  const QPointF origin = mapToScene(QPointF(0, 0));
-  const QPointF shift(origin.x() - std::round(origin.x()), origin.y() - std::round(origin.y()));
-  painter->setPen(color_);
-  for (int i = 0; i < labels_.size(); ++i) {
-    const QString& label = labels_[i];
-    const double x = width() - inset_ - kit::textAdvance(label, font_);
-    kit::drawElided(painter, label, font_, x + shift.x(), (i + 1) * hour_ - raise_ + shift.y(), 1e6,
-                    1);
-  }
-}
-
-DayHeaderItem::DayHeaderItem(QQuickItem* parent) : PointerItem(parent) {
-  setAcceptHoverEvents(true);
-}
-
-void DayHeaderItem::setLook(HeaderLook* look) {
-  if (hold(look_, lookChange_, look, [this] {
-        update();
-        Q_EMIT faceChanged();
-      }))
-    Q_EMIT lookChanged();
-}
-
-QColor DayHeaderItem::weekdayColor() const {
-  if (!look_) return {};
-  return today_ ? look_->today : look_->muted;
-}
-
-void DayHeaderItem::paint(QPainter* painter) {
-  if (!look_) return;
-  const HeaderLook& l = *look_;
-  const double h = height();
-  if (weekend_) painter->fillRect(QRectF(0, 0, width(), h), l.weekendTint);
-  painter->fillRect(QRectF(0, 0, l.line, h), l.hairline);
-  // The weekday where a text item centred on the header's height stands in the window.
-  const QPointF origin = mapToScene(QPointF(0, 0));
-  const QPointF shift(origin.x() - std::round(origin.x()), origin.y() - std::round(origin.y()));
-  const QString number = QString::number(number_);
-  painter->setPen(weekdayColor());
-  kit::drawElided(painter, weekday_, l.weekdayFont, l.inset + shift.x(),
-                  (h - QFontMetricsF(l.weekdayFont).height()) / 2 + shift.y(), 1e6, 1);
-  const double numberWidth = std::ceil(kit::textAdvance(number, l.numberFont));
-  const QRectF circle(l.inset + kit::textAdvance(weekday_, l.weekdayFont) + l.gap,
-                      (h - l.circle) / 2, std::max(l.circle, numberWidth), l.circle);
-  if (today_) {
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(l.today);
-    painter->drawRoundedRect(circle, l.circle / 2, l.circle / 2);
-  }
-  painter->setPen(today_ ? QColor(Qt::white) : l.ink);
-  kit::drawCentred(painter, number, l.numberFont, circle);
 }
 
 MiniDayItem::MiniDayItem(QQuickItem* parent) : ButtonItem(parent) {}

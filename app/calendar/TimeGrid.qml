@@ -35,21 +35,17 @@ Item {
             repeat: true
             onTriggered: labels.now = time.cells.now()
         }
-        HourLabelsItem {
-            objectName: "hourLabels"
-            width: labels.width
-            height: labels.height
-            labels: {
-                const out = []
-                for (let n = 1; n < 24; ++n) out.push(CalendarText.hour(n))
-                return out
+        Repeater {
+            model: 23
+            delegate: VText {
+                required property int index
+                objectName: "hourLabel"
+                x: labels.width - Kit.r(8) - width
+                y: (index + 1) * time.cells.hour - Kit.r(7)
+                text: CalendarText.hour(index + 1)
+                size: 10.5
+                color: Kit.alpha(Env.theme.muted, 0.68)
             }
-            hour: time.cells.hour
-            font: Qt.font({ family: "Inter", weight: Env.fontWeight,
-                            pixelSize: Math.max(1, TextSize.fontSize(10.5, Env.textScale)) })
-            color: Kit.alpha(Env.theme.muted, 0.68)
-            inset: Kit.r(8)
-            raise: Kit.r(7)
         }
         Rectangle {
             objectName: "nowPill"

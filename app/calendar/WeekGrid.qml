@@ -45,23 +45,6 @@ Item {
     // The block the open card stands at and the block under the pointer, as the columns tell.
     WeekSpots { id: spots }
 
-    HeaderLook {
-        id: headerLook
-        weekdayFont: Qt.font({ family: "Inter", weight: Kit.semibold,
-                               pixelSize: Math.max(1, TextSize.fontSize(11, Env.textScale)) })
-        numberFont: Qt.font({ family: "Inter", weight: Kit.semibold,
-                              pixelSize: Math.max(1, TextSize.fontSize(17, Env.textScale)) })
-        muted: Env.theme.muted
-        ink: Env.theme.text
-        today: CalendarLook.mine
-        weekendTint: grid.weekendTint
-        hairline: grid.hairline
-        inset: Kit.r(10)
-        gap: Kit.r(8)
-        circle: Kit.r(28)
-        line: Kit.r(1)
-    }
-
     Item {
         id: headerRow
         objectName: "dayHeaders"
@@ -79,21 +62,68 @@ Item {
         }
         Repeater {
             model: cells.headers
-            delegate: DayHeaderItem {
+            delegate: Item {
                 id: header
                 required property int index
                 required property date day
+                required property string weekday
+                required property int number
+                required property bool today
+                required property bool weekend
                 required property string tooltip
                 objectName: "dayHeader"
                 x: grid.gutter + index * cells.columnWidth
                 width: cells.columnWidth
                 height: headerRow.height
-                look: headerLook
                 Accessible.role: Accessible.Button
                 Accessible.name: tooltip
-                onClicked: grid.calendar.showDay(header.day)
+                Rectangle {
+                    anchors.fill: parent
+                    visible: header.weekend
+                    color: grid.weekendTint
+                }
+                Row {
+                    x: Kit.r(10)
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: Kit.r(8)
+                    VText {
+                        objectName: "weekday"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: header.weekday
+                        size: 11
+                        weight: Kit.semibold
+                        color: header.today ? CalendarLook.mine : Env.theme.muted
+                    }
+                    Rectangle {
+                        objectName: "number"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Math.max(Kit.r(28), number.implicitWidth)
+                        height: Kit.r(28)
+                        radius: height / 2
+                        color: header.today ? CalendarLook.mine : "transparent"
+                        VText {
+                            id: number
+                            anchors.centerIn: parent
+                            text: header.number
+                            size: 17
+                            weight: Kit.semibold
+                            color: header.today ? "white" : Env.theme.text
+                        }
+                    }
+                }
+                Rectangle {
+                    width: Kit.r(1)
+                    height: parent.height
+                    color: grid.hairline
+                }
+                MouseArea {
+                    id: headerArea
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    onClicked: grid.calendar.showDay(header.day)
+                }
                 C.ToolTip.text: tooltip
-                C.ToolTip.visible: hovered
+                C.ToolTip.visible: headerArea.containsMouse
                 C.ToolTip.delay: 600
             }
         }

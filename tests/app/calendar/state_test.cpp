@@ -711,7 +711,7 @@ class CalendarStateTest : public QObject {
     }
   }
 
-  void laneBarsLabelsAndHeadersDrawTheirFaces() {
+  void laneBarsDrawTheirFaces() {
     const QColor fill(0xEE, 0xEE, 0xFF), ink(0x20, 0x20, 0xA0), mark(0xFF, 0, 0);
     QFont font(QStringLiteral("Inter"));
     font.setPixelSize(12);
@@ -727,18 +727,12 @@ class CalendarStateTest : public QObject {
       return n;
     };
     const auto bar = [&](const char* kind) {
-      calendar::LaneBarItem face;
-      face.setSize(QSizeF(200, 18));
-      face.setFont(font);
-      face.setFace({{"background", fill},
-                    {"ink", ink},
-                    {"markInk", mark},
-                    {"mark", QString::fromLatin1(kind)},
-                    {"text", QStringLiteral("Offsite")}});
       QImage out(200, 18, QImage::Format_ARGB32_Premultiplied);
       out.fill(Qt::white);
       QPainter p(&out);
-      face.paint(&p);
+      calendar::drawLaneBar(&p, QRectF(0, 0, 200, 18),
+                            {fill, ink, mark, QString::fromLatin1(kind), QStringLiteral("Offsite")},
+                            {.font = font}, QPointF());
       return out;
     };
     const QRect marker(5, 3, 11, 12), text(21, 0, 178, 17);
@@ -753,66 +747,6 @@ class CalendarStateTest : public QObject {
       QCOMPARE(near(image.pixelColor(7, 5), mark), QByteArray(kind) == "event");
       if (QByteArray(kind) != "event")
         QCOMPARE(near(image.pixelColor(7, 6), mark), QByteArray(kind) == "task");
-    }
-
-    calendar::HourLabelsItem labels;
-    labels.setSize(QSizeF(56, 24 * 64));
-    labels.setLabels({QStringLiteral("1 AM"), QStringLiteral("2 AM"), QStringLiteral("3 AM")});
-    labels.setFont(font);
-    labels.setColor(ink);
-    QImage gutter(56, 24 * 64, QImage::Format_ARGB32_Premultiplied);
-    gutter.fill(Qt::white);
-    {
-      QPainter p(&gutter);
-      labels.paint(&p);
-    }
-    QCOMPARE(count(gutter, ink, QRect(0, 0, 56, 50)), 0);
-    for (int hour = 1; hour <= 3; ++hour) {
-      const QRect band(0, hour * 64 - 7, 56, 15);
-      QVERIFY(count(gutter, ink, band) > 10);
-      // Right-aligned at the inset: ink up to it, none beyond.
-      QCOMPARE(count(gutter, ink, QRect(49, band.top(), 7, band.height())), 0);
-      QVERIFY(count(gutter, ink, QRect(44, band.top(), 5, band.height())) > 0);
-    }
-    QCOMPARE(count(gutter, ink, QRect(0, 4 * 64 - 10, 56, 30)), 0);
-
-    // A day header: the weekend's tint, the weekday in its colour, today's number white in a
-    // circle of today's colour.
-    calendar::HeaderLook look;
-    look.weekdayFont = font;
-    look.numberFont = font;
-    look.numberFont.setPixelSize(17);
-    look.muted = QColor(0x80, 0x80, 0x80);
-    look.ink = QColor(0x10, 0x10, 0x10);
-    look.today = QColor(0x30, 0x60, 0xE0);
-    look.weekendTint = QColor(0xF0, 0xF8, 0xF0);
-    look.hairline = QColor(0xC0, 0xC0, 0xC0);
-    struct Header {
-      bool today, weekend;
-    };
-    for (const Header h : {Header{false, false}, Header{true, false}, Header{false, true}}) {
-      calendar::DayHeaderItem face;
-      face.setSize(QSizeF(150, 52));
-      face.setLook(&look);
-      face.setWeekday(QStringLiteral("TUE"));
-      face.setNumber(10);
-      face.setToday(h.today);
-      face.setWeekend(h.weekend);
-      QImage image(150, 52, QImage::Format_ARGB32_Premultiplied);
-      image.fill(Qt::white);
-      {
-        QPainter p(&image);
-        face.paint(&p);
-      }
-      QCOMPARE(image.pixelColor(140, 4), h.weekend ? look.weekendTint : QColor(Qt::white));
-      QCOMPARE(image.pixelColor(0, 26), look.hairline);
-      QCOMPARE(face.weekdayColor(), h.today ? look.today : look.muted);
-      const QRect weekday(10, 10, 30, 32), number(40, 12, 40, 28);
-      QVERIFY(count(image, face.weekdayColor(), weekday) > 10);
-      // The circle behind the number, on today alone; the number in white on it.
-      QCOMPARE(count(image, look.today, number) > 200, h.today);
-      QCOMPARE(count(image, look.ink, number) > 10, !h.today);
-      if (h.today) QVERIFY(count(image, Qt::white, number) > 10);
     }
   }
 
@@ -1072,7 +1006,7 @@ class CalendarStateTest : public QObject {
 
   // The month's bars and overflow lines are read through its weeks, cell by cell and each cell
   // from the top: a bar as a button named as it is spoken, which a press clicks, and an overflow
-  // line as its text while it shows; the weekday row reads as its names.
+  // line as its text while it shows.
   void theMonthIsReadThroughItsWeeks() {
     test::TempDir dir;
     SessionCore m(berlinEnv(dir));
@@ -1130,17 +1064,6 @@ class CalendarStateTest : public QObject {
     more.setCount(0);
     delete elsewhere;
     QCOMPARE(face->childCount(), 2);
-
-    // The weekday row: its names, each a text.
-    calendar::MonthWeekdaysItem row;
-    row.setNames({"MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN"});
-    QAccessibleInterface* names = QAccessible::queryAccessibleInterface(&row);
-    QVERIFY(names != nullptr);
-    QCOMPARE(names->childCount(), 7);
-    QCOMPARE(names->child(6)->role(), QAccessible::StaticText);
-    QCOMPARE(names->child(6)->text(QAccessible::Name), QStringLiteral("SUN"));
-    QCOMPARE(names->indexOfChild(names->child(6)), 6);
-    QCOMPARE(names->child(6)->parent(), names);
   }
 
   // An item over two days has a bar in each cell but one card: at the clicked bar, at the first

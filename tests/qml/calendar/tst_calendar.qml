@@ -354,8 +354,8 @@ TestCase {
         compare(headers[0].weekday, "MON")
         const marked = headers.filter((h) => h.today)
         compare(marked.length, 1, "today's week marks one header")
-        compare(marked[0].weekdayColor, CalendarLook.mine)
-        compare(headers.filter((h) => h !== marked[0])[0].weekdayColor, Env.theme.muted)
+        compare(named(marked[0], "weekday").color, CalendarLook.mine)
+        compare(named(headers.filter((h) => h !== marked[0])[0], "weekday").color, Env.theme.muted)
         compare(headers.filter((h) => h.weekend).length, 2)
         compare(headers[1].tooltip.indexOf("Open Tuesday, "), 0)
         // 08:00 at the top; a step keeps the position.
