@@ -3,7 +3,6 @@ import QtQuick.Controls.Basic as C
 import Vusk
 import Vusk.Kit
 import Vusk.Calendar
-import Vusk.Sidebar
 
 // The calendar space's sidebar: the small month, the person's calendars to show or hide, and the
 // other full members whose busy time can be laid over the calendar. The members are the list's
@@ -33,7 +32,7 @@ ListView {
             Column {
                 width: root.width
                 spacing: Kit.r(1)
-                SidebarSection { width: parent.width; title: "My calendars" }
+                GroupHeading { width: parent.width; title: "My calendars" }
                 Repeater {
                     model: rows.calendars
                     delegate: C.AbstractButton {
@@ -97,7 +96,7 @@ ListView {
             }
         }
         }
-        SidebarSection {
+        GroupHeading {
         objectName: "teammates"
         visible: rows.teammates.count > 0
         width: root.width

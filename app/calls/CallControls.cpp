@@ -14,6 +14,7 @@
 namespace vusk::calls {
 
 using app::qs;
+using app::str;
 using kit::CallLook;
 
 CallButtonStyle CallButtonStyle::of(bool on, bool off, bool quiet, const QColor& fill,
@@ -145,7 +146,7 @@ void CallChatDraft::send() {
 
 QCoro::Task<> CallChatDraft::post(QPointer<CallChatDraft> self, QPointer<CallsState> calls,
                                   QString text) {
-  auto sending = calls->sendChat(text.toStdString());
+  auto sending = calls->sendChat(str(text));
   const bool sent = co_await sending;
   if (!sent && self) self->setText(text);
 }

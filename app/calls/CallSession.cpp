@@ -19,6 +19,7 @@
 namespace vusk::calls {
 
 using app::qs;
+using app::str;
 
 namespace {
 
@@ -113,7 +114,7 @@ void RoomEvents::dataReceived(media::Room&, const QByteArray& data, const std::s
   const auto identity = sender ? sender->identity() : std::nullopt;
   if (!text || !identity) return;
   toSession(weak_from_this(),
-            [emoji = text->toStdString(), who = *identity](CallSession& s) { s.show(emoji, who); });
+            [emoji = str(*text), who = *identity](CallSession& s) { s.show(emoji, who); });
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -267,7 +268,7 @@ void CallSession::toggleHand() {
 void CallSession::react(const QString& emoji) {
   if (closed_ || emoji.isEmpty()) return;
   const auto local = room_->localParticipant();
-  show(emoji.toStdString(), local->identity().value_or(""));
+  show(str(emoji), local->identity().value_or(""));
   local->publishData(emoji.toUtf8(), "reaction", true, [](const media::Outcome&) {});
 }
 
@@ -287,7 +288,7 @@ CallTile CallSession::tileOf(const media::Participant& p, bool me,
                              const std::map<std::string, std::string>& names) const {
   CallTile t;
   const auto identity = p.identity();
-  t.id = identity ? *identity : QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+  t.id = identity ? *identity : str(QUuid::createUuid().toString(QUuid::WithoutBraces));
   t.userId = t.id;
   t.me = me;
   if (me) {
@@ -439,9 +440,7 @@ void CallSession::setLayoutText(const QString& text) {
 
 QString CallSession::errorText() const { return error_ ? qs(*error_) : QString(); }
 
-void CallSession::setErrorText(const QString& text) {
-  setError(text.isEmpty() ? std::nullopt : std::optional(text.toStdString()));
-}
+void CallSession::setErrorText(const QString& text) { setError(app::optStr(text)); }
 
 }  // namespace vusk::calls
 

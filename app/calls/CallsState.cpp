@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "app/model/Links.h"
+#include "app/model/QmlValue.h"
 #include "app/model/SessionCore.h"
 #include "app/platform/media/RtcEngine.h"
 #include "core/calendar.h"
@@ -155,7 +156,7 @@ std::optional<CallInfo> CallsState::huddleInvite() const {
 }
 
 void CallsState::joinHuddle(const QString& channelId) {
-  const std::string id = channelId.toStdString();
+  const std::string id = app::str(channelId);
   setHuddleAsked(id);
   if (const CallSession* s = session(); s && s->info().channelId == id) {
     showCallWindow();
@@ -212,7 +213,7 @@ QCoro::Task<> CallsState::join(JoinChoices choices, JoinFetch fetch) {
   self->sessionClient_ = client;
   self->setCall(s);
   self->showCallWindow();
-  auto starting = s->start(QString::fromStdString(joined->url), joined->token, choices);
+  auto starting = s->start(app::qs(joined->url), joined->token, choices);
   co_await starting;
   if (self) self->reloadCalls();
 }
@@ -255,7 +256,7 @@ void CallsState::openChatChannel() {
 
 QString CallsState::myName() const {
   const auto me = core().me();
-  return me ? QString::fromStdString(me->name) : QStringLiteral("You");
+  return me ? app::qs(me->name) : QStringLiteral("You");
 }
 
 QCoro::Task<bool> CallsState::sendChat(std::string text) {
@@ -275,7 +276,7 @@ QCoro::Task<bool> CallsState::sendChat(std::string text) {
 
 void CallsState::dismissHuddle(const QString& callId) {
   auto next = m_dismissedHuddles;
-  next.insert(callId.toStdString());
+  next.insert(app::str(callId));
   setDismissedHuddles(std::move(next));
 }
 
@@ -290,7 +291,7 @@ void CallsState::openPrejoin(const MeetingTarget& target) {
 }
 
 void CallsState::openPrejoin(const QString& eventId, qint64 startsAt, const QString& title) {
-  const std::string id = eventId.toStdString();
+  const std::string id = app::str(eventId);
   if (auto loaded = meetings_ ? meetings_(id, startsAt) : std::nullopt) {
     openPrejoin(*loaded);
     return;
@@ -302,14 +303,14 @@ void CallsState::openPrejoin(const QString& eventId, qint64 startsAt, const QStr
   bare.endsAt = startsAt <= std::numeric_limits<std::int64_t>::max() - MeetingTarget::kBareLength
                     ? startsAt + MeetingTarget::kBareLength
                     : startsAt;
-  bare.title = title.toStdString();
+  bare.title = app::str(title);
   openPrejoin(bare);
 }
 
 void CallsState::openCallLink(const QString& text) {
-  const auto target = callLinkTarget(app::parseLink(text.toStdString()));
+  const auto target = callLinkTarget(app::parseLink(app::str(text)));
   if (!target) return;
-  openPrejoin(QString::fromStdString(target->first), target->second, QStringLiteral("Meeting"));
+  openPrejoin(app::qs(target->first), target->second, QStringLiteral("Meeting"));
 }
 
 void CallsState::reloadCalls() {

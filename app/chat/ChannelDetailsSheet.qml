@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic as C
 import Vusk
 import Vusk.Kit
-import Vusk.Sidebar
 import Vusk.Chat
 
 // Edits a channel's description and linked project. Nothing is written while typing; Save
@@ -24,9 +23,14 @@ ModalShell {
     action: "Save"
     canSubmit: true
     footerInset: Kit.r(16)
-    leading: LinkProjectChip {
-        project: sheet.project
-        onProjectPicked: (id) => sheet.project = id
+    // The sidebar's project chip, the one the new-channel sheet shows: a pick comes back through
+    // its `projectPicked`.
+    leading: Loader {
+        source: Screens.source(Screens.LinkProject)
+        onLoaded: {
+            item.project = Qt.binding(() => sheet.project)
+            item.projectPicked.connect((id) => sheet.project = id)
+        }
     }
     onSubmit: {
         const typed = sheet.description

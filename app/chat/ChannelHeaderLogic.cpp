@@ -237,7 +237,7 @@ int ChannelHeaderLogic::channelKind() const {
 QStringList ChannelHeaderLogic::memberIds() const {
   QStringList out;
   if (const auto i = info())
-    for (const auto& id : i->memberIds) out << QString::fromStdString(id);
+    for (const auto& id : i->memberIds) out << qs(id);
   return out;
 }
 
@@ -497,7 +497,7 @@ QString ChannelDetailsLogic::projectId() const {
 void ChannelDetailsLogic::save(const QString& description, const QString& projectId) {
   auto* chat = chatOf(model_);
   if (!channel_ || !chat) return;
-  const auto project = projectId.isEmpty() ? std::nullopt : std::optional(str(projectId));
+  const auto project = app::optStr(projectId);
   SavePlan plan = savePlan(*channel_, description, project);
   if (!plan.description && !plan.project) return;
   (void)chat->editChannel(channel_->id, std::move(plan));

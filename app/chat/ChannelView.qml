@@ -3,7 +3,6 @@ import QtQuick.Shapes
 import Vusk
 import Vusk.Kit
 import Vusk.Chat
-import Vusk.Shell
 
 // One channel or direct conversation: the conversation column (header, messages, the other
 // person's out-of-office notice, composer) and, while a thread is open, the thread pane beside
@@ -224,7 +223,7 @@ Item {
     }
     ModalPresenter {
         objectName: "sharePresenter"
-        readonly property string file: ShellLogic.screenSource(ShellLogic.ShareSheet)
+        readonly property string file: Screens.source(Screens.ShareSheet)
         presented: screen.showingPeople && !header.logic.isDirect && header.logic.hasInfo && file.length > 0
         source: file
         properties: ({ kind: 1, subjectId: screen.channelId, hasLeave: true })
@@ -236,7 +235,7 @@ Item {
     }
     ModalPresenter {
         objectName: "addPeoplePresenter"
-        readonly property string file: ShellLogic.screenSource(ShellLogic.AddPeople)
+        readonly property string file: Screens.source(Screens.AddPeople)
         presented: screen.addingPeople && header.logic.hasInfo && file.length > 0
         source: file
         properties: ({ pane: screen.pane, channelId: screen.channelId })

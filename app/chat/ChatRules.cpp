@@ -8,11 +8,12 @@
 #include <cmath>
 
 #include "app/kit/TextSize.h"
+#include "app/model/QmlValue.h"
 
 namespace vusk::chat {
 
 namespace {
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q(const std::string& s) { return app::qs(s); }
 }  // namespace
 
 QString repliesText(std::int64_t count) {

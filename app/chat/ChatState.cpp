@@ -112,8 +112,8 @@ void ChatState::editChannel(Body body) { core().fireAndForget(std::move(body)); 
 QCoro::Task<> ChatState::editChannel(std::string channelId, SavePlan plan) {
   QPointer<ChatState> self(this);
   if (plan.description) {
-    auto pending = core().attempt(&VuskClient::setChannelDescription, channelId,
-                                  plan.description->toStdString());
+    auto pending =
+        core().attempt(&VuskClient::setChannelDescription, channelId, app::str(*plan.description));
     const auto done = co_await pending;
     if (!done || !self) co_return;
   }
@@ -124,7 +124,7 @@ QCoro::Task<> ChatState::editChannel(std::string channelId, SavePlan plan) {
 }
 
 void ChatState::togglePin(const QString& messageId) {
-  (void)core().attempt(&VuskClient::togglePin, messageId.toStdString());
+  (void)core().attempt(&VuskClient::togglePin, app::str(messageId));
 }
 
 QCoro::Task<std::optional<AttachmentRecord>> ChatState::upload(std::string path) {
@@ -138,7 +138,7 @@ QCoro::Task<ChatState::OptText> ChatState::localFile(AttachmentRecord attachment
   auto pending = app::onMain(client->filePath(attachment.id, attachment.name));
   auto result = co_await pending;
   if (!result) co_return std::nullopt;  // the attachment view shows what it can
-  co_return QUrl::fromLocalFile(QString::fromStdString(*result)).toString().toStdString();
+  co_return app::str(QUrl::fromLocalFile(app::qs(*result)).toString());
 }
 
 QCoro::Task<ChatState::OptText> ChatState::openDM(std::vector<std::string> memberIds) {
@@ -175,20 +175,20 @@ QCoro::Task<> ChatState::setStatus(std::string emoji, std::string text,
 
 void ChatState::edit(const QString& messageId, const QString& text) {
   if (text.isEmpty()) return;
-  (void)core().attempt(&VuskClient::editMessage, messageId.toStdString(), text.toStdString());
+  (void)core().attempt(&VuskClient::editMessage, app::str(messageId), app::str(text));
 }
 
 void ChatState::deleteMessage(const QString& messageId) {
-  const std::string id = messageId.toStdString();
+  const std::string id = app::str(messageId);
   if (m_mainChat->threadParentId() == id) m_mainChat->setThreadParentId(std::nullopt);
   (void)core().attempt(&VuskClient::deleteMessage, id);
 }
 
 void ChatState::react(const QString& emoji, const QString& messageId) {
-  (void)core().attempt(&VuskClient::toggleReaction, messageId.toStdString(), emoji.toStdString());
+  (void)core().attempt(&VuskClient::toggleReaction, app::str(messageId), app::str(emoji));
 }
 
-void ChatState::markRead(const QString& channelId) { (void)sendRead(channelId.toStdString()); }
+void ChatState::markRead(const QString& channelId) { (void)sendRead(app::str(channelId)); }
 
 QCoro::Task<> ChatState::sendRead(std::string channelId) {
   const app::SessionCore::ClientPtr client = core().client();
@@ -217,7 +217,7 @@ QCoro::Task<> ChatState::toggleMute(std::string channelId) {
 }
 
 void ChatState::openProfile(const QString& userId) {
-  if (!userId.isEmpty()) core().openRef("person", userId.toStdString());
+  if (!userId.isEmpty()) core().openRef("person", app::str(userId));
 }
 
 void ChatState::copyText(const QString& text) {
@@ -225,7 +225,7 @@ void ChatState::copyText(const QString& text) {
 }
 
 void ChatState::openThread(ChatPane* pane, const QString& messageId) {
-  if (pane && !messageId.isEmpty()) pane->setThreadParentId(messageId.toStdString());
+  if (pane && !messageId.isEmpty()) pane->setThreadParentId(app::str(messageId));
 }
 
 }  // namespace vusk::chat

@@ -59,10 +59,7 @@ void ComposerLogic::setParentId(const QString& id) {
 
 QString ComposerLogic::display() const { return editor_ ? editor_->display() : QString(); }
 
-Target ComposerLogic::target() const {
-  return {str(channelId_),
-          parentId_.isEmpty() ? std::nullopt : std::optional<std::string>(str(parentId_))};
-}
+Target ComposerLogic::target() const { return {str(channelId_), app::optStr(parentId_)}; }
 
 void ComposerLogic::setFiles(std::vector<PendingFile> files) {
   if (files == files_) return;

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Vusk.Kit
-import Vusk.Shell
+import Vusk
 
 // Opens the channel in a window of its own (or brings that window forward); the main window
 // stays as it is.
@@ -19,7 +19,7 @@ Button {
     ToolTip.text: "Open in New Window"
     ToolTip.delay: 600
     Accessible.name: "Open in New Window"
-    onClicked: ShellLogic.openChatWindow(channelId)
+    onClicked: SessionCore.openChatWindow(channelId)
 
     contentItem: SymbolIcon { name: "macwindow.on.rectangle"; size: 12; color: Env.theme.muted }
     background: Rectangle {

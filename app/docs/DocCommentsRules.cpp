@@ -5,6 +5,8 @@
 #include <limits>
 #include <unordered_map>
 
+#include "app/model/QmlValue.h"
+
 namespace vusk::docs {
 
 std::vector<CommentThread> visibleThreads(const std::vector<CommentThread>& threads,
@@ -38,7 +40,7 @@ std::vector<CommentThread> visibleThreads(const std::vector<CommentThread>& thre
 QStringList replyAuthors(const CommentThread& thread) {
   QStringList names;
   for (std::size_t i = 1; i < thread.comments.size(); ++i) {
-    const QString name = QString::fromStdString(thread.comments[i].authorName);
+    const QString name = app::qs(thread.comments[i].authorName);
     if (!names.contains(name)) names << name;
   }
   return names;

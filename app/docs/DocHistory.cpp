@@ -7,6 +7,7 @@
 
 #include "app/kit/Days.h"
 #include "app/model/OnMain.h"
+#include "app/model/QmlValue.h"
 #include "app/model/SessionCore.h"
 #include "core/lib.h"
 
@@ -37,11 +38,11 @@ QString authorLine(const PageVersion& version, bool current) {
   if (names.empty()) return QStringLiteral("Before version history");
   if (current) {
     QStringList all;
-    for (const auto& n : names) all << QString::fromStdString(n);
+    for (const auto& n : names) all << app::qs(n);
     return all.join(QStringLiteral(", "));
   }
-  const QString first = QString::fromStdString(names.front());
-  const QString summary = QString::fromStdString(version.summary);
+  const QString first = app::qs(names.front());
+  const QString summary = app::qs(version.summary);
   if (names.size() == 1) return first + u' ' + summary;
   return first + QStringLiteral(" and ") + QString::number(names.size() - 1) +
          QStringLiteral(" more ") + summary;
@@ -113,17 +114,11 @@ void DocHistory::setShowChanges(bool on) {
   emit showChangesChanged();
 }
 
-QString DocHistory::failedText() const {
-  return failed_ ? QString::fromStdString(*failed_) : QString();
-}
+QString DocHistory::failedText() const { return failed_ ? app::qs(*failed_) : QString(); }
 
-QString DocHistory::selectedText() const {
-  return selected_ ? QString::fromStdString(*selected_) : QString();
-}
+QString DocHistory::selectedText() const { return selected_ ? app::qs(*selected_) : QString(); }
 
-void DocHistory::pick(const QString& id) {
-  setSelected(id.isEmpty() ? OptText() : OptText(id.toStdString()));
-}
+void DocHistory::pick(const QString& id) { setSelected(app::optStr(id)); }
 
 QCoro::Task<> DocHistory::load() {
   auto op = source_.versions ? source_.versions() : std::nullopt;
@@ -177,12 +172,12 @@ QCoro::Task<DocHistory::OptText> DocHistory::showScript() {
   auto mine = state(*selected_);
   const OptText shown = co_await mine;
   if (!self || !shown) co_return std::nullopt;
-  QJsonObject payload{{"state", QString::fromStdString(*shown)}, {"changes", changes}};
+  QJsonObject payload{{"state", app::qs(*shown)}, {"changes", changes}};
   if (beforeId) {
     auto older = self->state(*beforeId);
     const OptText before = co_await older;
     if (!self) co_return std::nullopt;
-    if (before) payload.insert("before", QString::fromStdString(*before));
+    if (before) payload.insert("before", app::qs(*before));
   }
   const QByteArray json = QJsonDocument(payload).toJson(QJsonDocument::Compact);
   if (json.isEmpty()) co_return std::nullopt;

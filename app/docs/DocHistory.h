@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/model/QmlValue.h"
 #include "core/op.h"
 #include "core/versions.h"
 
@@ -97,7 +98,7 @@ class DocHistory : public QObject {
   void showChangesChanged();
 
  private:
-  [[nodiscard]] QString pageIdText() const { return QString::fromStdString(pageId_); }
+  [[nodiscard]] QString pageIdText() const { return app::qs(pageId_); }
   [[nodiscard]] QString failedText() const;
   [[nodiscard]] QString selectedText() const;
   void pick(const QString& id);

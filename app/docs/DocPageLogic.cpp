@@ -7,13 +7,13 @@
 #include <QUuid>
 
 #include "app/docs/DocsState.h"
+#include "app/model/QmlValue.h"
 #include "app/model/SessionCore.h"
 
 namespace vusk::docs {
 
 std::string js(const std::string& text) {
-  const QByteArray json =
-      QJsonDocument(QJsonArray{QString::fromStdString(text)}).toJson(QJsonDocument::Compact);
+  const QByteArray json = QJsonDocument(QJsonArray{app::qs(text)}).toJson(QJsonDocument::Compact);
   if (json.size() < 2) return "null";
   return json.mid(1, json.size() - 2).toStdString();
 }
@@ -63,8 +63,8 @@ std::vector<EditorPerson> editorPeople(const QVariant& people) {
     const QVariant name = map.value("name");
     const QVariant color = map.value("color");
     if (id.typeId() != QMetaType::QString || name.typeId() != QMetaType::QString) continue;
-    out.push_back({id.toString().toStdString(), name.toString().toStdString(),
-                   color.typeId() == QMetaType::QString ? color.toString().toStdString()
+    out.push_back({app::str(id.toString()), app::str(name.toString()),
+                   color.typeId() == QMetaType::QString ? app::str(color.toString())
                                                         : std::string("#5B7FE0")});
   }
   return out;
@@ -76,21 +76,21 @@ QString presenceCount(const std::vector<EditorPerson>& people) {
 
 QString presenceLabel(const std::vector<EditorPerson>& people) {
   QStringList names;
-  for (const auto& p : people) names << QString::fromStdString(p.name);
+  for (const auto& p : people) names << app::qs(p.name);
   return names.join(QStringLiteral(", ")) + QStringLiteral(" editing");
 }
 
 QString docAccess(const DocPage& page) {
   if (page.privateParentTitle)
-    return QStringLiteral("private, like \u201C") +
-           QString::fromStdString(*page.privateParentTitle) + QStringLiteral("\u201D");
+    return QStringLiteral("private, like \u201C") + app::qs(*page.privateParentTitle) +
+           QStringLiteral("\u201D");
   if (page.restricted) {
     const auto n = page.sharedWith.size();
     if (n >= 2) return QString::number(n) + QStringLiteral(" people can see this page");
     return QStringLiteral("only you can see this page");
   }
   if (!page.projectMemberIds.empty() && page.projectName)
-    return QStringLiteral("the members of ") + QString::fromStdString(*page.projectName) +
+    return QStringLiteral("the members of ") + app::qs(*page.projectName) +
            QStringLiteral(" can see this page");
   return QStringLiteral("everyone in the workspace can see this page");
 }
@@ -107,14 +107,10 @@ bool shareLocked(const DocPage& page) {
 
 namespace {
 
-std::string freshId() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(); }
+std::string freshId() { return app::str(QUuid::createUuid().toString(QUuid::WithoutBraces)); }
 
 DocsState* docsOf(app::SessionCore* m) {
   return m ? static_cast<DocsState*>(m->stateAt(app::StateKey::docs)) : nullptr;
-}
-
-std::optional<std::string> text(const QString& s) {
-  return s.isEmpty() ? std::nullopt : std::optional<std::string>(s.toStdString());
 }
 
 }  // namespace
@@ -134,7 +130,7 @@ void DocPageLogic::setShowResolved(bool on) {
 }
 
 void DocPageLogic::setPageId(const QString& pageId) {
-  const std::string id = pageId.toStdString();
+  const std::string id = app::str(pageId);
   if (id == pageId_) return;
   pageId_ = id;
   setHistory(nullptr);
@@ -146,7 +142,7 @@ void DocPageLogic::setPageId(const QString& pageId) {
 void DocPageLogic::crumbTapped(const QString& id) {
   auto* d = docsOf(model_);
   if (!d) return;
-  const std::string target = id.toStdString();
+  const std::string target = app::str(id);
   for (const auto& node : d->docNodes()) {
     if (node.id != target) continue;
     if (node.folder) {
@@ -176,8 +172,7 @@ void DocPageLogic::replaceCommand(std::string script) {
 }
 
 void DocPageLogic::clearCommand(const QString& id, const QString& script) {
-  if (!command_ || command_->id != id.toStdString() || command_->script != script.toStdString())
-    return;
+  if (!command_ || command_->id != app::str(id) || command_->script != app::str(script)) return;
   command_.reset();
   emit commandChanged();
 }
@@ -204,42 +199,42 @@ void DocPageLogic::setCommentsOpen(bool open) {
 void DocPageLogic::threadsOrdered(const QStringList& ids) {
   std::vector<std::string> order;
   order.reserve(std::size_t(ids.size()));
-  for (const auto& id : ids) order.push_back(id.toStdString());
+  for (const auto& id : ids) order.push_back(app::str(id));
   if (order == order_) return;
   order_ = std::move(order);
   emit threadOrderChanged();
 }
 
 void DocPageLogic::newComment(const QString& threadId, const QString& quote) {
-  const std::string id = threadId.toStdString();
-  if (draft_ && draft_->id != id) cancel(QString::fromStdString(draft_->id));
-  setDraft(DocDraft{id, quote.toStdString()});
+  const std::string id = app::str(threadId);
+  if (draft_ && draft_->id != id) cancel(app::qs(draft_->id));
+  setDraft(DocDraft{id, app::str(quote)});
   setActive(std::nullopt);
   setCommentsOpen(true);
 }
 
 void DocPageLogic::openThread(const QString& threadId) {
   setDraft(std::nullopt);
-  setActive(text(threadId));
+  setActive(app::optStr(threadId));
   setCommentsOpen(true);
 }
 
 void DocPageLogic::pick(const QString& threadId) {
-  if (draft_) cancel(QString::fromStdString(draft_->id));
-  setActive(text(threadId));
-  run(setActiveScript(threadId.toStdString()));
+  if (draft_) cancel(app::qs(draft_->id));
+  setActive(app::optStr(threadId));
+  run(setActiveScript(app::str(threadId)));
 }
 
 void DocPageLogic::cancel(const QString& threadId) {
-  const std::string id = threadId.toStdString();
+  const std::string id = app::str(threadId);
   if (draft_ && draft_->id == id) setDraft(std::nullopt);
   run(cancelDraftScript(id));
 }
 
-void DocPageLogic::forget(const QString& threadId) { run(forgetScript(threadId.toStdString())); }
+void DocPageLogic::forget(const QString& threadId) { run(forgetScript(app::str(threadId))); }
 
 void DocPageLogic::close() {
-  if (draft_) cancel(QString::fromStdString(draft_->id));
+  if (draft_) cancel(app::qs(draft_->id));
   setActive(std::nullopt);
   setCommentsOpen(false);
 }
@@ -252,14 +247,14 @@ void DocPageLogic::toggleComments() {
 }
 
 void DocPageLogic::draftSent(const QString& threadId) {
-  const std::string id = threadId.toStdString();
+  const std::string id = app::str(threadId);
   if (!draft_ || draft_->id != id) return;
   setDraft(std::nullopt);
   setActive(id);
 }
 
 void DocPageLogic::threadDeleted(const QString& threadId) {
-  const std::string id = threadId.toStdString();
+  const std::string id = app::str(threadId);
   forget(threadId);
   if (active_ == id) setActive(std::nullopt);
 }
@@ -347,27 +342,19 @@ QCoro::Task<> DocPageLogic::restoreFor(QPointer<DocHistory> history, std::string
 
 void DocPageLogic::pickVersion(const QString& versionId) {
   if (!history_) return;
-  history_->setSelected(text(versionId));
+  history_->setSelected(app::optStr(versionId));
   show();
 }
 
-QString DocPageLogic::activeText() const {
-  return active_ ? QString::fromStdString(*active_) : QString();
-}
-QString DocPageLogic::draftId() const {
-  return draft_ ? QString::fromStdString(draft_->id) : QString();
-}
-QString DocPageLogic::draftQuote() const {
-  return draft_ ? QString::fromStdString(draft_->quote) : QString();
-}
+QString DocPageLogic::activeText() const { return active_ ? app::qs(*active_) : QString(); }
+QString DocPageLogic::draftId() const { return draft_ ? app::qs(draft_->id) : QString(); }
+QString DocPageLogic::draftQuote() const { return draft_ ? app::qs(draft_->quote) : QString(); }
 QStringList DocPageLogic::orderList() const {
   QStringList out;
-  for (const auto& id : order_) out << QString::fromStdString(id);
+  for (const auto& id : order_) out << app::qs(id);
   return out;
 }
-QString DocPageLogic::commandId() const {
-  return command_ ? QString::fromStdString(command_->id) : QString();
-}
+QString DocPageLogic::commandId() const { return command_ ? app::qs(command_->id) : QString(); }
 void DocPageLogic::setEditors(std::vector<EditorPerson> people) {
   if (editors_ == people) return;
   editors_ = std::move(people);
@@ -377,28 +364,27 @@ void DocPageLogic::setEditors(std::vector<EditorPerson> people) {
 QVariantList DocPageLogic::editorList() const {
   QVariantList out;
   for (const auto& p : editors_)
-    out.push_back(QVariantMap{{"id", QString::fromStdString(p.id)},
-                              {"name", QString::fromStdString(p.name)},
-                              {"color", QString::fromStdString(p.color)}});
+    out.push_back(
+        QVariantMap{{"id", app::qs(p.id)}, {"name", app::qs(p.name)}, {"color", app::qs(p.color)}});
   return out;
 }
 
 QVariantList DocPageLogic::presenceAvatars() const {
   QVariantList out;
   for (std::size_t i = 0; i < editors_.size() && i < kPresenceAvatars; ++i) {
-    const QString name = QString::fromStdString(editors_[i].name);
+    const QString name = app::qs(editors_[i].name);
     // The first character as the person sees it: a whole grapheme, not half a surrogate pair.
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, name);
     const qsizetype end = graphemes.toNextBoundary();
     out.push_back(QVariantMap{{"initial", name.left(end > 0 ? end : 0).toUpper()},
-                              {"color", QString::fromStdString(editors_[i].color)},
+                              {"color", app::qs(editors_[i].color)},
                               {"name", name}});
   }
   return out;
 }
 
 QString DocPageLogic::commandScript() const {
-  return command_ ? QString::fromStdString(command_->script) : QString();
+  return command_ ? app::qs(command_->script) : QString();
 }
 
 }  // namespace vusk::docs

@@ -3,7 +3,6 @@ import QtQuick.Controls.Basic as C
 import Vusk
 import Vusk.Kit
 import Vusk.Docs
-import Vusk.Shell
 
 // One doc page: the header (or the history's header), the page body, and beside it the
 // comments pane or the list of saved versions. The body belongs to the editor host; until it
@@ -149,7 +148,7 @@ Rectangle {
             ModalPresenter {
                 id: sharing
                 objectName: "sharePresenter"
-                readonly property string file: ShellLogic.screenSource(ShellLogic.ShareSheet)
+                readonly property string file: Screens.source(Screens.ShareSheet)
                 presented: false
                 source: file
                 properties: ({ kind: 2, subjectId: view.screenId })

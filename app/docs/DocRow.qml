@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic as C
 import Vusk.Kit
-import Vusk.Sidebar
 
 // One page or folder of the docs sidebar: the chevron of a tree row that can open, the icon, the
 // title (or the rename field) with its lock, and the plus of the hovered tree row. It opens on a

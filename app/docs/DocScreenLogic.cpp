@@ -26,6 +26,7 @@ struct RowTraits<docs::PanelThread> {
 }  // namespace vusk::app
 
 namespace vusk::docs {
+using app::str;
 
 namespace {
 
@@ -65,7 +66,7 @@ DocScreenLogic::DocScreenLogic(QObject* parent)
       connect(d, &DocsState::refreshed, this, &DocScreenLogic::reload);
     }
     if (auto* m = core(); m && !logic_) {
-      logic_ = std::make_unique<DocPageLogic>(*m, pageId_.toStdString());
+      logic_ = std::make_unique<DocPageLogic>(*m, str(pageId_));
       connect(logic_.get(), &DocPageLogic::historyChanged, this, &DocScreenLogic::followHistory);
       connect(logic_.get(), &DocPageLogic::activeThreadChanged, this,
               &DocScreenLogic::threadsChanged);
@@ -98,7 +99,7 @@ void DocScreenLogic::setInProject(bool on) {
 
 void DocScreenLogic::reload() {
   auto* d = docs();
-  auto next = d ? d->pageComments(pageId_.toStdString()) : std::vector<CommentThread>{};
+  auto next = d ? d->pageComments(str(pageId_)) : std::vector<CommentThread>{};
   if (next == threads_) return;
   threads_ = std::move(next);
   emit threadsChanged();
@@ -106,7 +107,7 @@ void DocScreenLogic::reload() {
 
 const DocPage* DocScreenLogic::page() const {
   auto* d = docs();
-  if (!d || !d->openDoc() || d->openDoc()->id != pageId_.toStdString()) return nullptr;
+  if (!d || !d->openDoc() || d->openDoc()->id != str(pageId_)) return nullptr;
   return &*d->openDoc();
 }
 
@@ -114,7 +115,7 @@ QVariantList DocScreenLogic::crumbs() const {
   auto* d = docs();
   QVariantList out;
   const auto open = d ? d->openDoc() : std::optional<DocPage>();
-  for (const auto& c : pageCrumbs(open, pageId_.toStdString(), inProject_))
+  for (const auto& c : pageCrumbs(open, str(pageId_), inProject_))
     out.push_back(QVariantMap{{"id", c.id ? qs(*c.id) : QString()},
                               {"title", qs(c.title)},
                               {"color", c.color ? qs(*c.color) : QString()}});
@@ -215,8 +216,8 @@ QString DocScreenLogic::threadLink(const QString& threadId) const {
 QCoro::Task<bool> DocScreenLogic::replyTo(std::string threadId, std::string text) {
   auto* m = core();
   if (!m) co_return false;
-  auto pending = m->attempt(
-      [page = pageId_.toStdString(), threadId, text](const VuskClient& c, const std::string& ws) {
+  auto pending =
+      m->attempt([page = str(pageId_), threadId, text](const VuskClient& c, const std::string& ws) {
         return c.addPageComment(ws, page, std::nullopt, threadId, text, "");
       });
   const auto done = co_await pending;
@@ -228,8 +229,8 @@ QCoro::Task<bool> DocScreenLogic::sendDraftText(std::string text) {
   if (!m || !logic_ || !logic_->draft()) co_return false;
   const DocDraft draft = *logic_->draft();
   QPointer<DocScreenLogic> self(this);
-  auto pending = m->attempt(
-      [page = pageId_.toStdString(), draft, text](const VuskClient& c, const std::string& ws) {
+  auto pending =
+      m->attempt([page = str(pageId_), draft, text](const VuskClient& c, const std::string& ws) {
         return c.addPageComment(ws, page, draft.id, std::nullopt, text, draft.quote);
       });
   const auto done = co_await pending;
@@ -239,15 +240,15 @@ QCoro::Task<bool> DocScreenLogic::sendDraftText(std::string text) {
 }
 
 QCoro::QmlTask DocScreenLogic::reply(const QString& threadId, const QString& text) {
-  return flag(replyTo(threadId.toStdString(), text.toStdString()));
+  return flag(replyTo(str(threadId), str(text)));
 }
 QCoro::QmlTask DocScreenLogic::sendDraft(const QString& text) {
-  return flag(sendDraftText(text.toStdString()));
+  return flag(sendDraftText(str(text)));
 }
 QCoro::QmlTask DocScreenLogic::edit(const QString& commentId, const QString& text) {
   auto* d = docs();
   if (!d) return app::refused(QVariant(false));
-  return flag(d->editPageComment(commentId.toStdString(), text.toStdString()));
+  return flag(d->editPageComment(str(commentId), str(text)));
 }
 
 void DocScreenLogic::toggleResolved(const QString& threadId) {
@@ -262,7 +263,7 @@ void DocScreenLogic::toggleResolved(const QString& threadId) {
 }
 
 void DocScreenLogic::deleteComment(const QString& commentId, bool root, const QString& threadId) {
-  removeComment(commentId.toStdString(), root, threadId);
+  removeComment(str(commentId), root, threadId);
 }
 
 QCoro::Task<> DocScreenLogic::removeComment(std::string commentId, bool root, QString threadId) {

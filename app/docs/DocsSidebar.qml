@@ -3,7 +3,6 @@ import QtQuick.Controls.Basic as C
 import Vusk
 import Vusk.Kit
 import Vusk.Docs
-import Vusk.Sidebar
 
 // The docs space's sidebar: Favorites, Personal and Workspace with their pages and folders, then
 // the trash row; it keeps the row under the pointer, the row in rename and the row a drag
@@ -21,7 +20,7 @@ Item {
     Env.foreground: Env.theme.sidebarText
 
     // One menu for every row, made the first time a row asks.
-    property SidebarMenu rowMenu: null
+    property EntryMenu rowMenu: null
     property string menuRow
     function openRowMenu(row, id, x, y) {
         if (rowMenu === null) rowMenu = rowMenuComponent.createObject(root)
@@ -103,7 +102,7 @@ Item {
 
     Component {
         id: rowMenuComponent
-        SidebarMenu {
+        EntryMenu {
             objectName: "rowMenu"
             onChosen: (action) => sidebarLogic.rowAction(root.menuRow, action)
         }
@@ -129,7 +128,7 @@ Item {
     }
     Component {
         id: headerItem
-        SidebarSection {
+        GroupHeading {
             readonly property Item entry: parent
             id: header
             objectName: "header:" + (entry?.section ?? 0)
@@ -137,7 +136,7 @@ Item {
             title: (entry?.title ?? "")
             addHelp: (entry?.addHelp ?? "")
             onAdd: sidebarLogic.newPersonalPage()
-            property SidebarMenu menu: null
+            property EntryMenu menu: null
             TapHandler {
                 acceptedButtons: Qt.RightButton
                 onTapped: (point) => {
@@ -150,7 +149,7 @@ Item {
             }
             Component {
                 id: headerMenu
-                SidebarMenu {
+                EntryMenu {
                     objectName: "headerMenu"
                     onChosen: (action) => sidebarLogic.headerAction((entry?.section ?? 0), action)
                 }
@@ -259,7 +258,7 @@ Item {
                     color: Kit.alpha(Env.theme.sidebarText, 0.62)
                 }
             }
-            property SidebarMenu menu: null
+            property EntryMenu menu: null
             TapHandler {
                 acceptedButtons: Qt.RightButton
                 onTapped: (point) => {
@@ -270,7 +269,7 @@ Item {
             }
             Component {
                 id: trashMenu
-                SidebarMenu {
+                EntryMenu {
                     objectName: "trashMenu"
                     onChosen: (action) => { if (action === "emptyTrash") sidebarLogic.askEmptyTrash() }
                 }

@@ -8,9 +8,12 @@
 
 #include "app/docs/DocsState.h"
 #include "app/kit/TextTrim.h"
+#include "app/model/QmlValue.h"
 #include "app/model/SessionCore.h"
 
 namespace vusk::docs {
+using app::qs;
+using app::str;
 
 struct TrashRow {
   std::string id;
@@ -29,7 +32,7 @@ struct RowTraits<docs::DocsEntry> {
   static QString key(const R& r, std::size_t) {
     switch (r.kind) {
       case R::Kind::row:
-        return QString::number(int(r.section)) + u':' + QString::fromStdString(r.id);
+        return QString::number(int(r.section)) + u':' + qs(r.id);
       case R::Kind::header:
         return QStringLiteral("header:") + QString::number(int(r.section));
       case R::Kind::emptyPersonal:
@@ -45,7 +48,7 @@ struct RowTraits<docs::DocsEntry> {
     static const RowRole<R> list[] = {
         {"kind", [](const R& r) { return QVariant(int(r.kind)); }},
         {"section", [](const R& r) { return QVariant(int(r.section)); }},
-        {"nodeId", [](const R& r) { return QVariant(QString::fromStdString(r.id)); }},
+        {"nodeId", [](const R& r) { return QVariant(qs(r.id)); }},
         {"title", [](const R& r) { return QVariant(r.title); }},
         {"folder", [](const R& r) { return QVariant(r.folder); }},
         {"depth", [](const R& r) { return QVariant(int(r.depth)); }},
@@ -64,10 +67,10 @@ struct RowTraits<docs::DocsEntry> {
 template <>
 struct RowTraits<docs::TrashRow> {
   using R = docs::TrashRow;
-  static QString key(const R& r, std::size_t) { return QString::fromStdString(r.id); }
+  static QString key(const R& r, std::size_t) { return qs(r.id); }
   static std::span<const RowRole<R>> roles() {
     static const RowRole<R> list[] = {
-        {"nodeId", [](const R& r) { return QVariant(QString::fromStdString(r.id)); }},
+        {"nodeId", [](const R& r) { return QVariant(qs(r.id)); }},
         {"title", [](const R& r) { return QVariant(r.title); }},
         {"folder", [](const R& r) { return QVariant(r.folder); }},
     };
@@ -147,14 +150,14 @@ DocsEntry rowOf(const DocNode& n, DocsSection section, bool tree, bool selected,
   e.kind = DocsEntry::Kind::row;
   e.section = section;
   e.id = n.id;
-  e.title = QString::fromStdString(n.title);
+  e.title = qs(n.title);
   e.folder = n.folder;
   e.depth = tree ? n.depth : 0;
   e.tree = tree;
   if (tree && (n.folder || n.hasChildren)) e.chevron = open.contains(n.id) ? 2 : 1;
   e.selected = selected && !n.folder;
   e.locked = n.locked;
-  if (n.color) e.color = QString::fromStdString(*n.color);
+  if (n.color) e.color = qs(*n.color);
   return e;
 }
 
@@ -262,7 +265,7 @@ std::vector<MenuItem> headerMenu(DocsSection section) {
 }
 
 std::optional<std::string> renamedTo(const QString& draft, const std::string& title) {
-  std::string name = kit::trimSpacesAndTabs(draft).toStdString();
+  std::string name = str(kit::trimSpacesAndTabs(draft));
   if (name.empty() || name == title) return std::nullopt;
   return name;
 }
@@ -285,7 +288,7 @@ bool takesDrop(const std::string& dragged, const std::string& target,
 }
 
 std::string droppedId(const QString& sourceId, const QString& text) {
-  return (sourceId.isEmpty() ? text : sourceId).toStdString();
+  return str(sourceId.isEmpty() ? text : sourceId);
 }
 
 QString emptyTrashMessage(std::size_t count) {
@@ -298,8 +301,7 @@ QString emptyTrashMessage(std::size_t count) {
 }
 
 QString deleteForGoodTitle(const std::string& title) {
-  return QStringLiteral("Delete \u201C") + QString::fromStdString(title) +
-         QStringLiteral("\u201D for good?");
+  return QStringLiteral("Delete \u201C") + qs(title) + QStringLiteral("\u201D for good?");
 }
 
 int docsRowIndent(std::uint32_t depth, double scale) {
@@ -315,9 +317,6 @@ QVariantList itemsOf(const std::vector<MenuItem>& items) {
   for (const auto& i : items)
     out.push_back(QVariantMap{{"text", i.text}, {"action", i.action}, {"enabled", i.enabled}});
   return out;
-}
-std::optional<std::string> idOrNone(const QString& id) {
-  return id.isEmpty() ? std::nullopt : std::optional(id.toStdString());
 }
 
 }  // namespace
@@ -352,7 +351,7 @@ std::optional<DocNode> DocsSidebarLogic::node(const std::string& id) const {
 }
 
 void DocsSidebarLogic::activate(const QString& id) {
-  const auto n = node(id.toStdString());
+  const auto n = node(str(id));
   if (!n) return;
   if (n->folder)
     toggle(id);
@@ -361,7 +360,7 @@ void DocsSidebarLogic::activate(const QString& id) {
 }
 
 void DocsSidebarLogic::toggle(const QString& id) {
-  if (auto* d = docs()) d->toggleFolder(id.toStdString());
+  if (auto* d = docs()) d->toggleFolder(str(id));
 }
 
 void DocsSidebarLogic::openTrash() {
@@ -369,7 +368,7 @@ void DocsSidebarLogic::openTrash() {
 }
 
 void DocsSidebarLogic::newPageIn(const QString& id) {
-  if (auto* d = docs()) d->newPage(idOrNone(id));
+  if (auto* d = docs()) d->newPage(app::optStr(id));
 }
 
 void DocsSidebarLogic::newPersonalPage() {
@@ -378,7 +377,7 @@ void DocsSidebarLogic::newPersonalPage() {
 
 QVariantList DocsSidebarLogic::rowMenu(const QString& id) const {
   auto* d = docs();
-  const auto n = node(id.toStdString());
+  const auto n = node(str(id));
   if (!d || !n) return {};
   return itemsOf(docs::rowMenu(*n, d->isPageFavorite(n->id), d->isPersonal(n->id)));
 }
@@ -393,7 +392,7 @@ QVariantList DocsSidebarLogic::trashMenu() const {
 
 void DocsSidebarLogic::rowAction(const QString& id, const QString& action) {
   auto* d = docs();
-  const auto n = node(id.toStdString());
+  const auto n = node(str(id));
   if (!d || !n) return;
   if (action == u"newPageHere")
     d->newPage(n->folder ? std::optional(n->id) : n->parent);
@@ -410,7 +409,7 @@ void DocsSidebarLogic::rowAction(const QString& id, const QString& action) {
   else if (action == u"moveToPersonal")
     d->makePersonal(n->id);
   else if (action == u"rename")
-    emit renameStarted(id, QString::fromStdString(n->title));
+    emit renameStarted(id, qs(n->title));
   else if (action == u"trash")
     d->trashPage(n->id);
 }
@@ -428,7 +427,7 @@ void DocsSidebarLogic::headerAction(int section, const QString& action) {
 
 bool DocsSidebarLogic::commitRename(const QString& id, const QString& draft) {
   auto* d = docs();
-  const auto n = node(id.toStdString());
+  const auto n = node(str(id));
   if (!d || !n) return false;
   const auto name = renamedTo(draft, n->title);
   if (!name) return false;
@@ -440,7 +439,7 @@ bool DocsSidebarLogic::drop(const QString& targetId, const QString& sourceId, co
   auto* d = docs();
   if (!d) return false;
   const std::string dragged = droppedId(sourceId, text);
-  const std::string target = targetId.toStdString();
+  const std::string target = str(targetId);
   if (!takesDrop(dragged, target, d->docNodes())) return false;
   d->movePage(dragged, target);
   return true;
@@ -461,16 +460,18 @@ bool DocsSidebarLogic::dropOnHeader(int section, const QString& sourceId, const 
   return false;
 }
 
-void DocsSidebarLogic::newFolder(const QString& parentId) { (void)makeFolder(idOrNone(parentId)); }
+void DocsSidebarLogic::newFolder(const QString& parentId) {
+  (void)makeFolder(app::optStr(parentId));
+}
 
 QCoro::Task<> DocsSidebarLogic::makeFolder(std::optional<std::string> parent) {
   QPointer<DocsSidebarLogic> self(this);
   auto* d = docs();
   if (!d) co_return;
   static const QString name = QStringLiteral("New folder");
-  const auto made = co_await d->newFolder(std::move(parent), name.toStdString());
+  const auto made = co_await d->newFolder(std::move(parent), str(name));
   if (!self || !made) co_return;
-  emit renameStarted(QString::fromStdString(*made), name);
+  emit renameStarted(qs(*made), name);
 }
 
 void DocsSidebarLogic::askEmptyTrash() {
@@ -498,19 +499,18 @@ void DocsTrashLogic::reload() {
   std::vector<TrashRow> rows;
   if (d && d->docs()) {
     rows.reserve(d->docs()->trash.size());
-    for (const auto& n : d->docs()->trash)
-      rows.push_back({n.id, QString::fromStdString(n.title), n.folder});
+    for (const auto& n : d->docs()->trash) rows.push_back({n.id, qs(n.title), n.folder});
   }
   rows_->assign(rows);
   emit rowsChanged();
 }
 
 void DocsTrashLogic::putBack(const QString& id) {
-  if (auto* d = docs()) d->restorePage(id.toStdString());
+  if (auto* d = docs()) d->restorePage(str(id));
 }
 
 void DocsTrashLogic::deleteForGood(const QString& id) {
-  if (auto* d = docs()) d->deletePagesForGood({id.toStdString()});
+  if (auto* d = docs()) d->deletePagesForGood({str(id)});
 }
 
 void DocsTrashLogic::askEmptyTrash() {

@@ -20,6 +20,7 @@
 
 #include "app/docs/DocsFollower.h"
 #include "app/model/KeyedList.h"
+#include "app/model/QmlValue.h"
 #include "app/model/Routing.h"
 #include "core/docs.h"
 
@@ -162,7 +163,7 @@ class DocsTrashLogic : public vusk::docs::DocsFollower {
   Q_INVOKABLE void deleteForGood(const QString& id);
   Q_INVOKABLE void askEmptyTrash();
   Q_INVOKABLE [[nodiscard]] QString deleteTitle(const QString& title) const {
-    return deleteForGoodTitle(title.toStdString());
+    return deleteForGoodTitle(app::str(title));
   }
 
  Q_SIGNALS:

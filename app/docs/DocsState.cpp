@@ -13,6 +13,7 @@
 
 #include "app/kit/Marks.h"
 #include "app/model/OnMain.h"
+#include "app/model/QmlValue.h"
 #include "app/model/SessionCore.h"
 #include "app/richtext/RichTextState.h"
 #include "core/issues.h"
@@ -434,8 +435,8 @@ List catalogEntries(const std::vector<richtext::RefItem>& items) {
     if (item.kind == refs::RefKind::channel) entry.insert("private", item.isPrivate);
     if (item.state) {
       Map status;
-      status.insert("name", QString::fromStdString(item.state->name));
-      status.insert("color", QString::fromStdString(item.state->color));
+      status.insert("name", app::qs(item.state->name));
+      status.insert("color", app::qs(item.state->color));
       status.insert("progress", item.state->progress);
       status.insert("kind", QString(statusKindName(*item.state)));
       entry.insert("status", status);
@@ -546,7 +547,7 @@ QCoro::Task<std::optional<QVariantMap>> DocsState::taskFromDoc(std::string title
       core().attempt(&VuskClient::createIssue, *project, IssueDraft{.title = std::move(title)});
   const auto made = co_await pending;
   if (!made || !self) co_return std::nullopt;
-  const QString id = QString::fromStdString(*made);
+  const QString id = app::qs(*made);
   for (const QVariant& entry : self->editorCatalog()) {
     const QVariantMap map = entry.toMap();
     if (map.value("kind") == QStringLiteral("task") && map.value("id") == id) co_return map;
@@ -559,19 +560,19 @@ QVariantList DocsState::editorComments(const std::string& pageId) const {
   for (const auto& t : pageComments(pageId)) {
     QVariantList comments;
     for (const auto& c : t.comments) {
-      const QString name = QString::fromStdString(c.authorName);
-      comments.push_back(QVariantMap{{"id", QString::fromStdString(c.id)},
+      const QString name = app::qs(c.authorName);
+      comments.push_back(QVariantMap{{"id", app::qs(c.id)},
                                      {"name", name},
                                      {"color", kit::personColor(name)},
-                                     {"body", QString::fromStdString(c.body)},
+                                     {"body", app::qs(c.body)},
                                      {"at", qint64(c.createdAt)},
                                      {"mine", c.mine}});
     }
-    QVariantMap thread{{"id", QString::fromStdString(t.id)},
-                       {"quote", QString::fromStdString(t.quote)},
+    QVariantMap thread{{"id", app::qs(t.id)},
+                       {"quote", app::qs(t.quote)},
                        {"resolved", t.resolved},
                        {"comments", comments}};
-    if (t.resolvedByName) thread.insert("resolvedBy", QString::fromStdString(*t.resolvedByName));
+    if (t.resolvedByName) thread.insert("resolvedBy", app::qs(*t.resolvedByName));
     out.push_back(thread);
   }
   return out;

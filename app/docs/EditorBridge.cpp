@@ -104,7 +104,7 @@ void EditorBridge::setApp(QObject* app) {
 }
 
 void EditorBridge::setPageId(const QString& id) {
-  const std::string page = id.toStdString();
+  const std::string page = app::str(id);
   if (page == pageId_) return;
   pageId_ = page;
   emit pageIdChanged();
@@ -313,7 +313,7 @@ void EditorBridge::receive(const QVariant& message) {
   } else if (type == u"newTask") {
     const auto title = text("title");
     const auto temp = text("temp");
-    if (title && temp) (void)newTask(title->toStdString(), *temp);
+    if (title && temp) (void)newTask(app::str(*title), *temp);
   } else if (type == u"openThread") {
     if (const auto id = text("id"); id && logic_) logic_->openThread(*id);
   } else if (type == u"newComment") {
@@ -334,7 +334,7 @@ void EditorBridge::receive(const QVariant& message) {
     if (logic_) logic_->threadsOrdered(ids);
   } else if (type == u"openProject") {
     if (const auto id = text("id"); id && core())
-      core()->setSelection(app::Destination::project(id->toStdString()));
+      core()->setSelection(app::Destination::project(app::str(*id)));
   } else if (type == u"open") {
     if (const auto href = text("href")) openLink(*href);
   }
@@ -346,14 +346,14 @@ void EditorBridge::openRef(const QString& kind, const QString& id, const QVarian
   // A comment's link goes through the router, but only for a reference kind and two real ids:
   // anything else the router would take for another kind of link.
   if (isText(comment) && refKind(kind)) {
-    const auto target = Uuid::parse(id.toStdString());
-    const auto thread = Uuid::parse(comment.toString().toStdString());
+    const auto target = Uuid::parse(app::str(id));
+    const auto thread = Uuid::parse(app::str(comment.toString()));
     if (target && thread) {
-      m->handle("vusk://" + kind.toStdString() + "/" + target->str() + "?comment=" + thread->str());
+      m->handle("vusk://" + app::str(kind) + "/" + target->str() + "?comment=" + thread->str());
       return;
     }
   }
-  m->openRef(kind.toStdString(), id.toStdString());
+  m->openRef(app::str(kind), app::str(id));
 }
 
 void EditorBridge::openLink(const QString& href) {
@@ -395,7 +395,7 @@ void EditorBridge::flushTitle() {
   setTitle(std::nullopt);
   const auto stored = m->client()->pageTitle(*m->workspaceId(), pageId_);
   if ((stored ? qs(*stored) : QString()) == trimBlanks(typed)) return;
-  if (auto* docs = docsOf(m)) docs->renamePage(pageId_, typed.toStdString());
+  if (auto* docs = docsOf(m)) docs->renamePage(pageId_, app::str(typed));
 }
 
 void EditorBridge::upload(const QVariantMap& message) {
@@ -410,8 +410,8 @@ void EditorBridge::upload(const QVariantMap& message) {
   if (!m || !m->client() || !m->workspaceId()) return;
   const QVariant name = message.value(QStringLiteral("name"));
   const QVariant mime = message.value(QStringLiteral("mime"));
-  (void)uploadTask(id.toString(), isText(name) ? name.toString().toStdString() : "image",
-                   isText(mime) ? mime.toString().toStdString() : "image/png",
+  (void)uploadTask(id.toString(), isText(name) ? app::str(name.toString()) : "image",
+                   isText(mime) ? app::str(mime.toString()) : "image/png",
                    decoded.decoded.toStdString());
 }
 

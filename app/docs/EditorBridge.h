@@ -21,6 +21,7 @@
 
 #include "app/docs/DocPageLogic.h"
 #include "app/docs/EditorEngine.h"
+#include "app/model/QmlValue.h"
 #include "app/richtext/RefItem.h"
 
 class QQuickWebEngineProfile;
@@ -71,7 +72,7 @@ class EditorBridge : public QObject {
 
   [[nodiscard]] QObject* app() const;
   void setApp(QObject* app);
-  [[nodiscard]] QString pageId() const { return QString::fromStdString(pageId_); }
+  [[nodiscard]] QString pageId() const { return app::qs(pageId_); }
   // Set once, before the view attaches.
   void setPageId(const QString& id);
   [[nodiscard]] DocPageLogic* logic() const { return logic_; }

@@ -14,6 +14,7 @@
 #include <QtWebEngineQuick/QQuickWebEngineProfile>
 
 #include "app/model/OnMain.h"
+#include "app/model/QmlValue.h"
 #include "app/model/SessionCore.h"
 #include "core/lib.h"
 #include "protocol/uuid.h"
@@ -53,7 +54,7 @@ class Handler : public QWebEngineUrlSchemeHandler {
       return;
     }
     if (path.startsWith(QLatin1String("/files/"))) {
-      const auto id = Uuid::parse(path.mid(7).toStdString());
+      const auto id = Uuid::parse(app::str(path.mid(7)));
       auto* model = model_();
       if (!id || !model || !model->client()) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
@@ -94,7 +95,7 @@ class Handler : public QWebEngineUrlSchemeHandler {
       job->fail(QWebEngineUrlRequestJob::UrlNotFound);
       co_return;
     }
-    QFile file(QString::fromStdString(*path));
+    QFile file(app::qs(*path));
     if (!file.open(QIODevice::ReadOnly)) {
       job->fail(QWebEngineUrlRequestJob::UrlNotFound);
       co_return;

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "app/docs/DocsState.h"
+#include "app/model/QmlValue.h"
 #include "app/model/SessionCore.h"
 
 namespace vusk::app {
@@ -12,10 +13,10 @@ namespace vusk::app {
 template <>
 struct RowTraits<docs::ProjectDocRow> {
   using R = docs::ProjectDocRow;
-  static QString key(const R& r, std::size_t) { return QString::fromStdString(r.id); }
+  static QString key(const R& r, std::size_t) { return qs(r.id); }
   static std::span<const RowRole<R>> roles() {
     static const RowRole<R> list[] = {
-        {"nodeId", [](const R& r) { return QVariant(QString::fromStdString(r.id)); }},
+        {"nodeId", [](const R& r) { return QVariant(qs(r.id)); }},
         {"title", [](const R& r) { return QVariant(r.title); }},
         {"folder", [](const R& r) { return QVariant(r.folder); }},
         {"depth", [](const R& r) { return QVariant(int(r.depth)); }},
@@ -30,6 +31,8 @@ struct RowTraits<docs::ProjectDocRow> {
 }  // namespace vusk::app
 
 namespace vusk::docs {
+using app::qs;
+using app::str;
 
 std::vector<ProjectDocRow> projectDocRows(const std::vector<DocNode>& nodes,
                                           const std::set<std::string>& openFolders,
@@ -57,7 +60,7 @@ std::vector<ProjectDocRow> projectDocRows(const std::vector<DocNode>& nodes,
     if (!visible(n)) continue;
     ProjectDocRow r;
     r.id = n.id;
-    r.title = n.title.empty() ? QStringLiteral("Untitled") : QString::fromStdString(n.title);
+    r.title = n.title.empty() ? QStringLiteral("Untitled") : qs(n.title);
     r.folder = n.folder;
     r.depth = n.depth;
     r.home = n.id == home;
@@ -96,14 +99,12 @@ void ProjectDocsLogic::setProjectId(const QString& id) {
   reload();
 }
 
-QString ProjectDocsLogic::openId() const {
-  return openId_ ? QString::fromStdString(*openId_) : QString();
-}
+QString ProjectDocsLogic::openId() const { return openId_ ? qs(*openId_) : QString(); }
 
 void ProjectDocsLogic::reload() {
   auto* m = core();
   auto* d = docs();
-  const std::string project = projectId_.toStdString();
+  const std::string project = str(projectId_);
   nodes_ = d ? d->projectDocs(project) : std::vector<DocNode>{};
   openId_.reset();
   if (m && d) {
@@ -129,7 +130,7 @@ void ProjectDocsLogic::openFirst() {
 }
 
 void ProjectDocsLogic::activate(const QString& id) {
-  const std::string key = id.toStdString();
+  const std::string key = str(id);
   for (const auto& n : nodes_) {
     if (n.id != key) continue;
     if (n.folder) {
@@ -142,15 +143,15 @@ void ProjectDocsLogic::activate(const QString& id) {
 }
 
 void ProjectDocsLogic::toggle(const QString& id) {
-  if (auto* d = docs()) d->toggleFolder(id.toStdString());
+  if (auto* d = docs()) d->toggleFolder(str(id));
 }
 
 void ProjectDocsLogic::newPageIn(const QString& id) {
-  if (auto* d = docs()) d->newPage(std::optional<std::string>(id.toStdString()));
+  if (auto* d = docs()) d->newPage(std::optional<std::string>(str(id)));
 }
 
 void ProjectDocsLogic::newDoc() {
-  if (auto* d = docs()) d->newProjectDoc(projectId_.toStdString());
+  if (auto* d = docs()) d->newProjectDoc(str(projectId_));
 }
 
 }  // namespace vusk::docs

@@ -178,7 +178,7 @@ void EventLinesItem::makeLine(const InboxEvent& event, double y) {
   Line line;
   line.event = event;
   line.y = y;
-  const QString name = QString::fromStdString(event.actorName);
+  const QString name = app::qs(event.actorName);
   const QString age = kit::InboxTime::ago(kit::Days::shared(), event.at);
   const auto again = [this] {
     if (!placing_) polish();
@@ -193,7 +193,7 @@ void EventLinesItem::makeLine(const InboxEvent& event, double y) {
     line.body->setSize(kBodySize);
     line.body->setLineHeight(kBodyLine);
     line.body->setSource(richText_);
-    line.body->setText(QString::fromStdString(event.body));
+    line.body->setText(app::qs(event.body));
     connect(line.head, &MessageHeadItem::boxesChanged, this, again);
     connect(line.body, &QQuickItem::implicitHeightChanged, this, again);
     connect(line.body, &richtext::RichTextItem::hoverChanged, this, &EventLinesItem::rehover);

@@ -137,7 +137,7 @@ HistoryLineItem::Layout HistoryLineItem::layout() const {
   parts.push_back({kit::naturalWidth(name_, nameFont), kit::textLineHeight(nameFont)});
   for (const Piece& p : pieces_) {
     if (p.status) {
-      const QString text = QString::fromStdString(p.status->name);
+      const QString text = app::qs(p.status->name);
       parts.push_back({chipSide + lineLength(kChipGap) + kit::naturalWidth(text, plain),
                        std::max(chipSide, kit::textLineHeight(plain))});
     } else {
@@ -193,7 +193,7 @@ HistoryLineItem::Layout HistoryLineItem::layout() const {
       out.glyphs.push_back({*p.status,
                             {x, y + centredIn(part.height, chipSide), chipSide, chipSide},
                             kit::TextSize::fontSize(kChipStatus * 0.5, scale)});
-      const QString text = QString::fromStdString(p.status->name);
+      const QString text = app::qs(p.status->name);
       const double textX = x + chipSide + lineLength(kChipGap);
       out.texts.push_back({text,
                            plain,
@@ -223,8 +223,7 @@ QRectF HistoryLineItem::timeBox() const {
 
 QString HistoryLineItem::spoken() const {
   QStringList words{name_};
-  for (const Piece& p : pieces_)
-    words.push_back(p.status ? QString::fromStdString(p.status->name) : p.text);
+  for (const Piece& p : pieces_) words.push_back(p.status ? app::qs(p.status->name) : p.text);
   words.removeAll(QString());
   return age_.isEmpty() ? words.join(u' ') : words.join(u' ') + QStringLiteral(", ") + age_;
 }
@@ -251,8 +250,8 @@ void HistoryLineItem::paint(QPainter* painter) {
   // The icon stands in its own column; the rest is cut where the line's room ends.
   const auto glyph = [&](const Glyph& g) {
     kit::StatusGlyphItem::drawIcon(painter, g.box, static_cast<int>(g.status.kind),
-                                   kit::colorFromHex(QString::fromStdString(g.status.color)),
-                                   g.status.progress, g.mark, theme.window());
+                                   kit::colorFromHex(app::qs(g.status.color)), g.status.progress,
+                                   g.mark, theme.window());
   };
   std::size_t first = 0;
   if (icon_ && !l.glyphs.empty()) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/model/QmlValue.h"
 #include "core/inbox.h"
 
 namespace vusk::inbox {
@@ -151,7 +152,7 @@ EventLine eventLine(const InboxEvent& event, const InboxItem& item, const StateL
     return line;
   }
   const auto text = [&](QString t) { line.pieces.push_back({std::move(t), std::nullopt}); };
-  const auto q = [](const std::string& s) { return QString::fromStdString(s); };
+  const auto q = [](const std::string& s) { return app::qs(s); };
   switch (event.kind) {
     case K::assignedYou:
       text(QStringLiteral("assigned it to you"));

@@ -12,6 +12,7 @@
 #include "app/kit/Days.h"
 #include "app/kit/InboxTime.h"
 #include "app/kit/MonthGridModel.h"
+#include "app/model/QmlValue.h"
 #include "core/dates.h"
 
 namespace vusk::inbox::snooze {
@@ -53,12 +54,12 @@ bool numeric(const QString& s) {
   return false;
 }
 
-std::string utf8(const QString& s) { return s.toStdString(); }
+std::string utf8(const QString& s) { return app::str(s); }
 
 std::optional<QDate> dayOf(const QString& s, const kit::Days& days) {
   const auto answer = parseDate(utf8(s), utf8(kit::DueDate::text(days.today())));
   if (!answer) return std::nullopt;
-  return kit::DueDate::parse(QString::fromStdString(*answer));
+  return kit::DueDate::parse(app::qs(*answer));
 }
 
 QDateTime at(const kit::Days& days, QDate day, std::uint32_t minutes) {
@@ -191,7 +192,7 @@ void SnoozeLogic::pickDay(const QString& day) {
 }
 
 bool SnoozeLogic::typeTime(const QString& text) {
-  const auto minutes = parseTime(text.toStdString());
+  const auto minutes = parseTime(app::str(text));
   if (!minutes) return false;
   const QDate d = days_->day(date_);
   setDate(QDateTime(d, QTime(static_cast<int>(*minutes / 60), static_cast<int>(*minutes % 60)),

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 
+#include "app/model/QmlValue.h"
 #include "app/model/RecordGadget.h"
 #include "core/chat.h"
 #include "core/people.h"
@@ -38,20 +39,20 @@ class Dest : public QObject {
   Q_INVOKABLE [[nodiscard]] QVariant projects() const { return make(Destination::projects()); }
   Q_INVOKABLE [[nodiscard]] QVariant trash() const { return make(Destination::trash()); }
   Q_INVOKABLE [[nodiscard]] QVariant channel(const QString& id) const {
-    return make(Destination::channel(id.toStdString()));
+    return make(Destination::channel(str(id)));
   }
   Q_INVOKABLE [[nodiscard]] QVariant project(const QString& id) const {
-    return make(Destination::project(id.toStdString()));
+    return make(Destination::project(str(id)));
   }
   Q_INVOKABLE [[nodiscard]] QVariant page(const QString& id) const {
-    return make(Destination::page(id.toStdString()));
+    return make(Destination::page(str(id)));
   }
   Q_INVOKABLE [[nodiscard]] QVariant issue(const QString& id) const {
-    return make(Destination::issue(id.toStdString()));
+    return make(Destination::issue(str(id)));
   }
   // Undefined for a key that names no place.
   Q_INVOKABLE [[nodiscard]] QVariant fromKey(const QString& key) const {
-    auto d = Destination::fromKey(key.toStdString());
+    auto d = Destination::fromKey(str(key));
     return d ? make(*d) : QVariant();
   }
 

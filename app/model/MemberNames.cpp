@@ -1,5 +1,6 @@
 #include "app/model/MemberNames.h"
 
+#include "app/model/QmlValue.h"
 #include "core/chat.h"
 
 namespace vusk::app {
@@ -7,11 +8,11 @@ namespace vusk::app {
 namespace {
 
 // A name of blanks only reads as no name.
-bool shows(const std::string& text) { return !QString::fromStdString(text).trimmed().isEmpty(); }
+bool shows(const std::string& text) { return !qs(text).trimmed().isEmpty(); }
 
 QString named(const std::string& chosen, const MemberRecord& m) {
-  if (shows(chosen)) return QString::fromStdString(chosen);
-  if (shows(m.email)) return QString::fromStdString(m.email);
+  if (shows(chosen)) return qs(chosen);
+  if (shows(m.email)) return qs(m.email);
   return QString::fromUtf16(kSomeone);
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/model/QmlValue.h"
+
 namespace vusk::app {
 
 namespace {
@@ -63,7 +65,7 @@ std::string AppRequest::id() const {
   struct Visit {
     std::string operator()(const NewIssueContext& c) const { return "task-" + c.projectId; }
     std::string operator()(const EventContext& c) const {
-      return "event-" + c.id.toString(QUuid::WithoutBraces).toUpper().toStdString();
+      return "event-" + str(c.id.toString(QUuid::WithoutBraces).toUpper());
     }
     std::string operator()(const QImage&) const { return "photo"; }
     std::string operator()(NewProject) const { return "project"; }

@@ -563,7 +563,7 @@ class SessionCore : public QObject {
   // The actions QML calls (SessionCore+Qml.cpp): texts as QString, records as gadgets or maps.
   // Those with an outcome give a task QML can `then`; the others post their work and return.
 
-  Q_INVOKABLE void select(const QString& workspaceId) { select(workspaceId.toStdString()); }
+  Q_INVOKABLE void select(const QString& workspaceId) { select(str(workspaceId)); }
   // Takes a Destination gadget or a {kind, id} map; anything else leaves the selection.
   Q_INVOKABLE bool go(const QVariant& destination);
   Q_INVOKABLE void openSpace(int space);
@@ -738,11 +738,17 @@ class SessionCore : public QObject {
  public:
   // Turns one of the app's links into state; never fails. The text is read as written.
   void handle(std::string_view linkText);
-  Q_INVOKABLE void handleLink(const QString& text) { handle(text.toStdString()); }
+  Q_INVOKABLE void handleLink(const QString& text) { handle(str(text)); }
   // "page", "task", "project", "channel" or "person" and an id; any other kind does nothing.
   void openRef(std::string_view kind, const std::string& id);
   // The calls area opens the pre-join window from "event" and "at".
   void openCallLink(const Link& link);
+  // Asks for the pop-out chat window of a channel, or for the open one to come up: a window
+  // request the program serves (chatWindowRequested).
+  Q_INVOKABLE void openChatWindow(const QString& channelId) {
+    Q_EMIT chatWindowRequested(str(channelId));
+  }
+  Q_SIGNAL void chatWindowRequested(const std::string& channelId);
   // The e-mail start the screen just made for the current server; a sign-in link is taken
   // only after one (see handle).
   void noteEmailStart();
@@ -757,10 +763,8 @@ class SessionCore : public QObject {
   // After joining, accepting, restoring or creating a workspace.
   void entered(const std::string& workspaceId);
   void cancelOnboarding();
-  Q_INVOKABLE void enteredWorkspace(const QString& id) { entered(id.toStdString()); }
-  Q_INVOKABLE void setJoinCode(const QString& code) {
-    setPendingJoinCode(code.isEmpty() ? OptText{} : OptText(code.toStdString()));
-  }
+  Q_INVOKABLE void enteredWorkspace(const QString& id) { entered(str(id)); }
+  Q_INVOKABLE void setJoinCode(const QString& code) { setPendingJoinCode(optStr(code)); }
   // An image by its id, decoded and kept for the model's life; none without one.
   QCoro::Task<std::optional<QImage>> image(OptText imageId);
   // The new image's id, or none (the banner tells why).

@@ -41,6 +41,8 @@ struct RowTraits<people::PersonRowData> {
 }  // namespace vusk::app
 
 namespace vusk::people {
+using app::qs;
+using app::str;
 
 PersonRowData rowOf(const MemberRecord& m, const Now& now,
                     const std::optional<std::string>& selected) {
@@ -144,7 +146,7 @@ void PeopleListLogic::reload() {
   const Now now = s->now();
   std::vector<std::string> zones;
   zones.reserve(static_cast<std::size_t>(zones_.size()));
-  for (const QString& z : zones_) zones.push_back(z.toStdString());
+  for (const QString& z : zones_) zones.push_back(str(z));
   const auto shown = people(m->members(), s->filter(), query_, zones, now);
 
   listed_.clear();
@@ -166,7 +168,7 @@ void PeopleListLogic::reload() {
     zoneOptions_ << QVariantMap{{"id", QString::fromUtf8(z.id())},
                                 {"title", c.city + QStringLiteral(" · ") + c.time}};
   }
-  paneUserId_ = selected && m->member(*selected) ? app::qs(*selected) : QString();
+  paneUserId_ = selected && m->member(*selected) ? qs(*selected) : QString();
   Q_EMIT changed();
 }
 
@@ -182,7 +184,7 @@ void ProfileLogic::setUserId(const QString& id) {
 void ProfileLogic::reload() {
   auto* m = core();
   auto* s = state();
-  m_ = m && s ? m->member(userId_.toStdString()) : std::nullopt;
+  m_ = m && s ? m->member(str(userId_)) : std::nullopt;
   zoneLine_.clear();
   localDetail_.clear();
   late_ = false;
@@ -217,8 +219,8 @@ QString ProfileLogic::modalTitle() const {
 
 QString ProfileLogic::goesBy() const {
   // Without a short name of their own the line would end at "by": it is left out.
-  if (!m_ || app::qs(m_->name).trimmed().isEmpty()) return {};
-  return QStringLiteral("Goes by ") + app::qs(m_->name);
+  if (!m_ || qs(m_->name).trimmed().isEmpty()) return {};
+  return QStringLiteral("Goes by ") + qs(m_->name);
 }
 
 QString ProfileLogic::presenceTitle() const {
@@ -245,13 +247,13 @@ QString ProfileLogic::bannerTitle() const {
   const auto& days = state()->days();
   const OutOfOfficeRecord& o = *m_->outOfOffice;
   if (o.active) return QStringLiteral("Out of office until ") + kit::oooUntil(days, o);
-  return QStringLiteral("Out of office ") + kit::dueShort(days, app::qs(o.startsOn)) +
+  return QStringLiteral("Out of office ") + kit::dueShort(days, qs(o.startsOn)) +
          QStringLiteral(" to ") + kit::oooUntil(days, o);
 }
 
-QString ProfileLogic::statusEmoji() const { return m_ ? app::qs(m_->statusEmoji) : QString(); }
+QString ProfileLogic::statusEmoji() const { return m_ ? qs(m_->statusEmoji) : QString(); }
 
-QString ProfileLogic::statusText() const { return m_ ? app::qs(m_->statusText) : QString(); }
+QString ProfileLogic::statusText() const { return m_ ? qs(m_->statusText) : QString(); }
 
 QString ProfileLogic::statusUntil() const {
   return m_ && state() ? cardUntil(m_->statusClearAt, state()->days()) : QString();

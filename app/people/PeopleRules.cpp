@@ -13,6 +13,7 @@
 #include "app/kit/Days.h"
 #include "app/kit/IcuLocale.h"
 #include "app/kit/TextTrim.h"
+#include "app/model/QmlValue.h"
 #include "core/calls.h"
 #include "core/chat.h"
 #include "core/people.h"
@@ -154,10 +155,9 @@ std::vector<const MemberRecord*> people(const std::vector<MemberRecord>& members
       if (id.empty() || std::ranges::find(zones, id) == zones.end()) continue;
     }
     if (!q.isEmpty()) {
-      const bool hit =
-          lowerIn(QString::fromStdString(m.name), locale).contains(needle) ||
-          lowerIn(QString::fromStdString(m.fullName), locale).contains(needle) ||
-          (!digits.isEmpty() && numericOf(QString::fromStdString(m.phone)).contains(digits));
+      const bool hit = lowerIn(app::qs(m.name), locale).contains(needle) ||
+                       lowerIn(app::qs(m.fullName), locale).contains(needle) ||
+                       (!digits.isEmpty() && numericOf(app::qs(m.phone)).contains(digits));
       if (!hit) continue;
     }
     kept.push_back(&m);
@@ -222,17 +222,17 @@ PersonLine personLine(const MemberRecord& m, kit::Presence p, const kit::Days& d
   PersonLine line;
   if (m.outOfOffice) {
     line.form = PersonLine::Form::away;
-    line.text = m.outOfOffice->active
-                    ? QStringLiteral("Out until ") + kit::oooUntil(days, *m.outOfOffice)
-                    : QStringLiteral("Out from ") +
-                          kit::dueShort(days, QString::fromStdString(m.outOfOffice->startsOn));
+    line.text =
+        m.outOfOffice->active
+            ? QStringLiteral("Out until ") + kit::oooUntil(days, *m.outOfOffice)
+            : QStringLiteral("Out from ") + kit::dueShort(days, app::qs(m.outOfOffice->startsOn));
     return line;
   }
   if (m.statusEmoji || m.statusText) {
     line.form = PersonLine::Form::status;
-    line.emoji = QString::fromStdString(m.statusEmoji.value_or(std::string()));
+    line.emoji = app::qs(m.statusEmoji.value_or(std::string()));
     QStringList parts;
-    if (m.statusText) parts << QString::fromStdString(*m.statusText);
+    if (m.statusText) parts << app::qs(*m.statusText);
     const QString until = lineUntil(m.statusClearAt, days);
     if (!until.isEmpty()) parts << until;
     line.text = parts.join(QLatin1Char(' '));

@@ -9,6 +9,7 @@
 #include "app/model/FollowState.h"
 #include "app/model/LiveCalls.h"
 #include "app/model/OnMain.h"
+#include "app/model/QmlValue.h"
 #include "app/people/PeopleRules.h"
 #include "app/people/StatusSheetLogic.h"
 #include "core/calls.h"
@@ -98,7 +99,7 @@ void PeopleState::chooseFilter(int filter) {
 }
 
 QVariantList PeopleState::menu(const QString& userId) const {
-  const auto m = core().member(userId.toStdString());
+  const auto m = core().member(app::str(userId));
   QVariantList out;
   out << QVariantMap{{"action", "copyLink"}, {"text", "Copy link"}};
   if (!m) return out;
@@ -116,15 +117,14 @@ void PeopleState::menuPick(const QString& userId, const QString& entry) {
   if (entry == QLatin1String("copyLink")) {
     copyLink(userId);
   } else if (entry == QLatin1String("copyEmail")) {
-    if (const auto m = core().member(userId.toStdString()))
-      toClipboard(QString::fromStdString(m->email));
+    if (const auto m = core().member(app::str(userId))) toClipboard(app::qs(m->email));
   } else if (entry == QLatin1String("mute")) {
-    (void)toggleDirectMute(userId.toStdString());
+    (void)toggleDirectMute(app::str(userId));
   }
 }
 
 void PeopleState::act(const QString& userId, const QString& button) {
-  const std::string id = userId.toStdString();
+  const std::string id = app::str(userId);
   if (button == QLatin1String("editProfile")) {
     core().setSettingsPage(app::SettingsPage::profile);
   } else if (button == QLatin1String("setStatus")) {
@@ -140,7 +140,7 @@ void PeopleState::act(const QString& userId, const QString& button) {
 
 void PeopleState::openInPeople(const QString& userId) {
   if (m_filter != app::PeopleFilter::everyone) setFilter(app::PeopleFilter::everyone);
-  setSelectedPerson(userId.toStdString());
+  setSelectedPerson(app::str(userId));
   core().setSelection(app::Destination::people());
 }
 
@@ -149,12 +149,10 @@ void PeopleState::copyLink(const QString& userId) const {
 }
 
 void PeopleState::openProfile(const QString& userId) {
-  if (!userId.isEmpty()) setProfileOpen(userId.toStdString());
+  if (!userId.isEmpty()) setProfileOpen(app::str(userId));
 }
 
-void PeopleState::select(const QString& userId) {
-  setSelectedPerson(userId.isEmpty() ? OptText{} : OptText(userId.toStdString()));
-}
+void PeopleState::select(const QString& userId) { setSelectedPerson(app::optStr(userId)); }
 
 bool PeopleState::directMuted(const std::string& userId) const {
   return people::directMuted(core().member(userId), core().sidebar());
@@ -186,8 +184,7 @@ QCoro::Task<> PeopleState::huddle(std::string userId) {
   auto pending = chat->openDM({std::move(userId)});
   const auto channelId = co_await pending;
   if (!self || !channelId) co_return;
-  if (auto* calls = self->core().state<app::LiveCalls>())
-    calls->joinHuddle(QString::fromStdString(*channelId));
+  if (auto* calls = self->core().state<app::LiveCalls>()) calls->joinHuddle(app::qs(*channelId));
 }
 
 QCoro::Task<bool> PeopleState::setOutOfOffice(std::optional<OutOfOfficeRecord> ooo) {

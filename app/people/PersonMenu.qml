@@ -1,12 +1,12 @@
 import QtQuick
 import Vusk
-import Vusk.Sidebar
+import Vusk.Kit
 import Vusk.People
 
 // A member's menu, as a row's context menu or a card's More menu: "Copy link", "Copy email" when
 // they have one, and for anyone but the person, "Mute" or "Unmute" for the direct conversation,
 // decided each time it opens.
-SidebarMenu {
+EntryMenu {
     id: menu
     objectName: "personMenu"
     property string userId

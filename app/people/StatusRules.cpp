@@ -13,6 +13,7 @@
 
 #include "app/kit/Days.h"
 #include "app/kit/IcuLocale.h"
+#include "app/model/QmlValue.h"
 #include "core/chat.h"
 
 namespace vusk::people {
@@ -133,8 +134,8 @@ const std::array<Suggestion, 5>& suggestions() {
 StatusFill fillStatus(const MemberRecord* me, double now, const kit::Days& days) {
   StatusFill fill;
   if (!me) return fill;
-  fill.icon = me->statusEmoji ? QString::fromStdString(*me->statusEmoji) : QString();
-  fill.text = me->statusText ? QString::fromStdString(*me->statusText) : QString();
+  fill.icon = me->statusEmoji ? app::qs(*me->statusEmoji) : QString();
+  fill.text = me->statusText ? app::qs(*me->statusText) : QString();
   fill.pause = me->statusPause;
   if (me->statusClearAt) {
     const std::int64_t at = *me->statusClearAt;
@@ -172,9 +173,9 @@ QString capIcon(const QString& typed) {
 AwayDraft AwayDraft::fill(const OutOfOfficeRecord* stored, const kit::Days& days) {
   AwayDraft d;
   if (stored) {
-    d.starts = QString::fromStdString(stored->startsOn);
-    d.ends = QString::fromStdString(stored->endsOn);
-    d.note = QString::fromStdString(stored->note);
+    d.starts = app::qs(stored->startsOn);
+    d.ends = app::qs(stored->endsOn);
+    d.note = app::qs(stored->note);
     d.pause = stored->pause;
     d.block = stored->block;
     d.decline = stored->decline;
@@ -215,9 +216,9 @@ void AwayDraft::pick(int index, const QString& day) {
 
 OutOfOfficeRecord AwayDraft::record() const {
   OutOfOfficeRecord r;
-  r.startsOn = starts.toStdString();
-  r.endsOn = ends.toStdString();
-  r.note = note.toStdString();
+  r.startsOn = app::str(starts);
+  r.endsOn = app::str(ends);
+  r.note = app::str(note);
   r.pause = pause;
   r.block = block;
   r.decline = decline;

@@ -47,6 +47,8 @@ struct RowTraits<people::PickRow> {
 }  // namespace vusk::app
 
 namespace vusk::people {
+using app::qs;
+using app::str;
 
 namespace {
 
@@ -112,15 +114,15 @@ void StatusSheetLogic::setSegment(int index) {
 QVariantList StatusSheetLogic::suggestionRows() const {
   QVariantList out;
   for (const auto& s : suggestions())
-    out.push_back(QVariantMap{
-        {"code", app::qs(s.code)}, {"text", app::qs(s.text)}, {"detail", app::qs(s.detail)}});
+    out.push_back(
+        QVariantMap{{"code", qs(s.code)}, {"text", qs(s.text)}, {"detail", qs(s.detail)}});
   return out;
 }
 
 int StatusSheetLogic::suggested() const {
   const auto& rows = suggestions();
   for (std::size_t i = 0; i < rows.size(); ++i)
-    if (icon_ == app::qs(rows[i].code) && text_ == app::qs(rows[i].text)) return int(i);
+    if (icon_ == qs(rows[i].code) && text_ == qs(rows[i].text)) return int(i);
   return -1;
 }
 
@@ -139,8 +141,8 @@ void StatusSheetLogic::load() {
 bool StatusSheetLogic::pick(int index) {
   if (index < 0 || index >= int(suggestions().size())) return false;
   const Suggestion& s = suggestions()[std::size_t(index)];
-  icon_ = app::qs(s.code);
-  text_ = app::qs(s.text);
+  icon_ = qs(s.code);
+  text_ = qs(s.text);
   pause_ = s.pause;
   if (s.clear) {
     clearAfter_ = *s.clear;
@@ -167,7 +169,7 @@ void StatusSheetLogic::save() {
   const auto clears = clearAfter_.date(days.now(), days);
   std::optional<double> at;
   if (clears) at = double(clears->toMSecsSinceEpoch()) / 1000.0;
-  (void)chat->setStatus(icon_.toStdString(), text_.toStdString(), at, pause_);
+  (void)chat->setStatus(str(icon_), str(text_), at, pause_);
 }
 
 void StatusSheetLogic::clear() {
@@ -424,9 +426,9 @@ std::vector<const MemberRecord*> pickable(const std::vector<MemberRecord>& membe
   std::vector<const MemberRecord*> out;
   for (const auto& m : members) {
     if (excludeMe && m.isMe) continue;
-    if (excluding.contains(app::qs(m.userId))) continue;
+    if (excluding.contains(qs(m.userId))) continue;
     if (onlyGuests && !m.isGuest) continue;
-    if (!query.isEmpty() && !app::qs(m.name).contains(query, Qt::CaseInsensitive)) continue;
+    if (!query.isEmpty() && !qs(m.name).contains(query, Qt::CaseInsensitive)) continue;
     out.push_back(&m);
   }
   return out;
@@ -485,8 +487,8 @@ void MemberPickerLogic::addTo(const QString& channelId) const {
   auto* chat = m ? m->state<app::Conversations>() : nullptr;
   if (!chat || selection_.isEmpty()) return;
   std::vector<std::string> ids;
-  for (const auto& id : selection_) ids.push_back(id.toStdString());
-  (void)chat->addPeople(std::move(ids), channelId.toStdString());
+  for (const auto& id : selection_) ids.push_back(str(id));
+  (void)chat->addPeople(std::move(ids), str(channelId));
 }
 
 void MemberPickerLogic::reload() {
@@ -494,7 +496,7 @@ void MemberPickerLogic::reload() {
   std::vector<PickRow> rows;
   if (m) {
     for (const auto* member : pickable(m->members(), excludeMe_, excluding_, onlyGuests_, query_))
-      rows.push_back({*member, selection_.contains(app::qs(member->userId))});
+      rows.push_back({*member, selection_.contains(qs(member->userId))});
   }
   rows_->assign(std::move(rows));
   if (count_ != int(rows_->rowCount())) {

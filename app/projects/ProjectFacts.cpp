@@ -12,6 +12,7 @@
 
 #include "app/kit/Days.h"
 #include "app/kit/IcuLocale.h"
+#include "app/model/QmlValue.h"
 #include "app/projects/ProjectRules.h"
 
 namespace vusk::projects {
@@ -79,7 +80,7 @@ bool ProjectFacts::late() const {
   if (info_->status == ProjectStatusRecord::completed ||
       info_->status == ProjectStatusRecord::canceled || !info_->targetDate)
     return false;
-  const auto target = kit::DueDate::parse(QString::fromStdString(*info_->targetDate));
+  const auto target = kit::DueDate::parse(app::qs(*info_->targetDate));
   return target && *target < days_->day(QDateTime::fromSecsSinceEpoch(now_, days_->zone()));
 }
 
@@ -154,7 +155,7 @@ QDateTime lastDue(const QDateTime& instant, const kit::Days& days) {
 }
 
 app::ProjectsOrder orderNamed(const QString& id) {
-  return app::fromText<app::ProjectsOrder>(id.toStdString()).value_or(app::ProjectsOrder::name);
+  return app::fromText<app::ProjectsOrder>(app::str(id)).value_or(app::ProjectsOrder::name);
 }
 
 ProjectRefs shown(const std::vector<ProjectInfo>& all, const app::ProjectsFilter& filter,
@@ -168,7 +169,7 @@ ProjectRefs shown(const std::vector<ProjectInfo>& all, const app::ProjectsFilter
     if (!filter.leads.empty() && (!p.leadId || !has(filter.leads, *p.leadId))) continue;
     if (!filter.health.empty()) {
       const auto label = ProjectFacts(p, days).healthLabel();
-      if (!label || !has(filter.health, label->toStdString())) continue;
+      if (!label || !has(filter.health, app::str(*label))) continue;
     }
     out.push_back(&p);
   }

@@ -7,6 +7,7 @@
 #include "app/kit/Days.h"
 #include "app/kit/TaskMarks.h"
 #include "app/kit/TextTrim.h"
+#include "app/model/QmlValue.h"
 #include "app/model/SessionCore.h"
 #include "app/projects/ProjectGadgets.h"
 #include "app/projects/ProjectsState.h"
@@ -47,7 +48,7 @@ namespace vusk::app {
 template <>
 struct RowTraits<projects::UpdateThreadRow> {
   using R = projects::UpdateThreadRow;
-  static QString key(const R& r, std::size_t) { return QString::fromStdString(r.id); }
+  static QString key(const R& r, std::size_t) { return qs(r.id); }
   static std::span<const RowRole<R>> roles() {
     static const RowRole<R> list[] = {
         {"thread", [](const R& r) { return toQml(r.thread); }},
@@ -58,11 +59,13 @@ struct RowTraits<projects::UpdateThreadRow> {
 }  // namespace vusk::app
 
 namespace vusk::projects {
+using app::qs;
+using app::str;
 
 namespace {
 
 QString textOf(const QVariant& v) { return v.isValid() && !v.isNull() ? v.toString() : QString(); }
-std::string strOf(const QVariant& v) { return textOf(v).toStdString(); }
+std::string strOf(const QVariant& v) { return str(textOf(v)); }
 
 // The records of a keyed list handed over from QML, or none when it holds another kind.
 template <class T>
@@ -114,8 +117,8 @@ void AboutDraft::setInfo(const QVariant& info) {
     id_ = id;
     storedName_ = name;
     storedAbout_ = about;
-    setName(QString::fromStdString(name));
-    setAbout(QString::fromStdString(about));
+    setName(qs(name));
+    setAbout(qs(about));
     emit infoChanged();
     return;
   }
@@ -123,8 +126,8 @@ void AboutDraft::setInfo(const QVariant& info) {
   const bool aboutMoved = about != storedAbout_;
   storedName_ = name;
   storedAbout_ = about;
-  if (nameMoved && focus_ != Name) setName(QString::fromStdString(name));
-  if (aboutMoved && !editing_) setAbout(QString::fromStdString(about));
+  if (nameMoved && focus_ != Name) setName(qs(name));
+  if (aboutMoved && !editing_) setAbout(qs(about));
   emit infoChanged();
 }
 
@@ -173,17 +176,17 @@ void AboutDraft::saveName() {
   if (!loaded_) return;
   const QString trimmed = name_.trimmed();
   if (trimmed.isEmpty()) {
-    setName(QString::fromStdString(storedName_));
+    setName(qs(storedName_));
     return;
   }
-  const std::string text = trimmed.toStdString();
+  const std::string text = str(trimmed);
   if (text == storedName_) return;
   if (sink_) sink_({FieldSave::Field::name, id_, text});
 }
 
 void AboutDraft::saveAbout() {
   if (!loaded_) return;
-  const std::string text = about_.trimmed().toStdString();
+  const std::string text = str(about_.trimmed());
   if (text == storedAbout_) return;
   if (sink_) sink_({FieldSave::Field::about, id_, text});
 }
@@ -243,7 +246,7 @@ void KeyDraft::save() {
     setDraft(key_);
     return;
   }
-  if (sink_) sink_({FieldSave::Field::key, projectId_.toStdString(), draft_.toStdString()});
+  if (sink_) sink_({FieldSave::Field::key, str(projectId_), str(draft_)});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -345,7 +348,7 @@ std::vector<ActivityRow> ActivityFeed::build(const std::vector<ActivityRecord>& 
     r.today = today;
     r.expanded = expanded;
     r.count = int(ls.size());
-    r.actor = QString::fromStdString(first.actorName);
+    r.actor = qs(first.actorName);
     r.createdAt = first.createdAt;
     const WorkflowStateRecord* state = stateOf(first.stateId);
     switch (first.kind) {
@@ -354,8 +357,7 @@ std::vector<ActivityRow> ActivityFeed::build(const std::vector<ActivityRecord>& 
         break;
       case ActivityKindRecord::moved:
         r.verb = QStringLiteral("moved");
-        r.target = state ? QString::fromStdString(state->name)
-                         : QString::fromStdString(first.stateName.value_or("another status"));
+        r.target = state ? qs(state->name) : qs(first.stateName.value_or("another status"));
         break;
       case ActivityKindRecord::completed:
         r.verb = QStringLiteral("completed");
@@ -365,21 +367,20 @@ std::vector<ActivityRow> ActivityFeed::build(const std::vector<ActivityRecord>& 
         break;
       case ActivityKindRecord::assigned:
         r.verb = first.assigneeName ? QStringLiteral("assigned") : QStringLiteral("unassigned");
-        if (first.assigneeName) r.target = QString::fromStdString(*first.assigneeName);
+        if (first.assigneeName) r.target = qs(*first.assigneeName);
         break;
     }
     if (state)
-      r.state = {{"id", QString::fromStdString(state->id)},
-                 {"name", QString::fromStdString(state->name)},
+      r.state = {{"id", qs(state->id)},
+                 {"name", qs(state->name)},
                  {"kind", int(state->kind)},
-                 {"color", QString::fromStdString(state->color)},
+                 {"color", qs(state->color)},
                  {"progress", state->progress}};
-    if (first.kind == ActivityKindRecord::moved && state)
-      r.targetState = QString::fromStdString(state->id);
+    if (first.kind == ActivityKindRecord::moved && state) r.targetState = qs(state->id);
     if (ls.size() == 1) {
-      r.issueRef = QString::fromStdString(first.issueRef);
-      r.issueTitle = QString::fromStdString(first.issueTitle);
-      r.issueId = QString::fromStdString(first.issueId.value_or(""));
+      r.issueRef = qs(first.issueRef);
+      r.issueTitle = qs(first.issueTitle);
+      r.issueId = qs(first.issueId.value_or(""));
     }
     if (ls.size() > 1)
       r.icon = QStringLiteral("avatar");
@@ -394,7 +395,7 @@ std::vector<ActivityRow> ActivityFeed::build(const std::vector<ActivityRecord>& 
       r.icon = QStringLiteral("person");
     else
       r.icon = QStringLiteral("circle");
-    if (r.icon == QStringLiteral("status")) r.targetState = QString::fromStdString(state->id);
+    if (r.icon == QStringLiteral("status")) r.targetState = qs(state->id);
     return r;
   };
   for (const auto& day : activity::sections(visible, days)) {
@@ -405,7 +406,7 @@ std::vector<ActivityRow> ActivityFeed::build(const std::vector<ActivityRecord>& 
     d.today = day.today;
     out.push_back(d);
     for (const auto& g : day.groups) {
-      const QString gid = QString::fromStdString(g.id());
+      const QString gid = qs(g.id());
       const bool unfolded = g.lines.size() > 1 && open.contains(gid);
       ActivityRow r = rowOf(g.lines, day.today, g.lines.size() > 1 ? int(unfolded) : -1);
       r.type = ActivityRow::Type::group;
@@ -415,7 +416,7 @@ std::vector<ActivityRow> ActivityFeed::build(const std::vector<ActivityRecord>& 
         for (const auto& line : g.lines) {
           ActivityRow l = rowOf({line}, day.today, -1);
           l.type = ActivityRow::Type::line;
-          l.key = QStringLiteral("line/") + gid + u'/' + QString::fromStdString(line.id);
+          l.key = QStringLiteral("line/") + gid + u'/' + qs(line.id);
           out.push_back(std::move(l));
         }
     }
@@ -574,8 +575,7 @@ QStringList ProjectKit::toggled(const QVariant& ids, const QString& id) {
   std::vector<std::string> list;
   for (const QVariant& v : kit::listOf(ids)) list.push_back(strOf(v));
   QStringList out;
-  for (const auto& s : projects::toggled(std::move(list), id.toStdString()))
-    out.push_back(QString::fromStdString(s));
+  for (const auto& s : projects::toggled(std::move(list), str(id))) out.push_back(qs(s));
   return out;
 }
 
@@ -586,10 +586,8 @@ QString ProjectKit::membersLabel(int members) {
 QString ProjectKit::shownKey(const QString& name, const QString& key) {
   return projects::shownKey(name, key);
 }
-QString ProjectKit::slug(const QString& name) {
-  return QString::fromStdString(app::SessionCore::slug(name.toStdString()));
-}
-QString ProjectKit::preview(const QString& body) { return projects::preview(body.toStdString()); }
+QString ProjectKit::slug(const QString& name) { return qs(app::SessionCore::slug(str(name))); }
+QString ProjectKit::preview(const QString& body) { return projects::preview(str(body)); }
 QString ProjectKit::relativeTime(double createdAt) {
   return projects::relativeTime(std::int64_t(createdAt), kit::Days::shared());
 }
@@ -603,8 +601,8 @@ QStringList ProjectKit::updatesHolding(const QVariant& info, const QVariant& com
   QStringList out;
   const QString id = textOf(commentId);
   if (id.isEmpty()) return out;
-  for (const auto& u : projects::updatesHolding(recordOf(info).updates, id.toStdString()))
-    out.push_back(QString::fromStdString(u));
+  for (const auto& u : projects::updatesHolding(recordOf(info).updates, str(id)))
+    out.push_back(qs(u));
   return out;
 }
 

@@ -15,6 +15,7 @@
 #include "app/kit/Days.h"
 #include "app/kit/IcuLocale.h"
 #include "app/kit/ProjectMarks.h"
+#include "app/model/QmlValue.h"
 #include "app/model/SessionCore.h"
 #include "protocol/refs.h"
 
@@ -288,7 +289,7 @@ QString channelDescription(const QString& trimmedAbout) {
 }
 
 QString preview(const std::string& body) {
-  QString text = QString::fromStdString(refs::plain_refs(body));
+  QString text = app::qs(refs::plain_refs(body));
   text.replace(u'\n', u' ');
   return text;
 }
@@ -366,8 +367,8 @@ QString KeyField::clean(const QString& text) {
 std::vector<SetupStep> setupPlan(const SheetValues& v) {
   using K = SetupStep::Kind;
   std::vector<SetupStep> plan;
-  const QString about = QString::fromStdString(v.about).trimmed();
-  if (!about.isEmpty()) plan.push_back({K::about, about.toStdString(), {}, {}, {}});
+  const QString about = app::qs(v.about).trimmed();
+  if (!about.isEmpty()) plan.push_back({K::about, app::str(about), {}, {}, {}});
   if (v.status != ProjectStatusRecord::backlog) plan.push_back({K::status, {}, v.status, {}, {}});
   if (v.lead != v.me) plan.push_back({K::lead, v.lead, {}, {}, {}});
   const std::vector<std::string> onlyMe =
@@ -379,7 +380,7 @@ std::vector<SetupStep> setupPlan(const SheetValues& v) {
   if (v.makeChannel) {
     const std::string slug = app::SessionCore::slug(v.name);
     if (!slug.empty())
-      plan.push_back({K::channel, slug, {}, {}, channelDescription(about).toStdString()});
+      plan.push_back({K::channel, slug, {}, {}, app::str(channelDescription(about))});
   }
   return plan;
 }

@@ -5,6 +5,7 @@
 
 #include "app/kit/TaskMarks.h"
 #include "app/model/DocPages.h"
+#include "app/model/QmlValue.h"
 #include "app/model/SessionCore.h"
 #include "core/chat.h"
 #include "core/issues.h"
@@ -313,7 +314,7 @@ Op<void> dropped(Op<std::string> op) {
 std::vector<std::string> idsOf(const QVariant& v) {
   std::vector<std::string> out;
   for (const QVariant& i : kit::listOf(v))
-    if (i.isValid() && !i.isNull()) out.push_back(i.toString().toStdString());
+    if (i.isValid() && !i.isNull()) out.push_back(app::str(i.toString()));
   return out;
 }
 }  // namespace

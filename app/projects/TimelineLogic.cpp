@@ -48,6 +48,7 @@ struct RowTraits<projects::TimelineRow> {
 }  // namespace vusk::app
 
 namespace vusk::projects {
+using app::qs;
 
 namespace {
 
@@ -55,7 +56,7 @@ using Scale = app::TimelineScale;
 
 std::optional<QDate> timelineDay(const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
-  return kit::DueDate::parse(QString::fromStdString(*text));
+  return kit::DueDate::parse(qs(*text));
 }
 
 struct Reach {
@@ -126,7 +127,7 @@ std::vector<TimelineLine> timelineLines(const ProjectRefs& projects) {
     if (n == 0) continue;
     out.push_back({QStringLiteral("g-") + statusTitle(status), status, int(n), nullptr});
     for (const ProjectInfo* p : projects)
-      if (p->status == status) out.push_back({app::qs(p->id), status, 0, p});
+      if (p->status == status) out.push_back({qs(p->id), status, 0, p});
   }
   return out;
 }
@@ -152,7 +153,7 @@ TimelineBar timelineBar(const ProjectInfo& info, const TimelineRange& range, QDa
   for (const MilestoneRecord& m : info.milestones) {
     const auto d = timelineDay(m.targetDate);
     if (!d) continue;
-    bar.milestones.push_back({range.dayOf(*d), app::qs(m.name), app::qs(*m.targetDate)});
+    bar.milestones.push_back({range.dayOf(*d), qs(m.name), qs(*m.targetDate)});
   }
   return bar;
 }
@@ -162,8 +163,8 @@ QString milestoneHelp(const QString& name, const QString& target, const kit::Day
 }
 
 QString barHelp(const ProjectInfo& info, const kit::Days& days) {
-  QStringList parts{app::qs(info.name)};
-  const auto shortOf = [&](const std::string& text) { return kit::dueShort(days, app::qs(text)); };
+  QStringList parts{qs(info.name)};
+  const auto shortOf = [&](const std::string& text) { return kit::dueShort(days, qs(text)); };
   if (info.startDate && info.targetDate)
     parts << shortOf(*info.startDate) + QStringLiteral(" → ") + shortOf(*info.targetDate);
   else if (info.startDate)
@@ -230,10 +231,10 @@ std::vector<TimelineRow> timelineRows(const ProjectRefs& projects, const Timelin
       continue;
     }
     const ProjectInfo& p = *line.project;
-    r.id = app::qs(p.id);
-    r.name = app::qs(p.name);
-    r.color = app::qs(p.color);
-    if (p.leadName) r.leadName = app::qs(*p.leadName);
+    r.id = qs(p.id);
+    r.name = qs(p.name);
+    r.color = qs(p.color);
+    if (p.leadName) r.leadName = qs(*p.leadName);
     if (p.status == ProjectStatusRecord::started) {
       const ProjectFacts facts(p, days);
       if (const auto h = facts.health()) {

@@ -6,6 +6,7 @@
 
 #include "app/kit/TextTrim.h"
 #include "app/model/FeatureAsks.h"
+#include "app/model/QmlValue.h"
 #include "app/model/SessionCore.h"
 #include "app/platform/ExportArchive.h"
 #include "app/platform/FileReveal.h"
@@ -22,7 +23,7 @@ namespace {
 // Runs with what the model held when the person asked: the client, the workspace and its name.
 QCoro::Task<> exportTask(QPointer<SettingsState> state, app::SessionCore::ClientPtr client,
                          std::string ws, std::string stem) {
-  const QString suggested = QString::fromStdString(stem + " export.zip");
+  const QString suggested = app::qs(stem + " export.zip");
   auto choosing = state->chooseExportFile
                       ? state->chooseExportFile(suggested)
                       : app::platform::chooseSaveFile(&state->core(), suggested,

@@ -92,7 +92,7 @@ QCoro::Task<bool> WorkspaceStepLogic::save() {
   QPointer<WorkspaceStepLogic> self(this);
   QPointer<SessionCore> model(model_);
   const SessionCore::ClientPtr client = model_->client();
-  const std::string name = trimmed.toStdString();
+  const std::string name = app::str(trimmed);
   const auto fail = [&](const CoreError& e) {
     self->error_ = app::qs(SessionCore::describe(e));
     self->busy_ = false;
@@ -115,8 +115,8 @@ QCoro::Task<bool> WorkspaceStepLogic::save() {
   }
   if (update || self->iconId_) {
     const std::optional<std::string> icon =
-        self->iconId_ ? std::optional<std::string>(self->iconId_->toStdString()) : std::nullopt;
-    auto pending = app::onMain(client->updateWorkspace(id->toStdString(), name, icon));
+        self->iconId_ ? std::optional<std::string>(app::str(*self->iconId_)) : std::nullopt;
+    auto pending = app::onMain(client->updateWorkspace(app::str(*id), name, icon));
     auto updated = co_await pending;
     if (!self) co_return updated.has_value();
     if (!updated) {
@@ -216,7 +216,7 @@ void InviteStepLogic::setEmails(QStringList emails) {
   emails_ = std::move(emails);
   std::vector<AddressChip> rows;
   rows.reserve(std::size_t(emails_.size()));
-  for (const QString& e : emails_) rows.push_back({e, app::EmailList::looksValid(e.toStdString())});
+  for (const QString& e : emails_) rows.push_back({e, app::EmailList::looksValid(app::str(e))});
   chips_->assign(rows);
 }
 
@@ -232,7 +232,7 @@ void InviteStepLogic::setDraft(const QString& text) {
 
 void InviteStepLogic::commit() {
   QStringList next = emails_;
-  for (const auto& piece : app::EmailList::split(draft_.toStdString())) {
+  for (const auto& piece : app::EmailList::split(app::str(draft_))) {
     const QString lower = app::qs(piece).toLower();
     if (!next.contains(lower)) next.push_back(lower);
   }
@@ -250,7 +250,7 @@ void InviteStepLogic::remove(const QString& address) {
 }
 
 qsizetype InviteStepLogic::count() const {
-  return emails_.size() + qsizetype(app::EmailList::split(draft_.toStdString()).size());
+  return emails_.size() + qsizetype(app::EmailList::split(app::str(draft_)).size());
 }
 
 QString InviteStepLogic::shownLinkText() const {
@@ -301,7 +301,7 @@ QCoro::Task<> InviteStepLogic::loadLink() {
     co_return;
   }
   QPointer<InviteStepLogic> self(this);
-  auto pending = app::onMain(model_->client()->inviteLink(workspaceId_.toStdString()));
+  auto pending = app::onMain(model_->client()->inviteLink(app::str(workspaceId_)));
   auto answer = co_await pending;
   if (!self || self->linkLoad_ != load) co_return;
   self->link_ = answer ? std::optional<QString>(app::qs(*answer)) : std::nullopt;
@@ -323,7 +323,7 @@ void InviteStepLogic::setDomainJoin(bool on) {
   domainJoin_ = on;
   if (moved) Q_EMIT changed();
   if (auto* setup = model_ ? model_->state<SetupState>() : nullptr)
-    setup->changeDomainJoin(workspaceId_.toStdString(), on);
+    setup->changeDomainJoin(app::str(workspaceId_), on);
 }
 
 void InviteStepLogic::next() { send(); }
@@ -332,7 +332,7 @@ QCoro::Task<bool> InviteStepLogic::send() {
   commit();
   QStringList wrong;
   for (const QString& e : emails_)
-    if (!app::EmailList::looksValid(e.toStdString())) wrong.push_back(e);
+    if (!app::EmailList::looksValid(app::str(e))) wrong.push_back(e);
   if (!wrong.isEmpty()) {
     error_ =
         QStringLiteral("Check ") +
@@ -351,10 +351,10 @@ QCoro::Task<bool> InviteStepLogic::send() {
   QPointer<InviteStepLogic> self(this);
   auto* setup = model_ ? model_->state<SetupState>() : nullptr;
   std::vector<std::string> sent;
-  for (const QString& e : emails_) sent.push_back(e.toStdString());
+  for (const QString& e : emails_) sent.push_back(app::str(e));
   InviteOutcome outcome;
   if (setup) {
-    auto pending = setup->inviteByEmail(std::move(sent), admin_, workspaceId_.toStdString());
+    auto pending = setup->inviteByEmail(std::move(sent), admin_, app::str(workspaceId_));
     outcome = co_await pending;
   }
   if (!self) co_return outcome.sent;
@@ -431,7 +431,7 @@ QCoro::Task<bool> StarterStepLogic::save() {
   QPointer<StarterStepLogic> self(this);
   QPointer<SessionCore> model(model_);
   const SessionCore::ClientPtr client = model_->client();
-  auto pending = app::onMain(client->addStarterContent(workspaceId_.toStdString(), choice));
+  auto pending = app::onMain(client->addStarterContent(app::str(workspaceId_), choice));
   auto result = co_await pending;
   if (!self) co_return result.has_value();
   if (!result) {

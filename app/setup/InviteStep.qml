@@ -79,6 +79,11 @@ Item {
                     objectName: "chips"
                     x: Kit.r(8)
                     y: Kit.r(8)
+                    // The field follows the last chip. It is placed once the chips are laid out: a
+                    // binding on the tail would lay them out while it reads, and so read itself.
+                    onLaidOut: field.follow()
+                    onXChanged: field.follow()
+                    onYChanged: field.follow()
                     width: parent.width - 2 * Kit.r(8)
                     height: implicitHeight
                     Accessible.role: Accessible.List
@@ -109,8 +114,11 @@ Item {
                 T.TextField {
                     id: field
                     objectName: "addressField"
-                    x: chips.x + chips.tailX
-                    y: chips.y + chips.tailY
+                    function follow() {
+                        x = chips.x + chips.tailX
+                        y = chips.y + chips.tailY
+                    }
+                    Component.onCompleted: follow()
                     // At least 180, and the whole prompt while it shows.
                     width: Math.max(Kit.r(180), prompt.visible ? prompt.implicitWidth : 0)
                            + 2 * Kit.r(4)

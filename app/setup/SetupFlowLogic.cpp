@@ -116,7 +116,7 @@ void SetupFlowLogic::skip() {
 
 void SetupFlowLogic::done(const QString& savedWorkspaceId) {
   if (workspaceId_.isEmpty()) {
-    if (model_ && !savedWorkspaceId.isEmpty()) model_->entered(savedWorkspaceId.toStdString());
+    if (model_ && !savedWorkspaceId.isEmpty()) model_->entered(app::str(savedWorkspaceId));
     return;
   }
   if (const auto move = row().done) run(*move);
@@ -130,13 +130,13 @@ void SetupFlowLogic::run(const StepMove& move) {
   auto* setup = model_ ? model_->state<SetupState>() : nullptr;
   if (move.finish) {
     // The flow stays on this step; it goes when the record has no step any more.
-    if (setup) setup->finishSetup(workspaceId_.toStdString(), text(move.skip));
+    if (setup) setup->finishSetup(app::str(workspaceId_), text(move.skip));
     return;
   }
   // The view moves before anything is saved.
   setStep(static_cast<int>(move.step));
   if (setup)
-    setup->saveSetup(workspaceId_.toStdString(), move.step, text(move.skip), text(move.done),
+    setup->saveSetup(app::str(workspaceId_), move.step, text(move.skip), text(move.done),
                      std::nullopt);
 }
 

@@ -128,12 +128,12 @@ QCoro::Task<bool> ProfileStepLogic::save() {
   // The client drops a photo it is not given, so the one the person has goes along unchanged.
   std::optional<std::string> avatar;
   if (avatarId_)
-    avatar = avatarId_->toStdString();
+    avatar = app::str(*avatarId_);
   else if (const auto me = model_->me())
     avatar = me->avatarId;
-  auto pending = app::onMain(client->updateProfile(workspaceId_.toStdString(), full.toStdString(),
-                                                   (nick.isEmpty() ? full : nick).toStdString(),
-                                                   timeZone_.toStdString(), std::move(avatar)));
+  auto pending = app::onMain(client->updateProfile(app::str(workspaceId_), app::str(full),
+                                                   app::str(nick.isEmpty() ? full : nick),
+                                                   app::str(timeZone_), std::move(avatar)));
   auto result = co_await pending;
   if (!self) co_return result.has_value();
   if (!result) {
@@ -252,7 +252,7 @@ QList<kit::Theme> ThemeStepLogic::choices() {
 QString ThemeStepLogic::appearance() const { return app::qs(text(appearance_)); }
 
 void ThemeStepLogic::setAppearance(const QString& value) {
-  const auto parsed = app::fromText<app::Appearance>(value.toStdString());
+  const auto parsed = app::fromText<app::Appearance>(app::str(value));
   if (!parsed || *parsed == appearance_) return;
   appearance_ = *parsed;
   Q_EMIT changed();
@@ -310,14 +310,14 @@ QCoro::Task<bool> ThemeStepLogic::save() {
   QPointer<ThemeStepLogic> self(this);
   QPointer<SessionCore> model(model_);
   if (creating_) {
-    auto pending = model_->setWorkspaceTheme(found->code().toStdString());
+    auto pending = model_->setWorkspaceTheme(app::str(found->code()));
     co_await pending;
   } else if (keep) {
     model_->setPersonalThemeCode(std::nullopt);
   } else {
     const bool shared = found->code() == model_->sharedTheme().code();
     model_->setPersonalThemeCode(shared ? std::nullopt
-                                        : std::optional<std::string>(found->code().toStdString()));
+                                        : std::optional<std::string>(app::str(found->code())));
   }
   if (!self) co_return true;
   if (model) model->setAppearance(self->appearance_);

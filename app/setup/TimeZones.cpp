@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/kit/IcuLocale.h"
+#include "app/model/QmlValue.h"
 
 namespace vusk::setup {
 
@@ -79,14 +80,14 @@ QString zoneTitle(const QString& id, const QLocale& locale) {
   if (!QTimeZone::isTimeZoneIdAvailable(id.toUtf8())) return id;
   // ICU's generic name ("Eastern Time") is the one that does not change with daylight saving.
   std::unique_ptr<icu::TimeZone> zone(
-      icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(id.toStdString())));
+      icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(app::str(id))));
   QString name;
   if (zone && *zone != icu::TimeZone::getUnknown()) {
     icu::UnicodeString display;
     zone->getDisplayName(false, icu::TimeZone::LONG_GENERIC, kit::icuLocale(locale), display);
     std::string utf8;
     display.toUTF8String(utf8);
-    name = QString::fromStdString(utf8);
+    name = app::qs(utf8);
   }
   if (name.isEmpty()) name = id;
   return name + QStringLiteral(" \u00B7 ") + cityKey(id);

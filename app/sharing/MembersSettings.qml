@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic as C
 import Vusk
 import Vusk.Kit
-import Vusk.Settings
 import Vusk.Sharing
 
 // The members page: the summary and "Invite people", the ways to join, and the members or the

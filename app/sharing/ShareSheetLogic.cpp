@@ -609,7 +609,7 @@ void ShareSheetLogic::setLead(const QString& userId) {
   auto* sharing = model_->state<SharingState>();
   if (!sharing) return;
   const PeopleChanges changes{model_, subject_};
-  const auto user = userId.isEmpty() ? std::nullopt : std::optional(app::str(userId));
+  const auto user = app::optStr(userId);
   sharing->inTurn(subjectKey(), [=] { return projectLead(changes, user); });
 }
 

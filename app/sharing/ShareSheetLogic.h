@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/model/KeyedList.h"
+#include "app/model/QmlValue.h"
 #include "app/sharing/ShareSubject.h"
 #include "app/sharing/ShareTarget.h"
 #include "core/channels.h"
@@ -133,14 +134,14 @@ class ShareSheetLogic : public QObject {
   void setApp(app::SessionCore* model);
   [[nodiscard]] int kind() const { return static_cast<int>(subject_.kind); }
   void setKind(int kind);
-  [[nodiscard]] QString subjectId() const { return QString::fromStdString(subject_.id); }
+  [[nodiscard]] QString subjectId() const { return app::qs(subject_.id); }
   void setSubjectId(const QString& id);
   [[nodiscard]] bool hasLeave() const { return hasLeave_; }
   void setHasLeave(bool on);
   [[nodiscard]] QString query() const { return query_; }
   void setQuery(const QString& q);
   [[nodiscard]] bool copied() const { return copied_; }
-  [[nodiscard]] QString link() const { return QString::fromStdString(subject_.link()); }
+  [[nodiscard]] QString link() const { return app::qs(subject_.link()); }
   [[nodiscard]] QString name() const { return sheetName(facts_); }
   [[nodiscard]] QString crumbName() const;
   [[nodiscard]] QString crumbSymbol() const;

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Window
 import Vusk
 import Vusk.Kit
-import Vusk.Shell
 
 // A pop-out chat window: the chat screen for its channel over the window's own chat pane, with
 // the main window's environment; without a channel it shows nothing.
@@ -31,7 +30,7 @@ Window {
         objectName: "chatScreen"
         anchors.fill: parent
         Component.onCompleted: {
-            const file = ShellLogic.screenSource(ShellLogic.ChatWindow)
+            const file = Screens.source(Screens.ChatWindow)
             if (chatWindow.channelId.length > 0 && file.length > 0)
                 setSource(file, { channelId: chatWindow.channelId, pane: chatWindow.pane })
             else

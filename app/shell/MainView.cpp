@@ -14,6 +14,7 @@
 #include "app/kit/Modal.h"
 #include "app/kit/TextSize.h"
 #include "app/model/FollowState.h"
+#include "app/model/QmlValue.h"
 #include "app/model/SessionCore.h"
 #include "app/people/PeopleState.h"
 #include "app/shell/FeatureScreens.h"
@@ -113,16 +114,16 @@ std::string_view requestCase(const app::AppRequest& request) {
 
 QVariantMap requestItem(const app::AppRequest& request) {
   QVariantMap item{{QStringLiteral("case"), QString::fromUtf8(requestCase(request))},
-                   {QStringLiteral("id"), QString::fromStdString(request.id())}};
+                   {QStringLiteral("id"), app::qs(request.id())}};
   auto opt = [](const std::optional<std::string>& v) {
-    return v ? QVariant(QString::fromStdString(*v)) : QVariant();
+    return v ? QVariant(app::qs(*v)) : QVariant();
   };
   if (const auto* task = std::get_if<app::NewIssueContext>(&request.value)) {
-    item.insert(QStringLiteral("projectId"), QString::fromStdString(task->projectId));
+    item.insert(QStringLiteral("projectId"), app::qs(task->projectId));
     item.insert(QStringLiteral("stateId"), opt(task->stateId));
   } else if (const auto* event = std::get_if<app::EventContext>(&request.value)) {
     QStringList guests;
-    for (const auto& g : event->guests) guests.append(QString::fromStdString(g));
+    for (const auto& g : event->guests) guests.append(app::qs(g));
     item.insert(QStringLiteral("contextId"), event->id.toString(QUuid::WithoutBraces));
     item.insert(QStringLiteral("editing"),
                 opt(event->editing ? std::optional(event->editing->id) : std::nullopt));
@@ -137,7 +138,7 @@ QVariantMap requestItem(const app::AppRequest& request) {
 }
 
 DeleteConfirmation deleteConfirmation(const IssueRecord& task) {
-  return {QStringLiteral("Delete ") + QString::fromStdString(task.identifier) + QStringLiteral("?"),
+  return {QStringLiteral("Delete ") + app::qs(task.identifier) + QStringLiteral("?"),
           QStringLiteral("It's deleted for everyone. Its subtasks stay, without a parent."),
           QStringLiteral("Delete task")};
 }
@@ -149,12 +150,12 @@ HuddleInvite& huddleInviteSource() {
 
 QVariantMap huddleItem(const CallInfo& call) {
   QStringList people;
-  for (const auto& p : call.people) people.append(QString::fromStdString(p.name));
-  return {{QStringLiteral("id"), QString::fromStdString(call.id)},
+  for (const auto& p : call.people) people.append(app::qs(p.name));
+  return {{QStringLiteral("id"), app::qs(call.id)},
           {QStringLiteral("channelId"),
-           call.channelId ? QVariant(QString::fromStdString(*call.channelId)) : QVariant()},
-          {QStringLiteral("title"), QString::fromStdString(call.title)},
-          {QStringLiteral("startedByName"), QString::fromStdString(call.startedByName)},
+           call.channelId ? QVariant(app::qs(*call.channelId)) : QVariant()},
+          {QStringLiteral("title"), app::qs(call.title)},
+          {QStringLiteral("startedByName"), app::qs(call.startedByName)},
           {QStringLiteral("people"), people}};
 }
 
@@ -330,7 +331,7 @@ QVariant ShellLogic::request() const {
 QVariant ShellLogic::profileUserId() const {
   const auto* people = model_ ? model_->madeState<people::PeopleState>() : nullptr;
   if (!people || !people->profileOpen() || screenFile(Part::profile).isEmpty()) return {};
-  return QString::fromStdString(*people->profileOpen());
+  return app::qs(*people->profileOpen());
 }
 
 void ShellLogic::modalClosed(const QString& which) {
@@ -349,10 +350,6 @@ void ShellLogic::modalClosed(const QString& which) {
     if (auto* tasks = m.madeState<vusk::tasks::TasksState>())
       tasks->setConfirmingDelete(std::nullopt);
   }
-}
-
-void ShellLogic::openChatWindow(const QString& channelId) {
-  if (auto& open = chatWindowOpener()) open(channelId.toStdString());
 }
 
 void ShellLogic::confirmDelete() {
@@ -392,63 +389,10 @@ QString ShellLogic::detailRowName() const { return QString::fromUtf8(rowName(det
 QString ShellLogic::detailSource() const { return screenFile(detail_.row); }
 QString ShellLogic::rootSource() const { return screenFile(root_.row); }
 
-ScreenKey ShellLogic::screenKey(Screen screen) {
-  switch (screen) {
-    case Screen::SpaceRail:
-      return Part::spaceRail;
-    case Screen::Sidebar:
-      return Part::sidebar;
-    case Screen::SettingsPages:
-      return Part::settingsPages;
-    case Screen::SettingsSidebar:
-      return Part::settingsSidebar;
-    case Screen::CommandMenu:
-      return Part::commandMenu;
-    case Screen::Shortcuts:
-      return Part::shortcuts;
-    case Screen::Profile:
-      return Part::profile;
-    case Screen::HuddleBanner:
-      return Part::huddleBanner;
-    case Screen::ChatWindow:
-      return Part::chatWindow;
-    case Screen::Invite:
-      return Part::invite;
-    case Screen::NewProject:
-      return RequestKind::newProject;
-    case Screen::SetStatus:
-      return RequestKind::setStatus;
-    case Screen::AddPeople:
-      return Part::addPeople;
-    case Screen::ShareButton:
-      return Part::shareButton;
-    case Screen::ShareSheet:
-      return Part::shareSheet;
-  }
-  return Part::spaceRail;
-}
-
-QString ShellLogic::screenSource(const QVariant& screen) const {
-  const auto values = QMetaEnum::fromType<Screen>();
-  bool number = false;
-  const int value = screen.toInt(&number);
-  if (!screen.isValid() || !number || values.valueToKey(value) == nullptr) {
-    qWarning("ShellLogic.screenSource: %s names no screen", qPrintable(screen.toString()));
-    return {};
-  }
-  return screenFile(screenKey(static_cast<Screen>(value)));
-}
-
-QString ShellLogic::spaceSidebarSource(int space) const {
-  if (space < 0 || space >= static_cast<int>(app::allCases<app::AppSpace>().size())) return {};
-  const auto part = spaceSidebar(static_cast<app::AppSpace>(space));
-  return part ? screenFile(*part) : QString();
-}
-
 QString ShellLogic::setupWorkspaceId() const {
   if (root_.row != RootRow::setup || !model_) return {};
   const auto s = model_->setup();
-  return s ? QString::fromStdString(s->workspaceId) : QString();
+  return s ? app::qs(s->workspaceId) : QString();
 }
 
 bool ShellLogic::setupCreating() const {
@@ -464,14 +408,13 @@ int ShellLogic::setupStep() const {
 }
 
 QString ShellLogic::joinCode() const {
-  return model_ && model_->pendingJoinCode() ? QString::fromStdString(*model_->pendingJoinCode())
-                                             : QString();
+  return model_ && model_->pendingJoinCode() ? app::qs(*model_->pendingJoinCode()) : QString();
 }
 
 bool ShellLogic::hasError() const { return model_ && model_->errorMessage().has_value(); }
 
 QString ShellLogic::errorText() const {
-  return hasError() ? QString::fromStdString(*model_->errorMessage()) : QString();
+  return hasError() ? app::qs(*model_->errorMessage()) : QString();
 }
 
 bool ShellLogic::settingsOpen() const { return model_ && model_->settingsPage().has_value(); }
@@ -485,14 +428,14 @@ QVariantList ShellLogic::commandList() const {
   if (!model_) return out;
   for (const auto& c : commands()) {
     if (!c.shown(*model_)) continue;
-    out.append(QVariantMap{
-        {QStringLiteral("id"), QString::fromStdString(c.id)},
-        {QStringLiteral("menu"), QString::fromStdString(c.menu)},
-        {QStringLiteral("title"), QString::fromStdString(c.titleOf ? c.titleOf(*model_) : c.title)},
-        {QStringLiteral("shortcut"), QString::fromStdString(c.shortcut)},
-        {QStringLiteral("enabled"), c.enabled(*model_)},
-        {QStringLiteral("separator"), c.separatorBefore},
-        {QStringLiteral("fieldKey"), c.fieldKey}});
+    out.append(
+        QVariantMap{{QStringLiteral("id"), app::qs(c.id)},
+                    {QStringLiteral("menu"), app::qs(c.menu)},
+                    {QStringLiteral("title"), app::qs(c.titleOf ? c.titleOf(*model_) : c.title)},
+                    {QStringLiteral("shortcut"), app::qs(c.shortcut)},
+                    {QStringLiteral("enabled"), c.enabled(*model_)},
+                    {QStringLiteral("separator"), c.separatorBefore},
+                    {QStringLiteral("fieldKey"), c.fieldKey}});
   }
   return out;
 }
@@ -503,10 +446,10 @@ void ShellLogic::refreshCommandRows() {
   std::vector<CommandRow> rows;
   rows.reserve(commands().size());
   for (const auto& c : commands()) {
-    CommandRow r{QString::fromStdString(c.id),
-                 QString::fromStdString(c.menu),
-                 QString::fromStdString(c.titleOf ? c.titleOf(*model_) : c.title),
-                 QString::fromStdString(c.shortcut),
+    CommandRow r{app::qs(c.id),
+                 app::qs(c.menu),
+                 app::qs(c.titleOf ? c.titleOf(*model_) : c.title),
+                 app::qs(c.shortcut),
                  false,
                  c.shown(*model_),
                  c.separatorBefore,
@@ -520,7 +463,7 @@ void ShellLogic::refreshCommandRows() {
 
 QStringList ShellLogic::menus() const {
   QStringList out;
-  for (const auto& title : menuTitles()) out.append(QString::fromStdString(title));
+  for (const auto& title : menuTitles()) out.append(app::qs(title));
   return out;
 }
 
@@ -531,11 +474,10 @@ void ShellLogic::clearError() {
 void ShellLogic::run(const QString& commandId) {
   if (!model_) return;
   for (const auto& c : commands())
-    if (c.id == commandId.toStdString()) {
+    if (c.id == app::str(commandId)) {
       if (!c.shown(*model_) || !c.enabled(*model_)) return;
       // Chosen while a field has the keyboard, a row of the field's keys types in the field.
-      if (c.fieldKey && commands::TextFocus::shared().send(QString::fromStdString(c.shortcut)))
-        return;
+      if (c.fieldKey && commands::TextFocus::shared().send(app::qs(c.shortcut))) return;
       c.action(*model_);
       return;
     }

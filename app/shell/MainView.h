@@ -17,6 +17,7 @@
 
 #include "app/model/Command.h"
 #include "app/model/KeyedList.h"
+#include "app/model/QmlValue.h"
 #include "app/model/Routing.h"
 #include "app/model/ScreenKeys.h"
 #include "core/calls.h"
@@ -186,43 +187,21 @@ class ShellLogic : public QObject {
   Q_PROPERTY(QObject* modalSlot READ modalSlot CONSTANT)
 
  public:
-  // The screens the views load by name, each a key of the screen table (screenKey). QML names
-  // start upper case; each is its key's name.
-  enum class Screen {
-    SpaceRail,
-    Sidebar,
-    SettingsPages,
-    SettingsSidebar,
-    CommandMenu,
-    Shortcuts,
-    Profile,
-    HuddleBanner,
-    ChatWindow,
-    Invite,
-    NewProject,
-    SetStatus,
-    AddPeople,
-    ShareButton,
-    ShareSheet,
-  };
-  Q_ENUM(Screen)
-  [[nodiscard]] static ScreenKey screenKey(Screen screen);
-
   explicit ShellLogic(app::SessionCore* model, QObject* parent = nullptr);
   static ShellLogic* create(QQmlEngine*, QJSEngine*);
 
   [[nodiscard]] const RootScreen& root() const { return root_; }
   [[nodiscard]] const DetailScreen& detail() const { return detail_; }
   QString rootRowName() const;
-  QString rootKey() const { return QString::fromStdString(root_.key); }
+  QString rootKey() const { return app::qs(root_.key); }
   QString rootSource() const;
   QString setupWorkspaceId() const;
   bool setupCreating() const;
   int setupStep() const;
   QString joinCode() const;
   QString detailRowName() const;
-  QString detailId() const { return QString::fromStdString(detail_.id); }
-  QString detailKey() const { return QString::fromStdString(detail_.key); }
+  QString detailId() const { return app::qs(detail_.id); }
+  QString detailKey() const { return app::qs(detail_.key); }
   QString detailSource() const;
   bool hasError() const;
   QString errorText() const;
@@ -243,21 +222,14 @@ class ShellLogic : public QObject {
   QVariant huddle() const {
     return shownHuddle_ ? QVariant(huddleItem(*shownHuddle_)) : QVariant();
   }
-  QString huddleKey() const { return huddle_ ? QString::fromStdString(huddle_->id) : QString(); }
+  QString huddleKey() const { return huddle_ ? app::qs(huddle_->id) : QString(); }
   QObject* modalSlot() { return &slot_; }
 
-  // Opens the pop-out chat window of a channel, or raises the open one.
-  Q_INVOKABLE void openChatWindow(const QString& channelId);
   // A presenter's modal closed: the field goes back to false or none.
   Q_INVOKABLE void modalClosed(const QString& which);
   // The confirmation's action: deletes the task it was built for.
   Q_INVOKABLE void confirmDelete();
 
-  // The file of a `Screen` ("" while its view is waiting); anything else is refused with a
-  // warning, so a misspelt name shows up.
-  Q_INVOKABLE QString screenSource(const QVariant& screen) const;
-  // The view the sidebar hosts for an `AppSpace` value in place of its rows; "" for none.
-  Q_INVOKABLE QString spaceSidebarSource(int space) const;
   Q_INVOKABLE void clearError();
   Q_INVOKABLE void run(const QString& commandId);
   Q_INVOKABLE int railWidth(double s) const { return shell::railWidth(s); }

@@ -15,13 +15,13 @@ Rectangle {
     ModalPresenter {
         objectName: "commandMenuPresenter"
         presented: ShellLogic.commandMenuOpen
-        source: ShellLogic.screenSource(ShellLogic.CommandMenu)
+        source: Screens.source(Screens.CommandMenu)
         onPresentedChanged: if (!presented) ShellLogic.modalClosed("commandMenu")
     }
     ModalPresenter {
         objectName: "shortcutsPresenter"
         presented: ShellLogic.shortcutsOpen
-        source: ShellLogic.screenSource(ShellLogic.Shortcuts)
+        source: Screens.source(Screens.Shortcuts)
         onPresentedChanged: if (!presented) ShellLogic.modalClosed("shortcuts")
     }
     ModalPresenter {
@@ -32,7 +32,7 @@ Rectangle {
     }
     ModalPresenter {
         objectName: "profilePresenter"
-        source: ShellLogic.screenSource(ShellLogic.Profile)
+        source: Screens.source(Screens.Profile)
         item: ShellLogic.profileUserId
         onItemChanged: if (item === undefined) ShellLogic.modalClosed("profile")
     }
@@ -54,7 +54,7 @@ Rectangle {
             width: ShellLogic.railWidth(mainView.scale_)
             height: row.height
             color: Env.theme.rail
-            Loader { anchors.fill: parent; source: ShellLogic.screenSource(ShellLogic.SpaceRail) }
+            Loader { anchors.fill: parent; source: Screens.source(Screens.SpaceRail) }
         }
         Rectangle {
             objectName: "sidebar"
@@ -64,13 +64,13 @@ Rectangle {
             Loader {
                 anchors.fill: parent
                 active: !ShellLogic.settingsOpen
-                source: ShellLogic.screenSource(ShellLogic.Sidebar)
+                source: Screens.source(Screens.Sidebar)
             }
             Loader {
                 objectName: "settingsSidebar"
                 anchors.fill: parent
                 active: ShellLogic.settingsOpen
-                source: ShellLogic.screenSource(ShellLogic.SettingsSidebar)
+                source: Screens.source(Screens.SettingsSidebar)
             }
         }
         Rectangle {
@@ -92,7 +92,7 @@ Rectangle {
                 width: parent.width
                 height: parent.height - (settingsBanner.visible ? settingsBanner.height : 0)
                 active: ShellLogic.settingsOpen
-                source: ShellLogic.screenSource(ShellLogic.SettingsPages)
+                source: Screens.source(Screens.SettingsPages)
             }
             // A failure while the settings show is told under them too.
             ErrorBanner {
@@ -119,7 +119,7 @@ Rectangle {
         opacity: offered ? 1 : 0
         visible: opacity > 0
         active: ShellLogic.huddle !== undefined
-        source: ShellLogic.screenSource(ShellLogic.HuddleBanner)
+        source: Screens.source(Screens.HuddleBanner)
         onLoaded: item.call = Qt.binding(() => ShellLogic.huddle)
         Behavior on y {
             NumberAnimation { duration: 250; easing.type: Easing.Bezier; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] }

@@ -177,11 +177,12 @@ int runProgram(int argc, char** argv) {
     window->raise();
     window->requestActivate();
   };
-  chatWindowOpener() = [&](const std::string& channelId) {
-    windows.openChat(channelId, [&](const std::string& id) {
-      return makeChatWindow(engine, *model.state<chat::ChatState>(), id);
-    });
-  };
+  const auto chatWindows = QObject::connect(
+      &model, &app::SessionCore::chatWindowRequested, window, [&](const std::string& channelId) {
+        windows.openChat(channelId, [&](const std::string& id) {
+          return makeChatWindow(engine, *model.state<chat::ChatState>(), id);
+        });
+      });
 
   // The previews' camera tracks come from the engine the calls use.
   calls::PrejoinWindow::attach(&engine, window, [] {
@@ -233,7 +234,7 @@ int runProgram(int argc, char** argv) {
   });
   window->show();
   const int code = QGuiApplication::exec();
-  chatWindowOpener() = nullptr;  // it holds this function's windows and engine
+  QObject::disconnect(chatWindows);  // it holds this function's windows and engine
   calls::PrejoinWindow::detach();
   if (auto& retire = calls::callWindows().retireCall) retire();
   calls::callWindows() = {};

@@ -1,6 +1,6 @@
 #pragma once
-// The screens the shell shows for the typed keys: every case of each kind, and the table the
-// features fill through the list of feature modules (FeatureScreens.h).
+// Every case of each kind of the screens' typed keys, and the names the tests and the shell show
+// them by; the table itself is the session core's (app/model/Screens.h).
 
 #include <QString>
 #include <array>
@@ -9,6 +9,7 @@
 
 #include "app/model/Routing.h"
 #include "app/model/ScreenKeys.h"
+#include "app/model/Screens.h"
 
 namespace vusk::shell {
 
@@ -65,36 +66,5 @@ static_assert(
   static_assert(std::size(names) == std::variant_size_v<ScreenKey>);
   return names[key.index()];
 }
-
-// The view a space hosts in the sidebar in place of the rows; none for the spaces whose
-// navigation is the sidebar's own rows.
-[[nodiscard]] constexpr std::optional<Part> spaceSidebar(app::AppSpace space) {
-  switch (space) {
-    case app::AppSpace::docs:
-      return Part::docsSidebar;
-    case app::AppSpace::calendar:
-      return Part::calendarSidebar;
-    case app::AppSpace::people:
-      return Part::peopleSidebar;
-    case app::AppSpace::inbox:
-    case app::AppSpace::chat:
-    case app::AppSpace::projects:
-      break;
-  }
-  return std::nullopt;
-}
-
-// What the table holds for a key: its feature and file ("" while waiting).
-struct Screen {
-  Feature feature = Feature::shell;
-  QString url;
-};
-
-// A later row for a key replaces the earlier one.
-void registerScreens(ScreenRows rows);
-void registerScreen(const ScreenKey& key, Feature feature, const QString& url);
-[[nodiscard]] std::optional<Screen> screen(const ScreenKey& key);
-// The file a key shows; none for a waiting or unknown key.
-[[nodiscard]] QString screenFile(const ScreenKey& key);
 
 }  // namespace vusk::shell

@@ -211,9 +211,4 @@ QWindow* makeChatWindow(QQmlEngine& engine, chat::ChatState& chat, const std::st
   return window;
 }
 
-std::function<void(const std::string&)>& chatWindowOpener() {
-  static std::function<void(const std::string&)> opener;
-  return opener;
-}
-
 }  // namespace vusk::shell

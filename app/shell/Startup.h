@@ -140,7 +140,5 @@ class Windows : public QObject {
 // The pop-out chat window of a channel, made in the engine with a chat pane of its own that the
 // chat's state fills. Closing the window destroys it and its pane.
 QWindow* makeChatWindow(QQmlEngine& engine, chat::ChatState& chat, const std::string& channelId);
-// How the views open a chat window (raising the open one); the program sets it.
-std::function<void(const std::string& channelId)>& chatWindowOpener();
 
 }  // namespace vusk::shell

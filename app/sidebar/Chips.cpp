@@ -4,6 +4,7 @@
 
 #include "app/model/MemberNames.h"
 #include "app/model/OpenTask.h"
+#include "app/model/QmlValue.h"
 #include "app/model/SessionCore.h"
 #include "core/chat.h"
 
@@ -34,7 +35,7 @@ std::vector<PersonOption> personOptions(const std::vector<MemberRecord>& members
     if (m.isMe) continue;
     if (std::find(excluding.begin(), excluding.end(), m.userId) != excluding.end()) continue;
     if (onlyGuests && !m.isGuest) continue;
-    const std::string name = app::memberName(m).toStdString();
+    const std::string name = app::str(app::memberName(m));
     out.push_back({m.userId, m.isGuest ? name + " (guest)" : name, name});
   }
   return out;
@@ -88,7 +89,7 @@ QVariantList PeopleChipsLogic::chips() const {
   QVariantList out;
   if (!model_) return out;
   for (const QString& id : people_) {
-    if (const auto m = model_->member(id.toStdString())) out.push_back(chipOf(*m));
+    if (const auto m = model_->member(app::str(id))) out.push_back(chipOf(*m));
   }
   return out;
 }
@@ -103,7 +104,7 @@ QVariantList PeopleChipsLogic::options() const {
 }
 
 QStringList PeopleChipsLogic::toggle(const QString& id) const {
-  return qtexts(toggled(strs(people_), id.toStdString()));
+  return qtexts(toggled(strs(people_), app::str(id)));
 }
 
 QStringList PeopleChipsLogic::remove(const QString& id) const {
@@ -148,8 +149,7 @@ const std::vector<ProjectChoice>& ProjectChipLogic::choices() const {
 
 QVariant ProjectChipLogic::current() const {
   if (!model_) return {};
-  std::optional<std::string> project;
-  if (!project_.isEmpty()) project = project_.toStdString();
+  const auto project = app::optStr(project_);
   const auto c = currentProject(choices(), project);
   if (!c) return {};
   return QVariantMap{{"id", qs(c->id)}, {"name", qs(c->name)}, {"color", qs(c->color)}};

@@ -136,14 +136,14 @@ C.AbstractButton {
     }
 
     // The menu is made the first time it opens: most rows never show one.
-    property SidebarMenu menu: null
+    property EntryMenu menu: null
     function openMenu(x, y) {
         if (menu === null) menu = menuComponent.createObject(row)
         menu.popup(row, x, y)
     }
     Component {
         id: menuComponent
-        SidebarMenu {
+        EntryMenu {
             objectName: "rowMenu"
             entries: row.e.menu ?? []
             onChosen: (action) => row.menuChosen(action)

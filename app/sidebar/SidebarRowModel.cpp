@@ -14,6 +14,7 @@
 #include "app/model/OnMain.h"
 #include "app/model/OpenProject.h"
 #include "app/model/OpenTask.h"
+#include "app/model/QmlValue.h"
 #include "app/model/SessionCore.h"
 #include "core/chat.h"
 #include "core/lib.h"
@@ -22,11 +23,12 @@
 namespace vusk::sidebar {
 
 using app::qs;
+using app::str;
 
 namespace {
 
 std::optional<AppSpace> spaceNamed(const QString& name) {
-  return app::fromText<AppSpace>(name.toStdString());
+  return app::fromText<AppSpace>(str(name));
 }
 
 QString kindName(EntryKind kind) {
@@ -256,7 +258,7 @@ void SidebarRowModel::menuAction(int row, const QString& action) {
   if (action == u"openWindow") {
     Q_EMIT windowRequested(id);
   } else if (action == u"mute" || action == u"unmute") {
-    if (auto* state = model_->state<app::Conversations>()) (void)state->toggleMute(app::str(id));
+    if (auto* state = model_->state<app::Conversations>()) (void)state->toggleMute(str(id));
   } else if (action == u"leave") {
     Q_EMIT leaveRequested(id, qs(e.row.title));
   } else if (action == u"favorite" || action == u"unfavorite") {
@@ -320,12 +322,8 @@ QString RailLogic::workspaceName() const {
   return qs(railWorkspaceName(fromSidebar, fromSession));
 }
 
-QString RailLogic::tileLetter() const {
-  return qs(sidebar::tileLetter(workspaceName().toStdString()));
-}
-QString RailLogic::tileSpoken() const {
-  return qs(sidebar::tileSpoken(workspaceName().toStdString()));
-}
+QString RailLogic::tileLetter() const { return qs(sidebar::tileLetter(str(workspaceName()))); }
+QString RailLogic::tileSpoken() const { return qs(sidebar::tileSpoken(str(workspaceName()))); }
 
 QString RailLogic::iconId() const {
   if (!model_) return {};
@@ -387,7 +385,7 @@ void RailLogic::choose(int index) {
   const QVariantMap e = entries[index].toMap();
   const QString action = e.value("action").toString();
   if (action == u"select") {
-    model_->select(e.value("id").toString().toStdString());
+    model_->select(str(e.value("id").toString()));
   } else if (action == u"join") {
     model_->setRoute(app::OnboardingRoute::pick);
   } else if (action == u"signOut") {
@@ -413,11 +411,6 @@ void RailLogic::personAction(const QString& text) {
 QVariantMap SidebarKit::rowPadding(int depth, double s) const {
   const Insets i = sidebar::rowPadding(depth, s);
   return {{"top", i.top}, {"leading", i.leading}, {"bottom", i.bottom}, {"trailing", i.trailing}};
-}
-
-QVariantMap SidebarKit::section(double s) const {
-  const SectionMetrics m = sectionMetrics(s);
-  return {{"spacing", m.spacing}, {"side", m.side}, {"bottom", m.bottom}};
 }
 
 QVariant SidebarKit::headerAction(const QString& space, const QVariant& isGuest) const {
@@ -486,11 +479,9 @@ QString NewChannelLogic::publicDetailText() const {
 
 NewChannelRequest NewChannelLogic::request() const {
   std::vector<std::string> people;
-  for (const QString& p : people_) people.push_back(p.toStdString());
-  std::optional<std::string> project;
-  if (!project_.isEmpty()) project = project_.toStdString();
-  return newChannelRequest(name_.toStdString(), description_.toStdString(), isPrivate_, people,
-                           project);
+  for (const QString& p : people_) people.push_back(str(p));
+  const auto project = app::optStr(project_);
+  return newChannelRequest(str(name_), str(description_), isPrivate_, people, project);
 }
 
 void NewChannelLogic::togglePerson(const QString& id) {

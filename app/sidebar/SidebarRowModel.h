@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/model/KeyedList.h"
+#include "app/model/QmlValue.h"
 #include "app/sidebar/SidebarRules.h"
 
 class QJSEngine;
@@ -165,8 +166,6 @@ class SidebarKit : public QObject {
   // {top, leading, bottom, trailing}.
   Q_INVOKABLE [[nodiscard]] QVariantMap rowPadding(int depth, double s) const;
   Q_INVOKABLE [[nodiscard]] int glyphWidth(double s) const { return sidebar::glyphWidth(s); }
-  // {spacing, side, bottom}.
-  Q_INVOKABLE [[nodiscard]] QVariantMap section(double s) const;
   // {symbol, help, action}, or undefined.
   Q_INVOKABLE [[nodiscard]] QVariant headerAction(const QString& space,
                                                   const QVariant& isGuest) const;
@@ -201,7 +200,7 @@ class NewChannelLogic : public QObject {
   [[nodiscard]] app::SessionCore* app() const;
   void setApp(app::SessionCore* model);
 
-  [[nodiscard]] bool ready() const { return channelNameReady(name_.toStdString()); }
+  [[nodiscard]] bool ready() const { return channelNameReady(app::str(name_)); }
   [[nodiscard]] QString publicDetailText() const;
   [[nodiscard]] NewChannelRequest request() const;
   // Adds an id not yet picked, else removes every occurrence.

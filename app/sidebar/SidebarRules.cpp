@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "app/kit/TextSize.h"
+#include "app/model/QmlValue.h"
 
 namespace vusk::sidebar {
 
@@ -75,11 +76,11 @@ std::string railWorkspaceName(const std::optional<std::string>& sidebarName,
 }
 
 std::string tileLetter(const std::string& name) {
-  const QString text = QString::fromStdString(name);
+  const QString text = app::qs(name);
   if (text.isEmpty()) return {};
   QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
   const qsizetype end = finder.toNextBoundary();
-  return text.left(end < 0 ? text.size() : end).toUpper().toStdString();
+  return app::str(text.left(end < 0 ? text.size() : end).toUpper());
 }
 
 std::string tileSpoken(const std::string& name) {
@@ -222,8 +223,6 @@ std::string huddleTooltip(const CallInfo& call) {
 Insets rowPadding(int depth, double s) { return {5, r(16.0 * depth + 8, s), 5, r(8, s)}; }
 
 int glyphWidth(double s) { return r(14, s); }
-
-SectionMetrics sectionMetrics(double s) { return {r(8, s), r(8, s), r(4, s)}; }
 
 // --- The lists
 

@@ -129,11 +129,6 @@ struct Insets {
 };
 [[nodiscard]] Insets rowPadding(int depth, double s);
 [[nodiscard]] int glyphWidth(double s);
-struct SectionMetrics {
-  int spacing = 0, side = 0, bottom = 0;
-  bool operator==(const SectionMetrics&) const = default;
-};
-[[nodiscard]] SectionMetrics sectionMetrics(double s);
 
 // --- The lists of a space: headers, rows, empty lines and buttons in one keyed list
 

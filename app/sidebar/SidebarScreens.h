@@ -1,6 +1,6 @@
 #pragma once
-// The space rail, the sidebar, and the new channel sheet, which also answers the request for a
-// new channel.
+// The space rail, the sidebar, the new channel sheet, which also answers the request for a new
+// channel, and the chip that links a channel to a project.
 
 #include <array>
 
@@ -14,6 +14,7 @@ inline constexpr auto screens = std::to_array<shell::ScreenRow>({
      "qrc:/Vusk/Sidebar/NewChannelSheet.qml"},
     {shell::Part::spaceRail, shell::Feature::sidebar, "qrc:/Vusk/Sidebar/SpaceRail.qml"},
     {shell::Part::sidebar, shell::Feature::sidebar, "qrc:/Vusk/Sidebar/SidebarView.qml"},
+    {shell::Part::linkProject, shell::Feature::sidebar, "qrc:/Vusk/Sidebar/LinkProjectChip.qml"},
 });
 
 }  // namespace vusk::sidebar

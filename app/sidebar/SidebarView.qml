@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic as C
 import Vusk
 import Vusk.Kit
-import Vusk.Shell
 import Vusk.Sidebar
 import Vusk.Calendar
 import Vusk.Chat
@@ -40,14 +39,14 @@ Rectangle {
     }
     ModalPresenter {
         objectName: "newProjectPresenter"
-        readonly property string file: ShellLogic.screenSource(ShellLogic.NewProject)
+        readonly property string file: Screens.source(Screens.NewProject)
         presented: view.newProject && file.length > 0
         source: file
         onPresentedChanged: if (!presented && file.length > 0) view.newProject = false
     }
     ModalPresenter {
         objectName: "invitePresenter"
-        readonly property string file: ShellLogic.screenSource(ShellLogic.Invite)
+        readonly property string file: Screens.source(Screens.Invite)
         presented: view.inviting && file.length > 0
         source: file
         onPresentedChanged: if (!presented && file.length > 0) view.inviting = false
@@ -74,7 +73,7 @@ Rectangle {
         space: view.space
         onInviteRequested: view.inviting = true
         onLeaveRequested: (id, title) => view.leaving = { id: id, title: title }
-        onWindowRequested: (id) => ShellLogic.openChatWindow(id)
+        onWindowRequested: (id) => SessionCore.openChatWindow(id)
     }
 
     Column {
@@ -157,7 +156,7 @@ Rectangle {
 
     Component {
         id: headerFace
-        SidebarSection {
+        GroupHeading {
             // A group after the first stands apart by the frame's spacing.
             gap: (parent?.index ?? 0) > 0 ? Kit.r(16) - list.spacing : 0
             title: parent?.entry?.title ?? ""
@@ -220,7 +219,7 @@ Rectangle {
         width: list.width
         height: list.height
         active: view.hasSidebar && !list.visible
-        source: active ? ShellLogic.spaceSidebarSource(SessionCore.space) : ""
+        source: active ? Screens.spaceSidebar(SessionCore.space) : ""
     }
 
     Column {

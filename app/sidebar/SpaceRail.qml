@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic as C
 import Vusk
 import Vusk.Kit
-import Vusk.Shell
 import Vusk.Sidebar
 
 // The narrow column at the window's left edge: the workspace tile and its switcher, one button
@@ -20,7 +19,7 @@ Rectangle {
     }
     ModalPresenter {
         objectName: "statusPresenter"
-        readonly property string file: ShellLogic.screenSource(ShellLogic.SetStatus)
+        readonly property string file: Screens.source(Screens.SetStatus)
         presented: rail.settingStatus && file.length > 0
         source: file
         onPresentedChanged: if (!presented && file.length > 0) rail.settingStatus = false
@@ -49,7 +48,7 @@ Rectangle {
                 iconId: railModel.iconId
             }
             onClicked: switcher.popup(tileButton, 0, tile.height)
-            SidebarMenu {
+            EntryMenu {
                 id: switcher
                 objectName: "switcher"
                 entries: railModel.switcher
@@ -106,7 +105,7 @@ Rectangle {
             border.color: Env.theme.rail
         }
         onClicked: personMenu.popup(person, 0, person.height)
-        SidebarMenu {
+        EntryMenu {
             id: personMenu
             objectName: "personMenu"
             entries: railModel.personMenu

@@ -10,6 +10,7 @@
 
 #include "app/kit/IcuLocale.h"
 #include "app/model/OnMain.h"
+#include "app/model/QmlValue.h"
 #include "app/model/SessionCore.h"
 #include "app/signin/SignInState.h"
 #include "core/lib.h"
@@ -212,7 +213,7 @@ QCoro::Task<> WorkspacePicker::runLoad() {
 
 void WorkspacePicker::act(const QString& workspaceId) {
   if (!available_ || !busy_.isEmpty() || !model_ || !model_->client()) return;
-  const std::string id = workspaceId.toStdString();
+  const std::string id = app::str(workspaceId);
   auto find = [&](const std::vector<WorkspaceCardRecord>& cards) -> const WorkspaceCardRecord* {
     for (const auto& c : cards)
       if (c.workspaceId == id) return &c;
@@ -354,7 +355,7 @@ QCoro::Task<> JoinFlow::runLoad(QString code) {
   if (!model_ || !model_->client()) co_return;
   QPointer<JoinFlow> self(this);
   const auto client = model_->client();
-  auto pending = onMain(client->joinPreview(code.toStdString()));
+  auto pending = onMain(client->joinPreview(app::str(code)));
   auto result = co_await pending;
   if (!self || self->code_ != code) co_return;
   if (!result) {
@@ -377,7 +378,7 @@ QCoro::Task<> JoinFlow::runJoin() {
   QPointer<JoinFlow> self(this);
   QPointer<app::SessionCore> model = model_;
   const auto client = model->client();
-  auto pending = onMain(client->joinWithCode(code_.toStdString()));
+  auto pending = onMain(client->joinWithCode(app::str(code_)));
   auto result = co_await pending;
   if (!model) co_return;
   if (result) {

@@ -8,6 +8,7 @@
 
 #include "app/model/EmailList.h"
 #include "app/model/OnMain.h"
+#include "app/model/QmlValue.h"
 #include "app/model/SessionCore.h"
 #include "app/signin/SignInState.h"
 #include "core/lib.h"
@@ -26,7 +27,7 @@ namespace {
 
 QString errorOf(const app::SessionCore* model) {
   if (!model || !model->errorMessage()) return {};
-  return QString::fromStdString(*model->errorMessage());
+  return qs(*model->errorMessage());
 }
 
 // The user-perceived characters of a text.
@@ -113,7 +114,7 @@ void SignInFlow::setEmail(const QString& email) {
 }
 
 bool SignInFlow::emailReady() const {
-  return busy_.isEmpty() && EmailList::looksValid(trimBlanks(email_).toStdString());
+  return busy_.isEmpty() && EmailList::looksValid(app::str(trimBlanks(email_)));
 }
 
 bool SignInFlow::invitePending() const { return model_ && model_->pendingJoinCode().has_value(); }
@@ -126,12 +127,10 @@ QString SignInFlow::subtitle() const {
 
 QString SignInFlow::errorText() const { return errorOf(model_); }
 
-QString SignInFlow::serverURL() const {
-  return model_ ? QString::fromStdString(model_->serverURL()) : QString();
-}
+QString SignInFlow::serverURL() const { return model_ ? qs(model_->serverURL()) : QString(); }
 
 void SignInFlow::setServerURL(const QString& url) {
-  if (model_) model_->setServerURL(url.toStdString());
+  if (model_) model_->setServerURL(app::str(url));
 }
 
 void SignInFlow::useHosted() {
@@ -175,7 +174,7 @@ QCoro::Task<> SignInFlow::loadOptions() {
 
 void SignInFlow::start(const QString& text) {
   const QString address = normalisedEmail(text);
-  if (!EmailList::looksValid(address.toStdString())) return;
+  if (!EmailList::looksValid(app::str(address))) return;
   setBusy(QStringLiteral("email"));
   if (model_) model_->setErrorMessage(std::nullopt);
   (void)runStart(address);
@@ -191,7 +190,7 @@ QCoro::Task<> SignInFlow::runStart(QString address) {
     setBusy({});
     co_return;
   }
-  auto pending = onMain((*client)->emailSignInStart(address.toStdString()));
+  auto pending = onMain((*client)->emailSignInStart(app::str(address)));
   auto result = co_await pending;
   if (!self || !model) co_return;
   if (!result) {
@@ -200,7 +199,7 @@ QCoro::Task<> SignInFlow::runStart(QString address) {
     co_return;
   }
   model->noteEmailStart();
-  self->devCode_ = *result ? QString::fromStdString(**result) : QString();
+  self->devCode_ = *result ? qs(**result) : QString();
   self->codeAddress_ = address;
   self->screen_ = QStringLiteral("code");
   self->busy_.clear();
@@ -371,7 +370,7 @@ QCoro::Task<> CodeEntry::verify(QString code) {
   if (!client) {
     model->setErrorMessage(app::SessionCore::failureText(client.error()));
   } else {
-    auto pending = onMain((*client)->emailSignInCode(email_.toStdString(), code.toStdString()));
+    auto pending = onMain((*client)->emailSignInCode(app::str(email_), app::str(code)));
     auto result = co_await pending;
     if (!self || !model) co_return;
     if (result) {
@@ -411,7 +410,7 @@ void InviteEntry::setLink(const QString& link) {
 }
 
 bool InviteEntry::next() {
-  if (auto code = joinCodeFromLink(link_.toStdString())) {
+  if (auto code = joinCodeFromLink(app::str(link_))) {
     if (model_) model_->setPendingJoinCode(std::move(code));
     return true;
   }

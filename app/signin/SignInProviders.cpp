@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/model/Links.h"
+#include "app/model/QmlValue.h"
 
 namespace vusk::signin {
 
@@ -111,12 +112,12 @@ Outcome<std::string> idToken(const QByteArray& body) {
   QJsonParseError error{};
   const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
   if (error.error != QJsonParseError::NoError)
-    return std::unexpected(Failure{error.errorString().toStdString()});
+    return std::unexpected(Failure{app::str(error.errorString())});
   const QJsonObject object = doc.object();
   if (const auto t = object.value(QStringLiteral("id_token")); t.isString())
-    return t.toString().toStdString();
+    return app::str(t.toString());
   if (const auto d = object.value(QStringLiteral("error_description")); d.isString())
-    return std::unexpected(Failure{d.toString().toStdString()});
+    return std::unexpected(Failure{app::str(d.toString())});
   return std::unexpected(failure(kGoogleNoToken));
 }
 
@@ -164,7 +165,7 @@ void GoogleSignIn::answer(QTcpSocket* socket) {
   socket->write(page(ours ? 200 : 404));
   socket->disconnectFromHost();
   if (!ours || callback_) return;
-  end(SignInProviders::callbackCode(target.toStdString(), state_));
+  end(SignInProviders::callbackCode(app::str(target), state_));
   raiseWindow();
 }
 
@@ -228,7 +229,7 @@ QCoro::Task<Outcome<std::string>> GoogleSignIn::run(std::string clientId) {
   if (!self) co_return std::unexpected(failure(SignInProviders::kGoogleUnfinished));
   // Any HTTP answer is read for its JSON; only a failed transfer stops here.
   if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
-    co_return std::unexpected(Failure{reply->errorString().toStdString()});
+    co_return std::unexpected(Failure{app::str(reply->errorString())});
   co_return SignInProviders::idToken(reply->readAll());
 }
 

@@ -61,7 +61,7 @@ std::optional<QString> subTitle(const QString& typed) {
 
 IssueDraft subDraft(const IssueRecord& parent, const QString& title) {
   IssueDraft d;
-  d.title = title.toStdString();
+  d.title = app::str(title);
   d.milestoneId = parent.milestoneId;
   d.parentId = parent.id;
   return d;
@@ -115,7 +115,7 @@ std::vector<std::string> draftLabels(const std::vector<LabelRecord>& choices,
   }
   for (const auto& id : picked)
     if (!placed.contains(id)) {
-      out.push_back(id.toStdString());
+      out.push_back(app::str(id));
       placed.insert(id);
     }
   return out;

@@ -3,7 +3,6 @@ import QtQuick.Controls.Basic
 import Vusk
 import Vusk.Kit
 import Vusk.Tasks
-import Vusk.Shell
 import Vusk.Projects
 import Vusk.Docs
 
@@ -75,7 +74,7 @@ Item {
                 objectName: "shareSlot"
                 anchors.verticalCenter: parent.verticalCenter
                 active: !(SessionCore.sidebar !== undefined && SessionCore.sidebar.isGuest)
-                source: ShellLogic.screenSource(ShellLogic.ShareButton)
+                source: Screens.source(Screens.ShareButton)
                 onLoaded: {
                     item.kind = 0
                     item.subjectId = Qt.binding(() => view.screenId)

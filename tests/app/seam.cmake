@@ -1,8 +1,11 @@
-# The seam between the features: a feature folder includes no other feature's header (the shell,
-# which makes every state and shows every screen, may). A feature reaches another through the
-# session core: the typed route for "open this", the shared reads' interfaces in app/model.
+# The seam between the features: a feature folder includes no other feature's header and its views
+# import no other feature's QML module (the shell, which makes every state and shows every screen,
+# may, and so may Main.qml). A feature reaches another through the session core: the typed route
+# for "open this", the shared reads' interfaces in app/model, the screens it loads by name
+# (app/model/Screens.h).
 # Also: the C++ tables of the features name the modules of app/shell/Modules.cmake, the one list.
 #   cmake -DSOURCE_DIR=<repository> -DMODULES=<module;...> -P seam.cmake
+cmake_policy(SET CMP0057 NEW)  # IN_LIST, which script mode leaves off
 if(NOT SOURCE_DIR OR NOT MODULES)
   message(FATAL_ERROR "seam.cmake: SOURCE_DIR and MODULES are needed")
 endif()
@@ -65,6 +68,59 @@ if(crossings)
   list(LENGTH crossings count)
   list(JOIN crossings "\n  " shown)
   list(APPEND faults "${count} includes of another feature's header:\n  ${shown}")
+endif()
+
+# The views' imports. A view may import the session core (Vusk), the kit, rich text and its own
+# module. The views below still read another feature's state or show its view; each goes once
+# its read moves behind the session core, and the list may only shrink: a listed import that is
+# gone fails too, so the list stays true.
+set(still_crossing
+  app/inbox/HistoryLines.qml:Tasks
+  app/inbox/InboxDetailView.qml:Calendar
+  app/inbox/InboxDetailView.qml:Calls
+  app/inbox/InboxDetailView.qml:Tasks
+  app/people/AddPeopleSheet.qml:Chat
+  app/projects/NewProjectChips.qml:Tasks
+  app/projects/ProjectActivity.qml:Tasks
+  app/projects/ProjectDocsTab.qml:Docs
+  app/projects/ProjectRail.qml:Tasks
+  app/projects/ProjectUpdates.qml:Tasks
+  app/projects/UpdateComments.qml:Tasks
+  app/settings/ProfileSettings.qml:People
+  app/sidebar/SidebarView.qml:Calendar
+  app/sidebar/SidebarView.qml:Chat
+  app/sidebar/SidebarView.qml:Docs
+  app/tasks/FavoriteButton.qml:Projects
+  app/tasks/ProjectView.qml:Docs
+  app/tasks/ProjectView.qml:Projects
+)
+set(imports)
+foreach(feature IN LISTS FEATURES)
+  file(GLOB_RECURSE views "${SOURCE_DIR}/app/${feature}/*.qml")
+  foreach(view IN LISTS views)
+    file(STRINGS "${view}" lines REGEX "^[ \t]*import[ \t]+Vusk\\.[A-Za-z]+")
+    foreach(line IN LISTS lines)
+      string(REGEX MATCH "Vusk\\.([A-Za-z]+)" uri "${line}")
+      set(module "${CMAKE_MATCH_1}")
+      string(TOLOWER "${module}" folder)
+      if(folder IN_LIST others AND NOT folder STREQUAL feature)
+        file(RELATIVE_PATH where "${SOURCE_DIR}" "${view}")
+        list(APPEND imports "${where}:${module}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+set(new_imports ${imports})
+list(REMOVE_ITEM new_imports ${still_crossing})
+set(gone ${still_crossing})
+list(REMOVE_ITEM gone ${imports})
+if(new_imports)
+  list(JOIN new_imports "\n  " shown)
+  list(APPEND faults "views importing another feature's module (Vusk.<Module>):\n  ${shown}")
+endif()
+if(gone)
+  list(JOIN gone "\n  " shown)
+  list(APPEND faults "listed imports that are gone, to drop from seam.cmake:\n  ${shown}")
 endif()
 if(faults)
   list(JOIN faults "\n" shown)

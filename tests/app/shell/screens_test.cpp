@@ -149,22 +149,21 @@ class ScreensTest : public QObject {
 
   // The names QML loads screens by: each is its key's name, and names a key of its own.
   void everyScreenQmlNamesIsItsKey() {
-    const auto names = QMetaEnum::fromType<ShellLogic::Screen>();
+    using app::Screens;
+    const auto names = QMetaEnum::fromType<Screens::Screen>();
     std::map<ScreenKey, QString> seen;
     for (int i = 0; i < names.keyCount(); ++i) {
       const QString name = QString::fromLatin1(names.key(i));
-      const auto key = ShellLogic::screenKey(static_cast<ShellLogic::Screen>(names.value(i)));
+      const auto key = Screens::key(static_cast<Screens::Screen>(names.value(i)));
       QString expected = QString::fromUtf8(keyName(key));
       expected[0] = expected[0].toUpper();
       QCOMPARE(name, expected);
       QVERIFY2(seen.emplace(key, name).second, qPrintable(name + " repeats " + seen[key]));
     }
-    ShellLogic state(nullptr);
+    const Screens screens;
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("names no screen"));
-    QCOMPARE(state.screenSource(QVariant()), QString());
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("names no screen"));
-    QCOMPARE(state.screenSource(names.keyCount()), QString());
-    QCOMPARE(state.screenSource(int(ShellLogic::Screen::SpaceRail)),
+    QCOMPARE(screens.source(static_cast<Screens::Screen>(names.keyCount())), QString());
+    QCOMPARE(screens.source(Screens::Screen::SpaceRail),
              QStringLiteral("qrc:/Vusk/Sidebar/SpaceRail.qml"));
   }
 

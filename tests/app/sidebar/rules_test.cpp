@@ -310,18 +310,16 @@ class SidebarRulesTest : public QObject {
       int depth;
       Insets row;
       int glyph;
-      SectionMetrics section;
     };
     const std::vector<Case> cases{
-        {0.85, 0, {5, 7, 5, 7}, 12, {7, 7, 3}},
-        {0.85, 1, {5, 20, 5, 7}, 12, {7, 7, 3}},
-        {1.0, 2, {5, 40, 5, 8}, 14, {8, 8, 4}},
-        {2.0, 0, {5, 16, 5, 16}, 28, {16, 16, 8}},
+        {0.85, 0, {5, 7, 5, 7}, 12},
+        {0.85, 1, {5, 20, 5, 7}, 12},
+        {1.0, 2, {5, 40, 5, 8}, 14},
+        {2.0, 0, {5, 16, 5, 16}, 28},
     };
     for (const auto& c : cases) {
       QVERIFY(rowPadding(c.depth, c.s) == c.row);
       QCOMPARE(glyphWidth(c.s), c.glyph);
-      QVERIFY(sectionMetrics(c.s) == c.section);
     }
   }
 

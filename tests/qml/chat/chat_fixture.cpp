@@ -17,11 +17,13 @@
 
 #include "app/chat/ChatPane.h"
 #include "app/kit/Days.h"
+#include "app/kit/Modal.h"
 #include "app/model/SessionCore.h"
 #include "app/services/AppEnv.h"
 #include "app/services/VuskApp.h"
 #include "app/shell/AppStates.h"
 #include "app/shell/FeatureScreens.h"
+#include "app/shell/MainView.h"
 #include "app/shell/Startup.h"
 #include "core/chat.h"
 #include "core/options.h"
@@ -281,14 +283,17 @@ struct ChatFixture : vusk::test::ServerFixture {
     vusk::shell::registerFeatureScreens();
     windows_ = std::make_unique<vusk::shell::Windows>();
     driver_->setWindows(windows_.get());
-    vusk::shell::chatWindowOpener() = [this, engine](const std::string& channelId) {
-      windows_->openChat(channelId, [this, engine](const std::string& id) {
-        return vusk::shell::makeChatWindow(*engine, states->chat, id);
-      });
-    };
+    QObject::connect(model.get(), &vusk::app::SessionCore::chatWindowRequested, windows_.get(),
+                     [this, engine](const std::string& channelId) {
+                       windows_->openChat(channelId, [this, engine](const std::string& id) {
+                         return vusk::shell::makeChatWindow(*engine, states->chat, id);
+                       });
+                     });
+    // The main window's modals go to its slot, which the main view gives in the app.
+    vusk::kit::ModalSlots::shared().setMain(&modalSlot_);
   }
   ~ChatFixture() override {
-    vusk::shell::chatWindowOpener() = nullptr;
+    vusk::kit::ModalSlots::shared().setMain(nullptr);
     if (windows_) windows_->closeChats();
     driver_.reset();
     windows_.reset();
@@ -297,6 +302,7 @@ struct ChatFixture : vusk::test::ServerFixture {
  private:
   std::unique_ptr<ChatDriver> driver_;
   std::unique_ptr<vusk::shell::Windows> windows_;
+  vusk::shell::ModalSlot modalSlot_;
 };
 
 std::unique_ptr<vusk::test::QuickFixture> vusk::test::makeQuickFixture(QQmlEngine* engine) {

@@ -19,7 +19,7 @@ TestCase {
 
     Component {
         id: entriesMenu
-        SidebarMenu {}
+        EntryMenu {}
     }
     Component {
         id: bellButton

@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "app/kit/Modal.h"
 #include "app/model/SessionCore.h"
 #include "app/services/AppEnv.h"
 #include "app/services/VuskApp.h"
 #include "app/shell/AppStates.h"
+#include "app/shell/MainView.h"
 #include "core/chat.h"
 #include "core/sidebar.h"
 #include "localserver/server.h"
@@ -265,10 +267,14 @@ struct SidebarFixture : vusk::test::ServerFixture {
     }
     driver_ = std::make_unique<SidebarDriver>(model.get(), server.get(), seeded);
     driver = driver_.get();
+    // The sidebar's modals go to the window's slot, which the main view gives in the app.
+    vusk::kit::ModalSlots::shared().setMain(&modalSlot_);
   }
+  ~SidebarFixture() override { vusk::kit::ModalSlots::shared().setMain(nullptr); }
 
  private:
   std::unique_ptr<SidebarDriver> driver_;
+  vusk::shell::ModalSlot modalSlot_;
 };
 
 std::unique_ptr<vusk::test::QuickFixture> vusk::test::makeQuickFixture(QQmlEngine* /*engine*/) {

@@ -15,11 +15,11 @@ TestCase {
 
     Component {
         id: sectionComponent
-        SidebarSection { width: 240; title: "Direct messages"; addHelp: "Message someone" }
+        GroupHeading { width: 240; title: "Direct messages"; addHelp: "Message someone" }
     }
     Component {
         id: plainSectionComponent
-        SidebarSection { width: 240; title: "Channels" }
+        GroupHeading { width: 240; title: "Channels" }
     }
     Component {
         id: sidebarComponent

@@ -1,10 +1,9 @@
 import QtQuick
 import QtQuick.Controls.Basic as C
 import Vusk.Kit
-import Vusk.Sidebar
 
-// The header line above a group of rows: the title and, when the group can grow, a plus button
-// that shows while the pointer is over the line.
+// The header line above a group of rows in a sidebar: the title and, when the group can grow, a
+// plus button that shows while the pointer is over the line.
 Item {
     id: section
     property string title
@@ -13,10 +12,10 @@ Item {
     property bool hovering: hover.hovered
     property real gap: 0  // room above the line, part of the line
     signal add()
-    readonly property var metrics: SidebarKit.section(LayoutScale.value)
+    readonly property real side: Kit.r(8)
 
-    implicitWidth: metrics.side * 2 + titleText.implicitWidth
-    implicitHeight: gap + Math.max(titleText.implicitHeight, plus.implicitHeight) + metrics.bottom
+    implicitWidth: side * 2 + titleText.implicitWidth
+    implicitHeight: gap + Math.max(titleText.implicitHeight, plus.implicitHeight) + Kit.r(4)
     Env.foreground: Kit.alpha(Env.theme.sidebarText, 0.62)
     Accessible.role: Accessible.Heading
     Accessible.name: title
@@ -26,7 +25,7 @@ Item {
     VText {
         id: titleText
         objectName: "title"
-        x: section.metrics.side
+        x: section.side
         anchors.verticalCenter: plus.verticalCenter
         text: section.title
         size: 11
@@ -37,7 +36,7 @@ Item {
         objectName: "plus"
         visible: section.canAdd
         opacity: section.hovering ? 1 : 0
-        x: section.width - section.metrics.side - width
+        x: section.width - section.side - width
         y: section.gap
         implicitWidth: contentItem.implicitWidth
         implicitHeight: contentItem.implicitHeight
