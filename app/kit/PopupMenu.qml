@@ -36,7 +36,9 @@ C.Menu {
             row.palette.dark = palette.dark
         }
     }
-    background: Rectangle {
+    background: surface
+    // The surface, held here: an item declared in a menu would be one of its entries.
+    readonly property Rectangle surfaceItem: Rectangle {
         id: surface
         implicitWidth: Kit.r(200)
         radius: Kit.r(7)
