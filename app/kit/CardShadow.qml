@@ -1,11 +1,10 @@
 import QtQuick
+import Vusk.Kit
 
-// The soft shadow of a rounded card, laid under it and filling it: `blur` is the reach of a
-// Gaussian blur of that radius, `offset` how far down it falls. No shader draws it, so it shows
-// under every scene graph backend: twelve rounded rings, grown by even steps of the blur's spread
-// from two deviations inside the edge to 2.4 outside, each as dark as the normal curve's share of
-// its step, stack into the blur's falloff without a hard outer edge; where all of them overlap the
-// shadow has the colour's own darkness.
+// The soft shadow of a rounded card, laid under it and filling it: `blur` is the radius of the
+// Gaussian blur that softens it, `offset` how far down it falls. The blur is drawn once into a
+// picture whose middle row and column stretch along the card's sides, so it shows under every
+// scene graph backend at the cost of one image; a side too short to stretch is drawn at its length.
 Item {
     id: shadow
     property real radius
@@ -13,23 +12,23 @@ Item {
     property real offset
     property color color: "black"
 
-    // The deviation a blur of that radius spreads by.
-    readonly property real deviation: (blur + 1) / 3.3333
+    readonly property int reach: Icons.shadowReach(blur)
+    readonly property int corner: Math.ceil(radius) + 2 * reach
+    readonly property int pictureWidth: Math.min(2 * corner + 1, Math.ceil(width) + 2 * reach)
+    readonly property int pictureHeight: Math.min(2 * corner + 1, Math.ceil(height) + 2 * reach)
 
-    Repeater {
-        model: 12
-        Rectangle {
-            required property int index
-            // In deviations, and the share of the darkness this ring's step holds.
-            readonly property real step: 0.4 * index - 2
-            readonly property real share: 0.4 / Math.sqrt(2 * Math.PI) * Math.exp(-step * step / 2)
-            readonly property real spread: step * shadow.deviation
-            x: -spread
-            y: shadow.offset - spread
-            width: shadow.width + 2 * spread
-            height: shadow.height + 2 * spread
-            radius: Math.max(0, shadow.radius + spread)
-            color: Qt.rgba(shadow.color.r, shadow.color.g, shadow.color.b, 1 - Math.pow(1 - shadow.color.a, share))
-        }
+    BorderImage {
+        objectName: "shadowPicture"
+        x: -shadow.reach
+        y: shadow.offset - shadow.reach
+        width: shadow.width + 2 * shadow.reach
+        height: shadow.height + 2 * shadow.reach
+        visible: shadow.width > 0 && shadow.height > 0
+        source: visible ? Icons.shadow(shadow.pictureWidth, shadow.pictureHeight, shadow.radius,
+                                       shadow.blur, shadow.color) : ""
+        border.left: (shadow.pictureWidth - 1) / 2
+        border.right: (shadow.pictureWidth - 1) / 2
+        border.top: (shadow.pictureHeight - 1) / 2
+        border.bottom: (shadow.pictureHeight - 1) / 2
     }
 }
