@@ -17,7 +17,7 @@ Item {
     height: shown ? list.implicitHeight + 2 * Kit.r(6) : 0
     Accessible.role: Accessible.List
 
-    // Made while the picker shows: every composer holds a picker, and the shadow is a dozen items.
+    // Made while the picker shows: every composer holds a picker, and most never show one.
     Loader {
         anchors.fill: surface
         active: picker.shown
