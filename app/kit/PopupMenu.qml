@@ -11,6 +11,8 @@ C.Menu {
     readonly property var theme: surface.Env.theme
     readonly property bool dark: theme.isDark
     padding: Kit.r(4)
+    // The rows take the menu's font: the window's own, grown by the text scale as the kit's text is.
+    font: TextSize.windowFont(surface.Env.textScale)
     palette.window: theme.modalSurface
     palette.windowText: theme.text
     palette.disabled.windowText: Kit.alpha(theme.text, 0.35)
