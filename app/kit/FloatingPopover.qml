@@ -89,8 +89,8 @@ Item {
         contentItem: frame
     }
 
-    // The popup's content; the popup takes it into its own item.
-    Item {
+    // The popup's content, held here with no parent, so that the popup takes it into its own item.
+    readonly property Item frameItem: Item {
         id: frame
         objectName: "floatingFrame"
         implicitWidth: loader.item ? (loader.item as Item).implicitWidth : 0
