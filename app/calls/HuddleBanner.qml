@@ -14,20 +14,12 @@ Item {
     Accessible.role: Accessible.Grouping
     Accessible.name: "Huddle invitation"
 
-    // The card's soft shadow, 12 points down: rounded rings from 8 points inside its edge to 8
-    // outside, each a ninth of the darkness, so it fades out over 16 points as a blur would.
-    Repeater {
-        model: 9
-        Rectangle {
-            required property int index
-            readonly property real spread: Kit.r(2 * index - 8)
-            x: card.x - spread
-            y: card.y + Kit.r(12) - spread
-            width: card.width + 2 * spread
-            height: card.height + 2 * spread
-            radius: card.radius + Math.max(0, spread)
-            color: Qt.rgba(0, 0, 0, 0.4 / 9)
-        }
+    CardShadow {
+        anchors.fill: card
+        radius: card.radius
+        blur: Kit.r(24)
+        offset: Kit.r(12)
+        color: Qt.rgba(0, 0, 0, 0.28)
     }
     Rectangle {
         id: card

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Window
 import QtQuick.Controls.Basic as C
-import Qt5Compat.GraphicalEffects
 import Vusk.Kit
 import Vusk.Commands
 
@@ -33,23 +32,19 @@ FocusScope {
     }
     Timer { id: prepareSoon; interval: 16; onTriggered: menuState.prepare() }
 
-    DropShadow {
+    CardShadow {
         anchors.fill: surface
-        source: surface
+        radius: surface.radius
+        blur: Kit.r(32)
+        offset: Kit.r(12)
         color: Kit.alpha("black", Env.theme.isDark ? 0.5 : 0.22)
-        radius: Kit.r(32)
-        samples: 65
-        verticalOffset: Kit.r(12)
-        transparentBorder: true
     }
-    DropShadow {
+    CardShadow {
         anchors.fill: surface
-        source: surface
+        radius: surface.radius
+        blur: Kit.r(4)
+        offset: Kit.r(1)
         color: Kit.alpha("black", 0.06)
-        radius: Kit.r(4)
-        samples: 9
-        verticalOffset: Kit.r(1)
-        transparentBorder: true
     }
     Rectangle {
         id: surface

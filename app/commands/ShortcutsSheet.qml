@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic as C
-import Qt5Compat.GraphicalEffects
 import Vusk.Kit
 import Vusk.Commands
 
@@ -19,23 +18,19 @@ FocusScope {
 
     ShortcutsSheetLogic { id: state_; query: search.text }
 
-    DropShadow {
+    CardShadow {
         anchors.fill: surface
-        source: surface
+        radius: surface.radius
+        blur: Kit.r(32)
+        offset: Kit.r(12)
         color: Kit.alpha("black", Env.theme.isDark ? 0.5 : 0.22)
-        radius: Kit.r(32)
-        samples: 65
-        verticalOffset: Kit.r(12)
-        transparentBorder: true
     }
-    DropShadow {
+    CardShadow {
         anchors.fill: surface
-        source: surface
+        radius: surface.radius
+        blur: Kit.r(4)
+        offset: Kit.r(1)
         color: Kit.alpha("black", 0.06)
-        radius: Kit.r(4)
-        samples: 9
-        verticalOffset: Kit.r(1)
-        transparentBorder: true
     }
     Rectangle {
         id: surface

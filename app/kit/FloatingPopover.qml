@@ -86,34 +86,37 @@ Item {
             loader.active = false
         }
 
-        contentItem: Item {
-            id: frame
-            objectName: "floatingFrame"
-            implicitWidth: loader.item ? (loader.item as Item).implicitWidth : 0
-            implicitHeight: loader.item ? (loader.item as Item).implicitHeight : 0
-            onImplicitHeightChanged: controller.resize(Qt.size(implicitWidth, implicitHeight))
-            onImplicitWidthChanged: controller.resize(Qt.size(implicitWidth, implicitHeight))
+        contentItem: frame
+    }
 
-            Rectangle {
-                objectName: "plainChrome"
-                visible: popover.plain
-                anchors.fill: parent
-                radius: Kit.r(8)
-                color: loader.Env.theme.modalSurface
-                border.width: 1
-                border.color: loader.Env.theme.hairline
-            }
-            Loader {
-                id: loader
-                active: false
-                focus: true
-                sourceComponent: popover.card
-                Env.fontSize: 13
-                Env.fontWeight: Kit.regular
-                Env.foreground: Env.theme.text
-                Env.closeModalAction: function() {}
-                Env.closeFloatingAction: function() { popover.close() }
-            }
+    // The popup's content, held here with no parent, so that the popup takes it into its own item.
+    readonly property Item frameItem: Item {
+        id: frame
+        objectName: "floatingFrame"
+        implicitWidth: loader.item ? (loader.item as Item).implicitWidth : 0
+        implicitHeight: loader.item ? (loader.item as Item).implicitHeight : 0
+        onImplicitHeightChanged: controller.resize(Qt.size(implicitWidth, implicitHeight))
+        onImplicitWidthChanged: controller.resize(Qt.size(implicitWidth, implicitHeight))
+
+        Rectangle {
+            objectName: "plainChrome"
+            visible: popover.plain
+            anchors.fill: parent
+            radius: Kit.r(8)
+            color: loader.Env.theme.modalSurface
+            border.width: 1
+            border.color: loader.Env.theme.hairline
+        }
+        Loader {
+            id: loader
+            active: false
+            focus: true
+            sourceComponent: popover.card
+            Env.fontSize: 13
+            Env.fontWeight: Kit.regular
+            Env.foreground: Env.theme.text
+            Env.closeModalAction: function() {}
+            Env.closeFloatingAction: function() { popover.close() }
         }
     }
 }

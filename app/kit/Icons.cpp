@@ -8,7 +8,9 @@
 #include <QQmlEngine>
 #include <QQuickImageProvider>
 #include <QSvgRenderer>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/kit/LineIcon.h"
 #include "app/kit/SvgPath.h"
@@ -21,6 +23,8 @@ constexpr auto kProvider = "vusk-icon";
 constexpr int kEmojiRatio = 2;
 // Sizes past any text size the app sets; a larger one draws nothing.
 constexpr int kLargestEmoji = 512;
+// A side past any window's; a shadow that large draws nothing.
+constexpr int kLargestShadow = 8192;
 
 // Symbol name -> resource path of its SVG, read once from the bundled table.
 const QHash<QString, QString>& symbolFiles() {
@@ -47,7 +51,8 @@ class IconProvider : public QQuickImageProvider {
   IconProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
 
   // "path/<side>/<weight>/<AARRGGBB>/<path data in hex>", "symbol/<side>/<AARRGGBB>/<name>",
-  // "line/<side>/<weight>/<AARRGGBB>/<glyph name>" or "emoji/<pixel size>/<text in hex>".
+  // "line/<side>/<weight>/<AARRGGBB>/<glyph name>", "emoji/<pixel size>/<text in hex>" or
+  // "shadow/<width>/<height>/<radius>/<blur>/<AARRGGBB>".
   QImage requestImage(const QString& id, QSize* size, const QSize&) override {
     const QStringList parts = id.split(u'/');
     QImage image;
@@ -59,6 +64,9 @@ class IconProvider : public QQuickImageProvider {
           drawLineIcon(parts[4], parts[1].toInt(), parts[2].toDouble(), QColor(u'#' + parts[3]));
     } else if (parts.size() == 4 && parts[0] == u"symbol") {
       image = drawSymbol(parts[3], parts[1].toInt(), QColor(u'#' + parts[2]));
+    } else if (parts.size() == 6 && parts[0] == u"shadow") {
+      image = drawShadow(QSize(parts[1].toInt(), parts[2].toInt()), parts[3].toDouble(),
+                         parts[4].toDouble(), QColor(u'#' + parts[5]));
     } else if (parts.size() == 3 && parts[0] == u"emoji") {
       image = drawEmoji(QString::fromUtf8(QByteArray::fromHex(parts[2].toLatin1())),
                         parts[1].toInt(), kEmojiRatio);
@@ -177,6 +185,97 @@ QUrl Icons::symbol(const QString& name, int side, const QColor& color) {
                   .arg(QString::fromLatin1(kProvider))
                   .arg(side)
                   .arg(colorKey(color), name));
+}
+
+// Shadows -----------------------------------------------------------------------------------
+
+namespace {
+
+// The deviation a blur of that radius spreads by, as the usual drop shadow takes it.
+double shadowDeviation(double blur) { return (std::max(blur, 0.0) + 1) / 3.3333; }
+
+// One pass of the Gaussian along rows (`step` 1) or columns (`step` the row length), reading
+// nothing past the picture's edge.
+void blurPass(const std::vector<float>& from, std::vector<float>& to, int lines, int length,
+              int step, int lineStep, const std::vector<float>& kernel) {
+  const int reach = static_cast<int>(kernel.size() / 2);
+  for (int line = 0; line < lines; ++line) {
+    const int base = line * lineStep;
+    for (int at = 0; at < length; ++at) {
+      float sum = 0;
+      for (int k = std::max(-reach, -at); k <= std::min(reach, length - 1 - at); ++k) {
+        sum += kernel[static_cast<std::size_t>(k + reach)] *
+               from[static_cast<std::size_t>(base + (at + k) * step)];
+      }
+      to[static_cast<std::size_t>(base + at * step)] = sum;
+    }
+  }
+}
+
+}  // namespace
+
+int shadowReach(double blur) { return static_cast<int>(std::ceil(3 * shadowDeviation(blur))); }
+
+QImage drawShadow(const QSize& size, double radius, double blur, const QColor& color) {
+  if (size.isEmpty() || size.width() > kLargestShadow || size.height() > kLargestShadow) {
+    return blank(1);
+  }
+  const int reach = shadowReach(blur);
+  const int width = size.width();
+  const int height = size.height();
+  QImage mask(size, QImage::Format_Alpha8);
+  mask.fill(0);
+  const QRectF card(reach, reach, width - 2 * reach, height - 2 * reach);
+  if (!card.isEmpty()) {
+    QPainter painter(&mask);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawRoundedRect(card, radius, radius);
+  }
+
+  std::vector<float> kernel(static_cast<std::size_t>(2 * reach + 1));
+  const double deviation = shadowDeviation(blur);
+  float total = 0;
+  for (int k = -reach; k <= reach; ++k) {
+    const auto weight = static_cast<float>(std::exp(-k * k / (2 * deviation * deviation)));
+    kernel[static_cast<std::size_t>(k + reach)] = weight;
+    total += weight;
+  }
+  for (float& weight : kernel) weight /= total;
+
+  std::vector<float> cover(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    const uchar* row = mask.constScanLine(y);
+    for (int x = 0; x < width; ++x) {
+      cover[static_cast<std::size_t>(y * width + x)] = row[x] / 255.0F;
+    }
+  }
+  std::vector<float> across(cover.size());
+  blurPass(cover, across, height, width, 1, width, kernel);
+  blurPass(across, cover, width, height, width, 1, kernel);
+
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  const QRgb ink = color.rgba();
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < width; ++x) {
+      const float share = std::clamp(cover[static_cast<std::size_t>(y * width + x)], 0.0F, 1.0F);
+      const int alpha = static_cast<int>(std::lround(qAlpha(ink) * share));
+      row[x] = qPremultiply(qRgba(qRed(ink), qGreen(ink), qBlue(ink), alpha));
+    }
+  }
+  return image;
+}
+
+QUrl Icons::shadow(int width, int height, double radius, double blur, const QColor& color) {
+  return QUrl(QStringLiteral("image://%1/shadow/%2/%3/%4/%5/%6")
+                  .arg(QString::fromLatin1(kProvider))
+                  .arg(width)
+                  .arg(height)
+                  .arg(radius)
+                  .arg(blur)
+                  .arg(colorKey(color)));
 }
 
 }  // namespace vusk::kit

@@ -20,7 +20,8 @@ HoverButton {
     ToolTip.delay: 600
     Accessible.name: help
 
-    contentItem: Row {
+    contentItem: labelRow
+    Row {
         id: labelRow
         spacing: Kit.r(6)
     }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QJSValue>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMetaProperty>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -261,6 +262,16 @@ QVariant ModalHostLogic::current() const {
 
 QVariantMap ModalHostLogic::contentProperties() const {
   return shown_ ? shown_->properties() : QVariantMap();
+}
+
+bool ModalHostLogic::signalsDone(const QObject* content) {
+  if (content == nullptr) return false;
+  const QMetaObject* meta = content->metaObject();
+  for (int i = 0; i < meta->methodCount(); ++i) {
+    const QMetaMethod method = meta->method(i);
+    if (method.methodType() == QMetaMethod::Signal && method.name() == "done") return true;
+  }
+  return false;
 }
 
 void ModalHostLogic::close(const QString& id) {

@@ -204,6 +204,9 @@ class ModalHostLogic : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void deliver(const QString& id, const QVariant& result);
   // The content made for a modal starts from its presentation's properties.
   Q_INVOKABLE [[nodiscard]] QVariantMap contentProperties() const;
+  // Whether the content reports its result with a `done` signal, which the host passes on; a
+  // content may instead hold a function in a `done` property, which it calls itself.
+  Q_INVOKABLE [[nodiscard]] static bool signalsDone(const QObject* content);
 
   void classBegin() override {}
   void componentComplete() override;

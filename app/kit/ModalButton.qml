@@ -20,7 +20,9 @@ T.Button {
     opacity: enabled ? 1 : 0.45
     Env.foreground: primary ? Env.theme.onAccent : danger ? "#FFFFFF" : Env.theme.text
 
-    contentItem: Row {
+    contentItem: labelRow
+    Row {
+        id: labelRow
         spacing: Kit.r(8)
         VText {
             objectName: "label"

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Vusk.Kit
 
 // The card of an in-window modal at a width already scaled: the modal surface, rounded, with two
@@ -22,23 +21,19 @@ Item {
         NumberAnimation { duration: 180; easing.type: Easing.Bezier; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] }
     }
 
-    DropShadow {
+    CardShadow {
         anchors.fill: surface
-        source: surface
+        radius: surface.radius
+        blur: 32
+        offset: 24
         color: Kit.alpha(Env.theme.rail, 0.32)
-        radius: 32
-        samples: 65
-        verticalOffset: 24
-        transparentBorder: true
     }
-    DropShadow {
+    CardShadow {
         anchors.fill: surface
-        source: surface
+        radius: surface.radius
+        blur: 4
+        offset: 2
         color: Kit.alpha(Env.theme.rail, 0.10)
-        radius: 4
-        samples: 9
-        verticalOffset: 2
-        transparentBorder: true
     }
     Rectangle {
         id: surface

@@ -77,7 +77,7 @@ Item {
                 const id = host.loadedId
                 // The content closes its own modal, also once another one has replaced it.
                 item.Env.closeModalAction = function() { logic.close(id) }
-                if (item.done && item.done.connect) item.done.connect((result) => logic.deliver(id, result))
+                if (logic.signalsDone(item)) item.done.connect((result) => logic.deliver(id, result))
                 item.focus = true
                 item.forceActiveFocus()
             }

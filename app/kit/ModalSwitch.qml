@@ -10,7 +10,9 @@ T.Switch {
     implicitWidth: indicator.width + (text.length > 0 ? spacing + contentItem.implicitWidth : 0)
     implicitHeight: Math.max(indicator.height, contentItem.implicitHeight)
 
-    indicator: Rectangle {
+    indicator: track
+    Rectangle {
+        id: track
         objectName: "track"
         width: Kit.r(30)
         height: Kit.r(18)

@@ -26,7 +26,9 @@ T.Button {
     opacity: enabled ? 1 : 0.5
     focusPolicy: Qt.NoFocus
 
-    contentItem: Item {
+    contentItem: content
+    Item {
+        id: content
         implicitWidth: row.implicitWidth
         implicitHeight: row.implicitHeight
         Row {

@@ -19,7 +19,9 @@ C.AbstractButton {
     Accessible.name: value
     onClicked: popup.open()
 
-    contentItem: Item {
+    contentItem: valueBox
+    Item {
+        id: valueBox
         VText {
             objectName: "value"
             anchors.left: parent.left

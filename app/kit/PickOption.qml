@@ -31,7 +31,9 @@ T.AbstractButton {
         color: option.hovered || option.down
                ? Kit.alpha(Env.theme.text, 0.07) : "transparent"
     }
-    contentItem: Row {
+    contentItem: optionRow
+    Row {
+        id: optionRow
         spacing: Kit.r(8)
         Item {
             width: Math.max(Kit.r(18), iconLoader.width)

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Vusk.Kit
 
 // The surface of a floating card: `cardWidth` points at scale 1.0, the height of its content, the
@@ -16,23 +15,19 @@ FocusScope {
     height: implicitHeight
     Env.foreground: Env.theme.text
 
-    DropShadow {
+    CardShadow {
         anchors.fill: surface
-        source: surface
+        radius: surface.radius
+        blur: Kit.r(20)
+        offset: Kit.r(16)
         color: Kit.alpha(Env.theme.rail, card.dark ? 0.5 : 0.16)
-        radius: Kit.r(20)
-        samples: 2 * radius + 1
-        verticalOffset: Kit.r(16)
-        transparentBorder: true
     }
-    DropShadow {
+    CardShadow {
         anchors.fill: surface
-        source: surface
+        radius: surface.radius
+        blur: Kit.r(3)
+        offset: Kit.r(2)
         color: Kit.alpha(Env.theme.rail, card.dark ? 0.3 : 0.06)
-        radius: Kit.r(3)
-        samples: 2 * radius + 1
-        verticalOffset: Kit.r(2)
-        transparentBorder: true
     }
     Rectangle {
         id: surface

@@ -11,6 +11,8 @@ C.Menu {
     readonly property var theme: surface.Env.theme
     readonly property bool dark: theme.isDark
     padding: Kit.r(4)
+    // The rows take the menu's font: the window's own, grown by the text scale as the kit's text is.
+    font: TextSize.windowFont(surface.Env.textScale)
     palette.window: theme.modalSurface
     palette.windowText: theme.text
     palette.disabled.windowText: Kit.alpha(theme.text, 0.35)
@@ -36,7 +38,9 @@ C.Menu {
             row.palette.dark = palette.dark
         }
     }
-    background: Rectangle {
+    background: surface
+    // The surface, held here: an item declared in a menu would be one of its entries.
+    readonly property Rectangle surfaceItem: Rectangle {
         id: surface
         implicitWidth: Kit.r(200)
         radius: Kit.r(7)

@@ -14,7 +14,9 @@ C.AbstractButton {
     implicitHeight: Kit.r(30)
     opacity: enabled ? 1 : 0.5
     Accessible.name: text
-    contentItem: Item {
+    contentItem: centred
+    Item {
+        id: centred
         implicitWidth: content.implicitWidth
         Row {
             id: content

@@ -17,7 +17,9 @@ T.Button {
     opacity: enabled ? 1 : 0.5
     Env.foreground: Env.theme.onAccent
 
-    contentItem: Row {
+    contentItem: labelRow
+    Row {
+        id: labelRow
         spacing: Kit.r(4)
         Row {
             id: leadRow

@@ -5,6 +5,7 @@
 
 #include <QtQml/qqmlregistration.h>
 
+#include <QFont>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -30,6 +31,8 @@ class TextSize : public QObject {
   Q_INVOKABLE [[nodiscard]] static double round(double value);
   // The font's pixel size: round(size x scale).
   Q_INVOKABLE [[nodiscard]] static int fontSize(double size, double scale);
+  // The application's own font grown by the scale, for the controls that draw in it (menus).
+  Q_INVOKABLE [[nodiscard]] static QFont windowFont(double scale);
   // "115%" for 1.15.
   Q_INVOKABLE [[nodiscard]] static QString percent(double scale);
 

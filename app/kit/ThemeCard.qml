@@ -14,7 +14,9 @@ C.AbstractButton {
     Accessible.name: t.name + " theme"
     Accessible.selected: chosen
     background: Item {}
-    contentItem: Item {
+    contentItem: preview
+    Item {
+        id: preview
         Rectangle {
             id: face
             anchors.fill: parent

@@ -77,7 +77,7 @@ Column {
                 width: parent.width
                 count: entry.count
                 label: "Show earlier activity"
-                action: function() { feed.showMore() }
+                onActivated: feed.showMore()
             }
             ActivityRow {
                 id: activityRow

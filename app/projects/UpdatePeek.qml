@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Vusk
 import Vusk.Kit
 
@@ -19,23 +18,19 @@ Item {
     Accessible.role: Accessible.Grouping
     Accessible.name: "Latest update: " + projectName
 
-    DropShadow {
+    CardShadow {
         anchors.fill: surface
-        source: surface
+        radius: surface.radius
+        blur: Kit.r(16)
+        offset: Kit.r(12)
         color: Kit.alpha(Env.theme.rail, peek.dark ? 0.5 : 0.16)
-        radius: Kit.r(16)
-        samples: 2 * radius + 1
-        verticalOffset: Kit.r(12)
-        transparentBorder: true
     }
-    DropShadow {
+    CardShadow {
         anchors.fill: surface
-        source: surface
+        radius: surface.radius
+        blur: Kit.r(3)
+        offset: Kit.r(2)
         color: Kit.alpha(Env.theme.rail, peek.dark ? 0.3 : 0.06)
-        radius: Kit.r(3)
-        samples: 2 * radius + 1
-        verticalOffset: Kit.r(2)
-        transparentBorder: true
     }
     Rectangle {
         id: surface

@@ -8,7 +8,7 @@ Item {
     id: header
     // Undefined: no toggle.
     property var following: undefined
-    property var toggle: function() {}
+    signal toggleAsked()
     readonly property var face: CommentKit.header(following)
     readonly property alias button: button
 
@@ -36,8 +36,10 @@ Item {
         ToolTip.visible: hovered && visible
         ToolTip.text: header.face.tooltip ?? ""
         ToolTip.delay: 600
-        onClicked: header.toggle()
-        contentItem: Item {
+        onClicked: header.toggleAsked()
+        contentItem: subscribeContent
+        Item {
+            id: subscribeContent
             readonly property color ink: header.face.accent === true ? Env.theme.accent
                                                                      : Env.theme.muted
             implicitWidth: label.implicitWidth
@@ -50,7 +52,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     name: header.face.symbol ?? ""
                     size: 12
-                    color: parent.parent.ink
+                    color: subscribeContent.ink
                 }
                 VText {
                     objectName: "subscribeText"
@@ -58,7 +60,7 @@ Item {
                     text: header.face.text ?? ""
                     size: 12
                     weight: Kit.medium
-                    color: parent.parent.ink
+                    color: subscribeContent.ink
                 }
             }
         }

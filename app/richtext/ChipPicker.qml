@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Vusk.Kit
 import Vusk.RichText
 
@@ -18,18 +17,16 @@ Item {
     height: shown ? list.implicitHeight + 2 * Kit.r(6) : 0
     Accessible.role: Accessible.List
 
-    // Made while the picker shows: every composer holds a picker, and a blur is costly to make.
+    // Made while the picker shows: every composer holds a picker, and most never show one.
     Loader {
         anchors.fill: surface
         active: picker.shown
         sourceComponent: Component {
-            DropShadow {
-                source: surface
+            CardShadow {
+                radius: surface.radius
+                blur: 16
+                offset: 12
                 color: Kit.alpha(Theme.color("#0B1222"), 0.16)
-                radius: 16
-                samples: 33
-                verticalOffset: 12
-                transparentBorder: true
             }
         }
     }

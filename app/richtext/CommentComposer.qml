@@ -102,7 +102,7 @@ Column {
             Layout.alignment: Qt.AlignBottom
             icon: composer.icon
             enabled: composer.canSend
-            action: composer.submit
+            onActivated: composer.submit()
         }
     }
     // The pickers are made while the field has the focus: only then can one show, and most

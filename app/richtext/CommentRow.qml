@@ -43,9 +43,11 @@ Item {
         case "edit": editing = true; break
         case "copyLink": copyLink(); break
         case "copyText": Clipboard.copy(comment.body); break
-        case "delete":
-            if (typeof actions.delete === "function") actions.delete(comment)
+        case "delete": {
+            const f = actions.remove
+            if (typeof f === "function") f(comment)
             break
+        }
         }
     }
     // The composer's send: the row leaves editing on a saved edit before the composer hears

@@ -26,7 +26,8 @@ Column {
     function start(comment) { replyingTo = CommentKit.replyName(comment, root) }
     // On a success the composer goes before it hears of it.
     function sendReply(markup) {
-        return Thenable.map(send(markup), life, function(ok) {
+        const f = thread.send
+        return Thenable.map(f(markup), life, function(ok) {
             if (ok === true) thread.replyingTo = undefined
             return ok
         })

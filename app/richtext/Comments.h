@@ -70,15 +70,15 @@ class CommentActions {
   QML_VALUE_TYPE(commentActions)
   Q_PROPERTY(QJSValue link READ linkAction WRITE setLinkAction)
   Q_PROPERTY(QJSValue edit READ editAction WRITE setEditAction)
-  Q_PROPERTY(QJSValue delete READ deleteAction WRITE setDeleteAction)
+  Q_PROPERTY(QJSValue remove READ removeAction WRITE setRemoveAction)
 
  public:
   [[nodiscard]] QJSValue linkAction() const { return link; }
   [[nodiscard]] QJSValue editAction() const { return edit; }
-  [[nodiscard]] QJSValue deleteAction() const { return remove; }
+  [[nodiscard]] QJSValue removeAction() const { return remove; }
   void setLinkAction(const QJSValue& v) { link = v; }
   void setEditAction(const QJSValue& v) { edit = v; }
-  void setDeleteAction(const QJSValue& v) { remove = v; }
+  void setRemoveAction(const QJSValue& v) { remove = v; }
 
   QJSValue link;
   QJSValue edit;

@@ -8,7 +8,7 @@ import Vusk.RichText
 Rectangle {
     id: button
     property string icon: "arrow.up"
-    property var action: function() {}
+    signal activated()
     readonly property string label: CommentKit.sendLabel(icon)
 
     implicitWidth: Kit.r(26)
@@ -17,7 +17,7 @@ Rectangle {
     color: enabled ? Env.theme.accent : Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.16 : 0.1)
     Accessible.role: Accessible.Button
     Accessible.name: label
-    Accessible.onPressAction: if (button.enabled) button.action()
+    Accessible.onPressAction: if (button.enabled) button.activated()
 
     SymbolIcon {
         anchors.centerIn: parent
@@ -26,7 +26,7 @@ Rectangle {
         color: "white"
     }
     HoverHandler { id: hover }
-    TapHandler { onTapped: button.action() }
+    TapHandler { onTapped: button.activated() }
     ToolTip.visible: hover.hovered
     ToolTip.text: label
     ToolTip.delay: 600

@@ -8,14 +8,14 @@ Item {
     property int count: 0
     // Undefined: "Show N earlier updates".
     property var label: undefined
-    property var action: function() {}
+    signal activated()
     readonly property string text: CommentKit.showEarlier(count, label)
 
     implicitWidth: Kit.r(4) + Kit.r(16) + Kit.r(10) + words.implicitWidth
     implicitHeight: Kit.r(26)
     Accessible.role: Accessible.Button
     Accessible.name: text
-    Accessible.onPressAction: row.action()
+    Accessible.onPressAction: row.activated()
 
     Item {
         x: Kit.r(4)
@@ -39,5 +39,5 @@ Item {
         color: Env.theme.muted
         elide: Text.ElideRight
     }
-    TapHandler { onTapped: row.action() }
+    TapHandler { onTapped: row.activated() }
 }

@@ -46,7 +46,7 @@ Item {
             objectName: "activityHeader"
             width: parent.width
             following: feed.following
-            toggle: function() { feed.toggleFollow() }
+            onToggleAsked: feed.toggleFollow()
         }
         Column {
             objectName: "items"
@@ -82,7 +82,7 @@ Item {
                         ShowEarlierRow {
                             width: entry.width
                             count: entry.count
-                            action: function() { const id = entry.foldId; feed.unfold(id) }
+                            onActivated: { const id = entry.foldId; feed.unfold(id) }
                         }
                     }
                     Component {

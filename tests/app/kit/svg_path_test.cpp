@@ -147,5 +147,51 @@ TEST(Icons, DrawPathsAndKnownSymbolsOnly) {
   EXPECT_TRUE(empty);
 }
 
+// A shadow is the card's rectangle blurred: beside a long straight side its darkness falls off as
+// the normal curve's tail, half the colour's at the card's edge, nothing at the picture's edge.
+TEST(Icons, ShadowsFallOffAsABlurDoes) {
+  const double blur = 16;
+  const double deviation = (blur + 1) / 3.3333;
+  const int reach = shadowReach(blur);
+  EXPECT_EQ(reach, static_cast<int>(std::ceil(3 * deviation)));
+  const int side = 2 * (12 + 2 * reach) + 1;
+  const QImage picture = drawShadow(QSize(side, side), 12, blur, QColor(20, 40, 60, 200));
+  ASSERT_EQ(picture.size(), QSize(side, side));
+  const int middle = side / 2;
+
+  // Inside, the colour itself (to the rounding of premultiplied pixels).
+  const QRgb inside = qUnpremultiply(picture.pixel(middle, middle));
+  EXPECT_EQ(qAlpha(inside), 200);
+  EXPECT_NEAR(qRed(inside), 20, 1);
+  EXPECT_NEAR(qBlue(inside), 60, 1);
+  // How far past the card's top edge, in deviations; the edge lies between rows reach - 1 and
+  // reach.
+  for (const double past : {-1.0, 0.0, 1.0, 2.0}) {
+    const int row = static_cast<int>(std::lround(reach - 0.5 - past * deviation));
+    const double distance = reach - (row + 0.5);
+    const double expected = 200 * 0.5 * std::erfc(distance / (deviation * std::sqrt(2.0)));
+    SCOPED_TRACE(past);
+    EXPECT_NEAR(picture.pixelColor(middle, row).alpha(), expected, 4);
+    // The same on every side.
+    EXPECT_EQ(picture.pixelColor(middle, side - 1 - row).alpha(),
+              picture.pixelColor(middle, row).alpha());
+    EXPECT_EQ(picture.pixelColor(row, middle).alpha(), picture.pixelColor(middle, row).alpha());
+  }
+  EXPECT_LE(picture.pixelColor(middle, 0).alpha(), 1);
+  // The corner is rounder and lighter than the sides.
+  EXPECT_LT(picture.pixelColor(reach, reach).alpha(), picture.pixelColor(middle, reach).alpha());
+
+  // A card narrower than the blur: the two sides' falloffs meet and never reach the full colour.
+  const QImage narrow = drawShadow(QSize(2 * reach + 4, side), 2, blur, QColor(0, 0, 0, 200));
+  EXPECT_LT(narrow.pixelColor(reach + 2, middle).alpha(), 100);
+  EXPECT_GT(narrow.pixelColor(reach + 2, middle).alpha(), 0);
+
+  for (const QSize size : {QSize(0, 10), QSize(10, -1), QSize(100000, 10)}) {
+    const QImage none = drawShadow(size, 12, blur, Qt::black);
+    EXPECT_EQ(none.size(), QSize(1, 1));
+    EXPECT_EQ(none.pixelColor(0, 0).alpha(), 0);
+  }
+}
+
 }  // namespace
 }  // namespace vusk::kit

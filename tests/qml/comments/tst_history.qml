@@ -39,11 +39,11 @@ TestCase {
     }
     Component {
         id: earlierComponent
-        ShowEarlierRow { width: 400; action: function() { testCase.unfolds++ } }
+        ShowEarlierRow { width: 400; onActivated: testCase.unfolds++ }
     }
     Component {
         id: headerComponent
-        ActivityHeader { width: 500; toggle: function() { testCase.toggles++ } }
+        ActivityHeader { width: 500; onToggleAsked: testCase.toggles++ }
     }
     Component {
         id: stackComponent

@@ -33,11 +33,18 @@ TestCase {
             source: "qrc:/Vusk/Kit/ConfirmModal.qml"
             properties: ({ title: "Delete this task?", message: "It goes for good.", action: "Delete task" })
         }
+        ModalPresenter {
+            id: callbackPresenter
+            source: Qt.resolvedUrl("CallbackSheet.qml")
+            properties: ({ done: function(result) { testCase.handed.push(result) } })
+        }
         ModalHost { id: host }
     }
+    property var handed: []
 
     SignalSpy { id: sheetDone; target: sheetPresenter; signalName: "done" }
     SignalSpy { id: confirmDone; target: confirmPresenter; signalName: "done" }
+    SignalSpy { id: callbackDone; target: callbackPresenter; signalName: "done" }
 
     Window {
         id: chatWindow
@@ -67,6 +74,7 @@ TestCase {
         sheetPresenter.presented = false
         confirmPresenter.presented = false
         chatPresenter.presented = false
+        callbackPresenter.presented = false
         wait(200)
     }
 
@@ -105,6 +113,16 @@ TestCase {
         mouseClick(findChild(sheet, "cancelButton"))
         verify(!sheetPresenter.presented)
         compare(mainSlot.modal, undefined)
+    }
+
+    // A content handed a function as `done` calls it itself; the host passes on only a signal.
+    function test_aContentsOwnDoneFunctionIsNoSignal() {
+        failOnWarning(/done|signal/)
+        handed = []
+        callbackPresenter.presented = true
+        tryVerify(() => card(host) !== null)
+        compare(handed, ["made"])
+        compare(callbackDone.count, 0)
     }
 
     function test_confirmClosesThenReportsAndCancelOnlyCloses() {

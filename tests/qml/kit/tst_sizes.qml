@@ -1,4 +1,6 @@
 import QtQuick
+import QtQuick.Controls.Basic as C
+import QtQuick.Window
 import QtTest
 import Vusk.Kit
 
@@ -33,6 +35,28 @@ TestCase {
     Component { id: svgIcon; SvgIcon { path: "M5 12h14"; size: 16; weight: 1.5 } }
     Component { id: toggle; ModalSwitch {} }
     Component { id: segments; ModalSegments { options: [{ value: "a", title: "Day" }]; selection: "a" } }
+    // A menu stands in its window's overlay, so the window holds the text scale it reads.
+    Window {
+        id: menuWindow
+        width: 400
+        height: 300
+        visible: true
+        Env.textScale: LayoutScale.value
+        Item { id: menuRoot; anchors.fill: parent }
+    }
+    Component {
+        id: menu
+        PopupMenu {
+            C.MenuItem { text: "Copy link" }
+            // A row laid out in the kit's lengths, as the window's menus are.
+            C.MenuItem {
+                text: "Actual Text Size"
+                topPadding: Kit.r(5)
+                bottomPadding: Kit.r(5)
+                background: Item {}
+            }
+        }
+    }
     Component { id: pane; ResizablePane { key: "sizes-test"; ideal: 360; minimum: 300; maximum: 560; height: 100 } }
 
     function init() { LayoutScale.value = 1.0 }
@@ -42,6 +66,25 @@ TestCase {
         const item = createTemporaryObject(component, root, props || {})
         verify(item !== null)
         return item
+    }
+
+    // A menu's rows follow the text scale: their text doubles at 2.0, and a row whose height its
+    // text and kit paddings make grows with it.
+    function test_menuRowsGrowWithTheTextScale() {
+        const sizes = []
+        const heights = []
+        for (const scale of [1.0, 2.0]) {
+            LayoutScale.value = scale
+            const m = createTemporaryObject(menu, menuRoot)
+            m.open()
+            tryVerify(() => m.opened)
+            sizes.push([m.itemAt(0).font.pointSize, m.itemAt(1).font.pointSize])
+            heights.push(m.itemAt(1).height)
+            m.close()
+        }
+        compare(sizes[0][0], Qt.application.font.pointSize)
+        compare(sizes[1], [2 * sizes[0][0], 2 * sizes[0][1]])
+        verify(heights[1] > 1.8 * heights[0], heights)
     }
 
     function test_lengths_data() {

@@ -217,7 +217,7 @@ Item {
             body = sent(1, "reply")
             verify(body.indexOf('"parent_id":"' + root) >= 0, body)
             const wasFollowing = feed.following
-            named(activity, "activityHeader").toggle()
+            named(activity, "activityHeader").toggleAsked()
             body = sent(1, "follow")
             verify(body.indexOf(wasFollowing ? "false" : "true") >= 0, body)
         }
