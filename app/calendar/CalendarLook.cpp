@@ -202,14 +202,12 @@ const kit::Days& calendarDays() {
 // ---------------------------------------------------------------------------------------------
 // QML
 
-QColor CalendarLook::solid(const QString& calendar) const {
-  return ink::solid(calendar.toStdString());
-}
+QColor CalendarLook::solid(const QString& calendar) const { return ink::solid(app::str(calendar)); }
 QColor CalendarLook::fill(const QString& calendar, bool dark) const {
-  return ink::fill(calendar.toStdString(), dark);
+  return ink::fill(app::str(calendar), dark);
 }
 QColor CalendarLook::text(const QString& calendar, bool dark) const {
-  return ink::text(calendar.toStdString(), dark);
+  return ink::text(app::str(calendar), dark);
 }
 QColor CalendarLook::ink(const QVariant& item, bool dark) const {
   const auto i = itemOf(item);

@@ -9,6 +9,7 @@
 #include "app/model/InboxLists.h"
 #include "app/model/LiveCalls.h"
 #include "app/model/OpenTask.h"
+#include "app/model/QmlValue.h"
 #include "app/model/SessionCore.h"
 
 namespace vusk::commands {
@@ -319,8 +320,7 @@ std::vector<Command> callRows() {
        .action =
            [](M& m) {
              auto* calls = m.state<app::LiveCalls>();
-             if (channelSelected(m) && calls)
-               calls->joinHuddle(QString::fromStdString(m.selection()->id));
+             if (channelSelected(m) && calls) calls->joinHuddle(app::qs(m.selection()->id));
            },
        .titleOf =
            [](const M& m) {

@@ -10,6 +10,7 @@
 
 #include "app/kit/Days.h"
 #include "app/kit/TaskMarks.h"
+#include "app/model/QmlValue.h"
 
 namespace vusk::commands {
 
@@ -72,7 +73,7 @@ std::string docMeta(const CommandHost& host, const std::string& pageId) {
 
 // "Urgent" ... "Low", and none for no priority.
 std::string priorityName(PriorityRecord p) {
-  return p == PriorityRecord::none ? std::string() : kit::priorityTitle(p).toStdString();
+  return p == PriorityRecord::none ? std::string() : app::str(kit::priorityTitle(p));
 }
 
 std::string priorityCase(PriorityRecord p) {
@@ -454,9 +455,9 @@ std::optional<CommandItem> itemFor(CommandHost& host, const app::Destination& d)
 }
 
 std::string shortDay(const CommandHost& host, const std::string& day) {
-  const auto parsed = kit::DueDate::parse(QString::fromStdString(day));
+  const auto parsed = kit::DueDate::parse(app::qs(day));
   if (!parsed) return day;
-  return host.monthDay(*parsed).toStdString();
+  return app::str(host.monthDay(*parsed));
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -619,7 +620,7 @@ ListPtr priorityList(CommandHost& host, const IssueRecord& task) {
     using P = PriorityRecord;
     std::vector<CommandItem> out;
     for (const P p : {P::urgent, P::high, P::medium, P::low, P::none}) {
-      auto item = row("pr:" + priorityCase(p), kit::priorityTitle(p).toStdString(), MarkPriority{p},
+      auto item = row("pr:" + priorityCase(p), app::str(kit::priorityTitle(p)), MarkPriority{p},
                       RunClose{[&host, task, p] {
                         auto e = edit(TaskEdit::Field::priority, task);
                         e.priority = p;
@@ -683,7 +684,7 @@ ListPtr dueList(CommandHost& host, const IssueRecord& task) {
     std::vector<CommandItem> out;
     for (const auto& [title, day] : choices) {
       if (!day.isValid()) continue;
-      const std::string text = kit::DueDate::text(day).toStdString();
+      const std::string text = app::str(kit::DueDate::text(day));
       auto item = row(std::string("d:") + title, title, MarkSymbol{"calendar"},
                       RunClose{[&host, task, text] {
                         auto e = edit(TaskEdit::Field::due, task);

@@ -123,7 +123,7 @@ void CommandMenuLogic::indexDocs() const {
 // What the menu shows
 
 std::vector<CommandSection> CommandMenuLogic::sections() {
-  const std::string q = trimmed(query_.toStdString());
+  const std::string q = trimmed(app::str(query_));
   std::vector<CommandSection> out;
   if (!stack_.empty()) {
     const auto& top = *stack_.back();
@@ -512,16 +512,15 @@ std::optional<std::string> CommandMenuLogic::workspaceId() const {
 std::vector<ThemeChoice> CommandMenuLogic::themes() const {
   std::vector<ThemeChoice> out;
   for (const auto& t : kit::Theme::presets())
-    out.push_back({t.code().toStdString(), t.name().toStdString(), t.isDark(),
-                   kit::hexString(t.sidebar()).toStdString(),
-                   kit::hexString(t.accent()).toStdString()});
+    out.push_back({app::str(t.code()), app::str(t.name()), t.isDark(),
+                   app::str(kit::hexString(t.sidebar())), app::str(kit::hexString(t.accent()))});
   return out;
 }
 std::string CommandMenuLogic::themeName() const {
-  return model_ ? model_->theme().name().toStdString() : std::string();
+  return model_ ? app::str(model_->theme().name()) : std::string();
 }
 std::string CommandMenuLogic::workspaceThemeName() const {
-  return model_ ? model_->sharedTheme().name().toStdString() : std::string();
+  return model_ ? app::str(model_->sharedTheme().name()) : std::string();
 }
 std::optional<std::string> CommandMenuLogic::personalThemeCode() const {
   return model_ ? model_->personalThemeCode() : std::nullopt;

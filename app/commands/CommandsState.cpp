@@ -14,6 +14,7 @@
 #include "app/model/InboxLists.h"
 #include "app/model/LiveCalls.h"
 #include "app/model/OpenTask.h"
+#include "app/model/QmlValue.h"
 #include "core/lib.h"
 #include "core/sidebar.h"
 
@@ -214,7 +215,7 @@ void CommandsState::copyId() const {
   if (!task || !clipboard) return;
   // Plain text alone, replacing whatever the clipboard held.
   auto* data = new QMimeData;
-  data->setText(QString::fromStdString(task->identifier));
+  data->setText(app::qs(task->identifier));
   clipboard->setMimeData(data);
 }
 

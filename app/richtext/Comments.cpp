@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include "app/model/QmlValue.h"
 #include "app/model/SessionCore.h"
 #include "core/chat.h"
 
@@ -140,7 +141,7 @@ bool CommentKit::historyFills(int time, const QVariant& expanded) {
 QString CommentKit::meName(QObject* model, const QVariant&) {
   const auto* app = qobject_cast<app::SessionCore*>(model);
   const auto me = app ? app->me() : std::nullopt;
-  return me ? QString::fromStdString(me->name) : QStringLiteral("?");
+  return me ? app::qs(me->name) : QStringLiteral("?");
 }
 
 CommentModel::CommentModel(QObject* parent) : KeyedList(app::roleNamesOf<ThreadComment>(), parent) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 
+#include "app/model/QmlValue.h"
 #include "app/richtext/Text16.h"
 
 namespace vusk::richtext {
@@ -116,7 +117,7 @@ QString chipHelp(const refs::Ref& ref, const RefItem* item) {
   if (ref.comment) return QStringLiteral("Open the comment");
   if (!item) return qs16(ref.label);
   if (ref.kind == RefKind::task) {
-    const QString status = item->state ? QString::fromStdString(item->state->name) : QString();
+    const QString status = item->state ? app::qs(item->state->name) : QString();
     return taskTitle(*item) + QStringLiteral(" \u00B7 ") + status;
   }
   return item->label;
@@ -180,7 +181,7 @@ ChipLook chipLook(const refs::Ref& ref, const RefItem* item, bool gone, double s
         if (item) {
           if (item->state) {
             look.status = item->stateValue();
-            look.tail = QStringLiteral("\u00B7 ") + QString::fromStdString(item->state->name);
+            look.tail = QStringLiteral("\u00B7 ") + app::qs(item->state->name);
             look.tailColor = theme.muted();
           }
           look.lead = item->ident;

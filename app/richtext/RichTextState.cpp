@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "app/kit/Onboarding.h"
+#include "app/model/QmlValue.h"
 #include "app/richtext/RefChips.h"
 #include "app/richtext/Text16.h"
 #include "core/chat.h"
@@ -136,10 +137,10 @@ const MemberRecord* RichTextState::memberNamed(std::u16string_view name) {
 void RichTextState::openChip(const QVariantMap& ref) {
   const ChipClick click = chipClick(refFromMap(ref));
   if (click.link) {
-    core().handle(click.link->toStdString());
+    core().handle(app::str(*click.link));
     return;
   }
-  core().openRef(click.kind.toStdString(), click.id.toStdString());
+  core().openRef(app::str(click.kind), app::str(click.id));
 }
 
 void RichTextState::moved() {
