@@ -31,6 +31,8 @@ ApplicationWindow {
     // images would load every image format plugin at start.
     menuBar: MenuBar {
         id: bar
+        // The titles grow with the text scale, as the menus under them do.
+        font: TextSize.windowFont(mainWindow.Env.textScale)
         // The bar is the window's top edge: the window's colour, its titles lit as rows are.
         palette.button: Env.theme.window
         palette.buttonText: Env.theme.text

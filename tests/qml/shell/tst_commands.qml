@@ -39,6 +39,18 @@ TestCase {
         window.contentItem.forceActiveFocus()
     }
 
+    // The bar's titles follow the text scale, as its menus' rows do.
+    function test_menuTitlesFollowTheTextScale() {
+        const title = window.menuBar.itemAt(0)
+        const before = title.font.pixelSize > 0 ? title.font.pixelSize : title.font.pointSize
+        const height = title.implicitHeight
+        driver.setTextScale(2.0)
+        tryVerify(() => (title.font.pixelSize > 0 ? title.font.pixelSize : title.font.pointSize) >= 2 * before - 1)
+        verify(title.implicitHeight > height)
+        driver.setTextScale(1.0)
+        tryVerify(() => title.implicitHeight === height)
+    }
+
     function key(k, mods) { driver.keyTo(window, k, mods === undefined ? Qt.NoModifier : mods) }
 
     function test_eachKeyFiresWithNothingFocused() {
