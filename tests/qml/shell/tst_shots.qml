@@ -73,6 +73,9 @@ TestCase {
             const tag = look.tag
             driver.setDark(look.dark)
             driver.setTextScale(look.scale)
+            // The bar lays its grown titles out on the next frame; a click before it would land
+            // where they stood.
+            waitForRendering(window.menuBar)
             for (const title of ["View", "Inbox"]) {
                 const item = menuTitled(title)
                 mouseClick(item)
