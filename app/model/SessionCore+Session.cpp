@@ -9,6 +9,7 @@
 #include "app/model/SessionCore.h"
 #include "app/services/ImageCache.h"
 #include "app/services/Notifier.h"
+#include "core/held_token.h"
 #include "core/lib.h"
 #include "core/people.h"
 #include "core/sidebar.h"
@@ -96,7 +97,9 @@ void SessionCore::signOut() {
 
 // The live task ends quietly when the server refuses the session (signed out on another device,
 // or a server that forgot it) and the app would go on showing saved data as if merely offline.
-// One session read tells a refusal apart from a network that went away.
+// One session read tells a refusal apart from a network that went away. A keyring that gives no
+// token (locked, or emptied) is no refusal: signing out would wipe a cache the person still has,
+// so the workspace stays, offline, until the token can be read again.
 QCoro::Task<> SessionCore::confirmSession() {
   if (confirming_ || !m_client || !m_session) co_return;
   confirming_ = true;
@@ -108,6 +111,7 @@ QCoro::Task<> SessionCore::confirmSession() {
   self->confirming_ = false;
   if (client.owner_before(self->m_client) || self->m_client.owner_before(client)) co_return;
   if (result || !result.error().is<CoreError::NotSignedIn>() || !self->m_session) co_return;
+  if (const auto held = holds_token(*self->m_client); !held || !*held) co_return;
   self->signOut();
   self->setErrorMessage(failureText(result.error()));
 }

@@ -3,8 +3,10 @@
 #include <utility>
 
 #include "core/engine/catch_up.h"
+#include "core/engine/client_p.h"
 #include "core/engine/files.h"
 #include "core/engine/frame.h"
+#include "core/held_token.h"
 
 namespace vusk {
 
@@ -206,6 +208,11 @@ Op<SessionInfo> VuskClient::refreshSession() const {
   return op<SessionInfo>(*this, [](const VuskClient& self) -> Step<SessionInfo> {
     return run(self, refresh_session_task);
   });
+}
+
+Result<bool> holds_token(const VuskClient& client) {
+  VUSK_TRY(const auto token, session::token(*inner_of(client)));
+  return token.has_value();
 }
 
 Op<SessionInfo> VuskClient::signInDev(std::string email, std::string name) const {

@@ -238,6 +238,23 @@ class LiveTest : public QObject {
     QVERIFY(!*live->credentials->read(live->folder()));
   }
 
+  // An offline start with a keyring that gives no token (locked, or emptied): the live task
+  // cannot start, and the check that follows must not take that for the server's refusal and
+  // wipe the cached workspace.
+  void aKeyringWithNoTokenKeepsTheCachedWorkspaceOffline() {
+    QVERIFY(live->credentials->remove(live->folder()));
+    live->server.reset();
+    auto m = live->start();
+    QTRY_COMPARE_WITH_TIMEOUT(m->liveStatus(), LiveStatus::offline, 10000);
+    // The check the offline status started, then one more to its end.
+    QTest::qWait(200);
+    QCoro::waitFor(m->confirmSession());
+    QVERIFY(m->session());
+    QCOMPARE(m->workspaceId(), live->seed.workspace.str());
+    QVERIFY(m->sidebar() && !m->sidebar()->channels.empty());
+    QVERIFY(!m->errorMessage());
+  }
+
   void reloadWritesInItsOrder() {
     auto m = live->start();
     chat::ChatState chat(*m);
