@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "app/docs/EditorEngine.h"
+#include "app/kit/CaretRest.h"
 #include "app/plugins.h"
 #include "app/services/AppEnv.h"
 #include "app/services/ImageProvider.h"
@@ -123,6 +124,10 @@ class App {
     engine_.emplace();
     engine_->addImageProvider(QString::fromLatin1(app::ImageProvider::kName),
                               new app::ImageProvider(&model_));
+    // The program rests a focused field's caret after a while without input; each blink draws
+    // the whole window under OpenGL. The walk gives no input, so it rests the caret at once: every
+    // rest below is the program's after its caret stopped, and the blinking is measured apart.
+    caret_ = new kit::CaretRest(&*engine_, std::chrono::milliseconds(0));
     if (!app::loadMainWindow(*engine_)) qFatal("no main window");
     window_ = qobject_cast<QQuickWindow*>(engine_->rootObjects().constFirst());
     QObject::connect(window_, &QQuickWindow::frameSwapped, [this] { ++frames_; });
@@ -139,6 +144,11 @@ class App {
 
   [[nodiscard]] app::SessionCore& core() { return model_; }
   [[nodiscard]] QQuickWindow& window() { return *window_; }
+  // Blinks the caret for a while, as after a key: the frames and the CPU of a blinking caret.
+  void blinkCaret(std::chrono::milliseconds blinkFor) {
+    delete caret_;
+    caret_ = new kit::CaretRest(&*engine_, blinkFor);
+  }
 
   // Runs the app until what the step started has been read and drawn: no reload for a while
   // and nothing left to make.
@@ -181,6 +191,7 @@ class App {
   std::optional<shell::StateRecipes> states_;
   std::optional<QQmlApplicationEngine> engine_;
   QQuickWindow* window_ = nullptr;
+  kit::CaretRest* caret_ = nullptr;
   int frames_ = 0;
 
   static void turn() {
@@ -260,10 +271,20 @@ void BM_WalkEverySpace(benchmark::State& state) {
       state.counters[name + "_MiB"] = residentMiB(self);
       state.counters[name + "_children_MiB"] = childrenMiB(self).first;
       state.counters[name + "_rest_frames"] = frames;
-      // A focused field's caret blinks: those frames are the only ones the rest may show.
+      // A focused field's caret blinks while the person types: those frames are the only ones a
+      // rest may show before the caret rests.
       const QQuickItem* focused = app.window().activeFocusItem();
-      state.counters[name + "_caret"] =
+      const bool caret =
           focused && (focused->inherits("QQuickTextEdit") || focused->inherits("QQuickTextInput"));
+      state.counters[name + "_caret"] = caret;
+      if (caret) {
+        app.blinkCaret(std::chrono::milliseconds(kRestMs * 2));
+        const double blink0 = cpuMs();
+        state.counters[name + "_blink_frames"] = app.framesAtRest(kRestMs);
+        state.counters[name + "_blink_cpu_pct"] = (cpuMs() - blink0) / kRestMs * 100;
+        app.blinkCaret(std::chrono::milliseconds(0));
+        app.settle();
+      }
     }
     const auto [children, count] = childrenMiB(self);
     state.counters["end_MiB"] = residentMiB(self);
