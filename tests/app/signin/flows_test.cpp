@@ -236,17 +236,22 @@ class FlowsTest : public QObject {
       QTRY_COMPARE_WITH_TIMEOUT(m->liveStatus(), LiveStatus::live, 10000);
       QCOMPARE(m->errorMessage(), std::nullopt);
     }
-    credentials = std::make_shared<MemoryCredentialStore>();  // another keyring
+    // A keyring that gives no token (another one, or one locked) is no refusal: the saved
+    // sign-in and its cache stay, offline, and nothing says to sign in.
+    const auto keyring = std::exchange(credentials, std::make_shared<MemoryCredentialStore>());
     {
       auto m = start();
-      QTRY_VERIFY_WITH_TIMEOUT(!m->session(), 10000);
-      QCOMPARE(m->errorMessage(), std::optional<std::string>("sign in required"));
+      QTRY_COMPARE_WITH_TIMEOUT(m->liveStatus(), LiveStatus::offline, 10000);
+      QTest::qWait(200);  // the session's check that the offline status starts
+      QVERIFY(m->session());
+      QCOMPARE(m->errorMessage(), std::nullopt);
     }
+    credentials = keyring;
     {
-      // That sign-in is gone with it: the next start is a fresh welcome screen again.
+      // The keyring gives the token again: the same sign-in goes live.
       auto m = start();
-      welcome(m);
-      QVERIFY(!m->session());
+      QVERIFY(m->session());
+      QTRY_COMPARE_WITH_TIMEOUT(m->liveStatus(), LiveStatus::live, 10000);
       QCOMPARE(m->errorMessage(), std::nullopt);
     }
   }
