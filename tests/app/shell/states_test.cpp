@@ -86,6 +86,22 @@ class StatesTest : public QObject {
         std::ranges::any_of(tree, [](const DocNode& n) { return n.title == "Written elsewhere"; }));
   }
 
+  // A page's link on a start with no server: the cached page opens, its space made for it.
+  void aPageLinkOpensThePageOffline() {
+    test::LiveServer live;
+    live.server.reset();
+    auto m = live.start();
+    shell::StateRecipes recipes(*m);
+    QVERIFY(m->sidebar() && !m->sidebar()->pages.empty());
+    const std::string page = m->sidebar()->pages.front().id;
+    m->handle("vusk://page/" + page);
+    QCOMPARE(m->selection(), app::Destination::page(page));
+    QCOMPARE(m->space(), AppSpace::docs);
+    const auto* docs = m->madeState<docs::DocsState>();
+    QVERIFY(docs && docs->openDoc());
+    QCOMPARE(docs->openDoc()->id, page);
+  }
+
   // Signing out or switching with states never made tells nobody and makes nothing; a state made
   // after a switch reads the workspace now open.
   void theSessionsStepsWithStatesNeverMade() {
