@@ -86,12 +86,17 @@ class StatesTest : public QObject {
         std::ranges::any_of(tree, [](const DocNode& n) { return n.title == "Written elsewhere"; }));
   }
 
-  // A page's link on a start with no server: the cached page opens, its space made for it.
+  // A page's link on a start with no server and a keyring that gives no token: the session
+  // stays, and the cached page opens with its space made for it.
   void aPageLinkOpensThePageOffline() {
     test::LiveServer live;
+    QVERIFY(live.credentials->remove(live.folder()));
     live.server.reset();
     auto m = live.start();
     shell::StateRecipes recipes(*m);
+    // The program takes its links after the first frame, once the offline start has settled.
+    QTRY_COMPARE_WITH_TIMEOUT(m->liveStatus(), LiveStatus::offline, 10000);
+    QTest::qWait(200);
     QVERIFY(m->sidebar() && !m->sidebar()->pages.empty());
     const std::string page = m->sidebar()->pages.front().id;
     m->handle("vusk://page/" + page);
