@@ -5,8 +5,6 @@ import Vusk.Chat
 
 // The scrolling column of a surface's messages, newest at the bottom. The rows come newest first
 // and the list lays them out bottom to top, so it opens at its end without scrolling there.
-// Qt 6.4's types declare Qt.callLater a QJSValue property rather than a method: its calls here
-// carry a directive against that false warning.
 Item {
     id: list
     property ChatPane pane
@@ -22,7 +20,7 @@ Item {
         // A new last message brings the end back into view, wherever the person had scrolled.
         onLastIdChanged: {
             list.following = true
-            Qt.callLater(list.toEnd) // qmllint disable type
+            toEndLater.restart()
         }
     }
 
@@ -47,7 +45,21 @@ Item {
     Component.onCompleted: if (height > 0) placed = true
     // Rows that were there before the list took them (a pop-out window's pane loads as it
     // attaches) bring no new last message: the list goes to its end itself.
-    onPlacedChanged: if (placed) Qt.callLater(list.toEnd) // qmllint disable type
+    onPlacedChanged: if (placed) toEndLater.restart()
+
+    // Once the current events are through, as a delayed call would run, but owned by the list: a
+    // call still due when the list goes (its channel closed) goes with it, where a delayed call
+    // would run in the list's context after it was taken down.
+    Timer {
+        id: toEndLater
+        interval: 0
+        onTriggered: list.toEnd()
+    }
+    Timer {
+        id: keptAtEndLater
+        interval: 0
+        onTriggered: list.keptAtEnd()
+    }
 
     ListView {
         id: view
@@ -67,7 +79,7 @@ Item {
         header: Item { width: 1; height: Kit.r(8) }
         // A view that grows past its end (the composer giving back the room its files took after
         // a send) brings the end back down to its bottom edge.
-        onHeightChanged: if (contentY > originY + contentHeight - height) Qt.callLater(list.toEnd) // qmllint disable type
+        onHeightChanged: if (contentY > originY + contentHeight - height) toEndLater.restart()
         // A list showing its end goes on showing it when a row there changes height (a pin's line
         // taken away, an editor closing, a preview arriving).
         onContentYChanged: if (!follow.running) list.atEnd = list.showsEnd()
@@ -116,7 +128,7 @@ Item {
     // From a new last message until the eased move to it starts, which it would pre-empt.
     property bool following: false
     function keepEnd() {
-        if (atEnd && !following && !follow.running && !view.moving) Qt.callLater(keptAtEnd) // qmllint disable type
+        if (atEnd && !following && !follow.running && !view.moving) keptAtEndLater.restart()
     }
     function keptAtEnd() {
         if (atEnd && !following && !follow.running && !view.moving) land()
