@@ -125,7 +125,7 @@ class PeopleState : public vusk::app::ProfilePhotos {
   // The person's own out-of-office period (none turns it off); true when the core took it.
   QCoro::Task<bool> setOutOfOffice(std::optional<OutOfOfficeRecord> ooo);
   // The photo sheet for an image file; a file that gives no image asks for nothing.
-  Q_INVOKABLE bool uploadPhoto(const QUrl& url) override;
+  bool uploadPhoto(const QUrl& url) override;
   // Counts the requests asked for and closed, so that a sheet tells whether it is still the one
   // shown.
   [[nodiscard]] int requestGeneration() const { return requests_; }

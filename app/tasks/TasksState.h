@@ -197,9 +197,8 @@ class TasksState : public vusk::app::OpenTask {
   // The task of that id among the listed groups and the open task, its parent and sub-tasks.
   [[nodiscard]] std::optional<IssueRecord> shownIssue(const std::string& id) const;
 
-  // For QML: a task opens by its id; a move's `beforeId` is undefined for none.
+  // For QML: a task opens by its id.
   Q_INVOKABLE void open(const QString& issueId);
-  Q_INVOKABLE void move(const QString& issueId, const QString& stateId, const QVariant& beforeId);
   Q_INVOKABLE void setLayout(int layout) { setIssueLayout(app::IssueLayout(layout)); }
   Q_INVOKABLE void setFilter(int filter) { setIssueFilter(vusk::IssueFilter(filter)); }
   // The task menu of a shown task: [{kind: "submenu"|"separator"|"item", title, destructive,
