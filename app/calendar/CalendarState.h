@@ -205,7 +205,7 @@ class CalendarState : public vusk::app::EventSheets {
   void deleteEvent(const std::string& eventId);
   // Answers an invitation: "yes", "maybe" or "no". Shown in the inbox, a firm answer keeps the
   // answered row where it stands.
-  void respondToEvent(const std::string& eventId, const std::string& response);
+  void respondToEvent(const std::string& eventId, const std::string& response) override;
   // Moves the event so that this occurrence starts at `to`.
   void moveEvent(const CalendarItem& item, const QDateTime& to);
   // The items of these people overlapping [from, to), read from the core's cache at once. Empty

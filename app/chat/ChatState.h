@@ -80,7 +80,7 @@ class ChatState : public vusk::app::Conversations {
   [[nodiscard]] std::optional<bool> mainChannelMuted() const override;
 
   // Leaves the channel; once it has left, the selection goes home.
-  Q_INVOKABLE void leave(const QString& channelId);
+  Q_INVOKABLE void leave(const QString& channelId) override;
   // The person's profile, for a click on a picture or a name; an empty id opens nothing.
   Q_INVOKABLE void openProfile(const QString& userId);
   // The text as it is stored, links included, as the clipboard's only content.

@@ -4,7 +4,6 @@ import Vusk
 import Vusk.Kit
 import Vusk.Inbox
 import Vusk.RichText
-import Vusk.Tasks
 
 // A part of the open row's history as the detail shows it: its lines a gap apart, drawn over the
 // app's inbox and rich text, their history lines following the workspace's statuses, and the one
@@ -14,7 +13,7 @@ EventLinesItem {
     visible: made > 0
     inbox: InboxState
     richText: RichTextState
-    statuses: TasksState.workflowStates.count
+    statuses: Shared.workflowStates.count
     spacing: Kit.r(16)
 
     Loader {

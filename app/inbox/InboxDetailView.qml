@@ -3,10 +3,7 @@ import QtQuick.Controls.Basic as C
 import Vusk
 import Vusk.Kit
 import Vusk.RichText
-import Vusk.Tasks
 import Vusk.Inbox
-import Vusk.Calendar
-import Vusk.Calls
 
 // The open row: a header with where it lives and its buttons, its title and properties, its
 // history with the older part folded (a task, once read, shows its own activity instead), the
@@ -17,8 +14,7 @@ Item {
     property var detail
     readonly property var item: detail ? detail.item : ({})
     readonly property InboxState inbox: InboxState
-    readonly property TasksState tasks: TasksState
-    readonly property int statusCount: tasks ? tasks.workflowStates.count : 0
+    readonly property int statusCount: Shared.workflowStates ? Shared.workflowStates.count : 0
     readonly property int box: inbox.box
     readonly property var issue: item.kind === 1 && inbox.issue ? inbox.issue.issue : undefined
     readonly property bool replies: InboxTexts.hasReply(item.kind ?? 0, item.replyThreadId !== undefined)
@@ -228,7 +224,7 @@ Item {
                                 objectName: "statusPicker"
                                 table: Pickers.status(view.statusCount >= 0 ? view.inbox.statuses() : [],
                                                       view.issue ? view.issue.state.id : undefined)
-                                onPick: (id) => view.tasks.move(view.issue.id, id, undefined)
+                                onPick: (id) => Shared.moveTask(view.issue.id, id)
                                 onDismiss: statusChip.open = false
                             }
                         }
@@ -334,7 +330,7 @@ Item {
                                     verticalAlignment: Text.AlignVCenter
                                     color: answer.chosen ? Env.theme.onAccent : Env.theme.text
                                 }
-                                onClicked: CalendarState.respond(view.item.id, modelData[1])
+                                onClicked: Shared.respondToEvent(view.item.id, modelData[1])
                             }
                         }
                     }
@@ -345,12 +341,12 @@ Item {
                 active: view.taskActivity
                 visible: active
                 width: parent.width
-                sourceComponent: Component {
-                    TaskActivitySection {
-                        objectName: "taskActivity"
-                        issueId: view.issue ? view.issue.id : ""
-                        inbox: true
-                    }
+                // The tasks' section, as their screen shows it but without the comment box.
+                source: Screens.source(Screens.TaskActivity)
+                onLoaded: {
+                    item.objectName = "taskActivity"
+                    item.inbox = true
+                    item.issueId = Qt.binding(() => view.issue ? view.issue.id : "")
                 }
             }
 
@@ -432,7 +428,7 @@ Item {
                             kind: "primary"
                             text: "Call back"
                             SymbolIcon { name: "phone"; size: 12; color: Env.theme.onAccent }
-                            onClicked: CallsState.joinHuddle(view.item.channelId)
+                            onClicked: Shared.joinHuddle(view.item.channelId)
                         }
                     }
                 }
@@ -484,12 +480,16 @@ Item {
             width: parent.width - 2 * Kit.r(28)
             sourceComponent: view.taskActivity ? taskBox : replyBox
         }
+        // The tasks' comment box, pinned under the activity.
         Component {
             id: taskBox
-            TaskCommentComposer {
-                objectName: "taskComposer"
-                issueId: view.issue ? view.issue.id : ""
-                pinned: true
+            Loader {
+                source: Screens.source(Screens.TaskComposer)
+                onLoaded: {
+                    item.objectName = "taskComposer"
+                    item.pinned = true
+                    item.issueId = Qt.binding(() => view.issue ? view.issue.id : "")
+                }
             }
         }
         Component {

@@ -7,6 +7,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <QObject>
+#include <QString>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ class Conversations : public FeatureState {
   virtual QCoro::Task<> setStatus(std::string emoji, std::string text,
                                   std::optional<double> clearAt, bool pause) = 0;
   virtual QCoro::Task<> toggleMute(std::string channelId) = 0;
+  // Leaves the channel, then shows home once the core took it.
+  virtual void leave(const QString& channelId) = 0;
 
   // Whether the channel open in the main window is muted; none while none is open.
   [[nodiscard]] virtual std::optional<bool> mainChannelMuted() const = 0;

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QUrl>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -88,13 +89,27 @@ class CommandMenu : public vusk::app::FeatureState {
   using FeatureState::FeatureState;
 };
 
-// The calendar: the sheet of a new event; no start: the next half hour of the shown day.
+// The calendar: the sheet of a new event (no start: the next half hour of the shown day), and the
+// person's answer to an event they are invited to ("yes", "no" or "maybe").
 class EventSheets : public vusk::app::FeatureState {
   Q_OBJECT
   QML_ANONYMOUS
 
  public:
   virtual void newEvent(std::optional<QDateTime> at, std::optional<QDateTime> end, bool allDay) = 0;
+  virtual void respondToEvent(const std::string& eventId, const std::string& response) = 0;
+
+ protected:
+  using FeatureState::FeatureState;
+};
+
+// The people: the photo sheet for an image file; false when the file gives no image.
+class ProfilePhotos : public vusk::app::FeatureState {
+  Q_OBJECT
+  QML_ANONYMOUS
+
+ public:
+  virtual bool uploadPhoto(const QUrl& url) = 0;
 
  protected:
   using FeatureState::FeatureState;

@@ -39,6 +39,11 @@ class OpenTask : public FeatureState {
   Q_SIGNAL void labelChoicesChanged();
   [[nodiscard]] virtual const std::vector<ProjectChoice>& projectChoices() const = 0;
   Q_SIGNAL void projectChoicesChanged();
+  // The comment a link pointed at, shown marked in the task's or the update's thread.
+  [[nodiscard]] virtual const OptText& highlightedComment() const = 0;
+  Q_SIGNAL void highlightedCommentChanged();
+  // The new label's id; none when it was not made.
+  virtual QCoro::Task<OptText> createLabel(std::string name, std::string color) = 0;
 
   // Asks to confirm the task's deletion; none closes the question.
   virtual void setConfirmingDelete(std::optional<IssueRecord> value) = 0;

@@ -74,6 +74,10 @@ shell::ScreenKey Screens::key(Screen screen) {
       return Part::shareSheet;
     case Screen::LinkProject:
       return Part::linkProject;
+    case Screen::TaskActivity:
+      return Part::taskActivity;
+    case Screen::TaskComposer:
+      return Part::taskComposer;
   }
   return Part::spaceRail;
 }

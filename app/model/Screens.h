@@ -76,6 +76,8 @@ class Screens : public QObject {
     ShareButton,
     ShareSheet,
     LinkProject,
+    TaskActivity,
+    TaskComposer,
   };
   Q_ENUM(Screen)
   [[nodiscard]] static shell::ScreenKey key(Screen screen);

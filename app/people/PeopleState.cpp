@@ -35,7 +35,7 @@ const std::vector<CallInfo>& noCalls() {
 
 }  // namespace
 
-PeopleState::PeopleState(app::SessionCore& model) : FeatureState(model, app::StateKey::people) {
+PeopleState::PeopleState(app::SessionCore& model) : ProfilePhotos(model, app::StateKey::people) {
   join();
   connect(&model, &app::SessionCore::membersChanged, this, &PeopleState::peopleChanged);
   connect(&model, &app::SessionCore::notifyPrefsChanged, this, &PeopleState::peopleChanged);

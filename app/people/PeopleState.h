@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/kit/Presence.h"
+#include "app/model/FeatureAsks.h"
 #include "app/model/FeatureState.h"
 #include "app/model/Field.h"
 #include "app/model/QmlValue.h"
@@ -32,7 +33,7 @@ namespace vusk::people {
 
 struct Now;
 
-class PeopleState : public vusk::app::FeatureState {
+class PeopleState : public vusk::app::ProfilePhotos {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
@@ -124,7 +125,7 @@ class PeopleState : public vusk::app::FeatureState {
   // The person's own out-of-office period (none turns it off); true when the core took it.
   QCoro::Task<bool> setOutOfOffice(std::optional<OutOfOfficeRecord> ooo);
   // The photo sheet for an image file; a file that gives no image asks for nothing.
-  Q_INVOKABLE bool uploadPhoto(const QUrl& url);
+  bool uploadPhoto(const QUrl& url) override;
   // Counts the requests asked for and closed, so that a sheet tells whether it is still the one
   // shown.
   [[nodiscard]] int requestGeneration() const { return requests_; }

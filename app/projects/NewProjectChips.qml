@@ -3,7 +3,6 @@ import QtQuick.Controls.Basic as C
 import Vusk
 import Vusk.Kit
 import Vusk.Projects
-import Vusk.Tasks
 
 // The new project's property chips: status, lead, members, the two dates, the task key and the
 // labels. Each writes the sheet's state; only a label made here exists before the project does.
@@ -11,7 +10,7 @@ FlowRow {
     id: chips
     property var sheet
     readonly property ProjectsState projects: ProjectsState
-    readonly property var labelList: TasksState.labelChoices
+    readonly property var labelList: Shared.labelChoices
     readonly property var leadMember: sheet.lead !== undefined && projects ? projects.membersNamed([sheet.lead], SessionCore.members) : []
     readonly property var others: projects ? projects.membersNamed(sheet.members.filter(id => id !== sheet.me), SessionCore.members) : []
     readonly property var chosenLabels: projects ? projects.labelsChosen(labelList, sheet.labels) : []
@@ -165,7 +164,7 @@ FlowRow {
                 onPick: (id) => chips.sheet.labels = ProjectKit.toggled(chips.sheet.labels, id)
                 onCreate: (text) => {
                     const color = ProjectKit.labelColor(chips.projects.labelCount(chips.labelList))
-                    TasksState.createLabel(text, color).then(id => {
+                    Shared.createLabel(text, color).then(id => {
                         // Appended to the labels as they stand when it is made.
                         if (id) chips.sheet.labels = chips.sheet.labels.concat([id])
                     })

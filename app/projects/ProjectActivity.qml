@@ -4,7 +4,6 @@ import Vusk
 import Vusk.Kit
 import Vusk.RichText
 import Vusk.Projects
-import Vusk.Tasks
 
 // What happened to the project's tasks, newest first: like changes of one person on one day in
 // one row that unfolds, sectioned by day, twelve groups at first and more on demand.
@@ -16,7 +15,7 @@ Column {
         id: feed
         objectName: "feed"
         lines: ProjectsState.projectActivity
-        states: TasksState.workflowStates
+        states: Shared.workflowStates
         projectId: section.info ? section.info.id : ""
         window: section.Window.window
     }

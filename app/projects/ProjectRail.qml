@@ -3,7 +3,6 @@ import QtQuick.Controls.Basic as C
 import Vusk
 import Vusk.Kit
 import Vusk.Projects
-import Vusk.Tasks
 
 // The project's properties: health, status, lead, members, dates, key, channel and labels, then
 // the progress and the milestones. Every change is one write of the project; the rail shows it
@@ -13,7 +12,7 @@ Column {
     property var info
     readonly property ProjectsState projects: ProjectsState
     readonly property string projectId: info ? info.id : ""
-    readonly property var labelList: TasksState.labelChoices
+    readonly property var labelList: Shared.labelChoices
     readonly property var members: info && projects ? projects.membersNamed(info.memberIds, SessionCore.members) : []
     readonly property var chosenLabels: info && projects ? projects.labelsChosen(labelList, info.labelIds) : []
     readonly property var channel: info && projects ? (SessionCore.sidebar, projects.linkedChannelOf(info.id)) : undefined

@@ -4,7 +4,6 @@ import Vusk
 import Vusk.Kit
 import Vusk.RichText
 import Vusk.Projects
-import Vusk.Tasks
 
 // The updates: the prompt or the composer for a new one, the newest update in full with its
 // comments, and the older ones as rows that open on a click. Posting closes the composer before
@@ -20,7 +19,7 @@ Column {
     // Keyed by id: a new record keeps the older updates' rows, their open state and typed comments.
     ProjectLists { id: lists; info: section.info; window: section.Window.window }
     readonly property int projectHealth: info && info.health !== undefined ? info.health : 1
-    readonly property var highlighted: TasksState.highlightedComment
+    readonly property var highlighted: Shared.highlightedComment
     readonly property color line: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.14 : 0.09)
     readonly property bool canPost: ProjectKit.trimmed(editor.display).length > 0
 

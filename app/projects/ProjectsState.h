@@ -169,15 +169,9 @@ class ProjectsState : public vusk::app::OpenProject {
   [[nodiscard]] bool isFavorite(const std::string& projectId) const override;
   [[nodiscard]] std::optional<NavItem> linkedChannel(const std::string& projectId) const override;
   [[nodiscard]] std::optional<NavItem> linkedProject(const std::string& channelId) const override;
-  // For QML, by project id: the tab, the star and its toggle, the linked channel ({id, title,
-  // unread}, undefined for none).
+  // For QML: the tab, and by project id the linked channel ({id, title, unread}, undefined for
+  // none).
   Q_INVOKABLE void openTab(int tab) { setProjectTab(app::ProjectTab(tab)); }
-  Q_INVOKABLE [[nodiscard]] bool favorite(const QString& projectId) const {
-    return isFavorite(app::str(projectId));
-  }
-  Q_INVOKABLE void toggleFavoriteOf(const QString& projectId) {
-    toggleFavorite(app::str(projectId));
-  }
   Q_INVOKABLE [[nodiscard]] QVariant linkedChannelOf(const QString& projectId) const;
 
   // The page's writes for QML. Days and ids: undefined or empty for none.

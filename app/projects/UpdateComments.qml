@@ -3,7 +3,6 @@ import Vusk
 import Vusk.Kit
 import Vusk.RichText
 import Vusk.Projects
-import Vusk.Tasks
 
 // The discussion under an update: its threads and, unless the update still waits for the server,
 // a composer. Deleting a comment asks first.
@@ -39,7 +38,7 @@ Column {
             replies: thread.replies.map(r => comments.threadComment(r))
             actions: comments.actions
             replyLine: true
-            highlighted: TasksState.highlightedComment
+            highlighted: Shared.highlightedComment
             send: function(markup) { return ProjectsState.commentOn(comments.update.id, thread.comment.id, markup) }
         }
     }

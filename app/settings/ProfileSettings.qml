@@ -4,7 +4,6 @@ import QtQuick.Dialogs
 import Vusk
 import Vusk.Kit
 import Vusk.Settings
-import Vusk.People
 
 // How the person appears in the workspace: photo, names and phone (saved as they type), status
 // and out of office, e-mail and the zone of this computer.
@@ -21,7 +20,7 @@ Column {
         title: "Choose a profile photo"
         nameFilters: ["Images (*.png *.jpg *.jpeg *.heic *.heif *.gif *.webp *.tif *.tiff)"]
         fileMode: FileDialog.OpenFile
-        onAccepted: PeopleState.uploadPhoto(selectedFile)
+        onAccepted: Shared.uploadPhoto(selectedFile)
     }
 
     SettingsTitle {

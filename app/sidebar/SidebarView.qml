@@ -3,9 +3,6 @@ import QtQuick.Controls.Basic as C
 import Vusk
 import Vusk.Kit
 import Vusk.Sidebar
-import Vusk.Calendar
-import Vusk.Chat
-import Vusk.Docs
 
 // The column between the rail and the detail pane: the space's header, its lists, the footer
 // items and the connection line; it owns the new-channel, new-project, invite and leave modals.
@@ -27,8 +24,8 @@ Rectangle {
     function headerActed(action) {
         if (action === "newChannel") newChannel = true
         else if (action === "newProject") newProject = true
-        else if (action === "newPage") DocsState.newPage(undefined)
-        else if (action === "newEvent") CalendarState.newEventHere()
+        else if (action === "newPage") Shared.newPage()
+        else if (action === "newEvent") Shared.newEvent()
     }
 
     ModalPresenter {
@@ -64,7 +61,7 @@ Rectangle {
             action: "Leave channel" })
         property string channelId: view.leaving === null ? "" : view.leaving.id
         onPresentedChanged: if (!presented) view.leaving = null
-        onDone: ChatState.leave(channelId)
+        onDone: Shared.leaveChannel(channelId)
     }
 
     SidebarRowModel {

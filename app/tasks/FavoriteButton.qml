@@ -3,17 +3,14 @@ import QtQuick.Controls.Basic
 import Vusk
 import Vusk.Kit
 import Vusk.Tasks
-import Vusk.Projects
 
 // The project's star: filled in the accent colour while the project is a favourite. A click asks
 // the core to toggle it; the look follows the sidebar once it reloads.
 HoverButton {
     id: star
     property string projectId
-    readonly property ProjectsState projects: ProjectsState
     // Read through the sidebar, so the star follows its reloads.
-    readonly property bool on: SessionCore.sidebar !== undefined && projects !== null
-                               && projects.favorite(projectId)
+    readonly property bool on: SessionCore.sidebar !== undefined && Shared.isFavorite(projectId)
     readonly property string help: on ? "Remove from Favorites" : "Add to Favorites"
 
     implicitWidth: Kit.r(28)
@@ -22,7 +19,7 @@ HoverButton {
     ToolTip.visible: hovered
     ToolTip.text: help
     ToolTip.delay: 600
-    onClicked: if (projects) projects.toggleFavoriteOf(projectId)
+    onClicked: Shared.toggleFavorite(projectId)
 
     contentItem: Item {
         SymbolIcon {

@@ -1,5 +1,6 @@
 #pragma once
-// The project's screen (also for its doc pages), the task screen and the new task sheet.
+// The project's screen (also for its doc pages), the task screen, the new task sheet, and a task's
+// activity and comment box, which the inbox shows too.
 
 #include <array>
 
@@ -13,6 +14,8 @@ inline constexpr auto screens = std::to_array<shell::ScreenRow>({
     {shell::DetailRow::pageProject, shell::Feature::tasks, "qrc:/Vusk/Tasks/ProjectView.qml"},
     {shell::DetailRow::issue, shell::Feature::tasks, "qrc:/Vusk/Tasks/IssueDetailView.qml"},
     {shell::RequestKind::newTask, shell::Feature::tasks, "qrc:/Vusk/Tasks/NewIssueSheet.qml"},
+    {shell::Part::taskActivity, shell::Feature::tasks, "qrc:/Vusk/Tasks/TaskActivitySection.qml"},
+    {shell::Part::taskComposer, shell::Feature::tasks, "qrc:/Vusk/Tasks/TaskCommentComposer.qml"},
 });
 
 }  // namespace vusk::tasks

@@ -198,13 +198,6 @@ void TasksState::open(const QString& issueId) {
   core().setSelection(app::Destination::issue(app::str(issueId)));
 }
 
-void TasksState::move(const QString& issueId, const QString& stateId, const QVariant& beforeId) {
-  OptText before;
-  if (beforeId.isValid() && !beforeId.isNull() && !beforeId.toString().isEmpty())
-    before = app::str(beforeId.toString());
-  moveIssue(app::str(issueId), app::str(stateId), before);
-}
-
 void TasksState::projectTabMoved(const QString& projectId, int tab) {
   if (app::ProjectTab(tab) == app::ProjectTab::docs) return;
   const auto& selection = core().selection();

@@ -92,7 +92,7 @@ class TasksState : public vusk::app::OpenTask {
 
   Q_PROPERTY(
       QVariant highlightedComment READ qml_highlightedComment NOTIFY highlightedCommentChanged)
-  [[nodiscard]] const OptText& highlightedComment() const { return m_highlightedComment; }
+  [[nodiscard]] const OptText& highlightedComment() const override { return m_highlightedComment; }
   void setHighlightedComment(OptText value) {
     if (app::assign(m_highlightedComment, std::move(value), face_highlightedComment))
       Q_EMIT highlightedCommentChanged();
@@ -100,7 +100,6 @@ class TasksState : public vusk::app::OpenTask {
   [[nodiscard]] QVariant qml_highlightedComment() const {
     return face_highlightedComment.qml(m_highlightedComment);
   }
-  Q_SIGNAL void highlightedCommentChanged();
 
   Q_PROPERTY(QVariant workflowStates READ qml_workflowStates NOTIFY workflowStatesChanged)
   [[nodiscard]] const std::vector<WorkflowStateRecord>& workflowStates() const override {
@@ -173,7 +172,7 @@ class TasksState : public vusk::app::OpenTask {
   void moveIssue(std::string issueId, std::string stateId, OptText beforeId) override;
   // Leaves the open task for its project before the deletion is sent.
   void deleteIssue(std::string issueId);
-  QCoro::Task<OptText> createLabel(std::string name, std::string color);
+  QCoro::Task<OptText> createLabel(std::string name, std::string color) override;
 
   // Comment actions on tasks and on project updates; true when the core took the comment. From
   // an origin, the comment goes to its client and workspace and is told as taken even when the
@@ -198,9 +197,8 @@ class TasksState : public vusk::app::OpenTask {
   // The task of that id among the listed groups and the open task, its parent and sub-tasks.
   [[nodiscard]] std::optional<IssueRecord> shownIssue(const std::string& id) const;
 
-  // For QML: a task opens by its id; a move's `beforeId` is undefined for none.
+  // For QML: a task opens by its id.
   Q_INVOKABLE void open(const QString& issueId);
-  Q_INVOKABLE void move(const QString& issueId, const QString& stateId, const QVariant& beforeId);
   Q_INVOKABLE void setLayout(int layout) { setIssueLayout(app::IssueLayout(layout)); }
   Q_INVOKABLE void setFilter(int filter) { setIssueFilter(vusk::IssueFilter(filter)); }
   // The task menu of a shown task: [{kind: "submenu"|"separator"|"item", title, destructive,

@@ -75,22 +75,8 @@ endif()
 # its read moves behind the session core, and the list may only shrink: a listed import that is
 # gone fails too, so the list stays true.
 set(still_crossing
-  app/inbox/HistoryLines.qml:Tasks
-  app/inbox/InboxDetailView.qml:Calendar
-  app/inbox/InboxDetailView.qml:Calls
-  app/inbox/InboxDetailView.qml:Tasks
   app/people/AddPeopleSheet.qml:Chat
-  app/projects/NewProjectChips.qml:Tasks
-  app/projects/ProjectActivity.qml:Tasks
   app/projects/ProjectDocsTab.qml:Docs
-  app/projects/ProjectRail.qml:Tasks
-  app/projects/ProjectUpdates.qml:Tasks
-  app/projects/UpdateComments.qml:Tasks
-  app/settings/ProfileSettings.qml:People
-  app/sidebar/SidebarView.qml:Calendar
-  app/sidebar/SidebarView.qml:Chat
-  app/sidebar/SidebarView.qml:Docs
-  app/tasks/FavoriteButton.qml:Projects
   app/tasks/ProjectView.qml:Docs
   app/tasks/ProjectView.qml:Projects
 )

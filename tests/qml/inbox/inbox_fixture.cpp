@@ -13,10 +13,12 @@
 
 #include "app/calls/CallsState.h"
 #include "app/inbox/InboxState.h"
+#include "app/model/Screens.h"
 #include "app/model/SessionCore.h"
 #include "app/services/AppEnv.h"
 #include "app/services/VuskApp.h"
 #include "app/shell/AppStates.h"
+#include "app/tasks/TasksScreens.h"
 #include "core/inbox.h"
 #include "localserver/seed.h"
 #include "localserver/server.h"
@@ -237,6 +239,8 @@ struct InboxFixture : vusk::test::ServerFixture {
 };
 
 std::unique_ptr<vusk::test::QuickFixture> vusk::test::makeQuickFixture(QQmlEngine* /*engine*/) {
+  // The detail pane shows a task's activity through the tasks' screen.
+  vusk::shell::registerScreens(vusk::tasks::screens);
   return std::make_unique<InboxFixture>();
 }
 

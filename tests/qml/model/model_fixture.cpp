@@ -6,6 +6,7 @@
 
 #include "app/model/Gadgets.h"
 #include "app/model/SessionCore.h"
+#include "app/model/TaskGadgets.h"
 #include "app/services/VuskApp.h"
 #include "app/shell/AppStates.h"
 #include "core/calendar.h"
@@ -48,6 +49,21 @@ class ModelDriver : public QObject {
     states_->projects.setProjectInfo(std::move(project));
     states_->inbox.setInboxItems(std::move(inbox));
     states_->calendar.setCalendarItems(std::move(calendar));
+    return true;
+  }
+  // The tasks' statuses, labels and highlighted comment, as maps; nothing is set unless all read.
+  Q_INVOKABLE bool setTaskChoices(const QVariantMap& choices) {
+    std::vector<vusk::WorkflowStateRecord> statuses;
+    std::vector<vusk::LabelRecord> labels;
+    std::optional<std::string> highlighted;
+    using vusk::app::fromQml;
+    if (!fromQml(choices.value(QStringLiteral("workflowStates")), statuses) ||
+        !fromQml(choices.value(QStringLiteral("labelChoices")), labels) ||
+        !fromQml(choices.value(QStringLiteral("highlightedComment")), highlighted))
+      return false;
+    states_->tasks.setWorkflowStates(std::move(statuses));
+    states_->tasks.setLabelChoices(std::move(labels));
+    states_->tasks.setHighlightedComment(std::move(highlighted));
     return true;
   }
 

@@ -49,4 +49,30 @@ TestCase {
         compare(spy.count, 1)
         compare(PeopleState.selectedPerson, "p2")
     }
+
+    // Another feature's reads come through the session core's Shared, each a binding that follows
+    // the owning state: the lists as models kept in step, the comment as a text or undefined.
+    Text {
+        id: shared
+        textFormat: Text.PlainText
+        text: (Shared.workflowStates ? Shared.workflowStates.count : -1) + "/"
+              + (Shared.labelChoices ? Shared.labelChoices.count : -1) + "/"
+              + (Shared.highlightedComment ?? "none")
+    }
+
+    function test_sharedReadsFollowTheOwningState() {
+        const status = (id) => ({ id: id, name: id, kind: 0, color: "#888888", progress: 0 })
+        const label = (id) => ({ id: id, name: id, color: "#ff0000" })
+        const cases = [
+            { statuses: ["todo"], labels: ["bug", "ui"], comment: "c9", shown: "1/2/c9" },
+            { statuses: ["todo", "done"], labels: ["bug"], comment: undefined, shown: "2/1/none" },
+            { statuses: [], labels: [], comment: undefined, shown: "0/0/none" },
+        ]
+        for (const c of cases) {
+            verify(driver.setTaskChoices({ workflowStates: c.statuses.map(status),
+                                           labelChoices: c.labels.map(label),
+                                           highlightedComment: c.comment }))
+            compare(shared.text, c.shown)
+        }
+    }
 }
