@@ -18,11 +18,13 @@
 #include "core/chat.h"
 #include "core/engine/frame.h"
 #include "core/engine/session.h"
+#include "core/engine/store.h"
 #include "core/inbox.h"
 #include "core/issues.h"
 #include "core/lib.h"
 #include "core/projects.h"
 #include "core/sidebar.h"
+#include "core/sidebar_p.h"
 
 namespace vusk {
 namespace {
@@ -36,15 +38,17 @@ struct Fixture {
   std::shared_ptr<VuskClient> client;
 };
 
-const VuskClient& client() {
+Fixture& fixture() {
   static Fixture f = [] {
     Fixture out;
     out.client = offline_client(out.dir.file("data"));
     seed_cache(*out.client, kWorkspace, workspace_changes(), kBatch, session_of(kMe));
     return out;
   }();
-  return *f.client;
+  return f;
 }
+
+const VuskClient& client() { return *fixture().client; }
 
 // Each read fails the run instead of timing an error.
 template <class F>
@@ -62,6 +66,22 @@ void BM_Sidebar(benchmark::State& state) {
   run(state, [](const VuskClient& c) { return c.sidebar(kWs); });
 }
 BENCHMARK(BM_Sidebar)->Unit(benchmark::kMicrosecond);
+
+// The sidebar as the app's start reads it: on a store just opened, which has counted nothing yet.
+void BM_SidebarOnAFreshStore(benchmark::State& state) {
+  const std::string path = fixture().dir.file("data") + "/vusk.sqlite";
+  const DateTime now = DateTime::from_unix_seconds(1'800'000'000);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto store = Store::open(path);
+    if (!store) throw std::runtime_error(store.error().text());
+    state.ResumeTiming();
+    auto model = sidebar::build(*store, kWs, kMe, {}, now);
+    if (!model || model->channels.size() != kChannels) throw std::runtime_error("the read failed");
+    benchmark::DoNotOptimize(model);
+  }
+}
+BENCHMARK(BM_SidebarOnAFreshStore)->Unit(benchmark::kMillisecond);
 
 void BM_MeetingReminders(benchmark::State& state) {
   run(state, [](const VuskClient& c) { return c.meetingReminders(kWs); });

@@ -59,6 +59,21 @@ bool read_id(json::Reader& reader, std::optional<Uuid>& out) {
   return true;
 }
 
+// A message's mentions: an array of ids, and whether `person` is among them.
+bool read_mentions(json::Reader& reader, const std::optional<Uuid>& person, bool& out) {
+  if (!reader.begin_array()) return false;
+  bool first = true;
+  out = false;
+  for (;;) {
+    const auto item = reader.next_element(first);
+    if (item == json::Reader::Next::fail) return false;
+    if (item == json::Reader::Next::end) return true;
+    std::optional<Uuid> id;
+    if (!read_id(reader, id)) return false;
+    if (person && id == *person) out = true;
+  }
+}
+
 // Reads only the fields the counts need, skipping the rest; false for a text it cannot take
 // that way, which is then read as a whole message.
 bool read_marks(std::string_view text, const std::optional<Uuid>& person, Marks& out) {
@@ -84,17 +99,7 @@ bool read_marks(std::string_view text, const std::optional<Uuid>& person, Marks&
         out.reply = true;
       }
     } else if (key == "mentions") {
-      if (!reader.begin_array()) return false;
-      bool first_item = true;
-      out.mentions_person = false;
-      for (;;) {
-        const auto item = reader.next_element(first_item);
-        if (item == json::Reader::Next::fail) return false;
-        if (item == json::Reader::Next::end) break;
-        std::optional<Uuid> id;
-        if (!read_id(reader, id)) return false;
-        if (person && id == *person) out.mentions_person = true;
-      }
+      if (!read_mentions(reader, person, out.mentions_person)) return false;
     } else if (!reader.skip_value()) {
       return false;
     }
@@ -212,6 +217,12 @@ namespace {
 // What one message adds to its channel's counts.
 constexpr std::uint8_t kAddsNothing = 0, kAddsUnread = 1, kAddsMention = 2;
 
+std::uint8_t share(bool deleted, bool own, bool reply, bool mentions_person) {
+  if (deleted || own) return kAddsNothing;
+  return static_cast<std::uint8_t>((reply ? 0 : kAddsUnread) |
+                                   (mentions_person ? kAddsMention : 0));
+}
+
 Result<std::uint8_t> adds_of(std::string_view text, const std::optional<Uuid>& person) {
   Marks m;
   if (!read_marks(text, person, m)) {
@@ -221,10 +232,29 @@ Result<std::uint8_t> adds_of(std::string_view text, const std::optional<Uuid>& p
          person && std::find(whole->mentions.begin(), whole->mentions.end(), *person) !=
                        whole->mentions.end()};
   }
-  if (m.deleted) return kAddsNothing;
-  if (person && m.author == *person) return kAddsNothing;
-  return static_cast<std::uint8_t>((m.reply ? 0 : kAddsUnread) |
-                                   (m.mentions_person ? kAddsMention : 0));
+  return share(m.deleted, person && m.author == *person, m.reply, m.mentions_person);
+}
+
+// The same from the counts' index; a row the index could not read is read from its text.
+// `me` is the person's id as the index holds ids (empty without a person).
+Result<std::uint8_t> adds_of(SidebarReads& reads, const SidebarReads::CountRow& row,
+                             const std::optional<Uuid>& person, std::string_view me,
+                             std::string_view channel_id, std::int64_t after) {
+  if (row.shape & SidebarReads::kPlain) {
+    bool mentions_person = false;
+    bool read = true;
+    if (row.shape & SidebarReads::kMentions) {
+      json::Reader reader(row.mentions);
+      read = read_mentions(reader, person, mentions_person) && reader.finish();
+    }
+    if (read) {
+      return share(row.shape & SidebarReads::kDeleted, person && row.author == me,
+                   row.shape & SidebarReads::kReply, mentions_person);
+    }
+  }
+  VUSK_TRY(const auto text, reads.message_text_if(row.id, channel_id, after));
+  if (!text) return kAddsNothing;
+  return adds_of(*text, person);
 }
 
 void tally(Counts& counts, std::uint8_t adds, bool in) {
@@ -295,18 +325,19 @@ Result<Counts> count_unread(SidebarReads& reads, const Channel& channel,
   }
   CountMemo::Entry e{changes, person, after, {}, {}};
   std::optional<CoreError> broken;
-  const auto count = [&](std::string_view id, std::string_view text) {
+  const std::string me = person ? person->str() : std::string();
+  const auto count = [&](const SidebarReads::CountRow& row) {
     if (broken) return;
-    auto adds = adds_of(text, person);
+    auto adds = adds_of(reads, row, person, me, channel_id, after);
     if (!adds) {
       broken = std::move(adds).error();
       return;
     }
     if (*adds == kAddsNothing) return;
     tally(e.counts, *adds, true);
-    e.adds.emplace(std::string(id), *adds);
+    e.adds.emplace(std::string(row.id), *adds);
   };
-  VUSK_TRY_VOID(reads.message_texts_since(channel_id, after, count));
+  VUSK_TRY_VOID(reads.messages_since(channel_id, after, count));
   if (broken) return std::unexpected(std::move(*broken));
   const Counts counts = e.counts;
   memo[channel_id] = std::move(e);

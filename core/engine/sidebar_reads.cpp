@@ -11,15 +11,78 @@ SidebarReads::~SidebarReads() {
   // Statements first, so none is left open while the transaction ends.
   since_.reset();
   latest_.reset();
+  one_.reset();
   if (began_ && store_.db().in_transaction()) (void)store_.db().exec("COMMIT");
 }
 
-Result<void> SidebarReads::message_texts_since(
-    std::string_view channel_id, std::int64_t since,
-    const std::function<void(std::string_view id, std::string_view text)>& each) {
+namespace {
+
+// Canonical lower-case ids only: the app's reader takes other spellings too, which then go by
+// the text.
+std::string canonical_id(std::string_view value) {
+  std::string pattern;
+  for (const int digits : {8, 4, 4, 4, 12}) {
+    if (!pattern.empty()) pattern += '-';
+    for (int i = 0; i < digits; ++i) pattern += "[0-9a-f]";
+  }
+  return std::string(value) + " GLOB '" + pattern + "'";
+}
+
+// The index's columns past the time: each message's shape, author and mentions. The shape is
+// taken from SQLite's reading of the text only where the app's reader reads the same: valid JSON
+// with no \u escape (so no escaped key and no lone surrogate), an object whose count fields have
+// the types the reader takes; anything else is shape 0 and is read from its text. Every JSON call
+// sits behind json_valid, so no text can fail a write. Left to SQLite's reading, as no writer of
+// the app makes them and each would cost a scan of every message's text on every write: a count
+// key given twice (SQLite reads the first, the reader the last), a NUL byte, bytes that are not
+// UTF-8 and nesting deeper than the reader takes.
+const std::string& fields() {
+  static const std::string text = [] {
+    const std::string plain_text = "json_valid(data) AND instr(data, '\\u') = 0";
+    const std::string typed =
+        "json_type(data) = 'object' AND coalesce(json_type(data, '$.deleted') IN ('true', "
+        "'false'), 1) AND " +
+        canonical_id("json_extract(data, '$.author_id')") + " AND coalesce(" +
+        canonical_id("json_extract(data, '$.parent_id')") +
+        ", 1) AND coalesce(json_type(data, '$.mentions') = 'array', 1)";
+    const std::string flags =
+        std::to_string(SidebarReads::kPlain) + " + " + std::to_string(SidebarReads::kDeleted) +
+        " * (json_type(data, '$.deleted') = 'true') + " + std::to_string(SidebarReads::kReply) +
+        " * (json_extract(data, '$.parent_id') IS NOT NULL) + " +
+        std::to_string(SidebarReads::kMentions) + " * (json_array_length(data, '$.mentions') > 0)";
+    return "CASE WHEN " + plain_text + " THEN CASE WHEN " + typed + " THEN " + flags +
+           " ELSE 0 END ELSE 0 END, CASE WHEN json_valid(data) THEN json_extract(data, "
+           "'$.author_id') END, CASE WHEN json_valid(data) THEN CASE WHEN "
+           "json_array_length(data, '$.mentions') > 0 THEN json_extract(data, '$.mentions') END "
+           "END";
+  }();
+  return text;
+}
+
+}  // namespace
+
+// Ranged on the time, so a channel's read messages are not visited. Its condition, always true
+// of a row, is one only the counts state: no other read of messages is planned over it (some
+// rely on the order objects_by_scope gives).
+const std::string& SidebarReads::index_sql() {
+  static const std::string text =
+      "CREATE INDEX IF NOT EXISTS message_counts ON objects (scope, "
+      "at, " +
+      fields() + ", id) WHERE entity = 'message' AND pending >= 0;\n";
+  return text;
+}
+
+const std::string& SidebarReads::since_sql() {
+  static const std::string text = "SELECT id, " + fields() +
+                                  " FROM objects INDEXED BY message_counts WHERE entity = "
+                                  "'message' AND pending >= 0 AND scope = ?1 AND at > ?2";
+  return text;
+}
+
+Result<void> SidebarReads::messages_since(std::string_view channel_id, std::int64_t since,
+                                          const std::function<void(const CountRow&)>& each) {
   if (!since_) {
-    VUSK_TRY(auto statement, store_.db().prepare("SELECT id, data FROM objects WHERE entity = "
-                                                 "'message' AND scope = ?1 AND at > ?2"));
+    VUSK_TRY(auto statement, store_.db().prepare(since_sql()));
     since_.emplace(std::move(statement));
   }
   sqlite::Statement& s = *since_;
@@ -33,7 +96,7 @@ Result<void> SidebarReads::message_texts_since(
       return std::unexpected(std::move(row).error());
     }
     if (!*row) break;
-    each(s.text(0), s.text(1));
+    each({s.text(0), static_cast<int>(s.integer(1)), s.text(2), s.text(3)});
   }
   s.reset();
   return {};

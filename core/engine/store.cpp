@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "core/engine/sidebar_reads.h"
 #include "protocol/time.h"
 
 namespace vusk {
@@ -151,7 +152,7 @@ constexpr const char* kDropObjectTables =
 // The script's last line writes the format version.
 static_assert(Store::kFormatVersion == 4);
 
-constexpr const char* kSchema =
+constexpr std::string_view kTables =
     "CREATE TABLE IF NOT EXISTS sync_state (workspace_id TEXT PRIMARY KEY, last_seq INTEGER NOT "
     "NULL);\n"
     "CREATE TABLE IF NOT EXISTS objects (\n"
@@ -188,8 +189,14 @@ constexpr const char* kSchema =
     "'$.parent_id')) WHERE entity = 'issue';\n"
     // A channel's pins are a handful among its messages.
     "CREATE INDEX IF NOT EXISTS pinned_messages ON objects (scope) WHERE entity = 'message' AND "
-    "json_extract(data, '$.pinned_by') IS NOT NULL;\n"
-    "PRAGMA user_version = 4;";
+    "json_extract(data, '$.pinned_by') IS NOT NULL;\n";
+
+// The unread counts' index is added to a cache of this version that lacks it when it is opened.
+const std::string& schema() {
+  static const std::string text =
+      std::string(kTables) + SidebarReads::index_sql() + "PRAGMA user_version = 4;";
+  return text;
+}
 
 constexpr std::string_view kUpsert =
     "INSERT INTO objects (entity, id, workspace_id, data, pending, scope, thread, at)\n"
@@ -532,7 +539,7 @@ Result<Store> Store::open(const std::string& path, std::chrono::milliseconds bus
     if (row) version = statement.integer(0);
   }
   if (version != kFormatVersion) VUSK_TRY_VOID(db.exec(kDropObjectTables));
-  VUSK_TRY_VOID(db.exec(kSchema));
+  VUSK_TRY_VOID(db.exec(schema().c_str()));
   std::unique_ptr<Marks, MarksDeleter> marks(new Marks);
   if (sqlite3_create_function_v2(handle, "vusk_touched", 3, SQLITE_UTF8, marks.get(),
                                  &Marks::touched, nullptr, nullptr, nullptr) != SQLITE_OK) {

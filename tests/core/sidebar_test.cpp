@@ -1,11 +1,13 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/engine/frame.h"
+#include "core/engine/sidebar_reads.h"
 #include "core/engine/store.h"
 #include "core/sidebar_p.h"
 #include "tests/support/sync_fixture.h"
@@ -236,6 +238,140 @@ TEST_F(SidebarTest, ChangedMessagesCountAgainAloneOrTheChannelWhole) {
   for (unsigned i = 0; i < 100; ++i) message(100 + i, general, kBob, 300 + i);
   message(40, general, kCarol, 200, {}, {}, true);
   EXPECT_EQ(counts(), (sidebar::Counts{102, 2}));
+}
+
+// The counts read an index of each message's count fields; a text the index cannot take as the
+// app's reader does is read from its text. Either way each message counts as its text reads,
+// and a text no reading takes fails the channel's count.
+TEST_F(SidebarTest, EveryMessageTextCountsAsTheReaderTakesIt) {
+  Message base = test::message(1, 0, {}, micros(5), kWs);
+  base.author_id = kBob;
+  const std::string plain = json::dump(json::to_value(base));
+  const auto with = [&](std::string_view from, std::string_view to) {
+    std::string text = plain;
+    const auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+  };
+  const std::string bob = kBob.str(), me = kMe.str();
+  std::string upper_me = me;
+  for (char& ch : upper_me) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  const auto mentions = [&](std::string_view list) {
+    return with("\"mentions\":[]", fmt::format("\"mentions\":[{}]", list));
+  };
+  const std::string replying = with("\"parent_id\":null", "\"parent_id\":\"" + kDave.str() + "\"");
+  const std::string quoted_me = "\"" + me + "\"";
+  struct Case {
+    std::string name;
+    std::string text;
+    std::optional<sidebar::Counts> counts;  // none: the count fails
+  };
+  const Case cases[] = {
+      {"another's", plain, sidebar::Counts{1, 0}},
+      {"own", with(bob, me), sidebar::Counts{0, 0}},
+      {"deleted", with("\"deleted\":false", "\"deleted\":true"), sidebar::Counts{0, 0}},
+      {"a reply", replying, sidebar::Counts{0, 0}},
+      {"a reply naming me",
+       [&] {
+         std::string t = replying;
+         t.replace(t.find("\"mentions\":[]"), 13, "\"mentions\":[" + quoted_me + "]");
+         return t;
+       }(),
+       sidebar::Counts{0, 1}},
+      {"naming me and another", mentions("\"" + bob + "\"," + quoted_me), sidebar::Counts{1, 1}},
+      {"naming another", mentions("\"" + bob + "\""), sidebar::Counts{1, 0}},
+      {"naming me in braces", mentions("\"{" + me + "}\""), sidebar::Counts{1, 1}},
+      {"mine in capitals", with(bob, upper_me), sidebar::Counts{0, 0}},
+      {"an escaped key", with("\"deleted\":false", "\"del\\u0065ted\":true"),
+       sidebar::Counts{0, 0}},
+      {"blanks between the tokens", with("{", "{ \n"), sidebar::Counts{1, 0}},
+      {"deleted not a flag", with("\"deleted\":false", "\"deleted\":\"yes\""), std::nullopt},
+      {"mentions not a list", with("\"mentions\":[]", "\"mentions\":\"x\""), std::nullopt},
+      {"a mention that is no id", mentions("\"nobody\""), std::nullopt},
+      {"a parent that is no id", with("\"parent_id\":null", "\"parent_id\":5"), std::nullopt},
+      {"no author", with("\"author_id\":\"" + bob + "\",", ""), std::nullopt},
+      {"a lone surrogate", with("\"body\":\"", "\"body\":\"\\ud800"), std::nullopt},
+  };
+  std::vector<Channel> channels;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    channels.push_back(channel(200 + static_cast<unsigned>(i), cases[i].name));
+    auto insert = store->db().prepare(
+        "INSERT INTO objects (entity, id, workspace_id, data, scope, at) VALUES ('message', ?1, "
+        "?2, ?3, ?4, 5)");
+    ASSERT_TRUE(insert);
+    ASSERT_TRUE(insert->bind(1, id(300 + static_cast<unsigned>(i)).str()));
+    ASSERT_TRUE(insert->bind(2, sid(kWs)));
+    ASSERT_TRUE(insert->bind(3, std::string_view(cases[i].text)));
+    ASSERT_TRUE(insert->bind(4, channels.back().id.str()));
+    ASSERT_TRUE(insert->run()) << cases[i].name;
+  }
+  // Counted whole, then again from each message's text once the store marks it changed.
+  for (const bool changed : {false, true}) {
+    if (changed) ASSERT_TRUE(store->db().exec("UPDATE objects SET pending = pending"));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+      const Case& c = cases[i];
+      auto counts = sidebar::unread(*store, channels[i], kMe);
+      if (!c.counts) {
+        ASSERT_FALSE(counts) << c.name;
+        EXPECT_TRUE(counts.error().is<CoreError::Storage>()) << c.name;
+        continue;
+      }
+      ASSERT_TRUE(counts) << c.name << ": " << counts.error().text();
+      EXPECT_EQ(*counts, *c.counts) << c.name << (changed ? " (changed)" : "");
+    }
+  }
+}
+
+// The counts' statement reads the index alone: no message row is read.
+TEST_F(SidebarTest, TheCountsReadNoMessageRow) {
+  auto plan = store->db().prepare("EXPLAIN QUERY PLAN " + SidebarReads::since_sql());
+  ASSERT_TRUE(plan);
+  ASSERT_TRUE(plan->step().value_or(false));
+  EXPECT_EQ(plan->text(3), "SEARCH objects USING INDEX message_counts (scope=? AND at>?)");
+  // The table's cursor is opened for the plan, but no column of it is read.
+  auto root = store->db().prepare("SELECT rootpage FROM sqlite_master WHERE name = 'objects'");
+  ASSERT_TRUE(root && root->step().value_or(false));
+  const std::int64_t table = root->integer(0);
+  auto code = store->db().prepare("EXPLAIN " + SidebarReads::since_sql());
+  ASSERT_TRUE(code);
+  std::optional<std::int64_t> cursor;
+  std::vector<std::string> reads;
+  while (code->step().value_or(false)) {
+    const std::string op(code->text(1));
+    if (op == "OpenRead" && code->integer(3) == table) cursor = code->integer(2);
+    if (cursor && code->integer(2) == *cursor &&
+        (op == "Column" || op == "Rowid" || op == "SeekRowid"))
+      reads.push_back(op);
+  }
+  EXPECT_TRUE(cursor);
+  EXPECT_EQ(reads, std::vector<std::string>{});
+}
+
+// A cache of this version made before the counts' index gets it when it is opened, keeps its
+// rows and counts as before.
+TEST_F(SidebarTest, AnOlderCacheGetsTheCountsIndexAtOpen) {
+  const Channel general = channel(10, "general");
+  read_mark(general, micros(100));
+  message(20, general, kBob, 50);
+  message(21, general, kBob, 101, {kMe});
+  message(22, general, kBob, 102, {kMe}, 21);
+  message(23, general, kMe, 103);
+  message(24, general, kCarol, 104);
+  const sidebar::Counts expected{2, 2};
+  ASSERT_EQ(sidebar::unread(*store, general, kMe), expected);
+  const auto has_index = [&] {
+    auto s = store->db().prepare(
+        "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'message_counts'");
+    return s && s->step().value_or(false) && s->integer(0) == 1;
+  };
+  ASSERT_TRUE(store->db().exec("DROP INDEX message_counts"));
+  ASSERT_FALSE(has_index());
+  store.reset();
+  store.emplace(Store::open(dir.file("cache.sqlite")).value());
+  EXPECT_TRUE(has_index());
+  EXPECT_EQ(store->get<Channel>(EntityKind::channel, general.id.str()).value(), general);
+  EXPECT_EQ(sidebar::unread(*store, general, kMe), expected);
 }
 
 TEST_F(SidebarTest, BadgeCountsChannelMentionsAndUnmutedConversations) {

@@ -153,11 +153,11 @@ TEST_F(StoreTest, NewFileGetsTheSchemaAndVersion4) {
   EXPECT_EQ(raw.scalar("PRAGMA journal_mode"), "wal");
   auto names =
       raw.column("SELECT name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY name");
-  EXPECT_EQ(names,
-            (std::vector<std::string>{
-                "activity_by_project", "issues_by_parent", "issues_by_project", "kv", "objects",
-                "objects_by_issue", "objects_by_scope", "objects_by_thread", "objects_by_time",
-                "objects_by_workspace", "page_comments_by_page", "pinned_messages", "sync_state"}));
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       "activity_by_project", "issues_by_parent", "issues_by_project", "kv",
+                       "message_counts", "objects", "objects_by_issue", "objects_by_scope",
+                       "objects_by_thread", "objects_by_time", "objects_by_workspace",
+                       "page_comments_by_page", "pinned_messages", "sync_state"}));
   EXPECT_EQ(raw.column("SELECT name FROM pragma_table_info('objects') ORDER BY cid"),
             (std::vector<std::string>{"entity", "id", "workspace_id", "data", "pending", "scope",
                                       "thread", "at"}));
