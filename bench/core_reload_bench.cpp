@@ -80,8 +80,39 @@ void BM_SidebarOnAFreshStore(benchmark::State& state) {
     if (!model || model->channels.size() != kChannels) throw std::runtime_error("the read failed");
     benchmark::DoNotOptimize(model);
   }
+  // The cache's size, and the part of it the counts' index takes.
+  auto store = Store::open(path);
+  if (!store) throw std::runtime_error(store.error().text());
+  const auto mib = [&](const char* sql) {
+    auto s = store->db().prepare(sql);
+    if (!s || !s->step().value_or(false)) throw std::runtime_error("no size");
+    return static_cast<double>(s->integer(0)) / (1024.0 * 1024.0);
+  };
+  state.counters["file_MiB"] =
+      mib("SELECT page_count * page_size FROM pragma_page_count(), pragma_page_size()");
+  state.counters["index_MiB"] =
+      mib("SELECT coalesce(sum(pgsize), 0) FROM dbstat WHERE name = 'message_counts'");
 }
 BENCHMARK(BM_SidebarOnAFreshStore)->Unit(benchmark::kMillisecond);
+
+// Its unread counts alone.
+void BM_UnreadCountsOnAFreshStore(benchmark::State& state) {
+  const std::string path = fixture().dir.file("data") + "/vusk.sqlite";
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto store = Store::open(path);
+    if (!store) throw std::runtime_error(store.error().text());
+    auto channels = store->shared_all<Channel>(kWs);
+    if (!channels) throw std::runtime_error(channels.error().text());
+    state.ResumeTiming();
+    for (const Channel& c : **channels) {
+      auto counts = sidebar::unread(*store, c, kMe);
+      if (!counts) throw std::runtime_error(counts.error().text());
+      benchmark::DoNotOptimize(counts);
+    }
+  }
+}
+BENCHMARK(BM_UnreadCountsOnAFreshStore)->Unit(benchmark::kMillisecond);
 
 void BM_MeetingReminders(benchmark::State& state) {
   run(state, [](const VuskClient& c) { return c.meetingReminders(kWs); });
