@@ -16,12 +16,30 @@ Button {
     topPadding: Kit.r(4)
     bottomPadding: Kit.r(4)
     hoverEnabled: true
-    ToolTip.visible: hovered && !menu.visible
+    ToolTip.visible: hovered && !(menu !== null && menu.visible)
     ToolTip.text: logic.bellTooltip
     ToolTip.delay: 600
     Accessible.name: logic.bellLabel
-    onClicked: menu.open()
-    readonly property MenuItem checkColumn: MenuItem { checkable: true }
+    // The menu is made the first time it opens, with the never shown checkable item whose check
+    // column the items without a check mark measure: most channels never open it.
+    property PopupMenu menu: null
+    property MenuItem checkColumn: null
+    onClicked: {
+        if (menu === null) {
+            checkColumn = checkColumnComponent.createObject(bell)
+            menu = menuComponent.createObject(bell)
+        }
+        menu.open()
+    }
+    // Items without a check mark start their text where the checkable ones do.
+    component Indented: MenuItem {
+        leftPadding: bell.checkColumn.leftPadding + bell.checkColumn.indicator.width
+                     + bell.checkColumn.spacing
+    }
+    Component {
+        id: checkColumnComponent
+        MenuItem { checkable: true; visible: false }
+    }
 
     contentItem: SymbolIcon { name: bell.logic.bellSymbol; size: 12; color: Env.theme.muted }
     background: Rectangle {
@@ -31,50 +49,46 @@ Button {
         border.color: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.14 : 0.09)
     }
 
-    PopupMenu {
-        id: menu
-        objectName: "bellItems"
-        y: bell.height
-        // As wide as its longest option.
-        width: Math.max(implicitWidth, Kit.r(270))
-        // Items without a check mark start their text where the checkable ones do, whose check
-        // column a checkable item that is never shown measures.
-        component Indented: MenuItem {
-            leftPadding: bell.checkColumn.leftPadding + bell.checkColumn.indicator.width
-                         + bell.checkColumn.spacing
-        }
-        Indented { text: "Notify me about"; enabled: false }
-        Repeater {
-            model: [
-                { text: bell.logic.defaultLevelText, level: 0 },
-                { text: "Every message", level: 1 },
-                { text: "Mentions and threads", level: 2 },
-                { text: "Nothing", level: 3 }
-            ]
-            MenuItem {
-                required property var modelData
-                text: modelData.text
-                checkable: true
-                checked: bell.logic.level === modelData.level
-                onTriggered: {
-                    checked = Qt.binding(() => bell.logic.level === modelData.level)
-                    bell.logic.pickLevel(modelData.level)
+    Component {
+        id: menuComponent
+        PopupMenu {
+            objectName: "bellItems"
+            y: bell.height
+            // As wide as its longest option.
+            width: Math.max(implicitWidth, Kit.r(270))
+            Indented { text: "Notify me about"; enabled: false }
+            Repeater {
+                model: [
+                    { text: bell.logic.defaultLevelText, level: 0 },
+                    { text: "Every message", level: 1 },
+                    { text: "Mentions and threads", level: 2 },
+                    { text: "Nothing", level: 3 }
+                ]
+                MenuItem {
+                    required property var modelData
+                    text: modelData.text
+                    checkable: true
+                    checked: bell.logic.level === modelData.level
+                    onTriggered: {
+                        checked = Qt.binding(() => bell.logic.level === modelData.level)
+                        bell.logic.pickLevel(modelData.level)
+                    }
                 }
             }
-        }
-        MenuSeparator {}
-        Indented {
-            objectName: "muteItem"
-            text: bell.logic.muted ? "Unmute" : "Mute"
-            onTriggered: bell.logic.toggleMute()
-        }
-        MenuSeparator { visible: bell.logic.offersLeave; height: visible ? implicitHeight : 0 }
-        Indented {
-            objectName: "leaveItem"
-            visible: bell.logic.offersLeave
-            height: visible ? implicitHeight : 0
-            text: "Leave channel…"
-            onTriggered: bell.leaveAsked()
+            MenuSeparator {}
+            Indented {
+                objectName: "muteItem"
+                text: bell.logic.muted ? "Unmute" : "Mute"
+                onTriggered: bell.logic.toggleMute()
+            }
+            MenuSeparator { visible: bell.logic.offersLeave; height: visible ? implicitHeight : 0 }
+            Indented {
+                objectName: "leaveItem"
+                visible: bell.logic.offersLeave
+                height: visible ? implicitHeight : 0
+                text: "Leave channel…"
+                onTriggered: bell.leaveAsked()
+            }
         }
     }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Vusk
 import Vusk.Kit
 import Vusk.Chat
@@ -144,27 +143,11 @@ Item {
                 radius: Kit.r(10)
                 color: Kit.alpha(Env.theme.accent, 0.06)
             }
-            // A dashed outline: dashes and gaps of 6 points on a 2-point line.
-            Shape {
-                id: dropShape
+            // Made as a drag comes in: its module loads only then.
+            Loader {
                 anchors.fill: parent
-                readonly property real k: Kit.r(10)
-                ShapePath {
-                    strokeColor: Env.theme.accent
-                    strokeWidth: 2
-                    strokeStyle: ShapePath.DashLine
-                    dashPattern: [3, 3]
-                    fillColor: "transparent"
-                    startX: dropShape.k; startY: 1
-                    PathLine { x: dropShape.width - dropShape.k; y: 1 }
-                    PathArc { x: dropShape.width - 1; y: dropShape.k; radiusX: dropShape.k; radiusY: dropShape.k }
-                    PathLine { x: dropShape.width - 1; y: dropShape.height - dropShape.k }
-                    PathArc { x: dropShape.width - dropShape.k; y: dropShape.height - 1; radiusX: dropShape.k; radiusY: dropShape.k }
-                    PathLine { x: dropShape.k; y: dropShape.height - 1 }
-                    PathArc { x: 1; y: dropShape.height - dropShape.k; radiusX: dropShape.k; radiusY: dropShape.k }
-                    PathLine { x: 1; y: dropShape.k }
-                    PathArc { x: dropShape.k; y: 1; radiusX: dropShape.k; radiusY: dropShape.k }
-                }
+                active: screen.dropping
+                source: "DropOutline.qml"
             }
             VText {
                 anchors.centerIn: parent

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Dialogs
 import Vusk
 import Vusk.Kit
 import Vusk.RichText
@@ -143,7 +142,7 @@ Column {
                 contentItem: Item {
                     SymbolIcon { anchors.centerIn: parent; name: "paperclip"; size: 13; color: Env.theme.muted }
                 }
-                onClicked: picker.open()
+                onClicked: picker.setSource("AttachPanel.qml", { logic: state, parentWindow: composer.Window.window })
             }
             ChatSendButton {
                 objectName: "send"
@@ -154,9 +153,6 @@ Column {
         }
     }
 
-    OpenPanel {
-        id: picker
-        fileMode: FileDialog.OpenFiles
-        onAccepted: state.add(selectedFiles)
-    }
+    // Made anew at each attach; it opens as it is made.
+    Loader { id: picker; objectName: "attachPanel" }
 }

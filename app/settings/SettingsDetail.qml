@@ -41,9 +41,12 @@ Rectangle {
                 delegate = row
                 model = rows
             }
-            // (Qt 6.4's QtQml types declare Qt.callLater a QJSValue property, not a method.)
-            onRowsChanged: Qt.callLater(takeTable) // qmllint disable type
-            onRowChanged: Qt.callLater(takeTable) // qmllint disable type
+            // Taken once the change has settled, by timers of the list's own: a page change
+            // destroys this list, and a call queued past its life (as Qt.callLater's is) would run
+            // on a dead object, which compiled QML does not survive.
+            Timer { id: retake; interval: 0; onTriggered: list.takeTable() }
+            onRowsChanged: retake.restart()
+            onRowChanged: retake.restart()
             Component.onCompleted: takeTable()
             width: detail.width
             height: detail.height
@@ -56,7 +59,8 @@ Rectangle {
             property bool scrolled: false
             onMovementStarted: scrolled = true
             function keepTop() { if (!scrolled) contentY = originY }
-            onOriginYChanged: Qt.callLater(keepTop) // qmllint disable type
+            Timer { id: topAgain; interval: 0; onTriggered: list.keepTop() }
+            onOriginYChanged: topAgain.restart()
             // A page whose rows are dear to make may ask for none made ahead of the screen.
             Binding on cacheBuffer {
                 when: list.lazy && list.pageItem.lazyCacheBuffer !== undefined

@@ -68,33 +68,39 @@ C.AbstractButton {
         anchors.rightMargin: row.rightPadding
         anchors.verticalCenter: parent.verticalCenter
         spacing: Kit.r(8)
-        Rectangle {
-            objectName: "huddle"
-            visible: (row.e.huddle ?? -1) >= 0
+        // The huddle's mark is made while the row's conversation has one.
+        Loader {
+            active: (row.e.huddle ?? -1) >= 0
+            visible: active
             anchors.verticalCenter: parent.verticalCenter
-            width: huddleRow.width + 2 * Kit.r(6)
-            height: huddleRow.height + 2 * Kit.r(1)
-            radius: Kit.r(5)
-            color: "#1E6B48"
-            C.ToolTip.text: row.e.huddleTip ?? ""
-            C.ToolTip.visible: huddleHover.hovered
-            HoverHandler { id: huddleHover }
-            Row {
-                id: huddleRow
-                anchors.centerIn: parent
-                spacing: Kit.r(4)
-                SvgIcon {
-                    anchors.verticalCenter: parent.verticalCenter
-                    path: "M4 15v-3a8 8 0 0 1 16 0v3 M4 15h3v5H4z M17 15h3v5h-3z"
-                    size: 11
-                    weight: 2.4
-                    color: "white"
-                }
-                VText {
-                    text: String(row.e.huddle ?? 0)
-                    size: 11
-                    weight: Kit.semibold
-                    color: "white"
+            sourceComponent: Component {
+                Rectangle {
+                    objectName: "huddle"
+                    width: huddleRow.width + 2 * Kit.r(6)
+                    height: huddleRow.height + 2 * Kit.r(1)
+                    radius: Kit.r(5)
+                    color: "#1E6B48"
+                    C.ToolTip.text: row.e.huddleTip ?? ""
+                    C.ToolTip.visible: huddleHover.hovered
+                    HoverHandler { id: huddleHover }
+                    Row {
+                        id: huddleRow
+                        anchors.centerIn: parent
+                        spacing: Kit.r(4)
+                        SvgIcon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            path: "M4 15v-3a8 8 0 0 1 16 0v3 M4 15h3v5H4z M17 15h3v5h-3z"
+                            size: 11
+                            weight: 2.4
+                            color: "white"
+                        }
+                        VText {
+                            text: String(row.e.huddle ?? 0)
+                            size: 11
+                            weight: Kit.semibold
+                            color: "white"
+                        }
+                    }
                 }
             }
         }

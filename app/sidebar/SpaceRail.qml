@@ -10,6 +10,9 @@ Rectangle {
     id: rail
     objectName: "spaceRail"
     property bool settingStatus: false
+    // The menus are made the first time they open: most starts open neither.
+    property EntryMenu switcher: null
+    property EntryMenu personMenu: null
     color: Env.theme.rail
 
     RailLogic {
@@ -47,17 +50,22 @@ Rectangle {
                 letter: railModel.tileLetter
                 iconId: railModel.iconId
             }
-            onClicked: switcher.popup(tileButton, 0, tile.height)
-            EntryMenu {
-                id: switcher
-                objectName: "switcher"
-                entries: railModel.switcher
-                onChosen: (action, text) => {
-                    const all = railModel.switcher
-                    for (let i = 0; i < all.length; ++i) {
-                        if (all[i].action === action && all[i].title === text) {
-                            railModel.choose(i)
-                            return
+            onClicked: {
+                if (rail.switcher === null) rail.switcher = switcherMenu.createObject(tileButton)
+                rail.switcher.popup(tileButton, 0, tile.height)
+            }
+            Component {
+                id: switcherMenu
+                EntryMenu {
+                    objectName: "switcher"
+                    entries: railModel.switcher
+                    onChosen: (action, text) => {
+                        const all = railModel.switcher
+                        for (let i = 0; i < all.length; ++i) {
+                            if (all[i].action === action && all[i].title === text) {
+                                railModel.choose(i)
+                                return
+                            }
                         }
                     }
                 }
@@ -104,12 +112,17 @@ Rectangle {
             border.width: 2
             border.color: Env.theme.rail
         }
-        onClicked: personMenu.popup(person, 0, person.height)
-        EntryMenu {
-            id: personMenu
-            objectName: "personMenu"
-            entries: railModel.personMenu
-            onChosen: (action, text) => railModel.personAction(text)
+        onClicked: {
+            if (rail.personMenu === null) rail.personMenu = personMenuComponent.createObject(person)
+            rail.personMenu.popup(person, 0, person.height)
+        }
+        Component {
+            id: personMenuComponent
+            EntryMenu {
+                objectName: "personMenu"
+                entries: railModel.personMenu
+                onChosen: (action, text) => railModel.personAction(text)
+            }
         }
     }
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import QtQuick.Dialogs
 import Vusk
 import Vusk.Kit
 import Vusk.Chat
@@ -238,6 +239,21 @@ Item {
             compare(screen.dropped.length, 0)
             compare(seen[3], ["c.txt"])
             screen.composer.state.filesChanged.disconnect(watch)
+        }
+
+        // The open panel is made as the person attaches, for several files, and made again at
+        // the next attach once the first was closed.
+        function test_attachOpensAPanelForFiles() {
+            open("design")
+            const panel = findChild(screen.composer, "attachPanel")
+            compare(panel.item, null)
+            for (let i = 0; i < 2; ++i) {
+                mouseClick(findChild(screen.composer, "attach"))
+                tryVerify(() => panel.item !== null && panel.item.visible)
+                compare(panel.item.fileMode, FileDialog.OpenFiles)
+                panel.item.reject()
+                tryVerify(() => !panel.item.visible)
+            }
         }
 
         function test_followsTheNewestMessage() {
