@@ -13,7 +13,7 @@
 
 #include "app/calls/TrackSink.h"
 #include "app/model/QmlValue.h"
-#include "app/platform/media/BlurProcessor.h"
+#include "app/platform/media/EngineLibrary.h"
 #include "protocol/coroutine_frames.h"
 
 namespace vusk::calls {
@@ -206,7 +206,7 @@ QCoro::Task<media::Outcome> CallSession::setCamera(bool on) {
   self->setCameraOn(on);
   if (on && self->blurWanted_) {
     if (auto track = std::dynamic_pointer_cast<media::LocalVideoTrack>(local->cameraTrack())) {
-      if (!self->blur_) self->blur_ = std::make_shared<media::BlurProcessor>();
+      if (!self->blur_) self->blur_ = media::makeBlur();
       track->setProcessor(self->blur_);
     }
   }

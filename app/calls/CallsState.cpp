@@ -10,7 +10,7 @@
 #include "app/model/Links.h"
 #include "app/model/QmlValue.h"
 #include "app/model/SessionCore.h"
-#include "app/platform/media/RtcEngine.h"
+#include "app/platform/media/EngineLibrary.h"
 #include "core/calendar.h"
 #include "core/lib.h"
 #include "core/people.h"
@@ -40,7 +40,7 @@ CallWindows& callWindows() {
 std::shared_ptr<media::Engine> callEngine() {
   auto& engine = engineSlot();
   if (!engine) {
-    engine = std::make_shared<media::RtcEngine>();
+    engine = media::engineFrom(media::engineLibrary());
     // Its thread ends with the application, not at exit.
     qAddPostRoutine([] { engineSlot().reset(); });
   }

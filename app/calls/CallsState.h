@@ -49,7 +49,8 @@ struct CallWindows {
 };
 [[nodiscard]] CallWindows& callWindows();
 
-// The media engine every call of this process uses; the WebRTC one unless one was set.
+// The media engine every call of this process uses; the WebRTC one of the engine's library
+// (loaded on the first call) unless one was set.
 [[nodiscard]] std::shared_ptr<media::Engine> callEngine();
 void setCallEngine(std::shared_ptr<media::Engine> engine);
 

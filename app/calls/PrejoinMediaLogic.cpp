@@ -10,7 +10,7 @@
 
 #include "app/calls/LevelTap.h"
 #include "app/calls/TrackSink.h"
-#include "app/platform/media/BlurProcessor.h"
+#include "app/platform/media/EngineLibrary.h"
 
 namespace vusk::calls {
 
@@ -117,7 +117,7 @@ PrejoinMediaLogic::PrejoinMediaLogic(std::shared_ptr<media::Engine> engine, Devi
       engine_(std::move(engine)),
       devices_(std::move(devices)),
       makeBlur_(std::move(makeBlur)) {
-  if (!makeBlur_) makeBlur_ = [] { return std::make_shared<media::BlurProcessor>(); };
+  if (!makeBlur_) makeBlur_ = media::makeBlur;
   // Read once: a camera plugged in later is not offered.
   cameras_ = devices_.cameras();
   chosen_ = firstCamera(cameras_, devices_.defaultCamera());

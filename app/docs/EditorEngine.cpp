@@ -1,6 +1,5 @@
 #include "app/docs/EditorEngine.h"
 
-#include <dlfcn.h>
 #include <malloc.h>
 #include <qcoro/qcorotask.h>
 
@@ -13,6 +12,7 @@
 #include "app/model/OnMain.h"
 #include "app/model/QmlValue.h"
 #include "app/model/SessionCore.h"
+#include "app/platform/LoadedLibrary.h"
 #include "core/lib.h"
 #include "protocol/uuid.h"
 
@@ -21,22 +21,6 @@ namespace vusk::docs {
 namespace {
 
 bool prepared_ = false;
-
-// The library's handle is kept for the rest of the run: its QML types and resources stay
-// registered once loaded.
-void* loadLibrary(QString& error) {
-  // Called from the program itself, so its own run path is searched too.
-  if (void* handle = dlopen(EditorEngine::kLibrary, RTLD_NOW | RTLD_LOCAL)) return handle;
-  error = QString::fromLocal8Bit(dlerror());
-  // Then where it is installed beside the program, and the program's own folder.
-  const QString from = QCoreApplication::applicationDirPath() + u'/';
-  for (const QString& folder : {from + QStringLiteral(VUSK_EDITOR_BESIDE "/"), from}) {
-    const QByteArray path = (folder + QLatin1String(EditorEngine::kLibrary)).toLocal8Bit();
-    if (void* handle = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL)) return handle;
-    error += QStringLiteral("; ") + QString::fromLocal8Bit(dlerror());
-  }
-  return nullptr;
-}
 
 // The answer goes to a request the page may have stopped wanting; the library checks that.
 QCoro::Task<> readImage(QPointer<app::SessionCore> model, QString id,
@@ -86,7 +70,8 @@ QUrl EditorEngine::viewUrl() {
   static const QUrl url = [] {
     if (!prepared_) return QUrl();
     QString error;
-    if (!loadLibrary(error)) {
+    // Its QML types and resources stay registered once loaded.
+    if (!app::platform::loadOwnLibrary(EditorEngine::kLibrary, error)) {
       editor_log::write(QStringLiteral("the editor's library could not be loaded: ") + error);
       return QUrl();
     }

@@ -1,12 +1,11 @@
 #include "app/kit/HeifReader.h"
 
-#include <libheif/heif.h>
-
 #include <QFile>
 #include <QtEndian>
 #include <algorithm>
 #include <array>
-#include <memory>
+
+#include "app/platform/LoadedLibrary.h"
 
 namespace vusk::kit {
 
@@ -28,36 +27,17 @@ bool looksLikeHeif(const QString& path) {
 }
 
 std::optional<QImage> readHeif(const QString& path, qint64 maxPixels) {
-  std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(),
-                                                                      heif_context_free);
-  if (!context) return std::nullopt;
-  const QByteArray file = QFile::encodeName(path);
-  if (heif_context_read_from_file(context.get(), file.constData(), nullptr).code != heif_error_Ok)
-    return std::nullopt;
-  heif_image_handle* rawHandle = nullptr;
-  if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
-    return std::nullopt;
-  std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle(
-      rawHandle, heif_image_handle_release);
-  const qint64 width = heif_image_handle_get_width(handle.get());
-  const qint64 height = heif_image_handle_get_height(handle.get());
-  if (width <= 0 || height <= 0 || width * height > maxPixels) return std::nullopt;
-
-  heif_image* rawImage = nullptr;
-  if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA,
-                        nullptr)
-          .code != heif_error_Ok)
-    return std::nullopt;
-  std::unique_ptr<heif_image, decltype(&heif_image_release)> image(rawImage, heif_image_release);
-  int stride = 0;
-  const uint8_t* pixels =
-      heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
-  // The decoded size, which the file's rotation may have swapped.
-  const int outWidth = heif_image_get_width(image.get(), heif_channel_interleaved);
-  const int outHeight = heif_image_get_height(image.get(), heif_channel_interleaved);
-  if (!pixels || outWidth <= 0 || outHeight <= 0) return std::nullopt;
-  // The plane belongs to the decoded image: copy it before that is released.
-  return QImage(pixels, outWidth, outHeight, stride, QImage::Format_RGBA8888).copy();
+  using Entry = decltype(&vusk_heif_read);
+  static const Entry read = [] {
+    QString error;
+    auto entry = reinterpret_cast<Entry>(
+        app::platform::ownLibraryEntry(kHeifLibrary, "vusk_heif_read", error));
+    if (!entry) qWarning("kit: the HEIF decoder could not be loaded: %s", qPrintable(error));
+    return entry;
+  }();
+  QImage image;
+  if (!read || !read(QFile::encodeName(path).constData(), maxPixels, &image)) return std::nullopt;
+  return image;
 }
 
 }  // namespace vusk::kit

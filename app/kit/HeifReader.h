@@ -11,7 +11,14 @@ namespace vusk::kit {
 bool looksLikeHeif(const QString& path);
 
 // The primary image, with the file's rotation and mirroring applied, or nothing when the file
-// cannot be decoded or holds more than maxPixels (checked before anything is decoded).
+// cannot be decoded or holds more than maxPixels (checked before anything is decoded). The
+// decoder is a library of its own (libheif brings four codecs with it), loaded with the first
+// HEIF file read; without it no HEIF file can be decoded.
 std::optional<QImage> readHeif(const QString& path, qint64 maxPixels);
 
+inline constexpr char kHeifLibrary[] = "libvusk_heif.so";
+
 }  // namespace vusk::kit
+
+// The decoder library's entry point: the file's primary image into `out`, as readHeif says.
+extern "C" bool vusk_heif_read(const char* path, qint64 maxPixels, QImage* out);

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <QUrl>
 #include <expected>
 #include <functional>
 #include <map>
@@ -156,8 +157,18 @@ class AudioDevices {
   static void setCurrentOutput(const AudioDevice& device);
 };
 
-// The room address an engine accepts: ws:// on loopback or wss://, with the path /v1/media/{call}.
-// The error is the text a connect fails with.
-[[nodiscard]] Outcome checkRoomUrl(const QString& url);
+// What an engine built apart from the program reads of the choice above: its own copy of the
+// choice would never hear of a change. Either function may be none: the system's default then.
+struct ChosenDevices {
+  AudioDevice (*input)() = nullptr;
+  AudioDevice (*output)() = nullptr;
+};
+
+// What an operation of a participant fails with while its room is not connected.
+inline const std::string kNotConnected = "Not connected to the call.";
+// What a connect fails with where no engine serves the room's address.
+[[nodiscard]] inline std::string noEngineFor(const QUrl& url) {
+  return "no media engine for " + url.host().toStdString();
+}
 
 }  // namespace vusk::media

@@ -245,6 +245,8 @@ QAudioDevice pick(const QList<QAudioDevice>& all, const QAudioDevice& fallback,
   return all.isEmpty() ? QAudioDevice() : all.front();
 }
 
+QByteArray chosenId(AudioDevice (*chosen)()) { return chosen ? chosen().id : QByteArray(); }
+
 std::atomic<int> echoProbes{0};
 
 class RtcMedia;
@@ -403,8 +405,8 @@ void onDescriptionMade(GstPromise* promise, gpointer user, const char* type);
 class RtcMedia final : public RoomMedia {
  public:
   // The pipeline is built when the room connects and ends with the connection.
-  RtcMedia(const EngineThread& thread, std::shared_ptr<RtcObserver> observer)
-      : thread_(thread), observer_(std::move(observer)) {}
+  RtcMedia(const EngineThread& thread, ChosenDevices devices, std::shared_ptr<RtcObserver> observer)
+      : thread_(thread), devices_(devices), observer_(std::move(observer)) {}
   ~RtcMedia() override { end(); }
 
   void setRoom(std::weak_ptr<SocketRoom> room) { room_ = std::move(room); }
@@ -570,6 +572,7 @@ class RtcMedia final : public RoomMedia {
   };
 
   const EngineThread& thread_;
+  const ChosenDevices devices_;
   std::shared_ptr<RtcObserver> observer_;
   std::weak_ptr<SocketRoom> room_;
   // Everybody in a room on a loopback server is on this machine: the peers gather there only.
@@ -754,7 +757,7 @@ void RtcMedia::publish(Published& out, bool on, std::unique_ptr<FrameSource> sou
 Outcome RtcMedia::openMicrophone() {
   const QList<QAudioDevice> inputs = QMediaDevices::audioInputs();
   const QAudioDevice device =
-      pick(inputs, QMediaDevices::defaultAudioInput(), AudioDevices::currentInput().id);
+      pick(inputs, QMediaDevices::defaultAudioInput(), chosenId(devices_.input));
   if (device.isNull() || inputs.isEmpty()) return std::unexpected(std::string(kNoMicrophone));
   QAudioFormat format = voiceFormat();
   if (!device.isFormatSupported(format)) format = device.preferredFormat();
@@ -774,10 +777,10 @@ Outcome RtcMedia::openMicrophone() {
 }
 
 void RtcMedia::openSpeaker() {
-  thread_.post([speaker = speaker_] {
+  thread_.post([speaker = speaker_, chosen = devices_.output] {
     const QList<QAudioDevice> outputs = QMediaDevices::audioOutputs();
     const QAudioDevice device =
-        pick(outputs, QMediaDevices::defaultAudioOutput(), AudioDevices::currentOutput().id);
+        pick(outputs, QMediaDevices::defaultAudioOutput(), chosenId(chosen));
     if (device.isNull()) {
       qWarning("media: no speaker to play the call on");
       return;
@@ -1129,7 +1132,7 @@ void RtcMedia::signal(const std::string& from, const QJsonObject& frame) {
 
 }  // namespace
 
-RtcEngine::RtcEngine() { startGstreamer(); }
+RtcEngine::RtcEngine(ChosenDevices devices) : devices_(devices) { startGstreamer(); }
 
 RtcEngine::~RtcEngine() { certificateMaker.wait(); }
 
@@ -1146,7 +1149,7 @@ bool RtcEngine::available() {
 }
 
 std::shared_ptr<Room> RtcEngine::makeRoom() {
-  auto media = std::make_unique<RtcMedia>(thread_, observer_);
+  auto media = std::make_unique<RtcMedia>(thread_, devices_, observer_);
   RtcMedia* raw = media.get();
   auto room = SocketRoom::make(thread_, std::move(media));
   raw->setRoom(room);

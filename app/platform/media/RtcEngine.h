@@ -26,7 +26,8 @@ class RtcObserver {
 
 class RtcEngine final : public Engine {
  public:
-  RtcEngine();
+  // The microphone and speaker a call opens are the ones `devices` reads.
+  explicit RtcEngine(ChosenDevices devices = {});
   ~RtcEngine() override;
 
   [[nodiscard]] std::shared_ptr<Room> makeRoom() override;
@@ -40,6 +41,7 @@ class RtcEngine final : public Engine {
 
  private:
   EngineThread thread_;
+  ChosenDevices devices_;
   std::shared_ptr<RtcObserver> observer_;
 };
 

@@ -14,8 +14,6 @@ namespace {
 
 constexpr std::uint16_t kRefusedCode = 4401;
 
-const std::string kNotConnected = "Not connected to the call.";
-
 bool isLoopbackHost(const QString& host) {
   if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
   QHostAddress address;
@@ -36,7 +34,7 @@ Outcome checkRoomUrl(const QString& url) {
   const bool schemeOk =
       scheme == QLatin1String("wss") || (scheme == QLatin1String("ws") && isLoopbackHost(u.host()));
   if (u.isValid() && schemeOk && kPath.match(u.path()).hasMatch()) return {};
-  return std::unexpected("no media engine for " + u.host().toStdString());
+  return std::unexpected(noEngineFor(u));
 }
 
 bool isLoopbackRoom(const QString& url) { return isLoopbackHost(QUrl(url).host()); }

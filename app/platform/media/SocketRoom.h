@@ -200,6 +200,10 @@ class SocketRoom final : public Room, public std::enable_shared_from_this<Socket
   std::uint64_t attempt_ = 0;  // a connect that is stopped or superseded leaves its callbacks moot
 };
 
+// The room address an engine accepts: ws:// on loopback or wss://, with the path /v1/media/{call}.
+// The error is the text a connect fails with.
+[[nodiscard]] Outcome checkRoomUrl(const QString& url);
+
 // Whether a room's server is on this machine's loopback (127.0.0.0/8, ::1, localhost): then
 // everybody in the room is on this machine too.
 [[nodiscard]] bool isLoopbackRoom(const QString& url);

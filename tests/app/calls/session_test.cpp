@@ -17,6 +17,7 @@
 #include "app/calls/CallsState.h"
 #include "app/kit/LayoutScale.h"
 #include "app/model/Links.h"
+#include "app/platform/media/EngineLibrary.h"
 #include "app/services/VuskApp.h"
 #include "app/shell/AppStates.h"
 #include "app/shell/MainView.h"
@@ -299,6 +300,29 @@ class SessionTest : public QObject {
     QVERIFY(!s->connected());
     QVERIFY(s->tiles().empty());
     QCOMPARE(s->errorText(), QString("Couldn't connect to the call. refused"));
+  }
+
+  // Without the engine's library a join still opens the call, which fails as one to a room no
+  // engine serves; whatever the person turns on next is refused and nothing breaks.
+  void aMissingEngineLibraryFailsTheConnect() {
+    QString why;
+    setCallEngine(media::engineFrom(media::loadEngineLibrary("libvusk_no_such_engine.so", why)));
+    QVERIFY2(why.contains("libvusk_no_such_engine.so"), qPrintable(why));
+    auto m = live->start();
+    shell::AppStates states(*m);
+    states.calls.joinHuddle(QString::fromStdString(live->seed.random.str()));
+    QTRY_VERIFY(states.calls.session() && states.calls.session()->error());
+    CallSession* s = states.calls.session();
+    QCOMPARE(s->errorText(),
+             QString("Couldn't connect to the call. no media engine for 127.0.0.1"));
+    QVERIFY(!s->connected());
+    QVERIFY(s->tiles().empty());
+    s->toggleCamera();
+    QTRY_VERIFY(s->errorText().startsWith("Couldn't turn the camera on."));
+    QVERIFY(!s->cameraOn());
+    // The program's own library is found and offers the blur.
+    QVERIFY(media::engineLibrary());
+    QVERIFY(media::makeBlur());
   }
 
   void joinsReachTheServerOnce() {
