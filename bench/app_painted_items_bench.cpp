@@ -1,17 +1,20 @@
 // The inbox's, the kit's and the sharing page's painted items beside the QML they replaced, the
 // reference each has to beat: a message's head line in the open row's history, the history's
 // lines themselves, a task's status glyph and a member row of the members table. (The status
-// glyph was painted from its first day: its reference is the glyph drawn with Qt Quick's own
-// shapes, as the kit's other ring icons are.) Each surface shows as many as its view does, over
-// the same data both ways; it is timed made (from none to its first frame), updated (every one of
-// them given new values) and, where its view scrolls, scrolled 40 px a frame. Run it under Xvfb
-// (see bench/frame_scene.h); QT_QUICK_BACKEND picks the renderer, which each case's label names.
+// glyph is the other way round: the kit's icon draws it with Qt Quick's shapes, as the kit's other
+// ring icons are, and the painted item it had is kept here, drawing what the painted rows draw.)
+// Each surface shows as many as its view does, over the same data both ways; it is timed made
+// (from none to its first frame), updated (every one of them given new values) and, where its
+// view scrolls, scrolled 40 px a frame. Run it under Xvfb (see bench/frame_scene.h);
+// QT_QUICK_BACKEND picks the renderer, which each case's label names.
 
+#include <QtQml/qqml.h>
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
 #include <QDateTime>
 #include <QQuickItem>
+#include <QQuickPaintedItem>
 #include <QTimeZone>
 #include <array>
 #include <cstdint>
@@ -22,12 +25,40 @@
 
 #include "app/inbox/InboxState.h"
 #include "app/kit/Days.h"
+#include "app/kit/StatusGlyph.h"
 #include "app/richtext/RichTextState.h"
 #include "app/tasks/TasksState.h"
 #include "bench/frame_scene.h"
 
 namespace vusk {
 namespace {
+
+// The status glyph as one painted item under the kit's mark, as StatusIcon showed it before.
+class PaintedStatusGlyph : public QQuickPaintedItem {
+  Q_OBJECT
+  Q_PROPERTY(int kind MEMBER kind_ NOTIFY changed)
+  Q_PROPERTY(QColor color MEMBER color_ NOTIFY changed)
+  Q_PROPERTY(double progress MEMBER progress_ NOTIFY changed)
+  Q_PROPERTY(double side MEMBER side_ NOTIFY changed)
+
+ public:
+  explicit PaintedStatusGlyph(QQuickItem* parent = nullptr) : QQuickPaintedItem(parent) {
+    setAntialiasing(true);
+    connect(this, &PaintedStatusGlyph::changed, this, [this] { update(); });
+  }
+  void paint(QPainter* painter) override {
+    kit::StatusGlyph::draw(painter, QRectF(1, 1, side_, side_), kind_, color_, progress_);
+  }
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  int kind_ = 1;
+  QColor color_ = Qt::black;
+  double progress_ = 0;
+  double side_ = 12;
+};
 
 constexpr std::int64_t kNow = 1'741'822'200;
 
@@ -96,15 +127,9 @@ const std::array<Surface, 3> kSurfaces{{
         }
     })",
      true, 720, "Kit.r(2) + 40 + Kit.r(8) + Kit.r(16)"},
-    // A screen of task rows' glyphs, every kind, a started one with its progress.
+    // A screen of task rows' glyphs, every kind, a started one with its progress: the painted
+    // glyph under its mark as the kit's icon drew it, and the kit's icon itself.
     {"status glyphs", 40,
-     R"(StatusIcon {
-        required property int index
-        x: index % 4 * 40; y: Math.floor(index / 4) * 22
-        size: 14
-        status: ({ name: "Status", kind: 1 + (index + stage.shift) % 5, color: "#5e6ad2",
-                   progress: ((index + stage.shift) % 4 + 1) / 5 })
-    })",
      R"(Item {
         id: icon
         required property int index
@@ -115,48 +140,16 @@ const std::array<Surface, 3> kSurfaces{{
         readonly property real size: 14
         readonly property int side: TextSize.fontSize(size, Env.textScale)
         readonly property int kind: status ? status.kind : 0
-        readonly property color tint: Theme.color(status ? status.color : "")
         width: side; height: side
         Accessible.role: Accessible.Graphic
         Accessible.name: status ? status.name : ""
-        Shape {
-            anchors.fill: parent
-            visible: icon.kind >= 1 && icon.kind <= 3
-            ShapePath {
-                strokeColor: icon.tint
-                strokeWidth: 1.5
-                fillColor: "transparent"
-                capStyle: ShapePath.FlatCap
-                strokeStyle: icon.kind === 1 ? ShapePath.DashLine : ShapePath.SolidLine
-                dashPattern: [2 / 1.5, 1.6 / 1.5]
-                PathAngleArc {
-                    centerX: icon.side / 2; centerY: icon.side / 2
-                    radiusX: icon.side / 2; radiusY: icon.side / 2
-                    startAngle: -90; sweepAngle: 360
-                }
-            }
-        }
-        Shape {
-            anchors.fill: parent
-            visible: icon.kind === 3 && icon.status.progress > 0
-            ShapePath {
-                strokeWidth: -1
-                fillColor: icon.tint
-                startX: icon.side / 2; startY: icon.side / 2
-                PathAngleArc {
-                    centerX: icon.side / 2; centerY: icon.side / 2
-                    radiusX: icon.side * 0.28; radiusY: icon.side * 0.28
-                    startAngle: -90; sweepAngle: Math.min(icon.status.progress, 1) * 360
-                    moveToStart: false
-                }
-                PathLine { x: icon.side / 2; y: icon.side / 2 }
-            }
-        }
-        Rectangle {
-            anchors.fill: parent
-            visible: icon.kind === 4 || icon.kind === 5
-            radius: width / 2
-            color: icon.tint
+        PaintedStatusGlyph {
+            x: -1; y: -1
+            width: icon.side + 2; height: icon.side + 2
+            side: icon.side
+            kind: icon.kind
+            color: Theme.color(icon.status ? icon.status.color : "")
+            progress: icon.status ? icon.status.progress : 0
         }
         SymbolIcon {
             anchors.centerIn: parent
@@ -165,6 +158,13 @@ const std::array<Surface, 3> kSurfaces{{
             size: icon.size * 0.5
             color: Env.theme.window
         }
+    })",
+     R"(StatusIcon {
+        required property int index
+        x: index % 4 * 40; y: Math.floor(index / 4) * 22
+        size: 14
+        status: ({ name: "Status", kind: 1 + (index + stage.shift) % 5, color: "#5e6ad2",
+                   progress: ((index + stage.shift) % 4 + 1) / 5 })
     })"},
     // The members table of 2,000, no photos (as most members have none).
     {"member rows", 2000,
@@ -318,7 +318,7 @@ const std::array<Surface, 3> kSurfaces{{
 }};
 
 constexpr const char* kImports =
-    "QtQuick.Controls.Basic as C\nimport QtQuick.Shapes\nimport Vusk.Inbox\nimport Vusk.RichText\n"
+    "QtQuick.Controls.Basic as C\nimport VuskBench\nimport Vusk.Inbox\nimport Vusk.RichText\n"
     "import Vusk.Sharing";
 
 bool windowed() { return !qEnvironmentVariableIsEmpty("DISPLAY"); }
@@ -650,4 +650,9 @@ BENCHMARK(BM_HistoryScrolled)
 }  // namespace
 }  // namespace vusk
 
-int main(int argc, char** argv) { return vusk::bench::runWindowedBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+  qmlRegisterType<vusk::PaintedStatusGlyph>("VuskBench", 1, 0, "PaintedStatusGlyph");
+  return vusk::bench::runWindowedBenchmarks(argc, argv);
+}
+
+#include "app_painted_items_bench.moc"
