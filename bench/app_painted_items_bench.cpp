@@ -1,12 +1,12 @@
 // The inbox's, the kit's and the sharing page's painted items beside the QML they replaced, the
-// reference each has to beat: a message's head line in the open row's history, the history's
-// lines themselves, a task's status glyph and a member row of the members table. (The status
-// glyph is the other way round: the kit's icon draws it with Qt Quick's shapes, as the kit's other
-// ring icons are, and the painted item it had is kept here, drawing what the painted rows draw.)
+// reference each has to beat: the open row's history lines and a member row of the members table.
+// Those that were not half again as fast on the GPU went back to their QML, which is timed here
+// still: a message's head in the history, as QML only, and a task's status glyph, the kit's icon
+// of Qt Quick's shapes beside the painted glyph it had (the painted rows still draw the glyph so).
 // Each surface shows as many as its view does, over the same data both ways; it is timed made
 // (from none to its first frame), updated (every one of them given new values) and, where its
 // view scrolls, scrolled 40 px a frame. Run it under Xvfb (see bench/frame_scene.h);
-// QT_QUICK_BACKEND picks the renderer, which each case's label names.
+// QT_QUICK_BACKEND picks the renderer ("rhi" for the GPU's), which each case's label names.
 
 #include <QtQml/qqml.h>
 #include <benchmark/benchmark.h>
@@ -66,7 +66,8 @@ struct Surface {
   const char* name;
   // How many the view holds; a list makes only those it shows.
   int count;
-  // The delegate of the stage's repeater or list, painted and as QML; `stage.shift` is the step.
+  // The delegate of the stage's repeater or list, painted (none where only the QML is left) and
+  // as QML; `stage.shift` is the step.
   const char* paintedDelegate;
   const char* qmlDelegate;
   // The holder: a list that scrolls (its width, and the gap a row leaves below itself) rather
@@ -78,53 +79,14 @@ struct Surface {
 
 const std::array<Surface, 3> kSurfaces{{
     // The open row's messages, a dozen on its first screen: the head only, the body's two lines
-    // left as the gap below it (the body is the same item both ways).
-    {"message heads", 120,
-     R"(Item {
-        id: cell
+    // left as the gap below it. The painted head it had measured less than half again as fast on
+    // the GPU: the heads are the QML again, and only it is timed.
+    {"message heads", 120, nullptr,
+     R"(MessageHead {
         required property int index
-        width: 720; height: head.height
-        MessageHeadItem {
-            id: head
-            width: parent.width
-            height: Math.max(avatarBox.bottom, rowBox.bottom)
-            name: "Person " + (cell.index + stage.shift) % 7
-            age: (1 + (cell.index + stage.shift) % 59) + " minutes ago"
-            Accessible.role: Accessible.StaticText
-            Accessible.name: spoken
-        }
-    })",
-     R"(Row {
-        id: head
-        required property int index
-        topPadding: Kit.r(8)
-        bottomPadding: Kit.r(8)
-        spacing: Kit.r(10)
-        Avatar {
-            size: 24
-            name: "Person " + (head.index + stage.shift) % 7
-        }
-        Column {
-            width: 720 - Kit.r(24) - Kit.r(10)
-            spacing: Kit.r(2)
-            Row {
-                height: Math.max(Kit.r(20), implicitHeight)
-                spacing: Kit.r(8)
-                VText {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: "Person " + (head.index + stage.shift) % 7
-                    size: 13
-                    weight: Kit.semibold
-                    color: Env.theme.text
-                }
-                VText {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: (1 + (head.index + stage.shift) % 59) + " minutes ago"
-                    size: 12
-                    color: Kit.alpha(Env.theme.muted, 0.68)
-                }
-            }
-        }
+        width: 720
+        name: "Person " + (index + stage.shift) % 7
+        age: (1 + (index + stage.shift) % 59) + " minutes ago"
     })",
      true, 720, "Kit.r(2) + 40 + Kit.r(8) + Kit.r(16)"},
     // A screen of task rows' glyphs, every kind, a started one with its progress: the painted
@@ -415,13 +377,15 @@ void BM_Scrolled(benchmark::State& state) {
 void surfaces(benchmark::internal::Benchmark* b) {
   b->ArgNames({"surface", "qml"});
   for (int i = 0; i < int(kSurfaces.size()); ++i)
-    for (int qml : {0, 1}) b->Args({i, qml});
+    for (int qml : {0, 1})
+      if (qml || kSurfaces[std::size_t(i)].paintedDelegate) b->Args({i, qml});
 }
 void lists(benchmark::internal::Benchmark* b) {
   b->ArgNames({"px", "qml", "surface"});
   for (int i = 0; i < int(kSurfaces.size()); ++i)
     if (kSurfaces[std::size_t(i)].list)
-      for (int qml : {0, 1}) b->Args({40, qml, i});
+      for (int qml : {0, 1})
+        if (qml || kSurfaces[std::size_t(i)].paintedDelegate) b->Args({40, qml, i});
 }
 BENCHMARK(BM_Made)->Apply(surfaces)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Updated)
@@ -479,14 +443,11 @@ const char* const kHistory[2] = {
                     id: messageForm
                     Item {
                         implicitHeight: Math.max(head.avatarBox.bottom, body.y + body.implicitHeight) + Kit.r(8)
-                        MessageHeadItem {
+                        MessageHead {
                             id: head
                             width: parent.width
-                            height: Math.max(avatarBox.bottom, rowBox.bottom)
                             name: line.event.actorName ?? ""
                             age: InboxTime.ago(line.event.at ?? 0)
-                            Accessible.role: Accessible.StaticText
-                            Accessible.name: spoken
                         }
                         RichTextItem {
                             id: body
