@@ -1,17 +1,20 @@
 // The inbox's, the kit's and the sharing page's painted items beside the QML they replaced, the
-// reference each has to beat: a message's head line in the open row's history, the history's
-// lines themselves, a task's status glyph and a member row of the members table. (The status
-// glyph was painted from its first day: its reference is the glyph drawn with Qt Quick's own
-// shapes, as the kit's other ring icons are.) Each surface shows as many as its view does, over
-// the same data both ways; it is timed made (from none to its first frame), updated (every one of
-// them given new values) and, where its view scrolls, scrolled 40 px a frame. Run it under Xvfb
-// (see bench/frame_scene.h); QT_QUICK_BACKEND picks the renderer, which each case's label names.
+// reference each has to beat: the open row's history lines and a member row of the members table.
+// Those that were not half again as fast on the GPU went back to their QML, which is timed here
+// still: a message's head in the history, as QML only, and a task's status glyph, the kit's icon
+// of Qt Quick's shapes beside the painted glyph it had (the painted rows still draw the glyph so).
+// Each surface shows as many as its view does, over the same data both ways; it is timed made
+// (from none to its first frame), updated (every one of them given new values) and, where its
+// view scrolls, scrolled 40 px a frame. Run it under Xvfb (see bench/frame_scene.h);
+// QT_QUICK_BACKEND picks the renderer ("rhi" for the GPU's), which each case's label names.
 
+#include <QtQml/qqml.h>
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
 #include <QDateTime>
 #include <QQuickItem>
+#include <QQuickPaintedItem>
 #include <QTimeZone>
 #include <array>
 #include <cstdint>
@@ -22,6 +25,7 @@
 
 #include "app/inbox/InboxState.h"
 #include "app/kit/Days.h"
+#include "app/kit/StatusGlyph.h"
 #include "app/richtext/RichTextState.h"
 #include "app/tasks/TasksState.h"
 #include "bench/frame_scene.h"
@@ -29,13 +33,41 @@
 namespace vusk {
 namespace {
 
+// The status glyph as one painted item under the kit's mark, as StatusIcon showed it before.
+class PaintedStatusGlyph : public QQuickPaintedItem {
+  Q_OBJECT
+  Q_PROPERTY(int kind MEMBER kind_ NOTIFY changed)
+  Q_PROPERTY(QColor color MEMBER color_ NOTIFY changed)
+  Q_PROPERTY(double progress MEMBER progress_ NOTIFY changed)
+  Q_PROPERTY(double side MEMBER side_ NOTIFY changed)
+
+ public:
+  explicit PaintedStatusGlyph(QQuickItem* parent = nullptr) : QQuickPaintedItem(parent) {
+    setAntialiasing(true);
+    connect(this, &PaintedStatusGlyph::changed, this, [this] { update(); });
+  }
+  void paint(QPainter* painter) override {
+    kit::StatusGlyph::draw(painter, QRectF(1, 1, side_, side_), kind_, color_, progress_);
+  }
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  int kind_ = 1;
+  QColor color_ = Qt::black;
+  double progress_ = 0;
+  double side_ = 12;
+};
+
 constexpr std::int64_t kNow = 1'741'822'200;
 
 struct Surface {
   const char* name;
   // How many the view holds; a list makes only those it shows.
   int count;
-  // The delegate of the stage's repeater or list, painted and as QML; `stage.shift` is the step.
+  // The delegate of the stage's repeater or list, painted (none where only the QML is left) and
+  // as QML; `stage.shift` is the step.
   const char* paintedDelegate;
   const char* qmlDelegate;
   // The holder: a list that scrolls (its width, and the gap a row leaves below itself) rather
@@ -47,64 +79,19 @@ struct Surface {
 
 const std::array<Surface, 3> kSurfaces{{
     // The open row's messages, a dozen on its first screen: the head only, the body's two lines
-    // left as the gap below it (the body is the same item both ways).
-    {"message heads", 120,
-     R"(Item {
-        id: cell
+    // left as the gap below it. The painted head it had measured less than half again as fast on
+    // the GPU: the heads are the QML again, and only it is timed.
+    {"message heads", 120, nullptr,
+     R"(MessageHead {
         required property int index
-        width: 720; height: head.height
-        MessageHeadItem {
-            id: head
-            width: parent.width
-            height: Math.max(avatarBox.bottom, rowBox.bottom)
-            name: "Person " + (cell.index + stage.shift) % 7
-            age: (1 + (cell.index + stage.shift) % 59) + " minutes ago"
-            Accessible.role: Accessible.StaticText
-            Accessible.name: spoken
-        }
-    })",
-     R"(Row {
-        id: head
-        required property int index
-        topPadding: Kit.r(8)
-        bottomPadding: Kit.r(8)
-        spacing: Kit.r(10)
-        Avatar {
-            size: 24
-            name: "Person " + (head.index + stage.shift) % 7
-        }
-        Column {
-            width: 720 - Kit.r(24) - Kit.r(10)
-            spacing: Kit.r(2)
-            Row {
-                height: Math.max(Kit.r(20), implicitHeight)
-                spacing: Kit.r(8)
-                VText {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: "Person " + (head.index + stage.shift) % 7
-                    size: 13
-                    weight: Kit.semibold
-                    color: Env.theme.text
-                }
-                VText {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: (1 + (head.index + stage.shift) % 59) + " minutes ago"
-                    size: 12
-                    color: Kit.alpha(Env.theme.muted, 0.68)
-                }
-            }
-        }
+        width: 720
+        name: "Person " + (index + stage.shift) % 7
+        age: (1 + (index + stage.shift) % 59) + " minutes ago"
     })",
      true, 720, "Kit.r(2) + 40 + Kit.r(8) + Kit.r(16)"},
-    // A screen of task rows' glyphs, every kind, a started one with its progress.
+    // A screen of task rows' glyphs, every kind, a started one with its progress: the painted
+    // glyph under its mark as the kit's icon drew it, and the kit's icon itself.
     {"status glyphs", 40,
-     R"(StatusIcon {
-        required property int index
-        x: index % 4 * 40; y: Math.floor(index / 4) * 22
-        size: 14
-        status: ({ name: "Status", kind: 1 + (index + stage.shift) % 5, color: "#5e6ad2",
-                   progress: ((index + stage.shift) % 4 + 1) / 5 })
-    })",
      R"(Item {
         id: icon
         required property int index
@@ -115,48 +102,16 @@ const std::array<Surface, 3> kSurfaces{{
         readonly property real size: 14
         readonly property int side: TextSize.fontSize(size, Env.textScale)
         readonly property int kind: status ? status.kind : 0
-        readonly property color tint: Theme.color(status ? status.color : "")
         width: side; height: side
         Accessible.role: Accessible.Graphic
         Accessible.name: status ? status.name : ""
-        Shape {
-            anchors.fill: parent
-            visible: icon.kind >= 1 && icon.kind <= 3
-            ShapePath {
-                strokeColor: icon.tint
-                strokeWidth: 1.5
-                fillColor: "transparent"
-                capStyle: ShapePath.FlatCap
-                strokeStyle: icon.kind === 1 ? ShapePath.DashLine : ShapePath.SolidLine
-                dashPattern: [2 / 1.5, 1.6 / 1.5]
-                PathAngleArc {
-                    centerX: icon.side / 2; centerY: icon.side / 2
-                    radiusX: icon.side / 2; radiusY: icon.side / 2
-                    startAngle: -90; sweepAngle: 360
-                }
-            }
-        }
-        Shape {
-            anchors.fill: parent
-            visible: icon.kind === 3 && icon.status.progress > 0
-            ShapePath {
-                strokeWidth: -1
-                fillColor: icon.tint
-                startX: icon.side / 2; startY: icon.side / 2
-                PathAngleArc {
-                    centerX: icon.side / 2; centerY: icon.side / 2
-                    radiusX: icon.side * 0.28; radiusY: icon.side * 0.28
-                    startAngle: -90; sweepAngle: Math.min(icon.status.progress, 1) * 360
-                    moveToStart: false
-                }
-                PathLine { x: icon.side / 2; y: icon.side / 2 }
-            }
-        }
-        Rectangle {
-            anchors.fill: parent
-            visible: icon.kind === 4 || icon.kind === 5
-            radius: width / 2
-            color: icon.tint
+        PaintedStatusGlyph {
+            x: -1; y: -1
+            width: icon.side + 2; height: icon.side + 2
+            side: icon.side
+            kind: icon.kind
+            color: Theme.color(icon.status ? icon.status.color : "")
+            progress: icon.status ? icon.status.progress : 0
         }
         SymbolIcon {
             anchors.centerIn: parent
@@ -165,6 +120,13 @@ const std::array<Surface, 3> kSurfaces{{
             size: icon.size * 0.5
             color: Env.theme.window
         }
+    })",
+     R"(StatusIcon {
+        required property int index
+        x: index % 4 * 40; y: Math.floor(index / 4) * 22
+        size: 14
+        status: ({ name: "Status", kind: 1 + (index + stage.shift) % 5, color: "#5e6ad2",
+                   progress: ((index + stage.shift) % 4 + 1) / 5 })
     })"},
     // The members table of 2,000, no photos (as most members have none).
     {"member rows", 2000,
@@ -318,7 +280,7 @@ const std::array<Surface, 3> kSurfaces{{
 }};
 
 constexpr const char* kImports =
-    "QtQuick.Controls.Basic as C\nimport QtQuick.Shapes\nimport Vusk.Inbox\nimport Vusk.RichText\n"
+    "QtQuick.Controls.Basic as C\nimport VuskBench\nimport Vusk.Inbox\nimport Vusk.RichText\n"
     "import Vusk.Sharing";
 
 bool windowed() { return !qEnvironmentVariableIsEmpty("DISPLAY"); }
@@ -415,13 +377,15 @@ void BM_Scrolled(benchmark::State& state) {
 void surfaces(benchmark::internal::Benchmark* b) {
   b->ArgNames({"surface", "qml"});
   for (int i = 0; i < int(kSurfaces.size()); ++i)
-    for (int qml : {0, 1}) b->Args({i, qml});
+    for (int qml : {0, 1})
+      if (qml || kSurfaces[std::size_t(i)].paintedDelegate) b->Args({i, qml});
 }
 void lists(benchmark::internal::Benchmark* b) {
   b->ArgNames({"px", "qml", "surface"});
   for (int i = 0; i < int(kSurfaces.size()); ++i)
     if (kSurfaces[std::size_t(i)].list)
-      for (int qml : {0, 1}) b->Args({40, qml, i});
+      for (int qml : {0, 1})
+        if (qml || kSurfaces[std::size_t(i)].paintedDelegate) b->Args({40, qml, i});
 }
 BENCHMARK(BM_Made)->Apply(surfaces)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Updated)
@@ -479,14 +443,11 @@ const char* const kHistory[2] = {
                     id: messageForm
                     Item {
                         implicitHeight: Math.max(head.avatarBox.bottom, body.y + body.implicitHeight) + Kit.r(8)
-                        MessageHeadItem {
+                        MessageHead {
                             id: head
                             width: parent.width
-                            height: Math.max(avatarBox.bottom, rowBox.bottom)
                             name: line.event.actorName ?? ""
                             age: InboxTime.ago(line.event.at ?? 0)
-                            Accessible.role: Accessible.StaticText
-                            Accessible.name: spoken
                         }
                         RichTextItem {
                             id: body
@@ -650,4 +611,9 @@ BENCHMARK(BM_HistoryScrolled)
 }  // namespace
 }  // namespace vusk
 
-int main(int argc, char** argv) { return vusk::bench::runWindowedBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+  qmlRegisterType<vusk::PaintedStatusGlyph>("VuskBench", 1, 0, "PaintedStatusGlyph");
+  return vusk::bench::runWindowedBenchmarks(argc, argv);
+}
+
+#include "app_painted_items_bench.moc"

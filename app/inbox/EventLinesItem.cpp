@@ -1,6 +1,7 @@
 #include "app/inbox/EventLinesItem.h"
 
 #include <QAccessible>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlProperty>
@@ -12,7 +13,6 @@
 #include "app/inbox/InboxGadgets.h"
 #include "app/inbox/InboxState.h"
 #include "app/inbox/InboxTexts.h"
-#include "app/inbox/MessageHeadItem.h"
 #include "app/kit/Days.h"
 #include "app/kit/InboxTime.h"
 #include "app/kit/LayoutScale.h"
@@ -34,6 +34,11 @@ constexpr double kBelow = 8;
 constexpr double kBodySize = 13;
 constexpr double kBodyLine = 20;
 
+// One of a message head's boxes ("rowBox", "avatarBox"), in the head.
+QRectF headBox(const QQuickItem* head, const char* box) {
+  return head ? head->property(box).toRectF() : QRectF();
+}
+
 // What a history line reads of the item; another item with these the same reads the same.
 bool sameLineItem(const InboxItem& a, const InboxItem& b) {
   return a.kind == b.kind && a.channelId == b.channelId && a.startsAt == b.startsAt &&
@@ -44,8 +49,8 @@ bool sameLineItem(const InboxItem& a, const InboxItem& b) {
 
 double EventLinesItem::Line::height() const {
   if (history) return history->implicitHeight();
-  const double avatar = head->avatarBox().bottom();
-  const double text = head->rowBox().bottom() + r(kBodyGap) + body->implicitHeight();
+  const double avatar = headBox(head, "avatarBox").bottom();
+  const double text = headBox(head, "rowBox").bottom() + r(kBodyGap) + body->implicitHeight();
   return std::max(avatar, text) + r(kBelow);
 }
 
@@ -180,22 +185,15 @@ void EventLinesItem::makeLine(const InboxEvent& event, double y) {
   line.y = y;
   const QString name = app::qs(event.actorName);
   const QString age = kit::InboxTime::ago(kit::Days::shared(), event.at);
-  const auto again = [this] {
-    if (!placing_) polish();
-  };
   if (readsAsMessage(event.kind)) {
-    line.head = new MessageHeadItem(this);
-    line.head->setObjectName(QStringLiteral("messageHead"));
-    line.head->setName(name);
-    line.head->setAge(age);
+    line.head = makeHead(name, age);
     line.body = new richtext::RichTextItem(this);
     line.body->setObjectName(QStringLiteral("body"));
     line.body->setSize(kBodySize);
     line.body->setLineHeight(kBodyLine);
     line.body->setSource(richText_);
     line.body->setText(app::qs(event.body));
-    connect(line.head, &MessageHeadItem::boxesChanged, this, again);
-    connect(line.body, &QQuickItem::implicitHeightChanged, this, again);
+    connect(line.body, &QQuickItem::implicitHeightChanged, this, &EventLinesItem::restackLater);
     connect(line.body, &richtext::RichTextItem::hoverChanged, this, &EventLinesItem::rehover);
   } else {
     line.history = new HistoryLineItem(this);
@@ -203,15 +201,14 @@ void EventLinesItem::makeLine(const InboxEvent& event, double y) {
     line.history->setName(name);
     if (inbox_) line.history->setEventLine(inbox_->eventLineOf(event, item_));
     line.history->setAge(age);
-    connect(line.history, &QQuickItem::implicitHeightChanged, this, again);
+    connect(line.history, &QQuickItem::implicitHeightChanged, this, &EventLinesItem::restackLater);
     connect(line.history, &HistoryLineItem::timeHoveredChanged, this, &EventLinesItem::rehover);
   }
   {
     const QScopedValueRollback placing(placing_, true);
     placeLine(line);
   }
-  if (line.head) {
-    speak(line.head, line.head->spoken());
+  if (line.body) {
     speak(line.body, line.body->spoken());
   } else {
     speak(line.history, line.history->spoken());
@@ -227,18 +224,46 @@ void EventLinesItem::placeLine(Line& line) const {
     line.history->setSize({w, line.history->implicitHeight()});
     return;
   }
-  line.head->setPosition({0, line.y});
-  // The head's picture ends where its texts do: a picture the lines' width would be mostly
-  // empty, and each is filled and copied whole as it is drawn.
-  double right = line.head->avatarBox().right();
-  for (const kit::DrawnText& t : line.head->texts())
-    if (!t.text.isEmpty()) right = std::max(right, t.at.x() + t.width);
-  line.head->setWidth(std::min(w, std::ceil(right)));
-  const QRectF row = line.head->rowBox();
-  line.head->setHeight(std::max(line.head->avatarBox().bottom(), row.bottom()));
+  const QRectF row = headBox(line.head, "rowBox");
+  if (line.head) {
+    line.head->setPosition({0, line.y});
+    line.head->setWidth(w);
+    line.head->setHeight(std::max(headBox(line.head, "avatarBox").bottom(), row.bottom()));
+  }
   line.body->setPosition({row.x(), line.y + row.bottom() + r(kBodyGap)});
   line.body->setWidth(std::max(0.0, w - row.x()));
   line.body->setHeight(line.body->implicitHeight());
+}
+
+// A message's head from MessageHead.qml, in this item's context, its texts set before its
+// bindings first run.
+QQuickItem* EventLinesItem::makeHead(const QString& name, const QString& age) {
+  QQmlEngine* engine = qmlEngine(this);
+  if (!engine) return nullptr;
+  if (!headForm_)
+    headForm_ = new QQmlComponent(engine, QUrl(QStringLiteral("qrc:/Vusk/Inbox/MessageHead.qml")),
+                                  QQmlComponent::PreferSynchronous, this);
+  QObject* made = headForm_->beginCreate(qmlContext(this));
+  auto* head = qobject_cast<QQuickItem*>(made);
+  if (!head) {
+    qWarning("%s", qPrintable(headForm_->errorString()));
+    delete made;
+    return nullptr;
+  }
+  head->setParent(this);
+  head->setParentItem(this);
+  head->setProperty("name", name);
+  head->setProperty("age", age);
+  head->setWidth(width());
+  headForm_->completeCreate();
+  // Its boxes move with the scales and the width.
+  for (const char* box : {"rowBox", "avatarBox"})
+    QQmlProperty(head, QString::fromLatin1(box)).connectNotifySignal(this, SLOT(restackLater()));
+  return head;
+}
+
+void EventLinesItem::restackLater() {
+  if (!placing_) polish();
 }
 
 void EventLinesItem::restack() {

@@ -1,12 +1,12 @@
 #pragma once
 // The open row's history, drawn: a line per event, stacked with a gap between them. A message or
-// a comment reads as a small chat message (its drawn head, its body under the author's row),
-// anything else as one drawn history line. The lines are made here rather than by a repeater of
-// QML lines: a stored thread opens with a dozen on its first screen, and each such line's items,
-// bindings and loaders cost more than the rest of the screen together. Lines are made at once
-// until they fill `fill` (and at least the first eight); the rest after the window has drawn, a
-// few a frame, so the row's first frame waits only for what it shows. Which hover help shows, a
-// chip's or an age's full time, is told here, for one tooltip over all the lines.
+// a comment reads as a small chat message (its head, made from MessageHead.qml, and its drawn body
+// under the author's row), anything else as one drawn history line. The lines are made here rather
+// than by a repeater of QML lines: a stored thread opens with a dozen on its first screen, and each
+// such line's items, bindings and loaders cost more than the rest of the screen together. Lines are
+// made at once until they fill `fill` (and at least the first eight); the rest after the window has
+// drawn, a few a frame, so the row's first frame waits only for what it shows. Which hover help
+// shows, a chip's or an age's full time, is told here, for one tooltip over all the lines.
 
 #include <QtQml/qqmlregistration.h>
 
@@ -20,6 +20,8 @@
 #include "app/model/HandOut.h"
 #include "core/inbox.h"
 
+class QQmlComponent;
+
 namespace vusk::richtext {
 class RichTextItem;
 class RichTextState;
@@ -29,7 +31,6 @@ namespace vusk::inbox {
 
 class HistoryLineItem;
 class InboxState;
-class MessageHeadItem;
 
 class EventLinesItem : public QQuickItem {
   Q_OBJECT
@@ -95,10 +96,10 @@ class EventLinesItem : public QQuickItem {
   void updatePolish() override;
 
  private:
-  // One event's drawn faces: a head and a body, or a history line.
+  // One event's faces: a head and a body, or a history line.
   struct Line {
     InboxEvent event;
-    MessageHeadItem* head = nullptr;
+    QQuickItem* head = nullptr;
     richtext::RichTextItem* body = nullptr;
     HistoryLineItem* history = nullptr;
     double y = 0;
@@ -111,10 +112,13 @@ class EventLinesItem : public QQuickItem {
   // Makes lines until `last` is made or, when `filling`, the made ones reach below `fill`.
   void makeLines(std::size_t last, bool filling);
   void makeLine(const InboxEvent& event, double y);
+  QQuickItem* makeHead(const QString& name, const QString& age);
   void placeLine(Line& line) const;
   void restack();
   void rehover();
   void speak(QQuickItem* face, const QString& spoken) const;
+  // A face's size changed: the lines are stacked again before the next frame.
+  Q_SLOT void restackLater();
 
   QVariant detail_;
   bool earlier_ = false;
@@ -126,6 +130,7 @@ class EventLinesItem : public QQuickItem {
   double fill_ = 0;
   double spacing_ = 0;
   std::vector<Line> lines_;
+  QQmlComponent* headForm_ = nullptr;  // made with the first message's head
   bool placing_ = false;  // the faces' sizes change as they are placed, which asks no restack
   QString help_;
   QRectF helpBox_;

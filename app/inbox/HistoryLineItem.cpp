@@ -11,7 +11,7 @@
 #include "app/kit/LayoutScale.h"
 #include "app/kit/Marks.h"
 #include "app/kit/ShapedLine.h"
-#include "app/kit/StatusGlyphItem.h"
+#include "app/kit/StatusGlyph.h"
 #include "app/kit/TextSize.h"
 #include "app/kit/Theme.h"
 #include "app/model/QmlValue.h"
@@ -249,9 +249,9 @@ void HistoryLineItem::paint(QPainter* painter) {
   }
   // The icon stands in its own column; the rest is cut where the line's room ends.
   const auto glyph = [&](const Glyph& g) {
-    kit::StatusGlyphItem::drawIcon(painter, g.box, static_cast<int>(g.status.kind),
-                                   kit::colorFromHex(app::qs(g.status.color)), g.status.progress,
-                                   g.mark, theme.window());
+    kit::StatusGlyph::drawIcon(painter, g.box, static_cast<int>(g.status.kind),
+                               kit::colorFromHex(app::qs(g.status.color)), g.status.progress,
+                               g.mark, theme.window());
   };
   std::size_t first = 0;
   if (icon_ && !l.glyphs.empty()) {

@@ -13,7 +13,7 @@
 #include "app/kit/Icons.h"
 #include "app/kit/LayoutScale.h"
 #include "app/kit/ShapedLine.h"
-#include "app/kit/StatusGlyphItem.h"
+#include "app/kit/StatusGlyph.h"
 #include "app/kit/TextSize.h"
 #include "app/model/QmlValue.h"
 #include "app/richtext/FlowLayout.h"
@@ -364,10 +364,10 @@ void RichTextItem::paintChip(QPainter* painter, const Chip& chip) const {
         const ShownPiece& p = cut_->pieces()[chip.at];
         if (p.item && p.item->state) {
           const WorkflowStateRecord& s = *p.item->state;
-          kit::StatusGlyphItem::drawIcon(painter, box, static_cast<int>(s.kind),
-                                         kit::colorFromHex(app::qs(s.color)), s.progress,
-                                         kit::TextSize::fontSize(kStatusSize * 0.5, scale),
-                                         env_->theme().window());
+          kit::StatusGlyph::drawIcon(painter, box, static_cast<int>(s.kind),
+                                     kit::colorFromHex(app::qs(s.color)), s.progress,
+                                     kit::TextSize::fontSize(kStatusSize * 0.5, scale),
+                                     env_->theme().window());
         }
         break;
       }

@@ -20,7 +20,7 @@
 #include "app/kit/Marks.h"
 #include "app/kit/PaintedEntries.h"
 #include "app/kit/ShapedLine.h"
-#include "app/kit/StatusGlyphItem.h"
+#include "app/kit/StatusGlyph.h"
 #include "app/kit/TaskMarks.h"
 #include "app/kit/TextSize.h"
 #include "app/model/QmlValue.h"
@@ -560,7 +560,7 @@ void IssueRowItem::paint(QPainter* painter) {
   for (const auto& bar : l.bars)
     drawRectangleItem(painter, onPixels(bar.box, shift), l.barRadius, bar.color, 0, {});
   if (!l.status.isEmpty())
-    kit::StatusGlyphItem::draw(painter, l.status, l.statusKind, l.statusColor, l.statusProgress);
+    kit::StatusGlyph::draw(painter, l.status, l.statusKind, l.statusColor, l.statusProgress);
   painter->setPen(Qt::NoPen);
   for (const auto& dot : l.dots)
     drawRectangleItem(painter, onPixels(dot.box, shift), dot.box.width() / 2, dot.color, 0, {});

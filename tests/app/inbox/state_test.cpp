@@ -7,7 +7,6 @@
 
 #include "app/inbox/HistoryLineItem.h"
 #include "app/inbox/InboxState.h"
-#include "app/inbox/MessageHeadItem.h"
 #include "app/inbox/OpenViewModel.h"
 #include "app/kit/Env.h"
 #include "app/kit/LayoutScale.h"
@@ -61,77 +60,6 @@ class InboxStateTest : public QObject {
   Q_OBJECT
 
  private slots:
-  // A message's drawn head: the author's name beside the avatar, the age a gap after the name,
-  // both centred on the author's row, ink only where those texts and the avatar stand, at both
-  // scales.
-  void aMessageHeadDrawsItsAuthorAndAge_data() {
-    QTest::addColumn<double>("scale");
-    QTest::newRow("1.0") << 1.0;
-    QTest::newRow("1.5") << 1.5;
-  }
-  void aMessageHeadDrawsItsAuthorAndAge() {
-    QFETCH(double, scale);
-    kit::LayoutScale::shared().setValue(scale);
-    inbox::MessageHeadItem head;
-    kit::Env::of(&head)->setTextScale(scale);
-    const auto r = [&](double n) { return std::round(n * scale); };
-    head.setSize({600, 60});
-    head.setName(QStringLiteral("Grace Hopper"));
-    head.setAge(QStringLiteral("5m ago"));
-    QCOMPARE(head.avatarBox(), QRectF(0, r(8), r(24), r(24)));
-    const QRectF row = head.rowBox();
-    QCOMPARE(row.topLeft(), QPointF(r(24) + r(10), r(8)));
-    QCOMPARE(row.height(), r(20));
-    QCOMPARE(head.spoken(), QStringLiteral("Grace Hopper, 5m ago"));
-    const auto texts = head.texts();
-    QCOMPARE(texts.size(), std::size_t(2));
-    const auto& name = texts[0];
-    const auto& age = texts[1];
-    QCOMPARE(name.text, QStringLiteral("Grace Hopper"));
-    QCOMPARE(name.font.pixelSize(), int(r(13)));
-    QCOMPARE(name.font.weight(), QFont::DemiBold);
-    QCOMPARE(age.text, QStringLiteral("5m ago"));
-    QCOMPARE(age.font.pixelSize(), int(r(12)));
-    QCOMPARE(name.at.x(), row.x());
-    QCOMPARE(age.at.x(), name.at.x() + name.width + r(8));
-    for (const auto* t : {&name, &age}) {
-      const double h =
-          std::ceil(QFontMetricsF(t->font).ascent() + QFontMetricsF(t->font).descent());
-      QVERIFY(std::abs(t->at.y() + h / 2 - (row.y() + row.height() / 2)) <= 0.5);
-    }
-
-    QImage image(head.size().toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    head.paint(&painter);
-    painter.end();
-    // The columns holding ink on the author's row, and the avatar's colour at its middle.
-    std::vector<bool> inked(std::size_t(image.width()), false);
-    for (int x = 0; x < image.width(); ++x)
-      for (int y = int(row.y()); y < int(row.bottom()); ++y)
-        if (qAlpha(image.pixel(x, y)) > 0) inked[std::size_t(x)] = true;
-    const QPoint middle = head.avatarBox().center().toPoint();
-    QVERIFY(qAlpha(image.pixel(middle.x(), int(head.avatarBox().y()) + 2)) == 255);
-    const auto anyInk = [&](double from, double to) {
-      for (int x = int(std::ceil(from)); x < int(to); ++x)
-        if (inked[std::size_t(x)]) return true;
-      return false;
-    };
-    QVERIFY(!anyInk(head.avatarBox().right() + 1, name.at.x() - 1));
-    QVERIFY(anyInk(name.at.x(), name.at.x() + r(4)));
-    QVERIFY(!anyInk(name.at.x() + name.width + 2, age.at.x() - 1));
-    QVERIFY(anyInk(age.at.x(), age.at.x() + r(4)));
-    QVERIFY(anyInk(age.at.x() + age.width - r(4), age.at.x() + age.width));
-    QVERIFY(!anyInk(age.at.x() + age.width + 2, image.width()));
-    // The body under the row takes the row's width: a narrower head tells it.
-    QSignalSpy boxes(&head, &inbox::MessageHeadItem::boxesChanged);
-    head.setWidth(400);
-    QCOMPARE(boxes.count(), 1);
-    QCOMPARE(head.rowBox().width(), 400 - row.x());
-    kit::Env::of(&head)->setTextScale(1.0);
-    kit::LayoutScale::shared().setValue(1.0);
-  }
-
   // A drawn history line: the icon centred in its column (a move's new status, else the actor's
   // avatar), the name, phrases and chips a gap apart and centred on the line, the age after them,
   // the texts cut where a narrow line ends, and the whole line read out, at both scales.

@@ -17,6 +17,7 @@ TestCase {
     Component { id: screen; InboxView { width: 1200; height: 800 } }
     Component { id: sheetComponent; SnoozeModal {} }
     Component { id: avatarComponent; Avatar { name: "Grace Hopper" } }
+    Component { id: headComponent; MessageHead { width: 600; Env.textScale: LayoutScale.value } }
 
     function named(root, name) {
         if (!root) return null
@@ -404,6 +405,46 @@ TestCase {
         compare(photo.width, avatar.width)
         // Rounded by the provider: the tile clips only to its bounding box.
         compare(String(photo.source), "image://vusk/p1?corner=0.26")
+    }
+
+    // A message's head: the author's name beside the avatar, the age a gap after the name, both
+    // centred on the author's row, read out together, at both scales; texts longer than the row
+    // are cut at its end, the age first.
+    function test_messageHead_data() {
+        return [{ tag: "1.0", scale: 1.0 }, { tag: "1.5", scale: 1.5 }]
+    }
+    function test_messageHead(data) {
+        driver.setScale(data.scale)
+        const r = n => Math.round(n * data.scale)
+        const head = createTemporaryObject(headComponent, test, { name: "Grace Hopper", age: "5m ago" })
+        waitForRendering(head)
+        compare(head.avatarBox, Qt.rect(0, r(8), r(24), r(24)))
+        compare(head.rowBox, Qt.rect(r(24) + r(10), r(8), 600 - r(24) - r(10), r(20)))
+        compare(head.implicitHeight, r(32))
+        compare(head.Accessible.name, "Grace Hopper, 5m ago")
+        const name = named(head, "author"), age = named(head, "age")
+        const at = t => t.mapToItem(head, 0, 0)
+        compare(name.font.pixelSize, r(13))
+        compare(name.font.weight, Font.DemiBold)
+        compare(age.font.pixelSize, r(12))
+        compare(at(name).x, head.rowBox.x)
+        compare(at(age).x, at(name).x + name.width + r(8))
+        for (const t of [name, age]) {
+            verify(!t.truncated)
+            verify(Math.abs(at(t).y + t.height / 2 - (head.rowBox.y + head.rowBox.height / 2)) <= 0.5)
+        }
+        const full = name.implicitWidth
+        head.width = head.rowBox.x + full + r(8) + r(10)
+        waitForRendering(head)
+        verify(!name.truncated && age.truncated)
+        compare(at(age).x + age.width, head.width)
+        head.width = head.rowBox.x + full / 2
+        waitForRendering(head)
+        verify(name.truncated && !age.visible)
+        compare(at(name).x + name.width, head.width)
+        head.age = ""
+        compare(head.Accessible.name, "Grace Hopper")
+        driver.setScale(1.0)
     }
 
     // Messages read as small chat messages; everything else as one history line, and only the
