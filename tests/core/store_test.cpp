@@ -406,6 +406,8 @@ TEST_F(StoreTest, LettingGoOfTheMappingUnmapsTheFileUntilTheNextRead) {
     return false;
   };
   ASSERT_TRUE(store.set_kv("k", "a"));
+  // Pages still in the log are read from it; those in the file through the mapping.
+  ASSERT_TRUE(store.db().exec("PRAGMA wal_checkpoint(TRUNCATE)"));
   EXPECT_EQ(store.get_kv("k").value(), std::optional<std::string>("a"));
   EXPECT_TRUE(mapped());
   ASSERT_TRUE(store.release_mapping());
