@@ -46,13 +46,15 @@ namespace {
 
 using app::Destination;
 
-// The resident memory of process `pid` in MiB; 0 once it is gone.
-double residentMiB(const QString& pid) {
+// The resident memory of process `pid` in MiB, or the share of it that `field` of its status
+// names (RssAnon: the heap and other private memory; RssFile: mapped files, libraries and the
+// cache's file among them); 0 once it is gone.
+double residentMiB(const QString& pid, const QByteArray& field = "VmRSS:") {
   QFile status(QStringLiteral("/proc/%1/status").arg(pid));
   if (!status.open(QIODevice::ReadOnly)) return 0;
   for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmRSS:"))
-      return line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
+    if (line.startsWith(field))
+      return line.mid(field.size()).trimmed().split(' ').front().toDouble() / 1024;
   return 0;
 }
 
@@ -271,6 +273,8 @@ void BM_WalkEverySpace(benchmark::State& state) {
       restFrames += frames;
       const std::string name = step.name;
       state.counters[name + "_MiB"] = residentMiB(self);
+      state.counters[name + "_anon_MiB"] = residentMiB(self, "RssAnon:");
+      state.counters[name + "_file_MiB"] = residentMiB(self, "RssFile:");
       state.counters[name + "_children_MiB"] = childrenMiB(self).first;
       state.counters[name + "_rest_frames"] = frames;
       // A focused field's caret blinks while the person types: those frames are the only ones a

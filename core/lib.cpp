@@ -17,6 +17,7 @@
 #include "core/engine/inner.h"
 #include "core/engine/runtime.h"
 #include "core/engine/store.h"
+#include "core/memory.h"
 
 namespace vusk {
 
@@ -100,6 +101,12 @@ VuskClient::~VuskClient() {
 
 void VuskClient::setListener(std::shared_ptr<ChangeListener> listener) const {
   inner_->set_listener(std::move(listener));
+}
+
+void release_cache_memory(const VuskClient& client) {
+  // On the blocking pool: a long write may hold the cache lock.
+  const auto& inner = inner_of(client);
+  inner->runtime().post_work([inner] { (void)inner->lock_store()->release_mapping(); });
 }
 
 void VuskClient::stopLive() const {

@@ -29,6 +29,7 @@
 #include "app/shell/FeatureScreens.h"
 #include "app/shell/MainView.h"
 #include "app/shell/Startup.h"
+#include "core/memory.h"
 
 namespace vusk::shell {
 
@@ -115,7 +116,13 @@ void releaseHeapAtRest(QQuickWindow& window) {
   auto* rest = new QTimer(&window);
   rest->setSingleShot(true);
   rest->setInterval(kRestMs);
-  QObject::connect(rest, &QTimer::timeout, rest, [] { malloc_trim(0); });
+  QObject::connect(rest, &QTimer::timeout, rest, [] {
+    malloc_trim(0);
+    // The cache file's pages the start and the screens read stay mapped, and resident, until
+    // the cache lets go of them.
+    if (const auto* model = app::SessionCore::create(nullptr, nullptr); model && model->client())
+      release_cache_memory(*model->client());
+  });
   // Emitted on the render thread where there is one: queued to the timer's.
   QObject::connect(&window, &QQuickWindow::frameSwapped, rest, qOverload<>(&QTimer::start));
 }

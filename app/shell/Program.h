@@ -13,8 +13,9 @@ namespace vusk::shell {
 // mappings and no unmapping, whose page faults and TLB flushes were a good part of the time to
 // the first frame (more so in virtual machines).
 void keepHeapWhileBusy();
-// What the heap holds free goes back to the system each time the window has drawn nothing for a
-// moment, so the kept blocks last only while something happens.
+// What the heap holds free, and the cache file's pages its reads have mapped, go back to the
+// system each time the window has drawn nothing for a moment, so the kept blocks last only while
+// something happens.
 void releaseHeapAtRest(QQuickWindow& window);
 
 // Where the links go once the main window shows; the sign-in screens set it.

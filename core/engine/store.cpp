@@ -141,9 +141,14 @@ bool Statement::is_null(int column) const {
 namespace {
 
 // Reads map the file rather than copy pages through SQLite's small page cache: counting a
-// workspace's unread messages touches more pages than that cache holds.
+// workspace's unread messages touches more pages than that cache holds, and copied through a
+// page cache of any size the counts took half as long again.
+constexpr const char* kMapFile = "PRAGMA mmap_size = 268435456;";
+// Unmapped and mapped again, the file keeps none of the pages the mapping had read.
+constexpr const char* kUnmapFile = "PRAGMA mmap_size = 0;";
+
 constexpr const char* kPrepare =
-    "PRAGMA journal_mode = WAL; PRAGMA mmap_size = 268435456; PRAGMA temp_store = MEMORY; "
+    "PRAGMA journal_mode = WAL; PRAGMA temp_store = MEMORY; "
     "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY, value TEXT NOT NULL);";
 
 constexpr const char* kDropObjectTables =
@@ -532,6 +537,7 @@ Result<Store> Store::open(const std::string& path, std::chrono::milliseconds bus
   sqlite3_busy_timeout(handle, static_cast<int>(busy_timeout.count()));
 
   VUSK_TRY_VOID(db.exec(kPrepare));
+  VUSK_TRY_VOID(db.exec(kMapFile));
   std::int64_t version = 0;
   {
     VUSK_TRY(auto statement, db.prepare("PRAGMA user_version"));
@@ -548,6 +554,11 @@ Result<Store> Store::open(const std::string& path, std::chrono::milliseconds bus
   VUSK_TRY_VOID(db.exec(kTrackChanges));
   sqlite3_rollback_hook(handle, &Marks::rolled_back, marks.get());
   return Store(std::move(marks), std::move(db));
+}
+
+Result<void> Store::release_mapping() {
+  VUSK_TRY_VOID(db_.exec(kUnmapFile));
+  return db_.exec(kMapFile);
 }
 
 Result<Store::Reused> Store::reuse(Sql which) {

@@ -189,6 +189,11 @@ class Store {
   // new generation; a failed wipe leaves the session's work as it was.
   Result<void> wipe();
 
+  // Lets go of the file's pages that reads have mapped: they count in the process's resident
+  // memory while mapped, and stay in the system's file cache, so the next read maps them again
+  // without reading the disk. Waits for a read still holding mapped pages to end.
+  Result<void> release_mapping();
+
   // --- Session generation. Bumped (under the cache lock) whenever the session changes; work
   // started under an earlier generation must not write. wipe() bumps it too.
   [[nodiscard]] std::uint64_t generation() const { return generation_; }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <limits>
 #include <thread>
 
@@ -392,6 +393,30 @@ TEST_F(StoreTest, KeyValues) {
   // Values are bound, never spliced into the statement.
   ASSERT_TRUE(store.set_kv("it's", "'); DROP TABLE kv; --"));
   EXPECT_EQ(store.get_kv("it's").value(), std::optional<std::string>("'); DROP TABLE kv; --"));
+}
+
+// The app lets go of the mapping whenever it rests, between any two reads or writes.
+TEST_F(StoreTest, LettingGoOfTheMappingUnmapsTheFileUntilTheNextRead) {
+  Store store = open();
+  const auto mapped = [&] {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+      if (line.ends_with(" " + path)) return true;
+    return false;
+  };
+  ASSERT_TRUE(store.set_kv("k", "a"));
+  // Pages still in the log are read from it; those in the file through the mapping.
+  ASSERT_TRUE(store.db().exec("PRAGMA wal_checkpoint(TRUNCATE)"));
+  EXPECT_EQ(store.get_kv("k").value(), std::optional<std::string>("a"));
+  EXPECT_TRUE(mapped());
+  ASSERT_TRUE(store.release_mapping());
+  EXPECT_FALSE(mapped());
+  EXPECT_EQ(store.get_kv("k").value(), std::optional<std::string>("a"));
+  EXPECT_TRUE(mapped());
+  ASSERT_TRUE(store.set_kv("k", "b"));
+  ASSERT_TRUE(store.release_mapping());
+  EXPECT_EQ(store.get_kv("k").value(), std::optional<std::string>("b"));
 }
 
 TEST_F(StoreTest, ForgetDropsOneWorkspaceAndWipeEverything) {

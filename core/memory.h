@@ -1,0 +1,12 @@
+#pragma once
+// What a client's cache holds in memory for its reads, given back when the app rests.
+
+namespace vusk {
+
+class VuskClient;
+
+// Gives back the pages of the cache file that reads have mapped (they count in the process's
+// resident memory while mapped), in the background; reads after it read as before.
+void release_cache_memory(const VuskClient& client);
+
+}  // namespace vusk
