@@ -134,7 +134,7 @@ class App {
     if (!app::loadMainWindow(*engine_)) qFatal("no main window");
     window_ = qobject_cast<QQuickWindow*>(engine_->rootObjects().constFirst());
     QObject::connect(window_, &QQuickWindow::frameSwapped, [this] { ++frames_; });
-    shell::releaseHeapAtRest(*window_);
+    shell::releaseHeapAtRest(*window_, model_);
     window_->resize(1400, 900);
     window_->show();
   }

@@ -109,19 +109,18 @@ void keepHeapWhileBusy() {
   mallopt(M_TRIM_THRESHOLD, 512 << 20);
 }
 
-void releaseHeapAtRest(QQuickWindow& window) {
+void releaseHeapAtRest(QQuickWindow& window, const app::SessionCore& model) {
   // Long enough that a screen's loading, which draws as its parts arrive, is over; short enough
   // that the memory a screen left goes back soon after it stands.
   constexpr int kRestMs = 700;
   auto* rest = new QTimer(&window);
   rest->setSingleShot(true);
   rest->setInterval(kRestMs);
-  QObject::connect(rest, &QTimer::timeout, rest, [] {
+  QObject::connect(rest, &QTimer::timeout, rest, [&model] {
     malloc_trim(0);
     // The cache file's pages the start and the screens read stay mapped, and resident, until
     // the cache lets go of them.
-    if (const auto* model = app::SessionCore::create(nullptr, nullptr); model && model->client())
-      release_cache_memory(*model->client());
+    if (const auto& client = model.client()) release_cache_memory(*client);
   });
   // Emitted on the render thread where there is one: queued to the timer's.
   QObject::connect(&window, &QQuickWindow::frameSwapped, rest, qOverload<>(&QTimer::start));
@@ -192,7 +191,7 @@ int runProgram(int argc, char** argv) {
   auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
   if (!window) return 1;
   window->setTitle(mainWindowTitle(profile));
-  releaseHeapAtRest(*window);
+  releaseHeapAtRest(*window, model);
   windows.setMain(window);
   calls::CallWindow::setEngine(&engine);
   calls::CallWindow::setFrameKeeper([prefs](QQuickWindow& w, const std::string& key, bool centre) {

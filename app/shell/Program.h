@@ -6,6 +6,10 @@
 
 class QQuickWindow;
 
+namespace vusk::app {
+class SessionCore;
+}
+
 namespace vusk::shell {
 
 // The heap as the program keeps it, set first thing in main: start-up reads whole tables into
@@ -16,7 +20,7 @@ void keepHeapWhileBusy();
 // What the heap holds free, and the cache file's pages its reads have mapped, go back to the
 // system each time the window has drawn nothing for a moment, so the kept blocks last only while
 // something happens.
-void releaseHeapAtRest(QQuickWindow& window);
+void releaseHeapAtRest(QQuickWindow& window, const app::SessionCore& model);
 
 // Where the links go once the main window shows; the sign-in screens set it.
 std::function<void(const QString&)>& linkHandler();
