@@ -7,7 +7,8 @@
 //   the first;
 // - typing into the composer while its text holds "@": key to frame;
 // - what each of three pop-out windows adds to a reload, a pop-out window from the click to its
-//   first frame, the header after a members reload, and what a minute's tick announces.
+//   first frame, the header after a members reload, and what a minute's tick announces;
+// - a wide channel screen: the objects at its first frame and a thread's first opening.
 //
 // Needs an X display: run it under Xvfb, for example
 //   xvfb-run -s '-screen 0 1600x1000x24' build/dev/bench/app_chat_bench
@@ -26,6 +27,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <algorithm>
 #include <memory>
 #include <span>
@@ -497,6 +499,99 @@ void BM_PopoutFirstFrame(benchmark::State& state) {
   report(state, wall, cpu);
 }
 BENCHMARK(BM_PopoutFirstFrame)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+
+// What a made screen holds: every object from the window's root item down, the items among them
+// and the items not shown.
+struct Tree {
+  QSet<QObject*> seen;
+  int items = 0, hidden = 0;
+};
+void countTree(QObject* object, Tree& tree) {
+  if (tree.seen.contains(object)) return;
+  tree.seen.insert(object);
+  if (auto* item = qobject_cast<QQuickItem*>(object)) {
+    ++tree.items;
+    if (!item->isVisible()) ++tree.hidden;
+    // An item's visual children need not be its QObject children (a list's delegates are not).
+    for (QQuickItem* child : item->childItems()) countTree(child, tree);
+  }
+  for (QObject* child : object->children()) countTree(child, tree);
+}
+
+const char kWide[] = R"(
+import QtQuick
+import QtQuick.Window
+import Vusk
+import Vusk.Kit
+import Vusk.Chat
+
+Window {
+    width: 1200; height: 800
+    color: Env.theme.window
+    Env.foreground: Env.theme.text
+    Env.chatPane: widePane
+    ChatWindow { anchors.fill: parent; channelId: wideChannel; pane: widePane }
+    ModalHost {}
+}
+)";
+
+// A channel screen wide enough for the thread beside it: the objects its first frame holds, then
+// a thread's first opening, from the call to the frame that shows it.
+void BM_ThreadFirstOpen(benchmark::State& state) {
+  auto& s = scene();
+  const QString root = QString::fromStdString(message_id(kTopLevel - 1).str());
+  std::vector<double> wall, cpu;
+  Tree atRest;
+  for (auto _ : state) {
+    chat::ChatPane pane(kChannel.str());
+    pane.load(s.client(), kWorkspace.str());
+    QQmlContext context(s.engine().rootContext());
+    context.setContextProperty(QStringLiteral("widePane"), &pane);
+    context.setContextProperty(QStringLiteral("wideChannel"),
+                               QString::fromStdString(kChannel.str()));
+    QQmlComponent component(&s.engine());
+    component.setData(kWide, QUrl(QStringLiteral("qrc:/bench/WideScene.qml")));
+    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create(&context)));
+    if (!window) {
+      state.SkipWithError(qPrintable(component.errorString()));
+      return;
+    }
+    bool swapped = false;
+    QObject::connect(window.get(), &QQuickWindow::frameSwapped, [&] { swapped = true; });
+    const auto waitForFrame = [&] {
+      swapped = false;
+      QElapsedTimer waited;
+      waited.start();
+      while (!swapped && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    };
+    window->show();
+    waitForFrame();
+    // The rows settle over the frames after the first.
+    for (int i = 0; i < 3; ++i) {
+      window->update();
+      waitForFrame();
+    }
+    atRest = {};
+    countTree(window->contentItem(), atRest);
+    QElapsedTimer timer;
+    timer.start();
+    const double cpu0 = thread_ms();
+    s.chat().openThread(&pane, root);
+    waitForFrame();
+    const double spent = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    wall.push_back(spent);
+    cpu.push_back(thread_ms() - cpu0);
+    state.SetIterationTime(spent / 1e3);
+    window.reset();
+    QCoreApplication::processEvents();
+  }
+  report(state, wall, cpu);
+  state.counters["objects"] = static_cast<double>(atRest.seen.size());
+  state.counters["items"] = atRest.items;
+  state.counters["hidden_items"] = atRest.hidden;
+}
+BENCHMARK(BM_ThreadFirstOpen)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 // After a members reload (2,000, one status changed): every header value read again.
 void BM_HeaderMembersReload(benchmark::State& state) {
