@@ -103,15 +103,18 @@ Item {
             pane: screen.pane
             emptyText: logic.emptyText
         }
-        OutOfOfficeNotice {
+        Loader {
             id: notice
-            objectName: "oooNotice"
             visible: logic.ooo !== undefined
+            active: logic.ooo !== undefined
             x: Kit.r(16)
             width: parent.width - 2 * Kit.r(16)
             anchors.bottom: composer.top
-            member: logic.oooMember
-            ooo: logic.ooo
+            sourceComponent: OutOfOfficeNotice {
+                objectName: "oooNotice"
+                member: logic.oooMember
+                ooo: logic.ooo
+            }
         }
         Composer {
             id: composer
@@ -133,54 +136,65 @@ Item {
                 drop.accept()
             }
         }
-        Item {
-            objectName: "dropHighlight"
-            visible: screen.dropping
+        // Made as a drag comes in.
+        Loader {
+            active: screen.dropping
             anchors.fill: parent
             anchors.margins: Kit.r(8)
-            Rectangle {
-                anchors.fill: parent
-                radius: Kit.r(10)
-                color: Kit.alpha(Env.theme.accent, 0.06)
-            }
-            // Made as a drag comes in: its module loads only then.
-            Loader {
-                anchors.fill: parent
-                active: screen.dropping
-                source: "DropOutline.qml"
-            }
-            VText {
-                anchors.centerIn: parent
-                text: logic.dropText
-                size: 15
-                weight: Kit.semibold
-                color: Env.theme.accent
+            sourceComponent: Item {
+                objectName: "dropHighlight"
+                Rectangle {
+                    anchors.fill: parent
+                    radius: Kit.r(10)
+                    color: Kit.alpha(Env.theme.accent, 0.06)
+                }
+                // Its module loads only with it.
+                Loader {
+                    anchors.fill: parent
+                    source: "DropOutline.qml"
+                }
+                VText {
+                    anchors.centerIn: parent
+                    text: logic.dropText
+                    size: 15
+                    weight: Kit.semibold
+                    color: Env.theme.accent
+                }
             }
         }
     }
 
-    ResizablePane {
+    // The thread's panes are made when a thread is first shown beside or alone, and kept: most
+    // starts and most channels never open one.
+    Loader {
         id: thread
-        visible: logic.threadOpen && !logic.threadOnly
+        readonly property bool shown: logic.threadOpen && !logic.threadOnly
+        visible: shown
+        active: shown || item !== null
         anchors.right: parent.right
         height: parent.height
-        key: "thread"
-        leading: true
-        ideal: 360
-        minimum: 300
-        maximum: 720
-        ThreadPane {
-            anchors.fill: parent
+        sourceComponent: ResizablePane {
+            key: "thread"
+            leading: true
+            ideal: 360
+            minimum: 300
+            maximum: 720
+            ThreadPane {
+                anchors.fill: parent
+                channelId: screen.channelId
+                pane: screen.pane
+            }
+        }
+    }
+    Loader {
+        anchors.fill: parent
+        visible: logic.threadOnly
+        active: logic.threadOnly || item !== null
+        sourceComponent: ThreadPane {
+            objectName: "threadAlone"
             channelId: screen.channelId
             pane: screen.pane
         }
-    }
-    ThreadPane {
-        objectName: "threadAlone"
-        visible: logic.threadOnly
-        anchors.fill: parent
-        channelId: screen.channelId
-        pane: screen.pane
     }
 
     // The header's panels and sheets, drawn by this window's modal host.

@@ -44,25 +44,29 @@ Column {
         host: composer
     }
 
-    Flickable {
-        objectName: "fileStrip"
-        visible: state.files.length > 0
+    // Made while files wait to be sent.
+    Loader {
+        active: state.files.length > 0
+        visible: active
         width: composer.width - 2 * Kit.r(24) - 2 * Kit.r(14)
         x: Kit.r(24) + Kit.r(14)
-        height: files.implicitHeight + Kit.r(4)
-        contentWidth: files.implicitWidth
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        Row {
-            id: files
-            y: Kit.r(4)
-            spacing: Kit.r(6)
-            Repeater {
-                model: state.files
-                FileChip {
-                    required property var modelData
-                    file: modelData
-                    onRemoved: state.remove(modelData.id)
+        sourceComponent: Flickable {
+            objectName: "fileStrip"
+            height: files.implicitHeight + Kit.r(4)
+            contentWidth: files.implicitWidth
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            Row {
+                id: files
+                y: Kit.r(4)
+                spacing: Kit.r(6)
+                Repeater {
+                    model: state.files
+                    FileChip {
+                        required property var modelData
+                        file: modelData
+                        onRemoved: state.remove(modelData.id)
+                    }
                 }
             }
         }

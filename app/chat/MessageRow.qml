@@ -52,17 +52,23 @@ Item {
     Column {
         id: column
         width: row.width
+        // The day and the replies dividers, in the few rows that start a day or a thread's replies.
         Loader {
             width: parent.width
-            active: row.dayLabel.length > 0
+            active: row.dayLabel.length > 0 || row.repliesDivider.length > 0
             visible: active
-            sourceComponent: DayDivider { label: row.dayLabel }
-        }
-        Loader {
-            width: parent.width
-            active: row.repliesDivider.length > 0
-            visible: active
-            sourceComponent: RepliesDivider { label: row.repliesDivider }
+            sourceComponent: Column {
+                DayDivider {
+                    visible: row.dayLabel.length > 0
+                    width: parent.width
+                    label: row.dayLabel
+                }
+                RepliesDivider {
+                    visible: row.repliesDivider.length > 0
+                    width: parent.width
+                    label: row.repliesDivider
+                }
+            }
         }
         Rectangle {
             id: body
@@ -105,8 +111,9 @@ Item {
                             OpensProfile { userId: row.authorId; opener: row.chat }
                         }
                     }
+                    // Shown only under the pointer: made at the row's first hover.
                     Loader {
-                        active: !row.showsHeader
+                        active: !row.showsHeader && (row.hovering || item !== null)
                         anchors.right: parent.right
                         y: Math.round(3 * Env.textScale)
                         sourceComponent: VText {
@@ -169,31 +176,37 @@ Item {
                             }
                         }
                     }
+                    CallLogic { id: call; messageId: row.messageId }
+                    // What shows in the body's place, when anything does: the deleted notice, the
+                    // editor or a call's card.
                     Loader {
-                        active: row.deleted
-                        visible: active
-                        sourceComponent: VText {
-                            objectName: "deletedText"
-                            text: "This message was deleted."
-                            font.italic: true
-                            color: Env.theme.muted
-                        }
-                    }
-                    Loader {
-                        active: !row.deleted && row.editing
+                        active: row.deleted || row.editing || call.shown
                         visible: active
                         width: main.width
-                        sourceComponent: MessageEditor {
-                            rows: row.rows
-                            onSave: row.saveEdit()
+                        sourceComponent: Column {
+                            Loader {
+                                active: row.deleted
+                                sourceComponent: VText {
+                                    objectName: "deletedText"
+                                    text: "This message was deleted."
+                                    font.italic: true
+                                    color: Env.theme.muted
+                                }
+                            }
+                            Loader {
+                                active: !row.deleted && row.editing
+                                width: parent.width
+                                sourceComponent: MessageEditor {
+                                    rows: row.rows
+                                    onSave: row.saveEdit()
+                                }
+                            }
+                            Loader {
+                                active: call.shown && !row.deleted && !row.editing
+                                width: Math.min(parent.width, Kit.r(380))
+                                sourceComponent: CallCard { messageId: row.messageId }
+                            }
                         }
-                    }
-                    CallLogic { id: call; messageId: row.messageId }
-                    Loader {
-                        active: call.shown && !row.deleted && !row.editing
-                        visible: active
-                        width: Math.min(main.width, Kit.r(380))
-                        sourceComponent: CallCard { messageId: row.messageId }
                     }
                     RichText {
                         objectName: "richBody"
@@ -206,26 +219,10 @@ Item {
                         selectable: true
                     }
                     Loader {
-                        active: row.attachments.length > 0 && !row.deleted
+                        active: (row.attachments.length > 0 && !row.deleted) || row.reactions.length > 0
+                                || row.repliesLink.length > 0
                         visible: active
-                        sourceComponent: Column {
-                            topPadding: Kit.r(2)
-                            spacing: Kit.r(6)
-                            Repeater {
-                                model: row.attachments
-                                AttachmentView { required property var modelData; attachment: modelData }
-                            }
-                        }
-                    }
-                    Loader {
-                        active: row.reactions.length > 0
-                        visible: active
-                        sourceComponent: reactionsPart
-                    }
-                    Loader {
-                        active: row.repliesLink.length > 0
-                        visible: active
-                        sourceComponent: repliesPart
+                        sourceComponent: tailPart
                     }
                 }
             }
@@ -251,52 +248,80 @@ Item {
         }
     }
 
-    // Parts most rows lack, made only for the rows that have them.
+    // The files, the reactions and the thread's link, made only for the rows that have any of them.
     Component {
-        id: reactionsPart
-        Row {
-            objectName: "reactions"
-            topPadding: Kit.r(2)
-            spacing: Kit.r(6)
-            Repeater {
-                model: row.reactions
-                ReactionChip {
-                    required property var modelData
-                    reaction: modelData
-                    onClicked: row.chat.react(modelData.emoji, row.messageId)
+        id: tailPart
+        Column {
+            spacing: Kit.r(3)
+            Loader {
+                active: row.attachments.length > 0 && !row.deleted
+                visible: active
+                sourceComponent: Column {
+                    topPadding: Kit.r(2)
+                    spacing: Kit.r(6)
+                    Repeater {
+                        model: row.attachments
+                        AttachmentView { required property var modelData; attachment: modelData }
+                    }
                 }
             }
-            HoverButton {
-                id: addReaction
-                objectName: "addReaction"
-                Accessible.name: "Add reaction"
-                leftPadding: Kit.r(6); rightPadding: Kit.r(6)
-                topPadding: Kit.r(3); bottomPadding: Kit.r(3)
-                contentItem: SymbolIcon { name: "face.smiling"; size: 12; color: Env.theme.muted }
-                onClicked: row.openPalette(addReaction)
+            Loader {
+                active: row.reactions.length > 0
+                visible: active
+                sourceComponent: reactionsPart
             }
-        }
-    }
-    Component {
-        id: repliesPart
-        HoverButton {
-            objectName: "repliesLink"
-            contentItem: Row {
-                spacing: Kit.r(6)
-                VText {
-                    text: row.repliesLink
-                    size: 12
-                    weight: Kit.semibold
-                    color: Env.theme.accent
-                }
-                VText {
-                    visible: row.lastReply.length > 0
-                    text: row.lastReply
-                    size: 12
-                    color: Env.theme.muted
+            Loader {
+                active: row.repliesLink.length > 0
+                visible: active
+                sourceComponent: repliesPart
+            }
+            Component {
+                id: reactionsPart
+                Row {
+                    objectName: "reactions"
+                    topPadding: Kit.r(2)
+                    spacing: Kit.r(6)
+                    Repeater {
+                        model: row.reactions
+                        ReactionChip {
+                            required property var modelData
+                            reaction: modelData
+                            onClicked: row.chat.react(modelData.emoji, row.messageId)
+                        }
+                    }
+                    HoverButton {
+                        id: addReaction
+                        objectName: "addReaction"
+                        Accessible.name: "Add reaction"
+                        leftPadding: Kit.r(6); rightPadding: Kit.r(6)
+                        topPadding: Kit.r(3); bottomPadding: Kit.r(3)
+                        contentItem: SymbolIcon { name: "face.smiling"; size: 12; color: Env.theme.muted }
+                        onClicked: row.openPalette(addReaction)
+                    }
                 }
             }
-            onClicked: row.chat.openThread(row.pane, row.messageId)
+            Component {
+                id: repliesPart
+                HoverButton {
+                    objectName: "repliesLink"
+                    contentItem: Row {
+                        spacing: Kit.r(6)
+                        VText {
+                            text: row.repliesLink
+                            size: 12
+                            weight: Kit.semibold
+                            color: Env.theme.accent
+                        }
+                        VText {
+                            visible: row.lastReply.length > 0
+                            text: row.lastReply
+                            size: 12
+                            color: Env.theme.muted
+                        }
+                    }
+                    onClicked: row.chat.openThread(row.pane, row.messageId)
+                }
+            }
         }
     }
 

@@ -89,6 +89,12 @@ Item {
             verify(!newest.showsHeader)
             verify(rowAt(1).showsHeader)
             verify(!rowAt(2).showsHeader)
+            // A grouped row's time shows only under the pointer, and is made at the first hover.
+            verify(findChild(newest, "shortTime") === null)
+            mouseMove(newest, newest.width / 2, newest.height / 2)
+            tryVerify(() => findChild(newest, "shortTime") !== null && findChild(newest, "shortTime").opacity === 1)
+            mouseMove(root, 1, 1)
+            tryCompare(findChild(newest, "shortTime"), "opacity", 0)
             compare(rowAt(3).dayLabel, "Today")
             compare(newest.dayLabel, "")
             // The seeded conversation shows its newest 200 of more than 300.
@@ -285,18 +291,29 @@ Item {
 
         function test_threadBesideAndAlone() {
             open("design")
+            // Each pane is made the first time it shows, in the frame the thread opens.
+            verify(findChild(screen, "threadPane") === null)
+            verify(findChild(screen, "threadAlone") === null)
             ChatState.openThread(screen.pane, driver.ids.threadRoot)
             const beside = findChild(screen, "threadPane")
+            verify(beside !== null && beside.visible)
+            verify(findChild(screen, "threadAlone") === null)
             tryVerify(() => screen.logic.threadOpen)
             verify(!screen.logic.threadOnly)
             screen.width = 759
             verify(screen.logic.threadOnly)
             verify(findChild(screen, "threadAlone").visible)
+            verify(!beside.visible)
             compare(findChild(screen, "conversation").width, 0)
             screen.width = 760
             verify(!screen.logic.threadOnly)
+            verify(beside.visible && !findChild(screen, "threadAlone").visible)
+            const frame = beside.parent.parent  // the resizable pane around it
+            compare(findChild(screen, "conversation").width, screen.width - frame.width)
             findChild(screen, "closeThread").clicked()
             verify(!screen.logic.threadOpen)
+            // Kept for the next opening.
+            verify(findChild(screen, "threadPane") === beside && !beside.visible)
         }
     
         function popOut() {
