@@ -57,18 +57,22 @@ Item {
             size: 13
             color: Env.theme.muted
         }
-        Item {
+        // The picture, away notice and status only a conversation shows are made only there.
+        Loader {
             objectName: "markAvatar"
-            visible: logic.mark === "avatar"
-            implicitWidth: avatar.width + Kit.r(2)
-            implicitHeight: avatar.height
-            Avatar {
-                id: avatar
-                name: logic.otherName
-                photo: logic.otherPhoto
-                presence: logic.otherPresence
-                size: 20
-                OpensProfile { userId: logic.otherId; opener: ChatState }
+            visible: active
+            active: logic.mark === "avatar"
+            sourceComponent: Item {
+                implicitWidth: avatar.width + Kit.r(2)
+                implicitHeight: avatar.height
+                Avatar {
+                    id: avatar
+                    name: logic.otherName
+                    photo: logic.otherPhoto
+                    presence: logic.otherPresence
+                    size: 20
+                    OpensProfile { userId: logic.otherId; opener: ChatState }
+                }
             }
         }
         PresenceDot {
@@ -140,47 +144,53 @@ Item {
         }
 
         // 3. Away notice or status.
-        Item {
+        Loader {
             objectName: "awayNotice"
-            visible: logic.awayText.length > 0
+            visible: active
+            active: logic.awayText.length > 0
             Layout.leftMargin: Kit.r(4)
-            implicitWidth: awayRow.implicitWidth + 2 * Kit.r(8)
-            implicitHeight: Kit.r(22)
-            Rectangle {
-                anchors.fill: parent
-                radius: Kit.r(6)
-                color: Env.theme.isDark ? Kit.alpha(Away.icon, 0.16) : Away.fill
-            }
-            Row {
-                id: awayRow
-                anchors.centerIn: parent
-                spacing: Kit.r(5)
-                SymbolIcon { anchors.verticalCenter: parent.verticalCenter; name: "airplane"; size: 10; color: Away.icon }
-                VText {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: logic.awayText
-                    size: 12
-                    weight: Kit.medium
-                    color: Away.text
+            sourceComponent: Item {
+                implicitWidth: awayRow.implicitWidth + 2 * Kit.r(8)
+                implicitHeight: Kit.r(22)
+                Rectangle {
+                    anchors.fill: parent
+                    radius: Kit.r(6)
+                    color: Env.theme.isDark ? Kit.alpha(Away.icon, 0.16) : Away.fill
+                }
+                Row {
+                    id: awayRow
+                    anchors.centerIn: parent
+                    spacing: Kit.r(5)
+                    SymbolIcon { anchors.verticalCenter: parent.verticalCenter; name: "airplane"; size: 10; color: Away.icon }
+                    VText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: logic.awayText
+                        size: 12
+                        weight: Kit.medium
+                        color: Away.text
+                    }
                 }
             }
         }
-        Row {
+        Loader {
             objectName: "status"
-            visible: logic.awayText.length === 0 && (logic.statusEmoji.length > 0 || logic.statusText.length > 0)
-            spacing: Kit.r(4)
-            StatusMark {
-                visible: logic.statusEmoji.length > 0
-                anchors.verticalCenter: parent.verticalCenter
-                value: logic.statusEmoji
-                size: 12
-            }
-            VText {
-                visible: logic.statusText.length > 0
-                anchors.verticalCenter: parent.verticalCenter
-                text: logic.statusText
-                size: 12
-                color: Env.theme.muted
+            visible: active
+            active: logic.awayText.length === 0 && (logic.statusEmoji.length > 0 || logic.statusText.length > 0)
+            sourceComponent: Row {
+                spacing: Kit.r(4)
+                StatusMark {
+                    visible: logic.statusEmoji.length > 0
+                    anchors.verticalCenter: parent.verticalCenter
+                    value: logic.statusEmoji
+                    size: 12
+                }
+                VText {
+                    visible: logic.statusText.length > 0
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: logic.statusText
+                    size: 12
+                    color: Env.theme.muted
+                }
             }
         }
 
