@@ -18,9 +18,9 @@
 #include <new>
 #include <vector>
 
-#include "app/calls/LevelTap.h"
 #include "app/calls/PrejoinMediaLogic.h"
 #include "app/calls/PrejoinWindow.h"
+#include "app/platform/media/LevelTap.h"
 #include "app/plugins.h"
 #include "bench/frame_scene.h"
 #include "tests/support/media/FakeEngine.h"
@@ -44,8 +44,8 @@ using calls::PrejoinMediaLogic;
 
 PrejoinMediaLogic::Devices benchDevices() {
   PrejoinMediaLogic::Devices d;
-  d.cameras = [] { return QList<QCameraDevice>{}; };
-  d.defaultCamera = [] { return QCameraDevice(); };
+  d.cameras = [] { return QList<media::CameraDevice>{}; };
+  d.defaultCamera = [] { return media::CameraDevice(); };
   d.inputs = [] {
     return std::vector<media::AudioDevice>{{"Desk microphone", "a"}, {"Headset", "b"}};
   };
@@ -55,7 +55,7 @@ PrejoinMediaLogic::Devices benchDevices() {
   d.systemMicName = [] { return QString(); };
   d.setInput = [](const media::AudioDevice&) {};
   d.setOutput = [](const media::AudioDevice&) {};
-  d.meterInput = [] { return QAudioDevice(); };
+  d.meter = {};
   return d;
 }
 
@@ -73,8 +73,8 @@ bool settleUntil(const std::function<bool()>& done, int ms = 2000) {
 
 void BM_LevelOfABlock(benchmark::State& state) {
   float sink = 0;
-  calls::LevelTap tap(1, [&](float raw) { sink += raw; });
-  std::vector<float> block(calls::LevelTap::kFrames);
+  media::LevelTap tap(1, [&](float raw) { sink += raw; });
+  std::vector<float> block(media::LevelTap::kFrames);
   for (std::size_t i = 0; i < block.size(); ++i) block[i] = float(i % 64) / 640.0f;
   const auto* bytes = reinterpret_cast<const char*>(block.data());
   const auto size = qsizetype(block.size() * sizeof(float));
@@ -84,7 +84,7 @@ void BM_LevelOfABlock(benchmark::State& state) {
     benchmark::DoNotOptimize(sink);
   }
   state.counters["allocations"] = double(allocations.load() - before);
-  state.SetItemsProcessed(state.iterations() * calls::LevelTap::kFrames);
+  state.SetItemsProcessed(state.iterations() * media::LevelTap::kFrames);
 }
 BENCHMARK(BM_LevelOfABlock);
 

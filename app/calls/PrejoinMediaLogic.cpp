@@ -1,75 +1,12 @@
 #include "app/calls/PrejoinMediaLogic.h"
 
-#include <QAudioFormat>
-#include <QAudioSource>
 #include <QCoreApplication>
-#include <QIODevice>
-#include <QMediaDevices>
-#include <QThread>
 #include <cmath>
 
-#include "app/calls/LevelTap.h"
 #include "app/calls/TrackSink.h"
 #include "app/platform/media/EngineLibrary.h"
 
 namespace vusk::calls {
-
-// The meter's input on a thread of its own: its reads never wait for the main thread, and only
-// one float per block leaves it.
-class MicMeter {
- public:
-  MicMeter(const QAudioDevice& device, const QAudioFormat& format, LevelTap::Callback level,
-           std::function<void()> failed)
-      : worker_(new QObject) {
-    worker_->moveToThread(&thread_);
-    thread_.setObjectName(QStringLiteral("vusk-mic-meter"));
-    thread_.start();
-    QMetaObject::invokeMethod(
-        worker_,
-        [this, device, format, level = std::move(level), failed = std::move(failed)] {
-          source_ = std::make_unique<QAudioSource>(device, format);
-          tap_ = std::make_unique<LevelTap>(format.channelCount(), level);
-          io_ = source_->start();
-          if (io_ == nullptr || source_->error() != QAudio::NoError) {
-            source_.reset();
-            io_ = nullptr;
-            failed();
-            return;
-          }
-          QObject::connect(io_, &QIODevice::readyRead, worker_, [this] { read(); });
-        },
-        Qt::QueuedConnection);
-  }
-  ~MicMeter() {
-    QMetaObject::invokeMethod(
-        worker_,
-        [this] {
-          if (source_) source_->stop();
-          source_.reset();
-          io_ = nullptr;
-        },
-        Qt::BlockingQueuedConnection);
-    thread_.quit();
-    thread_.wait();
-    delete worker_;
-  }
-  MicMeter(const MicMeter&) = delete;
-  MicMeter& operator=(const MicMeter&) = delete;
-
- private:
-  void read() {
-    qint64 n = 0;
-    while (io_ != nullptr && (n = io_->read(chunk_.data(), qint64(chunk_.size()))) > 0)
-      tap_->feed(chunk_.data(), n);
-  }
-
-  QThread thread_;
-  QObject* worker_;
-  std::unique_ptr<QAudioSource> source_;
-  std::unique_ptr<LevelTap> tap_;
-  QIODevice* io_ = nullptr;
-  std::array<char, 16384> chunk_{};
-};
 
 namespace {
 
@@ -93,20 +30,21 @@ std::vector<media::AudioDevice> named(std::vector<media::AudioDevice> devices) {
 
 PrejoinMediaLogic::Devices PrejoinMediaLogic::Devices::system() {
   Devices d;
-  d.cameras = [] { return QMediaDevices::videoInputs(); };
-  d.defaultCamera = [] { return QMediaDevices::defaultVideoInput(); };
+  d.cameras = [] {
+    const auto cameras = media::systemMedia().cameras();
+    return QList<media::CameraDevice>(cameras.begin(), cameras.end());
+  };
+  d.defaultCamera = [] { return media::systemMedia().defaultCamera(); };
   d.inputs = [] { return media::AudioDevices::inputs(); };
   d.outputs = [] { return media::AudioDevices::outputs(); };
   d.currentInput = [] { return media::AudioDevices::currentInput(); };
   d.currentOutput = [] { return media::AudioDevices::currentOutput(); };
-  d.systemMicName = [] { return QMediaDevices::defaultAudioInput().description(); };
+  d.systemMicName = [] { return media::systemMedia().defaultAudioInput().name; };
   d.setInput = [](const media::AudioDevice& a) { media::AudioDevices::setCurrentInput(a); };
   d.setOutput = [](const media::AudioDevice& a) { media::AudioDevices::setCurrentOutput(a); };
-  d.meterInput = [] {
-    const QByteArray id = media::AudioDevices::currentInput().id;
-    for (const QAudioDevice& in : QMediaDevices::audioInputs())
-      if (in.id() == id) return in;
-    return QMediaDevices::defaultAudioInput();
+  d.meter = [](media::LevelMeter::Level level, std::function<void()> failed) {
+    return media::systemMedia().meter(media::AudioDevices::currentInput().id, std::move(level),
+                                      std::move(failed));
   };
   return d;
 }
@@ -133,12 +71,12 @@ QVariant PrejoinMediaLogic::previewRef() const {
 
 QStringList PrejoinMediaLogic::cameraNames() const {
   QStringList out;
-  for (const auto& c : cameras_) out.push_back(c.description());
+  for (const auto& c : cameras_) out.push_back(c.name);
   return out;
 }
 
 QString PrejoinMediaLogic::cameraName() const {
-  return chosen_.isNull() ? QStringLiteral("No camera") : chosen_.description();
+  return chosen_.isNull() ? QStringLiteral("No camera") : chosen_.name;
 }
 
 QStringList PrejoinMediaLogic::micNames() const { return namesOf(mics_); }
@@ -146,7 +84,7 @@ QStringList PrejoinMediaLogic::speakerNames() const { return namesOf(speakers_);
 
 JoinChoices PrejoinMediaLogic::choices() const {
   JoinChoices c{mic_, camera_, blur_, std::nullopt};
-  if (!chosen_.isNull()) c.cameraDevice = chosen_.id();
+  if (!chosen_.isNull()) c.cameraDevice = chosen_.id;
   return c;
 }
 
@@ -229,7 +167,7 @@ void PrejoinMediaLogic::startPreview(std::uint64_t number, std::function<void()>
     processor = blurProcessor_;
   }
   media::CaptureOptions options;
-  if (!chosen_.isNull()) options.device = chosen_.id();
+  if (!chosen_.isNull()) options.device = chosen_.id;
   auto track = engine_ ? engine_->makeCameraTrack(options, std::move(processor)) : nullptr;
   if (!track) {
     setCameraOn(false);
@@ -339,19 +277,14 @@ void PrejoinMediaLogic::pickSpeaker(int index) {
 }
 
 void PrejoinMediaLogic::startLevel() {
-  const QAudioDevice input = devices_.meterInput ? devices_.meterInput() : QAudioDevice();
-  QAudioFormat format = input.preferredFormat();
-  if (input.isNull() || !(format.sampleRate() > 0)) return;
-  format.setSampleFormat(QAudioFormat::Float);
+  if (!devices_.meter) return;
   QPointer<PrejoinMediaLogic> self(this);
-  auto* made = new MicMeter(
-      input, format, [self](float raw) { postLevel(self, raw); },
-      [self] {
-        onMainLater([self] {
-          if (self) self->stopLevel();
-        });
-      });
-  meter_.reset(made);
+  meter_ = devices_.meter([self](float raw) { postLevel(self, raw); },
+                          [self] {
+                            onMainLater([self] {
+                              if (self) self->stopLevel();
+                            });
+                          });
 }
 
 void PrejoinMediaLogic::stopLevel() { meter_.reset(); }

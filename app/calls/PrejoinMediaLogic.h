@@ -10,8 +10,6 @@
 
 #include <QtQml/qqmlregistration.h>
 
-#include <QAudioDevice>
-#include <QCameraDevice>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -24,10 +22,9 @@
 
 #include "app/calls/CallSession.h"
 #include "app/platform/media/Media.h"
+#include "app/platform/media/SystemMedia.h"
 
 namespace vusk::calls {
-
-class MicMeter;
 
 // The camera chosen at first: the system's default, else the first listed, else none.
 template <class Camera>
@@ -56,8 +53,8 @@ class PrejoinMediaLogic : public QObject {
  public:
   // What the state reads of the machine and the process-wide audio choice; tests give their own.
   struct Devices {
-    std::function<QList<QCameraDevice>()> cameras;
-    std::function<QCameraDevice()> defaultCamera;
+    std::function<QList<media::CameraDevice>()> cameras;
+    std::function<media::CameraDevice()> defaultCamera;
     std::function<std::vector<media::AudioDevice>()> inputs;
     std::function<std::vector<media::AudioDevice>()> outputs;
     std::function<media::AudioDevice()> currentInput;
@@ -66,8 +63,10 @@ class PrejoinMediaLogic : public QObject {
     std::function<QString()> systemMicName;
     std::function<void(const media::AudioDevice&)> setInput;
     std::function<void(const media::AudioDevice&)> setOutput;
-    // The input the meter listens to: the current one, as the system knows it.
-    std::function<QAudioDevice()> meterInput;
+    // A meter on the current input, as the system knows it; none without a microphone.
+    std::function<std::unique_ptr<media::LevelMeter>(media::LevelMeter::Level level,
+                                                     std::function<void()> failed)>
+        meter;
 
     [[nodiscard]] static Devices system();
   };
@@ -84,8 +83,8 @@ class PrejoinMediaLogic : public QObject {
   [[nodiscard]] QVariant previewRef() const;
   [[nodiscard]] bool previewShown() const { return preview_ != nullptr; }
   [[nodiscard]] float level() const { return level_; }
-  [[nodiscard]] const QList<QCameraDevice>& cameras() const { return cameras_; }
-  [[nodiscard]] const QCameraDevice& chosenCamera() const { return chosen_; }
+  [[nodiscard]] const QList<media::CameraDevice>& cameras() const { return cameras_; }
+  [[nodiscard]] const media::CameraDevice& chosenCamera() const { return chosen_; }
   [[nodiscard]] const std::vector<media::AudioDevice>& mics() const { return mics_; }
   [[nodiscard]] const std::vector<media::AudioDevice>& speakers() const { return speakers_; }
   [[nodiscard]] QStringList cameraNames() const;
@@ -161,13 +160,13 @@ class PrejoinMediaLogic : public QObject {
   bool blur_ = false;
   std::shared_ptr<media::LocalVideoTrack> preview_;
   float level_ = 0;
-  QList<QCameraDevice> cameras_;
-  QCameraDevice chosen_;
+  QList<media::CameraDevice> cameras_;
+  media::CameraDevice chosen_;
   std::vector<media::AudioDevice> mics_;
   std::vector<media::AudioDevice> speakers_;
   QString micName_;
   QString speakerName_;
-  std::unique_ptr<MicMeter> meter_;
+  std::unique_ptr<media::LevelMeter> meter_;
   std::shared_ptr<media::VideoProcessor> blurProcessor_;
 
   std::uint64_t number_ = 0;

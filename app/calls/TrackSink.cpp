@@ -1,6 +1,6 @@
 #include "app/calls/TrackSink.h"
 
-#include <QVideoFrame>
+#include "app/platform/media/SystemMedia.h"
 
 namespace vusk::calls {
 
@@ -15,17 +15,17 @@ void TrackSink::setTrack(const QVariant& track) {
   emit trackChanged();
 }
 
-void TrackSink::setVideoSink(QVideoSink* sink) {
+void TrackSink::setVideoSink(QObject* sink) {
   if (sink == sink_) return;
   rebind(bound_, sink);
   emit videoSinkChanged();
 }
 
-void TrackSink::rebind(const TrackRef& track, QVideoSink* sink) {
+void TrackSink::rebind(const TrackRef& track, QObject* sink) {
   if (track == bound_ && sink == sink_) return;
   if (bound_ && sink_) bound_->detach(sink_);
   // The old picture goes with its track.
-  if (sink_ && track != bound_) sink_->setVideoFrame({});
+  if (sink_ && track != bound_) media::systemMedia().clearPicture(sink_);
   bound_ = track;
   sink_ = sink;
   if (bound_ && sink_) bound_->attach(sink_);

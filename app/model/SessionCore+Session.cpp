@@ -153,7 +153,7 @@ QCoro::Task<std::optional<QImage>> SessionCore::image(OptText imageId) {
   auto pending = onMain(client->image(*imageId));
   auto result = co_await pending;
   if (!self || !result) co_return std::nullopt;
-  QImage decoded = QImage::fromData(QByteArray::fromStdString(*result));
+  QImage decoded = decodedImage(QByteArray::fromStdString(*result));
   if (decoded.isNull()) co_return std::nullopt;
   keepImage(self->m_imageCache, key, decoded);
   co_return decoded;

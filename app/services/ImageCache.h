@@ -4,6 +4,7 @@
 // thousands of people walked through would otherwise hold every face it ever showed. A picture
 // dropped is read again from the core's files, not downloaded, the next time it is asked for.
 
+#include <QByteArray>
 #include <QHash>
 #include <QImage>
 #include <QString>
@@ -13,6 +14,11 @@ namespace vusk::app {
 
 // Some hundreds of avatars and icons at the sizes they are uploaded in.
 inline constexpr qsizetype kImageCacheBytes = qsizetype(48) << 20;
+
+// The picture in `bytes`: a PNG, JPEG, GIF or WebP by the format its first bytes name, read by that
+// format's reader alone (a reader left to guess loads each of Qt's image plugins to ask it); any
+// other is guessed as Qt guesses. Null where it cannot be read.
+[[nodiscard]] QImage decodedImage(const QByteArray& bytes);
 
 // Keeps `image` under `id`, dropping other pictures while the whole would pass `bound`; a picture
 // larger than the bound on its own is not kept.

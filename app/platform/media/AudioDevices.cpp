@@ -1,8 +1,7 @@
-#include <QAudioDevice>
-#include <QMediaDevices>
 #include <mutex>
 
 #include "app/platform/media/Media.h"
+#include "app/platform/media/SystemMedia.h"
 
 namespace vusk::media {
 
@@ -11,27 +10,18 @@ namespace {
 std::mutex chosenMutex;
 std::optional<AudioDevice> chosenInput, chosenOutput;
 
-AudioDevice described(const QAudioDevice& d) { return {d.description(), d.id()}; }
-
-std::vector<AudioDevice> listed(const QList<QAudioDevice>& devices) {
-  std::vector<AudioDevice> out;
-  out.reserve(static_cast<std::size_t>(devices.size()));
-  for (const QAudioDevice& d : devices) out.push_back(described(d));
-  return out;
-}
-
 }  // namespace
 
-std::vector<AudioDevice> AudioDevices::inputs() { return listed(QMediaDevices::audioInputs()); }
+std::vector<AudioDevice> AudioDevices::inputs() { return systemMedia().audioInputs(); }
 
-std::vector<AudioDevice> AudioDevices::outputs() { return listed(QMediaDevices::audioOutputs()); }
+std::vector<AudioDevice> AudioDevices::outputs() { return systemMedia().audioOutputs(); }
 
 AudioDevice AudioDevices::currentInput() {
   {
     std::lock_guard lock(chosenMutex);
     if (chosenInput) return *chosenInput;
   }
-  return described(QMediaDevices::defaultAudioInput());
+  return systemMedia().defaultAudioInput();
 }
 
 AudioDevice AudioDevices::currentOutput() {
@@ -39,7 +29,7 @@ AudioDevice AudioDevices::currentOutput() {
     std::lock_guard lock(chosenMutex);
     if (chosenOutput) return *chosenOutput;
   }
-  return described(QMediaDevices::defaultAudioOutput());
+  return systemMedia().defaultAudioOutput();
 }
 
 void AudioDevices::setCurrentInput(const AudioDevice& device) {

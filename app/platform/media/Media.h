@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-class QVideoSink;
+class QObject;
 
 namespace vusk::media {
 
@@ -42,9 +42,11 @@ class VideoTrack {
   virtual ~VideoTrack() = default;
   // The track's id as the room knows it; none for a track not published.
   [[nodiscard]] virtual std::optional<std::string> id() const = 0;
-  // Frames go to every attached sink (set on the sink's thread); a sink is attached once.
-  virtual void attach(QVideoSink* sink) = 0;
-  virtual void detach(QVideoSink* sink) = 0;
+  // Frames go to every attached sink, a QVideoSink (set on the sink's thread); a sink is attached
+  // once. The sink is passed as its QObject, so that the calls that join tracks to views need not
+  // link Qt Multimedia; anything but a QVideoSink is not attached.
+  virtual void attach(QObject* sink) = 0;
+  virtual void detach(QObject* sink) = 0;
 };
 
 // The capture settings of a camera: a device id (none: the system's default camera), the wanted
@@ -138,12 +140,15 @@ class Engine {
       CaptureOptions options, std::shared_ptr<VideoProcessor> processor) = 0;
 };
 
-// An input or output device as the menus list it.
-struct AudioDevice {
+// A microphone, speaker or camera as the menus list it; one without an id is none.
+struct MediaDevice {
   QString name;
   QByteArray id;
-  friend bool operator==(const AudioDevice&, const AudioDevice&) = default;
+  [[nodiscard]] bool isNull() const { return id.isEmpty(); }
+  friend bool operator==(const MediaDevice&, const MediaDevice&) = default;
 };
+using AudioDevice = MediaDevice;
+using CameraDevice = MediaDevice;
 
 // The process-wide choice of microphone and speaker: a call made later uses what is chosen here.
 // The lists are the system's; a current device never chosen is the system's default.

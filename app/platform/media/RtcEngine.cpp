@@ -74,8 +74,8 @@ class RemoteVideo final : public VideoTrack {
   RemoteVideo(std::string id, std::shared_ptr<FrameFanout> frames)
       : id_(std::move(id)), frames_(std::move(frames)) {}
   [[nodiscard]] std::optional<std::string> id() const override { return id_; }
-  void attach(QVideoSink* sink) override { frames_->attach(sink); }
-  void detach(QVideoSink* sink) override { frames_->detach(sink); }
+  void attach(QObject* sink) override { frames_->attach(sink); }
+  void detach(QObject* sink) override { frames_->detach(sink); }
 
  private:
   std::string id_;

@@ -213,8 +213,8 @@ class NamedTrack final : public VideoTrack {
  public:
   explicit NamedTrack(std::string id) : id_(std::move(id)) {}
   [[nodiscard]] std::optional<std::string> id() const override { return id_; }
-  void attach(QVideoSink*) override {}
-  void detach(QVideoSink*) override {}
+  void attach(QObject*) override {}
+  void detach(QObject*) override {}
 
  private:
   std::string id_;

@@ -29,16 +29,18 @@ std::shared_ptr<VideoProcessor> FrameFanout::processor() const {
   return processor_;
 }
 
-void FrameFanout::attach(QVideoSink* sink) {
+void FrameFanout::attach(QObject* object) {
+  auto* sink = qobject_cast<QVideoSink*>(object);
+  if (sink == nullptr) return;
   std::lock_guard lock(mu_);
   std::erase_if(sinks_, [](const auto& s) { return s.isNull(); });
   if (std::ranges::none_of(sinks_, [&](const auto& s) { return s.data() == sink; }))
     sinks_.emplace_back(sink);
 }
 
-void FrameFanout::detach(QVideoSink* sink) {
+void FrameFanout::detach(const QObject* sink) {
   std::lock_guard lock(mu_);
-  std::erase_if(sinks_, [&](const auto& s) { return s.isNull() || s == sink; });
+  std::erase_if(sinks_, [&](const auto& s) { return s.isNull() || s.data() == sink; });
 }
 
 QImage FrameFanout::deliver(const QImage& frame) {

@@ -21,8 +21,9 @@ class FrameFanout {
  public:
   void setProcessor(std::shared_ptr<VideoProcessor> processor);
   [[nodiscard]] std::shared_ptr<VideoProcessor> processor() const;
-  void attach(QVideoSink* sink);
-  void detach(QVideoSink* sink);
+  // A sink that is not a QVideoSink is not attached.
+  void attach(QObject* sink);
+  void detach(const QObject* sink);
   // Called on a capture thread; returns the frame as processed.
   QImage deliver(const QImage& frame);
   [[nodiscard]] QImage latest() const;
@@ -39,8 +40,8 @@ class FramedLocalTrack : public LocalVideoTrack {
  public:
   explicit FramedLocalTrack(std::shared_ptr<VideoProcessor> processor);
   [[nodiscard]] std::optional<std::string> id() const override { return id_; }
-  void attach(QVideoSink* sink) override { frames_.attach(sink); }
-  void detach(QVideoSink* sink) override { frames_.detach(sink); }
+  void attach(QObject* sink) override { frames_.attach(sink); }
+  void detach(QObject* sink) override { frames_.detach(sink); }
   void setProcessor(std::shared_ptr<VideoProcessor> p) override {
     frames_.setProcessor(std::move(p));
   }

@@ -8,16 +8,17 @@
 #include <limits>
 #include <vector>
 
-#include "app/calls/LevelTap.h"
 #include "app/calls/PrejoinMediaLogic.h"
 #include "app/calls/PrejoinRules.h"
 #include "app/kit/Days.h"
+#include "app/platform/media/LevelTap.h"
 #include "tests/app/qt_tests.h"
 #include "tests/support/media/FakeEngine.h"
 
 using namespace vusk;
 using namespace vusk::calls;
 using media::AudioDevice;
+using media::LevelTap;
 using media::Operation;
 
 namespace {
@@ -49,8 +50,8 @@ namespace {
 
 PrejoinMediaLogic::Devices scripted(DeviceScript& d) {
   PrejoinMediaLogic::Devices out;
-  out.cameras = [] { return QList<QCameraDevice>{}; };
-  out.defaultCamera = [] { return QCameraDevice(); };
+  out.cameras = [] { return QList<media::CameraDevice>{}; };
+  out.defaultCamera = [] { return media::CameraDevice(); };
   out.inputs = [&d] { return d.inputs; };
   out.outputs = [&d] { return d.outputs; };
   out.currentInput = [&d] { return d.input; };
@@ -58,7 +59,7 @@ PrejoinMediaLogic::Devices scripted(DeviceScript& d) {
   out.systemMicName = [&d] { return d.systemMic; };
   out.setInput = [&d](const AudioDevice& a) { d.setInputs.push_back(a); };
   out.setOutput = [&d](const AudioDevice& a) { d.setOutputs.push_back(a); };
-  out.meterInput = [] { return QAudioDevice(); };  // no microphone: no meter
+  out.meter = {};  // no microphone: no meter
   return out;
 }
 

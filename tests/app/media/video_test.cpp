@@ -220,8 +220,9 @@ class VideoTest : public QObject {
     std::unique_ptr<QObject> view(component.create());
     QVERIFY2(view, qPrintable(component.errorString()));
     auto* binding = view->findChild<vusk::calls::TrackSink*>();
-    QVERIFY(binding && binding->videoSink());
-    QVideoSink* sink = binding->videoSink();
+    QVERIFY(binding);
+    auto* sink = qobject_cast<QVideoSink*>(binding->videoSink());
+    QVERIFY(sink);
 
     view->setProperty("track", QVariant::fromValue(vusk::calls::TrackRef(first)));
     first->push(stripes({64, 36}));

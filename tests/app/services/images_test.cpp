@@ -1,3 +1,4 @@
+#include <QBuffer>
 #include <QtTest>
 
 #include "app/services/ImageCache.h"
@@ -6,12 +7,35 @@
 
 using namespace vusk::app;
 
-// Pictures shown in rounded tiles come cut and rounded from the provider; the decoded pictures
-// kept stay within their bound.
+// Uploaded pictures decode by the format their bytes name; pictures shown in rounded tiles come cut
+// and rounded from the provider; the decoded pictures kept stay within their bound.
 class ImagesTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void decodedByTheirFormat_data() {
+    QTest::addColumn<QByteArray>("format");
+    // PNG is Qt's own; JPEG and WebP come from their plugins; BMP is named by no signature and
+    // is guessed.
+    for (const char* format : {"png", "jpeg", "webp", "bmp"})
+      QTest::newRow(format) << QByteArray(format);
+  }
+  void decodedByTheirFormat() {
+    QFETCH(QByteArray, format);
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(qRgb(0, 128, 255));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.save(&buffer, format.constData())) QSKIP("no writer for the format here");
+    const QImage decoded = decodedImage(bytes);
+    QCOMPARE(decoded.size(), QSize(40, 30));
+    QVERIFY(qAbs(qBlue(decoded.pixel(20, 15)) - 255) < 8);
+    // Cut short after the signature, or not a picture at all: null, not a crash.
+    QVERIFY(decodedImage(bytes.left(12)).isNull());
+    QVERIFY(decodedImage(QByteArray("not a picture")).isNull());
+  }
+
   void roundedPictures() {
     QImage wide(300, 100, QImage::Format_RGB32);
     wide.fill(Qt::red);

@@ -17,8 +17,8 @@ namespace {
 vusk::calls::PrejoinMediaLogic::Devices testDevices() {
   using vusk::media::AudioDevice;
   vusk::calls::PrejoinMediaLogic::Devices d;
-  d.cameras = [] { return QList<QCameraDevice>{}; };
-  d.defaultCamera = [] { return QCameraDevice(); };
+  d.cameras = [] { return QList<vusk::media::CameraDevice>{}; };
+  d.defaultCamera = [] { return vusk::media::CameraDevice(); };
   d.inputs = [] {
     return std::vector<AudioDevice>{{"Desk microphone", "mic-a"}, {"Headset", "mic-b"}};
   };
@@ -28,7 +28,7 @@ vusk::calls::PrejoinMediaLogic::Devices testDevices() {
   d.systemMicName = [] { return QString(); };
   d.setInput = [](const AudioDevice&) {};
   d.setOutput = [](const AudioDevice&) {};
-  d.meterInput = [] { return QAudioDevice(); };
+  d.meter = {};
   return d;
 }
 

@@ -1,10 +1,10 @@
-#include "app/calls/LevelTap.h"
+#include "app/platform/media/LevelTap.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-namespace vusk::calls {
+namespace vusk::media {
 
 std::optional<float> LevelTap::raw(const float* samples, qsizetype frames, int stride) {
   if (samples == nullptr) return std::nullopt;
@@ -41,4 +41,4 @@ void LevelTap::feed(const char* bytes, qsizetype size) {
   }
 }
 
-}  // namespace vusk::calls
+}  // namespace vusk::media

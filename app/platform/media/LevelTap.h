@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-namespace vusk::calls {
+namespace vusk::media {
 
 class LevelTap {
  public:
@@ -30,4 +30,4 @@ class LevelTap {
   qsizetype filledBytes_ = 0;
 };
 
-}  // namespace vusk::calls
+}  // namespace vusk::media
